@@ -1,0 +1,212 @@
+// Reading a large SELECT through the session against the bare client library:
+// DBPERM::MakeResultSet of a 100,000-row, 8-column result side by side with
+// the Connector/C store-and-fetch loop over the same table. Prints the ratio.
+//
+// Run against a test server (see scripts/test):
+//   HT_TEST_DB_PORT=... HT_TEST_DB_CNF=.../admin.cnf bin/result_set_bench
+
+#include "core/db/dbperm.h"
+#include "platform/prompt_service.h"
+#include "platform/settings_store.h"
+#include "tests/support/admin_connection.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <mysql.h>
+
+namespace {
+
+using ht::test::AdminConnection;
+using ht::test::TestServer;
+
+constexpr int kRows = 100000;
+const QString kSelect = QStringLiteral("SELECT ID, Name, City, Amount, Rate, Since, Note, Flag FROM bench_rows");
+
+QString g_database;
+std::unique_ptr<ConnectionDB> g_connection;
+std::unique_ptr<DBPERM> g_session;
+MYSQL* g_raw = nullptr;
+int g_prompts = 0;
+
+void createTable()
+{
+    AdminConnection admin;
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(g_database));
+    admin.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(g_database));
+    AdminConnection db(g_database);
+    db.exec(QStringLiteral("CREATE TABLE bench_rows (ID int NOT NULL PRIMARY KEY, Name varchar(40), City varchar(40), "
+                           "Amount decimal(10,2), Rate double, Since date, Note text NULL, Flag tinyint)"));
+    db.exec(QStringLiteral("INSERT INTO bench_rows SELECT seq, CONCAT('Tenant number ', seq), "
+                           "ELT(1 + seq % 3, 'Montréal', 'Trois-Rivières', 'Toronto'), seq * 1.25, seq / 7, "
+                           "'2024-01-01' + INTERVAL seq % 365 DAY, IF(seq % 4 = 0, NULL, CONCAT('Note ', seq)), "
+                           "seq % 2 FROM seq_1_to_%1")
+                .arg(kRows));
+}
+
+std::unique_ptr<ConnectionDB> loadConnector()
+{
+    const QByteArray path =
+        QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/connector_mariadb.so"));
+    void* library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    auto make = library ? reinterpret_cast<ConnectionObjectFn>(dlsym(library, "ConnectionObject")) : nullptr;
+    if (!make)
+        throw std::runtime_error(std::string("cannot load connector_mariadb.so: ") + dlerror());
+    return std::unique_ptr<ConnectionDB>(make());
+}
+
+void connectSession()
+{
+    const TestServer& s = TestServer::get();
+    // The session connects to port 3306 unless the settings say otherwise.
+    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("FakeUse"), 1);
+    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("FakePort"), quint32(s.port));
+    g_connection = loadConnector();
+    g_session = std::make_unique<DBPERM>();
+    g_session->connection = g_connection.get();
+    if (const int code = g_session->Connect(s.host, s.user, s.password, g_database))
+        throw std::runtime_error("the session did not connect: " + std::to_string(code) + " "
+                                 + g_session->LastErrorMessage().toStdString());
+    // Every iteration runs the statement again instead of reusing the last result.
+    g_session->options.insert(QStringLiteral("use_last_query"), QStringLiteral("0"));
+}
+
+void connectRaw()
+{
+    const TestServer& s = TestServer::get();
+    g_raw = mysql_init(nullptr);
+    mysql_optionsv(g_raw, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    if (!mysql_real_connect(g_raw, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
+                            s.password.toUtf8().constData(), g_database.toUtf8().constData(), unsigned(s.port),
+                            nullptr, 0))
+        throw std::runtime_error(std::string("raw connection: ") + mysql_error(g_raw));
+}
+
+void BM_RawConnectorC(benchmark::State& state)
+{
+    const QByteArray sql = kSelect.toUtf8();
+    for (auto _ : state) {
+        if (mysql_real_query(g_raw, sql.constData(), (unsigned long)sql.size()) != 0) {
+            state.SkipWithError(mysql_error(g_raw));
+            break;
+        }
+        MYSQL_RES* result = mysql_store_result(g_raw);
+        const unsigned columns = mysql_num_fields(result);
+        unsigned long bytes = 0;
+        while (MYSQL_ROW row = mysql_fetch_row(result)) {
+            const unsigned long* lengths = mysql_fetch_lengths(result);
+            for (unsigned i = 0; i < columns; ++i)
+                bytes += row[i] ? lengths[i] : 0;
+        }
+        benchmark::DoNotOptimize(bytes);
+        mysql_free_result(result);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_SessionMakeResultSet(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CResultSet result = g_session->MakeResultSet(kSelect);
+        if (result.GetRowCount() != kRows) {
+            state.SkipWithError("the session did not return every row");
+            break;
+        }
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// What a caller pays on top to read every value as text.
+void BM_SessionReadEveryValue(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CResultSet result = g_session->MakeResultSet(kSelect);
+        qsizetype characters = 0;
+        while (CRow row = result.GetNextRow())
+            for (int i = 0; i < 8; ++i)
+                characters += row(i).str().size();
+        benchmark::DoNotOptimize(characters);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+BENCHMARK(BM_RawConnectorC)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SessionMakeResultSet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SessionReadEveryValue)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The console report, plus the ratio of each session benchmark to the bare
+// loop, in wall-clock and in CPU time (medians when repeated).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            Times& times = m_times[run.run_name.function_name];
+            if (median || (run.run_type == Run::RT_Iteration && !times.median))
+                times = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime(), median};
+        }
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const Times raw = m_times["BM_RawConnectorC"];
+        for (const char* name : {"BM_SessionMakeResultSet", "BM_SessionReadEveryValue"})
+            if (raw.real > 0 && m_times.count(name))
+                std::cout << name << " / BM_RawConnectorC: " << m_times[name].real / raw.real << " (wall clock), "
+                          << m_times[name].cpu / raw.cpu << " (CPU)\n";
+    }
+
+private:
+    struct Times {
+        double real = 0, cpu = 0;
+        bool median = false;
+    };
+    std::map<std::string, Times> m_times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    QTemporaryDir settings;
+    ht::SettingsStore::setLocation(settings.path());
+    ht::PromptService::setHandler([](const ht::PromptRequest& request) {
+        ++g_prompts;
+        std::cerr << "prompt: " << request.text.toStdString() << "\n";
+        return int(ht::IDOK);
+    });
+
+    g_database = QStringLiteral("bench_results_%1").arg(QCoreApplication::applicationPid());
+    try {
+        createTable();
+        connectSession();
+        connectRaw();
+    } catch (const std::exception& e) {
+        std::cerr << "result_set_bench: " << e.what() << "\n";
+        return 1;
+    }
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    mysql_close(g_raw);
+    g_session.reset();
+    g_connection.reset();
+    AdminConnection().exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(g_database));
+    ht::SettingsStore::setLocation(QString());
+    return g_prompts == 0 ? 0 : 2;
+}

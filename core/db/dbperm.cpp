@@ -1,0 +1,175 @@
+#include "core/db/dbperm.h"
+
+#include "platform/settings_store.h"
+
+#include <optional>
+
+namespace {
+
+constexpr int kDefaultPort = 3306;
+constexpr qsizetype kMaxRegistryText = 254;
+
+// A string value of the Options key; one that is missing or too long counts as absent.
+std::optional<QString> optionText(const QString& name)
+{
+    auto value = ht::SettingsStore::readString(ht::SettingsStore::optionsKey(), name);
+    if (value && value->size() > kMaxRegistryText)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<quint32> optionDword(const QString& name)
+{
+    return ht::SettingsStore::readDword(ht::SettingsStore::optionsKey(), name);
+}
+
+}  // namespace
+
+DBPERM::DBPERM() : rights(kRightsCount, 0) {}
+
+DBPERM::DBPERM(const DBPERM& other) : DBPERM() { Copy(other); }
+
+DBPERM::~DBPERM() = default;
+
+DBPERM& DBPERM::operator=(const DBPERM& other)
+{
+    Copy(other);
+    return *this;
+}
+
+void DBPERM::Copy(const DBPERM& other)
+{
+    if (this == &other)
+        return;
+    host = other.host;
+    user = other.user;
+    version = other.version;
+    lastQuery = other.lastQuery;
+    for (int i = 0; i < kListTables; ++i)
+        listPerms[i] = other.listPerms[i];
+    inQuery = other.inQuery;
+    rights = other.rights;
+    // Settings that only this session has stay.
+    for (auto it = other.options.cbegin(); it != other.options.cend(); ++it)
+        options.insert(it.key(), it.value());
+}
+
+QString DBPERM::GetUser() const { return user; }
+
+QString DBPERM::GetHost() const { return host; }
+
+QString DBPERM::GetHTVersion() const { return version; }
+
+unsigned long DBPERM::GetAffectedRows() { return connection ? connection->GetAffectedRows() : 0; }
+
+QString DBPERM::GetPassword() { return connection ? connection->GetPassword() : QString(); }
+
+bool DBPERM::ConnectError() { return connection ? connection->ConnectError() : false; }
+
+bool DBPERM::IsConnected() { return connection ? connection->IsConnected() : true; }
+
+QString DBPERM::GetDatabase() { return connection ? connection->GetDatabase() : QString(); }
+
+QString DBPERM::GetServerVersion() { return connection ? connection->GetServerVersion() : QString(); }
+
+bool DBPERM::SetSSL(QString key, QString certificate, QString authority)
+{
+    if (!connection)
+        return false;
+    connection->PrepareSSL();
+    connection->SetSSL(key, certificate, authority);
+    return true;
+}
+
+bool DBPERM::EndSession()
+{
+    if (!connection)
+        return false;
+    connection->Close();
+    return true;
+}
+
+bool DBPERM::ssl_enabled() { return connection ? connection->ssl_enabled() : false; }
+
+bool DBPERM::DoConnect(QString host, QString user, QString password, QString database, int port)
+{
+    if (!connection)
+        return false;
+    return connection->Connect(host, user, password, database, port);
+}
+
+// The hosted service's database hosts are settings; none is built in, and an
+// empty setting matches no host.
+bool DBPERM::IsHostedServiceHost(const QString& name) const
+{
+    for (const char* setting : {"HostedServiceHost1", "HostedServiceHost2"}) {
+        const auto hosted = optionText(QString::fromLatin1(setting));
+        if (hosted && !hosted->isEmpty() && *hosted == name)
+            return true;
+    }
+    return false;
+}
+
+int DBPERM::Connect(QString host, QString user, QString password, QString database)
+{
+    if (!connection)
+        return 0;
+    StartSession();
+    if (connection->IsConnected())
+        return 0;
+
+    if (const auto fakeDatabase = optionText(QStringLiteral("FakeDB")))
+        database = *fakeDatabase;
+    const bool hosted = IsHostedServiceHost(host);
+    const QString connectDatabase = hosted ? QStringLiteral("global_settings") : database;
+
+    QString connectHost = host;
+    int port = kDefaultPort;
+    if (optionDword(QStringLiteral("FakeUse")) == 1u) {
+        // The overrides belong to the login they were set up for, when one is named.
+        const auto login = optionText(QStringLiteral("FakeUserNamePassword"));
+        if (!login || *login == user + password) {
+            port = int(optionDword(QStringLiteral("FakePort")).value_or(kDefaultPort));
+            if (const auto fakeHost = optionText(QStringLiteral("FakeHost")))
+                connectHost = *fakeHost;
+        }
+    }
+
+    const bool connected = DoConnect(connectHost, user, password, connectDatabase, port);
+    this->host = host;
+    this->user = user;
+    if (const int error = connection->LastError())
+        return error;
+    if (!connected)
+        return -1;
+
+    // MariaDB's "utf8" is a three-byte subset: ask for the full character set.
+    if (connection->GetConnectorName().contains(QLatin1String("MySQL")))
+        PerformQuickQuery(QStringLiteral("SET NAMES 'utf8mb4'"));
+
+    if (hosted) {
+        database = user;
+        const QString lookup = QStringLiteral("SELECT name, value FROM options WHERE name IN ('database','api_key')");
+        PerformQuickQuery(lookup);
+        CResultSet result = GetResult(lookup);
+        if (!result)
+            return LastError();
+        if (result.GetRowCount() == 0)
+            return 501;
+        while (CRow row = result.GetNextRow()) {
+            const QString name = row(QStringLiteral("name")).str();
+            if (name == QLatin1String("database"))
+                database = row(QStringLiteral("value")).str();
+            else if (name == QLatin1String("api_key"))
+                options.insert(QStringLiteral("api_key"), row(QStringLiteral("value")).str());
+        }
+    }
+
+    connection->SelectDatabase(database);
+
+    RecreateListperms();
+    LoadRights();
+    LoadSettings();
+    LoadCompany();
+    return 0;
+}

@@ -1,0 +1,133 @@
+#pragma once
+// The database session: one per running program, owned by the main program
+// and handed by pointer to every module, view, control and record.
+
+#include "core/db/connection_db.h"
+#include "core/db/result_set.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <vector>
+
+class QWidget;
+
+// A user's record-level list permission for one table id.
+struct LISTACCESS {
+    QString ids;  // record ids joined by ", ", or "-1"
+    int all = 0;  // 1 when every record is allowed
+};
+
+// Thrown by RunQuery when a statement fails with an error that is not tolerated.
+struct QueryFailure {
+    int status;
+};
+
+class DBPERM {
+    // The wait dialog runs a statement on its worker thread with RunQuery and
+    // the session's failure handling.
+    friend class CQuery;
+
+public:
+    static constexpr int kRightsCount = 600;
+    static constexpr int kListTables = 6;
+
+    struct PendingResult {
+        QString text;
+        CResultSet result;
+    };
+    struct LastQuery {
+        QString text;
+        int lastReturn = 0;
+        CResultSet lastResult;
+        int lastReused = 0;
+    };
+
+    DBPERM();
+    DBPERM(const DBPERM& other);
+    virtual ~DBPERM();
+    DBPERM& operator=(const DBPERM& other);
+    void Copy(const DBPERM& other);
+
+    // Connection
+    virtual int Connect(QString host, QString user, QString password, QString database);
+    virtual QString GetUser() const;
+    virtual QString GetHost() const;
+    virtual QString GetHTVersion() const;
+    virtual unsigned long GetAffectedRows();
+    virtual QString GetPassword();
+    virtual bool ConnectError();
+    virtual bool IsConnected();
+    virtual QString GetDatabase();
+    virtual QString GetServerVersion();
+    virtual bool SetSSL(QString key, QString certificate, QString authority);
+    virtual bool EndSession();
+    virtual bool ssl_enabled();
+    bool InQuery() const { return inQuery; }
+
+    // Statements. The result of a SELECT, SHOW or CALL stays pending until
+    // GetResult collects it (by its text, or the oldest for an empty text). A
+    // SELECT or SHOW identical to the previous statement is answered from it
+    // unless the setting "use_last_query" is "0".
+    virtual CResultSet GetResult(const QString& text);
+    // `tolerated`: 0 never reports; otherwise every error but that number is
+    // handled here (a lost connection is re-established and the statement run
+    // again, any other failure goes to the problem report and gives 0).
+    virtual int PerformQuery(const QString& text, QWidget* parent, int tolerated);
+    virtual CResultSet MakeResultSet(const QString& text, QWidget* parent = nullptr);
+    // Never reports, never reconnects: the caller reads LastError.
+    virtual int PerformQuickQuery(const QString& text);
+    int LastError();
+    QString LastErrorMessage();
+    int LastInsertID();
+
+    // Escaping for SQL: quote, double quote and backslash get a backslash, the
+    // zero character becomes backslash and "0".
+    static int EscapeString(QString& s);                          // in place; the new length
+    static int EscapeString(QString& out, const QString& in);     // appends; characters appended
+    static QByteArray EscapeString(const QByteArray& utf8);       // bytes
+    // A complete literal: the text escaped (and quoted when asked), or a hex
+    // literal of its UTF-8 bytes when it holds any character beyond ASCII.
+    static QString RetEscapeString(const QString& s, bool quote);
+
+    // Settings, rights and list permissions
+    void RecreateListperms();
+
+    // Members read and written directly by the rest of the system.
+    QString host;
+    QString user;
+    QString version;
+    bool inQuery = false;
+    std::vector<PendingResult> pendingResults;
+    LastQuery lastQuery;
+    LISTACCESS listPerms[kListTables];
+    std::vector<int> rights;          // use rights.at(i): out-of-range indexes throw
+    QHash<QString, QString> options;  // a missing name reads as empty text (operator[] creates it)
+    ConnectionDB* connection = nullptr;
+
+protected:
+    virtual void StartSession() {}
+    virtual int RunQuery(const QString& text, int tolerated);
+    virtual CResultSet CreateResult();
+    virtual bool DoConnect(QString host, QString user, QString password, QString database, int port);
+
+    static int AddColumn(CResultSet& set, const COLUMN& column) { return set.AddColumn(column); }
+    static int AddRowToCache(CResultSet& set, char** fields, const std::vector<unsigned long>& lengths,
+                             const CColumnList& columns)
+    {
+        return set.AddRowToCache(fields, lengths, columns);
+    }
+    static void RemoveAllColumns(CResultSet& set) { set.GetColumnList().Empty(); }
+    static void SetRowCount(CResultSet& set, int count) { set.SetRowCount(count); }
+
+private:
+    // `reconnected`: this call has already reconnected once for its statement.
+    int PerformQueryOnce(const QString& text, QWidget* parent, int tolerated, bool reconnected);
+    int HandleQueryFailure(const QString& text, QWidget* parent, int tolerated, bool reconnected);
+    void ReportFailedStatement(const QString& text, const QString& error);
+    bool UseLastQuery() const;
+    bool IsHostedServiceHost(const QString& name) const;
+    void LoadRights();
+    void LoadSettings();
+    void LoadCompany();
+};

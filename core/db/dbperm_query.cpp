@@ -1,0 +1,262 @@
+#include "core/db/dbperm.h"
+
+#include "core/db/dbperm_query_log.h"
+#include "core/db/dbperm_statement.h"
+#include "core/modules/module_loader.h"
+#include "core/query/query_dialog.h"
+#include "core/support/report_problem.h"
+#include "core/text/string_printf.h"
+#include "platform/machine_lock.h"
+#include "platform/prompt_service.h"
+
+#include <QElapsedTimer>
+#include <atomic>
+
+namespace {
+
+constexpr int kHandshakeError = 1043;
+constexpr int kMaxReconnects = 3;
+
+// Connection failures met in a row, shared by every session and thread.
+std::atomic<int> g_reconnectCounter{0};
+
+const QString kSetNames = QStringLiteral("SET NAMES 'utf8mb4'");
+const QString kLostConnection = QStringLiteral(
+    "You have lost connection to the Habitrack server, and Habitrack cannot reconnect. Habitrack may now crash.");
+const QString kReconnected = QStringLiteral(
+    "Habitrack has reconnected to the database sucessfully. Hopefully things will run smoothly! If you receive any "
+    "error messages, please exit and reenter Habitrack.");
+
+double secondsSince(const QElapsedTimer& clock) { return double(clock.elapsed()) / 1000.0; }
+
+}  // namespace
+
+bool DBPERM::UseLastQuery() const { return options.value(QStringLiteral("use_last_query")) != QLatin1String("0"); }
+
+int DBPERM::LastError() { return connection ? connection->LastError() : -1; }
+
+QString DBPERM::LastErrorMessage()
+{
+    return connection ? connection->LastErrorMessage() : QStringLiteral("No Connection Set");
+}
+
+int DBPERM::RunQuery(const QString& text, int tolerated)
+{
+    if (!connection)
+        return 0;
+    // Every statement of every thread and process of the program takes its
+    // turn; re-entrant, because a reconnect runs statements while holding it.
+    ht::MachineLockGuard lock(ht::MachineLock::named(QStringLiteral("DB Connection")));
+
+    const bool log = ht::QueryLog::enabled();
+    QElapsedTimer clock;
+    clock.start();
+    if (log) {
+        QString line;
+        StringPrintf(line, QStringLiteral("%s: query '%s' started."), ht::QueryLog::timeStamp(), text.left(50));
+        ht::QueryLog::append(line);
+    }
+
+    const int status = connection->Query(text.toUtf8(), tolerated);
+
+    if (log) {
+        QString line;
+        StringPrintf(line, QStringLiteral("%s: query '%s' took %2.3f seconds."), ht::QueryLog::timeStamp(),
+                     text.left(50), secondsSince(clock));
+        ht::QueryLog::append(line);
+    }
+
+    if (connection->LastError() == kHandshakeError) {
+        // The statement is not sent again; the caller sees its failure.
+        const QString password = connection->GetPassword();
+        const QString database = connection->GetDatabase();
+        connection->Close();
+        Connect(host, user, password, database);
+    }
+
+    const int error = connection->LastError();
+    if (error != 0 && tolerated != 0 && tolerated != error)
+        throw QueryFailure{status};
+    if (error != 0 && tolerated == 0)
+        return status;
+
+    CResultSet result = CreateResult();
+    const ht::ResultKind kind = ht::pendingResultKind(text);
+    if (kind == ht::ResultKind::Always || (kind == ht::ResultKind::Select && !result.IsEmptyResult()))
+        pendingResults.push_back({text, std::move(result)});
+    return status;
+}
+
+CResultSet DBPERM::CreateResult()
+{
+    CResultSet result;
+    if (!connection)
+        return result;
+    const ResultHandle handle = connection->StoreResult();
+    if (!handle)
+        return result;
+    const int rowCount = connection->GetRowCount(handle);
+    SetRowCount(result, rowCount);
+    result.ReserveRows(rowCount);
+    RemoveAllColumns(result);
+    for (const COLUMN& column : connection->GetFields(handle))
+        AddColumn(result, column);
+    std::vector<unsigned long> lengths;
+    while (char** fields = connection->FetchRow(handle, lengths))
+        AddRowToCache(result, fields, lengths, result.GetColumnList());
+    connection->FreeResult(handle);
+    return result;
+}
+
+CResultSet DBPERM::GetResult(const QString& text)
+{
+    if (lastQuery.lastReused && UseLastQuery()) {
+        if (!lastQuery.lastResult.IsEmptyResult())
+            lastQuery.lastResult.Rewind();
+        return lastQuery.lastResult;
+    }
+
+    lastQuery.lastResult = CResultSet();
+    const bool log = ht::QueryLog::enabled();
+    QElapsedTimer clock;
+    clock.start();
+
+    auto found = pendingResults.begin();
+    if (!text.isEmpty())
+        while (found != pendingResults.end() && found->text != text)
+            ++found;
+    if (found == pendingResults.end())
+        return CResultSet();
+
+    CResultSet result = std::move(found->result);
+    pendingResults.erase(found);
+    if (log) {
+        QString line;
+        StringPrintf(line, QStringLiteral("%s: getting result for '%s' took %2.3f seconds."),
+                     ht::QueryLog::timeStamp(), lastQuery.text.left(50), secondsSince(clock));
+        ht::QueryLog::append(line);
+    }
+    lastQuery.lastResult = result;
+    return result;
+}
+
+int DBPERM::PerformQuery(const QString& text, QWidget* parent, int tolerated)
+{
+    return PerformQueryOnce(text, parent, tolerated, false);
+}
+
+int DBPERM::PerformQueryOnce(const QString& text, QWidget* parent, int tolerated, bool reconnected)
+{
+    if (!connection)
+        return 0;
+    if (UseLastQuery() && text == lastQuery.text && connection->LastError() == 0 && ht::isReusableStatement(text)) {
+        lastQuery.lastReused = 1;
+        return lastQuery.lastReturn;
+    }
+    lastQuery.lastReused = 0;
+    lastQuery.text = text;
+
+    inQuery = true;
+    int status = 0;
+    try {
+        // With "Show Wait Dialog" and a parent window the statement runs on
+        // the wait dialog's worker, which handles its failures itself.
+        if (!CQuery::RunWithWaitDialog(this, text, parent, tolerated, status))
+            status = RunQuery(text, tolerated);
+    } catch (const QueryFailure&) {
+        status = HandleQueryFailure(text, parent, tolerated, reconnected);
+        lastQuery.lastReturn = status;
+        return status;
+    }
+    lastQuery.lastReturn = status;
+    g_reconnectCounter = 0;
+    inQuery = false;
+    return status;
+}
+
+int DBPERM::HandleQueryFailure(const QString& text, QWidget* parent, int tolerated, bool reconnected)
+{
+    const bool lost = ConnectError();
+    if (lost && g_reconnectCounter++ == 0) {
+        PerformQuickQuery(kSetNames);
+        return PerformQueryOnce(text, parent, tolerated, reconnected);
+    }
+    if (lost && reconnected) {
+        // The statement lost the connection again right after this call
+        // reconnected for it: it is the statement, not the line, so give up
+        // on it instead of going round for ever. The next statement starts afresh.
+        ht::PromptService::show(kLostConnection);
+        g_reconnectCounter = 0;
+        inQuery = false;
+        return 0;
+    }
+    if (lost && g_reconnectCounter < kMaxReconnects) {
+        const QString lostMessage = connection->LastErrorMessage();
+        ht::PromptService::show(kLostConnection);
+        Connect(host, user, connection->GetPassword(), connection->GetDatabase());
+        if (!connection->IsConnected()) {
+            inQuery = false;
+            return 0;
+        }
+        ht::PromptService::show(kReconnected);
+        g_reconnectCounter = 0;
+        PerformQuickQuery(kSetNames);
+        if (ht::usesSessionVariable(text)) {
+            // The statement relies on variables of the lost connection: running
+            // it on the new one would go on with them empty.
+            ReportFailedStatement(text, lostMessage);
+            inQuery = false;
+            return 0;
+        }
+        return PerformQueryOnce(text, parent, tolerated, true);
+    }
+    if (lost) {
+        ht::PromptService::show(kLostConnection);
+        inQuery = false;
+        return 0;
+    }
+    g_reconnectCounter = 0;
+    ReportFailedStatement(text, connection->LastErrorMessage());
+    inQuery = false;
+    return 0;
+}
+
+void DBPERM::ReportFailedStatement(const QString& text, const QString& error)
+{
+    HMODULE functions = nullptr;
+    LoadDll(functions, QStringLiteral("Functions.dll"));
+    auto report = reinterpret_cast<ReportProblemFn>(LoadFunction(functions, QStringLiteral("ReportProblem"), false));
+    if (report)
+        report(this, QString(), QString(), text + QLatin1Char('\n') + error);
+    FreeDll(functions);
+}
+
+int DBPERM::PerformQuickQuery(const QString& text)
+{
+    if (!connection)
+        return 0;
+    if (UseLastQuery() && text == lastQuery.text && ht::isReusableStatement(text)) {
+        lastQuery.lastReused = 1;
+        return lastQuery.lastReturn;
+    }
+    lastQuery.lastReused = 0;
+    lastQuery.text = text;
+    lastQuery.lastReturn = RunQuery(text, 0);
+    return lastQuery.lastReturn;
+}
+
+CResultSet DBPERM::MakeResultSet(const QString& text, QWidget* parent)
+{
+    PerformQuery(text, parent, 1);
+    return GetResult(text);
+}
+
+int DBPERM::LastInsertID()
+{
+    if (!connection)
+        return -1;
+    if (connection->HasNativeInsertId())
+        return connection->GetInsertId();
+    CResultSet result = MakeResultSet(QStringLiteral("SELECT LAST_INSERT_ID()"));
+    return result.GetNextRow()(0).longVal();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// How the session classifies a statement text before and after running it.
+
+#include <QString>
+
+namespace ht {
+
+// A statement whose result the session keeps for GetResult: its first ten
+// characters, trimmed of spaces and tabs, begin with "select", "show" or
+// "call" (letter case ignored). A SELECT only counts when it gave a result.
+enum class ResultKind { None, Select, Always };
+ResultKind pendingResultKind(const QString& text);
+
+// A statement that may be answered from the previous identical one: its first
+// word is SELECT or SHOW. Statements that change data, and CALL, always run.
+bool isReusableStatement(const QString& text);
+
+// True when the text refers to a user variable (@name) outside quoted text.
+// Such variables live on one connection and are gone after a reconnect.
+bool usesSessionVariable(const QString& text);
+
+}  // namespace ht

@@ -1,0 +1,63 @@
+#include "core/db/result_set.h"
+
+CResultSet::CResultSet(const CResultSet& other)
+    : m_rowCount(other.m_rowCount), m_rows(other.m_rows), m_columns(other.m_columns)
+{
+}
+
+CResultSet& CResultSet::operator=(const CResultSet& other)
+{
+    if (this != &other) {
+        m_rowCount = other.m_rowCount;
+        m_rows = other.m_rows;
+        m_columns = other.m_columns;
+    }
+    m_cursor = 0;
+    return *this;
+}
+
+CResultSet::CResultSet(CResultSet&& other) noexcept
+    : m_rowCount(other.m_rowCount), m_rows(std::move(other.m_rows)), m_columns(std::move(other.m_columns))
+{
+    other.Reset();
+}
+
+CResultSet& CResultSet::operator=(CResultSet&& other) noexcept
+{
+    if (this != &other) {
+        m_rowCount = other.m_rowCount;
+        m_rows = std::move(other.m_rows);
+        m_columns = std::move(other.m_columns);
+        other.Reset();
+    }
+    m_cursor = 0;
+    return *this;
+}
+
+CRow CResultSet::GetNextRow()
+{
+    if (m_rowCount < 0 || m_cursor >= m_rowCount || m_cursor >= int(m_rows.size()))
+        return CRow();
+    return m_rows[size_t(m_cursor++)];
+}
+
+void CResultSet::Reset()
+{
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_columns.Empty();
+    m_cursor = 0;
+    m_rowCount = -1;
+}
+
+int CResultSet::AddRowToCache(char** fields, const std::vector<unsigned long>& lengths, const CColumnList& columns)
+{
+    m_rows.emplace_back(fields, lengths, columns);
+    return int(m_rows.size() - 1);
+}
+
+int CResultSet::AddRowToCache(const CRow& row)
+{
+    m_rows.push_back(row);
+    return int(m_rows.size() - 1);
+}

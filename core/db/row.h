@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/db/column_list.h"
+#include "core/db/value.h"
+
+#include <QByteArray>
+#include <QExplicitlySharedDataPointer>
+#include <QString>
+#include <vector>
+
+// One row of a result, read by column index or by name (letter case ignored).
+// Copies share their data.
+class CRow {
+public:
+    CRow();
+    CRow(const CRow& other);
+    CRow(CRow&& other) noexcept;
+    CRow& operator=(const CRow& other);
+    CRow& operator=(CRow&& other) noexcept;
+    ~CRow();
+
+    // Builds a row from the connector's values: one pointer per column (null
+    // for SQL NULL) and one byte length per column.
+    CRow(char** fields, const std::vector<unsigned long>& lengths, const CColumnList& columns);
+
+    bool IsEmpty() const;
+    operator int() const { return IsEmpty() ? 0 : 1; }
+    int GetCount() const;  // number of values
+
+    // Null value past the end, for a NULL column and for an unknown name;
+    // std::invalid_argument for a negative index.
+    CValue operator()(int index) const;
+    CValue operator()(const QString& name) const;
+    CValue operator()(const char* name) const { return (*this)(QString::fromUtf8(name)); }
+
+    bool IsNull(int index) const;
+    unsigned long GetLength(int index) const;
+    unsigned long GetLength(const QString& name) const;  // 0 for an unknown name
+    QByteArray GetMBS(int index) const;                  // the raw bytes
+    QByteArray GetMBS(const QString& name) const;        // empty for an unknown name
+    // The raw bytes widened one character per byte.
+    QString GetBinary(int index) const;
+
+    const CColumnList& GetColumns() const;
+
+private:
+    // The whole row in one block: column list, cells, then the values' bytes.
+    struct Data;
+    QExplicitlySharedDataPointer<Data> d;
+};

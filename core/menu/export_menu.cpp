@@ -1,0 +1,3 @@
+#include "core/menu/export_menu.h"
+
+EXPORTMENU::~EXPORTMENU() = default;

@@ -1,0 +1,59 @@
+#include "core/pdf/launch_acrobat.h"
+
+#include "core/menu/export_menu.h"
+#include "core/modules/module_loader.h"
+#include "core/pdf/fdf_names.h"
+#include "core/pdf/show_pdf.h"
+#include "core/support/module_alias.h"
+#include "core/util/temp_directory.h"
+#include "platform/desktop_services.h"
+
+namespace {
+
+// Only a path that ends in its first "fdf" is read as FDF (letter case counts).
+bool isFdfPath(const QString& path)
+{
+    const qsizetype found = path.indexOf(QLatin1String("fdf"));
+    return found >= 0 && found >= path.size() - 4;
+}
+
+void handToDesktop(const QString& path, int mode)
+{
+    if (mode == 0 || mode == 2)
+        ht::DesktopServices::print(path);
+    else
+        ht::DesktopServices::open(path);
+}
+
+}  // namespace
+
+extern "C" void LaunchAcrobat(QString path, int mode, int recordId, QWidget* frame, QString fallbackPdf)
+{
+    EXPORTMENU request;
+    request.module = QStringLiteral("Pelmira");
+    request.function = QStringLiteral("PDFView");
+    if (isFdfPath(path)) {
+        const ht::FdfNames names = ht::readFdfNames(path);
+        const QString folder = GetTempDirectory();
+        if (!names.stamp.isEmpty())
+            request.stamp_file = folder + names.stamp;
+        if (!names.form.isEmpty())
+            request.string_arg = folder + names.form;
+        if (names.opened)
+            request.fdf_file = path;
+    } else {
+        request.string_arg = path;
+    }
+    if (request.string_arg.isEmpty())
+        request.string_arg = fallbackPdf;
+
+    // The legal-forms module stays loaded once it has shown a form.
+    HMODULE module = nullptr;
+    LoadDll(module, ht::moduleAlias(request.module));
+    if (auto show = reinterpret_cast<ShowPDFFn>(LoadFunction(module, QStringLiteral("ShowPDF"), false))) {
+        show(nullptr, request.string_arg, request.stamp_file, request.fdf_file, mode, recordId, frame);
+        return;
+    }
+    FreeDll(module);
+    handToDesktop(path, mode);
+}

@@ -1,0 +1,212 @@
+#include "core/records/db_item.h"
+
+#include "core/db/dbperm.h"
+#include "core/text/string_printf.h"
+
+namespace {
+
+constexpr int kDuplicateKey = 1062;
+// Any failure goes through the query road's reconnect and report.
+constexpr int kReportEveryError = 1;
+
+QString quotedName(const QString& name) { return QLatin1Char('`') + name + QLatin1Char('`'); }
+
+const ht::RecordRegistration g_registration(CDBItem::GetThisClass());
+
+}  // namespace
+
+CDBItem::CDBItem() { CDBItem::reset(); }
+
+CDBItem::CDBItem(const CDBItem& other) : CDBItem() { CDBItem::Copy(&other); }
+
+CDBItem::CDBItem(std::map<QString, QString>& restrictions) : CDBItem()
+{
+    if (!restrictions.empty())
+        CDBItem::SetRestrictions(restrictions);
+}
+
+CDBItem::~CDBItem() = default;
+
+const ht::RecordClass* CDBItem::GetThisClass()
+{
+    static const ht::RecordClass c{"CDBItem", nullptr, &CDBItem::CreateObject};
+    return &c;
+}
+
+const ht::RecordClass* CDBItem::GetRuntimeClass() const { return GetThisClass(); }
+
+CDBItem* CDBItem::CreateObject() { return new CDBItem; }
+
+void CDBItem::reset()
+{
+    ID = 0;
+    PutName(QString());
+}
+
+QString& CDBItem::GetName() { return name; }
+
+QString& CDBItem::PutName(const QString& newName)
+{
+    name = newName;
+    return name;
+}
+
+CDBItem& CDBItem::operator=(const CDBItem& other)
+{
+    Copy(&other);
+    return *this;
+}
+
+void CDBItem::Copy(const CDBItem* other)
+{
+    if (!other || other == this)
+        return;
+    Columns().copy(*this, *other);
+    table = other->table;
+    ID = other->ID;
+    name = other->name;
+    flag1 = other->flag1;
+    flag2 = other->flag2;
+    db = other->db;
+    restrictions = other->restrictions;
+}
+
+void CDBItem::SetDB(DBPERM* session) { db = session; }
+
+bool CDBItem::Delete()
+{
+    if (!db)
+        return false;
+    if (!DeleteItem())
+        return false;
+    QString statement;
+    StringPrintf(statement, QStringLiteral("DELETE FROM %s WHERE ID = %d"), table, ID);
+    db->PerformQuery(statement, nullptr, kReportEveryError);
+    return db->LastError() == 0;
+}
+
+bool CDBItem::WriteData()
+{
+    if (!db)
+        return false;
+    if (!BeforeSave())
+        return false;
+    const bool isNew = ID == -1;
+    QString statement = isNew ? QStringLiteral("INSERT INTO ") : QStringLiteral("UPDATE ");
+    statement += table + QLatin1Char(' ') + GetWriteData();
+    if (name.isEmpty() && !allow_empty_name)
+        return false;
+    if (!isNew)
+        StringAppendf(statement, QStringLiteral(" WHERE ID = %d"), ID);
+
+    // The name as stored before this save, for renaming the record's
+    // descendants once the record itself is saved.
+    const bool renames = !isNew && ID > 0 && !NamePathColumn().isEmpty();
+    const QString oldName = renames ? StoredName() : QString();
+
+    db->PerformQuery(statement, nullptr, kDuplicateKey);
+    if (db->LastError() != 0)
+        return false;
+    if (!oldName.isEmpty() && !RenameSubRecords(oldName))
+        return false;
+    if (isNew)
+        ID = db->LastInsertID();
+    return AfterSave(isNew);
+}
+
+// Read through HEX so that the name comes back whole, whatever it holds.
+QString CDBItem::StoredName()
+{
+    QString select;
+    StringPrintf(select, QStringLiteral("SELECT HEX(%s) FROM %s WHERE ID = %d"), quotedName(NamePathColumn()), table,
+                 ID);
+    CResultSet result = db->MakeResultSet(select);
+    return QString::fromUtf8(QByteArray::fromHex(result.GetNextRow()(0).str().toLatin1()));
+}
+
+// One statement renames every descendant: the rows whose names continue the
+// old name with "::" take the record's name as now stored in place of it.
+bool CDBItem::RenameSubRecords(const QString& oldName)
+{
+    const QString column = quotedName(NamePathColumn());
+    const QString pattern = ht::sqlText(ht::likeEscaped(oldName) + QStringLiteral("::%"));
+    QString statement;
+    StringPrintf(statement,
+                 QStringLiteral("UPDATE %s AS child JOIN %s AS parent ON parent.ID = %d "
+                                "SET child.%s = CONCAT(parent.%s, SUBSTRING(child.%s, CHAR_LENGTH(%s) + 1)) "
+                                "WHERE child.%s LIKE %s ESCAPE '\\\\' AND child.ID <> parent.ID"),
+                 table, table, ID, column, column, column, ht::sqlText(oldName), column, pattern);
+    db->PerformQuery(statement, nullptr, kReportEveryError);
+    return db->LastError() == 0;
+}
+
+void CDBItem::EditItem(DBPERM*, QWidget*) {}
+
+QString CDBItem::GetDescriptor() { return name; }
+
+COLORREF CDBItem::GetColor() { return 0; }
+
+bool CDBItem::operator==(const CDBItem& other) { return ID == other.ID; }
+
+QString CDBItem::GetColumnText(int column)
+{
+    if (column == 0)
+        return name;
+    return INVALID_COLUMN_TEXT;
+}
+
+bool CDBItem::GetItem(CDBItem* item)
+{
+    if (!item || !item->db)
+        return false;
+    const QString select = item->GetSelectString();
+    if (select.isEmpty())
+        return true;
+    CResultSet result = item->db->MakeResultSet(select);
+    CRow row = result.GetNextRow();
+    item->MakeFromRow(row);
+    result.Reset();
+    return true;
+}
+
+QString CDBItem::GetWriteData() { return Columns().assignments(*this); }
+
+QString CDBItem::GetSelectString()
+{
+    const ht::RecordColumns& columns = Columns();
+    if (columns.empty())
+        return QString();
+    QString select = QStringLiteral("SELECT ") + columns.selectList() + QStringLiteral(" FROM ") + table;
+    const QString where = GetRestrictionsString();
+    if (!where.isEmpty())
+        select += QStringLiteral(" WHERE ") + where;
+    return select;
+}
+
+bool CDBItem::MakeFromRow(CRow& row)
+{
+    const ht::RecordColumns& columns = Columns();
+    if (columns.empty() || row.IsEmpty())
+        return false;
+    columns.read(*this, row);
+    return true;
+}
+
+bool CDBItem::DeleteItem() { return true; }
+
+const ht::RecordColumns& CDBItem::Columns() const
+{
+    static const ht::RecordColumns none;
+    return none;
+}
+
+QString CDBItem::NamePathColumn() const { return QString(); }
+
+void CDBItem::AppendCondition(QString& where, bool test, const QString& condition)
+{
+    if (!test)
+        return;
+    if (!where.isEmpty())
+        where += QStringLiteral(" AND ");
+    where += condition;
+}

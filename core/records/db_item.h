@@ -1,0 +1,106 @@
+#pragma once
+// The record contract: the base of every database record. A record names its
+// table, binds its members to the table's columns (Columns) and overrides the
+// hooks it needs; the base reads rows, builds the INSERT or UPDATE, saves,
+// deletes and copies.
+//
+// IDs: -1 a record to be inserted, 0 a record that holds no row, above 0 a row.
+
+#include "core/records/colorref.h"
+#include "core/records/db_write_item.h"
+#include "core/records/record_columns.h"
+#include "core/records/record_factory.h"
+
+#include <QLatin1String>
+#include <QString>
+#include <map>
+
+// The column text after a record's last list column.
+inline constexpr QLatin1String INVALID_COLUMN_TEXT("INVALID_COLUMN_TEXT");
+
+class CDBItem : public CDBWriteItem {
+public:
+    CDBItem();
+    CDBItem(const CDBItem& other);
+    explicit CDBItem(std::map<QString, QString>& restrictions);
+    ~CDBItem() override;
+
+    static const ht::RecordClass* GetThisClass();
+    virtual const ht::RecordClass* GetRuntimeClass() const;
+    static CDBItem* CreateObject();
+
+    // ID 0 and an empty name.
+    void reset() override;
+
+    virtual QString& GetName();
+    virtual QString& PutName(const QString& newName);
+    // Through Copy, so a record assigned through the base copies its own fields.
+    virtual CDBItem& operator=(const CDBItem& other);
+    // Copies the bound columns, then table, ID, name, flag1, flag2, db and
+    // restrictions; not allow_empty_name, column_widths or the extra fields.
+    virtual void Copy(const CDBItem* other);
+    virtual void SetDB(DBPERM* session);
+    // False when the record has no session, DeleteItem refuses, or the
+    // statement failed.
+    virtual bool Delete();
+    // INSERT when the ID is -1 (the record then has its new ID), UPDATE of its
+    // row otherwise; false when a hook refuses, the name is empty where it must
+    // not be, or a statement failed (a duplicate key is left to the caller:
+    // the session's LastError is then 1062).
+    virtual bool WriteData();
+    virtual void EditItem(DBPERM* session, QWidget* parent);
+    virtual QString GetDescriptor();
+    virtual COLORREF GetColor();
+    // Same ID.
+    virtual bool operator==(const CDBItem& other);
+    // Column 0 the name, then INVALID_COLUMN_TEXT.
+    virtual QString GetColumnText(int column);
+
+    int GetID() const { return ID; }
+    int PutID(int id) { return ID = id; }
+
+    // Loads `item` with the first row of its select (its own row, for records
+    // that restrict the select to their ID). True whenever it could ask: a
+    // missing row leaves the record as it was. False without item or session.
+    static bool GetItem(CDBItem* item);
+
+    bool flag1 = false;
+    bool flag2 = false;  // set by editors after a change
+    bool allow_empty_name = true;
+    QString table;
+    int ID = 0;
+    QString name;
+    int extra_number = 0;
+    QString extra_text;
+    std::map<int, int> column_widths;  // list column -> width in pixels
+    DBPERM* db = nullptr;              // not owned
+
+protected:
+    // Defaults built from Columns(): the SET part of every written column; a
+    // SELECT of the ID and every read column, with " WHERE " and
+    // GetRestrictionsString() when that is not empty; reading those columns.
+    // Without columns they give nothing (empty texts, false).
+    QString GetWriteData() override;
+    QString GetSelectString() override;
+    bool MakeFromRow(CRow& row) override;
+
+    // False stops a Delete before anything is deleted.
+    virtual bool DeleteItem();
+
+    // The record's table columns; none by default.
+    virtual const ht::RecordColumns& Columns() const;
+
+    // Tables whose names form paths ("Fee Income::Laundry") return their name
+    // column: renaming a record then renames its descendants with it.
+    virtual QString NamePathColumn() const;
+
+    bool operator<(const CDBItem& other) const { return name < other.name; }
+
+    // Appends `condition` when `test` holds, after " AND " when `where` already
+    // holds a condition.
+    static void AppendCondition(QString& where, bool test, const QString& condition);
+
+private:
+    QString StoredName();
+    bool RenameSubRecords(const QString& oldName);
+};

@@ -1,0 +1,63 @@
+#include "core/records/record_columns.h"
+
+#include "core/records/db_item.h"
+
+#include <QStringList>
+
+namespace ht {
+
+namespace {
+
+QString quotedName(const QString& name) { return QLatin1Char('`') + name + QLatin1Char('`'); }
+
+}  // namespace
+
+QString RecordColumns::selectList() const
+{
+    QStringList names{quotedName(QStringLiteral("ID"))};
+    for (const RecordColumn& c : m_columns)
+        if (c.fromRow)
+            names << quotedName(c.name);
+    return names.join(QStringLiteral(", "));
+}
+
+QString RecordColumns::assignments(const CDBItem& item) const
+{
+    QStringList parts;
+    for (const RecordColumn& c : m_columns)
+        if (c.toSql)
+            parts << quotedName(c.name) + QStringLiteral(" = ") + c.toSql(item);
+    if (parts.isEmpty())
+        return QString();
+    return QStringLiteral("SET ") + parts.join(QStringLiteral(", "));
+}
+
+void RecordColumns::read(CDBItem& item, const CRow& row) const
+{
+    const CColumnList& present = row.GetColumns();
+    if (present(QStringLiteral("ID")) >= 0)
+        item.ID = row("ID").longVal();
+    for (const RecordColumn& c : m_columns)
+        if (c.fromRow && present(c.name) >= 0)
+            c.fromRow(item, row);
+}
+
+void RecordColumns::copy(CDBItem& to, const CDBItem& from) const
+{
+    for (const RecordColumn& c : m_columns)
+        if (c.copy)
+            c.copy(to, from);
+}
+
+COleDateTime dateFromValue(const CValue& value)
+{
+    COleDateTime date;
+    if (value.isNull()) {
+        date.SetStatus(COleDateTime::null);
+        return date;
+    }
+    date.ParseDateTime(value.str());
+    return date;
+}
+
+}  // namespace ht

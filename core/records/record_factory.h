@@ -1,0 +1,92 @@
+#pragma once
+// Run-time classes of the records and their creation by class name. Each record
+// class declares itself with HT_DECLARE_RECORD inside its class and
+// HT_IMPLEMENT_RECORD in its source file, which registers it for as long as
+// its library is loaded.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class CDBItem;
+
+namespace ht {
+
+// The run-time class of a record: its name, the nearest base class that has
+// one, and how to make a default record of it.
+struct RecordClass {
+    const char* className;
+    const RecordClass* baseClass;
+    CDBItem* (*createObject)();
+
+    // A new default record; null when the class cannot be created.
+    std::unique_ptr<CDBItem> CreateObject() const;
+    // True for this class and every class derived from `base`.
+    bool IsDerivedFrom(const RecordClass* base) const;
+};
+
+class RecordFactory {
+public:
+    using Creator = std::function<CDBItem*()>;
+
+    // Registers a creator under a class name; false (and nothing changes) when
+    // the name is empty or already registered.
+    static bool registerClass(const QString& name, Creator create);
+    static bool registerClass(const RecordClass* recordClass);
+    static void unregisterClass(const QString& name);
+
+    // A new default record of the named class; null for an unknown name.
+    static std::unique_ptr<CDBItem> CreateObject(const QString& name);
+    static bool isRegistered(const QString& name);
+    static QStringList classNames();
+};
+
+// Keeps a class registered while alive: a static one in a library ends with
+// the library, so an unloaded module leaves no creator behind.
+class RecordRegistration {
+public:
+    explicit RecordRegistration(const RecordClass* recordClass);
+    ~RecordRegistration();
+    RecordRegistration(const RecordRegistration&) = delete;
+    RecordRegistration& operator=(const RecordRegistration&) = delete;
+
+private:
+    QString m_name;
+    bool m_registered;
+};
+
+}  // namespace ht
+
+// Inside the class declaration of record `Class` (which declares its own
+// default constructor): run-time class, dynamic creation, and the copy and
+// restriction constructors every record offers. Leaves the access at public.
+#define HT_DECLARE_RECORD(Class)                                                  \
+public:                                                                           \
+    static const ht::RecordClass* GetThisClass();                                 \
+    const ht::RecordClass* GetRuntimeClass() const override;                      \
+    static CDBItem* CreateObject();                                               \
+    Class(const Class& other) : Class() { Copy(&other); }                         \
+    explicit Class(std::map<QString, QString>& restrictions) : Class()            \
+    {                                                                             \
+        if (!restrictions.empty())                                                \
+            SetRestrictions(restrictions);                                        \
+    }                                                                             \
+    Class& operator=(const Class& other)                                          \
+    {                                                                             \
+        Copy(&other);                                                             \
+        return *this;                                                             \
+    }                                                                             \
+    using CDBItem::operator=;
+
+// In the source file of record `Class`; `Base` is the nearest base class that
+// has a run-time class (CDBItem when the classes between have none).
+#define HT_IMPLEMENT_RECORD(Class, Base)                                          \
+    const ht::RecordClass* Class::GetThisClass()                                  \
+    {                                                                             \
+        static const ht::RecordClass c{#Class, Base::GetThisClass(), &Class::CreateObject}; \
+        return &c;                                                                \
+    }                                                                             \
+    const ht::RecordClass* Class::GetRuntimeClass() const { return GetThisClass(); } \
+    CDBItem* Class::CreateObject() { return new Class; }                          \
+    static const ht::RecordRegistration Class##_registration(Class::GetThisClass());

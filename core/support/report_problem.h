@@ -1,0 +1,11 @@
+#pragma once
+// The problem report of Functions, bound by name ("ReportProblem"): the
+// session and three texts that prefill the report. The query code passes two
+// empty texts and, as the third, the failed statement, a line break and the
+// server's message.
+
+#include <QString>
+
+class DBPERM;
+
+using ReportProblemFn = void (*)(DBPERM*, const QString&, const QString&, const QString&);

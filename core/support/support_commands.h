@@ -1,0 +1,30 @@
+#pragma once
+// Problem reports and support tickets. The form lives in the buildings module
+// Castova; Functions only forwards to it by name, so that any part of the
+// program can raise a report without linking that module.
+
+#include "core/support/report_problem.h"
+
+#include <QString>
+
+class QWidget;
+
+// The exports of Castova that show the form and send it: the session, then
+// name, doing and error for ReportProblem2; name, an unused text and doing for
+// SubmitTicket2.
+using ReportProblem2Fn = void (*)(DBPERM*, const QString&, const QString&, const QString&);
+using SubmitTicket2Fn = void (*)(DBPERM*, const QString&, const QString&, const QString&);
+
+// The problem-report form of Castova, prefilled with the three texts. The
+// module stays loaded. Bound by name (ReportProblemFn).
+extern "C" void ReportProblem(DBPERM* session, const QString& text1, const QString& text2, const QString& text3);
+
+// An empty problem-report form. Always false.
+extern "C" bool ReportProblemExport(DBPERM* session);
+
+// The support-ticket form of Castova; the ribbon's "Submit a Ticket". The
+// frame is not used. Always false.
+extern "C" bool SubmitTicket(DBPERM* session, QWidget* frame);
+
+// Whether the program runs under Wine: never on this platform.
+extern "C" bool inWine();

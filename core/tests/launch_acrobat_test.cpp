@@ -1,0 +1,175 @@
+#include "core/modules/module_loader.h"
+#include "core/pdf/launch_acrobat.h"
+#include "core/support/module_alias.h"
+#include "core/tests/plugins/recorded_call.h"
+#include "core/util/temp_directory.h"
+#include "platform/desktop_services.h"
+#include "tests/support/scripted_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QWidget>
+
+namespace {
+
+using Action = ht::DesktopServices::Action;
+
+const QByteArray kStampLine = "<< /T (button1)/APRef << /N << /F (stamp_123.pdf)/Name (face1)>> >> >>";
+const QByteArray kFormLine = "]/F (form_456.pdf)>>";
+
+// The legal-forms module is played by a test module that records what its
+// PDF view is asked to show; the desktop by a handler that records requests.
+class LaunchAcrobatTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ht::setModuleAlias(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
+        ht::DesktopServices::setHandler([this](Action action, const QString& path) {
+            desktop.emplace_back(action, path);
+            return true;
+        });
+        LoadDll(pelmira, QStringLiteral("ht_test_pelmira"));
+        ASSERT_NE(nullptr, pelmira);
+        auto recorded = reinterpret_cast<RecordedCallsFn>(LoadFunction(pelmira, QStringLiteral("HtTestRecordedCalls"), false));
+        ASSERT_NE(nullptr, recorded);
+        calls = recorded();
+        calls->clear();
+        temp = GetTempDirectory();
+    }
+    void TearDown() override
+    {
+        ht::setModuleAlias(QStringLiteral("Pelmira"), QString());
+        ht::DesktopServices::setHandler({});
+        FreeDll(pelmira);
+    }
+
+    QString file(const QString& name, const QByteArray& content)
+    {
+        const QString path = dir.filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+    static QByteArray fdf(const QList<QByteArray>& body, const char* newline = "\n")
+    {
+        QList<QByteArray> lines{"%FDF-1.2", "1 0 obj", "<< /FDF << /Fields ["};
+        lines += body;
+        lines << ">>" << "endobj" << "trailer" << "<< /Root 1 0 R >>" << "%%EOF";
+        return lines.join(newline) + newline;
+    }
+    // The one view request made: PDF, stamp and FDF.
+    QStringList shown()
+    {
+        EXPECT_EQ(1u, calls->size());
+        if (calls->size() != 1)
+            return {};
+        const RecordedCall call = calls->front();
+        calls->clear();
+        EXPECT_EQ(nullptr, call.pointer);
+        return call.texts;
+    }
+
+    QTemporaryDir dir;
+    QString temp;
+    HMODULE pelmira = nullptr;
+    std::vector<RecordedCall>* calls = nullptr;
+    std::vector<std::pair<Action, QString>> desktop;
+    ht::test::ScriptedPrompts prompts;
+};
+
+TEST_F(LaunchAcrobatTest, FdfNamesTheFormAndStampForThePdfView)
+{
+    const QString fallback = QStringLiteral("/forms/blank.pdf");
+    struct Case {
+        const char* what;
+        QByteArray content;
+        QStringList expected;  // PDF, stamp; the FDF path is the file's own
+    };
+    const Case cases[] = {
+        {"both lines", fdf({kStampLine, kFormLine}), {temp + "form_456.pdf", temp + "stamp_123.pdf"}},
+        {"CRLF lines", fdf({kStampLine, kFormLine}, "\r\n"), {temp + "form_456.pdf", temp + "stamp_123.pdf"}},
+        {"no form line", fdf({kStampLine}), {fallback, temp + "stamp_123.pdf"}},
+        {"neither line", fdf({}), {fallback, QString()}},
+        {"last lines win",
+         fdf({kStampLine, kFormLine, "<< /T (button1)/APRef << /N << /F (stamp_2.pdf)/Name (face1)>> >> >>",
+              "]/F (form_2.pdf)>>"}),
+         {temp + "form_2.pdf", temp + "stamp_2.pdf"}},
+        {"long line ends the reading",
+         fdf({kStampLine, QByteArray(10000, 'x'), kFormLine}), {fallback, temp + "stamp_123.pdf"}},
+        {"longest line is read", fdf({QByteArray(9999, 'x'), kFormLine}), {temp + "form_456.pdf", QString()}},
+        {"names beyond ASCII", fdf({"]/F (f\xc3\xb6rm.pdf)>>"}), {temp + QStringLiteral("f\u00f6rm.pdf"), QString()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = file(QStringLiteral("form.fdf"), c.content);
+        LaunchAcrobat(path, 1, 0, nullptr, fallback);
+        EXPECT_EQ(c.expected + QStringList{path}, shown());
+    }
+    EXPECT_TRUE(desktop.empty());
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(LaunchAcrobatTest, OnlyAPathEndingInFdfIsReadAsFdf)
+{
+    const QByteArray content = fdf({kStampLine, kFormLine});
+    const QString pdfInFdfFolder = file(QStringLiteral("fdf/report.pdf"), "%PDF-1.4");
+    const QString fdfInFdfFolder = file(QStringLiteral("myfdf/form.fdf"), content);
+    const QString capitals = file(QStringLiteral("FORM.FDF"), content);
+    const QString plainPdf = file(QStringLiteral("report.pdf"), "%PDF-1.4");
+    const QString bareEnding = file(QStringLiteral("formfdf"), content);
+    for (const QString& path : {pdfInFdfFolder, fdfInFdfFolder, capitals, plainPdf}) {
+        SCOPED_TRACE(path.toStdString());
+        LaunchAcrobat(path, 1, 0, nullptr, QStringLiteral("/forms/blank.pdf"));
+        EXPECT_EQ((QStringList{path, QString(), QString()}), shown());
+    }
+    LaunchAcrobat(bareEnding, 1, 0, nullptr, QString());
+    EXPECT_EQ((QStringList{temp + "form_456.pdf", temp + "stamp_123.pdf", bareEnding}), shown());
+
+    // An FDF that cannot be read names nothing: the fallback is shown.
+    LaunchAcrobat(dir.filePath(QStringLiteral("gone.fdf")), 1, 0, nullptr, QStringLiteral("/forms/blank.pdf"));
+    EXPECT_EQ((QStringList{QStringLiteral("/forms/blank.pdf"), QString(), QString()}), shown());
+    // Nothing at all.
+    LaunchAcrobat(QString(), 1, 0, nullptr, QStringLiteral("/forms/blank.pdf"));
+    EXPECT_EQ((QStringList{QStringLiteral("/forms/blank.pdf"), QString(), QString()}), shown());
+}
+
+TEST_F(LaunchAcrobatTest, ModeRecordAndFrameGoToTheView)
+{
+    const QString path = file(QStringLiteral("form.fdf"), fdf({kStampLine, kFormLine}));
+    QWidget frame;
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        LaunchAcrobat(path, mode, 77 + mode, mode == 1 ? &frame : nullptr, QString());
+        ASSERT_EQ(1u, calls->size());
+        EXPECT_EQ(mode, calls->front().mode);
+        EXPECT_EQ(77 + mode, calls->front().recordId);
+        EXPECT_EQ(mode == 1 ? &frame : nullptr, calls->front().frame);
+        calls->clear();
+    }
+}
+
+TEST_F(LaunchAcrobatTest, WithoutTheViewTheDesktopTakesTheFile)
+{
+    const QString path = file(QStringLiteral("form.fdf"), fdf({kStampLine, kFormLine}));
+    // No module, or a module without the export: silently to the desktop.
+    for (const char* module : {"ht_no_such_module", "ht_test_plugin"}) {
+        SCOPED_TRACE(module);
+        ht::setModuleAlias(QStringLiteral("Pelmira"), QString::fromLatin1(module));
+        desktop.clear();
+        for (int mode : {0, 1, 2, 3})
+            LaunchAcrobat(path, mode, 0, nullptr, QStringLiteral("/forms/blank.pdf"));
+        const std::vector<std::pair<Action, QString>> expected{
+            {Action::Print, path}, {Action::Open, path}, {Action::Print, path}, {Action::Open, path}};
+        EXPECT_EQ(expected, desktop);
+    }
+    EXPECT_TRUE(calls->empty());
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+}  // namespace

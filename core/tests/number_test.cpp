@@ -1,0 +1,243 @@
+#include "core/text/number.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <clocale>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct IntCase {
+    QString text;
+    int expected;
+};
+
+const IntCase kIntCases[] = {
+    {QStringLiteral("  42"), 42},
+    {QStringLiteral("42abc"), 42},
+    {QStringLiteral("abc"), 0},
+    {QStringLiteral("+5"), 5},
+    {QStringLiteral(""), 0},
+    {QString(), 0},
+    {QStringLiteral("1,500"), 1},
+    {QStringLiteral("$20"), 0},
+    {QStringLiteral("12%"), 12},
+    {QStringLiteral(" -7x"), -7},
+    {QStringLiteral("\t\r\n\v\f 8"), 8},
+    {QStringLiteral("- 5"), 0},
+    {QStringLiteral("+-5"), 0},
+    {QStringLiteral("0x1A"), 0},
+    {QStringLiteral("3.99"), 3},
+    {QStringLiteral("007"), 7},
+    {QStringLiteral("\u0663"), 0},  // only ASCII digits count
+    {QStringLiteral("2147483647"), INT_MAX},
+    {QStringLiteral("-2147483648"), INT_MIN},
+    // Out of range stops at the nearest 32-bit value.
+    {QStringLiteral("99999999999999999999"), INT_MAX},
+    {QStringLiteral("-2147483649"), INT_MIN},
+};
+
+struct DoubleCase {
+    QString text;
+    double expected;
+};
+
+const DoubleCase kDoubleCases[] = {
+    {QStringLiteral("3.14159"), 3.14159},
+    {QStringLiteral("-0.5"), -0.5},
+    {QStringLiteral("1e-2"), 0.01},
+    {QStringLiteral("N/A"), 0.0},
+    {QStringLiteral("1,234.50"), 1.0},
+    {QStringLiteral("2.5e3"), 2500.0},
+    {QStringLiteral(".5"), 0.5},
+    {QStringLiteral("5."), 5.0},
+    {QStringLiteral("."), 0.0},
+    {QStringLiteral("-.5e1"), -5.0},
+    {QStringLiteral("  +2.5E+2x"), 250.0},
+    {QStringLiteral("1.2.3"), 1.2},
+    {QStringLiteral("1e"), 1.0},
+    {QStringLiteral("1e+"), 1.0},
+    {QStringLiteral("7E-x"), 7.0},
+    {QStringLiteral("12%"), 12.0},
+    {QStringLiteral("inf"), 0.0},
+    {QStringLiteral("nan"), 0.0},
+    {QStringLiteral("0x10"), 0.0},
+    {QStringLiteral("2,5"), 2.0},
+    {QStringLiteral(""), 0.0},
+    {QString(), 0.0},
+};
+
+// Sets a locale whose decimal point is ',' for the C runtime, and restores
+// the previous one when done.
+class CommaLocale {
+public:
+    CommaLocale() : m_saved(std::setlocale(LC_ALL, nullptr))
+    {
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"}) {
+            if (std::setlocale(LC_ALL, name) && std::string(std::localeconv()->decimal_point) == ",") {
+                m_active = true;
+                return;
+            }
+        }
+        std::setlocale(LC_ALL, m_saved.c_str());
+    }
+    ~CommaLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
+    CommaLocale(const CommaLocale&) = delete;
+    CommaLocale& operator=(const CommaLocale&) = delete;
+
+    bool active() const { return m_active; }
+
+private:
+    std::string m_saved;
+    bool m_active = false;
+};
+
+}  // namespace
+
+TEST(CNumber, ParseIntReadsLeadingDecimalDigits)
+{
+    for (const IntCase& c : kIntCases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(CNumber::parseInt(c.text), c.expected);
+        EXPECT_EQ(CNumber::parseLong(c.text), c.expected);
+    }
+}
+
+TEST(CNumber, ParseBoolIsTrueForNonZeroIntegers)
+{
+    const struct {
+        QString text;
+        bool expected;
+    } table[] = {
+        {QStringLiteral("1"), true},     {QStringLiteral("2"), true},       {QStringLiteral("-1"), true},
+        {QStringLiteral("-3"), true},    {QStringLiteral(" 7 days"), true}, {QStringLiteral("0"), false},
+        {QStringLiteral(""), false},     {QString(), false},                {QStringLiteral("true"), false},
+        {QStringLiteral("yes"), false},  {QStringLiteral("0.9"), false},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(CNumber::parseBool(c.text), c.expected);
+    }
+}
+
+TEST(CNumber, ParseDoubleReadsLeadingDecimalNumber)
+{
+    for (const DoubleCase& c : kDoubleCases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_DOUBLE_EQ(CNumber::parseDouble(c.text), c.expected);
+    }
+}
+
+TEST(CNumber, ToStringUsesFixedDecimals)
+{
+    const struct {
+        double value;
+        int decimals;
+        const char* expected;
+    } table[] = {
+        // The C runtime rounds an exactly representable half to even.
+        {2.5, 0, "2"},
+        {3.5, 0, "4"},
+        {1.5, 1, "1.5"},
+        {1234.5678, 2, "1234.57"},
+        {1234.5678, 3, "1234.568"},
+        {1234.5678, 4, "1234.5678"},
+        {1.23456789, 7, "1.23457"},
+        {3.0, -1, "3.00000"},
+        {0.1, 5, "0.10000"},
+        {1e6, 2, "1000000.00"},
+        {-2.25, 1, "-2.2"},
+        {-0.004, 2, "-0.00"},
+        {1e20, 0, "100000000000000000000"},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(std::to_string(c.value) + " with " + std::to_string(c.decimals));
+        EXPECT_EQ(CNumber::toString(c.value, c.decimals).toStdString(), c.expected);
+    }
+}
+
+TEST(CNumber, DoubleToStringUsesTwoDecimals)
+{
+    const struct {
+        double value;
+        const char* expected;
+    } table[] = {
+        {1234.5, "1234.50"}, {-0.004, "-0.00"}, {0.0, "0.00"}, {1e6, "1000000.00"}, {-12.345678, "-12.35"},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(CNumber::doubleToString(c.value).toStdString(), c.expected);
+    }
+}
+
+TEST(CNumber, DecimalPointIsAlwaysAPoint)
+{
+    CommaLocale locale;
+    if (!locale.active())
+        GTEST_SKIP() << "no German locale is installed, so no locale with ',' as decimal point can be set";
+
+    // The locale is really in force for the C runtime...
+    char runtime[16];
+    std::snprintf(runtime, sizeof runtime, "%.1f", 2.5);
+    EXPECT_STREQ(runtime, "2,5");
+
+    // ...and yet numbers are written and read with '.'.
+    EXPECT_EQ(CNumber::toString(1234.5678, 2), "1234.57");
+    EXPECT_EQ(CNumber::doubleToString(-2.5), "-2.50");
+    EXPECT_DOUBLE_EQ(CNumber::parseDouble(QStringLiteral("2.5")), 2.5);
+    EXPECT_DOUBLE_EQ(CNumber::parseDouble(QStringLiteral("2,5")), 2.0);
+    EXPECT_DOUBLE_EQ(CNumber::parseDouble(QStringLiteral("-1.25e2")), -125.0);
+}
+
+TEST(StringHelpers, StringReplaceNeverSearchesInsertedText)
+{
+    const struct {
+        QString subject;
+        QString search;
+        QString replacement;
+        QString expected;
+    } table[] = {
+        {QStringLiteral("a'b'c"), QStringLiteral("'"), QStringLiteral("''"), QStringLiteral("a''b''c")},
+        {QStringLiteral("aaaa"), QStringLiteral("aa"), QStringLiteral("a"), QStringLiteral("aa")},
+        {QStringLiteral("aaa"), QStringLiteral("a"), QStringLiteral("aa"), QStringLiteral("aaaaaa")},
+        {QStringLiteral("abc"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("abc")},
+        {QStringLiteral("abc"), QStringLiteral("abc"), QString(), QStringLiteral("")},
+        {QStringLiteral(""), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("")},
+        {QStringLiteral("x, y, z"), QStringLiteral(", "), QStringLiteral(","), QStringLiteral("x,y,z")},
+        {QStringLiteral("Abc abc"), QStringLiteral("abc"), QStringLiteral("d"), QStringLiteral("Abc d")},
+        // An empty search text changes nothing.
+        {QStringLiteral("abc"), QString(), QStringLiteral("x"), QStringLiteral("abc")},
+        {QStringLiteral("abc"), QString(), QString(), QStringLiteral("abc")},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE((c.subject + " / " + c.search + " / " + c.replacement).toStdString());
+        QString subject = c.subject;
+        stringReplace(subject, c.search, c.replacement);
+        EXPECT_EQ(subject.toStdString(), c.expected.toStdString());
+    }
+}
+
+TEST(StringHelpers, TrimRemovesCharactersOfTheSetAtBothEnds)
+{
+    const struct {
+        QString text;
+        QString characters;
+        QString expected;
+    } table[] = {
+        {QStringLiteral("  x y  "), QStringLiteral(" "), QStringLiteral("x y")},
+        {QStringLiteral("    "), QStringLiteral(" "), QStringLiteral("")},
+        {QStringLiteral(""), QStringLiteral(" "), QStringLiteral("")},
+        {QStringLiteral("  a"), QStringLiteral(" "), QStringLiteral("a")},
+        {QStringLiteral("a  "), QStringLiteral(" "), QStringLiteral("a")},
+        {QStringLiteral("\t a b\n "), QStringLiteral(" \t\n"), QStringLiteral("a b")},
+        {QStringLiteral("xx-yy-xx"), QStringLiteral("x"), QStringLiteral("-yy-")},
+        {QStringLiteral("abc"), QString(), QStringLiteral("abc")},
+        {QStringLiteral("0012300"), QStringLiteral("0"), QStringLiteral("123")},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE((c.text + " / " + c.characters).toStdString());
+        EXPECT_EQ(trim(c.text, c.characters).toStdString(), c.expected.toStdString());
+    }
+}

@@ -1,0 +1,35 @@
+// Stands in for the buildings module: records the problem reports and
+// support tickets it is asked to show.
+
+#include "core/support/support_commands.h"
+#include "core/tests/plugins/recorded_call.h"
+
+#include <type_traits>
+
+#define HT_EXPORT extern "C" __attribute__((visibility("default")))
+
+static std::vector<RecordedCall> g_calls;
+
+static void record(const char* function, DBPERM* session, const QString& a, const QString& b, const QString& c)
+{
+    RecordedCall call;
+    call.function = QString::fromLatin1(function);
+    call.session = session;
+    call.texts = QStringList{a, b, c};
+    g_calls.push_back(call);
+}
+
+HT_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_calls; }
+
+HT_EXPORT void ReportProblem2(DBPERM* session, const QString& name, const QString& doing, const QString& error)
+{
+    record("ReportProblem2", session, name, doing, error);
+}
+
+HT_EXPORT void SubmitTicket2(DBPERM* session, const QString& name, const QString& unused, const QString& doing)
+{
+    record("SubmitTicket2", session, name, unused, doing);
+}
+
+static_assert(std::is_same_v<decltype(&ReportProblem2), ReportProblem2Fn>);
+static_assert(std::is_same_v<decltype(&SubmitTicket2), SubmitTicket2Fn>);

@@ -1,0 +1,22 @@
+#pragma once
+// What the stand-in modules of the tests record of each call they receive.
+// Each module keeps its own list, handed out by its export HtTestRecordedCalls.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class DBPERM;
+class QWidget;
+
+struct RecordedCall {
+    QString function;
+    DBPERM* session = nullptr;
+    void* pointer = nullptr;
+    QStringList texts;
+    int mode = 0;
+    int recordId = 0;
+    QWidget* frame = nullptr;
+};
+
+using RecordedCallsFn = std::vector<RecordedCall>* (*)();

@@ -1,0 +1,118 @@
+#include "core/records/db_item.h"
+#include "core/records/record_factory.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A record with a field-only class between it and the base, the way most
+// records are built: the field class has no run-time class of its own.
+class CFactoryItem : public CDBItem {
+public:
+    int level = 0;
+};
+
+class FACTORY_RECORD : public CFactoryItem {
+    HT_DECLARE_RECORD(FACTORY_RECORD)
+public:
+    FACTORY_RECORD()
+    {
+        reset();
+        table = QStringLiteral("factory_records");
+    }
+    void reset() override
+    {
+        CDBItem::reset();
+        level = 7;
+    }
+};
+
+HT_IMPLEMENT_RECORD(FACTORY_RECORD, CDBItem)
+
+class FACTORY_CHILD : public FACTORY_RECORD {
+    HT_DECLARE_RECORD(FACTORY_CHILD)
+public:
+    FACTORY_CHILD() { table = QStringLiteral("factory_children"); }
+};
+
+HT_IMPLEMENT_RECORD(FACTORY_CHILD, FACTORY_RECORD)
+
+TEST(RecordFactory, CreatesRegisteredClassesByName)
+{
+    for (const char* name : {"FACTORY_RECORD", "FACTORY_CHILD", "CDBItem"})
+        EXPECT_TRUE(ht::RecordFactory::isRegistered(QString::fromLatin1(name))) << name;
+
+    std::unique_ptr<CDBItem> item = ht::RecordFactory::CreateObject(QStringLiteral("FACTORY_RECORD"));
+    ASSERT_NE(nullptr, item);
+    auto* record = dynamic_cast<FACTORY_RECORD*>(item.get());
+    ASSERT_NE(nullptr, record);
+    // A default record: reset and table name from its default constructor.
+    EXPECT_EQ(QStringLiteral("factory_records"), record->table);
+    EXPECT_EQ(7, record->level);
+    EXPECT_EQ(0, record->ID);
+
+    std::unique_ptr<CDBItem> child = ht::RecordFactory::CreateObject(QStringLiteral("FACTORY_CHILD"));
+    ASSERT_NE(nullptr, dynamic_cast<FACTORY_CHILD*>(child.get()));
+    EXPECT_EQ(QStringLiteral("factory_children"), child->table);
+
+    EXPECT_EQ(nullptr, ht::RecordFactory::CreateObject(QStringLiteral("NO_SUCH_RECORD")));
+    EXPECT_EQ(nullptr, ht::RecordFactory::CreateObject(QStringLiteral("factory_record")));  // names are exact
+    EXPECT_EQ(nullptr, ht::RecordFactory::CreateObject(QString()));
+}
+
+TEST(RecordFactory, RuntimeClassesNameTheClassAndItsBase)
+{
+    FACTORY_CHILD child;
+    CDBItem& asBase = child;
+    const ht::RecordClass* rc = asBase.GetRuntimeClass();
+    ASSERT_NE(nullptr, rc);
+    EXPECT_STREQ("FACTORY_CHILD", rc->className);
+    EXPECT_EQ(FACTORY_CHILD::GetThisClass(), rc);
+    EXPECT_EQ(FACTORY_RECORD::GetThisClass(), rc->baseClass);
+    EXPECT_EQ(CDBItem::GetThisClass(), rc->baseClass->baseClass);
+    EXPECT_EQ(nullptr, CDBItem::GetThisClass()->baseClass);
+
+    EXPECT_TRUE(rc->IsDerivedFrom(CDBItem::GetThisClass()));
+    EXPECT_TRUE(rc->IsDerivedFrom(FACTORY_RECORD::GetThisClass()));
+    EXPECT_FALSE(FACTORY_RECORD::GetThisClass()->IsDerivedFrom(FACTORY_CHILD::GetThisClass()));
+
+    std::unique_ptr<CDBItem> made = rc->CreateObject();
+    ASSERT_NE(nullptr, made);
+    EXPECT_EQ(rc, made->GetRuntimeClass());
+    EXPECT_STREQ("CDBItem", CDBItem().GetRuntimeClass()->className);
+}
+
+TEST(RecordFactory, RegistrationLastsAsLongAsItsOwner)
+{
+    const QString name = QStringLiteral("FACTORY_SCOPED");
+    const ht::RecordClass scoped{"FACTORY_SCOPED", CDBItem::GetThisClass(), [] { return static_cast<CDBItem*>(new FACTORY_RECORD); }};
+    {
+        ht::RecordRegistration registration(&scoped);
+        EXPECT_TRUE(ht::RecordFactory::isRegistered(name));
+        EXPECT_TRUE(ht::RecordFactory::classNames().contains(name));
+        // A second class of the same name neither replaces nor removes the first.
+        {
+            const ht::RecordClass other{"FACTORY_SCOPED", CDBItem::GetThisClass(), &CDBItem::CreateObject};
+            ht::RecordRegistration duplicate(&other);
+        }
+        std::unique_ptr<CDBItem> item = ht::RecordFactory::CreateObject(name);
+        EXPECT_NE(nullptr, dynamic_cast<FACTORY_RECORD*>(item.get()));
+    }
+    // Gone with its owner, as when a module is unloaded.
+    EXPECT_FALSE(ht::RecordFactory::isRegistered(name));
+    EXPECT_EQ(nullptr, ht::RecordFactory::CreateObject(name));
+}
+
+TEST(RecordFactory, RegistersCreatorFunctions)
+{
+    const QString name = QStringLiteral("FACTORY_LAMBDA");
+    EXPECT_TRUE(ht::RecordFactory::registerClass(name, [] { return new FACTORY_CHILD; }));
+    EXPECT_FALSE(ht::RecordFactory::registerClass(name, [] { return new FACTORY_RECORD; }));
+    EXPECT_FALSE(ht::RecordFactory::registerClass(QString(), [] { return new FACTORY_RECORD; }));
+    EXPECT_FALSE(ht::RecordFactory::registerClass(QStringLiteral("FACTORY_EMPTY"), nullptr));
+    EXPECT_NE(nullptr, dynamic_cast<FACTORY_CHILD*>(ht::RecordFactory::CreateObject(name).get()));
+    ht::RecordFactory::unregisterClass(name);
+    EXPECT_FALSE(ht::RecordFactory::isRegistered(name));
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "core/db/dbperm.h"
+#include "core/menu/functions_menu.h"
+#include "core/modules/module_loader.h"
+#include "core/support/module_alias.h"
+#include "core/support/report_problem.h"
+#include "core/support/support_commands.h"
+#include "core/tests/plugins/recorded_call.h"
+#include "platform/ribbon_bar.h"
+#include "tests/support/scripted_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <thread>
+
+namespace {
+
+using SubmitTicketFn = bool (*)(DBPERM*, QWidget*);
+
+// Castova is played by a test module that records the forms it is asked for.
+class ReportProblemTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ht::setModuleAlias(QStringLiteral("Castova"), QStringLiteral("ht_test_castova"));
+        LoadDll(castova, QStringLiteral("ht_test_castova"));
+        ASSERT_NE(nullptr, castova);
+        auto recorded = reinterpret_cast<RecordedCallsFn>(LoadFunction(castova, QStringLiteral("HtTestRecordedCalls"), false));
+        ASSERT_NE(nullptr, recorded);
+        calls = recorded();
+        calls->clear();
+    }
+    void TearDown() override
+    {
+        ht::setModuleAlias(QStringLiteral("Castova"), QString());
+        FreeDll(castova);
+    }
+
+    void expectCall(const char* function, const QStringList& texts)
+    {
+        ASSERT_EQ(1u, calls->size());
+        EXPECT_EQ(QString::fromLatin1(function), calls->front().function);
+        EXPECT_EQ(&session, calls->front().session);
+        EXPECT_EQ(texts, calls->front().texts);
+        calls->clear();
+    }
+
+    ht::test::ScriptedPrompts prompts;
+    DBPERM session;
+    HMODULE castova = nullptr;
+    std::vector<RecordedCall>* calls = nullptr;
+};
+
+TEST_F(ReportProblemTest, ReportReachesTheFormWithItsTexts)
+{
+    const QString error = QStringLiteral("SELECT * FROM nowhere\nTable 'nowhere' doesn't exist");
+    ReportProblem(&session, QString(), QString(), error);
+    expectCall("ReportProblem2", {QString(), QString(), error});
+
+    ReportProblem(&session, QStringLiteral("Ann"), QStringLiteral("posting rent"), QStringLiteral("boom"));
+    expectCall("ReportProblem2", {QStringLiteral("Ann"), QStringLiteral("posting rent"), QStringLiteral("boom")});
+
+    EXPECT_FALSE(ReportProblemExport(&session));
+    expectCall("ReportProblem2", {QString(), QString(), QString()});
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(ReportProblemTest, SessionReachesTheReportByName)
+{
+    // The way the query code binds it after a failed statement, also from its own thread.
+    HMODULE functions = nullptr;
+    LoadDll(functions, QStringLiteral("Functions.dll"));
+    auto report = reinterpret_cast<ReportProblemFn>(LoadFunction(functions, QStringLiteral("ReportProblem"), false));
+    ASSERT_NE(nullptr, report);
+    std::thread worker([&] { report(&session, QString(), QString(), QStringLiteral("statement\nerror")); });
+    worker.join();
+    expectCall("ReportProblem2", {QString(), QString(), QStringLiteral("statement\nerror")});
+    FreeDll(functions);
+}
+
+TEST_F(ReportProblemTest, TicketOpensTheEmptyTicketForm)
+{
+    QWidget frame;
+    EXPECT_FALSE(SubmitTicket(&session, &frame));
+    expectCall("SubmitTicket2", {QString(), QString(), QString()});
+
+    // As the ribbon's "Submit a Ticket" runs it: call form 1 through the entry's handle.
+    ht::RibbonBar bar;
+    CommandMap commands;
+    HT_GetMenuItems(&session, &bar, &commands, 300);
+    const EXPORTMENU& entry = commands.at(300);
+    auto ticket = reinterpret_cast<SubmitTicketFn>(LoadFunction(entry.module_handle, entry.function, true));
+    ASSERT_NE(nullptr, ticket);
+    EXPECT_FALSE(ticket(&session, &frame));
+    expectCall("SubmitTicket2", {QString(), QString(), QString()});
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(ReportProblemTest, MissingModuleOrExportShowsOneMessage)
+{
+    struct Case {
+        const char* module;
+        QStringList ticketTexts;
+        QStringList reportTexts;
+    };
+    const Case cases[] = {
+        {"ht_no_such_module", {QStringLiteral("Invalid handle to DLL. Cannot load SubmitTicket2")},
+         {QStringLiteral("Invalid handle to DLL. Cannot load ReportProblem2")}},
+        // A module that has neither export.
+        {"ht_test_plugin", {QStringLiteral("Cannot load function SubmitTicket2")},
+         {QStringLiteral("Cannot load function ReportProblem2")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        ht::setModuleAlias(QStringLiteral("Castova"), QString::fromLatin1(c.module));
+        prompts.clear();
+        EXPECT_FALSE(SubmitTicket(&session, nullptr));
+        EXPECT_EQ(c.ticketTexts, prompts.texts());
+        prompts.clear();
+        ReportProblem(&session, QString(), QString(), QStringLiteral("error"));
+        EXPECT_EQ(c.reportTexts, prompts.texts());
+    }
+    EXPECT_TRUE(calls->empty());
+}
+
+TEST(SupportCommandsTest, NeverUnderWine) { EXPECT_FALSE(inWine()); }
+
+TEST(ModuleAliasTest, NamesMapOnlyWhileSet)
+{
+    EXPECT_EQ(QStringLiteral("Pelmira"), ht::moduleAlias(QStringLiteral("Pelmira")));
+    ht::setModuleAlias(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
+    EXPECT_EQ(QStringLiteral("ht_test_pelmira"), ht::moduleAlias(QStringLiteral("Pelmira")));
+    EXPECT_EQ(QStringLiteral("Castova"), ht::moduleAlias(QStringLiteral("Castova")));
+    ht::setModuleAlias(QStringLiteral("Pelmira"), QString());
+    EXPECT_EQ(QStringLiteral("Pelmira"), ht::moduleAlias(QStringLiteral("Pelmira")));
+}
+
+}  // namespace

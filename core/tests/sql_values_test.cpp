@@ -1,0 +1,123 @@
+#include "core/db/dbperm.h"
+#include "core/records/sql_values.h"
+#include "platform/ole_date_time.h"
+#include "tests/support/session_test.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+using ht::NullDate;
+using ht::test::SessionTest;
+
+namespace {
+
+COleDateTime nullDate()
+{
+    COleDateTime d;
+    d.SetStatus(COleDateTime::null);
+    return d;
+}
+
+COleDateTime invalidDate()
+{
+    COleDateTime d;
+    d.SetStatus(COleDateTime::invalid);
+    return d;
+}
+
+TEST(SqlValues, TextsBecomeCompleteLiterals)
+{
+    struct Case {
+        QString in;
+        QString text;
+        QString literal;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("''"), QStringLiteral("''")},
+        {QStringLiteral("plain"), QStringLiteral("'plain'"), QStringLiteral("'plain'")},
+        {QStringLiteral("O'Brien"), QStringLiteral("'O\\'Brien'"), QStringLiteral("'O\\'Brien'")},
+        {QStringLiteral("a\\b\"c"), QStringLiteral("'a\\\\b\\\"c'"), QStringLiteral("'a\\\\b\\\"c'")},
+        {QStringLiteral("x') OR 1=1 -- "), QStringLiteral("'x\\') OR 1=1 -- '"), QStringLiteral("'x\\') OR 1=1 -- '")},
+        {QString(QChar(0)) + QStringLiteral("z"), QStringLiteral("'\\0z'"), QStringLiteral("'\\0z'")},
+        // Beyond ASCII the literal form is the hex of the UTF-8 bytes.
+        {QStringLiteral("Élise"), QStringLiteral("'Élise'"), QStringLiteral("X'c3896c697365'")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.text, ht::sqlText(c.in)) << c.in.toStdString();
+        EXPECT_EQ(c.literal, ht::sqlLiteral(c.in)) << c.in.toStdString();
+    }
+}
+
+TEST(SqlValues, NumbersUseAPointWhateverTheLocale)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::Canada));
+    EXPECT_EQ(QStringLiteral("1234.50"), ht::sqlNumber(1234.5, 2));
+    EXPECT_EQ(QStringLiteral("-0.125"), ht::sqlNumber(-0.125, 3));
+    EXPECT_EQ(QStringLiteral("3"), ht::sqlNumber(2.5001, 0));
+    EXPECT_EQ(QStringLiteral("-17"), ht::sqlNumber(-17));
+    EXPECT_EQ(QStringLiteral("4000000000"), ht::sqlNumber(4000000000LL));
+    EXPECT_EQ(QStringLiteral("1"), ht::sqlNumber(true));
+    EXPECT_EQ(QStringLiteral("0"), ht::sqlNumber(false));
+    EXPECT_EQ(QStringLiteral("NULL"), ht::sqlNumber(std::numeric_limits<double>::quiet_NaN(), 2));
+    EXPECT_EQ(QStringLiteral("NULL"), ht::sqlNumber(std::numeric_limits<double>::infinity(), 2));
+    QLocale::setDefault(before);
+}
+
+TEST(SqlValues, DatesByStatus)
+{
+    const COleDateTime day(2024, 2, 29, 13, 5, 9);
+    EXPECT_EQ(QStringLiteral("'2024-02-29'"), ht::sqlDate(day));
+    EXPECT_EQ(QStringLiteral("'2024-02-29 13:05:09'"), ht::sqlDateTime(day));
+    EXPECT_EQ(QStringLiteral("NULL"), ht::sqlDate(nullDate()));
+    EXPECT_EQ(QStringLiteral("''"), ht::sqlDate(nullDate(), NullDate::AsEmpty));
+    EXPECT_EQ(QStringLiteral("NULL"), ht::sqlDateTime(nullDate()));
+    // An invalid date is never written as its error text.
+    EXPECT_EQ(QStringLiteral("''"), ht::sqlDate(invalidDate()));
+    EXPECT_EQ(QStringLiteral("''"), ht::sqlDateTime(invalidDate(), NullDate::AsEmpty));
+}
+
+TEST(SqlValues, BinaryAndLikePatterns)
+{
+    EXPECT_EQ(QStringLiteral("''"), ht::sqlBinary(QByteArray()));
+    EXPECT_EQ(QStringLiteral("X'00ff27'"), ht::sqlBinary(QByteArray("\x00\xff'", 3)));
+    EXPECT_EQ(QStringLiteral("50\\%\\_off\\\\x"), ht::likeEscaped(QStringLiteral("50%_off\\x")));
+    EXPECT_EQ(QStringLiteral("Fee Income::"), ht::likeEscaped(QStringLiteral("Fee Income::")));
+}
+
+// What the server reads back is exactly what was meant.
+class SqlValuesRoundTrip : public SessionTest {};
+
+TEST_F(SqlValuesRoundTrip, ServerReadsTheValuesBack)
+{
+    const QString texts[] = {
+        QStringLiteral("O'Brien"), QStringLiteral("back\\slash\\"), QStringLiteral("\"quoted\""),
+        QStringLiteral("'; DROP TABLE options; -- "), QStringLiteral("Élise d'Été"), QStringLiteral("😀 emoji"),
+        QStringLiteral("%_ wildcards"), QString(QChar(0)) + QStringLiteral("nul"),
+    };
+    for (const QString& t : texts) {
+        for (const QString& literal : {ht::sqlText(t), ht::sqlLiteral(t)}) {
+            CResultSet r = session.MakeResultSet(QStringLiteral("SELECT HEX(CONVERT(") + literal +
+                                                 QStringLiteral(" USING utf8mb4)) AS h"));
+            ASSERT_FALSE(r.IsEmptyResult()) << literal.toStdString();
+            EXPECT_EQ(QString::fromLatin1(t.toUtf8().toHex().toUpper()), r.GetNextRow()(0).str()) << literal.toStdString();
+        }
+    }
+    const QByteArray bytes("\x00\x01\x7f\x80\xfe\xff'\\", 8);
+    CResultSet r = session.MakeResultSet(QStringLiteral("SELECT HEX(") + ht::sqlBinary(bytes) + QStringLiteral(") AS h"));
+    EXPECT_EQ(QString::fromLatin1(bytes.toHex().toUpper()), r.GetNextRow()(0).str());
+
+    // A pattern built from an escaped text matches that text only.
+    const QString pattern = ht::sqlText(ht::likeEscaped(QStringLiteral("5%_a\\")) + QStringLiteral("%"));
+    CResultSet like = session.MakeResultSet(QStringLiteral("SELECT '5%_a\\\\x' LIKE ") + pattern +
+                                            QStringLiteral(" AS a, '5xya\\\\x' LIKE ") + pattern +
+                                            QStringLiteral(" AS b, '5%_ax' LIKE ") + pattern + QStringLiteral(" AS c"));
+    CRow row = like.GetNextRow();
+    EXPECT_EQ(1, row("a").intVal());
+    EXPECT_EQ(0, row("b").intVal());
+    EXPECT_EQ(0, row("c").intVal());
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+#pragma once
+// Forgiving number parsing of database texts, fixed-decimal number texts, and
+// two string helpers. Nothing here fails or throws: unreadable text is 0.
+
+#include <QString>
+
+class CNumber {
+public:
+    // Leading blanks, an optional sign, decimal digits; the rest is ignored.
+    static int parseInt(const QString& text);
+    static int parseLong(const QString& text);  // the system's long is 32 bits
+    // As the C runtime reads a double, always with '.' as the decimal point.
+    static double parseDouble(const QString& text);
+    static bool parseBool(const QString& text);
+    // 0 to 4 decimals as asked, any other count gives 5; '.' as the point.
+    static QString toString(double value, int decimals);
+    static QString doubleToString(double value);
+};
+
+// Replaces every occurrence of `search`; inserted text is never searched again.
+void stringReplace(QString& subject, const QString& search, const QString& replacement);
+
+// `text` without the leading and trailing characters that occur in `characters`.
+QString trim(const QString& text, const QString& characters);

@@ -1,0 +1,46 @@
+#include "platform/desktop_services.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMutex>
+#include <QProcess>
+#include <QUrl>
+
+namespace ht {
+namespace {
+
+QMutex g_mutex;
+DesktopServices::Handler g_handler;
+
+bool performOnDesktop(DesktopServices::Action action, const QString& path)
+{
+    // An absolute path can never be taken for an option of the print command.
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (action == DesktopServices::Action::Open)
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    return QProcess::startDetached(QStringLiteral("lp"), {file});
+}
+
+}  // namespace
+
+bool DesktopServices::perform(Action action, const QString& path)
+{
+    Handler handler;
+    {
+        QMutexLocker lock(&g_mutex);
+        handler = g_handler;
+    }
+    return handler ? handler(action, path) : performOnDesktop(action, path);
+}
+
+bool DesktopServices::open(const QString& path) { return perform(Action::Open, path); }
+
+bool DesktopServices::print(const QString& path) { return perform(Action::Print, path); }
+
+void DesktopServices::setHandler(Handler handler)
+{
+    QMutexLocker lock(&g_mutex);
+    g_handler = std::move(handler);
+}
+
+}  // namespace ht

@@ -1,0 +1,55 @@
+#pragma once
+// The base of the program's dialogs: the hooks the dialogs hang their logic
+// on (OnInitDialog before the first showing, OnOK for Enter and OK, OnCancel
+// for Escape, Cancel and the close box), the program's look, and size and
+// position kept in the settings store for dialogs that give a placement name.
+
+#include <QDialog>
+#include <QString>
+
+namespace ht {
+
+class Dialog : public QDialog {
+    Q_OBJECT
+
+public:
+    // Results of DoModal and EndDialog.
+    static constexpr int IDOK = 1;
+    static constexpr int IDCANCEL = 2;
+
+    // `placementName` names the dialog's saved size and position; empty keeps none.
+    explicit Dialog(QWidget* parent = nullptr, const QString& placementName = QString());
+
+    // Shows the dialog modally; the result given to EndDialog (IDOK, IDCANCEL, ...).
+    int DoModal();
+    void EndDialog(int result);
+
+    // The program's look for any top-level window or form.
+    static void applyLook(QWidget* widget);
+
+    // The settings key under which placements are kept.
+    static QString placementKey();
+
+    void setVisible(bool visible) override;
+    void accept() override;
+    void reject() override;
+
+protected:
+    // Runs once, before the dialog is first shown.
+    virtual bool OnInitDialog();
+    // End the dialog with IDOK / IDCANCEL; dialogs override them to check,
+    // save or refuse.
+    virtual void OnOK();
+    virtual void OnCancel();
+
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void restorePlacement();
+    void savePlacement();
+
+    QString m_placementName;
+    bool m_initialized = false;
+};
+
+}  // namespace ht

@@ -1,0 +1,90 @@
+#include "platform/ribbon_bar.h"
+
+#include "platform/ribbon_button.h"
+#include "platform/ribbon_category.h"
+#include "platform/ribbon_panel.h"
+
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace ht {
+
+RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent)
+{
+    m_tabs = new QTabBar(this);
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(true);
+    m_pages = new QStackedWidget(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_pages);
+    connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+RibbonBar::~RibbonBar() = default;
+
+RibbonCategory* RibbonBar::category(int index) const
+{
+    return index >= 0 && index < categoryCount() ? m_categories[size_t(index)] : nullptr;
+}
+
+RibbonCategory* RibbonBar::addCategory(const QString& name)
+{
+    auto* category = new RibbonCategory(name, this);
+    m_categories.push_back(category);
+    m_pages->addWidget(category);
+    m_tabs->addTab(name);
+    return category;
+}
+
+int RibbonBar::findCategory(const QString& name) const
+{
+    for (int i = 0; i < categoryCount(); ++i)
+        if (m_categories[size_t(i)]->name() == name)
+            return i;
+    return -1;
+}
+
+int RibbonBar::activeCategory() const { return m_tabs->currentIndex(); }
+
+void RibbonBar::setActiveCategory(int index)
+{
+    if (index >= 0 && index < categoryCount())
+        m_tabs->setCurrentIndex(index);
+}
+
+RibbonButton* RibbonBar::findByCommand(int commandId) const
+{
+    for (RibbonCategory* category : m_categories)
+        if (RibbonButton* button = category->findByCommand(commandId))
+            return button;
+    return nullptr;
+}
+
+void RibbonBar::setImageScaling(bool enabled, double scale)
+{
+    m_scalingEnabled = enabled;
+    m_scale = scale;
+    for (RibbonCategory* category : m_categories)
+        for (int p = 0; p < category->panelCount(); ++p) {
+            RibbonPanel* panel = category->panel(p);
+            for (int e = 0; e < panel->count(); ++e)
+                panel->element(e)->updateAppearance();
+            panel->relayout();
+        }
+}
+
+int RibbonBar::scaledImageSide(const RibbonBar* bar, int side)
+{
+    if (!bar || !bar->m_scalingEnabled || bar->m_scale == 1.0)
+        return side;
+    return int(side * bar->m_scale + 0.5);
+}
+
+void RibbonBar::triggerCommand(int commandId) { emit commandTriggered(commandId); }
+
+}  // namespace ht

@@ -1,0 +1,60 @@
+#pragma once
+// The main window's ribbon: categories shown as tabs, each a row of panels of
+// buttons with command ids. Picking a button (or an item of a drop-down
+// button) emits commandTriggered with its command id; what the command does is
+// the host's business.
+
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QStackedWidget;
+class QTabBar;
+
+namespace ht {
+
+class RibbonButton;
+class RibbonCategory;
+
+class RibbonBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit RibbonBar(QWidget* parent = nullptr);
+    ~RibbonBar() override;
+
+    int categoryCount() const { return int(m_categories.size()); }
+    RibbonCategory* category(int index) const;
+    // Appends a category (tab) and returns it; the ribbon owns it.
+    RibbonCategory* addCategory(const QString& name);
+    // The index of the first category of the name (exact), or -1.
+    int findCategory(const QString& name) const;
+
+    int activeCategory() const;
+    void setActiveCategory(int index);
+
+    // The button of the command anywhere on the ribbon, sub-items included.
+    RibbonButton* findByCommand(int commandId) const;
+
+    // Image scaling for high-density screens: when on and the scale is not 1,
+    // images are shown at side x scale, rounded.
+    void setImageScaling(bool enabled, double scale);
+    bool imageScalingEnabled() const { return m_scalingEnabled; }
+    double imageScale() const { return m_scale; }
+    // The side of an image of `side` pixels on `bar` (null: unscaled).
+    static int scaledImageSide(const RibbonBar* bar, int side);
+
+    // Emits commandTriggered for the id, as a picked button does.
+    void triggerCommand(int commandId);
+
+signals:
+    void commandTriggered(int commandId);
+
+private:
+    std::vector<RibbonCategory*> m_categories;
+    QTabBar* m_tabs;
+    QStackedWidget* m_pages;
+    bool m_scalingEnabled = false;
+    double m_scale = 1.0;
+};
+
+}  // namespace ht

@@ -1,0 +1,32 @@
+#pragma once
+// Per-user settings store standing in for the registry. Keys keep their
+// registry names ("Software\Habitrack Software\Habitrack 2.0\Options"), values
+// their names and kinds (string or DWORD). Backed by an INI file under the
+// user's configuration folder; tests point it at a temporary folder.
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace ht {
+
+class SettingsStore {
+public:
+    // The key under which every value of the program lives.
+    static QString rootKey() { return QStringLiteral("Software\\Habitrack Software\\Habitrack 2.0"); }
+    static QString optionsKey() { return rootKey() + QStringLiteral("\\Options"); }
+
+    // Where the store keeps its file; empty means the user's standard configuration folder.
+    static void setLocation(const QString& folder);
+    static QString location();
+
+    // A missing value, or one of the other kind, reads as nullopt.
+    static std::optional<QString> readString(const QString& key, const QString& name);
+    static std::optional<quint32> readDword(const QString& key, const QString& name);
+    static void writeString(const QString& key, const QString& name, const QString& value);
+    static void writeDword(const QString& key, const QString& name, quint32 value);
+    static void remove(const QString& key, const QString& name);
+    static bool keyExists(const QString& key);
+};
+
+}  // namespace ht

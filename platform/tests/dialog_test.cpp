@@ -1,0 +1,156 @@
+#include "platform/dialog.h"
+#include "platform/settings_store.h"
+#include "tests/support/temp_settings.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using ht::Dialog;
+using ht::SettingsStore;
+
+namespace {
+
+class ProbeDialog : public Dialog {
+public:
+    using Dialog::Dialog;
+
+    int inits = 0;
+    int oks = 0;
+    int cancels = 0;
+    bool shownAtInit = true;
+    bool refuseCancel = false;
+
+protected:
+    bool OnInitDialog() override
+    {
+        ++inits;
+        shownAtInit = isVisible();
+        return Dialog::OnInitDialog();
+    }
+    void OnOK() override
+    {
+        ++oks;
+        Dialog::OnOK();
+    }
+    void OnCancel() override
+    {
+        ++cancels;
+        if (!refuseCancel)
+            Dialog::OnCancel();
+    }
+};
+
+void pressKey(QWidget* w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+// Runs `action` once the dialog's modal loop is running.
+int runModal(ProbeDialog& dialog, const std::function<void()>& action)
+{
+    QTimer::singleShot(0, &dialog, action);
+    return dialog.DoModal();
+}
+
+TEST(Dialog, HooksEndTheDialogWithTheirResults)
+{
+    ht::test::TempSettings temp;
+    ProbeDialog dialog;
+    EXPECT_EQ(Dialog::IDCANCEL, runModal(dialog, [&] { pressKey(&dialog, Qt::Key_Escape); }));
+    EXPECT_EQ(1, dialog.inits);
+    EXPECT_FALSE(dialog.shownAtInit);  // before the window appears
+    EXPECT_EQ(1, dialog.cancels);
+
+    EXPECT_EQ(Dialog::IDOK, runModal(dialog, [&] { dialog.accept(); }));
+    EXPECT_EQ(1, dialog.oks);
+    EXPECT_EQ(Dialog::IDCANCEL, runModal(dialog, [&] { dialog.close(); }));
+    EXPECT_EQ(2, dialog.cancels);
+    EXPECT_EQ(1, dialog.inits);  // once, however often it is shown
+}
+
+TEST(Dialog, RefusedCancelKeepsItOpen)
+{
+    ht::test::TempSettings temp;
+    ProbeDialog dialog;
+    dialog.refuseCancel = true;
+    bool stayed = false;
+    const int result = runModal(dialog, [&] {
+        pressKey(&dialog, Qt::Key_Escape);
+        dialog.close();
+        dialog.reject();
+        stayed = dialog.isVisible();
+        dialog.EndDialog(7);
+    });
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(3, dialog.cancels);
+    EXPECT_EQ(7, result);
+}
+
+TEST(Dialog, CarriesTheProgramsLook)
+{
+    ht::test::TempSettings temp;
+    const QColor background(0xE4, 0xE4, 0xF0);
+    ProbeDialog dialog;
+    EXPECT_EQ(background, dialog.palette().color(QPalette::Window));
+    EXPECT_TRUE(dialog.autoFillBackground());
+
+    QWidget form;
+    Dialog::applyLook(&form);
+    EXPECT_EQ(background, form.palette().color(QPalette::Window));
+    EXPECT_EQ(background.rgb(), form.grab().toImage().pixel(1, 1));
+}
+
+TEST(Dialog, PlacementIsKeptUnderItsName)
+{
+    ht::test::TempSettings temp;
+    const QString name = QStringLiteral("CProbeDialog");
+    {
+        ProbeDialog dialog(nullptr, name);
+        dialog.show();
+        dialog.resize(321, 234);
+        dialog.move(40, 50);
+        dialog.hide();
+    }
+    EXPECT_EQ(QStringLiteral("40,50,321,234"), SettingsStore::readString(Dialog::placementKey(), name).value_or(""));
+    {
+        ProbeDialog dialog(nullptr, name);
+        dialog.show();
+        EXPECT_EQ(QSize(321, 234), dialog.size());
+        EXPECT_EQ(QPoint(40, 50), dialog.pos());
+        dialog.hide();
+    }
+
+    // A dialog without a name keeps nothing.
+    {
+        ProbeDialog unnamed;
+        unnamed.show();
+        unnamed.hide();
+    }
+    EXPECT_FALSE(SettingsStore::readString(Dialog::placementKey(), QString()));
+    EXPECT_FALSE(SettingsStore::readString(Dialog::placementKey(), QStringLiteral("ht::Dialog")));
+    EXPECT_EQ(QStringLiteral("40,50,321,234"), SettingsStore::readString(Dialog::placementKey(), name).value_or(""));
+
+    // A placement off every screen keeps its size only; a damaged one is ignored.
+    SettingsStore::writeString(Dialog::placementKey(), name, QStringLiteral("-90000,-90000,300,200"));
+    {
+        ProbeDialog dialog(nullptr, name);
+        dialog.show();
+        EXPECT_EQ(QSize(300, 200), dialog.size());
+        EXPECT_GT(dialog.pos().x(), -90000);
+        dialog.hide();
+    }
+    for (const char* damaged : {"1,2,3", "a,b,c,d", "10,10,0,50", ""}) {
+        SettingsStore::writeString(Dialog::placementKey(), name, QString::fromLatin1(damaged));
+        ProbeDialog fresh;
+        ProbeDialog dialog(nullptr, name);
+        fresh.show();
+        dialog.show();
+        EXPECT_EQ(fresh.size(), dialog.size()) << damaged;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#include "platform/prompt_service.h"
+#include "tests/support/scripted_prompts.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace ht;
+
+TEST(PromptService, ScriptedAnswersAndRecordedTexts)
+{
+    test::ScriptedPrompts prompts;
+    prompts.answerNext(IDNO);
+    EXPECT_EQ(PromptService::show("Delete it?", PromptButtons::YesNo), IDNO);
+    EXPECT_EQ(PromptService::show("Again?", PromptButtons::YesNo), IDYES);  // unscripted: first button
+    EXPECT_EQ(prompts.texts(), QStringList({"Delete it?", "Again?"}));
+}
+
+TEST(PromptService, WorkerCallRunsOnTheUiThreadAndBlocksTheWorker)
+{
+    test::ScriptedPrompts prompts;
+    prompts.answerNext(IDCANCEL);
+    QThread* answeringThread = nullptr;
+    PromptService::setHandler([&](const PromptRequest&) {
+        answeringThread = QThread::currentThread();
+        return IDRETRY;
+    });
+    int answer = 0;
+    bool done = false;
+    std::thread worker([&] {
+        answer = PromptService::show("From the worker", PromptButtons::RetryCancel);
+        done = true;
+    });
+    // The worker waits until the UI thread processes its request.
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_EQ(answer, IDRETRY);
+    EXPECT_EQ(answeringThread, QCoreApplication::instance()->thread());
+}

@@ -1,0 +1,20 @@
+-- 2.08.07: ledger lines of deposited tenant payments rebuilt, next increase date
+drop table if exists delete_trans;
+CREATE TEMPORARY TABLE delete_trans AS SELECT recordid from expenseentry,tenanthistory where lastchange >='2007-08-07' AND recordtype=10 and recordid=tenanthistory.id and recordid2>0;
+delete expenseentry from expenseentry,delete_trans where recordtype=10 and expenseentry.recordid=delete_trans.recordid;
+drop table if exists delete_trans;
+CREATE TEMPORARY TABLE delete_trans AS SELECT recordid from expenseentry,tenanthistory where lastchange >='2007-08-07' AND recordtype=10 and recordid=tenanthistory.id and recordid2>0;
+drop table if exists tenant_bad;
+CREATE TEMPORARY TABLE tenant_bad AS SELECT tenanthistory.* FROM tenanthistory WHERE lastchange >='2007-08-07' and depositid>0 AND id not in (select recordid from expenseentry where recordtype=10);
+drop table if exists recon_temp;
+CREATE TEMPORARY TABLE recon_temp AS select recordid,reconciled from expenseentry,chartofaccounts ,tenant_bad where chartid=chartofaccounts.id and accounttype='Bank' AND recordtype=10 and recordid=tenant_bad.id;
+INSERT INTO expenseentry (buildingid, unitid, recordid, recordtype, recordid2, chartid, amount,date,period,CompanyID,changedby) SELECT buildings.id,apts.id,t.id, 10,0,rentrecid,t.amount,d.date,d.period, buildings.companyid,t.changedby FROM buildings,apts,tenantinfo,tenant_bad t,deposits d WHERE buildings.id=apts.buildingid and t.tenantid=tenantinfo.id and apts.id=tenantinfo.aptid and d.id=t.depositid;
+INSERT INTO expenseentry (buildingid, unitid, recordid, recordtype, recordid2, chartid, amount,date,period,CompanyID,changedby) SELECT buildings.id,apts.id,t.id, 10,0,d.depositid,t.amount*-1,d.date,d.period, buildings.companyid,t.changedby FROM buildings,apts,tenantinfo,tenant_bad t,deposits d WHERE buildings.id=apts.buildingid and t.tenantid=tenantinfo.id and apts.id=tenantinfo.aptid and d.id=t.depositid;
+drop table if exists tenant_bad;
+CREATE TEMPORARY TABLE tenant_bad AS SELECT tenanthistory.* FROM tenanthistory WHERE lastchange >='2007-08-07' and depositid>0 AND id not in (select recordid from expenseentry where recordtype=10);
+insert into recon_temp select recordid,reconciled from expenseentry,chartofaccounts ,tenant_bad where chartid=chartofaccounts.id and accounttype='Bank' AND recordtype=10 and recordid=tenant_bad.id;
+INSERT INTO expenseentry (buildingid, unitid, recordid, recordtype, recordid2, chartid, amount,date,period,CompanyID,changedby) SELECT buildings.id,apts.id,t.id, 10,0,rentrecid,t.amount,d.date,d.period, buildings.companyid,t.changedby FROM buildings,apts,tenantinfo,tenant_bad t,deposits d WHERE buildings.id=apts.buildingid and t.tenantid=tenantinfo.id and apts.id=tenantinfo.aptid and d.id=t.depositid;
+INSERT INTO expenseentry (buildingid, unitid, recordid, recordtype, recordid2, chartid, amount,date,period,CompanyID,changedby) SELECT buildings.id,apts.id,t.id, 10,0,d.depositid,t.amount*-1,d.date,d.period, buildings.companyid,t.changedby FROM buildings,apts,tenantinfo,tenant_bad t,deposits d WHERE buildings.id=apts.buildingid and t.tenantid=tenantinfo.id and apts.id=tenantinfo.aptid and d.id=t.depositid;
+ALTER TABLE tenantinfo ADD COLUMN IF NOT EXISTS next_increase date default null;
+update expenseentry,recon_temp SET expenseentry.reconciled=recon_temp.reconciled WHERE expenseentry.recordtype=10 and expenseentry.recordid=recon_temp.recordid;
+drop table recon_temp;

@@ -1,0 +1,22 @@
+-- 2.08.27: extra legal form fields again, charge accounts, empty payment lines
+DROP TABLE IF EXISTS legalform_fields;
+CREATE TABLE IF NOT EXISTS legalform_fields (
+  form varchar(20) NOT NULL,
+  province int(11) NOT NULL,
+  pdf_field_name varchar(255) NOT NULL,
+  field_type varchar(36) NOT NULL,
+  field_extra mediumtext NOT NULL,
+  label varchar(255) NOT NULL,
+  pos tinyint NOT NULL DEFAULT 0,
+  UNIQUE KEY form (form,province,pdf_field_name)
+);
+CREATE TABLE IF NOT EXISTS workorder_log (
+  id int(11) NOT NULL AUTO_INCREMENT,
+  added timestamp NOT NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,
+  entry mediumtext,
+  username varchar(255) DEFAULT NULL,
+  todoid int(11) NOT NULL,
+  PRIMARY KEY (id)
+);
+UPDATE chargetenant t,chargelist l set t.debit_id=l.debit_id, t.credit_id=l.credit_id where t.chargeid=l.id;
+delete from expenseentry where recordtype=1 and amount=0;

@@ -1,0 +1,26 @@
+-- 2.08.31: company contact details, parking and GST accounts, unique deposit and invoice numbers
+ALTER TABLE companies ADD COLUMN IF NOT EXISTS email varchar(100) NOT NULL DEFAULT '';
+ALTER TABLE companies ADD COLUMN IF NOT EXISTS phone varchar(20) NOT NULL DEFAULT '';
+ALTER TABLE companies ADD COLUMN IF NOT EXISTS fax varchar(20) NOT NULL DEFAULT '';
+ALTER TABLE lease_information ADD COLUMN IF NOT EXISTS area double(10,2) NOT NULL DEFAULT 0;
+ALTER TABLE lease_information ADD COLUMN IF NOT EXISTS rate double(10,4) NOT NULL DEFAULT 0;
+UPDATE lease_information l,tenantinfo t,apts a set l.area=a.area,l.rate=l.amount/a.area where l.tenantid=t.id and t.aptid=a.id;
+ALTER TABLE companies ADD COLUMN IF NOT EXISTS parking_income int NOT NULL DEFAULT 0;
+update companies set parking_income=rent_income;
+ALTER TABLE buildings ADD COLUMN IF NOT EXISTS parkingincomeid int NOT NULL DEFAULT 0;
+update buildings set parkingincomeid=rentincomeid;
+ALTER TABLE buildings ADD COLUMN IF NOT EXISTS separate_parking tinyint NOT NULL DEFAULT 0;
+ALTER TABLE companies ADD COLUMN IF NOT EXISTS gst_paid int NOT NULL DEFAULT 0;
+UPDATE companies set gst_paid=prop_custom1;
+ALTER TABLE parking MODIFY COLUMN IF EXISTS Location enum('Indoor','Outdoor','Covered','Garage') DEFAULT NULL;
+ALTER TABLE deposits MODIFY COLUMN IF EXISTS ItemNumber varchar(25);
+CREATE TEMPORARY TABLE fix_deposits AS select itemnumber from deposits group by itemnumber having count(*) > 1;
+set @i=1;
+update deposits set itemnumber=concat(itemnumber,'-',@i:=@i+1) where itemnumber in (select itemnumber from fix_deposits);
+ALTER TABLE deposits ADD UNIQUE KEY IF NOT EXISTS itemnumber (itemnumber,companyid,depositid);
+CREATE TEMPORARY TABLE fix_invoices AS select itemnumber from invoices group by itemnumber having count(*) > 1;
+set @i=1;
+update invoices set itemnumber=concat(itemnumber,'-',@i:=@i+1) where itemnumber in (select itemnumber from fix_invoices);
+ALTER TABLE invoices ADD UNIQUE KEY IF NOT EXISTS itemnumber_2 (itemnumber,companyid,vendorid);
+ALTER TABLE companies ADD COLUMN IF NOT EXISTS website varchar(100) NOT NULL DEFAULT '';
+UPDATE tenanthistory t, expenseentry e,companies c set e.chartid=c.rent_rec,e.recordid2=0,t.depositid=-1 where t.code=10 and e.recordid=t.id and e.recordtype=10 and c.id=e.companyid and e.chartid in (c.bankid,c.lmr_credit);

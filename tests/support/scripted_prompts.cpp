@@ -1,0 +1,58 @@
+#include "tests/support/scripted_prompts.h"
+
+namespace ht::test {
+
+ScriptedPrompts::ScriptedPrompts()
+{
+    PromptService::setHandler([this](const PromptRequest& r) { return answer(r); });
+}
+
+ScriptedPrompts::~ScriptedPrompts() { PromptService::setHandler({}); }
+
+void ScriptedPrompts::answerNext(int answer)
+{
+    QMutexLocker lock(&m_mutex);
+    m_answers.push_back(answer);
+}
+
+std::vector<PromptRequest> ScriptedPrompts::shown() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_shown;
+}
+
+QStringList ScriptedPrompts::texts() const
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList out;
+    for (const auto& r : m_shown)
+        out << r.text;
+    return out;
+}
+
+void ScriptedPrompts::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_shown.clear();
+    m_answers.clear();
+}
+
+int ScriptedPrompts::answer(const PromptRequest& request)
+{
+    QMutexLocker lock(&m_mutex);
+    m_shown.push_back(request);
+    if (!m_answers.empty()) {
+        const int a = m_answers.front();
+        m_answers.pop_front();
+        return a;
+    }
+    switch (request.buttons) {
+    case PromptButtons::YesNo:
+    case PromptButtons::YesNoCancel: return IDYES;
+    case PromptButtons::RetryCancel: return IDRETRY;
+    case PromptButtons::AbortRetryIgnore: return IDABORT;
+    default: return IDOK;
+    }
+}
+
+}  // namespace ht::test

@@ -1,0 +1,33 @@
+#pragma once
+// Stands in for the user at every message box while alive: records each
+// prompt and answers from a script (IDOK / the first button by default).
+
+#include "platform/prompt_service.h"
+
+#include <QMutex>
+#include <deque>
+#include <vector>
+
+namespace ht::test {
+
+class ScriptedPrompts {
+public:
+    ScriptedPrompts();
+    ~ScriptedPrompts();
+    ScriptedPrompts(const ScriptedPrompts&) = delete;
+    ScriptedPrompts& operator=(const ScriptedPrompts&) = delete;
+
+    // The next prompt gets this answer; unscripted prompts get their default.
+    void answerNext(int answer);
+    std::vector<PromptRequest> shown() const;
+    QStringList texts() const;
+    void clear();
+
+private:
+    int answer(const PromptRequest& request);
+    mutable QMutex m_mutex;
+    std::deque<int> m_answers;
+    std::vector<PromptRequest> m_shown;
+};
+
+}  // namespace ht::test
