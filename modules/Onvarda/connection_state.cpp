@@ -1,0 +1,113 @@
+#include "modules/Onvarda/connection_state.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace ht::onvarda {
+namespace {
+
+const QString kName = QStringLiteral(R"((`[^`]+`|[\w$]+))");
+
+QString bareName(QString name)
+{
+    if (name.startsWith(QLatin1Char('`')))
+        name = name.mid(1, name.size() - 2);
+    return name.toLower();
+}
+
+QRegularExpression pattern(const QString& text)
+{
+    return QRegularExpression(QStringLiteral("^") + text, QRegularExpression::CaseInsensitiveOption);
+}
+
+// The temporary table a statement creates; empty for any other statement.
+QString createdTemporaryTable(const QString& statement)
+{
+    static const QRegularExpression create =
+        pattern(QStringLiteral(R"(CREATE\s+TEMPORARY\s+TABLE\s+(?:IF\s+NOT\s+EXISTS\s+)?)") + kName);
+    const auto match = create.match(statement);
+    return match.hasMatch() ? bareName(match.captured(1)) : QString();
+}
+
+// The tables named by "DROP [TEMPORARY] TABLE [IF EXISTS] a, b"; empty for any other statement.
+QStringList droppedTables(const QString& statement, bool& temporaryOnly)
+{
+    static const QRegularExpression drop =
+        pattern(QStringLiteral(R"(DROP\s+(TEMPORARY\s+)?TABLES?\s+(?:IF\s+EXISTS\s+)?(.*)$)"));
+    const auto match = drop.match(statement.trimmed());
+    if (!match.hasMatch())
+        return {};
+    temporaryOnly = !match.captured(1).isEmpty();
+    QStringList names;
+    for (const QString& part : match.captured(2).split(QLatin1Char(',')))
+        names << bareName(part.trimmed());
+    return names;
+}
+
+// The one table that a single-table INSERT, REPLACE, UPDATE, DELETE, TRUNCATE
+// or ALTER writes to; empty when the statement is none of those or names several tables.
+QString writtenTable(const QString& statement)
+{
+    static const QRegularExpression insert =
+        pattern(QStringLiteral(R"((?:INSERT|REPLACE)\s+(?:(?:LOW_PRIORITY|DELAYED|HIGH_PRIORITY|IGNORE)\s+)*)"
+                               R"((?:INTO\s+)?)") +
+                kName);
+    static const QRegularExpression update = pattern(QStringLiteral(R"(UPDATE\s+(?:(?:LOW_PRIORITY|IGNORE)\s+)*)") +
+                                                     kName + QStringLiteral(R"(\s+(?:(?:AS\s+)?\w+\s+)?SET\b)"));
+    static const QRegularExpression remove(
+        QStringLiteral(R"(^DELETE\s+(?:(?:LOW_PRIORITY|QUICK|IGNORE)\s+)*FROM\s+)") + kName +
+            QStringLiteral(R"((?:\s+(?:WHERE|ORDER|LIMIT|RETURNING)\b.*|\s*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression truncate = pattern(QStringLiteral(R"(TRUNCATE\s+(?:TABLE\s+)?)") + kName);
+    static const QRegularExpression alter = pattern(QStringLiteral(R"(ALTER\s+TABLE\s+)") + kName);
+    for (const QRegularExpression* re : {&insert, &update, &remove, &truncate, &alter}) {
+        const auto match = re->match(statement);
+        if (match.hasMatch())
+            return bareName(match.captured(1));
+    }
+    return {};
+}
+
+bool setsSessionState(const QString& statement)
+{
+    static const QRegularExpression set =
+        pattern(QStringLiteral(R"(SET\s+(?!GLOBAL\b|PASSWORD\b|ROLE\b|DEFAULT\s+ROLE\b))"));
+    static const QRegularExpression select = pattern(QStringLiteral(R"(SELECT\b)"));
+    return set.match(statement).hasMatch() || select.match(statement).hasMatch();
+}
+
+}  // namespace
+
+QStringList connectionStateStatements(const QStringList& finished)
+{
+    QStringList replay;
+    QSet<QString> temporary;
+    for (const QString& statement : finished) {
+        if (const QString created = createdTemporaryTable(statement); !created.isEmpty()) {
+            temporary.insert(created);
+            replay << statement;
+            continue;
+        }
+        bool temporaryOnly = false;
+        if (const QStringList dropped = droppedTables(statement, temporaryOnly); !dropped.isEmpty()) {
+            bool allTemporary = true;
+            for (const QString& name : dropped)
+                allTemporary = allTemporary && temporary.contains(name);
+            if (temporaryOnly || allTemporary) {
+                for (const QString& name : dropped)
+                    temporary.remove(name);
+                replay << statement;
+            }
+            continue;
+        }
+        if (setsSessionState(statement)) {
+            replay << statement;
+            continue;
+        }
+        if (const QString written = writtenTable(statement); !written.isEmpty() && temporary.contains(written))
+            replay << statement;
+    }
+    return replay;
+}
+
+}  // namespace ht::onvarda

@@ -1,0 +1,146 @@
+#include "modules/Onvarda/form_cache_migration.h"
+
+#include "core/db/dbperm.h"
+#include "core/text/number.h"
+#include "core/text/string_printf.h"
+#include "core/util/temp_directory.h"
+#include "modules/Onvarda/form_package.h"
+#include "modules/Onvarda/zip_package.h"
+#include "platform/prompt_service.h"
+
+namespace ht::onvarda {
+namespace {
+
+const QString kFormCache = QString::fromLatin1("form_cache");
+
+QString hexLiteral(const QByteArray& bytes)
+{
+    return QString::fromLatin1("X'") + QString::fromLatin1(bytes.toHex()) + QLatin1Char('\'');
+}
+
+int formCacheState(const DBPERM& session) { return CNumber::parseInt(session.options.value(kFormCache)); }
+
+}  // namespace
+
+QString FormCacheMigration::question()
+{
+    return QString::fromLatin1(
+        "Habitrack has a new feature that will save space and speed up many legal form processing called the "
+        "'Form Cache'.\n\nTo apply this update, you need to on the same network as the server (i.e. in the same "
+        "office). This update may also take some time to apply and will affect your computer's performance during "
+        "that time.\n\nWould you like to perform this update now? If you select no, you will be asked to perform "
+        "this update later.");
+}
+
+QByteArray FormCacheMigration::misplacedOptionsName()
+{
+    return (GetTempDirectory() + QString::fromLatin1("options.txt")).mid(3).toUtf8();
+}
+
+void FormCacheMigration::run()
+{
+    if (formCacheState(m_session) < 1 && !convert())
+        return;
+    const int state = formCacheState(m_session);
+    if (state == 1 || state == 2)
+        repair();
+}
+
+bool FormCacheMigration::convert()
+{
+    if (ht::PromptService::show(question(), ht::PromptButtons::YesNo, ht::PromptIcon::Question) != ht::IDYES)
+        return false;
+
+    CResultSet notes =
+        m_session.MakeResultSet(QString::fromLatin1("SELECT note,id FROM notes WHERE TableID IN(5000,5001)"));
+    while (CRow row = notes.GetNextRow()) {
+        const QByteArray note = row.GetMBS(0);
+        if (!note.isEmpty())
+            convertNote(note, row(1).intVal());
+    }
+    // Compressing the other notes and recording it are one transaction: done
+    // twice, the notes would be compressed twice and unreadable.
+    return setFormCache(QString::fromLatin1("1"),
+                        QString::fromLatin1("UPDATE notes SET note=COMPRESS(note), lastchange=lastchange WHERE "
+                                            "tableid < 5000"));
+}
+
+void FormCacheMigration::convertNote(const QByteArray& note, int id)
+{
+    std::optional<DetachedForm> form;
+    try {
+        form = detachBlankForm(note);
+    } catch (const ZipError&) {
+        return;  // not a package this migration can read: left as it is
+    }
+    if (!form)
+        return;
+    // The package may only lose its PDF once the cache holds it.
+    if (!m_cached.contains(form->digest) && !storeInCache(form->digest, form->pdf))
+        return;
+    writeNote(id, form->package);
+}
+
+bool FormCacheMigration::storeInCache(const QString& digest, const QByteArray& pdf)
+{
+    QString sql;
+    StringPrintf(sql, QString::fromLatin1("REPLACE INTO legalform_cache SET file_hash='%s', file=COMPRESS(%s)"), digest,
+                 hexLiteral(pdf));
+    m_session.PerformQuickQuery(sql);
+    if (m_session.LastError() != 0)
+        return false;
+    m_cached.insert(digest);
+    return true;
+}
+
+void FormCacheMigration::writeNote(int id, const QByteArray& package)
+{
+    QString sql;
+    StringPrintf(sql, QString::fromLatin1("UPDATE notes SET note=%s,lastchange=lastchange WHERE id='%d'"),
+                 hexLiteral(package), id);
+    m_session.PerformQuery(sql, nullptr, 1);
+}
+
+void FormCacheMigration::repair()
+{
+    m_session.PerformQuery(QString::fromLatin1("OPTIMIZE TABLE notes"), nullptr, 1);
+    const QByteArray misplaced = misplacedOptionsName();
+    CResultSet notes = m_session.MakeResultSet(QString::fromLatin1(
+        "SELECT note,id FROM notes WHERE TableID IN(5000,5001) and length(note) > 0 and lastchange >= '2007-05-01'"));
+    while (CRow row = notes.GetNextRow()) {
+        const QByteArray note = row.GetMBS(0);
+        if (note.isEmpty())
+            continue;
+        try {
+            if (const auto repaired = repairFormPackage(note, misplaced))
+                writeNote(row(1).intVal(), *repaired);
+        } catch (const ZipError& error) {
+            ht::PromptService::show(QString::fromStdString(error.what()));
+        }
+    }
+    setFormCache(QString::fromLatin1("3"));
+}
+
+bool FormCacheMigration::setFormCache(const QString& value, const QString& statementBefore)
+{
+    // Statements of one transaction go through PerformQuickQuery: a lost
+    // connection must end the transaction, not be retried on a new one.
+    const auto run = [&](const QString& sql) {
+        m_session.PerformQuickQuery(sql);
+        return m_session.LastError() == 0;
+    };
+    QString insert;
+    StringPrintf(insert, QString::fromLatin1("INSERT INTO options set name='form_cache', value='%s'"), value);
+    const bool done = run(QString::fromLatin1("START TRANSACTION")) &&
+                      (statementBefore.isEmpty() || run(statementBefore)) &&
+                      run(QString::fromLatin1("DELETE FROM options where name='form_cache'")) && run(insert) &&
+                      run(QString::fromLatin1("COMMIT"));
+    if (!done) {
+        run(QString::fromLatin1("ROLLBACK"));
+        return false;
+    }
+    m_session.options.insert(kFormCache, value);
+    return true;
+}
+
+}  // namespace ht::onvarda

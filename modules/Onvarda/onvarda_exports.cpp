@@ -1,0 +1,45 @@
+// The exports of the Onvarda module that the main program binds by name.
+
+#include "core/db/dbperm.h"
+#include "modules/Onvarda/schema_step_runner.h"
+#include "modules/Onvarda/schema_upgrade_log.h"
+#include "modules/Onvarda/startup_upgrade.h"
+#include "modules/Onvarda/upgrade_lock.h"
+
+#define ONVARDA_EXPORT extern "C" __attribute__((visibility("default")))
+
+class QWidget;
+
+// Brings the database up to the client's schema; called once per start, right
+// after login. Never stops the start-up: always 0.
+ONVARDA_EXPORT int OnStartupBlock(DBPERM* session, QWidget* /*mainWindow*/)
+{
+    if (!session)
+        return 0;
+    // The "habitrack" URL scheme is not registered here yet: that comes with the module's link entry points.
+    ht::onvarda::runStartupUpgrade(*session);
+    return 0;
+}
+
+// One step of the schema table, with the upgrade's lock and log. Always 0.
+ONVARDA_EXPORT int RunSchemaStep(QString probe, QString version, QString script, DBPERM* session)
+{
+    if (!session)
+        return 0;
+    ht::onvarda::UpgradeLock lock(*session, 600);
+    if (!lock.acquired())
+        return 0;
+    ht::onvarda::SchemaUpgradeLog log(*session);
+    if (!log.load())
+        return 0;
+    ht::onvarda::SchemaStepRunner runner(*session, log, ht::onvarda::defaultScriptsFolder());
+    runner.run({script, version, probe});
+    return 0;
+}
+
+// Stores the settings map's `db_version` in the `options` table.
+ONVARDA_EXPORT void WriteDbVersion(DBPERM* session)
+{
+    if (session)
+        ht::onvarda::writeDbVersion(*session);
+}

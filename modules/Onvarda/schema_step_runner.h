@@ -1,0 +1,53 @@
+#pragma once
+// Runs one step of the schema table: decides by the stored and the database's
+// versions, the probe and the upgrade log whether the step's script runs, then
+// runs its statements one by one, recording each finished statement together
+// with its effect, so that a step is never run twice and a step that stopped
+// halfway goes on where it stopped.
+
+#include "modules/Onvarda/schema_steps.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class DBPERM;
+
+namespace ht::onvarda {
+
+class SchemaUpgradeLog;
+
+// Called before statement `index` (from 0) of `script` runs; false stops the
+// upgrade there as if the program had ended.
+using StatementHook = std::function<bool(const QString& script, int index)>;
+
+// The folder of the installed scripts: <program folder>/sql/scripts.
+QString defaultScriptsFolder();
+
+// The text of script "#NNN" (file NNN.sql of `folder`); none when it cannot be read.
+std::optional<QString> loadScript(const QString& folder, const QString& script);
+
+class SchemaStepRunner {
+public:
+    enum class Result { Done, Stopped };
+
+    SchemaStepRunner(DBPERM& session, SchemaUpgradeLog& log, QString scriptsFolder, StatementHook hook = {});
+
+    // Stopped: the connection was lost, the log could not be written, the
+    // script is missing or the hook stopped it; nothing more may run.
+    Result run(const SchemaStep& step);
+
+private:
+    QStringList versionStatements(const QString& version) const;
+    Result runUnlogged(const QStringList& statements);
+    Result runLogged(const SchemaStep& step, const QStringList& statements, int first);
+    bool runQuick(const QString& sql);
+
+    DBPERM& m_session;
+    SchemaUpgradeLog& m_log;
+    QString m_scriptsFolder;
+    StatementHook m_hook;
+};
+
+}  // namespace ht::onvarda

@@ -1,0 +1,77 @@
+#include "modules/Onvarda/schema_upgrade_log.h"
+
+#include "core/db/dbperm.h"
+#include "core/text/string_printf.h"
+
+namespace ht::onvarda {
+namespace {
+
+const QString kCreate = QString::fromLatin1(
+    "CREATE TABLE IF NOT EXISTS schema_upgrade_log ("
+    "script varchar(10) NOT NULL PRIMARY KEY, "
+    "version varchar(10) NOT NULL DEFAULT '', "
+    "statements_done int NOT NULL DEFAULT 0, "
+    "finished tinyint NOT NULL DEFAULT 0, "
+    "finished_at datetime DEFAULT NULL"
+    ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+
+QString escaped(QString text)
+{
+    DBPERM::EscapeString(text);
+    return text;
+}
+
+}  // namespace
+
+bool SchemaUpgradeLog::load()
+{
+    m_entries.clear();
+    m_session.PerformQuickQuery(kCreate);
+    if (m_session.LastError() != 0)
+        return false;
+    const QString select = QString::fromLatin1("SELECT script, statements_done, finished FROM schema_upgrade_log");
+    m_session.PerformQuickQuery(select);
+    if (m_session.LastError() != 0)
+        return false;
+    CResultSet rows = m_session.GetResult(select);
+    while (CRow row = rows.GetNextRow())
+        m_entries.insert(row(0).str(), Entry{row(1).intVal(), row(2).intVal() != 0});
+    return true;
+}
+
+std::optional<SchemaUpgradeLog::Entry> SchemaUpgradeLog::entry(const QString& script) const
+{
+    const auto found = m_entries.constFind(script);
+    if (found == m_entries.cend())
+        return std::nullopt;
+    return *found;
+}
+
+bool SchemaUpgradeLog::recordProgress(const QString& script, const QString& version, int statementsDone)
+{
+    return write(script, version, statementsDone, false);
+}
+
+bool SchemaUpgradeLog::recordFinished(const QString& script, const QString& version, int statementsDone)
+{
+    return write(script, version, statementsDone, true);
+}
+
+bool SchemaUpgradeLog::write(const QString& script, const QString& version, int statementsDone, bool finished)
+{
+    QString sql;
+    StringPrintf(sql,
+                 QString::fromLatin1("INSERT INTO schema_upgrade_log (script, version, statements_done, finished, "
+                                     "finished_at) VALUES ('%s', '%s', %d, %d, %s) ON DUPLICATE KEY UPDATE "
+                                     "version=VALUES(version), statements_done=VALUES(statements_done), "
+                                     "finished=VALUES(finished), finished_at=VALUES(finished_at)"),
+                 escaped(script), escaped(version), statementsDone, finished ? 1 : 0,
+                 finished ? QString::fromLatin1("NOW()") : QString::fromLatin1("NULL"));
+    m_session.PerformQuickQuery(sql);
+    if (m_session.LastError() != 0)
+        return false;
+    m_entries.insert(script, Entry{statementsDone, finished});
+    return true;
+}
+
+}  // namespace ht::onvarda

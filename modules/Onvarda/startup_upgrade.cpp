@@ -1,0 +1,100 @@
+#include "modules/Onvarda/startup_upgrade.h"
+
+#include "core/db/dbperm.h"
+#include "core/text/number.h"
+#include "core/text/string_printf.h"
+#include "modules/Onvarda/form_cache_migration.h"
+#include "modules/Onvarda/schema_upgrade_log.h"
+#include "modules/Onvarda/schema_version.h"
+#include "modules/Onvarda/upgrade_lock.h"
+
+#include <algorithm>
+
+namespace ht::onvarda {
+namespace {
+
+const QString kDbVersion = QString::fromLatin1("db_version");
+const QString kFormCache = QString::fromLatin1("form_cache");
+
+bool stepsPending(const DBPERM& session, const std::vector<SchemaStep>& steps)
+{
+    const int stored = storedVersionNumber(session.options.value(kDbVersion));
+    return std::any_of(steps.begin(), steps.end(),
+                       [&](const SchemaStep& step) { return versionNumber(step.version) > stored; });
+}
+
+bool formCachePending(const DBPERM& session) { return CNumber::parseInt(session.options.value(kFormCache)) < 3; }
+
+// Reads the stored value of the `options` row `name` into the settings map:
+// another client may have written it since this session loaded its settings.
+bool reloadSetting(DBPERM& session, const QString& name)
+{
+    QString sql;
+    StringPrintf(sql, QString::fromLatin1("SELECT value FROM options WHERE name='%s' ORDER BY ID"), name);
+    session.PerformQuickQuery(sql);
+    if (session.LastError() != 0)
+        return false;
+    CResultSet result = session.GetResult(sql);
+    if (result.GetRowCount() <= 0) {
+        session.options.remove(name);
+        return true;
+    }
+    CRow last;
+    while (CRow row = result.GetNextRow())
+        last = row;
+    session.options.insert(name, last(0).str());
+    return true;
+}
+
+}  // namespace
+
+UpgradeOutcome runStartupUpgrade(DBPERM& session, const StartupUpgradeOptions& options)
+{
+    const QString client = clientVersion(session);
+    if (!stepsPending(session, options.steps) && session.options.value(kDbVersion) == client &&
+        !formCachePending(session))
+        return UpgradeOutcome::UpToDate;
+
+    UpgradeLock lock(session, options.lockTimeoutSeconds);
+    if (!lock.acquired())
+        return session.LastError() == 0 ? UpgradeOutcome::LockBusy : UpgradeOutcome::Failed;
+    if (!reloadSetting(session, kDbVersion) || !reloadSetting(session, kFormCache))
+        return UpgradeOutcome::Failed;
+
+    SchemaUpgradeLog log(session);
+    if (!log.load())
+        return UpgradeOutcome::Failed;
+    SchemaStepRunner runner(session, log, options.scriptsFolder, options.beforeStatement);
+
+    const size_t before = std::min(options.steps.size(), size_t(std::max(0, options.stepsBeforeFormCache)));
+    for (size_t i = 0; i < before; ++i)
+        if (runner.run(options.steps[i]) == SchemaStepRunner::Result::Stopped)
+            return UpgradeOutcome::Stopped;
+
+    FormCacheMigration(session).run();
+    // A reconnect during the migration has lost the lock: another client may be at work now.
+    if (!lock.stillHeld())
+        return UpgradeOutcome::Stopped;
+
+    for (size_t i = before; i < options.steps.size(); ++i)
+        if (runner.run(options.steps[i]) == SchemaStepRunner::Result::Stopped)
+            return UpgradeOutcome::Stopped;
+
+    if (client != session.options.value(kDbVersion)) {
+        session.options.insert(kDbVersion, client);
+        writeDbVersion(session);
+    }
+    return UpgradeOutcome::Completed;
+}
+
+void writeDbVersion(DBPERM& session)
+{
+    QString value = session.options.value(kDbVersion);
+    DBPERM::EscapeString(value);
+    session.PerformQuery(QString::fromLatin1("DELETE FROM options WHERE name='db_version'"), nullptr, 1);
+    QString sql;
+    StringPrintf(sql, QString::fromLatin1("INSERT INTO options SET name='db_version', value='%s'"), value);
+    session.PerformQuery(sql, nullptr, 1);
+}
+
+}  // namespace ht::onvarda

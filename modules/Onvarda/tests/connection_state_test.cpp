@@ -1,0 +1,67 @@
+// Which finished statements a resumed step runs again on its new connection.
+
+#include "modules/Onvarda/connection_state.h"
+
+#include "modules/Onvarda/tests/printers.h"
+
+#include <gtest/gtest.h>
+
+namespace ht::onvarda {
+namespace {
+
+struct ReplayCase {
+    const char* name;
+    QStringList finished;
+    QStringList replayed;
+};
+
+void PrintTo(const ReplayCase& c, std::ostream* out) { *out << c.name; }
+
+class ConnectionState : public ::testing::TestWithParam<ReplayCase> {};
+
+TEST_P(ConnectionState, ReplaysOnlyWhatBuiltTheConnectionsState)
+{
+    const ReplayCase& c = GetParam();
+    EXPECT_EQ(c.replayed, connectionStateStatements(c.finished)) << c.name;
+}
+
+const ReplayCase kCases[] = {
+    {"stored data is never replayed",
+     {"UPDATE chargelist set debit_id=debit_id+1 WHERE debit_id >= 7",
+      "ALTER TABLE codes ADD COLUMN IF NOT EXISTS x int", "INSERT INTO labels (recordtype) VALUES (0)",
+      "DELETE FROM tenant_unit WHERE startdate=enddate", "TRUNCATE labels", "DROP TABLE IF EXISTS increaseinfo",
+      "CREATE TABLE IF NOT EXISTS t (id int)"},
+     {}},
+    {"temporary table with its rows",
+     {"CREATE TEMPORARY TABLE reconciled_list (recordid int)",
+      "insert into reconciled_list (recordid) select id from expenseentry",
+      "UPDATE expenseentry e,reconciled_list r set e.reconciled=1 where e.id=r.recordid"},
+     {"CREATE TEMPORARY TABLE reconciled_list (recordid int)",
+      "insert into reconciled_list (recordid) select id from expenseentry"}},
+    {"single-table changes of a temporary table",
+     {"CREATE TEMPORARY TABLE f AS SELECT id FROM expenseentry", "ALTER TABLE f ADD PRIMARY KEY IF NOT EXISTS id (id)",
+      "DELETE FROM f WHERE id > 3", "UPDATE f SET id = id + 1 WHERE id = 1", "UPDATE `F` x SET id = 2",
+      "DELETE expenseentry FROM f, expenseentry WHERE expenseentry.id = f.id"},
+     {"CREATE TEMPORARY TABLE f AS SELECT id FROM expenseentry", "ALTER TABLE f ADD PRIMARY KEY IF NOT EXISTS id (id)",
+      "DELETE FROM f WHERE id > 3", "UPDATE f SET id = id + 1 WHERE id = 1", "UPDATE `F` x SET id = 2"}},
+    {"dropped temporary tables, also by plain DROP TABLE",
+     {"CREATE TEMPORARY TABLE fixtemp (ID int) select id from apts",
+      "UPDATE apts SET name = concat(name, '-', id) WHERE ID IN (select ID from fixtemp)", "DROP TABLE fixtemp",
+      "insert into fixtemp values (1)", "drop temporary table if exists asdf"},
+     {"CREATE TEMPORARY TABLE fixtemp (ID int) select id from apts", "DROP TABLE fixtemp",
+      "drop temporary table if exists asdf"}},
+    {"variables and session settings",
+     {"SELECT value into @global_temp from options where name='GlobalAccounting'", "set @i=1",
+      "update deposits set itemnumber=concat(itemnumber,'-',@i:=@i+1)", "SET SESSION sql_mode=''", "SET GLOBAL x=1"},
+     {"SELECT value into @global_temp from options where name='GlobalAccounting'", "set @i=1",
+      "SET SESSION sql_mode=''"}},
+    {"a stored table of a temporary table's name after it was dropped",
+     {"CREATE TEMPORARY TABLE t AS SELECT 1", "DROP TEMPORARY TABLE t", "INSERT INTO t VALUES (2)"},
+     {"CREATE TEMPORARY TABLE t AS SELECT 1", "DROP TEMPORARY TABLE t"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConnectionState, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<ReplayCase>& info) { return std::to_string(info.index); });
+
+}  // namespace
+}  // namespace ht::onvarda

@@ -1,0 +1,121 @@
+#include "modules/Onvarda/tests/onvarda_test_support.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/sql_script.h"
+#include "core/modules/module_loader.h"
+#include "platform/app_folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace ht::onvarda::test {
+namespace {
+
+QString readText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return QString::fromUtf8(file.readAll());
+}
+
+QString quoted(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
+}  // namespace
+
+void loadNewInstallation(const QString& database)
+{
+    ht::test::AdminConnection admin(database);
+    const QDir sql(ht::programFolder() + QStringLiteral("/sql"));
+    for (const char* file : {"base.sql", "base_routines.sql", "scripts/100.sql", "scripts/102.sql"})
+        for (const QString& statement : ht::splitSqlScript(readText(sql.filePath(QString::fromLatin1(file)))))
+            admin.exec(statement);
+}
+
+void setClientVersion(DBPERM& session, const QString& version)
+{
+    const QStringList parts = version.split(QLatin1Char('.'));
+    session.options.insert(QStringLiteral("client_version_major"), parts.value(0));
+    session.options.insert(QStringLiteral("client_version_minor"), parts.value(1));
+    session.options.insert(QStringLiteral("client_version_revision"), parts.value(2));
+}
+
+int callOnStartupBlock(DBPERM& session)
+{
+    HMODULE module = nullptr;
+    LoadDll(module, QStringLiteral("Onvarda"));
+    using StartupBlockFn = int (*)(DBPERM*, QWidget*);
+    const auto startupBlock =
+        reinterpret_cast<StartupBlockFn>(LoadFunction(module, QStringLiteral("OnStartupBlock"), false));
+    if (!startupBlock)
+        throw std::runtime_error("Onvarda.so or its OnStartupBlock cannot be loaded");
+    const int result = startupBlock(&session, nullptr);
+    FreeDll(module);
+    return result;
+}
+
+QString schemaDescription(ht::test::AdminConnection& admin, const QString& database)
+{
+    admin.exec(QStringLiteral("SET @db = ") + quoted(database));
+    QStringList lines;
+    const QString queries = readText(QStringLiteral(ONVARDA_TEST_DATA "/schema_description.sql"));
+    for (const QString& query : ht::splitSqlScript(queries))
+        for (const QStringList& row : admin.rows(query))
+            lines << row.value(0);
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString checkedInSchemaDescription() { return readText(QStringLiteral(ONVARDA_TEST_DATA "/schema_3.00.35.txt")); }
+
+DatabaseSnapshot snapshot(ht::test::AdminConnection& admin, const QString& database)
+{
+    DatabaseSnapshot shot;
+    shot.schema = schemaDescription(admin, database);
+    const auto tables = admin.rows(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE "
+                                                  "table_schema = %1 AND table_type = 'BASE TABLE'")
+                                       .arg(quoted(database)));
+    for (const QStringList& table : tables)
+        shot.rowCounts.insert(
+            table.value(0).toLower(),
+            admin.value(QStringLiteral("SELECT COUNT(*) FROM `%1`.`%2`").arg(database, table.value(0))));
+    for (const QStringList& row : admin.rows(QStringLiteral("SELECT name, value, IFNULL(user, '') FROM `%1`.options "
+                                                            "ORDER BY 1, 2, 3")
+                                                 .arg(database)))
+        shot.options << row.join(QLatin1Char('|'));
+    return shot;
+}
+
+void expectSameDatabase(const DatabaseSnapshot& before, const DatabaseSnapshot& after)
+{
+    const QStringList was = before.schema.split(QLatin1Char('\n')), is = after.schema.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < std::max(was.size(), is.size()); ++i)
+        if (was.value(i) != is.value(i)) {
+            ADD_FAILURE() << "schema line " << i + 1 << " was \"" << was.value(i).toStdString() << "\", is \""
+                          << is.value(i).toStdString() << '"';
+            break;
+        }
+    for (auto it = before.rowCounts.cbegin(); it != before.rowCounts.cend(); ++it)
+        EXPECT_EQ(it.value().toStdString(), after.rowCounts.value(it.key()).toStdString())
+            << "rows of " << it.key().toStdString();
+    EXPECT_EQ(before.rowCounts.keys(), after.rowCounts.keys());
+    EXPECT_EQ(before.options.join(QLatin1Char('\n')).toStdString(),
+              after.options.join(QLatin1Char('\n')).toStdString());
+}
+
+void ScratchScripts::write(const QString& script, const QString& text)
+{
+    QString number = script;
+    number.remove(QLatin1Char('#'));
+    QFile file(QDir(m_dir.path()).filePath(number + QStringLiteral(".sql")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
+        throw std::runtime_error("cannot write a scratch script");
+}
+
+}  // namespace ht::onvarda::test

@@ -1,0 +1,55 @@
+#pragma once
+// Helpers of the Onvarda tests: new-installation databases, the module's
+// exports through the module loader, schema snapshots and scratch scripts.
+
+#include "modules/Onvarda/tests/printers.h"
+#include "tests/support/admin_connection.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class DBPERM;
+
+namespace ht::onvarda::test {
+
+// Loads into `database` what a new installation has before the first start:
+// base tables, routines and scripts 100 and 102 from the program folder.
+// Throws std::runtime_error with the failing statement.
+void loadNewInstallation(const QString& database);
+
+// Puts the running client's version into the session's settings, as the main program does at login.
+void setClientVersion(DBPERM& session, const QString& version);
+
+// Calls the exported OnStartupBlock of Onvarda.so, bound by name like the main program does.
+int callOnStartupBlock(DBPERM& session);
+
+// The schema of `database` as the checked-in description writes it (data/schema_description.sql).
+QString schemaDescription(ht::test::AdminConnection& admin, const QString& database);
+QString checkedInSchemaDescription();
+
+// Everything that must not change when an upgraded database is upgraded again:
+// the schema description, every table's row count and the `options` rows
+// (their names, values and users).
+struct DatabaseSnapshot {
+    QString schema;
+    QMap<QString, QString> rowCounts;
+    QStringList options;
+    bool operator==(const DatabaseSnapshot&) const = default;
+};
+DatabaseSnapshot snapshot(ht::test::AdminConnection& admin, const QString& database);
+// Expects equal snapshots, naming the first difference of each part.
+void expectSameDatabase(const DatabaseSnapshot& before, const DatabaseSnapshot& after);
+
+// A folder of scratch scripts: write("#901", text) makes 901.sql.
+class ScratchScripts {
+public:
+    QString folder() const { return m_dir.path(); }
+    void write(const QString& script, const QString& text);
+
+private:
+    QTemporaryDir m_dir;
+};
+
+}  // namespace ht::onvarda::test

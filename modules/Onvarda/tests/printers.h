@@ -1,0 +1,9 @@
+#pragma once
+// Readable texts and bytes in the failure messages of the tests.
+
+#include <QByteArray>
+#include <QString>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QByteArray& bytes, std::ostream* out) { *out << "bytes " << bytes.toHex().toStdString(); }

@@ -1,0 +1,29 @@
+#pragma once
+// Zip archives for the tests, made and read with libzip directly.
+
+#include "modules/Onvarda/tests/printers.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace ht::onvarda::test {
+
+struct ZipContent {
+    QByteArray comment;
+    QMap<QByteArray, QByteArray> members;  // name -> bytes
+};
+
+QByteArray buildZip(const QByteArray& comment, const std::vector<std::pair<QByteArray, QByteArray>>& members);
+ZipContent readZip(const QByteArray& archive);
+
+// An FDF as the legal-forms module saves it (UTF-16LE), naming `pdfPath` as its form.
+QByteArray fdfNaming(const QString& pdfPath);
+
+// A saved-form package: comment "form.fdf", the FDF naming `pdfPath`, and the
+// blank form under `pdfMember` when that is not empty.
+QByteArray savedFormPackage(const QString& pdfPath, const QByteArray& pdfMember, const QByteArray& pdf);
+
+}  // namespace ht::onvarda::test

@@ -1,0 +1,141 @@
+#include "modules/Onvarda/zip_package.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <zip.h>
+
+namespace ht::onvarda {
+namespace {
+
+[[noreturn]] void fail(const char* what, zip_error_t* error)
+{
+    const std::string message = std::string(what) + ": " + (error ? zip_error_strerror(error) : "zip error");
+    throw ZipError(message);
+}
+
+}  // namespace
+
+ZipPackage::ZipPackage(const QByteArray& bytes)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    // The source owns a copy: when the archive is rewritten, libzip may keep
+    // parts of the first buffer in the new one and free them with it.
+    void* copy = std::malloc(size_t(std::max<qsizetype>(bytes.size(), 1)));
+    if (!copy)
+        throw ZipError("out of memory");
+    std::memcpy(copy, bytes.constData(), size_t(bytes.size()));
+    m_source = zip_source_buffer_create(copy, zip_uint64_t(bytes.size()), 1, &error);
+    if (!m_source) {
+        std::free(copy);
+        zip_error_fini(&error);
+        throw ZipError("cannot read the package");
+    }
+    m_archive = zip_open_from_source(m_source, 0, &error);
+    if (!m_archive) {
+        zip_source_free(m_source);
+        m_source = nullptr;
+        const std::string message = std::string("not a zip package: ") + zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw ZipError(message);
+    }
+    zip_error_fini(&error);
+    // Kept past zip_close, which writes the new archive into it.
+    zip_source_keep(m_source);
+}
+
+ZipPackage::~ZipPackage()
+{
+    if (m_archive)
+        zip_discard(m_archive);
+    if (m_source)
+        zip_source_free(m_source);
+}
+
+QByteArray ZipPackage::comment() const
+{
+    int length = 0;
+    const char* text = zip_get_archive_comment(m_archive, &length, ZIP_FL_ENC_RAW);
+    return text ? QByteArray(text, length) : QByteArray();
+}
+
+long long ZipPackage::index(const QByteArray& name) const
+{
+    if (name.isEmpty())
+        return -1;
+    return zip_name_locate(m_archive, name.constData(), ZIP_FL_ENC_RAW);
+}
+
+bool ZipPackage::contains(const QByteArray& name) const { return index(name) >= 0; }
+
+QByteArray ZipPackage::read(const QByteArray& name) const
+{
+    const long long at = index(name);
+    if (at < 0)
+        throw ZipError("no member " + name.toStdString());
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_archive, zip_uint64_t(at), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        fail("cannot read a member", zip_get_error(m_archive));
+    zip_file_t* file = zip_fopen_index(m_archive, zip_uint64_t(at), 0);
+    if (!file)
+        fail("cannot open a member", zip_get_error(m_archive));
+    QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
+    const zip_int64_t got = zip_fread(file, data.data(), stat.size);
+    zip_fclose(file);
+    if (got < 0 || zip_uint64_t(got) != stat.size)
+        throw ZipError("cannot read member " + name.toStdString());
+    return data;
+}
+
+void ZipPackage::remove(const QByteArray& name)
+{
+    const long long at = index(name);
+    if (at >= 0 && zip_delete(m_archive, zip_uint64_t(at)) != 0)
+        fail("cannot remove a member", zip_get_error(m_archive));
+}
+
+void ZipPackage::add(const QByteArray& name, const QByteArray& data)
+{
+    void* copy = std::malloc(size_t(std::max<qsizetype>(data.size(), 1)));
+    if (!copy)
+        throw ZipError("out of memory");
+    std::memcpy(copy, data.constData(), size_t(data.size()));
+    zip_source_t* source = zip_source_buffer(m_archive, copy, zip_uint64_t(data.size()), 1);
+    if (!source) {
+        std::free(copy);
+        fail("cannot add a member", zip_get_error(m_archive));
+    }
+    const zip_int64_t at = zip_file_add(m_archive, name.constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_RAW);
+    if (at < 0) {
+        zip_source_free(source);
+        fail("cannot add a member", zip_get_error(m_archive));
+    }
+    if (zip_set_file_compression(m_archive, zip_uint64_t(at), ZIP_CM_DEFLATE, 9) != 0)
+        fail("cannot compress a member", zip_get_error(m_archive));
+}
+
+QByteArray ZipPackage::close()
+{
+    if (zip_close(m_archive) != 0)
+        fail("cannot write the package", zip_get_error(m_archive));
+    m_archive = nullptr;
+    QByteArray out;
+    if (zip_source_open(m_source) != 0)
+        fail("cannot read the written package", zip_source_error(m_source));
+    if (zip_source_seek(m_source, 0, SEEK_END) == 0) {
+        const zip_int64_t size = zip_source_tell(m_source);
+        zip_source_seek(m_source, 0, SEEK_SET);
+        if (size > 0) {
+            out.resize(qsizetype(size));
+            if (zip_source_read(m_source, out.data(), zip_uint64_t(size)) != size)
+                out.clear();
+        }
+    }
+    zip_source_close(m_source);
+    if (out.isEmpty())
+        throw ZipError("cannot read the written package");
+    return out;
+}
+
+}  // namespace ht::onvarda
