@@ -1,5 +1,6 @@
 #include "core/db/dbperm.h"
 
+#include "platform/machine_lock.h"
 #include "platform/settings_store.h"
 
 #include <optional>
@@ -135,10 +136,18 @@ int DBPERM::Connect(QString host, QString user, QString password, QString databa
         }
     }
 
-    const bool connected = DoConnect(connectHost, user, password, connectDatabase, port);
+    bool connected = false;
+    int error = 0;
+    {
+        // A reconnect replaces the connection that other threads' statements
+        // use: only in turn, like a statement.
+        ht::MachineLockGuard lock(ht::MachineLock::named(QStringLiteral("DB Connection")));
+        connected = DoConnect(connectHost, user, password, connectDatabase, port);
+        error = connection->LastError();
+    }
     this->host = host;
     this->user = user;
-    if (const int error = connection->LastError())
+    if (error)
         return error;
     if (!connected)
         return -1;
@@ -165,7 +174,10 @@ int DBPERM::Connect(QString host, QString user, QString password, QString databa
         }
     }
 
-    connection->SelectDatabase(database);
+    {
+        ht::MachineLockGuard lock(ht::MachineLock::named(QStringLiteral("DB Connection")));
+        connection->SelectDatabase(database);
+    }
 
     RecreateListperms();
     LoadRights();

@@ -41,6 +41,7 @@ public:
         int lastReturn = 0;
         CResultSet lastResult;
         int lastReused = 0;
+        QString resultText;  // the statement lastResult came from
     };
 
     DBPERM();

@@ -29,6 +29,10 @@ const QString kReconnected = QStringLiteral(
 
 double secondsSince(const QElapsedTimer& clock) { return double(clock.elapsed()) / 1000.0; }
 
+// Statement texts outlive the call: a module's literal text would dangle once
+// the module is unloaded, so the session keeps its own copy.
+QString ownCopy(const QString& text) { return QString(text.constData(), text.size()); }
+
 }  // namespace
 
 bool DBPERM::UseLastQuery() const { return options.value(QStringLiteral("use_last_query")) != QLatin1String("0"); }
@@ -83,7 +87,7 @@ int DBPERM::RunQuery(const QString& text, int tolerated)
     CResultSet result = CreateResult();
     const ht::ResultKind kind = ht::pendingResultKind(text);
     if (kind == ht::ResultKind::Always || (kind == ht::ResultKind::Select && !result.IsEmptyResult()))
-        pendingResults.push_back({text, std::move(result)});
+        pendingResults.push_back({ownCopy(text), std::move(result)});
     return status;
 }
 
@@ -110,13 +114,17 @@ CResultSet DBPERM::CreateResult()
 
 CResultSet DBPERM::GetResult(const QString& text)
 {
-    if (lastQuery.lastReused && UseLastQuery()) {
+    // A reused statement gets the result it gave before; the result of another
+    // statement (collected in between, or while this one failed) is not its own.
+    if (lastQuery.lastReused && UseLastQuery() && lastQuery.resultText == lastQuery.text &&
+        (text.isEmpty() || text == lastQuery.text)) {
         if (!lastQuery.lastResult.IsEmptyResult())
             lastQuery.lastResult.Rewind();
         return lastQuery.lastResult;
     }
 
     lastQuery.lastResult = CResultSet();
+    lastQuery.resultText.clear();
     const bool log = ht::QueryLog::enabled();
     QElapsedTimer clock;
     clock.start();
@@ -129,6 +137,7 @@ CResultSet DBPERM::GetResult(const QString& text)
         return CResultSet();
 
     CResultSet result = std::move(found->result);
+    const QString resultText = found->text;
     pendingResults.erase(found);
     if (log) {
         QString line;
@@ -137,6 +146,7 @@ CResultSet DBPERM::GetResult(const QString& text)
         ht::QueryLog::append(line);
     }
     lastQuery.lastResult = result;
+    lastQuery.resultText = resultText;
     return result;
 }
 
@@ -154,7 +164,7 @@ int DBPERM::PerformQueryOnce(const QString& text, QWidget* parent, int tolerated
         return lastQuery.lastReturn;
     }
     lastQuery.lastReused = 0;
-    lastQuery.text = text;
+    lastQuery.text = ownCopy(text);
 
     inQuery = true;
     int status = 0;
@@ -240,7 +250,7 @@ int DBPERM::PerformQuickQuery(const QString& text)
         return lastQuery.lastReturn;
     }
     lastQuery.lastReused = 0;
-    lastQuery.text = text;
+    lastQuery.text = ownCopy(text);
     lastQuery.lastReturn = RunQuery(text, 0);
     return lastQuery.lastReturn;
 }

@@ -107,8 +107,8 @@ bool CDBItem::WriteData()
     db->PerformQuery(statement, nullptr, kDuplicateKey);
     if (db->LastError() != 0)
         return false;
-    if (!oldName.isEmpty() && !RenameSubRecords(oldName))
-        return false;
+    if (!oldName.isEmpty())
+        RenameSubRecords(oldName);
     if (isNew)
         ID = db->LastInsertID();
     return AfterSave(isNew);
@@ -126,7 +126,9 @@ QString CDBItem::StoredName()
 
 // One statement renames every descendant: the rows whose names continue the
 // old name with "::" take the record's name as now stored in place of it.
-bool CDBItem::RenameSubRecords(const QString& oldName)
+// The record itself is saved by now: a descendant that cannot take its new
+// name (another row holds it) keeps the old one, and the save still counts.
+void CDBItem::RenameSubRecords(const QString& oldName)
 {
     const QString column = quotedName(NamePathColumn());
     const QString pattern = ht::sqlText(ht::likeEscaped(oldName) + QStringLiteral("::%"));
@@ -136,8 +138,7 @@ bool CDBItem::RenameSubRecords(const QString& oldName)
                                 "SET child.%s = CONCAT(parent.%s, SUBSTRING(child.%s, CHAR_LENGTH(%s) + 1)) "
                                 "WHERE child.%s LIKE %s ESCAPE '\\\\' AND child.ID <> parent.ID"),
                  table, table, ID, column, column, column, ht::sqlText(oldName), column, pattern);
-    db->PerformQuery(statement, nullptr, kReportEveryError);
-    return db->LastError() == 0;
+    db->PerformQuickQuery(statement);
 }
 
 void CDBItem::EditItem(DBPERM*, QWidget*) {}

@@ -102,5 +102,5 @@ protected:
 
 private:
     QString StoredName();
-    bool RenameSubRecords(const QString& oldName);
+    void RenameSubRecords(const QString& oldName);
 };

@@ -3,6 +3,10 @@
 #include "core/modules/module_loader.h"
 #include "core/support/module_alias.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+#include <functional>
 #include <type_traits>
 
 static_assert(std::is_same_v<decltype(&ReportProblem), ReportProblemFn>,
@@ -10,9 +14,20 @@ static_assert(std::is_same_v<decltype(&ReportProblem), ReportProblemFn>,
 
 namespace {
 
+// The forms are windows, which live on the UI thread only: a report raised on
+// a query's own thread is shown there, and that thread waits until it is done.
+void onUiThread(const std::function<void()>& work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        work();
+    else
+        QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
+}
+
 // Castova shows its form; the module stays loaded for the next report.
-void callCastova(const QString& function, DBPERM* session, const QString& text1, const QString& text2,
-                 const QString& text3)
+void callCastovaHere(const QString& function, DBPERM* session, const QString& text1, const QString& text2,
+                     const QString& text3)
 {
     HMODULE module = nullptr;
     LoadDll(module, ht::moduleAlias(QStringLiteral("Castova")));
@@ -22,6 +37,12 @@ void callCastova(const QString& function, DBPERM* session, const QString& text1,
         return;
     }
     form(session, QString(text1), QString(text2), QString(text3));
+}
+
+void callCastova(const QString& function, DBPERM* session, const QString& text1, const QString& text2,
+                 const QString& text3)
+{
+    onUiThread([&] { callCastovaHere(function, session, text1, text2, text3); });
 }
 
 }  // namespace

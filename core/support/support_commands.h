@@ -16,7 +16,8 @@ using ReportProblem2Fn = void (*)(DBPERM*, const QString&, const QString&, const
 using SubmitTicket2Fn = void (*)(DBPERM*, const QString&, const QString&, const QString&);
 
 // The problem-report form of Castova, prefilled with the three texts. The
-// module stays loaded. Bound by name (ReportProblemFn).
+// module stays loaded. Bound by name (ReportProblemFn). The form is shown on
+// the UI thread; a caller on another thread waits until it is done.
 extern "C" void ReportProblem(DBPERM* session, const QString& text1, const QString& text2, const QString& text3);
 
 // An empty problem-report form. Always false.

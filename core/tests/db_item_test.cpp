@@ -690,4 +690,26 @@ TEST_F(DbItemTest, FailedRenameOfTheRecordRenamesNoDescendant)
               accountNames());
 }
 
+// The record's own row is saved: a descendant that cannot take the new name
+// (another row holds it already) keeps its old one, unreported, and the save
+// still succeeds.
+TEST_F(DbItemTest, DescendantThatCannotBeRenamedDoesNotFailTheSave)
+{
+    const int parent = addAccount(QStringLiteral("Utilities"));
+    addAccount(QStringLiteral("Utilities::Water"));
+    addAccount(QStringLiteral("Utilities::Power"));
+    addAccount(QStringLiteral("Services::Water"));
+
+    REC_ACCOUNT account;
+    account.SetDB(&session);
+    account.PutID(parent);
+    account.PutName(QStringLiteral("Services"));
+    EXPECT_TRUE(account.WriteData());
+    EXPECT_EQ(parent, account.ID);
+    EXPECT_EQ((QStringList{QStringLiteral("Services"), QStringLiteral("Utilities::Water"),
+                           QStringLiteral("Utilities::Power"), QStringLiteral("Services::Water")}),
+              accountNames());
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
 }  // namespace

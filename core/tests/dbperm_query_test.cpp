@@ -1,6 +1,8 @@
 #include "core/db/dbperm.h"
+#include "core/modules/module_loader.h"
 #include "core/db/dbperm_statement.h"
 #include "platform/machine_lock.h"
+#include "platform/prompt_service.h"
 #include "platform/settings_store.h"
 #include "tests/support/session_test.h"
 
@@ -495,6 +497,77 @@ TEST_F(DbpermQueryTest, StatementsWaitForTheConnectionLock)
     EXPECT_EQ(1, count(QStringLiteral("q_log")));
 }
 
+// A reconnect replaces the connection that other threads' statements use, so
+// it waits its turn on the "DB Connection" lock like a statement.
+TEST_F(DbpermQueryTest, ReconnectWaitsForTheConnectionLock)
+{
+    struct TimedSession : DBPERM {
+        QElapsedTimer* clock = nullptr;
+        qint64 connectedAt = -1;  // when the connector was last asked to connect
+        bool DoConnect(QString h, QString u, QString p, QString d, int port) override
+        {
+            if (clock)
+                connectedAt = clock->elapsed();
+            return DBPERM::DoConnect(h, u, p, d, port);
+        }
+    };
+    std::unique_ptr<ConnectionDB> own = newConnection();
+    TimedSession timed;
+    timed.connection = own.get();
+    ASSERT_EQ(0, connectAsAdmin(timed));
+    const QString id = timed.MakeResultSet(QStringLiteral("SELECT CONNECTION_ID() AS timed_id")).GetNextRow()(0).str();
+    db().exec(QStringLiteral("KILL ") + id);
+
+    QElapsedTimer clock;
+    clock.start();
+    timed.clock = &clock;
+    std::atomic<bool> held{false};
+    std::thread holder;
+    qint64 released = -1;
+    ht::PromptService::setHandler([&](const ht::PromptRequest& request) {
+        if (request.text == kLostConnection && !holder.joinable()) {
+            // Another thread starts a statement while the box is up.
+            holder = std::thread([&] {
+                ht::MachineLockGuard lock(ht::MachineLock::named(QStringLiteral("DB Connection")));
+                held = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                released = clock.elapsed();
+            });
+            while (!held)
+                std::this_thread::yield();
+        }
+        return 1;
+    });
+    CResultSet result = timed.MakeResultSet(QStringLiteral("SELECT 'after' AS state"));
+    ASSERT_TRUE(holder.joinable());
+    holder.join();
+    EXPECT_EQ(QStringLiteral("after"), result.GetNextRow()(0).str());
+    ASSERT_GE(timed.connectedAt, 0);
+    EXPECT_GE(timed.connectedAt, released);
+    timed.EndSession();
+}
+
+// A reused statement is answered with its own result, never with the result
+// of another statement collected in between.
+TEST_F(DbpermQueryTest, ReusedStatementGetsItsOwnResult)
+{
+    EXPECT_EQ(QStringLiteral("x"), session.MakeResultSet(QStringLiteral("SELECT 'x' AS v")).GetNextRow()(0).str());
+    const QString y = QStringLiteral("SELECT 'y' AS v");
+    EXPECT_NE(0, session.PerformQuery(y, nullptr, 1));  // left pending
+    CResultSet again = session.MakeResultSet(y);
+    EXPECT_EQ(1, session.lastQuery.lastReused);
+    EXPECT_EQ(QStringLiteral("y"), again.GetNextRow()(0).str());
+    EXPECT_TRUE(session.pendingResults.empty());
+    EXPECT_EQ(QStringLiteral("y"), session.MakeResultSet(y).GetNextRow()(0).str());
+
+    // A failed SELECT that is reused has no result at all.
+    const QString missing = QStringLiteral("SELECT v FROM q_missing");
+    EXPECT_EQ(0, session.PerformQuickQuery(missing));
+    EXPECT_EQ(0, session.PerformQuickQuery(missing));
+    EXPECT_EQ(1, session.lastQuery.lastReused);
+    EXPECT_TRUE(session.GetResult(missing).IsEmptyResult());
+}
+
 // Text reaches the server as UTF-8 and comes back unchanged.
 TEST_F(DbpermQueryTest, TextTravelsAsUtf8)
 {
@@ -582,3 +655,22 @@ TEST_F(DbpermQueryTest, EscapedTextReadsBackUnchanged)
 }
 
 }  // namespace
+
+// A module's statement texts are literals in its own memory; after the module
+// is unloaded the session must still hold readable copies of them.
+TEST_F(DbpermQueryTest, StatementTextsOutliveTheModuleThatSentThem)
+{
+    HMODULE module = nullptr;
+    LoadDll(module, QStringLiteral("ht_test_query_module"));
+    ASSERT_NE(module, nullptr);
+    auto run = reinterpret_cast<void (*)(DBPERM*)>(LoadFunction(module, QStringLiteral("HtTestRunLiteralStatements"), false));
+    ASSERT_NE(run, nullptr);
+    run(&session);
+    FreeDll(module);
+
+    EXPECT_EQ(session.lastQuery.text, QStringLiteral("SHOW DATABASES"));
+    ASSERT_EQ(session.pendingResults.size(), 2u);
+    EXPECT_EQ(session.pendingResults[0].text, QStringLiteral("SELECT 'a literal of the module' AS said"));
+    EXPECT_EQ(session.GetResult(QStringLiteral("SELECT 'a literal of the module' AS said")).GetNextRow()(0).str(),
+              QStringLiteral("a literal of the module"));
+}

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QWidget>
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -72,8 +74,23 @@ TEST_F(ReportProblemTest, SessionReachesTheReportByName)
     LoadDll(functions, QStringLiteral("Functions.dll"));
     auto report = reinterpret_cast<ReportProblemFn>(LoadFunction(functions, QStringLiteral("ReportProblem"), false));
     ASSERT_NE(nullptr, report);
-    std::thread worker([&] { report(&session, QString(), QString(), QStringLiteral("statement\nerror")); });
+    report(&session, QString(), QString(), QStringLiteral("statement"));
+    ASSERT_EQ(1u, calls->size());
+    EXPECT_TRUE(calls->front().uiThread);
+    calls->clear();
+
+    // The form is a window: from a query's thread it is shown on the UI
+    // thread, and that thread waits until the user is done with it.
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        report(&session, QString(), QString(), QStringLiteral("statement\nerror"));
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     worker.join();
+    ASSERT_EQ(1u, calls->size());
+    EXPECT_TRUE(calls->front().uiThread);
     expectCall("ReportProblem2", {QString(), QString(), QStringLiteral("statement\nerror")});
     FreeDll(functions);
 }

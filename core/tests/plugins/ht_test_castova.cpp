@@ -4,6 +4,8 @@
 #include "core/support/support_commands.h"
 #include "core/tests/plugins/recorded_call.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <type_traits>
 
 #define HT_EXPORT extern "C" __attribute__((visibility("default")))
@@ -16,6 +18,8 @@ static void record(const char* function, DBPERM* session, const QString& a, cons
     call.function = QString::fromLatin1(function);
     call.session = session;
     call.texts = QStringList{a, b, c};
+    const QCoreApplication* app = QCoreApplication::instance();
+    call.uiThread = app && QThread::currentThread() == app->thread();
     g_calls.push_back(call);
 }
 

@@ -17,6 +17,7 @@ struct RecordedCall {
     int mode = 0;
     int recordId = 0;
     QWidget* frame = nullptr;
+    bool uiThread = false;  // the call came on the application's UI thread
 };
 
 using RecordedCallsFn = std::vector<RecordedCall>* (*)();
