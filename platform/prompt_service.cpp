@@ -47,6 +47,9 @@ int showOnScreen(const PromptRequest& r)
     for (const auto& c : choices)
         buttons |= c.button;
     box.setStandardButtons(buttons);
+    for (const auto& c : choices)
+        if (c.answer == r.defaultAnswer)
+            box.setDefaultButton(c.button);
     const auto pressed = QMessageBox::StandardButton(box.exec());
     for (const auto& c : choices)
         if (c.button == pressed)

@@ -32,6 +32,8 @@ struct PromptRequest {
     PromptButtons buttons = PromptButtons::Ok;
     PromptIcon icon = PromptIcon::None;
     QWidget* parent = nullptr;
+    // The answer that Enter gives on screen; 0 for the box's first button.
+    int defaultAnswer = 0;
 };
 
 class PromptService {

@@ -1,7 +1,11 @@
 #include "platform/prompt_service.h"
 #include "tests/support/scripted_prompts.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <thread>
@@ -38,4 +42,31 @@ TEST(PromptService, WorkerCallRunsOnTheUiThreadAndBlocksTheWorker)
     worker.join();
     EXPECT_EQ(answer, IDRETRY);
     EXPECT_EQ(answeringThread, QCoreApplication::instance()->thread());
+}
+
+// On screen, Enter gives the answer the caller marked as default.
+TEST(PromptService, OnScreenBoxHonoursTheDefaultAnswer)
+{
+    struct Case {
+        PromptButtons buttons;
+        int defaultAnswer;
+        int expected;
+    } cases[] = {
+        {PromptButtons::YesNo, IDNO, IDNO},
+        {PromptButtons::YesNo, IDYES, IDYES},
+        {PromptButtons::OkCancel, IDCANCEL, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        QTimer::singleShot(0, [] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            ASSERT_NE(box->defaultButton(), nullptr);
+            box->defaultButton()->click();
+        });
+        PromptRequest request;
+        request.text = "Go on?";
+        request.buttons = c.buttons;
+        request.defaultAnswer = c.defaultAnswer;
+        EXPECT_EQ(PromptService::show(request), c.expected);
+    }
 }

@@ -81,6 +81,7 @@ UPDATE switchboardbuttons SET name = 'Edit &Units' where function=2;
 UPDATE switchboardbuttons SET name = '&Edit Tenants' where function=4;
 UPDATE switchboardbuttons SET name = 'Edit &Parking' where function=5;
 ALTER TABLE codes ADD COLUMN IF NOT EXISTS deposit int not null default 0;
+UPDATE codes set deposit=1 WHERE name LIKE '%LMR%';
 CREATE TABLE IF NOT EXISTS security_deposit (
   `id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
   `name` VARCHAR(30) NOT NULL DEFAULT '' UNIQUE KEY,
