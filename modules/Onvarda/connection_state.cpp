@@ -68,6 +68,54 @@ QString writtenTable(const QString& statement)
     return {};
 }
 
+// The parts of `text` between commas outside brackets and quotes.
+QStringList topLevelParts(const QString& text)
+{
+    QStringList parts;
+    QString current;
+    QChar quote;
+    int depth = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!quote.isNull()) {
+            current += c;
+            if (c == QLatin1Char('\\') && quote != QLatin1Char('`') && i + 1 < text.size())
+                current += text.at(++i);
+            else if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
+            quote = c;
+        else if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (c == QLatin1Char(',') && depth == 0) {
+            parts << current.trimmed();
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    parts << current.trimmed();
+    return parts;
+}
+
+// "SET @a = 1, @b := 2": every target a user variable.
+bool setsOnlyUserVariables(const QString& statement)
+{
+    static const QRegularExpression set = pattern(QStringLiteral(R"(SET\s+([\s\S]*)$)"));
+    static const QRegularExpression target(QStringLiteral(R"(^@[\w$.]+\s*:?=)"));
+    const auto match = set.match(statement.trimmed());
+    if (!match.hasMatch())
+        return false;
+    for (const QString& part : topLevelParts(match.captured(1)))
+        if (!target.match(part).hasMatch())
+            return false;
+    return true;
+}
+
 bool setsSessionState(const QString& statement)
 {
     static const QRegularExpression set =
@@ -78,7 +126,29 @@ bool setsSessionState(const QString& statement)
 
 }  // namespace
 
-QStringList connectionStateStatements(const QStringList& finished)
+QStringList assignedVariables(const QString& statement)
+{
+    static const QRegularExpression assignment(QStringLiteral(R"((?<![@\w$.])@([\w$.]+)\s*:=)"));
+    static const QRegularExpression setTarget(
+        QStringLiteral(R"((?:^\s*SET\s+|,)\s*@([\w$.]+)\s*=)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression into(QStringLiteral(R"(\bINTO\s+(@[\w$.]+(?:\s*,\s*@[\w$.]+)*))"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression listed(QStringLiteral(R"(@([\w$.]+))"));
+    QStringList names;
+    const auto add = [&](const QString& name) {
+        if (!names.contains(name.toLower()))
+            names << name.toLower();
+    };
+    for (const QRegularExpression* re : {&assignment, &setTarget})
+        for (auto it = re->globalMatch(statement); it.hasNext();)
+            add(it.next().captured(1));
+    for (auto it = into.globalMatch(statement); it.hasNext();)
+        for (auto name = listed.globalMatch(it.next().captured(1)); name.hasNext();)
+            add(name.next().captured(1));
+    return names;
+}
+
+QStringList connectionStateStatements(const QStringList& finished, UserVariables variables)
 {
     QStringList replay;
     QSet<QString> temporary;
@@ -101,7 +171,11 @@ QStringList connectionStateStatements(const QStringList& finished)
             continue;
         }
         if (setsSessionState(statement)) {
-            replay << statement;
+            // A SELECT leaves nothing on the connection but the variables it sets.
+            static const QRegularExpression select = pattern(QStringLiteral(R"(SELECT\b)"));
+            const bool onlyVariables = setsOnlyUserVariables(statement) || select.match(statement).hasMatch();
+            if (variables == UserVariables::Replayed || !onlyVariables)
+                replay << statement;
             continue;
         }
         if (const QString written = writtenTable(statement); !written.isEmpty() && temporary.contains(written))

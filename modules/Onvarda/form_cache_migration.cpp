@@ -48,7 +48,12 @@ void FormCacheMigration::run()
 
 bool FormCacheMigration::convert()
 {
-    if (ht::PromptService::show(question(), ht::PromptButtons::YesNo, ht::PromptIcon::Question) != ht::IDYES)
+    ht::PromptRequest request;
+    request.text = question();
+    request.buttons = ht::PromptButtons::YesNo;
+    request.icon = ht::PromptIcon::Question;
+    request.defaultAnswer = ht::IDNO;  // the conversion is never started by a stray Enter
+    if (ht::PromptService::show(request) != ht::IDYES)
         return false;
 
     CResultSet notes =
@@ -67,18 +72,17 @@ bool FormCacheMigration::convert()
 
 void FormCacheMigration::convertNote(const QByteArray& note, int id)
 {
-    std::optional<DetachedForm> form;
+    // A package that cannot be read, or that runs out of memory, is left as it is.
     try {
-        form = detachBlankForm(note);
-    } catch (const ZipError&) {
-        return;  // not a package this migration can read: left as it is
+        const std::optional<DetachedForm> form = detachBlankForm(note);
+        if (!form)
+            return;
+        // The package may only lose its PDF once the cache holds it.
+        if (!m_cached.contains(form->digest) && !storeInCache(form->digest, form->pdf))
+            return;
+        writeNote(id, form->package);
+    } catch (const std::exception&) {
     }
-    if (!form)
-        return;
-    // The package may only lose its PDF once the cache holds it.
-    if (!m_cached.contains(form->digest) && !storeInCache(form->digest, form->pdf))
-        return;
-    writeNote(id, form->package);
 }
 
 bool FormCacheMigration::storeInCache(const QString& digest, const QByteArray& pdf)
@@ -114,7 +118,7 @@ void FormCacheMigration::repair()
         try {
             if (const auto repaired = repairFormPackage(note, misplaced))
                 writeNote(row(1).intVal(), *repaired);
-        } catch (const ZipError& error) {
+        } catch (const std::exception& error) {
             ht::PromptService::show(QString::fromStdString(error.what()));
         }
     }

@@ -10,6 +10,22 @@
 
 class QWidget;
 
+namespace {
+
+// No exception may leave an export: the caller is not C++ that could catch it.
+// The message is not logged, as it may carry a statement with its values.
+template <typename Body>
+void guarded(const char* name, Body body) noexcept
+{
+    try {
+        body();
+    } catch (...) {
+        qWarning("Onvarda: %s ended by an unexpected error", name);
+    }
+}
+
+}  // namespace
+
 // Brings the database up to the client's schema; called once per start, right
 // after login. Never stops the start-up: always 0.
 ONVARDA_EXPORT int OnStartupBlock(DBPERM* session, QWidget* /*mainWindow*/)
@@ -17,7 +33,7 @@ ONVARDA_EXPORT int OnStartupBlock(DBPERM* session, QWidget* /*mainWindow*/)
     if (!session)
         return 0;
     // The "habitrack" URL scheme is not registered here yet: that comes with the module's link entry points.
-    ht::onvarda::runStartupUpgrade(*session);
+    guarded("OnStartupBlock", [&] { ht::onvarda::runStartupUpgrade(*session); });
     return 0;
 }
 
@@ -26,14 +42,16 @@ ONVARDA_EXPORT int RunSchemaStep(QString probe, QString version, QString script,
 {
     if (!session)
         return 0;
-    ht::onvarda::UpgradeLock lock(*session, 600);
-    if (!lock.acquired())
-        return 0;
-    ht::onvarda::SchemaUpgradeLog log(*session);
-    if (!log.load())
-        return 0;
-    ht::onvarda::SchemaStepRunner runner(*session, log, ht::onvarda::defaultScriptsFolder());
-    runner.run({script, version, probe});
+    guarded("RunSchemaStep", [&] {
+        ht::onvarda::UpgradeLock lock(*session, 600);
+        if (!lock.acquired())
+            return;
+        ht::onvarda::SchemaUpgradeLog log(*session);
+        if (!log.load())
+            return;
+        ht::onvarda::SchemaStepRunner runner(*session, log, ht::onvarda::defaultScriptsFolder());
+        runner.run({script, version, probe});
+    });
     return 0;
 }
 
@@ -41,5 +59,5 @@ ONVARDA_EXPORT int RunSchemaStep(QString probe, QString version, QString script,
 ONVARDA_EXPORT void WriteDbVersion(DBPERM* session)
 {
     if (session)
-        ht::onvarda::writeDbVersion(*session);
+        guarded("WriteDbVersion", [&] { ht::onvarda::writeDbVersion(*session); });
 }

@@ -5,6 +5,7 @@
 #include "modules/Onvarda/connection_state.h"
 #include "modules/Onvarda/schema_upgrade_log.h"
 #include "modules/Onvarda/schema_version.h"
+#include "modules/Onvarda/session_variables.h"
 #include "platform/app_folders.h"
 
 #include <QDir>
@@ -72,7 +73,8 @@ SchemaStepRunner::Result SchemaStepRunner::run(const SchemaStep& step)
 
     if (step.script.isEmpty())
         return runUnlogged(statements);
-    return runLogged(step, statements, resuming ? logged->statementsDone : 0);
+    return resuming ? runLogged(step, statements, logged->statementsDone, logged->variables)
+                    : runLogged(step, statements, 0, QString());
 }
 
 QStringList SchemaStepRunner::versionStatements(const QString& version) const
@@ -93,21 +95,36 @@ SchemaStepRunner::Result SchemaStepRunner::runUnlogged(const QStringList& statem
     return Result::Done;
 }
 
-SchemaStepRunner::Result SchemaStepRunner::runLogged(const SchemaStep& step, const QStringList& statements, int first)
+SchemaStepRunner::Result SchemaStepRunner::runLogged(const SchemaStep& step, const QStringList& statements, int first,
+                                                     const std::optional<QString>& savedVariables)
 {
     first = std::clamp(first, 0, int(statements.size()));
+    SessionVariables variables = SessionVariables::fromText(savedVariables.value_or(QString()));
     if (first == 0) {
-        if (!m_log.recordProgress(step.script, step.version, 0))
+        if (!m_log.recordProgress(step.script, step.version, 0, variables.toText()))
             return Result::Stopped;
     } else {
-        // A new connection: temporary tables and variables of the finished
-        // statements are rebuilt for the statements still to come.
-        for (const QString& statement : connectionStateStatements(statements.mid(0, first))) {
+        // A new connection: temporary tables, session settings and user
+        // variables of the finished statements are rebuilt for the statements
+        // still to come. Variables get the values they had, which statements
+        // run again might compute differently from today's data; only a log
+        // written before it kept them makes those statements run again.
+        const QString restore = variables.restoreStatement();
+        if (!restoreVariables(restore))
+            return Result::Stopped;
+        const auto replay = connectionStateStatements(
+            statements.mid(0, first), savedVariables ? UserVariables::Restored : UserVariables::Replayed);
+        bool replayAssigned = false;
+        for (const QString& statement : replay) {
             m_session.PerformQuickQuery(statement);
             if (m_session.ConnectError())
                 return Result::Stopped;
             m_session.GetResult(statement);
+            replayAssigned = replayAssigned || !assignedVariables(statement).isEmpty();
         }
+        // A rebuilt temporary table may have moved a variable ("@n := @n + 1").
+        if (replayAssigned && !restoreVariables(restore))
+            return Result::Stopped;
     }
 
     for (int i = first; i < statements.size(); ++i) {
@@ -123,12 +140,29 @@ SchemaStepRunner::Result SchemaStepRunner::runLogged(const SchemaStep& step, con
         if (m_session.ConnectError())
             return Result::Stopped;
         m_session.GetResult(statement);
-        if (!m_log.recordProgress(step.script, step.version, i + 1) || !runQuick(QString::fromLatin1("COMMIT"))) {
+        const QStringList assigned = assignedVariables(statement);
+        if ((!assigned.isEmpty() && !variables.capture(m_session, assigned)) ||
+            !m_log.recordProgress(step.script, step.version, i + 1, variables.toText()) ||
+            !runQuick(QString::fromLatin1("COMMIT"))) {
             runQuick(QString::fromLatin1("ROLLBACK"));
             return Result::Stopped;
         }
     }
-    return m_log.recordFinished(step.script, step.version, int(statements.size())) ? Result::Done : Result::Stopped;
+    return m_log.recordFinished(step.script, step.version, int(statements.size()), variables.toText())
+               ? Result::Done
+               : Result::Stopped;
+}
+
+bool SchemaStepRunner::restoreVariables(const QString& sql)
+{
+    if (sql.isEmpty())
+        return true;
+    m_session.PerformQuickQuery(sql);
+    if (m_session.LastError() == 0)
+        return true;
+    // Going on without them could change data the wrong way, as a lost connection could.
+    qWarning("schema upgrade: the saved user variables cannot be restored");
+    return false;
 }
 
 bool SchemaStepRunner::runQuick(const QString& sql)

@@ -41,7 +41,9 @@ public:
 private:
     QStringList versionStatements(const QString& version) const;
     Result runUnlogged(const QStringList& statements);
-    Result runLogged(const SchemaStep& step, const QStringList& statements, int first);
+    Result runLogged(const SchemaStep& step, const QStringList& statements, int first,
+                     const std::optional<QString>& savedVariables);
+    bool restoreVariables(const QString& sql);
     bool runQuick(const QString& sql);
 
     DBPERM& m_session;

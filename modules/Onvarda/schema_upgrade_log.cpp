@@ -12,8 +12,12 @@ const QString kCreate = QString::fromLatin1(
     "version varchar(10) NOT NULL DEFAULT '', "
     "statements_done int NOT NULL DEFAULT 0, "
     "finished tinyint NOT NULL DEFAULT 0, "
-    "finished_at datetime DEFAULT NULL"
+    "finished_at datetime DEFAULT NULL, "
+    "variables mediumtext DEFAULT NULL"
     ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+// A log made before it kept the variables.
+const QString kAddVariables =
+    QString::fromLatin1("ALTER TABLE schema_upgrade_log ADD COLUMN IF NOT EXISTS variables mediumtext DEFAULT NULL");
 
 QString escaped(QString text)
 {
@@ -29,13 +33,18 @@ bool SchemaUpgradeLog::load()
     m_session.PerformQuickQuery(kCreate);
     if (m_session.LastError() != 0)
         return false;
-    const QString select = QString::fromLatin1("SELECT script, statements_done, finished FROM schema_upgrade_log");
+    m_session.PerformQuickQuery(kAddVariables);
+    if (m_session.LastError() != 0)
+        return false;
+    const QString select =
+        QString::fromLatin1("SELECT script, statements_done, finished, variables FROM schema_upgrade_log");
     m_session.PerformQuickQuery(select);
     if (m_session.LastError() != 0)
         return false;
     CResultSet rows = m_session.GetResult(select);
     while (CRow row = rows.GetNextRow())
-        m_entries.insert(row(0).str(), Entry{row(1).intVal(), row(2).intVal() != 0});
+        m_entries.insert(row(0).str(), Entry{row(1).intVal(), row(2).intVal() != 0,
+                                             row.IsNull(3) ? std::nullopt : std::optional(row(3).str())});
     return true;
 }
 
@@ -47,30 +56,34 @@ std::optional<SchemaUpgradeLog::Entry> SchemaUpgradeLog::entry(const QString& sc
     return *found;
 }
 
-bool SchemaUpgradeLog::recordProgress(const QString& script, const QString& version, int statementsDone)
+bool SchemaUpgradeLog::recordProgress(const QString& script, const QString& version, int statementsDone,
+                                      const QString& variables)
 {
-    return write(script, version, statementsDone, false);
+    return write(script, version, statementsDone, false, variables);
 }
 
-bool SchemaUpgradeLog::recordFinished(const QString& script, const QString& version, int statementsDone)
+bool SchemaUpgradeLog::recordFinished(const QString& script, const QString& version, int statementsDone,
+                                      const QString& variables)
 {
-    return write(script, version, statementsDone, true);
+    return write(script, version, statementsDone, true, variables);
 }
 
-bool SchemaUpgradeLog::write(const QString& script, const QString& version, int statementsDone, bool finished)
+bool SchemaUpgradeLog::write(const QString& script, const QString& version, int statementsDone, bool finished,
+                             const QString& variables)
 {
     QString sql;
     StringPrintf(sql,
                  QString::fromLatin1("INSERT INTO schema_upgrade_log (script, version, statements_done, finished, "
-                                     "finished_at) VALUES ('%s', '%s', %d, %d, %s) ON DUPLICATE KEY UPDATE "
-                                     "version=VALUES(version), statements_done=VALUES(statements_done), "
-                                     "finished=VALUES(finished), finished_at=VALUES(finished_at)"),
+                                     "finished_at, variables) VALUES ('%s', '%s', %d, %d, %s, '%s') ON DUPLICATE KEY "
+                                     "UPDATE version=VALUES(version), statements_done=VALUES(statements_done), "
+                                     "finished=VALUES(finished), finished_at=VALUES(finished_at), "
+                                     "variables=VALUES(variables)"),
                  escaped(script), escaped(version), statementsDone, finished ? 1 : 0,
-                 finished ? QString::fromLatin1("NOW()") : QString::fromLatin1("NULL"));
+                 finished ? QString::fromLatin1("NOW()") : QString::fromLatin1("NULL"), escaped(variables));
     m_session.PerformQuickQuery(sql);
     if (m_session.LastError() != 0)
         return false;
-    m_entries.insert(script, Entry{statementsDone, finished});
+    m_entries.insert(script, Entry{statementsDone, finished, variables});
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <zip.h>
 
 namespace ht::onvarda {
@@ -77,13 +78,23 @@ QByteArray ZipPackage::read(const QByteArray& name) const
     zip_stat_init(&stat);
     if (zip_stat_index(m_archive, zip_uint64_t(at), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
         fail("cannot read a member", zip_get_error(m_archive));
-    zip_file_t* file = zip_fopen_index(m_archive, zip_uint64_t(at), 0);
+    const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(m_archive, zip_uint64_t(at), 0),
+                                                                 &zip_fclose);
     if (!file)
         fail("cannot open a member", zip_get_error(m_archive));
-    QByteArray data(qsizetype(stat.size), Qt::Uninitialized);
-    const zip_int64_t got = zip_fread(file, data.data(), stat.size);
-    zip_fclose(file);
-    if (got < 0 || zip_uint64_t(got) != stat.size)
+    // The recorded size is only the package's claim: the buffer grows with
+    // what the member really yields, and a member that yields another size is damaged.
+    QByteArray data;
+    char chunk[16384];
+    for (;;) {
+        const zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
+        if (got < 0 || zip_uint64_t(data.size()) + zip_uint64_t(got) > stat.size)
+            throw ZipError("cannot read member " + name.toStdString());
+        if (got == 0)
+            break;
+        data.append(chunk, qsizetype(got));
+    }
+    if (zip_uint64_t(data.size()) != stat.size)
         throw ZipError("cannot read member " + name.toStdString());
     return data;
 }

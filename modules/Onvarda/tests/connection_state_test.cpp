@@ -12,7 +12,9 @@ namespace {
 struct ReplayCase {
     const char* name;
     QStringList finished;
-    QStringList replayed;
+    QStringList replayed;  // with saved variables restored
+    // with no saved variables; same as `replayed` when left empty
+    QStringList replayedWithoutSavedVariables = {};
 };
 
 void PrintTo(const ReplayCase& c, std::ostream* out) { *out << c.name; }
@@ -22,7 +24,10 @@ class ConnectionState : public ::testing::TestWithParam<ReplayCase> {};
 TEST_P(ConnectionState, ReplaysOnlyWhatBuiltTheConnectionsState)
 {
     const ReplayCase& c = GetParam();
-    EXPECT_EQ(c.replayed, connectionStateStatements(c.finished)) << c.name;
+    EXPECT_EQ(c.replayed, connectionStateStatements(c.finished, UserVariables::Restored)) << c.name;
+    const QStringList without =
+        c.replayedWithoutSavedVariables.isEmpty() ? c.replayed : c.replayedWithoutSavedVariables;
+    EXPECT_EQ(without, connectionStateStatements(c.finished, UserVariables::Replayed)) << c.name;
 }
 
 const ReplayCase kCases[] = {
@@ -52,9 +57,12 @@ const ReplayCase kCases[] = {
       "drop temporary table if exists asdf"}},
     {"variables and session settings",
      {"SELECT value into @global_temp from options where name='GlobalAccounting'", "set @i=1",
-      "update deposits set itemnumber=concat(itemnumber,'-',@i:=@i+1)", "SET SESSION sql_mode=''", "SET GLOBAL x=1"},
+      "update deposits set itemnumber=concat(itemnumber,'-',@i:=@i+1)", "SET SESSION sql_mode=''", "SET GLOBAL x=1",
+      "SET @a = IF(1, 'x,y', (SELECT 1)), @b := 2", "SET @c = 1, sql_mode = ''", "select count(*) from codes"},
+     {"SET SESSION sql_mode=''", "SET @c = 1, sql_mode = ''"},
      {"SELECT value into @global_temp from options where name='GlobalAccounting'", "set @i=1",
-      "SET SESSION sql_mode=''"}},
+      "SET SESSION sql_mode=''", "SET @a = IF(1, 'x,y', (SELECT 1)), @b := 2", "SET @c = 1, sql_mode = ''",
+      "select count(*) from codes"}},
     {"a stored table of a temporary table's name after it was dropped",
      {"CREATE TEMPORARY TABLE t AS SELECT 1", "DROP TEMPORARY TABLE t", "INSERT INTO t VALUES (2)"},
      {"CREATE TEMPORARY TABLE t AS SELECT 1", "DROP TEMPORARY TABLE t"}},
@@ -62,6 +70,27 @@ const ReplayCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConnectionState, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ReplayCase>& info) { return std::to_string(info.index); });
+
+TEST(AssignedVariables, NamesEveryVariableAStatementMaySet)
+{
+    const struct {
+        const char* statement;
+        QStringList names;
+    } cases[] = {
+        {"select count(*) INTO @codecount FROM codes where ledger_id != 0", {"codecount"}},
+        {"SELECT a, b INTO @First, @second FROM t", {"first", "second"}},
+        {"set @i=1", {"i"}},
+        {"SET @a = IF(x, 'p', 'q'), @b := 2", {"b", "a"}},
+        {"update deposits set itemnumber=concat(itemnumber,'-',@i:=@i+1)", {"i"}},
+        {"INSERT INTO t SELECT @seq:=@seq+1, id FROM owners, (SELECT @seq:=0) s", {"seq"}},
+        {"UPDATE employees set id=@id+1 where id=0", {}},
+        {"INSERT INTO codes SELECT * FROM chargelist WHERE @codecount = 0", {}},
+        {"SET @@session.sql_mode = ''", {}},
+        {"SET SESSION sql_mode=''", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.names, assignedVariables(QString::fromLatin1(c.statement))) << c.statement;
+}
 
 }  // namespace
 }  // namespace ht::onvarda

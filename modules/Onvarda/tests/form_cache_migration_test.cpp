@@ -119,6 +119,8 @@ TEST_F(FormCacheMigrationTest, YesMovesSharedFormsIntoTheCacheAndCompressesNotes
     FormCacheMigration(session).run();
 
     EXPECT_EQ(QStringList{FormCacheMigration::question()}, prompts.texts());
+    ASSERT_EQ(1u, prompts.shown().size());
+    EXPECT_EQ(ht::IDNO, prompts.shown().front().defaultAnswer);  // Enter alone never starts it
     // One cache row per distinct PDF, holding its exact bytes.
     QStringList digests{QString::fromLatin1(digestOf(n4)), QString::fromLatin1(digestOf(l1))};
     digests.sort();
@@ -168,6 +170,19 @@ TEST_F(FormCacheMigrationTest, NoChangesNothingAndAsksAgainNextTime)
     prompts.answerNext(ht::IDNO);
     FormCacheMigration(session).run();
     EXPECT_EQ(2, prompts.texts().size());
+}
+
+TEST_F(FormCacheMigrationTest, DamagedPackageIsLeftAndTheOthersAreConverted)
+{
+    // Its FDF claims far more bytes than any memory holds.
+    const QByteArray damaged =
+        packageDeclaringSize(fdfNaming(QStringLiteral("C:\\Forms\\N4.pdf")), quint64(1) << 42);
+    db().exec(QStringLiteral("INSERT INTO notes (ID, TableID, RecordID, Note) VALUES (7, 5000, 7, %1)").arg(hex(damaged)));
+
+    EXPECT_NO_THROW(FormCacheMigration(session).run());
+    EXPECT_EQ(damaged, note(7));
+    EXPECT_FALSE(readZip(note(1)).members.contains("N4.pdf"));
+    EXPECT_EQ(QStringList{QStringLiteral("3")}, formCacheRows());
 }
 
 TEST_F(FormCacheMigrationTest, PackageWhosePdfCannotBeCachedKeepsIt)

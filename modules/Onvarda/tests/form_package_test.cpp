@@ -73,6 +73,26 @@ TEST(DetachBlankForm, RejectsBytesThatAreNoPackage)
     EXPECT_THROW(detachBlankForm(QByteArray("this is a letter, not a zip package")), ZipError);
 }
 
+// A damaged package whose FDF claims another size than it holds is no package
+// this code can read; its claim must not decide how much memory is taken or
+// written to.
+TEST(DetachBlankForm, RejectsMembersThatClaimAFalseSize)
+{
+    const QByteArray fdf = test::fdfNaming(QStringLiteral("C:\\Forms\\N4.pdf"));
+    ASSERT_NO_THROW(ZipPackage(test::packageDeclaringSize(fdf, quint64(fdf.size()))).read("form.fdf"));
+    EXPECT_EQ(fdf, ZipPackage(test::packageDeclaringSize(fdf, quint64(fdf.size()))).read("form.fdf"));
+    for (const quint64 claimed : {quint64(fdf.size()) - 1, quint64(fdf.size()) + 1, quint64(1) << 42,
+                                  (quint64(1) << 63) + 5, ~quint64(0)}) {
+        try {
+            detachBlankForm(test::packageDeclaringSize(fdf, claimed));
+            ADD_FAILURE() << "read a member that claims " << claimed << " bytes";
+        } catch (const ZipError&) {
+        } catch (const std::exception& other) {
+            ADD_FAILURE() << "claim of " << claimed << " bytes: " << other.what();
+        }
+    }
+}
+
 TEST(BlankFormPath, IsTheTextBetweenMarkerAndParenthesis)
 {
     EXPECT_EQ(QStringLiteral("C:\\a\\b.pdf"), blankFormPath(test::fdfNaming(QStringLiteral("C:\\a\\b.pdf"))));

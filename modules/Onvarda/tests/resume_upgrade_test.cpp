@@ -1,7 +1,8 @@
 // A step that stopped halfway goes on at its next start without running its
 // finished statements again: stopped between statements, cut off by a lost
-// connection in the middle of a statement, and on the real scripts "#103"
-// and "#104" of a new installation.
+// connection in the middle of a statement, with the user variables that its
+// finished statements set, and on the real scripts "#103", "#104" and "#107"
+// of a new installation.
 
 #include "modules/Onvarda/schema_step_runner.h"
 #include "modules/Onvarda/startup_upgrade.h"
@@ -154,6 +155,66 @@ TEST_F(ResumeUpgrade, ConnectionLostInsideAStatementUndoesItAndItsRecord)
     EXPECT_EQ((QStringList{QStringLiteral("9"), QStringLiteral("1")}), logOf("#901"));
 }
 
+// Statements 0 to 2 set variables of every kind from resume_items, statement
+// 3 empties it; statement 4 keeps them in a table, with their types.
+const char kVariablesScript[] =
+    "SET @n = (SELECT COUNT(*) FROM resume_items), @d = 1.50, @r = 0.1e0;\n"
+    "SET @s = 'Zo\xc3\xab''s, \"quoted\"', @b = X'00FF27', @z = NULL;\n"
+    "SELECT MAX(id), CONCAT('id-', MIN(id)) INTO @mx, @label FROM resume_items;\n"
+    "DELETE FROM resume_items;\n"
+    "CREATE TABLE %1 AS SELECT @n AS n, @d AS d, @r AS r, @s AS s, @b AS b, @z AS z, @mx AS mx, @label AS label, "
+    "@n = 4 AS n_is_4, @r = 0.1e0 AS r_same\n";
+
+TEST_F(ResumeUpgrade, ResumedStepGetsTheVariablesAsTheyWere)
+{
+    db().exec(QStringLiteral("DROP TABLE IF EXISTS resume_values, resume_expected"));
+    // What the statements leave when they run in one go on one connection.
+    const QStringList expectedScript =
+        splitSqlScript(QString::fromUtf8(kVariablesScript).arg(QStringLiteral("resume_expected")));
+    for (int i : {0, 1, 2, 4})
+        db().exec(expectedScript.at(i));
+
+    scripts.write(QStringLiteral("#901"), QString::fromUtf8(kVariablesScript).arg(QStringLiteral("resume_values")));
+    options.beforeStatement = [](const QString&, int index) { return index < 4; };
+    EXPECT_EQ(UpgradeOutcome::Stopped, runStartupUpgrade(session, options));
+    EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM resume_items")));
+    EXPECT_EQ(UpgradeOutcome::Completed, startAgain());
+
+    const QString values = QStringLiteral(
+        "SELECT n, TRIM(TRAILING '0' FROM d), r, HEX(s), HEX(b), z IS NULL, mx, label, n_is_4, r_same FROM %1");
+    const auto expected = db().rows(values.arg(QStringLiteral("resume_expected")));
+    ASSERT_EQ(1u, expected.size());
+    EXPECT_EQ((QStringList{QStringLiteral("4"), QStringLiteral("1.5"), QStringLiteral("0.1"),
+                           QStringLiteral("5A6FC3AB27732C202271756F74656422"), QStringLiteral("00FF27"),
+                           QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("id-1"), QStringLiteral("1"),
+                           QStringLiteral("1")}),
+              expected.at(0));
+    EXPECT_EQ(expected, db().rows(values.arg(QStringLiteral("resume_values"))));
+    const QString types = QStringLiteral(
+        "SELECT column_name, column_type, IFNULL(collation_name, '') FROM information_schema.columns "
+        "WHERE table_schema = DATABASE() AND table_name = '%1' ORDER BY ordinal_position");
+    EXPECT_EQ(db().rows(types.arg(QStringLiteral("resume_expected"))),
+              db().rows(types.arg(QStringLiteral("resume_values"))));
+    db().exec(QStringLiteral("DROP TABLE IF EXISTS resume_values, resume_expected"));
+}
+
+TEST_F(ResumeUpgrade, LogWithoutSavedVariablesRunsTheirStatementsAgain)
+{
+    scripts.write(QStringLiteral("#901"), QString::fromLatin1(kCountingScript).arg(0));
+    options.beforeStatement = [](const QString&, int index) { return index < 4; };
+    EXPECT_EQ(UpgradeOutcome::Stopped, runStartupUpgrade(session, options));
+    // As a log made before it kept the variables.
+    db().exec(QStringLiteral("ALTER TABLE schema_upgrade_log DROP COLUMN variables"));
+
+    EXPECT_EQ(UpgradeOutcome::Completed, startAgain());
+    // "SET @step = 10" ran again: m saw 3 rows times 10.
+    EXPECT_EQ((QStringList{QStringLiteral("1"), QStringLiteral("30"), QStringLiteral("1")}), counters());
+    EXPECT_EQ(QStringLiteral("1"),
+              db().value(QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = "
+                                        "DATABASE() AND table_name = 'schema_upgrade_log' "
+                                        "AND column_name = 'variables'")));
+}
+
 TEST_F(ResumeUpgrade, MissingScriptStopsWithoutRecordingTheStep)
 {
     // No 901.sql in the folder: the step cannot be done and must not count as done.
@@ -180,21 +241,29 @@ protected:
         SessionTest::TearDownTestSuite();
     }
 
-    UpgradeOutcome start(StatementHook hook)
+    // The first `steps` steps of the table, from "#103".
+    UpgradeOutcome start(StatementHook hook, int steps = 2)
     {
         auto connection = newConnection();
         DBPERM s;
         s.connection = connection.get();
         EXPECT_EQ(0, connectAsAdmin(s, s_database));
-        setClientVersion(s, QStringLiteral("2.06.00"));
         StartupUpgradeOptions options;
-        options.steps.resize(2);  // "#103" and "#104"
-        options.stepsBeforeFormCache = 2;
+        options.steps.resize(steps);
+        options.stepsBeforeFormCache = steps;
+        setClientVersion(s, options.steps.back().version);
         options.beforeStatement = std::move(hook);
         const UpgradeOutcome outcome = runStartupUpgrade(s, options);
         s.EndSession();
         s.connection = nullptr;
         return outcome;
+    }
+
+    // Statement `text` of script `script`; -1 when it has none such.
+    static int statementIndex(const char* script, const QString& text)
+    {
+        const auto loaded = loadScript(defaultScriptsFolder(), QString::fromLatin1(script));
+        return loaded ? int(splitSqlScript(*loaded).indexOf(text)) : -1;
     }
 
     static inline QString s_database;
@@ -230,6 +299,41 @@ TEST_F(ResumeRealScripts, RenumberingRunsOnce)
               admin.value(QStringLiteral("SELECT value FROM options WHERE name='db_version'")));
     EXPECT_EQ(QStringLiteral("2"),
               admin.value(QStringLiteral("SELECT COUNT(*) FROM schema_upgrade_log WHERE finished=1")));
+}
+
+// "#107" counts the codes it made before, then makes three per separate
+// charge only when there were none; stopped after the first of the three.
+class ResumeCodesScript : public ResumeRealScripts {};
+
+TEST_F(ResumeCodesScript, CodesOfSeparateChargesAreAllMade)
+{
+    AdminConnection admin(s_database);
+    admin.exec(
+        QStringLiteral("INSERT INTO chargelist (ID, Name, debit_id, credit_id, separate) VALUES "
+                       "(1, 'Rent', 8, 3, 1), (2, 'Parking', 12, 7, 0), (3, 'Cable', 5, 12, 1)"));
+    const int credit = statementIndex("#107", QStringLiteral(
+        "INSERT INTO codes (Name,PlusMinus,include_late,deposit,credit_type,debit_type,ledger_id) SELECT "
+        "CONCAT(Name, ' Credit'), -1,onincrease,0,debit_id,6,id FROM chargelist WHERE separate=1 AND @codecount = 0"));
+    ASSERT_GT(credit, 0);
+
+    EXPECT_EQ(UpgradeOutcome::Stopped, start([&](const QString& name, int index) {
+                  return !(name == QStringLiteral("#107") && index == credit);
+              }, 5));
+    const QString codes = QStringLiteral("SELECT Name, ledger_id FROM codes WHERE ledger_id != 0 ORDER BY Name");
+    EXPECT_EQ(2u, admin.rows(codes).size());
+
+    prompts.answerNext(ht::IDNO);  // the form cache is not the point here
+    EXPECT_EQ(UpgradeOutcome::Completed, start({}, 5));
+    const auto rows = admin.rows(codes);
+    QStringList names;
+    for (const QStringList& row : rows)
+        names << row.join(QLatin1Char('|'));
+    EXPECT_EQ((QStringList{QStringLiteral("Cable Charge|3"), QStringLiteral("Cable Credit|3"),
+                           QStringLiteral("Cable Paid|3"), QStringLiteral("Rent Charge|1"),
+                           QStringLiteral("Rent Credit|1"), QStringLiteral("Rent Paid|1")}),
+              names);
+    EXPECT_EQ(QStringLiteral("2.07.00"),
+              admin.value(QStringLiteral("SELECT value FROM options WHERE name='db_version'")));
 }
 
 }  // namespace

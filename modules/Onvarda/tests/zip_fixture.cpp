@@ -91,4 +91,79 @@ QByteArray savedFormPackage(const QString& pdfPath, const QByteArray& pdfMember,
     return buildZip("form.fdf", members);
 }
 
+namespace {
+
+template <typename T>
+void put(QByteArray& out, T value)
+{
+    for (size_t i = 0; i < sizeof(T); ++i)
+        out.append(char((quint64(value) >> (8 * i)) & 0xff));
+}
+
+quint32 crc32Of(const QByteArray& data)
+{
+    quint32 crc = 0xffffffff;
+    for (const char byte : data) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray zip64Sizes(quint64 size, quint64 compressed)
+{
+    QByteArray extra;
+    put<quint16>(extra, 1);
+    put<quint16>(extra, 16);
+    put<quint64>(extra, size);
+    put<quint64>(extra, compressed);
+    return extra;
+}
+
+}  // namespace
+
+QByteArray packageDeclaringSize(const QByteArray& data, quint64 declaredSize)
+{
+    const QByteArray name("form.fdf");
+    const quint32 crc = crc32Of(data);
+    const QByteArray extra = zip64Sizes(declaredSize, quint64(data.size()));
+
+    QByteArray local;
+    put<quint32>(local, 0x04034b50);
+    for (quint16 field : {quint16(45), quint16(0), quint16(0), quint16(0), quint16(0)})
+        put(local, field);
+    put<quint32>(local, crc);
+    put<quint32>(local, 0xffffffff);
+    put<quint32>(local, 0xffffffff);
+    put<quint16>(local, quint16(name.size()));
+    put<quint16>(local, quint16(extra.size()));
+    local += name + extra + data;
+
+    QByteArray central;
+    put<quint32>(central, 0x02014b50);
+    for (quint16 field : {quint16(45), quint16(45), quint16(0), quint16(0), quint16(0), quint16(0)})
+        put(central, field);
+    put<quint32>(central, crc);
+    put<quint32>(central, 0xffffffff);
+    put<quint32>(central, 0xffffffff);
+    put<quint16>(central, quint16(name.size()));
+    put<quint16>(central, quint16(extra.size()));
+    for (quint16 field : {quint16(0), quint16(0), quint16(0)})
+        put(central, field);
+    put<quint32>(central, 0);
+    put<quint32>(central, 0);
+    central += name + extra;
+
+    QByteArray end;
+    put<quint32>(end, 0x06054b50);
+    for (quint16 field : {quint16(0), quint16(0), quint16(1), quint16(1)})
+        put(end, field);
+    put<quint32>(end, quint32(central.size()));
+    put<quint32>(end, quint32(local.size()));
+    put<quint16>(end, quint16(name.size()));
+    end += name;
+    return local + central + end;
+}
+
 }  // namespace ht::onvarda::test

@@ -26,4 +26,8 @@ QByteArray fdfNaming(const QString& pdfPath);
 // blank form under `pdfMember` when that is not empty.
 QByteArray savedFormPackage(const QString& pdfPath, const QByteArray& pdfMember, const QByteArray& pdf);
 
+// A damaged package: comment "form.fdf" and one stored member "form.fdf"
+// holding `data`, whose headers claim `declaredSize` bytes (a zip64 field).
+QByteArray packageDeclaringSize(const QByteArray& data, quint64 declaredSize);
+
 }  // namespace ht::onvarda::test
