@@ -1,10 +1,10 @@
 #include "platform/prompt_service.h"
 
+#include "platform/ui_thread.h"
+
 #include <QApplication>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QMutex>
-#include <QThread>
 
 namespace ht {
 namespace {
@@ -72,12 +72,9 @@ int showHere(const PromptRequest& r)
 
 int PromptService::show(const PromptRequest& request)
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread())
-        return showHere(request);
     // A worker waits for the UI thread to answer.
     int answer = IDCANCEL;
-    QMetaObject::invokeMethod(app, [&] { answer = showHere(request); }, Qt::BlockingQueuedConnection);
+    runOnUiThread([&] { answer = showHere(request); });
     return answer;
 }
 

@@ -141,7 +141,7 @@ int DBPERM::Connect(QString host, QString user, QString password, QString databa
     {
         // A reconnect replaces the connection that other threads' statements
         // use: only in turn, like a statement.
-        ht::MachineLockGuard lock(ht::MachineLock::named(QStringLiteral("DB Connection")));
+        ht::MachineLockGuard lock(ConnectionLock());
         connected = DoConnect(connectHost, user, password, connectDatabase, port);
         error = connection->LastError();
     }
@@ -175,7 +175,7 @@ int DBPERM::Connect(QString host, QString user, QString password, QString databa
     }
 
     {
-        ht::MachineLockGuard lock(ht::MachineLock::named(QStringLiteral("DB Connection")));
+        ht::MachineLockGuard lock(ConnectionLock());
         connection->SelectDatabase(database);
     }
 

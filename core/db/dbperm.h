@@ -11,6 +11,9 @@
 #include <vector>
 
 class QWidget;
+namespace ht {
+class MachineLock;
+}
 
 // A user's record-level list permission for one table id.
 struct LISTACCESS {
@@ -122,6 +125,8 @@ protected:
     static void SetRowCount(CResultSet& set, int count) { set.SetRowCount(count); }
 
 private:
+    // The machine-wide lock that every use of the connection takes in turn.
+    static ht::MachineLock& ConnectionLock();
     // `reconnected`: this call has already reconnected once for its statement.
     int PerformQueryOnce(const QString& text, QWidget* parent, int tolerated, bool reconnected);
     int HandleQueryFailure(const QString& text, QWidget* parent, int tolerated, bool reconnected);

@@ -35,6 +35,8 @@ QString ownCopy(const QString& text) { return QString(text.constData(), text.siz
 
 }  // namespace
 
+ht::MachineLock& DBPERM::ConnectionLock() { return ht::MachineLock::named(QStringLiteral("DB Connection")); }
+
 bool DBPERM::UseLastQuery() const { return options.value(QStringLiteral("use_last_query")) != QLatin1String("0"); }
 
 int DBPERM::LastError() { return connection ? connection->LastError() : -1; }
@@ -50,7 +52,7 @@ int DBPERM::RunQuery(const QString& text, int tolerated)
         return 0;
     // Every statement of every thread and process of the program takes its
     // turn; re-entrant, because a reconnect runs statements while holding it.
-    ht::MachineLockGuard lock(ht::MachineLock::named(QStringLiteral("DB Connection")));
+    ht::MachineLockGuard lock(ConnectionLock());
 
     const bool log = ht::QueryLog::enabled();
     QElapsedTimer clock;

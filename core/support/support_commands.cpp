@@ -3,27 +3,14 @@
 #include "core/modules/module_loader.h"
 #include "core/support/module_alias.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QThread>
-#include <functional>
+#include "platform/ui_thread.h"
+
 #include <type_traits>
 
 static_assert(std::is_same_v<decltype(&ReportProblem), ReportProblemFn>,
               "the session calls ReportProblem through ReportProblemFn");
 
 namespace {
-
-// The forms are windows, which live on the UI thread only: a report raised on
-// a query's own thread is shown there, and that thread waits until it is done.
-void onUiThread(const std::function<void()>& work)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() == app->thread())
-        work();
-    else
-        QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
-}
 
 // Castova shows its form; the module stays loaded for the next report.
 void callCastovaHere(const QString& function, DBPERM* session, const QString& text1, const QString& text2,
@@ -42,7 +29,9 @@ void callCastovaHere(const QString& function, DBPERM* session, const QString& te
 void callCastova(const QString& function, DBPERM* session, const QString& text1, const QString& text2,
                  const QString& text3)
 {
-    onUiThread([&] { callCastovaHere(function, session, text1, text2, text3); });
+    // The form is a window: a report raised on a query's own thread is shown
+    // on the UI thread, and that thread waits until it is done.
+    ht::runOnUiThread([&] { callCastovaHere(function, session, text1, text2, text3); });
 }
 
 }  // namespace
