@@ -81,6 +81,10 @@ public:
     virtual CResultSet MakeResultSet(const QString& text, QWidget* parent = nullptr);
     // Never reports, never reconnects: the caller reads LastError.
     virtual int PerformQuickQuery(const QString& text);
+    // The error of the last statement. A statement the session gave up on
+    // (lost with its connection, not run again after a reconnect, reported)
+    // keeps its error here until the next statement starts, even though the
+    // reconnect's own statements succeeded.
     int LastError();
     QString LastErrorMessage();
     int LastInsertID();
@@ -90,8 +94,11 @@ public:
     static int EscapeString(QString& s);                          // in place; the new length
     static int EscapeString(QString& out, const QString& in);     // appends; characters appended
     static QByteArray EscapeString(const QByteArray& utf8);       // bytes
-    // A complete literal: the text escaped (and quoted when asked), or a hex
-    // literal of its UTF-8 bytes when it holds any character beyond ASCII.
+    // Text that holds any character beyond ASCII: already a complete hex
+    // literal of its UTF-8 bytes (X'..'), whatever `quote` says. Plain ASCII
+    // text: escaped, and between quotes when `quote` is true. Never put the
+    // result between quotes yourself; a caller that wants a quoted text
+    // literal uses ht::sqlText (core/records/sql_values.h).
     static QString RetEscapeString(const QString& s, bool quote);
 
     // Settings, rights and list permissions
@@ -130,10 +137,18 @@ private:
     // `reconnected`: this call has already reconnected once for its statement.
     int PerformQueryOnce(const QString& text, QWidget* parent, int tolerated, bool reconnected);
     int HandleQueryFailure(const QString& text, QWidget* parent, int tolerated, bool reconnected);
+    // Ends a statement that was not run (or whose run is lost): it reads as
+    // failed with `error` until the next statement starts. Gives 0, the status
+    // of a failed statement.
+    int GiveUpStatement(int error, const QString& message);
     void ReportFailedStatement(const QString& text, const QString& error);
     bool UseLastQuery() const;
     bool IsHostedServiceHost(const QString& name) const;
     void LoadRights();
     void LoadSettings();
     void LoadCompany();
+
+    // The error of the statement given up on last; 0 once another one runs.
+    int m_givenUpError = 0;
+    QString m_givenUpMessage;
 };

@@ -27,6 +27,11 @@ const QString kReconnected = QStringLiteral(
     "Habitrack has reconnected to the database sucessfully. Hopefully things will run smoothly! If you receive any "
     "error messages, please exit and reenter Habitrack.");
 
+// CR_UNKNOWN_ERROR of the client library: a statement given up on without an
+// error of its own.
+constexpr int kStatementNotRun = 2000;
+const QString kStatementNotRunMessage = QStringLiteral("The statement was not run");
+
 double secondsSince(const QElapsedTimer& clock) { return double(clock.elapsed()) / 1000.0; }
 
 // Statement texts outlive the call: a module's literal text would dangle once
@@ -39,11 +44,26 @@ ht::MachineLock& DBPERM::ConnectionLock() { return ht::MachineLock::named(QStrin
 
 bool DBPERM::UseLastQuery() const { return options.value(QStringLiteral("use_last_query")) != QLatin1String("0"); }
 
-int DBPERM::LastError() { return connection ? connection->LastError() : -1; }
+int DBPERM::LastError()
+{
+    if (m_givenUpError != 0)
+        return m_givenUpError;
+    return connection ? connection->LastError() : -1;
+}
 
 QString DBPERM::LastErrorMessage()
 {
+    if (m_givenUpError != 0)
+        return m_givenUpMessage;
     return connection ? connection->LastErrorMessage() : QStringLiteral("No Connection Set");
+}
+
+int DBPERM::GiveUpStatement(int error, const QString& message)
+{
+    // A connector that lost its error on the way still must not read as success.
+    m_givenUpError = error != 0 ? error : kStatementNotRun;
+    m_givenUpMessage = message.isEmpty() ? kStatementNotRunMessage : message;
+    return 0;
 }
 
 int DBPERM::RunQuery(const QString& text, int tolerated)
@@ -53,6 +73,9 @@ int DBPERM::RunQuery(const QString& text, int tolerated)
     // Every statement of every thread and process of the program takes its
     // turn; re-entrant, because a reconnect runs statements while holding it.
     ht::MachineLockGuard lock(ConnectionLock());
+    // A new statement: the one given up on before no longer speaks for LastError.
+    m_givenUpError = 0;
+    m_givenUpMessage.clear();
 
     const bool log = ht::QueryLog::enabled();
     QElapsedTimer clock;
@@ -73,14 +96,17 @@ int DBPERM::RunQuery(const QString& text, int tolerated)
     }
 
     if (connection->LastError() == kHandshakeError) {
-        // The statement is not sent again; the caller sees its failure.
+        // The statement is not sent again; the caller sees its failure, also
+        // after the reconnect's own statements succeeded.
+        const QString message = connection->LastErrorMessage();
         const QString password = connection->GetPassword();
         const QString database = connection->GetDatabase();
         connection->Close();
         Connect(host, user, password, database);
+        return GiveUpStatement(kHandshakeError, message);
     }
 
-    const int error = connection->LastError();
+    const int error = LastError();
     if (error != 0 && tolerated != 0 && tolerated != error)
         throw QueryFailure{status};
     if (error != 0 && tolerated == 0)
@@ -161,7 +187,7 @@ int DBPERM::PerformQueryOnce(const QString& text, QWidget* parent, int tolerated
 {
     if (!connection)
         return 0;
-    if (UseLastQuery() && text == lastQuery.text && connection->LastError() == 0 && ht::isReusableStatement(text)) {
+    if (UseLastQuery() && text == lastQuery.text && LastError() == 0 && ht::isReusableStatement(text)) {
         lastQuery.lastReused = 1;
         return lastQuery.lastReturn;
     }
@@ -186,9 +212,15 @@ int DBPERM::PerformQueryOnce(const QString& text, QWidget* parent, int tolerated
     return status;
 }
 
+// Every way out of here that does not run the statement ends in
+// GiveUpStatement, after whatever the reconnect and the report ran: the
+// caller's LastError is the error that stopped the statement, never the
+// success of those.
 int DBPERM::HandleQueryFailure(const QString& text, QWidget* parent, int tolerated, bool reconnected)
 {
     const bool lost = ConnectError();
+    const int failedError = LastError();
+    const QString failedMessage = LastErrorMessage();
     if (lost && g_reconnectCounter++ == 0) {
         PerformQuickQuery(kSetNames);
         return PerformQueryOnce(text, parent, tolerated, reconnected);
@@ -200,15 +232,14 @@ int DBPERM::HandleQueryFailure(const QString& text, QWidget* parent, int tolerat
         ht::PromptService::show(kLostConnection);
         g_reconnectCounter = 0;
         inQuery = false;
-        return 0;
+        return GiveUpStatement(failedError, failedMessage);
     }
     if (lost && g_reconnectCounter < kMaxReconnects) {
-        const QString lostMessage = connection->LastErrorMessage();
         ht::PromptService::show(kLostConnection);
         Connect(host, user, connection->GetPassword(), connection->GetDatabase());
         if (!connection->IsConnected()) {
             inQuery = false;
-            return 0;
+            return GiveUpStatement(failedError, failedMessage);
         }
         ht::PromptService::show(kReconnected);
         g_reconnectCounter = 0;
@@ -216,21 +247,21 @@ int DBPERM::HandleQueryFailure(const QString& text, QWidget* parent, int tolerat
         if (ht::usesSessionVariable(text)) {
             // The statement relies on variables of the lost connection: running
             // it on the new one would go on with them empty.
-            ReportFailedStatement(text, lostMessage);
+            ReportFailedStatement(text, failedMessage);
             inQuery = false;
-            return 0;
+            return GiveUpStatement(failedError, failedMessage);
         }
         return PerformQueryOnce(text, parent, tolerated, true);
     }
     if (lost) {
         ht::PromptService::show(kLostConnection);
         inQuery = false;
-        return 0;
+        return GiveUpStatement(failedError, failedMessage);
     }
     g_reconnectCounter = 0;
-    ReportFailedStatement(text, connection->LastErrorMessage());
+    ReportFailedStatement(text, failedMessage);
     inQuery = false;
-    return 0;
+    return GiveUpStatement(failedError, failedMessage);
 }
 
 void DBPERM::ReportFailedStatement(const QString& text, const QString& error)

@@ -1,5 +1,6 @@
 #include "core/db/dbperm.h"
 
+#include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/text/string_printf.h"
 
@@ -56,13 +57,11 @@ const char* const kLoadedSettings[] = {
 
 void DBPERM::RecreateListperms()
 {
-    QString escapedUser = GetUser();
-    EscapeString(escapedUser);
     QString sql;
     StringPrintf(sql,
-                 QStringLiteral("SELECT RecordID, TableID FROM ListPerms WHERE UserName = '%s' AND TableID IN "
+                 QStringLiteral("SELECT RecordID, TableID FROM ListPerms WHERE UserName = %s AND TableID IN "
                                 "(0,1,2,3,4,5)"),
-                 escapedUser);
+                 ht::sqlText(GetUser()));
 
     for (LISTACCESS& entry : listPerms)
         entry = LISTACCESS();
@@ -89,10 +88,8 @@ void DBPERM::RecreateListperms()
 
 void DBPERM::LoadRights()
 {
-    QString escapedUser = user;
-    EscapeString(escapedUser);
     QString sql;
-    StringPrintf(sql, QStringLiteral("SELECT FunctionID FROM Permissions WHERE UserName = '%s'"), escapedUser);
+    StringPrintf(sql, QStringLiteral("SELECT FunctionID FROM Permissions WHERE UserName = %s"), ht::sqlText(user));
 
     CResultSet result = MakeResultSet(sql);
     if (!result)
@@ -117,7 +114,7 @@ void DBPERM::LoadSettings()
 
     QStringList names;
     for (const char* name : kLoadedSettings)
-        names << QLatin1Char('\'') + QString::fromLatin1(name) + QLatin1Char('\'');
+        names << QString(ht::sqlText(QString::fromLatin1(name)));
     const QString sql = QStringLiteral("SELECT name, value FROM options where name IN(") +
                         names.join(QLatin1Char(',')) + QLatin1Char(')');
     PerformQuickQuery(sql);

@@ -97,6 +97,7 @@ void CQuery::OnTimer()
 int CQuery::RunQueryThread(QUERYTHREADPARAM* param)
 {
     int result = 0;
+    bool broken = false;
     try {
         result = param->db->RunQuery(param->text, param->tolerated);
     } catch (const QueryFailure&) {
@@ -106,11 +107,17 @@ int CQuery::RunQueryThread(QUERYTHREADPARAM* param)
         try {
             result = param->db->HandleQueryFailure(param->text, nullptr, param->tolerated, false);
         } catch (...) {
-            result = 0;
+            broken = true;
         }
     } catch (...) {
         // Whatever happens, the dialog must end.
+        broken = true;
+    }
+    if (broken) {
+        // Whether the statement ran is unknown: it reads as failed.
         result = 0;
+        if (param->db->LastError() == 0)
+            param->db->GiveUpStatement(0, QString());
     }
     CQuery* dialog = param->dialog;
     QMetaObject::invokeMethod(dialog, [dialog, result] { dialog->OnQueryDone(result); }, Qt::QueuedConnection);

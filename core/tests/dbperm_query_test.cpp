@@ -1,4 +1,5 @@
 #include "core/db/dbperm.h"
+#include "core/records/db_item.h"
 #include "core/modules/module_loader.h"
 #include "core/db/dbperm_statement.h"
 #include "platform/machine_lock.h"
@@ -419,6 +420,218 @@ TEST_F(DbpermQueryTest, StatementThatAlwaysLosesTheConnectionEnds)
     prompts.clear();
     CResultSet result = session.MakeResultSet(QStringLiteral("SELECT 'back' AS state"));
     EXPECT_EQ(QStringLiteral("back"), result.GetNextRow()(0).str());
+}
+
+// A record whose save takes a value from a session variable.
+class BATCH_ITEM : public CDBItem {
+public:
+    BATCH_ITEM() { table = QStringLiteral("q_batch_items"); }
+    std::vector<bool> afterSaves;
+
+protected:
+    const ht::RecordColumns& Columns() const override
+    {
+        static const ht::RecordColumns columns =
+            ht::ColumnsOf<BATCH_ITEM>().text("Name", &BATCH_ITEM::name).expression("Batch", "@batch");
+        return columns;
+    }
+    bool AfterSave(bool isNew) override
+    {
+        afterSaves.push_back(isNew);
+        return true;
+    }
+};
+
+// The reconnect runs statements of its own that succeed; the save that was
+// not run after it must still read as failed and leave no trace.
+TEST_F(DbpermQueryTest, SaveNotRunAfterReconnectReadsAsFailed)
+{
+    db().exec(QStringLiteral("CREATE TABLE q_batch_items (ID INT AUTO_INCREMENT PRIMARY KEY, Name VARCHAR(64), "
+                             "Batch INT)"));
+    session.PerformQuickQuery(QStringLiteral("SET @batch = 17"));
+    BATCH_ITEM item;
+    item.SetDB(&session);
+    item.PutID(-1);
+    item.PutName(QStringLiteral("lost"));
+    db().exec(QStringLiteral("KILL ") + connectionId("save_kill"));
+
+    EXPECT_FALSE(item.WriteData());
+    EXPECT_NE(0, session.LastError());
+    EXPECT_FALSE(session.LastErrorMessage().isEmpty());
+    EXPECT_TRUE(item.afterSaves.empty());
+    EXPECT_EQ(-1, item.GetID());
+    EXPECT_EQ(0, count(QStringLiteral("q_batch_items")));
+    EXPECT_EQ((QStringList{kLostConnection, kReconnected}), prompts.texts());
+    EXPECT_EQ(1, problemReports().size());
+    EXPECT_TRUE(session.IsConnected());
+
+    // The next statement starts afresh: with the variable set again the save runs.
+    session.PerformQuickQuery(QStringLiteral("SET @batch = 18"));
+    EXPECT_EQ(0, session.LastError());
+    EXPECT_TRUE(item.WriteData());
+    EXPECT_EQ((std::vector<bool>{true}), item.afterSaves);
+    EXPECT_EQ((std::vector<QStringList>{{QString::number(item.GetID()), QStringLiteral("lost"), QStringLiteral("18")}}),
+              db().rows(QStringLiteral("SELECT ID, Name, Batch FROM q_batch_items")));
+}
+
+// Stands between the session and the real connection: answers one planted
+// statement with an error of its choosing, as if the server had.
+class PlantedFailureConnection : public ConnectionDB {
+public:
+    explicit PlantedFailureConnection(ConnectionDB* inner) : m_inner(inner) {}
+    void plant(const QByteArray& statement, int error)
+    {
+        m_statement = statement;
+        m_plantedError = error;
+    }
+
+    int Query(const QByteArray& statement, int tolerated) override
+    {
+        m_error = 0;
+        if (!m_statement.isEmpty() && statement == m_statement) {
+            m_statement.clear();
+            m_error = m_plantedError;
+            return 0;
+        }
+        return m_inner->Query(statement, tolerated);
+    }
+    int LastError() override { return m_error ? m_error : m_inner->LastError(); }
+    QString LastErrorMessage() override
+    {
+        return m_error ? QStringLiteral("planted error ") + QString::number(m_error) : m_inner->LastErrorMessage();
+    }
+    bool ConnectError() override { return m_error ? false : m_inner->ConnectError(); }
+    bool Connect(QString h, QString u, QString p, QString d, int port) override
+    {
+        m_error = 0;
+        return m_inner->Connect(h, u, p, d, port);
+    }
+    void Close() override
+    {
+        m_error = 0;
+        m_inner->Close();
+    }
+    bool SelectDatabase(QString database) override
+    {
+        m_error = 0;
+        return m_inner->SelectDatabase(database);
+    }
+    ResultHandle StoreResult() override { return m_error ? nullptr : m_inner->StoreResult(); }
+
+    bool HasNativeInsertId() override { return m_inner->HasNativeInsertId(); }
+    int GetInsertId() override { return m_inner->GetInsertId(); }
+    QString GetPassword() override { return m_inner->GetPassword(); }
+    QString GetDatabase() override { return m_inner->GetDatabase(); }
+    bool IsConnected() override { return m_inner->IsConnected(); }
+    QString GetServerVersion() override { return m_inner->GetServerVersion(); }
+    bool SetSSL(QString k, QString c, QString a) override { return m_inner->SetSSL(k, c, a); }
+    bool ssl_enabled() override { return m_inner->ssl_enabled(); }
+    int GetRowCount(ResultHandle handle) override { return m_inner->GetRowCount(handle); }
+    std::vector<COLUMN> GetFields(ResultHandle handle) override { return m_inner->GetFields(handle); }
+    char** FetchRow(ResultHandle handle, std::vector<unsigned long>& lengths) override
+    {
+        return m_inner->FetchRow(handle, lengths);
+    }
+    void FreeResult(ResultHandle handle) override { m_inner->FreeResult(handle); }
+    QString GetConnectorName() override { return m_inner->GetConnectorName(); }
+    unsigned long GetAffectedRows() override { return m_inner->GetAffectedRows(); }
+    void PrepareSSL() override { m_inner->PrepareSSL(); }
+
+private:
+    ConnectionDB* m_inner;
+    QByteArray m_statement;
+    int m_plantedError = 0;
+    int m_error = 0;
+};
+
+// Every way the session gives up on a statement reads as failed: status 0,
+// LastError the error that stopped it (also after the reconnect's own
+// statements succeeded), nothing changed, and the next statement starts afresh.
+TEST_F(DbpermQueryTest, StatementsGivenUpOnReadAsFailedUntilTheNextOne)
+{
+    constexpr int kHandshake = 1043;
+    PlantedFailureConnection planted(connection.get());
+    struct Restore {
+        DBPERM& s;
+        ConnectionDB* c;
+        ~Restore() { s.connection = c; }
+    } restore{session, connection.get()};
+    session.connection = &planted;
+
+    enum class Way { ReconnectFails, LostAgain, SessionVariable, Reported, Handshake };
+    struct Case {
+        const char* name;
+        Way way;
+        const char* text;
+        int tolerated;
+        QStringList prompts;
+        int reports;
+    };
+    const Case cases[] = {
+        {"lost, cannot reconnect", Way::ReconnectFails, "INSERT INTO q_log (name) VALUES ('a')", 1,
+         {kLostConnection}, 0},
+        {"lost again after reconnecting", Way::LostAgain, "KILL CONNECTION_ID()", 1,
+         {kLostConnection, kReconnected, kLostConnection}, 0},
+        {"uses a session variable", Way::SessionVariable, "INSERT INTO q_log (name) VALUES (@name)", 1,
+         {kLostConnection, kReconnected}, 1},
+        {"reported failure", Way::Reported, "INSERT INTO q_missing (name) VALUES ('d')", 1, {}, 1},
+        {"handshake error", Way::Handshake, "INSERT INTO q_log (name) VALUES ('e')", 1, {}, 0},
+        {"handshake error, untolerated", Way::Handshake, "INSERT INTO q_log (name) VALUES ('f')", 0, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        problemReports();
+        const QString text = QString::fromLatin1(c.text);
+        QString expectedMessage;
+        switch (c.way) {
+        case Way::ReconnectFails:
+            // Nothing listens on port 1.
+            SettingsStore::writeString(SettingsStore::optionsKey(), QStringLiteral("FakeHost"),
+                                       QStringLiteral("127.0.0.1"));
+            SettingsStore::writeDword(SettingsStore::optionsKey(), QStringLiteral("FakePort"), 1);
+            db().exec(QStringLiteral("KILL ") + connectionId("reconnect_fails"));
+            break;
+        case Way::SessionVariable:
+            session.PerformQuickQuery(QStringLiteral("SET @name = 'c'"));
+            db().exec(QStringLiteral("KILL ") + connectionId("variable_lost"));
+            break;
+        case Way::LostAgain:
+        case Way::Reported:
+            break;
+        case Way::Handshake:
+            planted.plant(text.toUtf8(), kHandshake);
+            expectedMessage = QStringLiteral("planted error 1043");
+            break;
+        }
+        EXPECT_EQ(0, session.PerformQuery(text, nullptr, c.tolerated));
+        const int error = session.LastError();
+        EXPECT_NE(0, error);
+        if (c.way == Way::Handshake)
+            EXPECT_EQ(kHandshake, error);
+        if (c.way == Way::Reported)
+            EXPECT_EQ(1146, error);
+        const QString message = session.LastErrorMessage();
+        EXPECT_FALSE(message.isEmpty());
+        if (!expectedMessage.isEmpty())
+            EXPECT_EQ(expectedMessage, message);
+        // Asking again does not change the answer.
+        EXPECT_EQ(error, session.LastError());
+        EXPECT_FALSE(session.InQuery());
+        EXPECT_EQ(c.prompts, prompts.texts());
+        EXPECT_EQ(c.reports, problemReports().size());
+        EXPECT_EQ(0, count(QStringLiteral("q_log")));
+
+        // Back to a working line; the next statement clears the failure.
+        SettingsStore::remove(SettingsStore::optionsKey(), QStringLiteral("FakeHost"));
+        pointSettingsAtTestServer();
+        if (!session.IsConnected())
+            ASSERT_EQ(0, connectAsAdmin(session));
+        EXPECT_EQ(1, session.PerformQuery(QStringLiteral("SELECT 'next' AS next"), nullptr, 1));
+        EXPECT_EQ(0, session.LastError()) << session.LastErrorMessage().toStdString();
+        session.GetResult(QString());
+        session.pendingResults.clear();
+    }
 }
 
 TEST_F(DbpermQueryTest, QueryLogWritesThreeLineKinds)

@@ -226,6 +226,26 @@ TEST_F(QueryDialogTest, WorkerReconnectsWhenTheConnectionIsKilled)
     session.PerformQuickQuery(QStringLiteral("SELECT RELEASE_LOCK('ht_wait_kill')"));
 }
 
+// The worker gives up on a statement that needs the lost connection's
+// variables: the reconnect's own statements succeed, but the statement reads
+// as failed once the dialog has ended.
+TEST_F(QueryDialogTest, StatementGivenUpOnTheWorkerReadsAsFailed)
+{
+    recordProblemReports();
+    session.PerformQuickQuery(QStringLiteral("SET @n = 5"));
+    db().exec(QStringLiteral("KILL ") + sessionConnectionId());
+
+    EXPECT_EQ(0, session.PerformQuery(QStringLiteral("INSERT INTO wait_items (n) VALUES (@n)"), &parent, 1));
+    EXPECT_NE(0, session.LastError());
+    EXPECT_FALSE(session.LastErrorMessage().isEmpty());
+    EXPECT_EQ((QStringList{kLostConnection, kReconnected}), prompts.texts());
+    EXPECT_EQ(1, problemReports().size());
+    EXPECT_EQ(QStringList{QStringLiteral("Adding data...")}, watcher.labels);
+    EXPECT_FALSE(session.InQuery());
+    EXPECT_EQ(0, count());
+    EXPECT_TRUE(session.IsConnected());
+}
+
 TEST_F(QueryDialogTest, FailedReconnectEndsTheDialogWithZero)
 {
     const QString id = sessionConnectionId();
@@ -235,6 +255,7 @@ TEST_F(QueryDialogTest, FailedReconnectEndsTheDialogWithZero)
     db().exec(QStringLiteral("KILL ") + id);
 
     EXPECT_EQ(0, session.PerformQuery(QStringLiteral("INSERT INTO wait_items (n) VALUES (9)"), &parent, 1));
+    EXPECT_NE(0, session.LastError());
     EXPECT_EQ(QStringList{kLostConnection}, prompts.texts());
     EXPECT_EQ(QStringList{QStringLiteral("Adding data...")}, watcher.labels);
     EXPECT_FALSE(session.IsConnected());

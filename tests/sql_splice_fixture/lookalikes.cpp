@@ -1,0 +1,23 @@
+// Texts that look like splices but are none: check-sql-splices must pass this file.
+#include "core/db/dbperm.h"
+#include "core/records/sql_values.h"
+#include "core/text/string_printf.h"
+
+void lookalikes(DBPERM& session, const QString& name, int id)
+{
+    QString line;
+    // A log line quotes a statement for a human; it holds no SQL keyword.
+    StringPrintf(line, QStringLiteral("query '%s' started."), name);
+    // Values through the helpers, numbers, identifiers and fixed texts.
+    QString sql;
+    StringPrintf(sql, QStringLiteral("SELECT ID FROM tenants WHERE Name = %s AND Kind = 'fixed'"), ht::sqlText(name));
+    StringPrintf(sql, QStringLiteral("UPDATE `%s` SET n = %d WHERE ID = %d"), QStringLiteral("units"), 1, id);
+    sql = QStringLiteral("SELECT * FROM t WHERE name LIKE 'a%%' AND id = ") + ht::sqlNumber(id);
+    StringPrintf(sql, QStringLiteral("SELECT 'it\\'s', %s AS said"), ht::sqlText(name));
+    line = QStringLiteral("Cannot open '") + name + QStringLiteral("' for reading");
+    const char quote = '\'';
+    const int big = 1'000'000;
+    (void)quote;
+    (void)big;
+    session.PerformQuery(sql, nullptr, 1);
+}
