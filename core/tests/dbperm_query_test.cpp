@@ -4,6 +4,7 @@
 #include "platform/machine_lock.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
+#include "tests/support/message_texts.h"
 #include "tests/support/session_test.h"
 
 #include <QElapsedTimer>
@@ -20,11 +21,8 @@ using ht::test::SessionTest;
 
 namespace {
 
-const QString kLostConnection = QStringLiteral(
-    "You have lost connection to the Habitrack server, and Habitrack cannot reconnect. Habitrack may now crash.");
-const QString kReconnected = QStringLiteral(
-    "Habitrack has reconnected to the database sucessfully. Hopefully things will run smoothly! If you receive any "
-    "error messages, please exit and reenter Habitrack.");
+using ht::test::kLostConnectionText;
+using ht::test::kReconnectedText;
 
 // Problem reports are recorded, never shown.
 class DbpermQueryTest : public SessionTest {
@@ -370,7 +368,7 @@ TEST_F(DbpermQueryTest, ReconnectsWhenTheServerDropsTheConnection)
     db().exec(QStringLiteral("KILL ") + before);
 
     CResultSet result = session.MakeResultSet(QStringLiteral("SELECT name FROM q_items"));
-    EXPECT_EQ((QStringList{kLostConnection, kReconnected}), prompts.texts());
+    EXPECT_EQ((QStringList{kLostConnectionText, kReconnectedText}), prompts.texts());
     ASSERT_FALSE(result.IsEmptyResult());
     EXPECT_EQ(QStringLiteral("kept"), result.GetNextRow()(0).str());
     EXPECT_TRUE(session.IsConnected());
@@ -382,7 +380,7 @@ TEST_F(DbpermQueryTest, ReconnectsWhenTheServerDropsTheConnection)
     prompts.clear();
     db().exec(QStringLiteral("KILL ") + connectionId("second_kill"));
     session.PerformQuery(QStringLiteral("INSERT INTO q_log (name) VALUES ('after reconnect')"), nullptr, 1);
-    EXPECT_EQ((QStringList{kLostConnection, kReconnected}), prompts.texts());
+    EXPECT_EQ((QStringList{kLostConnectionText, kReconnectedText}), prompts.texts());
     EXPECT_EQ(1, count(QStringLiteral("q_log")));
     EXPECT_TRUE(problemReports().isEmpty());
 }
@@ -395,7 +393,7 @@ TEST_F(DbpermQueryTest, StatementUsingSessionVariablesIsNotRetriedAfterReconnect
     db().exec(QStringLiteral("KILL ") + connectionId("kill_me"));
     const QString insert = QStringLiteral("INSERT INTO q_log (name) VALUES (@batch)");
     EXPECT_EQ(0, session.PerformQuery(insert, nullptr, 1));
-    EXPECT_EQ((QStringList{kLostConnection, kReconnected}), prompts.texts());
+    EXPECT_EQ((QStringList{kLostConnectionText, kReconnectedText}), prompts.texts());
     // Reported with the message of the lost connection.
     const QStringList reported = problemReports();
     ASSERT_EQ(1, reported.size());
@@ -411,7 +409,7 @@ TEST_F(DbpermQueryTest, StatementUsingSessionVariablesIsNotRetriedAfterReconnect
 TEST_F(DbpermQueryTest, StatementThatAlwaysLosesTheConnectionEnds)
 {
     EXPECT_EQ(0, session.PerformQuery(QStringLiteral("KILL CONNECTION_ID()"), nullptr, 1));
-    EXPECT_EQ((QStringList{kLostConnection, kReconnected, kLostConnection}), prompts.texts());
+    EXPECT_EQ((QStringList{kLostConnectionText, kReconnectedText, kLostConnectionText}), prompts.texts());
     EXPECT_FALSE(session.InQuery());
     EXPECT_TRUE(problemReports().isEmpty());
 
@@ -525,7 +523,7 @@ TEST_F(DbpermQueryTest, ReconnectWaitsForTheConnectionLock)
     std::thread holder;
     qint64 released = -1;
     ht::PromptService::setHandler([&](const ht::PromptRequest& request) {
-        if (request.text == kLostConnection && !holder.joinable()) {
+        if (request.text == kLostConnectionText && !holder.joinable()) {
             // Another thread starts a statement while the box is up.
             holder = std::thread([&] {
                 ht::MachineLockGuard lock(ht::MachineLock::named(QStringLiteral("DB Connection")));
