@@ -7,10 +7,15 @@ class ScriptSplitter {
 public:
     QStringList split(const QString& script)
     {
-        const QStringList lines = script.split(QLatin1Char('\n'));
+        QStringList lines = script.split(QLatin1Char('\n'));
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            if (!readDelimiterCommand(lines.at(i)))
-                readLine(lines.at(i));
+            // The client reads line by line and drops the CR of a CRLF line
+            // end, inside quoted text too.
+            QString& line = lines[i];
+            if (i + 1 < lines.size() && line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            if (!readDelimiterCommand(line))
+                readLine(line);
             if (i + 1 < lines.size())
                 m_buffer += QLatin1Char('\n');
         }

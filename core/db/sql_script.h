@@ -15,6 +15,8 @@ namespace ht {
 // - Comments ("-- " and "#" to the end of the line, "/* ... */") are dropped;
 //   executable comments ("/*!", "/*M!") are kept as statement text.
 // - Empty statements are dropped; text after the last delimiter is a statement.
+// - A CR before a line feed is dropped, inside quoted text too; any other CR
+//   is statement text.
 QStringList splitSqlScript(const QString& script);
 
 }  // namespace ht

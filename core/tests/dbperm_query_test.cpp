@@ -5,6 +5,7 @@
 #include "platform/machine_lock.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
+#include "tests/support/message_texts.h"
 #include "tests/support/session_test.h"
 
 #include <QElapsedTimer>
@@ -21,11 +22,8 @@ using ht::test::SessionTest;
 
 namespace {
 
-const QString kLostConnection = QStringLiteral(
-    "You have lost connection to the Habitrack server, and Habitrack cannot reconnect. Habitrack may now crash.");
-const QString kReconnected = QStringLiteral(
-    "Habitrack has reconnected to the database sucessfully. Hopefully things will run smoothly! If you receive any "
-    "error messages, please exit and reenter Habitrack.");
+using ht::test::kLostConnectionText;
+using ht::test::kReconnectedText;
 
 // Problem reports are recorded, never shown.
 class DbpermQueryTest : public SessionTest {
@@ -371,7 +369,7 @@ TEST_F(DbpermQueryTest, ReconnectsWhenTheServerDropsTheConnection)
     db().exec(QStringLiteral("KILL ") + before);
 
     CResultSet result = session.MakeResultSet(QStringLiteral("SELECT name FROM q_items"));
-    EXPECT_EQ((QStringList{kLostConnection, kReconnected}), prompts.texts());
+    EXPECT_EQ((QStringList{kLostConnectionText, kReconnectedText}), prompts.texts());
     ASSERT_FALSE(result.IsEmptyResult());
     EXPECT_EQ(QStringLiteral("kept"), result.GetNextRow()(0).str());
     EXPECT_TRUE(session.IsConnected());
@@ -383,7 +381,7 @@ TEST_F(DbpermQueryTest, ReconnectsWhenTheServerDropsTheConnection)
     prompts.clear();
     db().exec(QStringLiteral("KILL ") + connectionId("second_kill"));
     session.PerformQuery(QStringLiteral("INSERT INTO q_log (name) VALUES ('after reconnect')"), nullptr, 1);
-    EXPECT_EQ((QStringList{kLostConnection, kReconnected}), prompts.texts());
+    EXPECT_EQ((QStringList{kLostConnectionText, kReconnectedText}), prompts.texts());
     EXPECT_EQ(1, count(QStringLiteral("q_log")));
     EXPECT_TRUE(problemReports().isEmpty());
 }
@@ -396,7 +394,7 @@ TEST_F(DbpermQueryTest, StatementUsingSessionVariablesIsNotRetriedAfterReconnect
     db().exec(QStringLiteral("KILL ") + connectionId("kill_me"));
     const QString insert = QStringLiteral("INSERT INTO q_log (name) VALUES (@batch)");
     EXPECT_EQ(0, session.PerformQuery(insert, nullptr, 1));
-    EXPECT_EQ((QStringList{kLostConnection, kReconnected}), prompts.texts());
+    EXPECT_EQ((QStringList{kLostConnectionText, kReconnectedText}), prompts.texts());
     // Reported with the message of the lost connection.
     const QStringList reported = problemReports();
     ASSERT_EQ(1, reported.size());
@@ -412,7 +410,7 @@ TEST_F(DbpermQueryTest, StatementUsingSessionVariablesIsNotRetriedAfterReconnect
 TEST_F(DbpermQueryTest, StatementThatAlwaysLosesTheConnectionEnds)
 {
     EXPECT_EQ(0, session.PerformQuery(QStringLiteral("KILL CONNECTION_ID()"), nullptr, 1));
-    EXPECT_EQ((QStringList{kLostConnection, kReconnected, kLostConnection}), prompts.texts());
+    EXPECT_EQ((QStringList{kLostConnectionText, kReconnectedText, kLostConnectionText}), prompts.texts());
     EXPECT_FALSE(session.InQuery());
     EXPECT_TRUE(problemReports().isEmpty());
 
@@ -461,7 +459,7 @@ TEST_F(DbpermQueryTest, SaveNotRunAfterReconnectReadsAsFailed)
     EXPECT_TRUE(item.afterSaves.empty());
     EXPECT_EQ(-1, item.GetID());
     EXPECT_EQ(0, count(QStringLiteral("q_batch_items")));
-    EXPECT_EQ((QStringList{kLostConnection, kReconnected}), prompts.texts());
+    EXPECT_EQ((QStringList{kLostConnectionText, kReconnectedText}), prompts.texts());
     EXPECT_EQ(1, problemReports().size());
     EXPECT_TRUE(session.IsConnected());
 
@@ -569,11 +567,11 @@ TEST_F(DbpermQueryTest, StatementsGivenUpOnReadAsFailedUntilTheNextOne)
     };
     const Case cases[] = {
         {"lost, cannot reconnect", Way::ReconnectFails, "INSERT INTO q_log (name) VALUES ('a')", 1,
-         {kLostConnection}, 0},
+         {kLostConnectionText}, 0},
         {"lost again after reconnecting", Way::LostAgain, "KILL CONNECTION_ID()", 1,
-         {kLostConnection, kReconnected, kLostConnection}, 0},
+         {kLostConnectionText, kReconnectedText, kLostConnectionText}, 0},
         {"uses a session variable", Way::SessionVariable, "INSERT INTO q_log (name) VALUES (@name)", 1,
-         {kLostConnection, kReconnected}, 1},
+         {kLostConnectionText, kReconnectedText}, 1},
         {"reported failure", Way::Reported, "INSERT INTO q_missing (name) VALUES ('d')", 1, {}, 1},
         {"handshake error", Way::Handshake, "INSERT INTO q_log (name) VALUES ('e')", 1, {}, 0},
         {"handshake error, untolerated", Way::Handshake, "INSERT INTO q_log (name) VALUES ('f')", 0, {}, 0},
@@ -738,7 +736,7 @@ TEST_F(DbpermQueryTest, ReconnectWaitsForTheConnectionLock)
     std::thread holder;
     qint64 released = -1;
     ht::PromptService::setHandler([&](const ht::PromptRequest& request) {
-        if (request.text == kLostConnection && !holder.joinable()) {
+        if (request.text == kLostConnectionText && !holder.joinable()) {
             // Another thread starts a statement while the box is up.
             holder = std::thread([&] {
                 ht::MachineLockGuard lock(ht::MachineLock::named(QStringLiteral("DB Connection")));

@@ -2,11 +2,11 @@
 
 #include "platform/data_exchange.h"
 #include "platform/ole_date_time.h"
+#include "tests/support/locale_scope.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QDialog>
 #include <QLineEdit>
-#include <QLocale>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -187,8 +187,7 @@ TEST_F(DdxTextNmb, TextIsTakenWhole)
 
 TEST_F(DdxTextNmb, Dates)
 {
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    const ht::test::UserLocale american(QStringLiteral("en_US"));
 
     COleDateTime none;
     none.SetStatus(COleDateTime::null);
@@ -215,7 +214,6 @@ TEST_F(DdxTextNmb, Dates)
         EXPECT_EQ(dt.GetStatus(), COleDateTime::invalid) << c.text;
         EXPECT_EQ(dt.m_dt, c.ole) << c.text;
     }
-    QLocale::setDefault(saved);
 }
 
 TEST_F(DdxTextNmb, AFailureEndsTheWholeExchange)

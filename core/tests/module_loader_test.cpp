@@ -1,5 +1,6 @@
 #include "core/modules/module_loader.h"
 #include "platform/app_folders.h"
+#include "tests/support/message_texts.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST_F(ModuleLoaderTest, MissingExportGivesNullAndOneMessageWhenAsked)
     EXPECT_TRUE(prompts.texts().isEmpty());
 
     EXPECT_EQ(nullptr, LoadFunction(module, QStringLiteral("NoSuchExport"), true));
-    EXPECT_EQ(QStringList{QStringLiteral("Cannot load function NoSuchExport")}, prompts.texts());
+    EXPECT_EQ(QStringList{ht::test::noFunctionText(QStringLiteral("NoSuchExport"))}, prompts.texts());
     FreeDll(module);
 }
 
@@ -92,14 +93,14 @@ TEST_F(ModuleLoaderTest, NullHandleGivesNullAndOneMessageWhenAsked)
     EXPECT_TRUE(prompts.texts().isEmpty());
 
     EXPECT_EQ(nullptr, LoadFunction(nullptr, QStringLiteral("HtTestPluginAnswer"), true));
-    EXPECT_EQ(QStringList{QStringLiteral("Invalid handle to DLL. Cannot load HtTestPluginAnswer")}, prompts.texts());
+    EXPECT_EQ(QStringList{ht::test::noModuleText(QStringLiteral("HtTestPluginAnswer"))}, prompts.texts());
 
     // A module that cannot be found only shows up at the lookup.
     prompts.clear();
     HMODULE module = nullptr;
     LoadDll(module, QStringLiteral("Castova_missing"));
     EXPECT_EQ(nullptr, LoadFunction(module, QStringLiteral("ReportProblem2"), true));
-    EXPECT_EQ(QStringList{QStringLiteral("Invalid handle to DLL. Cannot load ReportProblem2")}, prompts.texts());
+    EXPECT_EQ(QStringList{ht::test::noModuleText(QStringLiteral("ReportProblem2"))}, prompts.texts());
     FreeDll(module);  // a null handle is ignored
 }
 

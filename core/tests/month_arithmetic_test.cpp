@@ -1,18 +1,11 @@
 #include "core/util/month_arithmetic.h"
+#include "tests/support/locale_scope.h"
 
-#include <QLocale>
 #include <gtest/gtest.h>
 
+using ht::test::UserLocale;
+
 namespace {
-
-class LocaleScope {
-public:
-    explicit LocaleScope(const QString& name) : m_saved(QLocale()) { QLocale::setDefault(QLocale(name)); }
-    ~LocaleScope() { QLocale::setDefault(m_saved); }
-
-private:
-    QLocale m_saved;
-};
 
 TEST(DaysInMonth, Runs)
 {
@@ -31,14 +24,14 @@ TEST(DaysInMonth, Runs)
 TEST(MonthName, InTheUsersLocale)
 {
     {
-        LocaleScope english(QStringLiteral("en_CA"));
+        UserLocale english(QStringLiteral("en_CA"));
         EXPECT_EQ(MonthName(12), QStringLiteral("December"));
         EXPECT_EQ(MonthName(13), QStringLiteral("January"));
         EXPECT_EQ(MonthName(1), QStringLiteral("January"));
         EXPECT_EQ(MonthName(24), QStringLiteral("December"));
         EXPECT_EQ(MonthName(0), QString());
     }
-    LocaleScope french(QStringLiteral("fr_CA"));
+    UserLocale french(QStringLiteral("fr_CA"));
     EXPECT_EQ(MonthName(12), QStringLiteral("décembre"));
     EXPECT_EQ(MonthName(14), QStringLiteral("février"));
 }
@@ -55,7 +48,7 @@ TEST(GetShortDateFormat, FollowsTheLocalesFieldOrder)
         {"en_US", u'-', "%m-%d-%Y"}, {"fr_CA", u'-', "%Y-%m-%d"}, {"ja_JP", u'/', "%Y/%m/%d"},
     };
     for (const auto& c : cases) {
-        LocaleScope scope(QString::fromLatin1(c.locale));
+        UserLocale scope(QString::fromLatin1(c.locale));
         EXPECT_EQ(GetShortDateFormat(QChar(c.separator)), QString::fromLatin1(c.format)) << c.locale;
     }
 }

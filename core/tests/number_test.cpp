@@ -1,9 +1,9 @@
 #include "core/text/number.h"
+#include "tests/support/locale_scope.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <clocale>
 #include <cstdio>
 #include <string>
 
@@ -67,31 +67,6 @@ const DoubleCase kDoubleCases[] = {
     {QStringLiteral("2,5"), 2.0},
     {QStringLiteral(""), 0.0},
     {QString(), 0.0},
-};
-
-// Sets a locale whose decimal point is ',' for the C runtime, and restores
-// the previous one when done.
-class CommaLocale {
-public:
-    CommaLocale() : m_saved(std::setlocale(LC_ALL, nullptr))
-    {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"}) {
-            if (std::setlocale(LC_ALL, name) && std::string(std::localeconv()->decimal_point) == ",") {
-                m_active = true;
-                return;
-            }
-        }
-        std::setlocale(LC_ALL, m_saved.c_str());
-    }
-    ~CommaLocale() { std::setlocale(LC_ALL, m_saved.c_str()); }
-    CommaLocale(const CommaLocale&) = delete;
-    CommaLocale& operator=(const CommaLocale&) = delete;
-
-    bool active() const { return m_active; }
-
-private:
-    std::string m_saved;
-    bool m_active = false;
 };
 
 }  // namespace
@@ -174,9 +149,9 @@ TEST(CNumber, DoubleToStringUsesTwoDecimals)
 
 TEST(CNumber, DecimalPointIsAlwaysAPoint)
 {
-    CommaLocale locale;
+    const ht::test::CommaDecimalLocale locale;
     if (!locale.active())
-        GTEST_SKIP() << "no German locale is installed, so no locale with ',' as decimal point can be set";
+        GTEST_SKIP() << ht::test::CommaDecimalLocale::kMissing;
 
     // The locale is really in force for the C runtime...
     char runtime[16];

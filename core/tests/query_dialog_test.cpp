@@ -1,6 +1,7 @@
 #include "core/db/dbperm.h"
 #include "core/query/query_dialog.h"
 #include "platform/settings_store.h"
+#include "tests/support/message_texts.h"
 #include "tests/support/session_test.h"
 
 #include <QApplication>
@@ -19,11 +20,8 @@ using ht::test::SessionTest;
 
 namespace {
 
-const QString kLostConnection = QStringLiteral(
-    "You have lost connection to the Habitrack server, and Habitrack cannot reconnect. Habitrack may now crash.");
-const QString kReconnected = QStringLiteral(
-    "Habitrack has reconnected to the database sucessfully. Hopefully things will run smoothly! If you receive any "
-    "error messages, please exit and reenter Habitrack.");
+using ht::test::kLostConnectionText;
+using ht::test::kReconnectedText;
 
 TEST(QueryDialogLabel, SaysWhatKindOfStatementRuns)
 {
@@ -215,7 +213,7 @@ TEST_F(QueryDialogTest, WorkerReconnectsWhenTheConnectionIsKilled)
     CResultSet result = session.MakeResultSet(QStringLiteral("SELECT GET_LOCK('ht_wait_kill', 30) AS got"), &parent);
     killer.join();
     ASSERT_TRUE(killed);
-    EXPECT_EQ((QStringList{kLostConnection, kReconnected}), prompts.texts());
+    EXPECT_EQ((QStringList{kLostConnectionText, kReconnectedText}), prompts.texts());
     ASSERT_FALSE(result.IsEmptyResult());
     EXPECT_EQ(QStringLiteral("1"), result.GetNextRow()(0).str());
     // One dialog: the retries ran on its worker.
@@ -238,7 +236,7 @@ TEST_F(QueryDialogTest, StatementGivenUpOnTheWorkerReadsAsFailed)
     EXPECT_EQ(0, session.PerformQuery(QStringLiteral("INSERT INTO wait_items (n) VALUES (@n)"), &parent, 1));
     EXPECT_NE(0, session.LastError());
     EXPECT_FALSE(session.LastErrorMessage().isEmpty());
-    EXPECT_EQ((QStringList{kLostConnection, kReconnected}), prompts.texts());
+    EXPECT_EQ((QStringList{kLostConnectionText, kReconnectedText}), prompts.texts());
     EXPECT_EQ(1, problemReports().size());
     EXPECT_EQ(QStringList{QStringLiteral("Adding data...")}, watcher.labels);
     EXPECT_FALSE(session.InQuery());
@@ -256,7 +254,7 @@ TEST_F(QueryDialogTest, FailedReconnectEndsTheDialogWithZero)
 
     EXPECT_EQ(0, session.PerformQuery(QStringLiteral("INSERT INTO wait_items (n) VALUES (9)"), &parent, 1));
     EXPECT_NE(0, session.LastError());
-    EXPECT_EQ(QStringList{kLostConnection}, prompts.texts());
+    EXPECT_EQ(QStringList{kLostConnectionText}, prompts.texts());
     EXPECT_EQ(QStringList{QStringLiteral("Adding data...")}, watcher.labels);
     EXPECT_FALSE(session.IsConnected());
     EXPECT_FALSE(session.InQuery());

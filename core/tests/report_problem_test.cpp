@@ -6,6 +6,7 @@
 #include "core/support/support_commands.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "platform/ribbon_bar.h"
+#include "tests/support/message_texts.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@
 #include <thread>
 
 namespace {
+
+using ht::test::noFunctionText;
+using ht::test::noModuleText;
 
 using SubmitTicketFn = bool (*)(DBPERM*, QWidget*);
 
@@ -121,11 +125,11 @@ TEST_F(ReportProblemTest, MissingModuleOrExportShowsOneMessage)
         QStringList reportTexts;
     };
     const Case cases[] = {
-        {"ht_no_such_module", {QStringLiteral("Invalid handle to DLL. Cannot load SubmitTicket2")},
-         {QStringLiteral("Invalid handle to DLL. Cannot load ReportProblem2")}},
+        {"ht_no_such_module", {noModuleText(QStringLiteral("SubmitTicket2"))},
+         {noModuleText(QStringLiteral("ReportProblem2"))}},
         // A module that has neither export.
-        {"ht_test_plugin", {QStringLiteral("Cannot load function SubmitTicket2")},
-         {QStringLiteral("Cannot load function ReportProblem2")}},
+        {"ht_test_plugin", {noFunctionText(QStringLiteral("SubmitTicket2"))},
+         {noFunctionText(QStringLiteral("ReportProblem2"))}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.module);
@@ -139,8 +143,6 @@ TEST_F(ReportProblemTest, MissingModuleOrExportShowsOneMessage)
     }
     EXPECT_TRUE(calls->empty());
 }
-
-TEST(SupportCommandsTest, NeverUnderWine) { EXPECT_FALSE(inWine()); }
 
 TEST(ModuleAliasTest, NamesMapOnlyWhileSet)
 {

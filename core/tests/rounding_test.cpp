@@ -2,7 +2,71 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 namespace {
+
+// The expected results come from integer arithmetic on amounts counted in
+// units of 10^-places, read from their decimal text, never from doubles.
+std::string unitsText(long long units, int places)
+{
+    const long long magnitude = units < 0 ? -units : units;
+    long long scale = 1;
+    for (int i = 0; i < places; ++i)
+        scale *= 10;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%lld.%0*lld", units < 0 ? "-" : "", magnitude / scale, places,
+                  magnitude % scale);
+    return text;
+}
+
+double unitsValue(long long units, int places) { return std::strtod(unitsText(units, places).c_str(), nullptr); }
+
+// Rounds a count of units to a multiple of `step` units: within 0.005 of a
+// step above a multiple stays, 1 down, 2 up, else to the nearest with
+// halfway up; a negative amount as its magnitude the other way.
+long long roundUnits(long long units, long long step, int direction)
+{
+    if (units < 0)
+        return -roundUnits(-units, step, direction == 1 ? 2 : direction == 2 ? 1 : direction);
+    const long long above = units % step;
+    if (above * 200 <= step)
+        return units;
+    const long long down = units - above;
+    if (direction == 1)
+        return down;
+    if (direction == 2)
+        return down + step;
+    return above * 2 < step ? down : down + step;
+}
+
+// The doubles of every amount from -limit to limit units, read from text once.
+class Amounts {
+public:
+    Amounts(long long limit, int places) : m_limit(limit)
+    {
+        for (long long units = -limit; units <= limit; ++units)
+            m_values.push_back(unitsValue(units, places));
+    }
+    double operator()(long long units) const { return m_values[std::size_t(units + m_limit)]; }
+
+private:
+    long long m_limit;
+    std::vector<double> m_values;
+};
+
+// A double as the shortest text that reads back as it, to show binary noise.
+std::string shortest(double value)
+{
+    char text[40];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+const char* directionName(int direction) { return direction == 1 ? "down" : direction == 2 ? "up" : "nearest"; }
 
 struct RoundCase {
     double value, step;
@@ -31,6 +95,15 @@ TEST(Cround, PositiveValues)
         {1025, 1, 0, 1025},
         {1234.567, 0, 2, 1234.567},
         {0.0, 5, 0, 0.0},
+        // The decimal value counts, not its binary neighbour.
+        {0.29, 0.01, 1, 0.29},
+        {0.29, 0.01, 0, 0.29},
+        {1.005, 0.01, 0, 1.01},
+        {1.015, 0.01, 1, 1.01},
+        {0.1 + 0.2, 0.1, 2, 0.3},
+        {1.0 / 3.0, 0.01, 2, 0.34},
+        {1e300, 0.01, 1, 1e300},
+        {1e-300, 0.01, 2, 1e-300},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(cround(c.value, c.step, c.direction), c.expected, 1e-9)
@@ -51,6 +124,8 @@ TEST(Cround, NegativeValuesMirrorTheirMagnitude)
         {-2.7, 5, 0, -5},
         {-2.5, 1, 0, -3},
         {-100.003, 1, 1, -100.003},
+        {-0.29, 0.01, 2, -0.29},
+        {-1.005, 0.01, 0, -1.01},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(cround(c.value, c.step, c.direction), c.expected, 1e-9)
@@ -83,6 +158,99 @@ TEST(GetAmount, IncreasesDecreasesAndRounds)
                     c.expected, 1e-9)
             << c.oldAmount << ' ' << c.increaseKind << ' ' << c.increase << ' ' << c.decreaseKind << ' '
             << c.decrease;
+}
+
+// Every cent from 0.00 to 2000.00, both signs, every direction, the usual steps.
+TEST(Cround, EveryCentAmountAgreesWithDecimalArithmetic)
+{
+    const long long stepsInCents[] = {1, 5, 25, 100, 500, 1000};
+    const Amounts amounts(210000, 2);
+    for (const long long step : stepsInCents) {
+        const double stepValue = amounts(step);
+        for (const int direction : {0, 1, 2}) {
+            int wrong = 0;
+            std::string first;
+            for (long long cents = -200000; cents <= 200000; ++cents) {
+                const double expected = amounts(roundUnits(cents, step, direction));
+                const double actual = cround(amounts(cents), stepValue, short(direction));
+                if (actual != expected && wrong++ == 0)
+                    first = unitsText(cents, 2) + " gave " + shortest(actual) + ", not " +
+                            unitsText(roundUnits(cents, step, direction), 2);
+            }
+            EXPECT_EQ(wrong, 0) << "step " << unitsText(step, 2) << ' ' << directionName(direction) << ", first: "
+                                << first;
+        }
+    }
+}
+
+// Amounts in tenths of a cent reach the halfway points and the 0.005-step
+// margin of cent and dime steps.
+TEST(Cround, EveryMillAmountAgreesWithDecimalArithmetic)
+{
+    const long long stepsInMills[] = {10, 50, 100, 1000};
+    const Amounts amounts(21000, 3);
+    for (const long long step : stepsInMills) {
+        const double stepValue = amounts(step);
+        for (const int direction : {0, 1, 2}) {
+            int wrong = 0;
+            std::string first;
+            for (long long mills = -20000; mills <= 20000; ++mills) {
+                const double expected = amounts(roundUnits(mills, step, direction));
+                const double actual = cround(amounts(mills), stepValue, short(direction));
+                if (actual != expected && wrong++ == 0)
+                    first = unitsText(mills, 3) + " gave " + shortest(actual) + ", not " +
+                            unitsText(roundUnits(mills, step, direction), 3);
+            }
+            EXPECT_EQ(wrong, 0) << "step " << unitsText(step, 3) << ' ' << directionName(direction) << ", first: "
+                                << first;
+        }
+    }
+}
+
+// Old amounts across 0.00..2000.00 with typical percentages and amounts; the
+// exact result is counted in 10^-10 (cents times two four-place factors).
+TEST(GetAmount, AgreesWithDecimalArithmetic)
+{
+    struct Change {
+        short kind;
+        long long hundredths;  // a percentage or an amount, in hundredths
+    };
+    const Change increases[] = {{0, 0}, {0, 50}, {0, 250}, {0, 290}, {0, 375}, {0, 1250}, {1, 3000}, {1, 1}};
+    const Change decreases[] = {{0, 0}, {0, 100}, {0, 333}, {0, 1000}, {1, 1050}, {1, 99}, {2, 777}};
+    const long long stepsInCents[] = {1, 5, 100, 500};
+    constexpr int places = 10;
+    constexpr long long centUnits = 100000000;  // units of 10^-10 in a cent
+    const Amounts amounts(200000, 2);
+    for (const Change& increase : increases) {
+        for (const Change& decrease : decreases) {
+            for (const long long step : stepsInCents) {
+                for (const int direction : {0, 1, 2}) {
+                    int wrong = 0;
+                    std::string first;
+                    for (long long cents = 0; cents <= 200000; cents += 293) {
+                        // base: old × (10000 + p) / 10000 or old + amount, in units
+                        long long units = increase.kind == 0 ? cents * (10000 + increase.hundredths) * 10000
+                                                             : (cents + increase.hundredths) * centUnits;
+                        if (decrease.kind == 0)
+                            units = units / 10000 * (10000 - decrease.hundredths);
+                        else if (decrease.kind == 1)
+                            units -= decrease.hundredths * centUnits;
+                        const double expected = unitsValue(roundUnits(units, step * centUnits, direction), places);
+                        const double actual =
+                            GetAmount(amounts(cents), increase.kind, amounts(increase.hundredths), amounts(step),
+                                      direction, decrease.kind, amounts(decrease.hundredths));
+                        if (actual != expected && wrong++ == 0)
+                            first = unitsText(cents, 2) + " gave " + shortest(actual) + ", not " +
+                                    unitsText(roundUnits(units, step * centUnits, direction), places);
+                    }
+                    EXPECT_EQ(wrong, 0) << "increase " << increase.kind << '/' << increase.hundredths << " decrease "
+                                        << decrease.kind << '/' << decrease.hundredths << " step "
+                                        << unitsText(step, 2) << ' ' << directionName(direction)
+                                        << ", first: " << first;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -53,6 +53,16 @@ const SplitCase kCases[] = {
     {"empty script", "", {}},
     {"last statement without delimiter", "SELECT 1;\nSELECT 2\n", {"SELECT 1", "SELECT 2"}},
     {"crlf line ends", "SELECT 1;\r\n-- note\r\nSELECT 2;\r\n", {"SELECT 1", "SELECT 2"}},
+    // The client drops the CR of each CRLF line end, inside quotes too; a CR
+    // anywhere else stays.
+    {"crlf inside single quotes", "INSERT INTO t VALUES ('a\r\nb');\r\n", {"INSERT INTO t VALUES ('a\nb')"}},
+    {"crlf inside double quotes and backticks", "SELECT \"a\r\nb\", `c\r\nd`;", {"SELECT \"a\nb\", `c\nd`"}},
+    {"crlf inside a statement over lines", "ALTER TABLE t\r\n  ADD c int;", {"ALTER TABLE t\n  ADD c int"}},
+    {"crlf after an escaping backslash", "SELECT 'a\\\r\nb';", {"SELECT 'a\\\nb'"}},
+    {"crlf in a delimiter block", "DELIMITER //\r\nSELECT 'x\r\ny'//\r\nDELIMITER ;\r\nSELECT 2;",
+     {"SELECT 'x\ny'", "SELECT 2"}},
+    {"lone cr in quotes stays", "SELECT 'c\rd';", {"SELECT 'c\rd'"}},
+    {"only one cr before a line feed goes", "SELECT 'g\r\r\nh';", {"SELECT 'g\r\nh'"}},
     {"delimiter block",
      "DELIMITER //\nCREATE TRIGGER t AFTER INSERT ON a FOR EACH ROW\nBEGIN\n  UPDATE b SET n = n + 1;\n"
      "  UPDATE c SET m = 2;\nEND//\nDELIMITER ;\nSELECT 1;\n",

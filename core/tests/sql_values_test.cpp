@@ -1,6 +1,7 @@
 #include "core/db/dbperm.h"
 #include "core/records/sql_values.h"
 #include "platform/ole_date_time.h"
+#include "tests/support/locale_scope.h"
 #include "tests/support/session_test.h"
 
 #include <QLocale>
@@ -51,8 +52,7 @@ TEST(SqlValues, TextsBecomeCompleteLiterals)
 
 TEST(SqlValues, NumbersUseAPointWhateverTheLocale)
 {
-    const QLocale before;
-    QLocale::setDefault(QLocale(QLocale::French, QLocale::Canada));
+    const ht::test::UserLocale french(QLocale(QLocale::French, QLocale::Canada));
     EXPECT_EQ(QStringLiteral("1234.50"), ht::sqlNumber(1234.5, 2));
     EXPECT_EQ(QStringLiteral("-0.125"), ht::sqlNumber(-0.125, 3));
     EXPECT_EQ(QStringLiteral("3"), ht::sqlNumber(2.5001, 0));
@@ -62,7 +62,6 @@ TEST(SqlValues, NumbersUseAPointWhateverTheLocale)
     EXPECT_EQ(QStringLiteral("0"), ht::sqlNumber(false));
     EXPECT_EQ(QStringLiteral("NULL"), ht::sqlNumber(std::numeric_limits<double>::quiet_NaN(), 2));
     EXPECT_EQ(QStringLiteral("NULL"), ht::sqlNumber(std::numeric_limits<double>::infinity(), 2));
-    QLocale::setDefault(before);
 }
 
 TEST(SqlValues, DatesByStatus)

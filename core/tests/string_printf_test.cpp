@@ -1,9 +1,9 @@
 #include "core/text/string_printf.h"
+#include "tests/support/locale_scope.h"
 
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -182,6 +182,54 @@ TEST(StringPrintf, NumberTextsAreCutTo511Characters)
         {"%#.2000g", {1.0}, "1." + std::string(509, '0')},
         {"%.510f|", {0.0}, "0." + std::string(509, '0') + "|"},
     });
+}
+
+// Width and precision mean what printf makes of them, however large, and only
+// then is the number's text cut to 511 characters.
+TEST(StringPrintf, LargeWidthsAndPrecisionsAsPrintfGivesThem)
+{
+    const ht::test::RuntimeLocale plain({"C"}, '.');
+    ASSERT_TRUE(plain.active());
+    const char* const flagSets[] = {"", "-", "0", "#", "+0", "-#"};
+    const int widths[] = {0, 500, 600, 4095, 4200, 9000, 100000};
+    const int precisions[] = {-1, 0, 3, 600, 4096, 4100, 5000, 100000};
+    const char conversions[] = {'d', 'u', 'x', 'f', 'e', 'g'};
+    const int integers[] = {42, -42, 0};
+    const double doubles[] = {2.5, -1e300, 4.9e-324, 0.1};
+    std::vector<char> expected(300000);
+    for (const char conversion : conversions) {
+        const bool integer = conversion == 'd' || conversion == 'u' || conversion == 'x';
+        for (const char* flags : flagSets) {
+            for (const int width : widths) {
+                for (const int precision : precisions) {
+                    std::string format = std::string("%") + flags + (width ? std::to_string(width) : "");
+                    if (precision >= 0)
+                        format += "." + std::to_string(precision);
+                    if (format.size() > 14)  // the prefix is cut at 14 characters
+                        continue;
+                    format += conversion;
+                    const auto check = [&](const CPrintfArg& arg, auto value) {
+                        std::snprintf(expected.data(), expected.size(), format.c_str(), value);
+                        QString out;
+                        StringPrintf(out, QString::fromLatin1(format), arg);
+                        EXPECT_EQ(out.toStdString(), std::string(expected.data()).substr(0, 511))
+                            << format << " of " << value;
+                    };
+                    if (integer) {
+                        for (const int value : integers) {
+                            if (conversion == 'd')
+                                check(value, value);
+                            else
+                                check(value, unsigned(value));
+                        }
+                    } else {
+                        for (const double value : doubles)
+                            check(value, value);
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(StringPrintf, Texts)
@@ -379,28 +427,16 @@ TEST(StringPrintf, CoutWritesUtf8)
 
 TEST(StringPrintf, DecimalPointIsAlwaysAPoint)
 {
-    const std::string saved = std::setlocale(LC_ALL, nullptr);
-    const char* comma = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8"}) {
-        if (std::setlocale(LC_ALL, name) && std::string(std::localeconv()->decimal_point) == ",") {
-            comma = name;
-            break;
-        }
-    }
-    if (!comma) {
-        std::setlocale(LC_ALL, saved.c_str());
-        GTEST_SKIP() << "no German locale is installed, so no locale with ',' as decimal point can be set";
-    }
+    const ht::test::CommaDecimalLocale comma;
+    if (!comma.active())
+        GTEST_SKIP() << ht::test::CommaDecimalLocale::kMissing;
     // The locale is really in force for the C runtime...
     char runtime[16];
     std::snprintf(runtime, sizeof runtime, "%.1f", 2.5);
-    const std::string runtimeText = runtime;
+    EXPECT_STREQ(runtime, "2,5") << comma.name();
 
     // ...and yet the formatter keeps '.'.
     QString out;
     StringPrintf(out, "%.2f|%e|%g|%s|%'d", 2.5, 2.5, 2.5, 1234.5, 1234567);
-    std::setlocale(LC_ALL, saved.c_str());
-
-    EXPECT_EQ(runtimeText, "2,5") << comma;
     EXPECT_EQ(out, "2.50|2.500000e+00|2.5|1234.500000|1234567");
 }

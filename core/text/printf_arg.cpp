@@ -13,9 +13,14 @@ constexpr qsizetype kMaxPrefix = 14;
 constexpr int kNumberBuffer = 512;
 // Texts get (text length + this) characters, one kept for the terminator.
 constexpr qsizetype kTextExtra = 512;
-// A number's width or precision beyond this cannot change what fits in its
-// buffer once cut.
-constexpr int kMaxNumberField = 4096;
+// A precision beyond this only lengthens a run of zeros that already reaches
+// past the cut: the leading zeros of an integer, or the trailing ones of a
+// float (a double's exact decimal expansion ends well within it), followed at
+// most by an exponent.
+constexpr int kMaxNumberPrecision = 4096;
+// A number within that precision takes under 4500 characters, so a larger
+// width leaves more padding than the cut shows, whichever side it is on.
+constexpr int kMaxNumberWidth = 8192;
 // Larger widths and precisions are read as this.
 constexpr int kMaxField = 1 << 30;
 
@@ -109,9 +114,18 @@ std::string numberFormat(const Directive& d, char conversion)
 template <class T>
 QString formatNumber(const Directive& d, char conversion, T value)
 {
+    // printf's meaning first, then the cut: lowering a large precision takes
+    // its zeros off the width too, so the padding stays as long as printf
+    // makes it (except for %g without '#', which drops trailing zeros anyway).
+    int width = d.width;
+    int precision = d.precision;
+    if (precision > kMaxNumberPrecision) {
+        if (conversion != 'g' || d.alternate)
+            width = std::max(0, width - (precision - kMaxNumberPrecision));
+        precision = kMaxNumberPrecision;
+    }
+    width = std::min(width, kMaxNumberWidth);
     char buffer[kNumberBuffer] = {};
-    const int width = std::min(d.width, kMaxNumberField);
-    const int precision = std::min(d.precision, kMaxNumberField);
     ht::cLocaleSnprintf(buffer, sizeof buffer, numberFormat(d, conversion).c_str(), width, precision, value);
     return QString::fromLatin1(buffer);
 }

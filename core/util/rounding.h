@@ -3,8 +3,9 @@
 // step (cents, dollars, fives).
 
 // increaseKind / decreaseKind 0: a percentage; increaseKind otherwise and
-// decreaseKind 1: an amount; any other decreaseKind: no decrease. The result
-// is rounded with cround(value, step, direction).
+// decreaseKind 1: an amount; any other decreaseKind: no decrease. The amounts
+// are taken as decimals (see cround) and computed exactly; the result is
+// rounded with cround(value, step, direction).
 double GetAmount(double oldAmount, short increaseKind, double increase, double step, int direction,
                  short decreaseKind, double decrease);
 
@@ -12,4 +13,8 @@ double GetAmount(double oldAmount, short increaseKind, double increase, double s
 // nearest (halfway goes up). A step of 0 changes nothing, and a value within
 // 0.005 step above a multiple counts as that multiple already and is returned
 // unchanged. A negative value rounds as the mirror image of its magnitude.
+// Value and step count as the decimals they stand for (read at 15 significant
+// digits), not as their binary approximations: 0.29 is a multiple of 0.01 and
+// 1.005 lies halfway between 1.00 and 1.01. The result is the double nearest
+// to the exact decimal result.
 double cround(double value, double step, short direction);

@@ -1,13 +1,25 @@
 #include "platform/machine_lock.h"
 #include "platform/app_folders.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <latch>
 #include <thread>
 
 using ht::MachineLock;
+
+namespace {
+
+// Whether another process could take the lock's file lock right now; util-linux
+// flock(1) tries it without waiting.
+bool otherProcessCanTake(const QString& lockName)
+{
+    const QString file = ht::runtimeFolder() + QLatin1Char('/') + lockName + QStringLiteral(".lock");
+    return QProcess::execute(QStringLiteral("flock"), {QStringLiteral("-n"), file, QStringLiteral("true")}) == 0;
+}
+
+}  // namespace
 
 TEST(MachineLock, ReentrantForItsOwnerAndExclusiveForOthers)
 {
@@ -16,28 +28,36 @@ TEST(MachineLock, ReentrantForItsOwnerAndExclusiveForOthers)
 
     lock.lock();
     lock.lock();  // the owner may take it again
-    std::atomic<bool> otherGotIt{false};
+    // How often this thread holds the lock, as the other thread finds it once
+    // the lock is its own: 0 unless the lock let it in too early.
+    std::atomic<int> ownerDepth{2};
+    std::atomic<int> depthSeenByOther{-1};
+    std::latch otherStarted(1);
     std::thread other([&] {
+        otherStarted.count_down();
         ht::MachineLockGuard guard(lock);
-        otherGotIt = true;
+        depthSeenByOther = ownerDepth.load();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    otherStarted.wait();
+
+    ownerDepth = 1;
     lock.unlock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(otherGotIt) << "released once, still held once";
+    EXPECT_FALSE(otherProcessCanTake("DB_Connection_test")) << "released once, still held once";
+    EXPECT_EQ(depthSeenByOther.load(), -1) << "released once, still held once";
+
+    ownerDepth = 0;
     lock.unlock();
     other.join();
-    EXPECT_TRUE(otherGotIt);
+    EXPECT_EQ(depthSeenByOther.load(), 0);
+    EXPECT_TRUE(otherProcessCanTake("DB_Connection_test"));
 }
 
 TEST(MachineLock, HeldAgainstOtherProcesses)
 {
     MachineLock& lock = MachineLock::named("cross process test");
-    const QString file = ht::runtimeFolder() + "/cross_process_test.lock";
-    auto otherProcessCanTake = [&] {
-        // util-linux flock(1) tries the same file lock without waiting.
-        return QProcess::execute("flock", {"-n", file, "true"}) == 0;
-    };
-    ht::MachineLockGuard guard(lock);
-    EXPECT_FALSE(otherProcessCanTake());
+    {
+        ht::MachineLockGuard guard(lock);
+        EXPECT_FALSE(otherProcessCanTake("cross_process_test"));
+    }
+    EXPECT_TRUE(otherProcessCanTake("cross_process_test"));
 }

@@ -1,19 +1,12 @@
 #include "platform/ole_date_time.h"
+#include "tests/support/locale_scope.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
 
+using ht::test::UserLocale;
+
 namespace {
-
-// Sets the user's locale while alive.
-class LocaleScope {
-public:
-    explicit LocaleScope(const QString& name) : m_saved(QLocale()) { QLocale::setDefault(QLocale(name)); }
-    ~LocaleScope() { QLocale::setDefault(m_saved); }
-
-private:
-    QLocale m_saved;
-};
 
 struct DayNumberCase {
     int year, month, day, hour, minute, second;
@@ -130,7 +123,7 @@ TEST(OleDateTime, DayOfWeekAndYear)
 
 TEST(OleDateTime, StrftimeFields)
 {
-    LocaleScope english(QStringLiteral("en_US"));
+    UserLocale english(QStringLiteral("en_US"));
     const COleDateTime dt(2024, 3, 5, 14, 7, 9);
     struct Case {
         const char* format;
@@ -163,7 +156,7 @@ TEST(OleDateTime, StrftimeFields)
 
 TEST(OleDateTime, NamesFollowTheUsersLocale)
 {
-    LocaleScope french(QStringLiteral("fr_CA"));
+    UserLocale french(QStringLiteral("fr_CA"));
     EXPECT_EQ(COleDateTime(2024, 12, 25, 0, 0, 0).Format(QStringLiteral("%B")), QStringLiteral("décembre"));
 }
 
@@ -183,13 +176,13 @@ TEST(OleDateTime, StatusTexts)
 
 TEST(OleDateTime, DefaultFormatInTheUsersLocale)
 {
-    LocaleScope english(QStringLiteral("en_US"));
+    UserLocale english(QStringLiteral("en_US"));
     // Date only at midnight, with the full year; time only on day 0.
     EXPECT_EQ(COleDateTime(2024, 2, 29, 0, 0, 0).Format(), QStringLiteral("2/29/2024"));
     EXPECT_EQ(COleDateTime(2024, 2, 29, 13, 5, 0).Format(), QStringLiteral("2/29/2024 1:05:00 PM"));
     EXPECT_EQ(COleDateTime(0.75).Format(), QStringLiteral("6:00:00 PM"));
     {
-        LocaleScope british(QStringLiteral("en_GB"));
+        UserLocale british(QStringLiteral("en_GB"));
         EXPECT_EQ(COleDateTime(2024, 2, 29, 13, 5, 0).Format(), QStringLiteral("29/02/2024 13:05:00"));
     }
 }
@@ -226,7 +219,7 @@ TEST(OleDateTime, ParsesDatabaseTextWhateverTheLocale)
         {"2024-02-29 noon", false, COleDateTime::invalid, 0.0},
     };
     for (const char* locale : {"en_US", "en_GB", "fr_CA", "de_DE"}) {
-        LocaleScope scope(QString::fromLatin1(locale));
+        UserLocale scope(QString::fromLatin1(locale));
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << locale << " [" << c.text << "]");
             COleDateTime dt(2020, 1, 1, 0, 0, 0);
@@ -262,14 +255,14 @@ TEST(OleDateTime, ParsesTheUsersLocaleText)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.locale << " [" << c.text << "]");
-        LocaleScope scope(QString::fromLatin1(c.locale));
+        UserLocale scope(QString::fromLatin1(c.locale));
         COleDateTime dt;
         EXPECT_TRUE(dt.ParseDateTime(QString::fromUtf8(c.text)));
         EXPECT_EQ(dt.GetStatus(), COleDateTime::valid);
         EXPECT_NEAR(dt.m_dt, c.ole, 1e-9);
     }
     // Day and month are not swapped for another locale's order.
-    LocaleScope british(QStringLiteral("en_GB"));
+    UserLocale british(QStringLiteral("en_GB"));
     COleDateTime dt;
     EXPECT_FALSE(dt.ParseDateTime(QStringLiteral("2/29/2024")));
     EXPECT_EQ(dt.GetStatus(), COleDateTime::invalid);
@@ -278,7 +271,7 @@ TEST(OleDateTime, ParsesTheUsersLocaleText)
 TEST(OleDateTime, DefaultFormatReadsBack)
 {
     for (const char* locale : {"en_US", "en_CA", "en_GB", "fr_CA", "de_DE", "C"}) {
-        LocaleScope scope(QString::fromLatin1(locale));
+        UserLocale scope(QString::fromLatin1(locale));
         for (const COleDateTime& original :
              {COleDateTime(2024, 2, 29, 0, 0, 0), COleDateTime(1999, 12, 31, 23, 59, 58), COleDateTime(0.25)}) {
             COleDateTime back;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -30,8 +31,8 @@ TEST(PromptService, WorkerCallRunsOnTheUiThreadAndBlocksTheWorker)
         answeringThread = QThread::currentThread();
         return IDRETRY;
     });
-    int answer = 0;
-    bool done = false;
+    int answer = 0;  // read after join()
+    std::atomic<bool> done{false};
     std::thread worker([&] {
         answer = PromptService::show("From the worker", PromptButtons::RetryCancel);
         done = true;
