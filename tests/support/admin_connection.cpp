@@ -69,6 +69,28 @@ void AdminConnection::exec(const QString& sql)
         mysql_free_result(res);
 }
 
+void AdminConnection::execAll(const QStringList& statements)
+{
+    if (statements.isEmpty())
+        return;
+    // Many statements in one packet: the server runs them back to back instead
+    // of waiting for the client between each.
+    mysql_set_server_option(m_mysql, MYSQL_OPTION_MULTI_STATEMENTS_ON);
+    const QByteArray q = statements.join(QStringLiteral(";\n")).toUtf8();
+    qsizetype done = 0;
+    int status = mysql_real_query(m_mysql, q.constData(), q.size());
+    while (status == 0) {
+        if (MYSQL_RES* res = mysql_store_result(m_mysql))
+            mysql_free_result(res);
+        ++done;
+        status = mysql_next_result(m_mysql);
+    }
+    const std::string error = status > 0 ? mysql_error(m_mysql) : std::string();
+    mysql_set_server_option(m_mysql, MYSQL_OPTION_MULTI_STATEMENTS_OFF);
+    if (status > 0)
+        throw std::runtime_error("\"" + statements.value(done).toStdString() + "\": " + error);
+}
+
 std::vector<QStringList> AdminConnection::rows(const QString& sql)
 {
     const QByteArray q = sql.toUtf8();

@@ -30,6 +30,9 @@ public:
 
     // Runs one statement; throws std::runtime_error with the server's message.
     void exec(const QString& sql);
+    // Runs the statements in one round trip, in order, stopping at the first
+    // that fails (thrown as exec does); their results are discarded.
+    void execAll(const QStringList& statements);
     // Every row of a SELECT; SQL NULL is a null QString.
     std::vector<QStringList> rows(const QString& sql);
     // The first column of the first row; a null QString when there is none.

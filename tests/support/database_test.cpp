@@ -1,7 +1,8 @@
 #include "tests/support/database_test.h"
 
+#include "core/records/sql_values.h"
+
 #include <QCoreApplication>
-#include <QProcess>
 #include <stdexcept>
 
 namespace ht::test {
@@ -21,28 +22,113 @@ QString suiteDatabaseName()
     return name.left(64).toLower();
 }
 
+// A database or table name as an identifier.
+QString quotedName(const QString& name)
+{
+    return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) + QLatin1Char('`');
+}
+
+// Sets the session's SQL mode and character sets to those a stored object was
+// created under, so that the copy keeps them.
+QString creationContext(const QString& sqlMode, const QString& characterSetClient, const QString& collationConnection)
+{
+    return QStringLiteral("SET SESSION sql_mode = %1, character_set_client = %2, collation_connection = %3")
+        .arg(ht::sqlText(sqlMode), ht::sqlText(characterSetClient), ht::sqlText(collationConnection));
+}
+
 }  // namespace
+
+QString DatabaseTest::templateDatabase() { return qEnvironmentVariable("HT_TEST_TEMPLATE_DB"); }
 
 void DatabaseTest::createDatabase(const QString& name, bool withSchema)
 {
+    const QString source = templateDatabase();
+    if (withSchema && !source.isEmpty())
+        return cloneDatabase(source, name);
     AdminConnection admin;
-    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
-    admin.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(name));
-    const QString dump = qEnvironmentVariable("HT_TEST_SCHEMA_DUMP");
-    if (!withSchema || dump.isEmpty())
-        return;
-    QProcess client;
-    client.setStandardInputFile(dump);
-    client.start(QStringLiteral("mariadb"),
-                 {QStringLiteral("--defaults-extra-file=") + TestServer::get().optionsFile, name});
-    if (!client.waitForFinished(120000) || client.exitCode() != 0)
-        throw std::runtime_error("cannot load the schema template: " + client.readAllStandardError().toStdString());
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedName(name)));
+    admin.exec(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(quotedName(name)));
+}
+
+void DatabaseTest::cloneDatabase(const QString& source, const QString& target)
+{
+    AdminConnection admin;
+    const QString from = quotedName(source), to = quotedName(target), schema = ht::sqlText(source);
+    const auto charset = admin.rows(QStringLiteral("SELECT default_character_set_name, default_collation_name FROM "
+                                                   "information_schema.schemata WHERE schema_name = %1")
+                                        .arg(schema));
+    if (charset.empty())
+        throw std::runtime_error("the database " + source.toStdString() + " to copy does not exist");
+    const auto tables = admin.rows(QStringLiteral("SELECT table_name, table_type, auto_increment FROM "
+                                                  "information_schema.tables WHERE table_schema = %1")
+                                       .arg(schema));
+
+    // Tables and their rows first, so that no trigger fires on the copying.
+    // NO_AUTO_VALUE_ON_ZERO keeps rows whose counter column holds 0.
+    QStringList statements{
+        QStringLiteral("DROP DATABASE IF EXISTS %1").arg(to),
+        QStringLiteral("CREATE DATABASE %1 CHARACTER SET %2 COLLATE %3")
+            .arg(to, ht::sqlText(charset.front().value(0)), ht::sqlText(charset.front().value(1))),
+        QStringLiteral("USE %1").arg(to),
+        QStringLiteral("SET SESSION sql_mode = 'NO_AUTO_VALUE_ON_ZERO', foreign_key_checks = 0, unique_checks = 0")};
+    QStringList views;
+    for (const QStringList& table : tables) {
+        if (table.value(1) != QLatin1String("BASE TABLE")) {
+            views << table.value(0);
+            continue;
+        }
+        const QString name = quotedName(table.value(0));
+        statements << QStringLiteral("CREATE TABLE %1 LIKE %2.%1").arg(name, from)
+                   << QStringLiteral("INSERT INTO %1 SELECT * FROM %2.%1").arg(name, from);
+    }
+    admin.execAll(statements);
+
+    // CREATE TABLE ... LIKE starts the counters afresh and the rows move them
+    // only up to the highest value; the template's may lie beyond.
+    statements.clear();
+    const auto copied = admin.rows(QStringLiteral("SELECT table_name, auto_increment FROM information_schema.tables "
+                                                  "WHERE table_schema = %1 AND auto_increment IS NOT NULL")
+                                       .arg(ht::sqlText(target)));
+    for (const QStringList& table : tables)
+        for (const QStringList& copy : copied)
+            if (copy.value(0) == table.value(0) && copy.value(1) != table.value(2))
+                statements << QStringLiteral("ALTER TABLE %1 AUTO_INCREMENT = %2")
+                                  .arg(quotedName(table.value(0)), ht::sqlNumber(table.value(2).toULongLong()));
+
+    // Views name their tables with the database in front; the copy's must name its own.
+    const QString prefix = from + QLatin1Char('.');
+    for (const QString& view : views) {
+        const QStringList def =
+            admin.rows(QStringLiteral("SHOW CREATE VIEW %1.%2").arg(from, quotedName(view))).front();
+        statements << creationContext(QStringLiteral("NO_AUTO_VALUE_ON_ZERO"), def.value(2), def.value(3))
+                   << QString(def.value(1)).replace(prefix, QString());
+    }
+    for (const QStringList& routine :
+         admin.rows(QStringLiteral("SELECT routine_type, routine_name FROM information_schema.routines WHERE "
+                                   "routine_schema = %1 ORDER BY routine_type, routine_name")
+                        .arg(schema))) {
+        // Routine, sql_mode, CREATE text, character_set_client, collation_connection, database collation.
+        const QStringList def = admin.rows(QStringLiteral("SHOW CREATE %1 %2.%3")
+                                               .arg(routine.value(0), from, quotedName(routine.value(1))))
+                                    .front();
+        statements << creationContext(def.value(1), def.value(3), def.value(4)) << def.value(2);
+    }
+    for (const QStringList& trigger :
+         admin.rows(QStringLiteral("SELECT trigger_name FROM information_schema.triggers WHERE trigger_schema = %1 "
+                                   "ORDER BY event_object_table, action_timing, event_manipulation, action_order")
+                        .arg(schema))) {
+        // Trigger, sql_mode, SQL Original Statement, character_set_client, collation_connection, ...
+        const QStringList def =
+            admin.rows(QStringLiteral("SHOW CREATE TRIGGER %1.%2").arg(from, quotedName(trigger.value(0)))).front();
+        statements << creationContext(def.value(1), def.value(3), def.value(4)) << def.value(2);
+    }
+    admin.execAll(statements);
 }
 
 void DatabaseTest::dropDatabase(const QString& name)
 {
     AdminConnection admin;
-    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
+    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedName(name)));
 }
 
 void DatabaseTest::SetUpTestSuite()

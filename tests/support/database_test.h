@@ -1,8 +1,8 @@
 #pragma once
 // Base fixture of every test suite that needs the database: the suite gets its
 // own fresh database on the test server (created before its first test,
-// dropped after its last), cloned from the schema template when the run has
-// one. Each test also gets a temporary settings store and scripted prompts.
+// dropped after its last), copied from the schema template database when the
+// run has one. Each test also gets a temporary settings store and scripted prompts.
 
 #include "tests/support/admin_connection.h"
 #include "tests/support/scripted_prompts.h"
@@ -23,8 +23,14 @@ public:
     static AdminConnection& db();
 
     // Creates a database on the test server: empty, or a copy of the schema
-    // template when the run provides one (HT_TEST_SCHEMA_DUMP).
+    // template when the run provides one (HT_TEST_TEMPLATE_DB).
     static void createDatabase(const QString& name, bool withSchema = true);
+    // Makes `target` a new copy of the database `source` on the test server,
+    // made on the server: tables with their rows and counters, views,
+    // routines and triggers.
+    static void cloneDatabase(const QString& source, const QString& target);
+    // The schema template's database on the test server; empty when the run has none.
+    static QString templateDatabase();
     static void dropDatabase(const QString& name);
 
 protected:
