@@ -22,14 +22,14 @@ enum class NullDate {
 
 // A complete, quoted text literal with quotes, backslashes and zero
 // characters escaped; other characters are kept as they are. This is the form
-// for every value of a record or a condition.
+// for every value of a record or a condition; the server reads it back as the
+// same text as sqlLiteral's. Only where DBPERM::RetEscapeString's own form
+// (a hex literal beyond ASCII) is asked for, take sqlLiteral.
 SqlFragment sqlText(const QString& text);
 
 // The text as DBPERM::RetEscapeString makes it, quoted: escaped ASCII, or a hex
-// literal of the UTF-8 bytes when it holds any other character. The server
-// reads both forms back as the same text; use this one only where the exact
-// form of RetEscapeString is asked for (its hex literal does not depend on the
-// connection's character set).
+// literal of the UTF-8 bytes when it holds any other character. The fragment
+// road for callers that need that form.
 SqlFragment sqlLiteral(const QString& text);
 
 // Numbers with '.' as the decimal point whatever the user's locale; a double
