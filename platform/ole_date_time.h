@@ -135,6 +135,14 @@ private:
 
 namespace ht {
 
+// A date that holds no day, as a NULL or zero date column reads.
+inline COleDateTime nullDate()
+{
+    COleDateTime date;
+    date.SetStatus(COleDateTime::null);
+    return date;
+}
+
 // The order of day, month and year in a locale's short date format.
 enum class DateOrder { MonthDayYear, DayMonthYear, YearMonthDay };
 DateOrder shortDateOrder(const QLocale& locale);

@@ -19,10 +19,10 @@ CDBItem::CDBItem() { CDBItem::reset(); }
 
 CDBItem::CDBItem(const CDBItem& other) : CDBItem() { CDBItem::Copy(&other); }
 
-CDBItem::CDBItem(std::map<QString, QString>& restrictions) : CDBItem()
+CDBItem::CDBItem(std::map<QString, QString>& restrictionMap) : CDBItem()
 {
-    if (!restrictions.empty())
-        CDBItem::SetRestrictions(restrictions);
+    if (!restrictionMap.empty())
+        CDBItem::SetRestrictions(restrictionMap);
 }
 
 CDBItem::~CDBItem() = default;
@@ -41,6 +41,7 @@ void CDBItem::reset()
 {
     ID = 0;
     PutName(QString());
+    Columns().reset(*this);
 }
 
 QString& CDBItem::GetName() { return name; }
@@ -131,7 +132,7 @@ QString CDBItem::StoredName()
 void CDBItem::RenameSubRecords(const QString& oldName)
 {
     const QString column = quotedName(NamePathColumn());
-    const QString pattern = ht::sqlText(ht::likeEscaped(oldName) + QStringLiteral("::%"));
+    const ht::SqlFragment pattern = ht::sqlText(ht::likeEscaped(oldName) + QStringLiteral("::%"));
     QString statement;
     StringPrintf(statement,
                  QStringLiteral("UPDATE %s AS child JOIN %s AS parent ON parent.ID = %d "
@@ -203,11 +204,27 @@ const ht::RecordColumns& CDBItem::Columns() const
 
 QString CDBItem::NamePathColumn() const { return QString(); }
 
-void CDBItem::AppendCondition(QString& where, bool test, const QString& condition)
+void CDBItem::AppendCondition(QString& where, bool test, const ht::SqlFragment& condition)
 {
     if (!test)
         return;
     if (!where.isEmpty())
         where += QStringLiteral(" AND ");
-    where += condition;
+    where += condition.toString();
+}
+
+ht::SqlFragment CDBItem::whereId() const { return ht::trustedSql("ID = ") + ht::sqlNumber(ID); }
+
+bool CDBItem::hasRestriction(const QString& key) const { return restrictions.count(key) != 0; }
+
+ht::SqlFragment CDBItem::restrictionText(const QString& key) const
+{
+    const auto found = restrictions.find(key);
+    return ht::sqlText(found != restrictions.end() ? found->second : QString());
+}
+
+ht::SqlFragment CDBItem::restrictionNumber(const QString& key) const
+{
+    const auto found = restrictions.find(key);
+    return ht::sqlNumber(found != restrictions.end() ? found->second.toLongLong() : 0LL);
 }

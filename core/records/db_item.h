@@ -1,8 +1,26 @@
 #pragma once
-// The record contract: the base of every database record. A record names its
-// table, binds its members to the table's columns (Columns) and overrides the
-// hooks it needs; the base reads rows, builds the INSERT or UPDATE, saves,
+// The record contract: the base of every database record. A record states
+// its class and table (HT_RECORD, record_factory.h), binds its members to the
+// table's columns with their defaults (Columns) and overrides the hooks it
+// needs; the base resets, reads rows, builds the INSERT or UPDATE, saves,
 // deletes and copies.
+//
+//   class UNIT_STYLE : public CUnitStyle {
+//       HT_RECORD(UNIT_STYLE, "unit_style")
+//   public:
+//       const ht::RecordColumns& Columns() const override;   // record_columns.h
+//   protected:
+//       void initDefaults() { allow_empty_name = false; }
+//       QString GetRestrictionsString() override
+//       {
+//           QString where;
+//           AppendCondition(where, ID > 0, whereId());
+//           AppendCondition(where, hasRestriction("building"),
+//                           ht::trustedSql("Building = ") + restrictionNumber("building"));
+//           return where;
+//       }
+//   };
+//   HT_IMPLEMENT_RECORD(UNIT_STYLE, CDBItem)   // in the source file
 //
 // IDs: -1 a record to be inserted, 0 a record that holds no row, above 0 a row.
 
@@ -22,20 +40,23 @@ class CDBItem : public CDBWriteItem {
 public:
     CDBItem();
     CDBItem(const CDBItem& other);
-    explicit CDBItem(std::map<QString, QString>& restrictions);
+    explicit CDBItem(std::map<QString, QString>& restrictionMap);
     ~CDBItem() override;
 
     static const ht::RecordClass* GetThisClass();
     virtual const ht::RecordClass* GetRuntimeClass() const;
     static CDBItem* CreateObject();
 
-    // ID 0 and an empty name.
+    // ID 0, an empty name, and every bound column at its default. A record
+    // overrides it only for members that no column binds.
     void reset() override;
 
     virtual QString& GetName();
     virtual QString& PutName(const QString& newName);
-    // Through Copy, so a record assigned through the base copies its own fields.
-    virtual CDBItem& operator=(const CDBItem& other);
+    // Through Copy, so a record assigned through the base copies its own
+    // fields. Not virtual: Copy is, and every class derived from the record
+    // base would hide a virtual one with its own assignment.
+    CDBItem& operator=(const CDBItem& other);
     // Copies the bound columns, then table, ID, name, flag1, flag2, db and
     // restrictions; not allow_empty_name, column_widths or the extra fields.
     virtual void Copy(const CDBItem* other);
@@ -64,6 +85,9 @@ public:
     // missing row leaves the record as it was. False without item or session.
     static bool GetItem(CDBItem* item);
 
+    // The record's table columns; none by default.
+    virtual const ht::RecordColumns& Columns() const;
+
     bool flag1 = false;
     bool flag2 = false;  // set by editors after a change
     bool allow_empty_name = true;
@@ -87,9 +111,6 @@ protected:
     // False stops a Delete before anything is deleted.
     virtual bool DeleteItem();
 
-    // The record's table columns; none by default.
-    virtual const ht::RecordColumns& Columns() const;
-
     // Tables whose names form paths ("Fee Income::Laundry") return their name
     // column: renaming a record then renames its descendants with it.
     virtual QString NamePathColumn() const;
@@ -98,7 +119,20 @@ protected:
 
     // Appends `condition` when `test` holds, after " AND " when `where` already
     // holds a condition.
-    static void AppendCondition(QString& where, bool test, const QString& condition);
+    static void AppendCondition(QString& where, bool test, const ht::SqlFragment& condition);
+
+    // "ID = <ID>": the condition that selects the record's own row.
+    ht::SqlFragment whereId() const;
+    // Whether the restrictions hold `key`, and its value as a text literal or
+    // as an integer (an absent key gives '' and 0, a value that is no number 0).
+    bool hasRestriction(const QString& key) const;
+    ht::SqlFragment restrictionText(const QString& key) const;
+    ht::SqlFragment restrictionNumber(const QString& key) const;
+
+    // What only the default constructor sets besides reset() and the table
+    // (allow_empty_name, flag1, column widths...): a record declares its own
+    // initDefaults(), which HT_RECORD's default constructor calls.
+    void initDefaults() {}
 
 private:
     QString StoredName();

@@ -19,7 +19,7 @@ public:
     virtual void reset() {}
     virtual void SetData(DBPERM* db, int value, QWidget* parent);
     // Records that filter by the map keep a copy of it in `restrictions`.
-    virtual void SetRestrictions(std::map<QString, QString>& restrictions);
+    virtual void SetRestrictions(std::map<QString, QString>& restrictionMap);
 
     // Selection criteria by key, for records whose SetRestrictions keeps them.
     std::map<QString, QString> restrictions;

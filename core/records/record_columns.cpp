@@ -26,7 +26,7 @@ QString RecordColumns::assignments(const CDBItem& item) const
     QStringList parts;
     for (const RecordColumn& c : m_columns)
         if (c.toSql)
-            parts << quotedName(c.name) + QStringLiteral(" = ") + c.toSql(item);
+            parts << quotedName(c.name) + QStringLiteral(" = ") + c.toSql(item).toString();
     if (parts.isEmpty())
         return QString();
     return QStringLiteral("SET ") + parts.join(QStringLiteral(", "));
@@ -49,13 +49,18 @@ void RecordColumns::copy(CDBItem& to, const CDBItem& from) const
             c.copy(to, from);
 }
 
+void RecordColumns::reset(CDBItem& item) const
+{
+    for (const RecordColumn& c : m_columns)
+        if (c.reset)
+            c.reset(item);
+}
+
 COleDateTime dateFromValue(const CValue& value)
 {
+    if (value.isNull())
+        return nullDate();
     COleDateTime date;
-    if (value.isNull()) {
-        date.SetStatus(COleDateTime::null);
-        return date;
-    }
     date.ParseDateTime(value.str());
     return date;
 }

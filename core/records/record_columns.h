@@ -1,19 +1,22 @@
 #pragma once
 // The columns of a record's table and the members they are bound to. A record
 // lists them once; the record base builds the SET part of its INSERT and
-// UPDATE, the select list and the reading of a row from that list, and copies
-// the bound members. Every value reaches SQL through the helpers of
+// UPDATE, the select list and the reading of a row from that list, resets and
+// copies the bound members. Every value reaches SQL through the helpers of
 // sql_values.h.
 //
 //   const ht::RecordColumns& UNIT_STYLE::Columns() const
 //   {
 //       static const ht::RecordColumns columns = ht::ColumnsOf<UNIT_STYLE>()
 //           .text("Name", &UNIT_STYLE::name)
-//           .number("Bedrooms", &UNIT_STYLE::bedrooms)
+//           .number("Bedrooms", &UNIT_STYLE::bedrooms, 1)   // reset() makes it 1
 //           .decimal("Rent", &UNIT_STYLE::rent, 2)
-//           .date("Built", &UNIT_STYLE::built);
+//           .date("Built", &UNIT_STYLE::built);             // reset() makes it null
 //       return columns;
 //   }
+//
+// A record derived from another record starts from its base's list:
+// ht::ColumnsOf<DERIVED>(BASE::Columns()).text(...).
 
 #include "core/db/row.h"
 #include "core/records/sql_values.h"
@@ -23,7 +26,9 @@
 #include <QString>
 #include <concepts>
 #include <functional>
+#include <limits>
 #include <type_traits>
+#include <variant>
 #include <vector>
 
 class CDBItem;
@@ -31,13 +36,33 @@ class CDBItem;
 namespace ht {
 
 // One bound column. Each part may be empty: a column without `toSql` is not
-// written, one without `fromRow` is not selected or read, one without `copy`
-// is copied by the record's own Copy.
+// written, one without `fromRow` is not selected or read, one without a
+// member (expression and custom columns) has no `reset`, `copy`, `get` or
+// `set`; the record's own reset and Copy look after the members behind it.
 struct RecordColumn {
+    enum class Kind { Number, Decimal, Text, Date, DateTime, Binary, Expression, Custom };
+    // A bound member's value: integers and bools as long long.
+    using Value = std::variant<long long, double, QString, COleDateTime, QByteArray>;
+
     QString name;
-    std::function<QString(const CDBItem&)> toSql;
+    Kind kind = Kind::Custom;
+    // Number: the range of the member's type (bool 0 to 1).
+    long long minimum = 0;
+    long long maximum = 0;
+    // Decimal: the places written.
+    int decimals = 0;
+    // Date, DateTime: how a null date is written.
+    NullDate nullAs = NullDate::AsNull;
+
+    std::function<SqlFragment(const CDBItem&)> toSql;
     std::function<void(CDBItem&, const CRow&)> fromRow;
     std::function<void(CDBItem&, const CDBItem&)> copy;
+    std::function<void(CDBItem&)> reset;
+    std::function<Value(const CDBItem&)> get;
+    std::function<void(CDBItem&, const Value&)> set;
+
+    bool written() const { return bool(toSql); }
+    bool read() const { return bool(fromRow); }
 };
 
 class RecordColumns {
@@ -52,8 +77,10 @@ public:
     // Reads the ID and every read column that the row holds; columns missing
     // from the row leave their members as they are.
     void read(CDBItem& item, const CRow& row) const;
-    // Copies every member with a copy part from `from`, when `from` has it.
+    // Copies every bound member from `from`, when `from` has it.
     void copy(CDBItem& to, const CDBItem& from) const;
+    // Gives every bound member its default.
+    void reset(CDBItem& item) const;
 
 protected:
     std::vector<RecordColumn> m_columns;
@@ -64,18 +91,24 @@ protected:
 COleDateTime dateFromValue(const CValue& value);
 
 // Builds the column list of record class R. Members may belong to R or to any
-// of its bases (`name` of the record base included).
+// of its bases (`name` of the record base included). Each binding may give
+// the member's default, which reset() restores: otherwise numbers are 0,
+// texts and bytes empty, dates null.
 template <class R>
 class ColumnsOf : public RecordColumns {
     static_assert(std::is_base_of_v<CDBItem, R>, "columns belong to a record class");
 
 public:
+    ColumnsOf() = default;
+    // The columns of R's base record first.
+    explicit ColumnsOf(const RecordColumns& base) { m_columns = base.columns(); }
+
     // Integers and bools (written 0 / 1).
     template <class B, std::integral M>
-    ColumnsOf& number(const char* column, M B::*member)
+    ColumnsOf& number(const char* column, M B::*member, std::type_identity_t<M> defaultValue = M())
     {
-        return bind<B, M>(
-            column, member, [](const M& v) { return sqlNumber(v); },
+        bind<B, M>(
+            column, member, defaultValue, [](const M& v) { return sqlNumber(v); },
             [](const CRow& row, const QString& name) {
                 if constexpr (std::is_same_v<M, bool>)
                     return row(name).boolVal();
@@ -84,70 +117,91 @@ public:
                 else
                     return M(row(name).str().toLongLong());
             });
+        RecordColumn& c = m_columns.back();
+        c.kind = RecordColumn::Kind::Number;
+        c.minimum = std::numeric_limits<M>::min();
+        if constexpr (std::is_same_v<M, bool> || std::numeric_limits<M>::digits < 64)
+            c.maximum = (long long)std::numeric_limits<M>::max();
+        else
+            c.maximum = std::numeric_limits<long long>::max();
+        return *this;
     }
 
     // Amounts and other fractions, written with `decimals` places.
     template <class B>
-    ColumnsOf& decimal(const char* column, double B::*member, int decimals)
+    ColumnsOf& decimal(const char* column, double B::*member, int decimals, double defaultValue = 0.0)
     {
-        return bind<B, double>(
-            column, member, [decimals](const double& v) { return sqlNumber(v, decimals); },
+        bind<B, double>(
+            column, member, defaultValue, [decimals](const double& v) { return sqlNumber(v, decimals); },
             [](const CRow& row, const QString& name) { return row(name).doubleVal(); });
+        m_columns.back().kind = RecordColumn::Kind::Decimal;
+        m_columns.back().decimals = decimals;
+        return *this;
     }
 
     // Text as a quoted, escaped literal.
     template <class B>
-    ColumnsOf& text(const char* column, QString B::*member)
+    ColumnsOf& text(const char* column, QString B::*member, const QString& defaultValue = QString())
     {
-        return bind<B, QString>(column, member, [](const QString& v) { return sqlText(v); }, readText);
-    }
-
-    // Text as DBPERM::RetEscapeString makes it (a hex literal beyond ASCII).
-    template <class B>
-    ColumnsOf& literal(const char* column, QString B::*member)
-    {
-        return bind<B, QString>(column, member, [](const QString& v) { return sqlLiteral(v); }, readText);
+        bind<B, QString>(column, member, defaultValue, [](const QString& v) { return sqlText(v); }, readText);
+        m_columns.back().kind = RecordColumn::Kind::Text;
+        return *this;
     }
 
     template <class B>
-    ColumnsOf& date(const char* column, COleDateTime B::*member, NullDate nullDate = NullDate::AsNull)
+    ColumnsOf& date(const char* column, COleDateTime B::*member, NullDate nullAs = NullDate::AsNull,
+                    const COleDateTime& defaultValue = nullDate())
     {
-        return bind<B, COleDateTime>(
-            column, member, [nullDate](const COleDateTime& v) { return sqlDate(v, nullDate); }, readDate);
+        bind<B, COleDateTime>(
+            column, member, defaultValue, [nullAs](const COleDateTime& v) { return sqlDate(v, nullAs); }, readDate);
+        m_columns.back().kind = RecordColumn::Kind::Date;
+        m_columns.back().nullAs = nullAs;
+        return *this;
     }
 
     template <class B>
-    ColumnsOf& dateTime(const char* column, COleDateTime B::*member, NullDate nullDate = NullDate::AsNull)
+    ColumnsOf& dateTime(const char* column, COleDateTime B::*member, NullDate nullAs = NullDate::AsNull,
+                        const COleDateTime& defaultValue = nullDate())
     {
-        return bind<B, COleDateTime>(
-            column, member, [nullDate](const COleDateTime& v) { return sqlDateTime(v, nullDate); }, readDate);
+        bind<B, COleDateTime>(
+            column, member, defaultValue, [nullAs](const COleDateTime& v) { return sqlDateTime(v, nullAs); },
+            readDate);
+        m_columns.back().kind = RecordColumn::Kind::DateTime;
+        m_columns.back().nullAs = nullAs;
+        return *this;
     }
 
     // Bytes as a hex literal, read back as the raw bytes.
     template <class B>
     ColumnsOf& binary(const char* column, QByteArray B::*member)
     {
-        return bind<B, QByteArray>(
-            column, member, [](const QByteArray& v) { return sqlBinary(v); },
+        bind<B, QByteArray>(
+            column, member, QByteArray(), [](const QByteArray& v) { return sqlBinary(v); },
             [](const CRow& row, const QString& name) { return row.GetMBS(name); });
+        m_columns.back().kind = RecordColumn::Kind::Binary;
+        return *this;
     }
 
-    // A fixed SQL expression of the program's own (for example "NOW()"),
-    // written on every save and never read. Never pass outside text here.
-    ColumnsOf& expression(const char* column, const char* sql)
+    // A fixed SQL expression of the program's own, e.g. trustedSql("NOW()"),
+    // written on every save and never read.
+    ColumnsOf& expression(const char* column, const SqlFragment& sql)
     {
-        const QString value = QString::fromUtf8(sql);
-        m_columns.push_back({QString::fromUtf8(column), [value](const CDBItem&) { return value; }, {}, {}});
+        RecordColumn c;
+        c.name = QString::fromUtf8(column);
+        c.kind = RecordColumn::Kind::Expression;
+        c.toSql = [sql](const CDBItem&) { return sql; };
+        m_columns.push_back(std::move(c));
         return *this;
     }
 
     // A column that needs more than one member or a rule of its own. `toSql`
-    // must build its value with the helpers of sql_values.h. Either part may
-    // be empty. The record's Copy copies the members behind it.
-    ColumnsOf& custom(const char* column, std::function<QString(const R&)> toSql,
+    // builds its value with the helpers of sql_values.h. Either part may be
+    // empty. The record's reset and Copy look after the members behind it.
+    ColumnsOf& custom(const char* column, std::function<SqlFragment(const R&)> toSql,
                       std::function<void(R&, const CRow&)> fromRow)
     {
-        RecordColumn c{QString::fromUtf8(column), {}, {}, {}};
+        RecordColumn c;
+        c.name = QString::fromUtf8(column);
         if (toSql)
             c.toSql = [toSql](const CDBItem& item) { return toSql(static_cast<const R&>(item)); };
         if (fromRow)
@@ -175,23 +229,44 @@ private:
     static QString readText(const CRow& row, const QString& name) { return row(name).str(); }
     static COleDateTime readDate(const CRow& row, const QString& name) { return dateFromValue(row(name)); }
 
+    template <class M>
+    static RecordColumn::Value toValue(const M& v)
+    {
+        if constexpr (std::is_integral_v<M>)
+            return (long long)v;
+        else
+            return v;
+    }
+    template <class M>
+    static M fromValue(const RecordColumn::Value& v)
+    {
+        if constexpr (std::is_integral_v<M>)
+            return M(std::get<long long>(v));
+        else
+            return std::get<M>(v);
+    }
+
     template <class B, class M, class Write, class Read>
-    ColumnsOf& bind(const char* column, M B::*member, Write write, Read read)
+    void bind(const char* column, M B::*member, const M& defaultValue, Write writer, Read reader)
     {
         static_assert(std::is_base_of_v<B, R>, "the member belongs to the record or one of its bases");
         const QString name = QString::fromUtf8(column);
         RecordColumn c;
         c.name = name;
-        c.toSql = [member, write](const CDBItem& item) { return write(static_cast<const R&>(item).*member); };
-        c.fromRow = [member, read, name](CDBItem& item, const CRow& row) {
-            static_cast<R&>(item).*member = read(row, name);
+        c.toSql = [member, writer](const CDBItem& item) { return writer(static_cast<const R&>(item).*member); };
+        c.fromRow = [member, reader, name](CDBItem& item, const CRow& row) {
+            static_cast<R&>(item).*member = reader(row, name);
         };
         c.copy = [member](CDBItem& to, const CDBItem& from) {
             if (const B* source = dynamic_cast<const B*>(&from))
                 static_cast<R&>(to).*member = source->*member;
         };
+        c.reset = [member, defaultValue](CDBItem& item) { static_cast<R&>(item).*member = defaultValue; };
+        c.get = [member](const CDBItem& item) { return toValue(static_cast<const R&>(item).*member); };
+        c.set = [member](CDBItem& item, const RecordColumn::Value& v) {
+            static_cast<R&>(item).*member = fromValue<M>(v);
+        };
         m_columns.push_back(std::move(c));
-        return *this;
     }
 };
 

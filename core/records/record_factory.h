@@ -1,12 +1,13 @@
 #pragma once
 // Run-time classes of the records and their creation by class name. Each record
-// class declares itself with HT_DECLARE_RECORD inside its class and
+// class declares itself with HT_RECORD inside its class and
 // HT_IMPLEMENT_RECORD in its source file, which registers it for as long as
 // its library is loaded.
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 
 class CDBItem;
@@ -58,26 +59,45 @@ private:
 
 }  // namespace ht
 
-// Inside the class declaration of record `Class` (which declares its own
-// default constructor): run-time class, dynamic creation, and the copy and
-// restriction constructors every record offers. Leaves the access at public.
-#define HT_DECLARE_RECORD(Class)                                                  \
+namespace ht {
+// The state every record constructor starts from: reset() and the table name.
+struct RecordConstruction {};
+}  // namespace ht
+
+// Inside the class declaration of record `Class` of table `Table` (a string
+// literal): run-time class, dynamic creation, and the three constructors
+// every record offers: default (reset(), the table name, then the class's
+// initDefaults()), copy (reset() and the table name, then Copy) and from a
+// restriction map (reset() and the table name, then SetRestrictions when the
+// map is not empty). Copy and the restriction map leave out initDefaults(),
+// as Copy leaves out what it sets. Leaves the access at public.
+#define HT_RECORD(Class, Table)                                                   \
 public:                                                                           \
     static const ht::RecordClass* GetThisClass();                                 \
     const ht::RecordClass* GetRuntimeClass() const override;                      \
     static CDBItem* CreateObject();                                               \
-    Class(const Class& other) : Class() { Copy(&other); }                         \
-    explicit Class(std::map<QString, QString>& restrictions) : Class()            \
+    Class() : Class(ht::RecordConstruction{}) { initDefaults(); }                 \
+    Class(const Class& other) : Class(ht::RecordConstruction{}) { Copy(&other); } \
+    explicit Class(std::map<QString, QString>& restrictionMap) : Class(ht::RecordConstruction{}) \
     {                                                                             \
-        if (!restrictions.empty())                                                \
-            SetRestrictions(restrictions);                                        \
+        if (!restrictionMap.empty())                                              \
+            SetRestrictions(restrictionMap);                                      \
     }                                                                             \
     Class& operator=(const Class& other)                                          \
     {                                                                             \
         Copy(&other);                                                             \
         return *this;                                                             \
     }                                                                             \
-    using CDBItem::operator=;
+    using CDBItem::operator=;                                                     \
+                                                                                  \
+private:                                                                          \
+    explicit Class(ht::RecordConstruction)                                        \
+    {                                                                             \
+        reset();                                                                  \
+        table = QStringLiteral(Table);                                            \
+    }                                                                             \
+                                                                                  \
+public:
 
 // In the source file of record `Class`; `Base` is the nearest base class that
 // has a run-time class (CDBItem when the classes between have none).

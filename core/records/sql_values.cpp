@@ -9,11 +9,11 @@ namespace ht {
 
 namespace {
 
-QString formattedDate(const COleDateTime& date, NullDate nullDate, const QString& format)
+QString formattedDate(const COleDateTime& date, NullDate nullAs, const QString& format)
 {
     switch (date.GetStatus()) {
     case COleDateTime::valid: return QLatin1Char('\'') + date.Format(format) + QLatin1Char('\'');
-    case COleDateTime::null: return nullDate == NullDate::AsNull ? QStringLiteral("NULL") : QStringLiteral("''");
+    case COleDateTime::null: return nullAs == NullDate::AsNull ? QStringLiteral("NULL") : QStringLiteral("''");
     case COleDateTime::invalid: break;
     }
     return QStringLiteral("''");
@@ -21,40 +21,44 @@ QString formattedDate(const COleDateTime& date, NullDate nullDate, const QString
 
 }  // namespace
 
-QString sqlText(const QString& text)
+SqlFragment sqlText(const QString& text)
 {
     QString out;
     out.reserve(text.size() + 2);
     out += QLatin1Char('\'');
     DBPERM::EscapeString(out, text);
     out += QLatin1Char('\'');
-    return out;
+    return SqlFragment(std::move(out));
 }
 
-QString sqlLiteral(const QString& text) { return DBPERM::RetEscapeString(text, true); }
+SqlFragment sqlLiteral(const QString& text) { return SqlFragment(DBPERM::RetEscapeString(text, true)); }
 
-QString sqlNumber(double value, int decimals)
+SqlFragment sqlInteger(long long value) { return SqlFragment(QString::number(value)); }
+
+SqlFragment sqlUnsigned(unsigned long long value) { return SqlFragment(QString::number(value)); }
+
+SqlFragment sqlNumber(double value, int decimals)
 {
     if (!std::isfinite(value))
-        return QStringLiteral("NULL");
-    return QString::number(value, 'f', decimals);
+        return SqlFragment(QStringLiteral("NULL"));
+    return SqlFragment(QString::number(value, 'f', decimals));
 }
 
-QString sqlDate(const COleDateTime& date, NullDate nullDate)
+SqlFragment sqlDate(const COleDateTime& date, NullDate nullAs)
 {
-    return formattedDate(date, nullDate, QStringLiteral("%Y-%m-%d"));
+    return SqlFragment(formattedDate(date, nullAs, QStringLiteral("%Y-%m-%d")));
 }
 
-QString sqlDateTime(const COleDateTime& date, NullDate nullDate)
+SqlFragment sqlDateTime(const COleDateTime& date, NullDate nullAs)
 {
-    return formattedDate(date, nullDate, QStringLiteral("%Y-%m-%d %H:%M:%S"));
+    return SqlFragment(formattedDate(date, nullAs, QStringLiteral("%Y-%m-%d %H:%M:%S")));
 }
 
-QString sqlBinary(const QByteArray& bytes)
+SqlFragment sqlBinary(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
-        return QStringLiteral("''");
-    return QStringLiteral("X'") + QString::fromLatin1(bytes.toHex()) + QLatin1Char('\'');
+        return SqlFragment(QStringLiteral("''"));
+    return SqlFragment(QStringLiteral("X'") + QString::fromLatin1(bytes.toHex()) + QLatin1Char('\''));
 }
 
 QString likeEscaped(const QString& text)

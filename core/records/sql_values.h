@@ -1,11 +1,14 @@
 #pragma once
-// Values as they are written into SQL statements. Every text goes through one
+// Values as they are written into SQL statements. Every value goes through one
 // of these, so no statement ever carries a text that was not escaped or turned
-// into a complete literal.
+// into a complete literal. Each gives an SqlFragment (sql_fragment.h).
+
+#include "core/records/sql_fragment.h"
 
 #include <QByteArray>
 #include <QString>
 #include <concepts>
+#include <type_traits>
 
 class COleDateTime;
 
@@ -18,32 +21,40 @@ enum class NullDate {
 };
 
 // A complete, quoted text literal with quotes, backslashes and zero
-// characters escaped; other characters are kept as they are.
-QString sqlText(const QString& text);
+// characters escaped; other characters are kept as they are. This is the form
+// for every value of a record or a condition; the server reads it back as the
+// same text as sqlLiteral's. Only where DBPERM::RetEscapeString's own form
+// (a hex literal beyond ASCII) is asked for, take sqlLiteral.
+SqlFragment sqlText(const QString& text);
 
 // The text as DBPERM::RetEscapeString makes it, quoted: escaped ASCII, or a hex
-// literal of the UTF-8 bytes when it holds any other character.
-QString sqlLiteral(const QString& text);
+// literal of the UTF-8 bytes when it holds any other character. The fragment
+// road for callers that need that form.
+SqlFragment sqlLiteral(const QString& text);
 
 // Numbers with '.' as the decimal point whatever the user's locale; a double
 // that is not finite is NULL.
+SqlFragment sqlInteger(long long value);
+SqlFragment sqlUnsigned(unsigned long long value);
 template <std::integral T>
-QString sqlNumber(T value)
+SqlFragment sqlNumber(T value)
 {
     if constexpr (std::is_same_v<T, bool>)
-        return value ? QStringLiteral("1") : QStringLiteral("0");
+        return sqlInteger(value ? 1 : 0);
+    else if constexpr (std::is_signed_v<T>)
+        return sqlInteger(value);
     else
-        return QString::number(value);
+        return sqlUnsigned(value);
 }
-QString sqlNumber(double value, int decimals);
+SqlFragment sqlNumber(double value, int decimals);
 
 // '%Y-%m-%d' / '%Y-%m-%d %H:%M:%S' of a valid date. A null date is written as
-// `nullDate` says; an invalid one as '' (the zero date).
-QString sqlDate(const COleDateTime& date, NullDate nullDate = NullDate::AsNull);
-QString sqlDateTime(const COleDateTime& date, NullDate nullDate = NullDate::AsNull);
+// `nullAs` says; an invalid one as '' (the zero date).
+SqlFragment sqlDate(const COleDateTime& date, NullDate nullAs = NullDate::AsNull);
+SqlFragment sqlDateTime(const COleDateTime& date, NullDate nullAs = NullDate::AsNull);
 
 // Bytes as a hex literal (X'..'); no bytes give ''.
-QString sqlBinary(const QByteArray& bytes);
+SqlFragment sqlBinary(const QByteArray& bytes);
 
 // The text escaped for use inside a LIKE pattern with '\' as the escape
 // character: '\', '%' and '_' stand for themselves. The result is part of a

@@ -1,5 +1,6 @@
 #include "core/db/dbperm.h"
 #include "core/records/db_item.h"
+#include "tests/support/record_round_trip.h"
 #include "tests/support/session_test.h"
 
 #include <vector>
@@ -23,27 +24,9 @@ public:
 };
 
 class REC_ITEM : public CRecItem {
-    HT_DECLARE_RECORD(REC_ITEM)
+    HT_RECORD(REC_ITEM, "rec_items")
 public:
-    REC_ITEM()
-    {
-        reset();
-        table = QStringLiteral("rec_items");
-    }
-    void reset() override
-    {
-        CDBItem::reset();
-        units = 0;
-        rent = 0.0;
-        opened = COleDateTime();
-        opened.SetStatus(COleDateTime::null);
-        notes.clear();
-        active = false;
-        stamp = opened;
-        data.clear();
-        code.clear();
-    }
-    void SetRestrictions(std::map<QString, QString>& r) override { restrictions = r; }
+    void SetRestrictions(std::map<QString, QString>& restrictionMap) override { restrictions = restrictionMap; }
 
     // Test switches and what the hooks saw; not record fields.
     bool refuseSave = false;
@@ -54,7 +37,6 @@ public:
     using CDBItem::GetWriteData;
     using CDBItem::MakeFromRow;
 
-protected:
     const ht::RecordColumns& Columns() const override
     {
         static const ht::RecordColumns columns = ht::ColumnsOf<REC_ITEM>()
@@ -62,22 +44,23 @@ protected:
                                                      .number("Units", &REC_ITEM::units)
                                                      .decimal("Rent", &REC_ITEM::rent, 2)
                                                      .date("Opened", &REC_ITEM::opened)
-                                                     .literal("Notes", &REC_ITEM::notes)
+                                                     .text("Notes", &REC_ITEM::notes)
                                                      .number("Active", &REC_ITEM::active)
                                                      .dateTime("Stamp", &REC_ITEM::stamp)
                                                      .binary("Data", &REC_ITEM::data)
-                                                     .expression("Changed", "NOW()")
+                                                     .expression("Changed", ht::trustedSql("NOW()"))
                                                      .text("Code", &REC_ITEM::code)
                                                      .readOnly();
         return columns;
     }
+
+protected:
     QString GetRestrictionsString() override
     {
         QString where;
-        AppendCondition(where, ID > 0, QStringLiteral("ID = ") + ht::sqlNumber(ID));
-        const auto units = restrictions.find(QStringLiteral("units"));
-        AppendCondition(where, units != restrictions.end(),
-                        QStringLiteral("Units = ") + ht::sqlNumber(units != restrictions.end() ? units->second.toInt() : 0));
+        AppendCondition(where, ID > 0, whereId());
+        AppendCondition(where, hasRestriction("units"), ht::trustedSql("Units = ") + restrictionNumber("units"));
+        AppendCondition(where, hasRestriction("name"), ht::trustedSql("Name = ") + restrictionText("name"));
         return where;
     }
     bool BeforeSave() override { return !refuseSave; }
@@ -93,25 +76,20 @@ HT_IMPLEMENT_RECORD(REC_ITEM, CDBItem)
 
 // A record whose names form paths: renaming it renames its descendants.
 class REC_ACCOUNT : public CDBItem {
-    HT_DECLARE_RECORD(REC_ACCOUNT)
+    HT_RECORD(REC_ACCOUNT, "rec_accounts")
 public:
-    REC_ACCOUNT()
-    {
-        reset();
-        table = QStringLiteral("rec_accounts");
-        allow_empty_name = false;
-    }
-
-protected:
     const ht::RecordColumns& Columns() const override
     {
         static const ht::RecordColumns columns = ht::ColumnsOf<REC_ACCOUNT>().text("Name", &REC_ACCOUNT::name);
         return columns;
     }
+
+protected:
+    void initDefaults() { allow_empty_name = false; }
     QString GetRestrictionsString() override
     {
         QString where;
-        AppendCondition(where, ID > 0, QStringLiteral("ID = ") + ht::sqlNumber(ID));
+        AppendCondition(where, ID > 0, whereId());
         return where;
     }
     QString NamePathColumn() const override { return QStringLiteral("Name"); }
@@ -121,15 +99,8 @@ HT_IMPLEMENT_RECORD(REC_ACCOUNT, CDBItem)
 
 // The same table without the opt-in.
 class REC_PLAIN_ACCOUNT : public CDBItem {
-    HT_DECLARE_RECORD(REC_PLAIN_ACCOUNT)
+    HT_RECORD(REC_PLAIN_ACCOUNT, "rec_accounts")
 public:
-    REC_PLAIN_ACCOUNT()
-    {
-        reset();
-        table = QStringLiteral("rec_accounts");
-    }
-
-protected:
     const ht::RecordColumns& Columns() const override
     {
         static const ht::RecordColumns columns =
@@ -139,6 +110,51 @@ protected:
 };
 
 HT_IMPLEMENT_RECORD(REC_PLAIN_ACCOUNT, CDBItem)
+
+// A record built on another: the base's columns, then its own with defaults.
+class REC_FLOOR_ITEM : public REC_ITEM {
+    HT_RECORD(REC_FLOOR_ITEM, "rec_items")
+public:
+    int floor = 0;
+    QString wing;
+
+    const ht::RecordColumns& Columns() const override
+    {
+        static const ht::RecordColumns columns = ht::ColumnsOf<REC_FLOOR_ITEM>(REC_ITEM::Columns())
+                                                     .number("Floor", &REC_FLOOR_ITEM::floor, 1)
+                                                     .text("Wing", &REC_FLOOR_ITEM::wing, QStringLiteral("North"));
+        return columns;
+    }
+};
+
+HT_IMPLEMENT_RECORD(REC_FLOOR_ITEM, REC_ITEM)
+
+// Columns bound to the wrong table columns: values are lost on the way.
+class REC_MISBOUND : public CDBItem {
+    HT_RECORD(REC_MISBOUND, "rec_items")
+public:
+    QString label;
+    COleDateTime when;
+
+    const ht::RecordColumns& Columns() const override
+    {
+        static const ht::RecordColumns columns = ht::ColumnsOf<REC_MISBOUND>()
+                                                     .text("Name", &REC_MISBOUND::name)
+                                                     .text("Units", &REC_MISBOUND::label)
+                                                     .dateTime("Opened", &REC_MISBOUND::when);
+        return columns;
+    }
+
+protected:
+    QString GetRestrictionsString() override
+    {
+        QString where;
+        AppendCondition(where, ID > 0, whereId());
+        return where;
+    }
+};
+
+HT_IMPLEMENT_RECORD(REC_MISBOUND, CDBItem)
 
 // List columns of its own.
 class REC_LISTED : public REC_ITEM {
@@ -172,7 +188,8 @@ protected:
         db().exec(QStringLiteral(
             "CREATE TABLE rec_items (ID INT AUTO_INCREMENT PRIMARY KEY, Name VARCHAR(190) NOT NULL DEFAULT '', "
             "Units INT, Rent DECIMAL(10,2), Opened DATE NULL, Notes TEXT, Active TINYINT, Stamp DATETIME NULL, "
-            "Data BLOB, Changed DATETIME NULL, Code VARCHAR(20) DEFAULT 'fresh', UNIQUE KEY (Name)) "
+            "Data BLOB, Changed DATETIME NULL, Code VARCHAR(20) DEFAULT 'fresh', Floor SMALLINT NOT NULL DEFAULT 0, "
+            "Wing VARCHAR(12) NOT NULL DEFAULT '', UNIQUE KEY (Name)) "
             "DEFAULT CHARSET=utf8mb4"));
         db().exec(QStringLiteral("DROP TABLE IF EXISTS rec_accounts"));
         db().exec(QStringLiteral("CREATE TABLE rec_accounts (ID INT AUTO_INCREMENT PRIMARY KEY, "
@@ -245,7 +262,7 @@ TEST_F(DbItemTest, InsertWhenIdIsMinusOneThenUpdateByTheNewId)
     r.PutName(QStringLiteral("Unit 101A"));
     r.units = -3;
     r.rent = 0.005;
-    r.opened.SetStatus(COleDateTime::null);
+    r.opened = ht::nullDate();
     r.active = false;
     r.data.clear();
     ASSERT_TRUE(r.WriteData());
@@ -710,6 +727,154 @@ TEST_F(DbItemTest, DescendantThatCannotBeRenamedDoesNotFailTheSave)
                            QStringLiteral("Utilities::Power"), QStringLiteral("Services::Water")}),
               accountNames());
     EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(DbItemTest, ResetGivesEveryBoundColumnItsDefault)
+{
+    REC_ITEM r = filled(QStringLiteral("Full"));
+    r.reset();
+    EXPECT_EQ(0, r.ID);
+    EXPECT_EQ(QString(), r.name);
+    EXPECT_EQ(0, r.units);
+    EXPECT_EQ(0.0, r.rent);
+    EXPECT_EQ(ht::nullDate(), r.opened);
+    EXPECT_EQ(QString(), r.notes);
+    EXPECT_FALSE(r.active);
+    EXPECT_EQ(ht::nullDate(), r.stamp);
+    EXPECT_EQ(QByteArray(), r.data);
+    EXPECT_EQ(QString(), r.code);  // read-only columns too
+    // Not columns: kept.
+    EXPECT_EQ(QStringLiteral("rec_items"), r.table);
+    EXPECT_EQ(&session, r.db);
+
+    // Defaults a binding names, from the start and after a reset.
+    REC_FLOOR_ITEM f;
+    EXPECT_EQ(1, f.floor);
+    EXPECT_EQ(QStringLiteral("North"), f.wing);
+    EXPECT_EQ(ht::nullDate(), f.opened);
+    f.floor = 9;
+    f.wing = QStringLiteral("East");
+    f.units = 4;
+    f.reset();
+    EXPECT_EQ(1, f.floor);
+    EXPECT_EQ(QStringLiteral("North"), f.wing);
+    EXPECT_EQ(0, f.units);
+}
+
+TEST_F(DbItemTest, DerivedRecordExtendsItsBaseColumns)
+{
+    REC_FLOOR_ITEM f;
+    EXPECT_EQ(QStringLiteral("SELECT `ID`, `Name`, `Units`, `Rent`, `Opened`, `Notes`, `Active`, `Stamp`, `Data`, "
+                             "`Code`, `Floor`, `Wing` FROM rec_items"),
+              f.GetSelectString());
+    f.SetDB(&session);
+    f.PutID(-1);
+    f.PutName(QStringLiteral("Upstairs"));
+    f.units = 3;
+    f.floor = -2;
+    f.wing = QStringLiteral("Süd 😀");
+    ASSERT_TRUE(f.WriteData());
+    EXPECT_EQ((std::vector<bool>{true}), f.afterSaves);  // the base record's hooks run
+
+    REC_FLOOR_ITEM back;
+    back.SetDB(&session);
+    back.PutID(f.ID);
+    ASSERT_TRUE(CDBItem::GetItem(&back));
+    EXPECT_EQ(QStringLiteral("Upstairs"), back.name);
+    EXPECT_EQ(3, back.units);
+    EXPECT_EQ(-2, back.floor);
+    EXPECT_EQ(QStringLiteral("Süd 😀"), back.wing);
+
+    const REC_FLOOR_ITEM copy(back);
+    EXPECT_EQ(-2, copy.floor);
+    EXPECT_EQ(QStringLiteral("Süd 😀"), copy.wing);
+    EXPECT_EQ(3, copy.units);
+    EXPECT_EQ(QStringLiteral("rec_items"), copy.table);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(DbItemTest, RecordMacroConstructors)
+{
+    // Only the default constructor runs the record's initDefaults().
+    const REC_ACCOUNT made;
+    EXPECT_FALSE(made.allow_empty_name);
+    EXPECT_EQ(QStringLiteral("rec_accounts"), made.table);
+    const REC_ACCOUNT copied(made);
+    EXPECT_TRUE(copied.allow_empty_name);
+    EXPECT_EQ(QStringLiteral("rec_accounts"), copied.table);
+    std::map<QString, QString> map{{QStringLiteral("units"), QStringLiteral("1")}};
+    const REC_ACCOUNT restricted(map);
+    EXPECT_TRUE(restricted.allow_empty_name);
+    EXPECT_TRUE(restricted.restrictions.empty());  // the base ignores restriction maps
+    EXPECT_EQ(QStringLiteral("rec_accounts"), restricted.table);
+
+    // The restriction constructor starts from the defaults too.
+    const REC_FLOOR_ITEM floor(map);
+    EXPECT_EQ(1, floor.floor);
+    EXPECT_EQ(map, floor.restrictions);
+    EXPECT_EQ(ht::nullDate(), floor.opened);
+}
+
+TEST_F(DbItemTest, RestrictionValuesReachTheSelectAsLiterals)
+{
+    const QString hostile = QStringLiteral("O'Brien \\' OR 1=1 -- 😀");
+    for (const QString& name : {hostile, QStringLiteral("O'Brien"), QStringLiteral("1")}) {
+        REC_ITEM r = filled(name);
+        r.units = 2;
+        ASSERT_TRUE(r.WriteData());
+    }
+    struct Case {
+        std::map<QString, QString> map;
+        int rows;
+    };
+    const Case cases[] = {
+        {{{QStringLiteral("name"), hostile}}, 1},
+        {{{QStringLiteral("name"), QStringLiteral("O'Brien")}}, 1},
+        {{{QStringLiteral("name"), QStringLiteral("x' OR '1'='1")}}, 0},
+        {{{QStringLiteral("units"), QStringLiteral("2")}}, 3},
+        // A number restriction that is no number is 0, never SQL.
+        {{{QStringLiteral("units"), QStringLiteral("2 OR 1=1")}}, 0},
+        {{{QStringLiteral("units"), QStringLiteral("2")}, {QStringLiteral("name"), QStringLiteral("1")}}, 1},
+    };
+    for (const Case& c : cases) {
+        std::map<QString, QString> map = c.map;
+        REC_ITEM some(map);
+        SCOPED_TRACE(some.GetSelectString().toStdString());
+        CResultSet result = session.MakeResultSet(some.GetSelectString());
+        EXPECT_EQ(c.rows, result.GetRowCount());
+    }
+    EXPECT_EQ(3, count(QStringLiteral("rec_items")));
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(DbItemTest, EveryColumnRoundTrips)
+{
+    REC_ITEM item;
+    item.SetDB(&session);
+    EXPECT_TRUE(ht::test::recordRoundTrip(item));
+
+    REC_FLOOR_ITEM floor;
+    floor.SetDB(&session);
+    EXPECT_TRUE(ht::test::recordRoundTrip(floor));
+
+    REC_ACCOUNT account;  // no empty names
+    account.SetDB(&session);
+    EXPECT_TRUE(ht::test::recordRoundTrip(account));
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(DbItemTest, RoundTripNamesTheColumnsThatLoseValues)
+{
+    REC_MISBOUND misbound;
+    misbound.SetDB(&session);
+    const ::testing::AssertionResult result = ht::test::recordRoundTrip(misbound);
+    ASSERT_FALSE(result);
+    const QString message = QString::fromStdString(result.message());
+    EXPECT_TRUE(message.contains(QStringLiteral("column Units: wrote \"O'Brien's"))) << result.message();
+    // A date and time into a DATE column keeps only the day.
+    EXPECT_TRUE(message.contains(QStringLiteral("column Opened: wrote 2024-02-29 13:05:09, read back 2024-02-29 00:00:00")))
+        << result.message();
+    EXPECT_FALSE(message.contains(QStringLiteral("column Name"))) << result.message();
 }
 
 }  // namespace

@@ -13,26 +13,28 @@ public:
 };
 
 class FACTORY_RECORD : public CFactoryItem {
-    HT_DECLARE_RECORD(FACTORY_RECORD)
+    HT_RECORD(FACTORY_RECORD, "factory_records")
 public:
-    FACTORY_RECORD()
+    const ht::RecordColumns& Columns() const override
     {
-        reset();
-        table = QStringLiteral("factory_records");
+        static const ht::RecordColumns columns = ht::ColumnsOf<FACTORY_RECORD>().number("Level", &FACTORY_RECORD::level, 7);
+        return columns;
     }
-    void reset() override
+    void SetRestrictions(std::map<QString, QString>& restrictionMap) override { restrictions = restrictionMap; }
+
+protected:
+    void initDefaults()
     {
-        CDBItem::reset();
-        level = 7;
+        allow_empty_name = false;
+        flag1 = true;
+        column_widths[0] = 150;
     }
 };
 
 HT_IMPLEMENT_RECORD(FACTORY_RECORD, CDBItem)
 
 class FACTORY_CHILD : public FACTORY_RECORD {
-    HT_DECLARE_RECORD(FACTORY_CHILD)
-public:
-    FACTORY_CHILD() { table = QStringLiteral("factory_children"); }
+    HT_RECORD(FACTORY_CHILD, "factory_children")
 };
 
 HT_IMPLEMENT_RECORD(FACTORY_CHILD, FACTORY_RECORD)
@@ -113,6 +115,41 @@ TEST(RecordFactory, RegistersCreatorFunctions)
     EXPECT_NE(nullptr, dynamic_cast<FACTORY_CHILD*>(ht::RecordFactory::CreateObject(name).get()));
     ht::RecordFactory::unregisterClass(name);
     EXPECT_FALSE(ht::RecordFactory::isRegistered(name));
+}
+
+// Default construction gives the record's initDefaults(); copy and restriction
+// construction start from reset() and the table name only, as Copy does not
+// carry what initDefaults() sets.
+TEST(RecordFactory, OnlyTheDefaultConstructorRunsInitDefaults)
+{
+    FACTORY_RECORD made;
+    EXPECT_FALSE(made.allow_empty_name);
+    EXPECT_TRUE(made.flag1);
+    EXPECT_EQ((std::map<int, int>{{0, 150}}), made.column_widths);
+    EXPECT_EQ(7, made.level);
+
+    made.level = 3;
+    const FACTORY_RECORD copied(made);
+    EXPECT_TRUE(copied.allow_empty_name);
+    EXPECT_TRUE(copied.flag1);  // Copy carries flag1
+    EXPECT_TRUE(copied.column_widths.empty());
+    EXPECT_EQ(3, copied.level);
+    EXPECT_EQ(QStringLiteral("factory_records"), copied.table);
+
+    std::map<QString, QString> map{{QStringLiteral("level"), QStringLiteral("2")}};
+    const FACTORY_RECORD restricted(map);
+    EXPECT_TRUE(restricted.allow_empty_name);
+    EXPECT_FALSE(restricted.flag1);
+    EXPECT_TRUE(restricted.column_widths.empty());
+    EXPECT_EQ(7, restricted.level);
+    EXPECT_EQ(map, restricted.restrictions);
+    std::map<QString, QString> none;
+    EXPECT_TRUE(FACTORY_RECORD(none).restrictions.empty());
+
+    // A derived record runs its base's default constructor, then its own.
+    const FACTORY_CHILD child;
+    EXPECT_FALSE(child.allow_empty_name);
+    EXPECT_EQ(QStringLiteral("factory_children"), child.table);
 }
 
 }  // namespace

@@ -1,24 +1,21 @@
 #include "core/db/dbperm.h"
 #include "core/records/sql_values.h"
+#include "core/text/string_printf.h"
 #include "platform/ole_date_time.h"
 #include "tests/support/locale_scope.h"
 #include "tests/support/session_test.h"
 
 #include <QLocale>
+#include <QStringList>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 using ht::NullDate;
 using ht::test::SessionTest;
 
 namespace {
-
-COleDateTime nullDate()
-{
-    COleDateTime d;
-    d.SetStatus(COleDateTime::null);
-    return d;
-}
 
 COleDateTime invalidDate()
 {
@@ -50,6 +47,49 @@ TEST(SqlValues, TextsBecomeCompleteLiterals)
     }
 }
 
+// Fragments come from the value helpers and from literals of the program's
+// own, never from text made at run time.
+template <class T>
+concept TrustedFrom = requires(T&& t) { ht::trustedSql(std::forward<T>(t)); };
+static_assert(TrustedFrom<const char (&)[6]>);
+static_assert(!TrustedFrom<char (&)[6]>);
+static_assert(!TrustedFrom<const char*>);
+static_assert(!TrustedFrom<QString>);
+static_assert(!std::is_constructible_v<ht::SqlFragment, QString>);
+static_assert(!std::is_constructible_v<ht::SqlFragment, const char*>);
+static_assert(!std::is_convertible_v<QString, ht::SqlFragment>);
+static_assert(std::is_convertible_v<ht::SqlFragment, QString>);
+
+TEST(SqlValues, FragmentsJoinAndReadAsText)
+{
+    const ht::SqlFragment condition = ht::trustedSql("Name = ") + ht::sqlText(QStringLiteral("O'Brien")) +
+                                      ht::trustedSql(" AND Units = ") + ht::sqlNumber(-3);
+    EXPECT_EQ(QStringLiteral("Name = 'O\\'Brien' AND Units = -3"), condition);
+    EXPECT_EQ(condition, ht::trustedSql("Name = 'O\\'Brien' AND Units = -3"));
+
+    // Statements built as text take fragments as they are.
+    QString statement;
+    StringPrintf(statement, QStringLiteral("SELECT 1 FROM t WHERE %s AND Code = %s"), condition,
+                 ht::sqlText(QStringLiteral("%s")));
+    EXPECT_EQ(QStringLiteral("SELECT 1 FROM t WHERE Name = 'O\\'Brien' AND Units = -3 AND Code = '%s'"), statement);
+    StringAppendf(statement, QStringLiteral(" LIMIT %s"), ht::sqlNumber(2u));
+    EXPECT_TRUE(statement.endsWith(QStringLiteral(" LIMIT 2")));
+    QString sum = QStringLiteral("WHERE Name = ") + ht::sqlText(QStringLiteral("x"));
+    sum += QStringLiteral(" OR Name = ") + ht::sqlText(QStringLiteral("y")) + QStringLiteral(" OR Name = ");
+    sum += ht::sqlText(QStringLiteral("z"));
+    EXPECT_EQ(QStringLiteral("WHERE Name = 'x' OR Name = 'y' OR Name = 'z'"), sum);
+    QStringList parts;
+    parts << ht::sqlText(QStringLiteral("a")) << ht::sqlDate(ht::nullDate());
+    EXPECT_EQ(QStringLiteral("'a', NULL"), parts.join(QStringLiteral(", ")));
+    const QString copied = ht::sqlBinary(QByteArray("\x01", 1));
+    EXPECT_EQ(QStringLiteral("X'01'"), copied);
+
+    ht::SqlFragment built;
+    EXPECT_TRUE(built.isEmpty());
+    built += ht::trustedSql("NOW()");
+    EXPECT_EQ(QStringLiteral("NOW()"), built.toString());
+}
+
 TEST(SqlValues, NumbersUseAPointWhateverTheLocale)
 {
     const ht::test::UserLocale french(QLocale(QLocale::French, QLocale::Canada));
@@ -69,9 +109,9 @@ TEST(SqlValues, DatesByStatus)
     const COleDateTime day(2024, 2, 29, 13, 5, 9);
     EXPECT_EQ(QStringLiteral("'2024-02-29'"), ht::sqlDate(day));
     EXPECT_EQ(QStringLiteral("'2024-02-29 13:05:09'"), ht::sqlDateTime(day));
-    EXPECT_EQ(QStringLiteral("NULL"), ht::sqlDate(nullDate()));
-    EXPECT_EQ(QStringLiteral("''"), ht::sqlDate(nullDate(), NullDate::AsEmpty));
-    EXPECT_EQ(QStringLiteral("NULL"), ht::sqlDateTime(nullDate()));
+    EXPECT_EQ(QStringLiteral("NULL"), ht::sqlDate(ht::nullDate()));
+    EXPECT_EQ(QStringLiteral("''"), ht::sqlDate(ht::nullDate(), NullDate::AsEmpty));
+    EXPECT_EQ(QStringLiteral("NULL"), ht::sqlDateTime(ht::nullDate()));
     // An invalid date is never written as its error text.
     EXPECT_EQ(QStringLiteral("''"), ht::sqlDate(invalidDate()));
     EXPECT_EQ(QStringLiteral("''"), ht::sqlDateTime(invalidDate(), NullDate::AsEmpty));
