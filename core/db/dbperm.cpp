@@ -92,11 +92,11 @@ bool DBPERM::EndSession()
 
 bool DBPERM::ssl_enabled() { return connection ? connection->ssl_enabled() : false; }
 
-bool DBPERM::DoConnect(QString host, QString user, QString password, QString database, int port)
+bool DBPERM::DoConnect(QString hostName, QString userName, QString password, QString database, int port)
 {
     if (!connection)
         return false;
-    return connection->Connect(host, user, password, database, port);
+    return connection->Connect(hostName, userName, password, database, port);
 }
 
 // The hosted service's database hosts are settings; none is built in, and an
@@ -111,7 +111,7 @@ bool DBPERM::IsHostedServiceHost(const QString& name) const
     return false;
 }
 
-int DBPERM::Connect(QString host, QString user, QString password, QString database)
+int DBPERM::Connect(QString hostName, QString userName, QString password, QString database)
 {
     if (!connection)
         return 0;
@@ -121,15 +121,15 @@ int DBPERM::Connect(QString host, QString user, QString password, QString databa
 
     if (const auto fakeDatabase = optionText(QStringLiteral("FakeDB")))
         database = *fakeDatabase;
-    const bool hosted = IsHostedServiceHost(host);
+    const bool hosted = IsHostedServiceHost(hostName);
     const QString connectDatabase = hosted ? QStringLiteral("global_settings") : database;
 
-    QString connectHost = host;
+    QString connectHost = hostName;
     int port = kDefaultPort;
     if (optionDword(QStringLiteral("FakeUse")) == 1u) {
         // The overrides belong to the login they were set up for, when one is named.
         const auto login = optionText(QStringLiteral("FakeUserNamePassword"));
-        if (!login || *login == user + password) {
+        if (!login || *login == userName + password) {
             port = int(optionDword(QStringLiteral("FakePort")).value_or(kDefaultPort));
             if (const auto fakeHost = optionText(QStringLiteral("FakeHost")))
                 connectHost = *fakeHost;
@@ -142,11 +142,11 @@ int DBPERM::Connect(QString host, QString user, QString password, QString databa
         // A reconnect replaces the connection that other threads' statements
         // use: only in turn, like a statement.
         ht::MachineLockGuard lock(ConnectionLock());
-        connected = DoConnect(connectHost, user, password, connectDatabase, port);
+        connected = DoConnect(connectHost, userName, password, connectDatabase, port);
         error = connection->LastError();
     }
-    this->host = host;
-    this->user = user;
+    this->host = hostName;
+    this->user = userName;
     if (error)
         return error;
     if (!connected)
@@ -157,7 +157,7 @@ int DBPERM::Connect(QString host, QString user, QString password, QString databa
         PerformQuickQuery(QStringLiteral("SET NAMES 'utf8mb4'"));
 
     if (hosted) {
-        database = user;
+        database = userName;
         const QString lookup = QStringLiteral("SELECT name, value FROM options WHERE name IN ('database','api_key')");
         PerformQuickQuery(lookup);
         CResultSet result = GetResult(lookup);

@@ -23,7 +23,7 @@ QString findFile(const QDir& folder, const QStringList& files, const QString& fi
     return QString();
 }
 
-// Callers name modules as the Windows program did ("Reports", "Castova.dll",
+// Callers name modules by their short name or a ".dll" file name ("Reports", "Castova.dll",
 // "Functions.dll"); only files of the program folder ever match, so a name
 // can never lead elsewhere.
 QString modulePath(const QString& name)

@@ -271,9 +271,9 @@ TEST_F(DbpermSettingsTest, UserNameWithQuoteIsEscaped)
     addListPerm(quoted, 1, 4);
     addOption(QStringLiteral("AccountingCompany"), QStringLiteral("6"), name);
 
-    auto connection = newConnection();
+    auto ownConnection = newConnection();
     DBPERM s;
-    s.connection = connection.get();
+    s.connection = ownConnection.get();
     const int result = s.Connect(TestServer::get().host, name, password, databaseName());
     const std::set<int> granted = grantedRights(s);
     s.EndSession();

@@ -83,6 +83,6 @@ const SplitCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SqlScriptSplit, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<SplitCase>& info) { return std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<SplitCase>& param) { return std::to_string(param.index); });
 
 }  // namespace

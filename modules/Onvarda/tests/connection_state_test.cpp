@@ -69,7 +69,7 @@ const ReplayCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConnectionState, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ReplayCase>& info) { return std::to_string(info.index); });
+                         [](const ::testing::TestParamInfo<ReplayCase>& param) { return std::to_string(param.index); });
 
 TEST(AssignedVariables, NamesEveryVariableAStatementMaySet)
 {

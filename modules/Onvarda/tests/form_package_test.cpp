@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    kDigest + "N4.pdf\r\n"},
         RepairCase{"no line feed at all", {{"form.fdf", "fdf"}, {"options.txt", kDigest + "N4.pdf"}}, false, {}}),
-    [](const ::testing::TestParamInfo<RepairCase>& info) { return std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<RepairCase>& param) { return std::to_string(param.index); });
 
 }  // namespace
 }  // namespace ht::onvarda

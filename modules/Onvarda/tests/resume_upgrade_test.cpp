@@ -62,9 +62,9 @@ protected:
     // The next start of the program: a new session on the same database.
     UpgradeOutcome startAgain(StatementHook hook = {})
     {
-        auto connection = newConnection();
+        auto ownConnection = newConnection();
         DBPERM next;
-        next.connection = connection.get();
+        next.connection = ownConnection.get();
         EXPECT_EQ(0, connectAsAdmin(next));
         setClientVersion(next, QStringLiteral("3.01.00"));
         StartupUpgradeOptions again = options;
@@ -244,9 +244,9 @@ protected:
     // The first `steps` steps of the table, from "#103".
     UpgradeOutcome start(StatementHook hook, int steps = 2)
     {
-        auto connection = newConnection();
+        auto ownConnection = newConnection();
         DBPERM s;
-        s.connection = connection.get();
+        s.connection = ownConnection.get();
         EXPECT_EQ(0, connectAsAdmin(s, s_database));
         StartupUpgradeOptions options;
         options.steps.resize(steps);

@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecisionCase{"no script, database current, probe fails", nullptr, "3.00.35", false, Probe::Fails, true, false,
                      false},
         DecisionCase{"no script, database older", nullptr, "3.00.30", false, Probe::Succeeds, true, false, true}),
-    [](const ::testing::TestParamInfo<DecisionCase>& info) { return std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<DecisionCase>& param) { return std::to_string(param.index); });
 
 }  // namespace
 }  // namespace ht::onvarda::test
