@@ -430,7 +430,7 @@ protected:
     const ht::RecordColumns& Columns() const override
     {
         static const ht::RecordColumns columns =
-            ht::ColumnsOf<BATCH_ITEM>().text("Name", &BATCH_ITEM::name).expression("Batch", "@batch");
+            ht::ColumnsOf<BATCH_ITEM>().text("Name", &BATCH_ITEM::name).expression("Batch", ht::trustedSql("@batch"));
         return columns;
     }
     bool AfterSave(bool isNew) override
@@ -605,14 +605,17 @@ TEST_F(DbpermQueryTest, StatementsGivenUpOnReadAsFailedUntilTheNextOne)
         EXPECT_EQ(0, session.PerformQuery(text, nullptr, c.tolerated));
         const int error = session.LastError();
         EXPECT_NE(0, error);
-        if (c.way == Way::Handshake)
+        if (c.way == Way::Handshake) {
             EXPECT_EQ(kHandshake, error);
-        if (c.way == Way::Reported)
+        }
+        if (c.way == Way::Reported) {
             EXPECT_EQ(1146, error);
+        }
         const QString message = session.LastErrorMessage();
         EXPECT_FALSE(message.isEmpty());
-        if (!expectedMessage.isEmpty())
+        if (!expectedMessage.isEmpty()) {
             EXPECT_EQ(expectedMessage, message);
+        }
         // Asking again does not change the answer.
         EXPECT_EQ(error, session.LastError());
         EXPECT_FALSE(session.InQuery());
