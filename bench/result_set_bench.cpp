@@ -45,6 +45,12 @@ void createTable()
     admin.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(g_database));
     admin.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(g_database));
     AdminConnection db(g_database);
+    // The session reads the user's permissions when it connects.
+    db.exec(QStringLiteral("CREATE TABLE listperms (ID int NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+                           "UserName varchar(80) NOT NULL DEFAULT '', TableID int NOT NULL DEFAULT 0, "
+                           "RecordID int NOT NULL DEFAULT 0)"));
+    db.exec(QStringLiteral("CREATE TABLE permissions (UserName varchar(80) NOT NULL DEFAULT '', "
+                           "FunctionID int NOT NULL DEFAULT 0)"));
     db.exec(QStringLiteral("CREATE TABLE bench_rows (ID int NOT NULL PRIMARY KEY, Name varchar(40), City varchar(40), "
                            "Amount decimal(10,2), Rate double, Since date, Note text NULL, Flag tinyint)"));
     db.exec(QStringLiteral("INSERT INTO bench_rows SELECT seq, CONCAT('Tenant number ', seq), "
