@@ -1,8 +1,13 @@
-// Reading a large SELECT through the session against the bare client library:
-// DBPERM::MakeResultSet of a 100,000-row, 8-column result side by side with
-// the Connector/C store-and-fetch loop over the same table. Prints the ratio.
+// Reading a large SELECT through the session against the bare client library,
+// over a 100,000-row, 8-column table, side by side in one run:
+//   BM_RawConnectorC         the Connector/C store-and-fetch loop touching each value's bytes
+//   BM_RawConnectorCText     the same loop decoding each value into a QString, the floor for text
+//   BM_SessionMakeResultSet  DBPERM::MakeResultSet, compared with the bytes-only loop
+//   BM_SessionReadEveryValue MakeResultSet plus every value read as text through CRow/CValue,
+//                            compared with the decoding loop
+// Prints each ratio (medians of the repetitions).
 //
-// Run against a test server (see scripts/test):
+// Run by scripts/bench, or against a test server (see scripts/test):
 //   HT_TEST_DB_PORT=... HT_TEST_DB_CNF=.../admin.cnf bin/result_set_bench
 
 #include "core/db/dbperm.h"
@@ -40,6 +45,12 @@ void createTable()
     admin.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(g_database));
     admin.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(g_database));
     AdminConnection db(g_database);
+    // The session reads the user's permissions when it connects.
+    db.exec(QStringLiteral("CREATE TABLE listperms (ID int NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+                           "UserName varchar(80) NOT NULL DEFAULT '', TableID int NOT NULL DEFAULT 0, "
+                           "RecordID int NOT NULL DEFAULT 0)"));
+    db.exec(QStringLiteral("CREATE TABLE permissions (UserName varchar(80) NOT NULL DEFAULT '', "
+                           "FunctionID int NOT NULL DEFAULT 0)"));
     db.exec(QStringLiteral("CREATE TABLE bench_rows (ID int NOT NULL PRIMARY KEY, Name varchar(40), City varchar(40), "
                            "Amount decimal(10,2), Rate double, Since date, Note text NULL, Flag tinyint)"));
     db.exec(QStringLiteral("INSERT INTO bench_rows SELECT seq, CONCAT('Tenant number ', seq), "
@@ -109,6 +120,31 @@ void BM_RawConnectorC(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// The same loop decoding every value into text, as a reader of text values must.
+void BM_RawConnectorCText(benchmark::State& state)
+{
+    const QByteArray sql = kSelect.toUtf8();
+    for (auto _ : state) {
+        if (mysql_real_query(g_raw, sql.constData(), (unsigned long)sql.size()) != 0) {
+            state.SkipWithError(mysql_error(g_raw));
+            break;
+        }
+        MYSQL_RES* result = mysql_store_result(g_raw);
+        const unsigned columns = mysql_num_fields(result);
+        qsizetype characters = 0;
+        while (MYSQL_ROW row = mysql_fetch_row(result)) {
+            const unsigned long* lengths = mysql_fetch_lengths(result);
+            for (unsigned i = 0; i < columns; ++i) {
+                const QString text = QString::fromUtf8(row[i], qsizetype(lengths[i]));
+                characters += text.size();
+            }
+        }
+        benchmark::DoNotOptimize(characters);
+        mysql_free_result(result);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 void BM_SessionMakeResultSet(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -136,12 +172,16 @@ void BM_SessionReadEveryValue(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-BENCHMARK(BM_RawConnectorC)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SessionMakeResultSet)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SessionReadEveryValue)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Each repeated, so that a burst of load on the machine moves one repetition and not the median.
+#define HT_RESULT_BENCHMARK(name) \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true)
+HT_RESULT_BENCHMARK(BM_RawConnectorC);
+HT_RESULT_BENCHMARK(BM_RawConnectorCText);
+HT_RESULT_BENCHMARK(BM_SessionMakeResultSet);
+HT_RESULT_BENCHMARK(BM_SessionReadEveryValue);
 
-// The console report, plus the ratio of each session benchmark to the bare
-// loop, in wall-clock and in CPU time (medians when repeated).
+// The console report, plus the ratio of each benchmark to its reference, in
+// wall-clock and in CPU time (medians when repeated).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -157,11 +197,17 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const Times raw = m_times["BM_RawConnectorC"];
-        for (const char* name : {"BM_SessionMakeResultSet", "BM_SessionReadEveryValue"})
-            if (raw.real > 0 && m_times.count(name))
-                std::cout << name << " / BM_RawConnectorC: " << m_times[name].real / raw.real << " (wall clock), "
-                          << m_times[name].cpu / raw.cpu << " (CPU)\n";
+        static const std::pair<const char*, const char*> kRatios[] = {
+            {"BM_RawConnectorCText", "BM_RawConnectorC"},
+            {"BM_SessionMakeResultSet", "BM_RawConnectorC"},
+            {"BM_SessionReadEveryValue", "BM_RawConnectorCText"},
+        };
+        for (const auto& [name, reference] : kRatios) {
+            const Times& base = m_times[reference];
+            if (base.real > 0 && m_times.count(name))
+                std::cout << name << " / " << reference << ": " << m_times[name].real / base.real
+                          << " (wall clock), " << m_times[name].cpu / base.cpu << " (CPU)\n";
+        }
     }
 
 private:
@@ -177,8 +223,14 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Repetitions of the four benchmarks run shuffled among each other, so that
+    // the machine's load at one moment weighs on all of them alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int argCount = int(args.size());
+    benchmark::Initialize(&argCount, args.data());
+    if (benchmark::ReportUnrecognizedArguments(argCount, args.data()))
         return 1;
 
     QTemporaryDir settings;

@@ -19,5 +19,12 @@ public:
     int Add(const COLUMN& column);
 
 private:
+    friend class CRow;
+    // True when both are copies of one list, without comparing the columns.
+    bool SharesList(const CColumnList& other) const
+    {
+        return m_columns.constData() == other.m_columns.constData() && m_columns.size() == other.m_columns.size();
+    }
+
     QList<COLUMN> m_columns;
 };

@@ -3,12 +3,14 @@
 #include "core/db/column_list.h"
 #include "core/db/row.h"
 
+#include <memory>
 #include <vector>
 
 class DBPERM;
 
 // A query result held completely in memory. GetNextRow walks it and gives an
-// empty row after the last one.
+// empty row after the last one. Copies share the rows until one of them adds
+// a row.
 class CResultSet {
 public:
     CResultSet() = default;
@@ -35,11 +37,19 @@ public:
     int AddRowToCache(char** fields, const std::vector<unsigned long>& lengths, const CColumnList& columns);
     int AddRowToCache(const CRow& row);
     void SetRowCount(int count) { m_rowCount = count; }
-    void ReserveRows(int count) { m_rows.reserve(count > 0 ? size_t(count) : 0); }
+    void ReserveRows(int count);
 
 private:
+    // The rows, no longer shared with a copy of the set.
+    std::vector<CRow>& ownRows()
+    {
+        if (!m_rows || m_rows.use_count() > 1) [[unlikely]]
+            m_rows = m_rows ? std::make_shared<std::vector<CRow>>(*m_rows) : std::make_shared<std::vector<CRow>>();
+        return *m_rows;
+    }
+
     int m_rowCount = -1;
-    std::vector<CRow> m_rows;
+    std::shared_ptr<std::vector<CRow>> m_rows;
     int m_cursor = 0;
     CColumnList m_columns;
 };

@@ -1,63 +1,118 @@
 #include "core/db/row.h"
 
-#include <QStringDecoder>
+#include <QByteArrayView>
+#include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
 namespace {
 
-// A value's text: its bytes up to the first zero byte as UTF-8; bytes that are
-// not UTF-8 (pictures, packages) give one character per byte, zero bytes included.
-QString decodeText(const char* bytes, qsizetype length)
+// Text that is not UTF-8 (pictures, packages) gives one character per byte,
+// zero bytes included; UTF-8 text ends at its first zero byte.
+QString decodeNonAscii(const char* bytes, qsizetype length, qsizetype from)
 {
-    const void* zero = std::memchr(bytes, 0, size_t(length));
-    const qsizetype textLength = zero ? static_cast<const char*>(zero) - bytes : length;
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(QByteArrayView(bytes, textLength));
-    if (decoder.hasError())
+    const void* zero = std::memchr(bytes + from, 0, size_t(length - from));
+    const QByteArrayView text(bytes, zero ? static_cast<const char*>(zero) - bytes : length);
+    if (!text.isValidUtf8())
         return QString::fromLatin1(bytes, length);
-    return text;
+    // QString::fromUtf8 drops a leading byte order mark; the value keeps it.
+    static constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+    if (text.startsWith(kByteOrderMark))
+        return QChar(QChar::ByteOrderMark) + QString::fromUtf8(text.sliced(kByteOrderMark.size()));
+    return QString::fromUtf8(text);
 }
 
-// One column of a row in 32 bits: the length as the connector reported it and
-// the NULL flag. A value never reaches 2 GB (the server's packets stop at 1 GB).
+// The high bit of each byte at or above 0x80 and of each zero byte, in eight
+// bytes read first-to-lowest. A zero byte borrows into the bytes after it too,
+// but those are past the text anyway.
+quint64 nonAsciiOrZero(quint64 word)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    constexpr quint64 kHighBits = 0x8080808080808080ull;
+    return (word | (word - kOnes)) & kHighBits;
+}
+
+quint64 loadWord(const char* bytes) { return qFromLittleEndian<quint64>(bytes); }
+
+// A value's text. Most values are plain ASCII: they are checked eight bytes at
+// a time and widened directly. `bytes` may be read 8 bytes far (see kPadding).
+QString decodeText(const char* bytes, qsizetype length)
+{
+    bool plain;
+    if (length >= 8) {
+        plain = !nonAsciiOrZero(loadWord(bytes + length - 8));
+        for (qsizetype i = 0; plain && i + 8 < length; i += 8)
+            plain = !nonAsciiOrZero(loadWord(bytes + i));
+    } else if (length > 0) {
+        // Only the value's own bytes count, the low ones of the word.
+        const quint64 inValue = (quint64(1) << (8 * length)) - 1;
+        plain = !(nonAsciiOrZero(loadWord(bytes)) & inValue);
+    } else {
+        return QString::fromLatin1(bytes, 0);
+    }
+    if (plain)
+        return QString::fromLatin1(bytes, length);
+    for (qsizetype i = 0; i < length; ++i) {
+        const unsigned char byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == 0)
+            return QString::fromLatin1(bytes, i);
+        if (byte >= 0x80)
+            return decodeNonAscii(bytes, length, i);
+    }
+    return QString::fromLatin1(bytes, length);
+}
+
+// Each value is one 32-bit cell: where its bytes end in the row, with the top
+// bit for NULL. A row never reaches 2 GB (the server's packets stop at 1 GB).
 constexpr quint32 kNullBit = 0x80000000u;
-constexpr unsigned long kMaxLength = 0x7FFFFFFFu;
+constexpr qsizetype kMaxRowBytes = 0x7FFFFFFF;
+// Blocks of a large result hold about this many bytes each.
+constexpr qsizetype kBlockBytes = 64 * 1024;
+// Bytes after a block's rows, so that the 8 bytes from any value's start can be read.
+constexpr qsizetype kPadding = 8;
+
+constexpr qsizetype alignedToCell(qsizetype size) { return (size + 3) & ~qsizetype(3); }
 
 }  // namespace
 
-// A whole row in one allocation, as results run to many thousands of rows:
-// this header, one 32-bit cell per column, then the non-NULL values' bytes
-// one after another. Kept small: every byte here is paid once per row.
-struct CRow::Data : QSharedData {
-    int count = 0;
-    CColumnList columns;
+// One row inside a block: the count, one cell per value, then the non-NULL
+// values' bytes one after another.
+struct CRow::Record {
+    int count;
 
-    const quint32* cells() const { return reinterpret_cast<const quint32*>(this + 1); }
-    quint32* cells() { return reinterpret_cast<quint32*>(this + 1); }
-    const char* bytes() const { return reinterpret_cast<const char*>(cells() + count); }
-    char* bytes() { return reinterpret_cast<char*>(cells() + count); }
+    const quint32* ends() const { return reinterpret_cast<const quint32*>(this + 1); }
+    quint32* ends() { return reinterpret_cast<quint32*>(this + 1); }
+    const char* bytes() const { return reinterpret_cast<const char*>(ends() + count); }
+    char* bytes() { return reinterpret_cast<char*>(ends() + count); }
 
-    bool isNull(int index) const { return cells()[index] & kNullBit; }
-    unsigned long length(int index) const { return cells()[index] & ~kNullBit; }
-    // Where a non-NULL value's bytes begin.
-    const char* value(int index) const
+    bool isNull(int index) const { return ends()[index] & kNullBit; }
+    quint32 begin(int index) const { return index ? ends()[index - 1] & ~kNullBit : 0; }
+    quint32 end(int index) const { return ends()[index] & ~kNullBit; }
+    quint32 length(int index) const { return end(index) - begin(index); }
+
+    static qsizetype sizeFor(int count, qsizetype byteCount)
     {
-        qsizetype offset = 0;
-        for (int i = 0; i < index; ++i)
-            if (!isNull(i))
-                offset += qsizetype(length(i));
-        return bytes() + offset;
+        return alignedToCell(qsizetype(sizeof(Record)) + qsizetype(sizeof(quint32)) * count + byteCount);
     }
+};
 
-    static Data* create(int count, qsizetype byteCount)
+// The header of a block; its rows follow it.
+struct CRow::Block : QSharedData {
+    CColumnList columns;
+    qsizetype capacity = 0;
+    qsizetype used = 0;
+    const Record* last = nullptr;  // the row written last; only after it may another follow
+
+    char* storage() { return reinterpret_cast<char*>(this + 1); }
+
+    static Block* create(qsizetype capacity, const CColumnList& columns)
     {
-        static_assert(sizeof(Data) % alignof(quint32) == 0);
-        void* memory = ::operator new(sizeof(Data) + sizeof(quint32) * size_t(count) + size_t(byteCount));
-        Data* data = new (memory) Data;
-        data->count = count;
-        return data;
+        static_assert(sizeof(Block) % alignof(Record) == 0 && alignof(Record) == alignof(quint32));
+        Block* block = new (::operator new(sizeof(Block) + size_t(capacity + kPadding))) Block;
+        block->capacity = capacity;
+        block->columns = columns;
+        return block;
     }
     static void operator delete(void* memory) { ::operator delete(memory); }
 };
@@ -70,57 +125,71 @@ CRow& CRow::operator=(CRow&& other) noexcept = default;
 CRow::~CRow() = default;
 
 CRow::CRow(char** fields, const std::vector<unsigned long>& lengths, const CColumnList& columns)
+    : CRow(append(CRow(), fields, lengths.data(), int(lengths.size()), columns, 1))
 {
-    if (!fields)
-        return;
-    const int count = int(lengths.size());
-    qsizetype total = 0;
-    for (int i = 0; i < count; ++i) {
-        if (lengths[size_t(i)] > kMaxLength)
-            throw std::length_error("a value of 2 GB or more");
-        if (fields[i])
-            total += qsizetype(lengths[size_t(i)]);
-    }
-
-    Data* data = Data::create(count, total);
-    d.reset(data);
-    data->columns = columns;
-    quint32* cells = data->cells();
-    char* out = data->bytes();
-    for (int i = 0; i < count; ++i) {
-        const unsigned long length = lengths[size_t(i)];
-        if (!fields[i]) {
-            cells[i] = quint32(length) | kNullBit;
-            continue;
-        }
-        cells[i] = quint32(length);
-        if (length) {
-            std::memcpy(out, fields[i], length);
-            out += length;
-        }
-    }
 }
 
-bool CRow::IsEmpty() const { return !d || d->count == 0; }
+CRow CRow::append(const CRow& previous, char** fields, const unsigned long* lengths, int count,
+                  const CColumnList& columns, int expectedRows)
+{
+    if (!fields || count <= 0)
+        return CRow();
+    // A bound on the row's bytes: a NULL value has none, though its length counts here.
+    quint64 bound = 0;
+    for (int i = 0; i < count; ++i)
+        bound += lengths[i];
+    if (bound > quint64(kMaxRowBytes))
+        throw std::length_error("a row of 2 GB or more");
+    const qsizetype room = Record::sizeFor(count, qsizetype(bound));
 
-int CRow::GetCount() const { return d ? d->count : 0; }
+    Block* block = previous.m_block.data();
+    if (!block || block->last != previous.m_record || block->capacity - block->used < room
+        || !block->columns.SharesList(columns)) {
+        const qsizetype wanted = std::min(room * qsizetype(std::max(expectedRows, 1)), std::max(room, kBlockBytes));
+        block = Block::create(std::max(wanted, room), columns);
+    }
+    auto* record = reinterpret_cast<Record*>(block->storage() + block->used);
+    record->count = count;
+    quint32* ends = record->ends();
+    char* out = record->bytes();
+    quint32 end = 0;
+    for (int i = 0; i < count; ++i) {
+        if (const char* field = fields[i]) {
+            std::memcpy(out + end, field, lengths[i]);
+            end += quint32(lengths[i]);
+            ends[i] = end;
+        } else {
+            ends[i] = end | kNullBit;
+        }
+    }
+    block->used += Record::sizeFor(count, end);
+    block->last = record;
+    return CRow(block, record);
+}
+
+CRow::CRow(Block* block, const Record* record) : m_block(block), m_record(record) {}
+
+bool CRow::IsEmpty() const { return !m_record; }
+
+int CRow::GetCount() const { return m_record ? m_record->count : 0; }
 
 CValue CRow::operator()(int index) const
 {
-    if (IsEmpty() || index >= GetCount())
+    if (!m_record || index >= m_record->count)
         return CValue();
     if (index < 0)
         throw std::invalid_argument("negative column index");
-    if (d->isNull(index))
+    if (m_record->isNull(index))
         return CValue();
-    return CValue(decodeText(d->value(index), qsizetype(d->length(index))));
+    const quint32 begin = m_record->begin(index);
+    return CValue(decodeText(m_record->bytes() + begin, qsizetype(m_record->end(index) - begin)));
 }
 
 CValue CRow::operator()(const QString& name) const
 {
-    if (IsEmpty())
+    if (!m_record)
         return CValue();
-    const int index = d->columns(name);
+    const int index = m_block->columns(name);
     return index < 0 ? CValue() : (*this)(index);
 }
 
@@ -128,7 +197,7 @@ bool CRow::IsNull(int index) const
 {
     if (index < 0 || index >= GetCount())
         return true;
-    return d->isNull(index);
+    return m_record->isNull(index);
 }
 
 unsigned long CRow::GetLength(int index) const
@@ -137,14 +206,14 @@ unsigned long CRow::GetLength(int index) const
         throw std::invalid_argument("negative column index");
     if (index >= GetCount())
         return 0;
-    return d->length(index);
+    return m_record->length(index);
 }
 
 unsigned long CRow::GetLength(const QString& name) const
 {
-    if (IsEmpty())
+    if (!m_record)
         return 0;
-    const int index = d->columns(name);
+    const int index = m_block->columns(name);
     return index < 0 ? 0 : GetLength(index);
 }
 
@@ -152,18 +221,16 @@ QByteArray CRow::GetMBS(int index) const
 {
     if (index < 0)
         throw std::invalid_argument("negative column index");
-    if (index >= GetCount())
+    if (index >= GetCount() || m_record->isNull(index))
         return QByteArray();
-    if (d->isNull(index))
-        return QByteArray();
-    return QByteArray(d->value(index), qsizetype(d->length(index)));
+    return QByteArray(m_record->bytes() + m_record->begin(index), qsizetype(m_record->length(index)));
 }
 
 QByteArray CRow::GetMBS(const QString& name) const
 {
-    if (IsEmpty())
+    if (!m_record)
         return QByteArray();
-    const int index = d->columns(name);
+    const int index = m_block->columns(name);
     return index < 0 ? QByteArray() : GetMBS(index);
 }
 
@@ -176,5 +243,5 @@ QString CRow::GetBinary(int index) const
 const CColumnList& CRow::GetColumns() const
 {
     static const CColumnList none;
-    return d ? d->columns : none;
+    return m_block ? m_block->columns : none;
 }

@@ -44,7 +44,18 @@ public:
     const CColumnList& GetColumns() const;
 
 private:
-    // The whole row in one block: column list, cells, then the values' bytes.
-    struct Data;
-    QExplicitlySharedDataPointer<Data> d;
+    friend class CResultSet;
+    // Rows live in blocks that hold many rows of one result, so that a large
+    // result costs few allocations; a row keeps its block alive.
+    struct Block;
+    struct Record;
+    CRow(Block* block, const Record* record);
+    // A row from the connector's values, written after `previous` in its block
+    // while that block has room and holds rows of the same column list, else
+    // in a new block with room for about `expectedRows` such rows.
+    static CRow append(const CRow& previous, char** fields, const unsigned long* lengths, int count,
+                       const CColumnList& columns, int expectedRows);
+
+    QExplicitlySharedDataPointer<Block> m_block;
+    const Record* m_record = nullptr;
 };

@@ -9,6 +9,7 @@ class CValue {
 public:
     CValue() = default;
     explicit CValue(const QString& text) : m_text(text), m_null(false) {}
+    explicit CValue(QString&& text) noexcept : m_text(std::move(text)), m_null(false) {}
 
     bool isNull() const { return m_null; }
     const QString& str() const { return m_text; }

@@ -626,8 +626,9 @@ TEST_F(DbpermQueryTest, StatementsGivenUpOnReadAsFailedUntilTheNextOne)
         // Back to a working line; the next statement clears the failure.
         SettingsStore::remove(SettingsStore::optionsKey(), QStringLiteral("FakeHost"));
         pointSettingsAtTestServer();
-        if (!session.IsConnected())
+        if (!session.IsConnected()) {
             ASSERT_EQ(0, connectAsAdmin(session));
+        }
         EXPECT_EQ(1, session.PerformQuery(QStringLiteral("SELECT 'next' AS next"), nullptr, 1));
         EXPECT_EQ(0, session.LastError()) << session.LastErrorMessage().toStdString();
         session.GetResult(QString());

@@ -265,6 +265,12 @@ TEST(ResultSetTest, TextIsDecodedFromUtf8OrTakenByteByByte)
         {"encoded surrogate", "\xED\xA0\x80", QStringLiteral("\u00ED\u00A0\u0080")},
         {"picture bytes keep their zeros", QByteArray("\x89PNG\0\0\x1A", 7),
          QString::fromLatin1(QByteArray("\x89PNG\0\0\x1A", 7))},
+        {"ASCII of exactly eight bytes", "Rue Main", QStringLiteral("Rue Main")},
+        {"accent in the last of ten bytes", "Unit 12 \xC3\xA9", QStringLiteral("Unit 12 é")},
+        {"accent in the first of ten bytes", "\xC3\x89" "cole 12 ", QStringLiteral("École 12 ")},
+        {"zero byte after nine ASCII bytes", QByteArray("Apartment\0\xFF", 11), QStringLiteral("Apartment")},
+        {"zero byte first", QByteArray("\0abc", 4), QString()},
+        {"Latin-1 byte in the last of seventeen", "seventeen bytes \xE9", QStringLiteral("seventeen bytes é")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -339,4 +345,67 @@ TEST(ResultSetTest, RowsShareTheirResultsColumns)
     // Later changes to the set's list do not reach rows already built.
     set.GetColumnList().Empty();
     EXPECT_EQ(b("N").str(), QStringLiteral("2"));
+}
+
+TEST(ResultSetTest, LargeSetsKeepEveryValueAndOutliveTheSet)
+{
+    // Enough rows, some large, to fill several storage blocks; values of every length around a word.
+    std::vector<std::vector<Field>> rows;
+    for (int i = 0; i < 3000; ++i)
+        rows.push_back({QByteArray::number(i), i % 5 == 0 ? Field() : Field(QByteArray(i % 23, 'a' + i % 26)),
+                        i % 1000 == 7 ? Field(QByteArray(70000, 'z')) : Field(QByteArray("Montr\xC3\xA9" "al"))});
+    std::vector<CRow> kept;
+    {
+        CResultSet set = makeSet({"n", "text", "city"}, rows);
+        int i = 0;
+        while (CRow row = set.GetNextRow()) {
+            ASSERT_EQ(row(0).intVal(), i);
+            ASSERT_EQ(row.IsNull(1), i % 5 == 0) << i;
+            ASSERT_EQ(row("TEXT").str(), i % 5 == 0 ? QString() : QString(i % 23, QChar('a' + i % 26))) << i;
+            ASSERT_EQ(row.GetLength(2), i % 1000 == 7 ? 70000u : 9u) << i;
+            if (i % 500 == 7)
+                kept.push_back(row);
+            ++i;
+        }
+        EXPECT_EQ(i, 3000);
+    }
+    for (const CRow& row : kept) {
+        const int i = row(0).intVal();
+        EXPECT_EQ(row(1).str(), QString(i % 23, QChar('a' + i % 26))) << i;
+        EXPECT_EQ(row("city").str(), i % 1000 == 7 ? QString(70000, QChar('z')) : QStringLiteral("Montréal")) << i;
+        EXPECT_EQ(row.GetColumns()(2), QStringLiteral("city"));
+    }
+}
+
+TEST(ResultSetTest, CopiesShareRowsUntilOneAddsRows)
+{
+    CResultSet set = threeNumbers();
+    CResultSet copy = set;
+    std::vector<char*> fields;
+    QByteArray four("4"), five("5");
+    fields = {four.data()};
+    copy.AddRowToCache(fields.data(), {1}, copy.GetColumnList());
+    copy.SetRowCount(4);
+    fields = {five.data()};
+    set.AddRowToCache(fields.data(), {1}, set.GetColumnList());
+    set.SetRowCount(4);
+    EXPECT_EQ(walk(copy), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(walk(set), QStringList({"1", "2", "3", "5"}));
+}
+
+TEST(ResultSetTest, RowsOfAnotherColumnListKeepTheirOwnColumns)
+{
+    CResultSet set;
+    set.AddColumn(COLUMN{"a", 253, 0});
+    const CColumnList other = columnsOf({"b"});
+    QByteArray one("1"), two("2");
+    std::vector<char*> fields{one.data()};
+    set.AddRowToCache(fields.data(), {1}, set.GetColumnList());
+    fields = {two.data()};
+    set.AddRowToCache(fields.data(), {1}, other);
+    set.SetRowCount(2);
+    EXPECT_EQ(set.GetNextRow()("a").str(), QStringLiteral("1"));
+    const CRow second = set.GetNextRow();
+    EXPECT_EQ(second("b").str(), QStringLiteral("2"));
+    EXPECT_TRUE(second("a").isNull());
 }
