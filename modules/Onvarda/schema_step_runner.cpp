@@ -2,6 +2,8 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/sql_script.h"
+#include "core/records/sql_values.h"
+#include "core/text/string_printf.h"
 #include "modules/Onvarda/connection_state.h"
 #include "modules/Onvarda/schema_upgrade_log.h"
 #include "modules/Onvarda/schema_version.h"
@@ -79,10 +81,14 @@ SchemaStepRunner::Result SchemaStepRunner::run(const SchemaStep& step)
 
 QStringList SchemaStepRunner::versionStatements(const QString& version) const
 {
-    QString escaped = version;
-    DBPERM::EscapeString(escaped);
-    return {QString::fromLatin1("UPDATE options set value='%1' where name='version'").arg(escaped),
-            QString::fromLatin1("UPDATE options set value='%1' where name='version3'").arg(escaped)};
+    QStringList statements;
+    for (const char* name : {"version", "version3"}) {
+        QString sql;
+        StringPrintf(sql, QString::fromLatin1("UPDATE options set value=%s where name=%s"), ht::sqlText(version),
+                     ht::sqlText(QString::fromLatin1(name)));
+        statements << sql;
+    }
+    return statements;
 }
 
 SchemaStepRunner::Result SchemaStepRunner::runUnlogged(const QStringList& statements)
@@ -98,59 +104,131 @@ SchemaStepRunner::Result SchemaStepRunner::runUnlogged(const QStringList& statem
 SchemaStepRunner::Result SchemaStepRunner::runLogged(const SchemaStep& step, const QStringList& statements, int first,
                                                      const std::optional<QString>& savedVariables)
 {
-    first = std::clamp(first, 0, int(statements.size()));
+    const int count = int(statements.size());
+    first = std::clamp(first, 0, count);
     SessionVariables variables = SessionVariables::fromText(savedVariables.value_or(QString()));
     if (first == 0) {
+        // The step counts as started before anything runs: its probe must not
+        // be asked again once its first statements may have satisfied it.
         if (!m_log.recordProgress(step.script, step.version, 0, variables.toText()))
             return Result::Stopped;
-    } else {
-        // A new connection: temporary tables, session settings and user
-        // variables of the finished statements are rebuilt for the statements
-        // still to come. Variables get the values they had, which statements
-        // run again might compute differently from today's data; only a log
-        // written before it kept them makes those statements run again.
-        const QString restore = variables.restoreStatement();
-        if (!restoreVariables(restore))
-            return Result::Stopped;
-        const auto replay = connectionStateStatements(
-            statements.mid(0, first), savedVariables ? UserVariables::Restored : UserVariables::Replayed);
-        bool replayAssigned = false;
-        for (const QString& statement : replay) {
-            m_session.PerformQuickQuery(statement);
-            if (m_session.ConnectError())
-                return Result::Stopped;
-            m_session.GetResult(statement);
-            replayAssigned = replayAssigned || !assignedVariables(statement).isEmpty();
-        }
-        // A rebuilt temporary table may have moved a variable ("@n := @n + 1").
-        if (replayAssigned && !restoreVariables(restore))
-            return Result::Stopped;
+    } else if (!rebuildConnectionState(statements.mid(0, first), variables, savedVariables.has_value())) {
+        return Result::Stopped;
     }
 
-    for (int i = first; i < statements.size(); ++i) {
-        if (m_hook && !m_hook(step.script, i))
+    // The statements run in pieces of one group (see StatementGroup), each
+    // piece followed by one record: data statements inside one transaction
+    // with their record, so that a piece cut off by a lost connection is
+    // undone as a whole and runs again whole; schema statements without one,
+    // as each commits by itself anyway.
+    int done = first;
+    int aloneUntil = -1;  // after a piece lost its transaction, its statements run one by one up to here
+    while (done < count) {
+        const StatementGroup group = done <= aloneUntil ? StatementGroup::Alone : groupOf(statements.at(done));
+        const bool transaction = group != StatementGroup::Schema;
+        if (transaction && !runQuick(QString::fromLatin1("START TRANSACTION")))
             return Result::Stopped;
-        // The statement and its record commit together; a statement that the
-        // server commits by itself (DDL) is one the scripts may repeat.
-        if (!runQuick(QString::fromLatin1("START TRANSACTION")))
-            return Result::Stopped;
-        const QString& statement = statements.at(i);
-        m_session.PerformQuickQuery(statement);
-        // A failing statement is skipped, as ever; a lost connection ends the run.
-        if (m_session.ConnectError())
-            return Result::Stopped;
-        m_session.GetResult(statement);
-        const QStringList assigned = assignedVariables(statement);
-        if ((!assigned.isEmpty() && !variables.capture(m_session, assigned)) ||
-            !m_log.recordProgress(step.script, step.version, i + 1, variables.toText()) ||
-            !runQuick(QString::fromLatin1("COMMIT"))) {
+        int next = done;
+        bool stopped = false;
+        bool transactionLost = false;
+        QStringList assigned;
+        do {
+            if (m_hook && !m_hook(step.script, next)) {
+                stopped = true;
+                break;
+            }
+            const QString& statement = statements.at(next);
+            m_session.PerformQuickQuery(statement);
+            // A failing statement is skipped, as ever; a lost connection ends the run.
+            if (m_session.ConnectError())
+                return Result::Stopped;
+            const bool failed = m_session.LastError() != 0;
+            m_session.GetResult(statement);
+            assigned += assignedVariables(statement);
+            ++next;
+            // A deadlock rolls back the whole transaction, not only the statement.
+            if (failed && group == StatementGroup::Data && !transactionOpen()) {
+                if (m_session.ConnectError())
+                    return Result::Stopped;
+                transactionLost = true;
+                break;
+            }
+        } while (group != StatementGroup::Alone && next < count && groupOf(statements.at(next)) == group);
+
+        if (transactionLost) {
+            // The piece's statements left nothing behind: they run again, one
+            // by one, the failed one included. (Should the question itself
+            // have failed, the rollback makes the answer true.)
             runQuick(QString::fromLatin1("ROLLBACK"));
+            aloneUntil = next - 1;
+            continue;
+        }
+        if (next == done) {
+            // Stopped before the piece's first statement: the last record stands.
+            if (transaction)
+                runQuick(QString::fromLatin1("ROLLBACK"));
             return Result::Stopped;
         }
+        const bool written = (assigned.isEmpty() || variables.capture(m_session, assigned)) &&
+                             (next == count ? m_log.recordFinished(step.script, step.version, next, variables.toText())
+                                            : m_log.recordProgress(step.script, step.version, next, variables.toText()));
+        if (!written || (transaction && !runQuick(QString::fromLatin1("COMMIT")))) {
+            if (transaction)
+                runQuick(QString::fromLatin1("ROLLBACK"));
+            return Result::Stopped;
+        }
+        if (stopped)
+            return Result::Stopped;
+        done = next;
     }
-    return m_log.recordFinished(step.script, step.version, int(statements.size()), variables.toText())
-               ? Result::Done
-               : Result::Stopped;
+    if (first == count)
+        return m_log.recordFinished(step.script, step.version, count, variables.toText()) ? Result::Done
+                                                                                           : Result::Stopped;
+    return Result::Done;
+}
+
+bool SchemaStepRunner::rebuildConnectionState(const QStringList& finished, const SessionVariables& variables,
+                                              bool variablesSaved)
+{
+    // A new connection: temporary tables, session settings and user
+    // variables of the finished statements are rebuilt for the statements
+    // still to come. Variables get the values they had, which statements
+    // run again might compute differently from today's data; only a log
+    // written before it kept them makes those statements run again.
+    const QString restore = variables.restoreStatement();
+    if (!restoreVariables(restore))
+        return false;
+    const auto replay =
+        connectionStateStatements(finished, variablesSaved ? UserVariables::Restored : UserVariables::Replayed);
+    bool replayAssigned = false;
+    for (const QString& statement : replay) {
+        m_session.PerformQuickQuery(statement);
+        if (m_session.ConnectError())
+            return false;
+        m_session.GetResult(statement);
+        replayAssigned = replayAssigned || !assignedVariables(statement).isEmpty();
+    }
+    // A rebuilt temporary table may have moved a variable ("@n := @n + 1").
+    return !replayAssigned || restoreVariables(restore);
+}
+
+StatementGroup SchemaStepRunner::groupOf(const QString& statement)
+{
+    const StatementGroup group = statementGroup(statement);
+    // Variables are read back after a piece; a statement that commits by
+    // itself cannot wait for that.
+    if (group == StatementGroup::Schema && !assignedVariables(statement).isEmpty())
+        return StatementGroup::Alone;
+    return group;
+}
+
+bool SchemaStepRunner::transactionOpen()
+{
+    const QString sql = QString::fromLatin1("SELECT @@in_transaction");
+    m_session.PerformQuickQuery(sql);
+    if (m_session.LastError() != 0)
+        return false;
+    return m_session.GetResult(sql).GetNextRow()(0).intVal() == 1;
 }
 
 bool SchemaStepRunner::restoreVariables(const QString& sql)

@@ -1,10 +1,13 @@
 #pragma once
 // Runs one step of the schema table: decides by the stored and the database's
 // versions, the probe and the upgrade log whether the step's script runs, then
-// runs its statements one by one, recording each finished statement together
-// with its effect, so that a step is never run twice and a step that stopped
-// halfway goes on where it stopped.
+// runs its statements in order and records how far it got, so that a step is
+// never run twice and a step that stopped halfway goes on where it stopped.
+// A record follows each piece of neighbouring statements of one group
+// (StatementGroup): a data statement is recorded together with its effect and
+// never runs twice; a schema statement may run once more (the scripts allow it).
 
+#include "modules/Onvarda/connection_state.h"
 #include "modules/Onvarda/schema_steps.h"
 
 #include <QString>
@@ -17,6 +20,7 @@ class DBPERM;
 namespace ht::onvarda {
 
 class SchemaUpgradeLog;
+class SessionVariables;
 
 // Called before statement `index` (from 0) of `script` runs; false stops the
 // upgrade there as if the program had ended.
@@ -43,6 +47,9 @@ private:
     Result runUnlogged(const QStringList& statements);
     Result runLogged(const SchemaStep& step, const QStringList& statements, int first,
                      const std::optional<QString>& savedVariables);
+    bool rebuildConnectionState(const QStringList& finished, const SessionVariables& variables, bool variablesSaved);
+    static StatementGroup groupOf(const QString& statement);
+    bool transactionOpen();
     bool restoreVariables(const QString& sql);
     bool runQuick(const QString& sql);
 
