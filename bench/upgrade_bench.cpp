@@ -174,6 +174,10 @@ int main(int argc, char** argv)
         return 1;
 
     QTemporaryDir settings;
+    // Every statement of the program takes the machine-wide connection lock in
+    // the runtime folder: a private folder keeps other processes of the
+    // program on this machine (test suites) from pausing the timed statements.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(settings.path()));
     ht::SettingsStore::setLocation(settings.path());
     ht::setAppDataFolderOverride(settings.path());
     // The form-cache question of a new database is answered Yes, as the test template is built.
