@@ -26,7 +26,7 @@ QStringList connectionStateStatements(const QStringList& finished, UserVariables
 enum class StatementGroup {
     Data,    // changes rows, temporary tables or user variables only: neighbours share one transaction and record
     Schema,  // commits implicitly and changes only the schema: neighbours share one record written after them
-    Alone,   // anything else (CALL, compound statements, LOCK, COMMIT, session settings): its own transaction and record
+    Alone,   // anything else (CALL, compound statements, LOCK, COMMIT, session settings): its own record
 };
 
 // The group of `statement`; Alone when in doubt.

@@ -130,7 +130,8 @@ bool FormCacheMigration::setFormCache(const QString& value, const QString& state
         return m_session.LastError() == 0;
     };
     QString insert;
-    StringPrintf(insert, QString::fromLatin1("INSERT INTO options set name='form_cache', value=%s"), ht::sqlText(value));
+    StringPrintf(insert, QString::fromLatin1("INSERT INTO options set name='form_cache', value=%s"),
+                 ht::sqlText(value));
     const bool done = run(QString::fromLatin1("START TRANSACTION")) &&
                       (statementBefore.isEmpty() || run(statementBefore)) &&
                       run(QString::fromLatin1("DELETE FROM options where name='form_cache'")) && run(insert) &&

@@ -14,6 +14,13 @@
 #include <QFile>
 
 namespace ht::onvarda {
+namespace {
+
+// Server errors that may roll back a whole transaction.
+constexpr int kLockWaitTimeout = 1205;
+constexpr int kDeadlock = 1213;
+
+}  // namespace
 
 QString defaultScriptsFolder() { return ht::programFolder() + QString::fromLatin1("/sql/scripts"); }
 
@@ -107,30 +114,38 @@ SchemaStepRunner::Result SchemaStepRunner::runLogged(const SchemaStep& step, con
     const int count = int(statements.size());
     first = std::clamp(first, 0, count);
     SessionVariables variables = SessionVariables::fromText(savedVariables.value_or(QString()));
-    if (first == 0) {
-        // The step counts as started before anything runs: its probe must not
-        // be asked again once its first statements may have satisfied it.
-        if (!m_log.recordProgress(step.script, step.version, 0, variables.toText()))
-            return Result::Stopped;
-    } else if (!rebuildConnectionState(statements.mid(0, first), variables, savedVariables.has_value())) {
+    if (first > 0 && !rebuildConnectionState(statements.mid(0, first), variables, savedVariables.has_value()))
         return Result::Stopped;
-    }
 
-    // The statements run in pieces of one group (see StatementGroup), each
-    // piece followed by one record: data statements inside one transaction
-    // with their record, so that a piece cut off by a lost connection is
-    // undone as a whole and runs again whole; schema statements without one,
-    // as each commits by itself anyway.
+    // The statements run in pieces of one group (see StatementGroup) with
+    // autocommit off, so that a piece of data statements and the record after
+    // it commit together: at the implicit commit of the schema statement that
+    // follows, or at an explicit one. A lost connection undoes both; the piece
+    // then runs again whole. Schema statements get no record of their own:
+    // each commits what came before it, and the next record covers it.
+    if (!runQuick(QString::fromLatin1("SET autocommit=0")))
+        return Result::Stopped;
+    AutocommitOff autocommitOff(*this);
+    const auto record = [&](int upTo) {
+        return upTo == count ? m_log.recordFinished(step.script, step.version, upTo, variables.toText())
+                             : m_log.recordProgress(step.script, step.version, upTo, variables.toText());
+    };
+    const auto commitRecord = [&](int upTo) { return record(upTo) && runQuick(QString::fromLatin1("COMMIT")); };
+    // A step whose first statement commits by itself counts as started
+    // before it: its probe must not be asked again once that statement may
+    // have satisfied it.
+    if (first == 0 && count > 0 && groupOf(statements.at(0)) == StatementGroup::Schema && !commitRecord(0))
+        return Result::Stopped;
+
     int done = first;
-    int aloneUntil = -1;  // after a piece lost its transaction, its statements run one by one up to here
+    int recorded = -1;  // the last record written by this run
     while (done < count) {
-        const StatementGroup group = done <= aloneUntil ? StatementGroup::Alone : groupOf(statements.at(done));
-        const bool transaction = group != StatementGroup::Schema;
-        if (transaction && !runQuick(QString::fromLatin1("START TRANSACTION")))
+        const StatementGroup group = groupOf(statements.at(done));
+        // A statement of unknown effect starts from a committed record and ends with its own.
+        if (group == StatementGroup::Alone && !commitRecord(done))
             return Result::Stopped;
         int next = done;
         bool stopped = false;
-        bool transactionLost = false;
         QStringList assigned;
         do {
             if (m_hook && !m_hook(step.script, next)) {
@@ -142,49 +157,57 @@ SchemaStepRunner::Result SchemaStepRunner::runLogged(const SchemaStep& step, con
             // A failing statement is skipped, as ever; a lost connection ends the run.
             if (m_session.ConnectError())
                 return Result::Stopped;
-            const bool failed = m_session.LastError() != 0;
+            const int error = m_session.LastError();
             m_session.GetResult(statement);
             assigned += assignedVariables(statement);
             ++next;
-            // A deadlock rolls back the whole transaction, not only the statement.
-            if (failed && group == StatementGroup::Data && !transactionOpen()) {
-                if (m_session.ConnectError())
-                    return Result::Stopped;
-                transactionLost = true;
-                break;
-            }
+            // A deadlock (and a lock wait timeout, when the server is set so)
+            // rolls back the whole piece, not only the statement, while the
+            // connection keeps what the piece did to user variables and
+            // temporary tables. The next start goes on from the last record
+            // on a new connection, as after a lost one.
+            if (group == StatementGroup::Data &&
+                (error == kDeadlock || (error == kLockWaitTimeout && !transactionOpen())))
+                return Result::Stopped;
+            // A schema statement that failed may have stopped short of its implicit commit.
+            if (error != 0 && group == StatementGroup::Schema && !runQuick(QString::fromLatin1("COMMIT")))
+                return Result::Stopped;
         } while (group != StatementGroup::Alone && next < count && groupOf(statements.at(next)) == group);
 
-        if (transactionLost) {
-            // The piece's statements left nothing behind: they run again, one
-            // by one, the failed one included. (Should the question itself
-            // have failed, the rollback makes the answer true.)
-            runQuick(QString::fromLatin1("ROLLBACK"));
-            aloneUntil = next - 1;
-            continue;
-        }
-        if (next == done) {
-            // Stopped before the piece's first statement: the last record stands.
-            if (transaction)
-                runQuick(QString::fromLatin1("ROLLBACK"));
+        if (!assigned.isEmpty() && !variables.capture(m_session, assigned))
+            return Result::Stopped;
+        if (stopped) {
+            commitRecord(next);
             return Result::Stopped;
         }
-        const bool written = (assigned.isEmpty() || variables.capture(m_session, assigned)) &&
-                             (next == count ? m_log.recordFinished(step.script, step.version, next, variables.toText())
-                                            : m_log.recordProgress(step.script, step.version, next, variables.toText()));
-        if (!written || (transaction && !runQuick(QString::fromLatin1("COMMIT")))) {
-            if (transaction)
-                runQuick(QString::fromLatin1("ROLLBACK"));
-            return Result::Stopped;
-        }
-        if (stopped)
-            return Result::Stopped;
         done = next;
+        if (group == StatementGroup::Schema)
+            continue;
+        if (!record(done) ||
+            (group == StatementGroup::Alone && (!runQuick(QString::fromLatin1("COMMIT")) ||
+                                                !runQuick(QString::fromLatin1("SET autocommit=0")))))
+            return Result::Stopped;
+        recorded = done;
     }
-    if (first == count)
-        return m_log.recordFinished(step.script, step.version, count, variables.toText()) ? Result::Done
-                                                                                           : Result::Stopped;
-    return Result::Done;
+    if (recorded != count && !record(count))
+        return Result::Stopped;
+    // Turning autocommit on commits the open piece and its record.
+    return autocommitOff.restore() ? Result::Done : Result::Stopped;
+}
+
+SchemaStepRunner::AutocommitOff::~AutocommitOff()
+{
+    // Left early: what the last record does not cover is undone, unless the connection is gone anyway.
+    if (!m_restored && !m_runner.m_session.ConnectError()) {
+        m_runner.runQuick(QString::fromLatin1("ROLLBACK"));
+        restore();
+    }
+}
+
+bool SchemaStepRunner::AutocommitOff::restore()
+{
+    m_restored = true;
+    return m_runner.runQuick(QString::fromLatin1("SET autocommit=1"));
 }
 
 bool SchemaStepRunner::rebuildConnectionState(const QStringList& finished, const SessionVariables& variables,
@@ -224,6 +247,7 @@ StatementGroup SchemaStepRunner::groupOf(const QString& statement)
 
 bool SchemaStepRunner::transactionOpen()
 {
+    // A failed question counts as a closed transaction: the run stops either way.
     const QString sql = QString::fromLatin1("SELECT @@in_transaction");
     m_session.PerformQuickQuery(sql);
     if (m_session.LastError() != 0)

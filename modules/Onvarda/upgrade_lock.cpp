@@ -54,7 +54,8 @@ int UpgradeLock::tryOnce()
 {
     // Each attempt's text differs: the session answers a repeated SELECT from its last result.
     QString sql;
-    StringPrintf(sql, QString::fromLatin1("SELECT GET_LOCK(%s, 0), %s"), ht::sqlText(m_name), ht::sqlNumber(++m_attempt));
+    StringPrintf(sql, QString::fromLatin1("SELECT GET_LOCK(%s, 0), %s"), ht::sqlText(m_name),
+                 ht::sqlNumber(++m_attempt));
     m_session.PerformQuickQuery(sql);
     if (m_session.LastError() != 0)
         return -1;

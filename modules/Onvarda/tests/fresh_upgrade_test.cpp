@@ -112,7 +112,8 @@ TEST_F(FreshUpgrade, HoldsWhatTheScriptsBuild)
         QStringList out;
         for (const QStringList& row :
              admin.rows(QString::fromLatin1(select) + QStringLiteral(" WHERE ") +
-                        QString::fromLatin1(where).arg(QString(ht::sqlText(s_database))) + QStringLiteral(" ORDER BY 1")))
+                        QString::fromLatin1(where).arg(QString(ht::sqlText(s_database))) +
+                        QStringLiteral(" ORDER BY 1")))
             out << row.value(0);
         return out;
     };
@@ -124,8 +125,9 @@ TEST_F(FreshUpgrade, HoldsWhatTheScriptsBuild)
           "futureitems_generalledger.journal_id", "sent_users.user_to", "companies.logo", "email_addr_bean_rel.id",
           "tenantinfo.direct_debit_max", "lockers.name"}) {
         const QStringList parts = QString::fromLatin1(column).split(QLatin1Char('.'));
-        const QString where = QStringLiteral("table_schema=%1 AND table_name=%2 AND column_name=%3")
-                                  .arg(QStringLiteral("%1"), QString(ht::sqlText(parts[0])), QString(ht::sqlText(parts[1])));
+        const QString where =
+            QStringLiteral("table_schema=%1 AND table_name=%2 AND column_name=%3")
+                .arg(QStringLiteral("%1"), QString(ht::sqlText(parts[0])), QString(ht::sqlText(parts[1])));
         EXPECT_EQ(QStringList{parts[1].toLower()},
                   names("SELECT LOWER(column_name) FROM information_schema.columns", qPrintable(where)))
             << column;

@@ -160,8 +160,10 @@ TEST_F(ResumeUpgrade, ConnectionLostInsideAStatementUndoesItAndItsRecord)
     options.beforeStatement = killDuring(6);
     EXPECT_EQ(UpgradeOutcome::Stopped, runStartupUpgrade(session, options));
     joinKiller();
-    // Statements 0 to 5 are recorded; the killed statement left neither its effect nor its record.
-    EXPECT_EQ((QStringList{QStringLiteral("6"), QStringLiteral("0")}), logOf("#901"));
+    // The killed statement left neither its effect nor its record. Statements
+    // 0 to 4 are recorded; the schema statement 5 would have been recorded
+    // with statement 6, so it runs again at the next start (it may).
+    EXPECT_EQ((QStringList{QStringLiteral("5"), QStringLiteral("0")}), logOf("#901"));
     EXPECT_EQ((QStringList{QStringLiteral("1"), QStringLiteral("30"), QStringLiteral("0")}), counters());
 
     scripts.write(QStringLiteral("#901"), QString::fromLatin1(kCountingScript).arg(0));
@@ -186,8 +188,8 @@ TEST_F(ResumeUpgrade, ConnectionLostInsideAPieceOfDataStatementsUndoesThePieceWh
     options.beforeStatement = killDuring(1);
     EXPECT_EQ(UpgradeOutcome::Stopped, runStartupUpgrade(session, options));
     joinKiller();
-    // Statement 0 finished, but its piece did not: neither left anything.
-    EXPECT_EQ((QStringList{QStringLiteral("0"), QStringLiteral("0")}), logOf("#901"));
+    // Statement 0 finished, but its piece did not: the step left nothing, not even its start.
+    EXPECT_TRUE(logOf("#901").isEmpty());
     EXPECT_EQ((QStringList{QStringLiteral("0"), QStringLiteral("0")}), counters());
 
     scripts.write(QStringLiteral("#901"), QString::fromLatin1(kPiecesScript).arg(0).arg(0));
@@ -227,13 +229,14 @@ TEST_F(ResumeUpgrade, SchemaStatementsCutOffRunAgainWithoutTheDataBeforeThem)
     EXPECT_EQ((QStringList{QStringLiteral("8"), QStringLiteral("1")}), logOf("#901"));
 }
 
-TEST_F(ResumeUpgrade, PieceThatLosesItsTransactionToADeadlockRunsAgain)
+TEST_F(ResumeUpgrade, PieceThatLosesItsTransactionToADeadlockRunsAgainAtTheNextStart)
 {
     scripts.write(QStringLiteral("#901"), QStringLiteral("UPDATE resume_counter SET n = n + 1;\n"
                                                          "UPDATE resume_items SET id = id + 10 WHERE id = 4;\n"));
     // Before statement 1, another client takes items 2 to 4, then waits for
     // the counter that statement 0 holds: the server ends the lighter
-    // transaction, the piece's, statement 0 included.
+    // transaction, the piece's, statement 0 included. The run stops there and
+    // the next start does the piece again.
     AdminConnection other(databaseName());
     std::thread waiter;
     bool otherFailed = false;
@@ -253,9 +256,13 @@ TEST_F(ResumeUpgrade, PieceThatLosesItsTransactionToADeadlockRunsAgain)
         }
         return true;
     };
-    EXPECT_EQ(UpgradeOutcome::Completed, runStartupUpgrade(session, options));
+    EXPECT_EQ(UpgradeOutcome::Stopped, runStartupUpgrade(session, options));
     waiter.join();
     ASSERT_FALSE(otherFailed) << "the server ended the other transaction instead";
+    EXPECT_EQ((QStringList{QStringLiteral("0"), QStringLiteral("0")}), counters());
+    EXPECT_TRUE(logOf("#901").isEmpty());
+
+    EXPECT_EQ(UpgradeOutcome::Completed, startAgain());
     EXPECT_EQ((QStringList{QStringLiteral("1"), QStringLiteral("0")}), counters());
     EXPECT_EQ(QStringLiteral("1,2,3,14"),
               db().value(QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM resume_items")));
