@@ -1,7 +1,15 @@
-// The start-up upgrade of a new installation's database: OnStartupBlock of
-// the Onvarda module, from the tables that a new installation holds (base
-// tables, routines, scripts 100 and 102) to the client's schema 3.00.35.
-// Each iteration upgrades a freshly loaded database; only the upgrade is timed.
+// The start-up upgrade of a new installation's database against the same
+// scripts through the `mariadb` client, side by side on the same server:
+//   client:  the step scripts from "#103" to "#159", in the order of the step
+//            table, piped through one `mariadb --force` (a failing statement
+//            is skipped, as the upgrade skips it);
+//   upgrade: OnStartupBlock of the Onvarda module, from the tables that a new
+//            installation holds to the client's schema 3.00.35, with its lock,
+//            probes, progress log and form-cache migration.
+// Each round loads a fresh new-installation database (base tables, routines,
+// scripts 100 and 102) before each of the two runs; only the runs are timed.
+// The two alternate within a round, so that a busy machine slows both alike.
+// The client connects over TCP to the host and port the session uses.
 //
 // Run against a test server (see scripts/test):
 //   HT_TEST_DB_PORT=... HT_TEST_DB_CNF=.../admin.cnf bin/upgrade_bench
@@ -16,9 +24,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 
@@ -29,9 +42,22 @@ using ht::test::TestServer;
 
 using StartupBlockFn = int (*)(DBPERM*, QWidget*);
 
+constexpr int kRounds = 7;
+
 QString g_database;
+QString g_client;        // the mariadb client program
+QString g_clientScript;  // the step scripts as one client input file
 ConnectionObjectFn g_newConnection = nullptr;
 StartupBlockFn g_startupBlock = nullptr;
+std::vector<double> g_clientSeconds, g_upgradeSeconds;
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return file.readAll();
+}
 
 void loadNewInstallation()
 {
@@ -40,47 +66,103 @@ void loadNewInstallation()
     admin.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(g_database));
     AdminConnection db(g_database);
     const QDir sql(ht::programFolder() + QStringLiteral("/sql"));
-    for (const char* name : {"base.sql", "base_routines.sql", "scripts/100.sql", "scripts/102.sql"}) {
-        QFile file(sql.filePath(QString::fromLatin1(name)));
-        if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error("cannot read " + file.fileName().toStdString());
-        for (const QString& statement : ht::splitSqlScript(QString::fromUtf8(file.readAll())))
+    for (const char* name : {"base.sql", "base_routines.sql", "scripts/100.sql", "scripts/102.sql"})
+        for (const QString& statement :
+             ht::splitSqlScript(QString::fromUtf8(readFile(sql.filePath(QString::fromLatin1(name))))))
             db.exec(statement);
-    }
 }
 
-void BM_StartupUpgradeOfNewDatabase(benchmark::State& state)
+// Scripts 103 to 159 in the order the upgrade runs them ("#158" once), each
+// starting with the standard delimiter whatever the one before left.
+QByteArray stepScripts()
+{
+    QByteArray all;
+    const QDir scripts(ht::programFolder() + QStringLiteral("/sql/scripts"));
+    for (int number = 103; number <= 159; ++number) {
+        const QString path = scripts.filePath(QString::number(number) + QStringLiteral(".sql"));
+        if (!QFile::exists(path))
+            continue;
+        all += "DELIMITER ;\n";
+        all += readFile(path);
+        all += "\n";
+    }
+    return all;
+}
+
+double runClient()
+{
+    const TestServer& s = TestServer::get();
+    QProcess client;
+    client.setStandardInputFile(g_clientScript);
+    client.setStandardOutputFile(QProcess::nullDevice());
+    client.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    client.start(g_client, {QStringLiteral("--defaults-extra-file=") + s.optionsFile, QStringLiteral("--protocol=TCP"),
+                            QStringLiteral("--host=") + s.host, QStringLiteral("--port=%1").arg(s.port),
+                            QStringLiteral("--force"), g_database});
+    if (!client.waitForFinished(-1) || client.exitStatus() != QProcess::NormalExit)
+        throw std::runtime_error("the mariadb client did not run");
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+double runUpgrade()
+{
+    std::unique_ptr<ConnectionDB> connection(g_newConnection());
+    DBPERM session;
+    session.connection = connection.get();
+    const TestServer& s = TestServer::get();
+    if (session.Connect(s.host, s.user, s.password, g_database) != 0)
+        throw std::runtime_error("the session did not connect");
+    session.options.insert(QStringLiteral("client_version_major"), QStringLiteral("3"));
+    session.options.insert(QStringLiteral("client_version_minor"), QStringLiteral("00"));
+    session.options.insert(QStringLiteral("client_version_revision"), QStringLiteral("35"));
+
+    QElapsedTimer clock;
+    clock.start();
+    g_startupBlock(&session, nullptr);
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+
+    const bool reached = session.options.value(QStringLiteral("db_version")) == QLatin1String("3.00.35");
+    session.EndSession();
+    session.connection = nullptr;
+    if (!reached)
+        throw std::runtime_error("the upgrade did not reach 3.00.35");
+    return seconds;
+}
+
+void BM_StartupUpgradeAgainstClient(benchmark::State& state)
 {
     for (auto _ : state) {
-        state.PauseTiming();
-        loadNewInstallation();
-        std::unique_ptr<ConnectionDB> connection(g_newConnection());
-        DBPERM session;
-        session.connection = connection.get();
-        const TestServer& s = TestServer::get();
-        if (session.Connect(s.host, s.user, s.password, g_database) != 0) {
-            state.SkipWithError("the session did not connect");
+        try {
+            loadNewInstallation();
+            const double client = runClient();
+            loadNewInstallation();
+            const double upgrade = runUpgrade();
+            g_clientSeconds.push_back(client);
+            g_upgradeSeconds.push_back(upgrade);
+            std::fprintf(stderr, "round %zu: mariadb client %.0f ms, start-up upgrade %.0f ms, ratio %.2f\n",
+                         g_upgradeSeconds.size(), client * 1000, upgrade * 1000, upgrade / client);
+            state.SetIterationTime(upgrade);
+            state.counters["client_ms"] = client * 1000;
+            state.counters["ratio"] = upgrade / client;
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
             break;
         }
-        session.options.insert(QStringLiteral("client_version_major"), QStringLiteral("3"));
-        session.options.insert(QStringLiteral("client_version_minor"), QStringLiteral("00"));
-        session.options.insert(QStringLiteral("client_version_revision"), QStringLiteral("35"));
-        state.ResumeTiming();
-
-        g_startupBlock(&session, nullptr);
-
-        state.PauseTiming();
-        if (session.options.value(QStringLiteral("db_version")) != QLatin1String("3.00.35")) {
-            state.SkipWithError("the upgrade did not reach 3.00.35");
-            break;
-        }
-        session.EndSession();
-        session.connection = nullptr;
-        state.ResumeTiming();
     }
 }
 
-BENCHMARK(BM_StartupUpgradeOfNewDatabase)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_StartupUpgradeAgainstClient)->Unit(benchmark::kMillisecond)->Iterations(kRounds)->UseManualTime();
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
 }  // namespace
 
@@ -92,6 +174,10 @@ int main(int argc, char** argv)
         return 1;
 
     QTemporaryDir settings;
+    // Every statement of the program takes the machine-wide connection lock in
+    // the runtime folder: a private folder keeps other processes of the
+    // program on this machine (test suites) from pausing the timed statements.
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(settings.path()));
     ht::SettingsStore::setLocation(settings.path());
     ht::setAppDataFolderOverride(settings.path());
     // The form-cache question of a new database is answered Yes, as the test template is built.
@@ -109,8 +195,19 @@ int main(int argc, char** argv)
         std::cerr << "upgrade_bench: connector_mariadb.so or Onvarda.so cannot be loaded\n";
         return 1;
     }
+    g_client = QStandardPaths::findExecutable(QStringLiteral("mariadb"));
+    if (g_client.isEmpty()) {
+        std::cerr << "upgrade_bench: the mariadb client is not on the PATH\n";
+        return 1;
+    }
     g_database = QStringLiteral("bench_upgrade_%1").arg(QCoreApplication::applicationPid());
     try {
+        QFile script(settings.filePath(QStringLiteral("steps.sql")));
+        if (!script.open(QIODevice::WriteOnly) || script.write(stepScripts()) < 0)
+            throw std::runtime_error("cannot write the client's script");
+        script.close();
+        g_clientScript = script.fileName();
+
         const TestServer& s = TestServer::get();
         ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("FakeUse"), 1);
         ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("FakePort"), quint32(s.port));
@@ -119,6 +216,11 @@ int main(int argc, char** argv)
     } catch (const std::exception& e) {
         std::cerr << "upgrade_bench: " << e.what() << "\n";
         return 1;
+    }
+    if (!g_upgradeSeconds.empty()) {
+        const double client = median(g_clientSeconds), upgrade = median(g_upgradeSeconds);
+        std::printf("median of %zu rounds: mariadb client %.0f ms, start-up upgrade %.0f ms, ratio %.2f\n",
+                    g_upgradeSeconds.size(), client * 1000, upgrade * 1000, upgrade / client);
     }
     benchmark::Shutdown();
     return 0;

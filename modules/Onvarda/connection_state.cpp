@@ -126,6 +126,33 @@ bool setsSessionState(const QString& statement)
 
 }  // namespace
 
+StatementGroup statementGroup(const QString& statement)
+{
+    // Statements that never commit: rows of ordinary and temporary tables, and
+    // user variables. A file written by SELECT ... INTO OUTFILE is not undone
+    // by a rollback.
+    static const QRegularExpression data =
+        pattern(QStringLiteral(R"((?:INSERT|REPLACE|UPDATE|DELETE|SELECT|CREATE\s+TEMPORARY\s+TABLE|)"
+                               R"(DROP\s+TEMPORARY\s+TABLES?)\b)"));
+    static const QRegularExpression outfile(QStringLiteral(R"(\bINTO\s+(?:OUTFILE|DUMPFILE)\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    // Statements that commit implicitly and change the definition of tables
+    // and stored objects only; TRUNCATE empties a table that no data statement
+    // of the same run can have filled again.
+    static const QRegularExpression schema = pattern(QStringLiteral(
+        R"((?:ALTER\s+TABLE|RENAME\s+TABLES?|TRUNCATE|DROP\s+(?:TABLES?|INDEX|VIEW|TRIGGER|PROCEDURE|FUNCTION)|)"
+        R"(CREATE\s+(?:OR\s+REPLACE\s+)?(?:(?:UNIQUE|FULLTEXT|SPATIAL)\s+)?(?:TABLE|INDEX)|)"
+        R"((?:CREATE\s+(?:OR\s+REPLACE\s+)?|ALTER\s+)(?:(?:ALGORITHM\s*=\s*\w+|DEFINER\s*=\s*\S+|)"
+        R"(SQL\s+SECURITY\s+\w+)\s+)*(?:VIEW|TRIGGER|PROCEDURE|FUNCTION))\b)"));
+    if (data.match(statement).hasMatch())
+        return outfile.match(statement).hasMatch() ? StatementGroup::Alone : StatementGroup::Data;
+    if (setsOnlyUserVariables(statement))
+        return StatementGroup::Data;
+    if (schema.match(statement).hasMatch())
+        return StatementGroup::Schema;
+    return StatementGroup::Alone;
+}
+
 QStringList assignedVariables(const QString& statement)
 {
     static const QRegularExpression assignment(QStringLiteral(R"((?<![@\w$.])@([\w$.]+)\s*:=)"));

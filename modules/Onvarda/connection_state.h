@@ -18,6 +18,20 @@ enum class UserVariables {
 // The statements of `finished`, in order, that rebuild the connection's state.
 QStringList connectionStateStatements(const QStringList& finished, UserVariables variables);
 
+// How the step runner records a statement's progress. A data statement commits
+// with its record, so it never runs twice; schema statements commit by
+// themselves, so one of them may run again when the program ends between it
+// and its record, which the scripts are written to allow ("ADD COLUMN" again
+// fails harmlessly).
+enum class StatementGroup {
+    Data,    // changes rows, temporary tables or user variables only: neighbours share one transaction and record
+    Schema,  // commits implicitly and changes only the schema: neighbours share one record written after them
+    Alone,   // anything else (CALL, compound statements, LOCK, COMMIT, session settings): its own record
+};
+
+// The group of `statement`; Alone when in doubt.
+StatementGroup statementGroup(const QString& statement);
+
 // The user variables (lower case) that `statement` may assign: "SET @x = ...",
 // "SELECT ... INTO @x, @y" and "@x := ..." anywhere. May name more than it
 // assigns, never fewer; names in quotes are not recognised.

@@ -1,6 +1,7 @@
 #include "modules/Onvarda/form_cache_migration.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/text/string_printf.h"
 #include "core/util/temp_directory.h"
@@ -12,11 +13,6 @@ namespace ht::onvarda {
 namespace {
 
 const QString kFormCache = QString::fromLatin1("form_cache");
-
-QString hexLiteral(const QByteArray& bytes)
-{
-    return QString::fromLatin1("X'") + QString::fromLatin1(bytes.toHex()) + QLatin1Char('\'');
-}
 
 int formCacheState(const DBPERM& session) { return CNumber::parseInt(session.options.value(kFormCache)); }
 
@@ -88,8 +84,8 @@ void FormCacheMigration::convertNote(const QByteArray& note, int id)
 bool FormCacheMigration::storeInCache(const QString& digest, const QByteArray& pdf)
 {
     QString sql;
-    StringPrintf(sql, QString::fromLatin1("REPLACE INTO legalform_cache SET file_hash='%s', file=COMPRESS(%s)"), digest,
-                 hexLiteral(pdf));
+    StringPrintf(sql, QString::fromLatin1("REPLACE INTO legalform_cache SET file_hash=%s, file=COMPRESS(%s)"),
+                 ht::sqlText(digest), ht::sqlBinary(pdf));
     m_session.PerformQuickQuery(sql);
     if (m_session.LastError() != 0)
         return false;
@@ -100,8 +96,8 @@ bool FormCacheMigration::storeInCache(const QString& digest, const QByteArray& p
 void FormCacheMigration::writeNote(int id, const QByteArray& package)
 {
     QString sql;
-    StringPrintf(sql, QString::fromLatin1("UPDATE notes SET note=%s,lastchange=lastchange WHERE id='%d'"),
-                 hexLiteral(package), id);
+    StringPrintf(sql, QString::fromLatin1("UPDATE notes SET note=%s,lastchange=lastchange WHERE id=%s"),
+                 ht::sqlBinary(package), ht::sqlNumber(id));
     m_session.PerformQuery(sql, nullptr, 1);
 }
 
@@ -134,7 +130,8 @@ bool FormCacheMigration::setFormCache(const QString& value, const QString& state
         return m_session.LastError() == 0;
     };
     QString insert;
-    StringPrintf(insert, QString::fromLatin1("INSERT INTO options set name='form_cache', value='%s'"), value);
+    StringPrintf(insert, QString::fromLatin1("INSERT INTO options set name='form_cache', value=%s"),
+                 ht::sqlText(value));
     const bool done = run(QString::fromLatin1("START TRANSACTION")) &&
                       (statementBefore.isEmpty() || run(statementBefore)) &&
                       run(QString::fromLatin1("DELETE FROM options where name='form_cache'")) && run(insert) &&

@@ -2,6 +2,8 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/sql_script.h"
+#include "core/records/sql_values.h"
+#include "core/text/string_printf.h"
 #include "modules/Onvarda/connection_state.h"
 #include "modules/Onvarda/schema_upgrade_log.h"
 #include "modules/Onvarda/schema_version.h"
@@ -12,6 +14,13 @@
 #include <QFile>
 
 namespace ht::onvarda {
+namespace {
+
+// Server errors that may roll back a whole transaction.
+constexpr int kLockWaitTimeout = 1205;
+constexpr int kDeadlock = 1213;
+
+}  // namespace
 
 QString defaultScriptsFolder() { return ht::programFolder() + QString::fromLatin1("/sql/scripts"); }
 
@@ -79,10 +88,14 @@ SchemaStepRunner::Result SchemaStepRunner::run(const SchemaStep& step)
 
 QStringList SchemaStepRunner::versionStatements(const QString& version) const
 {
-    QString escaped = version;
-    DBPERM::EscapeString(escaped);
-    return {QString::fromLatin1("UPDATE options set value='%1' where name='version'").arg(escaped),
-            QString::fromLatin1("UPDATE options set value='%1' where name='version3'").arg(escaped)};
+    QStringList statements;
+    for (const char* name : {"version", "version3"}) {
+        QString sql;
+        StringPrintf(sql, QString::fromLatin1("UPDATE options set value=%s where name=%s"), ht::sqlText(version),
+                     ht::sqlText(QString::fromLatin1(name)));
+        statements << sql;
+    }
+    return statements;
 }
 
 SchemaStepRunner::Result SchemaStepRunner::runUnlogged(const QStringList& statements)
@@ -98,59 +111,148 @@ SchemaStepRunner::Result SchemaStepRunner::runUnlogged(const QStringList& statem
 SchemaStepRunner::Result SchemaStepRunner::runLogged(const SchemaStep& step, const QStringList& statements, int first,
                                                      const std::optional<QString>& savedVariables)
 {
-    first = std::clamp(first, 0, int(statements.size()));
+    const int count = int(statements.size());
+    first = std::clamp(first, 0, count);
     SessionVariables variables = SessionVariables::fromText(savedVariables.value_or(QString()));
-    if (first == 0) {
-        if (!m_log.recordProgress(step.script, step.version, 0, variables.toText()))
+    if (first > 0 && !rebuildConnectionState(statements.mid(0, first), variables, savedVariables.has_value()))
+        return Result::Stopped;
+
+    // The statements run in pieces of one group (see StatementGroup) with
+    // autocommit off, so that a piece of data statements and the record after
+    // it commit together: at the implicit commit of the schema statement that
+    // follows, or at an explicit one. A lost connection undoes both; the piece
+    // then runs again whole. Schema statements get no record of their own:
+    // each commits what came before it, and the next record covers it.
+    if (!runQuick(QString::fromLatin1("SET autocommit=0")))
+        return Result::Stopped;
+    AutocommitOff autocommitOff(*this);
+    const auto record = [&](int upTo) {
+        return upTo == count ? m_log.recordFinished(step.script, step.version, upTo, variables.toText())
+                             : m_log.recordProgress(step.script, step.version, upTo, variables.toText());
+    };
+    const auto commitRecord = [&](int upTo) { return record(upTo) && runQuick(QString::fromLatin1("COMMIT")); };
+    // A step whose first statement commits by itself counts as started
+    // before it: its probe must not be asked again once that statement may
+    // have satisfied it.
+    if (first == 0 && count > 0 && groupOf(statements.at(0)) == StatementGroup::Schema && !commitRecord(0))
+        return Result::Stopped;
+
+    int done = first;
+    int recorded = -1;  // the last record written by this run
+    while (done < count) {
+        const StatementGroup group = groupOf(statements.at(done));
+        // A statement of unknown effect starts from a committed record and ends with its own.
+        if (group == StatementGroup::Alone && !commitRecord(done))
             return Result::Stopped;
-    } else {
-        // A new connection: temporary tables, session settings and user
-        // variables of the finished statements are rebuilt for the statements
-        // still to come. Variables get the values they had, which statements
-        // run again might compute differently from today's data; only a log
-        // written before it kept them makes those statements run again.
-        const QString restore = variables.restoreStatement();
-        if (!restoreVariables(restore))
-            return Result::Stopped;
-        const auto replay = connectionStateStatements(
-            statements.mid(0, first), savedVariables ? UserVariables::Restored : UserVariables::Replayed);
-        bool replayAssigned = false;
-        for (const QString& statement : replay) {
+        int next = done;
+        bool stopped = false;
+        QStringList assigned;
+        do {
+            if (m_hook && !m_hook(step.script, next)) {
+                stopped = true;
+                break;
+            }
+            const QString& statement = statements.at(next);
             m_session.PerformQuickQuery(statement);
+            // A failing statement is skipped, as ever; a lost connection ends the run.
             if (m_session.ConnectError())
                 return Result::Stopped;
+            const int error = m_session.LastError();
             m_session.GetResult(statement);
-            replayAssigned = replayAssigned || !assignedVariables(statement).isEmpty();
-        }
-        // A rebuilt temporary table may have moved a variable ("@n := @n + 1").
-        if (replayAssigned && !restoreVariables(restore))
-            return Result::Stopped;
-    }
+            assigned += assignedVariables(statement);
+            ++next;
+            // A deadlock (and a lock wait timeout, when the server is set so)
+            // rolls back the whole piece, not only the statement, while the
+            // connection keeps what the piece did to user variables and
+            // temporary tables. The next start goes on from the last record
+            // on a new connection, as after a lost one.
+            if (group == StatementGroup::Data &&
+                (error == kDeadlock || (error == kLockWaitTimeout && !transactionOpen())))
+                return Result::Stopped;
+            // A schema statement that failed may have stopped short of its implicit commit.
+            if (error != 0 && group == StatementGroup::Schema && !runQuick(QString::fromLatin1("COMMIT")))
+                return Result::Stopped;
+        } while (group != StatementGroup::Alone && next < count && groupOf(statements.at(next)) == group);
 
-    for (int i = first; i < statements.size(); ++i) {
-        if (m_hook && !m_hook(step.script, i))
+        if (!assigned.isEmpty() && !variables.capture(m_session, assigned))
             return Result::Stopped;
-        // The statement and its record commit together; a statement that the
-        // server commits by itself (DDL) is one the scripts may repeat.
-        if (!runQuick(QString::fromLatin1("START TRANSACTION")))
-            return Result::Stopped;
-        const QString& statement = statements.at(i);
-        m_session.PerformQuickQuery(statement);
-        // A failing statement is skipped, as ever; a lost connection ends the run.
-        if (m_session.ConnectError())
-            return Result::Stopped;
-        m_session.GetResult(statement);
-        const QStringList assigned = assignedVariables(statement);
-        if ((!assigned.isEmpty() && !variables.capture(m_session, assigned)) ||
-            !m_log.recordProgress(step.script, step.version, i + 1, variables.toText()) ||
-            !runQuick(QString::fromLatin1("COMMIT"))) {
-            runQuick(QString::fromLatin1("ROLLBACK"));
+        if (stopped) {
+            commitRecord(next);
             return Result::Stopped;
         }
+        done = next;
+        if (group == StatementGroup::Schema)
+            continue;
+        if (!record(done) ||
+            (group == StatementGroup::Alone && (!runQuick(QString::fromLatin1("COMMIT")) ||
+                                                !runQuick(QString::fromLatin1("SET autocommit=0")))))
+            return Result::Stopped;
+        recorded = done;
     }
-    return m_log.recordFinished(step.script, step.version, int(statements.size()), variables.toText())
-               ? Result::Done
-               : Result::Stopped;
+    if (recorded != count && !record(count))
+        return Result::Stopped;
+    // Turning autocommit on commits the open piece and its record.
+    return autocommitOff.restore() ? Result::Done : Result::Stopped;
+}
+
+SchemaStepRunner::AutocommitOff::~AutocommitOff()
+{
+    // Left early: what the last record does not cover is undone, unless the connection is gone anyway.
+    if (!m_restored && !m_runner.m_session.ConnectError()) {
+        m_runner.runQuick(QString::fromLatin1("ROLLBACK"));
+        restore();
+    }
+}
+
+bool SchemaStepRunner::AutocommitOff::restore()
+{
+    m_restored = true;
+    return m_runner.runQuick(QString::fromLatin1("SET autocommit=1"));
+}
+
+bool SchemaStepRunner::rebuildConnectionState(const QStringList& finished, const SessionVariables& variables,
+                                              bool variablesSaved)
+{
+    // A new connection: temporary tables, session settings and user
+    // variables of the finished statements are rebuilt for the statements
+    // still to come. Variables get the values they had, which statements
+    // run again might compute differently from today's data; only a log
+    // written before it kept them makes those statements run again.
+    const QString restore = variables.restoreStatement();
+    if (!restoreVariables(restore))
+        return false;
+    const auto replay =
+        connectionStateStatements(finished, variablesSaved ? UserVariables::Restored : UserVariables::Replayed);
+    bool replayAssigned = false;
+    for (const QString& statement : replay) {
+        m_session.PerformQuickQuery(statement);
+        if (m_session.ConnectError())
+            return false;
+        m_session.GetResult(statement);
+        replayAssigned = replayAssigned || !assignedVariables(statement).isEmpty();
+    }
+    // A rebuilt temporary table may have moved a variable ("@n := @n + 1").
+    return !replayAssigned || restoreVariables(restore);
+}
+
+StatementGroup SchemaStepRunner::groupOf(const QString& statement)
+{
+    const StatementGroup group = statementGroup(statement);
+    // Variables are read back after a piece; a statement that commits by
+    // itself cannot wait for that.
+    if (group == StatementGroup::Schema && !assignedVariables(statement).isEmpty())
+        return StatementGroup::Alone;
+    return group;
+}
+
+bool SchemaStepRunner::transactionOpen()
+{
+    // A failed question counts as a closed transaction: the run stops either way.
+    const QString sql = QString::fromLatin1("SELECT @@in_transaction");
+    m_session.PerformQuickQuery(sql);
+    if (m_session.LastError() != 0)
+        return false;
+    return m_session.GetResult(sql).GetNextRow()(0).intVal() == 1;
 }
 
 bool SchemaStepRunner::restoreVariables(const QString& sql)

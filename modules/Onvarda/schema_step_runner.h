@@ -1,10 +1,14 @@
 #pragma once
 // Runs one step of the schema table: decides by the stored and the database's
 // versions, the probe and the upgrade log whether the step's script runs, then
-// runs its statements one by one, recording each finished statement together
-// with its effect, so that a step is never run twice and a step that stopped
-// halfway goes on where it stopped.
+// runs its statements in order and records how far it got, so that a step is
+// never run twice and a step that stopped halfway goes on where it stopped.
+// Neighbouring statements of one group (StatementGroup) share one record: a
+// data statement commits together with the record that covers it and never
+// runs twice; a schema statement may run again when the program ends before
+// the next record (the scripts allow it).
 
+#include "modules/Onvarda/connection_state.h"
 #include "modules/Onvarda/schema_steps.h"
 
 #include <QString>
@@ -17,6 +21,7 @@ class DBPERM;
 namespace ht::onvarda {
 
 class SchemaUpgradeLog;
+class SessionVariables;
 
 // Called before statement `index` (from 0) of `script` runs; false stops the
 // upgrade there as if the program had ended.
@@ -43,6 +48,24 @@ private:
     Result runUnlogged(const QStringList& statements);
     Result runLogged(const SchemaStep& step, const QStringList& statements, int first,
                      const std::optional<QString>& savedVariables);
+    // Autocommit is off from construction until restore() (which commits) or
+    // destruction (which rolls back what is open).
+    class AutocommitOff {
+    public:
+        explicit AutocommitOff(SchemaStepRunner& runner) : m_runner(runner) {}
+        ~AutocommitOff();
+        AutocommitOff(const AutocommitOff&) = delete;
+        AutocommitOff& operator=(const AutocommitOff&) = delete;
+        bool restore();
+
+    private:
+        SchemaStepRunner& m_runner;
+        bool m_restored = false;
+    };
+
+    bool rebuildConnectionState(const QStringList& finished, const SessionVariables& variables, bool variablesSaved);
+    static StatementGroup groupOf(const QString& statement);
+    bool transactionOpen();
     bool restoreVariables(const QString& sql);
     bool runQuick(const QString& sql);
 

@@ -1,6 +1,7 @@
 #include "modules/Onvarda/schema_upgrade_log.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_values.h"
 #include "core/text/string_printf.h"
 
 namespace ht::onvarda {
@@ -18,12 +19,6 @@ const QString kCreate = QString::fromLatin1(
 // A log made before it kept the variables.
 const QString kAddVariables =
     QString::fromLatin1("ALTER TABLE schema_upgrade_log ADD COLUMN IF NOT EXISTS variables mediumtext DEFAULT NULL");
-
-QString escaped(QString text)
-{
-    DBPERM::EscapeString(text);
-    return text;
-}
 
 }  // namespace
 
@@ -74,12 +69,12 @@ bool SchemaUpgradeLog::write(const QString& script, const QString& version, int 
     QString sql;
     StringPrintf(sql,
                  QString::fromLatin1("INSERT INTO schema_upgrade_log (script, version, statements_done, finished, "
-                                     "finished_at, variables) VALUES ('%s', '%s', %d, %d, %s, '%s') ON DUPLICATE KEY "
+                                     "finished_at, variables) VALUES (%s, %s, %s, %s, %s, %s) ON DUPLICATE KEY "
                                      "UPDATE version=VALUES(version), statements_done=VALUES(statements_done), "
                                      "finished=VALUES(finished), finished_at=VALUES(finished_at), "
                                      "variables=VALUES(variables)"),
-                 escaped(script), escaped(version), statementsDone, finished ? 1 : 0,
-                 finished ? QString::fromLatin1("NOW()") : QString::fromLatin1("NULL"), escaped(variables));
+                 ht::sqlText(script), ht::sqlText(version), ht::sqlNumber(statementsDone), ht::sqlNumber(finished),
+                 finished ? QString::fromLatin1("NOW()") : QString::fromLatin1("NULL"), ht::sqlText(variables));
     m_session.PerformQuickQuery(sql);
     if (m_session.LastError() != 0)
         return false;

@@ -1,6 +1,7 @@
 #include "modules/Onvarda/session_variables.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_values.h"
 
 #include <QRegularExpression>
 
@@ -124,14 +125,17 @@ QString SessionVariables::restoreStatement() const
     QStringList assignments;
     for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
         QString literal;
-        if (it->kind == QLatin1String("null"))
+        if (it->kind == QLatin1String("null")) {
             literal = QString::fromLatin1("NULL");
-        else if (it->kind == QLatin1String("string"))
-            literal = QString::fromLatin1("_%1 X'%2' COLLATE `%3`").arg(it->charset, it->text, it->collation);
-        else if (it->kind == QLatin1String("real") && !it->text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        } else if (it->kind == QLatin1String("string")) {
+            literal = QLatin1Char('_') + it->charset + QLatin1Char(' ');
+            literal += ht::sqlBinary(QByteArray::fromHex(it->text.toLatin1()));
+            literal += QString::fromLatin1(" COLLATE `") + it->collation + QLatin1Char('`');
+        } else if (it->kind == QLatin1String("real") && !it->text.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
             literal = it->text + QString::fromLatin1("e0");  // a double literal, not a decimal
-        else
+        } else {
             literal = it->text;
+        }
         assignments << variable(it.key()) + QString::fromLatin1(" = ") + literal;
     }
     if (assignments.isEmpty())

@@ -1,6 +1,7 @@
 #include "modules/Onvarda/startup_upgrade.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/text/string_printf.h"
 #include "modules/Onvarda/form_cache_migration.h"
@@ -30,7 +31,7 @@ bool formCachePending(const DBPERM& session) { return CNumber::parseInt(session.
 bool reloadSetting(DBPERM& session, const QString& name)
 {
     QString sql;
-    StringPrintf(sql, QString::fromLatin1("SELECT value FROM options WHERE name='%s' ORDER BY ID"), name);
+    StringPrintf(sql, QString::fromLatin1("SELECT value FROM options WHERE name=%s ORDER BY ID"), ht::sqlText(name));
     session.PerformQuickQuery(sql);
     if (session.LastError() != 0)
         return false;
@@ -89,11 +90,10 @@ UpgradeOutcome runStartupUpgrade(DBPERM& session, const StartupUpgradeOptions& o
 
 void writeDbVersion(DBPERM& session)
 {
-    QString value = session.options.value(kDbVersion);
-    DBPERM::EscapeString(value);
     session.PerformQuery(QString::fromLatin1("DELETE FROM options WHERE name='db_version'"), nullptr, 1);
     QString sql;
-    StringPrintf(sql, QString::fromLatin1("INSERT INTO options SET name='db_version', value='%s'"), value);
+    StringPrintf(sql, QString::fromLatin1("INSERT INTO options SET name='db_version', value=%s"),
+                 ht::sqlText(session.options.value(kDbVersion)));
     session.PerformQuery(sql, nullptr, 1);
 }
 

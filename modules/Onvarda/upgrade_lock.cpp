@@ -1,6 +1,7 @@
 #include "modules/Onvarda/upgrade_lock.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_values.h"
 #include "core/text/string_printf.h"
 
 #include <QCryptographicHash>
@@ -27,7 +28,6 @@ QString UpgradeLock::lockName(const QString& database)
 UpgradeLock::UpgradeLock(DBPERM& session, int timeoutSeconds)
     : m_session(session), m_name(lockName(session.GetDatabase()))
 {
-    DBPERM::EscapeString(m_name);
     const QDeadlineTimer deadline(qint64(timeoutSeconds) * 1000);
     for (;;) {
         const int got = tryOnce();
@@ -46,7 +46,7 @@ UpgradeLock::~UpgradeLock()
     if (!m_acquired || !m_session.IsConnected())
         return;
     QString sql;
-    StringPrintf(sql, QString::fromLatin1("SELECT RELEASE_LOCK('%s')"), m_name);
+    StringPrintf(sql, QString::fromLatin1("SELECT RELEASE_LOCK(%s)"), ht::sqlText(m_name));
     askBool(sql);
 }
 
@@ -54,7 +54,8 @@ int UpgradeLock::tryOnce()
 {
     // Each attempt's text differs: the session answers a repeated SELECT from its last result.
     QString sql;
-    StringPrintf(sql, QString::fromLatin1("SELECT GET_LOCK('%s', 0), %d"), m_name, ++m_attempt);
+    StringPrintf(sql, QString::fromLatin1("SELECT GET_LOCK(%s, 0), %s"), ht::sqlText(m_name),
+                 ht::sqlNumber(++m_attempt));
     m_session.PerformQuickQuery(sql);
     if (m_session.LastError() != 0)
         return -1;
@@ -70,7 +71,8 @@ bool UpgradeLock::stillHeld()
     if (!m_acquired)
         return false;
     QString sql;
-    StringPrintf(sql, QString::fromLatin1("SELECT IS_USED_LOCK('%s') = CONNECTION_ID(), %d"), m_name, ++m_attempt);
+    StringPrintf(sql, QString::fromLatin1("SELECT IS_USED_LOCK(%s) = CONNECTION_ID(), %s"), ht::sqlText(m_name),
+                 ht::sqlNumber(++m_attempt));
     return askBool(sql);
 }
 

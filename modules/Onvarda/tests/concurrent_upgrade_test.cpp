@@ -7,6 +7,7 @@
 #include "modules/Onvarda/upgrade_lock.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_values.h"
 #include "tests/support/session_test.h"
 
 #include <QElapsedTimer>
@@ -44,6 +45,7 @@ protected:
     }
 
     int counter() { return db().value(QStringLiteral("SELECT n FROM race_counter")).toInt(); }
+    static QString lockLiteral() { return QString(ht::sqlText(UpgradeLock::lockName(databaseName()))); }
 
     ScratchScripts scripts;
     StartupUpgradeOptions options;
@@ -103,7 +105,7 @@ TEST_F(ConcurrentUpgrade, OnlyOneClientDoesTheWork)
         EXPECT_EQ(
             QStringLiteral("1"),
             client.session
-                .MakeResultSet(QStringLiteral("SELECT IS_FREE_LOCK('%1')").arg(UpgradeLock::lockName(databaseName())))
+                .MakeResultSet(QStringLiteral("SELECT IS_FREE_LOCK(%1)").arg(lockLiteral()))
                 .GetNextRow()(0)
                 .str());
         client.session.EndSession();
@@ -114,7 +116,7 @@ TEST_F(ConcurrentUpgrade, OnlyOneClientDoesTheWork)
 TEST_F(ConcurrentUpgrade, ClientThatCannotGetTheLockLeavesTheDatabaseAlone)
 {
     ht::test::AdminConnection other(databaseName());
-    other.exec(QStringLiteral("SELECT GET_LOCK('%1', 0)").arg(UpgradeLock::lockName(databaseName())));
+    other.exec(QStringLiteral("SELECT GET_LOCK(%1, 0)").arg(lockLiteral()));
     setClientVersion(session, QStringLiteral("3.01.00"));
     options.lockTimeoutSeconds = 1;
     QElapsedTimer clock;
@@ -125,7 +127,7 @@ TEST_F(ConcurrentUpgrade, ClientThatCannotGetTheLockLeavesTheDatabaseAlone)
     EXPECT_EQ(QStringLiteral("3.00.35"),
               db().value(QStringLiteral("SELECT value FROM options WHERE name='db_version'")));
 
-    other.exec(QStringLiteral("SELECT RELEASE_LOCK('%1')").arg(UpgradeLock::lockName(databaseName())));
+    other.exec(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(lockLiteral()));
     EXPECT_EQ(UpgradeOutcome::Completed, runStartupUpgrade(session, options));
     EXPECT_EQ(11, counter());
 }

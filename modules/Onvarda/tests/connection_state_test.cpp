@@ -1,4 +1,5 @@
-// Which finished statements a resumed step runs again on its new connection.
+// Which finished statements a resumed step runs again on its new connection,
+// and which statements the step runner may record together.
 
 #include "modules/Onvarda/connection_state.h"
 
@@ -90,6 +91,49 @@ TEST(AssignedVariables, NamesEveryVariableAStatementMaySet)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.names, assignedVariables(QString::fromLatin1(c.statement))) << c.statement;
+}
+
+TEST(StatementGroup, OnlyKnownStatementsShareARecord)
+{
+    using G = StatementGroup;
+    const struct {
+        const char* statement;
+        StatementGroup group;
+    } cases[] = {
+        // Data: undone by a rollback, never commit.
+        {"UPDATE chargelist set debit_id=debit_id+1 WHERE debit_id >= 7", G::Data},
+        {"insert into codes (name) select name from chargelist", G::Data},
+        {"REPLACE INTO legalforms (id) VALUES (1)", G::Data},
+        {"delete u from units u, apts a where u.id = a.id", G::Data},
+        {"select count(*) INTO @codecount FROM codes", G::Data},
+        {"CREATE TEMPORARY TABLE pick AS SELECT id FROM apts", G::Data},
+        {"drop temporary table if exists pick", G::Data},
+        {"SET @a = IF(x, 'p', 'q'), @b := 2", G::Data},
+        // Schema: commit implicitly, may be repeated.
+        {"ALTER TABLE codes ADD COLUMN IF NOT EXISTS x int", G::Schema},
+        {"create table if not exists t (id int)", G::Schema},
+        {"CREATE OR REPLACE TABLE t AS SELECT 1", G::Schema},
+        {"CREATE UNIQUE INDEX i ON t (id)", G::Schema},
+        {"DROP TABLE IF EXISTS increaseinfo", G::Schema},
+        {"RENAME TABLE a TO b", G::Schema},
+        {"TRUNCATE labels", G::Schema},
+        {"CREATE OR REPLACE SQL SECURITY INVOKER VIEW payment_recur AS SELECT 1", G::Schema},
+        {"CREATE DEFINER=`root`@`localhost` TRIGGER t BEFORE INSERT ON a FOR EACH ROW SET NEW.x = 1", G::Schema},
+        {"DROP PROCEDURE IF EXISTS p", G::Schema},
+        // Alone: may commit, may change data, or unknown.
+        {"SELECT id INTO OUTFILE '/tmp/ids' FROM apts", G::Alone},
+        {"CALL update_balances()", G::Alone},
+        {"BEGIN NOT ATOMIC IF 1 THEN ALTER TABLE t ADD x int; END IF; END", G::Alone},
+        {"SET autocommit=1", G::Alone},
+        {"SET @c = 1, sql_mode = ''", G::Alone},
+        {"COMMIT", G::Alone},
+        {"LOCK TABLES t WRITE", G::Alone},
+        {"OPTIMIZE TABLE notes", G::Alone},
+        {"/*!40101 SET NAMES utf8 */", G::Alone},
+        {"", G::Alone},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(int(c.group), int(statementGroup(QString::fromLatin1(c.statement)))) << c.statement;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "modules/Onvarda/tests/zip_fixture.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_values.h"
 #include "tests/support/session_test.h"
 
 #include <QCryptographicHash>
@@ -73,7 +74,8 @@ protected:
         db().exec(QStringLiteral("DELETE FROM options WHERE name='form_cache'"));
         if (value) {
             db().exec(
-                QStringLiteral("INSERT INTO options SET name='form_cache', value='%1'").arg(QLatin1String(value)));
+                QStringLiteral("INSERT INTO options SET name='form_cache', value=%1")
+                    .arg(QString(ht::sqlText(QLatin1String(value)))));
             session.options.insert(QStringLiteral("form_cache"), QString::fromLatin1(value));
         } else {
             session.options.remove(QStringLiteral("form_cache"));
@@ -127,8 +129,8 @@ TEST_F(FormCacheMigrationTest, YesMovesSharedFormsIntoTheCacheAndCompressesNotes
     EXPECT_EQ(digests, cachedDigests());
     EXPECT_EQ(n4,
               QByteArray::fromHex(db().value(QStringLiteral("SELECT HEX(UNCOMPRESS(file)) FROM legalform_cache WHERE "
-                                                            "file_hash='%1'")
-                                                 .arg(QString::fromLatin1(digestOf(n4))))
+                                                            "file_hash=%1")
+                                                 .arg(QString(ht::sqlText(QString::fromLatin1(digestOf(n4))))))
                                       .toLatin1()));
     // Both packages made on N4 now name the same digest and no longer hold the PDF.
     for (int id : {1, 2}) {
@@ -189,8 +191,8 @@ TEST_F(FormCacheMigrationTest, PackageWhosePdfCannotBeCachedKeepsIt)
 {
     db().exec(
         QStringLiteral("CREATE TRIGGER refuse_cache BEFORE INSERT ON legalform_cache FOR EACH ROW "
-                       "IF NEW.file_hash = '%1' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'disk full'; END IF")
-            .arg(QString::fromLatin1(digestOf(l1))));
+                       "IF NEW.file_hash = %1 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'disk full'; END IF")
+            .arg(QString(ht::sqlText(QString::fromLatin1(digestOf(l1))))));
     FormCacheMigration(session).run();
     EXPECT_EQ(QStringList{QString::fromLatin1(digestOf(n4))}, cachedDigests());
     EXPECT_EQ(packages[5].bytes, note(6));

@@ -6,6 +6,7 @@
 #include "modules/Onvarda/tests/onvarda_test_support.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_values.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/session_test.h"
 #include "tests/support/temp_settings.h"
@@ -64,7 +65,8 @@ protected:
 
     static QString option(AdminConnection& admin, const char* name)
     {
-        return admin.value(QStringLiteral("SELECT value FROM options WHERE name='%1'").arg(QLatin1String(name)));
+        return admin.value(
+            QStringLiteral("SELECT value FROM options WHERE name=%1").arg(QString(ht::sqlText(QLatin1String(name)))));
     }
 
     static inline QString s_database;
@@ -110,7 +112,8 @@ TEST_F(FreshUpgrade, HoldsWhatTheScriptsBuild)
         QStringList out;
         for (const QStringList& row :
              admin.rows(QString::fromLatin1(select) + QStringLiteral(" WHERE ") +
-                        QString::fromLatin1(where).arg(s_database) + QStringLiteral(" ORDER BY 1")))
+                        QString::fromLatin1(where).arg(QString(ht::sqlText(s_database))) +
+                        QStringLiteral(" ORDER BY 1")))
             out << row.value(0);
         return out;
     };
@@ -122,25 +125,26 @@ TEST_F(FreshUpgrade, HoldsWhatTheScriptsBuild)
           "futureitems_generalledger.journal_id", "sent_users.user_to", "companies.logo", "email_addr_bean_rel.id",
           "tenantinfo.direct_debit_max", "lockers.name"}) {
         const QStringList parts = QString::fromLatin1(column).split(QLatin1Char('.'));
-        const QString where = QStringLiteral("table_schema='%1' AND table_name='") + parts[0] +
-                              QStringLiteral("' AND column_name='") + parts[1] + QLatin1Char('\'');
+        const QString where =
+            QStringLiteral("table_schema=%1 AND table_name=%2 AND column_name=%3")
+                .arg(QStringLiteral("%1"), QString(ht::sqlText(parts[0])), QString(ht::sqlText(parts[1])));
         EXPECT_EQ(QStringList{parts[1].toLower()},
                   names("SELECT LOWER(column_name) FROM information_schema.columns", qPrintable(where)))
             << column;
     }
     EXPECT_EQ(QStringList{QStringLiteral("0")},
               names("SELECT column_default FROM information_schema.columns",
-                    "table_schema='%1' AND table_name='chartofaccounts' AND column_name='management_fee'"));
+                    "table_schema=%1 AND table_name='chartofaccounts' AND column_name='management_fee'"));
     // The triggers of "#104" (LMR credit) and "#140" (message recipients), and a function of "#140".
     EXPECT_EQ(QStringList({QStringLiteral("lmr_delete"), QStringLiteral("lmr_insert"), QStringLiteral("lmr_update")}),
               names("SELECT trigger_name FROM information_schema.triggers",
-                    "trigger_schema='%1' AND event_object_table='tenanthistory' AND trigger_name LIKE 'lmr%'"));
+                    "trigger_schema=%1 AND event_object_table='tenanthistory' AND trigger_name LIKE 'lmr%'"));
     EXPECT_EQ(QStringList{QStringLiteral("messages_sent")},
               names("SELECT trigger_name FROM information_schema.triggers",
-                    "trigger_schema='%1' AND event_object_table='messages'"));
+                    "trigger_schema=%1 AND event_object_table='messages'"));
     EXPECT_EQ(QStringList{QStringLiteral("formatphonenumber")},
               names("SELECT routine_name FROM information_schema.routines",
-                    "routine_schema='%1' AND routine_name='formatphonenumber'"));
+                    "routine_schema=%1 AND routine_name='formatphonenumber'"));
 
     // The triggers work: a message records its pair, an LMR transfer moves the tenant's credit.
     admin.exec(

@@ -3,6 +3,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/sql_script.h"
 #include "core/modules/module_loader.h"
+#include "core/records/sql_values.h"
 #include "platform/app_folders.h"
 
 #include <QDir>
@@ -21,12 +22,7 @@ QString readText(const QString& path)
     return QString::fromUtf8(file.readAll());
 }
 
-QString quoted(const QString& text)
-{
-    QString out = text;
-    out.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
-    return QLatin1Char('\'') + out + QLatin1Char('\'');
-}
+QString quoted(const QString& text) { return QString(ht::sqlText(text)); }
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 // A step that stopped halfway goes on at its next start without running its
 // finished statements again: stopped between statements, cut off by a lost
-// connection in the middle of a statement, with the user variables that its
-// finished statements set, and on the real scripts "#103", "#104" and "#107"
-// of a new installation.
+// connection in the middle of a statement or of a piece of statements that
+// share a record, after a deadlock undid a piece, with the user variables that
+// its finished statements set, and on the real scripts "#103", "#104" and
+// "#107" of a new installation.
 
 #include "modules/Onvarda/schema_step_runner.h"
 #include "modules/Onvarda/startup_upgrade.h"
@@ -10,6 +11,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/sql_script.h"
+#include "core/records/sql_values.h"
 #include "tests/support/session_test.h"
 
 #include <QThread>
@@ -38,7 +40,7 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        db().exec(QStringLiteral("DROP TABLE IF EXISTS resume_counter, resume_items"));
+        db().exec(QStringLiteral("DROP TABLE IF EXISTS resume_counter, resume_items, resume_slow"));
         db().exec(QStringLiteral("CREATE TABLE resume_counter (n int NOT NULL, m int NOT NULL) ENGINE=InnoDB"));
         db().exec(QStringLiteral("INSERT INTO resume_counter VALUES (0, 0)"));
         db().exec(QStringLiteral("CREATE TABLE resume_items (id int PRIMARY KEY)"));
@@ -52,7 +54,8 @@ protected:
 
     void TearDown() override
     {
-        db().exec(QStringLiteral("DROP TABLE IF EXISTS resume_counter, resume_items"));
+        joinKiller();
+        db().exec(QStringLiteral("DROP TABLE IF EXISTS resume_counter, resume_items, resume_slow"));
         db().exec(QStringLiteral("DELETE FROM options WHERE name='db_version'"));
         db().exec(QStringLiteral("INSERT INTO options SET name='db_version', value='3.00.35'"));
         db().exec(QStringLiteral("UPDATE options SET value='3.00.35' WHERE name IN ('version', 'version3')"));
@@ -76,16 +79,38 @@ protected:
     }
 
     QStringList counters() { return db().rows(QStringLiteral("SELECT * FROM resume_counter")).at(0); }
+
+    // A hook that kills the session's connection half a second into statement `index`.
+    StatementHook killDuring(int index)
+    {
+        const QString connectionId =
+            session.MakeResultSet(QStringLiteral("SELECT CONNECTION_ID()")).GetNextRow()(0).str();
+        return [this, index, connectionId](const QString&, int at) {
+            if (at == index)
+                killer = std::thread([connectionId] {
+                    QThread::msleep(500);
+                    AdminConnection admin;
+                    admin.exec(QStringLiteral("KILL CONNECTION ") + connectionId);
+                });
+            return true;
+        };
+    }
+    void joinKiller()
+    {
+        if (killer.joinable())
+            killer.join();
+    }
     QStringList logOf(const char* script)
     {
         const auto rows =
-            db().rows(QStringLiteral("SELECT statements_done, finished FROM schema_upgrade_log WHERE script='%1'")
-                          .arg(QLatin1String(script)));
+            db().rows(QStringLiteral("SELECT statements_done, finished FROM schema_upgrade_log WHERE script=%1")
+                          .arg(QString(ht::sqlText(QLatin1String(script)))));
         return rows.empty() ? QStringList() : rows.at(0);
     }
 
     ScratchScripts scripts;
     StartupUpgradeOptions options;
+    std::thread killer;
 };
 
 TEST_F(ResumeUpgrade, StoppedBetweenStatementsGoesOnAfterTheLastFinished)
@@ -132,27 +157,116 @@ TEST_F(ResumeUpgrade, ConnectionLostInsideAStatementUndoesItAndItsRecord)
 {
     // Statement 6 sleeps; the connection is killed while it runs.
     scripts.write(QStringLiteral("#901"), QString::fromLatin1(kCountingScript).arg(3));
-    const QString connectionId = session.MakeResultSet(QStringLiteral("SELECT CONNECTION_ID()")).GetNextRow()(0).str();
-    std::thread killer;
-    options.beforeStatement = [&](const QString&, int index) {
-        if (index == 6)
-            killer = std::thread([connectionId] {
-                QThread::msleep(500);
-                AdminConnection admin;
-                admin.exec(QStringLiteral("KILL CONNECTION ") + connectionId);
-            });
-        return true;
-    };
+    options.beforeStatement = killDuring(6);
     EXPECT_EQ(UpgradeOutcome::Stopped, runStartupUpgrade(session, options));
-    killer.join();
-    // Statements 0 to 5 are recorded; the killed statement left neither its effect nor its record.
-    EXPECT_EQ((QStringList{QStringLiteral("6"), QStringLiteral("0")}), logOf("#901"));
+    joinKiller();
+    // The killed statement left neither its effect nor its record. Statements
+    // 0 to 4 are recorded; the schema statement 5 would have been recorded
+    // with statement 6, so it runs again at the next start (it may).
+    EXPECT_EQ((QStringList{QStringLiteral("5"), QStringLiteral("0")}), logOf("#901"));
     EXPECT_EQ((QStringList{QStringLiteral("1"), QStringLiteral("30"), QStringLiteral("0")}), counters());
 
     scripts.write(QStringLiteral("#901"), QString::fromLatin1(kCountingScript).arg(0));
     EXPECT_EQ(UpgradeOutcome::Completed, startAgain());
     EXPECT_EQ((QStringList{QStringLiteral("1"), QStringLiteral("30"), QStringLiteral("1")}), counters());
     EXPECT_EQ((QStringList{QStringLiteral("9"), QStringLiteral("1")}), logOf("#901"));
+}
+
+// Statements 0 and 1 share one transaction and record; 2 to 4 are schema
+// statements that share one record after them; statement 1 or 4 sleeps.
+const char kPiecesScript[] =
+    "UPDATE resume_counter SET n = n + 1;\n"
+    "UPDATE resume_counter SET m = m + 1 WHERE SLEEP(%1) = 0;\n"
+    "ALTER TABLE resume_counter ADD COLUMN IF NOT EXISTS a int NOT NULL DEFAULT 0;\n"
+    "ALTER TABLE resume_counter ADD COLUMN IF NOT EXISTS b int NOT NULL DEFAULT 0;\n"
+    "CREATE TABLE resume_slow AS SELECT SLEEP(%2) AS s;\n"
+    "UPDATE resume_counter SET a = a + 1;\n";
+
+TEST_F(ResumeUpgrade, ConnectionLostInsideAPieceOfDataStatementsUndoesThePieceWhole)
+{
+    scripts.write(QStringLiteral("#901"), QString::fromLatin1(kPiecesScript).arg(3).arg(0));
+    options.beforeStatement = killDuring(1);
+    EXPECT_EQ(UpgradeOutcome::Stopped, runStartupUpgrade(session, options));
+    joinKiller();
+    // Statement 0 finished, but its piece did not: the step left nothing, not even its start.
+    EXPECT_TRUE(logOf("#901").isEmpty());
+    EXPECT_EQ((QStringList{QStringLiteral("0"), QStringLiteral("0")}), counters());
+
+    scripts.write(QStringLiteral("#901"), QString::fromLatin1(kPiecesScript).arg(0).arg(0));
+    std::vector<int> ran;
+    EXPECT_EQ(UpgradeOutcome::Completed, startAgain([&](const QString&, int index) {
+                  ran.push_back(index);
+                  return true;
+              }));
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}), ran);
+    EXPECT_EQ((QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")}),
+              counters());
+    EXPECT_EQ((QStringList{QStringLiteral("8"), QStringLiteral("1")}), logOf("#901"));
+}
+
+TEST_F(ResumeUpgrade, SchemaStatementsCutOffRunAgainWithoutTheDataBeforeThem)
+{
+    scripts.write(QStringLiteral("#901"), QString::fromLatin1(kPiecesScript).arg(0).arg(3));
+    options.beforeStatement = killDuring(4);
+    EXPECT_EQ(UpgradeOutcome::Stopped, runStartupUpgrade(session, options));
+    joinKiller();
+    // The data piece is recorded; the schema statements after it are done but not yet recorded.
+    EXPECT_EQ((QStringList{QStringLiteral("2"), QStringLiteral("0")}), logOf("#901"));
+    EXPECT_EQ((QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")}),
+              counters());
+
+    scripts.write(QStringLiteral("#901"), QString::fromLatin1(kPiecesScript).arg(0).arg(0));
+    std::vector<int> ran;
+    EXPECT_EQ(UpgradeOutcome::Completed, startAgain([&](const QString&, int index) {
+                  ran.push_back(index);
+                  return true;
+              }));
+    // The two ALTERs run again and change nothing; n and m are counted once.
+    EXPECT_EQ((std::vector<int>{2, 3, 4, 5, 6, 7}), ran);
+    EXPECT_EQ((QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")}),
+              counters());
+    EXPECT_EQ(QStringLiteral("1"), db().value(QStringLiteral("SELECT COUNT(*) FROM resume_slow")));
+    EXPECT_EQ((QStringList{QStringLiteral("8"), QStringLiteral("1")}), logOf("#901"));
+}
+
+TEST_F(ResumeUpgrade, PieceThatLosesItsTransactionToADeadlockRunsAgainAtTheNextStart)
+{
+    scripts.write(QStringLiteral("#901"), QStringLiteral("UPDATE resume_counter SET n = n + 1;\n"
+                                                         "UPDATE resume_items SET id = id + 10 WHERE id = 4;\n"));
+    // Before statement 1, another client takes items 2 to 4, then waits for
+    // the counter that statement 0 holds: the server ends the lighter
+    // transaction, the piece's, statement 0 included. The run stops there and
+    // the next start does the piece again.
+    AdminConnection other(databaseName());
+    std::thread waiter;
+    bool otherFailed = false;
+    options.beforeStatement = [&](const QString&, int index) {
+        if (index == 1 && !waiter.joinable()) {
+            other.exec(QStringLiteral("START TRANSACTION"));
+            other.exec(QStringLiteral("UPDATE resume_items SET id = id + 100 WHERE id >= 2"));
+            waiter = std::thread([&other, &otherFailed] {
+                QThread::msleep(500);
+                try {
+                    other.exec(QStringLiteral("UPDATE resume_counter SET m = m + 1"));
+                } catch (const std::exception&) {
+                    otherFailed = true;
+                }
+                other.exec(QStringLiteral("ROLLBACK"));
+            });
+        }
+        return true;
+    };
+    EXPECT_EQ(UpgradeOutcome::Stopped, runStartupUpgrade(session, options));
+    waiter.join();
+    ASSERT_FALSE(otherFailed) << "the server ended the other transaction instead";
+    EXPECT_EQ((QStringList{QStringLiteral("0"), QStringLiteral("0")}), counters());
+    EXPECT_TRUE(logOf("#901").isEmpty());
+
+    EXPECT_EQ(UpgradeOutcome::Completed, startAgain());
+    EXPECT_EQ((QStringList{QStringLiteral("1"), QStringLiteral("0")}), counters());
+    EXPECT_EQ(QStringLiteral("1,2,3,14"),
+              db().value(QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM resume_items")));
+    EXPECT_EQ((QStringList{QStringLiteral("4"), QStringLiteral("1")}), logOf("#901"));
 }
 
 // Statements 0 to 2 set variables of every kind from resume_items, statement
@@ -192,9 +306,9 @@ TEST_F(ResumeUpgrade, ResumedStepGetsTheVariablesAsTheyWere)
     EXPECT_EQ(expected, db().rows(values.arg(QStringLiteral("resume_values"))));
     const QString types = QStringLiteral(
         "SELECT column_name, column_type, IFNULL(collation_name, '') FROM information_schema.columns "
-        "WHERE table_schema = DATABASE() AND table_name = '%1' ORDER BY ordinal_position");
-    EXPECT_EQ(db().rows(types.arg(QStringLiteral("resume_expected"))),
-              db().rows(types.arg(QStringLiteral("resume_values"))));
+        "WHERE table_schema = DATABASE() AND table_name = %1 ORDER BY ordinal_position");
+    EXPECT_EQ(db().rows(types.arg(QString(ht::sqlText(QStringLiteral("resume_expected"))))),
+              db().rows(types.arg(QString(ht::sqlText(QStringLiteral("resume_values"))))));
     db().exec(QStringLiteral("DROP TABLE IF EXISTS resume_values, resume_expected"));
 }
 

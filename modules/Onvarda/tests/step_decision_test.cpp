@@ -7,6 +7,7 @@
 #include "modules/Onvarda/tests/onvarda_test_support.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_values.h"
 #include "tests/support/session_test.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,8 @@ protected:
     int counter(const char* name)
     {
         return db()
-            .value(QStringLiteral("SELECT n FROM decision_counter WHERE name = '%1'").arg(QLatin1String(name)))
+            .value(QStringLiteral("SELECT n FROM decision_counter WHERE name = %1")
+                       .arg(QString(ht::sqlText(QLatin1String(name)))))
             .toInt();
     }
 

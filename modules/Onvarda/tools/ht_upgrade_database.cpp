@@ -143,7 +143,7 @@ int main(int argc, char** argv)
             status = 0;
             std::printf("%s: schema %s\n", qPrintable(parser.value(database)), qPrintable(reached));
         } else {
-            fail(QStringLiteral("the upgrade stopped; db_version is '%1'").arg(reached));
+            fail(QStringLiteral("the upgrade stopped; db_version is \"%1\"").arg(reached));
         }
         session.EndSession();
         session.connection = nullptr;
