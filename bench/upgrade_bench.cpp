@@ -9,6 +9,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/sql_script.h"
 #include "core/modules/module_loader.h"
+#include "modules/Onvarda/onvarda_exports.h"
 #include "platform/app_folders.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
@@ -27,11 +28,9 @@ namespace {
 using ht::test::AdminConnection;
 using ht::test::TestServer;
 
-using StartupBlockFn = int (*)(DBPERM*, QWidget*);
-
 QString g_database;
 ConnectionObjectFn g_newConnection = nullptr;
-StartupBlockFn g_startupBlock = nullptr;
+ht::onvarda::StartupBlockFn g_startupBlock = nullptr;
 
 void loadNewInstallation()
 {
@@ -102,9 +101,8 @@ int main(int argc, char** argv)
     HMODULE connector = nullptr, onvarda = nullptr;
     LoadDll(connector, QStringLiteral("connector_mariadb"));
     LoadDll(onvarda, QStringLiteral("Onvarda"));
-    g_newConnection =
-        reinterpret_cast<ConnectionObjectFn>(LoadFunction(connector, QStringLiteral("ConnectionObject"), false));
-    g_startupBlock = reinterpret_cast<StartupBlockFn>(LoadFunction(onvarda, QStringLiteral("OnStartupBlock"), false));
+    g_newConnection = ht::resolveExport(connector, ht::kConnectionObject);
+    g_startupBlock = ht::resolveExport(onvarda, ht::onvarda::kOnStartupBlock);
     if (!g_newConnection || !g_startupBlock) {
         std::cerr << "upgrade_bench: connector_mariadb.so or Onvarda.so cannot be loaded\n";
         return 1;
