@@ -11,6 +11,7 @@
 //   HT_TEST_DB_PORT=... HT_TEST_DB_CNF=.../admin.cnf bin/result_set_bench
 
 #include "core/db/dbperm.h"
+#include "core/modules/module_loader.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
 #include "tests/support/admin_connection.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -62,12 +62,11 @@ void createTable()
 
 std::unique_ptr<ConnectionDB> loadConnector()
 {
-    const QByteArray path =
-        QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/connector_mariadb.so"));
-    void* library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-    auto make = library ? reinterpret_cast<ConnectionObjectFn>(dlsym(library, "ConnectionObject")) : nullptr;
+    HMODULE library = nullptr;
+    LoadDll(library, QStringLiteral("connector_mariadb"));
+    const ConnectionObjectFn make = ht::resolveExport(library, ht::kConnectionObject);
     if (!make)
-        throw std::runtime_error(std::string("cannot load connector_mariadb.so: ") + dlerror());
+        throw std::runtime_error("cannot load connector_mariadb.so");
     return std::unique_ptr<ConnectionDB>(make());
 }
 

@@ -17,6 +17,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/sql_script.h"
 #include "core/modules/module_loader.h"
+#include "modules/Onvarda/onvarda_exports.h"
 #include "platform/app_folders.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
@@ -40,15 +41,13 @@ namespace {
 using ht::test::AdminConnection;
 using ht::test::TestServer;
 
-using StartupBlockFn = int (*)(DBPERM*, QWidget*);
-
 constexpr int kRounds = 7;
 
 QString g_database;
 QString g_client;        // the mariadb client program
 QString g_clientScript;  // the step scripts as one client input file
 ConnectionObjectFn g_newConnection = nullptr;
-StartupBlockFn g_startupBlock = nullptr;
+ht::onvarda::StartupBlockFn g_startupBlock = nullptr;
 std::vector<double> g_clientSeconds, g_upgradeSeconds;
 
 QByteArray readFile(const QString& path)
@@ -188,9 +187,8 @@ int main(int argc, char** argv)
     HMODULE connector = nullptr, onvarda = nullptr;
     LoadDll(connector, QStringLiteral("connector_mariadb"));
     LoadDll(onvarda, QStringLiteral("Onvarda"));
-    g_newConnection =
-        reinterpret_cast<ConnectionObjectFn>(LoadFunction(connector, QStringLiteral("ConnectionObject"), false));
-    g_startupBlock = reinterpret_cast<StartupBlockFn>(LoadFunction(onvarda, QStringLiteral("OnStartupBlock"), false));
+    g_newConnection = ht::resolveExport(connector, ht::kConnectionObject);
+    g_startupBlock = ht::resolveExport(onvarda, ht::onvarda::kOnStartupBlock);
     if (!g_newConnection || !g_startupBlock) {
         std::cerr << "upgrade_bench: connector_mariadb.so or Onvarda.so cannot be loaded\n";
         return 1;

@@ -302,7 +302,9 @@ void MariaDbConnection::FreeResult(ResultHandle handle)
         mysql_free_result(static_cast<MYSQL_RES*>(handle));
 }
 
-extern "C" __attribute__((visibility("default"))) ConnectionDB* ConnectionObject()
+HT_MODULE_EXPORT ConnectionDB* ConnectionObject()
 {
     return new MariaDbConnection();
 }
+
+HT_CHECK_EXPORT(ht::kConnectionObject, ConnectionObject);

@@ -4,6 +4,7 @@
 // through it and never sees the client library's own types.
 
 #include "core/db/column.h"
+#include "core/modules/module_export.h"
 
 #include <QByteArray>
 #include <QString>
@@ -51,3 +52,7 @@ public:
 
 // The one export of every connector plug-in: a new connection object owned by the caller.
 using ConnectionObjectFn = ConnectionDB* (*)();
+
+namespace ht {
+inline constexpr ModuleExport<ConnectionObjectFn> kConnectionObject{"ConnectionObject"};
+}  // namespace ht

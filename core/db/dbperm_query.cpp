@@ -268,7 +268,7 @@ void DBPERM::ReportFailedStatement(const QString& text, const QString& error)
 {
     HMODULE functions = nullptr;
     LoadDll(functions, QStringLiteral("Functions.dll"));
-    auto report = reinterpret_cast<ReportProblemFn>(LoadFunction(functions, QStringLiteral("ReportProblem"), false));
+    const ReportProblemFn report = ht::resolveExport(functions, ht::functions::kReportProblem);
     if (report)
         report(this, QString(), QString(), text + QLatin1Char('\n') + error);
     FreeDll(functions);

@@ -7,9 +7,14 @@
 #include <QFile>
 #include <QStringList>
 
+#include <atomic>
+
 #include <dlfcn.h>
+#include <link.h>
 
 namespace {
+
+std::atomic<ht::ModuleNameResolver> g_resolver{nullptr};
 
 // The file in `folder` called `fileName`, letter case ignored; an exact match
 // wins over the others.
@@ -23,7 +28,7 @@ QString findFile(const QDir& folder, const QStringList& files, const QString& fi
     return QString();
 }
 
-// Callers name modules by their short name or a ".dll" file name ("Reports", "Castova.dll",
+// Callers name modules with or without a ".dll" ("Reports", "Castova.dll",
 // "Functions.dll"); only files of the program folder ever match, so a name
 // can never lead elsewhere.
 QString modulePath(const QString& name)
@@ -33,12 +38,29 @@ QString modulePath(const QString& name)
         base.chop(4);
     if (base.isEmpty())
         return QString();
+    if (const ht::ModuleNameResolver resolve = g_resolver.load())
+        base = resolve(base);
     const QDir folder(ht::programFolder());
     const QStringList files = folder.entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name);
     QString path = findFile(folder, files, base + QLatin1String(".so"));
     if (path.isEmpty())
         path = findFile(folder, files, QLatin1String("lib") + base + QLatin1String(".so"));
     return path;
+}
+
+// Whether `address` lies in the module of `handle` itself: dlsym also finds
+// the exports of the libraries a module depends on (every module sees
+// Functions'), and those are not the module's.
+bool liesInModule(HMODULE handle, void* address)
+{
+    link_map* module = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &module) != 0 || !module)
+        return false;
+    Dl_info info{};
+    void* owner = nullptr;
+    if (!dladdr1(address, &info, &owner, RTLD_DL_LINKMAP))
+        return false;
+    return owner == module;
 }
 
 }  // namespace
@@ -61,6 +83,8 @@ extern "C" void* LoadFunction(HMODULE module, const QString& function, bool show
     }
     dlerror();
     void* address = dlsym(module, function.toUtf8().constData());
+    if (address && !liesInModule(module, address))
+        address = nullptr;
     if (!address && showErrors)
         ht::PromptService::show(QStringLiteral("Cannot load function ") + function);
     return address;
@@ -71,3 +95,5 @@ extern "C" void FreeDll(HMODULE module)
     if (module)
         dlclose(module);
 }
+
+void ht::setModuleNameResolver(ModuleNameResolver resolver) { g_resolver.store(resolver); }

@@ -3,6 +3,8 @@
 // other: a caller loads the module, looks the export up and calls it through a
 // pointer of the export's agreed signature.
 
+#include "core/modules/module_export.h"
+
 #include <QString>
 
 using HMODULE = void*;
@@ -14,9 +16,39 @@ using HMODULE = void*;
 // FreeDll.
 extern "C" void LoadDll(HMODULE& module, QString name);
 
-// The address of the export `function`, or null. With `showErrors` a null
-// handle or a missing export is told to the user.
+// The address of the export `function` of the module itself (not one of a
+// library it depends on), or null. With `showErrors` a null handle or a
+// missing export is told to the user.
 extern "C" void* LoadFunction(HMODULE module, const QString& function, bool showErrors);
 
 // Releases one load of the module; a null handle is ignored.
 extern "C" void FreeDll(HMODULE module);
+
+namespace ht {
+
+// The export `function` of `module` as the type it is called through; null as
+// LoadFunction gives it. Only for names known at run time (a menu entry's
+// function, whose call type fixes the signature); every export known when
+// building is resolved through its descriptor below.
+template <class Fn>
+Fn loadFunctionAs(HMODULE module, const QString& function, bool showErrors = false)
+{
+    static_assert(std::is_pointer_v<Fn> && std::is_function_v<std::remove_pointer_t<Fn>>);
+    // POSIX guarantees that a function's address found by dlsym converts back.
+    return reinterpret_cast<Fn>(LoadFunction(module, function, showErrors));
+}
+
+// The export `e` of `module`, typed as its module declares it; null as LoadFunction gives it.
+template <class Fn>
+Fn resolveExport(HMODULE module, const ModuleExport<Fn>& e, bool showErrors = false)
+{
+    return loadFunctionAs<Fn>(module, QString::fromLatin1(e.name), showErrors);
+}
+
+// Maps a bare module name (no ".dll") to the name of the module file to load
+// in its place. Only test support installs one, to put stand-ins in place of
+// real modules; null (the program's state) loads every name as itself.
+using ModuleNameResolver = QString (*)(const QString& name);
+void setModuleNameResolver(ModuleNameResolver resolver);
+
+}  // namespace ht

@@ -4,7 +4,6 @@
 #include "core/modules/module_loader.h"
 #include "core/pdf/fdf_names.h"
 #include "core/pdf/show_pdf.h"
-#include "core/support/module_alias.h"
 #include "core/util/temp_directory.h"
 #include "platform/desktop_services.h"
 
@@ -49,8 +48,8 @@ extern "C" void LaunchAcrobat(QString path, int mode, int recordId, QWidget* fra
 
     // The legal-forms module stays loaded once it has shown a form.
     HMODULE module = nullptr;
-    LoadDll(module, ht::moduleAlias(request.module));
-    if (auto show = reinterpret_cast<ShowPDFFn>(LoadFunction(module, QStringLiteral("ShowPDF"), false))) {
+    LoadDll(module, request.module);
+    if (const ShowPDFFn show = ht::resolveExport(module, ht::pelmira::kShowPDF)) {
         show(nullptr, request.string_arg, request.stamp_file, request.fdf_file, mode, recordId, frame);
         return;
     }

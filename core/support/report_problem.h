@@ -4,8 +4,14 @@
 // empty texts and, as the third, the failed statement, a line break and the
 // server's message.
 
+#include "core/modules/module_export.h"
+
 #include <QString>
 
 class DBPERM;
 
 using ReportProblemFn = void (*)(DBPERM*, const QString&, const QString&, const QString&);
+
+namespace ht::functions {
+inline constexpr ModuleExport<ReportProblemFn> kReportProblem{"ReportProblem"};
+}  // namespace ht::functions

@@ -1,24 +1,27 @@
 #include "core/support/support_commands.h"
 
 #include "core/modules/module_loader.h"
-#include "core/support/module_alias.h"
 
 #include "platform/ui_thread.h"
 
 #include <type_traits>
 
-static_assert(std::is_same_v<decltype(&ReportProblem), ReportProblemFn>,
-              "the session calls ReportProblem through ReportProblemFn");
+HT_CHECK_EXPORT(ht::functions::kReportProblem, ReportProblem);
+HT_CHECK_EXPORT(ht::functions::kSubmitTicket, SubmitTicket);
 
 namespace {
 
+// Both forms of Castova take the session and three texts.
+using CastovaFormFn = ReportProblem2Fn;
+static_assert(std::is_same_v<SubmitTicket2Fn, CastovaFormFn>);
+
 // Castova shows its form; the module stays loaded for the next report.
-void callCastovaHere(const QString& function, DBPERM* session, const QString& text1, const QString& text2,
-                     const QString& text3)
+void callCastovaHere(const ht::ModuleExport<CastovaFormFn>& function, DBPERM* session, const QString& text1,
+                     const QString& text2, const QString& text3)
 {
     HMODULE module = nullptr;
-    LoadDll(module, ht::moduleAlias(QStringLiteral("Castova")));
-    auto form = reinterpret_cast<ReportProblem2Fn>(LoadFunction(module, function, true));
+    LoadDll(module, QStringLiteral("Castova"));
+    const CastovaFormFn form = ht::resolveExport(module, function, true);
     if (!form) {
         FreeDll(module);
         return;
@@ -26,8 +29,8 @@ void callCastovaHere(const QString& function, DBPERM* session, const QString& te
     form(session, QString(text1), QString(text2), QString(text3));
 }
 
-void callCastova(const QString& function, DBPERM* session, const QString& text1, const QString& text2,
-                 const QString& text3)
+void callCastova(const ht::ModuleExport<CastovaFormFn>& function, DBPERM* session, const QString& text1,
+                 const QString& text2, const QString& text3)
 {
     // The form is a window: a report raised on a query's own thread is shown
     // on the UI thread, and that thread waits until it is done.
@@ -38,7 +41,7 @@ void callCastova(const QString& function, DBPERM* session, const QString& text1,
 
 extern "C" void ReportProblem(DBPERM* session, const QString& text1, const QString& text2, const QString& text3)
 {
-    callCastova(QStringLiteral("ReportProblem2"), session, text1, text2, text3);
+    callCastova(ht::castova::kReportProblem2, session, text1, text2, text3);
 }
 
 extern "C" bool ReportProblemExport(DBPERM* session)
@@ -49,7 +52,7 @@ extern "C" bool ReportProblemExport(DBPERM* session)
 
 extern "C" bool SubmitTicket(DBPERM* session, QWidget*)
 {
-    callCastova(QStringLiteral("SubmitTicket2"), session, QString(), QString(), QString());
+    callCastova(ht::castova::kSubmitTicket2, session, QString(), QString(), QString());
     return false;
 }
 

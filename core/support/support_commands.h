@@ -3,6 +3,7 @@
 // Castova; Functions only forwards to it by name, so that any part of the
 // program can raise a report without linking that module.
 
+#include "core/modules/module_export.h"
 #include "core/support/report_problem.h"
 
 #include <QString>
@@ -15,6 +16,11 @@ class QWidget;
 using ReportProblem2Fn = void (*)(DBPERM*, const QString&, const QString&, const QString&);
 using SubmitTicket2Fn = void (*)(DBPERM*, const QString&, const QString&, const QString&);
 
+namespace ht::castova {
+inline constexpr ModuleExport<ReportProblem2Fn> kReportProblem2{"ReportProblem2"};
+inline constexpr ModuleExport<SubmitTicket2Fn> kSubmitTicket2{"SubmitTicket2"};
+}  // namespace ht::castova
+
 // The problem-report form of Castova, prefilled with the three texts. The
 // module stays loaded. Bound by name (ReportProblemFn). The form is shown on
 // the UI thread; a caller on another thread waits until it is done.
@@ -26,6 +32,12 @@ extern "C" bool ReportProblemExport(DBPERM* session);
 // The support-ticket form of Castova; the ribbon's "Submit a Ticket". The
 // frame is not used. Always false.
 extern "C" bool SubmitTicket(DBPERM* session, QWidget* frame);
+
+// The ribbon binds it by name from its menu entry (call type 1).
+using SubmitTicketFn = bool (*)(DBPERM* session, QWidget* frame);
+namespace ht::functions {
+inline constexpr ModuleExport<SubmitTicketFn> kSubmitTicket{"SubmitTicket"};
+}  // namespace ht::functions
 
 // Whether the program runs under Wine: never on this platform.
 extern "C" bool inWine();

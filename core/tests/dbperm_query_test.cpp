@@ -1,6 +1,7 @@
 #include "core/db/dbperm.h"
 #include "core/records/db_item.h"
 #include "core/modules/module_loader.h"
+#include "core/tests/plugins/ht_test_query_module.h"
 #include "core/db/dbperm_statement.h"
 #include "platform/machine_lock.h"
 #include "platform/prompt_service.h"
@@ -878,7 +879,7 @@ TEST_F(DbpermQueryTest, StatementTextsOutliveTheModuleThatSentThem)
     HMODULE module = nullptr;
     LoadDll(module, QStringLiteral("ht_test_query_module"));
     ASSERT_NE(module, nullptr);
-    auto run = reinterpret_cast<void (*)(DBPERM*)>(LoadFunction(module, QStringLiteral("HtTestRunLiteralStatements"), false));
+    const auto run = ht::resolveExport(module, ht::test::kHtTestRunLiteralStatements);
     ASSERT_NE(run, nullptr);
     run(&session);
     FreeDll(module);

@@ -1,10 +1,10 @@
 #include "core/modules/module_loader.h"
 #include "core/pdf/launch_acrobat.h"
-#include "core/support/module_alias.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/temp_directory.h"
 #include "platform/desktop_services.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +27,14 @@ class LaunchAcrobatTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ht::setModuleAlias(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
+        ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
         ht::DesktopServices::setHandler([this](Action action, const QString& path) {
             desktop.emplace_back(action, path);
             return true;
         });
         LoadDll(pelmira, QStringLiteral("ht_test_pelmira"));
         ASSERT_NE(nullptr, pelmira);
-        auto recorded = reinterpret_cast<RecordedCallsFn>(LoadFunction(pelmira, QStringLiteral("HtTestRecordedCalls"), false));
+        const auto recorded = ht::resolveExport(pelmira, ht::test::kHtTestRecordedCalls);
         ASSERT_NE(nullptr, recorded);
         calls = recorded();
         calls->clear();
@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        ht::setModuleAlias(QStringLiteral("Pelmira"), QString());
+        ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QString());
         ht::DesktopServices::setHandler({});
         FreeDll(pelmira);
     }
@@ -160,7 +160,7 @@ TEST_F(LaunchAcrobatTest, WithoutTheViewTheDesktopTakesTheFile)
     // No module, or a module without the export: silently to the desktop.
     for (const char* module : {"ht_no_such_module", "ht_test_plugin"}) {
         SCOPED_TRACE(module);
-        ht::setModuleAlias(QStringLiteral("Pelmira"), QString::fromLatin1(module));
+        ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QString::fromLatin1(module));
         desktop.clear();
         for (int mode : {0, 1, 2, 3})
             LaunchAcrobat(path, mode, 0, nullptr, QStringLiteral("/forms/blank.pdf"));

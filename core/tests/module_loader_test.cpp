@@ -1,7 +1,10 @@
+#include "core/menu/classic_menu.h"
 #include "core/modules/module_loader.h"
+#include "core/tests/plugins/ht_test_plugin.h"
 #include "platform/app_folders.h"
 #include "tests/support/message_texts.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +14,8 @@
 
 namespace {
 
-using AnswerFn = int (*)();
-using AddFn = int (*)(int, int);
+using ht::test::kHtTestPluginAdd;
+using ht::test::kHtTestPluginAnswer;
 
 class ModuleLoaderTest : public ::testing::Test {
 protected:
@@ -37,8 +40,8 @@ TEST_F(ModuleLoaderTest, FindsModulesByNameWithoutRegardToCaseOrDllSuffix)
         HMODULE module = nullptr;
         LoadDll(module, QString::fromLatin1(name));
         ASSERT_NE(nullptr, module);
-        auto answer = reinterpret_cast<AnswerFn>(LoadFunction(module, QStringLiteral("HtTestPluginAnswer"), true));
-        auto add = reinterpret_cast<AddFn>(LoadFunction(module, QStringLiteral("HtTestPluginAdd"), true));
+        const auto answer = ht::resolveExport(module, kHtTestPluginAnswer, true);
+        const auto add = ht::resolveExport(module, kHtTestPluginAdd, true);
         ASSERT_NE(nullptr, answer);
         ASSERT_NE(nullptr, add);
         EXPECT_EQ(42, answer());
@@ -56,7 +59,7 @@ TEST_F(ModuleLoaderTest, FindsOwnLibraryUnderItsLibName)
         LoadDll(module, QString::fromLatin1(name));
         ASSERT_NE(nullptr, module);
         // The export found by name is the very function this test calls.
-        EXPECT_EQ(reinterpret_cast<void*>(&LoadDll), LoadFunction(module, QStringLiteral("LoadDll"), false));
+        EXPECT_EQ(&LoadDll, ht::loadFunctionAs<decltype(&LoadDll)>(module, QStringLiteral("LoadDll")));
         FreeDll(module);
     }
 }
@@ -66,7 +69,8 @@ TEST_F(ModuleLoaderTest, NamesThatMatchNoModuleGiveNullWithoutMessage)
     for (const char* name : {"no_such_module", "", ".dll", "ht_test_plugin.so", "../bin/ht_test_plugin",
                              "/tmp/ht_test_plugin", "ht_test_plug"}) {
         SCOPED_TRACE(name);
-        HMODULE module = reinterpret_cast<HMODULE>(0x1);
+        int notAModule = 0;
+        HMODULE module = &notAModule;
         LoadDll(module, QString::fromLatin1(name));
         EXPECT_EQ(nullptr, module);
     }
@@ -115,9 +119,62 @@ TEST_F(ModuleLoaderTest, LoadingTwiceGivesTheSameHandleAndNeedsTwoFrees)
 
     FreeDll(first);
     EXPECT_TRUE(isLoaded(QStringLiteral("ht_test_plugin.so")));
-    EXPECT_EQ(42, reinterpret_cast<AnswerFn>(LoadFunction(second, QStringLiteral("HtTestPluginAnswer"), false))());
+    EXPECT_EQ(42, ht::resolveExport(second, kHtTestPluginAnswer)());
     FreeDll(second);
     EXPECT_FALSE(isLoaded(QStringLiteral("ht_test_plugin.so")));
+}
+
+TEST_F(ModuleLoaderTest, ExportsOfALibraryTheModuleUsesAreNotItsOwn)
+{
+    // The module calls into Functions; dlsym through its handle also finds Functions' exports.
+    HMODULE module = nullptr, functions = nullptr;
+    LoadDll(module, QStringLiteral("ht_test_plugin"));
+    LoadDll(functions, QStringLiteral("Functions"));
+    ASSERT_NE(nullptr, module);
+    ASSERT_NE(nullptr, functions);
+    ASSERT_NE(nullptr, dlsym(module, "GetMenuType"));
+
+    EXPECT_EQ(nullptr, LoadFunction(module, QStringLiteral("GetMenuType"), false));
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(nullptr, LoadFunction(module, QStringLiteral("GetMenuType"), true));
+    EXPECT_EQ(QStringList{QStringLiteral("Cannot load function GetMenuType")}, prompts.texts());
+
+    // Its own exports are found, and Functions' through Functions.
+    const auto menuType = ht::resolveExport(module, ht::test::kHtTestPluginMenuType);
+    ASSERT_NE(nullptr, menuType);
+    EXPECT_EQ(GetMenuType(), menuType());
+    EXPECT_EQ(&GetMenuType, ht::loadFunctionAs<decltype(&GetMenuType)>(functions, QStringLiteral("GetMenuType")));
+    FreeDll(functions);
+    FreeDll(module);
+}
+
+TEST_F(ModuleLoaderTest, StandInsTakeTheNameOnlyWhileSet)
+{
+    HMODULE standIn = nullptr;
+    LoadDll(standIn, QStringLiteral("ht_test_plugin"));
+    ASSERT_NE(nullptr, standIn);
+
+    struct Step {
+        const char* standIn;  // for "Pelmira"; empty: none
+        bool found;
+    };
+    for (const Step& step : {Step{"", false}, Step{"ht_test_plugin", true}, Step{"", false}}) {
+        SCOPED_TRACE(step.standIn);
+        ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QString::fromLatin1(step.standIn));
+        for (const char* name : {"Pelmira", "pelmira.dll", "PELMIRA"}) {
+            SCOPED_TRACE(name);
+            HMODULE module = nullptr;
+            LoadDll(module, QString::fromLatin1(name));
+            EXPECT_EQ(step.found ? standIn : nullptr, module);
+            FreeDll(module);
+        }
+        // Other names stay themselves.
+        HMODULE other = nullptr;
+        LoadDll(other, QStringLiteral("ht_test_plugin"));
+        EXPECT_EQ(standIn, other);
+        FreeDll(other);
+    }
+    FreeDll(standIn);
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "core/db/dbperm.h"
 #include "core/menu/functions_menu.h"
 #include "core/modules/module_loader.h"
-#include "core/support/module_alias.h"
 #include "core/support/report_problem.h"
 #include "core/support/support_commands.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "platform/ribbon_bar.h"
 #include "tests/support/message_texts.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
 
@@ -21,24 +21,22 @@ namespace {
 using ht::test::noFunctionText;
 using ht::test::noModuleText;
 
-using SubmitTicketFn = bool (*)(DBPERM*, QWidget*);
-
 // Castova is played by a test module that records the forms it is asked for.
 class ReportProblemTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ht::setModuleAlias(QStringLiteral("Castova"), QStringLiteral("ht_test_castova"));
+        ht::test::setModuleStandIn(QStringLiteral("Castova"), QStringLiteral("ht_test_castova"));
         LoadDll(castova, QStringLiteral("ht_test_castova"));
         ASSERT_NE(nullptr, castova);
-        auto recorded = reinterpret_cast<RecordedCallsFn>(LoadFunction(castova, QStringLiteral("HtTestRecordedCalls"), false));
+        const auto recorded = ht::resolveExport(castova, ht::test::kHtTestRecordedCalls);
         ASSERT_NE(nullptr, recorded);
         calls = recorded();
         calls->clear();
     }
     void TearDown() override
     {
-        ht::setModuleAlias(QStringLiteral("Castova"), QString());
+        ht::test::setModuleStandIn(QStringLiteral("Castova"), QString());
         FreeDll(castova);
     }
 
@@ -76,7 +74,7 @@ TEST_F(ReportProblemTest, SessionReachesTheReportByName)
     // The way the query code binds it after a failed statement, also from its own thread.
     HMODULE functions = nullptr;
     LoadDll(functions, QStringLiteral("Functions.dll"));
-    auto report = reinterpret_cast<ReportProblemFn>(LoadFunction(functions, QStringLiteral("ReportProblem"), false));
+    const ReportProblemFn report = ht::resolveExport(functions, ht::functions::kReportProblem);
     ASSERT_NE(nullptr, report);
     report(&session, QString(), QString(), QStringLiteral("statement"));
     ASSERT_EQ(1u, calls->size());
@@ -110,7 +108,7 @@ TEST_F(ReportProblemTest, TicketOpensTheEmptyTicketForm)
     CommandMap commands;
     HT_GetMenuItems(&session, &bar, &commands, 300);
     const EXPORTMENU& entry = commands.at(300);
-    auto ticket = reinterpret_cast<SubmitTicketFn>(LoadFunction(entry.module_handle, entry.function, true));
+    const auto ticket = ht::loadFunctionAs<SubmitTicketFn>(entry.module_handle, entry.function, true);
     ASSERT_NE(nullptr, ticket);
     EXPECT_FALSE(ticket(&session, &frame));
     expectCall("SubmitTicket2", {QString(), QString(), QString()});
@@ -133,7 +131,7 @@ TEST_F(ReportProblemTest, MissingModuleOrExportShowsOneMessage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.module);
-        ht::setModuleAlias(QStringLiteral("Castova"), QString::fromLatin1(c.module));
+        ht::test::setModuleStandIn(QStringLiteral("Castova"), QString::fromLatin1(c.module));
         prompts.clear();
         EXPECT_FALSE(SubmitTicket(&session, nullptr));
         EXPECT_EQ(c.ticketTexts, prompts.texts());
@@ -144,14 +142,5 @@ TEST_F(ReportProblemTest, MissingModuleOrExportShowsOneMessage)
     EXPECT_TRUE(calls->empty());
 }
 
-TEST(ModuleAliasTest, NamesMapOnlyWhileSet)
-{
-    EXPECT_EQ(QStringLiteral("Pelmira"), ht::moduleAlias(QStringLiteral("Pelmira")));
-    ht::setModuleAlias(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
-    EXPECT_EQ(QStringLiteral("ht_test_pelmira"), ht::moduleAlias(QStringLiteral("Pelmira")));
-    EXPECT_EQ(QStringLiteral("Castova"), ht::moduleAlias(QStringLiteral("Castova")));
-    ht::setModuleAlias(QStringLiteral("Pelmira"), QString());
-    EXPECT_EQ(QStringLiteral("Pelmira"), ht::moduleAlias(QStringLiteral("Pelmira")));
-}
 
 }  // namespace

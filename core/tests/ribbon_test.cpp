@@ -377,7 +377,7 @@ TEST(RibbonBuildingTest, FunctionsAddsItsHelpCommands)
     EXPECT_TRUE(e.large_button);
     // The handle is the loaded library's own: the dispatcher finds the export through it.
     ASSERT_NE(nullptr, e.module_handle);
-    EXPECT_EQ(reinterpret_cast<void*>(&SubmitTicket), LoadFunction(e.module_handle, e.function, false));
+    EXPECT_EQ(&SubmitTicket, ht::loadFunctionAs<SubmitTicketFn>(e.module_handle, e.function));
     HMODULE loaded = nullptr;
     LoadDll(loaded, QStringLiteral("Functions.dll"));
     EXPECT_EQ(loaded, e.module_handle);

@@ -1,14 +1,12 @@
 // The exports of the Onvarda module that the main program binds by name.
 
+#include "modules/Onvarda/onvarda_exports.h"
+
 #include "core/db/dbperm.h"
 #include "modules/Onvarda/schema_step_runner.h"
 #include "modules/Onvarda/schema_upgrade_log.h"
 #include "modules/Onvarda/startup_upgrade.h"
 #include "modules/Onvarda/upgrade_lock.h"
-
-#define ONVARDA_EXPORT extern "C" __attribute__((visibility("default")))
-
-class QWidget;
 
 namespace {
 
@@ -28,7 +26,7 @@ void guarded(const char* name, Body body) noexcept
 
 // Brings the database up to the client's schema; called once per start, right
 // after login. Never stops the start-up: always 0.
-ONVARDA_EXPORT int OnStartupBlock(DBPERM* session, QWidget* /*mainWindow*/)
+HT_MODULE_EXPORT int OnStartupBlock(DBPERM* session, QWidget* /*mainWindow*/)
 {
     if (!session)
         return 0;
@@ -38,7 +36,7 @@ ONVARDA_EXPORT int OnStartupBlock(DBPERM* session, QWidget* /*mainWindow*/)
 }
 
 // One step of the schema table, with the upgrade's lock and log. Always 0.
-ONVARDA_EXPORT int RunSchemaStep(QString probe, QString version, QString script, DBPERM* session)
+HT_MODULE_EXPORT int RunSchemaStep(QString probe, QString version, QString script, DBPERM* session)
 {
     if (!session)
         return 0;
@@ -56,8 +54,12 @@ ONVARDA_EXPORT int RunSchemaStep(QString probe, QString version, QString script,
 }
 
 // Stores the settings map's `db_version` in the `options` table.
-ONVARDA_EXPORT void WriteDbVersion(DBPERM* session)
+HT_MODULE_EXPORT void WriteDbVersion(DBPERM* session)
 {
     if (session)
         guarded("WriteDbVersion", [&] { ht::onvarda::writeDbVersion(*session); });
 }
+
+HT_CHECK_EXPORT(ht::onvarda::kOnStartupBlock, OnStartupBlock);
+HT_CHECK_EXPORT(ht::onvarda::kRunSchemaStep, RunSchemaStep);
+HT_CHECK_EXPORT(ht::onvarda::kWriteDbVersion, WriteDbVersion);

@@ -1,8 +1,8 @@
 #include "tests/support/session_test.h"
 
-#include "core/support/module_alias.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "platform/settings_store.h"
+#include "tests/support/test_modules.h"
 
 #include <stdexcept>
 
@@ -14,7 +14,7 @@ std::unique_ptr<ConnectionDB> SessionTest::newConnection()
     static const ConnectionObjectFn factory = [] {
         HMODULE module = nullptr;
         LoadDll(module, QStringLiteral("connector_mariadb"));
-        auto fn = reinterpret_cast<ConnectionObjectFn>(LoadFunction(module, QStringLiteral("ConnectionObject"), false));
+        const ConnectionObjectFn fn = ht::resolveExport(module, ht::kConnectionObject);
         if (!fn)
             throw std::runtime_error("the connector plug-in connector_mariadb.so cannot be loaded");
         return fn;
@@ -64,7 +64,7 @@ void SessionTest::TearDown()
     session.connection = nullptr;
     connection.reset();
     if (m_castova) {
-        setModuleAlias(QStringLiteral("Castova"), QString());
+        setModuleStandIn(QStringLiteral("Castova"), QString());
         FreeDll(m_castova);
         m_castova = nullptr;
     }
@@ -74,7 +74,7 @@ void SessionTest::TearDown()
 namespace {
 std::vector<RecordedCall>* recordedCalls(HMODULE module)
 {
-    auto fn = reinterpret_cast<RecordedCallsFn>(LoadFunction(module, QStringLiteral("HtTestRecordedCalls"), false));
+    const auto fn = ht::resolveExport(module, kHtTestRecordedCalls);
     return fn ? fn() : nullptr;
 }
 }  // namespace
@@ -84,7 +84,7 @@ void SessionTest::recordProblemReports()
     if (!m_castova)
         LoadDll(m_castova, QStringLiteral("ht_test_castova"));
     ASSERT_NE(nullptr, recordedCalls(m_castova)) << "the test module ht_test_castova.so cannot be loaded";
-    setModuleAlias(QStringLiteral("Castova"), QStringLiteral("ht_test_castova"));
+    setModuleStandIn(QStringLiteral("Castova"), QStringLiteral("ht_test_castova"));
     recordedCalls(m_castova)->clear();
 }
 

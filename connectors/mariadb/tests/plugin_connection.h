@@ -3,22 +3,21 @@
 // folder and its ConnectionObject export.
 
 #include "core/db/connection_db.h"
+#include "core/modules/module_loader.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <dlfcn.h>
 #include <memory>
 
 namespace ht::test {
 
-// Null when the plug-in or its export is missing (dlerror() says why).
+// Null when the plug-in or its export is missing (dlerror() says why it
+// could not be loaded). The plug-in stays loaded.
 inline std::unique_ptr<ConnectionDB> newPluginConnection()
 {
     static const ConnectionObjectFn connectionObject = [] {
-        const QByteArray path =
-            QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/connector_mariadb.so"));
-        void* library = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
-        return library ? reinterpret_cast<ConnectionObjectFn>(dlsym(library, "ConnectionObject")) : nullptr;
+        HMODULE library = nullptr;
+        LoadDll(library, QStringLiteral("connector_mariadb"));
+        return ht::resolveExport(library, ht::kConnectionObject);
     }();
     return std::unique_ptr<ConnectionDB>(connectionObject ? connectionObject() : nullptr);
 }

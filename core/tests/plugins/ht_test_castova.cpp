@@ -6,9 +6,6 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include <type_traits>
-
-#define HT_EXPORT extern "C" __attribute__((visibility("default")))
 
 static std::vector<RecordedCall> g_calls;
 
@@ -23,17 +20,18 @@ static void record(const char* function, DBPERM* session, const QString& a, cons
     g_calls.push_back(call);
 }
 
-HT_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_calls; }
+HT_MODULE_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_calls; }
 
-HT_EXPORT void ReportProblem2(DBPERM* session, const QString& name, const QString& doing, const QString& error)
+HT_MODULE_EXPORT void ReportProblem2(DBPERM* session, const QString& name, const QString& doing, const QString& error)
 {
     record("ReportProblem2", session, name, doing, error);
 }
 
-HT_EXPORT void SubmitTicket2(DBPERM* session, const QString& name, const QString& unused, const QString& doing)
+HT_MODULE_EXPORT void SubmitTicket2(DBPERM* session, const QString& name, const QString& unused, const QString& doing)
 {
     record("SubmitTicket2", session, name, unused, doing);
 }
 
-static_assert(std::is_same_v<decltype(&ReportProblem2), ReportProblem2Fn>);
-static_assert(std::is_same_v<decltype(&SubmitTicket2), SubmitTicket2Fn>);
+HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
+HT_CHECK_EXPORT(ht::castova::kReportProblem2, ReportProblem2);
+HT_CHECK_EXPORT(ht::castova::kSubmitTicket2, SubmitTicket2);

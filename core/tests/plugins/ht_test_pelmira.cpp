@@ -4,15 +4,11 @@
 #include "core/pdf/show_pdf.h"
 #include "core/tests/plugins/recorded_call.h"
 
-#include <type_traits>
-
-#define HT_EXPORT extern "C" __attribute__((visibility("default")))
-
 static std::vector<RecordedCall> g_calls;
 
-HT_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_calls; }
+HT_MODULE_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_calls; }
 
-HT_EXPORT void ShowPDF(void* pointer, const QString& pdf, const QString& stamp, const QString& fdf, int mode,
+HT_MODULE_EXPORT void ShowPDF(void* pointer, const QString& pdf, const QString& stamp, const QString& fdf, int mode,
                        int recordId, QWidget* frame)
 {
     RecordedCall call;
@@ -25,4 +21,5 @@ HT_EXPORT void ShowPDF(void* pointer, const QString& pdf, const QString& stamp, 
     g_calls.push_back(call);
 }
 
-static_assert(std::is_same_v<decltype(&ShowPDF), ShowPDFFn>);
+HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
+HT_CHECK_EXPORT(ht::pelmira::kShowPDF, ShowPDF);

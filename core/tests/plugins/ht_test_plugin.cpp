@@ -1,5 +1,16 @@
-// A small module for the module-loading tests: two plain exports.
+// A small module for the module-loading tests: two plain exports and one
+// that calls into Functions.
 
-extern "C" __attribute__((visibility("default"))) int HtTestPluginAnswer() { return 42; }
+#include "core/tests/plugins/ht_test_plugin.h"
 
-extern "C" __attribute__((visibility("default"))) int HtTestPluginAdd(int a, int b) { return a + b; }
+#include "core/menu/classic_menu.h"
+
+HT_MODULE_EXPORT int HtTestPluginAnswer() { return 42; }
+
+HT_MODULE_EXPORT int HtTestPluginAdd(int a, int b) { return a + b; }
+
+HT_MODULE_EXPORT int HtTestPluginMenuType() { return GetMenuType(); }
+
+HT_CHECK_EXPORT(ht::test::kHtTestPluginAnswer, HtTestPluginAnswer);
+HT_CHECK_EXPORT(ht::test::kHtTestPluginAdd, HtTestPluginAdd);
+HT_CHECK_EXPORT(ht::test::kHtTestPluginMenuType, HtTestPluginMenuType);

@@ -2,6 +2,8 @@
 // What the stand-in modules of the tests record of each call they receive.
 // Each module keeps its own list, handed out by its export HtTestRecordedCalls.
 
+#include "core/modules/module_export.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -21,3 +23,6 @@ struct RecordedCall {
 };
 
 using RecordedCallsFn = std::vector<RecordedCall>* (*)();
+namespace ht::test {
+inline constexpr ModuleExport<RecordedCallsFn> kHtTestRecordedCalls{"HtTestRecordedCalls"};
+}  // namespace ht::test

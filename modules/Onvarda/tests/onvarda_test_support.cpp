@@ -4,6 +4,7 @@
 #include "core/db/sql_script.h"
 #include "core/modules/module_loader.h"
 #include "core/records/sql_values.h"
+#include "modules/Onvarda/onvarda_exports.h"
 #include "platform/app_folders.h"
 
 #include <QDir>
@@ -47,9 +48,7 @@ int callOnStartupBlock(DBPERM& session)
 {
     HMODULE module = nullptr;
     LoadDll(module, QStringLiteral("Onvarda"));
-    using StartupBlockFn = int (*)(DBPERM*, QWidget*);
-    const auto startupBlock =
-        reinterpret_cast<StartupBlockFn>(LoadFunction(module, QStringLiteral("OnStartupBlock"), false));
+    const auto startupBlock = ht::resolveExport(module, kOnStartupBlock);
     if (!startupBlock)
         throw std::runtime_error("Onvarda.so or its OnStartupBlock cannot be loaded");
     const int result = startupBlock(&session, nullptr);

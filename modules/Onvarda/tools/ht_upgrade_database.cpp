@@ -12,6 +12,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/modules/module_loader.h"
+#include "modules/Onvarda/onvarda_exports.h"
 #include "platform/app_folders.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
@@ -112,8 +113,7 @@ int main(int argc, char** argv)
 
     HMODULE connector = nullptr;
     LoadDll(connector, QStringLiteral("connector_mariadb"));
-    const auto makeConnection =
-        reinterpret_cast<ConnectionObjectFn>(LoadFunction(connector, QStringLiteral("ConnectionObject"), false));
+    const auto makeConnection = ht::resolveExport(connector, ht::kConnectionObject);
     if (!makeConnection)
         return fail(QStringLiteral("the connector connector_mariadb.so cannot be loaded"));
     std::unique_ptr<ConnectionDB> connection(makeConnection());
@@ -130,9 +130,7 @@ int main(int argc, char** argv)
 
         HMODULE onvarda = nullptr;
         LoadDll(onvarda, QStringLiteral("Onvarda"));
-        using StartupBlockFn = int (*)(DBPERM*, QWidget*);
-        const auto startupBlock =
-            reinterpret_cast<StartupBlockFn>(LoadFunction(onvarda, QStringLiteral("OnStartupBlock"), false));
+        const auto startupBlock = ht::resolveExport(onvarda, ht::onvarda::kOnStartupBlock);
         if (!startupBlock)
             return fail(QStringLiteral("the module Onvarda.so cannot be loaded"));
         startupBlock(&session, nullptr);

@@ -1,0 +1,32 @@
+#include "tests/support/test_modules.h"
+
+#include "core/modules/module_loader.h"
+
+#include <QHash>
+#include <QMutex>
+
+namespace ht::test {
+namespace {
+
+QMutex g_mutex;
+QHash<QString, QString> g_standIns;  // by lower-case module name
+
+QString standInFor(const QString& name)
+{
+    QMutexLocker lock(&g_mutex);
+    return g_standIns.value(name.toLower(), name);
+}
+
+}  // namespace
+
+void setModuleStandIn(const QString& name, const QString& standIn)
+{
+    QMutexLocker lock(&g_mutex);
+    if (standIn.isEmpty())
+        g_standIns.remove(name.toLower());
+    else
+        g_standIns.insert(name.toLower(), standIn);
+    ht::setModuleNameResolver(g_standIns.isEmpty() ? nullptr : &standInFor);
+}
+
+}  // namespace ht::test

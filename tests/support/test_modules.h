@@ -1,0 +1,16 @@
+#pragma once
+// Stand-in modules: while one is set, LoadDll loads the test's own module file
+// wherever the program asks for a real module by name. No test module ever
+// takes a real module's file name in the program folder, and a test can make a
+// module missing, or one without the export, by pointing its name elsewhere.
+
+#include <QString>
+
+namespace ht::test {
+
+// Loads the module file `standIn` (e.g. "ht_test_castova") wherever module
+// `name` is asked for, letter case ignored; an empty `standIn` removes it.
+// With no stand-in left, the loader is back to the program's own behaviour.
+void setModuleStandIn(const QString& name, const QString& standIn);
+
+}  // namespace ht::test
