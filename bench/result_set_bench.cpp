@@ -92,8 +92,8 @@ void connectRaw()
     g_raw = mysql_init(nullptr);
     mysql_optionsv(g_raw, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     if (!mysql_real_connect(g_raw, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
-                            s.password.toUtf8().constData(), g_database.toUtf8().constData(), unsigned(s.port),
-                            nullptr, 0))
+                            s.password.toUtf8().constData(), g_database.toUtf8().constData(), unsigned(s.port), nullptr,
+                            0))
         throw std::runtime_error(std::string("raw connection: ") + mysql_error(g_raw));
 }
 
@@ -172,7 +172,7 @@ void BM_SessionReadEveryValue(benchmark::State& state)
 }
 
 // Each repeated, so that a burst of load on the machine moves one repetition and not the median.
-#define HT_RESULT_BENCHMARK(name) \
+#define HT_RESULT_BENCHMARK(name)                                                                                      \
     BENCHMARK(name)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true)
 HT_RESULT_BENCHMARK(BM_RawConnectorC);
 HT_RESULT_BENCHMARK(BM_RawConnectorCText);
@@ -204,8 +204,8 @@ public:
         for (const auto& [name, reference] : kRatios) {
             const Times& base = m_times[reference];
             if (base.real > 0 && m_times.count(name))
-                std::cout << name << " / " << reference << ": " << m_times[name].real / base.real
-                          << " (wall clock), " << m_times[name].cpu / base.cpu << " (CPU)\n";
+                std::cout << name << " / " << reference << ": " << m_times[name].real / base.real << " (wall clock), "
+                          << m_times[name].cpu / base.cpu << " (CPU)\n";
         }
     }
 

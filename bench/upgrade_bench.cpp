@@ -97,9 +97,10 @@ double runClient()
     client.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
-    client.start(g_client, {QStringLiteral("--defaults-extra-file=") + s.optionsFile, QStringLiteral("--protocol=TCP"),
-                            QStringLiteral("--host=") + s.host, QStringLiteral("--port=%1").arg(s.port),
-                            QStringLiteral("--force"), g_database});
+    client.start(g_client,
+                 {QStringLiteral("--defaults-extra-file=") + s.optionsFile, QStringLiteral("--protocol=TCP"),
+                  QStringLiteral("--host=") + s.host, QStringLiteral("--port=%1").arg(s.port),
+                  QStringLiteral("--force"), g_database});
     if (!client.waitForFinished(-1) || client.exitStatus() != QProcess::NormalExit)
         throw std::runtime_error("the mariadb client did not run");
     return double(clock.nsecsElapsed()) / 1e9;

@@ -6,7 +6,6 @@
 #include <QMutex>
 #include <QStandardPaths>
 
-
 namespace ht {
 namespace {
 QMutex g_mutex;
@@ -38,7 +37,8 @@ QString runtimeFolder()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
-        folder = QDir::tempPath() + QStringLiteral("/habitrack-") + qEnvironmentVariable("USER", QStringLiteral("user"));
+        folder = QDir::tempPath() + QStringLiteral("/habitrack-")
+            + qEnvironmentVariable("USER", QStringLiteral("user"));
     folder += QStringLiteral("/habitrack");
     QDir().mkpath(folder);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -57,8 +57,7 @@ void MachineLock::lock()
     if (d->fd < 0)
         d->fd = ::open(QFile::encodeName(d->path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (d->fd >= 0) {
-        while (::flock(d->fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
+        while (::flock(d->fd, LOCK_EX) != 0 && errno == EINTR) {}
     }
 }
 

@@ -31,10 +31,7 @@ double oleFromLinear(double linear)
     return whole + (whole - linear);
 }
 
-bool linearInRange(double linear)
-{
-    return std::isfinite(linear) && linear >= kMinDay && linear < kMaxDay + 1.0;
-}
+bool linearInRange(double linear) { return std::isfinite(linear) && linear >= kMinDay && linear < kMaxDay + 1.0; }
 
 double oleFromParts(qint64 days, int secondsOfDay)
 {
@@ -241,8 +238,8 @@ int COleDateTime::SetTime(int hour, int minute, int second) { return SetDateTime
 int COleDateTime::SetDateTime(int year, int month, int day, int hour, int minute, int second)
 {
     const QDate date(year, month, day);
-    if (year < 100 || year > 9999 || !date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59
-        || second < 0 || second > 59) {
+    if (year < 100 || year > 9999 || !date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0
+        || second > 59) {
         m_status = invalid;
         return 1;
     }
@@ -401,8 +398,8 @@ QString COleDateTime::Format(const QString& format) const
 bool COleDateTime::ParseDateTime(const QString& text)
 {
     const QString simple = text.simplified();
-    static const QRegularExpression iso(QStringLiteral(
-        R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?)?$)"));
+    static const QRegularExpression iso(
+        QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?)?$)"));
     const QRegularExpressionMatch match = iso.match(simple);
     if (match.hasMatch()) {
         const int year = match.captured(1).toInt();
@@ -451,8 +448,8 @@ bool COleDateTime::parseLocaleText(const QString& text, const QLocale& locale)
             parts.date = epoch();
         }
     }
-    return SetDateTime(parts.date.year(), parts.date.month(), parts.date.day(), parts.time.hour(),
-                       parts.time.minute(), parts.time.second())
+    return SetDateTime(parts.date.year(), parts.date.month(), parts.date.day(), parts.time.hour(), parts.time.minute(),
+                       parts.time.second())
         == 0;
 }
 

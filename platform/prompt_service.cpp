@@ -29,7 +29,10 @@ int showOnScreen(const PromptRequest& r)
     case PromptIcon::Error: box.setIcon(QMessageBox::Critical); break;
     case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
     }
-    struct Choice { QMessageBox::StandardButton button; int answer; };
+    struct Choice {
+        QMessageBox::StandardButton button;
+        int answer;
+    };
     std::vector<Choice> choices;
     switch (r.buttons) {
     case PromptButtons::Ok: choices = {{QMessageBox::Ok, IDOK}}; break;

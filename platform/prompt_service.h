@@ -42,9 +42,8 @@ public:
 
     // Shows the box and returns the answer (IDOK, IDYES, ...).
     static int show(const PromptRequest& request);
-    static int show(const QString& text, PromptButtons buttons = PromptButtons::Ok,
-                    PromptIcon icon = PromptIcon::None, QWidget* parent = nullptr,
-                    const QString& caption = QString());
+    static int show(const QString& text, PromptButtons buttons = PromptButtons::Ok, PromptIcon icon = PromptIcon::None,
+                    QWidget* parent = nullptr, const QString& caption = QString());
 
     // Replaces the on-screen boxes; an empty handler restores them. The handler
     // always runs on the UI thread when an application object exists.

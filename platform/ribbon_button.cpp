@@ -41,15 +41,9 @@ QSize RibbonButton::imageSize(ImageKind kind) const
     return QSize(side, side);
 }
 
-QIcon RibbonButton::image(ImageKind kind) const
-{
-    return kind == ImageKind::Large ? m_largeImage : m_smallImage;
-}
+QIcon RibbonButton::image(ImageKind kind) const { return kind == ImageKind::Large ? m_largeImage : m_smallImage; }
 
-bool RibbonButton::isLargeLayout() const
-{
-    return m_alwaysLargeImage && !imageSize(ImageKind::Large).isEmpty();
-}
+bool RibbonButton::isLargeLayout() const { return m_alwaysLargeImage && !imageSize(ImageKind::Large).isEmpty(); }
 
 void RibbonButton::addSubItem(RibbonButton* item)
 {
@@ -61,10 +55,7 @@ void RibbonButton::addSubItem(RibbonButton* item)
     updateAppearance();
 }
 
-RibbonPanel* RibbonButton::panel() const
-{
-    return m_parentButton ? m_parentButton->panel() : m_panel;
-}
+RibbonPanel* RibbonButton::panel() const { return m_parentButton ? m_parentButton->panel() : m_panel; }
 
 RibbonBar* RibbonButton::ribbonBar() const
 {

@@ -109,11 +109,10 @@ bool SettingsStore::keyExists(const QString& key)
 {
     QMutexLocker lock(&g_mutex);
     QSettings s(storeFile(), QSettings::IniFormat);
-    return s.childGroups().contains(groupOf(key).section(QLatin1Char('/'), 0, 0)) &&
-           [&] {
-               s.beginGroup(groupOf(key));
-               return !s.allKeys().isEmpty();
-           }();
+    return s.childGroups().contains(groupOf(key).section(QLatin1Char('/'), 0, 0)) && [&] {
+        s.beginGroup(groupOf(key));
+        return !s.allKeys().isEmpty();
+    }();
 }
 
 }  // namespace ht

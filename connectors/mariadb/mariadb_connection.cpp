@@ -14,7 +14,7 @@ namespace {
 bool isLostConnection(int error)
 {
     return error == CR_SERVER_GONE_ERROR || error == CR_SERVER_LOST || error == CR_SERVER_LOST_EXTENDED
-           || error == ER_CONNECTION_KILLED;
+        || error == ER_CONNECTION_KILLED;
 }
 
 void wipe(QByteArray& bytes)
@@ -149,8 +149,8 @@ bool MariaDbConnection::Connect(QString host, QString user, QString password, QS
     QByteArray passwordBytes = password.toUtf8();
     MYSQL* connected = mysql_real_connect(m_mysql, hostBytes.constData(), userBytes.constData(),
                                           passwordBytes.constData(),
-                                          database.isEmpty() ? nullptr : databaseBytes.constData(),
-                                          unsigned(port), nullptr, CLIENT_MULTI_RESULTS);
+                                          database.isEmpty() ? nullptr : databaseBytes.constData(), unsigned(port),
+                                          nullptr, CLIENT_MULTI_RESULTS);
     wipe(passwordBytes);
     if (!connected)
         return false;
@@ -302,9 +302,6 @@ void MariaDbConnection::FreeResult(ResultHandle handle)
         mysql_free_result(static_cast<MYSQL_RES*>(handle));
 }
 
-HT_MODULE_EXPORT ConnectionDB* ConnectionObject()
-{
-    return new MariaDbConnection();
-}
+HT_MODULE_EXPORT ConnectionDB* ConnectionObject() { return new MariaDbConnection(); }
 
 HT_CHECK_EXPORT(ht::kConnectionObject, ConnectionObject);

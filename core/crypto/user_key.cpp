@@ -81,8 +81,8 @@ QByteArray createKey(const QByteArray& path)
         OPENSSL_cleanse(key.data(), size_t(key.size()));
         return QByteArray();
     }
-    const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, key.constData(), kKeySize) &&
-                         ::fsync(fd) == 0;
+    const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, key.constData(), kKeySize)
+        && ::fsync(fd) == 0;
     ::close(fd);
     const bool linked = written && ::link(temp.constData(), path.constData()) == 0;
     const int linkError = errno;

@@ -91,9 +91,9 @@ public:
 
     // Escaping for SQL: quote, double quote and backslash get a backslash, the
     // zero character becomes backslash and "0".
-    static int EscapeString(QString& s);                          // in place; the new length
-    static int EscapeString(QString& out, const QString& in);     // appends; characters appended
-    static QByteArray EscapeString(const QByteArray& utf8);       // bytes
+    static int EscapeString(QString& s);                       // in place; the new length
+    static int EscapeString(QString& out, const QString& in);  // appends; characters appended
+    static QByteArray EscapeString(const QByteArray& utf8);    // bytes
     // Text that holds any character beyond ASCII: already a complete hex
     // literal of its UTF-8 bytes (X'..'), whatever `quote` says. Plain ASCII
     // text: escaped, and between quotes when `quote` is true. Never put the

@@ -144,8 +144,8 @@ CResultSet DBPERM::GetResult(const QString& text)
 {
     // A reused statement gets the result it gave before; the result of another
     // statement (collected in between, or while this one failed) is not its own.
-    if (lastQuery.lastReused && UseLastQuery() && lastQuery.resultText == lastQuery.text &&
-        (text.isEmpty() || text == lastQuery.text)) {
+    if (lastQuery.lastReused && UseLastQuery() && lastQuery.resultText == lastQuery.text
+        && (text.isEmpty() || text == lastQuery.text)) {
         if (!lastQuery.lastResult.IsEmptyResult())
             lastQuery.lastResult.Rewind();
         return lastQuery.lastResult;
@@ -169,8 +169,8 @@ CResultSet DBPERM::GetResult(const QString& text)
     pendingResults.erase(found);
     if (log) {
         QString line;
-        StringPrintf(line, QStringLiteral("%s: getting result for '%s' took %2.3f seconds."),
-                     ht::QueryLog::timeStamp(), lastQuery.text.left(50), secondsSince(clock));
+        StringPrintf(line, QStringLiteral("%s: getting result for '%s' took %2.3f seconds."), ht::QueryLog::timeStamp(),
+                     lastQuery.text.left(50), secondsSince(clock));
         ht::QueryLog::append(line);
     }
     lastQuery.lastResult = result;

@@ -24,9 +24,6 @@ void QueryLog::append(const QString& line)
     file.write("\n");
 }
 
-QString QueryLog::timeStamp()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-}
+QString QueryLog::timeStamp() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")); }
 
 }  // namespace ht

@@ -42,15 +42,55 @@ const std::pair<const char*, const char*> kDefaultSettings[] = {
 
 // The settings read from the `options` table, in the order they are asked for.
 const char* const kLoadedSettings[] = {
-    "IntegratedAccounting", "2.1_upgrade_date", "GlobalAccounting", "posting_period", "eviction_grace_days",
-    "n1_note", "n1_bottom_note", "choose_company_dlg", "bank_hash", "banking_short_name", "banking_long_name",
-    "banking_customerno", "banking_default", "banking_data_centre", "cheque_style_name", "purchase_order",
-    "sales_invoice", "form_cache", "unit_order", "warn_on_none", "reset_building", "credit_username",
-    "credit_password", "end_of_month", "cheque_signature", "write_parking_on_movein", "bank_eft_batch",
-    "cash_accounting", "hide_buildings", "direct_lmr", "invoice_template", "custom_unit_tab", "db_version",
-    "automatic_updates", "version3", "use_last_query", "work_order_report", "default_tenant_pay_type",
-    "use_balance_shortcut", "use_large_font", "bank_default", "cheque_address", "cheque_amount_top",
-    "cheque_amount_left", "warn_on_zero_rent", "aso_on_cheque", "bank_company_specific", "QTVN", "cheque_gray_box",
+    "IntegratedAccounting",
+    "2.1_upgrade_date",
+    "GlobalAccounting",
+    "posting_period",
+    "eviction_grace_days",
+    "n1_note",
+    "n1_bottom_note",
+    "choose_company_dlg",
+    "bank_hash",
+    "banking_short_name",
+    "banking_long_name",
+    "banking_customerno",
+    "banking_default",
+    "banking_data_centre",
+    "cheque_style_name",
+    "purchase_order",
+    "sales_invoice",
+    "form_cache",
+    "unit_order",
+    "warn_on_none",
+    "reset_building",
+    "credit_username",
+    "credit_password",
+    "end_of_month",
+    "cheque_signature",
+    "write_parking_on_movein",
+    "bank_eft_batch",
+    "cash_accounting",
+    "hide_buildings",
+    "direct_lmr",
+    "invoice_template",
+    "custom_unit_tab",
+    "db_version",
+    "automatic_updates",
+    "version3",
+    "use_last_query",
+    "work_order_report",
+    "default_tenant_pay_type",
+    "use_balance_shortcut",
+    "use_large_font",
+    "bank_default",
+    "cheque_address",
+    "cheque_amount_top",
+    "cheque_amount_left",
+    "warn_on_zero_rent",
+    "aso_on_cheque",
+    "bank_company_specific",
+    "QTVN",
+    "cheque_gray_box",
 };
 
 }  // namespace
@@ -115,8 +155,8 @@ void DBPERM::LoadSettings()
     QStringList names;
     for (const char* name : kLoadedSettings)
         names << QString(ht::sqlText(QString::fromLatin1(name)));
-    const QString sql = QStringLiteral("SELECT name, value FROM options where name IN(") +
-                        names.join(QLatin1Char(',')) + QLatin1Char(')');
+    const QString sql = QStringLiteral("SELECT name, value FROM options where name IN(") + names.join(QLatin1Char(','))
+        + QLatin1Char(')');
     PerformQuickQuery(sql);
     // Collected by its own text: a result that some earlier caller left
     // uncollected must not be read as the settings.
@@ -134,9 +174,8 @@ void DBPERM::LoadSettings()
 void DBPERM::LoadCompany()
 {
     options.insert(QStringLiteral("AccountingCompany"), QStringLiteral("-1"));
-    const QString sql = QStringLiteral(
-        "SELECT name, value FROM options where name IN('AccountingCompany') and "
-        "user=SUBSTRING_INDEX(SYSTEM_USER(),'@',1)");
+    const QString sql = QStringLiteral("SELECT name, value FROM options where name IN('AccountingCompany') and "
+                                       "user=SUBSTRING_INDEX(SYSTEM_USER(),'@',1)");
     PerformQuickQuery(sql);
     CResultSet result = GetResult(sql);
     while (CRow row = result.GetNextRow())

@@ -23,8 +23,8 @@ bool isReusableStatement(const QString& text)
     while (end < text.size() && text.at(end).isLetter())
         ++end;
     const QStringView word = QStringView(text).mid(i, end - i);
-    return word.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0 ||
-           word.compare(QLatin1String("show"), Qt::CaseInsensitive) == 0;
+    return word.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0
+        || word.compare(QLatin1String("show"), Qt::CaseInsensitive) == 0;
 }
 
 bool usesSessionVariable(const QString& text)
@@ -49,13 +49,14 @@ bool usesSessionVariable(const QString& text)
         if (next == QLatin1Char('@')) {
             // A system variable (@@sql_mode): the connection sets those again itself.
             ++i;
-            while (i + 1 < text.size() && (text.at(i + 1).isLetterOrNumber() || text.at(i + 1) == QLatin1Char('_') ||
-                                           text.at(i + 1) == QLatin1Char('.')))
+            while (i + 1 < text.size()
+                   && (text.at(i + 1).isLetterOrNumber() || text.at(i + 1) == QLatin1Char('_')
+                       || text.at(i + 1) == QLatin1Char('.')))
                 ++i;
             continue;
         }
-        if (next.isLetterOrNumber() || next == QLatin1Char('_') || next == QLatin1Char('$') ||
-            next == QLatin1Char('`') || next == QLatin1Char('\'') || next == QLatin1Char('"'))
+        if (next.isLetterOrNumber() || next == QLatin1Char('_') || next == QLatin1Char('$') || next == QLatin1Char('`')
+            || next == QLatin1Char('\'') || next == QLatin1Char('"'))
             return true;
     }
     return false;

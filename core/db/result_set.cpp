@@ -51,10 +51,7 @@ void CResultSet::Reset()
     m_rowCount = -1;
 }
 
-void CResultSet::ReserveRows(int count)
-{
-    ownRows().reserve(count > 0 ? size_t(count) : 0);
-}
+void CResultSet::ReserveRows(int count) { ownRows().reserve(count > 0 ? size_t(count) : 0); }
 
 int CResultSet::AddRowToCache(char** fields, const std::vector<unsigned long>& lengths, const CColumnList& columns)
 {

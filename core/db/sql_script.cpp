@@ -74,12 +74,12 @@ private:
                 pos += m_delimiter.size() - 1;
                 continue;
             }
-            const bool dashComment =
-                c == QLatin1Char('-') && at(pos + 1) == QLatin1Char('-') && (pos + 2 >= size || at(pos + 2).isSpace());
+            const bool dashComment = c == QLatin1Char('-') && at(pos + 1) == QLatin1Char('-')
+                && (pos + 2 >= size || at(pos + 2).isSpace());
             if (c == QLatin1Char('#') || dashComment)
                 return;
-            if (c == QLatin1Char('/') && at(pos + 1) == QLatin1Char('*') && at(pos + 2) != QLatin1Char('!') &&
-                !(at(pos + 2) == QLatin1Char('M') && at(pos + 3) == QLatin1Char('!'))) {
+            if (c == QLatin1Char('/') && at(pos + 1) == QLatin1Char('*') && at(pos + 2) != QLatin1Char('!')
+                && !(at(pos + 2) == QLatin1Char('M') && at(pos + 3) == QLatin1Char('!'))) {
                 m_inComment = true;
                 ++pos;
                 continue;

@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-extern "C" bool ResizeImage(const QImage* source, QImage* destination, int width, int height,
-                            const QByteArray& stream)
+extern "C" bool ResizeImage(const QImage* source, QImage* destination, int width, int height, const QByteArray& stream)
 {
     if ((width == 0 && height == 0) || !source || !destination || source->isNull())
         return false;

@@ -21,10 +21,7 @@ int firstGreater(const ht::RibbonPanel* panel, int key)
 
 }  // namespace
 
-extern "C" int FindMenuItem(ht::RibbonBar* ribbon, QString text)
-{
-    return ribbon ? ribbon->findCategory(text) : -1;
-}
+extern "C" int FindMenuItem(ht::RibbonBar* ribbon, QString text) { return ribbon ? ribbon->findCategory(text) : -1; }
 
 extern "C" int AddFindCategory(ht::RibbonBar* ribbon, EXPORTMENU entry)
 {
@@ -54,7 +51,8 @@ ht::RibbonButton* AddFindParentButton(ht::RibbonPanel* panel, const EXPORTMENU& 
     for (int i = 0; i < stop; ++i)
         if (panel->element(i)->text() == entry.parent_button)
             return panel->element(i);
-    const QIcon icon = entry.parent_icon_id != 0 ? ht::LoadModuleIcon(entry.module_handle, entry.parent_icon_id) : QIcon();
+    const QIcon icon = entry.parent_icon_id != 0 ? ht::LoadModuleIcon(entry.module_handle, entry.parent_icon_id)
+                                                 : QIcon();
     auto* parent = new CSmallIconButton(0, entry.parent_button, icon);
     parent->setData(quint32(entry.int_arg));
     panel->insert(parent, stop);

@@ -16,7 +16,4 @@ QSize CSmallIconButton::imageSize(ImageKind kind) const
     return QSize(side, side);
 }
 
-QIcon CSmallIconButton::image(ImageKind kind) const
-{
-    return kind == ImageKind::Small ? smallImage() : QIcon();
-}
+QIcon CSmallIconButton::image(ImageKind kind) const { return kind == ImageKind::Small ? smallImage() : QIcon(); }

@@ -26,7 +26,7 @@ struct ModuleExport {
 }  // namespace ht
 
 // Ties the definition `function` to its descriptor: the same name and the same type.
-#define HT_CHECK_EXPORT(descriptor, function)                                                                  \
-    static_assert(std::is_same_v<decltype(&function), std::remove_cvref_t<decltype(descriptor)>::Pointer>,    \
-                  #function " does not have the type its export declares");                                   \
+#define HT_CHECK_EXPORT(descriptor, function)                                                                          \
+    static_assert(std::is_same_v<decltype(&function), std::remove_cvref_t<decltype(descriptor)>::Pointer>,             \
+                  #function " does not have the type its export declares");                                            \
     static_assert(std::string_view(descriptor.name) == #function, #function " is declared under another name")

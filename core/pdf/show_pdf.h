@@ -11,8 +11,8 @@
 
 class QWidget;
 
-using ShowPDFFn = void (*)(void*, const QString& pdf, const QString& stamp, const QString& fdf, int mode,
-                           int recordId, QWidget* frame);
+using ShowPDFFn = void (*)(void*, const QString& pdf, const QString& stamp, const QString& fdf, int mode, int recordId,
+                           QWidget* frame);
 
 namespace ht::pelmira {
 inline constexpr ModuleExport<ShowPDFFn> kShowPDF{"ShowPDF"};

@@ -43,8 +43,8 @@ bool CQuery::RunWithWaitDialog(DBPERM* db, const QString& text, QWidget* parent,
 {
     if (!db || !parent)
         return false;
-    if (ht::SettingsStore::readDword(ht::SettingsStore::optionsKey(), QStringLiteral("Show Wait Dialog")).value_or(0) ==
-        0)
+    if (ht::SettingsStore::readDword(ht::SettingsStore::optionsKey(), QStringLiteral("Show Wait Dialog")).value_or(0)
+        == 0)
         return false;
     // Windows live on the UI thread only; elsewhere the caller runs the statement.
     const QCoreApplication* app = QCoreApplication::instance();
@@ -120,7 +120,8 @@ int CQuery::RunQueryThread(QUERYTHREADPARAM* param)
             param->db->GiveUpStatement(0, QString());
     }
     CQuery* dialog = param->dialog;
-    QMetaObject::invokeMethod(dialog, [dialog, result] { dialog->OnQueryDone(result); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        dialog, [dialog, result] { dialog->OnQueryDone(result); }, Qt::QueuedConnection);
     return result;
 }
 

@@ -143,7 +143,8 @@ public:
     template <class B>
     ColumnsOf& text(const char* column, QString B::*member, const QString& defaultValue = QString())
     {
-        bind<B, QString>(column, member, defaultValue, [](const QString& v) { return sqlText(v); }, readText);
+        bind<B, QString>(
+            column, member, defaultValue, [](const QString& v) { return sqlText(v); }, readText);
         m_columns.back().kind = RecordColumn::Kind::Text;
         return *this;
     }
@@ -164,8 +165,7 @@ public:
                         const COleDateTime& defaultValue = nullDate())
     {
         bind<B, COleDateTime>(
-            column, member, defaultValue, [nullAs](const COleDateTime& v) { return sqlDateTime(v, nullAs); },
-            readDate);
+            column, member, defaultValue, [nullAs](const COleDateTime& v) { return sqlDateTime(v, nullAs); }, readDate);
         m_columns.back().kind = RecordColumn::Kind::DateTime;
         m_columns.back().nullAs = nullAs;
         return *this;

@@ -71,42 +71,42 @@ struct RecordConstruction {};
 // restriction map (reset() and the table name, then SetRestrictions when the
 // map is not empty). Copy and the restriction map leave out initDefaults(),
 // as Copy leaves out what it sets. Leaves the access at public.
-#define HT_RECORD(Class, Table)                                                   \
-public:                                                                           \
-    static const ht::RecordClass* GetThisClass();                                 \
-    const ht::RecordClass* GetRuntimeClass() const override;                      \
-    static CDBItem* CreateObject();                                               \
-    Class() : Class(ht::RecordConstruction{}) { initDefaults(); }                 \
-    Class(const Class& other) : Class(ht::RecordConstruction{}) { Copy(&other); } \
-    explicit Class(std::map<QString, QString>& restrictionMap) : Class(ht::RecordConstruction{}) \
-    {                                                                             \
-        if (!restrictionMap.empty())                                              \
-            SetRestrictions(restrictionMap);                                      \
-    }                                                                             \
-    Class& operator=(const Class& other)                                          \
-    {                                                                             \
-        Copy(&other);                                                             \
-        return *this;                                                             \
-    }                                                                             \
-    using CDBItem::operator=;                                                     \
-                                                                                  \
-private:                                                                          \
-    explicit Class(ht::RecordConstruction)                                        \
-    {                                                                             \
-        reset();                                                                  \
-        table = QStringLiteral(Table);                                            \
-    }                                                                             \
-                                                                                  \
+#define HT_RECORD(Class, Table)                                                                                        \
+public:                                                                                                                \
+    static const ht::RecordClass* GetThisClass();                                                                      \
+    const ht::RecordClass* GetRuntimeClass() const override;                                                           \
+    static CDBItem* CreateObject();                                                                                    \
+    Class() : Class(ht::RecordConstruction{}) { initDefaults(); }                                                      \
+    Class(const Class& other) : Class(ht::RecordConstruction{}) { Copy(&other); }                                      \
+    explicit Class(std::map<QString, QString>& restrictionMap) : Class(ht::RecordConstruction{})                       \
+    {                                                                                                                  \
+        if (!restrictionMap.empty())                                                                                   \
+            SetRestrictions(restrictionMap);                                                                           \
+    }                                                                                                                  \
+    Class& operator=(const Class& other)                                                                               \
+    {                                                                                                                  \
+        Copy(&other);                                                                                                  \
+        return *this;                                                                                                  \
+    }                                                                                                                  \
+    using CDBItem::operator=;                                                                                          \
+                                                                                                                       \
+private:                                                                                                               \
+    explicit Class(ht::RecordConstruction)                                                                             \
+    {                                                                                                                  \
+        reset();                                                                                                       \
+        table = QStringLiteral(Table);                                                                                 \
+    }                                                                                                                  \
+                                                                                                                       \
 public:
 
 // In the source file of record `Class`; `Base` is the nearest base class that
 // has a run-time class (CDBItem when the classes between have none).
-#define HT_IMPLEMENT_RECORD(Class, Base)                                          \
-    const ht::RecordClass* Class::GetThisClass()                                  \
-    {                                                                             \
-        static const ht::RecordClass c{#Class, Base::GetThisClass(), &Class::CreateObject}; \
-        return &c;                                                                \
-    }                                                                             \
-    const ht::RecordClass* Class::GetRuntimeClass() const { return GetThisClass(); } \
-    CDBItem* Class::CreateObject() { return new Class; }                          \
+#define HT_IMPLEMENT_RECORD(Class, Base)                                                                               \
+    const ht::RecordClass* Class::GetThisClass()                                                                       \
+    {                                                                                                                  \
+        static const ht::RecordClass c{#Class, Base::GetThisClass(), &Class::CreateObject};                            \
+        return &c;                                                                                                     \
+    }                                                                                                                  \
+    const ht::RecordClass* Class::GetRuntimeClass() const { return GetThisClass(); }                                   \
+    CDBItem* Class::CreateObject() { return new Class; }                                                               \
     static const ht::RecordRegistration Class##_registration(Class::GetThisClass());

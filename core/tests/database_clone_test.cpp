@@ -19,7 +19,7 @@ QStringList describe(AdminConnection& admin, const QString& database)
     const auto add = [&](const QString& kind, const QString& query) {
         for (const QStringList& row : admin.rows(query.arg(schema)))
             lines << kind + QLatin1Char(' ')
-                         + QStringList(row).replaceInStrings(prefix, QString()).join(QLatin1Char('|'));
+                    + QStringList(row).replaceInStrings(prefix, QString()).join(QLatin1Char('|'));
     };
     add(QStringLiteral("table"),
         QStringLiteral("SELECT table_name, table_type, engine, row_format, auto_increment, table_collation, "
@@ -125,8 +125,8 @@ TEST_F(DatabaseCloneTest, CopyKeepsCountersRowsAndStoredObjects)
     const QStringList expected = describe(admin, source);
     EXPECT_TRUE(expected.contains(QStringLiteral("table items|BASE TABLE|InnoDB|Dynamic|5|utf8mb4_general_ci||things")))
         << expected.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(expected.filter(QStringLiteral("routine FUNCTION|label|")).value(0).contains(
-        QLatin1String("PIPES_AS_CONCAT")));
+    EXPECT_TRUE(
+        expected.filter(QStringLiteral("routine FUNCTION|label|")).value(0).contains(QLatin1String("PIPES_AS_CONCAT")));
     expectSameDescription(expected, describe(admin, target));
     AdminConnection copy(target);
     EXPECT_EQ(QStringLiteral("zero"), copy.value(QStringLiteral("SELECT name FROM items WHERE id = 0")));
@@ -145,12 +145,14 @@ TEST_F(DatabaseCloneTest, DatabaseWithoutSchemaIsEmpty)
 {
     const QString name = databaseName().left(58) + QStringLiteral("_empty");
     createDatabase(name, false);
-    EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
-                                                             "table_schema = %1")
-                                                  .arg(ht::sqlText(name))));
-    EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM information_schema.routines WHERE "
-                                                             "routine_schema = %1")
-                                                  .arg(ht::sqlText(name))));
+    EXPECT_EQ(QStringLiteral("0"),
+              db().value(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
+                                        "table_schema = %1")
+                             .arg(ht::sqlText(name))));
+    EXPECT_EQ(QStringLiteral("0"),
+              db().value(QStringLiteral("SELECT COUNT(*) FROM information_schema.routines WHERE "
+                                        "routine_schema = %1")
+                             .arg(ht::sqlText(name))));
     dropDatabase(name);
 }
 

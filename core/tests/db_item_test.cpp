@@ -103,8 +103,8 @@ class REC_PLAIN_ACCOUNT : public CDBItem {
 public:
     const ht::RecordColumns& Columns() const override
     {
-        static const ht::RecordColumns columns =
-            ht::ColumnsOf<REC_PLAIN_ACCOUNT>().text("Name", &REC_PLAIN_ACCOUNT::name);
+        static const ht::RecordColumns columns = ht::ColumnsOf<REC_PLAIN_ACCOUNT>().text("Name",
+                                                                                         &REC_PLAIN_ACCOUNT::name);
         return columns;
     }
 };
@@ -202,8 +202,8 @@ protected:
     QStringList row(int id)
     {
         const auto rows = db().rows(QStringLiteral("SELECT Name, Units, Rent, Opened, Notes, Active, Stamp, "
-                                                   "HEX(Data), Changed IS NOT NULL, Code FROM rec_items WHERE ID = ") +
-                                    QString::number(id));
+                                                   "HEX(Data), Changed IS NOT NULL, Code FROM rec_items WHERE ID = ")
+                                    + QString::number(id));
         return rows.empty() ? QStringList() : rows.front();
     }
 
@@ -453,8 +453,8 @@ TEST_F(DbItemTest, RestrictionsNarrowTheDefaultSelect)
     EXPECT_EQ(2, result.GetRowCount());
 
     some.PutID(db().value(QStringLiteral("SELECT MAX(ID) FROM rec_items")).toInt());
-    EXPECT_TRUE(some.GetSelectString().endsWith(QStringLiteral(" WHERE ID = ") + QString::number(some.ID) +
-                                                QStringLiteral(" AND Units = 2")));
+    EXPECT_TRUE(some.GetSelectString().endsWith(QStringLiteral(" WHERE ID = ") + QString::number(some.ID)
+                                                + QStringLiteral(" AND Units = 2")));
 }
 
 TEST_F(DbItemTest, CopyTakesTheContractFieldsAndTheBoundColumns)
@@ -628,7 +628,8 @@ TEST_F(DbItemTest, RenamingARecordRenamesItsDescendants)
     laundry.PutName(QStringLiteral("Service Income::Machines"));
     ASSERT_TRUE(laundry.WriteData());
     EXPECT_EQ((QStringList{QStringLiteral("Service Income"), QStringLiteral("Service Income::Machines"),
-                           QStringLiteral("Service Income::Machines::Coins"), QStringLiteral("Service Income::Parking")}),
+                           QStringLiteral("Service Income::Machines::Coins"),
+                           QStringLiteral("Service Income::Parking")}),
               accountNames().mid(0, 4));
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
@@ -637,9 +638,9 @@ TEST_F(DbItemTest, RenameTakesWildcardsAndQuotesLiterally)
 {
     const int wild = addAccount(QStringLiteral("50%_Off\\'s"));
     addAccount(QStringLiteral("50%_Off\\'s::Child"));
-    addAccount(QStringLiteral("50X_Off\\'s::NotMine"));    // would match an unescaped '%'
-    addAccount(QStringLiteral("50%YOff\\'s::NotMine"));    // would match an unescaped '_'
-    addAccount(QStringLiteral("50%_Off's::NotMine"));      // would match an unescaped backslash
+    addAccount(QStringLiteral("50X_Off\\'s::NotMine"));  // would match an unescaped '%'
+    addAccount(QStringLiteral("50%YOff\\'s::NotMine"));  // would match an unescaped '_'
+    addAccount(QStringLiteral("50%_Off's::NotMine"));    // would match an unescaped backslash
     const int accented = addAccount(QStringLiteral("Frais d'été"));
     addAccount(QStringLiteral("Frais d'été::Buanderie 😀"));
 
@@ -872,7 +873,8 @@ TEST_F(DbItemTest, RoundTripNamesTheColumnsThatLoseValues)
     const QString message = QString::fromStdString(result.message());
     EXPECT_TRUE(message.contains(QStringLiteral("column Units: wrote \"O'Brien's"))) << result.message();
     // A date and time into a DATE column keeps only the day.
-    EXPECT_TRUE(message.contains(QStringLiteral("column Opened: wrote 2024-02-29 13:05:09, read back 2024-02-29 00:00:00")))
+    EXPECT_TRUE(
+        message.contains(QStringLiteral("column Opened: wrote 2024-02-29 13:05:09, read back 2024-02-29 00:00:00")))
         << result.message();
     EXPECT_FALSE(message.contains(QStringLiteral("column Name"))) << result.message();
 }

@@ -29,8 +29,9 @@ TEST(DbpermWithoutConnector, AnswersHarmlessly)
 {
     ht::test::ScriptedPrompts prompts;
     DBPERM s;
-    EXPECT_EQ(0, s.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("u"), QStringLiteral("p"),
-                           QStringLiteral("Habitrack")));
+    EXPECT_EQ(0,
+              s.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("u"), QStringLiteral("p"),
+                        QStringLiteral("Habitrack")));
     EXPECT_TRUE(s.GetHost().isEmpty());
     EXPECT_TRUE(s.IsConnected());
     EXPECT_FALSE(s.ConnectError());
@@ -113,9 +114,9 @@ TEST_F(DbpermConnectTest, ConnectedSessionAnswersAboutItsConnection)
     EXPECT_TRUE(serverVersion.contains(QLatin1String("MariaDB"))) << serverVersion.toStdString();
 
     // The session speaks utf8mb4 with the server, in the modes the system's SQL expects.
-    CResultSet result = session.MakeResultSet(
-        QStringLiteral("SELECT @@character_set_client, @@character_set_results, @@sql_mode, "
-                       "@@explicit_defaults_for_timestamp, DATABASE()"));
+    CResultSet result =
+        session.MakeResultSet(QStringLiteral("SELECT @@character_set_client, @@character_set_results, @@sql_mode, "
+                                             "@@explicit_defaults_for_timestamp, DATABASE()"));
     CRow row = result.GetNextRow();
     EXPECT_EQ(QStringLiteral("utf8mb4"), row(0).str());
     EXPECT_EQ(QStringLiteral("utf8mb4"), row(1).str());
@@ -127,8 +128,9 @@ TEST_F(DbpermConnectTest, ConnectedSessionAnswersAboutItsConnection)
 TEST_F(DbpermConnectTest, ConnectWhileConnectedDoesNothing)
 {
     const QString id = session.MakeResultSet(QStringLiteral("SELECT CONNECTION_ID()")).GetNextRow()(0).str();
-    EXPECT_EQ(0, session.Connect(QStringLiteral("127.0.0.2"), QStringLiteral("nobody"), QString(),
-                                 QStringLiteral("no_such_database")));
+    EXPECT_EQ(0,
+              session.Connect(QStringLiteral("127.0.0.2"), QStringLiteral("nobody"), QString(),
+                              QStringLiteral("no_such_database")));
     EXPECT_EQ(TestServer::get().user, session.GetUser());
     EXPECT_EQ(id, session.MakeResultSet(QStringLiteral("SELECT CONNECTION_ID() AS id")).GetNextRow()(0).str());
 }
@@ -149,7 +151,7 @@ struct OverrideCase {
     const char* name;
     std::optional<quint32> fakeUse;
     bool fakeUseAsText = false;
-    bool fakePortIsServer = true;  // else no "FakePort" value
+    bool fakePortIsServer = true;                 // else no "FakePort" value
     std::optional<QString> fakeUserNamePassword;  // "=login" stands for the admin's user + password
     std::optional<QString> fakeHost;
     std::optional<QString> fakeDb;  // "=suite" stands for the suite's database
@@ -173,21 +175,61 @@ TEST_F(DbpermConnectTest, RegistryOverridesDecideHostPortAndDatabase)
     const OverrideCase cases[] = {
         {"FakeUse and FakePort without a named login", 1u, false, true, {}, {}, {}, "127.0.0.1", "=suite", true},
         {"the login named matches", 1u, false, true, QStringLiteral("=login"), {}, {}, "127.0.0.1", "=suite", true},
-        {"another login named: no override", 1u, false, true, QStringLiteral("someoneelse"), {}, {}, "127.0.0.1",
-         "=suite", false},
-        {"a named login longer than 254 counts as absent", 1u, false, true, longText, {}, {}, "127.0.0.1", "=suite",
+        {"another login named: no override",
+         1u,
+         false,
+         true,
+         QStringLiteral("someoneelse"),
+         {},
+         {},
+         "127.0.0.1",
+         "=suite",
+         false},
+        {"a named login longer than 254 counts as absent",
+         1u,
+         false,
+         true,
+         longText,
+         {},
+         {},
+         "127.0.0.1",
+         "=suite",
          true},
         {"no FakeUse: port 3306", {}, false, true, {}, {}, {}, "127.0.0.1", "=suite", false},
         {"FakeUse 2 is not 1", 2u, false, true, {}, {}, {}, "127.0.0.1", "=suite", false},
         {"FakeUse as text does not count", 1u, true, true, {}, {}, {}, "127.0.0.1", "=suite", false},
         {"FakeUse without FakePort: port 3306", 1u, false, false, {}, {}, {}, "127.0.0.1", "=suite", false},
-        {"FakeHost replaces the host", 1u, false, true, {}, QStringLiteral("127.0.0.1"), {}, "127.0.0.2", "=suite",
+        {"FakeHost replaces the host",
+         1u,
+         false,
+         true,
+         {},
+         QStringLiteral("127.0.0.1"),
+         {},
+         "127.0.0.2",
+         "=suite",
          true},
         {"without FakeHost the host is used", 1u, false, true, {}, {}, {}, "127.0.0.2", "=suite", false},
-        {"FakeHost ignored for another login", 1u, false, true, QStringLiteral("someoneelse"),
-         QStringLiteral("127.0.0.1"), {}, "127.0.0.2", "=suite", false},
-        {"FakeDB replaces the database", 1u, false, true, {}, {}, QStringLiteral("=suite"), "127.0.0.1",
-         "no_such_database", true},
+        {"FakeHost ignored for another login",
+         1u,
+         false,
+         true,
+         QStringLiteral("someoneelse"),
+         QStringLiteral("127.0.0.1"),
+         {},
+         "127.0.0.2",
+         "=suite",
+         false},
+        {"FakeDB replaces the database",
+         1u,
+         false,
+         true,
+         {},
+         {},
+         QStringLiteral("=suite"),
+         "127.0.0.1",
+         "no_such_database",
+         true},
         {"without FakeDB the database is used", 1u, false, true, {}, {}, {}, "127.0.0.1", "no_such_database", false},
     };
     const TestServer& server = TestServer::get();
@@ -217,8 +259,7 @@ TEST_F(DbpermConnectTest, RegistryOverridesDecideHostPortAndDatabase)
             EXPECT_EQ(0, result) << s.LastErrorMessage().toStdString();
             EXPECT_TRUE(s.IsConnected());
             EXPECT_EQ(databaseName(), s.GetDatabase());
-            EXPECT_EQ(databaseName(),
-                      s.MakeResultSet(QStringLiteral("SELECT DATABASE()")).GetNextRow()(0).str());
+            EXPECT_EQ(databaseName(), s.MakeResultSet(QStringLiteral("SELECT DATABASE()")).GetNextRow()(0).str());
         } else {
             // The server's or the client library's error number.
             EXPECT_GT(result, 0);
@@ -235,8 +276,7 @@ TEST_F(DbpermConnectTest, RegistryOverridesDecideHostPortAndDatabase)
 TEST_F(DbpermConnectTest, WrongPasswordGivesTheServersErrorNumber)
 {
     DBPERM& s = freshSession();
-    EXPECT_EQ(1045, s.Connect(TestServer::get().host, TestServer::get().user, QStringLiteral("wrong"),
-                              databaseName()));
+    EXPECT_EQ(1045, s.Connect(TestServer::get().host, TestServer::get().user, QStringLiteral("wrong"), databaseName()));
     EXPECT_FALSE(s.IsConnected());
     EXPECT_FALSE(s.LastErrorMessage().isEmpty());
 }
@@ -323,8 +363,9 @@ TEST_F(DbpermHostedServiceTest, FindsTheUsersDatabaseAndKey)
     writeText("HostedServiceHost2", TestServer::get().host);
 
     DBPERM& s = freshSession();
-    EXPECT_EQ(0, s.Connect(TestServer::get().host, TestServer::get().user, TestServer::get().password,
-                           QStringLiteral("Habitrack")));
+    EXPECT_EQ(0,
+              s.Connect(TestServer::get().host, TestServer::get().user, TestServer::get().password,
+                        QStringLiteral("Habitrack")));
     EXPECT_EQ(databaseName(), s.GetDatabase());
     EXPECT_EQ(databaseName(), s.MakeResultSet(QStringLiteral("SELECT DATABASE()")).GetNextRow()(0).str());
     EXPECT_EQ(QStringLiteral("k-123"), s.options.value(QStringLiteral("api_key")));
@@ -353,8 +394,9 @@ TEST_F(DbpermHostedServiceTest, NoRowForTheUserGives501)
 {
     writeText("HostedServiceHost1", TestServer::get().host);
     DBPERM& s = freshSession();
-    EXPECT_EQ(501, s.Connect(TestServer::get().host, TestServer::get().user, TestServer::get().password,
-                             QStringLiteral("Habitrack")));
+    EXPECT_EQ(501,
+              s.Connect(TestServer::get().host, TestServer::get().user, TestServer::get().password,
+                        QStringLiteral("Habitrack")));
 }
 
 TEST_F(DbpermHostedServiceTest, FailedLookupGivesTheServersError)

@@ -1,8 +1,8 @@
 #include "core/db/dbperm.h"
-#include "core/records/db_item.h"
-#include "core/modules/module_loader.h"
-#include "core/tests/plugins/ht_test_query_module.h"
 #include "core/db/dbperm_statement.h"
+#include "core/modules/module_loader.h"
+#include "core/records/db_item.h"
+#include "core/tests/plugins/ht_test_query_module.h"
 #include "platform/machine_lock.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
@@ -170,11 +170,9 @@ TEST_F(DbpermQueryTest, StatementsThatChangeDataRunAgainAfterTheirTwin)
     };
     const Case cases[] = {
         {"INSERT INTO q_log (name) VALUES ('twin')", "SELECT COUNT(*) FROM q_log WHERE name = 'twin'", 0, 2},
-        {"UPDATE q_items SET n = n + 1 WHERE name = 'counter'", "SELECT n FROM q_items WHERE name = 'counter'", 0,
-         2},
+        {"UPDATE q_items SET n = n + 1 WHERE name = 'counter'", "SELECT n FROM q_items WHERE name = 'counter'", 0, 2},
         {"DELETE FROM q_log WHERE name = 'seed' LIMIT 1", "SELECT COUNT(*) FROM q_log WHERE name = 'seed'", 4, 2},
-        {"REPLACE INTO q_log (name) VALUES ('replaced')", "SELECT COUNT(*) FROM q_log WHERE name = 'replaced'", 0,
-         2},
+        {"REPLACE INTO q_log (name) VALUES ('replaced')", "SELECT COUNT(*) FROM q_log WHERE name = 'replaced'", 0, 2},
         {"CALL q_add_log()", "SELECT COUNT(*) FROM q_log WHERE name = 'call'", 0, 2},
         {"  insert into q_log (name) values ('lower')", "SELECT COUNT(*) FROM q_log WHERE name = 'lower'", 0, 2},
     };
@@ -344,9 +342,8 @@ TEST_F(DbpermQueryTest, FailingStatementIsReportedAndGivesNothing)
     EXPECT_TRUE(prompts.texts().isEmpty());
 
     // The session goes on normally.
-    EXPECT_EQ(QStringLiteral("1"), session.MakeResultSet(QStringLiteral("SELECT COUNT(*) FROM q_items"))
-                                       .GetNextRow()(0)
-                                       .str());
+    EXPECT_EQ(QStringLiteral("1"),
+              session.MakeResultSet(QStringLiteral("SELECT COUNT(*) FROM q_items")).GetNextRow()(0).str());
     EXPECT_TRUE(problemReports().isEmpty());
 }
 
@@ -567,12 +564,24 @@ TEST_F(DbpermQueryTest, StatementsGivenUpOnReadAsFailedUntilTheNextOne)
         int reports;
     };
     const Case cases[] = {
-        {"lost, cannot reconnect", Way::ReconnectFails, "INSERT INTO q_log (name) VALUES ('a')", 1,
-         {kLostConnectionText}, 0},
-        {"lost again after reconnecting", Way::LostAgain, "KILL CONNECTION_ID()", 1,
-         {kLostConnectionText, kReconnectedText, kLostConnectionText}, 0},
-        {"uses a session variable", Way::SessionVariable, "INSERT INTO q_log (name) VALUES (@name)", 1,
-         {kLostConnectionText, kReconnectedText}, 1},
+        {"lost, cannot reconnect",
+         Way::ReconnectFails,
+         "INSERT INTO q_log (name) VALUES ('a')",
+         1,
+         {kLostConnectionText},
+         0},
+        {"lost again after reconnecting",
+         Way::LostAgain,
+         "KILL CONNECTION_ID()",
+         1,
+         {kLostConnectionText, kReconnectedText, kLostConnectionText},
+         0},
+        {"uses a session variable",
+         Way::SessionVariable,
+         "INSERT INTO q_log (name) VALUES (@name)",
+         1,
+         {kLostConnectionText, kReconnectedText},
+         1},
         {"reported failure", Way::Reported, "INSERT INTO q_missing (name) VALUES ('d')", 1, {}, 1},
         {"handshake error", Way::Handshake, "INSERT INTO q_log (name) VALUES ('e')", 1, {}, 0},
         {"handshake error, untolerated", Way::Handshake, "INSERT INTO q_log (name) VALUES ('f')", 0, {}, 0},
@@ -596,8 +605,7 @@ TEST_F(DbpermQueryTest, StatementsGivenUpOnReadAsFailedUntilTheNextOne)
             db().exec(QStringLiteral("KILL ") + connectionId("variable_lost"));
             break;
         case Way::LostAgain:
-        case Way::Reported:
-            break;
+        case Way::Reported: break;
         case Way::Handshake:
             planted.plant(text.toUtf8(), kHandshake);
             expectedMessage = QStringLiteral("planted error 1043");
@@ -655,13 +663,13 @@ TEST_F(DbpermQueryTest, QueryLogWritesThreeLineKinds)
                     .match(lines[0])
                     .hasMatch())
         << lines[0].toStdString();
-    EXPECT_TRUE(QRegularExpression(stamp + QStringLiteral("query '") + cut +
-                                   QStringLiteral("' took \\d+\\.\\d{3} seconds\\.$"))
-                    .match(lines[1])
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(stamp + QStringLiteral("query '") + cut + QStringLiteral("' took \\d+\\.\\d{3} seconds\\.$"))
+            .match(lines[1])
+            .hasMatch())
         << lines[1].toStdString();
-    EXPECT_TRUE(QRegularExpression(stamp + QStringLiteral("getting result for '") + cut +
-                                   QStringLiteral("' took \\d+\\.\\d{3} seconds\\.$"))
+    EXPECT_TRUE(QRegularExpression(stamp + QStringLiteral("getting result for '") + cut
+                                   + QStringLiteral("' took \\d+\\.\\d{3} seconds\\.$"))
                     .match(lines[2])
                     .hasMatch())
         << lines[2].toStdString();
@@ -788,13 +796,13 @@ TEST_F(DbpermQueryTest, ReusedStatementGetsItsOwnResult)
 TEST_F(DbpermQueryTest, TextTravelsAsUtf8)
 {
     const QString text = QStringLiteral("Élise 😀 O'Brien \"q\" back\\slash");
-    session.PerformQuery(QStringLiteral("INSERT INTO q_log (name) VALUES (") + DBPERM::RetEscapeString(text, true) +
-                             QStringLiteral(")"),
+    session.PerformQuery(QStringLiteral("INSERT INTO q_log (name) VALUES (") + DBPERM::RetEscapeString(text, true)
+                             + QStringLiteral(")"),
                          nullptr, 1);
     QString escaped = text;
     DBPERM::EscapeString(escaped);
-    session.PerformQuery(QStringLiteral("INSERT INTO q_log (name) VALUES ('") + escaped + QStringLiteral("')"),
-                         nullptr, 1);
+    session.PerformQuery(QStringLiteral("INSERT INTO q_log (name) VALUES ('") + escaped + QStringLiteral("')"), nullptr,
+                         1);
     const auto rows = db().rows(QStringLiteral("SELECT name FROM q_log ORDER BY id"));
     ASSERT_EQ(2u, rows.size());
     EXPECT_EQ(text, rows[0][0]);
@@ -807,9 +815,9 @@ TEST_F(DbpermQueryTest, TextTravelsAsUtf8)
 // Escaping for SQL.
 struct EscapeCase {
     QString in;
-    QString escaped;       // EscapeString
-    QString quoted;        // RetEscapeString(.., true)
-    QString unquoted;      // RetEscapeString(.., false)
+    QString escaped;   // EscapeString
+    QString quoted;    // RetEscapeString(.., true)
+    QString unquoted;  // RetEscapeString(.., false)
 };
 
 TEST(SqlEscape, EscapesQuotesBackslashAndZeroAndHexesNonAscii)
@@ -853,18 +861,18 @@ TEST(SqlEscape, EscapesQuotesBackslashAndZeroAndHexesNonAscii)
 // bytes the server sends back).
 TEST_F(DbpermQueryTest, EscapedTextReadsBackUnchanged)
 {
-    const QString samples[] = {QStringLiteral("O'Brien"), QStringLiteral("Élise"), QStringLiteral("😀 ok"),
-                               QString(QStringLiteral("a\0b").constData(), 3), QStringLiteral("back\\slash'\""),
-                               QStringLiteral("\\'; DROP TABLE q_log; --")};
+    const QString samples[] = {QStringLiteral("O'Brien"),        QStringLiteral("Élise"),
+                               QStringLiteral("😀 ok"),           QString(QStringLiteral("a\0b").constData(), 3),
+                               QStringLiteral("back\\slash'\""), QStringLiteral("\\'; DROP TABLE q_log; --")};
     for (const QString& s : samples) {
         SCOPED_TRACE(s.toStdString());
         QString escaped = s;
         DBPERM::EscapeString(escaped);
         CResultSet viaEscape = session.MakeResultSet(QStringLiteral("SELECT '") + escaped + QStringLiteral("' AS v"));
         EXPECT_EQ(s.toUtf8(), viaEscape.GetNextRow().GetMBS(0));
-        CResultSet viaLiteral = session.MakeResultSet(QStringLiteral("SELECT CONVERT(") +
-                                                      DBPERM::RetEscapeString(s, true) +
-                                                      QStringLiteral(" USING utf8mb4) AS v"));
+        CResultSet viaLiteral = session.MakeResultSet(QStringLiteral("SELECT CONVERT(")
+                                                      + DBPERM::RetEscapeString(s, true)
+                                                      + QStringLiteral(" USING utf8mb4) AS v"));
         EXPECT_EQ(s.toUtf8(), viaLiteral.GetNextRow().GetMBS(0));
     }
     EXPECT_EQ(0, count(QStringLiteral("q_log")));

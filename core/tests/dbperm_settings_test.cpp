@@ -11,14 +11,17 @@ using ht::test::TestServer;
 namespace {
 
 const QStringList kDefaultNames = {
-    QStringLiteral("GlobalAccounting"), QStringLiteral("LMR_Label"), QStringLiteral("eviction_grace_days"),
-    QStringLiteral("n1_note"), QStringLiteral("n1_bottom_note"), QStringLiteral("cheque_style_name"),
-    QStringLiteral("hide_buildings"), QStringLiteral("default_tenant_pay_type"), QStringLiteral("purchase_order"),
-    QStringLiteral("sales_invoice"), QStringLiteral("direct_lmr"), QStringLiteral("invoice_template"),
-    QStringLiteral("unit_order"), QStringLiteral("cheque_signature"), QStringLiteral("aso_on_cheque"),
-    QStringLiteral("cheque_gray_box"), QStringLiteral("work_order_report"), QStringLiteral("cheque_address"),
-    QStringLiteral("cheque_amount_top"), QStringLiteral("cheque_amount_left"), QStringLiteral("warn_on_zero_rent"),
-    QStringLiteral("bank_company_specific"),
+    QStringLiteral("GlobalAccounting"),    QStringLiteral("LMR_Label"),
+    QStringLiteral("eviction_grace_days"), QStringLiteral("n1_note"),
+    QStringLiteral("n1_bottom_note"),      QStringLiteral("cheque_style_name"),
+    QStringLiteral("hide_buildings"),      QStringLiteral("default_tenant_pay_type"),
+    QStringLiteral("purchase_order"),      QStringLiteral("sales_invoice"),
+    QStringLiteral("direct_lmr"),          QStringLiteral("invoice_template"),
+    QStringLiteral("unit_order"),          QStringLiteral("cheque_signature"),
+    QStringLiteral("aso_on_cheque"),       QStringLiteral("cheque_gray_box"),
+    QStringLiteral("work_order_report"),   QStringLiteral("cheque_address"),
+    QStringLiteral("cheque_amount_top"),   QStringLiteral("cheque_amount_left"),
+    QStringLiteral("warn_on_zero_rent"),   QStringLiteral("bank_company_specific"),
 };
 
 // The suite's own ListPerms, Permissions and options tables, empty for each test.
@@ -51,9 +54,8 @@ protected:
     }
     void addRight(const QString& user, int function)
     {
-        db().exec(QStringLiteral("INSERT INTO Permissions (UserName, FunctionID) VALUES ('%1', %2)")
-                      .arg(user)
-                      .arg(function));
+        db().exec(
+            QStringLiteral("INSERT INTO Permissions (UserName, FunctionID) VALUES ('%1', %2)").arg(user).arg(function));
     }
     void addOption(const QString& name, const QString& value, const QString& user = QString())
     {
@@ -80,7 +82,7 @@ TEST_F(DbpermSettingsTest, ListPermissionsByTable)
     addListPerm(admin(), 0, 5);
     addListPerm(admin(), 0, 9);
     addListPerm(admin(), 4, 12);
-    addListPerm(admin(), 6, 1);                        // building groups: not a list of the session
+    addListPerm(admin(), 6, 1);                         // building groups: not a list of the session
     addListPerm(QStringLiteral("someone_else"), 1, 3);  // another user's
     reconnect();
 

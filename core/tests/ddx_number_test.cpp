@@ -99,21 +99,16 @@ TEST_F(DdxTextNmb, ReadsInt)
 
 TEST_F(DdxTextNmb, ReadsUnsignedShortAndByte)
 {
-    checkReads<unsigned int>({{"4294967295", true, 4294967295u},
-                              {" 12 ", true, 12u},
-                              {"-5", false, 0u},
-                              {"4294967296", false, 0u}},
-                             77u);
+    checkReads<unsigned int>(
+        {{"4294967295", true, 4294967295u}, {" 12 ", true, 12u}, {"-5", false, 0u}, {"4294967296", false, 0u}}, 77u);
     checkReads<short>({{"32767", true, short(32767)},
                        {"-32768", true, short(-32768)},
                        {"40000", false, short(0)},
                        {"-32769", false, short(0)}},
                       short(77));
-    checkReads<quint8>({{"255", true, quint8(255)},
-                        {"0", true, quint8(0)},
-                        {"256", false, quint8(0)},
-                        {"-5", false, quint8(0)}},
-                       quint8(77));
+    checkReads<quint8>(
+        {{"255", true, quint8(255)}, {"0", true, quint8(0)}, {"256", false, quint8(0)}, {"-5", false, quint8(0)}},
+        quint8(77));
 }
 
 TEST_F(DdxTextNmb, ReadsDouble)

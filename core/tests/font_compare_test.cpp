@@ -22,20 +22,13 @@ TEST(LogCmp, PlaceOfTheFirstDifference)
     EXPECT_EQ(LogCmp(base, base), 0);
 
     const std::function<void(LOGFONTW&)> changes[] = {
-        [](LOGFONTW& f) { f.lfCharSet = 0; },
-        [](LOGFONTW& f) { f.lfClipPrecision = 0; },
-        [](LOGFONTW& f) { f.lfEscapement = 900; },
-        [](LOGFONTW& f) { f.lfFaceName = QStringLiteral("arial"); },
-        [](LOGFONTW& f) { f.lfHeight = -13; },
-        [](LOGFONTW& f) { f.lfItalic = 1; },
-        [](LOGFONTW& f) { f.lfOrientation = 900; },
-        [](LOGFONTW& f) { f.lfOutPrecision = 0; },
-        [](LOGFONTW& f) { f.lfPitchAndFamily = 0; },
-        [](LOGFONTW& f) { f.lfQuality = 0; },
-        [](LOGFONTW& f) { f.lfStrikeOut = 1; },
-        [](LOGFONTW& f) { f.lfUnderline = 1; },
-        [](LOGFONTW& f) { f.lfWeight = 700; },
-        [](LOGFONTW& f) { f.lfWidth = 5; },
+        [](LOGFONTW& f) { f.lfCharSet = 0; },        [](LOGFONTW& f) { f.lfClipPrecision = 0; },
+        [](LOGFONTW& f) { f.lfEscapement = 900; },   [](LOGFONTW& f) { f.lfFaceName = QStringLiteral("arial"); },
+        [](LOGFONTW& f) { f.lfHeight = -13; },       [](LOGFONTW& f) { f.lfItalic = 1; },
+        [](LOGFONTW& f) { f.lfOrientation = 900; },  [](LOGFONTW& f) { f.lfOutPrecision = 0; },
+        [](LOGFONTW& f) { f.lfPitchAndFamily = 0; }, [](LOGFONTW& f) { f.lfQuality = 0; },
+        [](LOGFONTW& f) { f.lfStrikeOut = 1; },      [](LOGFONTW& f) { f.lfUnderline = 1; },
+        [](LOGFONTW& f) { f.lfWeight = 700; },       [](LOGFONTW& f) { f.lfWidth = 5; },
     };
     for (int i = 0; i < 14; ++i) {
         LOGFONTW changed = base;

@@ -66,13 +66,16 @@ protected:
 
 TEST_F(ImageTest, TypeIsToldByTheFirstBytes)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"picture.png", "png"},   {"picture.jpg", "jpg"},      {"picture.gif", "gif"},
-        {"intel.tif", "tif"},     {"motorola.tif", "tif"},     {"wireless.bmp", "bmp"},
-        {"windows.bmp", "unavail"},  // "BM" is not the wireless bitmap
-        {"picture.wbmp", "unavail"}, // what libgd writes begins with zeros
-        {"short.png", "unavail"},    {"text.txt", "unavail"},  {"missing.png", "unavail"},
-    };
+    const std::pair<const char*, const char*>
+        cases
+            [] =
+                {
+                    {"picture.png", "png"},      {"picture.jpg", "jpg"},  {"picture.gif", "gif"},
+                    {"intel.tif", "tif"},        {"motorola.tif", "tif"}, {"wireless.bmp", "bmp"},
+                    {"windows.bmp", "unavail"},   // "BM" is not the wireless bitmap
+                    {"picture.wbmp", "unavail"},  // what libgd writes begins with zeros
+                    {"short.png", "unavail"},    {"text.txt", "unavail"}, {"missing.png", "unavail"},
+                };
     for (const auto& [file, type] : cases) {
         SCOPED_TRACE(file);
         EXPECT_EQ(QString::fromLatin1(type), imageType(path(file)));
@@ -89,12 +92,9 @@ TEST_F(ImageTest, ConvertWritesTheRequestedFormat)
         const char* qtFormat;
     };
     const Case cases[] = {
-        {"picture.png", "jpg", "\xFF\xD8\xFF", "JPG"},
-        {"picture.png", "gif", "GIF8", "GIF"},
-        {"picture.png", "png", "\x89PNG", "PNG"},
-        {"picture.jpg", "png", "\x89PNG", "PNG"},
-        {"picture.gif", "jpg", "\xFF\xD8\xFF", "JPG"},
-        {"picture.gif", "png", "\x89PNG", "PNG"},
+        {"picture.png", "jpg", "\xFF\xD8\xFF", "JPG"}, {"picture.png", "gif", "GIF8", "GIF"},
+        {"picture.png", "png", "\x89PNG", "PNG"},      {"picture.jpg", "png", "\x89PNG", "PNG"},
+        {"picture.gif", "jpg", "\xFF\xD8\xFF", "JPG"}, {"picture.gif", "png", "\x89PNG", "PNG"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " to " + c.format);
@@ -134,8 +134,8 @@ TEST_F(ImageTest, ConvertToWirelessBitmapMarksBlackAsForeground)
 TEST_F(ImageTest, ConvertFailsWithoutDecodableSource)
 {
     // Nothing decodes these: no destination is made.
-    for (const char* source : {"intel.tif", "windows.bmp", "wireless.bmp", "picture.wbmp", "short.png", "text.txt",
-                               "missing.png"}) {
+    for (const char* source :
+         {"intel.tif", "windows.bmp", "wireless.bmp", "picture.wbmp", "short.png", "text.txt", "missing.png"}) {
         SCOPED_TRACE(source);
         const QString out = path("none.png");
         EXPECT_FALSE(ConvertImage(path(source), out, QStringLiteral("png")));
@@ -160,16 +160,17 @@ TEST_F(ImageTest, ResizeHeightKeepsProportionsAndNeverEnlargesOneSide)
         QSize size;
     };
     const Case cases[] = {
-        {10, 0, QSize(20, 10)},  {0, 20, QSize(20, 10)},  // half of one side halves the other
-        {40, 0, QSize(40, 20)},  {0, 80, QSize(40, 20)},  // one side larger: own size
-        {30, 30, QSize(30, 30)}, {40, 80, QSize(80, 40)}, // both given: used as they are
-        {7, 0, QSize(14, 7)},    {0, 15, QSize(15, 7)},   // fractions dropped
+        {10, 0, QSize(20, 10)},   {0, 20, QSize(20, 10)},   // half of one side halves the other
+        {40, 0, QSize(40, 20)},   {0, 80, QSize(40, 20)},   // one side larger: own size
+        {30, 30, QSize(30, 30)},  {40, 80, QSize(80, 40)},  // both given: used as they are
+        {7, 0, QSize(14, 7)},     {0, 15, QSize(15, 7)},    // fractions dropped
         {10.9, 0, QSize(21, 10)},
     };
     for (const char* source : {"picture.png", "picture.jpg", "picture.gif"}) {
         const QString type = imageType(path(source));
         for (const Case& c : cases) {
-            SCOPED_TRACE(QStringLiteral("%1 %2x%3").arg(QLatin1String(source)).arg(c.width).arg(c.height).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1 %2x%3").arg(QLatin1String(source)).arg(c.width).arg(c.height).toStdString());
             const QString out = path("resized");
             QFile::remove(out);
             ASSERT_TRUE(ResizeImageHeight(path(source), out, c.height, c.width));
@@ -189,8 +190,8 @@ TEST_F(ImageTest, ResizeHeightFailsWithoutPictureOrSize)
         double width;
     };
     const Case cases[] = {
-        {"intel.tif", 10, 0}, {"windows.bmp", 10, 0}, {"wireless.bmp", 10, 0}, {"text.txt", 10, 0},
-        {"missing.png", 10, 0}, {"picture.png", 0, 0}, {"picture.png", -5, 0}, {"picture.png", 0.5, 0},
+        {"intel.tif", 10, 0},   {"windows.bmp", 10, 0}, {"wireless.bmp", 10, 0}, {"text.txt", 10, 0},
+        {"missing.png", 10, 0}, {"picture.png", 0, 0},  {"picture.png", -5, 0},  {"picture.png", 0.5, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.source) + " " + std::to_string(c.height));
@@ -212,8 +213,8 @@ TEST_F(ImageTest, ResizeScaleOnlyTellsWhetherTheSourceDecodes)
 TEST_F(ImageTest, ResizeInMemoryTakesNearestPixels)
 {
     // Every pixel different, so that any other sampling shows.
-    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_Indexed8,
-                                  QImage::Format_Mono}) {
+    for (QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_Indexed8, QImage::Format_Mono}) {
         SCOPED_TRACE(int(format));
         QImage source(7, 5, QImage::Format_RGB32);
         for (int y = 0; y < 5; ++y)

@@ -60,7 +60,11 @@ protected:
     {
         QList<QByteArray> lines{"%FDF-1.2", "1 0 obj", "<< /FDF << /Fields ["};
         lines += body;
-        lines << ">>" << "endobj" << "trailer" << "<< /Root 1 0 R >>" << "%%EOF";
+        lines << ">>"
+              << "endobj"
+              << "trailer"
+              << "<< /Root 1 0 R >>"
+              << "%%EOF";
         return lines.join(newline) + newline;
     }
     // The one view request made: PDF, stamp and FDF.
@@ -101,7 +105,8 @@ TEST_F(LaunchAcrobatTest, FdfNamesTheFormAndStampForThePdfView)
               "]/F (form_2.pdf)>>"}),
          {temp + "form_2.pdf", temp + "stamp_2.pdf"}},
         {"long line ends the reading",
-         fdf({kStampLine, QByteArray(10000, 'x'), kFormLine}), {fallback, temp + "stamp_123.pdf"}},
+         fdf({kStampLine, QByteArray(10000, 'x'), kFormLine}),
+         {fallback, temp + "stamp_123.pdf"}},
         {"longest line is read", fdf({QByteArray(9999, 'x'), kFormLine}), {temp + "form_456.pdf", QString()}},
         {"names beyond ASCII", fdf({"]/F (f\xc3\xb6rm.pdf)>>"}), {temp + QStringLiteral("f\u00f6rm.pdf"), QString()}},
     };
@@ -164,8 +169,10 @@ TEST_F(LaunchAcrobatTest, WithoutTheViewTheDesktopTakesTheFile)
         desktop.clear();
         for (int mode : {0, 1, 2, 3})
             LaunchAcrobat(path, mode, 0, nullptr, QStringLiteral("/forms/blank.pdf"));
-        const std::vector<std::pair<Action, QString>> expected{
-            {Action::Print, path}, {Action::Open, path}, {Action::Print, path}, {Action::Open, path}};
+        const std::vector<std::pair<Action, QString>> expected{{Action::Print, path},
+                                                               {Action::Open, path},
+                                                               {Action::Print, path},
+                                                               {Action::Open, path}};
         EXPECT_EQ(expected, desktop);
     }
     EXPECT_TRUE(calls->empty());

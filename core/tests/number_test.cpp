@@ -86,10 +86,12 @@ TEST(CNumber, ParseBoolIsTrueForNonZeroIntegers)
         QString text;
         bool expected;
     } table[] = {
-        {QStringLiteral("1"), true},     {QStringLiteral("2"), true},       {QStringLiteral("-1"), true},
-        {QStringLiteral("-3"), true},    {QStringLiteral(" 7 days"), true}, {QStringLiteral("0"), false},
-        {QStringLiteral(""), false},     {QString(), false},                {QStringLiteral("true"), false},
-        {QStringLiteral("yes"), false},  {QStringLiteral("0.9"), false},
+        {QStringLiteral("1"), true},       {QStringLiteral("2"), true},
+        {QStringLiteral("-1"), true},      {QStringLiteral("-3"), true},
+        {QStringLiteral(" 7 days"), true}, {QStringLiteral("0"), false},
+        {QStringLiteral(""), false},       {QString(), false},
+        {QStringLiteral("true"), false},   {QStringLiteral("yes"), false},
+        {QStringLiteral("0.9"), false},
     };
     for (const auto& c : table) {
         SCOPED_TRACE(c.text.toStdString());

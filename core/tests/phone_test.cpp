@@ -14,9 +14,9 @@ TEST(ToProperPhone, DisplayForm)
     const PhoneCase cases[] = {
         {"6135550199", "(613) 555-0199 "},
         {"6135550199123", "(613) 555-0199 123"},
-        {"(613) 555-0199", "(613) 555-0199"},     // already formatted
-        {"613-555-0199", "(613) -55-5-01 99"},    // cut at the fixed places
-        {"555019", "555019"},                     // too short
+        {"(613) 555-0199", "(613) 555-0199"},   // already formatted
+        {"613-555-0199", "(613) -55-5-01 99"},  // cut at the fixed places
+        {"555019", "555019"},                   // too short
         {"", ""},
     };
     for (const auto& c : cases)
@@ -31,7 +31,7 @@ TEST(FromProperPhone, BackToDigits)
         {"(613) 555-0199 123", "6135550199123"},
         {"1-613-555-0199", "6135550199"},
         {"555-0199", "5550199"},
-        {"23-45-6", "23-45-6"},                   // strips to 5 characters: as passed
+        {"23-45-6", "23-45-6"},  // strips to 5 characters: as passed
         {"1 (55) 123", "1 (55) 123"},
         {"", ""},
     };

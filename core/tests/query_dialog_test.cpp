@@ -136,7 +136,8 @@ TEST_F(QueryDialogTest, NoDialogWithoutTheSettingOrAParent)
 
     // Off the UI thread the statement runs without a window even with both.
     showWaitDialog(1);
-    std::thread worker([&] { session.PerformQuery(QStringLiteral("INSERT INTO wait_items (n) VALUES (4)"), &parent, 1); });
+    std::thread worker(
+        [&] { session.PerformQuery(QStringLiteral("INSERT INTO wait_items (n) VALUES (4)"), &parent, 1); });
     worker.join();
     EXPECT_EQ(4, count());
     EXPECT_TRUE(watcher.labels.isEmpty());

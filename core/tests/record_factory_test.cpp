@@ -17,7 +17,8 @@ class FACTORY_RECORD : public CFactoryItem {
 public:
     const ht::RecordColumns& Columns() const override
     {
-        static const ht::RecordColumns columns = ht::ColumnsOf<FACTORY_RECORD>().number("Level", &FACTORY_RECORD::level, 7);
+        static const ht::RecordColumns columns = ht::ColumnsOf<FACTORY_RECORD>().number("Level", &FACTORY_RECORD::level,
+                                                                                        7);
         return columns;
     }
     void SetRestrictions(std::map<QString, QString>& restrictionMap) override { restrictions = restrictionMap; }
@@ -87,7 +88,8 @@ TEST(RecordFactory, RuntimeClassesNameTheClassAndItsBase)
 TEST(RecordFactory, RegistrationLastsAsLongAsItsOwner)
 {
     const QString name = QStringLiteral("FACTORY_SCOPED");
-    const ht::RecordClass scoped{"FACTORY_SCOPED", CDBItem::GetThisClass(), [] { return static_cast<CDBItem*>(new FACTORY_RECORD); }};
+    const ht::RecordClass scoped{"FACTORY_SCOPED", CDBItem::GetThisClass(),
+                                 [] { return static_cast<CDBItem*>(new FACTORY_RECORD); }};
     {
         ht::RecordRegistration registration(&scoped);
         EXPECT_TRUE(ht::RecordFactory::isRegistered(name));

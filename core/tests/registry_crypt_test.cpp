@@ -33,8 +33,8 @@ TEST_F(RegistryCryptTest, ValuesReadBackAsWritten)
     const QString values[] = {
         QString(),
         QStringLiteral("secret"),
-        QStringLiteral("12345678"),              // a multiple of the old block size
-        QString(255, QLatin1Char('x')),          // the longest value
+        QStringLiteral("12345678"),                          // a multiple of the old block size
+        QString(255, QLatin1Char('x')),                      // the longest value
         QStringLiteral("p\u00e4ssw\u00f6rd \u20ac \u6f22"),  // beyond any 8-bit code page
         QStringLiteral("with ' \" \\ and\nnewline"),
     };

@@ -123,10 +123,12 @@ TEST_F(ReportProblemTest, MissingModuleOrExportShowsOneMessage)
         QStringList reportTexts;
     };
     const Case cases[] = {
-        {"ht_no_such_module", {noModuleText(QStringLiteral("SubmitTicket2"))},
+        {"ht_no_such_module",
+         {noModuleText(QStringLiteral("SubmitTicket2"))},
          {noModuleText(QStringLiteral("ReportProblem2"))}},
         // A module that has neither export.
-        {"ht_test_plugin", {noFunctionText(QStringLiteral("SubmitTicket2"))},
+        {"ht_test_plugin",
+         {noFunctionText(QStringLiteral("SubmitTicket2"))},
          {noFunctionText(QStringLiteral("ReportProblem2"))}},
     };
     for (const Case& c : cases) {
@@ -141,6 +143,5 @@ TEST_F(ReportProblemTest, MissingModuleOrExportShowsOneMessage)
     }
     EXPECT_TRUE(calls->empty());
 }
-
 
 }  // namespace

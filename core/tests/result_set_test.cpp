@@ -255,7 +255,11 @@ TEST(ResultSetTest, TextIsDecodedFromUtf8OrTakenByteByByte)
         QString text;
     } cases[] = {
         {"plain ASCII", "Unit 4B", QStringLiteral("Unit 4B")},
-        {"accented letters", "Montr\xC3\xA9" "al, Qu\xC3\xA9" "bec", QStringLiteral("Montréal, Québec")},
+        {"accented letters",
+         "Montr\xC3\xA9"
+         "al, Qu\xC3\xA9"
+         "bec",
+         QStringLiteral("Montréal, Québec")},
         {"beyond the basic plane", "rent \xF0\x9F\x8F\xA0", QStringLiteral("rent \U0001F3E0")},
         {"text stops at a zero byte", QByteArray("abc\0def", 7), QStringLiteral("abc")},
         {"byte order mark kept", "\xEF\xBB\xBFx", QStringLiteral("\uFEFFx")},
@@ -267,7 +271,10 @@ TEST(ResultSetTest, TextIsDecodedFromUtf8OrTakenByteByByte)
          QString::fromLatin1(QByteArray("\x89PNG\0\0\x1A", 7))},
         {"ASCII of exactly eight bytes", "Rue Main", QStringLiteral("Rue Main")},
         {"accent in the last of ten bytes", "Unit 12 \xC3\xA9", QStringLiteral("Unit 12 é")},
-        {"accent in the first of ten bytes", "\xC3\x89" "cole 12 ", QStringLiteral("École 12 ")},
+        {"accent in the first of ten bytes",
+         "\xC3\x89"
+         "cole 12 ",
+         QStringLiteral("École 12 ")},
         {"zero byte after nine ASCII bytes", QByteArray("Apartment\0\xFF", 11), QStringLiteral("Apartment")},
         {"zero byte first", QByteArray("\0abc", 4), QString()},
         {"Latin-1 byte in the last of seventeen", "seventeen bytes \xE9", QStringLiteral("seventeen bytes é")},
@@ -315,9 +322,9 @@ TEST(ResultSetTest, ValuesOutliveTheirRowAndSet)
 
 TEST(ResultSetTest, ValuesConvertToNumbers)
 {
-    const CRow row = makeRow({QByteArray("42"), QByteArray("-7"), QByteArray("1234.5"), QByteArray("1"),
-                              QByteArray("0")},
-                             columnsOf({"i", "neg", "d", "yes", "no"}));
+    const CRow row =
+        makeRow({QByteArray("42"), QByteArray("-7"), QByteArray("1234.5"), QByteArray("1"), QByteArray("0")},
+                columnsOf({"i", "neg", "d", "yes", "no"}));
     EXPECT_EQ(row("i").intVal(), 42);
     EXPECT_EQ(row("neg").longVal(), -7);
     EXPECT_DOUBLE_EQ(row("d").doubleVal(), 1234.5);
@@ -353,7 +360,9 @@ TEST(ResultSetTest, LargeSetsKeepEveryValueAndOutliveTheSet)
     std::vector<std::vector<Field>> rows;
     for (int i = 0; i < 3000; ++i)
         rows.push_back({QByteArray::number(i), i % 5 == 0 ? Field() : Field(QByteArray(i % 23, 'a' + i % 26)),
-                        i % 1000 == 7 ? Field(QByteArray(70000, 'z')) : Field(QByteArray("Montr\xC3\xA9" "al"))});
+                        i % 1000 == 7 ? Field(QByteArray(70000, 'z'))
+                                      : Field(QByteArray("Montr\xC3\xA9"
+                                                         "al"))});
     std::vector<CRow> kept;
     {
         CResultSet set = makeSet({"n", "text", "city"}, rows);

@@ -101,8 +101,8 @@ QStringList layout(const ht::RibbonBar& bar)
             QStringList elements;
             for (int e = 0; e < panel->count(); ++e)
                 elements << describe(panel->element(e));
-            lines << category->name() + QLatin1Char('/') + panel->name() + QStringLiteral(": ") +
-                         elements.join(QLatin1Char(' '));
+            lines << category->name() + QLatin1Char('/') + panel->name() + QStringLiteral(": ")
+                    + elements.join(QLatin1Char(' '));
         }
     }
     return lines;
@@ -126,11 +126,14 @@ TEST(RibbonBuildingTest, EntriesLandInOrderOfTheirKeys)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(c.position, AddFindMenuItem(&bar, entry(QStringLiteral("Tenants"), QStringLiteral("Files"),
-                                                          QString::fromLatin1(c.label), c.id, c.order),
-                                              &commands));
+        EXPECT_EQ(c.position,
+                  AddFindMenuItem(&bar,
+                                  entry(QStringLiteral("Tenants"), QStringLiteral("Files"),
+                                        QString::fromLatin1(c.label), c.id, c.order),
+                                  &commands));
     }
-    EXPECT_EQ(QStringList{QStringLiteral("Tenants/Files: B#302@10 D#304@10 A#301@20 F#306@50 C#303@99 E#305@4294967295")},
+    EXPECT_EQ(QStringList{QStringLiteral(
+                  "Tenants/Files: B#302@10 D#304@10 A#301@20 F#306@50 C#303@99 E#305@4294967295")},
               layout(bar));
     EXPECT_EQ(6u, commands.size());
 }
@@ -139,13 +142,19 @@ TEST(RibbonBuildingTest, EntriesFindOrMakeTheirCategoriesAndPanels)
 {
     ht::RibbonBar bar;
     CommandMap commands;
-    AddFindMenuItem(&bar, entry(QStringLiteral("Home"), QStringLiteral("People"), QStringLiteral("Tenants"), 301), &commands);
-    AddFindMenuItem(&bar, entry(QStringLiteral("Setup"), QStringLiteral("Units"), QStringLiteral("Features"), 302), &commands);
-    AddFindMenuItem(&bar, entry(QStringLiteral("Home"), QStringLiteral("Money"), QStringLiteral("Rent"), 303), &commands);
+    AddFindMenuItem(&bar, entry(QStringLiteral("Home"), QStringLiteral("People"), QStringLiteral("Tenants"), 301),
+                    &commands);
+    AddFindMenuItem(&bar, entry(QStringLiteral("Setup"), QStringLiteral("Units"), QStringLiteral("Features"), 302),
+                    &commands);
+    AddFindMenuItem(&bar, entry(QStringLiteral("Home"), QStringLiteral("Money"), QStringLiteral("Rent"), 303),
+                    &commands);
     // Names compare exactly: another case is another category and panel.
-    AddFindMenuItem(&bar, entry(QStringLiteral("setup"), QStringLiteral("units"), QStringLiteral("Parking"), 304), &commands);
-    AddFindMenuItem(&bar, entry(QStringLiteral("Home"), QStringLiteral("People"), QStringLiteral("Owners"), 305), &commands);
-    AddFindMenuItem(&bar, entry(QStringLiteral("Setup"), QStringLiteral("units"), QStringLiteral("Lockers"), 306), &commands);
+    AddFindMenuItem(&bar, entry(QStringLiteral("setup"), QStringLiteral("units"), QStringLiteral("Parking"), 304),
+                    &commands);
+    AddFindMenuItem(&bar, entry(QStringLiteral("Home"), QStringLiteral("People"), QStringLiteral("Owners"), 305),
+                    &commands);
+    AddFindMenuItem(&bar, entry(QStringLiteral("Setup"), QStringLiteral("units"), QStringLiteral("Lockers"), 306),
+                    &commands);
 
     EXPECT_EQ((QStringList{
                   QStringLiteral("Home/People: Tenants#301@99 Owners#305@99"),
@@ -171,12 +180,16 @@ TEST(RibbonBuildingTest, EntryLabelledLikeACategoryIsLeftOut)
 {
     ht::RibbonBar bar;
     CommandMap commands;
-    AddFindMenuItem(&bar, entry(QStringLiteral("Home"), QStringLiteral("People"), QStringLiteral("Tenants"), 301), &commands);
-    AddFindMenuItem(&bar, entry(QStringLiteral("Help"), QStringLiteral("Support"), QStringLiteral("About"), 302), &commands);
+    AddFindMenuItem(&bar, entry(QStringLiteral("Home"), QStringLiteral("People"), QStringLiteral("Tenants"), 301),
+                    &commands);
+    AddFindMenuItem(&bar, entry(QStringLiteral("Help"), QStringLiteral("Support"), QStringLiteral("About"), 302),
+                    &commands);
     const QStringList before = layout(bar);
 
-    EXPECT_EQ(1, AddFindMenuItem(&bar, entry(QStringLiteral("Home"), QStringLiteral("People"), QStringLiteral("Help"), 303),
-                                 &commands));
+    EXPECT_EQ(1,
+              AddFindMenuItem(&bar,
+                              entry(QStringLiteral("Home"), QStringLiteral("People"), QStringLiteral("Help"), 303),
+                              &commands));
     EXPECT_EQ(before, layout(bar));
     EXPECT_EQ(0u, commands.count(303));
     EXPECT_EQ(nullptr, bar.findByCommand(303));
@@ -200,7 +213,8 @@ TEST(RibbonBuildingTest, CommandMapHoldsACopyOfEachEntry)
     AddFindMenuItem(&bar, other, &commands);
     EXPECT_EQ(QStringLiteral("Other"), commands.at(full.command_id).label);
     // Without a command map the button is still made.
-    AddFindMenuItem(&bar, entry(QStringLiteral("Home"), QStringLiteral("Other"), QStringLiteral("Third"), 777), nullptr);
+    AddFindMenuItem(&bar, entry(QStringLiteral("Home"), QStringLiteral("Other"), QStringLiteral("Third"), 777),
+                    nullptr);
     EXPECT_NE(nullptr, bar.findByCommand(777));
 }
 
@@ -325,8 +339,8 @@ TEST(RibbonBuildingTest, SmallIconButtonScalesWithTheRibbon)
         double scale;
         int side;
     };
-    for (const Case& c : {Case{false, 1.5, 16}, Case{true, 1.0, 16}, Case{true, 1.5, 24}, Case{true, 1.25, 20},
-                          Case{true, 2.0, 32}}) {
+    for (const Case& c :
+         {Case{false, 1.5, 16}, Case{true, 1.0, 16}, Case{true, 1.5, 24}, Case{true, 1.25, 20}, Case{true, 2.0, 32}}) {
         SCOPED_TRACE(c.scale);
         bar.setImageScaling(c.enabled, c.scale);
         EXPECT_EQ(QSize(c.side, c.side), button->imageSize(small));
@@ -347,7 +361,8 @@ TEST(RibbonBuildingTest, PickedCommandsReachTheHost)
     std::vector<int> picked;
     QObject::connect(&bar, &ht::RibbonBar::commandTriggered, [&](int id) { picked.push_back(id); });
     AddFindMenuItem(&bar, entry(QStringLiteral("Home"), QStringLiteral("P"), QStringLiteral("Plain"), 301), &commands);
-    AddFindMenuItem(&bar, subEntry(QStringLiteral("P"), QStringLiteral("Sub"), 302, 1, QStringLiteral("Drop"), 5), &commands);
+    AddFindMenuItem(&bar, subEntry(QStringLiteral("P"), QStringLiteral("Sub"), 302, 1, QStringLiteral("Drop"), 5),
+                    &commands);
 
     bar.findByCommand(301)->click();
     ht::RibbonButton* parent = bar.findByCommand(302)->parentButton();
@@ -405,13 +420,11 @@ TEST(ClassicMenuTest, SubmenusKeepTheOrderOfTheirKeys)
         bool exists;
     };
     const Case cases[] = {
-        {"Edit", 99, 1, true},    // present: its position, nothing added
-        {"About", 0, 4, true},    // any item's text counts
-        {"Start", 5, 0, false},
-        {"View", 30, 2, false},   // before the separator that precedes Tools
-        {"Window", 40, 5, false}, // equal key: after Tools and About, before the trailing separators
-        {"Help", 99, 5, false},
-        {"Last", -1, 5, false},   // unsigned: greater than every key
+        {"Edit", 99, 1, true},                             // present: its position, nothing added
+        {"About", 0, 4, true},                             // any item's text counts
+        {"Start", 5, 0, false},   {"View", 30, 2, false},  // before the separator that precedes Tools
+        {"Window", 40, 5, false},  // equal key: after Tools and About, before the trailing separators
+        {"Help", 99, 5, false},   {"Last", -1, 5, false},  // unsigned: greater than every key
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

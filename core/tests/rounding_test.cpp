@@ -143,21 +143,16 @@ TEST(GetAmount, IncreasesDecreasesAndRounds)
         double decrease, expected;
     };
     const Case cases[] = {
-        {1000, 0, 2.5, 1, 0, 2, 0, 1025},
-        {1000, 1, 30, 5, 2, 1, 10, 1020},
-        {1000, 0, 2.5, 1, 0, 0, 10, 923},   // 1025 less 10 %: 922.5, to the nearest dollar
-        {1000, 0, 2.5, 0.01, 0, 0, 10, 922.5},
-        {1000, 2, 15, 5, 1, 1, 0, 1015},            // any kind but 0 is an amount
-        {1000, 0, 1.7, 5, 1, 7, 0, 1015},           // 1017 down to 1015; decrease kind 7 ignored
-        {1000, 0, 1.7, 5, 2, 7, 50, 1020},
-        {850, 0, 0, 0, 0, 1, 25.5, 824.5},
+        {1000, 0, 2.5, 1, 0, 2, 0, 1025},      {1000, 1, 30, 5, 2, 1, 10, 1020},
+        {1000, 0, 2.5, 1, 0, 0, 10, 923},  // 1025 less 10 %: 922.5, to the nearest dollar
+        {1000, 0, 2.5, 0.01, 0, 0, 10, 922.5}, {1000, 2, 15, 5, 1, 1, 0, 1015},  // any kind but 0 is an amount
+        {1000, 0, 1.7, 5, 1, 7, 0, 1015},  // 1017 down to 1015; decrease kind 7 ignored
+        {1000, 0, 1.7, 5, 2, 7, 50, 1020},     {850, 0, 0, 0, 0, 1, 25.5, 824.5},
     };
     for (const auto& c : cases)
-        EXPECT_NEAR(GetAmount(c.oldAmount, c.increaseKind, c.increase, c.step, c.direction, c.decreaseKind,
-                              c.decrease),
+        EXPECT_NEAR(GetAmount(c.oldAmount, c.increaseKind, c.increase, c.step, c.direction, c.decreaseKind, c.decrease),
                     c.expected, 1e-9)
-            << c.oldAmount << ' ' << c.increaseKind << ' ' << c.increase << ' ' << c.decreaseKind << ' '
-            << c.decrease;
+            << c.oldAmount << ' ' << c.increaseKind << ' ' << c.increase << ' ' << c.decreaseKind << ' ' << c.decrease;
 }
 
 // Every cent from 0.00 to 2000.00, both signs, every direction, the usual steps.
@@ -174,11 +169,11 @@ TEST(Cround, EveryCentAmountAgreesWithDecimalArithmetic)
                 const double expected = amounts(roundUnits(cents, step, direction));
                 const double actual = cround(amounts(cents), stepValue, short(direction));
                 if (actual != expected && wrong++ == 0)
-                    first = unitsText(cents, 2) + " gave " + shortest(actual) + ", not " +
-                            unitsText(roundUnits(cents, step, direction), 2);
+                    first = unitsText(cents, 2) + " gave " + shortest(actual) + ", not "
+                        + unitsText(roundUnits(cents, step, direction), 2);
             }
-            EXPECT_EQ(wrong, 0) << "step " << unitsText(step, 2) << ' ' << directionName(direction) << ", first: "
-                                << first;
+            EXPECT_EQ(wrong, 0) << "step " << unitsText(step, 2) << ' ' << directionName(direction)
+                                << ", first: " << first;
         }
     }
 }
@@ -198,11 +193,11 @@ TEST(Cround, EveryMillAmountAgreesWithDecimalArithmetic)
                 const double expected = amounts(roundUnits(mills, step, direction));
                 const double actual = cround(amounts(mills), stepValue, short(direction));
                 if (actual != expected && wrong++ == 0)
-                    first = unitsText(mills, 3) + " gave " + shortest(actual) + ", not " +
-                            unitsText(roundUnits(mills, step, direction), 3);
+                    first = unitsText(mills, 3) + " gave " + shortest(actual) + ", not "
+                        + unitsText(roundUnits(mills, step, direction), 3);
             }
-            EXPECT_EQ(wrong, 0) << "step " << unitsText(step, 3) << ' ' << directionName(direction) << ", first: "
-                                << first;
+            EXPECT_EQ(wrong, 0) << "step " << unitsText(step, 3) << ' ' << directionName(direction)
+                                << ", first: " << first;
         }
     }
 }
@@ -236,17 +231,16 @@ TEST(GetAmount, AgreesWithDecimalArithmetic)
                         else if (decrease.kind == 1)
                             units -= decrease.hundredths * centUnits;
                         const double expected = unitsValue(roundUnits(units, step * centUnits, direction), places);
-                        const double actual =
-                            GetAmount(amounts(cents), increase.kind, amounts(increase.hundredths), amounts(step),
-                                      direction, decrease.kind, amounts(decrease.hundredths));
+                        const double actual = GetAmount(amounts(cents), increase.kind, amounts(increase.hundredths),
+                                                        amounts(step), direction, decrease.kind,
+                                                        amounts(decrease.hundredths));
                         if (actual != expected && wrong++ == 0)
-                            first = unitsText(cents, 2) + " gave " + shortest(actual) + ", not " +
-                                    unitsText(roundUnits(units, step * centUnits, direction), places);
+                            first = unitsText(cents, 2) + " gave " + shortest(actual) + ", not "
+                                + unitsText(roundUnits(units, step * centUnits, direction), places);
                     }
                     EXPECT_EQ(wrong, 0) << "increase " << increase.kind << '/' << increase.hundredths << " decrease "
-                                        << decrease.kind << '/' << decrease.hundredths << " step "
-                                        << unitsText(step, 2) << ' ' << directionName(direction)
-                                        << ", first: " << first;
+                                        << decrease.kind << '/' << decrease.hundredths << " step " << unitsText(step, 2)
+                                        << ' ' << directionName(direction) << ", first: " << first;
                 }
             }
         }

@@ -50,7 +50,10 @@ TEST(SqlValues, TextsBecomeCompleteLiterals)
 // Fragments come from the value helpers and from literals of the program's
 // own, never from text made at run time.
 template <class T>
-concept TrustedFrom = requires(T&& t) { ht::trustedSql(std::forward<T>(t)); };
+concept TrustedFrom = requires(T&& t)
+{
+    ht::trustedSql(std::forward<T>(t));
+};
 static_assert(TrustedFrom<const char (&)[6]>);
 static_assert(!TrustedFrom<char (&)[6]>);
 static_assert(!TrustedFrom<const char*>);
@@ -62,8 +65,8 @@ static_assert(std::is_convertible_v<ht::SqlFragment, QString>);
 
 TEST(SqlValues, FragmentsJoinAndReadAsText)
 {
-    const ht::SqlFragment condition = ht::trustedSql("Name = ") + ht::sqlText(QStringLiteral("O'Brien")) +
-                                      ht::trustedSql(" AND Units = ") + ht::sqlNumber(-3);
+    const ht::SqlFragment condition = ht::trustedSql("Name = ") + ht::sqlText(QStringLiteral("O'Brien"))
+        + ht::trustedSql(" AND Units = ") + ht::sqlNumber(-3);
     EXPECT_EQ(QStringLiteral("Name = 'O\\'Brien' AND Units = -3"), condition);
     EXPECT_EQ(condition, ht::trustedSql("Name = 'O\\'Brien' AND Units = -3"));
 
@@ -131,27 +134,30 @@ class SqlValuesRoundTrip : public SessionTest {};
 TEST_F(SqlValuesRoundTrip, ServerReadsTheValuesBack)
 {
     const QString texts[] = {
-        QStringLiteral("O'Brien"), QStringLiteral("back\\slash\\"), QStringLiteral("\"quoted\""),
-        QStringLiteral("'; DROP TABLE options; -- "), QStringLiteral("Élise d'Été"), QStringLiteral("😀 emoji"),
+        QStringLiteral("O'Brien"),      QStringLiteral("back\\slash\\"),
+        QStringLiteral("\"quoted\""),   QStringLiteral("'; DROP TABLE options; -- "),
+        QStringLiteral("Élise d'Été"),  QStringLiteral("😀 emoji"),
         QStringLiteral("%_ wildcards"), QString(QChar(0)) + QStringLiteral("nul"),
     };
     for (const QString& t : texts) {
         for (const QString& literal : {ht::sqlText(t), ht::sqlLiteral(t)}) {
-            CResultSet r = session.MakeResultSet(QStringLiteral("SELECT HEX(CONVERT(") + literal +
-                                                 QStringLiteral(" USING utf8mb4)) AS h"));
+            CResultSet r = session.MakeResultSet(QStringLiteral("SELECT HEX(CONVERT(") + literal
+                                                 + QStringLiteral(" USING utf8mb4)) AS h"));
             ASSERT_FALSE(r.IsEmptyResult()) << literal.toStdString();
-            EXPECT_EQ(QString::fromLatin1(t.toUtf8().toHex().toUpper()), r.GetNextRow()(0).str()) << literal.toStdString();
+            EXPECT_EQ(QString::fromLatin1(t.toUtf8().toHex().toUpper()), r.GetNextRow()(0).str())
+                << literal.toStdString();
         }
     }
     const QByteArray bytes("\x00\x01\x7f\x80\xfe\xff'\\", 8);
-    CResultSet r = session.MakeResultSet(QStringLiteral("SELECT HEX(") + ht::sqlBinary(bytes) + QStringLiteral(") AS h"));
+    CResultSet r =
+        session.MakeResultSet(QStringLiteral("SELECT HEX(") + ht::sqlBinary(bytes) + QStringLiteral(") AS h"));
     EXPECT_EQ(QString::fromLatin1(bytes.toHex().toUpper()), r.GetNextRow()(0).str());
 
     // A pattern built from an escaped text matches that text only.
     const QString pattern = ht::sqlText(ht::likeEscaped(QStringLiteral("5%_a\\")) + QStringLiteral("%"));
-    CResultSet like = session.MakeResultSet(QStringLiteral("SELECT '5%_a\\\\x' LIKE ") + pattern +
-                                            QStringLiteral(" AS a, '5xya\\\\x' LIKE ") + pattern +
-                                            QStringLiteral(" AS b, '5%_ax' LIKE ") + pattern + QStringLiteral(" AS c"));
+    CResultSet like = session.MakeResultSet(
+        QStringLiteral("SELECT '5%_a\\\\x' LIKE ") + pattern + QStringLiteral(" AS a, '5xya\\\\x' LIKE ") + pattern
+        + QStringLiteral(" AS b, '5%_ax' LIKE ") + pattern + QStringLiteral(" AS c"));
     CRow row = like.GetNextRow();
     EXPECT_EQ(1, row("a").intVal());
     EXPECT_EQ(0, row("b").intVal());

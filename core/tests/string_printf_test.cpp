@@ -236,12 +236,14 @@ TEST(StringPrintf, Texts)
 {
     runTable({
         {"%s|%S|%ls|%ws|%d", {"a", QStringLiteral("b"), QStringLiteral("c"), "d", "e"}, "a|b|c|d|e"},
-        {"%10s|%-10s|%.1s", {static_cast<const char*>(nullptr), CPrintfArg(nullText(), KEEP_ARGUMENT), static_cast<const char*>(nullptr)},
+        {"%10s|%-10s|%.1s",
+         {static_cast<const char*>(nullptr), CPrintfArg(nullText(), KEEP_ARGUMENT), static_cast<const char*>(nullptr)},
          "NULL|NULL|NULL"},
         {"[%s]", {QString()}, "[]"},
         {"%s", {"\u00e9t\u00e9"}, "\u00e9t\u00e9"},
         // Widths and precisions count UTF-16 characters.
-        {"%3s|%-3s|", {QStringLiteral("\u00e9"), QStringLiteral("\u00e9"), QStringLiteral("\u00e9")},
+        {"%3s|%-3s|",
+         {QStringLiteral("\u00e9"), QStringLiteral("\u00e9"), QStringLiteral("\u00e9")},
          "  \u00e9|\u00e9  |"},
         {"%4s", {"\U0001F600"}, "  \U0001F600"},
         {"%.3s|%5.2s|%.0s|%.s|", {"abcdef", QStringLiteral("abcdef"), "abc", "abc"}, "abc|   ab|||"},
@@ -274,8 +276,7 @@ TEST(StringPrintf, FrontFunctionsTakePlainValues)
     EXPECT_TRUE(out.isEmpty());
 
     const QString name = QStringLiteral("O'Neil");
-    EXPECT_EQ(StringPrintf(out, "%d %u %s %c %.1f %s %d %s %s", 1, 2u, "x", L'y', 0.5f, name, 3LL, long(4), 'z'),
-              26u);
+    EXPECT_EQ(StringPrintf(out, "%d %u %s %c %.1f %s %d %s %s", 1, 2u, "x", L'y', 0.5f, name, 3LL, long(4), 'z'), 26u);
     EXPECT_EQ(out, "1 2 x y 0.5 O'Neil 3 4 122");
 
     EXPECT_EQ(StringPrintf(out, "%s|%c", true, 'q'), 3u);

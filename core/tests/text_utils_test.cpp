@@ -51,11 +51,8 @@ TEST(Replacein, EveryOccurrenceOnce)
         const char* expected;
     };
     const Case cases[] = {
-        {"a-b-c", "-", "+", "a+b+c"},
-        {"ab ab", "ab", "abab", "abab abab"},   // inserted text is not searched again
-        {"aaa", "a", "aa", "aaaaaa"},
-        {"unchanged", "", "x", "unchanged"},
-        {"remove me", " me", "", "remove"},
+        {"a-b-c", "-", "+", "a+b+c"}, {"ab ab", "ab", "abab", "abab abab"},  // inserted text is not searched again
+        {"aaa", "a", "aa", "aaaaaa"}, {"unchanged", "", "x", "unchanged"},  {"remove me", " me", "", "remove"},
         {"x", "xyz", "q", "x"},
     };
     for (const auto& c : cases) {

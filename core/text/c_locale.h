@@ -7,8 +7,7 @@
 namespace ht {
 
 // snprintf as in the "C" locale.
-int cLocaleSnprintf(char* buffer, std::size_t size, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+int cLocaleSnprintf(char* buffer, std::size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 // strtod as in the "C" locale.
 double cLocaleStrtod(const char* text, char** end);

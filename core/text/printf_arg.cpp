@@ -183,16 +183,11 @@ char conversionFor(CPrintfArg::Kind kind, QChar written)
 {
     const char c = written.toLatin1();
     switch (kind) {
-    case CPrintfArg::Int:
-        return oneOf(c, "dcxXu") ? c : 'd';
-    case CPrintfArg::UInt:
-        return oneOf(c, "dcxXu") ? c : 'u';
-    case CPrintfArg::Double:
-        return oneOf(c, "feg") ? c : 'f';
-    case CPrintfArg::Char:
-        return oneOf(c, "cdu") ? c : 'c';
-    default:
-        return 's';
+    case CPrintfArg::Int: return oneOf(c, "dcxXu") ? c : 'd';
+    case CPrintfArg::UInt: return oneOf(c, "dcxXu") ? c : 'u';
+    case CPrintfArg::Double: return oneOf(c, "feg") ? c : 'f';
+    case CPrintfArg::Char: return oneOf(c, "cdu") ? c : 'c';
+    default: return 's';
     }
 }
 
@@ -203,7 +198,10 @@ CPrintfArg::CPrintfArg(long v) : m_kind(Int) { m_value.i32 = std::int32_t(v); }
 CPrintfArg::CPrintfArg(long long v) : m_kind(Int64) { m_value.i64 = v; }
 CPrintfArg::CPrintfArg(unsigned int v) : m_kind(UInt) { m_value.u32 = v; }
 CPrintfArg::CPrintfArg(unsigned long v) : m_kind(UInt) { m_value.u32 = std::uint32_t(v); }
-CPrintfArg::CPrintfArg(const void* v) : m_kind(UInt) { m_value.u32 = std::uint32_t(reinterpret_cast<std::uintptr_t>(v)); }
+CPrintfArg::CPrintfArg(const void* v) : m_kind(UInt)
+{
+    m_value.u32 = std::uint32_t(reinterpret_cast<std::uintptr_t>(v));
+}
 CPrintfArg::CPrintfArg(float v) : m_kind(Double) { m_value.d = v; }
 CPrintfArg::CPrintfArg(double v) : m_kind(Double) { m_value.d = v; }
 CPrintfArg::CPrintfArg(QChar v) : m_kind(Char) { m_value.ch = v.unicode(); }
@@ -263,8 +261,7 @@ QString CPrintfArg::Out(const QString& spec) const
             return formatNumber(d, 'd', int(std::int32_t(bits)));
         return formatNumber(d, conversion, unsigned(bits));
     }
-    case Double:
-        return formatNumber(d, conversion, m_value.d);
+    case Double: return formatNumber(d, conversion, m_value.d);
     case Char:
         if (conversion == 'c')
             return formatChar(d, m_value.ch);
@@ -275,14 +272,12 @@ QString CPrintfArg::Out(const QString& spec) const
         if (!m_value.ptr)
             return QStringLiteral("NULL");
         return formatText(d, QString::fromUtf8(static_cast<const char*>(m_value.ptr)));
-    case Text:
-        return formatText(d, m_text);
+    case Text: return formatText(d, m_text);
     case OwnedText:
         if (!m_value.ptr)
             return QStringLiteral("NULL");
         return formatText(d, *static_cast<const QString*>(m_value.ptr));
-    case Int64:
-        break;
+    case Int64: break;
     }
     return QString();
 }

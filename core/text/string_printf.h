@@ -14,14 +14,14 @@ enum DELETE_MODE { DELETE_ARGUMENT = 0, KEEP_ARGUMENT = 1 };
 class CPrintfArg {
 public:
     enum Kind {
-        Int = 0,       // d c x X u, else d
-        Int64 = 1,     // always an unsigned 64-bit decimal
-        UInt = 2,      // d c x X u, else u
-        Double = 3,    // f e g, else f
-        Char = 4,      // c d u, else c
-        Utf8Text = 5,  // const char*: null prints "NULL"
-        Text = 10,     // QString
-        OwnedText = 11 // QString* owned by the argument with DELETE_ARGUMENT
+        Int = 0,        // d c x X u, else d
+        Int64 = 1,      // always an unsigned 64-bit decimal
+        UInt = 2,       // d c x X u, else u
+        Double = 3,     // f e g, else f
+        Char = 4,       // c d u, else c
+        Utf8Text = 5,   // const char*: null prints "NULL"
+        Text = 10,      // QString
+        OwnedText = 11  // QString* owned by the argument with DELETE_ARGUMENT
     };
 
     CPrintfArg(int v);
@@ -77,11 +77,7 @@ namespace ht::detail {
 // copied; any other value becomes a temporary that lives through the call.
 inline const CPrintfArg& asPrintfArg(const CPrintfArg& a) { return a; }
 template <class T>
-    requires(!std::is_base_of_v<CPrintfArg, T>)
-CPrintfArg asPrintfArg(const T& a)
-{
-    return CPrintfArg(a);
-}
+requires(!std::is_base_of_v<CPrintfArg, T>) CPrintfArg asPrintfArg(const T& a) { return CPrintfArg(a); }
 
 template <class... P>
 unsigned int formatArgs(QString& out, const QString& fmt, const P&... p)

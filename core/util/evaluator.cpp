@@ -16,10 +16,9 @@ struct Operator {
 
 // Looked up in this order; the first text that matches wins.
 constexpr Operator kOperators[] = {
-    {u'+', u"+", 2},      {u'-', u"-", 3},       {u'*', u"*", 4},       {u'/', u"/", 5},
-    {u'\\', u"\\", 5},    {u'^', u"^", 6},       {u'(', u"(", 0},       {u')', u")", 99},
-    {u'S', u"SIN(", 0},   {u'C', u"COS(", 0},    {u'A', u"ABS(", 0},    {u'L', u"LN(", 0},
-    {u'E', u"EXP(", 0},   {u't', u"ATAN(", 0},   {u's', u"SQRT(", 0},
+    {u'+', u"+", 2},    {u'-', u"-", 3},   {u'*', u"*", 4},    {u'/', u"/", 5},     {u'\\', u"\\", 5},
+    {u'^', u"^", 6},    {u'(', u"(", 0},   {u')', u")", 99},   {u'S', u"SIN(", 0},  {u'C', u"COS(", 0},
+    {u'A', u"ABS(", 0}, {u'L', u"LN(", 0}, {u'E', u"EXP(", 0}, {u't', u"ATAN(", 0}, {u's', u"SQRT(", 0},
 };
 
 constexpr double kPi = 3.141592653589793;

@@ -232,8 +232,8 @@ std::optional<Decimal> rounded(const Decimal& value, const Decimal& step, short 
 
 }  // namespace
 
-double GetAmount(double oldAmount, short increaseKind, double increase, double step, int direction,
-                 short decreaseKind, double decrease)
+double GetAmount(double oldAmount, short increaseKind, double increase, double step, int direction, short decreaseKind,
+                 double decrease)
 {
     const auto binary = [&] {
         const double base = increaseKind == 0 ? oldAmount * (1.0 + increase / 100.0) : oldAmount + increase;

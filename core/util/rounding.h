@@ -6,8 +6,8 @@
 // decreaseKind 1: an amount; any other decreaseKind: no decrease. The amounts
 // are taken as decimals (see cround) and computed exactly; the result is
 // rounded with cround(value, step, direction).
-double GetAmount(double oldAmount, short increaseKind, double increase, double step, int direction,
-                 short decreaseKind, double decrease);
+double GetAmount(double oldAmount, short increaseKind, double increase, double step, int direction, short decreaseKind,
+                 double decrease);
 
 // Rounds to a multiple of `step`: direction 1 down, 2 up, anything else to the
 // nearest (halfway goes up). A step of 0 changes nothing, and a value within

@@ -50,14 +50,15 @@ QString writtenTable(const QString& statement)
 {
     static const QRegularExpression insert =
         pattern(QStringLiteral(R"((?:INSERT|REPLACE)\s+(?:(?:LOW_PRIORITY|DELAYED|HIGH_PRIORITY|IGNORE)\s+)*)"
-                               R"((?:INTO\s+)?)") +
-                kName);
-    static const QRegularExpression update = pattern(QStringLiteral(R"(UPDATE\s+(?:(?:LOW_PRIORITY|IGNORE)\s+)*)") +
-                                                     kName + QStringLiteral(R"(\s+(?:(?:AS\s+)?\w+\s+)?SET\b)"));
-    static const QRegularExpression remove(
-        QStringLiteral(R"(^DELETE\s+(?:(?:LOW_PRIORITY|QUICK|IGNORE)\s+)*FROM\s+)") + kName +
-            QStringLiteral(R"((?:\s+(?:WHERE|ORDER|LIMIT|RETURNING)\b.*|\s*)$)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+                               R"((?:INTO\s+)?)")
+                + kName);
+    static const QRegularExpression update = pattern(QStringLiteral(R"(UPDATE\s+(?:(?:LOW_PRIORITY|IGNORE)\s+)*)")
+                                                     + kName + QStringLiteral(R"(\s+(?:(?:AS\s+)?\w+\s+)?SET\b)"));
+    static const QRegularExpression remove(QStringLiteral(R"(^DELETE\s+(?:(?:LOW_PRIORITY|QUICK|IGNORE)\s+)*FROM\s+)")
+                                               + kName
+                                               + QStringLiteral(R"((?:\s+(?:WHERE|ORDER|LIMIT|RETURNING)\b.*|\s*)$)"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression truncate = pattern(QStringLiteral(R"(TRUNCATE\s+(?:TABLE\s+)?)") + kName);
     static const QRegularExpression alter = pattern(QStringLiteral(R"(ALTER\s+TABLE\s+)") + kName);
     for (const QRegularExpression* re : {&insert, &update, &remove, &truncate, &alter}) {
@@ -156,8 +157,8 @@ StatementGroup statementGroup(const QString& statement)
 QStringList assignedVariables(const QString& statement)
 {
     static const QRegularExpression assignment(QStringLiteral(R"((?<![@\w$.])@([\w$.]+)\s*:=)"));
-    static const QRegularExpression setTarget(
-        QStringLiteral(R"((?:^\s*SET\s+|,)\s*@([\w$.]+)\s*=)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression setTarget(QStringLiteral(R"((?:^\s*SET\s+|,)\s*@([\w$.]+)\s*=)"),
+                                              QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression into(QStringLiteral(R"(\bINTO\s+(@[\w$.]+(?:\s*,\s*@[\w$.]+)*))"),
                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression listed(QStringLiteral(R"(@([\w$.]+))"));

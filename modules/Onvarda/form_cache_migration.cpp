@@ -132,10 +132,10 @@ bool FormCacheMigration::setFormCache(const QString& value, const QString& state
     QString insert;
     StringPrintf(insert, QString::fromLatin1("INSERT INTO options set name='form_cache', value=%s"),
                  ht::sqlText(value));
-    const bool done = run(QString::fromLatin1("START TRANSACTION")) &&
-                      (statementBefore.isEmpty() || run(statementBefore)) &&
-                      run(QString::fromLatin1("DELETE FROM options where name='form_cache'")) && run(insert) &&
-                      run(QString::fromLatin1("COMMIT"));
+    const bool done = run(QString::fromLatin1("START TRANSACTION"))
+        && (statementBefore.isEmpty() || run(statementBefore))
+        && run(QString::fromLatin1("DELETE FROM options where name='form_cache'")) && run(insert)
+        && run(QString::fromLatin1("COMMIT"));
     if (!done) {
         run(QString::fromLatin1("ROLLBACK"));
         return false;

@@ -166,8 +166,8 @@ SchemaStepRunner::Result SchemaStepRunner::runLogged(const SchemaStep& step, con
             // connection keeps what the piece did to user variables and
             // temporary tables. The next start goes on from the last record
             // on a new connection, as after a lost one.
-            if (group == StatementGroup::Data &&
-                (error == kDeadlock || (error == kLockWaitTimeout && !transactionOpen())))
+            if (group == StatementGroup::Data
+                && (error == kDeadlock || (error == kLockWaitTimeout && !transactionOpen())))
                 return Result::Stopped;
             // A schema statement that failed may have stopped short of its implicit commit.
             if (error != 0 && group == StatementGroup::Schema && !runQuick(QString::fromLatin1("COMMIT")))
@@ -183,9 +183,9 @@ SchemaStepRunner::Result SchemaStepRunner::runLogged(const SchemaStep& step, con
         done = next;
         if (group == StatementGroup::Schema)
             continue;
-        if (!record(done) ||
-            (group == StatementGroup::Alone && (!runQuick(QString::fromLatin1("COMMIT")) ||
-                                                !runQuick(QString::fromLatin1("SET autocommit=0")))))
+        if (!record(done)
+            || (group == StatementGroup::Alone
+                && (!runQuick(QString::fromLatin1("COMMIT")) || !runQuick(QString::fromLatin1("SET autocommit=0")))))
             return Result::Stopped;
         recorded = done;
     }
@@ -221,8 +221,8 @@ bool SchemaStepRunner::rebuildConnectionState(const QStringList& finished, const
     const QString restore = variables.restoreStatement();
     if (!restoreVariables(restore))
         return false;
-    const auto replay =
-        connectionStateStatements(finished, variablesSaved ? UserVariables::Restored : UserVariables::Replayed);
+    const auto replay = connectionStateStatements(finished,
+                                                  variablesSaved ? UserVariables::Restored : UserVariables::Replayed);
     bool replayAssigned = false;
     for (const QString& statement : replay) {
         m_session.PerformQuickQuery(statement);

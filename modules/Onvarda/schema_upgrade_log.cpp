@@ -7,15 +7,14 @@
 namespace ht::onvarda {
 namespace {
 
-const QString kCreate = QString::fromLatin1(
-    "CREATE TABLE IF NOT EXISTS schema_upgrade_log ("
-    "script varchar(10) NOT NULL PRIMARY KEY, "
-    "version varchar(10) NOT NULL DEFAULT '', "
-    "statements_done int NOT NULL DEFAULT 0, "
-    "finished tinyint NOT NULL DEFAULT 0, "
-    "finished_at datetime DEFAULT NULL, "
-    "variables mediumtext DEFAULT NULL"
-    ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+const QString kCreate = QString::fromLatin1("CREATE TABLE IF NOT EXISTS schema_upgrade_log ("
+                                            "script varchar(10) NOT NULL PRIMARY KEY, "
+                                            "version varchar(10) NOT NULL DEFAULT '', "
+                                            "statements_done int NOT NULL DEFAULT 0, "
+                                            "finished tinyint NOT NULL DEFAULT 0, "
+                                            "finished_at datetime DEFAULT NULL, "
+                                            "variables mediumtext DEFAULT NULL"
+                                            ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
 // A log made before it kept the variables.
 const QString kAddVariables =
     QString::fromLatin1("ALTER TABLE schema_upgrade_log ADD COLUMN IF NOT EXISTS variables mediumtext DEFAULT NULL");
@@ -38,8 +37,9 @@ bool SchemaUpgradeLog::load()
         return false;
     CResultSet rows = m_session.GetResult(select);
     while (CRow row = rows.GetNextRow())
-        m_entries.insert(row(0).str(), Entry{row(1).intVal(), row(2).intVal() != 0,
-                                             row.IsNull(3) ? std::nullopt : std::optional(row(3).str())});
+        m_entries.insert(row(0).str(),
+                         Entry{row(1).intVal(), row(2).intVal() != 0,
+                               row.IsNull(3) ? std::nullopt : std::optional(row(3).str())});
     return true;
 }
 

@@ -30,10 +30,8 @@ public:
     // The entry of `script`; none for a step that never started.
     std::optional<Entry> entry(const QString& script) const;
     // Write the entry; false when the database refused (nothing may run then).
-    bool recordProgress(const QString& script, const QString& version, int statementsDone,
-                        const QString& variables);
-    bool recordFinished(const QString& script, const QString& version, int statementsDone,
-                        const QString& variables);
+    bool recordProgress(const QString& script, const QString& version, int statementsDone, const QString& variables);
+    bool recordFinished(const QString& script, const QString& version, int statementsDone, const QString& variables);
 
     static QString tableName() { return QString::fromLatin1("schema_upgrade_log"); }
 

@@ -28,8 +28,8 @@ int storedVersionNumber(const QString& dbVersion)
 QString clientVersion(const DBPERM& session)
 {
     const auto part = [&](const char* name) { return session.options.value(QString::fromLatin1(name)); };
-    return part("client_version_major") + QLatin1Char('.') + part("client_version_minor") + QLatin1Char('.') +
-           part("client_version_revision");
+    return part("client_version_major") + QLatin1Char('.') + part("client_version_minor") + QLatin1Char('.')
+        + part("client_version_revision");
 }
 
 }  // namespace ht::onvarda

@@ -22,14 +22,19 @@ QString variable(const QString& name) { return QString::fromLatin1("@`") + name 
 QString kindOfType(int type)
 {
     switch (type) {
-    case 1: case 2: case 3: case 8: case 9:  // tiny, short, long, longlong, int24
+    case 1:
+    case 2:
+    case 3:
+    case 8:
+    case 9:  // tiny, short, long, longlong, int24
         return QString::fromLatin1("int");
-    case 0: case 246:  // decimal, new decimal
+    case 0:
+    case 246:  // decimal, new decimal
         return QString::fromLatin1("decimal");
-    case 4: case 5:  // float, double
+    case 4:
+    case 5:  // float, double
         return QString::fromLatin1("real");
-    default:
-        return QString::fromLatin1("string");
+    default: return QString::fromLatin1("string");
     }
 }
 
@@ -48,8 +53,8 @@ bool SessionVariables::valid(const QString& name, const Value& value)
     if (value.kind == QLatin1String("real"))
         return matches("^-?[0-9]+(\\.[0-9]+)?([eE][-+]?[0-9]+)?$", value.text);
     if (value.kind == QLatin1String("string"))
-        return matches("^([0-9A-Fa-f]{2})*$", value.text) && matches("^[A-Za-z0-9_]+$", value.charset) &&
-               matches("^[A-Za-z0-9_]+$", value.collation);
+        return matches("^([0-9A-Fa-f]{2})*$", value.text) && matches("^[A-Za-z0-9_]+$", value.charset)
+            && matches("^[A-Za-z0-9_]+$", value.collation);
     return false;
 }
 

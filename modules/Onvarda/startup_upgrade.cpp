@@ -52,8 +52,8 @@ bool reloadSetting(DBPERM& session, const QString& name)
 UpgradeOutcome runStartupUpgrade(DBPERM& session, const StartupUpgradeOptions& options)
 {
     const QString client = clientVersion(session);
-    if (!stepsPending(session, options.steps) && session.options.value(kDbVersion) == client &&
-        !formCachePending(session))
+    if (!stepsPending(session, options.steps) && session.options.value(kDbVersion) == client
+        && !formCachePending(session))
         return UpgradeOutcome::UpToDate;
 
     UpgradeLock lock(session, options.lockTimeoutSeconds);

@@ -21,8 +21,8 @@ QString UpgradeLock::lockName(const QString& database)
     const QString name = database + QString::fromLatin1(".schema_upgrade");
     if (name.size() <= kMaxLockName)
         return name;
-    return QString::fromLatin1(QCryptographicHash::hash(database.toUtf8(), QCryptographicHash::Sha1).toHex()) +
-           QString::fromLatin1(".schema_upgrade");
+    return QString::fromLatin1(QCryptographicHash::hash(database.toUtf8(), QCryptographicHash::Sha1).toHex())
+        + QString::fromLatin1(".schema_upgrade");
 }
 
 UpgradeLock::UpgradeLock(DBPERM& session, int timeoutSeconds)

@@ -1,5 +1,5 @@
-#include "platform/machine_lock.h"
 #include "platform/app_folders.h"
+#include "platform/machine_lock.h"
 
 #include <QProcess>
 #include <atomic>

@@ -78,8 +78,8 @@ TEST(OleDateTime, OutOfRangeFieldsAreInvalid)
         {99, 12, 31, 0, 0, 0},  {10000, 1, 1, 0, 0, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.year << '-' << c.month << '-' << c.day << ' ' << c.hour << ':'
-                                        << c.minute << ':' << c.second);
+        SCOPED_TRACE(testing::Message() << c.year << '-' << c.month << '-' << c.day << ' ' << c.hour << ':' << c.minute
+                                        << ':' << c.second);
         COleDateTime dt(2020, 1, 1, 0, 0, 0);
         EXPECT_EQ(dt.SetDateTime(c.year, c.month, c.day, c.hour, c.minute, c.second), 1);
         EXPECT_EQ(dt.GetStatus(), COleDateTime::invalid);
@@ -107,12 +107,12 @@ TEST(OleDateTime, DayOfWeekAndYear)
         int year, month, day, dayOfWeek, dayOfYear;
     };
     const Case cases[] = {
-        {2024, 2, 29, 5, 60},   // Thursday
-        {2024, 3, 3, 1, 63},    // Sunday
-        {2024, 3, 9, 7, 69},    // Saturday
-        {2023, 12, 31, 1, 365}, // Sunday
-        {2024, 12, 31, 3, 366}, // Tuesday
-        {1899, 12, 30, 7, 364}, // Saturday
+        {2024, 2, 29, 5, 60},    // Thursday
+        {2024, 3, 3, 1, 63},     // Sunday
+        {2024, 3, 9, 7, 69},     // Saturday
+        {2023, 12, 31, 1, 365},  // Sunday
+        {2024, 12, 31, 3, 366},  // Tuesday
+        {1899, 12, 30, 7, 364},  // Saturday
     };
     for (const auto& c : cases) {
         const COleDateTime dt(c.year, c.month, c.day, 0, 0, 0);
@@ -241,8 +241,8 @@ TEST(OleDateTime, ParsesTheUsersLocaleText)
         {"en_US", "2/29/2024", 45351.0},
         {"en_US", "02/29/2024", 45351.0},
         {"en_US", "2/29/24", 45351.0},
-        {"en_US", "3/1/29", 47178.0},    // 2029
-        {"en_US", "3/1/30", 11018.0},    // 1930
+        {"en_US", "3/1/29", 47178.0},  // 2029
+        {"en_US", "3/1/30", 11018.0},  // 1930
         {"en_US", "2/29/2024 1:05:00 PM", 45351.0 + (13 * 3600 + 5 * 60) / 86400.0},
         {"en_US", "2/29/2024 13:05", 45351.0 + (13 * 3600 + 5 * 60) / 86400.0},
         {"en_US", "Thursday, February 29, 2024", 45351.0},

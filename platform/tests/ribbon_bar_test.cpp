@@ -148,8 +148,8 @@ TEST(RibbonBarTest, ImageSizesFollowImagesAndScaling)
         int large;
         int small;
     };
-    for (const Case& c : {Case{false, 2.0, 32, 16}, Case{true, 1.0, 32, 16}, Case{true, 1.5, 48, 24},
-                          Case{true, 1.25, 40, 20}}) {
+    for (const Case& c :
+         {Case{false, 2.0, 32, 16}, Case{true, 1.0, 32, 16}, Case{true, 1.5, 48, 24}, Case{true, 1.25, 40, 20}}) {
         SCOPED_TRACE(c.scale);
         bar.setImageScaling(c.enabled, c.scale);
         EXPECT_EQ(QSize(c.large, c.large), both->imageSize(Kind::Large));

@@ -14,7 +14,8 @@ std::unique_ptr<AdminConnection> g_connection;
 QString suiteDatabaseName()
 {
     const auto* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
-    QString name = QStringLiteral("t_%1_%2").arg(QString::fromUtf8(suite ? suite->name() : "suite"))
+    QString name = QStringLiteral("t_%1_%2")
+                       .arg(QString::fromUtf8(suite ? suite->name() : "suite"))
                        .arg(QCoreApplication::applicationPid());
     for (QChar& c : name)
         if (!c.isLetterOrNumber())
@@ -108,9 +109,9 @@ void DatabaseTest::cloneDatabase(const QString& source, const QString& target)
                                    "routine_schema = %1 ORDER BY routine_type, routine_name")
                         .arg(schema))) {
         // Routine, sql_mode, CREATE text, character_set_client, collation_connection, database collation.
-        const QStringList def = admin.rows(QStringLiteral("SHOW CREATE %1 %2.%3")
-                                               .arg(routine.value(0), from, quotedName(routine.value(1))))
-                                    .front();
+        const QStringList def =
+            admin.rows(QStringLiteral("SHOW CREATE %1 %2.%3").arg(routine.value(0), from, quotedName(routine.value(1))))
+                .front();
         statements << creationContext(def.value(1), def.value(3), def.value(4)) << def.value(2);
     }
     for (const QStringList& trigger :

@@ -36,8 +36,8 @@ std::map<QString, TableColumn> describeTable(DBPERM& db, const QString& table)
         QStringLiteral("SELECT COLUMN_NAME AS n, DATA_TYPE AS t, COLUMN_TYPE AS ct, IS_NULLABLE AS nl, "
                        "CHARACTER_MAXIMUM_LENGTH AS cm, CHARACTER_OCTET_LENGTH AS om, NUMERIC_PRECISION AS p, "
                        "NUMERIC_SCALE AS s, CHARACTER_SET_NAME AS cs FROM information_schema.COLUMNS "
-                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ") +
-        sqlText(table));
+                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ")
+        + sqlText(table));
     std::map<QString, TableColumn> columns;
     for (CRow row = result.GetNextRow(); !row.IsEmpty(); row = result.GetNextRow()) {
         TableColumn c;
@@ -133,7 +133,8 @@ int decimalPlaces(const RecordColumn& column, const TableColumn& table)
 {
     if (table.dataType == QStringLiteral("decimal"))
         return std::min(column.decimals, table.scale);
-    if (table.dataType == QStringLiteral("double") || table.dataType == QStringLiteral("float") || isTextType(table.dataType))
+    if (table.dataType == QStringLiteral("double") || table.dataType == QStringLiteral("float")
+        || isTextType(table.dataType))
         return column.decimals;
     return 0;
 }
@@ -205,9 +206,9 @@ std::vector<Value> dateValues(const RecordColumn& column, const TableColumn& tab
         days = {COleDateTime(1971, 1, 1, 0, 0, 0), COleDateTime(2038, 1, 18, 23, 59, 59),
                 COleDateTime(2024, 2, 29, 13, 5, 9)};
     } else {
-        days = {COleDateTime(2024, 2, 29, 13, 5, 9), COleDateTime(1000, 1, 1, 0, 0, 0),
+        days = {COleDateTime(2024, 2, 29, 13, 5, 9),    COleDateTime(1000, 1, 1, 0, 0, 0),
                 COleDateTime(9999, 12, 31, 23, 59, 59), COleDateTime(1899, 12, 30, 0, 0, 0),
-                COleDateTime(1899, 12, 29, 18, 0, 1), COleDateTime(1800, 6, 15, 6, 30, 15)};
+                COleDateTime(1899, 12, 29, 18, 0, 1),   COleDateTime(1800, 6, 15, 6, 30, 15)};
     }
     std::vector<Value> values;
     for (const COleDateTime& d : days)
@@ -274,8 +275,10 @@ QString describe(const Value& v)
     if (const auto* t = std::get_if<QString>(&v)) {
         QString shown;
         for (const QChar c : t->left(60))
-            shown += c.unicode() < 0x20 ? QStringLiteral("\\x%1").arg(int(c.unicode()), 2, 16, QLatin1Char('0')) : QString(c);
-        return QLatin1Char('"') + shown + (t->size() > 60 ? QStringLiteral("...\" (%1)").arg(t->size()) : QStringLiteral("\""));
+            shown += c.unicode() < 0x20 ? QStringLiteral("\\x%1").arg(int(c.unicode()), 2, 16, QLatin1Char('0'))
+                                        : QString(c);
+        return QLatin1Char('"') + shown
+            + (t->size() > 60 ? QStringLiteral("...\" (%1)").arg(t->size()) : QStringLiteral("\""));
     }
     if (const auto* d = std::get_if<COleDateTime>(&v)) {
         switch (d->GetStatus()) {
@@ -329,8 +332,8 @@ struct Plan {
             continue;
         const auto found = tableColumns.find(c.name.toLower());
         if (found == tableColumns.end())
-            return ::testing::AssertionFailure() << "column " << c.name.toStdString() << " is not in table "
-                                                 << prototype.table.toStdString();
+            return ::testing::AssertionFailure()
+                << "column " << c.name.toStdString() << " is not in table " << prototype.table.toStdString();
         Plan plan{&c, found->second, {}};
         switch (c.kind) {
         case Kind::Number: plan.values = numberValues(c, plan.table); break;
@@ -359,8 +362,8 @@ struct Plan {
         ~RowRemover()
         {
             if (id > 0)
-                session->PerformQuickQuery(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ID = ") +
-                                           sqlNumber(id));
+                session->PerformQuickQuery(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ID = ")
+                                           + sqlNumber(id));
         }
     } remover{db, prototype.table};
     QStringList faults;
@@ -392,9 +395,9 @@ struct Plan {
                 hexes << QStringLiteral("HEX(%1)").arg(quoted(p.column->name));
         CRow stored;
         if (!hexes.isEmpty()) {
-            CResultSet result = db->MakeResultSet(QStringLiteral("SELECT ") + hexes.join(QStringLiteral(", ")) +
-                                                  QStringLiteral(" FROM ") + prototype.table +
-                                                  QStringLiteral(" WHERE ID = ") + sqlNumber(id));
+            CResultSet result = db->MakeResultSet(QStringLiteral("SELECT ") + hexes.join(QStringLiteral(", "))
+                                                  + QStringLiteral(" FROM ") + prototype.table
+                                                  + QStringLiteral(" WHERE ID = ") + sqlNumber(id));
             stored = result.GetNextRow();
         }
 

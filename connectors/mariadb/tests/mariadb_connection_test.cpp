@@ -1,9 +1,9 @@
 // The MariaDB connector plug-in against the test server, loaded as the program
 // loads it: dlopen from the program folder and its ConnectionObject export.
 
+#include "connectors/mariadb/tests/plugin_connection.h"
 #include "core/db/connection_db.h"
 #include "core/db/result_set.h"
-#include "connectors/mariadb/tests/plugin_connection.h"
 #include "tests/support/database_test.h"
 
 #include <QThread>

@@ -64,8 +64,9 @@ TEST_F(MariaDbTlsTest, ConnectsWithTheClientCertificateAndKeepsTheMaterialForRec
     setMaterial(server->clientKeyPem(), server->clientCertificatePem(), server->authorityPem());
     ASSERT_TRUE(connect()) << conn->LastError() << " " << conn->LastErrorMessage().toStdString();
     EXPECT_TRUE(conn->ssl_enabled());
-    EXPECT_FALSE(ht::test::queryScalar(*conn, "SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
-                                              "WHERE VARIABLE_NAME = 'Ssl_cipher'")
+    EXPECT_FALSE(ht::test::queryScalar(*conn,
+                                       "SELECT VARIABLE_VALUE FROM information_schema.SESSION_STATUS "
+                                       "WHERE VARIABLE_NAME = 'Ssl_cipher'")
                      .isEmpty());
     EXPECT_EQ(leftFiles(), QStringList());
 

@@ -48,21 +48,23 @@ TlsTestServer::TlsTestServer() : m_dir(QStringLiteral("/tmp/ht-tls-server-XXXXXX
     const QStringList ecKey = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
                                QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
     const QString openssl = QStringLiteral("openssl");
-    run(openssl, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
-                     + QStringList{QStringLiteral("-keyout"), path(QStringLiteral("ca.key")), QStringLiteral("-out"),
-                                   path(QStringLiteral("ca.pem")), QStringLiteral("-subj"),
-                                   QStringLiteral("/CN=Habitrack test authority"), QStringLiteral("-days"),
-                                   QStringLiteral("2")});
+    run(openssl,
+        QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
+            + QStringList{QStringLiteral("-keyout"), path(QStringLiteral("ca.key")), QStringLiteral("-out"),
+                          path(QStringLiteral("ca.pem")), QStringLiteral("-subj"),
+                          QStringLiteral("/CN=Habitrack test authority"), QStringLiteral("-days"),
+                          QStringLiteral("2")});
     for (const QString& name : {QStringLiteral("server"), QStringLiteral("client")}) {
-        run(openssl, QStringList{QStringLiteral("req")} + ecKey
-                         + QStringList{QStringLiteral("-keyout"), path(name + QStringLiteral(".key")),
-                                       QStringLiteral("-out"), path(name + QStringLiteral(".csr")),
-                                       QStringLiteral("-subj"), QStringLiteral("/CN=") + name});
-        run(openssl, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                      path(name + QStringLiteral(".csr")), QStringLiteral("-CA"), path(QStringLiteral("ca.pem")),
-                      QStringLiteral("-CAkey"), path(QStringLiteral("ca.key")), QStringLiteral("-CAcreateserial"),
-                      QStringLiteral("-out"), path(name + QStringLiteral(".pem")), QStringLiteral("-days"),
-                      QStringLiteral("2")});
+        run(openssl,
+            QStringList{QStringLiteral("req")} + ecKey
+                + QStringList{QStringLiteral("-keyout"), path(name + QStringLiteral(".key")), QStringLiteral("-out"),
+                              path(name + QStringLiteral(".csr")), QStringLiteral("-subj"),
+                              QStringLiteral("/CN=") + name});
+        run(openssl,
+            {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), path(name + QStringLiteral(".csr")),
+             QStringLiteral("-CA"), path(QStringLiteral("ca.pem")), QStringLiteral("-CAkey"),
+             path(QStringLiteral("ca.key")), QStringLiteral("-CAcreateserial"), QStringLiteral("-out"),
+             path(name + QStringLiteral(".pem")), QStringLiteral("-days"), QStringLiteral("2")});
     }
 
     m_port = freePort();

@@ -9,7 +9,7 @@ static std::vector<RecordedCall> g_calls;
 HT_MODULE_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_calls; }
 
 HT_MODULE_EXPORT void ShowPDF(void* pointer, const QString& pdf, const QString& stamp, const QString& fdf, int mode,
-                       int recordId, QWidget* frame)
+                              int recordId, QWidget* frame)
 {
     RecordedCall call;
     call.function = QStringLiteral("ShowPDF");

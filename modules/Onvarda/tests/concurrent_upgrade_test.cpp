@@ -28,8 +28,9 @@ protected:
         db().exec(QStringLiteral("CREATE TABLE race_counter (n int NOT NULL)"));
         db().exec(QStringLiteral("INSERT INTO race_counter VALUES (0)"));
         db().exec(QStringLiteral("DELETE FROM schema_upgrade_log WHERE script LIKE '#9%'"));
-        scripts.write(QStringLiteral("#911"), QStringLiteral("UPDATE race_counter SET n = n + 1;\nSELECT SLEEP(1);\n"
-                                                             "UPDATE race_counter SET n = n + 10;\n"));
+        scripts.write(QStringLiteral("#911"),
+                      QStringLiteral("UPDATE race_counter SET n = n + 1;\nSELECT SLEEP(1);\n"
+                                     "UPDATE race_counter SET n = n + 10;\n"));
         options.scriptsFolder = scripts.folder();
         options.steps = {{QStringLiteral("#911"), QStringLiteral("3.01.00"), QString()}};
         options.stepsBeforeFormCache = 0;
@@ -102,12 +103,10 @@ TEST_F(ConcurrentUpgrade, OnlyOneClientDoesTheWork)
               db().value(QStringLiteral("SELECT value FROM options WHERE name='db_version'")));
     for (Client& client : clients) {
         // The lock was given back.
-        EXPECT_EQ(
-            QStringLiteral("1"),
-            client.session
-                .MakeResultSet(QStringLiteral("SELECT IS_FREE_LOCK(%1)").arg(lockLiteral()))
-                .GetNextRow()(0)
-                .str());
+        EXPECT_EQ(QStringLiteral("1"),
+                  client.session.MakeResultSet(QStringLiteral("SELECT IS_FREE_LOCK(%1)").arg(lockLiteral()))
+                      .GetNextRow()(0)
+                      .str());
         client.session.EndSession();
         client.session.connection = nullptr;
     }

@@ -26,8 +26,8 @@ TEST_P(ConnectionState, ReplaysOnlyWhatBuiltTheConnectionsState)
 {
     const ReplayCase& c = GetParam();
     EXPECT_EQ(c.replayed, connectionStateStatements(c.finished, UserVariables::Restored)) << c.name;
-    const QStringList without =
-        c.replayedWithoutSavedVariables.isEmpty() ? c.replayed : c.replayedWithoutSavedVariables;
+    const QStringList without = c.replayedWithoutSavedVariables.isEmpty() ? c.replayed
+                                                                          : c.replayedWithoutSavedVariables;
     EXPECT_EQ(without, connectionStateStatements(c.finished, UserVariables::Replayed)) << c.name;
 }
 

@@ -73,9 +73,8 @@ protected:
     {
         db().exec(QStringLiteral("DELETE FROM options WHERE name='form_cache'"));
         if (value) {
-            db().exec(
-                QStringLiteral("INSERT INTO options SET name='form_cache', value=%1")
-                    .arg(QString(ht::sqlText(QLatin1String(value)))));
+            db().exec(QStringLiteral("INSERT INTO options SET name='form_cache', value=%1")
+                          .arg(QString(ht::sqlText(QLatin1String(value)))));
             session.options.insert(QStringLiteral("form_cache"), QString::fromLatin1(value));
         } else {
             session.options.remove(QStringLiteral("form_cache"));
@@ -177,9 +176,9 @@ TEST_F(FormCacheMigrationTest, NoChangesNothingAndAsksAgainNextTime)
 TEST_F(FormCacheMigrationTest, DamagedPackageIsLeftAndTheOthersAreConverted)
 {
     // Its FDF claims far more bytes than any memory holds.
-    const QByteArray damaged =
-        packageDeclaringSize(fdfNaming(QStringLiteral("C:\\Forms\\N4.pdf")), quint64(1) << 42);
-    db().exec(QStringLiteral("INSERT INTO notes (ID, TableID, RecordID, Note) VALUES (7, 5000, 7, %1)").arg(hex(damaged)));
+    const QByteArray damaged = packageDeclaringSize(fdfNaming(QStringLiteral("C:\\Forms\\N4.pdf")), quint64(1) << 42);
+    db().exec(
+        QStringLiteral("INSERT INTO notes (ID, TableID, RecordID, Note) VALUES (7, 5000, 7, %1)").arg(hex(damaged)));
 
     EXPECT_NO_THROW(FormCacheMigration(session).run());
     EXPECT_EQ(damaged, note(7));
@@ -219,11 +218,12 @@ TEST_F(FormCacheMigrationTest, NotesAreCompressedOnlyTogetherWithTheSetting)
 TEST_F(FormCacheMigrationTest, RepairPassFixesOptionsWrittenWithTheirFolders)
 {
     const QByteArray digest = digestOf(n4);
-    const QByteArray withFolders =
-        buildZip("form.fdf", {{"form.fdf", "fdf"}, {"options.txt", digest + "C:\\Temp\\N4.pdf\r\n"}});
+    const QByteArray withFolders = buildZip("form.fdf",
+                                            {{"form.fdf", "fdf"}, {"options.txt", digest + "C:\\Temp\\N4.pdf\r\n"}});
     const QByteArray good = buildZip("form.fdf", {{"form.fdf", "fdf"}, {"options.txt", digest + "\r\nN4.pdf\r\n"}});
-    const QByteArray misplaced = buildZip(
-        "form.fdf", {{"form.fdf", "fdf"}, {FormCacheMigration::misplacedOptionsName(), digest + "\r\nN4.pdf\r\n"}});
+    const QByteArray misplaced =
+        buildZip("form.fdf",
+                 {{"form.fdf", "fdf"}, {FormCacheMigration::misplacedOptionsName(), digest + "\r\nN4.pdf\r\n"}});
     db().exec(QStringLiteral("DELETE FROM notes"));
     db().exec(QStringLiteral("INSERT INTO notes (ID, TableID, Note, LastChange) VALUES (11, 5000, %1, '2009-01-01'), "
                              "(12, 5001, %2, '2009-01-01'), (13, 5000, %3, '2009-01-01'), (14, 5000, %1, '2006-01-01')")

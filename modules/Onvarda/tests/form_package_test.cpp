@@ -81,8 +81,8 @@ TEST(DetachBlankForm, RejectsMembersThatClaimAFalseSize)
     const QByteArray fdf = test::fdfNaming(QStringLiteral("C:\\Forms\\N4.pdf"));
     ASSERT_NO_THROW(ZipPackage(test::packageDeclaringSize(fdf, quint64(fdf.size()))).read("form.fdf"));
     EXPECT_EQ(fdf, ZipPackage(test::packageDeclaringSize(fdf, quint64(fdf.size()))).read("form.fdf"));
-    for (const quint64 claimed : {quint64(fdf.size()) - 1, quint64(fdf.size()) + 1, quint64(1) << 42,
-                                  (quint64(1) << 63) + 5, ~quint64(0)}) {
+    for (const quint64 claimed :
+         {quint64(fdf.size()) - 1, quint64(fdf.size()) + 1, quint64(1) << 42, (quint64(1) << 63) + 5, ~quint64(0)}) {
         try {
             detachBlankForm(test::packageDeclaringSize(fdf, claimed));
             ADD_FAILURE() << "read a member that claims " << claimed << " bytes";

@@ -86,14 +86,14 @@ TEST_F(FreshUpgrade, ReachesTheClientsVersion)
     EXPECT_EQ(QStringLiteral("3.00.35"), option(admin, "version"));
     EXPECT_EQ(QStringLiteral("1"), admin.value(QStringLiteral("SELECT COUNT(*) FROM options WHERE name='db_version'")));
     // The form cache was offered once and, with Yes, is in use with its packages repaired.
-    EXPECT_EQ(
-        QStringList{QStringLiteral("Habitrack has a new feature that will save space and speed up many legal form "
-                                   "processing called the 'Form Cache'.\n\nTo apply this update, you need to on "
-                                   "the same network as the server (i.e. in the same office). This update may also "
-                                   "take some time to apply and will affect your computer's performance during that "
-                                   "time.\n\nWould you like to perform this update now? If you select no, you will "
-                                   "be asked to perform this update later.")},
-        s_firstStartPrompts);
+    EXPECT_EQ(QStringList{QStringLiteral(
+                  "Habitrack has a new feature that will save space and speed up many legal form "
+                  "processing called the 'Form Cache'.\n\nTo apply this update, you need to on "
+                  "the same network as the server (i.e. in the same office). This update may also "
+                  "take some time to apply and will affect your computer's performance during that "
+                  "time.\n\nWould you like to perform this update now? If you select no, you will "
+                  "be asked to perform this update later.")},
+              s_firstStartPrompts);
     EXPECT_EQ(QStringLiteral("3"), option(admin, "form_cache"));
     // Every scripted step finished once; "#158" stands twice in the table but is one script.
     EXPECT_EQ(QStringLiteral("56"),
@@ -110,10 +110,9 @@ TEST_F(FreshUpgrade, HoldsWhatTheScriptsBuild)
     // `where` is completed with the database's name.
     auto names = [&](const char* select, const char* where) {
         QStringList out;
-        for (const QStringList& row :
-             admin.rows(QString::fromLatin1(select) + QStringLiteral(" WHERE ") +
-                        QString::fromLatin1(where).arg(QString(ht::sqlText(s_database))) +
-                        QStringLiteral(" ORDER BY 1")))
+        for (const QStringList& row : admin.rows(QString::fromLatin1(select) + QStringLiteral(" WHERE ")
+                                                 + QString::fromLatin1(where).arg(QString(ht::sqlText(s_database)))
+                                                 + QStringLiteral(" ORDER BY 1")))
             out << row.value(0);
         return out;
     };
@@ -125,9 +124,9 @@ TEST_F(FreshUpgrade, HoldsWhatTheScriptsBuild)
           "futureitems_generalledger.journal_id", "sent_users.user_to", "companies.logo", "email_addr_bean_rel.id",
           "tenantinfo.direct_debit_max", "lockers.name"}) {
         const QStringList parts = QString::fromLatin1(column).split(QLatin1Char('.'));
-        const QString where =
-            QStringLiteral("table_schema=%1 AND table_name=%2 AND column_name=%3")
-                .arg(QStringLiteral("%1"), QString(ht::sqlText(parts[0])), QString(ht::sqlText(parts[1])));
+        const QString where = QStringLiteral("table_schema=%1 AND table_name=%2 AND column_name=%3")
+                                  .arg(QStringLiteral("%1"), QString(ht::sqlText(parts[0])),
+                                       QString(ht::sqlText(parts[1])));
         EXPECT_EQ(QStringList{parts[1].toLower()},
                   names("SELECT LOWER(column_name) FROM information_schema.columns", qPrintable(where)))
             << column;

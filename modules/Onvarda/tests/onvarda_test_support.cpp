@@ -77,9 +77,9 @@ DatabaseSnapshot snapshot(ht::test::AdminConnection& admin, const QString& datab
                                                   "table_schema = %1 AND table_type = 'BASE TABLE'")
                                        .arg(quoted(database)));
     for (const QStringList& table : tables)
-        shot.rowCounts.insert(
-            table.value(0).toLower(),
-            admin.value(QStringLiteral("SELECT COUNT(*) FROM `%1`.`%2`").arg(database, table.value(0))));
+        shot.rowCounts.insert(table.value(0).toLower(),
+                              admin.value(
+                                  QStringLiteral("SELECT COUNT(*) FROM `%1`.`%2`").arg(database, table.value(0))));
     for (const QStringList& row : admin.rows(QStringLiteral("SELECT name, value, IFNULL(user, '') FROM `%1`.options "
                                                             "ORDER BY 1, 2, 3")
                                                  .arg(database)))

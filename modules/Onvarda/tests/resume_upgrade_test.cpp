@@ -25,15 +25,14 @@ using ht::test::AdminConnection;
 
 // Statements 3 and 6 count how often they ran; statement 4 reads the
 // temporary table and the variable that statements 0 to 2 left on the connection.
-const char kCountingScript[] =
-    "-- scratch step with effects that must happen once\n"
-    "CREATE TEMPORARY TABLE pick AS SELECT id FROM resume_items WHERE id <= 2;\n"
-    "INSERT INTO pick VALUES (3);\n"
-    "SET @step = 10;\n"
-    "UPDATE resume_counter SET n = n + 1;\n"
-    "UPDATE resume_counter SET m = m + (SELECT COUNT(*) FROM pick) * @step;\n"
-    "ALTER TABLE resume_counter ADD COLUMN IF NOT EXISTS extra int NOT NULL DEFAULT 0;\n"
-    "UPDATE resume_counter SET extra = extra + 1 WHERE SLEEP(%1) = 0;\n";
+const char kCountingScript[] = "-- scratch step with effects that must happen once\n"
+                               "CREATE TEMPORARY TABLE pick AS SELECT id FROM resume_items WHERE id <= 2;\n"
+                               "INSERT INTO pick VALUES (3);\n"
+                               "SET @step = 10;\n"
+                               "UPDATE resume_counter SET n = n + 1;\n"
+                               "UPDATE resume_counter SET m = m + (SELECT COUNT(*) FROM pick) * @step;\n"
+                               "ALTER TABLE resume_counter ADD COLUMN IF NOT EXISTS extra int NOT NULL DEFAULT 0;\n"
+                               "UPDATE resume_counter SET extra = extra + 1 WHERE SLEEP(%1) = 0;\n";
 
 class ResumeUpgrade : public ht::test::SessionTest {
 protected:
@@ -174,13 +173,12 @@ TEST_F(ResumeUpgrade, ConnectionLostInsideAStatementUndoesItAndItsRecord)
 
 // Statements 0 and 1 share one transaction and record; 2 to 4 are schema
 // statements that share one record after them; statement 1 or 4 sleeps.
-const char kPiecesScript[] =
-    "UPDATE resume_counter SET n = n + 1;\n"
-    "UPDATE resume_counter SET m = m + 1 WHERE SLEEP(%1) = 0;\n"
-    "ALTER TABLE resume_counter ADD COLUMN IF NOT EXISTS a int NOT NULL DEFAULT 0;\n"
-    "ALTER TABLE resume_counter ADD COLUMN IF NOT EXISTS b int NOT NULL DEFAULT 0;\n"
-    "CREATE TABLE resume_slow AS SELECT SLEEP(%2) AS s;\n"
-    "UPDATE resume_counter SET a = a + 1;\n";
+const char kPiecesScript[] = "UPDATE resume_counter SET n = n + 1;\n"
+                             "UPDATE resume_counter SET m = m + 1 WHERE SLEEP(%1) = 0;\n"
+                             "ALTER TABLE resume_counter ADD COLUMN IF NOT EXISTS a int NOT NULL DEFAULT 0;\n"
+                             "ALTER TABLE resume_counter ADD COLUMN IF NOT EXISTS b int NOT NULL DEFAULT 0;\n"
+                             "CREATE TABLE resume_slow AS SELECT SLEEP(%2) AS s;\n"
+                             "UPDATE resume_counter SET a = a + 1;\n";
 
 TEST_F(ResumeUpgrade, ConnectionLostInsideAPieceOfDataStatementsUndoesThePieceWhole)
 {
@@ -231,8 +229,9 @@ TEST_F(ResumeUpgrade, SchemaStatementsCutOffRunAgainWithoutTheDataBeforeThem)
 
 TEST_F(ResumeUpgrade, PieceThatLosesItsTransactionToADeadlockRunsAgainAtTheNextStart)
 {
-    scripts.write(QStringLiteral("#901"), QStringLiteral("UPDATE resume_counter SET n = n + 1;\n"
-                                                         "UPDATE resume_items SET id = id + 10 WHERE id = 4;\n"));
+    scripts.write(QStringLiteral("#901"),
+                  QStringLiteral("UPDATE resume_counter SET n = n + 1;\n"
+                                 "UPDATE resume_items SET id = id + 10 WHERE id = 4;\n"));
     // Before statement 1, another client takes items 2 to 4, then waits for
     // the counter that statement 0 holds: the server ends the lighter
     // transaction, the piece's, statement 0 included. The run stops there and
@@ -386,9 +385,8 @@ protected:
 TEST_F(ResumeRealScripts, RenumberingRunsOnce)
 {
     AdminConnection admin(s_database);
-    admin.exec(
-        QStringLiteral("INSERT INTO chargelist (ID, Name, debit_id, credit_id) VALUES "
-                       "(1, 'Rent', 8, 3), (2, 'Parking', 12, 7), (3, 'Cable', 5, 12)"));
+    admin.exec(QStringLiteral("INSERT INTO chargelist (ID, Name, debit_id, credit_id) VALUES "
+                              "(1, 'Rent', 8, 3), (2, 'Parking', 12, 7), (3, 'Cable', 5, 12)"));
     const auto script = loadScript(defaultScriptsFolder(), QStringLiteral("#104"));
     ASSERT_TRUE(script.has_value());
     const int renumber = int(splitSqlScript(*script).indexOf(
@@ -422,17 +420,19 @@ class ResumeCodesScript : public ResumeRealScripts {};
 TEST_F(ResumeCodesScript, CodesOfSeparateChargesAreAllMade)
 {
     AdminConnection admin(s_database);
-    admin.exec(
-        QStringLiteral("INSERT INTO chargelist (ID, Name, debit_id, credit_id, separate) VALUES "
-                       "(1, 'Rent', 8, 3, 1), (2, 'Parking', 12, 7, 0), (3, 'Cable', 5, 12, 1)"));
-    const int credit = statementIndex("#107", QStringLiteral(
-        "INSERT INTO codes (Name,PlusMinus,include_late,deposit,credit_type,debit_type,ledger_id) SELECT "
-        "CONCAT(Name, ' Credit'), -1,onincrease,0,debit_id,6,id FROM chargelist WHERE separate=1 AND @codecount = 0"));
+    admin.exec(QStringLiteral("INSERT INTO chargelist (ID, Name, debit_id, credit_id, separate) VALUES "
+                              "(1, 'Rent', 8, 3, 1), (2, 'Parking', 12, 7, 0), (3, 'Cable', 5, 12, 1)"));
+    const int credit = statementIndex(
+        "#107",
+        QStringLiteral(
+            "INSERT INTO codes (Name,PlusMinus,include_late,deposit,credit_type,debit_type,ledger_id) SELECT "
+            "CONCAT(Name, ' Credit'), -1,onincrease,0,debit_id,6,id FROM chargelist WHERE separate=1 AND @codecount = "
+            "0"));
     ASSERT_GT(credit, 0);
 
-    EXPECT_EQ(UpgradeOutcome::Stopped, start([&](const QString& name, int index) {
-                  return !(name == QStringLiteral("#107") && index == credit);
-              }, 5));
+    EXPECT_EQ(
+        UpgradeOutcome::Stopped,
+        start([&](const QString& name, int index) { return !(name == QStringLiteral("#107") && index == credit); }, 5));
     const QString codes = QStringLiteral("SELECT Name, ledger_id FROM codes WHERE ledger_id != 0 ORDER BY Name");
     EXPECT_EQ(2u, admin.rows(codes).size());
 

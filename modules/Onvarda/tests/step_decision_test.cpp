@@ -45,9 +45,9 @@ protected:
             "IF fail THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'work missing'; END IF; RETURN 1; END"));
         db().exec(QStringLiteral("DELETE FROM schema_upgrade_log WHERE script = '#901'"));
         db().exec(QStringLiteral("UPDATE options SET value = 'before' WHERE name IN ('version', 'version3')"));
-        scripts.write(
-            QStringLiteral("#901"),
-            QStringLiteral("-- scratch step\nUPDATE decision_counter SET n = n + 1 WHERE name = 'script';\n"));
+        scripts.write(QStringLiteral("#901"),
+                      QStringLiteral(
+                          "-- scratch step\nUPDATE decision_counter SET n = n + 1 WHERE name = 'script';\n"));
     }
 
     int counter(const char* name)
@@ -73,9 +73,9 @@ TEST_P(StepDecision, FollowsTheVersionsAndTheProbe)
     SchemaUpgradeLog log(session);
     ASSERT_TRUE(log.load());
     SchemaStepRunner runner(session, log, scripts.folder());
-    const QString probe = c.probe == Probe::None       ? QString()
-                          : c.probe == Probe::Succeeds ? QStringLiteral("SELECT probe_hit(0)")
-                                                       : QStringLiteral("SELECT probe_hit(1)");
+    const QString probe = c.probe == Probe::None ? QString()
+        : c.probe == Probe::Succeeds             ? QStringLiteral("SELECT probe_hit(0)")
+                                                 : QStringLiteral("SELECT probe_hit(1)");
     const SchemaStep step{c.script ? QStringLiteral("#901") : QString(), QStringLiteral("3.00.35"), probe};
     EXPECT_EQ(SchemaStepRunner::Result::Done, runner.run(step));
 

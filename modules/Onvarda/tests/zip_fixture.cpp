@@ -43,8 +43,8 @@ ZipContent readZip(const QByteArray& archiveBytes)
 {
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source =
-        zip_source_buffer_create(archiveBytes.constData(), zip_uint64_t(archiveBytes.size()), 0, &error);
+    zip_source_t* source = zip_source_buffer_create(archiveBytes.constData(), zip_uint64_t(archiveBytes.size()), 0,
+                                                    &error);
     zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (!archive) {
         zip_source_free(source);
@@ -71,10 +71,9 @@ ZipContent readZip(const QByteArray& archiveBytes)
 
 QByteArray fdfNaming(const QString& pdfPath)
 {
-    const QString text = QStringLiteral(
-                             "%FDF-1.2\r\n1 0 obj<</FDF<</Fields[<< /T (name)/V (Jane Roe)>>\r\n"
-                             "<< /T (button1)/APRef << /N << /F (stamp.pdf)/Name (face1)>> >> >>\r\n]/F (") +
-                         pdfPath + QStringLiteral(")>>\r\n>>\r\nendobj\r\ntrailer\r\n<</Root 1 0 R>>\r\n%%EOF\r\n");
+    const QString text = QStringLiteral("%FDF-1.2\r\n1 0 obj<</FDF<</Fields[<< /T (name)/V (Jane Roe)>>\r\n"
+                                        "<< /T (button1)/APRef << /N << /F (stamp.pdf)/Name (face1)>> >> >>\r\n]/F (")
+        + pdfPath + QStringLiteral(")>>\r\n>>\r\nendobj\r\ntrailer\r\n<</Root 1 0 R>>\r\n%%EOF\r\n");
     QByteArray bytes;
     for (const QChar c : text) {
         bytes.append(char(c.unicode() & 0xff));

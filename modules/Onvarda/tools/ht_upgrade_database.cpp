@@ -106,8 +106,8 @@ int main(int argc, char** argv)
                                   parser.value(port).toUInt());
     ht::PromptService::setHandler([](const ht::PromptRequest& request) {
         std::fprintf(stderr, "ht_upgrade_database: message: %s\n", qPrintable(request.text));
-        const bool yesNo =
-            request.buttons == ht::PromptButtons::YesNo || request.buttons == ht::PromptButtons::YesNoCancel;
+        const bool yesNo = request.buttons == ht::PromptButtons::YesNo
+            || request.buttons == ht::PromptButtons::YesNoCancel;
         return yesNo ? int(ht::IDYES) : int(ht::IDOK);
     });
 
