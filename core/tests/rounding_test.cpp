@@ -155,52 +155,38 @@ TEST(GetAmount, IncreasesDecreasesAndRounds)
             << c.oldAmount << ' ' << c.increaseKind << ' ' << c.increase << ' ' << c.decreaseKind << ' ' << c.decrease;
 }
 
-// Every cent from 0.00 to 2000.00, both signs, every direction, the usual steps.
-TEST(Cround, EveryCentAmountAgreesWithDecimalArithmetic)
+// Every amount of `decimals` places from -limit to +limit units, rounded to
+// each step in every direction, against integer arithmetic on the units.
+void expectEveryAmountAgrees(std::initializer_list<long long> steps, long long limit, int decimals)
 {
-    const long long stepsInCents[] = {1, 5, 25, 100, 500, 1000};
-    const Amounts amounts(210000, 2);
-    for (const long long step : stepsInCents) {
+    const Amounts amounts(limit + limit / 20, decimals);
+    for (const long long step : steps) {
         const double stepValue = amounts(step);
         for (const int direction : {0, 1, 2}) {
             int wrong = 0;
             std::string first;
-            for (long long cents = -200000; cents <= 200000; ++cents) {
-                const double expected = amounts(roundUnits(cents, step, direction));
-                const double actual = cround(amounts(cents), stepValue, short(direction));
+            for (long long units = -limit; units <= limit; ++units) {
+                const double expected = amounts(roundUnits(units, step, direction));
+                const double actual = cround(amounts(units), stepValue, short(direction));
                 if (actual != expected && wrong++ == 0)
-                    first = unitsText(cents, 2) + " gave " + shortest(actual) + ", not "
-                        + unitsText(roundUnits(cents, step, direction), 2);
+                    first = unitsText(units, decimals) + " gave " + shortest(actual) + ", not "
+                        + unitsText(roundUnits(units, step, direction), decimals);
             }
-            EXPECT_EQ(wrong, 0) << "step " << unitsText(step, 2) << ' ' << directionName(direction)
+            EXPECT_EQ(wrong, 0) << "step " << unitsText(step, decimals) << ' ' << directionName(direction)
                                 << ", first: " << first;
         }
     }
 }
 
+// Every cent from 0.00 to 2000.00, both signs, every direction, the usual steps.
+TEST(Cround, EveryCentAmountAgreesWithDecimalArithmetic)
+{
+    expectEveryAmountAgrees({1, 5, 25, 100, 500, 1000}, 200000, 2);
+}
+
 // Amounts in tenths of a cent reach the halfway points and the 0.005-step
 // margin of cent and dime steps.
-TEST(Cround, EveryMillAmountAgreesWithDecimalArithmetic)
-{
-    const long long stepsInMills[] = {10, 50, 100, 1000};
-    const Amounts amounts(21000, 3);
-    for (const long long step : stepsInMills) {
-        const double stepValue = amounts(step);
-        for (const int direction : {0, 1, 2}) {
-            int wrong = 0;
-            std::string first;
-            for (long long mills = -20000; mills <= 20000; ++mills) {
-                const double expected = amounts(roundUnits(mills, step, direction));
-                const double actual = cround(amounts(mills), stepValue, short(direction));
-                if (actual != expected && wrong++ == 0)
-                    first = unitsText(mills, 3) + " gave " + shortest(actual) + ", not "
-                        + unitsText(roundUnits(mills, step, direction), 3);
-            }
-            EXPECT_EQ(wrong, 0) << "step " << unitsText(step, 3) << ' ' << directionName(direction)
-                                << ", first: " << first;
-        }
-    }
-}
+TEST(Cround, EveryMillAmountAgreesWithDecimalArithmetic) { expectEveryAmountAgrees({10, 50, 100, 1000}, 20000, 3); }
 
 // Old amounts across 0.00..2000.00 with typical percentages and amounts; the
 // exact result is counted in 10^-10 (cents times two four-place factors).
