@@ -1,6 +1,6 @@
 #pragma once
-// A font description with the members of the Windows LOGFONTW that the
-// program compares, and the comparison.
+// A font description (the members of a LOGFONTW that the program compares,
+// as settings store them) and the comparison.
 
 #include <QString>
 #include <QtGlobal>
