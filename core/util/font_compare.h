@@ -1,6 +1,6 @@
 #pragma once
-// A font description (the members of a LOGFONTW that the program compares,
-// as settings store them) and the comparison.
+// A font description under the field names the program uses for fonts
+// (LOGFONTW), and their comparison.
 
 #include <QString>
 #include <QtGlobal>
