@@ -3,6 +3,8 @@
 #include "tests/support/record_round_trip.h"
 #include "tests/support/session_test.h"
 
+#include <algorithm>
+
 using ht::test::SessionTest;
 
 namespace {
