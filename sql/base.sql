@@ -200,6 +200,18 @@ CREATE TABLE IF NOT EXISTS `codes` (
   PRIMARY KEY (`ID`)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
+-- The built-in codes that the postings name by number; the upgrade scripts
+-- give them their account slots, income flags and system numbers.
+INSERT IGNORE INTO `codes` (`ID`, `Name`, `PlusMinus`, `include_late`) VALUES
+  (1, 'Payment', -1, -1),
+  (2, 'Miscellaneous Charge', 1, 0),
+  (3, 'Credit', -1, -1),
+  (4, 'Rent', 1, 1),
+  (5, 'NSF Charge', 1, 0),
+  (6, 'Miscellaneous Payment', -1, 0),
+  (7, 'NSF Payment', 1, -1),
+  (8, 'Bonus', -1, -1);
+
 -- Charge types and the charges of each tenancy
 CREATE TABLE IF NOT EXISTS `chargelist` (
   `ID` int(11) NOT NULL AUTO_INCREMENT,

@@ -127,6 +127,7 @@ const std::vector<SchemaStep>& startupSteps()
          QString::fromLatin1("SELECT management_fee FROM chartofaccounts WHERE id=0")},
         {QString::fromLatin1("#159"), QString::fromLatin1("3.00.35"),
          QString::fromLatin1("SELECT property_id from budget_account_company WHERE id=0")},
+        {QString::fromLatin1("#160"), QString::fromLatin1("3.00.36"), QString()},
     };
     return steps;
 }

@@ -1,0 +1,39 @@
+#include "core/accounting/code.h"
+
+#include "core/db/dbperm.h"
+
+HT_IMPLEMENT_RECORD(CODE, CDBItem)
+
+const ht::RecordColumns& CODE::Columns() const
+{
+    static const ht::RecordColumns columns = ht::ColumnsOf<CODE>()
+                                                 .text("Name", &CODE::name)
+                                                 .number("plusminus", &CODE::plusminus, 1)
+                                                 .number("include_late", &CODE::include_late, 1)
+                                                 .number("deposit", &CODE::deposit)
+                                                 .number("credit_type", &CODE::credit_type)
+                                                 .number("debit_type", &CODE::debit_type)
+                                                 .number("ledger_id", &CODE::ledger_id)
+                                                 .number("is_income", &CODE::is_income)
+                                                 .number("system_id", &CODE::system_id);
+    return columns;
+}
+
+QString CODE::GetSelectString() { return CDBItem::GetSelectString() + QStringLiteral(" ORDER BY codes.Name"); }
+
+QString CODE::GetRestrictionsString()
+{
+    QString where;
+    AppendCondition(where, ID > 0, whereId());
+    AppendCondition(where, ledger_id > 0, ht::trustedSql("ledger_id = ") + ht::sqlNumber(ledger_id));
+    return where;
+}
+
+bool CODE::AfterSave(bool)
+{
+    if (ID < 1 || !db)
+        return false;
+    if (system_id == 0)
+        db->PerformQuery(ht::trustedSql("UPDATE codes SET system_id = ID WHERE ID = ") + ht::sqlNumber(ID), nullptr, 1);
+    return true;
+}
