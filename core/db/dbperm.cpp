@@ -1,6 +1,6 @@
 #include "core/db/dbperm.h"
 
-#include "platform/machine_lock.h"
+#include "core/db/connection_turn.h"
 #include "platform/settings_store.h"
 
 #include <optional>
@@ -138,10 +138,21 @@ int DBPERM::Connect(QString hostName, QString userName, QString password, QStrin
 
     bool connected = false;
     int error = 0;
+    // Counted once Connect is done, so the new connection's own statements
+    // still run inside a transaction begun on the old one.
+    struct CountConnection {
+        DBPERM& session;
+        const bool& connected;
+        ~CountConnection()
+        {
+            if (connected)
+                ++session.m_connectionGeneration;
+        }
+    } countConnection{*this, connected};
     {
         // A reconnect replaces the connection that other threads' statements
         // use: only in turn, like a statement.
-        ht::MachineLockGuard lock(ConnectionLock());
+        ht::ConnectionTurn turn;
         connected = DoConnect(connectHost, userName, password, connectDatabase, port);
         error = connection->LastError();
     }
@@ -175,7 +186,7 @@ int DBPERM::Connect(QString hostName, QString userName, QString password, QStrin
     }
 
     {
-        ht::MachineLockGuard lock(ConnectionLock());
+        ht::ConnectionTurn turn;
         connection->SelectDatabase(database);
     }
 

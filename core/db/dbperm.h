@@ -8,12 +8,15 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <atomic>
 #include <vector>
 
 class QWidget;
 namespace ht {
+class ConnectionTurn;
 class MachineLock;
-}
+class TransactionScope;
+}  // namespace ht
 
 // A user's record-level list permission for one table id.
 struct LISTACCESS {
@@ -30,6 +33,10 @@ class DBPERM {
     // The wait dialog runs a statement on its worker thread with RunQuery and
     // the session's failure handling.
     friend class CQuery;
+    // A transaction holds the connection lock for its span and keeps its
+    // state on the session.
+    friend class ht::ConnectionTurn;
+    friend class ht::TransactionScope;
 
 public:
     static constexpr int kRightsCount = 600;
@@ -68,6 +75,9 @@ public:
     virtual bool EndSession();
     virtual bool ssl_enabled();
     bool InQuery() const { return inQuery; }
+    // Counts the connections Connect has made: a transaction begun on an
+    // earlier one went with it.
+    unsigned ConnectionGeneration() const { return m_connectionGeneration; }
 
     // Statements. The result of a SELECT, SHOW or CALL stays pending until
     // GetResult collects it (by its text, or the oldest for an empty text). A
@@ -151,4 +161,10 @@ private:
     // The error of the statement given up on last; 0 once another one runs.
     int m_givenUpError = 0;
     QString m_givenUpMessage;
+
+    std::atomic<unsigned> m_connectionGeneration{0};
+    // The outermost transaction scope open on this session, and the
+    // connection it began on.
+    std::atomic<ht::TransactionScope*> m_transaction{nullptr};
+    unsigned m_transactionGeneration = 0;
 };

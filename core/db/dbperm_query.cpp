@@ -1,5 +1,6 @@
 #include "core/db/dbperm.h"
 
+#include "core/db/connection_turn.h"
 #include "core/db/dbperm_query_log.h"
 #include "core/db/dbperm_statement.h"
 #include "core/modules/module_loader.h"
@@ -31,6 +32,8 @@ const QString kReconnected = QStringLiteral(
 // error of its own.
 constexpr int kStatementNotRun = 2000;
 const QString kStatementNotRunMessage = QStringLiteral("The statement was not run");
+const QString kTransactionLostMessage =
+    QStringLiteral("The statement was not run: its transaction was lost with the connection");
 
 double secondsSince(const QElapsedTimer& clock) { return double(clock.elapsed()) / 1000.0; }
 
@@ -72,10 +75,14 @@ int DBPERM::RunQuery(const QString& text, int tolerated)
         return 0;
     // Every statement of every thread and process of the program takes its
     // turn; re-entrant, because a reconnect runs statements while holding it.
-    ht::MachineLockGuard lock(ConnectionLock());
+    ht::ConnectionTurn turn;
     // A new statement: the one given up on before no longer speaks for LastError.
     m_givenUpError = 0;
     m_givenUpMessage.clear();
+    // Holding the turn, an open transaction is this thread's. Once its
+    // connection is gone, what it would write lands outside any transaction.
+    if (m_transaction.load() && m_transactionGeneration != m_connectionGeneration)
+        return GiveUpStatement(kStatementNotRun, kTransactionLostMessage);
 
     const bool log = ht::QueryLog::enabled();
     QElapsedTimer clock;
@@ -199,7 +206,9 @@ int DBPERM::PerformQueryOnce(const QString& text, QWidget* parent, int tolerated
     try {
         // With "Show Wait Dialog" and a parent window the statement runs on
         // the wait dialog's worker, which handles its failures itself.
-        if (!CQuery::RunWithWaitDialog(this, text, parent, tolerated, status))
+        // Never inside a transaction: the dialog's worker would wait for the
+        // turn the transaction holds.
+        if (m_transaction.load() || !CQuery::RunWithWaitDialog(this, text, parent, tolerated, status))
             status = RunQuery(text, tolerated);
     } catch (const QueryFailure&) {
         status = HandleQueryFailure(text, parent, tolerated, reconnected);
@@ -221,6 +230,13 @@ int DBPERM::HandleQueryFailure(const QString& text, QWidget* parent, int tolerat
     const bool lost = ConnectError();
     const int failedError = LastError();
     const QString failedMessage = LastErrorMessage();
+    if (lost && m_transaction.load() && ht::ConnectionTurn::heldByThisThread()) {
+        // The transaction went with the connection: running the statement
+        // again on a new one would write it on its own. The transaction fails;
+        // the next statement after it reconnects.
+        inQuery = false;
+        return GiveUpStatement(failedError, failedMessage);
+    }
     if (lost && g_reconnectCounter++ == 0) {
         PerformQuickQuery(kSetNames);
         return PerformQueryOnce(text, parent, tolerated, reconnected);

@@ -37,6 +37,10 @@
 inline constexpr QLatin1String INVALID_COLUMN_TEXT("INVALID_COLUMN_TEXT");
 
 class CDBItem : public CDBWriteItem {
+    // Loads its records through their select and row reading.
+    template <class T>
+    friend class CDBItemList;
+
 public:
     CDBItem();
     CDBItem(const CDBItem& other);

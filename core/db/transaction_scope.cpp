@@ -1,0 +1,124 @@
+#include "core/db/transaction_scope.h"
+
+#include "core/db/dbperm.h"
+#include "core/records/sql_values.h"
+
+namespace ht {
+
+TransactionScope::TransactionScope(DBPERM& session) : m_session(session)
+{
+    // With the turn held, a scope open on the session is this thread's.
+    if (TransactionScope* open = m_session.m_transaction.load()) {
+        m_outer = open;
+        return;
+    }
+    m_outer = this;
+    // Still outside the transaction: a connection that went stale meanwhile
+    // is made anew here, and the transaction begins on the new one.
+    m_session.PerformQuery(QStringLiteral("START TRANSACTION"), nullptr, 1);
+    m_failed = m_session.LastError() != 0;
+    m_generation = m_session.ConnectionGeneration();
+    m_session.m_transactionGeneration = m_generation;
+    m_session.m_transaction = this;
+}
+
+TransactionScope::~TransactionScope()
+{
+    if (m_finished)
+        return;
+    if (m_outer != this)
+        m_outer->m_failed = true;
+    else
+        finish(false);
+}
+
+bool TransactionScope::ok() const { return !m_outer->m_failed && connectionKept(); }
+
+void TransactionScope::fail() { m_outer->m_failed = true; }
+
+bool TransactionScope::connectionKept() const { return m_session.ConnectionGeneration() == m_outer->m_generation; }
+
+bool TransactionScope::checkStatement()
+{
+    if (m_session.LastError() != 0 || !connectionKept())
+        fail();
+    return ok();
+}
+
+bool TransactionScope::run(const QString& statement)
+{
+    if (!ok()) {
+        fail();
+        return false;
+    }
+    m_session.PerformQuery(statement, nullptr, 1);
+    return checkStatement();
+}
+
+CResultSet TransactionScope::select(const QString& statement)
+{
+    if (!ok()) {
+        fail();
+        return CResultSet();
+    }
+    CResultSet result = m_session.MakeResultSet(statement, nullptr);
+    if (!checkStatement())
+        return CResultSet();
+    return result;
+}
+
+bool TransactionScope::holdNamedLock(const QString& name, int seconds)
+{
+    if (m_outer->m_namedLocks.contains(name))
+        return ok();
+    CResultSet result = select(QStringLiteral("SELECT GET_LOCK(") + sqlText(name) + QStringLiteral(", ")
+                               + sqlInteger(seconds) + QStringLiteral(")"));
+    CRow row = result ? result.GetNextRow() : CRow();
+    if (!row || row(0).longVal() != 1) {
+        fail();
+        return false;
+    }
+    m_outer->m_namedLocks.append(name);
+    return true;
+}
+
+bool TransactionScope::commit()
+{
+    if (m_finished)
+        return false;
+    if (m_outer != this) {
+        m_finished = true;
+        return ok();
+    }
+    finish(ok());
+    return !m_failed;
+}
+
+void TransactionScope::finish(bool commitIt)
+{
+    m_finished = true;
+    if (!connectionKept()) {
+        // The server ended the transaction with its connection; the named
+        // locks went with it.
+        m_failed = true;
+        m_session.m_transaction = nullptr;
+        return;
+    }
+    // Never run again on a new connection: that would commit nothing and say so.
+    if (commitIt) {
+        m_session.PerformQuickQuery(QStringLiteral("COMMIT"));
+        if (m_session.LastError() != 0 || !connectionKept())
+            m_failed = true;
+    }
+    if (!commitIt || m_failed) {
+        m_failed = true;
+        m_session.PerformQuickQuery(QStringLiteral("ROLLBACK"));
+    }
+    m_session.m_transaction = nullptr;
+    if (connectionKept())
+        for (const QString& name : std::as_const(m_namedLocks))
+            m_session.PerformQuickQuery(QStringLiteral("DO RELEASE_LOCK(") + sqlText(name) + QStringLiteral(")"));
+    m_namedLocks.clear();
+}
+
+}  // namespace ht

@@ -1,0 +1,321 @@
+#include "core/db/dbperm.h"
+#include "core/db/next_number.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_values.h"
+#include "platform/prompt_service.h"
+#include "tests/support/admin_connection.h"
+#include "tests/support/session_test.h"
+
+#include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using ht::TransactionScope;
+using ht::test::AdminConnection;
+using ht::test::SessionTest;
+
+namespace {
+
+// Ends the test program when a test outlives its time: a deadlock would
+// otherwise hang the whole run.
+class DeadlockGuard {
+public:
+    explicit DeadlockGuard(std::chrono::seconds limit)
+        : m_watch([this, limit] {
+              std::unique_lock lock(m_mutex);
+              if (!m_finished.wait_for(lock, limit, [this] { return m_done; })) {
+                  std::fprintf(stderr, "deadlock: the test did not finish in time\n");
+                  std::_Exit(1);
+              }
+          })
+    {
+    }
+    ~DeadlockGuard()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_finished.notify_all();
+        m_watch.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_finished;
+    bool m_done = false;
+    std::thread m_watch;
+};
+
+class TransactionScopeTest : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        db().exec(QStringLiteral("DROP TABLE IF EXISTS tx_rows"));
+        db().exec(QStringLiteral("CREATE TABLE tx_rows (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(64))"));
+        db().exec(QStringLiteral("DROP TABLE IF EXISTS tx_numbers"));
+        db().exec(QStringLiteral("CREATE TABLE tx_numbers (id INT AUTO_INCREMENT PRIMARY KEY, company INT, n INT)"));
+        SessionTest::SetUp();
+        recordProblemReports();
+    }
+
+    static QString insert(const char* name)
+    {
+        return QStringLiteral("INSERT INTO tx_rows (name) VALUES (") + ht::sqlText(QString::fromUtf8(name))
+            + QStringLiteral(")");
+    }
+    QStringList names()
+    {
+        QStringList list;
+        for (const QStringList& row : db().rows(QStringLiteral("SELECT name FROM tx_rows ORDER BY id")))
+            list << row.at(0);
+        return list;
+    }
+    QString connectionId()
+    {
+        return session.MakeResultSet(QStringLiteral("SELECT CONNECTION_ID() AS tx_id")).GetNextRow()(0).str();
+    }
+};
+
+TEST_F(TransactionScopeTest, CommitsOnlyWhatWholeTransactionWrote)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(TransactionScope&)> body;  // the scope's work; its result is whether to commit
+        bool committed;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"commit", [](TransactionScope& s) { return s.run(insert("a")) && s.run(insert("b")); }, true, {"a", "b"}},
+        {"failing statement",
+         [](TransactionScope& s) {
+             EXPECT_TRUE(s.run(insert("a")));
+             EXPECT_FALSE(s.run(QStringLiteral("INSERT INTO tx_missing (name) VALUES ('b')")));
+             return true;
+         },
+         false,
+         {}},
+        {"fail()",
+         [](TransactionScope& s) {
+             s.run(insert("a"));
+             s.fail();
+             return true;
+         },
+         false,
+         {}},
+        {"no statement runs once failed",
+         [](TransactionScope& s) {
+             s.fail();
+             EXPECT_FALSE(s.run(insert("a")));
+             return true;
+         },
+         false,
+         {}},
+        {"left without commit", [](TransactionScope& s) { return !s.run(insert("a")); }, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("DELETE FROM tx_rows"));
+        bool committed = false;
+        {
+            TransactionScope scope(session);
+            if (c.body(scope))
+                committed = scope.commit();
+        }
+        EXPECT_EQ(c.committed, committed);
+        EXPECT_EQ(c.rows, names());
+    }
+    // The failing statement went to the problem report as any other.
+    EXPECT_EQ(1, problemReports().size());
+}
+
+TEST_F(TransactionScopeTest, NestedScopeJoinsTheOuterOne)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TransactionScope&)> inner;
+        bool committed;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"both commit",
+         [](TransactionScope& s) { EXPECT_TRUE(s.run(insert("inner")) && s.commit()); },
+         true,
+         {"outer", "inner"}},
+        {"inner fails", [](TransactionScope& s) { s.fail(); }, false, {}},
+        {"inner left without commit", [](TransactionScope& s) { s.run(insert("inner")); }, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("DELETE FROM tx_rows"));
+        TransactionScope outer(session);
+        ASSERT_TRUE(outer.run(insert("outer")));
+        {
+            TransactionScope inner(session);
+            c.inner(inner);
+        }
+        // Only the outermost commits: nothing is visible to others yet.
+        EXPECT_EQ(QStringList(), names());
+        EXPECT_EQ(c.committed, outer.commit());
+        EXPECT_EQ(c.rows, names());
+    }
+}
+
+// The transaction went with its connection: the statement is not run again on
+// a new one, where it would be written on its own.
+TEST_F(TransactionScopeTest, KilledConnectionFailsTheScopeAndWritesNothing)
+{
+    {
+        TransactionScope scope(session);
+        ASSERT_TRUE(scope.run(insert("before")));
+        db().exec(QStringLiteral("KILL ") + connectionId());
+        EXPECT_FALSE(scope.run(insert("after")));
+        EXPECT_NE(0, session.LastError());
+        EXPECT_FALSE(scope.commit());
+        // Nor does it reconnect inside the transaction.
+        EXPECT_EQ(QStringList(), prompts.texts());
+    }
+    EXPECT_EQ(QStringList(), names());
+    // The next statement outside reconnects as usual.
+    session.PerformQuery(insert("later"), nullptr, 1);
+    EXPECT_EQ(QStringList{"later"}, names());
+}
+
+// A connection made anew inside the transaction (here by the session's own
+// Connect): no statement of the transaction runs on it, also not one that
+// a record runs through the session directly.
+TEST_F(TransactionScopeTest, ReconnectedSessionFailsTheScope)
+{
+    const unsigned generation = session.ConnectionGeneration();
+    {
+        TransactionScope scope(session);
+        ASSERT_TRUE(scope.run(insert("before")));
+        session.EndSession();
+        ASSERT_EQ(0, connectAsAdmin(session));
+        EXPECT_EQ(generation + 1, session.ConnectionGeneration());
+        EXPECT_FALSE(scope.ok());
+        session.PerformQuery(insert("direct"), nullptr, 1);
+        EXPECT_NE(0, session.LastError());
+        EXPECT_FALSE(scope.run(insert("through scope")));
+        EXPECT_FALSE(scope.commit());
+    }
+    EXPECT_EQ(QStringList(), names());
+    session.PerformQuery(insert("later"), nullptr, 1);
+    EXPECT_EQ(QStringList{"later"}, names());
+}
+
+TEST_F(TransactionScopeTest, AnotherThreadsStatementWaitsForTheScope)
+{
+    std::atomic<bool> done{false};
+    std::thread other;
+    {
+        TransactionScope scope(session);
+        ASSERT_TRUE(scope.run(insert("rolled back")));
+        other = std::thread([&] {
+            session.PerformQuery(insert("other"), nullptr, 1);
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(done);
+        scope.fail();
+    }
+    other.join();
+    // Had it landed inside, the rollback would have taken it too.
+    EXPECT_EQ(QStringList{"other"}, names());
+}
+
+// A box shown from a worker's transaction is answered on the UI thread, also
+// while that thread waits to run a statement of its own.
+TEST_F(TransactionScopeTest, PromptFromWorkerScopeWhileUiThreadWaitsDoesNotDeadlock)
+{
+    DeadlockGuard guard(std::chrono::seconds(30));
+    prompts.answerNext(ht::IDYES);
+    std::atomic<bool> inScope{false};
+    bool committed = false;
+    std::thread worker([&] {
+        TransactionScope scope(session);
+        scope.run(insert("worker"));
+        inScope = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the UI thread is waiting by now
+        if (ht::PromptService::show(QStringLiteral("Save the worker's rows?"), ht::PromptButtons::YesNo) == ht::IDYES)
+            committed = scope.commit();
+    });
+    while (!inScope)
+        std::this_thread::yield();
+    session.PerformQuery(insert("ui"), nullptr, 1);
+    worker.join();
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(QStringList{"Save the worker's rows?"}, prompts.texts());
+    EXPECT_EQ((QStringList{"worker", "ui"}), names());
+}
+
+TEST_F(TransactionScopeTest, NextNumberIsTheLargestOfTheRowsPlusOne)
+{
+    db().exec(QStringLiteral("INSERT INTO tx_numbers (company, n) VALUES (1, 3), (1, 7), (2, 2)"));
+    struct Case {
+        const char* what;
+        ht::SqlFragment condition;
+        int expected;
+    };
+    const Case cases[] = {
+        {"all rows", {}, 8},
+        {"company 1", ht::trustedSql("company = ") + ht::sqlInteger(1), 8},
+        {"company 2", ht::trustedSql("company = ") + ht::sqlInteger(2), 3},
+        {"no row", ht::trustedSql("company = ") + ht::sqlInteger(3), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TransactionScope scope(session);
+        EXPECT_EQ(c.expected, ht::nextNumber(scope, ht::trustedSql("tx_numbers"), ht::trustedSql("n"), c.condition));
+        EXPECT_TRUE(scope.commit());
+    }
+    TransactionScope scope(session);
+    EXPECT_EQ(0, ht::nextNumber(scope, ht::trustedSql("tx_missing"), ht::trustedSql("n")));
+    EXPECT_FALSE(scope.ok());
+}
+
+// The session takes numbers while another client (a connection of its own,
+// as on another machine) takes them the same way: every number once.
+TEST_F(TransactionScopeTest, TwoClientsNeverGetTheSameNumber)
+{
+    constexpr int kEach = 15;
+    const QString lockName = ht::nextNumberLockName(ht::trustedSql("tx_numbers"), ht::trustedSql("n"));
+    std::thread other([&] {
+        AdminConnection client(databaseName());
+        for (int i = 0; i < kEach; ++i) {
+            client.exec(QStringLiteral("START TRANSACTION"));
+            client.value(QStringLiteral("SELECT GET_LOCK(") + ht::sqlText(lockName) + QStringLiteral(", 30)"));
+            const QString n = client.value(QStringLiteral("SELECT COALESCE(MAX(n), 0) + 1 FROM tx_numbers FOR UPDATE"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            client.exec(QStringLiteral("INSERT INTO tx_numbers (company, n) VALUES (2, ") + n + QStringLiteral(")"));
+            client.exec(QStringLiteral("COMMIT"));
+            client.value(QStringLiteral("SELECT RELEASE_LOCK(") + ht::sqlText(lockName) + QStringLiteral(")"));
+        }
+    });
+    for (int i = 0; i < kEach; ++i) {
+        TransactionScope scope(session);
+        const int n = ht::nextNumber(scope, ht::trustedSql("tx_numbers"), ht::trustedSql("n"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const bool written = n > 0
+            && scope.run(QStringLiteral("INSERT INTO tx_numbers (company, n) VALUES (1, ") + ht::sqlInteger(n)
+                         + QStringLiteral(")"))
+            && scope.commit();
+        EXPECT_TRUE(written) << "number " << n;
+    }
+    other.join();
+    std::set<int> numbers;
+    for (const QStringList& row : db().rows(QStringLiteral("SELECT n FROM tx_numbers")))
+        numbers.insert(row.at(0).toInt());
+    EXPECT_EQ(size_t(2 * kEach), numbers.size());
+    EXPECT_EQ(2 * kEach, *numbers.rbegin());
+}
+
+}  // namespace
