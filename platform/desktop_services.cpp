@@ -9,8 +9,8 @@
 namespace ht {
 namespace {
 
-QMutex g_mutex;
-DesktopServices::Handler g_handler;
+QMutex g_desktopMutex;
+DesktopServices::Handler g_desktopHandler;
 
 bool performOnDesktop(DesktopServices::Action action, const QString& path)
 {
@@ -27,8 +27,8 @@ bool DesktopServices::perform(Action action, const QString& path)
 {
     Handler handler;
     {
-        QMutexLocker lock(&g_mutex);
-        handler = g_handler;
+        QMutexLocker lock(&g_desktopMutex);
+        handler = g_desktopHandler;
     }
     return handler ? handler(action, path) : performOnDesktop(action, path);
 }
@@ -39,8 +39,8 @@ bool DesktopServices::print(const QString& path) { return perform(Action::Print,
 
 void DesktopServices::setHandler(Handler handler)
 {
-    QMutexLocker lock(&g_mutex);
-    g_handler = std::move(handler);
+    QMutexLocker lock(&g_desktopMutex);
+    g_desktopHandler = std::move(handler);
 }
 
 }  // namespace ht

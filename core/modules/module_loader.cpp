@@ -92,8 +92,14 @@ extern "C" void* LoadFunction(HMODULE module, const QString& function, bool show
 
 extern "C" void FreeDll(HMODULE module)
 {
+#ifdef HT_SANITIZE
+    // Sanitizer builds keep modules mapped: a leak report from an unloaded module
+    // has no names, so it could be neither read nor suppressed by library.
+    (void)module;
+#else
     if (module)
         dlclose(module);
+#endif
 }
 
 void ht::setModuleNameResolver(ModuleNameResolver resolver) { g_resolver.store(resolver); }

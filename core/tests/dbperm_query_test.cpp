@@ -878,8 +878,6 @@ TEST_F(DbpermQueryTest, EscapedTextReadsBackUnchanged)
     EXPECT_EQ(0, count(QStringLiteral("q_log")));
 }
 
-}  // namespace
-
 // A module's statement texts are literals in its own memory; after the module
 // is unloaded the session must still hold readable copies of them.
 TEST_F(DbpermQueryTest, StatementTextsOutliveTheModuleThatSentThem)
@@ -898,3 +896,5 @@ TEST_F(DbpermQueryTest, StatementTextsOutliveTheModuleThatSentThem)
     EXPECT_EQ(session.GetResult(QStringLiteral("SELECT 'a literal of the module' AS said")).GetNextRow()(0).str(),
               QStringLiteral("a literal of the module"));
 }
+
+}  // namespace

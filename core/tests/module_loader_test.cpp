@@ -110,6 +110,9 @@ TEST_F(ModuleLoaderTest, NullHandleGivesNullAndOneMessageWhenAsked)
 
 TEST_F(ModuleLoaderTest, LoadingTwiceGivesTheSameHandleAndNeedsTwoFrees)
 {
+#ifdef HT_SANITIZE
+    GTEST_SKIP() << "sanitizer builds keep every module loaded (FreeDll)";
+#endif
     ASSERT_FALSE(isLoaded(QStringLiteral("ht_test_plugin.so")));
     HMODULE first = nullptr, second = nullptr;
     LoadDll(first, QStringLiteral("ht_test_plugin"));

@@ -203,8 +203,10 @@ TEST(StringPrintf, LargeWidthsAndPrecisionsAsPrintfGivesThem)
             for (const int width : widths) {
                 for (const int precision : precisions) {
                     std::string format = std::string("%") + flags + (width ? std::to_string(width) : "");
-                    if (precision >= 0)
-                        format += "." + std::to_string(precision);
+                    if (precision >= 0) {
+                        format += '.';
+                        format += std::to_string(precision);
+                    }
                     if (format.size() > 14)  // the prefix is cut at 14 characters
                         continue;
                     format += conversion;

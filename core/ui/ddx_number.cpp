@@ -16,7 +16,7 @@ constexpr qsizetype kMaxFieldText = 31;
 constexpr qint64 kBeyondAnyRange = 100'000'000'000;
 
 bool isSpaceOrTab(QChar c) { return c == u' ' || c == u'\t'; }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 qsizetype skipSpaces(const QString& text, qsizetype i)
 {
@@ -41,7 +41,7 @@ std::optional<qint64> readInteger(const QString& field, bool isSigned, qint64 lo
         ++i;
     }
     qint64 value = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
+    for (; i < text.size() && isDecimalDigit(text[i]); ++i) {
         // Past every 32-bit value the range check fails anyway; stop growing.
         if (value < kBeyondAnyRange)
             value = value * 10 + (text[i].unicode() - u'0');
@@ -67,10 +67,10 @@ std::optional<double> readFloating(const QString& field)
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
         ++i;
     int digits = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i)
+    for (; i < text.size() && isDecimalDigit(text[i]); ++i)
         ++digits;
     if (i < text.size() && text[i] == u'.')
-        for (++i; i < text.size() && isDigit(text[i]); ++i)
+        for (++i; i < text.size() && isDecimalDigit(text[i]); ++i)
             ++digits;
     if (digits == 0)
         i = first;
@@ -78,8 +78,8 @@ std::optional<double> readFloating(const QString& field)
         qsizetype j = i + 1;
         if (j < text.size() && (text[j] == u'+' || text[j] == u'-'))
             ++j;
-        if (j < text.size() && isDigit(text[j])) {
-            while (j < text.size() && isDigit(text[j]))
+        if (j < text.size() && isDecimalDigit(text[j])) {
+            while (j < text.size() && isDecimalDigit(text[j]))
                 ++j;
             i = j;
         }
