@@ -72,7 +72,9 @@ QString accountColumn(int kind, int source)
     case 6: return property ? QStringLiteral("lmracctid") : QStringLiteral("lmr_holding");
     case 7: return property ? QStringLiteral("lmrcreditid") : QStringLiteral("lmr_credit");
     case 13: return property ? QStringLiteral("ap_id") : QStringLiteral("apid");
-    case 14: return QStringLiteral("parking_income");
+    // The property's column is parkingincomeid; only companies have
+    // parking_income, so the property look-up would otherwise always fail.
+    case 14: return property ? QStringLiteral("parkingincomeid") : QStringLiteral("parking_income");
     case 38: return property ? QString() : QStringLiteral("gst_paid");
     case 39: return property ? QStringLiteral("nsfid") : QStringLiteral("nsf");
     default: return QString();
