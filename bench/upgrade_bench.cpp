@@ -116,7 +116,7 @@ double runUpgrade()
         throw std::runtime_error("the session did not connect");
     session.options.insert(QStringLiteral("client_version_major"), QStringLiteral("3"));
     session.options.insert(QStringLiteral("client_version_minor"), QStringLiteral("00"));
-    session.options.insert(QStringLiteral("client_version_revision"), QStringLiteral("35"));
+    session.options.insert(QStringLiteral("client_version_revision"), QStringLiteral("36"));
 
     QElapsedTimer clock;
     clock.start();
