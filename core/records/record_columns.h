@@ -107,8 +107,8 @@ public:
     template <class B, std::integral M>
     ColumnsOf& number(const char* column, M B::*member, std::type_identity_t<M> defaultValue = M())
     {
-        bind<B, M>(
-            column, member, defaultValue, [](const M& v) { return sqlNumber(v); },
+        RecordColumn& c = bind<B, M>(
+            RecordColumn::Kind::Number, column, member, defaultValue, [](const M& v) { return sqlNumber(v); },
             [](const CRow& row, const QString& name) {
                 if constexpr (std::is_same_v<M, bool>)
                     return row(name).boolVal();
@@ -117,8 +117,6 @@ public:
                 else
                     return M(row(name).str().toLongLong());
             });
-        RecordColumn& c = m_columns.back();
-        c.kind = RecordColumn::Kind::Number;
         c.minimum = std::numeric_limits<M>::min();
         if constexpr (std::is_same_v<M, bool> || std::numeric_limits<M>::digits < 64)
             c.maximum = (long long)std::numeric_limits<M>::max();
@@ -132,10 +130,10 @@ public:
     ColumnsOf& decimal(const char* column, double B::*member, int decimals, double defaultValue = 0.0)
     {
         bind<B, double>(
-            column, member, defaultValue, [decimals](const double& v) { return sqlNumber(v, decimals); },
-            [](const CRow& row, const QString& name) { return row(name).doubleVal(); });
-        m_columns.back().kind = RecordColumn::Kind::Decimal;
-        m_columns.back().decimals = decimals;
+            RecordColumn::Kind::Decimal, column, member, defaultValue,
+            [decimals](const double& v) { return sqlNumber(v, decimals); },
+            [](const CRow& row, const QString& name) { return row(name).doubleVal(); })
+            .decimals = decimals;
         return *this;
     }
 
@@ -144,8 +142,8 @@ public:
     ColumnsOf& text(const char* column, QString B::*member, const QString& defaultValue = QString())
     {
         bind<B, QString>(
-            column, member, defaultValue, [](const QString& v) { return sqlText(v); }, readText);
-        m_columns.back().kind = RecordColumn::Kind::Text;
+            RecordColumn::Kind::Text, column, member, defaultValue, [](const QString& v) { return sqlText(v); },
+            readText);
         return *this;
     }
 
@@ -154,9 +152,9 @@ public:
                     const COleDateTime& defaultValue = nullDate())
     {
         bind<B, COleDateTime>(
-            column, member, defaultValue, [nullAs](const COleDateTime& v) { return sqlDate(v, nullAs); }, readDate);
-        m_columns.back().kind = RecordColumn::Kind::Date;
-        m_columns.back().nullAs = nullAs;
+            RecordColumn::Kind::Date, column, member, defaultValue,
+            [nullAs](const COleDateTime& v) { return sqlDate(v, nullAs); }, readDate)
+            .nullAs = nullAs;
         return *this;
     }
 
@@ -165,9 +163,9 @@ public:
                         const COleDateTime& defaultValue = nullDate())
     {
         bind<B, COleDateTime>(
-            column, member, defaultValue, [nullAs](const COleDateTime& v) { return sqlDateTime(v, nullAs); }, readDate);
-        m_columns.back().kind = RecordColumn::Kind::DateTime;
-        m_columns.back().nullAs = nullAs;
+            RecordColumn::Kind::DateTime, column, member, defaultValue,
+            [nullAs](const COleDateTime& v) { return sqlDateTime(v, nullAs); }, readDate)
+            .nullAs = nullAs;
         return *this;
     }
 
@@ -176,9 +174,8 @@ public:
     ColumnsOf& binary(const char* column, QByteArray B::*member)
     {
         bind<B, QByteArray>(
-            column, member, QByteArray(), [](const QByteArray& v) { return sqlBinary(v); },
+            RecordColumn::Kind::Binary, column, member, QByteArray(), [](const QByteArray& v) { return sqlBinary(v); },
             [](const CRow& row, const QString& name) { return row.GetMBS(name); });
-        m_columns.back().kind = RecordColumn::Kind::Binary;
         return *this;
     }
 
@@ -246,13 +243,17 @@ private:
             return std::get<M>(v);
     }
 
+    // Adds the column of `kind` bound to `member`; the caller adds what only
+    // its kind knows.
     template <class B, class M, class Write, class Read>
-    void bind(const char* column, M B::*member, const M& defaultValue, Write writer, Read reader)
+    RecordColumn& bind(RecordColumn::Kind kind, const char* column, M B::*member, const M& defaultValue, Write writer,
+                       Read reader)
     {
         static_assert(std::is_base_of_v<B, R>, "the member belongs to the record or one of its bases");
         const QString name = QString::fromUtf8(column);
         RecordColumn c;
         c.name = name;
+        c.kind = kind;
         c.toSql = [member, writer](const CDBItem& item) { return writer(static_cast<const R&>(item).*member); };
         c.fromRow = [member, reader, name](CDBItem& item, const CRow& row) {
             static_cast<R&>(item).*member = reader(row, name);
@@ -266,7 +267,7 @@ private:
         c.set = [member](CDBItem& item, const RecordColumn::Value& v) {
             static_cast<R&>(item).*member = fromValue<M>(v);
         };
-        m_columns.push_back(std::move(c));
+        return m_columns.emplace_back(std::move(c));
     }
 };
 
