@@ -97,7 +97,11 @@ void connectRaw()
         throw std::runtime_error(std::string("raw connection: ") + mysql_error(g_raw));
 }
 
-void BM_RawConnectorC(benchmark::State& state)
+// The raw Connector/C loop: every value of every row goes to `visit`, which
+// gives what it counts of the value. A template, so the visit is inlined and
+// the loop stays the floor it is meant to be.
+template <class Visit>
+void rawConnectorLoop(benchmark::State& state, Visit visit)
 {
     const QByteArray sql = kSelect.toUtf8();
     for (auto _ : state) {
@@ -107,41 +111,29 @@ void BM_RawConnectorC(benchmark::State& state)
         }
         MYSQL_RES* result = mysql_store_result(g_raw);
         const unsigned columns = mysql_num_fields(result);
-        unsigned long bytes = 0;
+        qsizetype counted = 0;
         while (MYSQL_ROW row = mysql_fetch_row(result)) {
             const unsigned long* lengths = mysql_fetch_lengths(result);
             for (unsigned i = 0; i < columns; ++i)
-                bytes += row[i] ? lengths[i] : 0;
+                counted += visit(row[i], lengths[i]);
         }
-        benchmark::DoNotOptimize(bytes);
+        benchmark::DoNotOptimize(counted);
         mysql_free_result(result);
     }
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+void BM_RawConnectorC(benchmark::State& state)
+{
+    rawConnectorLoop(state, [](const char* value, unsigned long length) { return qsizetype(value ? length : 0); });
+}
+
 // The same loop decoding every value into text, as a reader of text values must.
 void BM_RawConnectorCText(benchmark::State& state)
 {
-    const QByteArray sql = kSelect.toUtf8();
-    for (auto _ : state) {
-        if (mysql_real_query(g_raw, sql.constData(), (unsigned long)sql.size()) != 0) {
-            state.SkipWithError(mysql_error(g_raw));
-            break;
-        }
-        MYSQL_RES* result = mysql_store_result(g_raw);
-        const unsigned columns = mysql_num_fields(result);
-        qsizetype characters = 0;
-        while (MYSQL_ROW row = mysql_fetch_row(result)) {
-            const unsigned long* lengths = mysql_fetch_lengths(result);
-            for (unsigned i = 0; i < columns; ++i) {
-                const QString text = QString::fromUtf8(row[i], qsizetype(lengths[i]));
-                characters += text.size();
-            }
-        }
-        benchmark::DoNotOptimize(characters);
-        mysql_free_result(result);
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
+    rawConnectorLoop(state, [](const char* value, unsigned long length) {
+        return QString::fromUtf8(value, qsizetype(length)).size();
+    });
 }
 
 void BM_SessionMakeResultSet(benchmark::State& state)
