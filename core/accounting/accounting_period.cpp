@@ -6,7 +6,14 @@ const ht::RecordColumns& ACCOUNTING_PERIOD::Columns() const
 {
     using ht::NullDate;
     static const ht::RecordColumns columns = ht::ColumnsOf<ACCOUNTING_PERIOD>()
-                                                 .number("CompanyID", &ACCOUNTING_PERIOD::company_id)
+                                                 .custom(
+                                                     "CompanyID",
+                                                     [](const ACCOUNTING_PERIOD& period) {
+                                                         return ht::sqlNumber(period.company.ID);
+                                                     },
+                                                     [](ACCOUNTING_PERIOD& period, const CRow& row) {
+                                                         period.company.ID = row("CompanyID").longVal();
+                                                     })
                                                  .date("Start", &ACCOUNTING_PERIOD::start, NullDate::AsEmpty)
                                                  .date("End", &ACCOUNTING_PERIOD::end, NullDate::AsEmpty)
                                                  .number("PeriodNo", &ACCOUNTING_PERIOD::periodno, -1)
@@ -18,14 +25,14 @@ const ht::RecordColumns& ACCOUNTING_PERIOD::Columns() const
 void ACCOUNTING_PERIOD::reset()
 {
     CDBItem::reset();
-    company_current_period = 0;
+    company = COMPANY();
     start = end = year_start = COleDateTime::GetCurrentTime();
 }
 
 void ACCOUNTING_PERIOD::Copy(const CDBItem* other)
 {
     if (const auto* period = dynamic_cast<const CAccountingPeriodItem*>(other))
-        company_current_period = period->company_current_period;
+        company.Copy(&period->company);
     CDBItem::Copy(other);
 }
 
@@ -34,10 +41,10 @@ QString ACCOUNTING_PERIOD::GetRestrictionsString()
     QString where;
     AppendCondition(where, ID > 0, whereId());
     AppendCondition(where, active, ht::trustedSql("active = 1"));
-    AppendCondition(where, company_id > 0, ht::trustedSql("CompanyID = ") + ht::sqlNumber(company_id));
+    AppendCondition(where, company.ID > 0, ht::trustedSql("CompanyID = ") + ht::sqlNumber(company.ID));
     // The company's current period, without joining companies: a join would
     // make the bare column names of the select ambiguous.
-    AppendCondition(where, company_current_period != 0,
+    AppendCondition(where, company.current_period != 0,
                     ht::trustedSql("ID = (SELECT current_period FROM companies WHERE companies.ID = "
                                    "accperiods.CompanyID)"));
     AppendCondition(where, periodno >= 0, ht::trustedSql("PeriodNo = ") + ht::sqlNumber(periodno));

@@ -83,8 +83,8 @@ TEST_F(AccountingPeriodTest, SelectsByExample)
         PERIOD_PROBE prototype;
         prototype.PutID(c.id);
         prototype.active = c.active;
-        prototype.company_id = c.company;
-        prototype.company_current_period = c.currentPeriod;
+        prototype.company.ID = c.company;
+        prototype.company.current_period = c.currentPeriod;
         prototype.periodno = c.periodno;
         EXPECT_EQ(c.expected, listed(prototype)) << c.name;
     }
@@ -96,7 +96,7 @@ TEST_F(AccountingPeriodTest, ReadsDatesAsTheyAreStored)
     period.SetDB(&session);
     period.PutID(12);
     ASSERT_TRUE(CDBItem::GetItem(&period));
-    EXPECT_EQ(901, period.company_id);
+    EXPECT_EQ(901, period.company.ID);
     EXPECT_EQ(1, period.periodno);
     EXPECT_TRUE(period.active);
     EXPECT_EQ(COleDateTime(2025, 2, 1, 0, 0, 0), period.start);
@@ -108,7 +108,7 @@ TEST_F(AccountingPeriodTest, ReadsDatesAsTheyAreStored)
     ACCOUNTING_PERIOD fresh;
     EXPECT_TRUE(fresh.active);
     EXPECT_EQ(-1, fresh.periodno);
-    EXPECT_EQ(0, fresh.company_id);
+    EXPECT_EQ(0, fresh.company.ID);
     EXPECT_EQ(QStringLiteral("accperiods"), fresh.table);
     for (const COleDateTime& date : {fresh.start, fresh.end, fresh.year_start})
         EXPECT_TRUE(date >= before && date <= COleDateTime::GetCurrentTime());
@@ -117,12 +117,12 @@ TEST_F(AccountingPeriodTest, ReadsDatesAsTheyAreStored)
 TEST_F(AccountingPeriodTest, CopiesTheCurrentPeriodSwitch)
 {
     ACCOUNTING_PERIOD from;
-    from.company_id = 901;
-    from.company_current_period = 1;
+    from.company.ID = 901;
+    from.company.current_period = 1;
     from.periodno = 3;
     ACCOUNTING_PERIOD to(from);
-    EXPECT_EQ(1, to.company_current_period);
-    EXPECT_EQ(901, to.company_id);
+    EXPECT_EQ(1, to.company.current_period);
+    EXPECT_EQ(901, to.company.ID);
     EXPECT_EQ(3, to.periodno);
 }
 
@@ -131,6 +131,15 @@ TEST_F(AccountingPeriodTest, WritesItsColumns)
     PERIOD_BY_ID prototype;
     prototype.SetDB(&session);
     EXPECT_TRUE(ht::test::recordRoundTrip(prototype));
+
+    // The company's ID is the period's CompanyID.
+    PERIOD_BY_ID period;
+    period.SetDB(&session);
+    period.PutID(-1);
+    period.company.ID = 902;
+    ASSERT_TRUE(period.WriteData());
+    EXPECT_EQ(QStringLiteral("902"),
+              db().value(QStringLiteral("SELECT CompanyID FROM accperiods WHERE ID = ") + QString::number(period.ID)));
 }
 
 }  // namespace

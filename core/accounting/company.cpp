@@ -1,0 +1,304 @@
+#include "core/accounting/company.h"
+
+#include "core/accounting/company_accounts.h"
+#include "core/accounting/lookups.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/text/number.h"
+
+#include <QStringList>
+#include <algorithm>
+
+HT_IMPLEMENT_RECORD(COMPANY, CDBItem)
+
+namespace {
+
+// The list-permission table of companies.
+constexpr int kCompanyListTable = 5;
+// Any failure goes through the query road's reconnect and report.
+constexpr int kCompanyReportEveryError = 1;
+
+// The tables whose rows belong to one company by their CompanyID.
+const char* const kCompanyOwnedTables[] = {"chartofaccounts", "vendors", "expenseentry", "payments", "invoices"};
+
+// The properties' account columns that take the company's accounts on a save,
+// with the company's entry each takes (custom accounts 1 to 28 besides).
+const struct {
+    const char* property;
+    const char* company;
+} kCompanyPropertyAccounts[] = {
+    {"rentrecid", "rent_rec"},
+    {"otherrecid", "other_rec"},
+    {"lmracctid", "lmr_holding"},
+    {"rentincomeid", "rent_income"},
+    {"otherincomeid", "other_income"},
+    {"bankid", "bankid"},
+    {"rentcreditid", "rent_credit"},
+    {"lmrcreditid", "lmr_credit"},
+    {"vacancylossid", "vacancy_loss"},
+    {"ap_id", "apid"},
+    {"commercial_rent_income", "commercial_rent_income"},
+    {"prepaidrentid", "prepaid_rent"},
+    {"nsfid", "nsf"},
+};
+
+const QString kCompanyCamKey = QStringLiteral("cam");
+const QString kCompanyCamColumn = QStringLiteral("prop_custom5");
+
+// The permitted company IDs of a list permission as numbers; -1 for none, so
+// that a user without company permissions lists no company.
+ht::SqlFragment companyPermittedIds(const QString& ids)
+{
+    ht::SqlFragment list;
+    for (const QString& id : ids.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int number = id.trimmed().toInt(&ok);
+        if (!ok)
+            continue;
+        if (!list.isEmpty())
+            list += ht::trustedSql(", ");
+        list += ht::sqlNumber(number);
+    }
+    return list.isEmpty() ? ht::sqlNumber(-1) : list;
+}
+
+// The value of the office-wide default setting `setting`.
+QString companyDefaultSetting(const QString& setting)
+{
+    return QStringLiteral("(SELECT value FROM options WHERE name = ")
+        + ht::sqlText(QStringLiteral("company_default_") + setting) + QStringLiteral(")");
+}
+
+void companyMoveEntry(std::map<QString, int>& accounts, const QString& from, const QString& to)
+{
+    const auto found = accounts.find(from);
+    if (found == accounts.end())
+        return;
+    accounts[to] = found->second;
+    accounts.erase(from);
+}
+
+}  // namespace
+
+const ht::RecordColumns& COMPANY::Columns() const
+{
+    static const ht::RecordColumns columns = ht::ColumnsOf<COMPANY>()
+                                                 .text("Name", &COMPANY::name)
+                                                 .text("LegalName", &COMPANY::legalname)
+                                                 .text("address", &COMPANY::address)
+                                                 .text("city", &COMPANY::city)
+                                                 .text("postal", &COMPANY::postal)
+                                                 .number("province", &COMPANY::province)
+                                                 .text("email", &COMPANY::email)
+                                                 .text("fax", &COMPANY::fax)
+                                                 .text("phone", &COMPANY::phone)
+                                                 .text("website", &COMPANY::website)
+                                                 .number("country", &COMPANY::country, 1)
+                                                 .text("business_number", &COMPANY::business_number)
+                                                 .number("current_period", &COMPANY::current_period)
+                                                 // Set with the company's default accounts.
+                                                 .number("buildingid", &COMPANY::buildingid)
+                                                 .readOnly();
+    return columns;
+}
+
+void COMPANY::reset()
+{
+    CDBItem::reset();
+    year_start = COleDateTime::GetCurrentTime();
+    accounts.clear();
+}
+
+void COMPANY::Copy(const CDBItem* other)
+{
+    if (const auto* company = dynamic_cast<const COMPANY*>(other); company && company != this) {
+        year_start = company->year_start;
+        accounts = company->accounts;
+    }
+    CDBItem::Copy(other);
+}
+
+QString COMPANY::GetSelectString()
+{
+    QString where;
+    if (db && ID <= 0) {
+        const LISTACCESS& permitted = db->listPerms[kCompanyListTable];
+        AppendCondition(where, !permitted.all,
+                        ht::trustedSql("Companies.ID IN (") + companyPermittedIds(permitted.ids) + ht::trustedSql(")"));
+    }
+    if (hasRestriction(QStringLiteral("id")))
+        AppendCondition(where, true, ht::trustedSql("Companies.ID = ") + restrictionNumber(QStringLiteral("id")));
+    else
+        AppendCondition(where, ID > 0, ht::trustedSql("Companies.ID = ") + ht::sqlNumber(ID));
+
+    QString select = QStringLiteral("SELECT ") + Columns().selectList()
+        + QStringLiteral(", (SELECT MIN(start) FROM accperiods WHERE accperiods.CompanyID = Companies.ID "
+                         "AND active = 1) AS year_start FROM Companies");
+    if (!where.isEmpty())
+        select += QStringLiteral(" WHERE ") + where;
+    return select + QStringLiteral(" ORDER BY Name");
+}
+
+bool COMPANY::MakeFromRow(CRow& row)
+{
+    if (!CDBItem::MakeFromRow(row))
+        return false;
+    year_start = ht::dateFromValue(row(QStringLiteral("year_start")));
+    return true;
+}
+
+// Table by table: one join over the owned tables would multiply their rows.
+// The company's own row goes too, so the contract's delete that follows
+// finds nothing left to do.
+bool COMPANY::DeleteItem()
+{
+    if (!canWrite())
+        return false;
+    const ht::SqlFragment id = ht::sqlNumber(ID);
+    ht::TransactionScope scope(*db);
+    for (const char* owned : kCompanyOwnedTables)
+        scope.run(QStringLiteral("DELETE FROM ") + QLatin1String(owned) + QStringLiteral(" WHERE CompanyID = ") + id);
+    scope.run(QStringLiteral("UPDATE buildings SET companyid = 0 WHERE companyid = ") + id);
+    scope.run(QStringLiteral("DELETE FROM Companies WHERE ID = ") + id);
+    return scope.commit();
+}
+
+bool COMPANY::SetPeriod(int period)
+{
+    if (!canWrite() || period < 0)
+        return false;
+    db->PerformQuery(QStringLiteral("UPDATE companies SET current_period = ") + ht::sqlNumber(period)
+                         + QStringLiteral(" WHERE ID = ") + ht::sqlNumber(ID),
+                     nullptr, kCompanyReportEveryError);
+    return db->LastError() == 0;
+}
+
+bool COMPANY::SetLogo(const QByteArray& logo)
+{
+    if (!canWrite())
+        return false;
+    const QString value = logo.isEmpty() ? QStringLiteral("NULL") : QString(ht::sqlBinary(logo));
+    db->PerformQuery(QStringLiteral("UPDATE companies SET logo = ") + value + QStringLiteral(" WHERE ID = ")
+                         + ht::sqlNumber(ID),
+                     nullptr, kCompanyReportEveryError);
+    return db->LastError() == 0;
+}
+
+COMPANY COMPANY::GetCurrent(DBPERM* session)
+{
+    COMPANY company;
+    if (!session)
+        return company;
+    // No choice yet (-1 since the connect) loads as 0: the first company the
+    // user may list, or an empty record, never one to be inserted.
+    company.ID = std::max(0, GetCurrentCompany(session));
+    company.SetDB(session);
+    CDBItem::GetItem(&company);
+    return company;
+}
+
+bool COMPANY::SetCurrentCompany()
+{
+    if (!canWrite())
+        return false;
+    const QString value = QString::number(ID);
+    ht::TransactionScope scope(*db);
+    scope.run(QStringLiteral("DELETE FROM Options WHERE name = 'AccountingCompany' AND "
+                             "user = SUBSTRING_INDEX(SYSTEM_USER(),'@',1)"));
+    scope.run(QStringLiteral("INSERT INTO Options SET name = 'AccountingCompany', value = ") + ht::sqlText(value)
+              + QStringLiteral(", user = SUBSTRING_INDEX(SYSTEM_USER(),'@',1)"));
+    if (!scope.commit())
+        return false;
+    db->options[QStringLiteral("AccountingCompany")] = value;
+    return true;
+}
+
+bool COMPANY::SetUseDefaults()
+{
+    if (!canWrite())
+        return false;
+    db->PerformQuery(QStringLiteral("UPDATE companies SET use_company_defaults = 1 WHERE ID = ") + ht::sqlNumber(ID),
+                     nullptr, kCompanyReportEveryError);
+    return db->LastError() == 0;
+}
+
+bool COMPANY::CopyDefaults(std::map<QString, QString> propertyColumns, std::map<QString, QString> companyColumns)
+{
+    if (!canWrite())
+        return false;
+    QStringList companySets;
+    for (const auto& [column, setting] : companyColumns) {
+        if (!ht::isCompanyAccountColumn(column))
+            return false;
+        companySets << column + QStringLiteral(" = ") + companyDefaultSetting(setting);
+    }
+    QStringList propertySets;
+    for (const auto& [column, setting] : propertyColumns) {
+        if (!ht::isPropertyAccountColumn(column))
+            return false;
+        propertySets << QStringLiteral("b.") + column + QStringLiteral(" = ") + companyDefaultSetting(setting);
+    }
+
+    // Every company that uses the defaults, and its properties that use its
+    // own; a map without columns has nothing to set.
+    ht::TransactionScope scope(*db);
+    if (!companySets.isEmpty())
+        scope.run(QStringLiteral("UPDATE companies SET ") + companySets.join(QStringLiteral(", "))
+                  + QStringLiteral(" WHERE use_company_defaults = 1"));
+    if (!propertySets.isEmpty())
+        scope.run(QStringLiteral("UPDATE buildings b, companies c SET ") + propertySets.join(QStringLiteral(", "))
+                  + QStringLiteral(" WHERE b.companyid = c.id AND b.use_building_defaults = 1 AND "
+                                   "c.use_company_defaults = 1"));
+    return scope.commit();
+}
+
+bool COMPANY::LoadAccounts()
+{
+    if (!db)
+        return false;
+    const QStringList& columns = ht::companyAccountColumns();
+    CResultSet result = db->MakeResultSet(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+                                          + QStringLiteral(" FROM Companies WHERE ID = ") + ht::sqlNumber(ID));
+    if (db->LastError() != 0)
+        return false;
+    while (CRow row = result.GetNextRow())
+        for (const QString& column : columns)
+            accounts[column] = CNumber::parseInt(row(column).str());
+    accounts[kCompanyCamKey] = accounts[kCompanyCamColumn];
+    accounts.erase(kCompanyCamColumn);
+    return true;
+}
+
+bool COMPANY::SaveAccounts()
+{
+    if (!canWrite())
+        return false;
+    for (const auto& entry : accounts)
+        if (entry.first != kCompanyCamKey && !ht::isCompanyAccountColumn(entry.first))
+            return false;
+
+    companyMoveEntry(accounts, kCompanyCamKey, kCompanyCamColumn);
+    QStringList customSets;
+    for (int i = 1; i <= 28; ++i) {
+        const QString column = QStringLiteral("prop_custom%1").arg(i);
+        customSets << column + QStringLiteral(" = ") + ht::sqlNumber(accounts[column]);
+    }
+    QStringList companySets;
+    for (const auto& [column, account] : accounts)
+        companySets << column + QStringLiteral(" = ") + ht::sqlNumber(account);
+    // Entries the properties take that the map lacks are 0 there, not in the company.
+    QStringList propertySets;
+    for (const auto& pair : kCompanyPropertyAccounts)
+        propertySets << QString::fromLatin1(pair.property) + QStringLiteral(" = ")
+                + ht::sqlNumber(accounts[QString::fromLatin1(pair.company)]);
+    companyMoveEntry(accounts, kCompanyCamColumn, kCompanyCamKey);
+
+    const ht::SqlFragment id = ht::sqlNumber(ID);
+    ht::TransactionScope scope(*db);
+    scope.run(QStringLiteral("UPDATE companies SET ") + companySets.join(QStringLiteral(", "))
+              + QStringLiteral(" WHERE ID = ") + id);
+    // Every property of the company that uses its defaults.
+    scope.run(QStringLiteral("UPDATE buildings SET ") + (propertySets + customSets).join(QStringLiteral(", "))
+              + QStringLiteral(" WHERE companyid = ") + id + QStringLiteral(" AND use_building_defaults = 1"));
+    return scope.commit();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The default-account columns of companies and of properties: the only
+// column names that a company's account map or a copy of the office-wide
+// defaults may name. Names reach SQL from these lists, never from a caller.
+
+#include <QString>
+#include <QStringList>
+
+namespace ht {
+
+// The account columns of `companies` in the order the company loads them,
+// from incomeid to use_company_defaults (prop_custom5 holds the CAM account).
+const QStringList& companyAccountColumns();
+// The account columns of `buildings` that follow the company's defaults.
+const QStringList& propertyAccountColumns();
+
+// Whether `name` is one of the list's columns, spelt as the list spells it.
+bool isCompanyAccountColumn(const QString& name);
+bool isPropertyAccountColumn(const QString& name);
+
+}  // namespace ht
