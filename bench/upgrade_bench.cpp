@@ -178,6 +178,9 @@ int main(int argc, char** argv)
     // the runtime folder: a private folder keeps other processes of the
     // program on this machine (test suites) from pausing the timed statements.
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(settings.path()));
+    // OnStartupBlock registers the program with the desktop: keep it off the user's.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(settings.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     ht::SettingsStore::setLocation(settings.path());
     ht::setAppDataFolderOverride(settings.path());
     // The form-cache question of a new database is answered Yes, as the test template is built.

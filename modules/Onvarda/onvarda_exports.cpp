@@ -7,6 +7,8 @@
 #include "modules/Onvarda/schema_upgrade_log.h"
 #include "modules/Onvarda/startup_upgrade.h"
 #include "modules/Onvarda/upgrade_lock.h"
+#include "modules/Onvarda/wizard/upgrade_parent.h"
+#include "platform/desktop_entry.h"
 
 namespace {
 
@@ -24,13 +26,22 @@ void guarded(const char* name, Body body) noexcept
 
 }  // namespace
 
-// Brings the database up to the client's schema; called once per start, right
-// after login. Never stops the start-up: always 0.
+// The module has no commands of its own.
+HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* /*session*/, ht::RibbonBar* /*ribbon*/, CommandMap* /*commands*/,
+                                     int nextId)
+{
+    return nextId;
+}
+
+// Registers the program with the user's desktop, then brings the database up
+// to the client's schema; called once per start, right after login. Never
+// stops the start-up: always 0.
 HT_MODULE_EXPORT int OnStartupBlock(DBPERM* session, QWidget* /*mainWindow*/)
 {
+    // Rewritten at every start, so that a moved program folder is picked up.
+    guarded("OnStartupBlock", [] { ht::DesktopEntry::registerProgram(); });
     if (!session)
         return 0;
-    // The "habitrack" URL scheme is not registered here yet: that comes with the module's link entry points.
     guarded("OnStartupBlock", [&] { ht::onvarda::runStartupUpgrade(*session); });
     return 0;
 }
@@ -60,6 +71,15 @@ HT_MODULE_EXPORT void WriteDbVersion(DBPERM* session)
         guarded("WriteDbVersion", [&] { ht::onvarda::writeDbVersion(*session); });
 }
 
+// Shows the upgrade wizard to integrated accounting modally.
+HT_MODULE_EXPORT void UpgradeWizard(DBPERM* session, QWidget* parent)
+{
+    if (session)
+        guarded("UpgradeWizard", [&] { ht::onvarda::runUpgradeWizard(*session, parent); });
+}
+
+HT_CHECK_EXPORT(ht::onvarda::kGetMenuItems, HT_GetMenuItems);
+HT_CHECK_EXPORT(ht::onvarda::kUpgradeWizard, UpgradeWizard);
 HT_CHECK_EXPORT(ht::onvarda::kOnStartupBlock, OnStartupBlock);
 HT_CHECK_EXPORT(ht::onvarda::kRunSchemaStep, RunSchemaStep);
 HT_CHECK_EXPORT(ht::onvarda::kWriteDbVersion, WriteDbVersion);

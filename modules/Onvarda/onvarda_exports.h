@@ -1,17 +1,27 @@
 #pragma once
 // The exports of the Onvarda module (Onvarda.so), as the program binds them by name.
 
+#include "core/menu/export_menu.h"
 #include "core/modules/module_export.h"
 
 #include <QString>
 
 class DBPERM;
 class QWidget;
+namespace ht {
+class RibbonBar;
+}
 
 namespace ht::onvarda {
 
-// Brings the database up to the client's schema; called once per start, right
-// after login. Never stops the start-up: always 0.
+// The plug-in protocol's menu call: the module has no commands, so it adds
+// nothing and returns the next free command id as it got it.
+using GetMenuItemsFn = int (*)(DBPERM* session, ht::RibbonBar* ribbon, CommandMap* commands, int nextId);
+inline constexpr ModuleExport<GetMenuItemsFn> kGetMenuItems{"HT_GetMenuItems"};
+
+// Registers the program for "habitrack:" links and report packages with the
+// user's desktop, then brings the database up to the client's schema; called
+// once per start, right after login. Never stops the start-up: always 0.
 using StartupBlockFn = int (*)(DBPERM* session, QWidget* mainWindow);
 inline constexpr ModuleExport<StartupBlockFn> kOnStartupBlock{"OnStartupBlock"};
 
@@ -22,5 +32,14 @@ inline constexpr ModuleExport<RunSchemaStepFn> kRunSchemaStep{"RunSchemaStep"};
 // Stores the settings map's `db_version` in the `options` table.
 using WriteDbVersionFn = void (*)(DBPERM* session);
 inline constexpr ModuleExport<WriteDbVersionFn> kWriteDbVersion{"WriteDbVersion"};
+
+// Shows the upgrade wizard to integrated accounting modally.
+using UpgradeWizardFn = void (*)(DBPERM* session, QWidget* parent);
+inline constexpr ModuleExport<UpgradeWizardFn> kUpgradeWizard{"UpgradeWizard"};
+
+// Writes the default chart of accounts of a company; the window and the last
+// argument are not used. Bound by name by the upgrade wizard's Finish.
+using CreateDefaultAccountsFn = void (*)(DBPERM* session, QWidget* window, int companyId, int unused);
+inline constexpr ModuleExport<CreateDefaultAccountsFn> kCreateDefaultAccounts{"CreateDefaultAccounts"};
 
 }  // namespace ht::onvarda

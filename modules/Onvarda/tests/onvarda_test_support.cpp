@@ -25,15 +25,34 @@ QString readText(const QString& path)
 
 QString quoted(const QString& text) { return QString(ht::sqlText(text)); }
 
+void loadSqlFiles(const QString& database, std::initializer_list<const char*> files)
+{
+    ht::test::AdminConnection admin(database);
+    const QDir sql(ht::programFolder() + QStringLiteral("/sql"));
+    for (const char* file : files)
+        for (const QString& statement : ht::splitSqlScript(readText(sql.filePath(QString::fromLatin1(file)))))
+            admin.exec(statement);
+}
+
+// OnStartupBlock registers the program with the desktop: no test of this
+// folder may touch the desktop of the user who runs it.
+[[maybe_unused]] const bool g_privateDesktop = [] {
+    static QTemporaryDir desktop;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(desktop.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(desktop.filePath(QStringLiteral("config"))));
+    return true;
+}();
+
 }  // namespace
 
 void loadNewInstallation(const QString& database)
 {
-    ht::test::AdminConnection admin(database);
-    const QDir sql(ht::programFolder() + QStringLiteral("/sql"));
-    for (const char* file : {"base.sql", "base_routines.sql", "scripts/100.sql", "scripts/102.sql"})
-        for (const QString& statement : ht::splitSqlScript(readText(sql.filePath(QString::fromLatin1(file)))))
-            admin.exec(statement);
+    loadSqlFiles(database, {"base.sql", "base_routines.sql", "scripts/100.sql", "scripts/102.sql"});
+}
+
+void loadBeforeIntegratedAccounting(const QString& database)
+{
+    loadSqlFiles(database, {"base.sql", "base_routines.sql"});
 }
 
 void setClientVersion(DBPERM& session, const QString& version)

@@ -19,6 +19,10 @@ namespace ht::onvarda::test {
 // Throws std::runtime_error with the failing statement.
 void loadNewInstallation(const QString& database);
 
+// Loads into `database` the base tables and routines alone: a database of the
+// release before integrated accounting. Throws as loadNewInstallation does.
+void loadBeforeIntegratedAccounting(const QString& database);
+
 // Puts the running client's version into the session's settings, as the main program does at login.
 void setClientVersion(DBPERM& session, const QString& version);
 

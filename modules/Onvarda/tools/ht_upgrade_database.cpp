@@ -101,6 +101,9 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("cannot make a temporary folder"));
     ht::SettingsStore::setLocation(settings.path());
     ht::setAppDataFolderOverride(settings.path());
+    // OnStartupBlock registers the program with the desktop: this tool's is no user's desktop.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(settings.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
     ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("FakeUse"), 1);
     ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("FakePort"),
                                   parser.value(port).toUInt());

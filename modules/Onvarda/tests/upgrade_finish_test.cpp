@@ -1,0 +1,356 @@
+// Finish of the upgrade wizard on real databases: one of the release before
+// integrated accounting (base tables alone), with one company or one per
+// property, and one made by the start-up upgrade whose office keeps its
+// accounts in the program already. Each ends at the client's schema with the
+// companies, a call for each company's default accounts (to a stand-in that
+// writes the accounts the links name) and the account links; a failing
+// statement stops Finish and is told, with no congratulation.
+
+#include "core/tests/plugins/recorded_call.h"
+#include "modules/Onvarda/tests/onvarda_test_support.h"
+#include "modules/Onvarda/wizard/upgrade21_pages.h"
+#include "modules/Onvarda/wizard/upgrade_parent.h"
+#include "tests/support/session_test.h"
+#include "tests/support/test_modules.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace ht::onvarda::test {
+namespace {
+
+using ht::test::SessionTest;
+
+const QString kCongratulations = QStringLiteral("Congratulations! You have successfully upgraded to Habitrack 2.1!");
+
+// Company column and the account it points to, by name.
+const char* const kCompanyLinks[][2] = {
+    {"BankID", "Bank Account"},
+    {"IncomeID", "Income"},
+    {"APID", "Accounts Payable"},
+    {"salary", "Wages::Salary"},
+    {"reg_pay", "Wages::Regular Hourly Pay"},
+    {"overtime_pay", "Wages::Overtime Pay"},
+    {"rrsp", "RRSP"},
+    {"union_dues", "Union Dues Clearing"},
+    {"fed_taxes", "Taxes::Federal"},
+    {"prov_taxes", "Taxes::Provincial"},
+    {"wcb", "WCB"},
+    {"ei", "EI Clearing"},
+    {"cpp", "CPP Clearing"},
+    {"ei_expense", "Taxes::EI"},
+    {"cpp_expense", "Taxes::CPP"},
+    {"lmr_holding", "Security Deposits"},
+    {"rent_income", "Rental Income"},
+    {"other_income", "Other Income"},
+    {"rent_rec", "Rent Receivables"},
+    {"other_rec", "Accounts Receivables"},
+    {"rent_credit", "Tenant Rent Credit"},
+    {"lmr_credit", "Interest Expense::LMR Credit"},
+};
+
+// Property column and the company column it copies.
+const char* const kBuildingLinks[][2] = {
+    {"rentrecid", "rent_rec"},       {"otherrecid", "other_rec"},       {"lmracctid", "lmr_holding"},
+    {"rentincomeid", "rent_income"}, {"otherincomeid", "other_income"}, {"bankid", "bankid"},
+    {"rentcreditid", "rent_credit"}, {"lmrcreditid", "lmr_credit"},
+};
+
+struct WizardAnswers {
+    bool integration = true;
+    bool currentAccounting = false;
+    bool oneCompany = false;
+    QString companyName;
+};
+
+class WizardFinish : public SessionTest {
+protected:
+    // The suite's database becomes one of the release before integrated accounting.
+    static void useBaseTablesOnly()
+    {
+        dropDatabase(databaseName());
+        createDatabase(databaseName(), false);
+        loadBeforeIntegratedAccounting(databaseName());
+    }
+
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        setClientVersion(session, QStringLiteral("3.00.36"));
+        ht::test::setModuleStandIn(QStringLiteral("Update"), QStringLiteral("ht_test_update"));
+        ht::test::setModuleStandIn(QStringLiteral("Onvarda"), QStringLiteral("ht_test_accounts"));
+        LoadDll(m_update, QStringLiteral("Update"));
+        LoadDll(m_accounts, QStringLiteral("Onvarda"));
+        ASSERT_TRUE(m_update && m_accounts);
+        calls(m_update)->clear();
+        calls(m_accounts)->clear();
+    }
+    void TearDown() override
+    {
+        FreeDll(m_update);
+        FreeDll(m_accounts);
+        ht::test::setModuleStandIn(QStringLiteral("Update"), QString());
+        ht::test::setModuleStandIn(QStringLiteral("Onvarda"), QString());
+        SessionTest::TearDown();
+    }
+
+    static std::vector<RecordedCall>* calls(HMODULE module)
+    {
+        return ht::resolveExport(module, ht::test::kHtTestRecordedCalls)();
+    }
+
+    // Walks the wizard with the answers and presses Finish, answering `confirm` to its question.
+    void walk(CUpgradeParent& wizard, const WizardAnswers& answers)
+    {
+        wizard.show();
+        wizard.nextButton()->click();
+        auto* page2 = static_cast<CUpgrade21Page2*>(wizard.page(1));
+        (answers.integration ? page2->integrationYes : page2->integrationNo)->click();
+        (answers.currentAccounting ? page2->accountingYes : page2->accountingNo)->click();
+        wizard.nextButton()->click();
+        auto* page3 = static_cast<CUpgrade21Page3*>(wizard.page(2));
+        if (answers.oneCompany) {
+            page3->oneCompany->click();
+            page3->companyName->setText(answers.companyName);
+        }
+        wizard.nextButton()->click();
+    }
+    int finish(const WizardAnswers& answers, const QString& scriptsFolder = defaultScriptsFolder())
+    {
+        CUpgradeParent wizard(&session, nullptr, scriptsFolder);
+        walk(wizard, answers);
+        prompts.answerNext(IDYES);
+        wizard.nextButton()->click();
+        EXPECT_FALSE(wizard.isVisible());
+        return wizard.result();
+    }
+
+    QString value(const QString& sql) { return db().value(sql); }
+    QStringList column(const QString& sql)
+    {
+        QStringList out;
+        for (const QStringList& row : db().rows(sql))
+            out << row.join(QLatin1Char('|'));
+        return out;
+    }
+
+    // The schema is the client's, as a new installation's first start makes it.
+    void expectClientsSchema()
+    {
+        EXPECT_EQ(QStringLiteral("3.00.36"),
+                  value(QStringLiteral("SELECT value FROM options WHERE name='db_version'")));
+        const QStringList actual = schemaDescription(db(), databaseName()).split(QLatin1Char('\n'));
+        const QStringList expected = checkedInSchemaDescription().split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < std::min(actual.size(), expected.size()); ++i)
+            ASSERT_EQ(expected.at(i).toStdString(), actual.at(i).toStdString()) << "line " << i + 1;
+        EXPECT_EQ(expected.size(), actual.size());
+    }
+
+    // The default accounts were asked for each company once, in order, with the session and 0.
+    void expectDefaultAccountsAskedFor(const QStringList& companies)
+    {
+        QStringList asked;
+        for (const RecordedCall& call : *calls(m_accounts)) {
+            EXPECT_EQ(&session, call.session);
+            EXPECT_EQ(0, call.mode);
+            asked << QString::number(call.recordId);
+        }
+        EXPECT_EQ(companies, asked);
+    }
+
+    // Company `id` points to its accounts of the link table's names, and each of its properties
+    // takes its accounts from it.
+    void expectLinks(const QString& id)
+    {
+        for (const auto& link : kCompanyLinks)
+            EXPECT_EQ(QString::fromLatin1(link[1]),
+                      value(QStringLiteral("SELECT a.Name FROM companies c JOIN chartofaccounts a ON a.ID=c.%1 AND "
+                                           "a.CompanyID=c.ID WHERE c.ID=%2")
+                                .arg(QLatin1String(link[0]), id)))
+                << link[0];
+        const QStringList buildings = column(QStringLiteral("SELECT ID FROM buildings WHERE companyid=%1").arg(id));
+        EXPECT_FALSE(buildings.isEmpty());
+        for (const QString& building : buildings)
+            for (const auto& link : kBuildingLinks) {
+                const QString account =
+                    value(QStringLiteral("SELECT %1 FROM buildings WHERE ID=%2").arg(QLatin1String(link[0]), building));
+                EXPECT_NE(QStringLiteral("0"), account) << link[0];
+                EXPECT_EQ(value(QStringLiteral("SELECT %1 FROM companies WHERE ID=%2").arg(QLatin1String(link[1]), id)),
+                          account)
+                    << link[0] << " of property " << building.toStdString();
+            }
+    }
+
+    void expectUpdateCalledOnce()
+    {
+        ASSERT_EQ(1u, calls(m_update)->size());
+        EXPECT_EQ(&session, calls(m_update)->at(0).session);
+        EXPECT_EQ(0, calls(m_update)->at(0).mode);
+    }
+
+    HMODULE m_update = nullptr;
+    HMODULE m_accounts = nullptr;
+};
+
+class WizardOneCompany : public WizardFinish {
+public:
+    static void SetUpTestSuite()
+    {
+        WizardFinish::SetUpTestSuite();
+        useBaseTablesOnly();
+    }
+};
+
+TEST_F(WizardOneCompany, MakesTheCompanyOfEveryProperty)
+{
+    db().exec(QStringLiteral("INSERT INTO buildings (Name) VALUES ('Elm Court'), ('Birchwood Terrace')"));
+    EXPECT_EQ(IDOK, finish({true, false, true, QStringLiteral("O'Brien & Sons")}));
+
+    const QStringList texts = prompts.texts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(QStringLiteral("Finishing the upgrade deletes these tables with everything in them and makes them "
+                             "anew, empty:\n\naccperiods, chartofaccounts, companies, bank_information, customers, "
+                             "deposits, employees, expenseentry, extraexpenseentry, generalledger, invoices, jobs, "
+                             "payments, payroll_entry, purchaseorders, sales, vendors, messages, appliance_unit, "
+                             "appliance_work_order, applicants, appliances\n\nThe database is then brought up to this "
+                             "version of Habitrack again. Make a backup of the database first.\n\nDo you want to "
+                             "finish the upgrade now?"),
+              texts.first());
+    EXPECT_EQ(kCongratulations, texts.last());
+    EXPECT_EQ(1, texts.count(kCongratulations));
+
+    // The name with its quote is the company's.
+    EXPECT_EQ(QStringList{QStringLiteral("O'Brien & Sons")}, column(QStringLiteral("SELECT Name FROM companies")));
+    const QString company = value(QStringLiteral("SELECT ID FROM companies"));
+    EXPECT_EQ(QStringList({company, company}), column(QStringLiteral("SELECT companyid FROM buildings ORDER BY ID")));
+    EXPECT_EQ(QStringLiteral("1"),
+              value(QStringLiteral("SELECT value FROM options WHERE name='IntegratedAccounting'")));
+    EXPECT_EQ(QStringLiteral("1"), session.options.value(QStringLiteral("IntegratedAccounting")));
+    expectClientsSchema();
+    expectDefaultAccountsAskedFor({company});
+    expectLinks(company);
+    expectUpdateCalledOnce();
+}
+
+class WizardCompanyPerProperty : public WizardFinish {
+public:
+    static void SetUpTestSuite()
+    {
+        WizardFinish::SetUpTestSuite();
+        useBaseTablesOnly();
+    }
+};
+
+TEST_F(WizardCompanyPerProperty, LinksEachPropertyToItsOwnCompany)
+{
+    // A company's name holds 35 characters: the second is cut, and still linked.
+    const QString longName = QStringLiteral("The Residences at Lakeshore and Fifth Avenue East");
+    db().exec(
+        QStringLiteral("INSERT INTO buildings (Name) VALUES ('Elm Court'), (%1)").arg(QString(ht::sqlText(longName))));
+    EXPECT_EQ(IDOK, finish({false, false, false, QString()}));
+    EXPECT_EQ(kCongratulations, prompts.texts().last());
+
+    EXPECT_EQ(QStringList({QStringLiteral("Elm Court"), longName.left(35)}),
+              column(QStringLiteral("SELECT c.Name FROM buildings b JOIN companies c ON c.ID=b.companyid AND "
+                                    "c.BuildingID=b.ID ORDER BY b.ID")));
+    EXPECT_EQ(QStringLiteral("2"), value(QStringLiteral("SELECT COUNT(*) FROM companies")));
+    EXPECT_EQ(QStringLiteral("0"),
+              value(QStringLiteral("SELECT value FROM options WHERE name='IntegratedAccounting'")));
+    expectClientsSchema();
+    const QStringList companies = column(QStringLiteral("SELECT ID FROM companies ORDER BY ID"));
+    expectDefaultAccountsAskedFor(companies);
+    for (const QString& company : companies)
+        expectLinks(company);
+    expectUpdateCalledOnce();
+}
+
+// A database the start-up upgrade made, whose office keeps its accounts in the program.
+class WizardCurrentAccounting : public WizardFinish {};
+
+TEST_F(WizardCurrentAccounting, KeepsTheAccountsAndRestoresTheSchema)
+{
+    db().exec(QStringLiteral("INSERT INTO companies (Name) VALUES ('Existing Co')"));
+    const QString company = value(QStringLiteral("SELECT LAST_INSERT_ID()"));
+    db().exec(QStringLiteral("INSERT INTO chartofaccounts (AccountNumber, Name, Description, AccountType, CompanyID, "
+                             "IsActive) VALUES ('1000', 'Bank Account', 'Bank Account', 3, %1, 1), ('5555', "
+                             "'Old Expense', 'Kept', 7, %1, 1)")
+                  .arg(company));
+    db().exec(QStringLiteral("INSERT INTO buildings (Name, companyid, vacancylossid) VALUES ('Elm Court', %1, 42)")
+                  .arg(company));
+
+    EXPECT_EQ(IDOK, finish({true, true, false, QString()}));
+    const QStringList texts = prompts.texts();
+    EXPECT_EQ(QStringLiteral("Finishing the upgrade deletes these tables with everything in them and makes them "
+                             "anew, empty:\n\nemployees, payroll_entry, messages, appliance_unit, "
+                             "appliance_work_order, applicants, appliances\n\nThe database is then brought up to this "
+                             "version of Habitrack again. Make a backup of the database first.\n\nDo you want to "
+                             "finish the upgrade now?"),
+              texts.first());
+    EXPECT_EQ(kCongratulations, texts.last());
+
+    // The replaced tables are made anew as the client has them, not as an older release had them,
+    // and the columns the scripts drop of the older release keep the values they hold today.
+    expectClientsSchema();
+    EXPECT_EQ(QStringLiteral("42"), value(QStringLiteral("SELECT vacancylossid FROM buildings")));
+    EXPECT_EQ(QStringList{QStringLiteral("Existing Co")}, column(QStringLiteral("SELECT Name FROM companies")));
+    expectDefaultAccountsAskedFor({company});
+    // The bank account it had stays the one linked; the account of its own stays.
+    EXPECT_EQ(QStringLiteral("1|Bank Account"),
+              column(QStringLiteral("SELECT COUNT(*), MIN(Description) FROM chartofaccounts WHERE CompanyID=%1 AND "
+                                    "Name='Bank Account'")
+                         .arg(company))
+                  .join(QLatin1Char('|')));
+    EXPECT_EQ(QStringLiteral("Kept"),
+              value(QStringLiteral("SELECT Description FROM chartofaccounts WHERE AccountNumber='5555'")));
+    expectLinks(company);
+    expectUpdateCalledOnce();
+}
+
+class WizardFailure : public WizardFinish {};
+
+TEST_F(WizardFailure, StopsAtTheFailingStatementWithoutCongratulating)
+{
+    ScratchScripts scripts;
+    scripts.write(QStringLiteral("#101"), QStringLiteral("CREATE TABLE wizard_before (id int);\n"));
+    scripts.write(QStringLiteral("#102"),
+                  QStringLiteral("DROP TABLE IF EXISTS wizard_gone;\nINSERT INTO "
+                                 "wizard_missing VALUES (1);\nCREATE TABLE wizard_after (id "
+                                 "int);\n"));
+    CUpgradeParent wizard(&session, nullptr, scripts.folder());
+    walk(wizard, {true, true, false, QString()});
+
+    // No to the question: nothing runs, and the wizard stays.
+    prompts.answerNext(IDNO);
+    wizard.nextButton()->click();
+    EXPECT_TRUE(wizard.isVisible());
+    EXPECT_EQ(QStringLiteral("0"),
+              value(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE "
+                                   "table_schema=DATABASE() AND table_name='wizard_before'")));
+    ASSERT_EQ(1, prompts.texts().size());
+    EXPECT_TRUE(prompts.texts().first().contains(QStringLiteral("\n\nwizard_gone\n\n")));
+
+    prompts.clear();
+    prompts.answerNext(IDYES);
+    wizard.nextButton()->click();
+    EXPECT_FALSE(wizard.isVisible());
+    EXPECT_EQ(ht::Dialog::IDCANCEL, wizard.result());
+    EXPECT_EQ(QStringList({prompts.texts().value(0),
+                           QStringLiteral("The upgrade stopped at this statement, and nothing after it was done:\n\n"
+                                          "INSERT INTO wizard_missing VALUES (1)\n\nThe database answered: Table "
+                                          "'%1.wizard_missing' doesn't exist (error 1146)")
+                               .arg(databaseName())}),
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("wizard_before"),
+              column(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema=DATABASE() "
+                                    "AND table_name LIKE 'wizard%'"))
+                  .join(QLatin1Char(',')));
+    EXPECT_EQ(QStringLiteral("0"),
+              value(QStringLiteral("SELECT COUNT(*) FROM options WHERE name='IntegratedAccounting'")));
+    EXPECT_TRUE(calls(m_update)->empty());
+    EXPECT_TRUE(calls(m_accounts)->empty());
+}
+
+}  // namespace
+}  // namespace ht::onvarda::test

@@ -1,0 +1,352 @@
+#include "modules/Onvarda/wizard/upgrade_finish.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/sql_script.h"
+#include "core/modules/module_loader.h"
+#include "core/records/sql_values.h"
+#include "core/text/string_printf.h"
+#include "modules/Onvarda/onvarda_exports.h"
+#include "modules/Onvarda/wizard/update_exports.h"
+#include "platform/prompt_service.h"
+
+#include <QRegularExpression>
+
+namespace ht::onvarda {
+namespace {
+
+// Company column, and the default account (by name within the company) it points to.
+const struct {
+    const char* column;
+    const char* account;
+} kCompanyAccounts[] = {
+    {"BankID", "Bank Account"},
+    {"IncomeID", "Income"},
+    {"APID", "Accounts Payable"},
+    {"salary", "Wages::Salary"},
+    {"reg_pay", "Wages::Regular Hourly Pay"},
+    {"overtime_pay", "Wages::Overtime Pay"},
+    {"rrsp", "RRSP"},
+    {"union_dues", "Union Dues Clearing"},
+    {"fed_taxes", "Taxes::Federal"},
+    {"prov_taxes", "Taxes::Provincial"},
+    {"wcb", "WCB"},
+    {"ei", "EI Clearing"},
+    {"cpp", "CPP Clearing"},
+    {"ei_expense", "Taxes::EI"},
+    {"cpp_expense", "Taxes::CPP"},
+    {"lmr_holding", "Security Deposits"},
+    {"rent_income", "Rental Income"},
+    {"other_income", "Other Income"},
+    {"rent_rec", "Rent Receivables"},
+    {"other_rec", "Accounts Receivables"},
+    {"rent_credit", "Tenant Rent Credit"},
+    {"lmr_credit", "Interest Expense::LMR Credit"},
+};
+
+// Property column, and the company column it takes its account from.
+const struct {
+    const char* building;
+    const char* company;
+} kBuildingAccounts[] = {
+    {"rentrecid", "rent_rec"},       {"otherrecid", "other_rec"},       {"lmracctid", "lmr_holding"},
+    {"rentincomeid", "rent_income"}, {"otherincomeid", "other_income"}, {"bankid", "bankid"},
+    {"rentcreditid", "rent_credit"}, {"lmrcreditid", "lmr_credit"},
+};
+
+QString latin1(const char* text) { return QString::fromLatin1(text); }
+
+QString caption() { return latin1("Habitrack"); }
+
+void tell(const QString& text, QWidget* parent)
+{
+    PromptService::show(text, PromptButtons::Ok, PromptIcon::Error, parent, caption());
+}
+
+void tellFailure(const QString& statement, int error, const QString& message, QWidget* parent)
+{
+    tell(latin1("The upgrade stopped at this statement, and nothing after it was done:\n\n%1\n\nThe database "
+                "answered: %2 (error %3)")
+             .arg(statement, message)
+             .arg(error),
+         parent);
+}
+
+QString companyAccountsStatement()
+{
+    QString sql = latin1("UPDATE Companies SET Name=Name");
+    for (const auto& link : kCompanyAccounts) {
+        QString assignment;
+        StringPrintf(assignment,
+                     latin1(", %s=(SELECT chartofaccounts.ID from chartofaccounts WHERE companyid = companies.ID AND "
+                            "chartofaccounts.name=%s)"),
+                     latin1(link.column), ht::sqlText(latin1(link.account)));
+        sql += assignment;
+    }
+    return sql;
+}
+
+QString buildingAccountsStatement()
+{
+    QStringList assignments;
+    for (const auto& link : kBuildingAccounts)
+        assignments << latin1("Buildings.%1=Companies.%2").arg(latin1(link.building), latin1(link.company));
+    return latin1("UPDATE Companies, Buildings SET ") + assignments.join(QLatin1Char(','))
+        + latin1(" WHERE companies.id = buildings.companyid");
+}
+
+}  // namespace
+
+UpgradeFinish::UpgradeFinish(DBPERM& session, QString scriptsFolder)
+    : m_session(session), m_scriptsFolder(std::move(scriptsFolder))
+{
+}
+
+std::optional<QStringList> UpgradeFinish::scriptStatements(const UPGRADE_CHOICES& choices, QWidget* parent) const
+{
+    QStringList statements;
+    for (const char* script : {choices.no_current_accounting ? "#100" : "#101", "#102"}) {
+        const auto text = loadScript(m_scriptsFolder, latin1(script));
+        if (!text) {
+            if (parent)
+                tell(latin1("The upgrade script %1 cannot be read from %2. Nothing was changed.")
+                         .arg(latin1(script), m_scriptsFolder),
+                     parent);
+            return std::nullopt;
+        }
+        // The scripts hold quoted semicolons and DELIMITER parts: split as the mariadb client does.
+        statements += splitSqlScript(*text);
+    }
+    return statements;
+}
+
+static const QRegularExpression& dropTablePattern()
+{
+    static const QRegularExpression drop(latin1("^DROP\\s+TABLE\\s+(?:IF\\s+EXISTS\\s+)?`?(\\w+)`?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return drop;
+}
+
+std::optional<QStringList> UpgradeFinish::replacedTables(const UPGRADE_CHOICES& choices) const
+{
+    const auto statements = scriptStatements(choices, nullptr);
+    if (!statements)
+        return std::nullopt;
+    QStringList tables;
+    for (const QString& statement : *statements) {
+        const auto match = dropTablePattern().match(statement);
+        if (match.hasMatch() && !tables.contains(match.captured(1), Qt::CaseInsensitive))
+            tables << match.captured(1);
+    }
+    return tables;
+}
+
+bool UpgradeFinish::confirm(const UPGRADE_CHOICES& choices, QWidget* parent) const
+{
+    const auto tables = replacedTables(choices);
+    if (!tables) {
+        scriptStatements(choices, parent);  // tells which script is missing
+        return false;
+    }
+    const QString text =
+        latin1("Finishing the upgrade deletes these tables with everything in them and makes them anew, empty:\n\n%1"
+               "\n\nThe database is then brought up to this version of Habitrack again. Make a backup of the "
+               "database first.\n\nDo you want to finish the upgrade now?")
+            .arg(tables->join(latin1(", ")));
+    return PromptService::show(text, PromptButtons::YesNo, PromptIcon::Warning, parent, caption()) == IDYES;
+}
+
+std::optional<QStringList> UpgradeFinish::rows(const QString& sql, int column, QWidget* parent)
+{
+    m_session.PerformQuickQuery(sql);
+    if (const int error = m_session.LastError()) {
+        tellFailure(sql, error, m_session.LastErrorMessage(), parent);
+        return std::nullopt;
+    }
+    QStringList values;
+    CResultSet result = m_session.GetResult(sql);
+    while (CRow row = result.GetNextRow())
+        values << row(column).str();
+    return values;
+}
+
+std::optional<QHash<QString, UpgradeFinish::Definition>> UpgradeFinish::currentDefinitions(const QStringList& tables,
+                                                                                           QWidget* parent)
+{
+    // A trigger is made again by the one who finishes the upgrade.
+    static const QRegularExpression definer(
+        latin1("^CREATE\\s+DEFINER\\s*=\\s*(?:`[^`]*`|'[^']*'|\\S+?)@(?:`[^`]*`|'[^']*'|\\S+)\\s+"),
+        QRegularExpression::CaseInsensitiveOption);
+    QHash<QString, Definition> definitions;
+    for (const QString& table : tables) {
+        QString sql;
+        StringPrintf(sql,
+                     latin1("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema=DATABASE() AND "
+                            "table_name=%s"),
+                     ht::sqlText(table));
+        const auto found = rows(sql, 0, parent);
+        if (!found)
+            return std::nullopt;
+        if (found->value(0) == latin1("0"))
+            continue;
+        // The name is a word of the script's own DROP statement.
+        const auto create = rows(latin1("SHOW CREATE TABLE `%1`").arg(table), 1, parent);
+        if (!create)
+            return std::nullopt;
+        Definition definition{create->value(0), {}};
+        StringPrintf(sql,
+                     latin1("SELECT trigger_name FROM information_schema.triggers WHERE trigger_schema=DATABASE() "
+                            "AND event_object_table=%s ORDER BY action_timing, event_manipulation, action_order"),
+                     ht::sqlText(table));
+        const auto triggers = rows(sql, 0, parent);
+        if (!triggers)
+            return std::nullopt;
+        for (const QString& trigger : *triggers) {
+            const auto text = rows(latin1("SHOW CREATE TRIGGER `%1`").arg(QString(trigger).remove(QLatin1Char('`'))), 2,
+                                   parent);
+            if (!text)
+                return std::nullopt;
+            definition.triggers << latin1("DROP TRIGGER IF EXISTS `%1`").arg(QString(trigger).remove(QLatin1Char('`')))
+                                << QString(text->value(0)).replace(definer, latin1("CREATE "));
+        }
+        definitions.insert(table.toLower(), definition);
+    }
+    return definitions;
+}
+
+std::optional<QStringList> UpgradeFinish::statements(const UPGRADE_CHOICES& choices, QWidget* parent)
+{
+    auto statements = scriptStatements(choices, parent);
+    if (!statements)
+        return std::nullopt;
+    if (!m_session.options.value(latin1("db_version")).isEmpty()) {
+        const auto tables = replacedTables(choices);
+        const auto definitions = tables ? currentDefinitions(*tables, parent) : std::nullopt;
+        if (!definitions)
+            return std::nullopt;
+        static const QRegularExpression create(latin1("^CREATE\\s+TABLE\\s+(?:IF\\s+NOT\\s+EXISTS\\s+)?`?(\\w+)`?"),
+                                               QRegularExpression::CaseInsensitiveOption);
+        // Its columns are the client's: what the scripts drop of the older release is gone already, and
+        // what is left (a property's vacancy-loss account) keeps its values.
+        static const QRegularExpression dropColumn(
+            latin1("^ALTER\\s+TABLE\\s+`?\\w+`?\\s+DROP\\s+(?:COLUMN\\s+)?(?:IF\\s+EXISTS\\s+)?`?\\w+`?\\s*$"),
+            QRegularExpression::CaseInsensitiveOption);
+        statements->removeIf([](const QString& statement) { return dropColumn.match(statement).hasMatch(); });
+        for (QString& statement : *statements) {
+            const auto match = create.match(statement);
+            if (match.hasMatch() && definitions->contains(match.captured(1).toLower()))
+                statement = definitions->value(match.captured(1).toLower()).createTable;
+        }
+        // Triggers went with their tables.
+        for (const Definition& definition : *definitions)
+            statements->append(definition.triggers);
+    }
+    statements->append(latin1("DELETE FROM options where name='IntegratedAccounting'"));
+    QString sql;
+    StringPrintf(sql, latin1("INSERT INTO options set name='IntegratedAccounting', value=%s"),
+                 ht::sqlNumber(choices.no_integration ? 0 : 1));
+    statements->append(sql);
+    if (choices.no_current_accounting) {
+        if (choices.one_company) {
+            StringPrintf(sql, latin1("INSERT companies SET Name=%s"), ht::sqlText(choices.company_name));
+            statements->append(sql);
+            statements->append(latin1("UPDATE Buildings SET companyid = LAST_INSERT_ID()"));
+        } else {
+            // One company per property, named after it and linked by the property's id: a company's
+            // name is shorter than a property's and may be cut.
+            statements->append(
+                latin1("INSERT INTO companies (Name, BuildingID) SELECT Name, ID AS BuildingID FROM buildings"));
+            statements->append(latin1("UPDATE buildings SET companyid=(SELECT companies.id FROM companies WHERE "
+                                      "companies.BuildingID = buildings.ID)"));
+        }
+    }
+    return statements;
+}
+
+bool UpgradeFinish::runStatement(const QString& statement, QWidget* parent)
+{
+    m_session.PerformQuickQuery(statement);
+    const int error = m_session.LastError();
+    const QString message = m_session.LastErrorMessage();
+    m_session.GetResult(statement);
+    if (error != 0)
+        tellFailure(statement, error, message, parent);
+    return error == 0;
+}
+
+bool UpgradeFinish::bringSchemaUpToDate(QWidget* parent)
+{
+    // The scripts put back tables of an older release while the stored versions stay
+    // where they were: every step is looked at again, its probe asked, as on a
+    // database that never had one run.
+    for (const char* sql : {"DELETE FROM options WHERE name='db_version'", "DROP TABLE IF EXISTS schema_upgrade_log"})
+        if (!runStatement(latin1(sql), parent))
+            return false;
+    m_session.options.remove(latin1("db_version"));
+    if (runStartupUpgrade(m_session) == UpgradeOutcome::Completed)
+        return true;
+    tell(latin1("The accounting tables are in place, but the database could not be brought up to this version of "
+                "Habitrack. Start Habitrack again to finish bringing it up to date, then run the upgrade's last "
+                "steps again."),
+         parent);
+    return false;
+}
+
+std::optional<std::vector<int>> UpgradeFinish::companies(QWidget* parent)
+{
+    const QString sql = latin1("SELECT ID FROM Companies ORDER BY ID");
+    m_session.PerformQuickQuery(sql);
+    if (const int error = m_session.LastError()) {
+        tellFailure(sql, error, m_session.LastErrorMessage(), parent);
+        return std::nullopt;
+    }
+    std::vector<int> ids;
+    CResultSet rows = m_session.GetResult(sql);
+    while (CRow row = rows.GetNextRow())
+        ids.push_back(row(0).intVal());
+    return ids;
+}
+
+void UpgradeFinish::createDefaultAccounts(const std::vector<int>& companies, QWidget* window)
+{
+    // Bound by name like every caller of the export; a company that has some of
+    // the accounts already keeps them (the table refuses a number twice).
+    HMODULE onvarda = nullptr;
+    LoadDll(onvarda, latin1("Onvarda"));
+    if (const auto create = ht::resolveExport(onvarda, kCreateDefaultAccounts))
+        for (const int id : companies)
+            create(&m_session, window, id, 0);
+    FreeDll(onvarda);
+}
+
+void UpgradeFinish::callUpdateModule()
+{
+    HMODULE update = nullptr;
+    LoadDll(update, latin1("Update"));
+    if (const auto updateAll = ht::resolveExport(update, ht::update::kUpdateAll))
+        updateAll(&m_session, 0);
+    FreeDll(update);
+}
+
+bool UpgradeFinish::run(const UPGRADE_CHOICES& choices, QWidget* parent)
+{
+    const auto statements = this->statements(choices, parent);
+    if (!statements)
+        return false;
+    for (const QString& statement : *statements)
+        if (!runStatement(statement, parent))
+            return false;
+    m_session.options.insert(latin1("IntegratedAccounting"), latin1(choices.no_integration ? "0" : "1"));
+
+    if (!bringSchemaUpToDate(parent))
+        return false;
+    const auto ids = companies(parent);
+    if (!ids)
+        return false;
+    createDefaultAccounts(*ids, parent);
+    if (!runStatement(companyAccountsStatement(), parent) || !runStatement(buildingAccountsStatement(), parent))
+        return false;
+    callUpdateModule();
+    return true;
+}
+
+}  // namespace ht::onvarda

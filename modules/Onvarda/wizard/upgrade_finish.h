@@ -1,0 +1,60 @@
+#pragma once
+// What Finish of the upgrade wizard does to the database: the accounting
+// scripts and the companies of the user's choices, the schema brought back up
+// to the client's version, each company's default accounts and the company
+// and property account links, then the Update module. Stops at the first
+// statement that fails and tells the user which one and why.
+
+#include "modules/Onvarda/startup_upgrade.h"
+#include "modules/Onvarda/wizard/upgrade_choices.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class DBPERM;
+class QWidget;
+
+namespace ht::onvarda {
+
+class UpgradeFinish {
+public:
+    explicit UpgradeFinish(DBPERM& session, QString scriptsFolder = defaultScriptsFolder());
+
+    // The tables whose rows Finish throws away (dropped and made anew, empty), in
+    // the order the scripts drop them; none when a script cannot be read.
+    std::optional<QStringList> replacedTables(const UPGRADE_CHOICES& choices) const;
+    // The question that names them; Yes goes on.
+    bool confirm(const UPGRADE_CHOICES& choices, QWidget* parent) const;
+
+    // The statements of the scripts and of the choices, in the order they run.
+    // On a database that the start-up upgrade has been through, a table the
+    // scripts make anew gets the definition and triggers it has today, not
+    // the older release's that no start-up step could bring back up to date.
+    std::optional<QStringList> statements(const UPGRADE_CHOICES& choices, QWidget* parent);
+
+    // Runs everything; false once the user has been told where it stopped.
+    bool run(const UPGRADE_CHOICES& choices, QWidget* parent);
+
+private:
+    std::optional<QStringList> scriptStatements(const UPGRADE_CHOICES& choices, QWidget* parent) const;
+    struct Definition {
+        QString createTable;
+        QStringList triggers;
+    };
+    // The definitions of those of `tables` that the database has, by lower-case name.
+    std::optional<QHash<QString, Definition>> currentDefinitions(const QStringList& tables, QWidget* parent);
+    std::optional<QStringList> rows(const QString& sql, int column, QWidget* parent);
+    bool runStatement(const QString& statement, QWidget* parent);
+    bool bringSchemaUpToDate(QWidget* parent);
+    std::optional<std::vector<int>> companies(QWidget* parent);
+    void createDefaultAccounts(const std::vector<int>& companies, QWidget* window);
+    void callUpdateModule();
+
+    DBPERM& m_session;
+    QString m_scriptsFolder;
+};
+
+}  // namespace ht::onvarda
