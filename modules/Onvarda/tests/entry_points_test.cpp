@@ -7,6 +7,7 @@
 #include "platform/app_folders.h"
 #include "platform/desktop_entry.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
