@@ -104,6 +104,10 @@ void TransactionScope::finish(bool commitIt)
         m_session.m_transaction = nullptr;
         return;
     }
+    // The caller still reads the error that failed the transaction (a
+    // duplicate key, say), not that of the rollback or a lock's release.
+    const int error = commitIt ? 0 : m_session.LastError();
+    const QString message = error != 0 ? m_session.LastErrorMessage() : QString();
     // Never run again on a new connection: that would commit nothing and say so.
     if (commitIt) {
         m_session.PerformQuickQuery(QStringLiteral("COMMIT"));
@@ -119,6 +123,8 @@ void TransactionScope::finish(bool commitIt)
         for (const QString& name : std::as_const(m_namedLocks))
             m_session.PerformQuickQuery(QStringLiteral("DO RELEASE_LOCK(") + sqlText(name) + QStringLiteral(")"));
     m_namedLocks.clear();
+    if (error != 0)
+        m_session.GiveUpStatement(error, message);
 }
 
 }  // namespace ht

@@ -1,0 +1,419 @@
+#include "core/accounting/chart_of_accounts.h"
+
+#include "core/accounting/accounting_exports.h"
+#include "core/accounting/lookups.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/modules/module_loader.h"
+#include "core/records/sql_values.h"
+#include "core/text/number.h"
+#include "core/text/string_printf.h"
+
+#include <QStringList>
+
+HT_IMPLEMENT_RECORD(CHARTOFACCOUNTS, CDBItem)
+
+namespace {
+
+const QString kCoaLevelSeparator = QStringLiteral("::");
+
+// A date read from the table; a null date for NULL or a text that is no date.
+COleDateTime coaDateOrNull(const CValue& value)
+{
+    const COleDateTime date = ht::dateFromValue(value);
+    return date.GetStatus() == COleDateTime::valid ? date : ht::nullDate();
+}
+
+ht::SqlFragment coaWriteAccountType(const CHARTOFACCOUNTS& account) { return ht::sqlNumber(account.AccountType); }
+
+// The select reads the enumeration's index.
+void coaReadAccountType(CHARTOFACCOUNTS& account, const CRow& row)
+{
+    account.AccountType = row("AccountType").intVal();
+}
+
+}  // namespace
+
+const std::vector<QString> CHARTOFACCOUNTS::account_types{
+    QStringLiteral("Accounts Payable"),
+    QStringLiteral("Accounts Receivable"),
+    QStringLiteral("Bank"),
+    QStringLiteral("Cost of Goods Sold"),
+    QStringLiteral("Credit Card"),
+    QStringLiteral("Equity"),
+    QStringLiteral("Expense"),
+    QStringLiteral("Fixed Asset"),
+    QStringLiteral("Income"),
+    QStringLiteral("Long Term Liability"),
+    QStringLiteral("Other Asset"),
+    QStringLiteral("Other Current Asset"),
+    QStringLiteral("Other Current Liability"),
+    QStringLiteral("Other Expense"),
+    QStringLiteral("Other Income"),
+    QStringLiteral("Non Posting"),
+    QStringLiteral("None"),
+    QStringLiteral("Header"),
+    QStringLiteral("Footer"),
+    QStringLiteral("Add New"),
+};
+
+const ht::RecordColumns& CHARTOFACCOUNTS::Columns() const
+{
+    // In the order of the write text; StartingBalance is selected as 0 and
+    // never written. The type is a number, though its column is an
+    // enumeration that holds only the types 1 to 19: reset and Copy look
+    // after it.
+    static const ht::RecordColumns columns = ht::ColumnsOf<CHARTOFACCOUNTS>()
+                                                 .text("AccountNumber", &CHARTOFACCOUNTS::AccountNumber)
+                                                 .text("Name", &CHARTOFACCOUNTS::name)
+                                                 .number("IsActive", &CHARTOFACCOUNTS::IsActive, true)
+                                                 .text("Description", &CHARTOFACCOUNTS::Description)
+                                                 .custom("AccountType", coaWriteAccountType, coaReadAccountType)
+                                                 .number("CompanyID", &CHARTOFACCOUNTS::CompanyID)
+                                                 .number("cam", &CHARTOFACCOUNTS::cam)
+                                                 .number("consolidated", &CHARTOFACCOUNTS::consolidated)
+                                                 .number("close_year_end", &CHARTOFACCOUNTS::close_year_end)
+                                                 .number("management_fee", &CHARTOFACCOUNTS::management_fee)
+                                                 .decimal("StartingBalance", &CHARTOFACCOUNTS::StartingBalance, 2)
+                                                 .readOnly();
+    return columns;
+}
+
+void CHARTOFACCOUNTS::initDefaults()
+{
+    allow_empty_name = false;
+    flag1 = true;
+    column_widths[1] = 150;
+}
+
+void CHARTOFACCOUNTS::reset()
+{
+    CDBItem::reset();
+    AccountType = 0;
+    extra_number = 0;
+    const auto company = restrictions.find(QStringLiteral("companyid"));
+    CompanyID = company != restrictions.end() ? CNumber::parseInt(company->second) : 0;
+    budgets.clear();
+    bank_loaded = false;
+}
+
+void CHARTOFACCOUNTS::SetRestrictions(std::map<QString, QString>& restrictionMap)
+{
+    restrictions.clear();
+    if (restrictionMap.empty())
+        return;
+    const auto company = restrictionMap.find(QStringLiteral("companyid"));
+    CompanyID = company != restrictionMap.end() ? CNumber::parseInt(company->second) : 0;
+    restrictions = restrictionMap;
+}
+
+void CHARTOFACCOUNTS::Copy(const CDBItem* other)
+{
+    if (!other || other == this)
+        return;
+    if (const auto* account = dynamic_cast<const CHARTOFACCOUNTS*>(other)) {
+        AccountType = account->AccountType;
+        extra_number = account->extra_number;
+        extra_text = account->extra_text;
+        parent_number = account->parent_number;
+        budgets = account->budgets;
+    }
+    CDBItem::Copy(other);
+}
+
+bool CHARTOFACCOUNTS::WriteData()
+{
+    // Never without a name, however the record was made: a copy (each
+    // account of a list) does not carry allow_empty_name.
+    if (!db || name.isEmpty())
+        return false;
+    const int id = ID;
+    ht::TransactionScope scope(*db);
+    if (CDBItem::WriteData() && scope.commit())
+        return true;
+    // A new account's row went with the transaction: it is still to be inserted.
+    ID = id;
+    return false;
+}
+
+bool CHARTOFACCOUNTS::Delete()
+{
+    if (!db)
+        return false;
+    ht::TransactionScope scope(*db);
+    return CDBItem::Delete() && scope.commit();
+}
+
+void CHARTOFACCOUNTS::EditItem(DBPERM* session, QWidget* parent)
+{
+    HMODULE module = nullptr;
+    LoadDll(module, QStringLiteral("Accounting"));
+    if (const ChartOfAccountsFn edit = ht::resolveExport(module, ht::accounting::kChartOfAccounts, true))
+        edit(session, parent, ID, 0);
+    FreeDll(module);
+}
+
+QString CHARTOFACCOUNTS::GetDescriptor()
+{
+    const qsizetype last = AccountNumber.lastIndexOf(kCoaLevelSeparator);
+    return last < 0 ? AccountNumber : AccountNumber.mid(last + kCoaLevelSeparator.size());
+}
+
+QString CHARTOFACCOUNTS::GetColumnText(int column)
+{
+    switch (column) {
+    case 0: return GetDescriptor();
+    case 1: return GetName();
+    case 2:
+        if (AccountType == 0)
+            return account_types.front();
+        if (AccountType >= 1 && size_t(AccountType) <= account_types.size())
+            return account_types[size_t(AccountType) - 1];
+        return QString();
+    default: return INVALID_COLUMN_TEXT;
+    }
+}
+
+QString CHARTOFACCOUNTS::GetSelectString()
+{
+    QString select = QStringLiteral(
+        "SELECT ID, AccountNumber, Description, AccountType+0 AS AccountType, ChartOfAccounts.Name, IsActive, "
+        "CompanyID, 0 AS StartingBalance, cam, consolidated, close_year_end, management_fee FROM ChartOfAccounts");
+    const QString where = GetRestrictionsString();
+    if (!where.isEmpty())
+        select += QStringLiteral(" WHERE ") + where;
+    return select + QStringLiteral(" ORDER BY AccountNumber");
+}
+
+QString CHARTOFACCOUNTS::GetRestrictionsString()
+{
+    QString where;
+    AppendCondition(where, CompanyID != 0,
+                    ht::trustedSql("CompanyID IN (") + ht::sqlNumber(CompanyID) + ht::trustedSql(", 0)"));
+    return where;
+}
+
+QString CHARTOFACCOUNTS::GetWriteData()
+{
+    CHARTOFACCOUNTS stored(*this);
+    const QString separator = extra_text.isEmpty() ? QString() : kCoaLevelSeparator;
+    stored.AccountNumber = parent_number + separator + AccountNumber;
+    stored.name = extra_text + separator + name;
+    if (UseGlobalVendors(db))
+        stored.CompanyID = 0;
+    return Columns().assignments(stored);
+}
+
+QString CHARTOFACCOUNTS::GetNewLocation() { return QString(); }
+
+QString CHARTOFACCOUNTS::NamePathColumn() const { return QStringLiteral("Name"); }
+
+bool CHARTOFACCOUNTS::AfterSave(bool)
+{
+    if (!db || ID <= 0)
+        return false;
+    ht::TransactionScope scope(*db);
+    if (!writeBankRow(scope) || !writeBudgets(scope))
+        return false;
+    return scope.commit();
+}
+
+// Only a bank account keeps a bank row; whatever row the details were loaded
+// from goes first. Persons' bank rows share the table (another person type).
+bool CHARTOFACCOUNTS::writeBankRow(ht::TransactionScope& scope)
+{
+    if (!bank_loaded)
+        return true;
+    QString statement;
+    StringPrintf(statement,
+                 QStringLiteral("DELETE FROM bank_information WHERE person_type = 0 AND account_id = %s AND "
+                                "companyid = %s"),
+                 ht::sqlNumber(ID), ht::sqlNumber(bank_companyid));
+    if (!scope.run(statement))
+        return false;
+    if (AccountType != kBankType)
+        return true;
+    StringPrintf(statement,
+                 QStringLiteral("INSERT INTO bank_information SET person_type=0, account_id=%s, name=%s, address=%s, "
+                                "city=%s, province=%s, institution=%s, branch=%s, account=%s, current_cheque=%s, "
+                                "postal=%s, companyid=%s, reserve=%s, country=%s, account_desc_cheque=%s"),
+                 ht::sqlNumber(ID), ht::sqlText(bank_name), ht::sqlText(bank_address), ht::sqlText(bank_city),
+                 ht::sqlNumber(bank_province), ht::sqlText(bank_institution), ht::sqlText(bank_branch),
+                 ht::sqlText(bank_account), ht::sqlNumber(bank_current_cheque), ht::sqlText(bank_postal),
+                 ht::sqlNumber(bank_companyid), ht::sqlNumber(bank_reserve, 2), ht::sqlNumber(bank_country),
+                 ht::sqlText(bank_account_desc_cheque));
+    return scope.run(statement);
+}
+
+// The cached budgets replace the account's budgets of their company (taken
+// from the first of them).
+bool CHARTOFACCOUNTS::writeBudgets(ht::TransactionScope& scope)
+{
+    if (budgets.empty())
+        return true;
+    const int company = budgets.front().companyid;
+    const ht::SqlFragment companyValue = company >= 1 ? ht::sqlNumber(company) : ht::trustedSql("NULL");
+    const ht::SqlFragment companyTest = company >= 1 ? ht::trustedSql(" = ") + companyValue
+                                                     : ht::trustedSql(" IS NULL");
+    QString statement;
+    StringPrintf(statement, QStringLiteral("DELETE FROM budget_account_company WHERE chartid = %s AND companyid%s"),
+                 ht::sqlNumber(ID), companyTest);
+    if (!scope.run(statement))
+        return false;
+    QStringList rows;
+    for (const BUDGET& budget : budgets) {
+        QString row;
+        StringPrintf(row, QStringLiteral("(%s, %s, %s, %s, %s, %s)"), ht::sqlNumber(ID), companyValue,
+                     ht::sqlDate(budget.start, ht::NullDate::AsEmpty), ht::sqlDate(budget.end, ht::NullDate::AsEmpty),
+                     ht::sqlNumber(budget.amount, 2),
+                     budget.property_id > 0 ? ht::sqlNumber(budget.property_id) : ht::trustedSql("NULL"));
+        rows << row;
+    }
+    return scope.run(QStringLiteral("REPLACE INTO budget_account_company (chartid, companyid, start_date, end_date, "
+                                    "amount, property_id) VALUES ")
+                     + rows.join(QStringLiteral(", ")));
+}
+
+bool CHARTOFACCOUNTS::DeleteItem()
+{
+    if (!db)
+        return false;
+    ht::TransactionScope scope(*db);
+    QString statement;
+    StringPrintf(statement,
+                 QStringLiteral("SELECT count(*) AS count FROM expenseentry WHERE chartid = %s AND recordtype != 8"),
+                 ht::sqlNumber(ID));
+    CResultSet result = scope.select(statement);
+    const CRow row = result.GetNextRow();
+    if (!scope.ok() || row.IsEmpty() || row("count").longVal() >= 1)
+        return false;
+    StringPrintf(statement, QStringLiteral("DELETE FROM expenseentry WHERE chartid = %s"), ht::sqlNumber(ID));
+    return scope.run(statement) && scope.commit();
+}
+
+double CHARTOFACCOUNTS::CurrentBalance(DBPERM* session, int reconciled, int company, const COleDateTime& date)
+{
+    if (!session)
+        return 0.0;
+    QString filter;
+    const char* dateColumn = "date";
+    if (reconciled != 0) {
+        StringPrintf(filter, QStringLiteral(" AND e2.Reconciled = %s"), ht::sqlNumber(reconciled));
+        dateColumn = "reconcile_date";
+    }
+    if (date.GetStatus() == COleDateTime::valid && date.GetYear() > 1900)
+        StringAppendf(filter, QStringLiteral(" AND e2.%s <= %s"), QString::fromLatin1(dateColumn), ht::sqlDate(date));
+    if (company == 0)
+        company = CompanyID;
+    QString statement;
+    StringPrintf(statement,
+                 QStringLiteral("SELECT SUM(e2.amount) AS sum FROM expenseentry AS e2 WHERE e2.chartid = %s AND "
+                                "e2.companyid = %s%s"),
+                 ht::sqlNumber(ID), ht::sqlNumber(company), filter);
+    CResultSet result = session->MakeResultSet(statement);
+    return result.GetNextRow()("sum").doubleVal();
+}
+
+bool CHARTOFACCOUNTS::GetBankInfo()
+{
+    if (!db || ID <= 0 || CompanyID == 0)
+        return false;
+    QString statement;
+    StringPrintf(statement,
+                 QStringLiteral("SELECT id, name, address, city, province, postal, institution, branch, account, "
+                                "current_cheque, companyid, reserve, country, account_desc_cheque FROM "
+                                "bank_information WHERE account_id = %s AND companyid = %s AND person_type = 0"),
+                 ht::sqlNumber(ID), ht::sqlNumber(CompanyID));
+    CResultSet result = db->MakeResultSet(statement);
+    const CRow row = result.GetNextRow();
+    if (row.IsEmpty())
+        return false;
+    bank_account = row("account").str();
+    bank_address = row("address").str();
+    bank_name = row("name").str();
+    bank_branch = row("branch").str();
+    bank_city = row("city").str();
+    bank_reserve = row("reserve").doubleVal();
+    bank_current_cheque = row("current_cheque").longVal();
+    bank_id = row("id").longVal();
+    bank_institution = row("institution").str();
+    bank_postal = row("postal").str();
+    bank_province = row("province").intVal();
+    bank_companyid = row("companyid").longVal();
+    bank_country = row("country").longVal();
+    bank_account_desc_cheque = row("account_desc_cheque").str();
+    bank_spare_flag = 0;
+    bank_loaded = true;
+    return true;
+}
+
+std::vector<BUDGET>& CHARTOFACCOUNTS::GetBudget(int company)
+{
+    if (!db || ID <= 0 || !budgets.empty())
+        return budgets;
+    if (company <= 0)
+        company = CompanyID;
+    const ht::SqlFragment account = ht::sqlNumber(ID);
+    const ht::SqlFragment companyValue = ht::sqlNumber(company);
+    QString statement;
+    StringPrintf(statement,
+                 QStringLiteral(
+                     "SELECT accperiods.start, accperiods.end, periodno, IFNULL(amount, 0.00) AS amount, property_id "
+                     "FROM accperiods LEFT JOIN budget_account_company b ON b.start_date = accperiods.start AND "
+                     "b.end_date = accperiods.end AND b.companyid = accperiods.companyid AND b.chartid = %s "
+                     "AND (b.property_id IS NULL OR b.property_id <= 0) "
+                     "WHERE accperiods.companyid = %s AND active = 1 "
+                     "UNION ALL "
+                     "SELECT accperiods.start, accperiods.end, periodno, IFNULL(amount, 0.00) AS amount, p.id "
+                     "FROM accperiods LEFT JOIN buildings p ON p.companyid = accperiods.companyid "
+                     "LEFT JOIN budget_account_company b ON b.start_date = accperiods.start AND "
+                     "b.end_date = accperiods.end AND b.companyid = accperiods.companyid AND b.chartid = %s "
+                     "AND p.id = b.property_id WHERE accperiods.companyid = %s AND active = 1 "
+                     "ORDER BY property_id, start"),
+                 account, companyValue, account, companyValue);
+    CResultSet result = db->MakeResultSet(statement);
+    while (const CRow row = result.GetNextRow()) {
+        BUDGET budget;
+        budget.start = ht::dateFromValue(row("start"));
+        budget.end = ht::dateFromValue(row("end"));
+        budget.periodno = short(row("periodno").intVal());
+        budget.amount = row("amount").doubleVal();
+        budget.companyid = company;
+        budget.property_id = row("property_id").intVal();
+        budgets.push_back(budget);
+    }
+    return budgets;
+}
+
+std::vector<double> CHARTOFACCOUNTS::GetMonthlyTotals(const COleDateTime& date)
+{
+    std::vector<double> totals(13, 0.0);
+    if (!db || ID < 1)
+        return totals;
+    QString statement;
+    StringPrintf(statement,
+                 QStringLiteral("SELECT MONTH(expenseentry.`Date`) AS month, SUM(expenseentry.amount) AS A FROM "
+                                "expenseentry WHERE DATE_SUB(%s, INTERVAL 4 MONTH) <= expenseentry.`Date` AND "
+                                "expenseentry.ChartID = %s GROUP BY MONTH(expenseentry.`Date`)"),
+                 ht::sqlDate(date), ht::sqlNumber(ID));
+    CResultSet result = db->MakeResultSet(statement);
+    while (const CRow row = result.GetNextRow()) {
+        const int month = row("month").intVal();
+        if (month >= 0 && month <= 12)
+            totals[size_t(month)] += row("a").doubleVal();
+    }
+    return totals;
+}
+
+COleDateTime CHARTOFACCOUNTS::LastReconciliation(int company)
+{
+    if (!db || ID == 0)
+        return ht::nullDate();
+    QString statement;
+    StringPrintf(statement,
+                 QStringLiteral("SELECT MAX(reconcile_date) AS max FROM expenseentry WHERE chartid = %s AND "
+                                "companyid = %s"),
+                 ht::sqlNumber(ID), ht::sqlNumber(company));
+    CResultSet result = db->MakeResultSet(statement);
+    return coaDateOrNull(result.GetNextRow()("max"));
+}
