@@ -6,6 +6,7 @@
 // writes the accounts the links name) and the account links; a failing
 // statement stops Finish and is told, with no congratulation.
 
+#include "core/records/sql_values.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Onvarda/tests/onvarda_test_support.h"
 #include "modules/Onvarda/wizard/upgrade21_pages.h"
