@@ -1,0 +1,28 @@
+#pragma once
+// The pages of the accounting module that edit a customer, a vendor or a
+// payment, bound by name. Each export takes the session, the window to ask
+// and two numbers: Customers and Vendors the record's ID and 0 (not read),
+// Payments a kind (0) and the payment's ID.
+
+#include "core/modules/module_export.h"
+
+class DBPERM;
+class QWidget;
+
+using AccountingEditorFn = void (*)(DBPERM* session, QWidget* frame, int first, int second);
+
+namespace ht::accounting {
+inline constexpr ModuleExport<AccountingEditorFn> kCustomers{"Customers"};
+inline constexpr ModuleExport<AccountingEditorFn> kVendors{"Vendors"};
+inline constexpr ModuleExport<AccountingEditorFn> kPayments{"Payments"};
+}  // namespace ht::accounting
+
+namespace ht {
+
+// Loads the accounting module for this one call and frees it afterwards. A
+// missing module or export is told to the user by the loader; nothing is
+// called then.
+void callAccountingEditor(const ModuleExport<AccountingEditorFn>& editor, DBPERM* session, QWidget* frame, int first,
+                          int second);
+
+}  // namespace ht

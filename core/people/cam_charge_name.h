@@ -1,0 +1,18 @@
+#pragma once
+// One named kind of common-area-maintenance charge (table cam_charges), the
+// pick list of CAM charges. A restriction "id" narrows the list to that charge.
+
+#include "core/records/db_item.h"
+
+class CCamChargeItem : public CDBItem {};
+
+class CAMCHARGE : public CCamChargeItem {
+    HT_RECORD(CAMCHARGE, "cam_charges")
+public:
+    const ht::RecordColumns& Columns() const override;
+
+protected:
+    // By name.
+    QString GetSelectString() override;
+    QString GetRestrictionsString() override;
+};

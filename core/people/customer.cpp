@@ -1,0 +1,72 @@
+#include "core/people/customer.h"
+
+#include "core/people/accounting_editors.h"
+#include "core/people/restriction_value.h"
+#include "core/util/phone.h"
+
+HT_IMPLEMENT_RECORD(CUSTOMER, CDBItem)
+
+const ht::RecordColumns& CUSTOMER::Columns() const
+{
+    using C = CUSTOMER;
+    static const ht::RecordColumns columns = ht::ColumnsOf<C>()
+                                                 .text("strID", &C::strID)
+                                                 .text("Name", &C::name)
+                                                 .text("Contact", &C::Contact)
+                                                 .text("AccountNumber", &C::AccountNumber)
+                                                 .text("City", &C::City)
+                                                 .text("PhoneNumber1", &C::PhoneNumber1)
+                                                 .text("PhoneNumber2", &C::PhoneNumber2)
+                                                 .text("Fax", &C::Fax)
+                                                 .text("MobilePhone", &C::MobilePhone)
+                                                 .text("Email", &C::Email)
+                                                 .text("Website", &C::Website)
+                                                 .text("Address", &C::Address)
+                                                 .text("Address2", &C::Address2)
+                                                 .number("Province", &C::Province)
+                                                 .text("Postal", &C::Postal)
+                                                 .number("Country", &C::Country)
+                                                 .text("Type", &C::Type)
+                                                 .number("AccountID", &C::AccountID)
+                                                 .number("IsActive", &C::IsActive, 1)
+                                                 .number("CompanyID", &C::CompanyID);
+    return columns;
+}
+
+void CUSTOMER::reset()
+{
+    CDBItem::reset();
+    CompanyID = ht::restrictionInt(restrictions, QStringLiteral("companyid"));
+}
+
+void CUSTOMER::SetRestrictions(std::map<QString, QString>& restrictionMap)
+{
+    restrictions = restrictionMap;
+    if (!restrictionMap.empty())
+        CompanyID = ht::restrictionInt(restrictionMap, QStringLiteral("companyid"));
+}
+
+void CUSTOMER::EditItem(DBPERM* session, QWidget* parent)
+{
+    ht::callAccountingEditor(ht::accounting::kCustomers, session, parent, ID, 0);
+}
+
+QString CUSTOMER::GetColumnText(int column)
+{
+    switch (column) {
+    case 0: return name;
+    case 1: return strID;
+    case 2: return toProperPhone(PhoneNumber1);
+    default: return INVALID_COLUMN_TEXT;
+    }
+}
+
+QString CUSTOMER::GetSelectString() { return CDBItem::GetSelectString() + QStringLiteral(" ORDER BY Name"); }
+
+QString CUSTOMER::GetRestrictionsString()
+{
+    QString where;
+    AppendCondition(where, CompanyID != 0,
+                    ht::trustedSql("CompanyID IN (") + ht::sqlNumber(CompanyID) + ht::trustedSql(", 0)"));
+    return where;
+}

@@ -1,0 +1,84 @@
+#include "core/people/email_address.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+
+#include <QUuid>
+
+HT_IMPLEMENT_RECORD(email_address, CDBItem)
+
+using EmailAddress = email_address;
+
+const ht::RecordColumns& email_address::Columns() const
+{
+    static const ht::RecordColumns columns = ht::ColumnsOf<EmailAddress>()
+                                                 .text("email_address", &EmailAddress::address)
+                                                 .text("bean_id", &EmailAddress::bean_id)
+                                                 .readOnly()
+                                                 .text("bean_module", &EmailAddress::bean_module)
+                                                 .readOnly()
+                                                 .number("primary_address", &EmailAddress::primary_address, true)
+                                                 .readOnly()
+                                                 .text("rel_id", &EmailAddress::rel_id)
+                                                 .readOnly();
+    return columns;
+}
+
+void email_address::reset()
+{
+    CDBItem::reset();
+    ID = -1;
+    flag2 = false;
+}
+
+void email_address::SetRestrictions(std::map<QString, QString>& restrictionMap) { restrictions = restrictionMap; }
+
+bool email_address::WriteData()
+{
+    if (!db)
+        return false;
+    const int id = ID;
+    const QString relId = rel_id;
+    ht::TransactionScope scope(*db);
+    if (CDBItem::WriteData() && scope.commit())
+        return true;
+    scope.fail();
+    ID = id;
+    rel_id = relId;
+    return false;
+}
+
+QString email_address::GetSelectString()
+{
+    return QStringLiteral("SELECT email_addresses.id, email_address, bean_id, bean_module, primary_address, "
+                          "email_addr_bean_rel.id AS rel_id FROM email_addresses, email_addr_bean_rel WHERE ")
+        + GetRestrictionsString();
+}
+
+QString email_address::GetRestrictionsString()
+{
+    QString where;
+    AppendCondition(where, true, ht::trustedSql("email_addr_bean_rel.email_address_id = email_addresses.id"));
+    AppendCondition(where, !bean_module.isEmpty() && !bean_id.isEmpty(),
+                    ht::trustedSql("bean_module = ") + ht::sqlText(bean_module) + ht::trustedSql(" AND bean_id = ")
+                        + ht::sqlText(bean_id));
+    AppendCondition(where, !rel_id.isEmpty(), ht::trustedSql("email_addr_bean_rel.id = ") + ht::sqlText(rel_id));
+    return where;
+}
+
+bool email_address::AfterSave(bool isNew)
+{
+    if (ID == 0 || !db)
+        return false;
+    if (isNew)
+        rel_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const ht::SqlFragment link = ht::trustedSql(" email_addr_bean_rel SET email_address_id = ") + ht::sqlNumber(ID)
+        + ht::trustedSql(", bean_id = ") + ht::sqlText(bean_id) + ht::trustedSql(", bean_module = ")
+        + ht::sqlText(bean_module) + ht::trustedSql(", primary_address = ") + ht::sqlNumber(primary_address)
+        + ht::trustedSql(", id = ") + ht::sqlText(rel_id);
+    QString statement = (isNew ? QStringLiteral("INSERT INTO") : QStringLiteral("UPDATE")) + link.toString();
+    if (!isNew)
+        statement += QStringLiteral(" WHERE id = ") + ht::sqlText(rel_id).toString();
+    ht::TransactionScope scope(*db);
+    return scope.run(statement) && scope.commit();
+}

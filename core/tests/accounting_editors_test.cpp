@@ -1,0 +1,106 @@
+#include "core/db/dbperm.h"
+#include "core/modules/module_loader.h"
+#include "core/people/customer.h"
+#include "core/people/payment.h"
+#include "core/people/vendor.h"
+#include "core/tests/plugins/recorded_call.h"
+#include "tests/support/message_texts.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_modules.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The accounting module is played by a test module that records the pages it
+// is asked to open.
+class AccountingEditorsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ht::test::setModuleStandIn(QStringLiteral("Accounting"), QStringLiteral("ht_test_accounting_editors"));
+        LoadDll(module, QStringLiteral("ht_test_accounting_editors"));
+        ASSERT_NE(nullptr, module);
+        const auto recorded = ht::resolveExport(module, ht::test::kHtTestRecordedCalls);
+        ASSERT_NE(nullptr, recorded);
+        calls = recorded();
+        calls->clear();
+    }
+    void TearDown() override
+    {
+        ht::test::setModuleStandIn(QStringLiteral("Accounting"), QString());
+        FreeDll(module);
+    }
+
+    struct Editor {
+        const char* function;
+        std::function<std::unique_ptr<CDBItem>()> make;
+        int first;
+        int second;
+    };
+    template <class T>
+    static std::function<std::unique_ptr<CDBItem>()> recordWithId(int id)
+    {
+        return [id] {
+            auto record = std::make_unique<T>();
+            record->PutID(id);
+            return record;
+        };
+    }
+    // Customers and vendors: the ID and 0; payments: kind 0 and the ID.
+    const std::vector<Editor> editors{
+        {"Customers", recordWithId<CUSTOMER>(12), 12, 0},
+        {"Vendors", recordWithId<VENDOR>(34), 34, 0},
+        {"Payments", recordWithId<PAYMENT>(56), 0, 56},
+    };
+
+    ht::test::ScriptedPrompts prompts;
+    DBPERM session;
+    QWidget frame;
+    HMODULE module = nullptr;
+    std::vector<RecordedCall>* calls = nullptr;
+};
+
+TEST_F(AccountingEditorsTest, EditItemOpensTheAccountingPageOfTheRecord)
+{
+    for (const Editor& e : editors) {
+        SCOPED_TRACE(e.function);
+        e.make()->EditItem(&session, &frame);
+        ASSERT_EQ(1u, calls->size());
+        const RecordedCall call = calls->front();
+        calls->clear();
+        EXPECT_EQ(QString::fromLatin1(e.function), call.function);
+        EXPECT_EQ(&session, call.session);
+        EXPECT_EQ(&frame, call.frame);
+        EXPECT_EQ(e.first, call.mode);
+        EXPECT_EQ(e.second, call.recordId);
+    }
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(AccountingEditorsTest, MissingModuleOrPageShowsTheLoadersMessage)
+{
+    const struct {
+        const char* module;
+        QString (*text)(const QString&);
+    } cases[] = {
+        {"ht_no_such_module", ht::test::noModuleText},
+        {"ht_test_plugin", ht::test::noFunctionText},  // a module without the pages
+    };
+    for (const auto& c : cases) {
+        ht::test::setModuleStandIn(QStringLiteral("Accounting"), QString::fromLatin1(c.module));
+        for (const Editor& e : editors) {
+            SCOPED_TRACE(std::string(c.module) + " " + e.function);
+            prompts.clear();
+            e.make()->EditItem(&session, &frame);
+            EXPECT_EQ(QStringList{c.text(QString::fromLatin1(e.function))}, prompts.texts());
+        }
+    }
+    EXPECT_TRUE(calls->empty());
+}
+
+}  // namespace
