@@ -128,10 +128,19 @@ std::vector<Value> numberValues(const RecordColumn& column, const TableColumn& t
     return values;
 }
 
+// A DECIMAL, or a DOUBLE or FLOAT declared with its digits (double(10,2)):
+// the column keeps precision - scale whole digits and scale places.
+bool hasFixedDigits(const TableColumn& table)
+{
+    return table.dataType == QStringLiteral("decimal")
+        || ((table.dataType == QStringLiteral("double") || table.dataType == QStringLiteral("float"))
+            && table.scale > 0);
+}
+
 // The places a decimal keeps through its column.
 int decimalPlaces(const RecordColumn& column, const TableColumn& table)
 {
-    if (table.dataType == QStringLiteral("decimal"))
+    if (hasFixedDigits(table))
         return std::min(column.decimals, table.scale);
     if (table.dataType == QStringLiteral("double") || table.dataType == QStringLiteral("float")
         || isTextType(table.dataType))
@@ -144,7 +153,7 @@ std::vector<Value> decimalValues(const RecordColumn& column, const TableColumn& 
     const int places = decimalPlaces(column, table);
     // Whole digits the column keeps, within what a double holds exactly.
     int digits = 15 - places;
-    if (table.dataType == QStringLiteral("decimal"))
+    if (hasFixedDigits(table))
         digits = std::min(digits, table.precision - table.scale);
     else if (table.dataType == QStringLiteral("float"))
         digits = std::min(digits, 6 - places);

@@ -1,0 +1,272 @@
+#include "core/property/apt.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/property/property_sql.h"
+#include "core/property/unit_order.h"
+
+#include <QDate>
+#include <cmath>
+
+HT_IMPLEMENT_RECORD(APT, CDBItem)
+
+namespace {
+
+constexpr COLORREF kRed = 255;
+
+// Bathrooms are an integer column, read back as tenths when above 10 (15 is
+// 1.5, 10 is 10). So halves and other fractions are stored ten times over,
+// and so are whole numbers above 10 (12 as 120, which reads 12.0), which
+// would otherwise read as tenths; whole numbers up to 10 are stored as they are.
+int aptStoredBathrooms(double bathrooms)
+{
+    const bool whole = bathrooms == std::floor(bathrooms);
+    if (whole && bathrooms <= 10.0)
+        return int(bathrooms);
+    return int(std::lround(bathrooms * 10.0));
+}
+
+double aptReadBathrooms(int stored) { return stored > 10 ? stored / 10.0 : double(stored); }
+
+QString aptRestriction(const std::map<QString, QString>& restrictions, const char* key)
+{
+    const auto found = restrictions.find(QString::fromLatin1(key));
+    return found == restrictions.end() ? QString() : found->second;
+}
+
+}  // namespace
+
+const ht::RecordColumns& APT::Columns() const
+{
+    static const ht::RecordColumns columns = [] {
+        ht::PropertyColumns<APT> c;
+        c.literal("Name", &APT::name);
+        c.decimal("Area", &APT::area, 2)
+            .number("Balconies", &APT::balconies)
+            .custom(
+                "Bathrooms", [](const APT& a) { return ht::sqlNumber(aptStoredBathrooms(a.bathrooms)); },
+                [](APT& a, const CRow& row) { a.bathrooms = aptReadBathrooms(row("Bathrooms").longVal()); })
+            .number("Bedroom", &APT::bedroom, -1)
+            .number("Facing", &APT::facing)
+            .number("LastRenovated", &APT::lastRenovated)
+            .number("AreaType", &APT::areaType)
+            .decimal("Rent", &APT::rent, 2)
+            .number("use_building_address", &APT::useBuildingAddress, true)
+            // The address is written with the building's or the unit's own
+            // values (GetWriteData).
+            .text("unit_name", &APT::unitName)
+            .readOnly()
+            .text("address", &APT::address)
+            .readOnly()
+            .text("city", &APT::city)
+            .readOnly()
+            .number("province", &APT::province, 1)
+            .readOnly()
+            .text("postal", &APT::postal)
+            .readOnly()
+            .number("country", &APT::country, 1)
+            .readOnly();
+        return c;
+    }();
+    return columns;
+}
+
+void APT::initDefaults()
+{
+    allow_empty_name = false;
+    column_widths = {{0, 150}, {1, 150}, {2, 50}};
+}
+
+void APT::reset()
+{
+    CDBItem::reset();
+    // Members no column reads; bathrooms' column is a custom one.
+    featureIds.clear();
+    featureIds2.clear();
+    building.reset();
+    bathrooms = 0.0;
+    tenantId = 0;
+    tenantName = QStringLiteral("N/A");
+    balance = QStringLiteral("N/A");
+    isCurrentTenant = false;
+    lastRenovated = QDate::currentDate().year();
+    restrictions.clear();
+}
+
+void APT::SetRestrictions(std::map<QString, QString>& restrictionMap) { restrictions = restrictionMap; }
+
+void APT::Copy(const CDBItem* other)
+{
+    CDBItem::Copy(other);
+    const auto* source = dynamic_cast<const APT*>(other);
+    if (!source || source == this)
+        return;
+    featureIds = source->featureIds;
+    featureIds2 = source->featureIds2;
+    building.Copy(&source->building);
+    bathrooms = source->bathrooms;
+    tenantId = source->tenantId;
+    tenantName = source->tenantName;
+    balance = source->balance;
+    isCurrentTenant = source->isCurrentTenant;
+}
+
+QString APT::GetSelectString()
+{
+    // The restrictions are only read: a second select of the same record is
+    // the same text.
+    const size_t count = restrictions.size();
+    const QString inUnit = aptRestriction(restrictions, "inunit");
+    const bool tenancies = count == 2 && inUnit == QLatin1String("4");
+
+    QString select = QStringLiteral(
+                         "SELECT CONCAT(People.LastName, ', ', People.FirstName) AS TenantName, "
+                         "TenantInfo.Balance AS Balance, TenantInfo.ID AS TenantID, Apts.TenantID AS AptTenantID, "
+                         "Buildings.Name AS BuildingName, Buildings.InDatabase AS building_indatabase, "
+                         "Buildings.ID AS building_id, ")
+        + ht::qualifiedSelectList(Columns(), QStringLiteral("Apts")) + QStringLiteral(" FROM Apts");
+    select += tenancies ? QStringLiteral(" LEFT JOIN TenantInfo ON (TenantInfo.AptID = Apts.ID)")
+                        : QStringLiteral(" LEFT JOIN TenantInfo ON (TenantInfo.ID = Apts.TenantID)");
+    select += QStringLiteral(" LEFT JOIN People ON (TenantInfo.ID = People.TenantID AND People.Type = 'Primary')"
+                             " INNER JOIN Buildings ON (Buildings.ID = Apts.BuildingID)");
+
+    QString where;
+    if (count == 1)
+        AppendCondition(where, true,
+                        ht::trustedSql("Apts.ID = ") + ht::sqlNumber(restrictions.begin()->second.toInt()));
+    else
+        AppendCondition(where, ID > 0, ht::trustedSql("Apts.ID = ") + ht::sqlNumber(ID));
+    if (count == 2) {
+        AppendCondition(where, true,
+                        ht::trustedSql("Apts.BuildingID = ")
+                            + ht::sqlNumber(aptRestriction(restrictions, "buildingid").toInt()));
+        AppendCondition(where, aptRestriction(restrictions, "indatabase") != QLatin1String("2"),
+                        ht::trustedSql("Apts.InDatabase >= 0"));
+        AppendCondition(where, inUnit == QLatin1String("0"), ht::trustedSql("Apts.TenantID IS NULL"));
+        AppendCondition(where, inUnit == QLatin1String("1"), ht::trustedSql("Apts.TenantID IS NOT NULL"));
+    }
+    AppendCondition(where, count == 0 && building.ID > 0,
+                    ht::trustedSql("Apts.BuildingID = ") + ht::sqlNumber(building.ID));
+    AppendCondition(where, bedroom >= 0, ht::trustedSql("Apts.Bedroom = ") + ht::sqlNumber(bedroom));
+    AppendCondition(where, building.delete_state != 0,
+                    ht::trustedSql("Buildings.InDatabase = ") + ht::sqlNumber(building.delete_state));
+    if (db && db->listPerms[ht::kPropertiesList].all == 0)
+        AppendCondition(where, true,
+                        ht::trustedSql("(Apts.ID IN (") + ht::permittedIds(db->listPerms[ht::kUnitsList])
+                            + ht::trustedSql(") OR Apts.BuildingID IN (")
+                            + ht::permittedIds(db->listPerms[ht::kPropertiesList]) + ht::trustedSql("))"));
+    if (!where.isEmpty())
+        select += QStringLiteral(" WHERE ") + where;
+
+    if (db) {
+        select += QStringLiteral(" ORDER BY Buildings.Name, ");
+        // Within a building: occupied units after vacant ones, or earlier
+        // tenancies after the current ones.
+        if (count >= 2 && inUnit == QLatin1String("-1"))
+            select += QStringLiteral("!(Apts.TenantID != TenantInfo.ID OR Apts.TenantID IS NULL), ");
+        else if (count >= 2 && inUnit == QLatin1String("4"))
+            select += QStringLiteral("!(Apts.TenantID = TenantInfo.ID OR Apts.TenantID IS NULL), ");
+        select += ht::unitOrder(db);
+    }
+    return select;
+}
+
+bool APT::MakeFromRow(CRow& row)
+{
+    if (!CDBItem::MakeFromRow(row))
+        return false;
+    if (row("TenantName").isNull()) {
+        // No tenant, or none named as primary.
+        tenantName = QStringLiteral("N/A");
+        balance = QStringLiteral("N/A");
+        tenantId = 0;
+        isCurrentTenant = true;
+    } else {
+        tenantName = row("TenantName").str();
+        balance = row("Balance").str();
+        tenantId = row("TenantID").longVal();
+        if (!row("AptTenantID").isNull())
+            isCurrentTenant = tenantId == row("AptTenantID").longVal();
+    }
+    building.PutName(row("BuildingName").str());
+    building.PutID(row("building_id").longVal());
+    building.delete_state = row("building_indatabase").longVal();
+    return true;
+}
+
+QString APT::GetWriteData()
+{
+    QString set = CDBItem::GetWriteData();
+    // A new unit gets its building and no tenant; an existing one keeps both.
+    if (ID <= 0)
+        set += QStringLiteral(", `BuildingID` = ") + ht::sqlNumber(building.ID) + QStringLiteral(", `TenantID` = NULL");
+    if (useBuildingAddress) {
+        const ht::SqlFragment of = ht::trustedSql(" FROM buildings WHERE ID = ") + ht::sqlNumber(building.ID)
+            + ht::trustedSql(")");
+        set += QStringLiteral(", `unit_name` = ") + ht::sqlLiteral(name)
+            + QStringLiteral(", `address` = (SELECT Address") + of + QStringLiteral(", `city` = (SELECT City") + of
+            + QStringLiteral(", `province` = (SELECT Province") + of + QStringLiteral(", `country` = (SELECT Country")
+            + of + QStringLiteral(", `postal` = (SELECT PostalCode") + of;
+    } else {
+        set += QStringLiteral(", `unit_name` = ") + ht::sqlLiteral(unitName) + QStringLiteral(", `address` = ")
+            + ht::sqlLiteral(address) + QStringLiteral(", `city` = ") + ht::sqlLiteral(city)
+            + QStringLiteral(", `province` = ") + ht::sqlNumber(province) + QStringLiteral(", `country` = ")
+            + ht::sqlNumber(country) + QStringLiteral(", `postal` = ") + ht::sqlLiteral(postal);
+    }
+    return set;
+}
+
+bool APT::Delete()
+{
+    if (!db || ID <= 0)
+        return false;
+    ht::TransactionScope scope(*db);
+    return scope.run(ht::trustedSql("UPDATE tenant_unit SET enddate = NOW(), active = 0 WHERE enddate IS NULL AND "
+                                    "unitid = ")
+                     + ht::sqlNumber(ID))
+        && scope.run(ht::trustedSql("UPDATE Apts SET TenantID = NULL, InDatabase = -1 WHERE ID = ") + ht::sqlNumber(ID))
+        && scope.commit();
+}
+
+bool APT::DeleteItem()
+{
+    if (!db)
+        return false;
+    db->PerformQuery(ht::trustedSql("UPDATE Apts SET Name = CONCAT(Name, '( id ', ID, ')') WHERE ID = ")
+                         + ht::sqlNumber(ID),
+                     nullptr, 1);
+    return db->LastError() == 0;
+}
+
+COLORREF APT::GetColor() { return isCurrentTenant ? 0 : kRed; }
+
+QString APT::GetColumnText(int column)
+{
+    switch (column) {
+    case 0: return name;
+    case 1: return tenantName;
+    case 2: return balance;
+    default: return INVALID_COLUMN_TEXT;
+    }
+}
+
+bool APT::WriteFeatures(DBPERM* session, int unitId)
+{
+    if (!session)
+        return false;
+    ht::TransactionScope scope(*session);
+    if (!scope.run(ht::trustedSql("DELETE FROM UnitFeatureList WHERE UnitID = ") + ht::sqlNumber(unitId)))
+        return false;
+    ht::SqlFragment values;
+    for (const std::vector<int>* list : {&featureIds, &featureIds2})
+        for (const int feature : *list) {
+            if (!values.isEmpty())
+                values += ht::trustedSql(", ");
+            values += ht::trustedSql("(") + ht::sqlNumber(unitId) + ht::trustedSql(", ") + ht::sqlNumber(feature)
+                + ht::trustedSql(")");
+        }
+    if (!values.isEmpty()
+        && !scope.run(ht::trustedSql("INSERT INTO UnitFeatureList (UnitID, FeatureID) VALUES ") + values))
+        return false;
+    return scope.commit();
+}

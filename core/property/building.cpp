@@ -1,0 +1,225 @@
+#include "core/property/building.h"
+
+#include "core/accounting/lookups.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/property/property_sql.h"
+
+HT_IMPLEMENT_RECORD(BUILDING, CDBItem)
+
+namespace {
+
+constexpr int kBuildingReportEveryError = 1;
+
+}  // namespace
+
+const ht::RecordColumns& BUILDING::Columns() const
+{
+    static const ht::RecordColumns columns = [] {
+        ht::PropertyColumns<BUILDING> c;
+        c.literal("Name", &BUILDING::name)
+            .literal("Address", &BUILDING::Address)
+            .literal("City", &BUILDING::city)
+            .literal("PostalCode", &BUILDING::postalcode)
+            .literal("SuperFirstName", &BUILDING::superfirstname)
+            .literal("SuperLastName", &BUILDING::superlastname)
+            .literal("SuperPhone", &BUILDING::superphone)
+            .literal("OwnerName", &BUILDING::ownername)
+            .literal("OwnerTitle", &BUILDING::ownertitle)
+            .literal("OwnerAddress", &BUILDING::owneraddress)
+            .literal("OwnerCity", &BUILDING::ownercity)
+            .literal("OwnerPostal", &BUILDING::ownerpostal)
+            .literal("OwnerPhone", &BUILDING::ownerphone)
+            .literal("NameOfSigner", &BUILDING::nameofsigner)
+            .literal("fax", &BUILDING::fax)
+            .literal("email", &BUILDING::email);
+        for (const char* account : {"rentrecid",       "otherrecid",
+                                    "vacancylossid",   "lmracctid",
+                                    "rentincomeid",    "otherincomeid",
+                                    "bankid",          "lmrcreditid",
+                                    "rentcreditid",    "prop_custom1",
+                                    "prop_custom2",    "prop_custom3",
+                                    "prop_custom4",    "prop_custom5",
+                                    "prop_custom6",    "prop_custom7",
+                                    "prop_custom8",    "prop_custom9",
+                                    "prop_custom10",   "prop_custom11",
+                                    "parkingincomeid", "commercial_rent_income",
+                                    "prepaidrentid",   "nsfid"})
+            c.mapped(account, &BUILDING::accounts);
+        c.number("Province", &BUILDING::province, 1)
+            .number("Country", &BUILDING::country, 1)
+            .number("OwnerProvince", &BUILDING::ownerprovince, 1)
+            .number("OwnerCountry", &BUILDING::ownercountry, 1)
+            .decimal("NSFCharge", &BUILDING::nsfcharge, 2)
+            .decimal("IncreasePercent", &BUILDING::increasepercent, 4)
+            .decimal("DecreasePercent", &BUILDING::decreasepercent, 4)
+            .number("DecreaseType", &BUILDING::decreasetype)
+            .number("LMRIncreaseType", &BUILDING::lmrincreasetype)
+            .decimal("LMRIncreaseAmount", &BUILDING::lmrincreaseamount, 4)
+            .number("LMRChequeLetter", &BUILDING::lmrchequeletter)
+            .number("LMRCreditLetter", &BUILDING::lmrcreditletter)
+            .number("LMRIncreaseLetter", &BUILDING::lmrincreaseletter)
+            .number("LMRIncreaseAction", &BUILDING::lmrincreaseaction)
+            .number("LMRChequeAction", &BUILDING::lmrchequeaction)
+            .number("LMRCreditAction", &BUILDING::lmrcreditaction)
+            .number("companyid", &BUILDING::companyid)
+            .number("use_building_defaults", &BUILDING::use_building_defaults, true)
+            .number("use_default_defaults", &BUILDING::use_default_defaults)
+            .number("use_default_manager", &BUILDING::use_default_manager)
+            .number("agent", &BUILDING::agent)
+            .number("separate_parking", &BUILDING::separate_parking)
+            .number("post_prepaid", &BUILDING::post_prepaid)
+            // A rounding amount of 0 means none is set: the rounding kept in
+            // the record then stays as it was.
+            .custom(
+                "IncreaseRound", [](const BUILDING& b) { return ht::sqlNumber(b.increaseround, 2); },
+                [](BUILDING& b, const CRow& row) {
+                    const double amount = row("IncreaseRound").doubleVal();
+                    if (amount == 0.0)
+                        return;
+                    b.increaseround = amount;
+                    b.increaseroundhow = row("IncreaseRoundHow").longVal();
+                })
+            .custom(
+                "IncreaseRoundHow", [](const BUILDING& b) { return ht::sqlNumber(b.increaseroundhow); },
+                [](BUILDING&, const CRow&) {})
+            // Kept by reset and Copy: only the select sets it.
+            .custom("LastCharge", nullptr,
+                    [](BUILDING& b, const CRow& row) { b.LastCharge = ht::dateFromValue(row("LastCharge")); });
+        return c;
+    }();
+    return columns;
+}
+
+void BUILDING::reset()
+{
+    CDBItem::reset();
+    increaseround = 0.0;
+    increaseroundhow = 0;
+    delete_state = 0;
+    signature.clear();
+    signature_loaded = 0;
+}
+
+void BUILDING::SetRestrictions(std::map<QString, QString>& restrictionMap) { restrictions = restrictionMap; }
+
+void BUILDING::Copy(const CDBItem* other)
+{
+    CDBItem::Copy(other);
+    if (const auto* source = dynamic_cast<const BUILDING*>(other); source && source != this) {
+        increaseround = source->increaseround;
+        increaseroundhow = source->increaseroundhow;
+        signature = source->signature;
+        signature_loaded = source->signature_loaded;
+    }
+}
+
+QString BUILDING::GetSelectString()
+{
+    // The restrictions are only read: a second select of the same record is
+    // the same text.
+    QString select = QStringLiteral("SELECT DISTINCT ")
+        + ht::qualifiedSelectList(Columns(), QStringLiteral("buildings")) + QStringLiteral(" FROM buildings");
+    QString where;
+    if (db && db->listPerms[ht::kPropertiesList].all == 0) {
+        // The properties permitted themselves and those holding a permitted unit.
+        select += QStringLiteral(" LEFT JOIN Apts ON Apts.BuildingID = buildings.ID");
+        AppendCondition(where, true,
+                        ht::trustedSql("(Apts.ID IN (") + ht::permittedIds(db->listPerms[ht::kUnitsList])
+                            + ht::trustedSql(") OR buildings.ID IN (")
+                            + ht::permittedIds(db->listPerms[ht::kPropertiesList]) + ht::trustedSql("))"));
+    } else if (hasRestriction(QStringLiteral("buildinggroup"))) {
+        select += QStringLiteral(" INNER JOIN building_building_group bg ON bg.buildingid = buildings.ID");
+        AppendCondition(where, true,
+                        ht::trustedSql("bg.groupid = ") + restrictionNumber(QStringLiteral("buildinggroup")));
+    }
+
+    int company = -1;
+    if (restrictions.empty()) {
+        if (db && db->options.value(QStringLiteral("hide_buildings")) == QLatin1String("2"))
+            company = GetCurrentCompany(db);
+    } else if (const auto found = restrictions.find(QStringLiteral("companyid")); found != restrictions.end()) {
+        bool ok = false;
+        const int given = found->second.trimmed().toInt(&ok);
+        if (ok)
+            company = given;
+    }
+    AppendCondition(where, company >= 0, ht::trustedSql("buildings.companyid = ") + ht::sqlNumber(company));
+
+    const auto state = restrictions.find(QStringLiteral("indatabase"));
+    if (restrictions.size() >= 2)
+        AppendCondition(where, true, ht::trustedSql("(buildings.InDatabase >= 0 OR buildings.InDatabase = -2)"));
+    else if (state != restrictions.end() && state->second == QLatin1String("-2"))
+        AppendCondition(where, true, ht::trustedSql("buildings.InDatabase = -2"));
+    else
+        AppendCondition(where, true, ht::trustedSql("buildings.InDatabase >= 0"));
+    AppendCondition(where, ID > 0, ht::trustedSql("buildings.ID = ") + ht::sqlNumber(ID));
+    return select + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY buildings.Name");
+}
+
+bool BUILDING::MakeFromRow(CRow& row)
+{
+    if (!CDBItem::MakeFromRow(row))
+        return false;
+    signature.clear();
+    signature_loaded = 0;
+    return true;
+}
+
+QString BUILDING::GetWriteData()
+{
+    QString set = CDBItem::GetWriteData();
+    if (signature_loaded)
+        set += QStringLiteral(", `Signature` = ") + ht::sqlBinary(signature);
+    return set;
+}
+
+bool BUILDING::WriteData()
+{
+    if (!db)
+        return false;
+    const int idBefore = ID;
+    ht::TransactionScope scope(*db);
+    if (CDBItem::WriteData() && scope.commit())
+        return true;
+    scope.fail();
+    // A rolled-back insert left no row behind.
+    ID = idBefore;
+    return false;
+}
+
+bool BUILDING::Delete()
+{
+    if (!db || ID <= 0 || (delete_state != -1 && delete_state != -2))
+        return false;
+    db->PerformQuery(ht::trustedSql("UPDATE buildings SET InDatabase = ") + ht::sqlNumber(delete_state)
+                         + ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(ID),
+                     nullptr, kBuildingReportEveryError);
+    return db->LastError() == 0;
+}
+
+bool BUILDING::Reactivate()
+{
+    if (!db || ID <= 0)
+        return false;
+    db->PerformQuery(ht::trustedSql("UPDATE buildings SET InDatabase = 1 WHERE InDatabase = -2 AND ID = ")
+                         + ht::sqlNumber(ID),
+                     nullptr, kBuildingReportEveryError);
+    return db->LastError() == 0;
+}
+
+bool BUILDING::GetSignature()
+{
+    if (!db || ID <= 0)
+        return false;
+    if (signature_loaded)
+        return true;
+    CResultSet result =
+        db->MakeResultSet(ht::trustedSql("SELECT Signature FROM buildings WHERE ID = ") + ht::sqlNumber(ID));
+    while (CRow row = result.GetNextRow()) {
+        signature = row.GetMBS(QStringLiteral("Signature"));
+        signature_loaded = 1;
+    }
+    result.Reset();
+    return true;
+}

@@ -1,0 +1,120 @@
+#include "core/property/building_group.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/db_item_list.h"
+
+HT_IMPLEMENT_RECORD(BUILDING_GROUP, CDBItem)
+
+const ht::RecordColumns& BUILDING_GROUP::Columns() const
+{
+    static const ht::RecordColumns columns = ht::ColumnsOf<BUILDING_GROUP>().text("Name", &BUILDING_GROUP::name);
+    return columns;
+}
+
+void BUILDING_GROUP::reset()
+{
+    CDBItem::reset();
+    memberBuildings.clear();
+}
+
+void BUILDING_GROUP::SetRestrictions(std::map<QString, QString>& restrictionMap) { restrictions = restrictionMap; }
+
+void BUILDING_GROUP::Copy(const CDBItem* other)
+{
+    if (const auto* source = dynamic_cast<const BUILDING_GROUP*>(other); source && source != this)
+        memberBuildings = source->memberBuildings;
+    CDBItem::Copy(other);
+}
+
+QString BUILDING_GROUP::GetSelectString()
+{
+    return QStringLiteral("SELECT DISTINCT building_group.Name, building_group.ID FROM building_group");
+}
+
+bool BUILDING_GROUP::WriteData()
+{
+    if (!db)
+        return false;
+    const int idBefore = ID;
+    ht::TransactionScope scope(*db);
+    if (CDBItem::WriteData() && scope.commit())
+        return true;
+    scope.fail();
+    // A rolled-back insert left no row behind.
+    ID = idBefore;
+    return false;
+}
+
+bool BUILDING_GROUP::BeforeSave()
+{
+    if (!db)
+        return false;
+    // Joins the save's transaction. l_b is private to the connection.
+    ht::TransactionScope scope(*db);
+    return scope.run(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS l_b (buildingid int, username varchar(255))"))
+        && scope.run(QStringLiteral("DELETE FROM l_b"))
+        // The property permissions of the users who hold this group, for the
+        // properties the group has before this save.
+        && scope.run(ht::trustedSql("INSERT INTO l_b (buildingid, username) SELECT DISTINCT l.RecordID, l.UserName "
+                                    "FROM listperms l JOIN listperms g ON g.UserName = l.UserName AND g.TableID = 6 "
+                                    "JOIN building_building_group bbg ON bbg.buildingid = l.RecordID AND "
+                                    "bbg.groupid = g.RecordID WHERE l.TableID = 0 AND g.RecordID = ")
+                     + ht::sqlNumber(ID))
+        && scope.run(QStringLiteral("DELETE l.* FROM listperms l, l_b WHERE l.TableID = 0 AND "
+                                    "l.UserName = l_b.username AND l.RecordID = l_b.buildingid"))
+        && scope.run(QStringLiteral("DELETE FROM l_b")) && scope.commit();
+}
+
+bool BUILDING_GROUP::AfterSave(bool)
+{
+    if (!db || ID <= 0)
+        return false;
+    ht::TransactionScope scope(*db);
+    if (!scope.run(ht::trustedSql("DELETE FROM building_building_group WHERE groupid = ") + ht::sqlNumber(ID)))
+        return false;
+    ht::SqlFragment members;
+    for (const BUILDING& member : memberBuildings) {
+        if (!members.isEmpty())
+            members += ht::trustedSql(", ");
+        members += ht::trustedSql("(") + ht::sqlNumber(member.ID) + ht::trustedSql(", ") + ht::sqlNumber(ID)
+            + ht::trustedSql(")");
+    }
+    if (!members.isEmpty()
+        && !scope.run(ht::trustedSql("REPLACE INTO building_building_group (buildingid, groupid) VALUES ") + members))
+        return false;
+    // Every (property, user) pair that a group held by a user implies, less
+    // those the user has already or covers by the permission for every property.
+    if (!scope.run(QStringLiteral("REPLACE INTO l_b SELECT DISTINCT bbg.buildingid, l.UserName FROM "
+                                  "building_building_group bbg, listperms l WHERE l.TableID = 6 AND "
+                                  "l.RecordID = bbg.groupid"))
+        || !scope.run(QStringLiteral("DELETE l_b FROM l_b, listperms l WHERE l.TableID = 0 AND (l.RecordID = 0 OR "
+                                     "l.RecordID = l_b.buildingid) AND l.UserName = l_b.username"))
+        || !scope.run(QStringLiteral("REPLACE INTO listperms (UserName, TableID, RecordID) SELECT DISTINCT "
+                                     "l_b.username, 0, l_b.buildingid FROM l_b")))
+        return false;
+    db->RecreateListperms();
+    return scope.commit();
+}
+
+bool BUILDING_GROUP::Delete()
+{
+    if (!db || ID <= 0)
+        return false;
+    // The list permissions naming the group go with it: every later save of
+    // any group would grant its properties again.
+    ht::TransactionScope scope(*db);
+    return scope.run(ht::trustedSql("DELETE FROM building_group WHERE ID = ") + ht::sqlNumber(ID))
+        && scope.run(ht::trustedSql("DELETE FROM listperms WHERE TableID = 6 AND RecordID = ") + ht::sqlNumber(ID))
+        && scope.commit();
+}
+
+std::vector<BUILDING> BUILDING_GROUP::GetBuildings()
+{
+    if (!db)
+        return memberBuildings;
+    CDBItemList<BUILDING> list(db);
+    list.m_Item.restrictions[QStringLiteral("buildinggroup")] = QString::number(ID);
+    memberBuildings = list.GetAll();
+    return memberBuildings;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The order of every list of units: the ORDER BY text that the "unit_order"
+// setting names.
+
+#include "core/records/sql_fragment.h"
+
+class DBPERM;
+
+namespace ht {
+
+// The "unit_order" setting when it is one of the three orders the options
+// offer (letters, basement, number; letters, numbers; numbers, letters),
+// else the first of them. Only these fixed texts ever reach SQL.
+SqlFragment unitOrder(const DBPERM* session);
+
+}  // namespace ht

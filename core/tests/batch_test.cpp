@@ -1,0 +1,113 @@
+#include "core/db/dbperm.h"
+#include "core/db/next_number.h"
+#include "core/property/batch.h"
+#include "core/records/sql_values.h"
+#include "tests/support/session_test.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <thread>
+
+using ht::test::AdminConnection;
+using ht::test::SessionTest;
+
+namespace {
+
+class BatchTest : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        db().exec(QStringLiteral("DELETE FROM batches"));
+    }
+
+    // "batch_id:recordtype:recordid" of every row, in that order.
+    QStringList rows()
+    {
+        QStringList list;
+        for (const QStringList& r : db().rows(QStringLiteral(
+                 "SELECT CONCAT(batch_id, ':', recordtype, ':', recordid) FROM batches ORDER BY batch_id, recordtype, "
+                 "recordid")))
+            list << r.front();
+        return list;
+    }
+};
+
+TEST_F(BatchTest, FilesTheRecordsUnderTheNextNumber)
+{
+    const struct {
+        const char* name;
+        std::vector<int> ids;
+        int type;
+        bool result;
+        QStringList expected;  // every row afterwards
+    } steps[] = {
+        {"the first batch is 1", {10, 11, 12}, 4, true, {"1:4:10", "1:4:11", "1:4:12"}},
+        {"one id", {11}, 3, true, {"1:4:10", "1:4:11", "1:4:12", "2:3:11"}},
+        {"an id filed under the type moves; the same id twice is one row; signs kept",
+         {12, 12, -5},
+         4,
+         true,
+         {"1:4:10", "1:4:11", "2:3:11", "3:4:-5", "3:4:12"}},
+        {"a negative type", {7}, -2, true, {"1:4:10", "1:4:11", "2:3:11", "3:4:-5", "3:4:12", "4:-2:7"}},
+        {"no records: no number used", {}, 4, false, {"1:4:10", "1:4:11", "2:3:11", "3:4:-5", "3:4:12", "4:-2:7"}},
+    };
+    for (const auto& s : steps) {
+        EXPECT_EQ(s.result, batch::CreateBatches(&session, s.ids, s.type)) << s.name;
+        EXPECT_EQ(s.expected, rows()) << s.name;
+    }
+    db().exec(QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) VALUES (7, 1, 1)"));
+    ASSERT_TRUE(batch::CreateBatches(&session, {20}, 4));
+    EXPECT_EQ(QStringLiteral("8"), db().value(QStringLiteral("SELECT batch_id FROM batches WHERE recordid = 20")));
+    EXPECT_FALSE(batch::CreateBatches(nullptr, {1}, 4));
+}
+
+TEST_F(BatchTest, FailedFilingWritesNothing)
+{
+    recordProblemReports();
+    // A check the rows cannot meet makes the filing fail: the number goes unused.
+    db().exec(QStringLiteral("ALTER TABLE batches ADD CONSTRAINT batch_type_check CHECK (recordtype <> 99)"));
+    EXPECT_FALSE(batch::CreateBatches(&session, {1, 2}, 99));
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_EQ(1, problemReports().size());
+    ASSERT_TRUE(batch::CreateBatches(&session, {1}, 4));
+    EXPECT_EQ(QStringList{"1:4:1"}, rows());
+}
+
+// Another client takes the next number and has not committed yet: this
+// session's filing waits for it and then takes the number after it.
+TEST_F(BatchTest, TwoClientsFilingAtOnceGetDistinctNumbers)
+{
+    db().exec(QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) VALUES (5, 1, 1)"));
+    AdminConnection other(databaseName());
+    other.exec(QStringLiteral("START TRANSACTION"));
+    const QString lock = ht::nextNumberLockName(ht::trustedSql("batches"), ht::trustedSql("batch_id"));
+    ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(ht::sqlText(lock))));
+    const QString taken = other.value(QStringLiteral("SELECT MAX(batch_id) + 1 FROM batches FOR UPDATE"));
+    ASSERT_EQ(QStringLiteral("6"), taken);
+    other.exec(QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) VALUES (6, 4, 100)"));
+
+    bool filed = false;
+    std::thread mine([&] { filed = batch::CreateBatches(&session, {200}, 4); });
+    // Until the other client is done, this session waits for the number.
+    QElapsedTimer waited;
+    waited.start();
+    bool waiting = false;
+    while (!waiting && waited.elapsed() < 10000) {
+        waiting = db().value(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = %1 AND "
+                                            "STATE = 'User lock'")
+                                 .arg(ht::sqlText(databaseName())))
+            == QStringLiteral("1");
+        if (!waiting)
+            QThread::msleep(5);
+    }
+    other.exec(QStringLiteral("COMMIT"));
+    other.value(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(ht::sqlText(lock)));
+    mine.join();
+
+    EXPECT_TRUE(waiting) << "the filing did not wait for the other client";
+    EXPECT_TRUE(filed);
+    EXPECT_EQ((QStringList{"5:1:1", "6:4:100", "7:4:200"}), rows());
+}
+
+}  // namespace

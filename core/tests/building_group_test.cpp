@@ -1,0 +1,151 @@
+#include "core/db/dbperm.h"
+#include "core/property/building_group.h"
+#include "core/records/sql_values.h"
+#include "tests/support/record_round_trip.h"
+#include "tests/support/session_test.h"
+
+using ht::test::SessionTest;
+
+namespace {
+
+// ann holds group North (and property 9 directly), bob holds no group but
+// property 5 directly, cid may see every property and holds North.
+class BuildingGroupTest : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        db().execAll({
+            QStringLiteral("DELETE FROM buildings"),
+            QStringLiteral("DELETE FROM listperms"),
+            QStringLiteral("DELETE FROM building_group"),
+            QStringLiteral("DELETE FROM building_building_group"),
+            QStringLiteral("INSERT INTO buildings (ID, Name) VALUES (3, 'Three'), (5, 'Five'), (9, 'Nine')"),
+            QStringLiteral("INSERT INTO building_group (ID, Name) VALUES (40, 'North')"),
+            QStringLiteral("INSERT INTO listperms (UserName, TableID, RecordID) VALUES ('ann', 6, 40), ('ann', 0, 9), "
+                           "('bob', 0, 5), ('cid', 0, 0), ('cid', 6, 40)"),
+            // The session's own user sees every property, also after a save reloads the permissions.
+            QStringLiteral("INSERT INTO listperms (UserName, TableID, RecordID) VALUES (")
+                + ht::sqlText(session.GetUser()) + QStringLiteral(", 0, 0)"),
+        });
+        session.RecreateListperms();
+    }
+
+    // "user:property" of every property permission.
+    QStringList permissions()
+    {
+        QStringList list;
+        for (const QStringList& r : db().rows(QStringLiteral("SELECT CONCAT(UserName, ':', RecordID) FROM listperms "
+                                                             "WHERE TableID = 0 AND UserName IN ('ann', 'bob', 'cid') "
+                                                             "ORDER BY UserName, RecordID")))
+            list << r.front();
+        return list;
+    }
+
+    QString members(int group)
+    {
+        return db().value(QStringLiteral("SELECT GROUP_CONCAT(buildingid ORDER BY buildingid) FROM "
+                                         "building_building_group WHERE groupid = %1")
+                              .arg(group));
+    }
+
+    BUILDING_GROUP group(int id, std::initializer_list<int> properties)
+    {
+        BUILDING_GROUP g;
+        g.SetDB(&session);
+        g.PutID(id);
+        g.PutName(QStringLiteral("North"));
+        for (const int p : properties) {
+            BUILDING b;
+            b.PutID(p);
+            g.memberBuildings.push_back(b);
+        }
+        return g;
+    }
+};
+
+TEST_F(BuildingGroupTest, SavingGrantsAndWithdrawsThePropertiesOfTheGroup)
+{
+    const struct {
+        const char* name;
+        std::initializer_list<int> properties;
+        const char* members;
+        QStringList permissions;
+    } saves[] = {
+        {"3 and 5: granted to ann; bob and cid keep theirs",
+         {3, 5},
+         "3,5",
+         {"ann:3", "ann:5", "ann:9", "bob:5", "cid:0"}},
+        {"only 3: ann loses 5", {3}, "3", {"ann:3", "ann:9", "bob:5", "cid:0"}},
+        {"3 and 9: ann's own 9 is kept once", {3, 9}, "3,9", {"ann:3", "ann:9", "bob:5", "cid:0"}},
+        {"only 5: ann loses 9 too, as it came through the group now", {5}, "5", {"ann:5", "bob:5", "cid:0"}},
+        {"empty: no members, nothing granted", {}, nullptr, {"bob:5", "cid:0"}},
+    };
+    for (const auto& s : saves) {
+        BUILDING_GROUP g = group(40, s.properties);
+        ASSERT_TRUE(g.WriteData()) << s.name;
+        EXPECT_EQ(s.members ? QString::fromLatin1(s.members) : QString(), members(40)) << s.name;
+        EXPECT_EQ(s.permissions, permissions()) << s.name;
+    }
+
+    // A new group gets its ID before its members are written.
+    BUILDING_GROUP fresh = group(-1, {9});
+    fresh.PutName(QStringLiteral("South"));
+    ASSERT_TRUE(fresh.WriteData());
+    EXPECT_GT(fresh.ID, 40);
+    EXPECT_EQ(QStringLiteral("9"), members(fresh.ID));
+    EXPECT_EQ((std::vector<QString>{QStringLiteral("Nine")}), [&] {
+        std::vector<QString> names;
+        for (const BUILDING& b : fresh.GetBuildings())
+            names.push_back(b.name);
+        return names;
+    }());
+}
+
+TEST_F(BuildingGroupTest, FailedSaveChangesNoPermission)
+{
+    ASSERT_TRUE(group(40, {3, 5}).WriteData());
+    recordProblemReports();
+    // Another group holds the name: the row cannot be written.
+    db().exec(QStringLiteral("ALTER TABLE building_group ADD UNIQUE KEY name_once (Name)"));
+    db().exec(QStringLiteral("INSERT INTO building_group (ID, Name) VALUES (41, 'Taken')"));
+    BUILDING_GROUP g = group(40, {3});
+    g.PutName(QStringLiteral("Taken"));
+    EXPECT_FALSE(g.WriteData());
+    EXPECT_EQ(QStringLiteral("3,5"), members(40));
+    EXPECT_EQ((QStringList{"ann:3", "ann:5", "ann:9", "bob:5", "cid:0"}), permissions());
+
+    BUILDING_GROUP fresh = group(-1, {9});
+    fresh.PutName(QStringLiteral("Taken"));
+    EXPECT_FALSE(fresh.WriteData());
+    EXPECT_EQ(-1, fresh.ID);
+}
+
+TEST_F(BuildingGroupTest, DeletingAGroupStopsItsGrants)
+{
+    ASSERT_TRUE(group(40, {3, 5}).WriteData());
+    BUILDING_GROUP doomed = group(40, {});
+    ASSERT_TRUE(doomed.Delete());
+    EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM building_group WHERE ID = 40")));
+    EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM listperms WHERE TableID = 6")));
+    // Its members and what it granted stay.
+    EXPECT_EQ(QStringLiteral("3,5"), members(40));
+    EXPECT_EQ((QStringList{"ann:3", "ann:5", "ann:9", "bob:5", "cid:0"}), permissions());
+
+    // Saving another group grants nothing of the deleted one again.
+    db().exec(QStringLiteral("DELETE FROM listperms WHERE UserName = 'ann' AND RecordID IN (3, 5)"));
+    BUILDING_GROUP other = group(-1, {9});
+    other.PutName(QStringLiteral("South"));
+    ASSERT_TRUE(other.WriteData());
+    EXPECT_EQ((QStringList{"ann:9", "bob:5", "cid:0"}), permissions());
+}
+
+TEST_F(BuildingGroupTest, SelectsEveryGroupAndWritesItsName)
+{
+    db().exec(QStringLiteral("DELETE FROM building_group"));
+    BUILDING_GROUP prototype;
+    prototype.SetDB(&session);
+    EXPECT_TRUE(ht::test::recordRoundTrip(prototype));
+}
+
+}  // namespace
