@@ -1,16 +1,29 @@
 #pragma once
-// The exports of the accounting module that Functions calls by name, so the
-// records can open their editors without linking the module.
+// The editors of the accounting module that the records open by name, so
+// Functions never links the module. Each export takes the session, the window
+// to work in and two numbers: ChartOfAccounts, Customers and Vendors the
+// record's ID and 0 (not read), Payments a kind (0) and the payment's ID.
 
 #include "core/modules/module_export.h"
 
 class DBPERM;
 class QWidget;
 
-// Opens the chart-of-accounts editor on the account given as the third
-// argument; the fourth is not read.
-using ChartOfAccountsFn = void (*)(DBPERM* session, QWidget* parent, int accountId, int unused);
+using AccountingEditorFn = void (*)(DBPERM* session, QWidget* frame, int first, int second);
 
 namespace ht::accounting {
-inline constexpr ModuleExport<ChartOfAccountsFn> kChartOfAccounts{"ChartOfAccounts"};
+inline constexpr ModuleExport<AccountingEditorFn> kChartOfAccounts{"ChartOfAccounts"};
+inline constexpr ModuleExport<AccountingEditorFn> kCustomers{"Customers"};
+inline constexpr ModuleExport<AccountingEditorFn> kVendors{"Vendors"};
+inline constexpr ModuleExport<AccountingEditorFn> kPayments{"Payments"};
 }  // namespace ht::accounting
+
+namespace ht {
+
+// Loads the accounting module for this one call and frees it afterwards. A
+// missing module or export is told to the user by the loader; nothing is
+// called then.
+void callAccountingEditor(const ModuleExport<AccountingEditorFn>& editor, DBPERM* session, QWidget* frame, int first,
+                          int second);
+
+}  // namespace ht

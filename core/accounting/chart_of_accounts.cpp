@@ -146,11 +146,7 @@ bool CHARTOFACCOUNTS::Delete()
 
 void CHARTOFACCOUNTS::EditItem(DBPERM* session, QWidget* parent)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QStringLiteral("Accounting"));
-    if (const ChartOfAccountsFn edit = ht::resolveExport(module, ht::accounting::kChartOfAccounts, true))
-        edit(session, parent, ID, 0);
-    FreeDll(module);
+    ht::callAccountingEditor(ht::accounting::kChartOfAccounts, session, parent, ID, 0);
 }
 
 QString CHARTOFACCOUNTS::GetDescriptor()

@@ -1,6 +1,6 @@
 #include "core/people/customer.h"
 
-#include "core/people/accounting_editors.h"
+#include "core/accounting/accounting_exports.h"
 #include "core/people/restriction_value.h"
 #include "core/util/phone.h"
 

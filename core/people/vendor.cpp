@@ -2,7 +2,7 @@
 
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
-#include "core/people/accounting_editors.h"
+#include "core/accounting/accounting_exports.h"
 #include "core/people/count_guard.h"
 #include "core/people/restriction_value.h"
 #include "core/util/phone.h"

@@ -1,3 +1,4 @@
+#include "core/accounting/chart_of_accounts.h"
 #include "core/db/dbperm.h"
 #include "core/modules/module_loader.h"
 #include "core/people/customer.h"
@@ -22,8 +23,8 @@ class AccountingEditorsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ht::test::setModuleStandIn(QStringLiteral("Accounting"), QStringLiteral("ht_test_accounting_editors"));
-        LoadDll(module, QStringLiteral("ht_test_accounting_editors"));
+        ht::test::setModuleStandIn(QStringLiteral("accounting"), QStringLiteral("ht_test_accounting"));
+        LoadDll(module, QStringLiteral("ht_test_accounting"));
         ASSERT_NE(nullptr, module);
         const auto recorded = ht::resolveExport(module, ht::test::kHtTestRecordedCalls);
         ASSERT_NE(nullptr, recorded);
@@ -32,7 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        ht::test::setModuleStandIn(QStringLiteral("Accounting"), QString());
+        ht::test::setModuleStandIn(QStringLiteral("accounting"), QString());
         FreeDll(module);
     }
 
@@ -51,8 +52,9 @@ protected:
             return record;
         };
     }
-    // Customers and vendors: the ID and 0; payments: kind 0 and the ID.
+    // Accounts, customers and vendors: the ID and 0; payments: kind 0 and the ID.
     const std::vector<Editor> editors{
+        {"ChartOfAccounts", recordWithId<CHARTOFACCOUNTS>(42), 42, 0},
         {"Customers", recordWithId<CUSTOMER>(12), 12, 0},
         {"Vendors", recordWithId<VENDOR>(34), 34, 0},
         {"Payments", recordWithId<PAYMENT>(56), 0, 56},
@@ -92,7 +94,7 @@ TEST_F(AccountingEditorsTest, MissingModuleOrPageShowsTheLoadersMessage)
         {"ht_test_plugin", ht::test::noFunctionText},  // a module without the pages
     };
     for (const auto& c : cases) {
-        ht::test::setModuleStandIn(QStringLiteral("Accounting"), QString::fromLatin1(c.module));
+        ht::test::setModuleStandIn(QStringLiteral("accounting"), QString::fromLatin1(c.module));
         for (const Editor& e : editors) {
             SCOPED_TRACE(std::string(c.module) + " " + e.function);
             prompts.clear();

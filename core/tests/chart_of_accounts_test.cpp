@@ -1,12 +1,8 @@
 #include "core/accounting/chart_of_accounts.h"
 #include "core/db/dbperm.h"
-#include "core/modules/module_loader.h"
 #include "core/records/db_item_list.h"
-#include "core/tests/plugins/recorded_call.h"
-#include "tests/support/message_texts.h"
 #include "tests/support/record_round_trip.h"
 #include "tests/support/session_test.h"
-#include "tests/support/test_modules.h"
 
 #include <QWidget>
 
@@ -538,46 +534,6 @@ TEST_F(ChartOfAccountsTest, ColumnTexts)
         EXPECT_EQ(INVALID_COLUMN_TEXT, account.GetColumnText(-1)) << c.type;
     }
     EXPECT_EQ(20u, CHARTOFACCOUNTS::account_types.size());
-}
-
-TEST_F(ChartOfAccountsTest, EditItemOpensTheAccountingModulesEditor)
-{
-    HMODULE standIn = nullptr;
-    LoadDll(standIn, QStringLiteral("ht_test_accounting"));
-    ASSERT_NE(nullptr, standIn);
-    const RecordedCallsFn recorded = ht::resolveExport(standIn, ht::test::kHtTestRecordedCalls);
-    ASSERT_NE(nullptr, recorded);
-    std::vector<RecordedCall>* calls = recorded();
-    calls->clear();
-    QWidget parent;
-    CHARTOFACCOUNTS account;
-    account.PutID(42);
-    const struct {
-        const char* standIn;
-        QStringList prompts;
-        size_t calls;
-    } cases[] = {
-        {"ht_test_accounting", {}, 1},
-        {"ht_test_no_such_module", {ht::test::noModuleText(QStringLiteral("ChartOfAccounts"))}, 0},
-        {"ht_test_plugin", {ht::test::noFunctionText(QStringLiteral("ChartOfAccounts"))}, 0},
-    };
-    for (const auto& c : cases) {
-        ht::test::setModuleStandIn(QStringLiteral("accounting"), QString::fromLatin1(c.standIn));
-        account.EditItem(&session, &parent);
-        EXPECT_EQ(c.prompts, prompts.texts()) << c.standIn;
-        ASSERT_EQ(c.calls, calls->size()) << c.standIn;
-        if (c.calls) {
-            const RecordedCall call = calls->front();
-            EXPECT_EQ(&session, call.session);
-            EXPECT_EQ(&parent, call.frame);
-            EXPECT_EQ(42, call.recordId);
-            EXPECT_EQ(0, call.mode);
-        }
-        calls->clear();
-        prompts.clear();
-    }
-    ht::test::setModuleStandIn(QStringLiteral("accounting"), QString());
-    FreeDll(standIn);
 }
 
 TEST_F(ChartOfAccountsTest, LedgerFiguresAndBudgets)

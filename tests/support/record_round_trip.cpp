@@ -159,9 +159,6 @@ std::vector<Value> decimalValues(const RecordColumn& column, const TableColumn& 
         digits = std::min(digits, 6 - places);
     else if (table.dataType != QStringLiteral("double") && !isTextType(table.dataType))
         digits = std::min(digits, int(std::log10(double(integerRange(table).second))));
-    // DOUBLE(M,D) and FLOAT(M,D) keep M - D whole digits.
-    if ((table.dataType == QStringLiteral("double") || table.dataType == QStringLiteral("float")) && table.scale > 0)
-        digits = std::min(digits, table.precision - table.scale);
     const double step = std::pow(10.0, -places);
     const double largest = std::pow(10.0, digits) - step;
     const bool negative = !table.isUnsigned && integerRange(table).first < 0;

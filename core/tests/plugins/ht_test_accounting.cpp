@@ -1,22 +1,46 @@
-// Stands in for the accounting module: records the editors it is asked to open.
+// Stands in for the accounting module's editors: records each call with its
+// two numbers (mode the first, recordId the second).
 
 #include "core/accounting/accounting_exports.h"
 #include "core/tests/plugins/recorded_call.h"
 
 static std::vector<RecordedCall> g_calls;
 
-HT_MODULE_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_calls; }
-
-HT_MODULE_EXPORT void ChartOfAccounts(DBPERM* session, QWidget* parent, int accountId, int unused)
+static void record(const char* function, DBPERM* session, QWidget* frame, int first, int second)
 {
     RecordedCall call;
-    call.function = QStringLiteral("ChartOfAccounts");
+    call.function = QString::fromLatin1(function);
     call.session = session;
-    call.frame = parent;
-    call.recordId = accountId;
-    call.mode = unused;
+    call.frame = frame;
+    call.mode = first;
+    call.recordId = second;
     g_calls.push_back(call);
+}
+
+HT_MODULE_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_calls; }
+
+HT_MODULE_EXPORT void ChartOfAccounts(DBPERM* session, QWidget* frame, int first, int second)
+{
+    record("ChartOfAccounts", session, frame, first, second);
+}
+
+HT_MODULE_EXPORT void Customers(DBPERM* session, QWidget* frame, int first, int second)
+{
+    record("Customers", session, frame, first, second);
+}
+
+HT_MODULE_EXPORT void Vendors(DBPERM* session, QWidget* frame, int first, int second)
+{
+    record("Vendors", session, frame, first, second);
+}
+
+HT_MODULE_EXPORT void Payments(DBPERM* session, QWidget* frame, int first, int second)
+{
+    record("Payments", session, frame, first, second);
 }
 
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
 HT_CHECK_EXPORT(ht::accounting::kChartOfAccounts, ChartOfAccounts);
+HT_CHECK_EXPORT(ht::accounting::kCustomers, Customers);
+HT_CHECK_EXPORT(ht::accounting::kVendors, Vendors);
+HT_CHECK_EXPORT(ht::accounting::kPayments, Payments);

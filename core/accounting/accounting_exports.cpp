@@ -1,4 +1,4 @@
-#include "core/people/accounting_editors.h"
+#include "core/accounting/accounting_exports.h"
 
 #include "core/modules/module_loader.h"
 
@@ -8,7 +8,7 @@ void callAccountingEditor(const ModuleExport<AccountingEditorFn>& editor, DBPERM
                           int second)
 {
     HMODULE module = nullptr;
-    LoadDll(module, QStringLiteral("Accounting"));
+    LoadDll(module, QStringLiteral("accounting"));
     if (const AccountingEditorFn edit = resolveExport(module, editor, true))
         edit(session, frame, first, second);
     FreeDll(module);
