@@ -66,9 +66,11 @@ protected:
 
     QString dbValue(const QString& sql) { return db().value(sql); }
 
+    // Before the window: a box that has the focus still tells of losing it while the window goes.
+    std::vector<int> notices;
     QWidget window;
     CDBCBox<FRUIT>* box = nullptr;
-    std::vector<int> notices;
+    QLineEdit* other = nullptr;
 };
 
 TEST_F(DbCBoxTest, FruitRecordRoundTrips)
@@ -244,7 +246,10 @@ TEST_F(DbCBoxTest, UnknownTextPromptsOnceAndItsChoicesCreateOrNot)
 {
     load(1);
     box->m_nAddNew = 2;
+    other = new QLineEdit(&window);
+    QApplication::setActiveWindow(&window);
     const auto typeAndLeave = [&](const QString& text) {
+        other->setFocus();
         box->setCurrentIndex(-1);
         box->lineEdit()->setText(text);
         notices.clear();
@@ -269,6 +274,7 @@ TEST_F(DbCBoxTest, UnknownTextPromptsOnceAndItsChoicesCreateOrNot)
     EXPECT_EQ(asked.choices[2].id, 542);
     EXPECT_EQ(fruitRows("Cherry"), 0);
     EXPECT_TRUE(notices.empty());
+    EXPECT_TRUE(box->hasFocus());  // back to the box
     typeAndLeave("Cherry");
     EXPECT_EQ(prompts.shown().size(), 1u);
 
@@ -319,7 +325,7 @@ TEST_F(DbCBoxTest, SetCurDataInAddNewModeNeedsASelection)
     EXPECT_EQ(dbValue("SELECT COUNT(*) FROM fields_fruit WHERE Name = 'Fig'"), "1");
 }
 
-TEST_F(DbCBoxTest, RemoveCurItemRefusesWithoutARecordOrWhenTheRecordRefuses)
+TEST_F(DbCBoxTest, RemoveCurItemRefusesWithoutARecordOrWhenTheRecordOrDatabaseRefuses)
 {
     box->m_nAddNew = 1;
     load(3);  // "<Add New...>", Locked Lime, Lemon
@@ -337,7 +343,18 @@ TEST_F(DbCBoxTest, RemoveCurItemRefusesWithoutARecordOrWhenTheRecordRefuses)
     EXPECT_EQ(box->count(), 3);
     EXPECT_EQ(dbValue("SELECT COUNT(*) FROM fields_fruit WHERE Shop = 3"), "2");
 
+    // The database refuses: a basket still holds the fruit.
+    recordProblemReports();
+    db().exec("CREATE TABLE fields_basket (FruitID INT, FOREIGN KEY (FruitID) REFERENCES fields_fruit (ID))");
+    db().exec("INSERT INTO fields_basket SELECT ID FROM fields_fruit WHERE Name = 'Lemon'");
     box->setCurrentIndex(box->findText("Lemon"));
+    EXPECT_FALSE(box->RemoveCurItem());
+    EXPECT_EQ(problemReports().size(), 1);
+    EXPECT_EQ(prompts.texts().size(), 2);
+    EXPECT_EQ(box->count(), 3);
+    EXPECT_EQ(dbValue("SELECT COUNT(*) FROM fields_fruit WHERE Name = 'Lemon'"), "1");
+
+    db().exec("DELETE FROM fields_basket");
     EXPECT_TRUE(box->RemoveCurItem());
     EXPECT_EQ(box->count(), 2);
     EXPECT_EQ(box->findText("Lemon"), -1);

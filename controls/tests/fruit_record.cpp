@@ -50,6 +50,7 @@ void FRUIT::createTable(const QStringList& rows)
     db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS fields_fruit (ID INT AUTO_INCREMENT PRIMARY KEY, "
                            "Name VARCHAR(40) NOT NULL UNIQUE, Kind VARCHAR(40) NOT NULL DEFAULT '', "
                            "Color INT NOT NULL DEFAULT 0, Shop INT NOT NULL DEFAULT 0)"));
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS fields_basket"));
     db.exec(QStringLiteral("DELETE FROM fields_fruit"));
     if (!rows.isEmpty())
         db.exec(QStringLiteral("INSERT INTO fields_fruit (Name, Kind, Color, Shop) VALUES ") + rows.join(u','));
