@@ -3,6 +3,7 @@
 #include "platform/ui_thread.h"
 
 #include <QApplication>
+#include <QCommandLinkButton>
 #include <QMessageBox>
 #include <QMutex>
 
@@ -14,21 +15,54 @@ PromptService::Handler g_handler;
 
 QString defaultCaption() { return QStringLiteral("Habitrack"); }
 
-int showOnScreen(const PromptRequest& r)
+void setIcon(QMessageBox& box, PromptIcon icon)
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return r.buttons == PromptButtons::Ok ? IDOK : IDCANCEL;
-
-    QMessageBox box(r.parent);
-    box.setWindowTitle(r.caption.isEmpty() ? defaultCaption() : r.caption);
-    box.setText(r.text);
-    switch (r.icon) {
+    switch (icon) {
     case PromptIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
     case PromptIcon::Warning: box.setIcon(QMessageBox::Warning); break;
     case PromptIcon::Error: box.setIcon(QMessageBox::Critical); break;
     case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
     }
+}
+
+// A task dialog: the main instruction as the box's text, the content below it,
+// one command-link button per choice.
+int showTaskDialog(QMessageBox& box, const PromptRequest& r)
+{
+    box.setText(r.mainInstruction);
+    box.setInformativeText(r.text);
+    std::vector<std::pair<QAbstractButton*, int>> buttons;
+    for (const PromptChoice& c : r.choices) {
+        const qsizetype lineEnd = c.text.indexOf(QLatin1Char('\n'));
+        auto* button = new QCommandLinkButton(c.text.left(lineEnd), lineEnd < 0 ? QString() : c.text.mid(lineEnd + 1));
+        box.addButton(button, QMessageBox::ActionRole);
+        buttons.emplace_back(button, c.id);
+        if (c.id == r.defaultAnswer || buttons.size() == 1)
+            box.setDefaultButton(static_cast<QPushButton*>(button));
+    }
+    // Escape and the close box stay allowed: they press a hidden cancelling button.
+    QPushButton* escape = box.addButton(QMessageBox::Cancel);
+    escape->hide();
+    box.setEscapeButton(escape);
+    box.exec();
+    for (const auto& [button, id] : buttons)
+        if (box.clickedButton() == button)
+            return id;
+    return IDCANCEL;
+}
+
+int showOnScreen(const PromptRequest& r)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return r.buttons == PromptButtons::Ok && r.choices.empty() ? IDOK : IDCANCEL;
+
+    QMessageBox box(r.parent);
+    box.setWindowTitle(r.caption.isEmpty() ? defaultCaption() : r.caption);
+    setIcon(box, r.icon);
+    if (!r.choices.empty())
+        return showTaskDialog(box, r);
+    box.setText(r.text);
     struct Choice {
         QMessageBox::StandardButton button;
         int answer;
@@ -84,7 +118,13 @@ int PromptService::show(const PromptRequest& request)
 int PromptService::show(const QString& text, PromptButtons buttons, PromptIcon icon, QWidget* parent,
                         const QString& caption)
 {
-    return show(PromptRequest{text, caption, buttons, icon, parent});
+    PromptRequest request;
+    request.text = text;
+    request.caption = caption;
+    request.buttons = buttons;
+    request.icon = icon;
+    request.parent = parent;
+    return show(request);
 }
 
 void PromptService::setHandler(Handler handler)

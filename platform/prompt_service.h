@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -26,21 +27,31 @@ enum PromptAnswer : int {
     IDNO = 7,
 };
 
-struct PromptRequest {
+// One command of a task dialog: the answer it gives and its text ("&Title\nExplanation").
+struct PromptChoice {
+    int id = 0;
     QString text;
+};
+
+struct PromptRequest {
+    QString text;  // the content of a task dialog
     QString caption;
     PromptButtons buttons = PromptButtons::Ok;
     PromptIcon icon = PromptIcon::None;
     QWidget* parent = nullptr;
     // The answer that Enter gives on screen; 0 for the box's first button.
     int defaultAnswer = 0;
+    // A task dialog: its main instruction above the text, and its commands in
+    // place of `buttons`. Closing it without choosing a command answers IDCANCEL.
+    QString mainInstruction;
+    std::vector<PromptChoice> choices;
 };
 
 class PromptService {
 public:
     using Handler = std::function<int(const PromptRequest&)>;
 
-    // Shows the box and returns the answer (IDOK, IDYES, ...).
+    // Shows the box and returns the answer (IDOK, IDYES, ..., or the id of the chosen command).
     static int show(const PromptRequest& request);
     static int show(const QString& text, PromptButtons buttons = PromptButtons::Ok, PromptIcon icon = PromptIcon::None,
                     QWidget* parent = nullptr, const QString& caption = QString());

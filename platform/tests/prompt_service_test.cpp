@@ -2,6 +2,7 @@
 #include "tests/support/scripted_prompts.h"
 
 #include <QApplication>
+#include <QCommandLinkButton>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -70,4 +71,40 @@ TEST(PromptService, OnScreenBoxHonoursTheDefaultAnswer)
         request.defaultAnswer = c.defaultAnswer;
         EXPECT_EQ(PromptService::show(request), c.expected);
     }
+}
+
+// A task dialog answers with the id of the chosen command; unscripted, with its default command.
+TEST(PromptService, TaskDialogAnswersWithTheChosenCommand)
+{
+    PromptRequest request;
+    request.mainInstruction = "Record Does not Exist";
+    request.text = "Create it?";
+    request.choices = {{146, "&Quick Add\nNow"}, {541, "&Add and Set Up\nLater"}, {542, "&Cancel"}};
+    request.defaultAnswer = 145;  // no command has it: the first is the default
+    {
+        test::ScriptedPrompts prompts;
+        prompts.answerNext(542);
+        EXPECT_EQ(PromptService::show(request), 542);
+        EXPECT_EQ(PromptService::show(request), 146);
+        request.defaultAnswer = 541;
+        EXPECT_EQ(PromptService::show(request), 541);
+        ASSERT_EQ(prompts.shown().size(), 3u);
+        EXPECT_EQ(prompts.shown()[0].mainInstruction, "Record Does not Exist");
+        EXPECT_EQ(prompts.shown()[0].choices.size(), 3u);
+    }
+    // On screen: the main instruction, the content, one command link per choice; Enter gives the default.
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->text(), "Record Does not Exist");
+        EXPECT_EQ(box->informativeText(), "Create it?");
+        EXPECT_EQ(box->findChildren<QCommandLinkButton*>().size(), 3);
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->defaultButton()->text(), "&Add and Set Up");
+        box->defaultButton()->click();
+    });
+    EXPECT_EQ(PromptService::show(request), 541);
+    // Closed without a command: IDCANCEL.
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    EXPECT_EQ(PromptService::show(request), IDCANCEL);
 }

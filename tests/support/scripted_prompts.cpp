@@ -46,6 +46,13 @@ int ScriptedPrompts::answer(const PromptRequest& request)
         m_answers.pop_front();
         return a;
     }
+    // A task dialog answers with its default command, or its first.
+    if (!request.choices.empty()) {
+        for (const PromptChoice& c : request.choices)
+            if (c.id == request.defaultAnswer)
+                return c.id;
+        return request.choices.front().id;
+    }
     switch (request.buttons) {
     case PromptButtons::YesNo:
     case PromptButtons::YesNoCancel: return IDYES;

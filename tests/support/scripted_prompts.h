@@ -1,6 +1,7 @@
 #pragma once
 // Stands in for the user at every message box while alive: records each
-// prompt and answers from a script (IDOK / the first button by default).
+// prompt and answers from a script (by default IDOK / the first button, or a
+// task dialog's default command).
 
 #include "platform/prompt_service.h"
 

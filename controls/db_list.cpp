@@ -1,0 +1,166 @@
+#include "controls/db_list.h"
+
+#include "controls/db_cbox_edit.h"
+#include "controls/rename.h"
+#include "core/db/dbperm.h"
+#include "core/records/sql_values.h"
+#include "platform/prompt_service.h"
+#include "platform/settings_store.h"
+
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+
+CDBList::CDBList(QWidget* parent) : CComboBoxSuper(parent), m_Edit(new CDBCBox_Edit(this))
+{
+    // A pick in the list is the user's choice; typed text is resolved by the box itself.
+    connect(this, &QComboBox::activated, this, [this] {
+        OnCbnSelendok();
+        notifyOwner(CBN_SELCHANGE);
+    });
+}
+
+bool CDBList::AddAtTop()
+{
+    return ht::SettingsStore::readDword(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top")).value_or(1) != 0;
+}
+
+void CDBList::SetDClick(bool on) { m_Edit->m_bDClick = on; }
+
+int CDBList::GetData() { return m_nData; }
+
+bool CDBList::OnCbnSelendok()
+{
+    m_nData = int(GetItemData(currentIndex()));
+    return false;
+}
+
+int CDBList::SetCurSelData(int wanted, int absolute)
+{
+    int found = -1;
+    for (int row = 0; row < count() && found < 0; ++row) {
+        const int value = int(GetItemData(row));
+        if ((absolute ? std::abs(value) : value) == wanted)
+            found = row;
+    }
+    setCurrentIndex(found);
+    OnCbnSelendok();
+    return found;
+}
+
+int CDBList::FindStringEx(int start, const QString& text) const
+{
+    const QString wanted = text.trimmed().toLower();
+    for (int row = start + 1; row < count(); ++row)
+        if (itemText(row).toLower().trimmed().startsWith(wanted))
+            return row;
+    return -1;
+}
+
+int CDBList::FindStringExact(const QString& text) const
+{
+    for (int row = 0; row < count(); ++row)
+        if (itemText(row).compare(text, Qt::CaseInsensitive) == 0)
+            return row;
+    return -1;
+}
+
+void CDBList::UpdateSelection(bool clear)
+{
+    const QString text = currentText();
+    const int row = text.isEmpty() ? -1 : FindStringExact(text);
+    if (row >= 0)
+        setCurrentIndex(row);
+    else if (clear)
+        setCurrentIndex(-1);
+    OnCbnSelendok();
+}
+
+void CDBList::AttachEdit()
+{
+    if (m_Edit->IsAttached() || !lineEdit())
+        return;
+    // The box resolves typed text itself: no completer of the combo box's own,
+    // no inserting typed text, no picking a row when the edit is left.
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+    disconnect(lineEdit(), &QLineEdit::editingFinished, nullptr, nullptr);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { OnCbnEditchange(); });
+    m_Edit->Attach(lineEdit());
+}
+
+bool CDBList::event(QEvent* e)
+{
+    // Key-downs reach the box before its edit part, Tab included.
+    if (e->type() == QEvent::KeyPress && m_Edit->IsAttached())
+        OnKeyDownMsg(static_cast<QKeyEvent*>(e)->key());
+    return CComboBoxSuper::event(e);
+}
+
+void CDBList::focusOutEvent(QFocusEvent* e)
+{
+    CComboBoxSuper::focusOutEvent(e);
+    // Dropping the list keeps the focus in the box.
+    if (e->reason() != Qt::PopupFocusReason)
+        OnCbnKillfocus();
+}
+
+bool CDBList::RenameOffered()
+{
+    const int row = currentIndex();
+    return m_pDB && row >= 0 && GetData() != 0 && GetRename() != 0 && itemText(row) != AddNewText();
+}
+
+void CDBList::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (!RenameOffered())
+        return;
+    QMenu menu(this);
+    QAction* rename = menu.addAction(tr("&Rename"));
+    if (menu.exec(e->globalPos()) == rename)
+        OnSubmenuRename();
+}
+
+void CDBList::PlaceAddNewRow()
+{
+    for (int row = 0; row < count(); ++row)
+        if (itemText(row).startsWith(AddNewText())) {
+            const int selected = currentIndex();
+            removeItem(row);
+            const int at = AddAtTop() ? 0 : count();
+            insertItem(at, AddNewText());
+            SetItemData(at, -1);
+            // The selection stays on the row it was on.
+            if (selected == row)
+                setCurrentIndex(at);
+            return;
+        }
+}
+
+void CDBList::RenameLoop(const QString& value, const std::function<int(const QString&)>& save)
+{
+    CRename dialog;
+    dialog.m_sValue = value;
+    while (dialog.DoModal() == CRename::IDOK) {
+        const int error = save(dialog.m_sValue);
+        PlaceAddNewRow();
+        if (error != kDuplicateEntry)
+            return;
+        ht::PromptService::show(tr("An item with that name already exists. Please type in another name."));
+    }
+}
+
+void CDBList::OnSubmenuRename()
+{
+    const int row = currentIndex();
+    if (row < 0 || !m_pDB)
+        return;
+    const int id = GetData();
+    RenameLoop(itemText(row), [&](const QString& name) {
+        setItemText(row, name);
+        m_pDB->PerformQuery(QStringLiteral("UPDATE %1 SET Name = ").arg(m_sTable) + ht::sqlText(name)
+                                + QStringLiteral(" WHERE ID = ") + ht::sqlNumber(id),
+                            this, kDuplicateEntry);
+        return m_pDB->LastError();
+    });
+}

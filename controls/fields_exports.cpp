@@ -1,0 +1,8 @@
+#include "controls/fields_exports.h"
+
+HT_MODULE_EXPORT void FieldsDynLink() {}
+
+HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {}; }
+
+HT_CHECK_EXPORT(ht::fields::kFieldsDynLink, FieldsDynLink);
+HT_CHECK_EXPORT(ht::fields::kGetMenuViews, HT_GetMenuViews);

@@ -1,0 +1,240 @@
+#include "controls/parsed_edit.h"
+
+#include "core/text/number.h"
+#include "core/util/phone.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolTip>
+
+namespace {
+
+bool isDigitChar(QChar ch) { return ch.isLetterOrNumber() && !ch.isLetter(); }
+
+}  // namespace
+
+CParsedEdit::CParsedEdit(QWidget* parent, unsigned long flags) : QLineEdit(parent), m_type(flags)
+{
+    // Dropped text would pass the typing rules by.
+    setAcceptDrops(false);
+}
+
+int CParsedEdit::SetType(unsigned long flags)
+{
+    m_type = flags;
+    Limit();
+    if (!(flags & KeepText))
+        clear();
+    return 1;
+}
+
+void CParsedEdit::Limit()
+{
+    if (m_type & PostalCode)
+        m_limit = 6;
+    else if (m_type & TenChars)
+        m_limit = 10;
+    else if (m_type & Phone)
+        m_limit = 15;
+    else if (m_type & NineChars)
+        m_limit = 9;
+    else
+        m_limit = 100;
+}
+
+bool CParsedEdit::fits() const { return text().size() - selectedText().size() < m_limit; }
+
+int CParsedEdit::GetLimit() const
+{
+    if (m_type & Amount)
+        return 2;
+    if (m_type & Amount4)
+        return 4;
+    return 0;
+}
+
+QString CParsedEdit::GetValue() const
+{
+    if ((m_type & (Amount | Amount4)) && text().isEmpty())
+        return QStringLiteral("0.") + QString(GetLimit(), QLatin1Char('0'));
+    if (m_type & Phone)
+        return fromProperPhone(text());
+    return text();
+}
+
+void CParsedEdit::SetWindowTextNum(double value, int decimals)
+{
+    if (decimals < 0 || decimals > 4) {
+        clear();
+        return;
+    }
+    setText(QString::asprintf("%.*f", decimals, value));
+}
+
+void CParsedEdit::SetWindowTextNum(long value) { setText(QString::asprintf("%ld", value)); }
+
+double CParsedEdit::GetWindowTextNum() const { return CNumber::parseDouble(text()); }
+
+bool CParsedEdit::accepts(QChar ch) const
+{
+    if (ch.unicode() < 0x20)
+        return true;
+    const bool digit = isDigitChar(ch);
+    const bool letter = ch.isLetter();
+    if (digit && (m_type & (TenChars | NineChars | Phone)))
+        return true;
+    const QString t = text();
+    const int start = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int end = start + int(selectedText().size());
+
+    if (m_type & PostalCode) {
+        const bool even = t.size() % 2 == 0;
+        return (letter && even) || (digit && !even);
+    }
+    if (m_type & (Amount | Amount4)) {
+        const int decimals = GetLimit();
+        const int point = int(t.indexOf(QLatin1Char('.')));
+        if (ch == QLatin1Char('.'))
+            return point < 0 || (start <= point && point < end);  // a typed point may replace the selected one
+        if (ch == QLatin1Char('-'))
+            return start == 0;
+        if (!digit)
+            return false;
+        const int full = point + 1 + decimals;
+        if (point < 0 || t.size() < full)
+            return true;
+        if (t.size() > full)
+            return false;
+        return start != end || end <= point;
+    }
+    if (m_type == MonthYear) {
+        if (letter)
+            return false;
+        if (ch == QLatin1Char('/'))
+            return (start == 1 && !t.startsWith(QLatin1Char('0'))) || start == 2;
+        if (!digit)
+            return false;
+        if (start == 0)
+            return true;
+        if (start == 1)
+            return (t.startsWith(QLatin1Char('1')) && ch >= QLatin1Char('0') && ch <= QLatin1Char('2'))
+                || (t.startsWith(QLatin1Char('0')) && ch != QLatin1Char('0'));
+        const qsizetype slash = t.indexOf(QLatin1Char('/'));
+        return slash >= 0 && t.size() - slash - 1 < 4;
+    }
+    return true;
+}
+
+bool CParsedEdit::OnChar(QChar ch)
+{
+    DisplayToolTip(false);
+    if (accepts(ch))
+        return true;
+    OnBadInput();
+    return false;
+}
+
+void CParsedEdit::OnBadInput()
+{
+    DisplayToolTip(true);
+    int answer = 0;
+    emit notification(kBadInput, &answer);
+    if (answer != -1)
+        Beep();
+}
+
+void CParsedEdit::Beep() { QApplication::beep(); }
+
+void CParsedEdit::DisplayToolTip(bool show)
+{
+    // An empty box has nothing to point at.
+    if (!m_bAllowBalloon || text().isEmpty())
+        return;
+    m_balloonShown = show;
+    if (show)
+        QToolTip::showText(mapToGlobal(QPoint(width() / 2, height())),
+                           tr("<b>Data Format</b><br>That is not a valid input."), this);
+    else
+        QToolTip::hideText();
+}
+
+void CParsedEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        pasteTyped();
+        return;
+    }
+    const QString typed = event->text();
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (!command && typed.size() == 1 && typed.front().unicode() >= 0x20 && (!OnChar(typed.front()) || !fits()))
+        return;
+    QLineEdit::keyPressEvent(event);
+}
+
+void CParsedEdit::pasteTyped()
+{
+    if (isReadOnly())
+        return;
+    for (const QChar ch : QGuiApplication::clipboard()->text())
+        if (OnChar(ch) && fits())
+            insert(QString(ch));
+}
+
+void CParsedEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        disconnect(paste, &QAction::triggered, this, nullptr);
+        connect(paste, &QAction::triggered, this, &CParsedEdit::pasteTyped);
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void CParsedEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    OnKillFocus();
+}
+
+void CParsedEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    OnSetFocus();
+}
+
+void CParsedEdit::OnKillFocus()
+{
+    DisplayToolTip(false);
+    if (m_type & (Amount | Amount4)) {
+        const int decimals = GetLimit();
+        QString t = text();
+        if (t.isEmpty()) {
+            t = QStringLiteral("0.00");
+        } else {
+            if (t.startsWith(QLatin1Char('.')))
+                t.prepend(QLatin1Char('0'));
+            const qsizetype point = t.indexOf(QLatin1Char('.'));
+            const qsizetype given = point < 0 ? -1 : t.size() - point - 1;
+            if (point < 0)
+                t += QLatin1Char('.') + QString(decimals, QLatin1Char('0'));
+            else if (given < decimals)
+                t += QString(decimals - given, QLatin1Char('0'));
+        }
+        setText(t);
+    } else if (m_type & Phone) {
+        setText(toProperPhone(text()));
+    }
+}
+
+void CParsedEdit::OnSetFocus()
+{
+    if (m_type & Phone)
+        setText(fromProperPhone(text()));
+    else if (m_type & NineChars)
+        setText(text().remove(QLatin1Char('-')));
+}
