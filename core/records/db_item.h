@@ -133,9 +133,9 @@ protected:
     ht::SqlFragment restrictionText(const QString& key) const;
     ht::SqlFragment restrictionNumber(const QString& key) const;
 
-    // What only the default constructor sets besides reset() and the table
+    // What a record's constructors set besides reset() and the table
     // (allow_empty_name, flag1, column widths...): a record declares its own
-    // initDefaults(), which HT_RECORD's default constructor calls.
+    // initDefaults(), which every HT_RECORD constructor runs first.
     void initDefaults() {}
 
 private:

@@ -67,18 +67,19 @@ struct RecordConstruction {};
 // Inside the class declaration of record `Class` of table `Table` (a string
 // literal): run-time class, dynamic creation, and the three constructors
 // every record offers: default (reset(), the table name, then the class's
-// initDefaults()), copy (reset() and the table name, then Copy) and from a
-// restriction map (reset() and the table name, then SetRestrictions when the
-// map is not empty). Copy and the restriction map leave out initDefaults(),
-// as Copy leaves out what it sets. Leaves the access at public.
+// initDefaults()), copy (the default, then Copy) and from a restriction map
+// (the default, then SetRestrictions when the map is not empty). So a copy
+// keeps its class's own settings that Copy leaves out (allow_empty_name,
+// column widths) and can't save an empty name its class refuses. Leaves the
+// access at public.
 #define HT_RECORD(Class, Table)                                                                                        \
 public:                                                                                                                \
     static const ht::RecordClass* GetThisClass();                                                                      \
     const ht::RecordClass* GetRuntimeClass() const override;                                                           \
     static CDBItem* CreateObject();                                                                                    \
     Class() : Class(ht::RecordConstruction{}) { initDefaults(); }                                                      \
-    Class(const Class& other) : Class(ht::RecordConstruction{}) { Copy(&other); }                                      \
-    explicit Class(std::map<QString, QString>& restrictionMap) : Class(ht::RecordConstruction{})                       \
+    Class(const Class& other) : Class() { Copy(&other); }                                                              \
+    explicit Class(std::map<QString, QString>& restrictionMap) : Class()                                               \
     {                                                                                                                  \
         if (!restrictionMap.empty())                                                                                   \
             SetRestrictions(restrictionMap);                                                                           \

@@ -796,16 +796,17 @@ TEST_F(DbItemTest, DerivedRecordExtendsItsBaseColumns)
 
 TEST_F(DbItemTest, RecordMacroConstructors)
 {
-    // Only the default constructor runs the record's initDefaults().
+    // Every constructor runs the record's initDefaults(): a copy, too, refuses
+    // an empty name.
     const REC_ACCOUNT made;
     EXPECT_FALSE(made.allow_empty_name);
     EXPECT_EQ(QStringLiteral("rec_accounts"), made.table);
     const REC_ACCOUNT copied(made);
-    EXPECT_TRUE(copied.allow_empty_name);
+    EXPECT_FALSE(copied.allow_empty_name);
     EXPECT_EQ(QStringLiteral("rec_accounts"), copied.table);
     std::map<QString, QString> map{{QStringLiteral("units"), QStringLiteral("1")}};
     const REC_ACCOUNT restricted(map);
-    EXPECT_TRUE(restricted.allow_empty_name);
+    EXPECT_FALSE(restricted.allow_empty_name);
     EXPECT_TRUE(restricted.restrictions.empty());  // the base ignores restriction maps
     EXPECT_EQ(QStringLiteral("rec_accounts"), restricted.table);
 

@@ -119,10 +119,9 @@ TEST(RecordFactory, RegistersCreatorFunctions)
     EXPECT_FALSE(ht::RecordFactory::isRegistered(name));
 }
 
-// Default construction gives the record's initDefaults(); copy and restriction
-// construction start from reset() and the table name only, as Copy does not
-// carry what initDefaults() sets.
-TEST(RecordFactory, OnlyTheDefaultConstructorRunsInitDefaults)
+// Every constructor starts from the record's initDefaults(); a copy then takes
+// what Copy carries, and keeps its class's own settings for the rest.
+TEST(RecordFactory, EveryConstructorRunsInitDefaults)
 {
     FACTORY_RECORD made;
     EXPECT_FALSE(made.allow_empty_name);
@@ -131,18 +130,21 @@ TEST(RecordFactory, OnlyTheDefaultConstructorRunsInitDefaults)
     EXPECT_EQ(7, made.level);
 
     made.level = 3;
+    made.flag1 = false;
+    made.allow_empty_name = true;
+    made.column_widths = {{0, 99}};
     const FACTORY_RECORD copied(made);
-    EXPECT_TRUE(copied.allow_empty_name);
-    EXPECT_TRUE(copied.flag1);  // Copy carries flag1
-    EXPECT_TRUE(copied.column_widths.empty());
+    EXPECT_FALSE(copied.allow_empty_name);
+    EXPECT_FALSE(copied.flag1);  // Copy carries flag1
+    EXPECT_EQ((std::map<int, int>{{0, 150}}), copied.column_widths);
     EXPECT_EQ(3, copied.level);
     EXPECT_EQ(QStringLiteral("factory_records"), copied.table);
 
     std::map<QString, QString> map{{QStringLiteral("level"), QStringLiteral("2")}};
     const FACTORY_RECORD restricted(map);
-    EXPECT_TRUE(restricted.allow_empty_name);
-    EXPECT_FALSE(restricted.flag1);
-    EXPECT_TRUE(restricted.column_widths.empty());
+    EXPECT_FALSE(restricted.allow_empty_name);
+    EXPECT_TRUE(restricted.flag1);
+    EXPECT_EQ((std::map<int, int>{{0, 150}}), restricted.column_widths);
     EXPECT_EQ(7, restricted.level);
     EXPECT_EQ(map, restricted.restrictions);
     std::map<QString, QString> none;
