@@ -198,6 +198,10 @@ TEST_F(CompanySetupTest, SetsUpANewCompanyFromEachCopySource)
         }
         if (c.templateCompany)
             session.options[QStringLiteral("QTVN")] = QStringLiteral("1");
+        // Left over on the connection from an earlier copy: not taken for this one.
+        if (c.source > 0)
+            session.PerformQuery(QStringLiteral("CREATE TEMPORARY TABLE accounttemp (account int) SELECT 1 AS account"),
+                                 nullptr, 1);
         COMPANY company = newCompany(c.source, c.vendors, c.accounts, COleDateTime(2024, 1, 1, 0, 0, 0));
         ASSERT_TRUE(company.WriteData()) << c.name;
         const int id = company.ID;
