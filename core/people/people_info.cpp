@@ -199,16 +199,11 @@ QString PEOPLEINFO::GetWriteData()
 
 bool PEOPLEINFO::WriteData()
 {
-    if (!db)
-        return false;
-    const int idBefore = ID;
+    // The bank row's id is taken in AfterSave; a rolled-back save leaves it
+    // as it was, as the base leaves the ID.
     const int bankBefore = bank.id;
-    ht::TransactionScope scope(*db);
-    if (CDBItem::WriteData() && scope.commit())
+    if (CDBItem::WriteData())
         return true;
-    scope.fail();
-    // A rolled-back insert left no row behind.
-    ID = idBefore;
     bank.id = bankBefore;
     return false;
 }

@@ -45,20 +45,6 @@ QString LOCKER::GetSelectString()
     return select + QStringLiteral(" ORDER BY lockers.Name");
 }
 
-bool LOCKER::WriteData()
-{
-    if (!db)
-        return false;
-    const int idBefore = ID;
-    ht::TransactionScope scope(*db);
-    if (CDBItem::WriteData() && scope.commit())
-        return true;
-    scope.fail();
-    // A rolled-back insert left no row behind.
-    ID = idBefore;
-    return false;
-}
-
 bool LOCKER::AfterSave(bool isNew)
 {
     if (ID <= 0 || !db)

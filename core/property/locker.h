@@ -15,9 +15,6 @@ public:
     const ht::RecordColumns& Columns() const override;
 
     void SetRestrictions(std::map<QString, QString>& restrictionMap) override;
-    // The row and its property links in one transaction: false, and nothing
-    // written, when one of them failed.
-    bool WriteData() override;
 
     int building_id = 0;
     int tenantid = 0;  // 0 when free

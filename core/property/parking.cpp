@@ -65,20 +65,6 @@ QString PARKING::GetSelectString()
         + QStringLiteral(" ORDER BY Parking.location, Parking.Name+0, Parking.Name");
 }
 
-bool PARKING::WriteData()
-{
-    if (!db)
-        return false;
-    const int idBefore = ID;
-    ht::TransactionScope scope(*db);
-    if (CDBItem::WriteData() && scope.commit())
-        return true;
-    scope.fail();
-    // A rolled-back insert left no row behind.
-    ID = idBefore;
-    return false;
-}
-
 bool PARKING::AfterSave(bool isNew)
 {
     if (ID <= 0 || !db)

@@ -19,9 +19,6 @@ public:
     // restrictions "buildingid" and "tenantid" when they are there.
     void reset() override;
     void SetRestrictions(std::map<QString, QString>& restrictionMap) override;
-    // The row and its property links in one transaction: false, and nothing
-    // written, when one of them failed.
-    bool WriteData() override;
 
     int BuildingID = 0;  // the property the spot was made for
     int tenantid = 0;    // 0 when free
