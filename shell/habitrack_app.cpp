@@ -1,0 +1,89 @@
+#include "shell/habitrack_app.h"
+
+#include "core/db/connection_turn.h"
+#include "core/db/dbperm.h"
+#include "core/util/temp_directory.h"
+#include "platform/app_folders.h"
+#include "platform/desktop_entry.h"
+#include "platform/ribbon_bar.h"
+#include "shell/main_frame.h"
+#include "shell/module_host.h"
+#include "shell/single_instance.h"
+#include "shell/user_name.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace {
+
+// The client's version, as the schema upgrade compares it.
+void putClientVersion(DBPERM& session)
+{
+    session.options.insert(QStringLiteral("client_version_major"), QStringLiteral("3"));
+    session.options.insert(QStringLiteral("client_version_minor"), QStringLiteral("00"));
+    session.options.insert(QStringLiteral("client_version_revision"), QStringLiteral("36"));
+}
+
+}  // namespace
+
+CHabitrackApp::CHabitrackApp() = default;
+
+CHabitrackApp::~CHabitrackApp() = default;
+
+bool CHabitrackApp::InitInstance(const QStringList& arguments)
+{
+    m_instance = std::make_unique<ht::SingleInstance>();
+    if (m_instance->settle(arguments) == ht::SingleInstance::Outcome::End)
+        return false;
+
+    {
+        CUserName login;
+        if (login.DoModal() != CUserName::IDOK)
+            return false;
+        m_session = login.takeSession(m_connector);
+        if (!m_session)
+            return false;
+    }
+    putClientVersion(*m_session);
+
+    m_frame = std::make_unique<CMainFrame>();
+    m_frame->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_frame->setUpdatesEnabled(false);
+    m_instance->setMainWindow(m_frame.get());
+    // A later start asks this client to quit: as through Exit, whose own prompts may keep it open.
+    m_instance->setQuitHandler([this] { return m_frame->close(); });
+
+    // Links and report packages of the desktop come to this program.
+    ht::DesktopEntry::registerProgram();
+    m_frame->showMaximized();
+
+    m_modules = std::make_unique<ht::ModuleHost>(ht::programFolder());
+    m_modules->runMenuPass(m_session.get(), m_frame->ribbon(), m_frame->commands());
+    ht::addFixedRibbonEntries(m_frame->ribbon());
+    m_frame->setUpdatesEnabled(true);
+    if (m_modules->runBlockPass(m_session.get(), m_frame.get())) {
+        // As through Exit: the window closes and the event loop ends at once.
+        QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
+        m_frame->close();
+        return true;
+    }
+    m_modules->runThreadPass(m_session.get(), m_frame.get());
+    return true;
+}
+
+int CHabitrackApp::ExitInstance(int code)
+{
+    if (m_frame)
+        m_frame->hide();
+    if (m_session && m_session->IsConnected()) {
+        // Taken and kept: a start-up thread still at work finishes its
+        // statement, and none starts another on the closed connection.
+        static ht::ConnectionTurn* lastTurn = new ht::ConnectionTurn;
+        (void)lastTurn;
+        m_session->EndSession();
+    }
+    QDir(GetTempDirectory()).removeRecursively();
+    // The next client may start now.
+    m_instance.reset();
+    return code;
+}

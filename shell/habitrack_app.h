@@ -1,0 +1,41 @@
+#pragma once
+// The life of the program: one client per user, the login, the main window,
+// the module passes, and the end: the session closed, the temporary folder
+// removed, and the process ended without waiting for start-up threads.
+
+#include "core/db/connection_db.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class CMainFrame;
+class DBPERM;
+namespace ht {
+class ModuleHost;
+class SingleInstance;
+}  // namespace ht
+
+class CHabitrackApp {
+public:
+    CHabitrackApp();
+    ~CHabitrackApp();
+    CHabitrackApp(const CHabitrackApp&) = delete;
+    CHabitrackApp& operator=(const CHabitrackApp&) = delete;
+
+    // The start-up; false ends the program at once.
+    bool InitInstance(const QStringList& arguments);
+    // The end; the program's exit code.
+    int ExitInstance(int code);
+
+    DBPERM* session() const { return m_session.get(); }
+    CMainFrame* mainFrame() const { return m_frame.get(); }
+
+private:
+    std::unique_ptr<ht::SingleInstance> m_instance;
+    std::unique_ptr<ConnectionDB> m_connector;
+    std::unique_ptr<DBPERM> m_session;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<ht::ModuleHost> m_modules;
+};

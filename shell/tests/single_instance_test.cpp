@@ -1,0 +1,107 @@
+#include "platform/app_folders.h"
+#include "shell/single_instance.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QLockFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ht::SingleInstance;
+
+// A second start in a process of its own; its output once it has ended. The
+// event loop runs meanwhile, so this process answers as a running client does.
+QStringList secondStart(const QString& folder, const char* answer, const QStringList& arguments = {})
+{
+    QProcess process;
+    process.setProgram(QDir(ht::programFolder()).filePath(QStringLiteral("shell_instance_probe")));
+    process.setArguments(QStringList{folder, QString::fromLatin1(answer)} + arguments);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    process.start();
+    loop.exec();
+    EXPECT_EQ(QProcess::NotRunning, process.state()) << "the second start did not end";
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+    }
+    EXPECT_EQ(0, process.exitCode()) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+const QString kPrompt = QStringLiteral("prompt: ") + SingleInstance::promptText();
+
+class ShellSingleInstance : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        first = std::make_unique<SingleInstance>(dir.path());
+        ASSERT_EQ(SingleInstance::Outcome::Run, first->settle({}));
+        window.showMinimized();
+        first->setMainWindow(&window);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<SingleInstance> first;
+    QWidget window;
+};
+
+TEST_F(ShellSingleInstance, YesSwitchesToTheRunningClientAndEnds)
+{
+    EXPECT_EQ(QStringList({kPrompt, QStringLiteral("end")}), secondStart(dir.path(), "yes"));
+    EXPECT_FALSE(window.isMinimized());
+}
+
+TEST_F(ShellSingleInstance, NoQuitsTheRunningClientThroughItsExitAndTakesOver)
+{
+    int asked = 0;
+    first->setQuitHandler([&] {
+        ++asked;
+        return window.close();
+    });
+    // The running client ends once it has agreed, and its lock goes with it.
+    QObject::connect(first.get(), &SingleInstance::quitting, [&] { QTimer::singleShot(0, [&] { first.reset(); }); });
+    EXPECT_EQ(QStringList({kPrompt, QStringLiteral("run")}), secondStart(dir.path(), "no"));
+    EXPECT_EQ(1, asked);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ShellSingleInstance, NoEndsQuietlyWhenTheRunningClientStaysOpen)
+{
+    first->setQuitHandler([] { return false; });  // its user cancelled the Exit
+    EXPECT_EQ(QStringList({kPrompt, QStringLiteral("end")}), secondStart(dir.path(), "no"));
+    // Still the one client, its window open.
+    EXPECT_FALSE(QLockFile(QDir(dir.path()).filePath(QStringLiteral("habitrack.lock"))).tryLock(0));
+    EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(ShellSingleInstance, CommandLineIsHandedToTheRunningClientWithoutAPrompt)
+{
+    QSignalSpy received(first.get(), &SingleInstance::commandReceived);
+    const QString link = QStringLiteral("habitrack:tenant?id=5&x=\"y\"");
+    const QString package = QDir(dir.path()).filePath(QStringLiteral("report one.htr"));
+    EXPECT_EQ(QStringList{QStringLiteral("end")}, secondStart(dir.path(), "no", {link, package}));
+    ASSERT_EQ(2, received.size());
+    EXPECT_EQ(QStringLiteral("[link(\"%1\")]").arg(link), received.at(0).at(0).toString());
+    EXPECT_EQ(QStringLiteral("[open(\"%1\")]").arg(package), received.at(1).at(0).toString());
+}
+
+TEST(ShellSingleInstanceLock, ALockWithoutItsChannelEndsTheStartQuietly)
+{
+    QTemporaryDir dir;
+    QLockFile lock(QDir(dir.path()).filePath(QStringLiteral("habitrack.lock")));
+    ASSERT_TRUE(lock.tryLock(0));
+    EXPECT_EQ(QStringList{QStringLiteral("end")}, secondStart(dir.path(), "yes"));
+}
+
+}  // namespace
