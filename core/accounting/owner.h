@@ -1,0 +1,123 @@
+#pragma once
+// A property owner (table Owners): the person or firm for whom the office runs
+// buildings or single units, collects the rent and pays out the balance. The
+// owner's e-mail addresses live in the shared e-mail tables; the owner's
+// buildings and units, with shares and fee settings, in owner_building, which
+// the owner form writes.
+//
+// Owner billing hangs off the same record: the batch list of a period, the
+// batch run that invoices the owners' management fees, pays them and writes
+// the owners' monthly disbursements, and the prepaid-rent carries of each
+// invoice. The batch run is one transaction: everything or nothing.
+
+#include "core/accounting/owner_billing.h"
+#include "core/people/email_address.h"
+#include "core/records/db_item.h"
+
+#include <QString>
+#include <functional>
+#include <set>
+#include <vector>
+
+namespace ht {
+class TransactionScope;
+}
+
+class OWNER : public CDBItem {
+    HT_RECORD(OWNER, "Owners")
+public:
+    const ht::RecordColumns& Columns() const override;
+    // The bound columns' defaults and no e-mail addresses.
+    void reset() override;
+    // A map that is not empty replaces the restrictions; an empty one keeps them.
+    void SetRestrictions(std::map<QString, QString>& restrictionMap) override;
+    void Copy(const CDBItem* other) override;
+
+    // The owner's buildings and units, owned_percent the stored percentage.
+    std::vector<OWNER_BUILDING> GetProperties();
+
+    // Each active owner's share of the period's income and expenses, prepaid
+    // rent and management fee, by owner id; all companies for a company id of
+    // 0 or less, only this owner when the record has an id. A null period
+    // start takes everything up to the period end.
+    OwnerBatchList GetBatchList(int companyId, COleDateTime periodStart, COleDateTime periodEnd);
+
+    // Called with "Creating invoice for <owner>" before each owner; the run
+    // cannot be cancelled.
+    using Progress = std::function<bool(const QString& text)>;
+    // Invoices the management fee of every selected owner of the list, pays
+    // the invoices with one payment to the management company (vendorId),
+    // writes the owners' disbursements when asked, records the invoice date
+    // as each selected owner's last invoice, stores the next invoice number
+    // and files the invoices as one batch, all in one transaction. The number
+    // of the first invoice made (the stored next number when none was made);
+    // -1 without a session or when the run failed (then nothing is written).
+    int CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatchList& batchList, int vendorId,
+                            int expenseAccountId, int companyId, const COleDateTime& periodStart,
+                            const COleDateTime& periodEnd, bool writeDisbursements, int disbursementAccountId,
+                            const Progress& progress = Progress());
+
+    QString address;
+    QString city;
+    QString postal;
+    int province = 1;
+    QString legalname;
+    QString email;
+    QString fax;
+    QString phone;
+    QString website;
+    double percent = 0;
+    double fix_fee = 0;
+    double fee_min = 0;
+    QString phone2;
+    QString phone3;
+    int country = 1;
+    bool isActive = true;
+    std::vector<email_address> email_addresses;
+
+protected:
+    QString GetSelectString() override;
+    QString GetRestrictionsString() override;
+    // Rewrites the owner's e-mail addresses (with the e-mail field as the
+    // only one when the list is empty); part of the save's transaction.
+    bool AfterSave(bool isNew) override;
+
+    // The texts of an owner's rows that the invoice and the disbursement
+    // statements use: building and unit ids joined by ", ", and SQL CASE
+    // expressions from buildings.id / apts.id to each row's fee and net.
+    struct BuildingUnitData {
+        QString buildingIds;
+        QString unitIds;
+        QString buildingNet;
+        QString unitNet;
+        QString buildingFee;
+        QString unitFee;
+    };
+    static BuildingUnitData GetBuildingUnitData(const std::vector<OWNER_BUILDING>& rows, const OWNER_INCOME& owner);
+
+    // The stored next management-invoice number; 1 without a session or row.
+    int NextInvoiceNumber();
+    // The owner's prepaid-rent carries, then one management invoice numbered
+    // from `invoiceNumber` (a number in use is skipped; the number then
+    // follows the invoice made). The invoice id; 0 when the owner owes no fee
+    // (and force is not set); -1 when a statement failed or wrote nothing it
+    // had to (the transaction is then failed). Runs in the caller's transaction.
+    int MakeNextInvoice(ht::TransactionScope& scope, int& invoiceNumber, const OWNER_INCOME& owner,
+                        const COleDateTime& invoiceDate, int companyId, int vendorId, int expenseAccountId,
+                        const COleDateTime& periodStart, const COleDateTime& periodEnd, bool force);
+    // The owner's monthly disbursement of the management payment `paymentId`
+    // that paid `invoiceIds`; false when a statement failed (the transaction
+    // is then failed). Needs @gst of the run's invoices on the connection.
+    bool MakeChequeToOwner(ht::TransactionScope& scope, const COleDateTime& invoiceDate, const OWNER_INCOME& owner,
+                           int paymentId, const QString& invoiceIds, int companyId, int disbursementAccountId);
+    // Carries the prepaid rent of the owner's buildings that post it to an
+    // account of their own into rent income on the day before the invoice
+    // date and back on the invoice date, one journal entry per company and
+    // carry. Buildings in `carriedBuildings` are skipped and the ones carried
+    // are added, so a building of two owners is carried once per run. False
+    // when a statement failed (the transaction is then failed).
+    bool AdjustPrepaidRents(ht::TransactionScope& scope, const COleDateTime& invoiceDate, int ownerId);
+
+    // The buildings carried so far in the current batch run.
+    std::set<int> carriedBuildings;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// The dates of owner billing statements: a day, its accounting period (the
+// first of its month) and the condition "in the billing period".
+
+#include "core/records/sql_values.h"
+#include "platform/ole_date_time.h"
+
+namespace ht {
+
+inline SqlFragment billingDay(const COleDateTime& date) { return sqlDate(date); }
+
+inline SqlFragment billingPeriod(const COleDateTime& date)
+{
+    return sqlDate(COleDateTime(date.GetYear(), date.GetMonth(), 1, 0, 0, 0));
+}
+
+// " <= end" without a period start (everything up to the end), else " BETWEEN start AND end".
+inline SqlFragment billingPeriodCondition(const COleDateTime& start, const COleDateTime& end)
+{
+    if (start.GetStatus() == COleDateTime::null)
+        return trustedSql(" <= ") + sqlDate(end);
+    return trustedSql(" BETWEEN ") + sqlDate(start) + trustedSql(" AND ") + sqlDate(end);
+}
+
+}  // namespace ht

@@ -1,0 +1,220 @@
+// The management invoice of one owner: the fee spread over the owner's
+// buildings and units, with the sales tax of the company's province on the
+// invoice date.
+
+#include "core/accounting/owner.h"
+#include "core/accounting/owner_billing_dates.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_values.h"
+#include "core/text/number.h"
+
+namespace {
+
+// Past this many numbers in use in a row something else is wrong.
+constexpr int kInvoiceNumberTries = 100;
+constexpr int kDuplicateEntry = 1062;
+
+// The sales tax of the company's province on the invoice date: rate, name and tax type.
+QString invoiceTaxQuery(const ht::SqlFragment& day, int companyId)
+{
+    return QStringLiteral("SELECT CASE WHEN province=1 AND %1>=date('2010-07-01') THEN .13 WHEN province=3 AND %1 "
+                          "BETWEEN date('2010-07-01') AND date('2013-3-31') THEN .12 WHEN province=10 THEN .13 WHEN "
+                          "province=8 AND %1<date('2010-07-01') THEN .13 WHEN province=8 AND %1>=date('2010-07-01') "
+                          "THEN .15 ELSE .05 END, CASE WHEN province=1 AND %1>=date('2010-07-01') THEN 'HST' WHEN "
+                          "province=3 AND %1 BETWEEN date('2010-07-01') AND date('2013-3-31') THEN 'HST' WHEN "
+                          "province=10 THEN 'HST' WHEN province=8 THEN 'HST' ELSE 'GST' END, CASE WHEN province=1 "
+                          "AND %1>=date('2010-07-01') THEN 26 WHEN province=3 AND %1 BETWEEN date('2010-07-01') AND "
+                          "date('2013-03-31') THEN 33 WHEN province=10 THEN 11 WHEN province=8 THEN 13 ELSE (SELECT "
+                          "id from tax_types tt where default_type=1 and tt.province=companies.province) END INTO "
+                          "@gst, @gst_text, @gst_id FROM companies where id=%2")
+        .arg(day.toString(), ht::sqlNumber(companyId).toString());
+}
+
+}  // namespace
+
+OWNER::BuildingUnitData OWNER::GetBuildingUnitData(const std::vector<OWNER_BUILDING>& rows, const OWNER_INCOME& owner)
+{
+    BuildingUnitData d;
+    d.buildingNet = d.unitNet = d.buildingFee = d.unitFee = QStringLiteral(" (CASE ");
+    for (const OWNER_BUILDING& row : rows) {
+        if (row.owner_id != owner.owner_id)
+            continue;
+        double fee = owner.fee > owner.fee_min
+            ? row.owned_percent * row.fee_percent * row.income_for_fee + row.fee_fixed
+            : owner.fee_min / owner.count;
+        if (row.building_min > fee)
+            fee = row.building_min;
+        const double net = (row.income - row.expense) * row.owned_percent;
+        const bool unit = row.unit_id > 0;
+        QString& ids = unit ? d.unitIds : d.buildingIds;
+        const int id = unit ? row.unit_id : row.building_id;
+        if (!ids.isEmpty())
+            ids += QStringLiteral(", ");
+        ids += QString::number(id);
+        const QString when = (unit ? QStringLiteral(" WHEN apts.id=") : QStringLiteral(" WHEN buildings.id="))
+            + QString::number(id) + QStringLiteral(" THEN ");
+        (unit ? d.unitFee : d.buildingFee) += when + ht::sqlNumber(fee, 2).toString();
+        (unit ? d.unitNet : d.buildingNet) += when + ht::sqlNumber(net, 2).toString();
+    }
+    for (QString* text : {&d.buildingNet, &d.unitNet, &d.buildingFee, &d.unitFee})
+        *text += QStringLiteral(" END) ");
+    return d;
+}
+
+int OWNER::NextInvoiceNumber()
+{
+    if (!db)
+        return 1;
+    // A locking read: inside the batch run it sees what other runs committed.
+    CResultSet result =
+        db->MakeResultSet(QStringLiteral("SELECT value from options where name='next_mgr_invoice' FOR UPDATE"));
+    const CRow row = result ? result.GetNextRow() : CRow();
+    return row ? CNumber::parseInt(row(0).str()) : 1;
+}
+
+int OWNER::MakeNextInvoice(ht::TransactionScope& scope, int& invoiceNumber, const OWNER_INCOME& owner,
+                           const COleDateTime& invoiceDate, int companyId, int vendorId, int expenseAccountId,
+                           const COleDateTime& periodStart, const COleDateTime& periodEnd, bool force)
+{
+    if (!AdjustPrepaidRents(scope, invoiceDate, owner.owner_id))
+        return -1;
+    const BuildingUnitData d = GetBuildingUnitData(owner.buildings, owner);
+    if (!force && owner.fee <= 0.005 && owner.fee_min <= 0.005)
+        return 0;
+    // No row to bill.
+    if (d.buildingIds.isEmpty() && d.unitIds.isEmpty())
+        return 0;
+
+    const ht::SqlFragment day = ht::billingDay(invoiceDate);
+    const ht::SqlFragment period = ht::billingPeriod(invoiceDate);
+    const ht::SqlFragment user = ht::sqlText(db->GetUser());
+    const ht::SqlFragment company = ht::sqlNumber(companyId);
+    const ht::SqlFragment vendor = ht::sqlNumber(vendorId);
+
+    // No rate for the company (none such, say) must not leave an earlier one in place.
+    if (!scope.run(QStringLiteral("SET @gst=NULL, @gst_text=NULL, @gst_id=NULL"))
+        || !scope.run(invoiceTaxQuery(day, companyId)))
+        return -1;
+    CResultSet rate = scope.select(QStringLiteral("SELECT @gst IS NOT NULL AND @gst_text IS NOT NULL"));
+    const CRow rateRow = rate ? rate.GetNextRow() : CRow();
+    if (!rateRow || rateRow(0).longVal() != 1) {
+        scope.fail();
+        return -1;
+    }
+
+    // A number in use (by another invoice of the vendor in the company) is skipped.
+    bool written = false;
+    for (int tries = 0; tries < kInvoiceNumberTries && !written; ++tries) {
+        db->PerformQuery(
+            QStringLiteral("INSERT INTO invoices (vendorid,address,`date`,buildingid,unitid,apchartid,itemnumber,"
+                           "companyid,name,paid,due_date,period,changedby,tax_id) SELECT ")
+                + vendor
+                + QStringLiteral(", concat(vendors.address, ',\\n', IF(vendors.address2!='',concat(vendors.address2, "
+                                 "',\\n'),''), IF(vendors.city != '', concat(vendors.city, ', '), ''), IF(provinces.id "
+                                 "is not null, concat(provinces.shortform, '\\r\\n'), ''), vendors.postal, "
+                                 "IF(countries.id is not null, concat('\\r\\n', countries.name), '')), ")
+                + day + QStringLiteral(", 0, 0, companies.apid, ") + ht::sqlNumber(invoiceNumber)
+                + QStringLiteral(", companies.id, vendors.cheque_name,1,") + day + QStringLiteral(", ") + period
+                + QStringLiteral(", ") + user
+                + QStringLiteral(",@gst_id FROM (vendors, companies) LEFT JOIN provinces ON "
+                                 "provinces.id=vendors.province LEFT JOIN countries ON countries.id=vendors.country "
+                                 "WHERE vendors.id=")
+                + vendor + QStringLiteral(" and companies.id=") + company,
+            nullptr, kDuplicateEntry);
+        const int error = db->LastError();
+        if (!scope.ok())
+            return -1;
+        if (error == kDuplicateEntry) {
+            ++invoiceNumber;
+            continue;
+        }
+        // Any other failure, or no vendor or company to bill: the invoice cannot be made.
+        if (error != 0 || db->GetAffectedRows() != 1) {
+            scope.fail();
+            return -1;
+        }
+        written = true;
+    }
+    if (!written) {
+        scope.fail();
+        return -1;
+    }
+    const int invoiceId = db->LastInsertID();
+    const ht::SqlFragment invoice = ht::sqlNumber(invoiceId);
+
+    // Per building and unit: the fee, its payable, the tax and the tax payable.
+    // Values may hold any character: put together, never through arg().
+    const auto common = [&](const char* recordId2, const char* building) {
+        return QStringLiteral(", ") + invoice + QStringLiteral(", 3,") + QLatin1String(recordId2) + QStringLiteral(",")
+            + QLatin1String(building) + QStringLiteral(",") + day + QStringLiteral(",") + company + QStringLiteral(",")
+            + period + QStringLiteral(",") + user + QStringLiteral(",");
+    };
+    QStringList parts;
+    if (!d.buildingIds.isEmpty()) {
+        const QString ids = QStringLiteral("(0,") + d.buildingIds + QStringLiteral(")");
+        const QString& fee = d.buildingFee;
+        parts << QStringLiteral("SELECT 'Management invoice', ") + ht::sqlNumber(expenseAccountId)
+                + QStringLiteral(", ") + fee + common("0", "buildings.id") + QStringLiteral("0,@gst_id,") + fee
+                + QStringLiteral("*@gst FROM buildings where buildings.id in ") + ids
+              << QStringLiteral("SELECT 'Management invoice', companies.apid, -1*") + fee + common("-1", "buildings.id")
+                + QStringLiteral("0,0,0 FROM buildings,companies where buildings.id in ") + ids
+                + QStringLiteral(" and companies.id=") + company
+              << QStringLiteral("SELECT concat('Management invoice ',@gst_text), companies.gst_paid, ") + fee
+                + QStringLiteral("*@gst") + common("-2", "buildings.id")
+                + QStringLiteral("0,0,0 FROM buildings,companies where companies.id=buildings.companyid and "
+                                 "buildings.id in ")
+                + ids
+              << QStringLiteral("SELECT concat('Management invoice ',@gst_text), companies.apid, -1*") + fee
+                + QStringLiteral("*@gst") + common("-1", "buildings.id")
+                + QStringLiteral("0,0,0 FROM buildings,companies where buildings.id in ") + ids
+                + QStringLiteral(" and companies.id=") + company;
+    }
+    if (!d.unitIds.isEmpty()) {
+        const QString ids = QStringLiteral("(0,") + d.unitIds + QStringLiteral(")");
+        const QString& fee = d.unitFee;
+        parts << QStringLiteral("SELECT 'Management invoice', ") + ht::sqlNumber(expenseAccountId)
+                + QStringLiteral(", ") + fee + common("0", "apts.buildingid") + QStringLiteral("apts.id,@gst_id,") + fee
+                + QStringLiteral("*@gst FROM apts where apts.id in ") + ids
+              << QStringLiteral("SELECT 'Management invoice', companies.apid, -1*") + fee
+                + common("-1", "apts.buildingid")
+                + QStringLiteral("apts.id,0,0 FROM apts,companies,buildings where apts.buildingid=buildings.id "
+                                 "AND apts.id in ")
+                + ids + QStringLiteral(" and companies.id=") + company
+              << QStringLiteral("SELECT concat('Management invoice ',@gst_text), companies.gst_paid, ") + fee
+                + QStringLiteral("*@gst") + common("-2", "apts.buildingid")
+                + QStringLiteral("apts.id,0,0 FROM apts,buildings,companies where companies.id = "
+                                 "buildings.companyid AND buildings.id=apts.buildingid AND apts.id in ")
+                + ids
+              << QStringLiteral("SELECT concat('Management invoice ',@gst_text), companies.apid, -1*") + fee
+                + QStringLiteral("*@gst") + common("-1", "apts.buildingid")
+                + QStringLiteral("apts.id,0,0 FROM buildings,companies,apts where buildings.id=apts.buildingid "
+                                 "AND apts.id in ")
+                + ids + QStringLiteral(" and companies.id=") + company;
+    }
+    if (!scope.run(QStringLiteral("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,"
+                                  "buildingid,`date`,companyid,period,changedby,unitid,tax_type,tax_amount) ")
+                   + parts.join(QStringLiteral(" UNION ALL "))))
+        return -1;
+    // Exactly this invoice's taxed rows.
+    if (!scope.run(
+            QStringLiteral("INSERT INTO expenseentry_tax (id,recordid,recordtype,total_amount,tax_id,tax_amount) "
+                           "SELECT id,recordid,recordtype,amount,tax_type,tax_amount FROM expenseentry WHERE "
+                           "tax_type>0 AND recordtype=3 AND recordid=")
+            + invoice))
+        return -1;
+    ++invoiceNumber;
+
+    // The period's income and expense entries of the owner's properties belong to the invoice.
+    if (!scope.run(QStringLiteral("REPLACE INTO expenseentry_invoices (expenseentry_id, invoice_ID) SELECT e.id,")
+                   + invoice
+                   + QStringLiteral(" from chartofaccounts c,expenseentry e, buildings b, owners o, owner_building ob "
+                                    "WHERE e.`date`")
+                   + ht::billingPeriodCondition(periodStart, periodEnd)
+                   + QStringLiteral(" AND e.buildingid=ob.building_id and IF(ob.unit_id>0,e.unitid=ob.unit_id,1) and "
+                                    "b.companyid=e.companyid AND (c.accounttype in (4,7,14) or c.management_fee = 1) "
+                                    "and o.id=ob.owner_id AND o.id=")
+                   + ht::sqlNumber(owner.owner_id) + QStringLiteral(" and e.chartid=c.id and ob.building_id=b.id")))
+        return -1;
+    return invoiceId;
+}
