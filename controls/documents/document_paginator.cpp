@@ -17,6 +17,20 @@ namespace ht {
 
 PageGeometry DocumentPaginator::pageGeometry(const NotePageLayout& layout)
 {
+    // The other papers of the page setup list, portrait, in inches.
+    static const struct {
+        const char* name;
+        double width;
+        double height;
+    } otherPapers[] = {
+        {"Letter Small", 8.5, 11},
+        {"Tabloid", 11, 17},
+        {"Ledger", 17, 11},
+        {"Executive", 7.25, 10.5},
+        {"A3", 297 / 25.4, 420 / 25.4},
+        {"A4", 210 / 25.4, 297 / 25.4},
+        {"A5", 148 / 25.4, 210 / 25.4},
+    };
     double width = 8.5;
     double height = 11;
     const bool portrait = layout.orientation == 1;
@@ -30,6 +44,13 @@ PageGeometry DocumentPaginator::pageGeometry(const NotePageLayout& layout)
     } else if (layout.paperSize == QLatin1String("Com-10")) {
         width = 9.5;
         height = 4.125;
+    } else {
+        for (const auto& paper : otherPapers) {
+            if (layout.paperSize == QLatin1String(paper.name)) {
+                width = landscape ? paper.height : paper.width;
+                height = landscape ? paper.width : paper.height;
+            }
+        }
     }
     const bool inches = layout.unitMeasure != 0;
     const double factor = inches ? 1 : 2.54;

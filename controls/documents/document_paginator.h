@@ -24,7 +24,9 @@ struct PageGeometry {
 class DocumentPaginator {
 public:
     // Paper by exact name and orientation: "Letter" and "Legal" portrait or
-    // landscape, "Com-10" in any orientation; anything else is a portrait Letter.
+    // landscape (neither: a portrait Letter), "Com-10" in any orientation, the
+    // other papers of the page setup list (Letter Small, Tabloid, Ledger,
+    // Executive, A3, A4, A5) at their own size; any other name is a portrait Letter.
     static PageGeometry pageGeometry(const NotePageLayout& layout);
     // Gives the printer the layout's paper, orientation and margins.
     static void setUpPrinter(QPrinter& printer, const NotePageLayout& layout);

@@ -65,7 +65,9 @@ TEST(DocumentPrint, PageGeometryFollowsPaperOrientationAndUnit)
         {"letter", 2, 1, 8.5, 11, "in"},     {"Letter", 2, 1, 11, 8.5, "in"},
         {"Legal", 1, 1, 8.5, 14, "in"},      {"Legal", 0, 1, 8.5, 11, "in"},
         {"Com-10", 0, 1, 9.5, 4.125, "in"},  {"", 1, 1, 8.5, 11, "in"},
-        {"A4", 2, 0, 21.59, 27.94, "cm"},
+        {"A4", 1, 0, 21.0, 29.7, "cm"},      {"A4", 2, 0, 29.7, 21.0, "cm"},
+        {"Tabloid", 0, 1, 11, 17, "in"},     {"Ledger", 1, 1, 17, 11, "in"},
+        {"B5 (JIS)", 2, 1, 8.5, 11, "in"},
     };
     for (const auto& c : cases) {
         ht::NotePageLayout layout;
