@@ -52,7 +52,7 @@ PageGeometry DocumentPaginator::pageGeometry(const NotePageLayout& layout)
             }
         }
     }
-    const bool inches = layout.unitMeasure != 0;
+    const bool inches = layout.unitOfMeasure != 0;
     const double factor = inches ? 1 : 2.54;
     return {width * factor, height * factor, inches ? QStringLiteral("in") : QStringLiteral("cm")};
 }
@@ -60,7 +60,7 @@ PageGeometry DocumentPaginator::pageGeometry(const NotePageLayout& layout)
 void DocumentPaginator::setUpPrinter(QPrinter& printer, const NotePageLayout& layout)
 {
     const PageGeometry geometry = pageGeometry(layout);
-    const bool inches = layout.unitMeasure != 0;
+    const bool inches = layout.unitOfMeasure != 0;
     const double scale = inches ? 1 : 10;  // centimetres to millimetres
     QSizeF size(geometry.width * scale, geometry.height * scale);
     auto orientation = QPageLayout::Portrait;
@@ -69,8 +69,8 @@ void DocumentPaginator::setUpPrinter(QPrinter& printer, const NotePageLayout& la
         orientation = QPageLayout::Landscape;
     }
     const QPageSize pageSize(size, inches ? QPageSize::Inch : QPageSize::Millimeter, layout.paperSize);
-    const QMarginsF margins(layout.leftMargin * scale, layout.topMargin * scale, layout.rightMargin * scale,
-                            layout.bottomMargin * scale);
+    const QMarginsF margins(layout.left * scale, layout.top * scale, layout.right * scale,
+                            layout.bottom * scale);
     printer.setPageLayout(
         QPageLayout(pageSize, orientation, margins, inches ? QPageLayout::Inch : QPageLayout::Millimeter));
 }

@@ -19,7 +19,7 @@ namespace {
 struct PrintGeometryCase {
     const char* paper;
     int orientation;
-    int unitMeasure;
+    int unitOfMeasure;
     double width;
     double height;
     const char* unit;
@@ -73,7 +73,7 @@ TEST(DocumentPrint, PageGeometryFollowsPaperOrientationAndUnit)
         ht::NotePageLayout layout;
         layout.paperSize = QString::fromLatin1(c.paper);
         layout.orientation = c.orientation;
-        layout.unitMeasure = c.unitMeasure;
+        layout.unitOfMeasure = c.unitOfMeasure;
         const ht::PageGeometry geometry = ht::DocumentPaginator::pageGeometry(layout);
         SCOPED_TRACE(std::string(c.paper) + " " + std::to_string(c.orientation));
         EXPECT_NEAR(geometry.width, c.width, 1e-9);
@@ -111,8 +111,8 @@ TEST(DocumentPrint, PrintsTheNoteLayoutToPdf)
     ht::NotePageLayout layout;
     layout.paperSize = QStringLiteral("Legal");
     layout.orientation = 2;
-    layout.unitMeasure = 1;
-    layout.leftMargin = layout.rightMargin = layout.topMargin = layout.bottomMargin = 0.75f;
+    layout.unitOfMeasure = 1;
+    layout.left = layout.right = layout.top = layout.bottom = 0.75f;
     layout.header = QStringLiteral("&w&bPage &p of &P");
     layout.footer = QStringLiteral("Habitrack &&&bfoot");
     editor.m_WebBrowserPrint.m_pNote = &layout;
@@ -179,7 +179,7 @@ TEST(DocumentPrint, PreviewShowsThePagesOnTheNotePaper)
     ht::NotePageLayout layout;
     layout.paperSize = QStringLiteral("Letter");
     layout.orientation = 2;
-    layout.unitMeasure = 0;
+    layout.unitOfMeasure = 0;
     layout.header = QStringLiteral("&w");
     editor.m_WebBrowserPrint.m_pNote = &layout;
     int pages = -1;
