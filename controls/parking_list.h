@@ -4,6 +4,7 @@
 // Instantiated for the parking record.
 
 #include "controls/db_cbox.h"
+#include "core/property/parking.h"
 
 #include <QRegularExpression>
 
@@ -34,3 +35,5 @@ public:
         this->setItemText(at, this->itemText(at) + QStringLiteral(" (") + match.captured(2) + QLatin1Char(')'));
     }
 };
+
+using CParkingList = CParkingListOf<PARKING>;

@@ -123,25 +123,7 @@ void CHARTOFACCOUNTS::Copy(const CDBItem* other)
 
 bool CHARTOFACCOUNTS::WriteData()
 {
-    // Never without a name, however the record was made: a copy (each
-    // account of a list) does not carry allow_empty_name.
-    if (!db || name.isEmpty())
-        return false;
-    const int id = ID;
-    ht::TransactionScope scope(*db);
-    if (CDBItem::WriteData() && scope.commit())
-        return true;
-    // A new account's row went with the transaction: it is still to be inserted.
-    ID = id;
-    return false;
-}
-
-bool CHARTOFACCOUNTS::Delete()
-{
-    if (!db)
-        return false;
-    ht::TransactionScope scope(*db);
-    return CDBItem::Delete() && scope.commit();
+    return !name.isEmpty() && CDBItem::WriteData();
 }
 
 void CHARTOFACCOUNTS::EditItem(DBPERM* session, QWidget* parent)

@@ -49,12 +49,8 @@ public:
     // Every field but the bank details, which belong to the row they were
     // loaded for.
     void Copy(const CDBItem* other) override;
-    // The account row, its bank row and its budget rows are saved together
-    // or not at all; never an account without a name. After a failed insert
-    // the ID is -1 again.
+    // Never an account without a name, however the record was made.
     bool WriteData() override;
-    // The account with its remaining type-8 ledger lines, together or not at all.
-    bool Delete() override;
     // Opens the accounting module's chart-of-accounts editor on this account.
     void EditItem(DBPERM* session, QWidget* parent) override;
     // The last part of the account number.

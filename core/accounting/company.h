@@ -52,6 +52,14 @@ public:
     // that use its defaults, custom accounts missing from the map as 0. A key
     // that is not an account column refuses the save. One transaction.
     bool SaveAccounts();
+    // Closes the fiscal year on `closingDate`: one journal entry "Year End
+    // Reconciliation" with the next item number moves the balance of every
+    // account closed at year end, per property and unit, onto
+    // `closingAccount`. A company that stands for no property then gets a new
+    // set of 24 periods from the day after, the old ones inactive, and a
+    // current period, where it had one, moves to the first new period. All or
+    // nothing; false for an invalid date.
+    bool CloseYear(COleDateTime closingDate, int closingAccount);
 
     QString address;
     QString city;
@@ -81,6 +89,16 @@ protected:
     // and vendor invoices, and leaves its properties without a company, in one
     // transaction; false, and nothing deleted, when a statement failed.
     bool DeleteItem() override;
+    // Writes the default accounts of the map, when it holds any. A new
+    // company is then set up from the restrictions "copy_company" (a company
+    // to copy from, -1 the default chart of accounts, -2 nothing, -3 a
+    // default chart shared by all companies from now on), "copy_vendors" and
+    // "copy_accounts" ("1" copies that company's vendors or accounts): its
+    // visible custom fields, account 349 for opening balances, its default
+    // accounts by name and 24 periods from its year start. All of the set-up
+    // or nothing; false for an invalid year start, or when the setup module's
+    // default chart cannot be had (the user is told).
+    bool AfterSave(bool isNew) override;
 
 private:
     // The session and a row to work on.

@@ -13,11 +13,18 @@ TransactionScope::TransactionScope(DBPERM& session) : m_session(session)
         return;
     }
     m_outer = this;
-    // Still outside the transaction: a connection that went stale meanwhile
-    // is made anew here, and the transaction begins on the new one.
+    m_generation = m_session.ConnectionGeneration();
     m_session.PerformQuery(QStringLiteral("START TRANSACTION"), nullptr, 1);
     m_failed = m_session.LastError() != 0;
-    m_generation = m_session.ConnectionGeneration();
+    if (m_session.ConnectionGeneration() != m_generation) {
+        // The connection was made anew on the way in. What the caller set up
+        // on the old one (session variables, temporary tables) went with it,
+        // so the transaction is lost before it began: none of its statements
+        // runs, and the new connection is left outside any transaction.
+        if (!m_failed)
+            m_session.PerformQuickQuery(QStringLiteral("ROLLBACK"));
+        m_failed = true;
+    }
     m_session.m_transactionGeneration = m_generation;
     m_session.m_transaction = this;
 }

@@ -35,15 +35,11 @@ void email_address::SetRestrictions(std::map<QString, QString>& restrictionMap) 
 
 bool email_address::WriteData()
 {
-    if (!db)
-        return false;
-    const int id = ID;
+    // The link row is written after the address: a failed save leaves the
+    // record's link id as it was, as the base leaves its ID.
     const QString relId = rel_id;
-    ht::TransactionScope scope(*db);
-    if (CDBItem::WriteData() && scope.commit())
+    if (CDBItem::WriteData())
         return true;
-    scope.fail();
-    ID = id;
     rel_id = relId;
     return false;
 }

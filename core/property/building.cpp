@@ -2,7 +2,6 @@
 
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
-#include "core/db/transaction_scope.h"
 #include "core/property/property_sql.h"
 
 HT_IMPLEMENT_RECORD(BUILDING, CDBItem)
@@ -172,20 +171,6 @@ QString BUILDING::GetWriteData()
     if (signature_loaded)
         set += QStringLiteral(", `Signature` = ") + ht::sqlBinary(signature);
     return set;
-}
-
-bool BUILDING::WriteData()
-{
-    if (!db)
-        return false;
-    const int idBefore = ID;
-    ht::TransactionScope scope(*db);
-    if (CDBItem::WriteData() && scope.commit())
-        return true;
-    scope.fail();
-    // A rolled-back insert left no row behind.
-    ID = idBefore;
-    return false;
 }
 
 bool BUILDING::Delete()

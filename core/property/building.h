@@ -27,9 +27,6 @@ public:
     // The bound columns and the signature; not delete_state, nor LastCharge,
     // which a copy keeps as it had them.
     void Copy(const CDBItem* other) override;
-    // The row and the statements after it (AfterSave) in one transaction:
-    // false, and nothing written, when one of them failed.
-    bool WriteData() override;
     // Sets the state to delete_state, which must be -1 (deleted) or -2
     // (deactivated); the row stays. False without a session, a row or such a
     // state, or when the statement failed.

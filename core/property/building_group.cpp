@@ -32,20 +32,6 @@ QString BUILDING_GROUP::GetSelectString()
     return QStringLiteral("SELECT DISTINCT building_group.Name, building_group.ID FROM building_group");
 }
 
-bool BUILDING_GROUP::WriteData()
-{
-    if (!db)
-        return false;
-    const int idBefore = ID;
-    ht::TransactionScope scope(*db);
-    if (CDBItem::WriteData() && scope.commit())
-        return true;
-    scope.fail();
-    // A rolled-back insert left no row behind.
-    ID = idBefore;
-    return false;
-}
-
 bool BUILDING_GROUP::BeforeSave()
 {
     if (!db)

@@ -22,9 +22,6 @@ public:
     void reset() override;
     void SetRestrictions(std::map<QString, QString>& restrictionMap) override;
     void Copy(const CDBItem* other) override;
-    // The withdrawal, the group's row, its members and the new grants in one
-    // transaction: false, and nothing changed, when one of them failed.
-    bool WriteData() override;
     // Removes the group's row and the list permissions that name it, in one
     // transaction. Its members and the property permissions it gave stay.
     bool Delete() override;

@@ -1,6 +1,7 @@
 #include "core/records/db_item.h"
 
 #include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 #include "core/text/string_printf.h"
 
 namespace {
@@ -74,22 +75,37 @@ void CDBItem::Copy(const CDBItem* other)
 
 void CDBItem::SetDB(DBPERM* session) { db = session; }
 
+// What DeleteItem removes goes with the row or stays with it.
 bool CDBItem::Delete()
 {
     if (!db)
         return false;
+    ht::TransactionScope scope(*db);
     if (!DeleteItem())
         return false;
     QString statement;
     StringPrintf(statement, QStringLiteral("DELETE FROM %s WHERE ID = %d"), table, ID);
     db->PerformQuery(statement, nullptr, kReportEveryError);
-    return db->LastError() == 0;
+    return db->LastError() == 0 && scope.commit();
 }
 
+// The row, its descendants' new names and whatever the hooks write stand or
+// fall together; a rolled-back insert leaves the record still to be inserted.
 bool CDBItem::WriteData()
 {
     if (!db)
         return false;
+    const int idBefore = ID;
+    ht::TransactionScope scope(*db);
+    if (writeRow() && scope.commit())
+        return true;
+    scope.fail();
+    ID = idBefore;
+    return false;
+}
+
+bool CDBItem::writeRow()
+{
     if (!BeforeSave())
         return false;
     const bool isNew = ID == -1;

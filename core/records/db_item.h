@@ -66,12 +66,14 @@ public:
     virtual void Copy(const CDBItem* other);
     virtual void SetDB(DBPERM* session);
     // False when the record has no session, DeleteItem refuses, or the
-    // statement failed.
+    // statement failed; DeleteItem's statements and the DELETE are one
+    // transaction.
     virtual bool Delete();
     // INSERT when the ID is -1 (the record then has its new ID), UPDATE of its
     // row otherwise; false when a hook refuses, the name is empty where it must
     // not be, or a statement failed (a duplicate key is left to the caller:
-    // the session's LastError is then 1062).
+    // the session's LastError is then 1062). One transaction with the hooks:
+    // on failure nothing is written and a new record keeps ID -1.
     virtual bool WriteData();
     virtual void EditItem(DBPERM* session, QWidget* parent);
     virtual QString GetDescriptor();
@@ -139,6 +141,7 @@ protected:
     void initDefaults() {}
 
 private:
+    bool writeRow();
     QString StoredName();
     void RenameSubRecords(const QString& oldName);
 };

@@ -230,7 +230,11 @@ TEST_F(CompanyTest, SavesExactlyItsOwnColumns)
                              QStringLiteral("city"), QStringLiteral("postal"), QStringLiteral("province"),
                              QStringLiteral("email"), QStringLiteral("fax"), QStringLiteral("phone"),
                              QStringLiteral("website"), QStringLiteral("country"), QStringLiteral("business_number"),
-                             QStringLiteral("current_period")}),
+                             QStringLiteral("current_period"),
+                             // The default accounts of the map, written after the row (cam and
+                             // prop_custom12 not in it: 0).
+                             QStringLiteral("bankid"), QStringLiteral("prop_custom5"),
+                             QStringLiteral("prop_custom12")}),
               changed);
 }
 

@@ -458,7 +458,9 @@ TEST_F(DbpermQueryTest, SaveNotRunAfterReconnectReadsAsFailed)
     EXPECT_EQ(-1, item.GetID());
     EXPECT_EQ(0, count(QStringLiteral("q_batch_items")));
     EXPECT_EQ((QStringList{kLostConnectionText, kReconnectedText}), prompts.texts());
-    EXPECT_EQ(1, problemReports().size());
+    // The save's transaction was lost on the way in, so its INSERT was never
+    // sent: no statement failed on the server to report.
+    EXPECT_TRUE(problemReports().empty());
     EXPECT_TRUE(session.IsConnected());
 
     // The next statement starts afresh: with the variable set again the save runs.

@@ -189,6 +189,25 @@ TEST_F(TransactionScopeTest, KilledConnectionFailsTheScopeAndWritesNothing)
     EXPECT_EQ(QStringList{"later"}, names());
 }
 
+// A connection lost before the scope begins is made anew by its START
+// TRANSACTION: what the caller set up on the old one is gone, so the scope
+// fails at once, and the new connection is not left inside a transaction.
+TEST_F(TransactionScopeTest, ConnectionMadeAnewAsTheScopeBeginsFailsIt)
+{
+    db().exec(QStringLiteral("KILL ") + connectionId());
+    {
+        TransactionScope scope(session);
+        EXPECT_FALSE(scope.ok());
+        EXPECT_FALSE(scope.run(insert("inside")));
+        EXPECT_FALSE(scope.commit());
+    }
+    EXPECT_EQ(QStringList(), names());
+    session.PerformQuery(insert("later"), nullptr, 1);
+    EXPECT_EQ(0, session.LastError());
+    // Seen from another connection: committed, not held in an open transaction.
+    EXPECT_EQ(QStringList{"later"}, names());
+}
+
 // A connection made anew inside the transaction (here by the session's own
 // Connect): no statement of the transaction runs on it, also not one that
 // a record runs through the session directly.

@@ -6,8 +6,8 @@
 #include "core/text/string_printf.h"
 #include "core/util/temp_directory.h"
 #include "modules/Onvarda/form_package.h"
-#include "modules/Onvarda/zip_package.h"
 #include "platform/prompt_service.h"
+#include "platform/zip_package.h"
 
 namespace ht::onvarda {
 namespace {

@@ -1,6 +1,6 @@
 #include "modules/Onvarda/form_package.h"
 
-#include "modules/Onvarda/zip_package.h"
+#include "platform/zip_package.h"
 
 #include <QCryptographicHash>
 #include <QStringDecoder>

@@ -3,6 +3,7 @@
 #include "modules/Onvarda/onvarda_exports.h"
 
 #include "core/db/dbperm.h"
+#include "modules/Onvarda/default_accounts.h"
 #include "modules/Onvarda/schema_step_runner.h"
 #include "modules/Onvarda/schema_upgrade_log.h"
 #include "modules/Onvarda/startup_upgrade.h"
@@ -78,8 +79,17 @@ HT_MODULE_EXPORT void UpgradeWizard(DBPERM* session, QWidget* parent)
         guarded("UpgradeWizard", [&] { ht::onvarda::runUpgradeWizard(*session, parent); });
 }
 
+// Writes the default chart of accounts of a company; the window and the last
+// argument are not used.
+HT_MODULE_EXPORT void CreateDefaultAccounts(DBPERM* session, QWidget* /*window*/, int companyId, int /*unused*/)
+{
+    if (session)
+        guarded("CreateDefaultAccounts", [&] { ht::onvarda::createDefaultAccounts(*session, companyId); });
+}
+
 HT_CHECK_EXPORT(ht::onvarda::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(ht::onvarda::kUpgradeWizard, UpgradeWizard);
 HT_CHECK_EXPORT(ht::onvarda::kOnStartupBlock, OnStartupBlock);
 HT_CHECK_EXPORT(ht::onvarda::kRunSchemaStep, RunSchemaStep);
 HT_CHECK_EXPORT(ht::onvarda::kWriteDbVersion, WriteDbVersion);
+HT_CHECK_EXPORT(ht::onvarda::kCreateDefaultAccounts, CreateDefaultAccounts);

@@ -1,6 +1,7 @@
 #pragma once
 // The exports of the Onvarda module (Onvarda.so), as the program binds them by name.
 
+#include "core/accounting/default_accounts_export.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_export.h"
 
@@ -37,9 +38,8 @@ inline constexpr ModuleExport<WriteDbVersionFn> kWriteDbVersion{"WriteDbVersion"
 using UpgradeWizardFn = void (*)(DBPERM* session, QWidget* parent);
 inline constexpr ModuleExport<UpgradeWizardFn> kUpgradeWizard{"UpgradeWizard"};
 
-// Writes the default chart of accounts of a company; the window and the last
-// argument are not used. Bound by name by the upgrade wizard's Finish.
-using CreateDefaultAccountsFn = void (*)(DBPERM* session, QWidget* window, int companyId, int unused);
-inline constexpr ModuleExport<CreateDefaultAccountsFn> kCreateDefaultAccounts{"CreateDefaultAccounts"};
+// Writes the default chart of accounts of a company; bound by name by the
+// upgrade wizard's Finish and by a new company's set-up, which declares it.
+inline constexpr const auto& kCreateDefaultAccounts = ht::kOnvardaCreateDefaultAccounts;
 
 }  // namespace ht::onvarda

@@ -3,7 +3,7 @@
 
 #include "modules/Onvarda/form_package.h"
 #include "modules/Onvarda/tests/zip_fixture.h"
-#include "modules/Onvarda/zip_package.h"
+#include "platform/zip_package.h"
 
 #include <QCryptographicHash>
 #include <gtest/gtest.h>

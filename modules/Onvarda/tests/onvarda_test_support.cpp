@@ -88,6 +88,28 @@ QString schemaDescription(ht::test::AdminConnection& admin, const QString& datab
 
 QString checkedInSchemaDescription() { return readText(QStringLiteral(ONVARDA_TEST_DATA "/schema_3.00.35.txt")); }
 
+QStringList expectedDefaultAccounts(int company)
+{
+    QStringList lines = readText(QStringLiteral(ONVARDA_TEST_DATA "/default_accounts.txt"))
+                            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line += QStringLiteral("|%1|1|0|0|0|0|0.00").arg(company);
+    return lines;
+}
+
+QStringList storedAccounts(ht::test::AdminConnection& admin, int company)
+{
+    QStringList lines;
+    const auto rows = admin.rows(
+        QStringLiteral("SELECT CONCAT_WS('|', AccountNumber, Name, Description, AccountType+0, CompanyID, IsActive, "
+                       "cam, consolidated, close_year_end, management_fee, StartingBalance) FROM chartofaccounts "
+                       "WHERE CompanyID = %1 ORDER BY ID")
+            .arg(company));
+    for (const QStringList& row : rows)
+        lines << row.value(0);
+    return lines;
+}
+
 DatabaseSnapshot snapshot(ht::test::AdminConnection& admin, const QString& database)
 {
     DatabaseSnapshot shot;

@@ -33,6 +33,14 @@ int callOnStartupBlock(DBPERM& session);
 QString schemaDescription(ht::test::AdminConnection& admin, const QString& database);
 QString checkedInSchemaDescription();
 
+// The default chart of accounts of `company` as the checked-in list has it
+// (data/default_accounts.txt, "number|name|description|type" in the order of
+// writing), each line followed by what every default account has: the
+// company, active, no flags and no starting balance.
+QStringList expectedDefaultAccounts(int company);
+// The accounts of `company` in the order they were written, in that form.
+QStringList storedAccounts(ht::test::AdminConnection& admin, int company);
+
 // Everything that must not change when an upgraded database is upgraded again:
 // the schema description, every table's row count and the `options` rows
 // (their names, values and users).

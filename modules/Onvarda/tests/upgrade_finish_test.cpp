@@ -3,8 +3,9 @@
 // property, and one made by the start-up upgrade whose office keeps its
 // accounts in the program already. Each ends at the client's schema with the
 // companies, a call for each company's default accounts (to a stand-in that
-// writes the accounts the links name) and the account links; a failing
-// statement stops Finish and is told, with no congratulation.
+// writes the accounts the links name, and once to the module's own) and the
+// account links; a failing statement stops Finish and is told, with no
+// congratulation.
 
 #include "core/records/sql_values.h"
 #include "core/tests/plugins/recorded_call.h"
@@ -265,6 +266,40 @@ TEST_F(WizardCompanyPerProperty, LinksEachPropertyToItsOwnCompany)
     for (const QString& company : companies)
         expectLinks(company);
     expectUpdateCalledOnce();
+}
+
+// Finish with the module's own default accounts in place of the stand-in.
+class WizardDefaultAccounts : public WizardFinish {
+public:
+    static void SetUpTestSuite()
+    {
+        WizardFinish::SetUpTestSuite();
+        useBaseTablesOnly();
+    }
+
+protected:
+    void SetUp() override
+    {
+        WizardFinish::SetUp();
+        FreeDll(m_accounts);
+        m_accounts = nullptr;
+        ht::test::setModuleStandIn(QStringLiteral("Onvarda"), QString());
+    }
+};
+
+TEST_F(WizardDefaultAccounts, GivesEachCompanyTheDefaultChart)
+{
+    db().exec(QStringLiteral("INSERT INTO buildings (Name) VALUES ('Elm Court'), ('Birchwood Terrace')"));
+    EXPECT_EQ(IDOK, finish({false, false, false, QString()}));
+    EXPECT_EQ(kCongratulations, prompts.texts().last());
+
+    const QStringList companies = column(QStringLiteral("SELECT ID FROM companies ORDER BY ID"));
+    ASSERT_EQ(2, companies.size());
+    for (const QString& company : companies) {
+        EXPECT_EQ(expectedDefaultAccounts(company.toInt()), storedAccounts(db(), company.toInt()));
+        expectLinks(company);
+    }
+    EXPECT_EQ(QStringLiteral("154"), value(QStringLiteral("SELECT COUNT(*) FROM chartofaccounts")));
 }
 
 // A database the start-up upgrade made, whose office keeps its accounts in the program.

@@ -309,7 +309,7 @@ std::optional<std::vector<int>> UpgradeFinish::companies(QWidget* parent)
 void UpgradeFinish::createDefaultAccounts(const std::vector<int>& companies, QWidget* window)
 {
     // Bound by name like every caller of the export; a company that has some of
-    // the accounts already keeps them (the table refuses a number twice).
+    // the accounts already keeps them and gets the others.
     HMODULE onvarda = nullptr;
     LoadDll(onvarda, latin1("Onvarda"));
     if (const auto create = ht::resolveExport(onvarda, kCreateDefaultAccounts))

@@ -8,7 +8,7 @@
 struct zip;
 struct zip_source;
 
-namespace ht::onvarda {
+namespace ht {
 
 struct ZipError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -40,4 +40,4 @@ private:
     zip* m_archive = nullptr;
 };
 
-}  // namespace ht::onvarda
+}  // namespace ht

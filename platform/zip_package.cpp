@@ -1,11 +1,11 @@
-#include "modules/Onvarda/zip_package.h"
+#include "platform/zip_package.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <zip.h>
 
-namespace ht::onvarda {
+namespace ht {
 namespace {
 
 [[noreturn]] void fail(const char* what, zip_error_t* error)
@@ -149,4 +149,4 @@ QByteArray ZipPackage::close()
     return out;
 }
 
-}  // namespace ht::onvarda
+}  // namespace ht

@@ -1,0 +1,96 @@
+#include "core/people/notes_info.h"
+
+#include "core/db/dbperm.h"
+#include "core/records/sql_values.h"
+
+#include <QLocale>
+
+namespace {
+
+// Every failure goes through the query road's reconnect and report.
+constexpr int kNotesReportEveryError = 1;
+
+}  // namespace
+
+NotePageLayout::NotePageLayout() : unitOfMeasure(QLocale().measurementSystem() == QLocale::MetricSystem ? 0 : 1) {}
+
+void NOTESINFO::Copy(const NOTESINFO& other)
+{
+    if (&other == this)
+        return;
+    date = other.date;
+    Description = other.Description;
+    data = other.data;
+    dataLength = other.dataLength;
+    ID = other.ID;
+    changed = other.changed;
+    TableID = other.TableID;
+    NoteTriple = other.NoteTriple;
+    attachments = other.attachments;
+    reserved = other.reserved;
+    position = other.position;
+    NoteHeader = other.NoteHeader;
+    reserved2 = other.reserved2;
+}
+
+QString NOTESINFO::GetWriteString(int recordId, int tableId) const
+{
+    const bool compressed = tableId < kUncompressedFrom;
+    const ht::SqlFragment body = ht::sqlBinary(data.left(qMax(dataLength, 0)));
+    ht::SqlFragment statement = (ID == 0 ? ht::trustedSql("INSERT INTO ") : ht::trustedSql("UPDATE "))
+        + ht::trustedSql("Notes SET Description = ") + ht::sqlLiteral(Description) + ht::trustedSql(", Note = ")
+        + (compressed ? ht::trustedSql("COMPRESS(") + body + ht::trustedSql(")") : body);
+    if (ID != 0)
+        statement += ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(ID);
+    else
+        statement += ht::trustedSql(", RecordID = ") + ht::sqlNumber(recordId) + ht::trustedSql(", TableID = ")
+            + ht::sqlNumber(tableId);
+    return statement;
+}
+
+bool NOTESINFO::store(int recordId, int tableId, DBPERM* db)
+{
+    db->PerformQuery(GetWriteString(recordId, tableId), nullptr, kNotesReportEveryError);
+    if (db->LastError() != 0)
+        return false;
+    changed = 0;
+    if (ID == 0)
+        ID = db->LastInsertID();
+    return true;
+}
+
+bool NOTESINFO::WriteNoteData(std::vector<NOTESINFO>* notes, int recordId, int tableId, DBPERM* db)
+{
+    if (!notes || !db)
+        return false;
+    bool stored = true;
+    ht::SqlFragment doomed;
+    auto markForDeletion = [&doomed](int id) { doomed += ht::sqlNumber(id) + ht::trustedSql(", "); };
+    for (NOTESINFO& note : *notes) {
+        if (note.dataLength == 0 && note.changed == 1) {
+            markForDeletion(note.ID);
+            continue;
+        }
+        if (note.changed == 0 || note.dataLength == -1)
+            continue;
+        if (!note.store(recordId, tableId, db)) {
+            stored = false;
+            continue;
+        }
+        for (NOTESINFO& attachment : note.attachments) {
+            if (attachment.dataLength == 0 && attachment.changed == 1)
+                markForDeletion(attachment.ID);
+            // An attachment whose body is not loaded has nothing to write.
+            else if (attachment.changed != 0 && attachment.dataLength != -1)
+                stored = attachment.store(note.ID, kAttachmentTable, db) && stored;
+        }
+    }
+    if (doomed.isEmpty())
+        return stored;
+    // The closing 0 ends the list after its last ", ".
+    const ht::SqlFragment ids = doomed + ht::sqlNumber(0);
+    db->PerformQuery(ht::trustedSql("DELETE FROM Notes WHERE ID IN (") + ids
+                         + ht::trustedSql(") OR (TableID = 10006 AND RecordID IN (") + ids + ht::trustedSql("))"),
+                     nullptr, kNotesReportEveryError);
+    return db->LastError() == 0 && stored;
+}

@@ -1,0 +1,71 @@
+#include "core/property/locker.h"
+
+#include "core/db/transaction_scope.h"
+#include "core/people/restriction_value.h"
+#include "core/property/property_links.h"
+#include "core/property/property_sql.h"
+
+HT_IMPLEMENT_RECORD(LOCKER, CDBItem)
+
+const ht::RecordColumns& LOCKER::Columns() const
+{
+    static const ht::RecordColumns columns = [] {
+        using L = LOCKER;
+        ht::PropertyColumns<L> c;
+        c.literal("Name", &L::name);
+        c.number("building_id", &L::building_id)
+            .number("tenantid", &L::tenantid)
+            .decimal("price", &L::price, 2)
+            .number("included", &L::included);
+        return c;
+    }();
+    return columns;
+}
+
+void LOCKER::SetRestrictions(std::map<QString, QString>& restrictionMap)
+{
+    if (!restrictionMap.empty())
+        building_id = ht::restrictionInt(restrictionMap, QStringLiteral("buildingid"));
+    restrictions = restrictionMap;
+}
+
+QString LOCKER::GetRestrictionsString()
+{
+    QString where;
+    AppendCondition(where, building_id > 0, ht::trustedSql("building_id = ") + ht::sqlNumber(building_id));
+    return where;
+}
+
+QString LOCKER::GetSelectString()
+{
+    QString select = QStringLiteral("SELECT ") + Columns().selectList() + QStringLiteral(" FROM lockers");
+    const QString where = GetRestrictionsString();
+    if (!where.isEmpty())
+        select += QStringLiteral(" WHERE ") + where;
+    return select + QStringLiteral(" ORDER BY lockers.Name");
+}
+
+bool LOCKER::WriteData()
+{
+    if (!db)
+        return false;
+    const int idBefore = ID;
+    ht::TransactionScope scope(*db);
+    if (CDBItem::WriteData() && scope.commit())
+        return true;
+    scope.fail();
+    // A rolled-back insert left no row behind.
+    ID = idBefore;
+    return false;
+}
+
+bool LOCKER::AfterSave(bool isNew)
+{
+    if (ID <= 0 || !db)
+        return false;
+    ht::TransactionScope scope(*db);
+    const ht::PropertyLinkTable links{ht::trustedSql("DELETE FROM lockers_buildings WHERE locker_id = "),
+                                      ht::trustedSql("INSERT INTO lockers_buildings (building_id, locker_id) VALUES "),
+                                      false};
+    return ht::rewritePropertyLinks(scope, links, ID, isNew, buildings) && scope.commit();
+}

@@ -1,0 +1,91 @@
+#include "core/property/parking.h"
+
+#include "core/db/transaction_scope.h"
+#include "core/people/restriction_value.h"
+#include "core/property/property_links.h"
+#include "core/property/property_sql.h"
+
+HT_IMPLEMENT_RECORD(PARKING, CDBItem)
+
+const ht::RecordColumns& PARKING::Columns() const
+{
+    static const ht::RecordColumns columns = [] {
+        using P = PARKING;
+        ht::PropertyColumns<P> c;
+        c.literal("Name", &P::name);
+        c.number("BuildingID", &P::BuildingID)
+            .number("tenantid", &P::tenantid)
+            .number("included", &P::included)
+            .decimal("price", &P::price, 2)
+            .text("location", &P::location);
+        c.literal("licensePlate", &P::licensePlate);
+        c.literal("car", &P::car);
+        c.literal("other", &P::otherDetails);
+        c.literal("license", &P::license);
+        return c;
+    }();
+    return columns;
+}
+
+void PARKING::reset()
+{
+    CDBItem::reset();
+    BuildingID = ht::restrictionInt(restrictions, QStringLiteral("buildingid"));
+    tenantid = ht::restrictionInt(restrictions, QStringLiteral("tenantid"));
+}
+
+void PARKING::SetRestrictions(std::map<QString, QString>& restrictionMap)
+{
+    if (!restrictionMap.empty()) {
+        BuildingID = ht::restrictionInt(restrictionMap, QStringLiteral("buildingid"));
+        if (restrictionMap.count(QStringLiteral("tenantid")))
+            tenantid = ht::restrictionInt(restrictionMap, QStringLiteral("tenantid"));
+    }
+    restrictions = restrictionMap;
+}
+
+QString PARKING::GetRestrictionsString()
+{
+    QString text;
+    if (BuildingID > 0)
+        text += ht::trustedSql(" INNER JOIN parking_building ON parking_building.parkingid = Parking.ID AND "
+                               "parking_building.BuildingID = ")
+            + ht::sqlNumber(BuildingID);
+    // A unit without a tenancy holds NULL, which must not make every spot look taken.
+    if (tenantid >= 1)
+        text += QStringLiteral(" WHERE Parking.tenantid = 0 OR Parking.tenantid IS NULL OR Parking.tenantid NOT IN "
+                               "(SELECT TenantID FROM apts WHERE TenantID IS NOT NULL)");
+    return text;
+}
+
+QString PARKING::GetSelectString()
+{
+    return QStringLiteral("SELECT ") + ht::qualifiedSelectList(Columns(), QStringLiteral("Parking"))
+        + QStringLiteral(" FROM Parking") + GetRestrictionsString()
+        + QStringLiteral(" ORDER BY Parking.location, Parking.Name+0, Parking.Name");
+}
+
+bool PARKING::WriteData()
+{
+    if (!db)
+        return false;
+    const int idBefore = ID;
+    ht::TransactionScope scope(*db);
+    if (CDBItem::WriteData() && scope.commit())
+        return true;
+    scope.fail();
+    // A rolled-back insert left no row behind.
+    ID = idBefore;
+    return false;
+}
+
+bool PARKING::AfterSave(bool isNew)
+{
+    if (ID <= 0 || !db)
+        return false;
+    ht::TransactionScope scope(*db);
+    const ht::PropertyLinkTable links{ht::trustedSql("DELETE FROM parking_building WHERE parkingid = "),
+                                      ht::trustedSql("INSERT INTO parking_building (buildingid, parkingid) VALUES "),
+                                      true};
+    return ht::rewritePropertyLinks(scope, links, ID, isNew, buildings) && scope.commit();
+}

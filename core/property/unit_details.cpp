@@ -1,0 +1,309 @@
+#include "core/property/unit_details.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/people/restriction_value.h"
+#include "core/property/property_sql.h"
+#include "core/util/temp_directory.h"
+#include "platform/zip_package.h"
+
+#include <QFile>
+#include <QTemporaryFile>
+
+HT_IMPLEMENT_RECORD(UNITDETAILS, CDBItem)
+
+namespace {
+
+// A file of the run's temporary folder holding `bytes`, kept after the call;
+// its path, or an empty text when it could not be written.
+QString unitDetailsTempFile(const char* prefix, const char* suffix, const QByteArray& bytes)
+{
+    QTemporaryFile file(GetTempDirectory() + QLatin1String(prefix) + QStringLiteral("XXXXXX") + QLatin1String(suffix));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return QString();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.remove();
+        return QString();
+    }
+    return file.fileName();
+}
+
+std::optional<QByteArray> unitDetailsReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+bool unitDetailsIsZip(const QByteArray& bytes)
+{
+    // An empty column holds no archive, though the zip kit would open it as an empty one.
+    if (bytes.isEmpty())
+        return false;
+    try {
+        ht::ZipPackage package(bytes);
+        return true;
+    } catch (const ht::ZipError&) {
+        return false;
+    }
+}
+
+ht::SqlFragment unitDetailsId(int id) { return ht::sqlNumber(id); }
+
+}  // namespace
+
+const ht::RecordColumns& UNITDETAILS::Columns() const
+{
+    static const ht::RecordColumns columns = [] {
+        using U = UNITDETAILS;
+        ht::PropertyColumns<U> c;
+        c.literal("name", &U::name);
+        c.custom(
+             "buildingid", [](const U& u) { return ht::sqlNumber(u.building.ID); }, nullptr)
+            .custom(
+                "description", [](const U& u) { return ht::sqlBinary(u.descriptionBytes().value_or(QByteArray())); },
+                nullptr);
+        return c;
+    }();
+    return columns;
+}
+
+void UNITDETAILS::reset()
+{
+    // `description` is no bound column: it stays until a row or the editor replaces it.
+    CDBItem::reset();
+    building.reset();
+    if (!restrictions.empty())
+        building.PutID(ht::restrictionInt(restrictions, QStringLiteral("buildingid")));
+    units.clear();
+    descriptionFile.clear();
+    featureIds.clear();
+    amenityIds.clear();
+    values.clear();
+    buildingPictures.clear();
+    unitPictures.clear();
+    otherDataLoaded = false;
+}
+
+void UNITDETAILS::SetRestrictions(std::map<QString, QString>& restrictionMap)
+{
+    if (restrictionMap.empty())
+        return;
+    building.reset();
+    building.PutID(ht::restrictionInt(restrictionMap, QStringLiteral("buildingid")));
+    restrictions = restrictionMap;
+}
+
+void UNITDETAILS::Copy(const CDBItem* other)
+{
+    CDBItem::Copy(other);
+    const auto* source = dynamic_cast<const UNITDETAILS*>(other);
+    if (!source || source == this)
+        return;
+    description = source->description;
+    descriptionFile = source->descriptionFile;
+    building.Copy(&source->building);
+    units = source->units;
+    featureIds = source->featureIds;
+    amenityIds = source->amenityIds;
+    values = source->values;
+    buildingPictures = source->buildingPictures;
+    unitPictures = source->unitPictures;
+    otherDataLoaded = source->otherDataLoaded;
+}
+
+std::optional<QByteArray> UNITDETAILS::descriptionBytes() const
+{
+    if (m_savedDescription)
+        return m_savedDescription;
+    if (!descriptionFile.isEmpty())
+        return unitDetailsReadFile(descriptionFile);
+    return description.toUtf8();
+}
+
+bool UNITDETAILS::WriteData()
+{
+    // Read before anything is written, and written as read.
+    m_savedDescription = descriptionBytes();
+    if (!m_savedDescription)
+        return false;
+    const bool saved = CDBItem::WriteData();
+    m_savedDescription.reset();
+    return saved;
+}
+
+QString UNITDETAILS::GetRestrictionsString()
+{
+    QString where;
+    AppendCondition(where, building.ID > 0,
+                    ht::trustedSql("unit_details.BuildingID IN (") + ht::sqlNumber(building.ID)
+                        + ht::trustedSql(", 0, -1)"));
+    return where;
+}
+
+QString UNITDETAILS::GetSelectString()
+{
+    QString select = QStringLiteral(
+        "SELECT unit_details.ID, unit_details.Name, buildings.id AS buildings_id, IFNULL(buildings.name, '[All]') "
+        "AS buildings_name, unit_details.description FROM unit_details LEFT JOIN buildings ON buildings.id = "
+        "unit_details.buildingid");
+    const QString where = GetRestrictionsString();
+    if (!where.isEmpty())
+        select += QStringLiteral(" WHERE ") + where;
+    return select + QStringLiteral(" ORDER BY unit_details.Name");
+}
+
+QString UNITDETAILS::GetNewLocation() { return QString(); }
+
+bool UNITDETAILS::MakeFromRow(CRow& row)
+{
+    if (!CDBItem::MakeFromRow(row))
+        return false;
+    building.PutID(row("buildings_id").longVal());
+    building.PutName(row("buildings_name").str());
+    const QByteArray bytes = row.GetMBS(QStringLiteral("description"));
+    descriptionFile.clear();
+    if (unitDetailsIsZip(bytes))
+        descriptionFile = unitDetailsTempFile("desc_", "", bytes);
+    if (descriptionFile.isEmpty())
+        description = QString::fromUtf8(bytes);
+    otherDataLoaded = false;
+    return true;
+}
+
+bool UNITDETAILS::GetOtherData()
+{
+    if (!db)
+        return false;
+    unitPictures.clear();
+    buildingPictures.clear();
+    featureIds.clear();
+    amenityIds.clear();
+    units.clear();
+
+    bool written = true;
+    const auto readPictures = [&](const ht::SqlFragment& select, std::vector<Picture>& pictures) {
+        CResultSet result = db->MakeResultSet(select + unitDetailsId(ID));
+        while (const CRow row = result.GetNextRow()) {
+            Picture picture;
+            picture.path = unitDetailsTempFile("img_", ".jpg", row.GetMBS(QStringLiteral("picture")));
+            picture.id = row("id").longVal();
+            written = written && !picture.path.isEmpty();
+            pictures.push_back(picture);
+        }
+        result.Reset();
+    };
+    readPictures(ht::trustedSql("SELECT id, picture FROM unit_details_unit_pictures WHERE unit_detail_id = "),
+                 unitPictures);
+    readPictures(ht::trustedSql("SELECT id, picture FROM unit_details_building_pictures WHERE unit_detail_id = "),
+                 buildingPictures);
+
+    CResultSet features = db->MakeResultSet(
+        ht::trustedSql("SELECT id, feature_id, feature_type FROM unit_details_features WHERE unit_detail_id = ")
+        + unitDetailsId(ID));
+    while (const CRow row = features.GetNextRow())
+        (row("feature_type").longVal() == 0 ? featureIds : amenityIds).push_back(row("feature_id").longVal());
+    features.Reset();
+
+    CResultSet linked = db->MakeResultSet(
+        ht::trustedSql("SELECT udu.id, u.name AS unit_name, u.id AS unit_id FROM unit_details_units udu, apts u "
+                       "WHERE udu.unit_id = u.id AND unit_detail_id = ")
+        + unitDetailsId(ID));
+    while (const CRow row = linked.GetNextRow()) {
+        APT unit;
+        unit.PutID(row("unit_id").longVal());
+        unit.PutName(row("unit_name").str());
+        units.push_back(unit);
+    }
+    linked.Reset();
+    otherDataLoaded = true;
+    return written;
+}
+
+bool UNITDETAILS::SetOtherData()
+{
+    if (!db)
+        return false;
+    ht::TransactionScope scope(*db);
+    if (!scope.run(ht::trustedSql("DELETE FROM unit_details_features WHERE unit_detail_id = ") + unitDetailsId(ID)))
+        return false;
+    ht::SqlFragment features;
+    const auto addFeatures = [&](const std::vector<int>& ids, const ht::SqlFragment& type) {
+        for (const int id : ids) {
+            if (!features.isEmpty())
+                features += ht::trustedSql(", ");
+            features += ht::trustedSql("(") + ht::sqlNumber(id) + ht::trustedSql(", ") + unitDetailsId(ID)
+                + ht::trustedSql(", ") + type + ht::trustedSql(")");
+        }
+    };
+    addFeatures(featureIds, ht::sqlNumber(0));
+    addFeatures(amenityIds, ht::sqlNumber(1));
+    if (!features.isEmpty()
+        && !scope.run(ht::trustedSql("REPLACE INTO unit_details_features (feature_id, unit_detail_id, feature_type) "
+                                     "VALUES ")
+                      + features))
+        return false;
+
+    if (!scope.run(ht::trustedSql("DELETE FROM unit_details_units WHERE unit_detail_id = ") + unitDetailsId(ID)))
+        return false;
+    ht::SqlFragment linked;
+    for (const APT& unit : units) {
+        if (!linked.isEmpty())
+            linked += ht::trustedSql(", ");
+        linked += ht::trustedSql("(") + ht::sqlNumber(unit.ID) + ht::trustedSql(", ") + unitDetailsId(ID)
+            + ht::trustedSql(")");
+    }
+    if (!linked.isEmpty()
+        && !scope.run(ht::trustedSql("REPLACE INTO unit_details_units (unit_id, unit_detail_id) VALUES ") + linked))
+        return false;
+
+    return WritePictures(buildingPictures, QStringLiteral("building_pictures"))
+        && WritePictures(unitPictures, QStringLiteral("unit_pictures")) && scope.commit();
+}
+
+bool UNITDETAILS::WritePictures(std::vector<Picture> pictures, const QString& kind)
+{
+    ht::SqlFragment pictureTable;
+    if (kind == QLatin1String("building_pictures"))
+        pictureTable = ht::trustedSql("unit_details_building_pictures");
+    else if (kind == QLatin1String("unit_pictures"))
+        pictureTable = ht::trustedSql("unit_details_unit_pictures");
+    else
+        return false;
+
+    ht::SqlFragment doomed;
+    ht::SqlFragment stored;
+    for (const Picture& picture : pictures) {
+        if (!picture.changed)
+            continue;
+        if (picture.deleted) {
+            // One never stored has nothing to remove.
+            if (picture.id > 0)
+                doomed += (doomed.isEmpty() ? ht::SqlFragment() : ht::trustedSql(", ")) + ht::sqlNumber(picture.id);
+            continue;
+        }
+        const std::optional<QByteArray> bytes = unitDetailsReadFile(picture.path);
+        if (!bytes)
+            return false;
+        if (!stored.isEmpty())
+            stored += ht::trustedSql(", ");
+        // Row 0 lets the server number a new picture; a stored one is replaced.
+        stored += ht::trustedSql("(") + ht::sqlNumber(qMax(picture.id, 0)) + ht::trustedSql(", ") + unitDetailsId(ID)
+            + ht::trustedSql(", ") + ht::sqlBinary(*bytes) + ht::trustedSql(")");
+    }
+    ht::TransactionScope scope(*db);
+    if (!doomed.isEmpty()
+        && !scope.run(ht::trustedSql("DELETE FROM ") + pictureTable + ht::trustedSql(" WHERE ID IN (") + doomed
+                      + ht::trustedSql(")")))
+        return false;
+    if (!stored.isEmpty()
+        && !scope.run(ht::trustedSql("REPLACE INTO ") + pictureTable
+                      + ht::trustedSql(" (id, unit_detail_id, picture) VALUES ") + stored))
+        return false;
+    return scope.commit();
+}
