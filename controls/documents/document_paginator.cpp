@@ -69,8 +69,7 @@ void DocumentPaginator::setUpPrinter(QPrinter& printer, const NotePageLayout& la
         orientation = QPageLayout::Landscape;
     }
     const QPageSize pageSize(size, inches ? QPageSize::Inch : QPageSize::Millimeter, layout.paperSize);
-    const QMarginsF margins(layout.left * scale, layout.top * scale, layout.right * scale,
-                            layout.bottom * scale);
+    const QMarginsF margins(layout.left * scale, layout.top * scale, layout.right * scale, layout.bottom * scale);
     printer.setPageLayout(
         QPageLayout(pageSize, orientation, margins, inches ? QPageLayout::Inch : QPageLayout::Millimeter));
 }

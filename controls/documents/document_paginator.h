@@ -3,7 +3,7 @@
 // a printer (paper, preview or PDF), with the note's header and footer in the
 // top and bottom margins.
 
-#include "controls/documents/note_page_layout.h"
+#include "core/people/notes_info.h"
 
 #include <QString>
 #include <QStringList>

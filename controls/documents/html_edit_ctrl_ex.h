@@ -29,6 +29,10 @@ public:
 
     bool Print(bool showDialog) { return m_WebBrowserPrint.Print(!showDialog); }
     bool PrintPreview() { return m_WebBrowserPrint.PrintPreview(); }
+    bool GetDocumentHTML(QString& html) const { return m_WebBrowserPrint.GetDocumentHTML(html); }
+    bool SetDocumentHTML(const QString& html) { return m_WebBrowserPrint.SetDocumentHTML(html); }
+    bool SaveHTMLToFile(const QString& path) { return m_WebBrowserPrint.SaveHTMLToFile(path); }
+    bool SetHTMLFromFile(const QString& path, bool replace) { return m_WebBrowserPrint.SetHTMLFromFile(path, replace); }
 
     // The word processor's commands, each on the selection (or the word at the caret).
     void SetFontName(const QString& family);

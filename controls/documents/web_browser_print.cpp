@@ -1,5 +1,6 @@
 #include "controls/documents/web_browser_print.h"
 
+#include "controls/documents/document_package.h"
 #include "controls/documents/document_paginator.h"
 #include "controls/documents/html_document.h"
 #include "controls/documents/merge_fields.h"
@@ -11,6 +12,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTextImageFormat>
@@ -46,7 +48,7 @@ bool CWebBrowserPrint::Print(bool noPrompt)
         return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Habitrack Document"));
-    ht::DocumentPaginator::setUpPrinter(printer, *m_pNote);
+    ht::DocumentPaginator::setUpPrinter(printer, m_pNote->NoteHeader);
     m_printStatus = QStringLiteral("printing");
     const auto& hook = webPrintHooks().setUpPrinter;
     bool go = true;
@@ -57,7 +59,7 @@ bool CWebBrowserPrint::Print(bool noPrompt)
         go = dialog.exec() == QDialog::Accepted;
     }
     if (go)
-        ht::DocumentPaginator::paint(*document, printer, *m_pNote);
+        ht::DocumentPaginator::paint(*document, printer, m_pNote->NoteHeader);
     m_printStatus = QStringLiteral("complete");
     return true;
 }
@@ -68,9 +70,9 @@ bool CWebBrowserPrint::PrintPreview()
     if (!document || !m_pNote)
         return false;
     QPrinter printer(QPrinter::HighResolution);
-    ht::DocumentPaginator::setUpPrinter(printer, *m_pNote);
+    ht::DocumentPaginator::setUpPrinter(printer, m_pNote->NoteHeader);
     QPrintPreviewDialog dialog(&printer, m_browser);
-    const ht::NotePageLayout layout = *m_pNote;
+    const NotePageLayout layout = m_pNote->NoteHeader;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [document, layout](QPrinter* target) {
         ht::DocumentPaginator::paint(*document, *target, layout);
     });
@@ -140,5 +142,49 @@ bool CWebBrowserPrint::InsertPicture(const QString& path, int width, int height)
     QTextCursor cursor = m_browser->textCursor();
     cursor.insertImage(image);
     m_browser->setTextCursor(cursor);
+    return true;
+}
+
+bool CWebBrowserPrint::SaveHTMLToFile(const QString& path)
+{
+    ht::HtmlDocument* document = GetDocument();
+    if (!document)
+        return false;
+    const QByteArray package = ht::DocumentPackage::save(*document, m_pNote ? &m_pNote->NoteHeader : nullptr);
+    if (package.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(package) != package.size())
+        return false;
+    return file.commit();
+}
+
+bool CWebBrowserPrint::SetHTMLFromFile(const QString& path, bool replace)
+{
+    ht::HtmlDocument* document = GetDocument();
+    if (!document)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    ht::DocumentPackage::load(*document, file.readAll(), replace, m_pNote ? &m_pNote->NoteHeader : nullptr);
+    return true;
+}
+
+bool CWebBrowserPrint::GetDocumentHTML(QString& html) const
+{
+    const ht::HtmlDocument* document = GetDocument();
+    if (!document)
+        return false;
+    html = document->toHtml();
+    return true;
+}
+
+bool CWebBrowserPrint::SetDocumentHTML(const QString& html)
+{
+    ht::HtmlDocument* document = GetDocument();
+    if (!document)
+        return false;
+    document->setHtml(html);
     return true;
 }

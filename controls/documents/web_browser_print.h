@@ -5,7 +5,7 @@
 // given and never owns the editor or the note.
 
 #include "controls/documents/merge_data_source.h"
-#include "controls/documents/note_page_layout.h"
+#include "core/people/notes_info.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -60,6 +60,16 @@ public:
     // the file is no picture or there is no document.
     bool InsertPicture(const QString& path, int width, int height);
 
+    // The saved package (controls/documents/document_package.h) with the note's page
+    // layout. A save writes the whole package or, on failure, leaves the file as it was.
+    bool SaveHTMLToFile(const QString& path);
+    // Loads a package or a plain HTML file; `replace` false appends it to the document.
+    bool SetHTMLFromFile(const QString& path, bool replace);
+    // The document's HTML; its pictures are the document's own, so there is nothing to copy.
+    bool GetDocumentHTML(QString& html) const;
+    // The text as the whole document; the document keeps its pictures.
+    bool SetDocumentHTML(const QString& html);
+
     // Where printing meets the printer, replaceable by tests: `setUpPrinter` gets the
     // prepared printer and whether to prompt, and says whether to print (default: the
     // printer dialog when prompting); `showPreview` shows the preview (default: exec).
@@ -69,10 +79,10 @@ public:
     };
     static void setHooks(Hooks hooks);
 
-    ht::FieldMap m_map;  // merge field name to value; "MENU_" + command id to the text a menu item inserts
-    QDateTime m_time;    // taken by Initialize: the "now" of the date fields
-    ht::NotePageLayout* m_pNote = nullptr;  // the note's page layout; set by the owner, never owned
-    QPointer<QWidget> m_pOwner;             // the window that supplies merge fields
+    ht::FieldMap m_map;            // merge field name to value; "MENU_" + command id to the text a menu item inserts
+    QDateTime m_time;              // taken by Initialize: the "now" of the date fields
+    NOTESINFO* m_pNote = nullptr;  // the note whose page layout prints and saves; set by the owner, never owned
+    QPointer<QWidget> m_pOwner;    // the window that supplies merge fields
 
 private:
     QPointer<QTextEdit> m_browser;

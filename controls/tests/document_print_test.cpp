@@ -70,7 +70,7 @@ TEST(DocumentPrint, PageGeometryFollowsPaperOrientationAndUnit)
         {"B5 (JIS)", 2, 1, 8.5, 11, "in"},
     };
     for (const auto& c : cases) {
-        ht::NotePageLayout layout;
+        NotePageLayout layout;
         layout.paperSize = QString::fromLatin1(c.paper);
         layout.orientation = c.orientation;
         layout.unitOfMeasure = c.unitOfMeasure;
@@ -108,14 +108,15 @@ TEST(DocumentPrint, PrintsTheNoteLayoutToPdf)
     PrintToPdf pdfOut;
     CHtmlEditCtrlEx editor;
     printTwoPageLetter(editor);
-    ht::NotePageLayout layout;
+    NOTESINFO note;
+    NotePageLayout& layout = note.NoteHeader;
     layout.paperSize = QStringLiteral("Legal");
     layout.orientation = 2;
     layout.unitOfMeasure = 1;
     layout.left = layout.right = layout.top = layout.bottom = 0.75f;
     layout.header = QStringLiteral("&w&bPage &p of &P");
     layout.footer = QStringLiteral("Habitrack &&&bfoot");
-    editor.m_WebBrowserPrint.m_pNote = &layout;
+    editor.m_WebBrowserPrint.m_pNote = &note;
 
     const QSizeF screenPage = editor.document()->pageSize();
     ASSERT_TRUE(editor.Print(false));
@@ -152,8 +153,8 @@ TEST(DocumentPrint, CancelledDialogPrintsNothingAndCompletes)
     PrintToPdf pdfOut(false);
     CHtmlEditCtrlEx editor;
     printTwoPageLetter(editor);
-    ht::NotePageLayout layout;
-    editor.m_WebBrowserPrint.m_pNote = &layout;
+    NOTESINFO note;
+    editor.m_WebBrowserPrint.m_pNote = &note;
     EXPECT_TRUE(editor.Print(true));
     EXPECT_EQ(pdfOut.prompts, QList<bool>{true});
     EXPECT_FALSE(QFile::exists(pdfOut.path));
@@ -176,12 +177,13 @@ TEST(DocumentPrint, PreviewShowsThePagesOnTheNotePaper)
 {
     CHtmlEditCtrlEx editor;
     printTwoPageLetter(editor);
-    ht::NotePageLayout layout;
+    NOTESINFO note;
+    NotePageLayout& layout = note.NoteHeader;
     layout.paperSize = QStringLiteral("Letter");
     layout.orientation = 2;
     layout.unitOfMeasure = 0;
     layout.header = QStringLiteral("&w");
-    editor.m_WebBrowserPrint.m_pNote = &layout;
+    editor.m_WebBrowserPrint.m_pNote = &note;
     int pages = -1;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     CWebBrowserPrint::setHooks({nullptr, [&](QPrintPreviewDialog& dialog) {

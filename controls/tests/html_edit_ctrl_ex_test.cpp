@@ -237,7 +237,7 @@ TEST(HtmlEditCtrlEx, MergedLetterScreenshot)
         "&lt;&lt;[D2&lt;&lt;[Rent]&gt;&gt;*12]&gt;&gt; a year, from &lt;&lt;[MonthName(1)]&gt;&gt; on.</p>"
         "<ul><li>Payable on the first</li><li>By cheque or transfer</li></ul>"
         "<p><span style=\"font-size:14pt\">Yours truly,</span></p>"));
-    ht::NotePageLayout note;
+    NOTESINFO note;
     editor->m_WebBrowserPrint.m_pNote = &note;
     editor->m_WebBrowserPrint.m_pOwner = editor;
     editor->m_WebBrowserPrint.Initialize(nullptr);

@@ -142,7 +142,7 @@ TEST(MergeFields, InitializeAsksTheOwnersWindowAndAddsDates)
     MergeTestEditor recordEditor;
     auto* tab = new QWidget(&recordEditor);
     auto* owner = new QWidget(tab);
-    ht::NotePageLayout note;
+    NOTESINFO note;
     CHtmlEditCtrlEx editor;
     editor.m_WebBrowserPrint.m_pOwner = owner;
     QMenu menu;
