@@ -142,8 +142,10 @@ TEST(DocumentPrint, PrintsTheNoteLayoutToPdf)
     const QPdfSelection body = pdf.getAllText(0);
     EXPECT_GE(body.boundingRectangle().left(), 0.75 * 72 - 1);
 
-    QDir().mkpath(QStringLiteral("/work/notes/screens"));
-    pdf.render(0, QSize(1008, 612)).save(QStringLiteral("/work/notes/screens/printed_page.png"));
+    // With HT_SCREENSHOTS set to a folder, the first page is saved there as a picture to look at.
+    const QString folder = qEnvironmentVariable("HT_SCREENSHOTS");
+    if (!folder.isEmpty())
+        pdf.render(0, QSize(1008, 612)).save(QDir(folder).filePath(QStringLiteral("printed_page.png")));
     // Printing left the document on screen as it was.
     EXPECT_EQ(editor.document()->pageSize(), screenPage);
 }
@@ -195,7 +197,9 @@ TEST(DocumentPrint, PreviewShowsThePagesOnTheNotePaper)
                                     QCoreApplication::processEvents();
                                     pages = preview->pageCount();
                                     orientation = preview->orientation();
-                                    dialog.grab().save(QStringLiteral("/work/notes/screens/print_preview.png"));
+                                    const QString folder = qEnvironmentVariable("HT_SCREENSHOTS");
+                                    if (!folder.isEmpty())
+                                        dialog.grab().save(QDir(folder).filePath(QStringLiteral("print_preview.png")));
                                     dialog.close();
                                 }});
     EXPECT_TRUE(editor.PrintPreview());

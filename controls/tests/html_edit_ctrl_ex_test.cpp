@@ -223,7 +223,7 @@ TEST(HtmlEditCtrlEx, ContextMenuOffGoesToTheParentOnce)
         EXPECT_FALSE(qobject_cast<QMenu*>(window) && window->isVisible());  // the editor's own menu stays shut
 }
 
-// A merged letter in the editor, for the record of how it looks.
+// A merged letter in the editor; with HT_SCREENSHOTS set to a folder it is saved there to look at.
 TEST(HtmlEditCtrlEx, MergedLetterScreenshot)
 {
     EditorTestLetterOwner owner;
@@ -245,6 +245,8 @@ TEST(HtmlEditCtrlEx, MergedLetterScreenshot)
     EXPECT_TRUE(editor->toPlainText().contains("Dear Maria Delgado,"));
     EXPECT_FALSE(editor->toPlainText().contains("<<["));
     owner.show();
-    QDir().mkpath(QStringLiteral("/work/notes/screens"));
-    EXPECT_TRUE(owner.grab().save(QStringLiteral("/work/notes/screens/editor_merged_letter.png")));
+    const QString folder = qEnvironmentVariable("HT_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(owner.grab().save(QDir(folder).filePath(QStringLiteral("editor_merged_letter.png"))));
+    }
 }
