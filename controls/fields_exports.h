@@ -4,8 +4,11 @@
 
 #include "core/modules/module_export.h"
 
+#include <QString>
+
 #include <vector>
 
+class DBPERM;
 struct ViewClass;
 
 namespace ht::fields {
@@ -19,5 +22,10 @@ inline constexpr ModuleExport<FieldsDynLinkFn> kFieldsDynLink{"FieldsDynLink"};
 // editor once it is built; none until then.
 using GetMenuViewsFn = std::vector<const ViewClass*> (*)();
 inline constexpr ModuleExport<GetMenuViewsFn> kGetMenuViews{"HT_GetMenuViews"};
+
+// Asks the hosted service to mail a stored note (session, note id, address);
+// the text to show the user (controls/documents/send_note_as_email.h).
+using SendNoteAsEmailFn = QString (*)(DBPERM*, int, QString);
+inline constexpr ModuleExport<SendNoteAsEmailFn> kSendNoteAsEmail{"SendNoteAsEmail"};
 
 }  // namespace ht::fields

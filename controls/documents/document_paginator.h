@@ -1,0 +1,42 @@
+#pragma once
+// Lays a document out on the pages of a note's page layout and paints them on
+// a printer (paper, preview or PDF), with the note's header and footer in the
+// top and bottom margins.
+
+#include "core/people/notes_info.h"
+
+#include <QString>
+#include <QStringList>
+
+class QPrinter;
+
+namespace ht {
+
+class HtmlDocument;
+
+// The page size of a layout in its own unit ("in" or "cm").
+struct PageGeometry {
+    double width = 0;
+    double height = 0;
+    QString unit;
+};
+
+class DocumentPaginator {
+public:
+    // Paper by exact name and orientation: "Letter" and "Legal" portrait or
+    // landscape (neither: a portrait Letter), "Com-10" in any orientation, the
+    // other papers of the page setup list (Letter Small, Tabloid, Ledger,
+    // Executive, A3, A4, A5) at their own size; any other name is a portrait Letter.
+    static PageGeometry pageGeometry(const NotePageLayout& layout);
+    // Gives the printer the layout's paper, orientation and margins.
+    static void setUpPrinter(QPrinter& printer, const NotePageLayout& layout);
+    // The header or footer codes for one page as left, centre and right texts:
+    // &p page, &P pages, &w title, &u address, &d/&D short/long date, &t/&T time,
+    // && an ampersand; "&b" moves on to the right part (a second "&b": the centre
+    // part lies between them).
+    static QStringList expandCodes(const QString& codes, int page, int pages, const QString& title);
+    // Paints every page; the number of pages, 0 when the printer could not be painted on.
+    static int paint(const HtmlDocument& document, QPrinter& printer, const NotePageLayout& layout);
+};
+
+}  // namespace ht

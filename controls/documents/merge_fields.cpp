@@ -1,0 +1,229 @@
+#include "controls/documents/merge_fields.h"
+
+#include "controls/documents/html_document.h"
+#include "core/util/evaluator.h"
+#include "core/util/month_arithmetic.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextImageFormat>
+#include <QUrl>
+
+namespace ht {
+
+namespace {
+
+const QString kMergeOpen = QStringLiteral("<<[");
+const QString kMergeClose = QStringLiteral("]>>");
+const QString kMergeCallClose = QStringLiteral(")]>>");
+const QString kMergeSignature = QStringLiteral("Picture Signature");
+
+// Finds `text` at or after `from`, ignoring letter case; a null cursor when there is none.
+QTextCursor mergeFind(const QTextDocument& document, const QString& text, int from)
+{
+    return document.find(text, from);
+}
+
+// The field that starts with `opening` and ends with the first `closing` after it.
+QTextCursor mergeExtend(const QTextDocument& document, const QTextCursor& opening, const QString& closing)
+{
+    const QTextCursor end = mergeFind(document, closing, opening.selectionEnd());
+    if (end.isNull())
+        return end;
+    QTextCursor field(opening);
+    field.setPosition(opening.selectionStart());
+    field.setPosition(end.selectionEnd(), QTextCursor::KeepAnchor);
+    return field;
+}
+
+// The text between the field's opening and closing marks; false when it lacks either.
+bool mergeInner(const QTextCursor& field, const QString& opening, const QString& closing, QString& inner)
+{
+    const QString text = field.selectedText();
+    if (!text.startsWith(opening, Qt::CaseInsensitive) || !text.endsWith(closing, Qt::CaseInsensitive)
+        || text.size() < opening.size() + closing.size())
+        return false;
+    inner = text.mid(opening.size(), text.size() - opening.size() - closing.size());
+    return true;
+}
+
+// Replaces the field by `value` in the field's own character format.
+void mergeReplace(QTextCursor& field, const QString& value)
+{
+    const QTextCharFormat format = field.charFormat();
+    field.insertText(value, format);
+}
+
+// The bytes of the signature picture: a local file only, never fetched from elsewhere.
+QByteArray mergeReadPicture(const QString& source, QString& suffix)
+{
+    QString path = source;
+    const QUrl url(source);
+    if (url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) == 0)
+        path = url.toLocalFile();
+    else if (url.scheme().size() > 1)  // a web address; a one-letter scheme is a drive
+        return QByteArray();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray bytes = file.readAll();
+    if (QImage::fromData(bytes).isNull())
+        return QByteArray();
+    suffix = QFileInfo(path).suffix();
+    return bytes;
+}
+
+QString mergeSlashDateFormat()
+{
+    QString format = GetShortDateFormat(u'/');
+    format.replace(QLatin1String("%d"), QLatin1String("dd"));
+    format.replace(QLatin1String("%m"), QLatin1String("MM"));
+    format.replace(QLatin1String("%Y"), QLatin1String("yyyy"));
+    return format;
+}
+
+QDate mergeParseDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    QDate date = QDate::fromString(t, Qt::ISODate);
+    const QLocale locale;
+    const QString formats[] = {locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat),
+                               mergeSlashDateFormat(), QStringLiteral("yyyy/M/d")};
+    for (const QString& format : formats) {
+        if (date.isValid())
+            break;
+        date = locale.toDate(t, format);
+    }
+    return date;
+}
+
+bool mergePicturePass(HtmlDocument& document, const FieldMap& fields)
+{
+    const QString field = kMergeOpen + kMergeSignature + kMergeClose;
+    QTextCursor match = mergeFind(document, field, 0);
+    if (match.isNull())
+        return false;
+    QString suffix;
+    const QByteArray bytes = mergeReadPicture(fields.value(kMergeSignature), suffix);
+    if (bytes.isEmpty())
+        return false;
+    const QString name = document.addPicture(bytes, suffix);
+    bool replaced = false;
+    for (; !match.isNull(); match = mergeFind(document, field, match.position())) {
+        QTextImageFormat image;
+        image.setName(name);
+        image.setWidth(120);
+        match.insertImage(image);
+        replaced = true;
+    }
+    return replaced;
+}
+
+bool mergeKeyPass(HtmlDocument& document, const FieldMap& fields)
+{
+    bool replaced = false;
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+        if (it.key() == kMergeSignature)  // a picture's source, never text of the letter
+            continue;
+        const QString field = kMergeOpen + it.key() + kMergeClose;
+        for (QTextCursor match = mergeFind(document, field, 0); !match.isNull();
+             match = mergeFind(document, field, match.position())) {
+            mergeReplace(match, it.value());
+            replaced = true;
+        }
+    }
+    return replaced;
+}
+
+// Runs `replace` on every field that begins with `opening` and ends with `closing`;
+// a field it declines stays and the search goes on after its opening mark.
+template <class Replace>
+bool mergeCallPass(HtmlDocument& document, const QString& opening, const QString& closing, Replace replace)
+{
+    bool replaced = false;
+    QTextCursor match = mergeFind(document, opening, 0);
+    while (!match.isNull()) {
+        QTextCursor field = mergeExtend(document, match, closing);
+        if (field.isNull())
+            break;
+        QString inner;
+        QString value;
+        if (mergeInner(field, opening, closing, inner) && replace(inner, value)) {
+            mergeReplace(field, value);
+            replaced = true;
+            match = mergeFind(document, opening, field.position());
+        } else {
+            match = mergeFind(document, opening, match.selectionEnd());
+        }
+    }
+    return replaced;
+}
+
+}  // namespace
+
+void MergeFields::addDateKeys(FieldMap& fields, const QDateTime& now)
+{
+    const QLocale locale;
+    for (const auto form : {QLocale::ShortFormat, QLocale::LongFormat, QLocale::NarrowFormat}) {
+        const QString picture = locale.dateFormat(form);
+        const QString key = QStringLiteral("Date(") + picture + u')';
+        if (!fields.contains(key))
+            fields.insert(key, locale.toString(now.date(), picture));
+    }
+}
+
+bool MergeFields::replace(HtmlDocument& document, const FieldMap& fields, const QDateTime& now)
+{
+    const QLocale locale;
+    bool replaced = mergePicturePass(document, fields);
+    replaced |= mergeKeyPass(document, fields);
+
+    // A date field whose text is a date; others are pictures for the pass after the month names.
+    replaced |= mergeCallPass(document, kMergeOpen + QStringLiteral("Date("), kMergeCallClose,
+                              [](const QString& inner, QString& value) {
+                                  const QDate date = mergeParseDate(inner);
+                                  if (!date.isValid())
+                                      return false;
+                                  value = date.toString(mergeSlashDateFormat());
+                                  return true;
+                              });
+    replaced |= mergeCallPass(document, kMergeOpen + QStringLiteral("MonthName("), kMergeCallClose,
+                              [](const QString& inner, QString& value) {
+                                  bool ok = false;
+                                  const int n = inner.trimmed().toInt(&ok);
+                                  if (!ok || n < 1)
+                                      return false;
+                                  value = MonthName((n - 1) % 12 + 1);
+                                  return true;
+                              });
+    replaced |= mergeCallPass(document, kMergeOpen + QStringLiteral("Date("), kMergeCallClose,
+                              [&](const QString& inner, QString& value) {
+                                  if (inner.isEmpty())
+                                      return false;
+                                  value = locale.toString(now.date(), inner);
+                                  return true;
+                              });
+    replaced |= mergeCallPass(document, kMergeOpen, kMergeClose, [&](const QString& inner, QString& value) {
+        QString expression = inner;
+        int decimals = 2;
+        if (expression.startsWith(u'D', Qt::CaseInsensitive) && expression.size() > 1 && expression.at(1).isDigit()) {
+            decimals = expression.at(1).digitValue();
+            expression = expression.mid(2);
+        }
+        expression.remove(u',');
+        double result = 0;
+        if (expression.trimmed().isEmpty() || evaluate(expression, &result) != 0)
+            return false;
+        const double rounded = QString::number(result, 'f', decimals).toDouble();
+        // The user's number format with its usual two fractional digits.
+        value = locale.toString(rounded, 'f', 2);
+        return true;
+    });
+    return replaced;
+}
+
+}  // namespace ht

@@ -1,0 +1,33 @@
+#pragma once
+// Merge fields of letters: a name between "<<[" and "]>>". The merge runs over
+// the whole document, in passes, so that fields filled by an earlier pass may
+// stand inside those of a later one ("<<[D0<<[Rent]>>*12]>>"):
+//   1 "<<[Picture Signature]>>": the picture whose path the map holds, 120 wide
+//     (a local file only; its key is never merged as text);
+//   2 "<<[" key "]>>" for every key of the map: its value, as text;
+//   3 "<<[Date(" date ")]>>": that date in the short date order with "/";
+//   4 "<<[MonthName(" n ")]>>": the full name of month n (counted modulo 12);
+//   5 "<<[Date(" picture ")]>>": today written with that date picture;
+//   6 "<<[" expression "]>>" or "<<[D" digit expression "]>>": its value rounded to
+//     the digit's decimals (2 without), in the user's number format.
+// Letter case does not matter in finding fields; replacements take the
+// formatting of the field they replace. Anything else stays as it is.
+
+#include "controls/documents/merge_data_source.h"
+
+#include <QDateTime>
+
+namespace ht {
+
+class HtmlDocument;
+
+class MergeFields {
+public:
+    // Adds "Date(" + picture + ")" for each of the user's date pictures, `now`
+    // written with it, where the map has no such key yet.
+    static void addDateKeys(FieldMap& fields, const QDateTime& now);
+    // True when at least one field was replaced.
+    static bool replace(HtmlDocument& document, const FieldMap& fields, const QDateTime& now);
+};
+
+}  // namespace ht

@@ -1,0 +1,38 @@
+#include "controls/documents/send_note_as_email.h"
+
+#include "controls/documents/http_get.h"
+#include "core/db/dbperm.h"
+#include "platform/settings_store.h"
+
+#include <QUrl>
+
+namespace ht {
+
+QString noteEmailRequest(const QString& serviceAddress, int noteId, const QString& apiKey, const QString& address)
+{
+    QString base = serviceAddress.trimmed();
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return base + QStringLiteral("/web/assets/scripts/php/tenant_send_letter.php?id=") + QString::number(noteId)
+        + QStringLiteral("&api=") + QString::fromLatin1(QUrl::toPercentEncoding(apiKey)) + QStringLiteral("&email=")
+        + QString::fromLatin1(QUrl::toPercentEncoding(address));
+}
+
+}  // namespace ht
+
+QString SendNoteAsEmail(DBPERM* session, int noteId, QString address)
+{
+    const QString service = ht::SettingsStore::readString(ht::SettingsStore::optionsKey(),
+                                                          QStringLiteral("HostedServiceAddress"))
+                                .value_or(QString());
+    if (!session || service.trimmed().isEmpty())
+        return QString();
+    const QString apiKey = session->options.value(QStringLiteral("api_key"));
+    const int status = ht::HttpGet::status(ht::noteEmailRequest(service, noteId, apiKey, address),
+                                           QStringLiteral("Habitrack/2.0"));
+    if (status < 200 || status > 299)
+        return QString();
+    return QStringLiteral("E-mail successfully sent to ") + address + u'.';
+}
+
+HT_CHECK_EXPORT(ht::fields::kSendNoteAsEmail, SendNoteAsEmail);

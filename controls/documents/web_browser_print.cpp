@@ -1,0 +1,190 @@
+#include "controls/documents/web_browser_print.h"
+
+#include "controls/documents/document_package.h"
+#include "controls/documents/document_paginator.h"
+#include "controls/documents/html_document.h"
+#include "controls/documents/merge_fields.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QSaveFile>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextImageFormat>
+
+namespace {
+
+CWebBrowserPrint::Hooks& webPrintHooks()
+{
+    static CWebBrowserPrint::Hooks hooks;
+    return hooks;
+}
+
+}  // namespace
+
+CWebBrowserPrint::CWebBrowserPrint() = default;
+CWebBrowserPrint::~CWebBrowserPrint() = default;
+
+void CWebBrowserPrint::setHooks(Hooks hooks) { webPrintHooks() = std::move(hooks); }
+
+void CWebBrowserPrint::SetWebBrowser(QTextEdit* browser) { m_browser = browser; }
+
+QTextEdit* CWebBrowserPrint::GetWebBrowser() const { return m_browser; }
+
+ht::HtmlDocument* CWebBrowserPrint::GetDocument() const
+{
+    return m_browser ? qobject_cast<ht::HtmlDocument*>(m_browser->document()) : nullptr;
+}
+
+bool CWebBrowserPrint::Print(bool noPrompt)
+{
+    ht::HtmlDocument* document = GetDocument();
+    if (!document || !m_pNote)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Habitrack Document"));
+    ht::DocumentPaginator::setUpPrinter(printer, m_pNote->NoteHeader);
+    m_printStatus = QStringLiteral("printing");
+    const auto& hook = webPrintHooks().setUpPrinter;
+    bool go = true;
+    if (hook) {
+        go = hook(printer, !noPrompt);
+    } else if (!noPrompt) {
+        QPrintDialog dialog(&printer, m_browser);
+        go = dialog.exec() == QDialog::Accepted;
+    }
+    if (go)
+        ht::DocumentPaginator::paint(*document, printer, m_pNote->NoteHeader);
+    m_printStatus = QStringLiteral("complete");
+    return true;
+}
+
+bool CWebBrowserPrint::PrintPreview()
+{
+    ht::HtmlDocument* document = GetDocument();
+    if (!document || !m_pNote)
+        return false;
+    QPrinter printer(QPrinter::HighResolution);
+    ht::DocumentPaginator::setUpPrinter(printer, m_pNote->NoteHeader);
+    QPrintPreviewDialog dialog(&printer, m_browser);
+    const NotePageLayout layout = m_pNote->NoteHeader;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [document, layout](QPrinter* target) {
+        ht::DocumentPaginator::paint(*document, *target, layout);
+    });
+    if (const auto& hook = webPrintHooks().showPreview)
+        hook(dialog);
+    else
+        dialog.exec();
+    return true;
+}
+
+QString CWebBrowserPrint::GetPaperSize(unsigned long) const { return QStringLiteral("Letter"); }
+
+QString CWebBrowserPrint::GetDefaultPrinterName() { return QPrinterInfo::defaultPrinterName(); }
+
+void CWebBrowserPrint::Initialize(QMenu* menu)
+{
+    if (m_pNote) {
+        for (QWidget* window = m_pOwner; window; window = window->parentWidget()) {
+            if (auto* source = dynamic_cast<ht::MergeDataSource*>(window)) {
+                source->OnGetData(m_map, menu);
+                break;
+            }
+        }
+    }
+    m_time = QDateTime::currentDateTime();
+    ht::MergeFields::addDateKeys(m_map, m_time);
+}
+
+bool CWebBrowserPrint::ReplaceData()
+{
+    ht::HtmlDocument* document = GetDocument();
+    if (!document)
+        return false;
+    return ht::MergeFields::replace(*document, m_map, QDateTime::currentDateTime());
+}
+
+bool CWebBrowserPrint::ReplaceSel(const QString& text, bool html)
+{
+    if (!GetDocument())
+        return false;
+    QTextCursor cursor = m_browser->textCursor();
+    if (html)
+        cursor.insertHtml(text);
+    else
+        cursor.insertText(text);
+    m_browser->setTextCursor(cursor);
+    return true;
+}
+
+bool CWebBrowserPrint::InsertPicture(const QString& path, int width, int height)
+{
+    ht::HtmlDocument* document = GetDocument();
+    if (!document)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (QImage::fromData(bytes).isNull())
+        return false;
+    QTextImageFormat image;
+    image.setName(document->addPicture(bytes, QFileInfo(path).suffix()));
+    if (width > 0)
+        image.setWidth(width);
+    if (height > 0)
+        image.setHeight(height);
+    QTextCursor cursor = m_browser->textCursor();
+    cursor.insertImage(image);
+    m_browser->setTextCursor(cursor);
+    return true;
+}
+
+bool CWebBrowserPrint::SaveHTMLToFile(const QString& path)
+{
+    ht::HtmlDocument* document = GetDocument();
+    if (!document)
+        return false;
+    const QByteArray package = ht::DocumentPackage::save(*document, m_pNote ? &m_pNote->NoteHeader : nullptr);
+    if (package.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(package) != package.size())
+        return false;
+    return file.commit();
+}
+
+bool CWebBrowserPrint::SetHTMLFromFile(const QString& path, bool replace)
+{
+    ht::HtmlDocument* document = GetDocument();
+    if (!document)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    ht::DocumentPackage::load(*document, file.readAll(), replace, m_pNote ? &m_pNote->NoteHeader : nullptr);
+    return true;
+}
+
+bool CWebBrowserPrint::GetDocumentHTML(QString& html) const
+{
+    const ht::HtmlDocument* document = GetDocument();
+    if (!document)
+        return false;
+    html = document->toHtml();
+    return true;
+}
+
+bool CWebBrowserPrint::SetDocumentHTML(const QString& html)
+{
+    ht::HtmlDocument* document = GetDocument();
+    if (!document)
+        return false;
+    document->setHtml(html);
+    return true;
+}

@@ -1,0 +1,169 @@
+#include "controls/documents/html_document.h"
+#include "controls/documents/html_edit_ctrl_ex.h"
+#include "controls/documents/merge_fields.h"
+#include "tests/support/locale_scope.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextImageFormat>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A record editor that answers the merge request with one tenant's fields.
+class MergeTestEditor : public QWidget, public ht::MergeDataSource {
+public:
+    int OnGetData(ht::FieldMap& fields, QMenu* menu) override
+    {
+        ++requests;
+        fields.insert(QStringLiteral("Tenant Name"), QStringLiteral("Alpha <Tenant> & Co"));
+        fields.insert(QStringLiteral("Rent"), QStringLiteral("1,250.00"));
+        fields.insert(QStringLiteral("Date(yyyy)"), QStringLiteral("owner's year"));
+        fields.insert(QStringLiteral("MENU_30001"), QStringLiteral("<<[Tenant Name]>>"));
+        if (menu)
+            menu->addAction(QStringLiteral("Tenant Name"))->setData(30001);
+        return 1;
+    }
+    int requests = 0;
+};
+
+QByteArray mergeTestPng()
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+}  // namespace
+
+// Every form of field, with the caret left at the end of the letter and in its
+// middle: fields before the caret are merged as well.
+TEST(MergeFields, ReplacesEveryFormOverTheWholeDocument)
+{
+    ht::test::UserLocale english(QStringLiteral("en_US"));
+    const QDate today = QDate::currentDate();
+    const struct {
+        const char* text;
+        QString merged;
+        bool replaced;
+    } cases[] = {
+        {"Dear <<[tenant name]>>,", "Dear Alpha,", true},
+        {"<<[D0<<[Rent]>>*12]>>", "15,000.00", true},
+        {"<<[2*3.5]>> and <<[Nothing Known]>>", "7.00 and <<[Nothing Known]>>", true},
+        {"<<[MonthName(3)]>> <<[MonthName(14)]>> <<[MonthName(0)]>>", "March February <<[MonthName(0)]>>", true},
+        {"<<[MonthName(<<[Month]>>)]>>", "May", true},
+        {"<<[Date(yyyy-MM-dd)]>>", today.toString(QStringLiteral("yyyy-MM-dd")), true},
+        {"<<[Date(2015-06-01)]>>", "06/01/2015", true},
+        {"<<[D3 1/3]>> <<[Dx 1]>>", "0.33 <<[Dx 1]>>", true},
+        {"<<[Rent]>>, <<[Rent", "1,250.00, <<[Rent", true},
+        {"<<[Picture Signature]>>", "<<[Picture Signature]>>", false},
+        {"A letter without fields.", "A letter without fields.", false},
+    };
+    const ht::FieldMap fields{{QStringLiteral("Tenant Name"), QStringLiteral("Alpha")},
+                              {QStringLiteral("Rent"), QStringLiteral("1,250.00")},
+                              {QStringLiteral("Month"), QStringLiteral("5")}};
+    for (const auto& c : cases) {
+        for (const bool caretInMiddle : {false, true}) {
+            CHtmlEditCtrlEx editor;
+            editor.setPlainText(QString::fromLatin1(c.text));
+            QTextCursor caret(editor.document());
+            caret.setPosition(caretInMiddle ? editor.document()->characterCount() / 2
+                                            : editor.document()->characterCount() - 1);
+            editor.setTextCursor(caret);
+            editor.m_WebBrowserPrint.m_map = fields;
+            EXPECT_EQ(editor.m_WebBrowserPrint.ReplaceData(), c.replaced) << c.text;
+            EXPECT_EQ(editor.toPlainText(), c.merged) << c.text << (caretInMiddle ? " (caret in the middle)" : "");
+        }
+    }
+}
+
+TEST(MergeFields, ValuesAreTextAndKeepTheFieldsFormat)
+{
+    CHtmlEditCtrlEx editor;
+    editor.setHtml(QStringLiteral("<p>Dear <b>&lt;&lt;[Tenant Name]&gt;&gt;</b>, welcome</p>"));
+    editor.m_WebBrowserPrint.m_map.insert(QStringLiteral("Tenant Name"), QStringLiteral("<i>Alpha</i> & Co"));
+    ASSERT_TRUE(editor.m_WebBrowserPrint.ReplaceData());
+    EXPECT_EQ(editor.toPlainText(), "Dear <i>Alpha</i> & Co, welcome");
+    QTextCursor name(editor.document());
+    name.setPosition(7);  // inside the merged value
+    EXPECT_EQ(name.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_FALSE(name.charFormat().fontItalic());
+    EXPECT_TRUE(editor.toHtml().contains("&lt;i&gt;Alpha&lt;/i&gt; &amp; Co"));
+}
+
+TEST(MergeFields, SignaturePictureBecomesTheDocumentsOwn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sign.png"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(mergeTestPng());
+    file.close();
+
+    CHtmlEditCtrlEx editor;
+    editor.setPlainText(QStringLiteral("Yours, <<[Picture Signature]>> Manager"));
+    editor.m_WebBrowserPrint.m_map.insert(QStringLiteral("Picture Signature"), path);
+    ASSERT_TRUE(editor.m_WebBrowserPrint.ReplaceData());
+    auto* document = editor.m_WebBrowserPrint.GetDocument();
+    ASSERT_EQ(document->pictures().size(), 1u);
+    const QString entry = document->pictures().begin()->first;
+    QTextCursor at(editor.document());
+    at.setPosition(8);
+    const QTextImageFormat image = at.charFormat().toImageFormat();
+    ASSERT_TRUE(image.isValid());
+    EXPECT_EQ(image.name(), entry);
+    EXPECT_EQ(image.width(), 120);
+    EXPECT_FALSE(document->resource(QTextDocument::ImageResource, QUrl(entry)).isNull());
+    EXPECT_EQ(editor.toPlainText(), QStringLiteral("Yours, ") + QChar::ObjectReplacementCharacter + " Manager");
+
+    // A web address is never fetched: the field stays.
+    CHtmlEditCtrlEx other;
+    other.setPlainText(QStringLiteral("<<[Picture Signature]>>"));
+    other.m_WebBrowserPrint.m_map.insert(QStringLiteral("Picture Signature"),
+                                         QStringLiteral("http://127.0.0.1:9/s.png"));
+    EXPECT_FALSE(other.m_WebBrowserPrint.ReplaceData());
+    EXPECT_EQ(other.toPlainText(), "<<[Picture Signature]>>");
+}
+
+// The request goes to the first merge-data source up the owner's parents; the
+// date keys never replace the owner's values.
+TEST(MergeFields, InitializeAsksTheOwnersWindowAndAddsDates)
+{
+    MergeTestEditor recordEditor;
+    auto* tab = new QWidget(&recordEditor);
+    auto* owner = new QWidget(tab);
+    NOTESINFO note;
+    CHtmlEditCtrlEx editor;
+    editor.m_WebBrowserPrint.m_pOwner = owner;
+    QMenu menu;
+
+    editor.m_WebBrowserPrint.Initialize(&menu);  // no note: no request
+    EXPECT_EQ(recordEditor.requests, 0);
+    EXPECT_FALSE(editor.m_WebBrowserPrint.m_map.contains("Tenant Name"));
+
+    editor.m_WebBrowserPrint.m_pNote = &note;
+    editor.m_WebBrowserPrint.Initialize(&menu);
+    EXPECT_EQ(recordEditor.requests, 1);
+    EXPECT_EQ(menu.actions().size(), 1);
+    const ht::FieldMap& map = editor.m_WebBrowserPrint.m_map;
+    EXPECT_EQ(map.value("Tenant Name"), "Alpha <Tenant> & Co");
+    EXPECT_EQ(map.value("Date(yyyy)"), "owner's year");
+    const QString shortPicture = QLocale().dateFormat(QLocale::ShortFormat);
+    EXPECT_EQ(map.value(QStringLiteral("Date(") + shortPicture + ")"),
+              QLocale().toString(editor.m_WebBrowserPrint.m_time.date(), shortPicture));
+
+    editor.setPlainText(QStringLiteral("<<[Tenant Name]>> pays <<[D2<<[Rent]>>*2]>>"));
+    ht::test::UserLocale english(QStringLiteral("en_US"));
+    EXPECT_TRUE(editor.m_WebBrowserPrint.ReplaceData());
+    EXPECT_EQ(editor.toPlainText(), "Alpha <Tenant> & Co pays 2,500.00");
+}

@@ -1,0 +1,199 @@
+#include "controls/documents/i_mapi.h"
+#include "controls/documents/send_email_dlg.h"
+#include "controls/documents/send_note_as_email.h"
+#include "controls/fields_exports.h"
+#include "core/modules/module_loader.h"
+#include "platform/settings_store.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/session_test.h"
+
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <thread>
+
+using ht::test::SessionTest;
+
+namespace {
+
+// A local web server that answers one request with a given status and keeps
+// the request's head.
+class EmailFakeService {
+public:
+    explicit EmailFakeService(int status)
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        ::listen(m_socket, 1);
+        m_thread = std::thread([this, status] {
+            const int client = ::accept(m_socket, nullptr, nullptr);
+            if (client < 0)
+                return;
+            char buffer[4096];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    break;
+                request.append(buffer, size_t(n));
+            }
+            const std::string answer = "HTTP/1.1 " + std::to_string(status)
+                + " X\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            ::send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+            ::close(client);
+        });
+    }
+    ~EmailFakeService()
+    {
+        ::shutdown(m_socket, SHUT_RDWR);
+        ::close(m_socket);
+        m_thread.join();
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1/").arg(port); }
+    // The request line, once the call has returned.
+    QString requestLine() const { return QString::fromStdString(request.substr(0, request.find("\r\n"))); }
+
+    int port = 0;
+    std::string request;
+
+private:
+    int m_socket = -1;
+    std::thread m_thread;
+};
+
+}  // namespace
+
+class SendNoteAsEmailTest : public SessionTest {
+protected:
+    static void setService(const QString& address)
+    {
+        ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceAddress"),
+                                       address);
+    }
+};
+
+// Address and key reach the service encoded; only a success answer claims success.
+TEST_F(SendNoteAsEmailTest, AsksTheServiceAndReportsItsAnswer)
+{
+    session.options[QStringLiteral("api_key")] = QStringLiteral("k+1&x=2");
+    const QString address = QStringLiteral("ann lee&bob@example.org");
+    const struct {
+        int status;
+        bool sent;
+    } cases[] = {{200, true}, {204, true}, {302, false}, {500, false}};
+    for (const auto& c : cases) {
+        EmailFakeService service(c.status);
+        setService(service.address());
+        const QString result = SendNoteAsEmail(&session, 57, address);
+        EXPECT_EQ(result, c.sent ? QStringLiteral("E-mail successfully sent to ann lee&bob@example.org.") : QString())
+            << c.status;
+        EXPECT_EQ(service.requestLine(),
+                  "GET /web/assets/scripts/php/tenant_send_letter.php?id=57&api=k%2B1%26x%3D2"
+                  "&email=ann%20lee%26bob%40example.org HTTP/1.1");
+        EXPECT_NE(service.request.find("User-Agent: Habitrack/2.0\r\n"), std::string::npos);
+    }
+}
+
+TEST_F(SendNoteAsEmailTest, NoServiceNoSuccess)
+{
+    int closedPort = 0;
+    {
+        EmailFakeService gone(200);
+        closedPort = gone.port;
+    }
+    setService(QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
+    EXPECT_EQ(SendNoteAsEmail(&session, 3, QStringLiteral("a@example.org")), QString());
+    setService(QString());  // no service address set: nothing is asked
+    EXPECT_EQ(SendNoteAsEmail(&session, 3, QStringLiteral("a@example.org")), QString());
+    setService(QStringLiteral("file:///etc/hostname"));
+    EXPECT_EQ(SendNoteAsEmail(&session, 3, QStringLiteral("a@example.org")), QString());
+}
+
+TEST_F(SendNoteAsEmailTest, ExportedUnderItsPlainName)
+{
+    HMODULE module = nullptr;
+    LoadDll(module, QStringLiteral("Fields"));
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(ht::resolveExport(module, ht::fields::kSendNoteAsEmail), &SendNoteAsEmail);
+    FreeDll(module);
+}
+
+// The hand-off to the mail program: one mailto address whose every user text
+// is encoded, the attachments as files; no text can read as an option.
+TEST(MailHandOff, ArgumentsOfTheMailProgram)
+{
+    QStringList handed;
+    CIMapi::setHandOff([&](const QStringList& arguments) {
+        handed = arguments;
+        return 0;
+    });
+    CIMapi mail;
+    mail.To(QStringLiteral("--attach=/etc/passwd"));
+    mail.To(QStringLiteral("owner@example.org"));
+    mail.Cc(QStringLiteral("acct@example.org\r\nBcc: spy@example.org"));
+    mail.Subject(QStringLiteral("Rent\r\nBcc: spy@example.org"));
+    mail.Text(QStringLiteral("Report attached.\nRegards & thanks"));
+    mail.Attach(QStringLiteral("/tmp/report 1.pdf"), QStringLiteral("Report"));
+    mail.Attach(QStringLiteral("-rf.pdf"));
+    mail.From(QStringLiteral("Office"));
+    EXPECT_EQ(mail.Send(CIMapi::MAPI_DIALOG), 1);
+    EXPECT_EQ(handed,
+              (QStringList{"--utf8", "--attach", "/tmp/report 1.pdf", "--attach", "-rf.pdf",
+                           "mailto:--attach%3D%2Fetc%2Fpasswd,owner%40example.org"
+                           "?cc=acct%40example.org%20Bcc%3A%20spy%40example.org"
+                           "&subject=Rent%20Bcc%3A%20spy%40example.org"
+                           "&body=Report%20attached.%0ARegards%20%26%20thanks"}));
+    EXPECT_EQ(mail.Error(), 0);
+    CIMapi::setHandOff(nullptr);
+}
+
+TEST(MailHandOff, FailuresAreShown)
+{
+    ht::test::ScriptedPrompts prompts;
+    CIMapi::setHandOff([](const QStringList&) { return 5; });
+    {
+        CIMapi mail;
+        mail.To(QStringLiteral("owner@example.org"));
+        EXPECT_EQ(mail.Send(), 0);
+        EXPECT_EQ(prompts.texts(), QStringList{"The message could not be handed to the mail program."});
+    }
+    CIMapi::setHandOff(nullptr);
+    prompts.clear();
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toUtf8());
+    CIMapi mail;
+    qputenv("PATH", path);
+    EXPECT_EQ(prompts.texts(), QStringList{"No mail program could be found to send the message with."});
+    EXPECT_EQ(mail.Send(), 0);
+    EXPECT_EQ(prompts.texts().size(), 1);
+    EXPECT_EQ(mail.Error(), 1);
+    EXPECT_EQ(mail.Error(), 0);
+}
+
+TEST(SendEmailDlg, AddressInAndOut)
+{
+    CSendEmailDlg dialog;
+    dialog.m_strEmail = QStringLiteral("old@example.org");
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Send an E-Mail");
+    EXPECT_EQ(dialog.addressEdit()->text(), "old@example.org");
+    dialog.addressEdit()->setText(QStringLiteral("new@example.org"));
+    dialog.buttons()->button(QDialogButtonBox::Ok)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.m_strEmail, "new@example.org");
+}
