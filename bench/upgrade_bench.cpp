@@ -1,10 +1,10 @@
 // The start-up upgrade of a new installation's database against the same
 // scripts through the `mariadb` client, side by side on the same server:
-//   client:  the step scripts from "#103" to "#160", in the order of the step
+//   client:  the step scripts from "#103" to "#161", in the order of the step
 //            table, piped through one `mariadb --force` (a failing statement
 //            is skipped, as the upgrade skips it);
 //   upgrade: OnStartupBlock of the Onvarda module, from the tables that a new
-//            installation holds to the client's schema 3.00.36, with its lock,
+//            installation holds to the client's schema 3.00.37, with its lock,
 //            probes, progress log and form-cache migration.
 // Each round loads a fresh new-installation database (base tables, routines,
 // scripts 100 and 102) before each of the two runs; only the runs are timed.
@@ -123,11 +123,11 @@ double runUpgrade()
     g_startupBlock(&session, nullptr);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
 
-    const bool reached = session.options.value(QStringLiteral("db_version")) == QLatin1String("3.00.36");
+    const bool reached = session.options.value(QStringLiteral("db_version")) == QLatin1String("3.00.37");
     session.EndSession();
     session.connection = nullptr;
     if (!reached)
-        throw std::runtime_error("the upgrade did not reach 3.00.36");
+        throw std::runtime_error("the upgrade did not reach 3.00.37");
     return seconds;
 }
 

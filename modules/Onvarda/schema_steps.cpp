@@ -128,6 +128,9 @@ const std::vector<SchemaStep>& startupSteps()
         {QString::fromLatin1("#159"), QString::fromLatin1("3.00.35"),
          QString::fromLatin1("SELECT property_id from budget_account_company WHERE id=0")},
         {QString::fromLatin1("#160"), QString::fromLatin1("3.00.36"), QString()},
+        {QString::fromLatin1("#161"), QString::fromLatin1("3.00.37"),
+         QString::fromLatin1("SELECT s.memo, e.written, g.address, g.name FROM sales s, extraexpenseentry e, "
+                             "generalledger g WHERE s.id=0")},
     };
     return steps;
 }

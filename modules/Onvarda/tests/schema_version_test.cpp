@@ -43,11 +43,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, VersionNumbers,
 
 TEST(VersionNumbers, PaddedStoredValuesCompareWithTheSteps)
 {
-    // db_version 2.8.4 (2084) is below every step; 3.0.36 (30036) reaches the last one.
+    // db_version 2.8.4 (2084) is below every step; 3.0.37 (30037) reaches the last one.
     for (const SchemaStep& step : startupSteps()) {
         EXPECT_LT(storedVersionNumber(QStringLiteral("2.8.4")), versionNumber(step.version))
             << step.version.toStdString();
-        EXPECT_GE(storedVersionNumber(QStringLiteral("3.0.36")), versionNumber(step.version))
+        EXPECT_GE(storedVersionNumber(QStringLiteral("3.0.37")), versionNumber(step.version))
             << step.version.toStdString();
         // Unpadded, the database's own version 2.8.4 (284) is below every step too.
         EXPECT_LT(versionNumber(QStringLiteral("2.8.4")), versionNumber(step.version));
@@ -63,12 +63,12 @@ TEST(VersionNumbers, ClientVersionJoinsTheThreeSettings)
     EXPECT_EQ(QStringLiteral("3.00.35"), clientVersion(session));
 }
 
-TEST(StartupSteps, TableHasItsSixtyThreeRowsInVersionOrder)
+TEST(StartupSteps, TableHasItsSixtyFourRowsInVersionOrder)
 {
     const auto& steps = startupSteps();
-    ASSERT_EQ(63u, steps.size());
+    ASSERT_EQ(64u, steps.size());
     EXPECT_EQ(QStringLiteral("#103"), steps.front().script);
-    EXPECT_EQ(QStringLiteral("3.00.36"), steps.back().version);
+    EXPECT_EQ(QStringLiteral("3.00.37"), steps.back().version);
     // Rows 10 and 11 frame the form-cache migration.
     EXPECT_EQ(QStringLiteral("2.07.06"), steps[kStepsBeforeFormCache - 1].version);
     EXPECT_EQ(QStringLiteral("2.07.07"), steps[kStepsBeforeFormCache].version);

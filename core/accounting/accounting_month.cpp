@@ -1,0 +1,49 @@
+#include "core/accounting/accounting_month.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/next_number.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_values.h"
+#include "core/text/number.h"
+#include "core/util/month_arithmetic.h"
+
+namespace ht {
+
+COleDateTime endOfMonthPeriod(DBPERM* session, const COleDateTime& date)
+{
+    if (!session || date.GetStatus() != COleDateTime::valid)
+        return date;
+    const QString setting = session->options.value(QStringLiteral("end_of_month"));
+    if (setting.isEmpty() || date.GetDay() <= CNumber::parseInt(setting))
+        return date;
+    // DaysInMonth counts months from 0; the date's month (1..12) is so the next one.
+    return date + COleDateTimeSpan(DaysInMonth(date.GetMonth(), date.GetYear(), 1), 0, 0, 0);
+}
+
+bool keepProposedNumber(TransactionScope& scope, const SqlFragment& table, const SqlFragment& column,
+                        const SqlFragment& condition, int ownId, const QString& proposal, QString& number)
+{
+    if (proposal.isEmpty() || number != proposal)
+        return scope.ok();
+    const int next = nextNumber(scope, table, column, condition);
+    if (next == 0)
+        return false;
+    QString taken = QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + column
+        + QStringLiteral(" = ") + sqlNumber(CNumber::parseInt(proposal)) + QStringLiteral(" AND ID <> ")
+        + sqlNumber(ownId);
+    if (!condition.isEmpty())
+        taken += QStringLiteral(" AND ") + condition;
+    // A locking read: it sees what the client before us committed.
+    taken += QStringLiteral(" FOR UPDATE");
+    CResultSet result = scope.select(taken);
+    const CRow row = result ? result.GetNextRow() : CRow();
+    if (!row) {
+        scope.fail();
+        return false;
+    }
+    if (row(0).longVal() > 0)
+        number = QString::number(next);
+    return true;
+}
+
+}  // namespace ht

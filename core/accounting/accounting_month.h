@@ -1,0 +1,32 @@
+#pragma once
+// The accounting month of a document's date, and the item number a document
+// keeps when it is saved.
+
+#include "core/records/sql_fragment.h"
+#include "platform/ole_date_time.h"
+
+#include <QString>
+
+class DBPERM;
+
+namespace ht {
+
+class TransactionScope;
+
+// With the office setting "end_of_month" set to a day d, a date after day d
+// of its month counts for the following month: it moves forward by the days
+// of the month after its own, which always lands in that month. Without the
+// setting, or for a date that is not valid, the date itself.
+COleDateTime endOfMonthPeriod(DBPERM* session, const COleDateTime& date);
+
+// Inside the saving transaction: when `number` is still the `proposal` made
+// before the save and another client has meanwhile saved a document with it,
+// `number` becomes the next free one (the document's own row, `ownId`, does
+// not count). Taken under the number lock of `table`
+// and `column`, so two clients never keep one number; a number the user typed
+// (any other text) is kept as it is. False, with the transaction failed, when
+// the lock or the read failed.
+bool keepProposedNumber(TransactionScope& scope, const SqlFragment& table, const SqlFragment& column,
+                        const SqlFragment& condition, int ownId, const QString& proposal, QString& number);
+
+}  // namespace ht

@@ -1,0 +1,254 @@
+#include "core/accounting/cheque_distribution.h"
+
+#include "core/accounting/accounting_month.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_values.h"
+#include "core/text/number.h"
+#include "core/util/month_arithmetic.h"
+
+#include <QStringList>
+
+HT_IMPLEMENT_RECORD(distribute_cheque, CDBItem)
+
+const ht::RecordColumns& distribute_cheque::Columns() const
+{
+    using ht::NullDate;
+    static const ht::RecordColumns columns =
+        ht::ColumnsOf<distribute_cheque>()
+            .custom(
+                "Name",
+                [](const distribute_cheque& c) {
+                    return c.name == QLatin1String("NULL") ? ht::trustedSql("NULL") : ht::sqlText(c.name);
+                },
+                [](distribute_cheque& c, const CRow& row) { c.PutName(row("Name").str()); })
+            .text("ItemNumber", &distribute_cheque::itemnumber)
+            .date("date", &distribute_cheque::date, NullDate::AsNull)
+            .text("memo", &distribute_cheque::memo)
+            .readOnly()
+            .custom(
+                "BuildingID", [](const distribute_cheque& c) { return ht::sqlNumber(c.unit.building.ID); },
+                [](distribute_cheque& c, const CRow& row) { c.unit.building.ID = row("BuildingID").longVal(); })
+            .custom(
+                "UnitID", [](const distribute_cheque& c) { return ht::sqlNumber(c.unit.ID); },
+                [](distribute_cheque& c, const CRow& row) { c.unit.ID = row("UnitID").longVal(); })
+            .number("companyid", &distribute_cheque::companyid)
+            .custom(
+                "period",
+                [](const distribute_cheque& c) {
+                    return ht::sqlDate(ht::endOfMonthPeriod(c.db, c.date), NullDate::AsEmpty);
+                },
+                [](distribute_cheque& c, const CRow& row) { c.period = ht::dateFromValue(row("period")); })
+            .custom(
+                "changedby", [](const distribute_cheque& c) { return ht::sqlText(c.db ? c.db->GetUser() : QString()); },
+                nullptr)
+            .number("customerid", &distribute_cheque::customerid)
+            .number("archartid", &distribute_cheque::archartid)
+            .number("sales_type", &distribute_cheque::sales_type);
+    return columns;
+}
+
+void distribute_cheque::reset()
+{
+    // Unit, customer and sales type are the page's to set; reset leaves them.
+    const APT keptUnit = unit;
+    const int keptCustomer = customerid;
+    const int keptType = sales_type;
+    CDBItem::reset();
+    unit = keptUnit;
+    customerid = keptCustomer;
+    sales_type = keptType;
+    amount = 0.0;
+    if (hasRestriction(QStringLiteral("companyid")))
+        companyid = CNumber::parseInt(restrictions[QStringLiteral("companyid")]);
+    if (hasRestriction(QStringLiteral("date")))
+        date = COleDateTime(restrictions[QStringLiteral("date")].toDouble());
+    if (hasRestriction(QStringLiteral("id")))
+        ID = CNumber::parseInt(restrictions[QStringLiteral("id")]);
+}
+
+void distribute_cheque::SetRestrictions(std::map<QString, QString>& restrictionMap)
+{
+    if (!restrictionMap.empty()) {
+        companyid = CNumber::parseInt(restrictionMap[QStringLiteral("companyid")]);
+        if (restrictionMap.size() >= 2)
+            date = COleDateTime(restrictionMap[QStringLiteral("date")].toDouble());
+        else
+            date = ht::nullDate();
+        if (restrictionMap.size() >= 3)
+            ID = CNumber::parseInt(restrictionMap[QStringLiteral("id")]);
+    }
+    if (&restrictionMap != &restrictions)
+        restrictions = restrictionMap;
+}
+
+void distribute_cheque::Copy(const CDBItem* other)
+{
+    const APT keptUnit = unit;
+    const int keptCustomer = customerid;
+    const int keptType = sales_type;
+    if (const auto* c = dynamic_cast<const distribute_cheque*>(other))
+        amount = c->amount;
+    CDBItem::Copy(other);
+    unit = keptUnit;
+    customerid = keptCustomer;
+    sales_type = keptType;
+}
+
+QString distribute_cheque::GetColumnText(int column)
+{
+    if (column == 0)
+        return name + QStringLiteral(" (") + date.Format(GetShortDateFormat(QLatin1Char('/'))) + QStringLiteral(")");
+    if (column == 1)
+        return CNumber::toString(amount, 2);
+    return INVALID_COLUMN_TEXT;
+}
+
+bool distribute_cheque::GetCompany()
+{
+    if (!db || ID < 1)
+        return false;
+    CResultSet result =
+        db->MakeResultSet(QStringLiteral("SELECT companyid from sales where id = ") + ht::sqlNumber(ID));
+    const CRow row = result.GetNextRow();
+    if (!row)
+        return false;
+    companyid = row(0).longVal();
+    return true;
+}
+
+bool distribute_cheque::GetNextSequence()
+{
+    if (!db)
+        return false;
+    CResultSet result = db->MakeResultSet(QStringLiteral("SELECT IFNULL((SELECT MAX(itemnumber+0) from sales),0)+1"));
+    const QString next = result.GetNextRow()(0).str();
+    itemnumber = next.isEmpty() ? QStringLiteral("1") : next;
+    m_proposedNumber = itemnumber;
+    return true;
+}
+
+bool distribute_cheque::GetTenanthistory(std::vector<tenanthistory_sales>& out)
+{
+    if (!db || ID <= 0)
+        return false;
+    CResultSet result = db->MakeResultSet(
+        QStringLiteral("SELECT b.name as building_name,b.id as building_id, a.name as unit_name, a.id as unit_id, "
+                       "t.id,concat(p.firstname, ' ', p.lastname) AS name, sum(t.amount)*-1 as amount FROM "
+                       "(tenanthistory t,buildings b,apts a, tenantinfo ti,sales_tenanthistory s,people p) LEFT JOIN "
+                       "tenanthistory_group tg ON tg.tenanthistory_id=t.id  WHERE t.tenantid=ti.id and ti.aptid=a.id "
+                       "and b.id=a.buildingid and s.tenanthistory_id=t.id AND s.sales_id=")
+        + ht::sqlNumber(ID) + QStringLiteral(" AND p.id=t.occupantid group by IFNULL(tg.id,t.id)"));
+    while (const CRow row = result.GetNextRow()) {
+        tenanthistory_sales item;
+        item.unit.ID = row(QStringLiteral("unit_id")).longVal();
+        item.unit.PutName(row(QStringLiteral("unit_name")).str());
+        item.unit.building.ID = row(QStringLiteral("building_id")).longVal();
+        item.unit.building.PutName(row(QStringLiteral("building_name")).str());
+        item.unit.tenantName = row(QStringLiteral("name")).str();
+        item.amount = row(QStringLiteral("amount")).doubleVal();
+        item.tenanthistory_id = row(QStringLiteral("id")).longVal();
+        out.push_back(item);
+    }
+    result.Reset();
+    return true;
+}
+
+bool distribute_cheque::WriteTenantHistory(std::vector<int>& tenanthistoryIds)
+{
+    if (!db || ID <= 0 || tenanthistoryIds.empty())
+        return false;
+    QStringList values;
+    for (int payment : tenanthistoryIds)
+        values << QStringLiteral("(") + ht::sqlNumber(ID) + QStringLiteral(", ") + ht::sqlNumber(payment)
+                + QStringLiteral(")");
+    ht::TransactionScope scope(*db);
+    scope.run(QStringLiteral("INSERT INTO sales_tenanthistory (sales_id,tenanthistory_id) VALUES ")
+              + values.join(QStringLiteral(", ")));
+    return scope.commit();
+}
+
+QString distribute_cheque::GetRestrictionsString()
+{
+    QString where;
+    AppendCondition(where, companyid > 0, ht::trustedSql("companyid = ") + ht::sqlNumber(companyid));
+    const ht::SqlFragment day = ht::sqlDate(date);
+    AppendCondition(where, date.GetStatus() == COleDateTime::valid,
+                    ht::trustedSql("(`Date` between DATE_SUB(") + day
+                        + ht::trustedSql(", INTERVAL 7 DAY) AND DATE_ADD(") + day
+                        + ht::trustedSql(", INTERVAL 7 DAY) OR ID=") + ht::sqlNumber(ID) + ht::trustedSql(")"));
+    AppendCondition(where, ID >= 1, whereId());
+    return where;
+}
+
+QString distribute_cheque::GetSelectString()
+{
+    QString select = QStringLiteral("SELECT ") + Columns().selectList()
+        + QStringLiteral(", IFNULL((SELECT sum(amount) from expenseentry where recordtype = 7 and recordid = sales.id "
+                         "and recordid2 = -1),0) as amount FROM sales");
+    const QString where = GetRestrictionsString();
+    if (!where.isEmpty())
+        select += QStringLiteral(" WHERE ") + where;
+    return select + QStringLiteral(" order by sales.`date`, amount");
+}
+
+bool distribute_cheque::MakeFromRow(CRow& row)
+{
+    if (!CDBItem::MakeFromRow(row))
+        return false;
+    amount = row(QStringLiteral("amount")).doubleVal();
+    return true;
+}
+
+bool distribute_cheque::BeforeSave()
+{
+    if (!db)
+        return false;
+    ht::TransactionScope scope(*db);
+    return ht::keepProposedNumber(scope, ht::trustedSql("sales"), ht::trustedSql("itemnumber+0"), ht::SqlFragment(), ID,
+                                  m_proposedNumber, itemnumber)
+        && scope.commit();
+}
+
+bool distribute_cheque::AfterSave(bool)
+{
+    if (ID <= 0 || !db)
+        return false;
+    const ht::SqlFragment id = ht::sqlNumber(ID);
+    const COleDateTime month = ht::endOfMonthPeriod(db, date);
+    const COleDateTime first = month.GetStatus() == COleDateTime::valid
+        ? COleDateTime(month.GetYear(), month.GetMonth(), 1, 0, 0, 0)
+        : month;
+    // Only the lines of payments linked to this cheque: a deposit may have the same ID.
+    ht::TransactionScope scope(*db);
+    scope.run(QStringLiteral("UPDATE expenseentry,tenanthistory,sales_tenanthistory s SET expenseentry.`date`=")
+              + ht::sqlDate(date, ht::NullDate::AsEmpty) + QStringLiteral(", expenseentry.period=")
+              + ht::sqlDate(first, ht::NullDate::AsEmpty)
+              + QStringLiteral(" where expenseentry.recordtype=10 and recordid=tenanthistory.id and depositid=") + id
+              + QStringLiteral(" and s.tenanthistory_id=tenanthistory.id and s.sales_id=") + id);
+    scope.run(QStringLiteral("UPDATE expenseentry,sales_tenanthistory s SET chartid=") + ht::sqlNumber(archartid)
+              + QStringLiteral(" where expenseentry.recordtype=10 and recordid2=") + id
+              + QStringLiteral(" and s.tenanthistory_id=expenseentry.recordid and s.sales_id=") + id);
+    return scope.commit();
+}
+
+bool distribute_cheque::DeleteItem()
+{
+    if (!db || ID <= 0)
+        return true;
+    const ht::SqlFragment id = ht::sqlNumber(ID);
+    ht::TransactionScope scope(*db);
+    scope.run(
+        QStringLiteral("REPLACE INTO deleted_header  (id,recordtype,address,memo,itemnumber,date,buildingid,unitid,"
+                       "companyid,name,period,changedby) SELECT id,7,address,'',itemnumber,`date`,buildingid,"
+                       "unitid,companyid,name,period,")
+        + ht::sqlText(db->GetUser()) + QStringLiteral(" FROM sales WHERE id=") + id);
+    scope.run(QStringLiteral("INSERT INTO deleted_expenseentry SELECT * from expenseentry where recordtype=7 and "
+                             "recordid=")
+              + id);
+    scope.run(QStringLiteral("DELETE s, expenseentry from sales d left join expenseentry on expenseentry.RecordID = "
+                             "d.id AND expenseentry.recordtype=7 LEFT JOIN sales_tenanthistory s ON s.sales_id=d.id "
+                             "where d.id = ")
+              + id);
+    return scope.commit();
+}

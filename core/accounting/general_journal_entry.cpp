@@ -1,0 +1,205 @@
+#include "core/accounting/general_journal_entry.h"
+
+#include "core/accounting/accounting_month.h"
+#include "core/accounting/expense_entry.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_values.h"
+#include "core/text/number.h"
+
+HT_IMPLEMENT_RECORD(general_journal, CDBItem)
+
+namespace {
+
+const QString kJournalTable = QStringLiteral("generalledger");
+const QString kTemplateTable = QStringLiteral("generalledger_recur");
+
+}  // namespace
+
+const ht::RecordColumns& general_journal::Columns() const
+{
+    using ht::NullDate;
+    static const ht::RecordColumns columns =
+        ht::ColumnsOf<general_journal>()
+            .text("ItemNumber", &general_journal::itemnumber)
+            .date("date", &general_journal::date, NullDate::AsEmpty)
+            .custom(
+                "BuildingID", [](const general_journal& g) { return ht::sqlNumber(g.building.ID); },
+                [](general_journal& g, const CRow& row) { g.building.ID = row("BuildingID").longVal(); })
+            .custom(
+                "UnitID", [](const general_journal& g) { return ht::sqlNumber(g.unit.ID); },
+                [](general_journal& g, const CRow& row) { g.unit.ID = row("UnitID").longVal(); })
+            .text("Memo", &general_journal::memo)
+            .custom(
+                "companyid", [](const general_journal& g) { return ht::sqlNumber(g.company.ID); },
+                [](general_journal& g, const CRow& row) { g.company.ID = row("companyid").longVal(); })
+            .custom(
+                "period",
+                [](const general_journal& g) {
+                    return ht::sqlDate(ht::endOfMonthPeriod(g.db, g.date), NullDate::AsEmpty);
+                },
+                [](general_journal& g, const CRow& row) { g.period = ht::dateFromValue(row("period")); })
+            .custom(
+                "changedby", [](const general_journal& g) { return ht::sqlText(g.db ? g.db->GetUser() : QString()); },
+                nullptr);
+    return columns;
+}
+
+void general_journal::reset()
+{
+    CDBItem::reset();
+    building = BUILDING();
+    unit = APT();
+    company = COMPANY();
+    period = ht::nullDate();
+    if (hasRestriction(QStringLiteral("companyid")))
+        company.ID = CNumber::parseInt(restrictions[QStringLiteral("companyid")]);
+    if (hasRestriction(QStringLiteral("date")))
+        date = COleDateTime(restrictions[QStringLiteral("date")].toDouble());
+    if (hasRestriction(QStringLiteral("id")))
+        ID = CNumber::parseInt(restrictions[QStringLiteral("id")]);
+    SetRecur(false, QString());
+}
+
+void general_journal::Copy(const CDBItem* other)
+{
+    if (const auto* g = dynamic_cast<const general_journal*>(other)) {
+        period = g->period;
+        recurring = g->recurring;
+        building.ID = g->building.ID;
+        unit.ID = g->unit.ID;
+        company.ID = g->company.ID;
+    }
+    CDBItem::Copy(other);
+}
+
+bool general_journal::SetRecur(bool isRecurring, const QString& recurrenceText)
+{
+    recurring = isRecurring;
+    recurrence = recurrenceText;
+    table = recurring ? kTemplateTable : kJournalTable;
+    return true;
+}
+
+bool general_journal::GetNextSequence()
+{
+    if (!db)
+        return false;
+    QString select = QStringLiteral("SELECT IFNULL((SELECT MAX(itemnumber+0) from generalledger ");
+    if (company.ID > 0)
+        select += QStringLiteral(" WHERE companyid=") + ht::sqlNumber(company.ID);
+    CResultSet result = db->MakeResultSet(select + QStringLiteral(" ),0)+1"));
+    const QString next = result.GetNextRow()(0).str();
+    itemnumber = next.isEmpty() ? QStringLiteral("1") : next;
+    m_proposedNumber = itemnumber;
+    return true;
+}
+
+bool general_journal::GetCompany()
+{
+    if (!db || ID < 1)
+        return false;
+    CResultSet result = db->MakeResultSet(QStringLiteral("SELECT companyid from ") + table
+                                          + QStringLiteral(" where id = ") + ht::sqlNumber(ID));
+    const CRow row = result.GetNextRow();
+    if (!row)
+        return false;
+    company.ID = row(0).longVal();
+    return true;
+}
+
+QString general_journal::GetRestrictionsString()
+{
+    QString where;
+    AppendCondition(where, company.ID > 0, ht::trustedSql("companyid = ") + ht::sqlNumber(company.ID));
+    const ht::SqlFragment day = ht::sqlDate(date);
+    AppendCondition(where, date.GetStatus() == COleDateTime::valid,
+                    ht::trustedSql("(`Date` between DATE_SUB(") + day
+                        + ht::trustedSql(", INTERVAL 7 DAY) AND DATE_ADD(") + day
+                        + ht::trustedSql(", INTERVAL 7 DAY) OR ID=") + ht::sqlNumber(ID) + ht::trustedSql(")"));
+    AppendCondition(where, ID >= 1, whereId());
+    return where;
+}
+
+QString general_journal::GetSelectString()
+{
+    QString select = QStringLiteral("SELECT ") + Columns().selectList() + QStringLiteral(" FROM ") + table
+        + QStringLiteral(" g");
+    const QString where = GetRestrictionsString();
+    if (!where.isEmpty())
+        select += QStringLiteral(" WHERE ") + where;
+    return select + QStringLiteral(" order by g.`date`");
+}
+
+bool general_journal::BeforeSave()
+{
+    if (!db)
+        return false;
+    ht::TransactionScope scope(*db);
+    // The numbers of the company set-up's year-end entries come from the same lock.
+    const ht::SqlFragment condition = company.ID > 0 ? ht::trustedSql("companyid = ") + ht::sqlNumber(company.ID)
+                                                     : ht::SqlFragment();
+    return ht::keepProposedNumber(scope, ht::trustedSql("generalledger"), ht::trustedSql("ItemNumber+0"), condition, ID,
+                                  m_proposedNumber, itemnumber)
+        && scope.commit();
+}
+
+bool general_journal::AfterSave(bool isNew)
+{
+    if (ID <= 0 || !db)
+        return false;
+    if (!recurring)
+        return true;
+    const ht::SqlFragment id = ht::sqlNumber(ID);
+    const ht::SqlFragment day = ht::sqlDate(date, ht::NullDate::AsEmpty);
+    // When the item is deleted, its template goes with the template's lines and the link.
+    const QString deleteSql = QStringLiteral("1DELETE FROM generalledger_recur WHERE id=%1;1DELETE FROM "
+                                             "extraexpenseentry WHERE recordtype=4 and recordid=%1;delete from "
+                                             "futureitems_generalledger where journal_id=%1")
+                                  .arg(ID);
+    QString statement = isNew ? QStringLiteral("INSERT INTO") : QStringLiteral("UPDATE futureitems_generalledger, ");
+    statement += QStringLiteral(" futureitems SET `date`=") + day + QStringLiteral(", `sql`=")
+        + ht::sqlText(QStringLiteral("6%1;").arg(ID)) + QStringLiteral(", description=concat('Recurring GJ Entry:',  ")
+        + ht::sqlText(memo) + QStringLiteral("), user='',duedate=") + day + QStringLiteral(",buildingid=")
+        + ht::sqlNumber(building.ID) + QStringLiteral(",aptid=") + ht::sqlNumber(unit.ID)
+        + QStringLiteral(",deletesql=") + ht::sqlText(deleteSql) + QStringLiteral(",type=7,recurrence=")
+        + ht::sqlText(recurrence) + QStringLiteral(",persontype=1");
+    if (!isNew)
+        statement += QStringLiteral(" WHERE futureitems_generalledger.future_id=futureitems.id and "
+                                    "futureitems_generalledger.journal_id=")
+            + id;
+    ht::TransactionScope scope(*db);
+    if (scope.run(statement) && isNew)
+        scope.run(QStringLiteral("REPLACE INTO futureitems_generalledger SET future_id=")
+                  + ht::sqlNumber(db->LastInsertID()) + QStringLiteral(", journal_id=") + id);
+    return scope.commit();
+}
+
+bool general_journal::DeleteItem()
+{
+    if (!db || ID <= 0)
+        return true;
+    const ht::SqlFragment id = ht::sqlNumber(ID);
+    ht::TransactionScope scope(*db);
+    if (recurring) {
+        scope.run(QStringLiteral("DELETE f FROM futureitems f, futureitems_generalledger l WHERE f.id = l.future_id "
+                                 "AND l.journal_id = ")
+                  + id);
+        scope.run(QStringLiteral("DELETE FROM futureitems_generalledger WHERE journal_id = ") + id);
+        if (scope.ok() && !EXPENSEENTRY::DeletePrevious(db, ID, 4, 1))
+            scope.fail();
+        return scope.commit();
+    }
+    scope.run(
+        QStringLiteral("REPLACE INTO deleted_header  (id,recordtype,address,memo,itemnumber,date,buildingid,unitid,"
+                       "companyid,name,period,changedby) SELECT id,4,address,'',itemnumber,`date`,buildingid,"
+                       "unitid,IFNULL(companyid,0),name,period,")
+        + ht::sqlText(db->GetUser()) + QStringLiteral(" FROM generalledger WHERE id=") + id);
+    scope.run(QStringLiteral("INSERT INTO deleted_expenseentry SELECT * from expenseentry where recordtype=4 and "
+                             "recordid=")
+              + id);
+    if (scope.ok() && !EXPENSEENTRY::DeletePrevious(db, ID, 4, 0))
+        scope.fail();
+    scope.run(QStringLiteral("DELETE g from generalledger g where g.id = ") + id);
+    return scope.commit();
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The header of one general journal entry (table generalledger): item number,
+// date, memo, property, unit, company and accounting month. Its debit and
+// credit lines are ledger lines of record type 4 keyed by its ID, written by
+// the journal page. Switched to recurring, the same record is a journal
+// template (table generalledger_recur, lines in ExtraExpenseEntry) with one
+// scheduled item in futureitems, linked through futureitems_generalledger,
+// that copies it into a real entry whenever it falls due.
+
+#include "core/accounting/company.h"
+#include "core/property/apt.h"
+#include "core/property/building.h"
+#include "core/records/db_item.h"
+#include "platform/ole_date_time.h"
+
+class general_journal : public CDBItem {
+    HT_RECORD(general_journal, "generalledger")
+public:
+    const ht::RecordColumns& Columns() const override;
+    // The bound columns' defaults, fresh property, unit and company, real
+    // (not recurring); then company, date and ID from the restrictions that
+    // hold them.
+    void reset() override;
+    // Also the recurring flag; not the recurrence text.
+    void Copy(const CDBItem* other) override;
+
+    // Proposes the next item number of the company (of all companies for
+    // company 0). Saved unchanged, the proposal is checked under the number
+    // lock: one that another client has saved meanwhile becomes the next free
+    // number. False only without a session.
+    bool GetNextSequence();
+    // Reads the company of the stored entry.
+    bool GetCompany();
+    // Real entry or template: sets the table the record lives in.
+    bool SetRecur(bool isRecurring, const QString& recurrenceText);
+
+    QString memo;
+    QString itemnumber;
+    COleDateTime date;
+    COleDateTime period;  // read; written from the date by the end-of-month rule
+    BUILDING building;    // only the IDs of these three are used
+    APT unit;
+    COMPANY company;
+    QString recurrence;  // the scheduled item's recurrence, passed through unread
+    bool recurring = false;
+
+protected:
+    // The company's entries within seven days of the date, or the entry itself, by date.
+    QString GetRestrictionsString() override;
+    QString GetSelectString() override;
+    // Checks a proposed item number under the number lock.
+    bool BeforeSave() override;
+    // A template keeps its scheduled item and its link; false when a
+    // statement failed.
+    bool AfterSave(bool isNew) override;
+    // A real entry is archived with its lines, which are deleted; a template
+    // goes with its lines, its scheduled item and the link. False when a
+    // statement failed.
+    bool DeleteItem() override;
+
+private:
+    QString m_proposedNumber;
+};

@@ -1,0 +1,254 @@
+#include "core/accounting/general_journal_entry.h"
+#include "core/db/dbperm.h"
+#include "tests/support/record_round_trip.h"
+#include "tests/support/session_test.h"
+
+#include <thread>
+
+using ht::test::SessionTest;
+
+namespace {
+
+class JOURNAL_PROBE : public general_journal {
+public:
+    using general_journal::GetRestrictionsString;
+};
+
+class GeneralJournalTest : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        db().execAll(
+            {QStringLiteral("DELETE FROM generalledger"), QStringLiteral("DELETE FROM generalledger_recur"),
+             QStringLiteral("DELETE FROM futureitems"), QStringLiteral("DELETE FROM futureitems_generalledger"),
+             QStringLiteral("DELETE FROM expenseentry"), QStringLiteral("DELETE FROM extraexpenseentry"),
+             QStringLiteral("DELETE FROM deleted_header"), QStringLiteral("DELETE FROM deleted_expenseentry")});
+        session.options[QStringLiteral("end_of_month")] = QString();
+    }
+
+    QStringList rows(const QString& sql)
+    {
+        QStringList list;
+        for (const QStringList& r : db().rows(sql))
+            list << r.join(QLatin1Char('|'));
+        return list;
+    }
+
+    general_journal entry(const QString& item, const COleDateTime& date, int company = 3)
+    {
+        general_journal g;
+        g.SetDB(&session);
+        g.PutID(-1);
+        g.itemnumber = item;
+        g.date = date;
+        g.company.ID = company;
+        g.memo = QStringLiteral("O'Hara's rent");
+        return g;
+    }
+};
+
+TEST_F(GeneralJournalTest, WritesItsColumns)
+{
+    general_journal prototype;
+    prototype.SetDB(&session);
+    EXPECT_TRUE(ht::test::recordRoundTrip(prototype));
+}
+
+TEST_F(GeneralJournalTest, PeriodFollowsTheEndOfMonthSetting)
+{
+    const struct {
+        const char* setting;
+        COleDateTime date;
+        const char* period;
+    } cases[] = {
+        {"25", COleDateTime(2015, 1, 28, 0, 0, 0), "2015-02-25"},
+        {"25", COleDateTime(2016, 1, 28, 0, 0, 0), "2016-02-26"},
+        {"25", COleDateTime(2015, 12, 28, 0, 0, 0), "2016-01-28"},
+        {"25", COleDateTime(2015, 3, 25, 0, 0, 0), "2015-03-25"},
+        {"", COleDateTime(2015, 1, 28, 0, 0, 0), "2015-01-28"},
+        // Day 1 is after day 0: 31 days of March later.
+        {"0", COleDateTime(2015, 2, 1, 0, 0, 0), "2015-03-04"},
+        {"x", COleDateTime(2015, 2, 10, 0, 0, 0), "2015-03-13"},
+    };
+    for (const auto& c : cases) {
+        session.options[QStringLiteral("end_of_month")] = QString::fromLatin1(c.setting);
+        general_journal g = entry(QStringLiteral("1"), c.date);
+        ASSERT_TRUE(g.WriteData()) << c.setting;
+        EXPECT_EQ(QString::fromLatin1(c.period),
+                  db().value(QStringLiteral("SELECT period FROM generalledger WHERE ID = %1").arg(g.ID)))
+            << c.setting << " " << c.date.Format(QStringLiteral("%Y-%m-%d")).toStdString();
+    }
+}
+
+TEST_F(GeneralJournalTest, NextNumberAndSelection)
+{
+    general_journal numbered;
+    numbered.SetDB(&session);
+    numbered.company.ID = 3;
+    ASSERT_TRUE(numbered.GetNextSequence());
+    EXPECT_EQ(QStringLiteral("1"), numbered.itemnumber);
+    db().exec(QStringLiteral("INSERT INTO generalledger (ID, ItemNumber, `date`, companyid) VALUES (12, '7', "
+                             "'2015-03-03', 3), (13, '12', '2015-03-17', 3), (14, '40', '2015-03-10', 4), "
+                             "(15, '8', '2015-03-18', 3)"));
+    // The session gives a statement repeated at once its earlier result: another comes first.
+    numbered.company.ID = 0;
+    ASSERT_TRUE(numbered.GetNextSequence());
+    EXPECT_EQ(QStringLiteral("41"), numbered.itemnumber);
+    numbered.company.ID = 3;
+    ASSERT_TRUE(numbered.GetNextSequence());
+    EXPECT_EQ(QStringLiteral("13"), numbered.itemnumber);
+
+    const auto selected = [this](int id) {
+        JOURNAL_PROBE g;
+        g.SetDB(&session);
+        g.company.ID = 3;
+        g.date = COleDateTime(2015, 3, 10, 0, 0, 0);
+        g.PutID(id);
+        QStringList ids;
+        for (const QStringList& r :
+             db().rows(QStringLiteral("SELECT ID FROM generalledger WHERE ") + g.GetRestrictionsString()))
+            ids << r.front();
+        ids.sort();
+        return ids;
+    };
+    EXPECT_EQ((QStringList{"12", "13"}), selected(0));
+    EXPECT_EQ(QStringList{"12"}, selected(12));
+    general_journal noSession;
+    EXPECT_FALSE(noSession.GetNextSequence());
+}
+
+// A template keeps one scheduled item; deleting it takes its lines, item and link.
+TEST_F(GeneralJournalTest, RecurringTemplateKeepsItsScheduledItem)
+{
+    general_journal t = entry(QStringLiteral("5"), COleDateTime(2024, 5, 1, 0, 0, 0));
+    t.SetRecur(true, QStringLiteral("every month's 1st, O'Neil"));
+    t.building.ID = 21;
+    t.unit.ID = 22;
+    ASSERT_TRUE(t.WriteData());
+    EXPECT_EQ(0, db().value(QStringLiteral("SELECT COUNT(*) FROM generalledger")).toInt());
+    db().exec(QStringLiteral("INSERT INTO extraexpenseentry (RecordID, RecordType, Amount, ChartID) VALUES "
+                             "(%1, 4, 10, 1), (%1, 4, -10, 2)")
+                  .arg(t.ID));
+    const QString item = QStringLiteral(
+        "SELECT CONCAT_WS('|', f.`date`, f.`sql`, f.description, f.duedate, f.buildingid, f.aptid, f.type, "
+        "f.recurrence, f.persontype, f.deletesql) FROM futureitems f, futureitems_generalledger l WHERE "
+        "f.id = l.future_id AND l.journal_id = %1");
+    const QString expected =
+        QStringLiteral(
+            "2024-05-01|6%1;|Recurring GJ Entry:O'Hara's rent|2024-05-01|21|22|7|every month's 1st, O'Neil|1|"
+            "1DELETE FROM generalledger_recur WHERE id=%1;1DELETE FROM extraexpenseentry WHERE recordtype=4 and "
+            "recordid=%1;delete from futureitems_generalledger where journal_id=%1")
+            .arg(t.ID);
+    EXPECT_EQ(expected, db().value(item.arg(t.ID)));
+    EXPECT_EQ(QStringLiteral("1"), db().value(QStringLiteral("SELECT COUNT(*) FROM futureitems")));
+
+    // Saved again: the same item is updated, no second link.
+    t.date = COleDateTime(2024, 6, 1, 0, 0, 0);
+    ASSERT_TRUE(t.WriteData());
+    EXPECT_EQ(QStringLiteral("1|1"),
+              rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM futureitems), "
+                                  "(SELECT COUNT(*) FROM futureitems_generalledger)"))
+                  .front());
+    EXPECT_EQ(QStringLiteral("2024-06-01"), db().value(QStringLiteral("SELECT duedate FROM futureitems")));
+
+    // A real entry writes no scheduled item.
+    general_journal real = entry(QStringLiteral("6"), COleDateTime(2024, 5, 1, 0, 0, 0));
+    ASSERT_TRUE(real.WriteData());
+    EXPECT_EQ(QStringLiteral("1"), db().value(QStringLiteral("SELECT COUNT(*) FROM futureitems")));
+
+    ASSERT_TRUE(t.Delete());
+    EXPECT_EQ(QStringLiteral("0|0|0|0|0|0"),
+              rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM futureitems), (SELECT COUNT(*) FROM "
+                                  "futureitems_generalledger), (SELECT COUNT(*) FROM extraexpenseentry), (SELECT "
+                                  "COUNT(*) FROM generalledger_recur), (SELECT COUNT(*) FROM deleted_header), "
+                                  "(SELECT COUNT(*) FROM deleted_expenseentry)"))
+                  .front());
+}
+
+TEST_F(GeneralJournalTest, DeletingAnEntryArchivesItAndItsLines)
+{
+    general_journal g = entry(QStringLiteral("9"), COleDateTime(2024, 5, 3, 0, 0, 0));
+    g.building.ID = 4;
+    ASSERT_TRUE(g.WriteData());
+    db().exec(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, Amount, ChartID) VALUES (%1, 4, 10, 1), "
+                             "(%1, 4, -10, 2), (%1, 3, 99, 1)")
+                  .arg(g.ID));
+    ASSERT_TRUE(g.Delete());
+    EXPECT_EQ(QStringList{QStringLiteral("4|9|2024-05-03|4|3|2024-05-03")},
+              rows(QStringLiteral("SELECT RecordType, ItemNumber, `date`, BuildingID, CompanyID, period FROM "
+                                  "deleted_header WHERE ID = %1")
+                       .arg(g.ID)));
+    EXPECT_EQ((QStringList{"-10.00", "10.00"}),
+              rows(QStringLiteral("SELECT Amount FROM deleted_expenseentry ORDER BY Amount")));
+    EXPECT_EQ(QStringList{QStringLiteral("3")}, rows(QStringLiteral("SELECT RecordType FROM expenseentry")));
+    EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM generalledger")));
+}
+
+TEST_F(GeneralJournalTest, AFailureMidwayWritesNothing)
+{
+    recordProblemReports();
+    general_journal g = entry(QStringLiteral("9"), COleDateTime(2024, 5, 3, 0, 0, 0));
+    ASSERT_TRUE(g.WriteData());
+    db().exec(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, Amount, ChartID) VALUES (%1, 4, 10, 1)")
+                  .arg(g.ID));
+    // The lines are archived, then their deletion is refused.
+    db().exec(QStringLiteral("CREATE TRIGGER journal_refuse BEFORE DELETE ON expenseentry FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"));
+    EXPECT_FALSE(g.Delete());
+    // The template's scheduled item is refused: the template is not saved either.
+    db().exec(QStringLiteral("CREATE TRIGGER journal_refuse_item BEFORE INSERT ON futureitems_generalledger FOR EACH "
+                             "ROW SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"));
+    general_journal t = entry(QStringLiteral("10"), COleDateTime(2024, 5, 3, 0, 0, 0));
+    t.SetRecur(true, QString());
+    EXPECT_FALSE(t.WriteData());
+    EXPECT_EQ(-1, t.ID);
+    db().exec(QStringLiteral("DROP TRIGGER journal_refuse"));
+    db().exec(QStringLiteral("DROP TRIGGER journal_refuse_item"));
+    EXPECT_EQ(QStringLiteral("1|1|0|0|0|0"),
+              rows(QStringLiteral("SELECT (SELECT COUNT(*) FROM generalledger), (SELECT COUNT(*) FROM expenseentry), "
+                                  "(SELECT COUNT(*) FROM deleted_header), (SELECT COUNT(*) FROM deleted_expenseentry), "
+                                  "(SELECT COUNT(*) FROM generalledger_recur), (SELECT COUNT(*) FROM futureitems)"))
+                  .front());
+    EXPECT_FALSE(problemReports().isEmpty());
+}
+
+// Both sessions propose the same number and save at once: the number lock
+// makes the second take the next one. A number typed by the user is kept.
+TEST_F(GeneralJournalTest, TwoSessionsSavingAtOnceGetDistinctNumbers)
+{
+    db().exec(
+        QStringLiteral("INSERT INTO generalledger (ItemNumber, `date`, companyid) VALUES ('5', '2024-01-01', 3)"));
+    auto otherConnection = newConnection();
+    DBPERM other;
+    other.connection = otherConnection.get();
+    ASSERT_EQ(0, connectAsAdmin(other));
+
+    general_journal mine = entry(QString(), COleDateTime(2024, 2, 1, 0, 0, 0));
+    general_journal theirs = entry(QString(), COleDateTime(2024, 2, 1, 0, 0, 0));
+    theirs.SetDB(&other);
+    ASSERT_TRUE(mine.GetNextSequence());
+    ASSERT_TRUE(theirs.GetNextSequence());
+    ASSERT_EQ(QStringLiteral("6"), mine.itemnumber);
+    ASSERT_EQ(QStringLiteral("6"), theirs.itemnumber);
+    bool mineSaved = false;
+    bool theirsSaved = false;
+    std::thread first([&] { mineSaved = mine.WriteData(); });
+    std::thread second([&] { theirsSaved = theirs.WriteData(); });
+    first.join();
+    second.join();
+    other.EndSession();
+    other.connection = nullptr;
+    EXPECT_TRUE(mineSaved);
+    EXPECT_TRUE(theirsSaved);
+    EXPECT_EQ((QStringList{"5", "6", "7"}),
+              rows(QStringLiteral("SELECT ItemNumber FROM generalledger ORDER BY ItemNumber+0")));
+    EXPECT_NE(mine.itemnumber, theirs.itemnumber);
+
+    general_journal typed = entry(QStringLiteral("6"), COleDateTime(2024, 2, 1, 0, 0, 0));
+    ASSERT_TRUE(typed.WriteData());
+    EXPECT_EQ(QStringLiteral("2"),
+              db().value(QStringLiteral("SELECT COUNT(*) FROM generalledger WHERE ItemNumber='6'")));
+}
+
+}  // namespace
