@@ -1,12 +1,23 @@
 // Test entry point: a headless application object, then every test.
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The machine-wide locks and the single-instance channel live in the
+    // runtime folder. Suites run side by side, each on its own database: one
+    // suite's transaction must not hold up every other suite's statements, so
+    // each test process has a runtime folder of its own, which the processes
+    // it starts share.
+    QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/ht-test-runtime-XXXXXX"));
+    if (qEnvironmentVariableIsEmpty("HT_TEST_RUNTIME_SHARED") && runtime.isValid()) {
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        qputenv("HT_TEST_RUNTIME_SHARED", "1");
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
