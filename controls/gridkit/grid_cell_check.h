@@ -1,0 +1,19 @@
+#pragma once
+// The check cell: a box before the cell's text; a click on the box or the
+// space key ticks or unticks it, and every change notifies GVN_CELLCHANGED.
+
+#include "controls/gridkit/grid_cell_base.h"
+
+class CGridCellCheck : public CGridCellBase {
+public:
+    static const CGridCellCheck* Class();
+
+    QWidget* Edit(CGridCtrl* grid, int row, int column, const QRect& rect, int firstChar) const override;
+    bool OnClick(CGridCtrl* grid, int row, int column, const QRect& rect, QPoint pos) const override;
+    bool OnSpace(CGridCtrl* grid, int row, int column) const override;
+    void Draw(QPainter* painter, const QStyleOptionViewItem& option, const GridCell& cell, bool editing) const override;
+    QSize GetCellExtent(const QFontMetrics& metrics, const GridCell& cell) const override;
+
+    // The box's rectangle in a cell's rectangle.
+    static QRect CheckRect(const QRect& cell);
+};

@@ -1,0 +1,40 @@
+#include "controls/gridkit/grid_cell_date_time.h"
+
+#include "controls/gridkit/grid_ctrl.h"
+#include "controls/gridkit/in_place_date_time.h"
+
+#include <QDate>
+#include <QLocale>
+
+const CGridCellDateTime* CGridCellDateTime::Class()
+{
+    static const CGridCellDateTime type;
+    return &type;
+}
+
+QString CGridCellDateTime::DateText(const COleDateTime& time)
+{
+    if (time.GetStatus() != COleDateTime::valid)
+        return QString();
+    return QLocale().toString(QDate(time.GetYear(), time.GetMonth(), time.GetDay()), QLocale::ShortFormat);
+}
+
+QWidget* CGridCellDateTime::Edit(CGridCtrl* grid, int row, int column, const QRect& rect, int) const
+{
+    const GridCell* cell = grid->GetCell(row, column);
+    const COleDateTime& time = cell->time;
+    const QDate date = time.GetStatus() == COleDateTime::valid ? QDate(time.GetYear(), time.GetMonth(), time.GetDay())
+                                                               : QDate();
+    return new CInPlaceDateTime(grid, rect, row, column, date, cell->flags & DTS_SHOWNONE);
+}
+
+void CGridCellDateTime::StoreText(GridCell& cell, const QString& text) const
+{
+    if (text.trimmed().isEmpty()) {
+        cell.time = COleDateTime();
+        cell.time.SetStatus(COleDateTime::null);
+    } else {
+        cell.time.ParseDateTime(text);
+    }
+    cell.text = DateText(cell.time);
+}

@@ -1,0 +1,911 @@
+#include "controls/gridkit/grid_ctrl.h"
+
+#include "controls/gridkit/grid_cell_base.h"
+#include "controls/gridkit/grid_cell_date_time.h"
+#include "controls/gridkit/grid_delegate.h"
+#include "controls/gridkit/grid_model.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimerEvent>
+#include <algorithm>
+
+using namespace gridkit;
+
+namespace {
+
+// The number a text starts with (blanks first allowed); 0 when none.
+double gridLeadingNumber(const QString& text)
+{
+    const QString t = text.trimmed();
+    qsizetype end = 0;
+    if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+')))
+        ++end;
+    while (end < t.size() && (t[end].isDigit() || t[end] == QLatin1Char('.')))
+        ++end;
+    return t.left(end).toDouble();
+}
+
+}  // namespace
+
+CGridCtrl::CGridCtrl(QWidget* parent)
+    : QTableView(parent), m_model(new GridModel(this)), m_delegate(new GridDelegate(this))
+{
+    m_model->fixedRows = 0;
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(GetDefaultRowHeight());
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->hide();
+    connect(m_model, &GridModel::published, this, [this](bool) { applySizes(); });
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_savedFocus = GetFocusCell(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (IsValid(m_savedFocus) && m_savedFocus.row >= GetFixedRowCount()) {
+            m_restoring = true;
+            setCurrentIndex(indexOf(m_savedFocus.row, m_savedFocus.col));
+            m_restoring = false;
+        }
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (!m_applying && size_t(column) < m_model->columns.size())
+            m_model->columns[size_t(column)].width = width;
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (!m_headerSort)
+            return;
+        const bool ascending = m_sortColumn == column ? !m_sortAscending : true;
+        SortItems(column, ascending);
+    });
+}
+
+CGridCtrl::~CGridCtrl()
+{
+    m_editTimer.stop();
+    delete m_editor;
+}
+
+void CGridCtrl::Attach()
+{
+    if (m_attached)
+        return;
+    m_attached = true;
+    PreSubclassWindow();
+}
+
+void CGridCtrl::UnsubclassWindow()
+{
+    EndEditing();
+    m_editTimer.stop();
+    m_attached = false;
+}
+
+void CGridCtrl::showEvent(QShowEvent* event)
+{
+    Attach();
+    QTableView::showEvent(event);
+}
+
+// ---- rows and columns ----
+
+int CGridCtrl::InsertColumn(const QString& heading, int format, int column)
+{
+    EndEditing();
+    auto& columns = m_model->columns;
+    if (column < 0 || size_t(column) > columns.size())
+        column = int(columns.size());
+    columns.insert(columns.begin() + column, GridColumn{});
+    if (m_model->rows.empty())
+        m_model->rows.push_back(m_model->makeRow());
+    else
+        for (GridRow& row : m_model->rows)
+            row.cells.insert(row.cells.begin() + column, GridCell{});
+    GridCell& title = m_model->rows[0].cells[size_t(column)];
+    title.text = heading;
+    title.format = format;
+    m_model->changed(true);
+    return column;
+}
+
+bool CGridCtrl::DeleteColumn(int column)
+{
+    if (column < 0 || size_t(column) >= m_model->columns.size())
+        return false;
+    EndEditing();
+    m_model->columns.erase(m_model->columns.begin() + column);
+    for (GridRow& row : m_model->rows)
+        row.cells.erase(row.cells.begin() + column);
+    m_model->changed(true);
+    return true;
+}
+
+int CGridCtrl::InsertRow(const QString& heading, int row)
+{
+    EndEditing();
+    auto& rows = m_model->rows;
+    const bool append = row < 0 || size_t(row) >= rows.size();
+    if (append)
+        row = int(rows.size());
+    rows.insert(rows.begin() + row, m_model->makeRow());
+    if (!m_model->columns.empty())
+        rows[size_t(row)].cells[0].text = heading;
+    m_model->changed(true, append && row >= GetFixedRowCount());
+    return row;
+}
+
+bool CGridCtrl::DeleteRow(int row)
+{
+    if (row < 0 || size_t(row) >= m_model->rows.size())
+        return false;
+    EndEditing();
+    m_model->rows.erase(m_model->rows.begin() + row);
+    m_model->changed(true);
+    return true;
+}
+
+void CGridCtrl::DeleteNonFixedRows()
+{
+    EndEditing();
+    if (m_model->rows.size() > size_t(GetFixedRowCount()))
+        m_model->rows.resize(size_t(GetFixedRowCount()));
+    m_model->changed(true);
+}
+
+void CGridCtrl::DeleteAllItems()
+{
+    EndEditing();
+    m_model->rows.clear();
+    m_model->columns.clear();
+    m_model->changed(true);
+}
+
+bool CGridCtrl::SetRowCount(int rows)
+{
+    if (rows < 0)
+        return false;
+    EndEditing();
+    const bool append = size_t(rows) >= m_model->rows.size();
+    m_model->rows.resize(size_t(rows), m_model->makeRow());
+    m_model->changed(true, append);
+    return true;
+}
+
+bool CGridCtrl::SetColumnCount(int columns)
+{
+    if (columns < 0)
+        return false;
+    while (GetColumnCount() < columns)
+        InsertColumn(QString(), 0);
+    while (GetColumnCount() > columns)
+        DeleteColumn(GetColumnCount() - 1);
+    return true;
+}
+
+int CGridCtrl::GetRowCount() const { return int(m_model->rows.size()); }
+
+int CGridCtrl::GetColumnCount() const { return int(m_model->columns.size()); }
+
+bool CGridCtrl::SetFixedRowCount(int rows)
+{
+    if (rows < 0 || rows > 1)
+        return false;
+    if (rows == 1 && m_model->rows.empty())
+        m_model->rows.push_back(m_model->makeRow());
+    m_model->fixedRows = rows;
+    m_model->changed(true);
+    horizontalHeader()->setVisible(rows == 1 && m_model->rows[0].height != 0);
+    return true;
+}
+
+int CGridCtrl::GetFixedRowCount() const { return m_model->fixedRows; }
+
+bool CGridCtrl::IsValid(int row, int column) const
+{
+    return row >= 0 && column >= 0 && size_t(row) < m_model->rows.size() && size_t(column) < m_model->columns.size();
+}
+
+// ---- cells ----
+
+GridCell* CGridCtrl::GetCell(int row, int column)
+{
+    return IsValid(row, column) ? &m_model->rows[size_t(row)].cells[size_t(column)] : nullptr;
+}
+
+const GridCell* CGridCtrl::GetCell(int row, int column) const
+{
+    return IsValid(row, column) ? &m_model->rows[size_t(row)].cells[size_t(column)] : nullptr;
+}
+
+bool CGridCtrl::SetItemText(int row, int column, const QString& text)
+{
+    GridCell* cell = GetCell(row, column);
+    if (!cell)
+        return false;
+    cell->text = text;
+    m_model->changed(false);
+    return true;
+}
+
+QString CGridCtrl::GetItemText(int row, int column) const
+{
+    const GridCell* cell = GetCell(row, column);
+    return cell ? cell->text : QString();
+}
+
+bool CGridCtrl::SetItemData(int row, int column, qintptr value)
+{
+    GridCell* cell = GetCell(row, column);
+    if (!cell)
+        return false;
+    cell->data = value;
+    return true;
+}
+
+qintptr CGridCtrl::GetItemData(int row, int column) const
+{
+    const GridCell* cell = GetCell(row, column);
+    return cell ? cell->data : 0;
+}
+
+bool CGridCtrl::SetItemState(int row, int column, unsigned state)
+{
+    GridCell* cell = GetCell(row, column);
+    if (!cell)
+        return false;
+    cell->state = state;
+    m_model->changed(false);
+    return true;
+}
+
+unsigned CGridCtrl::GetItemState(int row, int column) const
+{
+    const GridCell* cell = GetCell(row, column);
+    return cell ? cell->state : 0;
+}
+
+bool CGridCtrl::SetItemFormat(int row, int column, int format)
+{
+    GridCell* cell = GetCell(row, column);
+    if (!cell)
+        return false;
+    cell->format = format;
+    m_model->changed(false);
+    return true;
+}
+
+bool CGridCtrl::SetItemFgColour(int row, int column, const QColor& colour)
+{
+    GridCell* cell = GetCell(row, column);
+    if (!cell)
+        return false;
+    cell->textColor = colour;
+    m_model->changed(false);
+    return true;
+}
+
+bool CGridCtrl::SetItemBkColour(int row, int column, const QColor& colour)
+{
+    GridCell* cell = GetCell(row, column);
+    if (!cell)
+        return false;
+    cell->backColor = colour;
+    m_model->changed(false);
+    return true;
+}
+
+bool CGridCtrl::SetCellType(int row, int column, const CGridCellBase* type)
+{
+    GridCell* cell = GetCell(row, column);
+    if (!cell)
+        return false;
+    cell->type = type;
+    m_model->changed(false);
+    return true;
+}
+
+const CGridCellBase* CGridCtrl::typeOf(const GridCell& cell) const
+{
+    return cell.type ? cell.type : CGridCell::Class();
+}
+
+bool CGridCtrl::IsCellEditable(int row, int column) const
+{
+    const GridCell* cell = GetCell(row, column);
+    return m_editable && cell && row >= GetFixedRowCount() && !(cell->state & GVIS_READONLY)
+        && m_model->columns[size_t(column)].width != 0;
+}
+
+void CGridCtrl::SetColumnOptions(int column, std::shared_ptr<const GridOptions> options)
+{
+    if (size_t(column) < m_model->columns.size())
+        m_model->columns[size_t(column)].options = std::move(options);
+}
+
+void CGridCtrl::SetColumnOptions(int column, const QStringList& choices, unsigned long style)
+{
+    auto options = std::make_shared<GridOptions>();
+    options->choices = choices;
+    options->comboStyle = style;
+    SetColumnOptions(column, std::move(options));
+}
+
+void CGridCtrl::SetCellOptions(int row, int column, std::shared_ptr<const GridOptions> options)
+{
+    if (GridCell* cell = GetCell(row, column))
+        cell->options = std::move(options);
+}
+
+const GridOptions* CGridCtrl::GetOptions(int row, int column) const
+{
+    const GridCell* cell = GetCell(row, column);
+    if (!cell)
+        return nullptr;
+    if (cell->options)
+        return cell->options.get();
+    return m_model->columns[size_t(column)].options.get();
+}
+
+bool CGridCtrl::SetCheck(int row, int column, bool checked)
+{
+    GridCell* cell = GetCell(row, column);
+    if (!cell)
+        return false;
+    cell->check = checked ? 1 : 0;
+    m_model->changed(false);
+    SendNotify(GridNotify{GVN_CELLCHANGED, row, column, cell->text, 0});
+    return true;
+}
+
+bool CGridCtrl::GetCheck(int row, int column) const
+{
+    const GridCell* cell = GetCell(row, column);
+    return cell && cell->check;
+}
+
+bool CGridCtrl::SetTime(int row, int column, const COleDateTime& time)
+{
+    GridCell* cell = GetCell(row, column);
+    if (!cell)
+        return false;
+    cell->time = time;
+    cell->text = CGridCellDateTime::DateText(time);
+    m_model->changed(false);
+    return true;
+}
+
+COleDateTime CGridCtrl::GetTime(int row, int column) const
+{
+    const GridCell* cell = GetCell(row, column);
+    if (cell)
+        return cell->time;
+    COleDateTime none;
+    none.SetStatus(COleDateTime::null);
+    return none;
+}
+
+// ---- sizes ----
+
+int CGridCtrl::GetDefaultRowHeight() const { return fontMetrics().height() + 6; }
+
+bool CGridCtrl::SetColumnWidth(int column, int width)
+{
+    if (column < 0 || size_t(column) >= m_model->columns.size() || width < 0)
+        return false;
+    m_model->columns[size_t(column)].width = width;
+    if (column < m_model->columnCount())
+        applySizes();
+    return true;
+}
+
+int CGridCtrl::GetColumnWidth(int column) const
+{
+    return size_t(column) < m_model->columns.size() ? m_model->columns[size_t(column)].width : 0;
+}
+
+bool CGridCtrl::SetRowHeight(int row, int height)
+{
+    if (row < 0 || size_t(row) >= m_model->rows.size() || height < 0)
+        return false;
+    m_model->rows[size_t(row)].height = height;
+    if (row < GetFixedRowCount()) {
+        horizontalHeader()->setVisible(height != 0);
+        if (height > 0)
+            horizontalHeader()->setFixedHeight(height);
+    } else if (row - GetFixedRowCount() < m_model->rowCount()) {
+        setRowHeight(row - GetFixedRowCount(), height);
+    }
+    return true;
+}
+
+int CGridCtrl::GetRowHeight(int row) const
+{
+    if (row < 0 || size_t(row) >= m_model->rows.size())
+        return 0;
+    const int height = m_model->rows[size_t(row)].height;
+    if (height >= 0)
+        return height;
+    return row < GetFixedRowCount() ? horizontalHeader()->sizeHint().height() : GetDefaultRowHeight();
+}
+
+void CGridCtrl::applySizes()
+{
+    m_applying = true;
+    const int fixed = GetFixedRowCount();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const int width = m_model->columns[size_t(c)].width;
+        setColumnHidden(c, width == 0);
+        if (width > 0)
+            horizontalHeader()->resizeSection(c, width);
+    }
+    const int shown = m_model->rowCount();
+    for (int r = 0; r < shown; ++r) {
+        const int height = m_model->rows[size_t(r + fixed)].height;
+        if (height >= 0)
+            verticalHeader()->resizeSection(r, height);
+    }
+    if (fixed == 1)
+        horizontalHeader()->setVisible(m_model->rows[0].height != 0);
+    m_applying = false;
+}
+
+void CGridCtrl::AutoSizeColumn(int column)
+{
+    if (column < 0 || size_t(column) >= m_model->columns.size())
+        return;
+    // A hidden column stays hidden.
+    if (m_model->columns[size_t(column)].width == 0)
+        return;
+    const QFontMetrics metrics = fontMetrics();
+    int width = 0;
+    for (const GridRow& row : m_model->rows)
+        width = std::max(width,
+                         typeOf(row.cells[size_t(column)])->GetCellExtent(metrics, row.cells[size_t(column)]).width());
+    if (GetFixedRowCount() == 1) {
+        const int sort = horizontalHeader()->isSortIndicatorShown() ? 16 : 0;
+        width = std::max(width, metrics.horizontalAdvance(m_model->rows[0].cells[size_t(column)].text) + 12 + sort);
+    }
+    SetColumnWidth(column, std::max(width, 1));
+}
+
+void CGridCtrl::AutoSizeColumns()
+{
+    Flush();
+    for (int c = 0; c < GetColumnCount(); ++c)
+        AutoSizeColumn(c);
+}
+
+void CGridCtrl::ExpandLastColumn()
+{
+    Flush();
+    int last = GetColumnCount() - 1;
+    while (last >= 0 && GetColumnWidth(last) == 0)
+        --last;
+    if (last < 0)
+        return;
+    int total = 0;
+    for (int c = 0; c < GetColumnCount(); ++c)
+        total += GetColumnWidth(c);
+    const int room = viewport()->width() - total;
+    if (room > 0)
+        SetColumnWidth(last, GetColumnWidth(last) + room);
+}
+
+// ---- focus and selection ----
+
+void CGridCtrl::Flush() { m_model->publish(); }
+
+QModelIndex CGridCtrl::indexOf(int row, int column) const { return m_model->index(row - GetFixedRowCount(), column); }
+
+int CGridCtrl::rowOf(const QModelIndex& index) const { return index.isValid() ? index.row() + GetFixedRowCount() : -1; }
+
+CCellID CGridCtrl::GetFocusCell() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return {};
+    return {rowOf(current), current.column()};
+}
+
+void CGridCtrl::SetFocusCell(int row, int column)
+{
+    Flush();
+    if (!IsValid(row, column) || row < GetFixedRowCount()) {
+        setCurrentIndex(QModelIndex());
+        return;
+    }
+    setCurrentIndex(indexOf(row, column));
+}
+
+void CGridCtrl::EnsureVisible(int row, int column)
+{
+    Flush();
+    if (IsValid(row, column) && row >= GetFixedRowCount())
+        scrollTo(indexOf(row, column));
+}
+
+QRect CGridCtrl::CellRect(int row, int column) const
+{
+    const_cast<CGridCtrl*>(this)->Flush();
+    return visualRect(indexOf(row, column));
+}
+
+void CGridCtrl::RedrawCell(int row, int column) { viewport()->update(CellRect(row, column)); }
+
+void CGridCtrl::RedrawRow(int) { Refresh(); }
+
+void CGridCtrl::Refresh()
+{
+    Flush();
+    viewport()->update();
+}
+
+void CGridCtrl::SetListMode(bool on)
+{
+    m_listMode = on;
+    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void CGridCtrl::SetSingleRowSelection(bool on)
+{
+    setSelectionMode(on ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
+}
+
+void CGridCtrl::SetRowTabStop(int row, bool stop)
+{
+    if (row >= 0 && size_t(row) < m_model->rows.size())
+        m_model->rows[size_t(row)].tabStop = stop;
+}
+
+bool CGridCtrl::GetRowTabStop(int row) const
+{
+    return row >= 0 && size_t(row) < m_model->rows.size() && m_model->rows[size_t(row)].tabStop;
+}
+
+void CGridCtrl::SetRowResize(bool on)
+{
+    verticalHeader()->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
+void CGridCtrl::SetColumnResize(bool on)
+{
+    horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
+void CGridCtrl::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (m_restoring || !current.isValid())
+        return;
+    SendNotify(GridNotify{GVN_SELCHANGED, rowOf(current), current.column(), QString(), 0});
+    if (!IsEditing())
+        m_editTimer.start(kEditTimerDelayMs, this);
+}
+
+// ---- sorting ----
+
+int CGridCtrl::pfnCellTextCompare(const GridCell& first, const GridCell& second, qintptr)
+{
+    return QString::compare(first.text, second.text);
+}
+
+int CGridCtrl::pfnCellNumericCompare(const GridCell& first, const GridCell& second, qintptr)
+{
+    const double a = gridLeadingNumber(first.text);
+    const double b = gridLeadingNumber(second.text);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+bool CGridCtrl::SortItems(int column, bool ascending, qintptr param)
+{
+    return SortItems(m_compare ? m_compare : pfnCellTextCompare, column, ascending, param);
+}
+
+bool CGridCtrl::SortItems(PFNLVCOMPARE compare, int column, bool ascending, qintptr param)
+{
+    if (column < 0 || column >= GetColumnCount() || !compare)
+        return false;
+    EndEditing();
+    auto& rows = m_model->rows;
+    const auto c = size_t(column);
+    std::stable_sort(rows.begin() + std::min<size_t>(size_t(GetFixedRowCount()), rows.size()), rows.end(),
+                     [&](const GridRow& a, const GridRow& b) {
+                         return ascending ? compare(a.cells[c], b.cells[c], param) < 0
+                                          : compare(b.cells[c], a.cells[c], param) < 0;
+                     });
+    m_sortColumn = column;
+    m_sortAscending = ascending;
+    m_model->changed(true);
+    Refresh();
+    return true;
+}
+
+// ---- editing ----
+
+void CGridCtrl::OnEditCell(int row, int column, int firstChar)
+{
+    if (IsEditing() || !IsCellEditable(row, column))
+        return;
+    m_editTimer.stop();
+    EnsureVisible(row, column);
+    if (GetFocusCell() != CCellID{row, column}) {
+        m_restoring = true;
+        SetFocusCell(row, column);
+        m_restoring = false;
+    }
+    if (SendNotify(GridNotify{GVN_BEGINLABELEDIT, row, column, GetItemText(row, column), firstChar}) < 0)
+        return;
+    const GridCell* cell = GetCell(row, column);
+    m_editCell = {row, column};
+    m_editor = typeOf(*cell)->Edit(this, row, column, CellRect(row, column), firstChar);
+    if (!m_editor)
+        m_editCell = {};
+    viewport()->update();
+}
+
+void CGridCtrl::OnEndEditCell(int row, int column, const QString& text)
+{
+    GridCell* cell = GetCell(row, column);
+    if (!cell)
+        return;
+    const GridCell before = *cell;
+    typeOf(*cell)->StoreText(*cell, text);
+    m_model->changed(false);
+    if (SendNotify(GridNotify{GVN_ENDLABELEDIT, row, column, text, m_lastKey}) == -1) {
+        if (GridCell* again = GetCell(row, column))
+            *again = before;
+    }
+    RedrawCell(row, column);
+}
+
+qintptr CGridCtrl::OnEditorNotify(QWidget* editor, GridNotify& notify)
+{
+    if (notify.code != LVN_ENDLABELEDIT)
+        return SendNotify(notify);
+    if (m_ending || editor != m_editor)
+        return 0;
+    m_ending = true;
+    m_editor = nullptr;
+    m_editCell = {};
+    const bool hadFocus = editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget());
+    editor->hide();
+    editor->deleteLater();
+    if (hadFocus)
+        setFocus(Qt::OtherFocusReason);
+    m_lastKey = notify.lastKey;
+    OnEndEditCell(notify.row, notify.column, notify.text);
+    m_lastKey = 0;
+    m_ending = false;
+    moveAfterEdit(notify.lastKey);
+    return 0;
+}
+
+void CGridCtrl::EndEditing()
+{
+    if (!m_editor)
+        return;
+    // The editor ends itself by its own road so that its text is stored.
+    if (QMetaObject::invokeMethod(m_editor, "EndEdit", Qt::DirectConnection))
+        return;
+    delete m_editor;
+    m_editCell = {};
+}
+
+void CGridCtrl::moveAfterEdit(int lastKey)
+{
+    const CCellID focus = GetFocusCell();
+    if (!focus.IsValid())
+        return;
+    int row = focus.row;
+    int column = focus.col;
+    switch (lastKey) {
+    case VK_TAB: {
+        const bool back = QApplication::keyboardModifiers() & Qt::ShiftModifier;
+        if (!tabTo(!back)) {
+            focusNextPrevChildOutside(!back);
+            return;
+        }
+        break;
+    }
+    case VK_DOWN: row = std::min(row + 1, GetRowCount() - 1); break;
+    case VK_UP: row = std::max(row - 1, GetFixedRowCount()); break;
+    case VK_RIGHT:
+        while (column + 1 < GetColumnCount() && GetColumnWidth(++column) == 0) {}
+        if (GetColumnWidth(column) == 0)
+            column = focus.col;
+        break;
+    case VK_LEFT:
+        while (column > 0 && GetColumnWidth(--column) == 0) {}
+        if (GetColumnWidth(column) == 0)
+            column = focus.col;
+        break;
+    case VK_NEXT: row = GetRowCount() - 1; break;
+    case VK_PRIOR: row = GetFixedRowCount(); break;
+    default: return;
+    }
+    if (lastKey != VK_TAB)
+        SetFocusCell(row, column);
+    const CCellID now = GetFocusCell();
+    OnEditCell(now.row, now.col, lastKey);
+}
+
+void CGridCtrl::focusNextPrevChildOutside(bool next) { QWidget::focusNextPrevChild(next); }
+
+bool CGridCtrl::tabTo(bool forward)
+{
+    const CCellID focus = GetFocusCell();
+    int row = focus.IsValid() ? focus.row : GetFixedRowCount();
+    int column = focus.IsValid() ? focus.col : -1;
+    const int columns = GetColumnCount();
+    const int fixed = GetFixedRowCount();
+    for (;;) {
+        column += forward ? 1 : -1;
+        if (column >= columns) {
+            column = 0;
+            ++row;
+        } else if (column < 0) {
+            column = columns - 1;
+            --row;
+        }
+        if (row < fixed || row >= GetRowCount())
+            return false;
+        if (GetRowTabStop(row) && GetColumnWidth(column) != 0)
+            break;
+    }
+    SetFocusCell(row, column);
+    return true;
+}
+
+bool CGridCtrl::focusNextPrevChild(bool next)
+{
+    if (m_handleTab && hasFocus() && tabTo(next))
+        return true;
+    return QWidget::focusNextPrevChild(next);
+}
+
+// ---- timer ----
+
+void CGridCtrl::SetTimer(int id, int milliseconds)
+{
+    if (id == kEditTimerId)
+        m_editTimer.start(milliseconds, this);
+}
+
+void CGridCtrl::KillTimer(int id)
+{
+    if (id == kEditTimerId)
+        m_editTimer.stop();
+}
+
+bool CGridCtrl::IsTimerActive(int id) const { return id == kEditTimerId && m_editTimer.isActive(); }
+
+void CGridCtrl::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_editTimer.timerId()) {
+        QTableView::timerEvent(event);
+        return;
+    }
+    m_editTimer.stop();
+    const CCellID focus = GetFocusCell();
+    if (focus.IsValid() && !IsEditing() && IsCellEditable(focus.row, focus.col))
+        OnEditCell(focus.row, focus.col, VK_LBUTTON);
+}
+
+// ---- notifications ----
+
+bool CGridCtrl::OnNotify(GridNotify&, qintptr*) { return false; }
+
+qintptr CGridCtrl::OnCellMessage(int, qintptr, qintptr) { return 0; }
+
+qintptr CGridCtrl::SendNotify(GridNotify notify)
+{
+    qintptr result = 0;
+    if (!OnNotify(notify, &result))
+        emit notification(notify, &result);
+    return result;
+}
+
+qintptr CGridCtrl::SendCellMessage(int message, qintptr wParam, qintptr lParam)
+{
+    qintptr result = OnCellMessage(message, wParam, lParam);
+    if (result == 0)
+        emit cellMessage(message, wParam, lParam, &result);
+    return result;
+}
+
+// ---- input ----
+
+CCellID CGridCtrl::cellAt(QPoint viewportPos) const
+{
+    const QModelIndex index = indexAt(viewportPos);
+    if (!index.isValid())
+        return {};
+    return {rowOf(index), index.column()};
+}
+
+void CGridCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const CCellID focus = GetFocusCell();
+    const QString typed = event->text();
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (focus.IsValid() && !command) {
+        const GridCell* cell = GetCell(focus.row, focus.col);
+        if (event->key() == Qt::Key_Space && typeOf(*cell)->OnSpace(this, focus.row, focus.col))
+            return;
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_F2) {
+            OnEditCell(focus.row, focus.col, VK_RETURN);
+            return;
+        }
+        if (typed.size() == 1 && typed.front().unicode() >= 0x20 && typed.front().unicode() != 0x7F) {
+            OnEditCell(focus.row, focus.col, typed.front().unicode());
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void CGridCtrl::mousePressEvent(QMouseEvent* event)
+{
+    const CCellID before = GetFocusCell();
+    const CCellID cell = cellAt(event->position().toPoint());
+    QTableView::mousePressEvent(event);
+    if (!cell.IsValid() || event->button() != Qt::LeftButton)
+        return;
+    const QRect rect = CellRect(cell.row, cell.col);
+    const GridCell* values = GetCell(cell.row, cell.col);
+    if (typeOf(*values)->OnClick(this, cell.row, cell.col, rect, event->position().toPoint() - rect.topLeft()))
+        return;
+    if (before == cell)
+        OnEditCell(cell.row, cell.col, VK_LBUTTON);
+}
+
+void CGridCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const CCellID cell = cellAt(event->position().toPoint());
+    SendNotify(GridNotify{NM_DBLCLK, cell.row, cell.col, QString(), 0});
+}
+
+void CGridCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    const CCellID cell = cellAt(viewport()->mapFrom(this, event->pos()));
+    SendNotify(GridNotify{NM_RCLICK, cell.row, cell.col, QString(), 0});
+}
+
+// ---- the notice ----
+
+QString CGridCtrl::NoticeText() { return QStringLiteral("No records below"); }
+
+QRect CGridCtrl::NoticeRect() const
+{
+    const_cast<CGridCtrl*>(this)->Flush();
+    const int rows = m_model->rowCount();
+    int bottom = 0;
+    if (rows > 0)
+        bottom = rowViewportPosition(rows - 1) + rowHeight(rows - 1);
+    if (bottom >= viewport()->height())
+        return {};
+    return {0, bottom, viewport()->width(), viewport()->height() - bottom};
+}
+
+void CGridCtrl::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    const QRect notice = NoticeRect();
+    if (notice.isEmpty())
+        return;
+    QPainter painter(viewport());
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(10);
+    painter.setFont(font);
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(notice, Qt::AlignHCenter | Qt::AlignTop, NoticeText());
+}

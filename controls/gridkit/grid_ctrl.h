@@ -1,0 +1,228 @@
+#pragma once
+// The grid kit's grid: a table view over its own flat model, numbered as the
+// grids of the system number it: row 0 is the fixed header row (its height 0
+// hides it), data rows start at 1; a column of width 0 is hidden. Cells are
+// typed (CGridCellBase); one delegate paints them and the cell types open
+// their in-place editors. The editor of the focus cell opens by itself 200 ms
+// after each focus change (timer 1024). Below the last row the grid says
+// "No records below".
+//
+// Notifications go first to the virtual OnNotify (the grid's own, "reflected"
+// handler); when it does not handle them, to the host through `notification`.
+//
+//   grid.InsertColumn(tr("Date"));
+//   const int row = grid.InsertRow(QString());
+//   grid.SetCellType(row, 1, CGridCellCheck::Class());
+//   connect(&grid, &CGridCtrl::notification, host, [](gridkit::GridNotify& n, qintptr* result) {...});
+
+#include "controls/gridkit/grid_cell.h"
+#include "controls/gridkit/grid_defs.h"
+
+#include <QBasicTimer>
+#include <QPointer>
+#include <QTableView>
+#include <memory>
+
+class CGridCellBase;
+class GridDelegate;
+class GridModel;
+
+struct CCellID {
+    int row = -1;
+    int col = -1;
+    bool IsValid() const { return row >= 0 && col >= 0; }
+    bool operator==(const CCellID&) const = default;
+};
+
+// Sort order of two cells: negative, 0 or positive. `param` is the grid's sort parameter.
+using PFNLVCOMPARE = int (*)(const GridCell& first, const GridCell& second, qintptr param);
+
+class CGridCtrl : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit CGridCtrl(QWidget* parent = nullptr);
+    ~CGridCtrl() override;
+
+    // The host attaches the grid: PreSubclassWindow runs once, then the grid "exists".
+    void Attach();
+    bool IsWindow() const { return m_attached; }
+    // Ends an edit in progress and detaches; the next Attach runs PreSubclassWindow again.
+    virtual void UnsubclassWindow();
+
+    // Columns and rows.
+    int InsertColumn(const QString& heading, int format = Qt::AlignCenter, int column = -1);
+    bool DeleteColumn(int column);
+    // Sets `heading` as the text of column 0.
+    int InsertRow(const QString& heading, int row = -1);
+    bool DeleteRow(int row);
+    void DeleteNonFixedRows();
+    void DeleteAllItems();
+    bool SetRowCount(int rows);
+    bool SetColumnCount(int columns);
+    int GetRowCount() const;
+    int GetColumnCount() const;
+    // 0 or 1: whether row 0 is the header row.
+    bool SetFixedRowCount(int rows);
+    int GetFixedRowCount() const;
+    bool IsValid(int row, int column) const;
+    bool IsValid(const CCellID& cell) const { return IsValid(cell.row, cell.col); }
+
+    // Cells.
+    bool SetItemText(int row, int column, const QString& text);
+    QString GetItemText(int row, int column) const;
+    bool SetItemData(int row, int column, qintptr value);
+    qintptr GetItemData(int row, int column) const;
+    bool SetItemState(int row, int column, unsigned state);
+    unsigned GetItemState(int row, int column) const;
+    bool SetItemFormat(int row, int column, int format);
+    bool SetItemFgColour(int row, int column, const QColor& colour);
+    bool SetItemBkColour(int row, int column, const QColor& colour);
+    // The type's behaviour for the cell; null makes it a plain text cell.
+    bool SetCellType(int row, int column, const CGridCellBase* type);
+    // The cell's values; null outside the grid. Valid until rows or columns change.
+    GridCell* GetCell(int row, int column);
+    const GridCell* GetCell(int row, int column) const;
+    bool IsCellEditable(int row, int column) const;
+
+    // Drop-down choices: a column's are shared by its cells; a cell may have its own.
+    void SetColumnOptions(int column, std::shared_ptr<const gridkit::GridOptions> options);
+    void SetColumnOptions(int column, const QStringList& choices, unsigned long style = gridkit::CBS_DROPDOWN_DEFAULT);
+    void SetCellOptions(int row, int column, std::shared_ptr<const gridkit::GridOptions> options);
+    const gridkit::GridOptions* GetOptions(int row, int column) const;
+
+    // Check cells. SetCheck notifies GVN_CELLCHANGED.
+    bool SetCheck(int row, int column, bool checked);
+    bool GetCheck(int row, int column) const;
+    // Date cells: the value and its text; a null date shows no text.
+    bool SetTime(int row, int column, const COleDateTime& time);
+    COleDateTime GetTime(int row, int column) const;
+
+    // Sizes. A column of width 0 is hidden; row 0 of height 0 hides the header row.
+    bool SetColumnWidth(int column, int width);
+    int GetColumnWidth(int column) const;
+    bool SetRowHeight(int row, int height);
+    int GetRowHeight(int row) const;
+    int GetDefaultRowHeight() const;
+    void AutoSizeColumns();
+    void AutoSizeColumn(int column);
+    // Widens the last column to the grid's width.
+    void ExpandLastColumn();
+
+    // Focus and selection.
+    CCellID GetFocusCell() const;
+    void SetFocusCell(int row, int column);
+    void SetFocusCell(const CCellID& cell) { SetFocusCell(cell.row, cell.col); }
+    void EnsureVisible(int row, int column);
+    void RedrawCell(int row, int column);
+    void RedrawRow(int row);
+    void Refresh();
+
+    // Options.
+    void SetEditable(bool editable) { m_editable = editable; }
+    bool IsEditable() const { return m_editable; }
+    void SetListMode(bool on);
+    void SetSingleRowSelection(bool on);
+    void SetHeaderSort(bool on) { m_headerSort = on; }
+    bool GetHeaderSort() const { return m_headerSort; }
+    void SetHandleTabKey(bool on) { m_handleTab = on; }
+    void SetRowTabStop(int row, bool stop);
+    bool GetRowTabStop(int row) const;
+    void SetRowResize(bool on);
+    void SetColumnResize(bool on);
+
+    // Sorting: stable; whole rows move with their item data. The compare function is the grid's own unless given.
+    void SetCompareFunction(PFNLVCOMPARE compare) { m_compare = compare; }
+    bool SortItems(int column, bool ascending, qintptr param = 0);
+    bool SortItems(PFNLVCOMPARE compare, int column, bool ascending, qintptr param = 0);
+    int GetSortColumn() const { return m_sortColumn; }
+    bool GetSortAscending() const { return m_sortAscending; }
+    static int pfnCellTextCompare(const GridCell& first, const GridCell& second, qintptr param);
+    static int pfnCellNumericCompare(const GridCell& first, const GridCell& second, qintptr param);
+
+    // Editing.
+    void EditCell(int row, int column, int firstChar) { OnEditCell(row, column, firstChar); }
+    void EndEditing();
+    bool IsEditing() const { return !m_editor.isNull(); }
+    QWidget* GetEditWnd() const { return m_editor; }
+    CCellID GetEditCell() const { return m_editCell; }
+    // From the in-place editors: their end of edit (LVN_ENDLABELEDIT, text and last key) and the
+    // notifications they send on the way (GVN_CELLCHANGED); the result of the notification.
+    qintptr OnEditorNotify(QWidget* editor, gridkit::GridNotify& notify);
+
+    // The editor timer: id 1024 is the only timer.
+    void SetTimer(int id, int milliseconds);
+    void KillTimer(int id);
+    bool IsTimerActive(int id) const;
+
+    // Sends a notification: to OnNotify, then (when unhandled) to the host. Returns the result.
+    qintptr SendNotify(gridkit::GridNotify notify);
+    // A link cell's message: the grid's answer, else (answer 0) the host's.
+    qintptr SendCellMessage(int message, qintptr wParam, qintptr lParam);
+
+    // The space under the last row where the notice "No records below" stands; empty when none.
+    QRect NoticeRect() const;
+    static QString NoticeText();
+
+    // The cell's rectangle in viewport coordinates.
+    QRect CellRect(int row, int column) const;
+    // Publishes pending changes to the view now.
+    void Flush();
+
+signals:
+    void notification(gridkit::GridNotify& notify, qintptr* result);
+    void cellMessage(int message, qintptr wParam, qintptr lParam, qintptr* result);
+
+protected:
+    virtual void PreSubclassWindow() {}
+    // Opens the cell's editor: GVN_BEGINLABELEDIT first (-1 refuses).
+    virtual void OnEditCell(int row, int column, int firstChar);
+    // Stores an edited text and tells the host (GVN_ENDLABELEDIT; -1 puts the old text back).
+    virtual void OnEndEditCell(int row, int column, const QString& text);
+    // The grid's own handler of its notifications; true when handled (the host then hears nothing).
+    virtual bool OnNotify(gridkit::GridNotify& notify, qintptr* result);
+    // A link cell's message to the grid; 0 passes it to the host.
+    virtual qintptr OnCellMessage(int message, qintptr wParam, qintptr lParam);
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool focusNextPrevChild(bool next) override;
+
+    GridModel* model_() const { return m_model; }
+
+private:
+    QModelIndex indexOf(int row, int column) const;
+    int rowOf(const QModelIndex& index) const;
+    CCellID cellAt(QPoint viewportPos) const;
+    void applySizes();
+    // Moves the focus cell for Tab (forward or back); false at the grid's end.
+    bool tabTo(bool forward);
+    void moveAfterEdit(int lastKey);
+    const CGridCellBase* typeOf(const GridCell& cell) const;
+    void focusNextPrevChildOutside(bool next);
+
+    GridModel* m_model;
+    GridDelegate* m_delegate;
+    QPointer<QWidget> m_editor;
+    CCellID m_editCell;
+    bool m_ending = false;
+    bool m_restoring = false;
+    bool m_applying = false;
+    int m_lastKey = 0;
+    CCellID m_savedFocus;
+    bool m_attached = false;
+    bool m_editable = true;
+    bool m_headerSort = false;
+    bool m_handleTab = true;
+    bool m_listMode = false;
+    int m_sortColumn = -1;
+    bool m_sortAscending = true;
+    PFNLVCOMPARE m_compare = nullptr;
+    QBasicTimer m_editTimer;
+};

@@ -1,0 +1,90 @@
+#include "controls/gridkit/grid_model.h"
+
+#include <QMetaObject>
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_shownRows; }
+
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_shownColumns; }
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    const size_t r = size_t(index.row() + fixedRows);
+    if (!index.isValid() || r >= rows.size() || size_t(index.column()) >= rows[r].cells.size())
+        return {};
+    const GridCell& cell = rows[r].cells[size_t(index.column())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole: return cell.text;
+    case Qt::UserRole: return QVariant::fromValue(cell.data);
+    default: return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (fixedRows > 0 && !rows.empty() && size_t(section) < rows[0].cells.size())
+        return rows[0].cells[size_t(section)].text;
+    return QString();
+}
+
+GridRow GridModel::makeRow() const
+{
+    GridRow row;
+    row.cells.resize(columns.size());
+    return row;
+}
+
+void GridModel::changed(bool structure, bool appended)
+{
+    if (structure) {
+        m_structureDirty = true;
+        // Rows appended at the bottom are published as one insertion; anything else as a reset.
+        if (!appended)
+            m_onlyAppended = false;
+    } else {
+        m_dataDirty = true;
+    }
+    if (!m_posted) {
+        m_posted = true;
+        QMetaObject::invokeMethod(
+            this, [this] { publish(); }, Qt::QueuedConnection);
+    }
+}
+
+bool GridModel::publish()
+{
+    m_posted = false;
+    const int total = std::max(0, int(rows.size()) - fixedRows);
+    const bool structure = m_structureDirty;
+    if (m_structureDirty) {
+        if (m_onlyAppended && int(columns.size()) == m_shownColumns && total >= m_shownRows) {
+            if (total > m_shownRows) {
+                beginInsertRows({}, m_shownRows, total - 1);
+                m_shownRows = total;
+                endInsertRows();
+            }
+            if (m_shownRows > 0)
+                emit dataChanged(index(0, 0), index(m_shownRows - 1, std::max(0, m_shownColumns - 1)));
+        } else {
+            beginResetModel();
+            m_shownRows = total;
+            m_shownColumns = int(columns.size());
+            endResetModel();
+        }
+        emit headerDataChanged(Qt::Horizontal, 0, std::max(0, m_shownColumns - 1));
+    } else if (m_dataDirty && m_shownRows > 0 && m_shownColumns > 0) {
+        emit dataChanged(index(0, 0), index(m_shownRows - 1, m_shownColumns - 1));
+        emit headerDataChanged(Qt::Horizontal, 0, m_shownColumns - 1);
+    } else if (m_dataDirty && m_shownColumns > 0) {
+        emit headerDataChanged(Qt::Horizontal, 0, m_shownColumns - 1);
+    }
+    m_structureDirty = m_dataDirty = false;
+    m_onlyAppended = true;
+    if (structure)
+        emit published(true);
+    return structure;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The grid's flat model: rows of cell values, row 0 the fixed header row.
+// Changes made in one go reach the view as one change: the model publishes
+// its rows on the next turn of the event loop, or when the grid asks it to.
+
+#include "controls/gridkit/grid_cell.h"
+
+#include <QAbstractTableModel>
+#include <vector>
+
+struct GridRow {
+    std::vector<GridCell> cells;
+    int height = -1;  // -1: the grid's default
+    bool tabStop = true;
+};
+
+struct GridColumn {
+    int width = 64;
+    std::shared_ptr<const gridkit::GridOptions> options;
+};
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit GridModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    std::vector<GridRow> rows;
+    std::vector<GridColumn> columns;
+    int fixedRows = 1;
+
+    // The row's shape must follow every change of the columns.
+    GridRow makeRow() const;
+    // Marks the rows or columns changed (structure: rows `appended` at the bottom only, or any change)
+    // or only values.
+    void changed(bool structure, bool appended = false);
+    // Publishes what changed since the last time; true when the rows or columns did.
+    bool publish();
+
+signals:
+    void published(bool structure);
+
+private:
+    int m_shownRows = 0;
+    int m_shownColumns = 0;
+    bool m_structureDirty = false;
+    bool m_dataDirty = false;
+    bool m_posted = false;
+    bool m_onlyAppended = true;
+};

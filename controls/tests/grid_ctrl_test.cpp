@@ -1,0 +1,365 @@
+#include "controls/gridkit/grid_cell_check.h"
+#include "controls/gridkit/grid_cell_combo.h"
+#include "controls/gridkit/grid_ctrl.h"
+#include "controls/gridkit/grid_url_cell.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace gridkit;
+
+namespace {
+
+// Records every notification the host hears; answers `answer` to one code.
+struct GridKitRecorder {
+    std::vector<GridNotify> heard;
+    int refuseCode = 0;
+    void attach(CGridCtrl& grid)
+    {
+        QObject::connect(&grid, &CGridCtrl::notification, [this](GridNotify& n, qintptr* result) {
+            heard.push_back(n);
+            if (n.code == refuseCode)
+                *result = -1;
+        });
+    }
+    int count(int code) const
+    {
+        int n = 0;
+        for (const GridNotify& h : heard)
+            n += h.code == code;
+        return n;
+    }
+    const GridNotify* last(int code) const
+    {
+        for (auto it = heard.rbegin(); it != heard.rend(); ++it)
+            if (it->code == code)
+                return &*it;
+        return nullptr;
+    }
+};
+
+// Handles the tick notification itself, as a grid with its own handler does.
+class GridKitOwnHandler : public CGridCtrl {
+public:
+    int own = 0;
+
+protected:
+    bool OnNotify(GridNotify& n, qintptr*) override
+    {
+        if (n.code != GVN_CELLCHANGED)
+            return false;
+        ++own;
+        return true;
+    }
+};
+
+void gridKitFill(CGridCtrl& grid, const QStringList& texts)
+{
+    grid.SetFixedRowCount(1);
+    grid.InsertColumn(QStringLiteral("Name"));
+    grid.InsertColumn(QStringLiteral("Amount"));
+    grid.InsertColumn(QStringLiteral("Note"));
+    for (int i = 0; i < texts.size(); ++i) {
+        const int row = grid.InsertRow(texts[i]);
+        grid.SetItemText(row, 1, QString::number((i * 7) % 5) + QStringLiteral(".5"));
+        grid.SetItemData(row, 0, 100 + i);
+    }
+}
+
+void gridKitShow(CGridCtrl& grid)
+{
+    grid.resize(400, 300);
+    grid.show();
+    grid.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.Flush();
+}
+
+}  // namespace
+
+TEST(GridKit, HeaderRowAndHiddenColumns)
+{
+    CGridCtrl grid;
+    gridKitFill(grid, {"b", "a"});
+    EXPECT_EQ(grid.GetRowCount(), 3);
+    EXPECT_EQ(grid.GetItemText(0, 1), QStringLiteral("Amount"));
+    EXPECT_EQ(grid.GetItemText(2, 0), QStringLiteral("a"));
+    grid.Flush();
+    EXPECT_EQ(grid.model()->rowCount(), 2);  // row 0 is the header
+    grid.SetColumnWidth(2, 0);
+    EXPECT_TRUE(grid.isColumnHidden(2));
+    EXPECT_FALSE(grid.IsCellEditable(1, 2));
+    grid.SetColumnWidth(2, 50);
+    EXPECT_FALSE(grid.isColumnHidden(2));
+    grid.SetRowHeight(0, 0);
+    EXPECT_FALSE(grid.horizontalHeader()->isVisibleTo(&grid));
+}
+
+TEST(GridKit, ChangesInOneGoReachTheViewOnce)
+{
+    CGridCtrl grid;
+    gridKitFill(grid, {});
+    grid.Flush();
+    int inserts = 0;
+    QObject::connect(grid.model(), &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
+    for (int i = 0; i < 50; ++i)
+        grid.InsertRow(QString::number(i));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inserts, 1);
+    EXPECT_EQ(grid.model()->rowCount(), 50);
+}
+
+TEST(GridKit, SortIsStableAndMovesWholeRows)
+{
+    struct Case {
+        const char* what;
+        PFNLVCOMPARE compare;
+        int column;
+        bool ascending;
+        QStringList order;  // column 0 after sorting
+    };
+    // Amounts: b 0.5, a 2.5, c 4.5, d 1.5, e 3.5, f 0.5, g 2.5
+    const Case cases[] = {
+        {"text ascending", CGridCtrl::pfnCellTextCompare, 0, true, {"a", "b", "c", "d", "e", "f", "g"}},
+        {"text descending", CGridCtrl::pfnCellTextCompare, 0, false, {"g", "f", "e", "d", "c", "b", "a"}},
+        {"numeric ascending keeps ties in order",
+         CGridCtrl::pfnCellNumericCompare,
+         1,
+         true,
+         {"b", "f", "d", "a", "g", "e", "c"}},
+        {"numeric descending keeps ties in order",
+         CGridCtrl::pfnCellNumericCompare,
+         1,
+         false,
+         {"c", "e", "a", "g", "d", "b", "f"}},
+    };
+    for (const Case& c : cases) {
+        CGridCtrl grid;
+        gridKitFill(grid, {"b", "a", "c", "d", "e", "f", "g"});
+        grid.SetItemText(7, 1, QStringLiteral("2.5"));  // g ties with a
+        grid.SetCheck(3, 2, true);                      // c's tick travels with it
+        ASSERT_TRUE(grid.SortItems(c.compare, c.column, c.ascending)) << c.what;
+        QStringList order;
+        for (int row = 1; row < grid.GetRowCount(); ++row) {
+            order << grid.GetItemText(row, 0);
+            const int original = QStringList{"b", "a", "c", "d", "e", "f", "g"}.indexOf(order.back());
+            EXPECT_EQ(grid.GetItemData(row, 0), 100 + original) << c.what;
+            EXPECT_EQ(grid.GetCheck(row, 2), order.back() == "c") << c.what;
+        }
+        EXPECT_EQ(order, c.order) << c.what;
+        EXPECT_EQ(grid.GetItemText(0, 0), QStringLiteral("Name")) << c.what;
+    }
+}
+
+TEST(GridKit, HeaderClickSortsWhenAsked)
+{
+    CGridCtrl grid;
+    gridKitFill(grid, {"b", "a", "c"});
+    gridKitShow(grid);
+    const QPoint header = QPoint(grid.horizontalHeader()->sectionViewportPosition(0) + 5, 5);
+    QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, header);
+    EXPECT_EQ(grid.GetItemText(1, 0), QStringLiteral("b"));  // header sort off
+    grid.SetHeaderSort(true);
+    QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, header);
+    EXPECT_EQ(grid.GetItemText(1, 0), QStringLiteral("a"));
+    QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, header);
+    EXPECT_EQ(grid.GetItemText(1, 0), QStringLiteral("c"));
+}
+
+TEST(GridKit, CheckNotifiesReflectedHandlerFirst)
+{
+    {
+        CGridCtrl grid;
+        GridKitRecorder host;
+        host.attach(grid);
+        gridKitFill(grid, {"a", "b"});
+        grid.SetCellType(2, 2, CGridCellCheck::Class());
+        gridKitShow(grid);
+        const QRect rect = grid.CellRect(2, 2);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, CGridCellCheck::CheckRect(rect).center());
+        EXPECT_TRUE(grid.GetCheck(2, 2));
+        ASSERT_NE(host.last(GVN_CELLCHANGED), nullptr);
+        EXPECT_EQ(host.last(GVN_CELLCHANGED)->row, 2);
+        EXPECT_EQ(host.last(GVN_CELLCHANGED)->column, 2);
+        QTest::keyClick(grid.viewport(), Qt::Key_Space);
+        EXPECT_FALSE(grid.GetCheck(2, 2));
+        EXPECT_EQ(host.count(GVN_CELLCHANGED), 2);
+        grid.SetCheck(1, 2, true);
+        EXPECT_EQ(host.count(GVN_CELLCHANGED), 3);
+        EXPECT_GE(host.count(GVN_SELCHANGED), 1);
+    }
+    {
+        GridKitOwnHandler grid;
+        GridKitRecorder host;
+        host.attach(grid);
+        gridKitFill(grid, {"a"});
+        grid.SetCheck(1, 2, true);
+        EXPECT_EQ(grid.own, 1);
+        EXPECT_EQ(host.count(GVN_CELLCHANGED), 0);
+    }
+}
+
+TEST(GridKit, TypingEditsAndEndNotifiesTextAndLastKey)
+{
+    struct Case {
+        const char* what;
+        Qt::Key end;
+        int lastKey;
+        QString stored;
+        CCellID focusAfter;
+    };
+    const Case cases[] = {
+        {"Enter stays", Qt::Key_Return, VK_RETURN, "x9", {1, 0}},
+        {"Tab moves on", Qt::Key_Tab, VK_TAB, "x9", {1, 1}},
+        {"Esc puts the text back", Qt::Key_Escape, VK_ESCAPE, "a", {1, 0}},
+        {"Down moves down", Qt::Key_Down, VK_DOWN, "x9", {2, 0}},
+    };
+    for (const Case& c : cases) {
+        CGridCtrl grid;
+        GridKitRecorder host;
+        host.attach(grid);
+        gridKitFill(grid, {"a", "b"});
+        gridKitShow(grid);
+        grid.SetFocusCell(1, 0);
+        grid.KillTimer(kEditTimerId);
+        QTest::keyClick(grid.viewport(), Qt::Key_X);
+        ASSERT_TRUE(grid.IsEditing()) << c.what;
+        auto* edit = qobject_cast<QLineEdit*>(grid.GetEditWnd());
+        ASSERT_NE(edit, nullptr) << c.what;
+        EXPECT_EQ(edit->text(), QStringLiteral("x")) << c.what;
+        QTest::keyClick(edit, Qt::Key_9);
+        QTest::keyClick(edit, c.end);
+        const GridNotify* end = host.last(GVN_ENDLABELEDIT);
+        ASSERT_NE(end, nullptr) << c.what;
+        EXPECT_EQ(end->lastKey, c.lastKey) << c.what;
+        EXPECT_EQ(grid.GetItemText(1, 0), c.stored) << c.what;
+        EXPECT_EQ(grid.GetFocusCell(), c.focusAfter) << c.what;
+        // Tab and the arrows open the next cell at once.
+        EXPECT_EQ(grid.IsEditing(), c.lastKey == VK_TAB || c.lastKey == VK_DOWN) << c.what;
+    }
+}
+
+TEST(GridKit, RefusedEditsAndTexts)
+{
+    CGridCtrl grid;
+    GridKitRecorder host;
+    host.attach(grid);
+    gridKitFill(grid, {"a"});
+    gridKitShow(grid);
+    host.refuseCode = GVN_BEGINLABELEDIT;
+    grid.EditCell(1, 0, VK_RETURN);
+    EXPECT_FALSE(grid.IsEditing());
+    host.refuseCode = GVN_ENDLABELEDIT;
+    grid.EditCell(1, 0, 'z');
+    ASSERT_TRUE(grid.IsEditing());
+    QTest::keyClick(grid.GetEditWnd(), Qt::Key_Return);
+    EXPECT_EQ(grid.GetItemText(1, 0), QStringLiteral("a"));
+    grid.SetItemState(1, 0, GVIS_READONLY);
+    host.refuseCode = 0;
+    grid.EditCell(1, 0, 'z');
+    EXPECT_FALSE(grid.IsEditing());
+}
+
+TEST(GridKit, TabOrderSkipsHiddenColumnsAndRowsOff)
+{
+    CGridCtrl grid;
+    gridKitFill(grid, {"a", "b", "c"});
+    grid.SetColumnWidth(1, 0);
+    grid.SetRowTabStop(2, false);
+    gridKitShow(grid);
+    grid.SetFocusCell(1, 0);
+    grid.KillTimer(kEditTimerId);
+    std::vector<CCellID> visited;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(grid.viewport(), Qt::Key_Tab);
+        grid.KillTimer(kEditTimerId);
+        visited.push_back(grid.GetFocusCell());
+    }
+    const std::vector<CCellID> expected{{1, 2}, {3, 0}, {3, 2}};
+    EXPECT_EQ(visited, expected);
+    QTest::keyClick(grid.viewport(), Qt::Key_Backtab);
+    EXPECT_EQ(grid.GetFocusCell(), (CCellID{3, 0}));
+}
+
+TEST(GridKit, EditTimerOpensTheFocusCell)
+{
+    CGridCtrl grid;
+    gridKitFill(grid, {"a", "b"});
+    gridKitShow(grid);
+    grid.SetFocusCell(2, 0);
+    EXPECT_TRUE(grid.IsTimerActive(kEditTimerId));
+    EXPECT_FALSE(grid.IsEditing());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.IsEditing(); }, 1000));
+    EXPECT_EQ(grid.GetEditCell(), (CCellID{2, 0}));
+    grid.EndEditing();
+    EXPECT_FALSE(grid.IsEditing());
+
+    // Stopped after a focus move in code, it opens nothing.
+    grid.SetFocusCell(1, 0);
+    grid.KillTimer(kEditTimerId);
+    QTest::qWait(kEditTimerDelayMs + 100);
+    EXPECT_FALSE(grid.IsEditing());
+}
+
+TEST(GridKit, ComboChoicesAreTheColumnsAndChoosingNotifies)
+{
+    CGridCtrl grid;
+    GridKitRecorder host;
+    host.attach(grid);
+    gridKitFill(grid, {"a", "b"});
+    grid.SetCellType(1, 2, CGridCellCombo::Class());
+    grid.SetCellType(2, 2, CGridCellCombo::Class());
+    grid.SetColumnOptions(2, QStringList{"Yes", "No"});
+    EXPECT_EQ(grid.GetOptions(1, 2), grid.GetOptions(2, 2));  // shared, not copied
+    gridKitShow(grid);
+    grid.EditCell(2, 2, VK_RETURN);
+    auto* list = qobject_cast<CInPlaceList*>(grid.GetEditWnd());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 2);
+    list->setCurrentIndex(1);
+    emit list->activated(1);
+    ASSERT_NE(host.last(GVN_CELLCHANGED), nullptr);
+    EXPECT_EQ(host.last(GVN_CELLCHANGED)->text, QStringLiteral("No"));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(grid.GetItemText(2, 2), QStringLiteral("No"));
+}
+
+TEST(GridKit, LinkMessageGoesToTheGridThenTheHost)
+{
+    CGridCtrl grid;
+    gridKitFill(grid, {"Main street"});
+    grid.SetCellType(1, 0, CGridURLCell::Class());
+    CGridURLCell::SetMessage(&grid, 1, 0, 1034);
+    std::vector<std::pair<int, qintptr>> heard;
+    QObject::connect(&grid, &CGridCtrl::cellMessage,
+                     [&](int m, qintptr w, qintptr, qintptr*) { heard.emplace_back(m, w); });
+    gridKitShow(grid);
+    const QRect rect = grid.CellRect(1, 0);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, rect.topLeft() + QPoint(8, rect.height() / 2));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].first, 1034);
+    EXPECT_EQ(heard[0].second, 100);
+}
+
+TEST(GridKit, NoticeUnderTheLastRowOnly)
+{
+    CGridCtrl grid;
+    gridKitFill(grid, {"a"});
+    gridKitShow(grid);
+    const QRect notice = grid.NoticeRect();
+    ASSERT_FALSE(notice.isEmpty());
+    const QImage shot = grid.viewport()->grab().toImage();
+    bool ink = false;
+    for (int y = notice.top(); y < std::min(notice.top() + 20, shot.height()) && !ink; ++y)
+        for (int x = notice.left(); x < notice.right() && !ink; ++x)
+            ink = qGray(shot.pixel(x, y)) < 128;
+    EXPECT_TRUE(ink);
+    for (int i = 0; i < 40; ++i)
+        grid.InsertRow(QStringLiteral("row"));
+    EXPECT_TRUE(grid.NoticeRect().isEmpty());
+}
