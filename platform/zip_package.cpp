@@ -22,11 +22,16 @@ ZipPackage::ZipPackage(const QByteArray& bytes)
     zip_error_init(&error);
     // The source owns a copy: when the archive is rewritten, libzip may keep
     // parts of the first buffer in the new one and free them with it.
-    void* copy = std::malloc(size_t(std::max<qsizetype>(bytes.size(), 1)));
-    if (!copy)
-        throw ZipError("out of memory");
-    std::memcpy(copy, bytes.constData(), size_t(bytes.size()));
-    m_source = zip_source_buffer_create(copy, zip_uint64_t(bytes.size()), 1, &error);
+    // A new, empty package has no buffer (libzip takes no ownership of a
+    // zero-length one).
+    void* copy = nullptr;
+    if (!bytes.isEmpty()) {
+        copy = std::malloc(size_t(bytes.size()));
+        if (!copy)
+            throw ZipError("out of memory");
+        std::memcpy(copy, bytes.constData(), size_t(bytes.size()));
+    }
+    m_source = zip_source_buffer_create(copy, zip_uint64_t(bytes.size()), copy ? 1 : 0, &error);
     if (!m_source) {
         std::free(copy);
         zip_error_fini(&error);
@@ -108,11 +113,16 @@ void ZipPackage::remove(const QByteArray& name)
 
 void ZipPackage::add(const QByteArray& name, const QByteArray& data)
 {
-    void* copy = std::malloc(size_t(std::max<qsizetype>(data.size(), 1)));
-    if (!copy)
-        throw ZipError("out of memory");
-    std::memcpy(copy, data.constData(), size_t(data.size()));
-    zip_source_t* source = zip_source_buffer(m_archive, copy, zip_uint64_t(data.size()), 1);
+    // An empty member has no buffer: libzip takes no ownership of a
+    // zero-length one, so a copy would leak.
+    void* copy = nullptr;
+    if (!data.isEmpty()) {
+        copy = std::malloc(size_t(data.size()));
+        if (!copy)
+            throw ZipError("out of memory");
+        std::memcpy(copy, data.constData(), size_t(data.size()));
+    }
+    zip_source_t* source = zip_source_buffer(m_archive, copy, zip_uint64_t(data.size()), copy ? 1 : 0);
     if (!source) {
         std::free(copy);
         fail("cannot add a member", zip_get_error(m_archive));
