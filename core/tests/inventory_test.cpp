@@ -48,7 +48,8 @@ protected:
                 "(9, 5, 3, ''), (9, 4, 2, '')"),
             QStringLiteral(
                 "INSERT INTO work_order_inventories (quantity, inventory_id, work_order_id) VALUES (2.5, 9, 1)"),
-            QStringLiteral("INSERT INTO purchaseorders (ID, Name, itemnumber, isclosed) VALUES (1, 'open', 'P1', 0), (2, 'closed', 'P2', 1)"),
+            QStringLiteral("INSERT INTO purchaseorders (ID, Name, itemnumber, isclosed) VALUES (1, 'open', 'P1', 0), "
+                           "(2, 'closed', 'P2', 1)"),
             QStringLiteral("INSERT INTO extraexpenseentry (itemid, quantity, recordtype, recordid, description) VALUES "
                            "(9, 7, 3, 1, ''), (9, 3, 3, 2, '')"),
         });
