@@ -1,0 +1,123 @@
+#include "core/property/appliance.h"
+
+#include "core/db/result_set.h"
+#include "core/modules/module_call.h"
+#include "core/property/appliances_exports.h"
+#include "core/property/property_sql.h"
+#include "core/records/db_item_list.h"
+#include "core/records/sql_values.h"
+
+HT_IMPLEMENT_RECORD(APPLIANCES, CDBItem)
+
+const ht::RecordColumns& APPLIANCES::Columns() const
+{
+    static const ht::RecordColumns columns = [] {
+        using P = APPLIANCES;
+        ht::PropertyColumns<P> c;
+        c.literal("name", &P::name);
+        c.literal("serial", &P::serial);
+        c.literal("warranty", &P::warranty);
+        c.literal("other_information", &P::otherInformation);
+        c.literal("manufacturer", &P::manufacturer);
+        c.date("date_bought", &P::dateBought).date("warranty_ends", &P::warrantyEnds).number("vendor_id", &P::vendorId);
+        c.literal("model", &P::model);
+        c.number("companyid", &P::companyId);
+        return c;
+    }();
+    return columns;
+}
+
+void APPLIANCES::reset()
+{
+    CDBItem::reset();
+    flag2 = false;
+    location.clear();
+    unitFilter = 0;
+    buildingFilter = 0;
+    workOrderFilter = 0;
+    placements.clear();
+    excluded = false;
+}
+
+void APPLIANCES::SetRestrictions(std::map<QString, QString>& restrictionMap)
+{
+    if (!restrictionMap.empty())
+        restrictions = restrictionMap;
+}
+
+void APPLIANCES::Copy(const CDBItem* other)
+{
+    CDBItem::Copy(other);
+    const auto* source = dynamic_cast<const APPLIANCES*>(other);
+    if (!source || source == this)
+        return;
+    location = source->location;
+    unitFilter = source->unitFilter;
+    buildingFilter = source->buildingFilter;
+    workOrderFilter = source->workOrderFilter;
+    placements = source->placements;
+    excluded = source->excluded;
+}
+
+void APPLIANCES::EditItem(DBPERM* session, QWidget* parent)
+{
+    ht::callModuleOnce(QString::fromLatin1(ht::appliances::kModule), ht::appliances::kEditAppliance, session, parent,
+                       this);
+}
+
+QString APPLIANCES::GetRestrictionsString()
+{
+    // Qualified: every joined table has an ID, and apts a building column too.
+    QString where;
+    AppendCondition(where, ID > 0, ht::trustedSql("appliances.ID = ") + ht::sqlNumber(ID));
+    AppendCondition(where, !name.isEmpty(),
+                    ht::trustedSql("appliances.Name LIKE ")
+                        + ht::sqlText(QLatin1Char('%') + ht::likeEscaped(name) + QLatin1Char('%')));
+    AppendCondition(where, unitFilter > 0, ht::trustedSql("appliance_unit.unit_id = ") + ht::sqlNumber(unitFilter));
+    AppendCondition(where, buildingFilter > 0,
+                    ht::trustedSql("appliance_unit.building_id = ") + ht::sqlNumber(buildingFilter));
+    AppendCondition(where, workOrderFilter > 0,
+                    ht::trustedSql("appliance_work_order.work_id = ") + ht::sqlNumber(workOrderFilter));
+    return where;
+}
+
+QString APPLIANCES::GetSelectString()
+{
+    // Only the current placement is joined; a work order's links can repeat an
+    // appliance, which DISTINCT removes.
+    QString select = QStringLiteral("SELECT ");
+    if (ID <= 0)
+        select += QStringLiteral("DISTINCT");
+    select += QStringLiteral(
+        " appliances.id, appliances.name, serial, warranty, other_information, manufacturer, date_bought, "
+        "warranty_ends, vendor_id, buildings.name as buildingname, if(unit_id=-1,'Storage',apts.name) as unitname, "
+        "model, appliances.companyid FROM appliances LEFT JOIN appliance_unit ON appliance_unit.appliance_id = "
+        "appliances.id AND appliance_unit.date_end IS NULL LEFT JOIN apts ON appliance_unit.unit_id = apts.id LEFT "
+        "JOIN buildings ON appliance_unit.building_id = buildings.id LEFT JOIN appliance_work_order ON "
+        "appliance_work_order.appliance_id = appliances.id ");
+    const QString where = GetRestrictionsString();
+    if (!where.isEmpty())
+        select += QStringLiteral(" WHERE ") + where;
+    return select;
+}
+
+bool APPLIANCES::MakeFromRow(CRow& row)
+{
+    if (!CDBItem::MakeFromRow(row))
+        return false;
+    location = ht::applianceLocation(row(QStringLiteral("unitname")).str(), row(QStringLiteral("buildingname")).str());
+    unitFilter = 0;
+    return true;
+}
+
+bool APPLIANCES::AfterSave(bool) { return db && ID > 0; }
+
+int APPLIANCES::GetLocations()
+{
+    if (ID <= 0 || !db)
+        return -1;
+    CDBItemList<APPLIANCE_UNIT> list(db);
+    list.m_Item.setApplianceId(ID);
+    placements = list.GetAll();
+    return int(placements.size());
+}

@@ -1,0 +1,100 @@
+#include "core/reports/saved_report.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/result_set.h"
+#include "core/property/property_sql.h"
+#include "core/records/sql_values.h"
+
+HT_IMPLEMENT_RECORD(REPORT, CDBItem)
+
+const ht::RecordColumns& REPORT::Columns() const
+{
+    static const ht::RecordColumns columns = [] {
+        using P = REPORT;
+        ht::ColumnsOf<P> c;
+        // Only the name is written here; report files come with report packages.
+        c.text("Name", &P::name).number("individualrecord", &P::individualrecord).readOnly();
+        c.custom("lastupdate", nullptr, [](P& p, const CRow& row) {
+            // The date part alone; a missing value is 0 and invalid.
+            const COleDateTime read = ht::dateFromValue(row(QStringLiteral("lastupdate")));
+            if (read.GetStatus() == COleDateTime::valid) {
+                p.lastupdate = COleDateTime(read.GetYear(), read.GetMonth(), read.GetDay(), 0, 0, 0);
+            } else {
+                p.lastupdate = COleDateTime();
+                p.lastupdate.SetStatus(COleDateTime::invalid);
+            }
+        });
+        return c;
+    }();
+    return columns;
+}
+
+void REPORT::reset()
+{
+    CDBItem::reset();
+    reportfile.clear();
+    individualrecord = 0;
+    reportTypes.clear();
+    reportSource = kStandard;
+}
+
+void REPORT::SetRestrictions(std::map<QString, QString>& restrictionMap)
+{
+    if (!restrictionMap.empty())
+        restrictions = restrictionMap;
+}
+
+void REPORT::Copy(const CDBItem* other)
+{
+    CDBItem::Copy(other);
+    const auto* source = dynamic_cast<const REPORT*>(other);
+    if (!source || source == this)
+        return;
+    reportfile = source->reportfile;
+    individualrecord = source->individualrecord;
+    lastupdate = source->lastupdate;
+    reportTypes = source->reportTypes;
+    reportSource = source->reportSource;
+}
+
+QString REPORT::GetSelectString()
+{
+    if (reportSource == kCustom)
+        table = QStringLiteral("reports_custom");
+    else if (reportSource == kStandard)
+        table = QStringLiteral("reports");
+    QString select = ht::trustedSql("Select DISTINCT reports.Name, reports.ID, reports.individualrecord, "
+                                    "reports.lastupdate FROM ")
+        + (table == QLatin1String("reports_custom") ? ht::trustedSql("reports_custom") : ht::trustedSql("reports"))
+        + ht::trustedSql(" reports WHERE 1=1 ");
+    if (db && db->listPerms[kReportsList].all == 0)
+        select += ht::trustedSql(" AND reports.ID IN (") + ht::permittedIds(db->listPerms[kReportsList])
+            + ht::trustedSql(") ");
+    if (!reportTypes.empty()) {
+        ht::SqlFragment types;
+        for (const int type : reportTypes) {
+            if (!types.isEmpty())
+                types += ht::trustedSql(", ");
+            types += ht::sqlNumber(type);
+        }
+        select += ht::trustedSql(" AND individualrecord IN (") + types + ht::trustedSql(")");
+    }
+    if (!name.isEmpty())
+        select += ht::trustedSql(" AND reports.name LIKE ")
+            + ht::sqlText(QLatin1Char('%') + ht::likeEscaped(name) + QLatin1Char('%')) + ht::trustedSql(" ");
+    return select + QStringLiteral(" ORDER BY Name");
+}
+
+void REPORT::GetReport()
+{
+    if (!db)
+        return;
+    const ht::SqlFragment from = table == QLatin1String("reports_custom") ? ht::trustedSql("reports_custom")
+                                                                          : ht::trustedSql("reports");
+    CResultSet result = db->MakeResultSet(ht::trustedSql("Select reportfile FROM ") + from
+                                          + ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(ID));
+    const CRow row = result.GetNextRow();
+    if (!row.IsEmpty())
+        reportfile = row.GetMBS(0);
+    result.Reset();
+}
