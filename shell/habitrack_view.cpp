@@ -1,0 +1,69 @@
+#include "shell/habitrack_view.h"
+
+#include "core/menu/export_menu.h"
+#include "platform/dialog.h"
+#include "platform/host_frame.h"
+
+#include <QGridLayout>
+#include <QVariant>
+
+namespace {
+
+QWidget* htViewCreate(QWidget* parent) { return new CHabitrackView(parent); }
+
+const ViewClass g_habitrackViewClass{"CHabitrackView", &htViewCreate};
+
+QString htControlId(int id) { return QString::number(id); }
+
+}  // namespace
+
+CHabitrackView::CHabitrackView(QWidget* parent) : QWidget(parent), m_placeholder(new QWidget(this))
+{
+    m_placeholder->setObjectName(htControlId(kPlaceholderId));
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_placeholder, 0, 0);
+    ht::Dialog::applyLook(this, ht::Dialog::Look::FormView);
+}
+
+const ViewClass* CHabitrackView::viewClass() { return &g_habitrackViewClass; }
+
+void CHabitrackView::host(QWidget* window)
+{
+    window->setObjectName(htControlId(kHostedId));
+    window->setParent(this, Qt::Widget);
+    // Over the placeholder, with its size, following the view's.
+    static_cast<QGridLayout*>(layout())->addWidget(window, 0, 0);
+    window->show();
+}
+
+QWidget* CHabitrackView::hosted() const
+{
+    return findChild<QWidget*>(htControlId(kHostedId), Qt::FindDirectChildrenOnly);
+}
+
+void CHabitrackView::OnUpdate(int hint, DBPERM*, const EXPORTMENU* entry)
+{
+    if (hint == SessionHint) {
+        if (ht::HostFrame* frame = ht::hostFrame())
+            frame->fillListPane(this, 0);
+    } else if (hint == OpenedHint && entry) {
+        m_viewLock = entry->view_lock ? 1 : 0;
+    }
+}
+
+int CHabitrackView::queryClose()
+{
+    int answer = 0;
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (ht::ViewInterface* view = ht::viewOf(child))
+            answer = view->queryClose();
+    return answer;
+}
+
+void CHabitrackView::takeListPane(QWidget* list)
+{
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (ht::ViewInterface* view = ht::viewOf(child))
+            view->takeListPane(list);
+}
