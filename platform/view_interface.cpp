@@ -16,7 +16,9 @@ int ViewInterface::viewLock() const { return 0; }
 
 int ViewInterface::queryClose() { return 0; }
 
-void ViewInterface::takeListPane(QWidget*) {}
+int ViewInterface::FillList(QTreeWidget*) { return 0; }
+
+void ViewInterface::OnListPane(int, int) {}
 
 ViewInterface* viewOf(QWidget* widget) { return dynamic_cast<ViewInterface*>(widget); }
 

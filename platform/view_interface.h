@@ -6,6 +6,7 @@
 
 class DBPERM;
 class EXPORTMENU;
+class QTreeWidget;
 class QWidget;
 
 // A view class a module offers: its name and a factory for a new view widget.
@@ -33,8 +34,13 @@ public:
     virtual int viewLock() const;
     // Nonzero refuses the closing of the view's window.
     virtual int queryClose();
-    // The list pane's list is handed to the view, which may fill it.
-    virtual void takeListPane(QWidget* list);
+    // The list pane asks the view to fill its list: columns, then rows with
+    // their number (-1: kept by every search, 0: none) as Qt::UserRole data
+    // of column 0. The answer goes back to the frame.
+    virtual int FillList(QTreeWidget* list);
+    // The list pane tells its owner: 1 the row with `value` was picked, 2 a
+    // search is about to rebuild the rows, 3 it has rebuilt them.
+    virtual void OnListPane(int code, int value);
 };
 
 // The view interface of `widget`, or null when it is no view.

@@ -61,9 +61,18 @@ int CHabitrackView::queryClose()
     return answer;
 }
 
-void CHabitrackView::takeListPane(QWidget* list)
+int CHabitrackView::FillList(QTreeWidget* list)
+{
+    int answer = 0;
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (ht::ViewInterface* view = ht::viewOf(child))
+            answer = view->FillList(list);
+    return answer;
+}
+
+void CHabitrackView::OnListPane(int code, int value)
 {
     for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         if (ht::ViewInterface* view = ht::viewOf(child))
-            view->takeListPane(list);
+            view->OnListPane(code, value);
 }

@@ -27,7 +27,8 @@ public:
     void OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry) override;
     int viewLock() const override { return m_viewLock; }
     int queryClose() override;
-    void takeListPane(QWidget* list) override;
+    int FillList(QTreeWidget* list) override;
+    void OnListPane(int code, int value) override;
 
 private:
     QWidget* m_placeholder;

@@ -17,17 +17,24 @@
 #include "platform/view_interface.h"
 #include "shell/habitrack_doc.h"
 #include "shell/habitrack_view.h"
+#include "shell/list_wnd.h"
 #include "shell/module_protocol.h"
 #include "shell/my_doc_manager.h"
 #include "shell/ribbon_combo_box.h"
 #include "shell/ribbon_edit_search.h"
 
+#include <QCalendarWidget>
+#include <QDockWidget>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -72,6 +79,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     m_docManager = std::make_unique<CMyDocManager>(m_documents);
     ht::Dialog::applyLook(this);
     buildRibbon();
+    buildOutlookBar();
     for (const auto& [pane, text] : {std::pair{120, "Pane 1"}, std::pair{121, "Pane 2"}, std::pair{124, ""}}) {
         auto* label = new QLabel(QString::fromLatin1(text), this);
         m_statusPanes[pane] = label;
@@ -115,6 +123,22 @@ void CMainFrame::buildRibbon()
     information->add(m_vacancies);
     home->addPanel(QStringLiteral("Search"))->add(new CMFCRibbonEditSearch);
     m_ribbon->category(m_ribbon->categoryCount() - 1)->addPanel(QStringLiteral("Lists"));
+}
+
+// The bar at the left edge: the list pane that the active view fills, and a calendar.
+void CMainFrame::buildOutlookBar()
+{
+    m_outlookBar = new QDockWidget(QStringLiteral("Shortcuts"), this);
+    m_outlookBar->setObjectName(QStringLiteral("185"));
+    m_outlookPages = new QTabWidget(m_outlookBar);
+    m_outlookPages->setTabPosition(QTabWidget::South);
+    m_listPane = new CListWnd(m_outlookPages);
+    m_outlookPages->addTab(m_listPane, QStringLiteral("List Items"));
+    auto* calendar = new QCalendarWidget(m_outlookPages);
+    m_outlookPages->addTab(calendar, QStringLiteral("Calendar"));
+    m_outlookBar->setWidget(m_outlookPages);
+    addDockWidget(Qt::LeftDockWidgetArea, m_outlookBar);
+    resizeDocks({m_outlookBar}, {250}, Qt::Horizontal);
 }
 
 std::vector<ht::RibbonComboBox*> CMainFrame::selectors(int element) const
@@ -432,8 +456,27 @@ int CMainFrame::moduleFlag(int mode, int index)
 
 void CMainFrame::fillListPane(QWidget* owner, int keep)
 {
-    if (keep == 0)
-        m_listOwner = owner;
+    QTreeWidget* list = m_listPane->list();
+    if (keep == 0) {
+        m_listPane->clearList();
+        m_listPane->setOwner(owner);
+        m_listPane->FillFromView(owner);
+    }
+    // A view without a list folds the bar away.
+    if (list->columnCount() == 0) {
+        m_outlookBar->hide();
+        return;
+    }
+    m_outlookBar->show();
+    int sum = 0;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        list->resizeColumnToContents(c);
+        sum += list->columnWidth(c);
+    }
+    const int width = m_outlookBar->width();
+    if (width < 350 && width < sum)
+        resizeDocks({m_outlookBar}, {std::min(sum + 10, 350)}, Qt::Horizontal);
+    m_outlookPages->setCurrentWidget(m_listPane);
 }
 
 void CMainFrame::addPrintItem(const QString& label, int id)

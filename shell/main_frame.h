@@ -13,6 +13,9 @@
 #include <vector>
 
 class CHabitrackDoc;
+class CListWnd;
+class QDockWidget;
+class QTabWidget;
 class CMyDocManager;
 class DBPERM;
 class QMdiArea;
@@ -55,6 +58,9 @@ public:
     // each category that has one, in order.
     std::vector<ht::RibbonComboBox*> selectors(int element) const;
     QString statusText(int pane) const;
+    CListWnd* listPane() const { return m_listPane; }
+    QDockWidget* outlookBar() const { return m_outlookBar; }
+    QTabWidget* outlookPages() const { return m_outlookPages; }
 
     int currentProperty() const { return m_currentProperty; }
     int currentUnit() const { return m_currentUnit; }
@@ -82,6 +88,7 @@ private:
     void openView(EXPORTMENU& entry);
     void sendToAllDocuments(int hint, int property);
     void buildRibbon();
+    void buildOutlookBar();
     template <class T>
     void fillSelector(int element, std::map<QString, QString> restrictions, bool keepItems);
     void fillPropertyBoxes();
@@ -100,7 +107,9 @@ private:
     int m_viewLock = 0;
     int m_busy = 0;
     std::vector<int> m_moduleFlags;
-    QWidget* m_listOwner = nullptr;
+    QDockWidget* m_outlookBar = nullptr;
+    QTabWidget* m_outlookPages = nullptr;
+    CListWnd* m_listPane = nullptr;
     ht::RibbonButton* m_workOrders = nullptr;
     ht::RibbonButton* m_vacancies = nullptr;
     std::map<int, QLabel*> m_statusPanes;
