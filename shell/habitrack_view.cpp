@@ -52,6 +52,35 @@ void CHabitrackView::OnUpdate(int hint, DBPERM*, const EXPORTMENU* entry)
     }
 }
 
+bool CHabitrackView::routedToHosted(int id)
+{
+    if (id == 57602 || id == 57665)
+        return false;
+    return (id >= 57600 && id <= 922304) || (id >= 32783 && id <= 32787);
+}
+
+bool CHabitrackView::OnCommand(int id)
+{
+    ht::ViewInterface* child = ht::viewOf(hosted());
+    if (m_routing || !child || !routedToHosted(id))
+        return false;
+    m_routing = true;
+    const bool handled = child->OnCommand(id);
+    m_routing = false;
+    return handled;
+}
+
+bool CHabitrackView::isCommandEnabled(int id) const
+{
+    ht::ViewInterface* child = ht::viewOf(hosted());
+    if (m_routing || !child || !routedToHosted(id))
+        return false;
+    m_routing = true;
+    const bool enabled = child->isCommandEnabled(id);
+    m_routing = false;
+    return enabled;
+}
+
 int CHabitrackView::queryClose()
 {
     int answer = 0;

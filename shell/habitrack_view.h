@@ -25,6 +25,11 @@ public:
     QWidget* hosted() const;
 
     void OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry) override;
+    // The commands of the application menu and the editing contexts (57600
+    // and up, Delete to Show GL) go to the hosted window; Close and Exit stay.
+    static bool routedToHosted(int id);
+    bool OnCommand(int id) override;
+    bool isCommandEnabled(int id) const override;
     int viewLock() const override { return m_viewLock; }
     int queryClose() override;
     int FillList(QTreeWidget* list) override;
@@ -33,4 +38,5 @@ public:
 private:
     QWidget* m_placeholder;
     int m_viewLock = 0;
+    mutable bool m_routing = false;
 };

@@ -175,7 +175,19 @@ void CMainFrame::OnCommand(int id)
             OnPropertyPicked(boxes.front()->selectedData());
         break;
     }
-    default: RunExportMenuById(id); break;
+    case 57602:
+        // Close: the active document's window, which asks its view first.
+        if (QMdiSubWindow* active = m_documents->currentSubWindow())
+            active->close();
+        break;
+    default:
+        if (id >= kFirstModuleCommand && id <= kLastModuleCommand) {
+            RunExportMenuById(id);
+        } else if (auto* doc = qobject_cast<CHabitrackDoc*>(m_documents->currentSubWindow())) {
+            if (ht::ViewInterface* view = ht::viewOf(doc->view()))
+                view->OnCommand(id);
+        }
+        break;
     }
 }
 
@@ -412,7 +424,7 @@ void CMainFrame::OnCompanyPicked(int companyId)
 
 void CMainFrame::sendToAllDocuments(int hint, int property)
 {
-    QMdiSubWindow* active = m_documents->activeSubWindow();
+    QMdiSubWindow* active = m_documents->currentSubWindow();
     for (QMdiSubWindow* window : m_documents->subWindowList()) {
         auto* doc = qobject_cast<CHabitrackDoc*>(window);
         if (!doc)

@@ -47,7 +47,7 @@ public:
     // Runs a copy of the entry in its call form.
     void RunExportMenu(EXPORTMENU entry);
 
-    // The frame's own commands, then the modules' (300 to 500).
+    // The frame's own commands, the modules' (300 to 500), the rest to the active view.
     void OnCommand(int id);
     // A property was picked in a Property box (0: all properties): the units
     // of it, the counts, hint 3.
