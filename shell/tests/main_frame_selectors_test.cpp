@@ -1,16 +1,40 @@
 #include "core/db/dbperm.h"
+#include "core/menu/export_menu.h"
 #include "platform/ribbon_bar.h"
 #include "platform/ribbon_button.h"
+#include "platform/view_interface.h"
+#include "shell/habitrack_doc.h"
 #include "shell/main_frame.h"
+#include "shell/my_doc_manager.h"
 #include "shell/ribbon_combo_box.h"
 #include "tests/support/session_test.h"
 
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 namespace {
+
+// A view that records the hints with their property and company.
+class SelectorsTestView : public QWidget, public ht::ViewInterface {
+public:
+    explicit SelectorsTestView(QWidget* parent) : QWidget(parent) {}
+    void OnUpdate(int hint, DBPERM*, const EXPORTMENU* entry) override
+    {
+        if (entry && hint >= 3)
+            hints.push_back({hint, entry->context_building_id, entry->parent_icon_id, entry->icon_id});
+    }
+    std::vector<std::array<int, 4>> hints;
+};
+
+QWidget* selectorsTestViewCreate(QWidget* parent) { return new SelectorsTestView(parent); }
+const ViewClass g_selectorsTestView{"SelectorsTestView", &selectorsTestViewCreate};
 
 class ShellSelectors : public ht::test::SessionTest {
 protected:
@@ -121,6 +145,29 @@ TEST_F(ShellSelectors, PickedCompanyIsStoredAndWithHideBuildingsLimitsThePropert
     frame->setConnection(&session, 0);
     pick(0, 62);
     EXPECT_EQ(QStringList({"[All Properties]", "Birch", "Oak"}), items(1));
+}
+
+TEST_F(ShellSelectors, PicksTellEveryOpenViewWithTheCompanyAndTheProperty)
+{
+    frame->show();
+    frame->setConnection(&session, 0);
+    frame->docManager()->AddTemplate(&g_selectorsTestView);
+    EXPORTMENU e;
+    e.call_type = 6;
+    e.view_class = &g_selectorsTestView;
+    frame->RunExportMenu(e);
+    auto* doc = qobject_cast<CHabitrackDoc*>(frame->documents()->currentSubWindow());
+    ASSERT_NE(nullptr, doc);
+    auto* view = dynamic_cast<SelectorsTestView*>(doc->view());
+    ASSERT_NE(nullptr, view);
+
+    pick(1, 72);
+    pick(0, 62);
+    ASSERT_EQ(2u, view->hints.size());
+    EXPECT_EQ(3, view->hints[0][0]);
+    EXPECT_EQ(72, view->hints[0][1]);
+    EXPECT_EQ(1, view->hints[0][3]);
+    EXPECT_EQ((std::array<int, 4>{4, 72, 62, 1}), view->hints[1]);
 }
 
 }  // namespace
