@@ -502,6 +502,8 @@ void CMainFrame::addPrintItem(const QString& label, int id)
     print->addSubItem(new ht::RibbonButton(id, label));
 }
 
+// The ribbon has no context categories yet (the editors' "Format" and the
+// accounting pages' "Accounting"): there is nothing to show.
 void CMainFrame::showContextCategory(int) {}
 
 void CMainFrame::onDocumentActivated(QMdiSubWindow* window)
