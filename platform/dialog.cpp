@@ -4,16 +4,40 @@
 
 #include <QGuiApplication>
 #include <QHideEvent>
+#include <QKeyEvent>
+#include <QMetaObject>
 #include <QPalette>
 #include <QRect>
 #include <QScreen>
 #include <QStringList>
+#include <QVariant>
 
 namespace ht {
 
 namespace {
 
 const QColor kBackground(0xE4, 0xE4, 0xF0);
+
+// Escape in a form view closes the window that holds it, as its close box
+// would, once the key has been handled.
+class FormViewEscape : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape || key->modifiers() != Qt::NoModifier)
+            return false;
+        auto* view = static_cast<QWidget*>(watched);
+        QWidget* frame = view->parentWidget() ? view->parentWidget() : view;
+        QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
+        return true;
+    }
+};
 
 }  // namespace
 
@@ -26,10 +50,22 @@ int Dialog::DoModal() { return exec(); }
 
 void Dialog::EndDialog(int result) { done(result); }
 
-void Dialog::applyLook(QWidget* widget)
+void Dialog::applyLook(QWidget* widget, Look look)
 {
+    if (look == Look::FormView) {
+        // The system background; labels and buttons draw over it as they are.
+        if (!widget->property("htFormViewLook").toBool()) {
+            widget->setProperty("htFormViewLook", true);
+            widget->installEventFilter(new FormViewEscape(widget));
+        }
+        return;
+    }
+    // Labels, group boxes, check boxes and radio buttons show the colour
+    // through; a disabled edit does too, while read-only edits and combo
+    // boxes keep the system's colours.
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, kBackground);
+    palette.setColor(QPalette::Disabled, QPalette::Base, kBackground);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }

@@ -24,8 +24,12 @@ public:
     int DoModal();
     void EndDialog(int result);
 
-    // The program's look for any top-level window or form.
-    static void applyLook(QWidget* widget);
+    // Where the look goes: dialogs and property pages are filled with the
+    // program's colour, form views keep the system background and close their
+    // window on Escape.
+    enum class Look { Dialog, Page, FormView };
+    // The program's look for any top-level window, page or form.
+    static void applyLook(QWidget* widget, Look look = Look::Dialog);
 
     // The settings key under which placements are kept.
     static QString placementKey();

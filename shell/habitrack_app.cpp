@@ -8,6 +8,7 @@
 #include "platform/ribbon_bar.h"
 #include "shell/main_frame.h"
 #include "shell/module_host.h"
+#include "shell/my_doc_manager.h"
 #include "shell/single_instance.h"
 #include "shell/user_name.h"
 
@@ -60,6 +61,9 @@ bool CHabitrackApp::InitInstance(const QStringList& arguments)
     m_modules = std::make_unique<ht::ModuleHost>(ht::programFolder());
     m_modules->runMenuPass(m_session.get(), m_frame->ribbon(), m_frame->commands());
     ht::addFixedRibbonEntries(m_frame->ribbon());
+    for (const ViewClass* view : m_modules->viewClasses())
+        m_frame->docManager()->AddTemplate(view);
+    m_frame->setConnection(m_session.get(), 0);
     m_frame->setUpdatesEnabled(true);
     if (m_modules->runBlockPass(m_session.get(), m_frame.get())) {
         // As through Exit: the window closes and the event loop ends at once.

@@ -1,9 +1,68 @@
 #include "shell/main_frame.h"
 
+#include "core/accounting/company.h"
+#include "core/accounting/lookups.h"
+#include "core/db/dbperm.h"
+#include "core/db/result_set.h"
+#include "core/modules/module_loader.h"
+#include "core/property/apt.h"
+#include "core/property/building.h"
+#include "core/records/db_item_list.h"
+#include "core/records/sql_values.h"
 #include "platform/dialog.h"
 #include "platform/ribbon_bar.h"
+#include "platform/ribbon_button.h"
+#include "platform/ribbon_category.h"
+#include "platform/ribbon_panel.h"
+#include "platform/view_interface.h"
+#include "shell/habitrack_doc.h"
+#include "shell/habitrack_view.h"
+#include "shell/list_wnd.h"
+#include "shell/module_protocol.h"
+#include "shell/my_doc_manager.h"
+#include "shell/ribbon_combo_box.h"
+#include "shell/ribbon_edit_search.h"
 
+#include <QCalendarWidget>
+#include <QDockWidget>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCompanyBox = 32815;
+constexpr int kPropertyBox = 32814;
+constexpr int kUnitBox = 32816;
+constexpr int kWorkOrdersLink = 32821;
+constexpr int kVacanciesLink = 32822;
+
+// The export of a menu entry in the type its call form calls it through.
+// When it is missing the module is loaded once more and asked again, this
+// time telling the user; the entry then keeps that load.
+template <class Fn>
+Fn htBindEntry(EXPORTMENU& entry, bool& reloaded)
+{
+    if (entry.function.isEmpty())
+        return nullptr;
+    Fn fn = ht::loadFunctionAs<Fn>(entry.module_handle, entry.function, false);
+    if (!fn) {
+        FreeDll(entry.module_handle);
+        LoadDll(entry.module_handle, entry.module);
+        fn = ht::loadFunctionAs<Fn>(entry.module_handle, entry.function, true);
+        reloaded = true;
+    }
+    return fn;
+}
+
+}  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
@@ -12,6 +71,475 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     setMenuWidget(m_ribbon);
     m_documents = new QMdiArea(this);
     m_documents->setViewMode(QMdiArea::TabbedView);
+    m_documents->setTabsClosable(true);
+    m_documents->setTabsMovable(false);
     setCentralWidget(m_documents);
+    if (auto* tabs = m_documents->findChild<QTabBar*>())
+        tabs->installEventFilter(this);
+    m_docManager = std::make_unique<CMyDocManager>(m_documents);
     ht::Dialog::applyLook(this);
+    buildRibbon();
+    buildOutlookBar();
+    for (const auto& [pane, text] : {std::pair{120, "Pane 1"}, std::pair{121, "Pane 2"}, std::pair{124, ""}}) {
+        auto* label = new QLabel(QString::fromLatin1(text), this);
+        m_statusPanes[pane] = label;
+        if (pane == 120)
+            statusBar()->addWidget(label, 1);
+        else
+            statusBar()->addPermanentWidget(label);
+    }
+
+    connect(m_ribbon, &ht::RibbonBar::commandTriggered, this, [this](int id) { OnCommand(id); });
+    connect(m_documents, &QMdiArea::subWindowActivated, this, &CMainFrame::onDocumentActivated);
+    ht::setHostFrame(this);
+}
+
+CMainFrame::~CMainFrame()
+{
+    // The documents close after this part of the frame is gone.
+    m_documents->disconnect(this);
+    m_ribbon->disconnect(this);
+    if (ht::hostFrame() == this)
+        ht::setHostFrame(nullptr);
+}
+
+// The host's own ribbon, before the modules add theirs: the defaults
+// selectors at the head of each category, the two counts and the search panel.
+void CMainFrame::buildRibbon()
+{
+    const char* categories[] = {"Home", "Property Management", "Receivables", "Payables", "Accounting", "Setup"};
+    for (const char* name : categories) {
+        ht::RibbonCategory* category = m_ribbon->addCategory(QString::fromLatin1(name));
+        ht::RibbonPanel* defaults = category->addPanel(QStringLiteral("Defaults"));
+        defaults->add(new ht::RibbonComboBox(kCompanyBox, QStringLiteral("Company")));
+        defaults->add(new ht::RibbonComboBox(kPropertyBox, QStringLiteral("Property")));
+        defaults->add(new ht::RibbonComboBox(kUnitBox, QStringLiteral("Unit")));
+    }
+    ht::RibbonCategory* home = m_ribbon->category(0);
+    ht::RibbonPanel* information = home->addPanel(QStringLiteral("Information"));
+    m_workOrders = new ht::RibbonButton(kWorkOrdersLink, QStringLiteral("Work Orders: 0"));
+    m_vacancies = new ht::RibbonButton(kVacanciesLink, QStringLiteral("Vacancies: 0"));
+    information->add(m_workOrders);
+    information->add(m_vacancies);
+    home->addPanel(QStringLiteral("Search"))->add(new CMFCRibbonEditSearch);
+    m_ribbon->category(m_ribbon->categoryCount() - 1)->addPanel(QStringLiteral("Lists"));
+}
+
+// The bar at the left edge: the list pane that the active view fills, and a calendar.
+void CMainFrame::buildOutlookBar()
+{
+    m_outlookBar = new QDockWidget(QStringLiteral("Shortcuts"), this);
+    m_outlookBar->setObjectName(QStringLiteral("185"));
+    m_outlookPages = new QTabWidget(m_outlookBar);
+    m_outlookPages->setTabPosition(QTabWidget::South);
+    m_listPane = new CListWnd(m_outlookPages);
+    m_outlookPages->addTab(m_listPane, QStringLiteral("List Items"));
+    auto* calendar = new QCalendarWidget(m_outlookPages);
+    m_outlookPages->addTab(calendar, QStringLiteral("Calendar"));
+    m_outlookBar->setWidget(m_outlookPages);
+    addDockWidget(Qt::LeftDockWidgetArea, m_outlookBar);
+    resizeDocks({m_outlookBar}, {250}, Qt::Horizontal);
+}
+
+std::vector<ht::RibbonComboBox*> CMainFrame::selectors(int element) const
+{
+    std::vector<ht::RibbonComboBox*> boxes;
+    for (int i = 0; i < m_ribbon->categoryCount(); ++i) {
+        const ht::RibbonCategory* category = m_ribbon->category(i);
+        if (category->panelCount() == 0 || category->panel(0)->count() <= element)
+            continue;
+        if (auto* box = qobject_cast<ht::RibbonComboBox*>(category->panel(0)->element(element)))
+            boxes.push_back(box);
+    }
+    return boxes;
+}
+
+QString CMainFrame::statusText(int pane) const
+{
+    const auto it = m_statusPanes.find(pane);
+    return it == m_statusPanes.end() ? QString() : it->second->text();
+}
+
+void CMainFrame::OnCommand(int id)
+{
+    switch (id) {
+    case kCompanyBox: {
+        const auto boxes = selectors(0);
+        if (!boxes.empty())
+            OnCompanyPicked(boxes.front()->selectedData());
+        break;
+    }
+    case kPropertyBox: {
+        const auto boxes = selectors(1);
+        if (!boxes.empty())
+            OnPropertyPicked(boxes.front()->selectedData());
+        break;
+    }
+    case 57602:
+        // Close: the active document's window, which asks its view first.
+        if (QMdiSubWindow* active = m_documents->currentSubWindow())
+            active->close();
+        break;
+    default:
+        if (id >= kFirstModuleCommand && id <= kLastModuleCommand) {
+            RunExportMenuById(id);
+        } else if (auto* doc = qobject_cast<CHabitrackDoc*>(m_documents->currentSubWindow())) {
+            if (ht::ViewInterface* view = ht::viewOf(doc->view()))
+                view->OnCommand(id);
+        }
+        break;
+    }
+}
+
+// Each box lists every record once, loaded anew for each category.
+template <class T>
+void CMainFrame::fillSelector(int element, std::map<QString, QString> restrictions, bool keepItems)
+{
+    for (ht::RibbonComboBox* box : selectors(element)) {
+        if (!keepItems)
+            box->RemoveAllItems();
+        CDBItemList<T> list(m_session);
+        list.m_Item.SetRestrictions(restrictions);
+        for (const T& record : list.GetAll())
+            box->AddItem(record.name, record.ID);
+        box->SelectItem(0);
+    }
+}
+
+void CMainFrame::fillPropertyBoxes()
+{
+    for (ht::RibbonComboBox* box : selectors(1)) {
+        if (box->commandId() != kPropertyBox)
+            continue;
+        box->RemoveAllItems();
+        box->AddItem(QStringLiteral("[All Properties]"), 0);
+    }
+    fillSelector<BUILDING>(1, {}, true);
+}
+
+void CMainFrame::refreshCounts()
+{
+    if (!m_session)
+        return;
+    const QString where = m_currentProperty ? QStringLiteral(" AND b.id=") + ht::sqlNumber(m_currentProperty)
+                                            : QString();
+    const QString select =
+        QStringLiteral("select (select count(*) from futureitems LEFT JOIN buildings b ON b.id=futureitems.buildingid "
+                       "where type=4 AND (done is null or done = 0) and (duedate < date_add(now(), interval 1 month) "
+                       "or futureitems.`date` < date_add(now(), interval 1 month)) %1) as workorder, "
+                       "(SELECT count(*) FROM apts u, buildings b where b.id=u.buildingid and b.indatabase>0 and "
+                       "u.indatabase>0 AND u.tenantid is null %1) AS vacancy")
+            .arg(where);
+    CResultSet result = m_session->MakeResultSet(select, nullptr);
+    if (CRow row = result.GetNextRow()) {
+        m_workOrders->setText(QStringLiteral("Work Orders: ") + QString(row("workorder")));
+        m_vacancies->setText(QStringLiteral("Vacancies: ") + QString(row("vacancy")));
+    }
+}
+
+void CMainFrame::RunExportMenuById(int id)
+{
+    if (id < kFirstModuleCommand || id > kLastModuleCommand)
+        return;
+    const auto it = m_commands.find(id);
+    RunExportMenu(it == m_commands.end() ? EXPORTMENU() : it->second);
+}
+
+void CMainFrame::RunExportMenu(EXPORTMENU entry)
+{
+    const bool cameWithHandle = entry.module_handle != nullptr;
+    if (!cameWithHandle)
+        LoadDll(entry.module_handle, entry.module);
+    bool reloaded = false;
+
+    switch (entry.call_type) {
+    case 0:
+    case 3:
+    case 5:
+        // Only a pair of zeros takes the frame's context.
+        if (entry.building_id == 0 && entry.record_id == 0) {
+            entry.building_id = m_currentProperty;
+            entry.record_id = m_currentUnit;
+        }
+        if (entry.call_type == 5) {
+            if (const auto fn = htBindEntry<ht::shell::CallForm5Fn>(entry, reloaded))
+                fn(m_session, this, entry.building_id, entry.record_id, entry.int_arg);
+        } else if (const auto fn = htBindEntry<ht::shell::CallForm0Fn>(entry, reloaded)) {
+            fn(m_session, this, entry.building_id, entry.record_id);
+        }
+        break;
+    case 1:
+        if (const auto fn = htBindEntry<ht::shell::CallForm1Fn>(entry, reloaded))
+            fn(m_session, this);
+        break;
+    case 2:
+        if (const auto fn = htBindEntry<ht::shell::CallForm2Fn>(entry, reloaded))
+            fn(entry.record_id, entry.building_id);
+        break;
+    case 4:
+        if (const auto fn = htBindEntry<ht::shell::CallForm4Fn>(entry, reloaded))
+            fn(m_session, this, entry.string_arg);
+        break;
+    case 6:
+    case 7:
+    case 8:
+    case 9: openView(entry); break;
+    default: break;
+    }
+
+    if (!cameWithHandle && !reloaded)
+        FreeDll(entry.module_handle);
+}
+
+void CMainFrame::openView(EXPORTMENU& entry)
+{
+    if (m_viewLock == 1 && !entry.view_lock)
+        return;
+    m_busy = 1;
+    const int form = entry.call_type;
+    CHabitrackDoc* doc = form <= 7 ? m_docManager->OpenByViewClass(entry.view_class) : m_docManager->OpenFirst();
+    if (!doc) {
+        m_busy = 0;
+        return;
+    }
+    const QString title = entry.panel + QStringLiteral(" - ") + entry.label;
+    const auto fillContext = [&] {
+        entry.context_building_id = m_currentProperty;
+        entry.parent_icon_id = m_currentCompany;
+    };
+    const auto sendHints = [&] {
+        doc->UpdateAllViews(ht::ViewInterface::OpenedHint, m_session, &entry);
+        doc->UpdateAllViews(ht::ViewInterface::SessionHint, m_session, nullptr);
+    };
+
+    if (form == 8) {
+        HMODULE recurrence = nullptr;
+        LoadDll(recurrence, QStringLiteral("recurrence"));
+        if (const auto fn = ht::resolveExport(recurrence, ht::shell::kRecurrence2, true))
+            fn(entry, &entry.string_arg, doc->view(), entry.context_building_id, entry.record_id, 0);
+        fillContext();
+        m_viewLock = entry.view_lock ? 1 : 0;
+        sendHints();
+        doc->SetTitle(title);
+        FreeDll(recurrence);
+    } else if (form == 9) {
+        auto* view = qobject_cast<CHabitrackView*>(doc->view());
+        if (view && entry.icon_object)
+            view->host(entry.icon_object);
+        m_viewLock = entry.view_lock ? 1 : 0;
+        if (view)
+            fillListPane(view, 0);
+        sendHints();
+        doc->SetTitle(title);
+    } else {
+        fillContext();
+        m_viewLock = entry.view_lock ? 1 : 0;
+        if (form == 6) {
+            doc->SetTitle(title);
+            sendHints();
+        } else {
+            sendHints();
+            doc->SetTitle(title);
+        }
+    }
+    m_busy = 0;
+}
+
+void CMainFrame::runExportMenu(const EXPORTMENU& request)
+{
+    EXPORTMENU copy = request;
+    if (copy.function.isEmpty() && !copy.view_class && copy.call_type != 9) {
+        for (const auto& [id, registered] : m_commands) {
+            if (registered.module != copy.module || registered.view_name != copy.view_name)
+                continue;
+            copy.view_class = registered.view_class;
+            copy.function = registered.function;
+            copy.call_type = registered.call_type;
+            copy.module_handle = registered.module_handle;
+            copy.panel = registered.panel;
+            copy.label = registered.label;
+            copy.context_building_id = m_currentProperty;
+            copy.parent_icon_id = m_currentCompany;
+            copy.context_record_id = m_currentUnit;
+            break;
+        }
+    }
+    RunExportMenu(copy);
+}
+
+void CMainFrame::setConnection(DBPERM* session, int property)
+{
+    m_session = session;
+    if (!session)
+        return;
+    m_statusPanes[120]->setText(QStringLiteral("Server: ") + session->GetHost());
+    m_statusPanes[121]->setText(QStringLiteral("Client version: ")
+                                + session->options.value(QStringLiteral("client_version_major")) + QLatin1Char('.')
+                                + session->options.value(QStringLiteral("client_version_minor")) + QLatin1Char('.')
+                                + session->options.value(QStringLiteral("client_version_revision")));
+    m_statusPanes[124]->setText(QStringLiteral("Server version: ") + session->GetHTVersion());
+    setWindowTitle(QStringLiteral("Porvantix Client ")
+                   + (session->ssl_enabled() ? QStringLiteral(" (Encrypted)") : QString()));
+
+    fillSelector<COMPANY>(0, {}, false);
+    m_currentCompany = GetCurrentCompany(session);
+    for (ht::RibbonComboBox* box : selectors(0))
+        if (box->commandId() == kCompanyBox)
+            box->SelectItem(m_currentCompany);
+    sendToAllDocuments(ht::ViewInterface::ConnectionHint, property);
+    fillPropertyBoxes();
+    refreshCounts();
+}
+
+void CMainFrame::OnPropertyPicked(int propertyId)
+{
+    m_currentProperty = propertyId;
+    m_currentUnit = 0;
+    if (m_session) {
+        fillSelector<APT>(2,
+                          {{QStringLiteral("buildingid"), QString::number(propertyId)},
+                           {QStringLiteral("inunit"), QStringLiteral("3")}},
+                          false);
+        refreshCounts();
+    }
+    sendToAllDocuments(ht::ViewInterface::PropertyHint, m_currentProperty);
+}
+
+void CMainFrame::OnCompanyPicked(int companyId)
+{
+    m_currentCompany = companyId;
+    if (m_session) {
+        // One road for the user's company: the options row and the session's setting.
+        COMPANY company;
+        company.SetDB(m_session);
+        company.ID = companyId;
+        company.SetCurrentCompany();
+        if (m_session->options.value(QStringLiteral("hide_buildings")) == QLatin1String("2")) {
+            fillPropertyBoxes();
+            refreshCounts();
+        }
+    }
+    sendToAllDocuments(ht::ViewInterface::CompanyHint, m_currentProperty);
+}
+
+void CMainFrame::sendToAllDocuments(int hint, int property)
+{
+    QMdiSubWindow* active = m_documents->currentSubWindow();
+    for (QMdiSubWindow* window : m_documents->subWindowList()) {
+        auto* doc = qobject_cast<CHabitrackDoc*>(window);
+        if (!doc)
+            continue;
+        EXPORTMENU payload;
+        payload.context_building_id = property;
+        payload.parent_icon_id = m_currentCompany;
+        payload.icon_id = window == active ? 1 : 0;
+        doc->UpdateAllViews(hint, m_session, &payload);
+    }
+}
+
+// The module's code may still be on the stack below this call: it is ended
+// and unloaded only once control is back in the event loop.
+void CMainFrame::moduleExit(void* module)
+{
+    QMetaObject::invokeMethod(
+        this, [this, module] { finishModuleExit(module); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::finishModuleExit(void* module)
+{
+    if (const auto exitNow = ht::resolveExport(module, ht::shell::kExitNow, true))
+        exitNow();
+    FreeDll(module);
+}
+
+void CMainFrame::showNotification(const QString& text) { statusBar()->showMessage(text, 4000); }
+
+int CMainFrame::moduleFlag(int mode, int index)
+{
+    if (index < 0)
+        return 0;
+    m_moduleFlags.resize(size_t(index) + 1, 0);
+    int& flag = m_moduleFlags[size_t(index)];
+    if (mode == 0)
+        return flag;
+    flag = mode == 1 ? 1 : 0;
+    return 0;
+}
+
+void CMainFrame::fillListPane(QWidget* owner, int keep)
+{
+    QTreeWidget* list = m_listPane->list();
+    if (keep == 0) {
+        m_listPane->clearList();
+        m_listPane->setOwner(owner);
+        m_listPane->FillFromView(owner);
+    }
+    // A view without a list folds the bar away.
+    if (list->columnCount() == 0) {
+        m_outlookBar->hide();
+        return;
+    }
+    m_outlookBar->show();
+    int sum = 0;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        list->resizeColumnToContents(c);
+        sum += list->columnWidth(c);
+    }
+    const int width = m_outlookBar->width();
+    if (width < 350 && width < sum)
+        resizeDocks({m_outlookBar}, {std::min(sum + 10, 350)}, Qt::Horizontal);
+    m_outlookPages->setCurrentWidget(m_listPane);
+}
+
+void CMainFrame::addPrintItem(const QString& label, int id)
+{
+    ht::RibbonButton* print = m_ribbon->findByCommand(57607);
+    if (!print)
+        return;
+    for (const ht::RibbonButton* item : print->subItems())
+        if (item->commandId() == id)
+            return;
+    print->addSubItem(new ht::RibbonButton(id, label));
+}
+
+// The ribbon has no context categories yet (the editors' "Format" and the
+// accounting pages' "Accounting"): there is nothing to show.
+void CMainFrame::showContextCategory(int) {}
+
+void CMainFrame::onDocumentActivated(QMdiSubWindow* window)
+{
+    // With no document left no view can hold the frame.
+    if (!window && m_documents->subWindowList().isEmpty())
+        m_viewLock = 0;
+    if (m_busy || !window)
+        return;
+    auto* doc = qobject_cast<CHabitrackDoc*>(window);
+    if (!doc)
+        return;
+    if (ht::ViewInterface* view = ht::viewOf(doc->view()))
+        m_viewLock = view->viewLock();
+    fillListPane(doc->view(), 0);
+}
+
+// While a view holds the lock, clicks on the other tabs are dropped; a middle
+// click on a tab always closes its window.
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* tabs = qobject_cast<QTabBar*>(watched);
+    if (!tabs)
+        return QMainWindow::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const int index = tabs->tabAt(mouse->position().toPoint());
+    if (mouse->button() == Qt::MiddleButton && type != QEvent::MouseButtonRelease) {
+        const QList<QMdiSubWindow*> windows = m_documents->subWindowList(QMdiArea::CreationOrder);
+        if (index >= 0 && index < windows.size())
+            windows[index]->close();
+        return true;
+    }
+    if (mouse->button() == Qt::LeftButton && !tabSwitchAllowed() && index != tabs->currentIndex())
+        return true;
+    return false;
 }

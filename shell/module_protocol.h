@@ -6,6 +6,8 @@
 #include "core/modules/module_export.h"
 #include "shell/startup_block.h"
 
+#include <QString>
+
 #include <vector>
 
 class DBPERM;
@@ -33,5 +35,23 @@ inline constexpr ModuleExport<StartupBlockFn> kOnStartupBlock{"OnStartupBlock"};
 // Runs on a thread of its own, once per round; its result is not read.
 using StartupThreadFn = unsigned (*)(STARTUP_BLOCK* block);
 inline constexpr ModuleExport<StartupThreadFn> kOnStartupThread{"OnStartupThread"};
+
+// The call forms of the dispatcher, by the form that fixes the signature.
+// Forms 0 and 3: (session, frame, property, record).
+using CallForm0Fn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
+using CallForm1Fn = void (*)(DBPERM* session, QWidget* frame);
+// Form 2: two numbers, record first, without session and frame.
+using CallForm2Fn = void (*)(int recordId, int buildingId);
+using CallForm4Fn = void (*)(DBPERM* session, QWidget* frame, QString text);
+using CallForm5Fn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId, int intArg);
+
+// Form 8 calls the outside module "recurrence" with the entry, its text, the
+// view of the new document, the entry's first context number, its record and 0.
+using Recurrence2Fn = void (*)(EXPORTMENU entry, QString* text, QWidget* view, int context, int recordId, int zero);
+inline constexpr ModuleExport<Recurrence2Fn> kRecurrence2{"Recurrence2"};
+
+// Called before a module that asked for it is unloaded.
+using ExitNowFn = void (*)();
+inline constexpr ModuleExport<ExitNowFn> kExitNow{"ExitNow"};
 
 }  // namespace ht::shell

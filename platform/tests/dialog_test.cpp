@@ -4,6 +4,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -154,3 +158,52 @@ TEST(Dialog, PlacementIsKeptUnderItsName)
 }
 
 }  // namespace
+
+namespace {
+
+struct DialogLookCase {
+    Dialog::Look look;
+    bool filled;
+};
+
+}  // namespace
+
+TEST(Dialog, DialogsAndPagesAreFilledFormViewsKeepTheSystemBackground)
+{
+    const QColor background(0xE4, 0xE4, 0xF0);
+    const DialogLookCase cases[] = {
+        {Dialog::Look::Dialog, true}, {Dialog::Look::Page, true}, {Dialog::Look::FormView, false}};
+    for (const DialogLookCase& c : cases) {
+        QWidget window;
+        window.resize(200, 120);
+        auto* disabledEdit = new QLineEdit(&window);
+        disabledEdit->setEnabled(false);
+        auto* readOnlyEdit = new QLineEdit(&window);
+        readOnlyEdit->setReadOnly(true);
+        readOnlyEdit->move(0, 40);
+        Dialog::applyLook(&window, c.look);
+        const int look = int(c.look);
+        EXPECT_EQ(c.filled, window.autoFillBackground()) << look;
+        EXPECT_EQ(c.filled, window.grab().toImage().pixel(150, 100) == background.rgb()) << look;
+        // A disabled edit shows the dialog's colour through; a read-only one keeps the system's.
+        EXPECT_EQ(c.filled, disabledEdit->palette().color(QPalette::Disabled, QPalette::Base) == background) << look;
+        EXPECT_NE(background, readOnlyEdit->palette().color(QPalette::Active, QPalette::Base)) << look;
+    }
+}
+
+TEST(Dialog, EscapeInAFormViewClosesItsWindow)
+{
+    QMdiArea area;
+    auto* view = new QWidget;
+    auto* window = area.addSubWindow(view);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    Dialog::applyLook(view, Dialog::Look::FormView);
+    area.show();
+    QPointer<QMdiSubWindow> alive(window);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(view, &escape);
+    EXPECT_TRUE(escape.isAccepted());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}

@@ -1,0 +1,150 @@
+#include "controls/modeless_dialog.h"
+#include "controls/modeless_sheet.h"
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Runs `step` once the nested loop of the window shown next is running.
+void modelessWhileOpen(std::function<void()> step)
+{
+    QMetaObject::invokeMethod(qApp, std::move(step), Qt::QueuedConnection);
+}
+
+TEST(ModelessDialog, SameKeyBringsTheFirstForwardAndReturnsTwo)
+{
+    QWidget main;
+    main.show();
+    CModelessDialog first(&main);
+    first.key = QStringLiteral("Expired Leases");
+    int second = 0;
+    bool mainUsable = false;
+    modelessWhileOpen([&] {
+        mainUsable = main.isEnabled() && !QApplication::activeModalWidget();
+        first.showMinimized();
+        CModelessDialog again(&main);
+        again.key = QStringLiteral("Expired Leases");
+        second = again.DoModal();
+        EXPECT_FALSE(again.isVisible());
+        EXPECT_FALSE(first.isMinimized());
+        EXPECT_TRUE(first.isVisible());
+        first.EndDialog(7);
+    });
+    EXPECT_EQ(7, first.DoModal());
+    EXPECT_EQ(CModelessDialog::IDCANCEL, second);
+    EXPECT_TRUE(mainUsable);
+}
+
+TEST(ModelessDialog, DialogsWithoutKeyAndDefaultKeyedSheetsCoexist)
+{
+    for (int kind = 0; kind < 3; ++kind) {
+        // Dialogs keep "NOT_USED"; sheets keep an empty key or "NOT_SET".
+        auto make = [kind]() -> ht::Dialog* {
+            if (kind == 0)
+                return new CModelessDialog;
+            auto* sheet = new CModelessSheet(QStringLiteral("Tenant"));
+            if (kind == 2)
+                sheet->key = QStringLiteral("NOT_SET");
+            return sheet;
+        };
+        auto run = [](ht::Dialog* d) {
+            if (auto* sheet = qobject_cast<CModelessSheet*>(d))
+                return sheet->DoModal2();
+            return static_cast<CModelessDialog*>(d)->DoModal();
+        };
+        std::unique_ptr<ht::Dialog> a(make());
+        std::unique_ptr<ht::Dialog> b(make());
+        int inner = 0;
+        bool bothOpen = false;
+        modelessWhileOpen([&] {
+            modelessWhileOpen([&] {
+                bothOpen = a->isVisible() && b->isVisible();
+                b->EndDialog(5);
+            });
+            inner = run(b.get());
+            a->EndDialog(6);
+        });
+        EXPECT_EQ(6, run(a.get())) << kind;
+        EXPECT_EQ(5, inner) << kind;
+        EXPECT_TRUE(bothOpen) << kind;
+    }
+}
+
+TEST(ModelessDialog, SheetsWithTheSameOwnKeyAreOneWindow)
+{
+    CModelessSheet first(QStringLiteral("Move In"));
+    first.key = QStringLiteral("Move In Tenant");
+    int second = 0;
+    modelessWhileOpen([&] {
+        CModelessSheet again(QStringLiteral("Move In"));
+        again.key = QStringLiteral("Move In Tenant");
+        second = again.ShowIt(nullptr);
+        first.EndDialog(CModelessSheet::IDOK);
+    });
+    EXPECT_EQ(CModelessSheet::IDOK, first.ShowIt(nullptr));
+    EXPECT_EQ(CModelessSheet::IDCANCEL, second);
+}
+
+TEST(ModelessDialog, MaximiseFillsTheParentThenReturnsToTheCreatedSizeCentred)
+{
+    QWidget main;
+    main.setGeometry(100, 100, 800, 600);
+    main.show();
+    CModelessDialog dialog(&main);
+    dialog.resize(300, 200);
+    QRect filled;
+    QRect restored;
+    modelessWhileOpen([&] {
+        dialog.setWindowState(Qt::WindowMaximized);
+        filled = dialog.geometry();
+        dialog.setWindowState(Qt::WindowMaximized);
+        restored = dialog.geometry();
+        dialog.EndDialog(1);
+    });
+    dialog.DoModal();
+    const QRect client(main.mapToGlobal(QPoint(0, 0)), main.size());
+    EXPECT_EQ(client, filled);
+    EXPECT_EQ(QSize(300, 200), restored.size());
+    EXPECT_EQ(client.topLeft() + QPoint(250, 200), restored.topLeft());
+}
+
+TEST(ModelessDialog, ParentGoingAwayWhileOpenEndsTheCallCleanly)
+{
+    auto* main = new QWidget;
+    main->show();
+    auto* dialog = new CModelessDialog(main);
+    QPointer<CModelessDialog> alive(dialog);
+    modelessWhileOpen([&] { delete main; });
+    EXPECT_EQ(-1, dialog->DoModal());
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST(ModelessDialog, SheetInsertsPagesAtTheirPlaceAndOpensOnTheFirstPageAsked)
+{
+    CModelessSheet sheet(QStringLiteral("Unit"), nullptr, 1);
+    auto page = [](const char* title) {
+        auto* w = new QWidget;
+        w->setWindowTitle(QString::fromLatin1(title));
+        return w;
+    };
+    sheet.AddPage(page("General"));
+    sheet.AddPage(page("Notes"));
+    sheet.InsertPage(page("Rent"), 1);
+    ASSERT_EQ(3, sheet.GetPageCount());
+    EXPECT_EQ(QStringLiteral("Rent"), sheet.tabs()->tabText(1));
+    EXPECT_EQ(QStringLiteral("Notes"), sheet.tabs()->tabText(2));
+    modelessWhileOpen([&] {
+        EXPECT_EQ(1, sheet.tabs()->currentIndex());
+        sheet.EndDialog(1);
+    });
+    EXPECT_EQ(1, sheet.DoModal2());
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+#pragma once
+// The program's own view: a form with one placeholder (1000) that fills it,
+// into which a module's window is placed. It hands the list pane and the
+// closing question on to the window it hosts.
+
+#include "platform/view_interface.h"
+
+#include <QWidget>
+
+class CHabitrackView : public QWidget, public ht::ViewInterface {
+    Q_OBJECT
+
+public:
+    static constexpr int kPlaceholderId = 1000;
+    static constexpr int kHostedId = 1001;
+
+    explicit CHabitrackView(QWidget* parent = nullptr);
+
+    // The descriptor of the program's own template, the first of all.
+    static const ViewClass* viewClass();
+
+    QWidget* placeholder() const { return m_placeholder; }
+    // Places `window` over the placeholder, growing with the view.
+    void host(QWidget* window);
+    QWidget* hosted() const;
+
+    void OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry) override;
+    // The commands of the application menu and the editing contexts (57600
+    // and up, Delete to Show GL) go to the hosted window; Close and Exit stay.
+    static bool routedToHosted(int id);
+    bool OnCommand(int id) override;
+    bool isCommandEnabled(int id) const override;
+    int viewLock() const override { return m_viewLock; }
+    int queryClose() override;
+    int FillList(QTreeWidget* list) override;
+    void OnListPane(int code, int value) override;
+
+private:
+    QWidget* m_placeholder;
+    int m_viewLock = 0;
+    mutable bool m_routing = false;
+};

@@ -1,0 +1,104 @@
+#include "shell/list_wnd.h"
+
+#include "platform/view_interface.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
+#include <QVariant>
+
+namespace {
+
+ht::ViewInterface* listOwnerView(QWidget* owner) { return owner ? ht::viewOf(owner) : nullptr; }
+
+}  // namespace
+
+CListWnd::CListWnd(QWidget* parent) : QWidget(parent), m_list(new QTreeWidget(this)), m_search(new QLineEdit(this))
+{
+    m_list->setObjectName(QStringLiteral("1205"));
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setColumnCount(0);
+    m_search->setObjectName(QStringLiteral("1206"));
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* label = new QLabel(QStringLiteral("Search"), this);
+    label->setFixedSize(50, 25);
+    layout->addWidget(label, 0, 0);
+    layout->addWidget(m_search, 0, 1);
+    layout->addWidget(m_list, 1, 0, 1, 2);
+    connect(m_search, &QLineEdit::textChanged, this, &CListWnd::search);
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this, &CListWnd::picked);
+}
+
+void CListWnd::clearList()
+{
+    m_list->clear();
+    m_list->setColumnCount(0);
+}
+
+int CListWnd::FillFromView(QWidget* view)
+{
+    int answer = 0;
+    if (ht::ViewInterface* v = listOwnerView(view))
+        answer = v->FillList(m_list);
+    m_snapshot.clear();
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = m_list->topLevelItem(i);
+        Row row;
+        row.data = item->data(0, Qt::UserRole).toInt();
+        for (int c = 0; c < m_list->columnCount(); ++c)
+            row.texts << item->text(c);
+        m_snapshot.push_back(row);
+    }
+    // Always rebuilt from the rows kept, even when the box was empty already.
+    const QSignalBlocker quiet(m_search);
+    m_search->clear();
+    search(QString());
+    return answer;
+}
+
+QString CListWnd::searchLower(const QString& text)
+{
+    QString lower = text;
+    for (QChar& c : lower)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return lower;
+}
+
+void CListWnd::search(const QString& text)
+{
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    const int remembered = selected.isEmpty() ? -2 : selected.front()->data(0, Qt::UserRole).toInt();
+    const QString lower = searchLower(text);
+    if (ht::ViewInterface* v = listOwnerView(m_owner))
+        v->OnListPane(2, 0);
+    m_list->clear();
+    for (const Row& row : m_snapshot) {
+        bool shown = row.data == -1 || (row.data != 0 && text == QString::number(row.data)) || text.isEmpty()
+            || row.data == remembered;
+        for (int c = 0; !shown && c < row.texts.size(); ++c)
+            shown = searchLower(row.texts[c]).contains(lower);
+        if (!shown)
+            continue;
+        auto* item = new QTreeWidgetItem(m_list, row.texts);
+        item->setData(0, Qt::UserRole, row.data);
+        if (row.data == remembered) {
+            m_list->setCurrentItem(item);
+            item->setSelected(true);
+        }
+    }
+    if (ht::ViewInterface* v = listOwnerView(m_owner))
+        v->OnListPane(3, 0);
+}
+
+void CListWnd::picked()
+{
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    if (ht::ViewInterface* v = listOwnerView(m_owner))
+        v->OnListPane(1, selected.front()->data(0, Qt::UserRole).toInt());
+}

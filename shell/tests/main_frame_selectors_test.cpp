@@ -1,0 +1,173 @@
+#include "core/db/dbperm.h"
+#include "core/menu/export_menu.h"
+#include "platform/ribbon_bar.h"
+#include "platform/ribbon_button.h"
+#include "platform/view_interface.h"
+#include "shell/habitrack_doc.h"
+#include "shell/main_frame.h"
+#include "shell/my_doc_manager.h"
+#include "shell/ribbon_combo_box.h"
+#include "tests/support/session_test.h"
+
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+// A view that records the hints with their property and company.
+class SelectorsTestView : public QWidget, public ht::ViewInterface {
+public:
+    explicit SelectorsTestView(QWidget* parent) : QWidget(parent) {}
+    void OnUpdate(int hint, DBPERM*, const EXPORTMENU* entry) override
+    {
+        if (entry && hint >= 3)
+            hints.push_back({hint, entry->context_building_id, entry->parent_icon_id, entry->icon_id});
+    }
+    std::vector<std::array<int, 4>> hints;
+};
+
+QWidget* selectorsTestViewCreate(QWidget* parent) { return new SelectorsTestView(parent); }
+const ViewClass g_selectorsTestView{"SelectorsTestView", &selectorsTestViewCreate};
+
+class ShellSelectors : public ht::test::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        // Every property, unit and company may be listed.
+        for (int list : {0, 1, 5})
+            session.listPerms[list] = {QStringLiteral("0"), 1};
+        db().execAll({
+            QStringLiteral("DELETE FROM options WHERE name IN ('AccountingCompany', 'hide_buildings')"),
+            QStringLiteral("INSERT INTO companies (ID, Name) VALUES (61, 'West'), (62, 'East')"),
+            QStringLiteral("INSERT INTO buildings (ID, Name, companyid, InDatabase) VALUES "
+                           "(71, 'Oak', 61, 1), (72, 'Birch', 62, 1), (73, 'Gone', 61, -1)"),
+            QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, TenantID, InDatabase) VALUES "
+                           "(81, 'A1', 71, NULL, 1), (82, 'A2', 71, 5, 1), (83, 'B1', 72, NULL, 1)"),
+            // A work order of Oak due now, one done, one far ahead.
+            QStringLiteral("INSERT INTO futureitems (Type, BuildingID, DueDate, Done) VALUES "
+                           "(4, 71, CURDATE(), 0), (4, 71, CURDATE(), 1), (4, 72, CURDATE() + INTERVAL 1 YEAR, 0)"),
+        });
+        frame = std::make_unique<CMainFrame>();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        db().execAll({QStringLiteral("DELETE FROM futureitems"), QStringLiteral("DELETE FROM apts"),
+                      QStringLiteral("DELETE FROM buildings"), QStringLiteral("DELETE FROM companies"),
+                      QStringLiteral("DELETE FROM options WHERE name IN ('AccountingCompany', 'hide_buildings')")});
+        SessionTest::TearDown();
+    }
+
+    // The items of every box of the element, which must all be the same.
+    QStringList items(int element)
+    {
+        const auto boxes = frame->selectors(element);
+        EXPECT_EQ(6u, boxes.size());
+        QStringList first = boxes.front()->itemTexts();
+        for (const ht::RibbonComboBox* box : boxes)
+            EXPECT_EQ(first, box->itemTexts());
+        return first;
+    }
+    void pick(int element, int data)
+    {
+        ht::RibbonComboBox* box = frame->selectors(element).front();
+        box->SelectItem(data);
+        frame->ribbon()->triggerCommand(box->commandId());
+    }
+    QString linkText(int id) { return frame->ribbon()->findByCommand(id)->text(); }
+
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(ShellSelectors, SessionFillsEachBoxOnceAgainAndAgain)
+{
+    for (int round = 0; round < 2; ++round) {
+        frame->setConnection(&session, 0);
+        EXPECT_EQ(QStringList({"East", "West"}), items(0)) << round;
+        EXPECT_EQ(QStringList({"[All Properties]", "Birch", "Oak"}), items(1)) << round;
+        EXPECT_EQ(0, frame->selectors(1).front()->comboBox()->currentIndex());
+    }
+    EXPECT_TRUE(frame->statusText(120).startsWith(QStringLiteral("Server: ")));
+    EXPECT_TRUE(frame->statusText(124).startsWith(QStringLiteral("Server version: ")));
+    EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("Porvantix Client ")));
+}
+
+TEST_F(ShellSelectors, PickingAPropertyListsItsUnitsOnceAndCounts)
+{
+    frame->setConnection(&session, 0);
+    // Over all properties: Oak's open work order; A1 and B1 are vacant.
+    EXPECT_EQ(QStringLiteral("Work Orders: 1"), linkText(32821));
+    EXPECT_EQ(QStringLiteral("Vacancies: 2"), linkText(32822));
+    for (int round = 0; round < 2; ++round) {
+        pick(1, 71);
+        EXPECT_EQ(71, frame->currentProperty());
+        EXPECT_EQ(QStringList({"A1", "A2"}), items(2));
+        EXPECT_EQ(-1, frame->selectors(2).front()->comboBox()->currentIndex());
+    }
+    EXPECT_EQ(QStringLiteral("Work Orders: 1"), linkText(32821));
+    EXPECT_EQ(QStringLiteral("Vacancies: 1"), linkText(32822));
+    pick(1, 72);
+    EXPECT_EQ(QStringList({"B1"}), items(2));
+    EXPECT_EQ(QStringLiteral("Work Orders: 0"), linkText(32821));
+    pick(1, 0);
+    EXPECT_EQ(0, frame->currentProperty());
+    EXPECT_EQ(QStringLiteral("Vacancies: 2"), linkText(32822));
+}
+
+TEST_F(ShellSelectors, PickedCompanyIsStoredAndWithHideBuildingsLimitsTheProperties)
+{
+    session.options[QStringLiteral("hide_buildings")] = QStringLiteral("2");
+    frame->setConnection(&session, 0);
+    pick(0, 62);
+    EXPECT_EQ(62, frame->currentCompany());
+    EXPECT_EQ(QStringLiteral("62"), session.options.value(QStringLiteral("AccountingCompany")));
+    EXPECT_EQ((std::vector<QStringList>{{"62"}}),
+              db().rows(QStringLiteral("SELECT value FROM options WHERE name = 'AccountingCompany'")));
+    EXPECT_EQ(QStringList({"[All Properties]", "Birch"}), items(1));
+    pick(0, 61);
+    EXPECT_EQ(QStringList({"[All Properties]", "Oak"}), items(1));
+
+    // A new session selects the stored company in every box.
+    frame->setConnection(&session, 0);
+    for (const ht::RibbonComboBox* box : frame->selectors(0))
+        EXPECT_EQ(61, box->selectedData());
+
+    // Without the setting every property stays offered.
+    session.options[QStringLiteral("hide_buildings")] = QStringLiteral("0");
+    frame->setConnection(&session, 0);
+    pick(0, 62);
+    EXPECT_EQ(QStringList({"[All Properties]", "Birch", "Oak"}), items(1));
+}
+
+TEST_F(ShellSelectors, PicksTellEveryOpenViewWithTheCompanyAndTheProperty)
+{
+    frame->show();
+    frame->setConnection(&session, 0);
+    frame->docManager()->AddTemplate(&g_selectorsTestView);
+    EXPORTMENU e;
+    e.call_type = 6;
+    e.view_class = &g_selectorsTestView;
+    frame->RunExportMenu(e);
+    auto* doc = qobject_cast<CHabitrackDoc*>(frame->documents()->currentSubWindow());
+    ASSERT_NE(nullptr, doc);
+    auto* view = dynamic_cast<SelectorsTestView*>(doc->view());
+    ASSERT_NE(nullptr, view);
+
+    pick(1, 72);
+    pick(0, 62);
+    ASSERT_EQ(2u, view->hints.size());
+    EXPECT_EQ(3, view->hints[0][0]);
+    EXPECT_EQ(72, view->hints[0][1]);
+    EXPECT_EQ(1, view->hints[0][3]);
+    EXPECT_EQ((std::array<int, 4>{4, 72, 62, 1}), view->hints[1]);
+}
+
+}  // namespace
