@@ -1,6 +1,7 @@
 #include "core/accounting/bank_deposit.h"
 
 #include "core/accounting/accounting_month.h"
+#include "core/accounting/document_restrictions.h"
 #include "core/accounting/deposit_payments.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
@@ -55,25 +56,12 @@ void DEPOSIT::reset()
     amount = 0.0;
     period = ht::nullDate();
     redate_payments = false;
-    if (hasRestriction(QStringLiteral("companyid")))
-        companyid = CNumber::parseInt(restrictions[QStringLiteral("companyid")]);
-    if (hasRestriction(QStringLiteral("date")))
-        date = COleDateTime(restrictions[QStringLiteral("date")].toDouble());
-    if (hasRestriction(QStringLiteral("id")))
-        ID = CNumber::parseInt(restrictions[QStringLiteral("id")]);
+    ht::DocumentRestrictions{companyid, date, ID}.takePresent(restrictions);
 }
 
 void DEPOSIT::SetRestrictions(std::map<QString, QString>& restrictionMap)
 {
-    if (!restrictionMap.empty()) {
-        companyid = CNumber::parseInt(restrictionMap[QStringLiteral("companyid")]);
-        if (restrictionMap.size() >= 2)
-            date = COleDateTime(restrictionMap[QStringLiteral("date")].toDouble());
-        else
-            date = ht::nullDate();
-        if (restrictionMap.size() >= 3)
-            ID = CNumber::parseInt(restrictionMap[QStringLiteral("id")]);
-    }
+    ht::DocumentRestrictions{companyid, date, ID}.takeInOrder(restrictionMap);
     if (&restrictionMap != &restrictions)
         restrictions = restrictionMap;
 }
@@ -134,15 +122,7 @@ bool DEPOSIT::GetNextSequence()
 
 QString DEPOSIT::GetRestrictionsString()
 {
-    QString where;
-    AppendCondition(where, companyid > 0, ht::trustedSql("companyid = ") + ht::sqlNumber(companyid));
-    const ht::SqlFragment day = ht::sqlDate(date);
-    AppendCondition(where, date.GetStatus() == COleDateTime::valid,
-                    ht::trustedSql("(`Date` between DATE_SUB(") + day
-                        + ht::trustedSql(", INTERVAL 7 DAY) AND DATE_ADD(") + day
-                        + ht::trustedSql(", INTERVAL 7 DAY) OR ID=") + ht::sqlNumber(ID) + ht::trustedSql(")"));
-    AppendCondition(where, ID >= 1, whereId());
-    return where;
+    return ht::DocumentRestrictions{companyid, date, ID}.condition();
 }
 
 QString DEPOSIT::GetSelectString()

@@ -1,6 +1,7 @@
 #include "core/accounting/general_journal_entry.h"
 
 #include "core/accounting/accounting_month.h"
+#include "core/accounting/document_restrictions.h"
 #include "core/accounting/expense_entry.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
@@ -52,12 +53,7 @@ void general_journal::reset()
     unit = APT();
     company = COMPANY();
     period = ht::nullDate();
-    if (hasRestriction(QStringLiteral("companyid")))
-        company.ID = CNumber::parseInt(restrictions[QStringLiteral("companyid")]);
-    if (hasRestriction(QStringLiteral("date")))
-        date = COleDateTime(restrictions[QStringLiteral("date")].toDouble());
-    if (hasRestriction(QStringLiteral("id")))
-        ID = CNumber::parseInt(restrictions[QStringLiteral("id")]);
+    ht::DocumentRestrictions{company.ID, date, ID}.takePresent(restrictions);
     SetRecur(false, QString());
 }
 
@@ -110,15 +106,7 @@ bool general_journal::GetCompany()
 
 QString general_journal::GetRestrictionsString()
 {
-    QString where;
-    AppendCondition(where, company.ID > 0, ht::trustedSql("companyid = ") + ht::sqlNumber(company.ID));
-    const ht::SqlFragment day = ht::sqlDate(date);
-    AppendCondition(where, date.GetStatus() == COleDateTime::valid,
-                    ht::trustedSql("(`Date` between DATE_SUB(") + day
-                        + ht::trustedSql(", INTERVAL 7 DAY) AND DATE_ADD(") + day
-                        + ht::trustedSql(", INTERVAL 7 DAY) OR ID=") + ht::sqlNumber(ID) + ht::trustedSql(")"));
-    AppendCondition(where, ID >= 1, whereId());
-    return where;
+    return ht::DocumentRestrictions{company.ID, date, ID}.condition();
 }
 
 QString general_journal::GetSelectString()

@@ -1,0 +1,45 @@
+#include "core/accounting/document_restrictions.h"
+
+#include "core/records/sql_values.h"
+#include "core/text/number.h"
+
+#include <QStringList>
+
+namespace ht {
+
+void DocumentRestrictions::takePresent(const std::map<QString, QString>& map) const
+{
+    if (const auto it = map.find(QStringLiteral("companyid")); it != map.end())
+        companyId = CNumber::parseInt(it->second);
+    if (const auto it = map.find(QStringLiteral("date")); it != map.end())
+        date = COleDateTime(it->second.toDouble());
+    if (const auto it = map.find(QStringLiteral("id")); it != map.end())
+        id = CNumber::parseInt(it->second);
+}
+
+void DocumentRestrictions::takeInOrder(std::map<QString, QString>& map) const
+{
+    if (map.empty())
+        return;
+    companyId = CNumber::parseInt(map[QStringLiteral("companyid")]);
+    date = map.size() >= 2 ? COleDateTime(map[QStringLiteral("date")].toDouble()) : ht::nullDate();
+    if (map.size() >= 3)
+        id = CNumber::parseInt(map[QStringLiteral("id")]);
+}
+
+QString DocumentRestrictions::condition() const
+{
+    QStringList where;
+    if (companyId > 0)
+        where << trustedSql("companyid = ") + sqlNumber(companyId);
+    if (date.GetStatus() == COleDateTime::valid) {
+        const SqlFragment day = sqlDate(date);
+        where << trustedSql("(`Date` between DATE_SUB(") + day + trustedSql(", INTERVAL 7 DAY) AND DATE_ADD(") + day
+                + trustedSql(", INTERVAL 7 DAY) OR ID=") + sqlNumber(id) + trustedSql(")");
+    }
+    if (id >= 1)
+        where << trustedSql("ID = ") + sqlNumber(id);
+    return where.join(QStringLiteral(" AND "));
+}
+
+}  // namespace ht
