@@ -392,7 +392,11 @@ TEST_F(ShellDispatch, ModuleIsUnloadedOnlyAfterTheCallThatAskedForItReturned)
 
     QCoreApplication::sendPostedEvents(frame.get(), QEvent::MetaCall);
     EXPECT_EQ(1, frame->moduleFlag(0, 7));
+#ifndef HT_SANITIZE
+    // Under the sanitizers the loader never unmaps a module (their reports
+    // need its symbols), so only here can the unmapping itself be seen.
     EXPECT_EQ(nullptr, dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD));
+#endif
 }
 
 TEST_F(ShellDispatch, EnterInTheSearchBoxRunsTheFindCommandWithItsText)
