@@ -20,6 +20,17 @@ COleDateTime endOfMonthPeriod(DBPERM* session, const COleDateTime& date)
     return date + COleDateTimeSpan(DaysInMonth(date.GetMonth(), date.GetYear(), 1), 0, 0, 0);
 }
 
+COleDateTime firstOfMonth(const COleDateTime& date)
+{
+    return COleDateTime(date.GetYear(), date.GetMonth(), 1, 0, 0, 0);
+}
+
+COleDateTime documentPeriod(DBPERM* session, const COleDateTime& date)
+{
+    const COleDateTime period = endOfMonthPeriod(session, date);
+    return period.GetStatus() == COleDateTime::valid ? firstOfMonth(period) : period;
+}
+
 bool keepProposedNumber(TransactionScope& scope, const SqlFragment& table, const SqlFragment& column,
                         const SqlFragment& condition, int ownId, const QString& proposal, QString& number)
 {

@@ -18,6 +18,11 @@ class TransactionScope;
 // of the month after its own, which always lands in that month. Without the
 // setting, or for a date that is not valid, the date itself.
 COleDateTime endOfMonthPeriod(DBPERM* session, const COleDateTime& date);
+// The first day of the month of `date` (the form a ledger period takes).
+COleDateTime firstOfMonth(const COleDateTime& date);
+// The period of a document dated `date`: the first of the month that
+// endOfMonthPeriod gives; a date that is not valid stays as it is.
+COleDateTime documentPeriod(DBPERM* session, const COleDateTime& date);
 
 // Inside the saving transaction: when `number` is still the `proposal` made
 // before the save and another client has meanwhile saved a document with it,

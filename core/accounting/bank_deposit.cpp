@@ -15,15 +15,6 @@ HT_IMPLEMENT_RECORD(DEPOSIT, CDBItem)
 
 namespace {
 
-// The first of the accounting month of a deposit dated `date`.
-COleDateTime depositMonth(DBPERM* session, const COleDateTime& date)
-{
-    const COleDateTime period = ht::endOfMonthPeriod(session, date);
-    if (period.GetStatus() != COleDateTime::valid)
-        return period;
-    return COleDateTime(period.GetYear(), period.GetMonth(), 1, 0, 0, 0);
-}
-
 QString depositIdList(const std::vector<int>& ids)
 {
     QStringList list;
@@ -45,7 +36,7 @@ const ht::RecordColumns& DEPOSIT::Columns() const
             .number("depositid", &DEPOSIT::depositid)
             .number("companyid", &DEPOSIT::companyid)
             .custom(
-                "period", [](const DEPOSIT& d) { return ht::sqlDate(depositMonth(d.db, d.date), NullDate::AsEmpty); },
+                "period", [](const DEPOSIT& d) { return ht::sqlDate(ht::documentPeriod(d.db, d.date), NullDate::AsEmpty); },
                 [](DEPOSIT& d, const CRow& row) { d.period = ht::dateFromValue(row("period")); });
     return columns;
 }
@@ -201,7 +192,7 @@ bool DEPOSIT::AfterSave(bool)
         scope.run(QStringLiteral("UPDATE tenanthistory SET date=") + day + QStringLiteral(" WHERE depositid=") + id);
     // The lines of the deposit's payments take its date, month and bank account.
     scope.run(QStringLiteral("UPDATE expenseentry,tenanthistory SET expenseentry.`date`=") + day
-              + QStringLiteral(", expenseentry.period=") + ht::sqlDate(depositMonth(db, date), ht::NullDate::AsEmpty)
+              + QStringLiteral(", expenseentry.period=") + ht::sqlDate(ht::documentPeriod(db, date), ht::NullDate::AsEmpty)
               + QStringLiteral(" where expenseentry.recordtype=10 and recordid=tenanthistory.id and depositid=") + id);
     scope.run(QStringLiteral("UPDATE expenseentry SET chartid=") + ht::sqlNumber(depositid)
               + QStringLiteral(" where expenseentry.recordtype=10 and recordid2=") + id);

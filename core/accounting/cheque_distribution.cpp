@@ -195,10 +195,7 @@ bool distribute_cheque::AfterSave(bool)
     if (ID <= 0 || !db)
         return false;
     const ht::SqlFragment id = ht::sqlNumber(ID);
-    const COleDateTime month = ht::endOfMonthPeriod(db, date);
-    const COleDateTime first = month.GetStatus() == COleDateTime::valid
-        ? COleDateTime(month.GetYear(), month.GetMonth(), 1, 0, 0, 0)
-        : month;
+    const COleDateTime first = ht::documentPeriod(db, date);
     // Only the lines of payments linked to this cheque: a deposit may have the same ID.
     ht::TransactionScope scope(*db);
     scope.run(QStringLiteral("UPDATE expenseentry,tenanthistory,sales_tenanthistory s SET expenseentry.`date`=")

@@ -1,5 +1,6 @@
 // Setting up a new company after its first save, and closing a fiscal year.
 
+#include "core/accounting/accounting_month.h"
 #include "core/accounting/company.h"
 #include "core/accounting/company_accounts.h"
 #include "core/accounting/company_periods.h"
@@ -206,7 +207,7 @@ bool COMPANY::CloseYear(COleDateTime closingDate, int closingAccount)
     if (!scope.run(QStringLiteral("INSERT INTO GeneralLedger SET ItemNumber = ") + ht::sqlText(QString::number(item))
                    + QStringLiteral(", `date` = ") + date
                    + QStringLiteral(", Memo = 'Year End Reconciliation', period=")
-                   + ht::sqlDate(COleDateTime(closingDate.GetYear(), closingDate.GetMonth(), 1, 0, 0, 0))
+                   + ht::sqlDate(ht::firstOfMonth(closingDate))
                    + QStringLiteral(", companyid=") + id + QStringLiteral(", buildingid=") + property))
         return false;
     const ht::SqlFragment entry = ht::sqlNumber(db->LastInsertID());

@@ -1,5 +1,6 @@
 #include "core/accounting/expense_entry.h"
 
+#include "core/accounting/accounting_month.h"
 #include "core/db/dbperm.h"
 #include "core/records/sql_values.h"
 
@@ -13,11 +14,6 @@ constexpr int kLedgerReportEveryError = 1;
 
 QString ledgerTable(int extra) { return extra ? QStringLiteral("ExtraExpenseEntry") : QStringLiteral("ExpenseEntry"); }
 
-COleDateTime ledgerMonthStart(const COleDateTime& date)
-{
-    return COleDateTime(date.GetYear(), date.GetMonth(), 1, 0, 0, 0);
-}
-
 // One line's values, in the order of the INSERT's column list.
 QString ledgerTuple(const EXPENSEENTRY& line)
 {
@@ -30,7 +26,7 @@ QString ledgerTuple(const EXPENSEENTRY& line)
         + QStringLiteral(",  ") + ht::sqlNumber(line.buildingid) + QStringLiteral(", ") + ht::sqlNumber(line.unitid)
         + QStringLiteral(", ") + ht::sqlNumber(line.recordid2) + QStringLiteral(", ") + ht::sqlNumber(line.cam)
         + QStringLiteral(", ") + ht::sqlNumber(line.companyid) + QStringLiteral(", ") + ht::sqlDate(line.date)
-        + QStringLiteral(", ") + ht::sqlDate(ledgerMonthStart(line.period)) + QStringLiteral(",")
+        + QStringLiteral(", ") + ht::sqlDate(ht::firstOfMonth(line.period)) + QStringLiteral(",")
         + ht::sqlText(line.changedby) + QStringLiteral(",") + ht::sqlNumber(line.id) + QStringLiteral(",")
         + ht::sqlNumber(line.reconciled) + QStringLiteral(",") + reconcileDate + QStringLiteral(",")
         + ht::sqlNumber(line.quantity, 2) + QStringLiteral(",") + ht::sqlNumber(line.unitprice, 2) + QStringLiteral(",")
@@ -71,7 +67,7 @@ bool EXPENSEENTRY::WriteVector(DBPERM* session, std::vector<EXPENSEENTRY>& lines
     QStringList tuples;
     for (EXPENSEENTRY& line : lines) {
         if (line.period.GetStatus() != COleDateTime::valid)
-            line.period = ledgerMonthStart(line.date);
+            line.period = ht::firstOfMonth(line.date);
         tuples << ledgerTuple(line);
     }
     statement += tuples.join(QStringLiteral(", "));

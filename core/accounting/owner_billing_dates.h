@@ -2,6 +2,7 @@
 // The dates of owner billing statements: a day, its accounting period (the
 // first of its month) and the condition "in the billing period".
 
+#include "core/accounting/accounting_month.h"
 #include "core/records/sql_values.h"
 #include "platform/ole_date_time.h"
 
@@ -11,7 +12,7 @@ inline SqlFragment billingDay(const COleDateTime& date) { return sqlDate(date); 
 
 inline SqlFragment billingPeriod(const COleDateTime& date)
 {
-    return sqlDate(COleDateTime(date.GetYear(), date.GetMonth(), 1, 0, 0, 0));
+    return sqlDate(firstOfMonth(date));
 }
 
 // " <= end" without a period start (everything up to the end), else " BETWEEN start AND end".
