@@ -4,6 +4,7 @@
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/permitted_ids.h"
 #include "core/text/number.h"
 
 #include <QStringList>
@@ -44,23 +45,6 @@ const struct {
 
 const QString kCompanyCamKey = QStringLiteral("cam");
 const QString kCompanyCamColumn = QStringLiteral("prop_custom5");
-
-// The permitted company IDs of a list permission as numbers; -1 for none, so
-// that a user without company permissions lists no company.
-ht::SqlFragment companyPermittedIds(const QString& ids)
-{
-    ht::SqlFragment list;
-    for (const QString& id : ids.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const int number = id.trimmed().toInt(&ok);
-        if (!ok)
-            continue;
-        if (!list.isEmpty())
-            list += ht::trustedSql(", ");
-        list += ht::sqlNumber(number);
-    }
-    return list.isEmpty() ? ht::sqlNumber(-1) : list;
-}
 
 // The value of the office-wide default setting `setting`.
 QString companyDefaultSetting(const QString& setting)
@@ -124,7 +108,7 @@ QString COMPANY::GetSelectString()
     if (db && ID <= 0) {
         const LISTACCESS& permitted = db->listPerms[kCompanyListTable];
         AppendCondition(where, !permitted.all,
-                        ht::trustedSql("Companies.ID IN (") + companyPermittedIds(permitted.ids) + ht::trustedSql(")"));
+                        ht::trustedSql("Companies.ID IN (") + ht::permittedIds(permitted) + ht::trustedSql(")"));
     }
     if (hasRestriction(QStringLiteral("id")))
         AppendCondition(where, true, ht::trustedSql("Companies.ID = ") + restrictionNumber(QStringLiteral("id")));

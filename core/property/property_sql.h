@@ -1,13 +1,12 @@
 #pragma once
 // SQL pieces that the property and unit records share.
 
+#include "core/records/permitted_ids.h"
 #include "core/records/record_columns.h"
 #include "core/records/sql_fragment.h"
 
 #include <QString>
 #include <map>
-
-struct LISTACCESS;
 
 namespace ht {
 
@@ -19,10 +18,6 @@ inline constexpr int kUnitsList = 1;
 // `columns`, named through `table` so that a select that joins other tables
 // with columns of the same names stays unambiguous.
 QString qualifiedSelectList(const RecordColumns& columns, const QString& table);
-
-// The ids of a list permission as a list of numbers for IN (...): "-1" when
-// the user holds none.
-SqlFragment permittedIds(const LISTACCESS& access);
 
 // Column builder of the property records: the binders of ColumnsOf, plus text
 // written as DBPERM::RetEscapeString makes it, and integers kept in a map
