@@ -2,7 +2,6 @@
 #include "controls/gridkit/grid_cell_date_time.h"
 #include "controls/grids/add_bottom_grid.h"
 
-#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -135,20 +134,4 @@ TEST(AddRowGrid, RowsFillingTheWindowLeaveNoNotice)
     for (int i = 0; i < 10; ++i)
         grid.AddNewRow(QString());
     EXPECT_TRUE(grid.NoticeRect().isEmpty());
-}
-
-// With HT_SCREENSHOTS set to a folder, an add-row grid is saved there to look at.
-TEST(AddRowGrid, Screenshot)
-{
-    const QString folder = qEnvironmentVariable("HT_SCREENSHOTS");
-    if (folder.isEmpty())
-        GTEST_SKIP() << "HT_SCREENSHOTS is not set";
-    QDir().mkpath(folder);
-    AddRowTestGrid grid;
-    addRowShow(grid, 200);
-    grid.EditCell(1, 0, 'S');
-    QTest::keyClicks(grid.GetEditWnd(), QStringLiteral("tove in unit 4"));
-    QTest::keyClick(grid.GetEditWnd(), Qt::Key_Return);
-    grid.Refresh();
-    EXPECT_TRUE(grid.grab().save(QDir(folder).filePath(QStringLiteral("add_row_grid.png"))));
 }

@@ -7,6 +7,7 @@
 #include "tests/support/session_test.h"
 
 #include <QDate>
+#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -192,6 +193,21 @@ TEST_F(CustomFieldPeriodGridTest, SetDataShowsAnotherUnit)
     ASSERT_EQ(grid.GetRowCount(), 3);
     EXPECT_EQ(grid.GetItemText(1, 2), QStringLiteral("other unit"));
     EXPECT_EQ(grid.GetItemText(2, 0), CAddBottomGrid::PlaceholderText());
+}
+
+// With HT_SCREENSHOTS set to a folder, a period grid (an add-row grid) is saved there to look at.
+TEST_F(CustomFieldPeriodGridTest, Screenshot)
+{
+    const QString folder = qEnvironmentVariable("HT_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "HT_SCREENSHOTS is not set";
+    QDir().mkpath(folder);
+    CCustomFieldPeriodGrid grid(kPeriodUnit, &session);
+    show(grid);
+    grid.SetFocusCell(1, 2);
+    grid.KillTimer(kEditTimerId);
+    grid.Refresh();
+    EXPECT_TRUE(grid.grab().save(QDir(folder).filePath(QStringLiteral("add_row_grid.png"))));
 }
 
 }  // namespace
