@@ -98,7 +98,9 @@ CMiscOptions::CMiscOptions(DBPERM* session, QWidget* parent) : QWidget(parent), 
 
     auto* layout = new QVBoxLayout(this);
     auto* viewerRow = new QHBoxLayout;
-    viewerRow->addWidget(new QLabel(QStringLiteral("&Viewer Location")));
+    auto* viewerLabel = new QLabel(QStringLiteral("&Viewer Location"));
+    viewerLabel->setBuddy(m_viewer);
+    viewerRow->addWidget(viewerLabel);
     viewerRow->addWidget(m_viewer, 1);
     viewerRow->addWidget(browse);
     layout->addLayout(viewerRow);

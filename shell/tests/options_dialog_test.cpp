@@ -142,6 +142,8 @@ TEST_F(ShellOptions, AnUnknownUnitOrderShowsAndSavesTheFirstAndAnEmptyViewerKeep
 TEST_F(ShellOptions, WithoutRightFifteenOfficeSettingsAndLogosAreClosedAndOkSavesOnlyTheUser)
 {
     session.rights.at(15) = 0;
+    const QString unitOrderBefore = option(QStringLiteral("unit_order"));
+    const QString graceBefore = option(QStringLiteral("eviction_grace_days"));
     auto sheet = open();
     for (int id : {1056, 1049, 1051, 1020, 1007, 1009, 1010, 1058, 1059, 1055, 1004})
         EXPECT_FALSE(sheet->page()->findChild<QWidget*>(QString::number(id))->isEnabled()) << id;
@@ -151,12 +153,13 @@ TEST_F(ShellOptions, WithoutRightFifteenOfficeSettingsAndLogosAreClosedAndOkSave
     control<QCheckBox>(*sheet, 1050)->setChecked(true);
     ok(*sheet);
     EXPECT_EQ(1u, profile("DebugMode"));
-    EXPECT_EQ(QStringLiteral("0:"), option(QStringLiteral("eviction_grace_days")));
-    EXPECT_EQ(QStringLiteral("0:"), option(QStringLiteral("unit_order")));
+    EXPECT_EQ(graceBefore, option(QStringLiteral("eviction_grace_days")));
+    EXPECT_EQ(unitOrderBefore, option(QStringLiteral("unit_order")));
 }
 
 TEST_F(ShellOptions, CancelWritesNothingAndExternalIpTellsAboutTheRestart)
 {
+    const QString unitOrderBefore = option(QStringLiteral("unit_order"));
     auto sheet = open();
     control<QCheckBox>(*sheet, 1057)->click();
     EXPECT_EQ(QStringList{QStringLiteral("Please note that changes to this option only take effect upon reloading "
@@ -164,7 +167,7 @@ TEST_F(ShellOptions, CancelWritesNothingAndExternalIpTellsAboutTheRestart)
               prompts.texts());
     sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     EXPECT_FALSE(profile("Use External IP").has_value());
-    EXPECT_EQ(QStringLiteral("0:"), option(QStringLiteral("unit_order")));
+    EXPECT_EQ(unitOrderBefore, option(QStringLiteral("unit_order")));
 }
 
 TEST(ShellOptionsLogo, LogoSizeLimitsTheHeightFirstThenTheWidth)

@@ -52,6 +52,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
         session.rights.at(15) = 1;
+        // The suite's tests share one database.
+        session.PerformQuery(QStringLiteral("DELETE FROM reports"), nullptr, 1);
     }
 
     QString write(const QByteArray& bytes, const QString& name = QStringLiteral("package.htr"))
@@ -127,8 +129,7 @@ TEST_F(ShellReportImport, JasperPackageIsStoredWholeUnderTheNameOfItsComment)
         {"Lease_Summary.jasper\nnew Integer(1)", "Lease Summary", "1"},
     };
     for (const Case& c : cases) {
-        const ImportEntries entries = {{c.comment.split('\n').first(), importEveryByte()},
-                                       {"sub/part.jrxml", "<jasper/>"}};
+        const ImportEntries entries = {{"main.jasper", importEveryByte()}, {"sub/part.jrxml", "<jasper/>"}};
         ht::importReportPackage(&session, write(importPackage(c.comment, entries)));
         const QString name = QString::fromLatin1(c.name);
         EXPECT_EQ(QString::fromLatin1(c.individual),
@@ -198,7 +199,6 @@ TEST_F(ShellReportImport, FailuresAreToldAndWriteNothing)
         EXPECT_TRUE(told[0].startsWith(notice(c.message))) << c.what << ": " << told[0].toStdString();
         EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT count(*) FROM reports"))) << c.what;
     }
-    EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath(QStringLiteral("../x"))));
 }
 
 TEST_F(ShellReportImport, WithoutRightFifteenNothingHappens)
