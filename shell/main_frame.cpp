@@ -17,9 +17,11 @@
 #include "platform/view_interface.h"
 #include "shell/habitrack_doc.h"
 #include "shell/habitrack_view.h"
+#include "shell/links.h"
 #include "shell/list_wnd.h"
 #include "shell/module_protocol.h"
 #include "shell/my_doc_manager.h"
+#include "shell/options_dialog.h"
 #include "shell/ribbon_combo_box.h"
 #include "shell/ribbon_edit_search.h"
 
@@ -43,6 +45,7 @@ constexpr int kPropertyBox = 32814;
 constexpr int kUnitBox = 32816;
 constexpr int kWorkOrdersLink = 32821;
 constexpr int kVacanciesLink = 32822;
+constexpr int kOptionsCommand = 32772;
 
 // The export of a menu entry in the type its call form calls it through.
 // When it is missing the module is loaded once more and asked again, this
@@ -175,6 +178,9 @@ void CMainFrame::OnCommand(int id)
             OnPropertyPicked(boxes.front()->selectedData());
         break;
     }
+    case kWorkOrdersLink: ht::openDocumentFile(m_session, this, QStringLiteral("habitrack:workorders/")); break;
+    case kVacanciesLink: ht::openDocumentFile(m_session, this, QStringLiteral("habitrack:vacancies/")); break;
+    case kOptionsCommand: COptionsSheet(m_session, this).DoModal(); break;
     case 57602:
         // Close: the active document's window, which asks its view first.
         if (QMdiSubWindow* active = m_documents->currentSubWindow())
