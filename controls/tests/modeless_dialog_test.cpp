@@ -173,7 +173,13 @@ struct ModelessForwardCase {
 TEST(ModelessDialog, CommandsGoToTheParentFirstOutsideTheDialogsOwnIds)
 {
     const ModelessForwardCase cases[] = {
-        {100, true}, {1023, true}, {1024, false}, {2000, false}, {3000, false}, {3001, true}, {5000, true},
+        {100, true},
+        {1023, true},
+        {1024, false},
+        {2000, false},
+        {3000, false},
+        {3001, true},
+        {5000, true},
 
         // A notification in the high word makes the value large: it is passed on.
         {0x80000000u | 2000u, true},
