@@ -6,6 +6,7 @@
 #include "platform/app_folders.h"
 #include "platform/desktop_entry.h"
 #include "platform/ribbon_bar.h"
+#include "shell/client_version.h"
 #include "shell/links.h"
 #include "shell/main_frame.h"
 #include "shell/module_host.h"
@@ -23,9 +24,9 @@ namespace {
 // The client's version, as the schema upgrade compares it.
 void putClientVersion(DBPERM& session)
 {
-    session.options.insert(QStringLiteral("client_version_major"), QStringLiteral("3"));
-    session.options.insert(QStringLiteral("client_version_minor"), QStringLiteral("00"));
-    session.options.insert(QStringLiteral("client_version_revision"), QStringLiteral("36"));
+    session.options.insert(QStringLiteral("client_version_major"), ht::shell::clientVersionMajor());
+    session.options.insert(QStringLiteral("client_version_minor"), ht::shell::clientVersionMinor());
+    session.options.insert(QStringLiteral("client_version_revision"), ht::shell::clientVersionRevision());
 }
 
 }  // namespace
