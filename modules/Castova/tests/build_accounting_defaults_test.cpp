@@ -2,8 +2,11 @@
 // every box, the ids handed in shown, the choices handed back on OK only, and
 // the custom captions read from the labels.
 
+#include "controls/wnd_hyperlink.h"
+#include "core/modules/module_loader.h"
 #include "modules/Castova/build_accounting_defaults.h"
 #include "modules/Castova/tests/castova_test_support.h"
+#include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
 
@@ -96,6 +99,38 @@ TEST_F(BuildAccountingDefaultsTest, CustomCaptionsComeFromTheLabelsButCamStaysFi
     };
     for (const auto& c : cases)
         EXPECT_EQ(QString::fromLatin1(c.caption), box(c.held).caption->text());
+}
+
+struct CastovaRenameCall {
+    DBPERM* session;
+    QWidget* frame;
+    int first;
+    int second;
+};
+
+TEST_F(BuildAccountingDefaultsTest, EditCustomFieldsOpensTheRenamingViewAndReadsTheCaptionsAgain)
+{
+    HMODULE standIn = nullptr;
+    LoadDll(standIn, QStringLiteral("ht_castova_accounting"));
+    using CallsFn = std::vector<CastovaRenameCall>* (*)();
+    const auto calls = ht::loadFunctionAs<CallsFn>(standIn, QStringLiteral("CastovaRenameCalls"));
+    ASSERT_NE(nullptr, calls);
+    calls()->clear();
+    ht::test::setModuleStandIn(QStringLiteral("Accounting"), QStringLiteral("ht_castova_accounting"));
+    QWidget parent;
+    CBuildAccountingDefaults withParent(&session, &parent);
+    withParent.show();
+    EXPECT_EQ(QStringLiteral("Custom 2"), withParent.boxes[15].caption->text());
+    sql("INSERT INTO labels (recordtype, recordid, label) VALUES (0, 1, 'Cable')");
+    withParent.editCustomFields->click();
+    ht::test::setModuleStandIn(QStringLiteral("Accounting"), QString());
+    ASSERT_EQ(1u, calls()->size());
+    EXPECT_EQ(&session, calls()->at(0).session);
+    EXPECT_EQ(&parent, calls()->at(0).frame);
+    EXPECT_EQ(0, calls()->at(0).first + calls()->at(0).second);
+    EXPECT_EQ(QStringLiteral("Cable"), withParent.boxes[15].caption->text());
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    FreeDll(standIn);
 }
 
 }  // namespace
