@@ -27,9 +27,9 @@ const QColor kLedgerBand(198, 255, 207);
 const struct {
     const char* heading;
     int width;
-} kLedgerColumns[] = {{"Date", 74},       {"Code", 80},       {"Credit", 68},       {"Debit", 68},   {"Description", 95},
-                      {"Type", 50},       {"Balance", 60},    {"Entered by", 0},    {"Property-Unit", 0},
-                      {"Name", 0},        {"Ref#", 0},        {"Entered", 0},       {"Last Change", 0}};
+} kLedgerColumns[] = {{"Date", 74}, {"Code", 80},    {"Credit", 68},    {"Debit", 68},        {"Description", 95},
+                      {"Type", 50}, {"Balance", 60}, {"Entered by", 0}, {"Property-Unit", 0}, {"Name", 0},
+                      {"Ref#", 0},  {"Entered", 0},  {"Last Change", 0}};
 constexpr int kLedgerColumnCount = int(std::size(kLedgerColumns));
 
 QString ledgerSettingsKey(int mode)
@@ -156,23 +156,25 @@ QString CTenantHistory::LoadQuery(const TRANSACTION& filter) const
 {
     const int mode = filter.action;
     const bool grouped = mode == 1 || mode == 2;
-    ht::SqlFragment q = ht::trustedSql("Select DATE_FORMAT(TenantHistory.`Date`, ")
-        + ht::sqlText(GetShortDateFormat(QLatin1Char('/'))) + ht::trustedSql(") as Date, ")
-        + (grouped ? ht::trustedSql("IF(tg.id IS NOT NULL, -1, Codes.ID) as CodeID") : ht::trustedSql("Codes.ID as CodeID"))
+    ht::SqlFragment q =
+        ht::trustedSql("Select DATE_FORMAT(TenantHistory.`Date`, ") + ht::sqlText(GetShortDateFormat(QLatin1Char('/')))
+        + ht::trustedSql(") as Date, ")
+        + (grouped ? ht::trustedSql("IF(tg.id IS NOT NULL, -1, Codes.ID) as CodeID")
+                   : ht::trustedSql("Codes.ID as CodeID"))
         + ht::trustedSql(
-              ", Codes.Name, sum(IF(plusminus = 0, ABS(tenanthistory.amount), tenanthistory.amount*plusminus)) as "
-              "amount, sum(tenanthistory.amount*plusminus) as group_sum, PlusMinus,TenantHistory.Notes, "
-              "TenantHistory.Type, TenantHistory.ChangedBy, TenantHistory.ID, OccupantID,DepositID, Buildings.Name AS "
-              "building_name, Buildings.ID AS BuildingID, Apts.ID AS AptID, Apts.Name AS unit_name, "
-              "TenantHistory.TenantID, concat(People.LastName, ', ', People.FirstName) AS person_name,chequenum,tg.id "
-              "as g_id,tenanthistory.invoice_owner,tenanthistory.date_added,tenanthistory.lastchange,tenanthistory."
-              "locked_edit FROM (TenantHistory) LEFT JOIN tenanthistory_group tg ON "
-              "tg.tenanthistory_id=tenanthistory.id INNER JOIN Codes ON Codes.ID = TenantHistory.Code  INNER JOIN "
-              "TenantInfo ON TenantInfo.ID = TenantHistory.TenantID LEFT JOIN expenseentry e ON e.recordtype=10 and "
-              "e.recordid=tenanthistory.id LEFT JOIN expenseentry e2 ON e2.recordtype=10 and "
-              "e2.recordid=tenanthistory.id and e2.id>e.id INNER JOIN Apts ON apts.id = IF(locked_edit=0 or e.id IS "
-              "NULL,TenantInfo.AptID , e.unitid) INNER JOIN Buildings ON buildings.id= IF(e.id IS NOT "
-              "NULL,e.buildingid, Apts.BuildingID) LEFT JOIN People ON People.ID = TenantHistory.OccupantID ");
+            ", Codes.Name, sum(IF(plusminus = 0, ABS(tenanthistory.amount), tenanthistory.amount*plusminus)) as "
+            "amount, sum(tenanthistory.amount*plusminus) as group_sum, PlusMinus,TenantHistory.Notes, "
+            "TenantHistory.Type, TenantHistory.ChangedBy, TenantHistory.ID, OccupantID,DepositID, Buildings.Name AS "
+            "building_name, Buildings.ID AS BuildingID, Apts.ID AS AptID, Apts.Name AS unit_name, "
+            "TenantHistory.TenantID, concat(People.LastName, ', ', People.FirstName) AS person_name,chequenum,tg.id "
+            "as g_id,tenanthistory.invoice_owner,tenanthistory.date_added,tenanthistory.lastchange,tenanthistory."
+            "locked_edit FROM (TenantHistory) LEFT JOIN tenanthistory_group tg ON "
+            "tg.tenanthistory_id=tenanthistory.id INNER JOIN Codes ON Codes.ID = TenantHistory.Code  INNER JOIN "
+            "TenantInfo ON TenantInfo.ID = TenantHistory.TenantID LEFT JOIN expenseentry e ON e.recordtype=10 and "
+            "e.recordid=tenanthistory.id LEFT JOIN expenseentry e2 ON e2.recordtype=10 and "
+            "e2.recordid=tenanthistory.id and e2.id>e.id INNER JOIN Apts ON apts.id = IF(locked_edit=0 or e.id IS "
+            "NULL,TenantInfo.AptID , e.unitid) INNER JOIN Buildings ON buildings.id= IF(e.id IS NOT "
+            "NULL,e.buildingid, Apts.BuildingID) LEFT JOIN People ON People.ID = TenantHistory.OccupantID ");
     if (mode == 2) {
         const ht::SqlFragment group = ht::sqlNumber(filter.number3);
         const ht::SqlFragment property = ht::sqlNumber(filter.number1);
@@ -298,12 +300,13 @@ QString CTenantHistory::addItem(int id)
         return QString();
     CResultSet result = m_db->MakeResultSet(
         ht::trustedSql("SELECT DATE_FORMAT(TenantHistory.`Date`,") + ht::sqlText(GetShortDateFormat(QLatin1Char('/')))
-        + ht::trustedSql(") as Date, Codes.ID AS CodeID, Amount*(CASE PlusMinus WHEN 0 THEN 1 ELSE PlusMinus END) AS "
-                         "Amount, PlusMinus,TenantHistory.Notes, TenantHistory.Type, TenantHistory.ChangedBy, "
-                         "TenantHistory.ID, TenantHistory.OccupantID, TenantHistory.DepositID, "
-                         "TenantHistory.TenantID,tenantinfo.balance,tenanthistory.chequenum,tenanthistory."
-                         "invoice_owner,locked_edit FROM (TenantHistory, Codes,TenantInfo) WHERE Codes.ID = "
-                         "TenantHistory.Code AND TenantHistory.ID = ")
+            + ht::trustedSql(
+                ") as Date, Codes.ID AS CodeID, Amount*(CASE PlusMinus WHEN 0 THEN 1 ELSE PlusMinus END) AS "
+                "Amount, PlusMinus,TenantHistory.Notes, TenantHistory.Type, TenantHistory.ChangedBy, "
+                "TenantHistory.ID, TenantHistory.OccupantID, TenantHistory.DepositID, "
+                "TenantHistory.TenantID,tenantinfo.balance,tenanthistory.chequenum,tenanthistory."
+                "invoice_owner,locked_edit FROM (TenantHistory, Codes,TenantInfo) WHERE Codes.ID = "
+                "TenantHistory.Code AND TenantHistory.ID = ")
             + ht::sqlNumber(id) + ht::trustedSql(" AND TenantInfo.ID=TenantHistory.tenantid"),
         this);
     const CRow row = result.GetNextRow();
@@ -648,7 +651,6 @@ bool CTenantHistory::OnNotify(GridNotify& notify, qintptr* result)
         *result = 1;
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }

@@ -62,16 +62,10 @@ void FutureCommandRunner::run(const QString& commands, const COleDateTime& itemD
     const bool dated = itemDate.GetStatus() == COleDateTime::valid && itemDate.m_dt != 0.0;
     for (const FutureCommand& command : splitFutureCommands(commands)) {
         switch (command.kind.unicode()) {
-        case '1':
-            runStatement(command.payload);
-            break;
+        case '1': runStatement(command.payload); break;
         case '2':
-        case '4':
-            callModule(command);
-            break;
-        case '3':
-            postTransaction(command.payload);
-            break;
+        case '4': callModule(command); break;
+        case '3': postTransaction(command.payload); break;
         case '5':
             if (dated)
                 copyPayment(futureRecurId(command.payload), itemDate);
@@ -84,8 +78,7 @@ void FutureCommandRunner::run(const QString& commands, const COleDateTime& itemD
             if (dated)
                 copySale(futureRecurId(command.payload), itemDate);
             break;
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -169,16 +162,15 @@ bool FutureCommandRunner::copyPayment(int recurId, const COleDateTime& date)
         ht::trustedSql(", -1*(SELECT sum(amount) FROM expenseentry where recordtype=1 and recordid=") + paymentId
         + ht::trustedSql(" and recordid2=-1), ") + day
         + ht::trustedSql(", b.institution,b.branch,b.account,LEFT(companies.name,15),b.name, ");
-    const ht::SqlFragment ownBank =
-        ht::trustedSql(", bo.institution,bo.branch,bo.account,p.companyid FROM (");
+    const ht::SqlFragment ownBank = ht::trustedSql(", bo.institution,bo.branch,bo.account,p.companyid FROM (");
     const ht::SqlFragment ownBankJoin = ht::trustedSql(
         ",bank_information b,companies, payments p) LEFT JOIN bank_information bo ON bo.person_type=0 AND "
         "bo.account_id=companies.bankid and bo.companyid=p.companyid WHERE ");
     if (!scope.run(ht::trustedSql("INSERT INTO direct_banking (recordtype,recordid,amount,post_date,cust_institution,"
                                   "cust_branch,cust_account,sundry,name,ref_id,institution,branch,account,company_id) "
                                   "SELECT 1, Vendors.ID")
-                   + bankSide + ht::trustedSql("left(Vendors.AccountNumber,15)") + ownBank
-                   + ht::trustedSql("Vendors") + ownBankJoin
+                   + bankSide + ht::trustedSql("left(Vendors.AccountNumber,15)") + ownBank + ht::trustedSql("Vendors")
+                   + ownBankJoin
                    + ht::trustedSql("Vendors.ID=p.vendorid AND b.person_type=2 AND b.account_id=vendors.id AND "
                                     "companies.id=p.companyid AND p.payment_type=0 and p.id=")
                    + paymentId + ht::trustedSql(" AND p.itemnumber='Direct' UNION SELECT 2, owners.ID") + bankSide
@@ -206,12 +198,14 @@ bool FutureCommandRunner::copyJournalEntry(int recurId, const COleDateTime& date
         return false;
     const ht::SqlFragment day = ht::sqlDate(date);
     const ht::SqlFragment period = ht::sqlDate(ht::firstOfMonth(date));
-    const int entry = futureInsertedId(
-        scope, ht::trustedSql("INSERT INTO generalledger (memo,itemnumber,`date`,buildingid,unitid,companyid,period,"
-                              "changedby) select memo,")
-                   + ht::sqlText(QString::number(number)) + ht::trustedSql(",") + day
-                   + ht::trustedSql(",buildingid,unitid,companyid,") + period
-                   + ht::trustedSql(",changedby FROM generalledger_recur WHERE id=") + recur);
+    const int entry =
+        futureInsertedId(scope,
+                         ht::trustedSql(
+                             "INSERT INTO generalledger (memo,itemnumber,`date`,buildingid,unitid,companyid,period,"
+                             "changedby) select memo,")
+                             + ht::sqlText(QString::number(number)) + ht::trustedSql(",") + day
+                             + ht::trustedSql(",buildingid,unitid,companyid,") + period
+                             + ht::trustedSql(",changedby FROM generalledger_recur WHERE id=") + recur);
     if (entry <= 0)
         return false;
     if (!scope.run(ht::trustedSql("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,"
@@ -242,12 +236,13 @@ bool FutureCommandRunner::copySale(int recurId, const COleDateTime& date)
     const ht::SqlFragment day = ht::sqlDate(date);
     const ht::SqlFragment period = ht::sqlDate(ht::firstOfMonth(date));
     const int sale = futureInsertedId(
-        scope, ht::trustedSql("INSERT INTO sales (customerid,address,`date`,buildingid,unitid,archartid,itemnumber,"
-                              "shipvia,companyid,name,cust_type,paid,period,sales_type,changedby) select "
-                              "customerid,address,")
-                   + day + ht::trustedSql(",buildingid,unitid,archartid,") + ht::sqlText(QString::number(number))
-                   + ht::trustedSql(",shipvia,companyid,name,cust_type,paid,") + period
-                   + ht::trustedSql(",sales_type,changedby FROM sales_recur WHERE id=") + recur);
+        scope,
+        ht::trustedSql("INSERT INTO sales (customerid,address,`date`,buildingid,unitid,archartid,itemnumber,"
+                       "shipvia,companyid,name,cust_type,paid,period,sales_type,changedby) select "
+                       "customerid,address,")
+            + day + ht::trustedSql(",buildingid,unitid,archartid,") + ht::sqlText(QString::number(number))
+            + ht::trustedSql(",shipvia,companyid,name,cust_type,paid,") + period
+            + ht::trustedSql(",sales_type,changedby FROM sales_recur WHERE id=") + recur);
     if (sale <= 0)
         return false;
     const ht::SqlFragment saleId = ht::sqlNumber(sale);

@@ -285,9 +285,10 @@ void CFutureList::UpdateRow(int row)
     SetCellType(row, 4, CGridCellDateTime::Class());
     SetTime(row, 4, item->DueDate);
     SetCellType(row, 5, CGridCellCombo::Class());
-    SetItemText(row, 5, item->Priority >= 0 && item->Priority < futurePriorities().size()
-                            ? futurePriorities().at(item->Priority)
-                            : QString());
+    SetItemText(row, 5,
+                item->Priority >= 0 && item->Priority < futurePriorities().size()
+                    ? futurePriorities().at(item->Priority)
+                    : QString());
     SetCellType(row, 6, CGridCellNumeric::Class());
     SetItemText(row, 6, QString::number(item->PercentComplete));
     SetItemText(row, 7, item->BuildingName);
@@ -369,7 +370,8 @@ void CFutureList::ExecuteColumn(int row, bool keepRow)
         // Claim the item: only the client whose update takes its command runs it.
         const QString claim = ht::trustedSql("UPDATE FutureItems SET FutureItems.`SQL`=NULL, Done=1, deletesql=NULL "
                                              "WHERE ID = ")
-            + ht::sqlNumber(item->ID) + ht::trustedSql(" AND FutureItems.`SQL` IS NOT NULL AND FutureItems.`SQL` != ''");
+            + ht::sqlNumber(item->ID)
+            + ht::trustedSql(" AND FutureItems.`SQL` IS NOT NULL AND FutureItems.`SQL` != ''");
         const bool claimed = m_db->PerformQuery(claim, this, 1) != 0 && m_db->GetAffectedRows() == 1;
         if (claimed) {
             RunCommands(item->sql, row);
@@ -553,8 +555,7 @@ void CFutureList::OnEndEdit(int row, int column, const QString& text)
         SetItemText(row, 6, QString::number(item->PercentComplete));
         set = ht::trustedSql("PercentComplete=") + ht::sqlNumber(item->PercentComplete);
         break;
-    default:
-        return;
+    default: return;
     }
     m_db->PerformQuery(ht::trustedSql("Update FutureItems Set ") + set + ht::trustedSql(" WHERE ID = ")
                            + ht::sqlNumber(item->ID),
@@ -658,29 +659,18 @@ QMenu* CFutureList::ContextMenu()
 void CFutureList::OnCommand(int command)
 {
     switch (command) {
-    case kEdit:
-        OnEdit();
-        break;
-    case kDelete:
-        OnSubmenuDelete();
-        break;
-    case kAddTask:
-        OnAddNew(false);
-        break;
-    case kAddWorkOrder:
-        OnAddNew(true);
-        break;
-    default:
-        break;
+    case kEdit: OnEdit(); break;
+    case kDelete: OnSubmenuDelete(); break;
+    case kAddTask: OnAddNew(false); break;
+    case kAddWorkOrder: OnAddNew(true); break;
+    default: break;
     }
 }
 
 bool CFutureList::OnNotify(GridNotify& notify, qintptr* result)
 {
     switch (notify.code) {
-    case GVN_ENDLABELEDIT:
-        OnEndEdit(notify.row, notify.column, notify.text);
-        return false;
+    case GVN_ENDLABELEDIT: OnEndEdit(notify.row, notify.column, notify.text); return false;
     case GVN_CELLCHANGED:
         if (notify.column == 3 && IsEditable()) {
             const TODOPARAM* item = itemOf(notify.row);
@@ -714,8 +704,7 @@ bool CFutureList::OnNotify(GridNotify& notify, qintptr* result)
         *result = 1;
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -15,9 +15,9 @@ TEST(FutureCommandSplit, CommandsEndAtEverySemicolon)
 {
     const SplitCase cases[] = {
         {"", {}},
-        {"1A;1B", {{"1", "A"}, {"1", "B"}}},                 // the last ";" may be missing
+        {"1A;1B", {{"1", "A"}, {"1", "B"}}},                          // the last ";" may be missing
         {"1A;;2M,F,1,2;", {{"1", "A"}, {"", ""}, {"2", "M,F,1,2"}}},  // an empty command between
-        {"1A; 1B;", {{"1", "A"}, {" ", "1B"}}},              // a blank becomes the kind
+        {"1A; 1B;", {{"1", "A"}, {" ", "1B"}}},                       // a blank becomes the kind
         {"5;", {{"5", ""}}},
     };
     for (const SplitCase& c : cases) {

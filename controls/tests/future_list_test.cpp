@@ -7,10 +7,10 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -198,8 +198,10 @@ TEST_F(FutureListTest, RecurringChequeRunsAndMovesOnToItsNextDate)
               db().rows(QStringLiteral("SELECT Done, `sql`, Recurrence, Description FROM futureitems ORDER BY ID")));
     const QString next = db().value(QStringLiteral("SELECT ID FROM futureitems WHERE ID <> 8"));
     EXPECT_EQ(QStringLiteral("2015-07-05"), db().value(QStringLiteral("SELECT `date` FROM payments_recur")));
-    EXPECT_EQ(QStringLiteral("31"), db().value(QStringLiteral("SELECT payment_id FROM futureitems_payment WHERE "
-                                                              "future_id=") + next));
+    EXPECT_EQ(QStringLiteral("31"),
+              db().value(QStringLiteral("SELECT payment_id FROM futureitems_payment WHERE "
+                                        "future_id=")
+                         + next));
     ASSERT_EQ(3, list->GetRowCount());
     EXPECT_EQ(next.toInt(), list->GetTodo(2).ID);
     EXPECT_TRUE(list->GetCheck(1, 3));
@@ -217,8 +219,8 @@ TEST_F(FutureListTest, QuoteInAScheduledTransactionsNoteReachesItsNextOccurrence
     list->SetCheck(1, 0, true);
     list->ExecuteAllColumns(false);
     ASSERT_EQ(QStringLiteral("1"), count(QStringLiteral("futureitems WHERE ID <> 7")));
-    const TRANSACTION next = GetTransaction(
-        db().value(QStringLiteral("SELECT `sql` FROM futureitems WHERE ID <> 7")).mid(1));
+    const TRANSACTION next =
+        GetTransaction(db().value(QStringLiteral("SELECT `sql` FROM futureitems WHERE ID <> 7")).mid(1));
     EXPECT_EQ(QStringLiteral("O'Brien's rent"), next.Notes);
     EXPECT_EQ(QStringLiteral("2015-07-01"), next.date.Format(QStringLiteral("%Y-%m-%d")));
     EXPECT_EQ(1u, transactionCalls().size());

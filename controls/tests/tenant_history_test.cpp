@@ -29,8 +29,9 @@ protected:
             QStringLiteral("INSERT INTO buildings (ID, Name, CompanyID, InDatabase) VALUES (1, 'Elm', 1, 1)"),
             QStringLiteral("INSERT INTO apts (ID, BuildingID, Name, InDatabase) VALUES (11, 1, '1A', 1)"),
             QStringLiteral("INSERT INTO tenantinfo (ID, AptID) VALUES (4, 11), (5, 11)"),
-            QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus) VALUES (1, 'Rent Charge', 1), (2, 'Rent Paid', -1), "
-                           "(3, 'Parking', 1), (4, 'NSF Paid', 0)"),
+            QStringLiteral(
+                "INSERT INTO codes (ID, Name, PlusMinus) VALUES (1, 'Rent Charge', 1), (2, 'Rent Paid', -1), "
+                "(3, 'Parking', 1), (4, 'NSF Paid', 0)"),
         });
     }
 
@@ -82,8 +83,9 @@ protected:
         ledgerRow(3, "2015-01-03", 3, 30);
         ledgerRow(4, "2015-01-04", 1, 50);
         ledgerRow(5, "2015-01-05", 2, -40);
-        db().exec(QStringLiteral("INSERT INTO tenanthistory_group (ID, tenanthistory_id) VALUES (9, 1), (9, 2), (9, 3), "
-                                 "(8, 5)"));
+        db().exec(
+            QStringLiteral("INSERT INTO tenanthistory_group (ID, tenanthistory_id) VALUES (9, 1), (9, 2), (9, 3), "
+                           "(8, 5)"));
     }
 
     int rowOfCode(const CTenantHistory& grid, const QString& code)
@@ -103,7 +105,7 @@ TEST_F(TenantHistoryTest, BalancesRunOverTheLedgerNewestFirst)
     ledgerRow(4, "2015-01-04", 4, 80);
     const auto grid = load();
     EXPECT_EQ((QStringList{"30.00", "30.00", "150.00", "100.00"}), column(*grid, 6));
-    EXPECT_EQ((QStringList{"80.00", "120.00", "", ""}), column(*grid, 2));  // Credit
+    EXPECT_EQ((QStringList{"80.00", "120.00", "", ""}), column(*grid, 2));       // Credit
     EXPECT_EQ((QStringList{"80.00", "", "50.00", "100.00"}), column(*grid, 3));  // Debit
     EXPECT_EQ((QStringList{"NSF Paid", "Rent Paid", "Rent Charge", "Rent Charge"}), column(*grid, 1));
     EXPECT_DOUBLE_EQ(30.0, grid->GetBalance());
@@ -266,9 +268,10 @@ TEST_F(TenantHistoryTest, ColumnChoiceIsKeptPerMode)
         grid->OnCommand(CTenantHistory::kFirstColumnCommand + 4);
         EXPECT_EQ(0, grid->GetColumnWidth(4));
     }
-    EXPECT_EQ(0u, ht::SettingsStore::readDword(ht::SettingsStore::rootKey() + QStringLiteral("\\NewTransList0"),
-                                               QStringLiteral("4"))
-                      .value_or(99));
+    EXPECT_EQ(0u,
+              ht::SettingsStore::readDword(ht::SettingsStore::rootKey() + QStringLiteral("\\NewTransList0"),
+                                           QStringLiteral("4"))
+                  .value_or(99));
     EXPECT_EQ(0, load(0)->GetColumnWidth(4));
     EXPECT_EQ(95, load(1)->GetColumnWidth(4));
 }

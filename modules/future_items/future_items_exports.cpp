@@ -1,8 +1,8 @@
 // The module "Future Items": a plain editor of a task or work order. OK saves
 // the item with TODOPARAM::WriteData; a refused save keeps the dialog open.
 
-#include "core/property/todo_param.h"
 #include "modules/future_items/future_items_exports.h"
+#include "core/property/todo_param.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,10 +5,10 @@
 // delete removes an unlocked row (a locked one is refused with 0), read-back
 // reads the stored row.
 
+#include "core/tests/plugins/ht_test_transactions.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
 #include "core/records/sql_values.h"
-#include "core/tests/plugins/ht_test_transactions.h"
 #include "core/tests/plugins/recorded_call.h"
 
 static std::vector<RecordedCall> g_calls;
