@@ -107,6 +107,7 @@ void CTenantHistory::Init(DBPERM* session)
     SetRowResize(false);
     m_levels.clear();
     m_bands.clear();
+    m_tree.TreeSetup(this, 1, 0, 1, nullptr, true, false);
     if (session)
         SetDB(session);
 }
@@ -404,9 +405,12 @@ void CTenantHistory::ShowData()
         font.setPointSize(12);
         setFont(font);
     }
+    // The tree makes the rows: grid row r is loaded row r - 1.
+    m_tree.TreeSetup(this, 1, int(m_rows.size()), 1, m_levels.data(), true, false);
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const TRANSACTION& t = m_rows[i];
-        const int r = InsertRow(ledgerShortDate(t.date));
+        const int r = int(i) + 1;
+        SetItemText(r, 0, ledgerShortDate(t.date));
         m_rowIds[t.ID] = t;
         if (m_checkable) {
             SetCellType(r, 0, CGridCellCheck::Class());
@@ -441,6 +445,7 @@ void CTenantHistory::ShowData()
     }
     if (m_checkable)
         AutoSizeColumn(0);
+    m_tree.TreeDisplayOutline(1);
     Refresh();
 }
 

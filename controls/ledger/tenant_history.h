@@ -24,6 +24,7 @@
 // (below 0 all), number3 the property group and number4 the company.
 
 #include "controls/gridkit/grid_ctrl.h"
+#include "controls/gridkit/tree_column.h"
 #include "core/accounting/transaction.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/modules/module_loader.h"
@@ -74,6 +75,9 @@ public:
     void HideColumn(int column) { SetColumnWidth(column, 0); }
     // The tree level of a grid row (0 plain, 1 summary, 2 member).
     int GetLevel(int row) const;
+    // Whether a grid row shows (members are folded under their summary until it is opened).
+    bool IsRowShown(int row) const { return !IsRowHidden(row); }
+    CTreeColumn& Tree() { return m_tree; }
     // The band a grid row is painted in (even bands green).
     int GetBand(int row) const;
 
@@ -116,4 +120,5 @@ private:
     ViewTransactionFn m_view = nullptr;
     std::vector<unsigned char> m_levels;  // per loaded row
     std::vector<int> m_bands;             // per loaded row
+    CTreeColumn m_tree;                   // in column 1
 };

@@ -131,6 +131,13 @@ TEST_F(TenantHistoryTest, GroupPaymentShowsOneSummaryOverItsMembers)
         EXPECT_EQ(bands[size_t(row - 1)], grid->GetBand(row));
         EXPECT_EQ(bands[size_t(row - 1)] % 2 == 0 ? QColor(198, 255, 207) : QColor(), grid->GetCell(row, 4)->backColor);
     }
+    // Members stay folded under their summary until it is opened.
+    QStringList shown;
+    for (int row = 1; row < grid->GetRowCount(); ++row)
+        shown << QString::number(grid->IsRowShown(row));
+    EXPECT_EQ((QStringList{"1", "1", "1", "0", "0", "0"}), shown);
+    ASSERT_TRUE(grid->Tree().TreeToggle(summary));
+    EXPECT_TRUE(grid->IsRowShown(4) && grid->IsRowShown(6));
     grid->resize(640, 220);
     const QString screens = QStringLiteral("/work/notes/screens");
     if (QDir().mkpath(screens))
