@@ -2,7 +2,7 @@
 
 #include "controls/gridkit/grid_cell_combo.h"
 #include "controls/gridkit/grid_cell_date_time.h"
-#include "controls/grids/typed_edit_cell.h"
+#include "controls/gridkit/grid_cell_parsed_edit.h"
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
@@ -89,6 +89,8 @@ void CCustomFieldPeriodGrid::InsertColumns()
             kind = ColumnKind::Choice;
         if (kind == ColumnKind::Date)
             column.type = CGridCellDateTime::Class();
+        if (kind == ColumnKind::TypedEdit)
+            column.type = CGridCellParsedEdit::Class();
         if (kind == ColumnKind::Choice) {
             column.type = CGridCellCombo::Class();
             column.options = periodEnumChoices(rawType);
@@ -113,7 +115,7 @@ void CCustomFieldPeriodGrid::SetDefaults(int row)
             else
                 SetTime(row, c, COleDateTime::GetCurrentTime());
         } else if (m_kinds[size_t(c)] == ColumnKind::TypedEdit) {
-            ht::grids::setTypedEditCell(*this, row, c, CParsedEdit::Amount);
+            CGridCellParsedEdit::Init(this, row, c, CParsedEdit::Amount);
         }
     }
 }

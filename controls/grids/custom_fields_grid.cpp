@@ -3,7 +3,7 @@
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/gridkit/grid_cell_combo.h"
 #include "controls/gridkit/grid_cell_date_time.h"
-#include "controls/grids/typed_edit_cell.h"
+#include "controls/gridkit/grid_cell_parsed_edit.h"
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
@@ -94,10 +94,10 @@ void CCustomFieldsGrid::setValueCell(int row, const CUSTOM_DATA& field)
     switch (field.fieldType) {
     case Text:
     case TallText: break;
-    case Digits: ht::grids::setTypedEditCell(*this, row, 1, CParsedEdit::NineChars); break;
-    case Amount: ht::grids::setTypedEditCell(*this, row, 1, CParsedEdit::Amount); break;
-    case PostalCode: ht::grids::setTypedEditCell(*this, row, 1, CParsedEdit::PostalCode); break;
-    case Phone: ht::grids::setTypedEditCell(*this, row, 1, CParsedEdit::Phone); break;
+    case Digits: setTypedCell(row, CParsedEdit::NineChars); break;
+    case Amount: setTypedCell(row, CParsedEdit::Amount); break;
+    case PostalCode: setTypedCell(row, CParsedEdit::PostalCode); break;
+    case Phone: setTypedCell(row, CParsedEdit::Phone); break;
     case Date: {
         SetCellType(row, 1, CGridCellDateTime::Class());
         GetCell(row, 1)->flags = CGridCellDateTime::DTS_SHOWNONE;
@@ -137,6 +137,12 @@ void CCustomFieldsGrid::setValueCell(int row, const CUSTOM_DATA& field)
     default: return;  // other types: an empty, untyped value
     }
     SetItemText(row, 1, field.value);
+}
+
+void CCustomFieldsGrid::setTypedCell(int row, unsigned long flags)
+{
+    SetCellType(row, 1, CGridCellParsedEdit::Class());
+    CGridCellParsedEdit::Init(this, row, 1, flags);
 }
 
 CUSTOM_DATA* CCustomFieldsGrid::fieldOfRow(int row)

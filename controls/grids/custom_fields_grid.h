@@ -50,6 +50,7 @@ protected:
 private:
     void SetProperties();
     void setValueCell(int row, const CUSTOM_DATA& field);
+    void setTypedCell(int row, unsigned long flags);
     CUSTOM_DATA* fieldOfRow(int row);
 
     DBPERM* m_db;

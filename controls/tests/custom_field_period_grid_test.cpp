@@ -1,6 +1,6 @@
 #include "controls/gridkit/grid_cell_combo.h"
 #include "controls/gridkit/grid_cell_date_time.h"
-#include "controls/gridkit/grid_cell_numeric.h"
+#include "controls/gridkit/grid_cell_parsed_edit.h"
 #include "controls/grids/custom_field_period_grid.h"
 #include "controls/parsed_edit.h"
 #include "tests/support/admin_connection.h"
@@ -72,13 +72,13 @@ TEST_F(CustomFieldPeriodGridTest, ColumnsComeFromTheTable)
     };
     const Case cases[] = {
         {"start", Kind::Date, CGridCellDateTime::Class(), CGridCellDateTime::DTS_SHOWNONE, {}},
-        {"rent", Kind::TypedEdit, CGridCellNumeric::Class(), CParsedEdit::Amount, {}},
+        {"rent", Kind::TypedEdit, CGridCellParsedEdit::Class(), CParsedEdit::Amount, {}},
         {"note", Kind::Text, CGridCell::Class(), 0, {}},
-        {"rooms", Kind::TypedEdit, CGridCellNumeric::Class(), CParsedEdit::Amount, {}},
-        {"area", Kind::TypedEdit, CGridCellNumeric::Class(), CParsedEdit::Amount, {}},
+        {"rooms", Kind::TypedEdit, CGridCellParsedEdit::Class(), CParsedEdit::Amount, {}},
+        {"area", Kind::TypedEdit, CGridCellParsedEdit::Class(), CParsedEdit::Amount, {}},
         {"kind", Kind::Choice, CGridCellCombo::Class(), 0, {"flat", "house"}},
         {"remarks", Kind::Text, CGridCell::Class(), 0, {}},  // no rule for text: edited as text
-        {"order", Kind::TypedEdit, CGridCellNumeric::Class(), CParsedEdit::Amount, {}},
+        {"order", Kind::TypedEdit, CGridCellParsedEdit::Class(), CParsedEdit::Amount, {}},
     };
     CCustomFieldPeriodGrid grid(kPeriodUnit, &session);
     show(grid);

@@ -1,7 +1,7 @@
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/gridkit/grid_cell_combo.h"
 #include "controls/gridkit/grid_cell_date_time.h"
-#include "controls/gridkit/grid_cell_numeric.h"
+#include "controls/gridkit/grid_cell_parsed_edit.h"
 #include "controls/grids/custom_fields_grid.h"
 #include "controls/parsed_edit.h"
 #include "tests/support/admin_connection.h"
@@ -94,12 +94,12 @@ TEST_F(CustomFieldsGridTest, EachFieldTypeGetsItsCell)
     };
     const Case cases[] = {
         {"Colour", 1, CGridCell::Class(), 0, "blue", {}},
-        {"Rooms", 2, CGridCellNumeric::Class(), CParsedEdit::NineChars, "123", {}},
-        {"Deposit", 3, CGridCellNumeric::Class(), CParsedEdit::Amount, "45.50", {}},
+        {"Rooms", 2, CGridCellParsedEdit::Class(), CParsedEdit::NineChars, "123", {}},
+        {"Deposit", 3, CGridCellParsedEdit::Class(), CParsedEdit::Amount, "45.50", {}},
         {"Painted", 4, CGridCellDateTime::Class(), CGridCellDateTime::DTS_SHOWNONE, "", {}},
         {"Pets", 5, CGridCellCheck::Class(), 0, "", {}},
-        {"Postal", 6, CGridCell::Class(), CParsedEdit::PostalCode, "K1A0B1", {}},
-        {"Phone", 7, CGridCell::Class(), CParsedEdit::Phone, "6135550100", {}},
+        {"Postal", 6, CGridCellParsedEdit::Class(), CParsedEdit::PostalCode, "K1A0B1", {}},
+        {"Phone", 7, CGridCellParsedEdit::Class(), CParsedEdit::Phone, "6135550100", {}},
         {"Parking", 8, CGridCellCombo::Class(), 0, "No", {"Yes", "No"}},
         {"Notes", 9, CGridCell::Class(), 0, "long", {}},
         {"Field", 10, CGridCellCombo::Class(), 0, "Rooms", {"Colour", "Rooms"}},
@@ -185,6 +185,13 @@ TEST_F(CustomFieldsGridTest, EditsWithKeysAndClicksReachTheDatabase)
     QTest::keyClick(grid.GetEditWnd(), Qt::Key_Return);
     EXPECT_EQ(valueOf(grid, 1), QStringLiteral("green"));
 
+    // An amount typed into its typed cell, padded when the edit ends.
+    grid.EditCell(rowOf(grid, QStringLiteral("Deposit")), 1, '1');
+    ASSERT_TRUE(grid.IsEditing());
+    QTest::keyClicks(grid.GetEditWnd(), QStringLiteral("2"));
+    QTest::keyClick(grid.GetEditWnd(), Qt::Key_Return);
+    EXPECT_EQ(valueOf(grid, 3), QStringLiteral("12.00"));
+
     // The date emptied with Delete: no date.
     grid.EditCell(rowOf(grid, QStringLiteral("Painted")), 1, VK_RETURN);
     ASSERT_TRUE(grid.IsEditing());
@@ -202,6 +209,7 @@ TEST_F(CustomFieldsGridTest, EditsWithKeysAndClicksReachTheDatabase)
 
     ASSERT_TRUE(grid.WriteData(kFieldsRecord));
     EXPECT_EQ(stored(1), QStringLiteral("green"));
+    EXPECT_EQ(stored(3), QStringLiteral("12.00"));
     EXPECT_EQ(stored(4), QString(""));
     EXPECT_EQ(stored(5), QStringLiteral("0"));
     EXPECT_EQ(stored(8), QStringLiteral("Yes"));
