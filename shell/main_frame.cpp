@@ -247,7 +247,6 @@ void CMainFrame::OnCommand(int id)
     case kWorkOrdersLink: ht::openDocumentFile(m_session, this, QStringLiteral("habitrack:workorders/")); break;
     case kVacanciesLink: ht::openDocumentFile(m_session, this, QStringLiteral("habitrack:vacancies/")); break;
     case kOptionsCommand: COptionsSheet(m_session, this).DoModal(); break;
-    case 57602:
     case kCloseCommand:
         // Close: the active document's window, which asks its view first.
         if (QMdiSubWindow* active = m_documents->currentSubWindow())
