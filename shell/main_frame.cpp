@@ -15,6 +15,7 @@
 #include "platform/ribbon_button.h"
 #include "platform/ribbon_category.h"
 #include "platform/ribbon_panel.h"
+#include "platform/settings_store.h"
 #include "platform/view_interface.h"
 #include "shell/about_dlg.h"
 #include "shell/application_look.h"
@@ -256,7 +257,10 @@ void CMainFrame::OnCommand(int id)
     case kWindowsCommand: showWindowsDialog(); break;
     case CCaptionBar::kCommandId: m_captionBar->setVisible(m_captionBar->isHidden()); break;
     case kAboutCommand: showAbout(); break;
-    case kOnlineHelpCommand: QDesktopServices::openUrl(QUrl(onlineHelpAddress())); break;
+    case kOnlineHelpCommand:
+        if (const QString address = onlineHelpAddress(); !address.isEmpty())
+            QDesktopServices::openUrl(QUrl(address));
+        break;
     default:
         if (id >= ht::shell::kFirstLook && id <= ht::shell::kLastLook) {
             setApplicationLook(id);
@@ -306,7 +310,12 @@ void CMainFrame::showAbout()
     dialog.DoModal();
 }
 
-QString CMainFrame::onlineHelpAddress() { return QStringLiteral("https://www.habitrack.com/help/"); }
+// The help pages' address is the office's to set; with none, Online Help opens nothing.
+QString CMainFrame::onlineHelpAddress()
+{
+    return ht::SettingsStore::readString(ht::SettingsStore::optionsKey(), QStringLiteral("OnlineHelpAddress"))
+        .value_or(QString());
+}
 
 // Commands sent to the frame by its windows, such as the module windows that
 // pass on what they do not handle themselves.

@@ -230,13 +230,16 @@ TEST_F(ShellFrameCommands, AboutNamesTheVersionAndTheConnector)
     EXPECT_EQ(QStringLiteral("About Porvantix Client"), title);
 }
 
-TEST_F(ShellFrameCommands, OnlineHelpOpensTheHelpPage)
+TEST_F(ShellFrameCommands, OnlineHelpOpensTheConfiguredHelpPageOnly)
 {
     ht::test::UrlRecorder recorder;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    frame->OnCommand(57670);  // no address set: nothing opens
+    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("OnlineHelpAddress"),
+                                   QStringLiteral("https://help.example/habitrack/"));
     frame->OnCommand(57670);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    EXPECT_EQ(QList<QUrl>{QUrl(CMainFrame::onlineHelpAddress())}, recorder.opened);
+    EXPECT_EQ(QList<QUrl>{QUrl(QStringLiteral("https://help.example/habitrack/"))}, recorder.opened);
 }
 
 TEST_F(ShellFrameCommands, CaptionBarCommandShowsAndHidesIt)
