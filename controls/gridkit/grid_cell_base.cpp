@@ -7,10 +7,44 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <array>
+#include <cmath>
+#include <memory>
 
 namespace {
 
 constexpr int kGridCellMargin = 4;
+
+// The width of a one-line text in the first 256 characters, from each character's advance measured once per
+// font: sizing every cell of a large grid's column by shaping each text costs too much. Kerning between
+// different characters is left out, which only ever makes a width a little larger. -1 for other texts.
+int gridFastTextWidth(const QFontMetrics& metrics, const QString& text)
+{
+    struct Advances {
+        QFontMetrics metrics;
+        std::array<float, 256> advance{};
+    };
+    static std::unique_ptr<Advances> cached;
+    constexpr int kRepeat = 64;  // measured over a run of the character, for a fraction of a pixel
+    if (!cached || !(cached->metrics == metrics)) {
+        cached.reset(new Advances{metrics, {}});
+        for (int ch = 0; ch < 256; ++ch)
+            cached->advance[size_t(ch)] =
+                ch < 0x20 || (ch >= 0x7F && ch < 0xA0)
+                    ? -1.0f
+                    : float(metrics.horizontalAdvance(QString(kRepeat, QChar(char16_t(ch))))) / kRepeat;
+    }
+    float width = 0;
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 256)
+            return -1;
+        const float advance = cached->advance[ch.unicode()];
+        if (advance < 0)
+            return -1;
+        width += advance;
+    }
+    return int(std::ceil(width));
+}
 
 }  // namespace
 
@@ -47,7 +81,8 @@ void CGridCellBase::drawText(QPainter* painter, const QStyleOptionViewItem& opti
 
 QSize CGridCellBase::GetCellExtent(const QFontMetrics& metrics, const GridCell& cell) const
 {
-    QSize size = metrics.size(0, cell.text);
+    const int fast = gridFastTextWidth(metrics, cell.text);
+    const QSize size = fast >= 0 ? QSize(fast, metrics.height()) : metrics.size(0, cell.text);
     return {size.width() + 2 * kGridCellMargin, size.height() + 2 * kGridCellMargin};
 }
 

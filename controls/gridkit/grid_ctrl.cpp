@@ -538,14 +538,20 @@ void CGridCtrl::AutoSizeColumn(int column)
         const int sort = horizontalHeader()->isSortIndicatorShown() ? 16 : 0;
         width = std::max(width, metrics.horizontalAdvance(m_model->rows[0].cells[size_t(column)].text) + 12 + sort);
     }
-    SetColumnWidth(column, std::max(width, 1));
+    m_model->columns[size_t(column)].width = std::max(width, 1);
+    if (!m_autoSizing && column < m_model->columnCount())
+        applySizes();
 }
 
 void CGridCtrl::AutoSizeColumns()
 {
     Flush();
+    // The sizes reach the view once, after every column is measured.
+    m_autoSizing = true;
     for (int c = 0; c < GetColumnCount(); ++c)
         AutoSizeColumn(c);
+    m_autoSizing = false;
+    applySizes();
 }
 
 void CGridCtrl::ExpandLastColumn()

@@ -222,6 +222,7 @@ private:
     bool m_ending = false;
     bool m_restoring = false;
     bool m_applying = false;
+    bool m_autoSizing = false;
     int m_lastKey = 0;
     CCellID m_savedFocus;
     bool m_attached = false;

@@ -16,6 +16,7 @@
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/gridkit/grid_defs.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -110,7 +111,7 @@ protected:
             if (event->type() == QEvent::KeyPress && keyDown(static_cast<QKeyEvent*>(event)))
                 return true;
             if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
-                && !this->hasFocus()) {
+                && !this->hasFocus() && !focusInOwnList()) {
                 EndEdit();
                 return false;
             }
@@ -129,11 +130,20 @@ protected:
     void focusOutEvent(QFocusEvent* event) override
     {
         CDBCBox<T>::focusOutEvent(event);
-        if (event->reason() != Qt::PopupFocusReason && !(this->lineEdit() && this->lineEdit()->hasFocus()))
+        if (event->reason() != Qt::PopupFocusReason && !(this->lineEdit() && this->lineEdit()->hasFocus())
+            && !focusInOwnList())
             EndEdit();
     }
 
 private:
+    // The dropped list takes the focus while it is open: the edit goes on.
+    bool focusInOwnList() const
+    {
+        const QWidget* focus = QApplication::focusWidget();
+        const QWidget* list = this->view()->window();
+        return focus && list->isVisible() && (focus == list || list->isAncestorOf(focus));
+    }
+
     // The keys the chooser handles itself; true when `event` was one of them.
     bool keyDown(QKeyEvent* event)
     {

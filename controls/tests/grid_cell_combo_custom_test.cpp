@@ -6,7 +6,10 @@
 #include "core/accounting/job.h"
 
 #include <QAbstractItemView>
+#include <QDir>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <vector>
@@ -290,4 +293,33 @@ TEST(GridCellComboCustom, OptionsAreCopiesSharedByTheColumn)
     EXPECT_EQ(list->itemText(2), QStringLiteral("Job 3"));
     EXPECT_EQ(list->ColumnWidths().size(), 1u);
     grid.EndEditing();
+}
+
+// The account chooser dropped open in its cell; with HT_SCREENSHOTS set to a folder it is saved there to look at.
+TEST(GridCellComboCustom, OpenAccountChooserScreenshot)
+{
+    ChooserGrid f(QStringLiteral("1010"));
+    AccountCell::SetCurSel(&f.grid, 1, 1, 1);
+    f.grid.SetItemText(1, 2, QStringLiteral("25.00"));
+    AccountList* list = f.open();
+    ASSERT_NE(list, nullptr);
+    list->showPopup();
+    QWidget* popup = list->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_EQ(list->currentIndex(), 1);
+    // The dropped list opens under the cell.
+    const QPoint gridAt = f.grid.mapToGlobal(QPoint(0, 0));
+    EXPECT_GE(popup->geometry().top(), f.grid.viewport()->mapToGlobal(f.grid.CellRect(1, 1).topLeft()).y());
+    const QString folder = qEnvironmentVariable("HT_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        const QRect area = QRect(gridAt, f.grid.size()).united(popup->geometry());
+        QPixmap shot(area.size());
+        shot.fill(Qt::white);
+        QPainter painter(&shot);
+        painter.drawPixmap(gridAt - area.topLeft(), f.grid.grab());
+        painter.drawPixmap(popup->geometry().topLeft() - area.topLeft(), popup->grab());
+        painter.end();
+        EXPECT_TRUE(shot.save(QDir(folder).filePath(QStringLiteral("grid_account_chooser_open.png"))));
+    }
+    list->hidePopup();
 }

@@ -4,9 +4,11 @@
 #include "controls/gridkit/tree_column.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QStringList>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -264,4 +266,27 @@ TEST(TreeColumn, KeysAndTabSkipFoldedRows)
     grid.SetFocusCell(3, 0);
     tree.TreeToggle(1);
     EXPECT_EQ(grid.GetFocusCell().row, 1);
+}
+
+TEST(TreeColumn, AutoSizeFitsEveryTextAndTheDeepestLevel)
+{
+    CGridCtrl grid;
+    CTreeColumn tree;
+    treeKitFill(grid, tree, {1, 2, 3, 1});
+    const QStringList texts{"Water & Sewer::Annual", "WWWWWWWWWWWWWWWW", "iiiiiiiiiiiiiiiiiiii", "Ünïcødé – ΑΒΓ 日本"};
+    for (int r = 1; r <= 4; ++r) {
+        grid.SetItemText(r, 1, texts[r - 1]);
+        grid.SetItemText(r, 2, texts[4 - r]);
+    }
+    grid.AutoSizeColumns();
+    const QFontMetrics metrics = grid.fontMetrics();
+    for (int c = 1; c <= 2; ++c) {
+        int widest = 0;
+        for (const QString& text : texts)
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+        const int indent = c == 1 ? 3 * CGridTreeCell::IndentWidth() : 0;
+        EXPECT_GE(grid.GetColumnWidth(c), widest + indent) << c;
+        EXPECT_LE(grid.GetColumnWidth(c), widest + indent + 16) << c;
+        EXPECT_EQ(grid.columnWidth(c), grid.GetColumnWidth(c)) << c;  // the view has it too
+    }
 }
