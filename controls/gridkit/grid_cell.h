@@ -41,4 +41,6 @@ struct GridCell {
     unsigned long flags = 0;  // typed-edit flags, date style, link message
     // Choices of this cell when it does not take its column's.
     std::shared_ptr<const gridkit::GridOptions> options;
+    // Record choosers: the option chosen for the text (-1 none); options may share a descriptor.
+    int choice = -1;
 };

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QTimerEvent>
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 using namespace gridkit;
 
@@ -28,6 +30,37 @@ double gridLeadingNumber(const QString& text)
     while (end < t.size() && (t[end].isDigit() || t[end] == QLatin1Char('.')))
         ++end;
     return t.left(end).toDouble();
+}
+
+// Sorts the rows [first, last) as siblings of a tree: a row of level 1 or deeper takes the rows below it of a
+// deeper level along as its branch, and each branch's rows are sorted the same way among themselves.
+template <class Less>
+void gridSortBranches(std::vector<GridRow>& rows, size_t first, size_t last, const Less& less)
+{
+    struct Branch {
+        size_t begin;
+        size_t end;
+    };
+    std::vector<Branch> branches;
+    for (size_t r = first; r < last;) {
+        size_t end = r + 1;
+        if (rows[r].level > 0)
+            while (end < last && rows[end].level > rows[r].level)
+                ++end;
+        branches.push_back({r, end});
+        r = end;
+    }
+    for (const Branch& b : branches)
+        if (b.end - b.begin > 2)
+            gridSortBranches(rows, b.begin + 1, b.end, less);
+    std::stable_sort(branches.begin(), branches.end(),
+                     [&](const Branch& a, const Branch& b) { return less(rows[a.begin], rows[b.begin]); });
+    std::vector<GridRow> sorted;
+    sorted.reserve(last - first);
+    for (const Branch& b : branches)
+        for (size_t r = b.begin; r < b.end; ++r)
+            sorted.push_back(std::move(rows[r]));
+    std::move(sorted.begin(), sorted.end(), rows.begin() + std::ptrdiff_t(first));
 }
 
 }  // namespace
@@ -313,6 +346,16 @@ bool CGridCtrl::SetCellType(int row, int column, const CGridCellBase* type)
     return true;
 }
 
+GridRow* CGridCtrl::GetRow(int row)
+{
+    return row >= 0 && size_t(row) < m_model->rows.size() ? &m_model->rows[size_t(row)] : nullptr;
+}
+
+const GridRow* CGridCtrl::GetRow(int row) const
+{
+    return row >= 0 && size_t(row) < m_model->rows.size() ? &m_model->rows[size_t(row)] : nullptr;
+}
+
 const CGridCellBase* CGridCtrl::typeOf(const GridCell& cell) const
 {
     return cell.type ? cell.type : CGridCell::Class();
@@ -397,6 +440,23 @@ COleDateTime CGridCtrl::GetTime(int row, int column) const
 
 int CGridCtrl::GetDefaultRowHeight() const { return fontMetrics().height() + 6; }
 
+bool CGridCtrl::SetRowHidden(int row, bool hidden)
+{
+    GridRow* values = GetRow(row);
+    if (!values || row < GetFixedRowCount())
+        return false;
+    values->hidden = hidden;
+    if (row - GetFixedRowCount() < m_model->rowCount())
+        setRowHidden(row - GetFixedRowCount(), hidden);
+    return true;
+}
+
+bool CGridCtrl::IsRowHidden(int row) const
+{
+    const GridRow* values = GetRow(row);
+    return values && values->hidden;
+}
+
 bool CGridCtrl::SetColumnWidth(int column, int width)
 {
     if (column < 0 || size_t(column) >= m_model->columns.size() || width < 0)
@@ -432,6 +492,8 @@ int CGridCtrl::GetRowHeight(int row) const
     if (row < 0 || size_t(row) >= m_model->rows.size())
         return 0;
     const int height = m_model->rows[size_t(row)].height;
+    if (m_model->rows[size_t(row)].hidden)
+        return 0;
     if (height >= 0)
         return height;
     return row < GetFixedRowCount() ? horizontalHeader()->sizeHint().height() : GetDefaultRowHeight();
@@ -449,9 +511,11 @@ void CGridCtrl::applySizes()
     }
     const int shown = m_model->rowCount();
     for (int r = 0; r < shown; ++r) {
-        const int height = m_model->rows[size_t(r + fixed)].height;
-        if (height >= 0)
-            verticalHeader()->resizeSection(r, height);
+        const GridRow& row = m_model->rows[size_t(r + fixed)];
+        if (row.height >= 0)
+            verticalHeader()->resizeSection(r, row.height);
+        if (row.hidden || isRowHidden(r))
+            setRowHidden(r, row.hidden);
     }
     if (fixed == 1)
         horizontalHeader()->setVisible(m_model->rows[0].height != 0);
@@ -617,11 +681,14 @@ bool CGridCtrl::SortItems(PFNLVCOMPARE compare, int column, bool ascending, qint
     EndEditing();
     auto& rows = m_model->rows;
     const auto c = size_t(column);
-    std::stable_sort(rows.begin() + std::min<size_t>(size_t(GetFixedRowCount()), rows.size()), rows.end(),
-                     [&](const GridRow& a, const GridRow& b) {
-                         return ascending ? compare(a.cells[c], b.cells[c], param) < 0
-                                          : compare(b.cells[c], a.cells[c], param) < 0;
-                     });
+    const auto less = [&](const GridRow& a, const GridRow& b) {
+        return ascending ? compare(a.cells[c], b.cells[c], param) < 0 : compare(b.cells[c], a.cells[c], param) < 0;
+    };
+    const size_t first = std::min<size_t>(size_t(GetFixedRowCount()), rows.size());
+    if (std::any_of(rows.begin() + std::ptrdiff_t(first), rows.end(), [](const GridRow& r) { return r.level > 0; }))
+        gridSortBranches(rows, first, rows.size(), less);
+    else
+        std::stable_sort(rows.begin() + std::ptrdiff_t(first), rows.end(), less);
     m_sortColumn = column;
     m_sortAscending = ascending;
     m_model->changed(true);
@@ -694,6 +761,10 @@ void CGridCtrl::EndEditing()
     if (!m_editor)
         return;
     // The editor ends itself by its own road so that its text is stored.
+    if (auto* editor = dynamic_cast<GridInPlaceEditor*>(m_editor.data())) {
+        editor->EndEdit();
+        return;
+    }
     if (QMetaObject::invokeMethod(m_editor, "EndEdit", Qt::DirectConnection))
         return;
     delete m_editor;
@@ -716,8 +787,16 @@ void CGridCtrl::moveAfterEdit(int lastKey)
         }
         break;
     }
-    case VK_DOWN: row = std::min(row + 1, GetRowCount() - 1); break;
-    case VK_UP: row = std::max(row - 1, GetFixedRowCount()); break;
+    case VK_DOWN:
+        while (row + 1 < GetRowCount() && IsRowHidden(++row)) {}
+        if (IsRowHidden(row))
+            row = focus.row;
+        break;
+    case VK_UP:
+        while (row - 1 >= GetFixedRowCount() && IsRowHidden(--row)) {}
+        if (IsRowHidden(row))
+            row = focus.row;
+        break;
     case VK_RIGHT:
         while (column + 1 < GetColumnCount() && GetColumnWidth(++column) == 0) {}
         if (GetColumnWidth(column) == 0)
@@ -758,7 +837,7 @@ bool CGridCtrl::tabTo(bool forward)
         }
         if (row < fixed || row >= GetRowCount())
             return false;
-        if (GetRowTabStop(row) && GetColumnWidth(column) != 0)
+        if (GetRowTabStop(row) && !IsRowHidden(row) && GetColumnWidth(column) != 0)
             break;
     }
     SetFocusCell(row, column);

@@ -26,6 +26,7 @@
 class CGridCellBase;
 class GridDelegate;
 class GridModel;
+struct GridRow;
 
 struct CCellID {
     int row = -1;
@@ -84,6 +85,9 @@ public:
     GridCell* GetCell(int row, int column);
     const GridCell* GetCell(int row, int column) const;
     bool IsCellEditable(int row, int column) const;
+    // The row's values (cells, height, tree level); null outside the grid. Valid until rows change.
+    GridRow* GetRow(int row);
+    const GridRow* GetRow(int row) const;
 
     // Drop-down choices: a column's are shared by its cells; a cell may have its own.
     void SetColumnOptions(int column, std::shared_ptr<const gridkit::GridOptions> options);
@@ -104,6 +108,9 @@ public:
     bool SetRowHeight(int row, int height);
     int GetRowHeight(int row) const;
     int GetDefaultRowHeight() const;
+    // A hidden row keeps its number and height; it shows no height (a folded tree branch).
+    bool SetRowHidden(int row, bool hidden);
+    bool IsRowHidden(int row) const;
     void AutoSizeColumns();
     void AutoSizeColumn(int column);
     // Widens the last column to the grid's width.
@@ -131,7 +138,8 @@ public:
     void SetRowResize(bool on);
     void SetColumnResize(bool on);
 
-    // Sorting: stable; whole rows move with their item data. The compare function is the grid's own unless given.
+    // Sorting: stable; whole rows move with their item data, and tree children with their parent (they are
+    // sorted among their siblings). The compare function is the grid's own unless given.
     void SetCompareFunction(PFNLVCOMPARE compare) { m_compare = compare; }
     bool SortItems(int column, bool ascending, qintptr param = 0);
     bool SortItems(PFNLVCOMPARE compare, int column, bool ascending, qintptr param = 0);

@@ -68,4 +68,11 @@ namespace gridkit {
 // Gives an opening editor the character that opened it, as the key that typed it.
 void sendCharacter(QWidget* editor, int ch);
 
+// An in-place editor whose EndEdit Qt's meta-object system cannot reach (a class template) ends through this.
+class GridInPlaceEditor {
+public:
+    virtual ~GridInPlaceEditor() = default;
+    virtual void EndEdit() = 0;
+};
+
 }  // namespace gridkit

@@ -4,6 +4,7 @@
 #include "controls/gridkit/grid_ctrl.h"
 
 #include <QPainter>
+#include <QStyleOptionViewItem>
 
 GridDelegate::GridDelegate(CGridCtrl* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
@@ -20,7 +21,11 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         painter->fillRect(option.rect, cell->backColor);
     const CGridCellBase* type = cell->type ? cell->type : CGridCell::Class();
     const CCellID editing = m_grid->GetEditCell();
-    type->Draw(painter, option, *cell, m_grid->IsEditing() && editing.row == row && editing.col == index.column());
+    // Cell types that draw by their row (the tree column) find it in the option.
+    QStyleOptionViewItem cellOption(option);
+    cellOption.index = index;
+    type->Draw(painter, cellOption, *cell,
+               m_grid->IsEditing() && editing.row == row && editing.col == index.column());
     if (option.state & QStyle::State_HasFocus) {
         painter->save();
         painter->setPen(QPen(option.palette.color(QPalette::Text), 1, Qt::DotLine));

@@ -12,6 +12,11 @@ struct GridRow {
     std::vector<GridCell> cells;
     int height = -1;  // -1: the grid's default
     bool tabStop = true;
+    // Tree column: the row's level (0 outside the tree), whether its branch is open, and whether
+    // a closed branch above hides it.
+    int level = 0;
+    bool open = true;
+    bool hidden = false;
 };
 
 struct GridColumn {

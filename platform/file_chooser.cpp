@@ -1,0 +1,57 @@
+#include "platform/file_chooser.h"
+
+#include "platform/ui_thread.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMutex>
+
+namespace ht {
+namespace {
+
+QMutex g_chooserMutex;
+FileChooser::Handler g_chooserHandler;
+
+QString chooseOnScreen(const FileChooserRequest& r)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return QString();
+    if (r.mode == FileChooserRequest::Mode::Open)
+        return QFileDialog::getOpenFileName(r.parent, r.caption, r.directory, r.filter);
+    return QFileDialog::getSaveFileName(r.parent, r.caption, r.directory, r.filter);
+}
+
+QString choose(FileChooserRequest::Mode mode, QWidget* parent, const QString& caption, const QString& directory,
+               const QString& filter)
+{
+    const FileChooserRequest request{mode, parent, caption, directory, filter};
+    FileChooser::Handler handler;
+    {
+        QMutexLocker lock(&g_chooserMutex);
+        handler = g_chooserHandler;
+    }
+    QString path;
+    // A worker waits for the UI thread, where dialogs live.
+    runOnUiThread([&] { path = handler ? handler(request) : chooseOnScreen(request); });
+    return path;
+}
+
+}  // namespace
+
+QString FileChooser::openFile(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+{
+    return choose(FileChooserRequest::Mode::Open, parent, caption, directory, filter);
+}
+
+QString FileChooser::saveFile(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
+{
+    return choose(FileChooserRequest::Mode::Save, parent, caption, directory, filter);
+}
+
+void FileChooser::setHandler(Handler handler)
+{
+    QMutexLocker lock(&g_chooserMutex);
+    g_chooserHandler = std::move(handler);
+}
+
+}  // namespace ht

@@ -1,0 +1,37 @@
+#pragma once
+// The one road for "which file?" questions: open and save choosers. Tests
+// install a handler that sees each request and scripts the path, so no
+// modal file dialog ever opens under test.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace ht {
+
+struct FileChooserRequest {
+    enum class Mode { Open, Save };
+    Mode mode = Mode::Open;
+    QWidget* parent = nullptr;
+    QString caption;
+    QString directory;  // the folder shown first; for a save, may end in the suggested name
+    QString filter;     // Qt filter text: "Pictures (*.png *.jpg);;All files (*)"
+};
+
+class FileChooser {
+public:
+    using Handler = std::function<QString(const FileChooserRequest&)>;
+
+    // The chosen existing file, or empty when the user cancelled.
+    static QString openFile(QWidget* parent, const QString& caption, const QString& directory = QString(),
+                            const QString& filter = QString());
+    // The file to write, or empty when the user cancelled.
+    static QString saveFile(QWidget* parent, const QString& caption, const QString& directory = QString(),
+                            const QString& filter = QString());
+
+    // Replaces the on-screen choosers; an empty handler restores them.
+    static void setHandler(Handler handler);
+};
+
+}  // namespace ht

@@ -1,0 +1,49 @@
+#include "platform/file_chooser.h"
+#include "tests/support/scripted_files.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace ht;
+
+TEST(FileChooser, ScriptedPathsAnswerInOrderThenCancel)
+{
+    test::ScriptedFiles files;
+    files.chooseNext("/tmp/logo.png");
+    files.chooseNext("/tmp/out.csv");
+    EXPECT_EQ(FileChooser::openFile(nullptr, "Set Logo", "/tmp", "Pictures (*.png)"), "/tmp/logo.png");
+    EXPECT_EQ(FileChooser::saveFile(nullptr, "Export", "/tmp/report.csv"), "/tmp/out.csv");
+    EXPECT_TRUE(FileChooser::openFile(nullptr, "Again").isEmpty());
+
+    const auto asked = files.asked();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].mode, FileChooserRequest::Mode::Open);
+    EXPECT_EQ(asked[0].caption, "Set Logo");
+    EXPECT_EQ(asked[0].filter, "Pictures (*.png)");
+    EXPECT_EQ(asked[1].mode, FileChooserRequest::Mode::Save);
+    EXPECT_EQ(asked[1].directory, "/tmp/report.csv");
+}
+
+TEST(FileChooser, AWorkerIsAnsweredOnTheUiThread)
+{
+    QThread* answeringThread = nullptr;
+    FileChooser::setHandler([&](const FileChooserRequest&) {
+        answeringThread = QThread::currentThread();
+        return QStringLiteral("/tmp/a.zip");
+    });
+    QString path;  // read after join()
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        path = FileChooser::openFile(nullptr, "Import");
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    FileChooser::setHandler({});
+    EXPECT_EQ(path, "/tmp/a.zip");
+    EXPECT_EQ(answeringThread, QCoreApplication::instance()->thread());
+}

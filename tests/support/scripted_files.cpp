@@ -1,0 +1,35 @@
+#include "tests/support/scripted_files.h"
+
+namespace ht::test {
+
+ScriptedFiles::ScriptedFiles()
+{
+    FileChooser::setHandler([this](const FileChooserRequest& r) { return answer(r); });
+}
+
+ScriptedFiles::~ScriptedFiles() { FileChooser::setHandler({}); }
+
+void ScriptedFiles::chooseNext(const QString& path)
+{
+    QMutexLocker lock(&m_mutex);
+    m_paths.push_back(path);
+}
+
+std::vector<FileChooserRequest> ScriptedFiles::asked() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_asked;
+}
+
+QString ScriptedFiles::answer(const FileChooserRequest& request)
+{
+    QMutexLocker lock(&m_mutex);
+    m_asked.push_back(request);
+    if (m_paths.empty())
+        return QString();
+    QString path = m_paths.front();
+    m_paths.pop_front();
+    return path;
+}
+
+}  // namespace ht::test
