@@ -58,7 +58,7 @@ CContactEdit::CContactEdit(DBPERM* db, int isNew, QWidget* parent)
     auto* phones = new QHBoxLayout;
     phones->addWidget(m_phoneType);
     phones->addWidget(m_phone, 1);
-    form->addRow(QStringLiteral("&Phone Numbers"), phones);
+    form->addRow(QStringLiteral("Phone Numbers"), phones);
     form->addRow(QStringLiteral("&E-mail Address"), m_email);
     form->addRow(QStringLiteral("&Address"), m_address);
     form->addRow(QStringLiteral("C&ity"), m_city);

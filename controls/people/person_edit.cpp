@@ -132,6 +132,7 @@ CPersonEdit::CPersonEdit(QWidget* parent)
     connect(m_type, &QComboBox::currentTextChanged, this, &CPersonEdit::typeChanged);
     connect(m_phoneType, &QComboBox::currentIndexChanged, this, &CPersonEdit::phoneTypeChanged);
     connect(m_phone, &QLineEdit::textEdited, this, &CPersonEdit::markPhones);
+    connect(m_dob, &QDateEdit::userDateChanged, this, [this] { m_dobChosen = true; });
 }
 
 CPersonEdit::~CPersonEdit() = default;
@@ -225,6 +226,7 @@ void CPersonEdit::fillControls()
     m_license->setText(m_person->DriverLicense);
     const QDateTime dob = m_person->DOB.toQDateTime();
     m_dob->setDate(dob.isValid() ? dob.date() : QDate(2000, 1, 1));
+    m_dobChosen = dob.isValid();
     m_email->setText(m_person->Email);
     if (!(m_person->reserved & kPending))
         m_type->setEditText(m_person->Type);
@@ -301,7 +303,9 @@ void CPersonEdit::saveControls()
     m_person->FirstName = m_firstName->text();
     m_person->SIN = m_sin->text();
     m_person->DriverLicense = m_license->text();
-    m_person->DOB = COleDateTime(m_dob->date().startOfDay());
+    // A person without a date keeps none until the user picks one.
+    if (m_dobChosen)
+        m_person->DOB = COleDateTime(m_dob->date().startOfDay());
     m_person->Email = m_email->text();
     if (!(m_person->reserved & kPending))
         m_person->Type = m_type->currentText();

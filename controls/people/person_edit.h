@@ -95,6 +95,7 @@ private:
     int m_unitId = 0;
     int m_phoneIndex = 0;
     bool m_saved = false;
+    bool m_dobChosen = false;
 
     QLineEdit* m_lastName;
     QLineEdit* m_firstName;

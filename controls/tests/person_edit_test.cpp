@@ -88,6 +88,7 @@ TEST_F(PersonEditTest, PhonesPerTypeAndOkLeavesTheRecordChanged)
     EXPECT_EQ(QStringLiteral("6475550111"), person.WorkPhone);
     EXPECT_EQ(QStringLiteral("Okafor-Lee"), person.LastName);
     EXPECT_EQ(42, person.unit.ID);
+    EXPECT_EQ(COleDateTime::null, person.DOB.GetStatus());  // no date was picked
     EXPECT_TRUE(person.modified);
     EXPECT_EQ(1, closed.count());
 }
