@@ -69,10 +69,11 @@ void CAccountingGrid::SetProperties()
     SetFixedRowCount(1);
 
     const bool global = m_pDB->options.value(QStringLiteral("GlobalAccounting")) == QLatin1String("1");
-    const QStringList headings{QStringLiteral("Account/CAM"), QStringLiteral("Item"),
-                               QStringLiteral("Description"), m_nTaxMode ? QStringLiteral("Job/Taxes") : QStringLiteral("Job"),
-                               QStringLiteral("Property"),    QStringLiteral("Qty"),
-                               QStringLiteral("U/P"),         global ? QStringLiteral("Amount/Cmpny") : QStringLiteral("Amount")};
+    const QStringList headings{
+        QStringLiteral("Account/CAM"), QStringLiteral("Item"),
+        QStringLiteral("Description"), m_nTaxMode ? QStringLiteral("Job/Taxes") : QStringLiteral("Job"),
+        QStringLiteral("Property"),    QStringLiteral("Qty"),
+        QStringLiteral("U/P"),         global ? QStringLiteral("Amount/Cmpny") : QStringLiteral("Amount")};
     for (const QString& heading : headings)
         InsertColumn(heading, int(Qt::AlignCenter | Qt::AlignVCenter));
     for (int c = col(kAccount); c <= col(kAmount); ++c)
@@ -438,7 +439,8 @@ std::vector<EXPENSEENTRY> CAccountingGrid::GetExpenseEntry()
                     const auto key = std::make_pair(copy.companyid, tax.number2);
                     auto found = defaults.find(key);
                     if (found == defaults.end())
-                        found = defaults.emplace(key, GetDefaultAccount(tax.number2, 2, copy.companyid, 5, false, m_pDB))
+                        found = defaults
+                                    .emplace(key, GetDefaultAccount(tax.number2, 2, copy.companyid, 5, false, m_pDB))
                                     .first;
                     taxLine.chartid = found->second;
                 } else {
@@ -744,10 +746,8 @@ bool CAccountingGrid::OnGridEndEdit(GridNotify& notify, qintptr* result)
         m_lines[size_t(textLine)].description = text;
         ReloadRow(textLine, false);
         // The row keeps its height; a word-wrapped text may need more.
-        const int needed = fontMetrics()
-                               .boundingRect(QRect(0, 0, GetColumnWidth(column), 10000), Qt::TextWordWrap, text)
-                               .height()
-            + 6;
+        const int needed =
+            fontMetrics().boundingRect(QRect(0, 0, GetColumnWidth(column), 10000), Qt::TextWordWrap, text).height() + 6;
         SetRowHeight(2 * textLine + 1, std::max(GetDefaultRowHeight(), needed));
     } else if (!mainRow && column == col(kAmount)) {
         if (chosen >= 0 && size_t(chosen) < m_companies.size())

@@ -113,7 +113,7 @@ protected:
     void endEdit();
     const CHARTOFACCOUNTS* account(int id) const;
 
-    DBPERM* m_pDB = nullptr;  // not owned
+    DBPERM* m_pDB = nullptr;                             // not owned
     std::vector<std::map<int, EXPENSETAX>> m_lineTaxes;  // one tax set per line
     std::map<int, EXPENSETAX> m_taxTypes;
     int m_nDefaultAccount = -1;
@@ -133,6 +133,6 @@ protected:
 private:
     std::shared_ptr<const gridkit::GridOptions> m_accountOptions;
     std::shared_ptr<const gridkit::GridOptions> m_itemOptions;
-    QPoint m_lastClick;  // viewport position of the last mouse press
+    QPoint m_lastClick;        // viewport position of the last mouse press
     bool m_appending = false;  // a blank line is being appended
 };

@@ -18,9 +18,8 @@ COleDateTime linePeriod(DBPERM* session, const COleDateTime& date, const COleDat
         result = ht::firstOfMonth(date);
 
     const QString endOfMonth = session ? session->options.value(QStringLiteral("end_of_month")) : QString();
-    if (!endOfMonth.isEmpty() && date.GetStatus() == COleDateTime::valid
-        && result.GetStatus() == COleDateTime::valid && date.GetDay() > CNumber::parseInt(endOfMonth)
-        && result.GetMonth() == date.GetMonth()) {
+    if (!endOfMonth.isEmpty() && date.GetStatus() == COleDateTime::valid && result.GetStatus() == COleDateTime::valid
+        && date.GetDay() > CNumber::parseInt(endOfMonth) && result.GetMonth() == date.GetMonth()) {
         // The first of the next month: adding the month's days to a later day would skip a month.
         const int month = result.GetMonth();
         const int year = result.GetYear();

@@ -12,9 +12,9 @@
 #include "core/text/number.h"
 #include "platform/prompt_service.h"
 
-#include <QCoreApplication>
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <cmath>
@@ -614,9 +614,9 @@ void CGenJournalGrid::OnSubmenuDelete()
     if (size_t(line) >= m_lines.size())
         return;
     if (m_lines[size_t(line)].reconciled) {
-        ht::PromptService::show(
-            QStringLiteral("This entry as already been reconciled with the bank, and cannot be deleted."),
-            ht::PromptButtons::Ok, ht::PromptIcon::None, this);
+        ht::PromptService::show(QStringLiteral(
+                                    "This entry as already been reconciled with the bank, and cannot be deleted."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::None, this);
         return;
     }
     m_lines.erase(m_lines.begin() + line);

@@ -11,10 +11,10 @@
 #include <QTest>
 #include <memory>
 
-using ht::test::SessionTest;
-using entrytest::choose;
 using entrytest::choicesOf;
+using entrytest::choose;
 using entrytest::typeInto;
+using ht::test::SessionTest;
 
 namespace {
 
@@ -25,6 +25,9 @@ protected:
         SessionTest::SetUp();
         db().execAll(entrytest::ledgerData());
         session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+        // The user may list every company, property and unit.
+        for (auto& list : session.listPerms)
+            list = {QStringLiteral("0"), 1};
     }
 
     CAccountingGrid& open(int taxMode = 0)
@@ -271,7 +274,7 @@ TEST_F(AccountingGridTest, TaxesTotalsAndWhatIsPosted)
     ASSERT_EQ(posted.size(), 3u);
     EXPECT_DOUBLE_EQ(posted[0].amount, 5.0);
     EXPECT_DOUBLE_EQ(posted[1].amount, 7.0);
-    EXPECT_EQ(posted[0].chartid, 101);  // a tax without an account kind posts to the line's account
+    EXPECT_EQ(posted[0].chartid, 101);             // a tax without an account kind posts to the line's account
     EXPECT_DOUBLE_EQ(posted[2].grid_value1, 7.0);  // the last posted tax
 }
 
@@ -295,8 +298,7 @@ TEST_F(AccountingGridTest, CheckDataWantsAPostingActiveAccountOnEveryLineWithAnA
         bool ok;
     };
     const std::vector<Case> cases{
-        {"5100", "10", true},   {"1200", "10", false}, {"9000", "10", false},
-        {"9000", "0", true},    {"5100", "-3", true},
+        {"5100", "10", true}, {"1200", "10", false}, {"9000", "10", false}, {"9000", "0", true}, {"5100", "-3", true},
     };
     for (const Case& c : cases) {
         CAccountingGrid& g = open();
@@ -317,8 +319,7 @@ TEST_F(AccountingGridTest, PostedLinesCarryTheGridsCompanyUnlessAccountingIsGlob
         addLine(10, QStringLiteral("x"));
         choose(g, 2, col(CAccountingGrid::kAmount), QStringLiteral("Birch Holdings"));
         EXPECT_EQ(g.lines()[0].companyid, 2);
-        EXPECT_EQ(g.GetExpenseEntry().at(0).companyid, QLatin1String(global) == QLatin1String("1") ? 2 : 1)
-            << global;
+        EXPECT_EQ(g.GetExpenseEntry().at(0).companyid, QLatin1String(global) == QLatin1String("1") ? 2 : 1) << global;
     }
 }
 
@@ -339,7 +340,9 @@ TEST_F(AccountingGridTest, WrittenDocumentReadsBack)
                                         "WHERE RecordID = 500")),
               QStringLiteral("5.00,100.00,25.00"));
     // Tax rows are the host's to write; the line's tax type is what the grid reads back.
-    db().exec(QStringLiteral("UPDATE expenseentry SET tax_type = 91 WHERE RecordID = 500 AND Amount = 100"));
+    db().execAll({QStringLiteral("UPDATE expenseentry SET tax_type = 91 WHERE RecordID = 500 AND Amount = 100"),
+                  QStringLiteral("INSERT INTO expenseentry_tax (id, recordid, recordtype, tax_id, tax_amount) "
+                                 "SELECT id, 500, 3, 91, 5 FROM expenseentry WHERE RecordID = 500 AND Amount = 100")});
 
     CAccountingGrid& back = open(1);
     back.SetData(500, 3, 0, 0);

@@ -11,9 +11,9 @@
 #include <QTimer>
 #include <memory>
 
-using ht::test::SessionTest;
 using entrytest::choose;
 using entrytest::typeInto;
+using ht::test::SessionTest;
 
 namespace {
 
@@ -26,6 +26,9 @@ protected:
         SessionTest::SetUp();
         db().execAll(entrytest::ledgerData());
         session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+        // The user may list every company, property and unit.
+        for (auto& list : session.listPerms)
+            list = {QStringLiteral("0"), 1};
     }
 
     CGenJournalGrid& open()
@@ -139,7 +142,8 @@ TEST_F(GenJournalGridTest, AReconciledLineIsNotDeleted)
     g.SetFocusCell(1, 0);
     g.OnSubmenuDelete();
     EXPECT_EQ(prompts.texts(),
-              QStringList{QStringLiteral("This entry as already been reconciled with the bank, and cannot be deleted.")});
+              QStringList{
+                  QStringLiteral("This entry as already been reconciled with the bank, and cannot be deleted.")});
     EXPECT_EQ(g.GetRowCount(), 7);
 }
 

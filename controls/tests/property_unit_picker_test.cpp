@@ -29,6 +29,9 @@ protected:
                       QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, TenantID, InDatabase) VALUES "
                                      "(81, 'A1', 71, NULL, 0), (82, 'A2', 71, 5, 0), (83, 'B1', 72, NULL, 0)")});
         session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+        // The user may list every company, property and unit.
+        for (auto& list : session.listPerms)
+            list = {QStringLiteral("0"), 1};
         session.options[QStringLiteral("hide_buildings")] = QStringLiteral("1");
     }
 
