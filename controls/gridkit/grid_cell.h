@@ -29,18 +29,19 @@ struct GridOptions {
 }  // namespace gridkit
 
 struct GridCell {
+    // Members ordered by size: a grid holds rows × columns of these.
     QString text;
     qintptr data = 0;
-    unsigned state = 0;
     const CGridCellBase* type = nullptr;  // plain text when none
     QColor textColor;                     // invalid: the grid's
     QColor backColor;
-    int format = 0;  // Qt alignment flags; 0: left, vertically centred
-    int check = 0;
-    COleDateTime time;        // date cells
-    unsigned long flags = 0;  // typed-edit flags, date style, link message
+    COleDateTime time;  // date cells
     // Choices of this cell when it does not take its column's.
     std::shared_ptr<const gridkit::GridOptions> options;
+    unsigned long flags = 0;  // typed-edit flags, date style, link message
+    unsigned state = 0;
+    int format = 0;  // Qt alignment flags; 0: left, vertically centred
+    int check = 0;
     // Record choosers: the option chosen for the text (-1 none); options may share a descriptor.
     int choice = -1;
 };

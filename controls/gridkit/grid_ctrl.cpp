@@ -137,12 +137,9 @@ int CGridCtrl::InsertColumn(const QString& heading, int format, int column)
     auto& columns = m_model->columns;
     if (column < 0 || size_t(column) > columns.size())
         column = int(columns.size());
-    columns.insert(columns.begin() + column, GridColumn{});
+    m_model->insertColumn(size_t(column));
     if (m_model->rows.empty())
         m_model->rows.push_back(m_model->makeRow());
-    else
-        for (GridRow& row : m_model->rows)
-            row.cells.insert(row.cells.begin() + column, GridCell{});
     GridCell& title = m_model->rows[0].cells[size_t(column)];
     title.text = heading;
     title.format = format;
@@ -155,9 +152,7 @@ bool CGridCtrl::DeleteColumn(int column)
     if (column < 0 || size_t(column) >= m_model->columns.size())
         return false;
     EndEditing();
-    m_model->columns.erase(m_model->columns.begin() + column);
-    for (GridRow& row : m_model->rows)
-        row.cells.erase(row.cells.begin() + column);
+    m_model->eraseColumn(size_t(column));
     m_model->changed(true);
     return true;
 }
@@ -181,7 +176,7 @@ bool CGridCtrl::DeleteRow(int row)
     if (row < 0 || size_t(row) >= m_model->rows.size())
         return false;
     EndEditing();
-    m_model->rows.erase(m_model->rows.begin() + row);
+    m_model->dropRows(size_t(row), size_t(row) + 1);
     m_model->changed(true);
     return true;
 }
@@ -189,16 +184,16 @@ bool CGridCtrl::DeleteRow(int row)
 void CGridCtrl::DeleteNonFixedRows()
 {
     EndEditing();
-    if (m_model->rows.size() > size_t(GetFixedRowCount()))
-        m_model->rows.resize(size_t(GetFixedRowCount()));
+    m_model->dropRows(size_t(GetFixedRowCount()), m_model->rows.size());
     m_model->changed(true);
 }
 
 void CGridCtrl::DeleteAllItems()
 {
     EndEditing();
-    m_model->rows.clear();
-    m_model->columns.clear();
+    m_model->dropRows(0, m_model->rows.size());
+    while (!m_model->columns.empty())
+        m_model->eraseColumn(m_model->columns.size() - 1);
     m_model->changed(true);
 }
 
@@ -208,7 +203,13 @@ bool CGridCtrl::SetRowCount(int rows)
         return false;
     EndEditing();
     const bool append = size_t(rows) >= m_model->rows.size();
-    m_model->rows.resize(size_t(rows), m_model->makeRow());
+    if (append) {
+        m_model->reserveRows(size_t(rows) - m_model->rows.size());
+        while (m_model->rows.size() < size_t(rows))
+            m_model->rows.push_back(m_model->makeRow());
+    } else {
+        m_model->dropRows(size_t(rows), m_model->rows.size());
+    }
     m_model->changed(true, append);
     return true;
 }

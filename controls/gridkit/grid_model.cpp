@@ -1,6 +1,8 @@
 #include "controls/gridkit/grid_model.h"
 
 #include <QMetaObject>
+#include <algorithm>
+#include <cstddef>
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -11,7 +13,7 @@ int GridModel::columnCount(const QModelIndex& parent) const { return parent.isVa
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
     const size_t r = size_t(index.row() + fixedRows);
-    if (!index.isValid() || r >= rows.size() || size_t(index.column()) >= rows[r].cells.size())
+    if (!index.isValid() || r >= rows.size() || size_t(index.column()) >= columns.size())
         return {};
     const GridCell& cell = rows[r].cells[size_t(index.column())];
     switch (role) {
@@ -26,16 +28,65 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    if (fixedRows > 0 && !rows.empty() && size_t(section) < rows[0].cells.size())
+    if (fixedRows > 0 && !rows.empty() && size_t(section) < columns.size())
         return rows[0].cells[size_t(section)].text;
     return QString();
 }
 
-GridRow GridModel::makeRow() const
+GridRow GridModel::makeRow()
 {
     GridRow row;
-    row.cells.resize(columns.size());
+    row.cells = m_store.take();
     return row;
+}
+
+void GridModel::dropRows(size_t first, size_t last)
+{
+    last = std::min(last, rows.size());
+    if (first >= last)
+        return;
+    for (size_t r = first; r < last; ++r)
+        m_store.give(rows[r].cells);
+    rows.erase(rows.begin() + std::ptrdiff_t(first), rows.begin() + std::ptrdiff_t(last));
+}
+
+void GridModel::reserveRows(size_t count)
+{
+    rows.reserve(rows.size() + count);
+    m_store.reserve(count);
+}
+
+void GridModel::insertColumn(size_t column)
+{
+    columns.insert(columns.begin() + std::ptrdiff_t(column), GridColumn{});
+    restride(column, true);
+}
+
+void GridModel::eraseColumn(size_t column)
+{
+    columns.erase(columns.begin() + std::ptrdiff_t(column));
+    restride(column, false);
+}
+
+void GridModel::restride(size_t column, bool insert)
+{
+    const size_t old = m_store.stride();
+    GridCellStore store(insert ? old + 1 : old - 1);
+    store.reserve(rows.size());
+    for (GridRow& row : rows) {
+        GridCell* block = store.take();
+        size_t to = 0;
+        for (size_t c = 0; c < old; ++c) {
+            if (c == column) {
+                if (!insert)
+                    continue;
+                ++to;
+            }
+            block[to++] = std::move(row.cells[c]);
+        }
+        row.cells = block;
+    }
+    m_store = std::move(store);
 }
 
 void GridModel::changed(bool structure, bool appended)

@@ -4,12 +4,14 @@
 // its rows on the next turn of the event loop, or when the grid asks it to.
 
 #include "controls/gridkit/grid_cell.h"
+#include "controls/gridkit/grid_cell_store.h"
 
 #include <QAbstractTableModel>
 #include <vector>
 
 struct GridRow {
-    std::vector<GridCell> cells;
+    // One cell per column, held by the model's cell store (the model makes and drops rows).
+    GridCell* cells = nullptr;
     int height = -1;  // -1: the grid's default
     bool tabStop = true;
     // Tree column: the row's level (0 outside the tree), whether its branch is open, and whether
@@ -39,8 +41,15 @@ public:
     std::vector<GridColumn> columns;
     int fixedRows = 1;
 
-    // The row's shape must follow every change of the columns.
-    GridRow makeRow() const;
+    // A row of empty cells, one per column, to put into `rows`; rows leave `rows` through dropRows only.
+    GridRow makeRow();
+    // Removes the rows [first, last) and gives their cells back.
+    void dropRows(size_t first, size_t last);
+    // Room for `count` more rows without further allocation.
+    void reserveRows(size_t count);
+    // Adds an empty column at `column` (its cells in every row), or removes one.
+    void insertColumn(size_t column);
+    void eraseColumn(size_t column);
     // Marks the rows or columns changed (structure: rows `appended` at the bottom only, or any change)
     // or only values.
     void changed(bool structure, bool appended = false);
@@ -51,6 +60,10 @@ signals:
     void published(bool structure);
 
 private:
+    // Moves every row's cells to a store of the new column count, leaving out or adding `column`.
+    void restride(size_t column, bool insert);
+
+    GridCellStore m_store;
     int m_shownRows = 0;
     int m_shownColumns = 0;
     bool m_structureDirty = false;

@@ -100,6 +100,59 @@ TEST(GridKit, HeaderRowAndHiddenColumns)
     EXPECT_FALSE(grid.horizontalHeader()->isVisibleTo(&grid));
 }
 
+// Cells follow their rows and columns through inserts and deletes; a row made where another was dropped starts empty.
+TEST(GridKit, CellsFollowRowAndColumnChanges)
+{
+    const auto texts = [](const CGridCtrl& grid) {
+        QStringList all;
+        for (int r = 0; r < grid.GetRowCount(); ++r) {
+            QStringList row;
+            for (int c = 0; c < grid.GetColumnCount(); ++c)
+                row << grid.GetItemText(r, c) + (grid.GetItemData(r, c) ? QStringLiteral("#") : QString());
+            all << row.join(QLatin1Char('|'));
+        }
+        return all;
+    };
+    struct Case {
+        const char* what;
+        void (*change)(CGridCtrl&);
+        QStringList expected;
+    };
+    const std::vector<Case> cases{
+        {"column inserted in the middle",
+         [](CGridCtrl& g) { g.InsertColumn(QStringLiteral("New"), 0, 1); },
+         {"Name|New|Amount|Note", "b#||0.5|", "a#||2.5|"}},
+        {"first column deleted", [](CGridCtrl& g) { g.DeleteColumn(0); }, {"Amount|Note", "0.5|", "2.5|"}},
+        {"row dropped, then one appended",
+         [](CGridCtrl& g) {
+             g.DeleteRow(1);
+             g.InsertRow(QStringLiteral("c"));
+         },
+         {"Name|Amount|Note", "a#|2.5|", "c||"}},
+        {"rows cut, then added",
+         [](CGridCtrl& g) {
+             g.SetItemFgColour(2, 1, Qt::red);
+             g.SetRowCount(2);
+             g.SetRowCount(4);
+             EXPECT_FALSE(g.GetCell(2, 1)->textColor.isValid());
+             EXPECT_FALSE(g.GetCell(3, 1)->textColor.isValid());
+         },
+         {"Name|Amount|Note", "b#|0.5|", "||", "||"}},
+        {"everything deleted, then a column",
+         [](CGridCtrl& g) {
+             g.DeleteAllItems();
+             g.InsertColumn(QStringLiteral("Only"));
+         },
+         {"Only"}},
+    };
+    for (const Case& c : cases) {
+        CGridCtrl grid;
+        gridKitFill(grid, {"b", "a"});
+        c.change(grid);
+        EXPECT_EQ(texts(grid), c.expected) << c.what;
+    }
+}
+
 TEST(GridKit, ChangesInOneGoReachTheViewOnce)
 {
     CGridCtrl grid;
