@@ -1,5 +1,6 @@
 #include "controls/fields_exports.h"
 #include "core/modules/module_loader.h"
+#include "platform/view_interface.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@ TEST(FieldsExports, BoundByName)
     ASSERT_NE(dynLink, nullptr);
     ASSERT_NE(views, nullptr);
     dynLink();
-    EXPECT_TRUE(views().empty());  // no person editor yet
+    const std::vector<const ViewClass*> offered = views();
+    ASSERT_EQ(1u, offered.size());
+    EXPECT_STREQ("CPersonEdit", offered[0]->className);
     FreeDll(module);
 }

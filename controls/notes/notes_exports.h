@@ -1,0 +1,46 @@
+#pragma once
+// The notes module's exports that the notes lists call by name, and what a
+// list offers the module's editors in return. A word-processor editor stays
+// open after the call; it hands the saved note back through OnSave and tells
+// the list its window, so that the list can close it when the list goes.
+
+#include "core/modules/module_export.h"
+
+class DBPERM;
+class NOTESINFO;
+class QWidget;
+
+namespace ht {
+
+class NoteEditorOwner {
+public:
+    // The list's window: the parent of the module's dialogs.
+    virtual QWidget* ownerWindow() = 0;
+    // The editor of `note` (the copy the list handed out) saved it; `row` is
+    // the note's place in the list, -1 for a new note.
+    virtual void OnSave(NOTESINFO* note, int row) = 0;
+    // `editor` shows `note` and may call OnSave until it is destroyed.
+    virtual void editorOpened(NOTESINFO* note, QWidget* editor) = 0;
+
+protected:
+    ~NoteEditorOwner() = default;
+};
+
+}  // namespace ht
+
+// Shows the note (loading its body when its length is -1): 0 or 2 nothing to
+// take, 1 the note was changed in place.
+using NotesDataFn = int (*)(ht::NoteEditorOwner* owner, NOTESINFO* note, DBPERM* session, int recordId);
+// Fills the note from the template and opens it as a new note; 0 when nothing was made.
+using NoteFromTemplateFn = int (*)(ht::NoteEditorOwner* owner, NOTESINFO* note, DBPERM* session, int recordId,
+                                   int templateId);
+// Lets the user send the selected note to another user (records the message id
+// in the setting "last_message_sent_id").
+using SendUserMessageFn = void (*)(DBPERM* session, QWidget* parent);
+
+namespace ht::notes {
+inline constexpr char kModule[] = "Notes";
+inline constexpr ModuleExport<NotesDataFn> kNotesData{"NotesData"};
+inline constexpr ModuleExport<NoteFromTemplateFn> kNoteFromTemplate{"NoteFromTemplate"};
+inline constexpr ModuleExport<SendUserMessageFn> kSendUserMessage{"SendUserMessage"};
+}  // namespace ht::notes

@@ -1,0 +1,320 @@
+#include "controls/people/contact_list.h"
+
+#include "controls/notes/note_sets.h"
+#include "controls/people/contact_edit.h"
+#include "core/db/dbperm.h"
+#include "core/records/sql_values.h"
+#include "core/util/phone.h"
+#include "platform/prompt_service.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int kContactIndexRole = Qt::UserRole;
+
+// The notes of one contact, read or written without a window.
+ht::NoteSets contactNoteSet(DBPERM* db, int contactId)
+{
+    ht::NoteSets sets;
+    sets.addTab(-1, QString(), CContactList::kNotesTable);
+    sets.setDb(db);
+    sets.setRecordId(contactId);
+    return sets;
+}
+
+}  // namespace
+
+CContactList::CContactList(QWidget* parent) : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    header()->setSectionsMovable(true);
+    const QStringList headers = {QStringLiteral("Last Name"),     QStringLiteral("First Name"),
+                                 QStringLiteral("Company"),       QStringLiteral("Home Phone"),
+                                 QStringLiteral("Address"),       QStringLiteral("Type"),
+                                 QStringLiteral("Work Number"),   QStringLiteral("Work Number 2"),
+                                 QStringLiteral("Mobile Number"), QStringLiteral("Fax Number"),
+                                 QStringLiteral("Email Address"), QStringLiteral("Category"),
+                                 QStringLiteral("Company")};
+    setHeaderLabels(headers);
+    const int widths[] = {85, 85, 0, 0, 0, 70, 90, 0, 0, 0, 0, 80, 80};
+    header()->setStretchLastSection(false);
+    for (int c = 0; c < int(headers.size()); ++c)
+        setShownWidth(c, widths[c]);
+}
+
+int CContactList::shownWidth(int column) const { return isColumnHidden(column) ? 0 : columnWidth(column); }
+
+void CContactList::setShownWidth(int column, int width)
+{
+    // A width of 0 hides the column: the header keeps a minimum size of its own.
+    setColumnHidden(column, width == 0);
+    if (width != 0)
+        setColumnWidth(column, width);
+}
+
+void CContactList::SetData(DBPERM* db, const QString& search)
+{
+    m_db = db;
+    m_contacts.clear();
+    if (m_db) {
+        QString query = QStringLiteral(
+            "SELECT LastName, FirstName, Address, PhoneNumber, Company, Type, ID, WorkPhone2, WorkPhone, MobilePhone, "
+            "FaxPhone, Email, City, Province, Postal, Country, Position, Category, SecretaryName FROM Contacts WHERE "
+            "LastChange != 0");
+        if (!search.isEmpty()) {
+            const QString s = QStringLiteral("LOWER(") + ht::sqlText(search) + QStringLiteral(")");
+            query += QStringLiteral(" AND ( Locate(%1, Lower(concat(LastName, ' ', FirstName))) != 0 OR Locate(%1, "
+                                    "LOWER(concat(FirstName, ' ', LastName))) != 0 OR Locate(%1, LOWER(LastName)) != 0 "
+                                    "OR Locate(%1, LOWER(FirstName)) != 0 OR Locate(%1, LOWER(Category)) != 0 OR "
+                                    "Locate(%1, LOWER(Company)) != 0 OR Locate(%1, LOWER(Type)) != 0)")
+                         .arg(s);
+        }
+        query += QStringLiteral(" ORDER BY LastName ");
+        CResultSet result = m_db->MakeResultSet(query, this);
+        if (result) {
+            for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
+                CContactInfo c;
+                c.lastName = row("LastName").str();
+                c.firstName = row("FirstName").str();
+                c.address = row("Address").str();
+                c.homePhone = row("PhoneNumber").str();
+                c.company = row("Company").str();
+                c.description = row("Type").str();
+                c.id = row("ID").intVal();
+                c.workPhone2 = row("WorkPhone2").str();
+                c.workPhone = row("WorkPhone").str();
+                c.mobilePhone = row("MobilePhone").str();
+                c.fax = row("FaxPhone").str();
+                c.email = row("Email").str();
+                c.city = row("City").str();
+                c.province = row("Province").intVal();
+                c.postal = row("Postal").str();
+                c.country = row("Country").intVal();
+                c.title = row("Position").str();
+                c.category = row("Category").str();
+                c.secretary = row("SecretaryName").str();
+                m_contacts.push_back(c);
+            }
+        }
+        for (CContactInfo& c : m_contacts) {
+            ht::NoteSets notes = contactNoteSet(m_db, c.id);
+            notes.load(c.id, m_db);
+            c.notes = notes.set(0);
+        }
+    }
+    UpdateData(0);
+}
+
+void CContactList::UpdateData(int save)
+{
+    if (save != 0)
+        return;
+    const int selected = GetSelectedItem();
+    clear();
+    for (size_t i = 0; i < m_contacts.size(); ++i) {
+        const CContactInfo& c = m_contacts[i];
+        if (!c.inList)
+            continue;
+        auto* item = new QTreeWidgetItem(this);
+        item->setData(0, kContactIndexRole, int(i));
+        const QString texts[] = {c.lastName,
+                                 c.firstName,
+                                 c.company,
+                                 toProperPhone(c.homePhone),
+                                 c.address,
+                                 c.description,
+                                 toProperPhone(c.workPhone),
+                                 toProperPhone(c.workPhone2),
+                                 toProperPhone(c.mobilePhone),
+                                 toProperPhone(c.fax),
+                                 c.email,
+                                 c.category,
+                                 c.company};
+        for (int col = 0; col < 13; ++col)
+            item->setText(col, texts[col]);
+    }
+    if (selected >= 0 && selected < topLevelItemCount())
+        setCurrentItem(topLevelItem(selected));
+}
+
+int CContactList::GetSelectedItem() const
+{
+    int first = -1;
+    for (QTreeWidgetItem* item : selectedItems()) {
+        const int row = indexOfTopLevelItem(item);
+        first = first < 0 || row < first ? row : first;
+    }
+    return first;
+}
+
+int CContactList::GetItemData(int row) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item ? item->data(0, kContactIndexRole).toInt() : -1;
+}
+
+bool CContactList::WriteData()
+{
+    if (!m_db)
+        return false;
+    bool written = true;
+    for (auto it = m_contacts.begin(); it != m_contacts.end();) {
+        CContactInfo& c = *it;
+        if (!c.inList) {
+            if (c.id != 0)
+                m_db->PerformQuery(QStringLiteral("Update Contacts SET LastChange =0 WHERE ID = ")
+                                       + ht::sqlNumber(c.id),
+                                   this, 1);
+            it = m_contacts.erase(it);
+            continue;
+        }
+        if (c.changed) {
+            QString statement = (c.id == 0 ? QStringLiteral("INSERT INTO ") : QStringLiteral("UPDATE "))
+                + QStringLiteral("Contacts SET LastName = ") + ht::sqlText(c.lastName)
+                + QStringLiteral(", FirstName = ") + ht::sqlText(c.firstName) + QStringLiteral(", Company = ")
+                + ht::sqlText(c.company) + QStringLiteral(", PhoneNumber = ") + ht::sqlText(c.homePhone)
+                + QStringLiteral(", Address = ") + ht::sqlText(c.address) + QStringLiteral(", Type = ")
+                + ht::sqlText(c.description) + QStringLiteral(", WorkPhone2 = ") + ht::sqlText(c.workPhone2)
+                + QStringLiteral(", WorkPhone = ") + ht::sqlText(c.workPhone) + QStringLiteral(", MobilePhone = ")
+                + ht::sqlText(c.mobilePhone) + QStringLiteral(", FaxPhone = ") + ht::sqlText(c.fax)
+                + QStringLiteral(", Email = ") + ht::sqlText(c.email) + QStringLiteral(", City = ")
+                + ht::sqlText(c.city) + QStringLiteral(", Postal = ") + ht::sqlText(c.postal)
+                + QStringLiteral(", Position = ") + ht::sqlText(c.title) + QStringLiteral(", SecretaryName = ")
+                + ht::sqlText(c.secretary) + QStringLiteral(", Province = ") + ht::sqlNumber(c.province)
+                + QStringLiteral(", Country = ") + ht::sqlNumber(c.country) + QStringLiteral(", Category = ")
+                + ht::sqlText(c.category);
+            if (c.id != 0)
+                statement += QStringLiteral(" WHERE ID = ") + ht::sqlNumber(c.id);
+            m_db->PerformQuery(statement, this, 1);
+            if (m_db->LastError() != 0) {
+                written = false;
+                ++it;
+                continue;
+            }
+            if (c.id == 0)
+                c.id = m_db->LastInsertID();
+            ht::NoteSets notes = contactNoteSet(m_db, c.id);
+            notes.set(0) = c.notes;
+            written = notes.write() && written;
+            c.notes = notes.set(0);
+            c.changed = false;
+        }
+        ++it;
+    }
+    return written;
+}
+
+void CContactList::writeWhenAuto()
+{
+    if (m_autoWrite)
+        WriteData();
+    UpdateData(0);
+}
+
+void CContactList::buildContextMenu(QMenu& menu)
+{
+    auto add = [&menu](const QString& text, int id) { menu.addAction(text)->setData(id); };
+    const bool selected = GetSelectedItem() >= 0;
+    if (m_readOnly == 0) {
+        if (selected) {
+            add(QStringLiteral("&Edit"), kEdit);
+            add(QStringLiteral("&Delete"), kDelete);
+        }
+        add(QStringLiteral("&Add New Person"), kAdd);
+    } else if (m_readOnly == 1) {
+        add(QStringLiteral("&Add New Person"), kAdd);
+    } else if (selected) {
+        add(QStringLiteral("&View"), kEdit);
+    }
+    QMenu* columns = menu.addMenu(QStringLiteral("&Columns"));
+    for (int c = 0; c < columnCount(); ++c) {
+        QAction* action = columns->addAction(headerItem()->text(c));
+        action->setCheckable(true);
+        action->setChecked(shownWidth(c) != 0);
+        action->setData(kColumnToggle + c);
+    }
+}
+
+bool CContactList::OnCommand(int id)
+{
+    if (id >= kColumnToggle && id < kColumnToggle + columnCount()) {
+        const int column = id - kColumnToggle;
+        setShownWidth(column, shownWidth(column) == 0 ? 70 : 0);
+        return true;
+    }
+    switch (id) {
+    case kEdit: {
+        const int row = GetSelectedItem();
+        if (row >= 0)
+            edit(GetItemData(row), false);
+        else if (m_readOnly == 0)
+            edit(-1, true);
+        return true;
+    }
+    case kAdd: edit(-1, true); return true;
+    case kDelete: removeSelected(); return true;
+    default: return false;
+    }
+}
+
+void CContactList::edit(int index, bool isNew)
+{
+    CContactEdit dialog(m_db, isNew ? 1 : 0, this);
+    if (!isNew)
+        dialog.contact = m_contacts[size_t(index)];
+    dialog.readOnly = isNew ? 0 : m_readOnly;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CContactInfo c = dialog.contact;
+    c.changed = true;
+    c.inList = true;
+    if (isNew)
+        m_contacts.push_back(c);
+    else
+        m_contacts[size_t(index)] = c;
+    writeWhenAuto();
+}
+
+void CContactList::removeSelected()
+{
+    const QList<QTreeWidgetItem*> items = selectedItems();
+    if (items.isEmpty())
+        return;
+    ht::PromptRequest request;
+    request.text = items.size() > 1 ? QStringLiteral("Are you sure you would like to remove multiple items?")
+                                    : QStringLiteral("Are you sure you like to remove ") + items.first()->text(0)
+            + QStringLiteral(" ") + items.first()->text(1) + QStringLiteral("?");
+    request.caption = QStringLiteral("Question!");
+    request.buttons = ht::PromptButtons::YesNo;
+    request.icon = ht::PromptIcon::Question;
+    request.defaultAnswer = ht::IDNO;
+    request.parent = this;
+    if (ht::PromptService::show(request) != ht::IDYES)
+        return;
+    for (QTreeWidgetItem* item : items) {
+        m_contacts[size_t(item->data(0, kContactIndexRole).toInt())].inList = false;
+        delete item;
+    }
+    if (m_autoWrite)
+        writeWhenAuto();
+}
+
+void CContactList::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    buildContextMenu(menu);
+    if (QAction* chosen = menu.exec(event->globalPos()))
+        OnCommand(chosen->data().toInt());
+}
+
+void CContactList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        OnCommand(kEdit);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The office's address book: the contacts (people and firms that are neither
+// tenants nor vendors) as a report list, searched by a text, added, edited in
+// CContactEdit and removed. Contacts are held in memory and written by
+// WriteData, or after each change while auto-write is on (the default). A
+// removed contact stays in the table with LastChange 0.
+
+#include "core/people/notes_info.h"
+
+#include <QString>
+#include <QTreeWidget>
+
+#include <vector>
+
+class DBPERM;
+class QMenu;
+
+struct CContactInfo {
+    QString lastName;
+    QString firstName;
+    QString company;
+    QString homePhone;
+    QString workPhone2;
+    QString workPhone;
+    QString mobilePhone;
+    QString fax;
+    QString email;
+    QString address;
+    QString city;
+    int province = 0;
+    QString postal;
+    int country = 0;
+    QString title;
+    QString secretary;
+    QString category;
+    QString description;
+    int id = 0;
+    bool inList = true;
+    bool changed = false;
+    std::vector<NOTESINFO> notes;  // table id 21
+};
+
+class CContactList : public QTreeWidget {
+    Q_OBJECT
+public:
+    static constexpr int kNotesTable = 21;
+    static constexpr int kEdit = 32771;
+    static constexpr int kAdd = 32773;
+    static constexpr int kDelete = 38001;
+    static constexpr int kColumnToggle = 32790;
+
+    explicit CContactList(QWidget* parent = nullptr);
+
+    void SetData(DBPERM* db, const QString& search);
+    bool WriteData();
+    void UpdateData(int save);
+    int GetSelectedItem() const;
+    int GetItemData(int row) const;
+    void HideColumn(int column) { setShownWidth(column, 0); }
+    // A column's width, 0 while it is hidden.
+    int shownWidth(int column) const;
+    void setShownWidth(int column, int width);
+    void SetReadOnly(int mode) { m_readOnly = mode; }
+    void SetDataAuto(int on) { m_autoWrite = on; }
+    const std::vector<CContactInfo>& contacts() const { return m_contacts; }
+
+    void buildContextMenu(QMenu& menu);
+    bool OnCommand(int id);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void edit(int index, bool isNew);
+    void removeSelected();
+    void writeWhenAuto();
+
+    DBPERM* m_db = nullptr;
+    std::vector<CContactInfo> m_contacts;
+    int m_readOnly = 0;
+    int m_autoWrite = 1;
+};

@@ -1,0 +1,123 @@
+#pragma once
+// The view in which one person of a tenancy is edited: the caller's PEOPLEINFO
+// in place (OK leaves it changed, Cancel restores it), or a person it loads
+// by id. Its "Notes" tab shows the person's notes (table id 13); letters
+// written there take their merge fields from the person's unit and property.
+
+#include "controls/documents/merge_data_source.h"
+#include "core/people/people_info.h"
+#include "platform/view_interface.h"
+
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+
+class CComboBoxSuper;
+class CNoteTabCtrl;
+class CParsedEdit;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace ht {
+class HyperLink;
+}
+
+class CPersonEdit : public QWidget, public ht::ViewInterface, public ht::MergeDataSource {
+    Q_OBJECT
+public:
+    static constexpr int kPending = 1;
+    static constexpr int kCommercial = 2;
+    static const ViewClass kViewClass;
+
+    explicit CPersonEdit(QWidget* parent = nullptr);
+    ~CPersonEdit() override;
+
+    // Hint 1 sets the view up with the session; hint 2 names the person to load (record id).
+    void OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry) override;
+    // Edits the caller's record in place (not owned); Cancel brings back its state of now.
+    void setPerson(PEOPLEINFO* person);
+    void SetData(int id, DBPERM* db);
+    void SetAptID(int unitId) { m_unitId = unitId; }
+    PEOPLEINFO* person() const { return m_person; }
+    bool saved() const { return m_saved; }
+
+    void OnOK();
+    void OnCancel();
+    int OnGetData(ht::FieldMap& fields, QMenu* menu) override;
+
+    // The link of the mail button: the address percent-encoded as the link's
+    // path, so "?" or "&" in it never add headers.
+    static QUrl mailtoUrl(const QString& address);
+
+    QLineEdit* lastNameEdit() const { return m_lastName; }
+    QLineEdit* firstNameEdit() const { return m_firstName; }
+    QComboBox* typeCombo() const { return m_type; }
+    QCheckBox* primaryCheck() const { return m_primary; }
+    QCheckBox* onLeaseCheck() const { return m_onLease; }
+    CComboBoxSuper* phoneTypeCombo() const { return m_phoneType; }
+    CParsedEdit* phoneEdit() const { return m_phone; }
+    QLineEdit* emailEdit() const { return m_email; }
+    QPushButton* creditButton() const { return m_credit; }
+    QPushButton* cancelButton() const { return m_cancel; }
+    QLabel* lastNameLabel() const { return m_lastNameLabel; }
+    QLabel* dateLabel() const { return m_dateLabel; }
+    CNoteTabCtrl* notesTabs() const { return m_notes; }
+    ht::HyperLink* mailLink() const { return m_mail; }
+
+signals:
+    // The view is done (OK or Cancel): its frame closes it.
+    void closeRequested();
+
+private:
+    void setUp();
+    void fillControls();
+    void saveControls();
+    void primaryClicked();
+    void typeChanged(const QString& text);
+    void phoneTypeChanged(int index);
+    void markPhones();
+    QString* phoneField(int index);
+    void openCreditCheck();
+    void openBankInformation();
+
+    PEOPLEINFO* m_person = nullptr;
+    std::unique_ptr<PEOPLEINFO> m_owned;
+    PEOPLEINFO m_original;
+    DBPERM* m_db = nullptr;
+    int m_loadId = 0;
+    int m_unitId = 0;
+    int m_phoneIndex = 0;
+    bool m_saved = false;
+
+    QLineEdit* m_lastName;
+    QLineEdit* m_firstName;
+    CParsedEdit* m_sin;
+    QLineEdit* m_license;
+    QDateEdit* m_dob;
+    QLineEdit* m_email;
+    CComboBoxSuper* m_phoneType;
+    CParsedEdit* m_phone;
+    QComboBox* m_type;
+    QCheckBox* m_primary;
+    QCheckBox* m_onLease;
+    CParsedEdit* m_charge;
+    QLabel* m_lastNameLabel;
+    QLabel* m_firstNameLabel;
+    QLabel* m_sinLabel;
+    QLabel* m_licenseLabel;
+    QLabel* m_dateLabel;
+    QLabel* m_chargeLabel;
+    CNoteTabCtrl* m_notes;
+    QPushButton* m_ok;
+    QPushButton* m_cancel;
+    QPushButton* m_credit;
+    QPushButton* m_bank;
+    ht::HyperLink* m_mail;
+};

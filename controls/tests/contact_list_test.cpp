@@ -1,0 +1,162 @@
+#include "controls/notes/note_tab_ctrl.h"
+#include "controls/notes/notes_list.h"
+#include "controls/parsed_edit.h"
+#include "controls/people/contact_edit.h"
+#include "controls/people/contact_list.h"
+#include "tests/support/menu_script.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/session_test.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using ht::test::SessionTest;
+
+namespace {
+
+QStringList contactNames(CContactList& list)
+{
+    QStringList names;
+    for (int row = 0; row < list.topLevelItemCount(); ++row)
+        names << list.topLevelItem(row)->text(0) + QLatin1Char(',') + list.topLevelItem(row)->text(1);
+    return names;
+}
+
+// Works in the contact dialog once it is shown, as the user would, then presses OK.
+void contactDialogThen(std::function<void(CContactEdit&)> work)
+{
+    QTimer::singleShot(0, [work] {
+        auto* dialog = qobject_cast<CContactEdit*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, dialog);
+        work(*dialog);
+        dialog->accept();
+    });
+}
+
+}  // namespace
+
+class ContactListTest : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+        db().exec(QStringLiteral("DELETE FROM contacts"));
+        db().exec(QStringLiteral("DELETE FROM notes"));
+        db().exec(
+            QStringLiteral("INSERT INTO contacts (ID, LastName, FirstName, Company, Category, Type, WorkPhone) VALUES "
+                           "(1, 'O''Neil', 'Sean', 'Pipes Ltd', 'Plumber', 'after hours', '6135550100'), "
+                           "(2, 'Lévesque', 'Hélène', 'Avocats', 'Lawyer', 'leases', ''), "
+                           "(3, 'Brandt', 'Ilse', '', 'Agency', 'rentals', '')"));
+        db().exec(QStringLiteral("INSERT INTO notes (TableID, RecordID, Description) VALUES (21, 3, 'met her')"));
+    }
+    ht::test::ScriptedPrompts prompts;
+};
+
+TEST_F(ContactListTest, SearchesMatchAnyPartInAnyCase)
+{
+    CContactList list;
+    struct Case {
+        const char* search;
+        QStringList names;
+    } cases[] = {
+        {"", {QStringLiteral("Brandt,Ilse"), QStringLiteral("Lévesque,Hélène"), QStringLiteral("O'Neil,Sean")}},
+        {"o'neil", {QStringLiteral("O'Neil,Sean")}},
+        {"sean o'", {QStringLiteral("O'Neil,Sean")}},
+        {"LÉVESQUE", {QStringLiteral("Lévesque,Hélène")}},
+        {"hélène lév", {QStringLiteral("Lévesque,Hélène")}},
+        {"pipes", {QStringLiteral("O'Neil,Sean")}},
+        {"AGENCY", {QStringLiteral("Brandt,Ilse")}},
+        {"lease", {QStringLiteral("Lévesque,Hélène")}},
+        {"x') OR 1=1 -- ", {}},
+    };
+    for (const Case& c : cases) {
+        list.SetData(&session, QString::fromUtf8(c.search));
+        EXPECT_EQ(c.names, contactNames(list)) << c.search;
+    }
+    list.SetData(&session, QString());
+    EXPECT_EQ(QStringLiteral("(613) 555-0100 "), list.topLevelItem(2)->text(6));
+    ASSERT_EQ(1u, list.contacts()[0].notes.size());
+    EXPECT_EQ(QStringLiteral("met her"), list.contacts()[0].notes[0].Description);
+    // Only some columns show at first; the others through "Columns".
+    std::vector<int> shown;
+    for (int c = 0; c < list.columnCount(); ++c)
+        if (list.shownWidth(c) != 0)
+            shown.push_back(c);
+    EXPECT_EQ(std::vector<int>({0, 1, 5, 6, 11, 12}), shown);
+    QMenu menu;
+    list.buildContextMenu(menu);
+    list.OnCommand(ht::test::chooseMenuPath(menu, QStringLiteral("Columns/Email Address")));
+    EXPECT_EQ(70, list.shownWidth(10));
+}
+
+TEST_F(ContactListTest, AddEditAndRemoveWithAutoWriteOnAndOff)
+{
+    CContactList list;
+    list.SetData(&session, QString());
+    contactDialogThen([](CContactEdit& dialog) {
+        dialog.lastNameEdit()->setText(QStringLiteral("D'Arcy"));
+        dialog.firstNameEdit()->setText(QStringLiteral("Zoë"));
+        dialog.categoryCombo()->setEditText(QStringLiteral("Plumber"));
+        dialog.phoneTypeCombo()->setCurrentIndex(2);
+        dialog.phoneEdit()->setText(QStringLiteral("(416) 555-0111"));
+    });
+    list.OnCommand(CContactList::kAdd);
+    EXPECT_EQ(std::vector<QStringList>({{QStringLiteral("D'Arcy"), QStringLiteral("Zoë"), QStringLiteral("Plumber"),
+                                         QStringLiteral("4165550111")}}),
+              db().rows(QStringLiteral("SELECT LastName, FirstName, Category, WorkPhone FROM contacts WHERE ID > 3")));
+
+    // Auto-write off: edits and removals wait for WriteData.
+    list.SetDataAuto(0);
+    list.setCurrentItem(list.topLevelItem(0));  // Brandt
+    contactDialogThen([](CContactEdit& dialog) { dialog.lastNameEdit()->setText(QStringLiteral("Brandt-Ko")); });
+    list.OnCommand(CContactList::kEdit);
+    EXPECT_EQ(QStringLiteral("Brandt"), db().value(QStringLiteral("SELECT LastName FROM contacts WHERE ID = 3")));
+    list.setCurrentItem(list.findItems(QStringLiteral("O'Neil"), Qt::MatchExactly).value(0));
+    prompts.answerNext(ht::IDYES);
+    list.OnCommand(CContactList::kDelete);
+    EXPECT_EQ(QStringLiteral("Are you sure you like to remove O'Neil Sean?"), prompts.texts().last());
+    EXPECT_EQ(3, list.topLevelItemCount());
+    EXPECT_EQ(QStringLiteral("4"), db().value(QStringLiteral("SELECT COUNT(*) FROM contacts WHERE LastChange != 0")));
+    ASSERT_TRUE(list.WriteData());
+    EXPECT_EQ(QStringLiteral("Brandt-Ko"), db().value(QStringLiteral("SELECT LastName FROM contacts WHERE ID = 3")));
+    EXPECT_EQ(QStringLiteral("1"), db().value(QStringLiteral("SELECT COUNT(*) FROM contacts WHERE ID = 1")));
+    EXPECT_EQ(QStringLiteral("0"),
+              db().value(QStringLiteral("SELECT COUNT(*) FROM contacts WHERE ID = 1 AND "
+                                        "LastChange != 0")));
+    // The edited contact kept its note, written once.
+    EXPECT_EQ(QStringLiteral("1"), db().value(QStringLiteral("SELECT COUNT(*) FROM notes WHERE TableID = 21")));
+
+    // Auto-write on: a removal reaches the table at once.
+    list.SetDataAuto(1);
+    list.setCurrentItem(list.topLevelItem(0));
+    prompts.answerNext(ht::IDYES);
+    list.OnCommand(CContactList::kDelete);
+    EXPECT_EQ(QStringLiteral("2"), db().value(QStringLiteral("SELECT COUNT(*) FROM contacts WHERE LastChange != 0")));
+    list.SetData(&session, QString());
+    EXPECT_EQ(2, list.topLevelItemCount());
+}
+
+TEST_F(ContactListTest, ContactDialogScreenshot)
+{
+    CContactList list;
+    list.SetData(&session, QStringLiteral("brandt"));
+    list.setCurrentItem(list.topLevelItem(0));
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CContactEdit*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, dialog);
+        EXPECT_EQ(1, dialog->notesTabs()->GetListCtrl()->topLevelItemCount());
+        QDir().mkpath(QStringLiteral("/work/notes/screens"));
+        dialog->grab().save(QStringLiteral("/work/notes/screens/contact_dialog.png"));
+        dialog->reject();
+    });
+    list.OnCommand(CContactList::kEdit);
+}

@@ -1,0 +1,233 @@
+#include "controls/notes/note_sets.h"
+#include "controls/notes/note_tab_ctrl.h"
+#include "controls/notes/notes_list.h"
+#include "controls/notes/template_button.h"
+#include "core/modules/module_loader.h"
+#include "core/tests/plugins/ht_test_notes.h"
+#include "core/tests/plugins/recorded_call.h"
+#include "tests/support/session_test.h"
+#include "tests/support/test_modules.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using ht::test::SessionTest;
+
+namespace {
+
+QStringList noteTabsShown(CNoteTabCtrl& tabs)
+{
+    QStringList texts;
+    CNotesList* list = tabs.GetListCtrl();
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        texts << list->topLevelItem(row)->text(1);
+    return texts;
+}
+
+// A record editor with merge fields that hosts the notes tabs.
+class NoteTabHost : public QDialog, public ht::MergeDataSource {
+public:
+    NoteTabHost()
+    {
+        auto* layout = new QVBoxLayout(this);
+        tabs = new CNoteTabCtrl(this);
+        layout->addWidget(tabs);
+    }
+    int OnGetData(ht::FieldMap& fields, QMenu*) override
+    {
+        fields.insert(QStringLiteral("Tenant"), QStringLiteral("Ada"));
+        return 1;
+    }
+    CNoteTabCtrl* tabs;
+};
+
+}  // namespace
+
+class NoteTabCtrlTest : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+        ht::test::setModuleStandIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
+        LoadDll(module, QStringLiteral("ht_test_notes"));
+        ASSERT_NE(nullptr, module);
+        calls = ht::resolveExport(module, ht::test::kHtTestRecordedCalls)();
+        calls->clear();
+        script = ht::resolveExport(module, ht::test::kHtTestNotesScript)();
+        *script = NotesStandInScript();
+        db().exec(QStringLiteral("DELETE FROM notes"));
+        db().exec(QStringLiteral("INSERT INTO notes (TableID, RecordID, Description, Note, LastChange) VALUES "
+                                 "(8, 100, 'note a', COMPRESS('x'), '2024-01-01'), "
+                                 "(8, 100, 'note b', COMPRESS('x'), '2024-02-01'), "
+                                 "(11, 100, 'incident', COMPRESS('x'), '2024-01-01'), "
+                                 "(8, 101, 'elsewhere', COMPRESS('x'), '2024-01-01')"));
+    }
+    void TearDown() override
+    {
+        ht::test::setModuleStandIn(QStringLiteral("Notes"), QString());
+        FreeDll(module);
+        SessionTest::TearDown();
+    }
+
+    HMODULE module = nullptr;
+    std::vector<RecordedCall>* calls = nullptr;
+    NotesStandInScript* script = nullptr;
+};
+
+TEST_F(NoteTabCtrlTest, TabsLoadSwitchAndShowTheHostsPages)
+{
+    NoteTabHost host;
+    CNoteTabCtrl& tabs = *host.tabs;
+    QListWidget workOrders;
+    workOrders.addItem(QStringLiteral("fix the sink"));
+    tabs.AddTab(-1, QStringLiteral("Notes"), 8);
+    tabs.AddOtherTab(-1, QStringLiteral("Work Orders"), &workOrders);
+    tabs.AddTab(-1, QStringLiteral("Forms"), 5000);
+    tabs.AddTab(-1, QStringLiteral("Attachments"), 10000);
+    tabs.AddTab(1, QStringLiteral("Incidents"), 11);
+    QSignalSpy initialised(&tabs, &CNoteTabCtrl::initialised);
+    host.resize(500, 300);
+    host.show();
+    tabs.Init(&session, 100);
+    EXPECT_EQ(1, initialised.count());
+    ASSERT_EQ(5, tabs.tabBar()->count());
+    EXPECT_EQ(QStringLiteral("Incidents"), tabs.tabBar()->tabText(1));
+    EXPECT_EQ(0, tabs.tabBar()->currentIndex());
+    EXPECT_EQ(QStringList({QStringLiteral("note b"), QStringLiteral("note a")}), noteTabsShown(tabs));
+    EXPECT_TRUE(tabs.button()->isVisible());
+    EXPECT_TRUE(tabs.button()->listMenuItems());
+
+    struct Case {
+        int tab;
+        QStringList shown;
+        bool button;
+        bool templates;
+        int tableId;
+    } cases[] = {
+        {1, {QStringLiteral("incident")}, true, true, 11},
+        {3, {}, false, false, 5000},
+        {4, {}, true, false, 10000},
+        {0, {QStringLiteral("note b"), QStringLiteral("note a")}, true, true, 8},
+    };
+    for (const Case& c : cases) {
+        tabs.tabBar()->setCurrentIndex(c.tab);
+        EXPECT_EQ(c.shown, noteTabsShown(tabs)) << c.tab;
+        EXPECT_EQ(c.button, tabs.button()->isVisible()) << c.tab;
+        EXPECT_EQ(c.templates, tabs.button()->listMenuItems()) << c.tab;
+        EXPECT_EQ(c.tableId, tabs.GetListCtrl()->GetTableID()) << c.tab;
+        EXPECT_EQ(100, tabs.GetListCtrl()->GetRecordID()) << c.tab;
+    }
+    tabs.tabBar()->setCurrentIndex(2);
+    EXPECT_FALSE(tabs.button()->isVisible());
+    EXPECT_TRUE(workOrders.isVisible());
+    EXPECT_FALSE(tabs.GetListCtrl()->isVisible());
+
+    // Letters from the list ask the host for merge fields.
+    ht::FieldMap fields;
+    EXPECT_EQ(1, tabs.GetListCtrl()->OnGetData(fields, nullptr));
+    EXPECT_EQ(QStringLiteral("Ada"), fields.value(QStringLiteral("Tenant")));
+
+    tabs.tabBar()->setCurrentIndex(0);
+    QDir().mkpath(QStringLiteral("/work/notes/screens"));
+    host.grab().save(QStringLiteral("/work/notes/screens/notes_tabs.png"));
+}
+
+TEST_F(NoteTabCtrlTest, WritingTwiceInsertsEachNoteOnce)
+{
+    CNoteTabCtrl tabs;
+    tabs.AddTab(-1, QStringLiteral("Notes"), 8);
+    tabs.AddTab(-1, QStringLiteral("Incidents"), 11);
+    tabs.Init(&session, 100);
+    script->description = QStringLiteral("new note");
+    script->body = "body";
+    tabs.NewNote();
+    tabs.tabBar()->setCurrentIndex(1);
+    script->description = QStringLiteral("new incident");
+    tabs.NewNote();
+    ASSERT_TRUE(tabs.WriteData());
+    ASSERT_TRUE(tabs.WriteData());
+    tabs.tabBar()->setCurrentIndex(0);
+    ASSERT_TRUE(tabs.WriteData());
+    EXPECT_EQ(std::vector<QStringList>({{QStringLiteral("8"), QStringLiteral("new note")},
+                                        {QStringLiteral("11"), QStringLiteral("new incident")}}),
+              db().rows(QStringLiteral("SELECT TableID, Description FROM notes WHERE Description LIKE 'new%' "
+                                       "AND RecordID = 100 ORDER BY ID")));
+    std::vector<NOTESINFO> incidents;
+    tabs.GetData(incidents, 1);
+    ASSERT_EQ(2u, incidents.size());
+    EXPECT_NE(0, incidents[1].ID);
+    EXPECT_EQ(0, incidents[1].changed);
+}
+
+TEST_F(NoteTabCtrlTest, AttachmentBytesStayAsTheyAre)
+{
+    CNoteTabCtrl tabs;
+    tabs.AddTab(-1, QStringLiteral("Notes"), 8);
+    tabs.Init(&session, 100);
+    script->description = QStringLiteral("with file");
+    script->body = "letter";
+    tabs.NewNote();
+    QByteArray bytes;
+    for (int b = 0; b <= 0xFF; ++b)
+        bytes.append(char(b));
+    const int index = int(tabs.GetListCtrl()->notes().size()) - 1;
+    tabs.AddAttachmentToNote(bytes, QStringLiteral("scan.bin"), index);
+    ASSERT_TRUE(tabs.WriteData());
+    EXPECT_EQ(QString::fromLatin1(bytes.toHex().toUpper()),
+              db().value(QStringLiteral("SELECT HEX(a.Note) FROM notes a JOIN notes n ON a.RecordID = n.ID "
+                                        "WHERE a.TableID = 10006 AND n.Description = 'with file'")));
+    EXPECT_EQ(QStringLiteral("1"), db().value(QStringLiteral("SELECT COUNT(*) FROM notes WHERE TableID = 10006")));
+}
+
+TEST_F(NoteTabCtrlTest, ARecordNotStoredYetWritesUnderTheIdSetLater)
+{
+    CNoteTabCtrl tabs;
+    tabs.AddTab(-1, QStringLiteral("Notes"), 8);
+    tabs.Init(&session, 100);
+    tabs.SetData(&session);
+    EXPECT_EQ(-1, tabs.GetTenantID());
+    EXPECT_TRUE(noteTabsShown(tabs).isEmpty());
+    script->description = QStringLiteral("for the new record");
+    script->body = "b";
+    tabs.NewNote();
+    tabs.SetTenantID(555);
+    ASSERT_TRUE(tabs.WriteData());
+    EXPECT_EQ(QStringLiteral("555"),
+              db().value(QStringLiteral("SELECT RecordID FROM notes WHERE Description = 'for the new record'")));
+
+    // A host with only pages of its own has no note sets: nothing is written.
+    CNoteTabCtrl others;
+    QListWidget page;
+    others.AddOtherTab(-1, QStringLiteral("Payments"), &page);
+    others.Init(&session, 100);
+    const QString before = db().value(QStringLiteral("SELECT COUNT(*) FROM notes"));
+    EXPECT_TRUE(others.WriteData());
+    EXPECT_EQ(before, db().value(QStringLiteral("SELECT COUNT(*) FROM notes")));
+}
+
+TEST_F(NoteTabCtrlTest, NoteSetsOrderTemplatesByDescription)
+{
+    db().exec(QStringLiteral("INSERT INTO notes (TableID, RecordID, Description, LastChange) VALUES "
+                             "(15, 0, 'b', '2024-01-01'), (15, 0, 'c', '2024-03-01'), (15, 0, 'a', '2024-02-01'),"
+                             "(18, 0, 'y', '2024-01-01'), (18, 0, 'x', '2024-02-01')"));
+    ht::NoteSets sets;
+    sets.addTab(-1, QStringLiteral("Apartment"), 15);
+    sets.addTab(-1, QStringLiteral("Owner"), 18);
+    sets.load(-1, &session);
+    auto descriptions = [](const std::vector<NOTESINFO>& notes) {
+        QStringList texts;
+        for (const NOTESINFO& note : notes)
+            texts << note.Description;
+        return texts;
+    };
+    EXPECT_EQ(QStringList({QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}), descriptions(sets.set(0)));
+    EXPECT_EQ(QStringList({QStringLiteral("y"), QStringLiteral("x")}), descriptions(sets.set(1)));
+}

@@ -1,0 +1,231 @@
+#include "controls/combo_box_super.h"
+#include "controls/notes/note_tab_ctrl.h"
+#include "controls/parsed_edit.h"
+#include "controls/people/person_edit.h"
+#include "core/menu/export_menu.h"
+#include "tests/support/menu_script.h"
+#include "tests/support/session_test.h"
+#include "tests/support/test_modules.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using ht::test::SessionTest;
+
+class PersonEditTest : public SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+        person.reset();
+        person.ID = 0;
+        person.LastName = QStringLiteral("Okafor");
+        person.FirstName = QStringLiteral("Ada");
+        person.Type = QStringLiteral("Spouse");
+        person.PhoneNumber = QStringLiteral("6135550199");
+    }
+    // The view as its frame sets it up: the record, then the session.
+    void open(CPersonEdit& view)
+    {
+        view.setPerson(&person);
+        view.OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
+    }
+    static void screenshot(QWidget& view, const char* name)
+    {
+        QDir().mkpath(QStringLiteral("/work/notes/screens"));
+        view.resize(560, 520);
+        view.grab().save(QStringLiteral("/work/notes/screens/%1.png").arg(QLatin1String(name)));
+    }
+
+    PEOPLEINFO person;
+};
+
+TEST_F(PersonEditTest, TypeAndPrimaryTenantFollowEachOther)
+{
+    CPersonEdit view;
+    open(view);
+    EXPECT_FALSE(view.primaryCheck()->isChecked());
+    view.typeCombo()->setCurrentText(QStringLiteral("Primary"));
+    EXPECT_TRUE(view.primaryCheck()->isChecked());
+    EXPECT_TRUE(view.onLeaseCheck()->isChecked());
+    EXPECT_FALSE(view.onLeaseCheck()->isEnabled());
+    view.typeCombo()->setCurrentText(QStringLiteral("Spouse"));
+    EXPECT_FALSE(view.primaryCheck()->isChecked());
+    EXPECT_TRUE(view.onLeaseCheck()->isEnabled());
+    view.primaryCheck()->click();
+    EXPECT_EQ(QStringLiteral("Primary"), view.typeCombo()->currentText());
+    EXPECT_FALSE(view.onLeaseCheck()->isEnabled());
+}
+
+TEST_F(PersonEditTest, PhonesPerTypeAndOkLeavesTheRecordChanged)
+{
+    CPersonEdit view;
+    open(view);
+    QSignalSpy closed(&view, &CPersonEdit::closeRequested);
+    EXPECT_EQ(QStringLiteral("(613) 555-0199 "), view.phoneEdit()->text());
+    view.phoneEdit()->clear();
+    QTest::keyClicks(view.phoneEdit(), QStringLiteral("(416) 555-0100"));
+    view.phoneTypeCombo()->setCurrentIndex(2);
+    QTest::keyClicks(view.phoneEdit(), QStringLiteral("6475550111"));
+    view.phoneTypeCombo()->setCurrentIndex(3);
+    EXPECT_EQ(std::vector<int>({1, 0, 1, 0, 0}),
+              std::vector<int>({view.phoneTypeCombo()->ItemBold(0), view.phoneTypeCombo()->ItemBold(1),
+                                view.phoneTypeCombo()->ItemBold(2), view.phoneTypeCombo()->ItemBold(3),
+                                view.phoneTypeCombo()->ItemBold(4)}));
+    view.lastNameEdit()->setText(QStringLiteral("Okafor-Lee"));
+    view.SetAptID(42);
+    view.OnOK();
+    EXPECT_EQ(QStringLiteral("4165550100"), person.PhoneNumber);
+    EXPECT_EQ(QStringLiteral("6475550111"), person.WorkPhone);
+    EXPECT_EQ(QStringLiteral("Okafor-Lee"), person.LastName);
+    EXPECT_EQ(42, person.unit.ID);
+    EXPECT_TRUE(person.modified);
+    EXPECT_EQ(1, closed.count());
+}
+
+TEST_F(PersonEditTest, CancelRestoresAndReadOnlyChangesNothing)
+{
+    {
+        CPersonEdit view;
+        open(view);
+        view.lastNameEdit()->setText(QStringLiteral("Changed"));
+        view.phoneTypeCombo()->setCurrentIndex(2);
+        view.OnCancel();
+        EXPECT_EQ(QStringLiteral("Okafor"), person.LastName);
+        EXPECT_TRUE(person.WorkPhone.isEmpty());
+        EXPECT_FALSE(person.modified);
+    }
+    person.readOnly = true;
+    CPersonEdit view;
+    open(view);
+    EXPECT_TRUE(view.lastNameEdit()->isReadOnly());
+    EXPECT_FALSE(view.typeCombo()->isEnabled());
+    EXPECT_TRUE(view.cancelButton()->isHidden());
+    view.lastNameEdit()->setText(QStringLiteral("Changed"));
+    QSignalSpy closed(&view, &CPersonEdit::closeRequested);
+    view.OnOK();
+    EXPECT_EQ(QStringLiteral("Okafor"), person.LastName);
+    EXPECT_FALSE(person.modified);
+    EXPECT_EQ(1, closed.count());
+}
+
+TEST_F(PersonEditTest, PendingAndCommercialPersons)
+{
+    {
+        CPersonEdit view;
+        open(view);
+        screenshot(view, "person_editor_plain");
+    }
+    person.reserved = CPersonEdit::kPending;
+    {
+        CPersonEdit view;
+        open(view);
+        EXPECT_EQ(QStringLiteral("Pending"), view.typeCombo()->currentText());
+        EXPECT_FALSE(view.typeCombo()->isEnabled());
+        EXPECT_FALSE(view.primaryCheck()->isEnabled());
+        screenshot(view, "person_editor_pending");
+    }
+    person.reserved = CPersonEdit::kCommercial;
+    CPersonEdit view;
+    open(view);
+    EXPECT_EQ(QStringLiteral("Company Name"), view.lastNameLabel()->text());
+    EXPECT_EQ(QStringLiteral("Incorporation Date"), view.dateLabel()->text());
+    EXPECT_TRUE(view.firstNameEdit()->isHidden());
+    EXPECT_EQ(2, view.phoneTypeCombo()->currentIndex());
+    screenshot(view, "person_editor_commercial");
+}
+
+TEST_F(PersonEditTest, MailLinkKeepsTheAddressAsItsPath)
+{
+    struct Case {
+        const char* address;
+        const char* link;
+    } cases[] = {
+        {"ada@example.com", "mailto:ada@example.com"},
+        {"ada@example.com?subject=x&attach=/etc/passwd",
+         "mailto:ada@example.com%3Fsubject%3Dx%26attach%3D%2Fetc%2Fpasswd"},
+        {"a b@example.com", "mailto:a%20b@example.com"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QString::fromLatin1(c.link),
+                  QString::fromLatin1(CPersonEdit::mailtoUrl(QString::fromLatin1(c.address)).toEncoded()))
+            << c.address;
+}
+
+TEST_F(PersonEditTest, CreditCheckButtonOnlyWithItsModule)
+{
+    ht::test::setModuleStandIn(QStringLiteral("Varquin"), QStringLiteral("ht_test_no_such_module"));
+    {
+        CPersonEdit view;
+        EXPECT_TRUE(view.creditButton()->isHidden());
+    }
+    ht::test::setModuleStandIn(QStringLiteral("Varquin"), QStringLiteral("ht_test_plugin"));
+    {
+        CPersonEdit view;
+        EXPECT_FALSE(view.creditButton()->isHidden());
+    }
+    ht::test::setModuleStandIn(QStringLiteral("Varquin"), QString());
+}
+
+TEST_F(PersonEditTest, MergeFieldsFromTheUnitAndTheirMenu)
+{
+    db().exec(QStringLiteral("DELETE FROM apts"));
+    db().exec(QStringLiteral("DELETE FROM buildings"));
+    db().exec(QStringLiteral("INSERT INTO buildings (ID, Name, OwnerName, OwnerPostal, OwnerPhone, SuperPhone, "
+                             "IncreasePercent) VALUES (3, 'Elm Court', 'Mgmt Inc', 'K1A0B1', '6135550123', "
+                             "'6135550999', 2.5)"));
+    db().exec(QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, Address, City, Postal) VALUES "
+                             "(30, '101', 3, '1 Elm St', 'Ottawa', 'A1B2C3')"));
+    person.unit.ID = 30;
+    CPersonEdit view;
+    open(view);
+    ht::FieldMap fields;
+    QMenu menu;
+    EXPECT_EQ(1, view.OnGetData(fields, &menu));
+    EXPECT_EQ(QStringLiteral("A1B 2C3"), fields.value(QStringLiteral("Building Postal Code")));
+    EXPECT_EQ(QStringLiteral("K1A 0B1"), fields.value(QStringLiteral("Manager Postal Code")));
+    EXPECT_EQ(QStringLiteral("Elm Court"), fields.value(QStringLiteral("Building Name")));
+    EXPECT_EQ(QStringLiteral("Elm Court"), fields.value(QStringLiteral("MENU_32008")));
+    EXPECT_EQ(QStringLiteral("(613) 555-0123 "), fields.value(QStringLiteral("Manager Phone Number")));
+    EXPECT_EQ(QStringLiteral("(613) 555-0199 "), fields.value(QStringLiteral("Home Number")));
+    EXPECT_EQ(QStringLiteral("Okafor"), fields.value(QStringLiteral("Last Name")));
+    EXPECT_TRUE(fields.contains(QStringLiteral("Building Increase Percent")));
+    const QStringList outline = ht::test::menuOutline(menu);
+    EXPECT_EQ(QStringLiteral("Property Data/Manager Information/Name"), outline.first());
+    EXPECT_TRUE(outline.contains(QStringLiteral("Primary Tenant Data/Phone Number/Work Number")));
+    EXPECT_EQ(QStringLiteral("Primary Tenant Data/Driver License"), outline.last());
+    EXPECT_EQ(32016, ht::test::chooseMenuPath(menu, QStringLiteral("Property Data/Super's Phone Number")));
+
+    // A unit without a row gives nothing.
+    person.unit.ID = 31;
+    ht::FieldMap none;
+    EXPECT_EQ(0, view.OnGetData(none, nullptr));
+    EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(PersonEditTest, LoadsAPersonByIdAndShowsItsNotes)
+{
+    db().exec(QStringLiteral("DELETE FROM people"));
+    db().exec(QStringLiteral("DELETE FROM notes"));
+    db().exec(QStringLiteral("INSERT INTO people (ID, TenantID, LastName, FirstName, Type) VALUES "
+                             "(77, 5, 'Brandt', 'Ilse', 'Child')"));
+    db().exec(QStringLiteral("INSERT INTO notes (TableID, RecordID, Description) VALUES (13, 77, 'allergy')"));
+    EXPORTMENU entry;
+    entry.record_id = 77;
+    CPersonEdit view;
+    view.OnUpdate(ht::ViewInterface::OpenedHint, nullptr, &entry);
+    view.OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
+    ASSERT_NE(nullptr, view.person());
+    EXPECT_EQ(QStringLiteral("Brandt"), view.lastNameEdit()->text());
+    EXPECT_EQ(QStringLiteral("Child"), view.typeCombo()->currentText());
+    EXPECT_EQ(77, view.notesTabs()->GetTenantID());
+}

@@ -1,0 +1,105 @@
+// Stands in for the notes module: records each call with the note it was
+// given, changes the note as the script says, and can keep an editor window
+// open on it that saves through its owner later, as the word processor does.
+
+#include "core/tests/plugins/ht_test_notes.h"
+#include "controls/notes/notes_exports.h"
+#include "core/db/dbperm.h"
+#include "core/people/notes_info.h"
+#include "core/tests/plugins/recorded_call.h"
+
+#include <QWidget>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+std::vector<RecordedCall> g_notesCalls;
+NotesStandInScript g_notesScript;
+
+struct NotesStandInEditor {
+    ht::NoteEditorOwner* owner = nullptr;
+    NOTESINFO* note = nullptr;
+};
+std::map<QWidget*, NotesStandInEditor> g_notesEditors;
+
+void notesRecord(const char* function, DBPERM* session, NOTESINFO* note, int recordId, int mode)
+{
+    RecordedCall call;
+    call.function = QString::fromLatin1(function);
+    call.session = session;
+    call.pointer = note;
+    call.recordId = recordId;
+    call.mode = mode;
+    if (note)
+        call.texts << note->Description << QString::number(note->dataLength) << QString::number(note->ID);
+    g_notesCalls.push_back(call);
+}
+
+int notesApply(ht::NoteEditorOwner* owner, NOTESINFO* note)
+{
+    if (!g_notesScript.description.isEmpty())
+        note->Description = g_notesScript.description;
+    if (!g_notesScript.body.isEmpty()) {
+        note->data = g_notesScript.body;
+        note->dataLength = int(note->data.size());
+        note->changed = 1;
+    }
+    if (g_notesScript.emptyBody)
+        note->dataLength = 0;
+    if (g_notesScript.openEditor) {
+        auto* editor = new QWidget;
+        g_notesEditors[editor] = NotesStandInEditor{owner, note};
+        QObject::connect(editor, &QObject::destroyed, [editor] { g_notesEditors.erase(editor); });
+        owner->editorOpened(note, editor);
+        g_notesCalls.back().frame = editor;
+    }
+    return g_notesScript.result;
+}
+
+}  // namespace
+
+HT_MODULE_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_notesCalls; }
+HT_MODULE_EXPORT NotesStandInScript* HtTestNotesScript() { return &g_notesScript; }
+
+HT_MODULE_EXPORT void HtTestNotesSave(QWidget* editor, const QString& description, const QByteArray& body)
+{
+    const auto found = g_notesEditors.find(editor);
+    if (found == g_notesEditors.end())
+        return;
+    NOTESINFO* note = found->second.note;
+    note->Description = description;
+    note->data = body;
+    note->dataLength = int(body.size());
+    note->changed = 1;
+    found->second.owner->OnSave(note, note->position);
+}
+
+HT_MODULE_EXPORT int NotesData(ht::NoteEditorOwner* owner, NOTESINFO* note, DBPERM* session, int recordId)
+{
+    notesRecord("NotesData", session, note, recordId, 0);
+    return notesApply(owner, note);
+}
+
+HT_MODULE_EXPORT int NoteFromTemplate(ht::NoteEditorOwner* owner, NOTESINFO* note, DBPERM* session, int recordId,
+                                      int templateId)
+{
+    notesRecord("NoteFromTemplate", session, note, recordId, templateId);
+    return notesApply(owner, note);
+}
+
+HT_MODULE_EXPORT void SendUserMessage(DBPERM* session, QWidget* parent)
+{
+    notesRecord("SendUserMessage", session, nullptr, 0, 0);
+    g_notesCalls.back().frame = parent;
+    if (session)
+        session->options[QStringLiteral("last_message_sent_id")] = QString::number(g_notesScript.lastMessageId);
+}
+
+HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
+HT_CHECK_EXPORT(ht::test::kHtTestNotesScript, HtTestNotesScript);
+HT_CHECK_EXPORT(ht::test::kHtTestNotesSave, HtTestNotesSave);
+HT_CHECK_EXPORT(ht::notes::kNotesData, NotesData);
+HT_CHECK_EXPORT(ht::notes::kNoteFromTemplate, NoteFromTemplate);
+HT_CHECK_EXPORT(ht::notes::kSendUserMessage, SendUserMessage);
