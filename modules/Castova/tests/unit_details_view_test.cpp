@@ -4,10 +4,10 @@
 
 #include "controls/documents/html_edit_ctrl_ex.h"
 #include "controls/gridkit/grid_ctrl.h"
+#include "controls/grids/custom_fields_grid.h"
 #include "controls/picture_ctrl.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/menu/export_menu.h"
-#include "controls/grids/custom_fields_grid.h"
 #include "modules/Castova/custom_fields_tab.h"
 #include "modules/Castova/tests/castova_test_support.h"
 #include "modules/Castova/unit_details_pictures.h"
@@ -212,6 +212,25 @@ protected:
     QTreeWidget pane;
     std::unique_ptr<CUnitDetailsView> view;
 };
+
+TEST_F(UnitDetailsViewTest, CustomFieldsPageWritesItsOwnRecordTypeAndTellsAFailedWrite)
+{
+    for (const bool failing : {true, false}) {
+        SCOPED_TRACE(failing ? "failing" : "written");
+        CCustomFieldsTab page(9, nullptr);
+        page.show();
+        page.SetData(&session, 55);
+        ASSERT_EQ(2, page.grid->GetRowCount());
+        EXPECT_EQ(QStringLiteral("Lease"), page.grid->GetItemText(1, 0));
+        if (failing)
+            failOn("custom_fields", "INSERT");
+        EXPECT_EQ(!failing, page.WriteData(55));
+        clearFailures();
+        EXPECT_EQ(failing ? "0" : "1",
+                  value("SELECT count(*) FROM custom_fields WHERE recordtype = 9 AND recordid2 = 55"));
+        EXPECT_EQ("0", value("SELECT count(*) FROM custom_fields WHERE recordtype = 4"));
+    }
+}
 
 TEST_F(UnitDetailsViewTest, OpensOnAddNewWithTheFeaturesStylesAndThePropertysUnits)
 {
