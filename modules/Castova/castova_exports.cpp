@@ -3,8 +3,12 @@
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
+#include "modules/Castova/apt1.h"
+#include "modules/Castova/apt2.h"
+#include "modules/Castova/apt_sheet.h"
 #include "modules/Castova/castova_views.h"
 #include "modules/Castova/security_deposit_dlg.h"
+#include "platform/host_frame.h"
 
 #include <dlfcn.h>
 
@@ -55,6 +59,7 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
          "UnitFeatures"},
         {"Charges", castova::kRightPropertySetup, nullptr, 85, 0, true, 6, nullptr, &castova::kEditChargesView,
          "EditCharges"},
+        {"Units", castova::kRightUnits, "Property Setup", 20, 11016, false, 0, "AptWizard", nullptr, "AptWizard"},
         {"Security Deposits", castova::kRightSecurityDeposits, nullptr, 80, 11023, false, 0, "SecurityDeposit", nullptr,
          nullptr},
         {"Unit Details", castova::kRightUnitDetails, "Property Setup", 20, 11027, false, 6, nullptr,
@@ -103,6 +108,37 @@ HT_MODULE_EXPORT void SecurityDeposit(DBPERM* session, QWidget* parent)
     dialog.DoModal();
 }
 
+HT_MODULE_EXPORT void AptWizard(DBPERM* session, QWidget*, int buildingId, int unitId)
+{
+    if (!castova::hasRight(session, castova::kRightUnits))
+        return;
+    auto* sheet = new CAptSheet(QStringLiteral("Units Page"), nullptr, unitId > 0 ? 1 : 0, session);
+    sheet->page1->m_nPropertyId = buildingId;
+    sheet->page2->m_nPropertyId = buildingId;
+    sheet->page1->m_nUnitId = unitId;
+    sheet->page2->m_unit.PutID(unitId);
+    EXPORTMENU request;
+    request.module = QStringLiteral("Castova");
+    request.module_handle = castovaOwnHandle();
+    request.call_type = 9;
+    request.icon_object = sheet;
+    request.label = QStringLiteral("Units");
+    request.panel = QStringLiteral("Setup");
+    request.context_building_id = buildingId;
+    request.context_record_id = unitId;
+    ht::HostFrame* frame = ht::hostFrame();
+    // The frame's new window owns the sheet from here on.
+    if (frame)
+        frame->runExportMenu(request);
+    else
+        delete sheet;
+}
+
+HT_MODULE_EXPORT void AptInfo(DBPERM* session, QWidget* frame, int buildingId, int unitId)
+{
+    AptWizard(session, frame, buildingId, unitId);
+}
+
 HT_MODULE_EXPORT void EditCharges(DBPERM* session)
 {
     // The charge types are a view the ribbon opens; the command itself shows nothing.
@@ -120,5 +156,7 @@ HT_MODULE_EXPORT void UnitFeatures(DBPERM* session)
 HT_CHECK_EXPORT(castova::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(castova::kGetMenuViews, HT_GetMenuViews);
 HT_CHECK_EXPORT(castova::kSecurityDeposit, SecurityDeposit);
+HT_CHECK_EXPORT(castova::kAptWizard, AptWizard);
+HT_CHECK_EXPORT(castova::kAptInfo, AptInfo);
 HT_CHECK_EXPORT(castova::kEditCharges, EditCharges);
 HT_CHECK_EXPORT(castova::kUnitFeatures, UnitFeatures);

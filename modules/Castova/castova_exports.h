@@ -19,9 +19,13 @@ namespace castova {
 
 // Rights of the session's rights array that this module reads.
 enum Right {
+    kRightUnits = 3,           // the units entry and the unit editor
     kRightUnitsOnly = 5,       // the charges and unit-features commands
     kRightUnitDetails = 15,    // the unit details entry
     kRightPropertySetup = 16,  // the unit features and charges entries
+    kRightAddUnits = 17,       // the unit editor offers "<Add New...>"
+    kRightEditUnits = 20,      // changing and renaming existing units
+    kRightDeleteUnits = 23,
     kRightSecurityDeposits = 38,
 };
 
@@ -37,6 +41,13 @@ inline constexpr ht::ModuleExport<GetMenuViewsFn> kGetMenuViews{"HT_GetMenuViews
 // The security-deposit types, modal over `parent`.
 using SecurityDepositFn = void (*)(DBPERM* session, QWidget* parent);
 inline constexpr ht::ModuleExport<SecurityDepositFn> kSecurityDeposit{"SecurityDeposit"};
+
+// The unit editor on property `buildingId`, on its information page for unit
+// `unitId` (above 0) or else its selection page, hosted by the main frame.
+// AptInfo is the same command.
+using UnitEditorFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int unitId);
+inline constexpr ht::ModuleExport<UnitEditorFn> kAptWizard{"AptWizard"};
+inline constexpr ht::ModuleExport<UnitEditorFn> kAptInfo{"AptInfo"};
 
 // Check their right only: their screens are views that the ribbon opens.
 using RightOnlyFn = void (*)(DBPERM* session);

@@ -10,6 +10,7 @@
 #include "core/menu/export_menu.h"
 #include "core/records/db_item_list.h"
 #include "core/util/temp_directory.h"
+#include "modules/Castova/custom_fields_tab.h"
 #include "modules/Castova/unit_details_pictures.h"
 #include "modules/Castova/unit_features_tab.h"
 #include "platform/desktop_services.h"
@@ -56,6 +57,7 @@ CUnitDetailsView::CUnitDetailsView(QWidget* parent) : QWidget(parent)
     allBuildingsCheck = new QCheckBox(tr("Accessible across all buildings"), this);
     tabs = new QTabWidget(this);
     featuresTab = new CUnitFeaturesTab(tabs);
+    customFieldsTab = new CCustomFieldsTab(9, nullptr, tabs);
     auto* placeholder = new QLabel(tr("Description"), this);
     styleBox = new QComboBox(this);
     unitsGrid = new CGridCtrl(this);
@@ -89,6 +91,7 @@ CUnitDetailsView::CUnitDetailsView(QWidget* parent) : QWidget(parent)
         layout->addWidget(group, 2 + kind, 0, 1, 3);
     }
     tabs->addTab(featuresTab, tr("Features"));
+    tabs->addTab(customFieldsTab, tr("Custom Fields"));
     layout->addWidget(tabs, 4, 0, 1, 3);
     layout->addWidget(placeholder, 5, 0, 1, 3);
     description = new CHtmlEditCtrlEx;
@@ -191,6 +194,7 @@ int CUnitDetailsView::FillList(QTreeWidget* list)
         item->setData(0, Qt::UserRole, record.GetID());
         m_records[record.GetID()] = record;
     }
+    customFieldsTab->SetData(m_db, 0);
     const int wanted = (m_selected == -1 || m_current.GetID() <= 0) ? -1 : m_selected;
     for (int row = 0; row < list->topLevelItemCount(); ++row)
         if (list->topLevelItem(row)->data(0, Qt::UserRole).toInt() == wanted)
@@ -280,6 +284,7 @@ void CUnitDetailsView::ShowRecord()
     m_current.SetDB(m_db);
     if (m_current.GetID() > 0)
         m_current.GetOtherData();
+    customFieldsTab->SetData(m_db, std::max(m_current.GetID(), 0));
     buildingBox->SetCurSelData(m_current.building.GetID(), 0);
     allBuildingsCheck->setChecked(m_current.building.GetID() <= 0);
     ShowPictures();
@@ -455,7 +460,7 @@ void CUnitDetailsView::Save()
     bool saved = false;
     {
         ht::TransactionScope scope(*m_db);
-        saved = m_current.WriteData() && m_current.SetOtherData();
+        saved = m_current.WriteData() && m_current.SetOtherData() && customFieldsTab->WriteData(m_current.GetID());
         if (!saved)
             scope.fail();
         saved = scope.commit() && saved;

@@ -15,6 +15,7 @@
 
 #include <map>
 
+class CCustomFieldsTab;
 class CGridCtrl;
 class CHtmlEditCtrlEx;
 class CPictureCtrl;
@@ -61,6 +62,7 @@ public:
     CPictureCtrl* pictureBoxes[2][6];
     QTabWidget* tabs;
     CUnitFeaturesTab* featuresTab;
+    CCustomFieldsTab* customFieldsTab;
     CHtmlEditCtrlEx* description;
     QComboBox* styleBox;
     CGridCtrl* unitsGrid;

@@ -10,6 +10,7 @@
 #include "platform/ribbon_bar.h"
 #include "platform/ribbon_button.h"
 #include "platform/view_interface.h"
+#include "shell/tests/recording_host_frame.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,7 @@ TEST_F(CastovaRibbonTest, RightsGiveTheirButtonsInTableOrderWithConsecutiveIds)
 {
     const RibbonEntryExpect features{"Unit Features", 80, 0, true, 6, "", "CUnitFeatures", "UnitFeatures", ""};
     const RibbonEntryExpect charges{"Charges", 85, 0, true, 6, "", "CEditCharges", "EditCharges", ""};
+    const RibbonEntryExpect units{"Units", 20, 11016, false, 0, "AptWizard", "", "AptWizard", "Property Setup"};
     const RibbonEntryExpect deposits{"Security Deposits", 80, 11023, false, 0, "SecurityDeposit", "", "", ""};
     const RibbonEntryExpect details{"Unit Details",  20, 11027, false, 6, "", "CUnitDetailsView", "UnitDetails",
                                     "Property Setup"};
@@ -66,9 +68,10 @@ TEST_F(CastovaRibbonTest, RightsGiveTheirButtonsInTableOrderWithConsecutiveIds)
         std::initializer_list<int> rights;
         std::vector<RibbonEntryExpect> entries;
     } cases[] = {
-        {{2, 3, 5, 15, 16, 38}, {features, charges, deposits, details}},
+        {{2, 3, 5, 15, 16, 38}, {features, charges, units, deposits, details}},
         {{}, {}},
-        {{2, 3, 4, 5}, {}},
+        {{2, 3, 4, 5}, {units}},
+        {{3}, {units}},
         {{15}, {details}},
         {{16}, {features, charges}},
         {{38, 15}, {deposits, details}},
@@ -161,6 +164,35 @@ TEST_F(CastovaRibbonTest, SecurityDepositsOpenOnlyWithTheirRight)
     command(&session, nullptr);
     EXPECT_EQ(QStringLiteral("Security Deposits"), opened);
     EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(CastovaRibbonTest, UnitCommandsHandTheFrameTheUnitEditorOnlyWithTheirRight)
+{
+    for (const auto& e : {castova::kAptWizard, castova::kAptInfo}) {
+        const auto command = ht::resolveExport(module, e);
+        ASSERT_NE(nullptr, command) << e.name;
+        for (int granted : {0, 1}) {
+            SCOPED_TRACE(std::string(e.name) + (granted ? " granted" : " withheld"));
+            ht::test::RecordingHostFrame frame;
+            session.rights[castova::kRightUnits] = granted;
+            command(&session, nullptr, 81, 401);
+            ASSERT_EQ(size_t(granted), frame.requests.size());
+            if (!granted)
+                continue;
+            const EXPORTMENU& request = frame.requests[0];
+            EXPECT_EQ(9, request.call_type);
+            EXPECT_EQ(QStringLiteral("Units"), request.label);
+            EXPECT_EQ(QStringLiteral("Setup"), request.panel);
+            EXPECT_EQ(QStringLiteral("Castova"), request.module);
+            EXPECT_EQ(81, request.context_building_id);
+            EXPECT_EQ(401, request.context_record_id);
+            EXPECT_EQ(0, request.record_id);
+            EXPECT_EQ(nullptr, request.view_class);
+            ASSERT_NE(nullptr, request.icon_object);
+            EXPECT_STREQ("CAptSheet", request.icon_object->metaObject()->className());
+            delete request.icon_object;
+        }
+    }
 }
 
 TEST_F(CastovaRibbonTest, ChargesAndFeaturesCommandsShowNothingWithOrWithoutTheirRight)

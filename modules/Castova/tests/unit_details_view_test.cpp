@@ -4,9 +4,11 @@
 
 #include "controls/documents/html_edit_ctrl_ex.h"
 #include "controls/gridkit/grid_ctrl.h"
+#include "controls/grids/custom_fields_grid.h"
 #include "controls/picture_ctrl.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/menu/export_menu.h"
+#include "modules/Castova/custom_fields_tab.h"
 #include "modules/Castova/tests/castova_test_support.h"
 #include "modules/Castova/unit_details_pictures.h"
 #include "modules/Castova/unit_details_view.h"
@@ -85,6 +87,10 @@ protected:
              {"unit_details", "unit_details_features", "unit_details_units", "unit_details_building_pictures",
               "unit_details_unit_pictures", "UnitFeature", "Apts", "buildings", "unit_style"})
             sql(QStringLiteral("DELETE FROM ") + table);
+        sql("DELETE FROM labels WHERE recordtype IN (4, 9)");
+        sql("DELETE FROM custom_fields WHERE recordtype IN (4, 9)");
+        sql("INSERT INTO labels (recordtype, recordid, label, field_type, extra_data) VALUES (9, 1, 'Lease', 1, ''), "
+            "(4, 1, 'Unit lease', 1, '')");
         sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (71, 'Elm Court', 1), (72, 'Oak Row', 1)");
         sql("INSERT INTO unit_style (ID, Name, short_name) VALUES (1, 'One Bedroom', '1BR'), (2, 'Two Bedroom', "
             "'2BR')");
@@ -155,6 +161,21 @@ protected:
         return ht::test::menuOutline(menu);
     }
     void save() { EXPECT_TRUE(view->OnCommand(CUnitDetailsView::kSaveCommand)); }
+    // Types `text` into the custom field `label` as a user does, ending with Enter.
+    void typeCustomField(const QString& label, const QString& text)
+    {
+        view->tabs->setCurrentWidget(view->customFieldsTab);
+        CCustomFieldsGrid* grid = view->customFieldsTab->grid;
+        int row = -1;
+        for (int r = grid->GetFixedRowCount(); r < grid->GetRowCount(); ++r)
+            if (grid->GetItemText(r, 0) == label)
+                row = r;
+        ASSERT_GE(row, 0) << label.toStdString();
+        grid->EditCell(row, 1, text.at(0).toLatin1());
+        ASSERT_TRUE(grid->IsEditing());
+        QTest::keyClicks(grid->GetEditWnd(), text.mid(1));
+        QTest::keyClick(grid->GetEditWnd(), Qt::Key_Return);
+    }
     // A whole record: name, property, features, a unit, a description and two pictures.
     void makeRecord()
     {
@@ -166,6 +187,7 @@ protected:
         view->description->setHtml("<p>Bright <b>corner</b> unit</p>");
         changePicture(0, 0, large);
         changePicture(1, 0, small);
+        typeCustomField("Lease", "Yearly");
     }
     QByteArray picture(const QString& kind)
     {
@@ -178,6 +200,7 @@ protected:
         for (const char* table : {"unit_details", "unit_details_features", "unit_details_units",
                                   "unit_details_building_pictures", "unit_details_unit_pictures"})
             counts << value(QStringLiteral("SELECT count(*) FROM ") + table);
+        counts << value("SELECT count(*) FROM custom_fields WHERE recordtype = 9");
         return counts;
     }
 
@@ -189,6 +212,25 @@ protected:
     QTreeWidget pane;
     std::unique_ptr<CUnitDetailsView> view;
 };
+
+TEST_F(UnitDetailsViewTest, CustomFieldsPageWritesItsOwnRecordTypeAndTellsAFailedWrite)
+{
+    for (const bool failing : {true, false}) {
+        SCOPED_TRACE(failing ? "failing" : "written");
+        CCustomFieldsTab page(9, nullptr);
+        page.show();
+        page.SetData(&session, 55);
+        ASSERT_EQ(2, page.grid->GetRowCount());
+        EXPECT_EQ(QStringLiteral("Lease"), page.grid->GetItemText(1, 0));
+        if (failing)
+            failOn("custom_fields", "INSERT");
+        EXPECT_EQ(!failing, page.WriteData(55));
+        clearFailures();
+        EXPECT_EQ(failing ? "0" : "1",
+                  value("SELECT count(*) FROM custom_fields WHERE recordtype = 9 AND recordid2 = 55"));
+        EXPECT_EQ("0", value("SELECT count(*) FROM custom_fields WHERE recordtype = 4"));
+    }
+}
 
 TEST_F(UnitDetailsViewTest, OpensOnAddNewWithTheFeaturesStylesAndThePropertysUnits)
 {
@@ -238,6 +280,9 @@ TEST_F(UnitDetailsViewTest, RecordIsSavedWholeAndShowsAgainWhenReopened)
     ASSERT_TRUE(smallFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(smallFile.readAll(), picture("unit_pictures"));
     EXPECT_TRUE(value("SELECT HEX(LEFT(description, 2)) FROM unit_details").startsWith("504B"));  // a zip package
+    EXPECT_EQ((std::vector<QStringList>{{id, "Yearly"}}),
+              rows("SELECT recordid2, value FROM custom_fields WHERE recordtype = 9"));
+    EXPECT_EQ("0", value("SELECT count(*) FROM custom_fields WHERE recordtype = 4"));
 
     refillPane();
     pick("Two bedroom");
@@ -253,6 +298,9 @@ TEST_F(UnitDetailsViewTest, RecordIsSavedWholeAndShowsAgainWhenReopened)
     EXPECT_FALSE(view->pictureBoxes[0][1]->IsLoaded());
     EXPECT_FALSE(view->allBuildingsCheck->isChecked());
     EXPECT_TRUE(view->isCommandEnabled(CUnitDetailsView::kDeleteCommand));
+    EXPECT_EQ(QStringLiteral("Yearly"), view->customFieldsTab->grid->GetItemText(1, 1));
+    EXPECT_EQ(QStringList({"Features", "Custom Fields"}),
+              QStringList({view->tabs->tabText(0), view->tabs->tabText(1)}));
 }
 
 TEST_F(UnitDetailsViewTest, ChangedPictureReplacesTheStoredOneAndNoneClearsTheUnits)
@@ -307,7 +355,7 @@ TEST_F(UnitDetailsViewTest, DeleteAsksInATaskDialogAndOnlyDeleteItemDeletes)
 TEST_F(UnitDetailsViewTest, ARefusedSaveChangesNothingIsToldAndKeepsTheRecord)
 {
     for (const char* table : {"unit_details", "unit_details_features", "unit_details_units",
-                              "unit_details_building_pictures", "unit_details_unit_pictures"}) {
+                              "unit_details_building_pictures", "unit_details_unit_pictures", "custom_fields"}) {
         SCOPED_TRACE(table);
         openView();
         prompts.clear();
@@ -316,14 +364,14 @@ TEST_F(UnitDetailsViewTest, ARefusedSaveChangesNothingIsToldAndKeepsTheRecord)
         save();
         clearFailures();
         EXPECT_EQ(QStringList({"The unit details could not be saved."}), prompts.texts());
-        EXPECT_EQ(QStringList({"0", "0", "0", "0", "0"}), tableCounts());
+        EXPECT_EQ(QStringList({"0", "0", "0", "0", "0", "0"}), tableCounts());
         EXPECT_EQ(QStringLiteral("Two bedroom"), view->nameEdit->text());
         EXPECT_EQ(-1, view->current().ID);
     }
     prompts.clear();
     save();
     EXPECT_TRUE(prompts.texts().isEmpty());
-    EXPECT_EQ(QStringList({"1", "2", "1", "1", "1"}), tableCounts());
+    EXPECT_EQ(QStringList({"1", "2", "1", "1", "1", "1"}), tableCounts());
 }
 
 TEST_F(UnitDetailsViewTest, APictureGoneBeforeTheSaveIsToldAndNothingIsStored)
@@ -335,7 +383,7 @@ TEST_F(UnitDetailsViewTest, APictureGoneBeforeTheSaveIsToldAndNothingIsStored)
     save();
     ASSERT_EQ(1, prompts.texts().size());
     EXPECT_TRUE(prompts.texts()[0].contains("cannot be read"));
-    EXPECT_EQ(QStringList({"0", "0", "0", "0", "0"}), tableCounts());
+    EXPECT_EQ(QStringList({"0", "0", "0", "0", "0", "0"}), tableCounts());
     EXPECT_EQ(QStringLiteral("Studio"), view->nameEdit->text());
 }
 

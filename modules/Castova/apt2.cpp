@@ -1,0 +1,394 @@
+#include "modules/Castova/apt2.h"
+
+#include "controls/function_hyperlink.h"
+#include "controls/grids/custom_field_period_grid.h"
+#include "controls/notes/note_tab_ctrl.h"
+#include "controls/parsed_edit.h"
+#include "controls/t_group_box.h"
+#include "controls/wnd_hyperlink.h"
+#include "core/db/dbperm.h"
+#include "core/menu/export_menu.h"
+#include "core/records/sql_values.h"
+#include "modules/Castova/custom_fields_tab.h"
+#include "modules/Castova/unit_address_dlg.h"
+#include "modules/Castova/unit_features_tab.h"
+#include "platform/host_frame.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr unsigned long kApt2AmountType = CParsedEdit::Amount | CParsedEdit::KeepText;
+
+bool apt2Has(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+}  // namespace
+
+CApt2::CApt2(DBPERM* session, QWidget* parent) : QWidget(parent), m_pDB(session)
+{
+    setObjectName(QStringLiteral("CApt2"));
+    setWindowTitle(tr("Set Unit Information"));
+    notes = new CNoteTabCtrl(this);
+    rentEdit = new CParsedEdit(this);
+    featureTabs = new QTabWidget(this);
+    featuresTab = new CUnitFeaturesTab(featureTabs);
+    customFieldsTab = new CCustomFieldsTab(4, session, featureTabs);
+    bathroomsEdit = new CParsedEdit(this);
+    balconiesEdit = new QLineEdit(this);
+    tenantLink = new CFunctionHyperlink(session, this);
+    tenantLink->setText(tr("View Tenant"));
+    featuresLink = new CFunctionHyperlink(session, this);
+    featuresLink->setText(tr("Edit Features/ Amenity list"));
+    addressLink = new CWndHyperlink(this);
+    addressLink->setText(tr("Address"));
+    areaEdit = new CParsedEdit(this);
+    styleBox = new CDBCBox<UNIT_STYLE>(this);
+    areaTypeBox = new QComboBox(this);
+    areaTypeBox->addItems({tr("sq. ft."), tr("sq. m.")});
+    facingBox = new QComboBox(this);
+    facingBox->addItems({tr("North"), tr("South"), tr("East"), tr("West")});
+    tenantName = new QLabel(this);
+    tenantName->setObjectName(QStringLiteral("tenantName"));
+    balance = new QLabel(this);
+    balance->setObjectName(QStringLiteral("balance"));
+
+    notes->AddTab(-1, tr("Notes"), 1);
+    notes->AddTab(-1, tr("Attachments"), 10002);
+    if (periodFieldsOn()) {
+        periodGrid = new CCustomFieldPeriodGrid(1, session);
+        notes->AddOtherTab(-1, tr("Custom Fields"), periodGrid);
+        periodGrid->Attach();
+    }
+    featureTabs->addTab(featuresTab, tr("Features"));
+    featureTabs->addTab(customFieldsTab, tr("Custom Fields"));
+
+    auto* header = new QLabel(tr("<b>Set Unit Information</b><br>Here, you set the features of the unit.\nYou can "
+                                 "also add notes or file attachments to the unit by right clicking the notes list at "
+                                 "the bottom of the page and clicking 'Add new note'."),
+                              this);
+    header->setWordWrap(true);
+    auto* tenantGroup = new CTGroupBox(tr("Current Tenant"), this);
+    auto* tenantLayout = new QGridLayout(tenantGroup);
+    tenantLayout->addWidget(new QLabel(tr("Name:"), tenantGroup), 0, 0);
+    tenantLayout->addWidget(tenantName, 0, 1, 1, 2);
+    tenantLayout->addWidget(new QLabel(tr("Balance:"), tenantGroup), 1, 0);
+    tenantLayout->addWidget(new QLabel(QStringLiteral("$"), tenantGroup), 1, 1);
+    tenantLayout->addWidget(balance, 1, 2);
+
+    auto* fields = new QGridLayout;
+    const auto addRow = [&](int row, const QString& label, QWidget* edit, QWidget* extra) {
+        fields->addWidget(new QLabel(label, this), row, 0);
+        fields->addWidget(edit, row, 1);
+        if (extra)
+            fields->addWidget(extra, row, 2);
+    };
+    addRow(0, tr("Style"), styleBox, nullptr);
+    addRow(1, tr("Area of Unit"), areaEdit, areaTypeBox);
+    addRow(2, tr("Balconies"), balconiesEdit, nullptr);
+    addRow(3, tr("Bathrooms"), bathroomsEdit, nullptr);
+    addRow(4, tr("Unit Faces"), facingBox, nullptr);
+    auto* rentRow = new QHBoxLayout;
+    rentRow->addWidget(new QLabel(QStringLiteral("$"), this));
+    rentRow->addWidget(rentEdit);
+    fields->addWidget(new QLabel(tr("Estimated Rent:"), this), 5, 0);
+    fields->addLayout(rentRow, 5, 1);
+    auto* links = new QVBoxLayout;
+    links->addWidget(tenantLink);
+    links->addWidget(featuresLink);
+    links->addWidget(addressLink);
+    links->addStretch();
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(header, 0, 0, 1, 3);
+    layout->addLayout(fields, 1, 0);
+    layout->addWidget(tenantGroup, 1, 1);
+    layout->addLayout(links, 1, 2);
+    layout->addWidget(featureTabs, 2, 0, 1, 3);
+    layout->addWidget(notes, 3, 0, 1, 3);
+    layout->setRowStretch(3, 1);
+
+    connect(featuresTab, &CUnitFeaturesTab::featureChanged, this,
+            [this](QListWidgetItem* item, int list) { OnFeatureChecked(item, list); });
+    for (CFunctionHyperlink* link : {tenantLink, featuresLink})
+        connect(link, &CFunctionHyperlink::runCommand, this, [this](const EXPORTMENU* command) { OnRunLink(command); });
+    connect(addressLink, &CWndHyperlink::notifyParent, this, [this] { OnAddressClicked(); });
+}
+
+bool CApt2::periodFieldsOn() const
+{
+    return m_pDB && m_pDB->options.value(QStringLiteral("custom_unit_tab")) == QLatin1String("1");
+}
+
+void CApt2::OnInitDialog()
+{
+    if (m_unit.GetID() < 0)
+        m_unit.PutID(0);
+    notes->Init(m_pDB, 0);
+    areaEdit->SetType(kApt2AmountType);
+    bathroomsEdit->SetType(kApt2AmountType);
+    rentEdit->SetType(kApt2AmountType);
+    for (QListWidget* list : {featuresTab->amenities, featuresTab->included})
+        list->setMinimumWidth(97);
+    featuresTab->amenities->setToolTip(tr("Amenities"));
+    featuresTab->included->setToolTip(tr("Included"));
+    if (m_pDB)
+        styleBox->SetData(m_pDB, true);
+    selectStyle();
+    LoadFeatureLists();
+    ShowUnit();
+    customFieldsTab->SetData(m_pDB, m_unit.GetID());
+}
+
+void CApt2::SetData(DBPERM* session, int unitId, int propertyId)
+{
+    m_nUnitId = unitId;
+    m_pDB = session;
+    m_nPropertyId = propertyId;
+    if (unitId != 0)
+        notes->SetData(std::abs(unitId), session);
+    else
+        notes->SetData(session);
+    m_unit.reset();
+    if (unitId != 0) {
+        m_unit.SetDB(session);
+        m_unit.PutID(std::abs(unitId));
+        CDBItem::GetItem(&m_unit);
+        readFeatures();
+    }
+    ShowUnit();
+    customFieldsTab->SetData(session, unitId);
+    selectStyle();
+}
+
+void CApt2::readFeatures()
+{
+    if (!m_pDB || m_unit.GetID() <= 0)
+        return;
+    CResultSet result = m_pDB->MakeResultSet(
+        ht::trustedSql(
+            "SELECT UnitFeatureList.FeatureID AS id, UnitFeature.type AS type FROM UnitFeatureList "
+            "INNER JOIN UnitFeature ON UnitFeature.ID = UnitFeatureList.FeatureID WHERE UnitFeatureList.UnitID = ")
+        + ht::sqlNumber(m_unit.GetID()) + ht::trustedSql(" ORDER BY UnitFeatureList.FeatureID"));
+    while (const CRow row = result.GetNextRow()) {
+        std::vector<int>& ids = row(QStringLiteral("type")).longVal() == 0 ? m_unit.featureIds : m_unit.featureIds2;
+        ids.push_back(int(row(QStringLiteral("id")).longVal()));
+    }
+}
+
+void CApt2::selectStyle()
+{
+    if (styleBox->SetCurSelData(m_unit.bedroom, 0) < 0 && styleBox->count() > 0) {
+        styleBox->setCurrentIndex(0);
+        styleBox->OnCbnSelendok();
+    }
+}
+
+void CApt2::LoadFeatureLists()
+{
+    m_showing = true;
+    featuresTab->amenities->clear();
+    featuresTab->included->clear();
+    if (m_pDB) {
+        CResultSet result = m_pDB->MakeResultSet(
+            QStringLiteral("SELECT Name, ID, type FROM UnitFeature WHERE type IN( 0,1) ORDER BY pos desc"));
+        while (const CRow row = result.GetNextRow()) {
+            QListWidget* list = row(QStringLiteral("type")).longVal() == 0 ? featuresTab->amenities
+                                                                           : featuresTab->included;
+            auto* item = new QListWidgetItem(row(QStringLiteral("Name")).str());
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+            item->setData(Qt::UserRole, int(row(QStringLiteral("ID")).longVal()));
+            list->insertItem(0, item);
+        }
+    }
+    m_showing = false;
+}
+
+void CApt2::ShowUnit()
+{
+    EXPORTMENU command;
+    command.label = tr("Edit Tenant");
+    command.module = QStringLiteral("Mirolda");
+    command.function = QStringLiteral("EditTenant");
+    command.call_type = 3;
+    command.building_id = m_nPropertyId;
+    command.record_id = m_nUnitId;
+    tenantLink->SetURL(command);
+    // The features editor is a view of this module, opened by its view name.
+    command.label = tr("Edit Features/ Amenities List");
+    command.module = QStringLiteral("Castova");
+    command.function.clear();
+    command.view_name = QStringLiteral("UnitFeatures");
+    command.call_type = 0;
+    command.building_id = 0;
+    command.record_id = 0;
+    featuresLink->SetURL(command);
+
+    showChecks();
+
+    if (periodGrid) {
+        periodGrid->SetData(m_pDB, m_nUnitId);
+        periodGrid->SetInfo();
+        if (periodGrid->IsWindow())
+            periodGrid->ShowData();
+    }
+    showValues();
+    tenantLink->setEnabled(m_unit.tenantName != QLatin1String("N/A"));
+}
+
+void CApt2::showChecks()
+{
+    m_showing = true;
+    QListWidget* lists[2] = {featuresTab->amenities, featuresTab->included};
+    const std::vector<int>* ids[2] = {&m_unit.featureIds, &m_unit.featureIds2};
+    for (int list = 0; list < 2; ++list)
+        for (int row = 0; row < lists[list]->count(); ++row) {
+            QListWidgetItem* item = lists[list]->item(row);
+            item->setCheckState(apt2Has(*ids[list], item->data(Qt::UserRole).toInt()) ? Qt::Checked : Qt::Unchecked);
+        }
+    m_showing = false;
+}
+
+void CApt2::showValues()
+{
+    areaEdit->SetWindowTextNum(m_unit.area, 2);
+    bathroomsEdit->SetWindowTextNum(m_unit.bathrooms, 2);
+    balconiesEdit->setText(QString::number(m_unit.balconies));
+    rentEdit->SetWindowTextNum(m_unit.rent, 2);
+    areaTypeBox->setCurrentIndex(m_unit.areaType);
+    facingBox->setCurrentIndex(m_unit.facing);
+    tenantName->setText(m_unit.tenantName);
+    balance->setText(m_unit.balance);
+}
+
+QString CApt2::OnSetActive() const
+{
+    if (m_unit.GetID() == m_nUnitId && m_unit.GetID() != 0)
+        return tr("Unit Information for ") + m_unit.name;
+    if (!m_unit.name.isEmpty())
+        return tr("Unit Information copied from ") + m_unit.name;
+    return tr("New Unit Information");
+}
+
+void CApt2::OnOK()
+{
+    m_unit.area = areaEdit->GetWindowTextNum();
+    m_unit.bathrooms = bathroomsEdit->GetWindowTextNum();
+    m_unit.balconies = balconiesEdit->text().toInt();
+    m_unit.rent = rentEdit->GetWindowTextNum();
+    m_unit.bedroom = styleBox->GetData();
+    m_unit.areaType = std::max(areaTypeBox->currentIndex(), 0);
+    m_unit.facing = std::max(facingBox->currentIndex(), 0);
+}
+
+void CApt2::OnRunLink(const EXPORTMENU* command)
+{
+    if (!command || command->command_id == -1 || command->module.isEmpty()
+        || (command->function.isEmpty() && command->view_name.isEmpty()))
+        return;
+    ht::HostFrame* frame = ht::hostFrame();
+    if (!frame)
+        return;
+    // The features may change in their editor: the lists are read again when the user is back.
+    if (command->view_name == QLatin1String("UnitFeatures"))
+        m_featuresOutdated = true;
+    frame->runExportMenu(*command);
+}
+
+void CApt2::reloadFeaturesIfOutdated()
+{
+    if (!m_featuresOutdated)
+        return;
+    m_featuresOutdated = false;
+    LoadFeatureLists();
+    showChecks();
+}
+
+void CApt2::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    reloadFeaturesIfOutdated();
+}
+
+bool CApt2::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        reloadFeaturesIfOutdated();
+    return QWidget::event(event);
+}
+
+void CApt2::OnFeatureChecked(QListWidgetItem* item, int list)
+{
+    if (m_showing)
+        return;
+    std::vector<int>& ids = list == 0 ? m_unit.featureIds : m_unit.featureIds2;
+    const int id = item->data(Qt::UserRole).toInt();
+    if (item->checkState() == Qt::Checked) {
+        if (!apt2Has(ids, id))
+            ids.push_back(id);
+    } else {
+        ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+    }
+}
+
+void CApt2::OnAddressClicked()
+{
+    // The values typed so far go with the copy, and come back with it.
+    OnOK();
+    CUnitAddressDlg dialog(m_pDB, m_unit, this);
+    if (dialog.DoModal() == ht::Dialog::IDOK)
+        m_unit.Copy(&dialog.unit());
+}
+
+std::array<std::vector<NOTESINFO>, CApt2::kNoteSets> CApt2::noteSets()
+{
+    std::array<std::vector<NOTESINFO>, kNoteSets> sets;
+    for (int set = 0; set < kNoteSets; ++set)
+        notes->GetData(sets[size_t(set)], set);
+    return sets;
+}
+
+void CApt2::restoreNoteSets(const std::array<std::vector<NOTESINFO>, kNoteSets>& sets)
+{
+    for (int set = 0; set < kNoteSets; ++set)
+        notes->CopyData(sets[size_t(set)], set);
+}
+
+void CApt2::detachCopiedNotes()
+{
+    for (int set = 0; set < kNoteSets; ++set) {
+        std::vector<NOTESINFO> list;
+        notes->GetData(list, set);
+        std::vector<NOTESINFO> kept;
+        for (NOTESINFO& note : list) {
+            if (note.ID > 0 && note.changed == 0)
+                continue;  // the source's own, untouched
+            if (note.dataLength == 0)
+                continue;  // a removal: the source keeps its note
+            if (note.dataLength == -1)
+                continue;  // nothing loaded to copy
+            note.ID = 0;
+            std::vector<NOTESINFO> attachments;
+            for (NOTESINFO& attachment : note.attachments)
+                if (attachment.dataLength > 0) {
+                    attachment.ID = 0;
+                    attachment.changed = 1;
+                    attachments.push_back(attachment);
+                }
+            note.attachments = attachments;
+            kept.push_back(note);
+        }
+        notes->CopyData(kept, set);
+    }
+}

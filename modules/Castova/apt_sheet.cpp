@@ -1,0 +1,182 @@
+#include "modules/Castova/apt_sheet.h"
+
+#include "controls/grids/custom_field_period_grid.h"
+#include "controls/notes/note_tab_ctrl.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "modules/Castova/apt1.h"
+#include "modules/Castova/apt2.h"
+#include "modules/Castova/castova_exports.h"
+#include "modules/Castova/custom_fields_tab.h"
+#include "platform/prompt_service.h"
+
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+constexpr int kAptSheetDuplicateKey = 1062;
+
+}  // namespace
+
+CAptSheet::CAptSheet(const QString& caption, QWidget* parent, int firstPage, DBPERM* session)
+    : CModelessSheet(caption, parent, firstPage), page1(new CApt1), page2(new CApt2(session)), m_db(session)
+{
+    setObjectName(QStringLiteral("CAptSheet"));
+    key = QStringLiteral("Unit Information");
+    m_pDB = session;
+    page1->m_pDB = session;
+    SetWizardMode();
+    AddPage(page1);
+    AddPage(page2);
+    // Save stores the unit and keeps the sheet open for the next one.
+    disconnect(finishButton(), &QPushButton::clicked, this, nullptr);
+    connect(finishButton(), &QPushButton::clicked, this, [this] { OnSave(); });
+    connect(tabs(), &QTabWidget::currentChanged, this, [this](int page) { pageChanged(page); });
+    connect(page1, &CApt1::nextAllowed, this, [this](bool allowed) {
+        m_nextAllowed = allowed;
+        applyButtons();
+    });
+}
+
+bool CAptSheet::OnInitDialog()
+{
+    page1->m_pDB = m_db;
+    {
+        // The pages are filled before the first page shows; its activation comes below.
+        const QSignalBlocker quiet(tabs());
+        page1->OnInitDialog();
+        page2->OnInitDialog();
+        if (page1->m_nUnitId > 0)
+            SetData();
+    }
+    const bool result = CModelessSheet::OnInitDialog();
+    pageChanged(tabs()->currentIndex());
+    return result;
+}
+
+void CAptSheet::pageChanged(int page)
+{
+    if (page == 1) {
+        SetData();
+        const QString title = page2->OnSetActive();
+        setWindowTitle(title);
+        tabs()->setTabText(1, title);
+    } else if (page == 0) {
+        page1->OnSetActive();
+    }
+    applyButtons();
+}
+
+void CAptSheet::applyButtons()
+{
+    const bool first = tabs()->currentIndex() == 0;
+    backButton()->setEnabled(!first);
+    nextButton()->setEnabled(first && m_nextAllowed);
+    finishButton()->setEnabled(!first);
+}
+
+void CAptSheet::SetData()
+{
+    const int unit = page1->m_nUnitId;
+    const int copy = page1->m_bNewUnit ? page1->copyFromUnit() : 0;
+    // Back and Next again on the same choice keep what was typed on the information page.
+    if (m_loaded && unit == m_lastLoaded && copy == m_lastCopy)
+        return;
+    m_loaded = true;
+    m_lastLoaded = unit;
+    m_lastCopy = copy;
+    if (page1->m_bNewUnit) {
+        page2->SetData(m_db, copy > 0 ? -copy : 0, page1->m_nPropertyId);
+        return;
+    }
+    page2->SetData(m_db, unit, page1->m_nPropertyId);
+}
+
+bool CAptSheet::refuse(const QString& text)
+{
+    ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+    return false;
+}
+
+int CAptSheet::SaveUnit()
+{
+    if (!m_db)
+        return 1;
+    const bool isNew = page1->m_bNewUnit;
+    if (!isNew && !castova::hasRight(m_db, castova::kRightEditUnits)) {
+        refuse(tr("You are not allowed to change units. The unit was not saved."));
+        return 1;
+    }
+    APT& unit = page2->m_unit;
+    const int idBefore = unit.GetID();
+    const int notesRecordBefore = page2->notes->GetTenantID();
+    const auto notesBefore = page2->noteSets();
+    if (isNew && page1->m_nUnitId < 1)
+        unit.PutID(-1);
+    unit.building.PutID(page1->m_nPropertyId);
+    if (isNew)
+        unit.PutName(page1->nameEdit->text());
+    unit.SetDB(m_db);
+    page2->OnOK();
+    // A copy's notes are the source's: only what was changed on them goes, as new notes.
+    if (page2->m_nUnitId < 0)
+        page2->detachCopiedNotes();
+
+    int error = 0;
+    bool saved = false;
+    {
+        ht::TransactionScope scope(*m_db);
+        saved = unit.WriteData();
+        if (!saved)
+            error = m_db->LastError();
+        const int unitId = unit.GetID();
+        if (saved && isNew)
+            page2->notes->SetTenantID(unitId);
+        saved = saved && unit.WriteFeatures(m_db, unitId) && page2->notes->WriteData()
+            && page2->customFieldsTab->WriteData(unitId)
+            && (!page2->periodFieldsOn() || !page2->periodGrid || page2->periodGrid->WriteData(unitId));
+        if (!saved)
+            scope.fail();
+        saved = scope.commit() && saved;
+    }
+    if (!saved) {
+        unit.PutID(idBefore);
+        page2->notes->SetTenantID(notesRecordBefore);
+        page2->restoreNoteSets(notesBefore);
+        if (error == kAptSheetDuplicateKey) {
+            refuse(tr("You already have a unit in this property with the selected name. Please rename the unit."));
+            tabs()->setCurrentIndex(0);
+            page1->nameEdit->setFocus();
+        } else {
+            refuse(tr("The unit could not be saved."));
+        }
+        return 1;
+    }
+    if (isNew)
+        page1->m_nUnitId = unit.GetID();
+    // What the information page shows is stored: the next choice loads it anew.
+    m_loaded = false;
+    return 0;
+}
+
+void CAptSheet::OnSave()
+{
+    if (SaveUnit() == 0)
+        tabs()->setCurrentIndex(0);
+}
+
+void CAptSheet::OnCancel()
+{
+    setResult(IDCANCEL);
+    // Hosted, the window around the sheet is asked to close, and takes the sheet with it.
+    if (QWidget* host = parentWidget()) {
+        QMetaObject::invokeMethod(host, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    CModelessSheet::OnCancel();
+}

@@ -1,0 +1,565 @@
+// The unit editor as a user works it, hosted as the main frame hosts it:
+// units made new, copied from another, edited, deleted, refused; its rights;
+// a save that fails halfway writes nothing.
+
+#include "controls/country_list.h"
+#include "controls/function_hyperlink.h"
+#include "controls/gridkit/grid_ctrl.h"
+#include "controls/grids/custom_fields_grid.h"
+#include "controls/notes/note_tab_ctrl.h"
+#include "controls/parsed_edit.h"
+#include "controls/wnd_hyperlink.h"
+#include "core/db/dbperm.h"
+#include "core/menu/export_menu.h"
+#include "modules/Castova/apt1.h"
+#include "modules/Castova/apt2.h"
+#include "modules/Castova/apt_sheet.h"
+#include "modules/Castova/castova_exports.h"
+#include "modules/Castova/custom_fields_tab.h"
+#include "modules/Castova/tests/castova_test_support.h"
+#include "modules/Castova/unit_address_dlg.h"
+#include "modules/Castova/unit_features_tab.h"
+#include "platform/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The module's command, as the main frame calls it.
+extern "C" void AptWizard(DBPERM* session, QWidget* frame, int buildingId, int unitId);
+
+namespace {
+
+class AptSheetTest : public castova::test::CastovaSessionTest {
+protected:
+    void SetUp() override
+    {
+        CastovaSessionTest::SetUp();
+        for (const char* table : {"Apts", "buildings", "UnitFeature", "UnitFeatureList", "tenant_unit", "TenantInfo",
+                                  "People", "unit_style"})
+            sql(QStringLiteral("DELETE FROM ") + table);
+        sql("DELETE FROM Notes WHERE TableID IN (1, 10002)");
+        sql("DELETE FROM labels WHERE recordtype = 4");
+        sql("DELETE FROM custom_fields WHERE recordtype = 4");
+        sql("INSERT INTO labels (recordtype, recordid, label, field_type, extra_data) VALUES (4, 1, 'Lease', 1, '')");
+        sql("INSERT INTO buildings (ID, Name, InDatabase, Address, City) VALUES (81, 'Birch Hall', 1, '1 Main St', "
+            "'Ottawa'), (82, 'Cedar Lane', 1, '9 Elm Rd', 'Hull')");
+        sql("INSERT INTO unit_style (ID, Name, short_name) VALUES (1, 'One Bedroom', '1BR'), (2, 'Two Bedroom', "
+            "'2BR')");
+        sql("INSERT INTO Apts (ID, Name, BuildingID, Bedroom, Area, Rent, Facing, Balconies, InDatabase) VALUES "
+            "(401, '101', 81, 1, 650, 900, 2, 1, 1), (402, '102', 81, 2, 800, 1100, 0, 0, 1), "
+            "(403, '201', 82, 1, 500, 700, 1, 0, 1)");
+        sql("INSERT INTO UnitFeature (ID, Name, Pos, Type) VALUES (11, 'Dishwasher', 1, 0), (12, 'Pool', 2, 0), "
+            "(21, 'Heat', 1, 1)");
+        sql("UPDATE Apts SET address = '1 Main St', city = 'Ottawa' WHERE BuildingID = 81");
+        sql("INSERT INTO UnitFeatureList (UnitID, FeatureID) VALUES (401, 12), (401, 21)");
+        sql("INSERT INTO Notes (ID, TableID, RecordID, Description, Note) VALUES (7001, 1, 401, 'Source note', '')");
+        // 102 is let: an open tenancy and an ended one.
+        sql("INSERT INTO TenantInfo (ID, AptID, Balance) VALUES (901, 402, 125.50)");
+        sql("INSERT INTO People (TenantID, LastName, FirstName, Type) VALUES (901, 'Moss', 'Ada', 'Primary')");
+        sql("UPDATE Apts SET TenantID = 901 WHERE ID = 402");
+        sql("INSERT INTO tenant_unit (tenantid, unitid, buildingid, startdate, enddate, active) VALUES "
+            "(901, 402, 81, '2024-01-01', NULL, 1), (900, 402, 81, '2020-01-01', '2023-12-31', 0)");
+        ht::SettingsStore::remove(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"));
+    }
+    void TearDown() override
+    {
+        host.reset();
+        ht::SettingsStore::remove(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"));
+        CastovaSessionTest::TearDown();
+    }
+
+    // The unit command, its sheet hosted in a window as the frame hosts it.
+    void open(int building, int unit)
+    {
+        host.reset();
+        sheet = nullptr;
+        frame.requests.clear();
+        AptWizard(&session, nullptr, building, unit);
+        ASSERT_EQ(1u, frame.requests.size());
+        sheet = qobject_cast<CAptSheet*>(frame.requests[0].icon_object);
+        ASSERT_NE(nullptr, sheet);
+        host = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(host.get());
+        sheet->setParent(host.get(), Qt::Widget);
+        layout->addWidget(sheet);
+        host->resize(900, 720);
+        host->show();
+        sheet->show();
+    }
+    CApt1* p1() { return sheet->page1; }
+    CApt2* p2() { return sheet->page2; }
+    static void choose(CDBList* box, const QString& text)
+    {
+        const int row = box->FindStringExact(text);
+        ASSERT_GE(row, 0) << text.toStdString();
+        box->setCurrentIndex(row);
+        emit box->activated(row);
+    }
+    static QStringList texts(QComboBox* box)
+    {
+        QStringList all;
+        for (int row = 0; row < box->count(); ++row)
+            all << box->itemText(row);
+        return all;
+    }
+    void startNew(const QString& name)
+    {
+        choose(p1()->unitBox, CDBList::AddNewText());
+        retype(p1()->nameEdit, name);
+    }
+    void next()
+    {
+        ASSERT_TRUE(sheet->nextButton()->isEnabled());
+        sheet->nextButton()->click();
+        ASSERT_EQ(1, sheet->tabs()->currentIndex());
+    }
+    void save() { sheet->finishButton()->click(); }
+    static void tick(QListWidget* list, const QString& text, bool on = true)
+    {
+        list->findItems(text, Qt::MatchExactly).value(0)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
+    static void retype(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    void typeLease(const QString& text)
+    {
+        p2()->featureTabs->setCurrentWidget(p2()->customFieldsTab);
+        CCustomFieldsGrid* grid = p2()->customFieldsTab->grid;
+        ASSERT_EQ(QStringLiteral("Lease"), grid->GetItemText(1, 0));
+        grid->EditCell(1, 1, text.at(0).toLatin1());
+        ASSERT_TRUE(grid->IsEditing());
+        QTest::keyClicks(grid->GetEditWnd(), text.mid(1));
+        QTest::keyClick(grid->GetEditWnd(), Qt::Key_Return);
+    }
+    // A note typed on the notes tab, as the note editor hands it back.
+    void addNote(const QString& description)
+    {
+        std::vector<NOTESINFO> notes;
+        p2()->notes->GetData(notes, 0);
+        NOTESINFO note;
+        note.Description = description;
+        note.data = description.toUtf8();
+        note.dataLength = int(note.data.size());
+        note.changed = 1;
+        notes.push_back(note);
+        p2()->notes->CopyData(notes, 0);
+    }
+    void editNote(const QString& from, const QString& to)
+    {
+        std::vector<NOTESINFO> notes;
+        p2()->notes->GetData(notes, 0);
+        for (NOTESINFO& note : notes)
+            if (note.Description == from) {
+                note.Description = to;
+                note.data = to.toUtf8();
+                note.dataLength = int(note.data.size());
+                note.changed = 1;
+            }
+        p2()->notes->CopyData(notes, 0);
+    }
+    // Runs `work` on the address dialog once it is open, then presses its OK or Cancel.
+    void onAddressDialog(const std::function<void(CUnitAddressDlg&)>& work, bool ok)
+    {
+        QTimer::singleShot(0, [work, ok] {
+            auto* dialog = qobject_cast<CUnitAddressDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(nullptr, dialog);
+            work(*dialog);
+            if (ok)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        p2()->addressLink->click();
+    }
+    QString unitValue(const QString& column, const QString& name)
+    {
+        return value("SELECT " + column + " FROM Apts WHERE Name = '" + name + "'");
+    }
+    QStringList featuresOf(const QString& id)
+    {
+        QStringList ids;
+        for (const QStringList& row :
+             rows("SELECT FeatureID FROM UnitFeatureList WHERE UnitID = " + id + " ORDER BY FeatureID"))
+            ids << row[0];
+        return ids;
+    }
+
+    std::unique_ptr<QWidget> host;
+    CAptSheet* sheet = nullptr;
+};
+
+TEST_F(AptSheetTest, NewUnitIsStoredWithFeaturesItsOwnAddressNotesAndCustomFields)
+{
+    open(81, 0);
+    const EXPORTMENU& request = frame.requests[0];
+    EXPECT_EQ(9, request.call_type);
+    EXPECT_EQ(QStringLiteral("Units"), request.label);
+    EXPECT_EQ(QStringLiteral("Setup"), request.panel);
+    EXPECT_EQ(81, request.context_building_id);
+    EXPECT_EQ(QStringLiteral("Unit Information"), sheet->key);
+    EXPECT_EQ(QStringLiteral("&Save"), sheet->finishButton()->text());
+    EXPECT_EQ(0, sheet->tabs()->currentIndex());
+    EXPECT_EQ(QStringLiteral("Birch Hall"), p1()->propertyBox->currentText());
+    EXPECT_EQ(QStringList({"<Add New...>", "101", "102"}), texts(p1()->unitBox));
+    EXPECT_FALSE(sheet->finishButton()->isEnabled());
+
+    choose(p1()->unitBox, CDBList::AddNewText());
+    EXPECT_FALSE(sheet->nextButton()->isEnabled());  // a new unit needs a name
+    QTest::keyClicks(p1()->nameEdit, "103");
+    castova::test::screenshot(sheet, "unit_selection_page");
+    next();
+    EXPECT_EQ(QStringLiteral("New Unit Information"), sheet->windowTitle());
+    EXPECT_FALSE(p2()->tenantLink->isEnabled());
+    EXPECT_EQ(QStringLiteral("N/A"), p2()->tenantName->text());
+    EXPECT_EQ(2, p2()->featuresTab->amenities->count());
+    choose(p2()->styleBox, "Two Bedroom");
+    retype(p2()->areaEdit, "720");
+    retype(p2()->rentEdit, "1250");
+    p2()->facingBox->setCurrentIndex(2);
+    tick(p2()->featuresTab->amenities, "Dishwasher");
+    tick(p2()->featuresTab->amenities, "Pool");
+    tick(p2()->featuresTab->amenities, "Pool", false);
+    tick(p2()->featuresTab->amenities, "Pool");  // ticked twice: listed once
+    tick(p2()->featuresTab->included, "Heat");
+    onAddressDialog(
+        [](CUnitAddressDlg& dialog) {
+            dialog.useDefault->setChecked(false);
+            QTest::keyClicks(dialog.unitName, "Garden suite");
+            QTest::keyClicks(dialog.street, "3 Side St");
+            QTest::keyClicks(dialog.city, "Ottawa");
+            castova::test::screenshot(&dialog, "unit_address_dialog");
+        },
+        true);
+    addNote("Keys at the desk");
+    typeLease("Yearly");
+    castova::test::screenshot(sheet, "unit_information_page");
+    save();
+
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ(0, sheet->tabs()->currentIndex());
+    const QString id = unitValue("ID", "103");
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(id.toInt(), p1()->m_nUnitId);
+    EXPECT_EQ(QStringLiteral("103"), p1()->unitBox->currentText());
+    EXPECT_EQ((std::vector<QStringList>{{"81", "2", "720.00", "1250.00", "2", "0", "Garden suite", "3 Side St"}}),
+              rows("SELECT BuildingID, Bedroom, Area, Rent, Facing, use_building_address, unit_name, address FROM "
+                   "Apts WHERE ID = "
+                   + id));
+    EXPECT_EQ(QStringList({"11", "12", "21"}), featuresOf(id));
+    EXPECT_EQ((std::vector<QStringList>{{"Keys at the desk"}}),
+              rows("SELECT Description FROM Notes WHERE TableID = 1 AND RecordID = " + id));
+    EXPECT_EQ((std::vector<QStringList>{{"1", id, "Yearly"}}),
+              rows("SELECT recordid, recordid2, value FROM custom_fields WHERE recordtype = 4"));
+
+    // Another new unit after this one starts afresh.
+    startNew("104");
+    next();
+    EXPECT_EQ(QStringLiteral("New Unit Information"), sheet->windowTitle());
+    EXPECT_EQ(Qt::Unchecked, p2()->featuresTab->amenities->item(0)->checkState());
+    EXPECT_EQ(QStringLiteral("0.00"), p2()->rentEdit->text());
+    std::vector<NOTESINFO> notes;
+    p2()->notes->GetData(notes, 0);
+    EXPECT_TRUE(notes.empty());
+}
+
+TEST_F(AptSheetTest, CopiedUnitTakesTheSourcesDataAndNeverTouchesItsNotes)
+{
+    open(82, 0);
+    startNew("202");
+    choose(p1()->copyPropertyBox, "Birch Hall");
+    EXPECT_FALSE(sheet->nextButton()->isEnabled());  // a copy source unit is still to come
+    choose(p1()->copyPropertyBox, "[Do not copy]");
+    EXPECT_TRUE(sheet->nextButton()->isEnabled());
+    choose(p1()->copyPropertyBox, "Birch Hall");
+    choose(p1()->copyUnitBox, "101");
+    EXPECT_TRUE(sheet->nextButton()->isEnabled());
+    next();
+    EXPECT_EQ(QStringLiteral("Unit Information copied from 101"), sheet->windowTitle());
+    EXPECT_EQ(QStringLiteral("650.00"), p2()->areaEdit->text());
+    EXPECT_EQ(Qt::Checked, p2()->featuresTab->amenities->findItems("Pool", Qt::MatchExactly)[0]->checkState());
+    editNote("Source note", "Edited for the copy");
+    addNote("Fresh note");
+    save();
+
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+    const QString id = unitValue("ID", "202");
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_NE("401", id);
+    EXPECT_EQ((std::vector<QStringList>{{"82", "1", "650.00", "900.00", "2", "1"}}),
+              rows("SELECT BuildingID, Bedroom, Area, Rent, Facing, Balconies FROM Apts WHERE ID = " + id));
+    EXPECT_EQ(QStringList({"12", "21"}), featuresOf(id));
+    EXPECT_EQ(QStringList({"12", "21"}), featuresOf("401"));
+    EXPECT_EQ((std::vector<QStringList>{{"7001", "401", "Source note"}}),
+              rows("SELECT ID, RecordID, Description FROM Notes WHERE RecordID = 401 OR ID = 7001"));
+    EXPECT_EQ((std::vector<QStringList>{{"Edited for the copy"}, {"Fresh note"}}),
+              rows("SELECT Description FROM Notes WHERE TableID = 1 AND RecordID = " + id + " ORDER BY Description"));
+    EXPECT_EQ((std::vector<QStringList>{{"101", "81", "650.00"}}),
+              rows("SELECT Name, BuildingID, Area FROM Apts WHERE ID = 401"));
+}
+
+TEST_F(AptSheetTest, ExistingUnitIsEditedAndBackThenNextKeepsWhatWasTyped)
+{
+    open(81, 401);
+    EXPECT_EQ(1, sheet->tabs()->currentIndex());
+    EXPECT_EQ(QStringLiteral("Unit Information for 101"), sheet->windowTitle());
+    EXPECT_EQ(QStringLiteral("900.00"), p2()->rentEdit->text());
+    retype(p2()->rentEdit, "955");
+    tick(p2()->featuresTab->amenities, "Pool", false);
+    sheet->backButton()->click();
+    EXPECT_EQ(QStringLiteral("101"), p1()->unitBox->currentText());
+    next();
+    EXPECT_EQ(QStringLiteral("955"), p2()->rentEdit->text().left(3));
+    EXPECT_EQ(Qt::Unchecked, p2()->featuresTab->amenities->findItems("Pool", Qt::MatchExactly)[0]->checkState());
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ(0, sheet->tabs()->currentIndex());
+    EXPECT_EQ("955.00", value("SELECT Rent FROM Apts WHERE ID = 401"));
+    EXPECT_EQ(QStringList({"21"}), featuresOf("401"));
+
+    // The occupied unit's tenant link opens the tenant file of that unit.
+    choose(p1()->unitBox, "102");
+    next();
+    EXPECT_EQ(QStringLiteral("Moss, Ada"), p2()->tenantName->text());
+    ASSERT_TRUE(p2()->tenantLink->isEnabled());
+    frame.requests.clear();
+    p2()->tenantLink->click();
+    ASSERT_EQ(1u, frame.requests.size());
+    EXPECT_EQ(QStringLiteral("Mirolda"), frame.requests[0].module);
+    EXPECT_EQ(QStringLiteral("EditTenant"), frame.requests[0].function);
+    EXPECT_EQ(3, frame.requests[0].call_type);
+    EXPECT_EQ(81, frame.requests[0].building_id);
+    EXPECT_EQ(402, frame.requests[0].record_id);
+}
+
+TEST_F(AptSheetTest, FeaturesLinkOpensTheFeaturesViewAndTheListsFollowOnReturn)
+{
+    open(81, 401);
+    tick(p2()->featuresTab->amenities, "Dishwasher");
+    frame.requests.clear();
+    p2()->featuresLink->click();
+    ASSERT_EQ(1u, frame.requests.size());
+    EXPECT_EQ(QStringLiteral("Castova"), frame.requests[0].module);
+    EXPECT_EQ(QStringLiteral("UnitFeatures"), frame.requests[0].view_name);
+    EXPECT_EQ(QString(), frame.requests[0].function);
+    // Added in the features view meanwhile; the user comes back to the editor.
+    sql("INSERT INTO UnitFeature (ID, Name, Pos, Type) VALUES (13, 'Sauna', 3, 0)");
+    host->hide();
+    host->show();
+    const QListWidget* amenities = p2()->featuresTab->amenities;
+    ASSERT_EQ(3, amenities->count());
+    EXPECT_EQ(QStringLiteral("Sauna"), amenities->item(2)->text());
+    EXPECT_EQ(Qt::Checked, amenities->item(0)->checkState());  // Dishwasher, ticked before
+    EXPECT_EQ(Qt::Checked, amenities->item(1)->checkState());  // Pool, stored
+    EXPECT_EQ(Qt::Unchecked, amenities->item(2)->checkState());
+}
+
+TEST_F(AptSheetTest, OccupiedUnitIsDeletedWithItsTenancyEndedInOneStep)
+{
+    open(81, 0);
+    choose(p1()->unitBox, "102");
+    ASSERT_TRUE(p1()->deleteButton->isEnabled());
+    prompts.answerNext(ht::IDNO);
+    p1()->deleteButton->click();
+    ASSERT_EQ(1u, prompts.shown().size());
+    EXPECT_EQ(QStringLiteral("Deletion of 102"), prompts.shown()[0].caption);
+    EXPECT_EQ(ht::IDNO, prompts.shown()[0].defaultAnswer);
+    EXPECT_EQ("1", value("SELECT InDatabase FROM Apts WHERE ID = 402"));
+
+    // A statement that fails inside the deletion leaves the tenancy open.
+    prompts.clear();
+    failOn("apts", "UPDATE");
+    prompts.answerNext(ht::IDYES);
+    p1()->deleteButton->click();
+    clearFailures();
+    EXPECT_EQ(QStringList({"The unit could not be deleted."}), prompts.texts().mid(1));
+    EXPECT_EQ("1", value("SELECT count(*) FROM tenant_unit WHERE unitid = 402 AND enddate IS NULL"));
+    EXPECT_EQ("901", value("SELECT TenantID FROM Apts WHERE ID = 402"));
+
+    prompts.answerNext(ht::IDYES);
+    p1()->deleteButton->click();
+    EXPECT_EQ((std::vector<QStringList>{{"-1", ""}}),
+              rows("SELECT InDatabase, IFNULL(TenantID, '') FROM Apts WHERE ID = 402"));
+    EXPECT_EQ("0", value("SELECT count(*) FROM tenant_unit WHERE unitid = 402 AND enddate IS NULL"));
+    EXPECT_EQ("2023-12-31", value("SELECT enddate FROM tenant_unit WHERE tenantid = 900"));
+    EXPECT_EQ(QStringList({"<Add New...>", "101"}), texts(p1()->unitBox));
+}
+
+TEST_F(AptSheetTest, DuplicateNameIsRefusedAndARenameThenSaves)
+{
+    open(81, 0);
+    startNew("101");
+    next();
+    tick(p2()->featuresTab->included, "Heat");
+    addNote("Not yet");
+    save();
+    EXPECT_EQ(QStringList({"You already have a unit in this property with the selected name. Please rename the unit."}),
+              prompts.texts());
+    EXPECT_EQ(0, sheet->tabs()->currentIndex());
+    EXPECT_EQ(QStringLiteral("101"), p1()->nameEdit->text());
+    EXPECT_TRUE(p1()->nameEdit->isEnabled());
+    EXPECT_EQ("3", value("SELECT count(*) FROM Apts"));
+    EXPECT_EQ("2", value("SELECT count(*) FROM UnitFeatureList"));
+    EXPECT_EQ("1", value("SELECT count(*) FROM Notes WHERE TableID = 1"));
+
+    prompts.clear();
+    retype(p1()->nameEdit, "105");
+    next();
+    EXPECT_EQ(Qt::Checked, p2()->featuresTab->included->item(0)->checkState());  // kept for the second try
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+    const QString id = unitValue("ID", "105");
+    EXPECT_EQ(QStringList({"21"}), featuresOf(id));
+    EXPECT_EQ("1", value("SELECT count(*) FROM Notes WHERE Description = 'Not yet' AND RecordID = " + id));
+}
+
+TEST_F(AptSheetTest, AStatementFailingInsideTheSaveLeavesNothingWritten)
+{
+    const struct {
+        const char* table;
+        const char* event;
+    } cases[] = {{"UnitFeatureList", "INSERT"}, {"notes", "INSERT"}, {"custom_fields", "INSERT"}, {"apts", "INSERT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        sql("DELETE FROM Apts WHERE Name = '106'");
+        open(81, 0);
+        prompts.clear();
+        startNew("106");
+        next();
+        tick(p2()->featuresTab->amenities, "Dishwasher");
+        addNote("Meter read");
+        typeLease("Monthly");
+        failOn(c.table, c.event);
+        save();
+        clearFailures();
+        EXPECT_EQ(QStringList({"The unit could not be saved."}), prompts.texts());
+        EXPECT_EQ(1, sheet->tabs()->currentIndex());
+        EXPECT_EQ("0", value("SELECT count(*) FROM Apts WHERE Name = '106'"));
+        EXPECT_EQ("2", value("SELECT count(*) FROM UnitFeatureList"));
+        EXPECT_EQ("1", value("SELECT count(*) FROM Notes WHERE TableID = 1"));
+        EXPECT_EQ("0", value("SELECT count(*) FROM custom_fields WHERE recordtype = 4"));
+
+        // Saved again once the statement goes through: everything, once.
+        prompts.clear();
+        save();
+        EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+        const QString id = unitValue("ID", "106");
+        EXPECT_EQ(QStringList({"11"}), featuresOf(id));
+        EXPECT_EQ("1", value("SELECT count(*) FROM Notes WHERE Description = 'Meter read' AND RecordID = " + id));
+        EXPECT_EQ("1", value("SELECT count(*) FROM custom_fields WHERE recordtype = 4 AND recordid2 = " + id));
+        sql("DELETE FROM UnitFeatureList WHERE UnitID = " + id);
+        sql("DELETE FROM Notes WHERE RecordID = " + id);
+        sql("DELETE FROM custom_fields WHERE recordtype = 4");
+    }
+}
+
+TEST_F(AptSheetTest, RightsGateTheCommandNewUnitsChangesAndDeletion)
+{
+    const struct {
+        int withheld;
+        bool opens;
+        bool offersNew;
+        bool editSaved;
+        bool deleteShown;
+    } cases[] = {
+        {0, true, true, true, true},
+        {castova::kRightUnits, false, false, false, false},
+        {castova::kRightAddUnits, true, false, true, true},
+        {castova::kRightEditUnits, true, true, false, true},
+        {castova::kRightDeleteUnits, true, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.withheld);
+        session.rights.assign(600, 1);
+        session.rights[size_t(c.withheld)] = c.withheld == 0 ? 1 : 0;
+        sql("UPDATE Apts SET Rent = 900 WHERE ID = 401");
+        prompts.clear();
+        frame.requests.clear();
+        AptWizard(&session, nullptr, 81, 0);
+        EXPECT_EQ(c.opens, !frame.requests.empty());
+        if (!c.opens)
+            continue;
+        delete frame.requests[0].icon_object;
+        open(81, 0);
+        EXPECT_EQ(c.offersNew, p1()->unitBox->FindStringExact(CDBList::AddNewText()) >= 0);
+        EXPECT_EQ(c.deleteShown, p1()->deleteButton->isVisible());
+        choose(p1()->unitBox, "101");
+        next();
+        retype(p2()->rentEdit, "990");
+        save();
+        EXPECT_EQ(c.editSaved ? "990.00" : "900.00", value("SELECT Rent FROM Apts WHERE ID = 401"));
+        if (c.editSaved) {
+            EXPECT_TRUE(prompts.texts().isEmpty());
+        } else {
+            EXPECT_EQ(QStringList({"You are not allowed to change units. The unit was not saved."}), prompts.texts());
+            EXPECT_EQ(QStringLiteral("990"), p2()->rentEdit->text().left(3));  // kept on the page
+        }
+    }
+}
+
+TEST_F(AptSheetTest, AddNewGoesOnTopUnlessTheSettingSaysEnd)
+{
+    const struct {
+        std::optional<quint32> addAtTop;
+        int row;
+    } cases[] = {{std::nullopt, 0}, {1, 0}, {0, 2}};
+    for (const auto& c : cases) {
+        if (c.addAtTop)
+            ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"), *c.addAtTop);
+        else
+            ht::SettingsStore::remove(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"));
+        open(81, 0);
+        EXPECT_EQ(c.row, p1()->unitBox->FindStringExact(CDBList::AddNewText()));
+        // Showing the page again adds no second entry.
+        p1()->OnSetActive();
+        EXPECT_EQ(3, p1()->unitBox->count());
+    }
+}
+
+TEST_F(AptSheetTest, AddressDialogFollowsTheCountryAndCancelKeepsTheUnit)
+{
+    open(81, 401);
+    const struct {
+        const char* country;
+        QString province;
+        QString postal;
+    } cases[] = {{"Canada", "Prov", "Postal"}, {"United States", "State", "ZIP"}};
+    for (const auto& c : cases) {
+        onAddressDialog(
+            [&c](CUnitAddressDlg& dialog) {
+                EXPECT_TRUE(dialog.useDefault->isChecked());
+                EXPECT_FALSE(dialog.street->isEnabled());
+                EXPECT_EQ(QStringLiteral("1 Main St"), dialog.street->text());  // shown though unused
+                dialog.useDefault->setChecked(false);
+                const int row = dialog.country->FindStringExact(QString::fromLatin1(c.country));
+                ASSERT_GE(row, 0);
+                dialog.country->setCurrentIndex(row);
+                EXPECT_EQ(c.province, dialog.provinceLabel->text());
+                EXPECT_EQ(c.postal, dialog.postalLabel->text());
+                QTest::keyClicks(dialog.street, "x");
+            },
+            false);
+        EXPECT_TRUE(p2()->m_unit.useBuildingAddress);
+        EXPECT_EQ(QStringLiteral("1 Main St"), p2()->m_unit.address);
+    }
+}
+
+}  // namespace
