@@ -1,5 +1,7 @@
 #include "controls/modeless_dialog.h"
 
+#include "platform/view_interface.h"
+
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
@@ -25,6 +27,15 @@ int runModeless(QDialog* dialog)
     if (QWidget* parent = alive->parentWidget())
         parent->activateWindow();
     return alive->result();
+}
+
+bool forwardCommandToParent(QWidget* window, quint32 wParam)
+{
+    QWidget* parent = window->parentWidget();
+    if (!parent)
+        return false;
+    sendCommand(parent, wParam);
+    return true;
 }
 
 void maximizeWithinParent(QWidget* window, const QSize& createdSize)
@@ -83,3 +94,17 @@ void CModelessDialog::changeEvent(QEvent* event)
     }
     ht::Dialog::changeEvent(event);
 }
+
+bool CModelessDialog::event(QEvent* event)
+{
+    if (event->type() != ht::CommandEvent::eventType())
+        return ht::Dialog::event(event);
+    auto* command = static_cast<ht::CommandEvent*>(event);
+    // The ids between are the dialog's own controls.
+    if (command->wParam() < 1024 || command->wParam() > 3000)
+        ht::forwardCommandToParent(this, command->wParam());
+    command->setAccepted(OnCommand(command->wParam()));
+    return true;
+}
+
+bool CModelessDialog::OnCommand(quint32) { return false; }

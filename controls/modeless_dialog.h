@@ -34,6 +34,11 @@ protected:
     bool OnInitDialog() override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A command sent to the window goes to its parent first when its wParam
+    // is below 1024 or above 3000, then to OnCommand.
+    bool event(QEvent* event) override;
+    // True when the window handled the command.
+    virtual bool OnCommand(quint32 wParam);
 
 private:
     QSize m_createdSize;
@@ -58,6 +63,10 @@ bool bringForwardSameKey(const T* self, const QString& key)
     }
     return false;
 }
+
+// Sends a command that reached a module window on to its parent window, as
+// the window's own handling begins; false when there is no parent.
+bool forwardCommandToParent(QWidget* window, quint32 wParam);
 
 // Shows `dialog` without disabling anything and runs a nested event loop
 // until it is closed; its result, or -1 when it was destroyed while open.

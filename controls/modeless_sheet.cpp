@@ -1,9 +1,13 @@
 #include "controls/modeless_sheet.h"
 
 #include "controls/modeless_dialog.h"
+#include "platform/view_interface.h"
 
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QPushButton>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -45,9 +49,51 @@ bool CModelessSheet::OnInitDialog()
 {
     if (m_firstPage >= 0 && m_firstPage < m_tabs->count())
         m_tabs->setCurrentIndex(m_firstPage);
+    // The sheets' wizards store what they gather: Finish says so.
+    if (m_finish)
+        m_finish->setText(QStringLiteral("&Save"));
+    updateWizardButtons();
     setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
     return true;
 }
+
+void CModelessSheet::SetWizardMode()
+{
+    if (m_finish)
+        return;
+    m_tabs->tabBar()->hide();
+    auto* buttons = new QDialogButtonBox(this);
+    m_back = buttons->addButton(QStringLiteral("< &Back"), QDialogButtonBox::ActionRole);
+    m_next = buttons->addButton(QStringLiteral("&Next >"), QDialogButtonBox::ActionRole);
+    m_finish = buttons->addButton(QStringLiteral("&Finish"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    layout()->addWidget(buttons);
+    connect(m_back, &QPushButton::clicked, this, [this] { m_tabs->setCurrentIndex(m_tabs->currentIndex() - 1); });
+    connect(m_next, &QPushButton::clicked, this, [this] { m_tabs->setCurrentIndex(m_tabs->currentIndex() + 1); });
+    connect(m_finish, &QPushButton::clicked, this, [this] { EndDialog(ID_WIZFINISH); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &CModelessSheet::updateWizardButtons);
+}
+
+void CModelessSheet::updateWizardButtons()
+{
+    if (!m_finish)
+        return;
+    m_back->setEnabled(m_tabs->currentIndex() > 0);
+    m_next->setEnabled(m_tabs->currentIndex() + 1 < m_tabs->count());
+}
+
+bool CModelessSheet::event(QEvent* event)
+{
+    if (event->type() != ht::CommandEvent::eventType())
+        return ht::Dialog::event(event);
+    auto* command = static_cast<ht::CommandEvent*>(event);
+    ht::forwardCommandToParent(this, command->wParam());
+    command->setAccepted(OnCommand(command->wParam()));
+    return true;
+}
+
+bool CModelessSheet::OnCommand(quint32) { return false; }
 
 void CModelessSheet::maximizeWithinParent() { ht::maximizeWithinParent(this, m_createdSize); }
 

@@ -10,6 +10,7 @@
 #include <QString>
 
 class DBPERM;
+class QPushButton;
 class QTabWidget;
 
 class CModelessSheet : public ht::Dialog {
@@ -39,13 +40,33 @@ public:
 
     void maximizeWithinParent();
 
+    // The result of a wizard that ends with its Finish button.
+    static constexpr int ID_WIZFINISH = 12325;
+    // Shows the pages one at a time with Back, Next and Finish in place of
+    // the tabs; call before the sheet is shown.
+    void SetWizardMode();
+    bool isWizardMode() const { return m_finish != nullptr; }
+    // The Finish button in wizard mode, null otherwise.
+    QPushButton* finishButton() const { return m_finish; }
+    QPushButton* backButton() const { return m_back; }
+    QPushButton* nextButton() const { return m_next; }
+
 protected:
     bool OnInitDialog() override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Every command sent to the sheet goes to its parent first, then to OnCommand.
+    bool event(QEvent* event) override;
+    // True when the sheet handled the command.
+    virtual bool OnCommand(quint32 wParam);
 
 private:
+    void updateWizardButtons();
+
     QTabWidget* m_tabs;
+    QPushButton* m_back = nullptr;
+    QPushButton* m_next = nullptr;
+    QPushButton* m_finish = nullptr;
     int m_firstPage;
     QSize m_createdSize;
 };

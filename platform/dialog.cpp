@@ -2,6 +2,8 @@
 
 #include "platform/settings_store.h"
 
+#include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -9,6 +11,7 @@
 #include <QPalette>
 #include <QRect>
 #include <QScreen>
+#include <QStyle>
 #include <QStringList>
 #include <QVariant>
 
@@ -38,6 +41,20 @@ protected:
         return true;
     }
 };
+
+// The selection field of an owner-drawn combo box in a dialog is as high as
+// a "0" in the dialog's font plus a border line above and below; the box's
+// own frame comes around it.
+void fitOwnerDrawnCombos(QWidget* dialog)
+{
+    const int field = QFontMetrics(dialog->font()).size(Qt::TextSingleLine, QStringLiteral("0")).height() + 2;
+    for (QComboBox* combo : dialog->findChildren<QComboBox*>()) {
+        if (!combo->inherits("CComboBoxSuper"))
+            continue;
+        const int frame = combo->style()->pixelMetric(QStyle::PM_ComboBoxFrameWidth, nullptr, combo);
+        combo->setFixedHeight(field + 2 * frame);
+    }
+}
 
 }  // namespace
 
@@ -78,6 +95,7 @@ void Dialog::setVisible(bool visible)
         m_initialized = true;
         restorePlacement();
         OnInitDialog();
+        fitOwnerDrawnCombos(this);
     }
     QDialog::setVisible(visible);
 }

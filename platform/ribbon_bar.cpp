@@ -49,6 +49,17 @@ int RibbonBar::findCategory(const QString& name) const
     return -1;
 }
 
+void RibbonBar::setCategoryVisible(int index, bool visible)
+{
+    if (index >= 0 && index < categoryCount())
+        m_tabs->setTabVisible(index, visible);
+}
+
+bool RibbonBar::isCategoryVisible(int index) const
+{
+    return index >= 0 && index < categoryCount() && m_tabs->isTabVisible(index);
+}
+
 int RibbonBar::activeCategory() const { return m_tabs->currentIndex(); }
 
 void RibbonBar::setActiveCategory(int index)

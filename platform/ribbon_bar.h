@@ -29,6 +29,11 @@ public:
     // The index of the first category of the name (exact), or -1.
     int findCategory(const QString& name) const;
 
+    // A hidden category keeps its place but shows no tab (the contexts of
+    // the editors until they are asked for).
+    void setCategoryVisible(int index, bool visible);
+    bool isCategoryVisible(int index) const;
+
     int activeCategory() const;
     void setActiveCategory(int index);
 

@@ -1,5 +1,6 @@
 #include "platform/view_interface.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace ht {
@@ -21,5 +22,20 @@ int ViewInterface::FillList(QTreeWidget*) { return 0; }
 void ViewInterface::OnListPane(int, int) {}
 
 ViewInterface* viewOf(QWidget* widget) { return dynamic_cast<ViewInterface*>(widget); }
+
+QEvent::Type CommandEvent::eventType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+bool sendCommand(QWidget* target, quint32 wParam)
+{
+    if (!target)
+        return false;
+    CommandEvent event(wParam);
+    QCoreApplication::sendEvent(target, &event);
+    return event.isAccepted();
+}
 
 }  // namespace ht

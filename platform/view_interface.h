@@ -4,6 +4,8 @@
 // the view lock and whether the view's window may close. A view is a widget
 // that also implements this interface; the frame finds it by dynamic_cast.
 
+#include <QEvent>
+
 class DBPERM;
 class EXPORTMENU;
 class QTreeWidget;
@@ -45,5 +47,24 @@ public:
 
 // The view interface of `widget`, or null when it is no view.
 ViewInterface* viewOf(QWidget* widget);
+
+// A command sent to a window, as a menu, a button or a module window sends one
+// to the window that should run it: the command id in the low 16 bits of
+// `wParam`, a notification code in the high ones. The receiver accepts it
+// when it handled it.
+class CommandEvent : public QEvent {
+public:
+    static QEvent::Type eventType();
+    explicit CommandEvent(quint32 wParam) : QEvent(eventType()), m_wParam(wParam) { setAccepted(false); }
+    quint32 wParam() const { return m_wParam; }
+    int commandId() const { return int(m_wParam & 0xFFFF); }
+
+private:
+    quint32 m_wParam;
+};
+
+// Sends the command to `target` and returns once it has been handled; true
+// when the receiver accepted it.
+bool sendCommand(QWidget* target, quint32 wParam);
 
 }  // namespace ht

@@ -74,6 +74,22 @@ long long ZipPackage::index(const QByteArray& name) const
 
 bool ZipPackage::contains(const QByteArray& name) const { return index(name) >= 0; }
 
+void ZipPackage::setComment(const QByteArray& comment)
+{
+    if (zip_set_archive_comment(m_archive, comment.constData(), zip_uint16_t(comment.size())) != 0)
+        fail("cannot set the comment", zip_get_error(m_archive));
+}
+
+QList<QByteArray> ZipPackage::names() const
+{
+    QList<QByteArray> list;
+    const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i)
+        if (const char* name = zip_get_name(m_archive, zip_uint64_t(i), ZIP_FL_ENC_RAW))
+            list.append(QByteArray(name));
+    return list;
+}
+
 QByteArray ZipPackage::read(const QByteArray& name) const
 {
     const long long at = index(name);

@@ -3,6 +3,7 @@
 // members, remove and add members, and take the rewritten archive's bytes.
 
 #include <QByteArray>
+#include <QList>
 #include <stdexcept>
 
 struct zip;
@@ -25,9 +26,12 @@ public:
     // Names and the comment as stored, byte for byte.
     QByteArray comment() const;
     bool contains(const QByteArray& name) const;
+    // Every member's name, in the archive's order.
+    QList<QByteArray> names() const;
     // Throws ZipError when the member is missing or cannot be read.
     QByteArray read(const QByteArray& name) const;
     void remove(const QByteArray& name);
+    void setComment(const QByteArray& comment);
     // Adds or replaces the member, deflated at level 9.
     void add(const QByteArray& name, const QByteArray& data);
     // The archive with every change; the package cannot be used afterwards.

@@ -6,23 +6,27 @@
 #include "platform/app_folders.h"
 #include "platform/desktop_entry.h"
 #include "platform/ribbon_bar.h"
+#include "shell/client_version.h"
+#include "shell/links.h"
 #include "shell/main_frame.h"
 #include "shell/module_host.h"
 #include "shell/my_doc_manager.h"
 #include "shell/single_instance.h"
+#include "shell/usage_report.h"
 #include "shell/user_name.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 
 namespace {
 
 // The client's version, as the schema upgrade compares it.
 void putClientVersion(DBPERM& session)
 {
-    session.options.insert(QStringLiteral("client_version_major"), QStringLiteral("3"));
-    session.options.insert(QStringLiteral("client_version_minor"), QStringLiteral("00"));
-    session.options.insert(QStringLiteral("client_version_revision"), QStringLiteral("36"));
+    session.options.insert(QStringLiteral("client_version_major"), ht::shell::clientVersionMajor());
+    session.options.insert(QStringLiteral("client_version_minor"), ht::shell::clientVersionMinor());
+    session.options.insert(QStringLiteral("client_version_revision"), ht::shell::clientVersionRevision());
 }
 
 }  // namespace
@@ -46,6 +50,7 @@ bool CHabitrackApp::InitInstance(const QStringList& arguments)
             return false;
     }
     putClientVersion(*m_session);
+    ht::UsageReport::sendVersionReport(*m_session);
 
     m_frame = std::make_unique<CMainFrame>();
     m_frame->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -56,6 +61,20 @@ bool CHabitrackApp::InitInstance(const QStringList& arguments)
 
     // Links and report packages of the desktop come to this program.
     ht::DesktopEntry::registerProgram();
+    QObject::connect(m_instance.get(), &ht::SingleInstance::commandReceived, m_frame.get(),
+                     [this](const QString& command) { ht::onDdeCommand(m_session.get(), m_frame.get(), command); });
+    if (!arguments.isEmpty()) {
+        // A package named on the command line is imported from a copy, and the program then ends.
+        QString path = arguments.first();
+        if (!path.contains(QLatin1String("habitrack:"))) {
+            const QString copy = GetTempDirectory() + QStringLiteral("report.htr");
+            QFile::remove(copy);
+            if (QFile::copy(path, copy))
+                path = copy;
+        }
+        ht::openDocumentFile(m_session.get(), m_frame.get(), path);
+        return false;
+    }
     m_frame->showMaximized();
 
     m_modules = std::make_unique<ht::ModuleHost>(ht::programFolder());
@@ -80,6 +99,7 @@ int CHabitrackApp::ExitInstance(int code)
     if (m_frame)
         m_frame->hide();
     if (m_session && m_session->IsConnected()) {
+        ht::UsageReport::sendDisconnectReport(*m_session);
         // Taken and kept: a start-up thread still at work finishes its
         // statement, and none starts another on the closed connection.
         static ht::ConnectionTurn* lastTurn = new ht::ConnectionTurn;

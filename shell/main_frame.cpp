@@ -2,6 +2,7 @@
 
 #include "core/accounting/company.h"
 #include "core/accounting/lookups.h"
+#include "core/db/connection_db.h"
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/modules/module_loader.h"
@@ -15,24 +16,40 @@
 #include "platform/ribbon_category.h"
 #include "platform/ribbon_panel.h"
 #include "platform/view_interface.h"
+#include "shell/about_dlg.h"
+#include "shell/application_look.h"
+#include "shell/application_menu.h"
+#include "shell/caption_bar.h"
 #include "shell/habitrack_doc.h"
 #include "shell/habitrack_view.h"
+#include "shell/links.h"
 #include "shell/list_wnd.h"
 #include "shell/module_protocol.h"
 #include "shell/my_doc_manager.h"
+#include "shell/options_dialog.h"
 #include "shell/ribbon_combo_box.h"
+#include "shell/ribbon_contexts.h"
 #include "shell/ribbon_edit_search.h"
+#include "shell/windows_dlg.h"
 
 #include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
 #include <QDockWidget>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -43,6 +60,12 @@ constexpr int kPropertyBox = 32814;
 constexpr int kUnitBox = 32816;
 constexpr int kWorkOrdersLink = 32821;
 constexpr int kVacanciesLink = 32822;
+constexpr int kOptionsCommand = 32772;
+constexpr int kWindowsCommand = 131;
+constexpr int kAboutCommand = 57664;
+constexpr int kOnlineHelpCommand = 57670;
+constexpr int kCloseCommand = 57602;
+constexpr int kExitCommand = 57665;
 
 // The export of a menu entry in the type its call form calls it through.
 // When it is missing the module is loaded once more and asked again, this
@@ -67,8 +90,10 @@ Fn htBindEntry(EXPORTMENU& entry, bool& reloaded)
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Habitrack 2.0"));
+    m_look = ht::shell::storedLook();
+    ht::shell::applyApplicationLook(m_look, false);
     m_ribbon = new ht::RibbonBar(this);
-    setMenuWidget(m_ribbon);
+    setMenuWidget(buildHeader());
     m_documents = new QMdiArea(this);
     m_documents->setViewMode(QMdiArea::TabbedView);
     m_documents->setTabsClosable(true);
@@ -90,6 +115,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     }
 
     connect(m_ribbon, &ht::RibbonBar::commandTriggered, this, [this](int id) { OnCommand(id); });
+    connect(m_appMenu, &CApplicationMenu::commandTriggered, this, [this](int id) { OnCommand(id); });
+    m_appMenu->setEnabledQuery([this](int id) { return isCommandEnabled(id); });
     connect(m_documents, &QMdiArea::subWindowActivated, this, &CMainFrame::onDocumentActivated);
     ht::setHostFrame(this);
 }
@@ -99,6 +126,8 @@ CMainFrame::~CMainFrame()
     // The documents close after this part of the frame is gone.
     m_documents->disconnect(this);
     m_ribbon->disconnect(this);
+    m_appMenu->disconnect(this);
+    m_appMenu->setEnabledQuery(nullptr);
     if (ht::hostFrame() == this)
         ht::setHostFrame(nullptr);
 }
@@ -123,6 +152,46 @@ void CMainFrame::buildRibbon()
     information->add(m_vacancies);
     home->addPanel(QStringLiteral("Search"))->add(new CMFCRibbonEditSearch);
     m_ribbon->category(m_ribbon->categoryCount() - 1)->addPanel(QStringLiteral("Lists"));
+    ht::shell::addContextCategories(m_ribbon);
+}
+
+// Above the ribbon: the application button, then on the right the window
+// list, the Style menu and About; below it the caption bar.
+QWidget* CMainFrame::buildHeader()
+{
+    auto* header = new QWidget(this);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(2, 2, 2, 0);
+    m_appMenu = new CApplicationMenu(header);
+    row->addWidget(m_appMenu);
+    row->addStretch(1);
+    const auto addCommand = [this, header, row](int id, const QString& text) {
+        auto* button = new QToolButton(header);
+        button->setText(text);
+        button->setAutoRaise(true);
+        connect(button, &QToolButton::clicked, this, [this, id] { OnCommand(id); });
+        row->addWidget(button);
+        return button;
+    };
+    addCommand(kWindowsCommand, QStringLiteral("Windows..."));
+    auto* style = new QToolButton(header);
+    style->setText(QStringLiteral("Style"));
+    style->setAutoRaise(true);
+    style->setPopupMode(QToolButton::InstantPopup);
+    m_styleMenu = ht::shell::makeStyleMenu(style, m_look);
+    connect(m_styleMenu, &QMenu::triggered, this, [this](QAction* action) { OnCommand(action->data().toInt()); });
+    connect(m_styleMenu, &QMenu::aboutToShow, this, [this] { ht::shell::checkLookEntry(m_styleMenu, m_look); });
+    style->setMenu(m_styleMenu);
+    row->addWidget(style);
+    addCommand(kAboutCommand, QStringLiteral("About"));
+    m_captionBar = new CCaptionBar(header);
+    auto* layout = new QVBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(row);
+    layout->addWidget(m_ribbon);
+    layout->addWidget(m_captionBar);
+    return header;
 }
 
 // The bar at the left edge: the list pane that the active view fills, and a calendar.
@@ -175,13 +244,23 @@ void CMainFrame::OnCommand(int id)
             OnPropertyPicked(boxes.front()->selectedData());
         break;
     }
-    case 57602:
+    case kWorkOrdersLink: ht::openDocumentFile(m_session, this, QStringLiteral("habitrack:workorders/")); break;
+    case kVacanciesLink: ht::openDocumentFile(m_session, this, QStringLiteral("habitrack:vacancies/")); break;
+    case kOptionsCommand: COptionsSheet(m_session, this).DoModal(); break;
+    case kCloseCommand:
         // Close: the active document's window, which asks its view first.
         if (QMdiSubWindow* active = m_documents->currentSubWindow())
             active->close();
         break;
+    case kExitCommand: close(); break;
+    case kWindowsCommand: showWindowsDialog(); break;
+    case CCaptionBar::kCommandId: m_captionBar->setVisible(m_captionBar->isHidden()); break;
+    case kAboutCommand: showAbout(); break;
+    case kOnlineHelpCommand: QDesktopServices::openUrl(QUrl(onlineHelpAddress())); break;
     default:
-        if (id >= kFirstModuleCommand && id <= kLastModuleCommand) {
+        if (id >= ht::shell::kFirstLook && id <= ht::shell::kLastLook) {
+            setApplicationLook(id);
+        } else if (id >= kFirstModuleCommand && id <= kLastModuleCommand) {
             RunExportMenuById(id);
         } else if (auto* doc = qobject_cast<CHabitrackDoc*>(m_documents->currentSubWindow())) {
             if (ht::ViewInterface* view = ht::viewOf(doc->view()))
@@ -189,6 +268,68 @@ void CMainFrame::OnCommand(int id)
         }
         break;
     }
+}
+
+bool CMainFrame::isCommandChecked(int id) const
+{
+    if (id == CCaptionBar::kCommandId)
+        return !m_captionBar->isHidden();
+    return id >= ht::shell::kFirstLook && id <= ht::shell::kLastLook && id == m_look;
+}
+
+bool CMainFrame::isCommandEnabled(int id) const
+{
+    if (id == kCloseCommand || id == kExitCommand)
+        return true;
+    auto* doc = qobject_cast<CHabitrackDoc*>(m_documents->currentSubWindow());
+    const ht::ViewInterface* view = doc ? ht::viewOf(doc->view()) : nullptr;
+    return view && view->isCommandEnabled(id);
+}
+
+void CMainFrame::setApplicationLook(int look)
+{
+    m_look = look;
+    ht::shell::applyApplicationLook(look, true);
+    ht::shell::checkLookEntry(m_styleMenu, look);
+}
+
+void CMainFrame::showWindowsDialog()
+{
+    CWindowsDlg dialog(m_documents, this);
+    dialog.DoModal();
+}
+
+void CMainFrame::showAbout()
+{
+    ConnectionDB* connector = m_session ? m_session->connection : nullptr;
+    CAboutDlg dialog(connector ? connector->GetConnectorName() : QString(), this);
+    dialog.DoModal();
+}
+
+QString CMainFrame::onlineHelpAddress() { return QStringLiteral("https://www.habitrack.com/help/"); }
+
+// Commands sent to the frame by its windows, such as the module windows that
+// pass on what they do not handle themselves.
+bool CMainFrame::event(QEvent* event)
+{
+    if (event->type() == ht::CommandEvent::eventType()) {
+        OnCommand(static_cast<ht::CommandEvent*>(event)->commandId());
+        event->accept();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+// The module windows open over the frame end with it, so that the calls that
+// opened them return before the frame goes away.
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    for (QDialog* dialog : findChildren<QDialog*>())
+        if (dialog->isWindow() && dialog->isVisible())
+            dialog->done(ht::Dialog::IDCANCEL);
 }
 
 // Each box lists every record once, loaded anew for each category.
@@ -471,6 +612,8 @@ void CMainFrame::fillListPane(QWidget* owner, int keep)
     QTreeWidget* list = m_listPane->list();
     if (keep == 0) {
         m_listPane->clearList();
+        // The entries under Print belong to the view that owned the pane.
+        m_appMenu->clearPrintItems();
         m_listPane->setOwner(owner);
         m_listPane->FillFromView(owner);
     }
@@ -491,20 +634,16 @@ void CMainFrame::fillListPane(QWidget* owner, int keep)
     m_outlookPages->setCurrentWidget(m_listPane);
 }
 
-void CMainFrame::addPrintItem(const QString& label, int id)
-{
-    ht::RibbonButton* print = m_ribbon->findByCommand(57607);
-    if (!print)
-        return;
-    for (const ht::RibbonButton* item : print->subItems())
-        if (item->commandId() == id)
-            return;
-    print->addSubItem(new ht::RibbonButton(id, label));
-}
+void CMainFrame::addPrintItem(const QString& label, int id) { m_appMenu->addPrintItem(label, id); }
 
-// The ribbon has no context categories yet (the editors' "Format" and the
-// accounting pages' "Accounting"): there is nothing to show.
-void CMainFrame::showContextCategory(int) {}
+void CMainFrame::showContextCategory(int id)
+{
+    const int index = ht::shell::contextCategoryIndex(m_ribbon, id);
+    if (index < 0)
+        return;
+    m_ribbon->setCategoryVisible(index, true);
+    m_ribbon->setActiveCategory(index);
+}
 
 void CMainFrame::onDocumentActivated(QMdiSubWindow* window)
 {

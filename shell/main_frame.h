@@ -12,8 +12,11 @@
 #include <memory>
 #include <vector>
 
+class CApplicationMenu;
+class CCaptionBar;
 class CHabitrackDoc;
 class CListWnd;
+class QMenu;
 class QDockWidget;
 class QTabWidget;
 class CMyDocManager;
@@ -49,6 +52,11 @@ public:
 
     // The frame's own commands, the modules' (300 to 500), the rest to the active view.
     void OnCommand(int id);
+    // The check mark of a command: the current look, the visible caption bar.
+    bool isCommandChecked(int id) const;
+    // Whether a command of the application menu may run now: the frame's own
+    // always, the others when the active view says so.
+    bool isCommandEnabled(int id) const;
     // A property was picked in a Property box (0: all properties): the units
     // of it, the counts, hint 3.
     void OnPropertyPicked(int propertyId);
@@ -59,6 +67,10 @@ public:
     std::vector<ht::RibbonComboBox*> selectors(int element) const;
     QString statusText(int pane) const;
     CListWnd* listPane() const { return m_listPane; }
+    CApplicationMenu* applicationMenu() const { return m_appMenu; }
+    QMenu* styleMenu() const { return m_styleMenu; }
+    CCaptionBar* captionBar() const { return m_captionBar; }
+    int applicationLook() const { return m_look; }
     QDockWidget* outlookBar() const { return m_outlookBar; }
     QTabWidget* outlookPages() const { return m_outlookPages; }
 
@@ -80,14 +92,23 @@ public:
     void addPrintItem(const QString& label, int id) override;
     void showContextCategory(int id) override;
 
+    // The address that Online Help opens.
+    static QString onlineHelpAddress();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Forms 6 to 9: a document with a view; false when the lock refuses it.
     void openView(EXPORTMENU& entry);
     void sendToAllDocuments(int hint, int property);
     void buildRibbon();
+    QWidget* buildHeader();
+    void setApplicationLook(int look);
+    void showWindowsDialog();
+    void showAbout();
     void buildOutlookBar();
     template <class T>
     void fillSelector(int element, std::map<QString, QString> restrictions, bool keepItems);
@@ -113,4 +134,8 @@ private:
     ht::RibbonButton* m_workOrders = nullptr;
     ht::RibbonButton* m_vacancies = nullptr;
     std::map<int, QLabel*> m_statusPanes;
+    CApplicationMenu* m_appMenu = nullptr;
+    QMenu* m_styleMenu = nullptr;
+    CCaptionBar* m_captionBar = nullptr;
+    int m_look = 0;
 };

@@ -71,7 +71,7 @@ QString SingleInstance::promptText()
 QString SingleInstance::commandFor(const QString& argument)
 {
     if (argument.startsWith(QLatin1String("habitrack:"), Qt::CaseInsensitive))
-        return QStringLiteral("[link(\"%1\")]").arg(argument);
+        return QStringLiteral("link(\"%1\")").arg(argument);
     return QStringLiteral("[open(\"%1\")]").arg(QFileInfo(argument).absoluteFilePath());
 }
 

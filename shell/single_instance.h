@@ -34,7 +34,7 @@ public:
 
     static QString promptText();
     // The command a running client receives for a command-line argument:
-    // [link("...")] for a link, [open("...")] for a file (absolute path).
+    // link("...") for a link, [open("...")] for a file (absolute path), as the desktop sends them.
     static QString commandFor(const QString& argument);
 
     // Settles who runs. `arguments` are the command line's (without the program).

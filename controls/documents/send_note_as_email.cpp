@@ -1,7 +1,7 @@
 #include "controls/documents/send_note_as_email.h"
 
-#include "controls/documents/http_get.h"
 #include "core/db/dbperm.h"
+#include "platform/http_client.h"
 #include "platform/settings_store.h"
 
 #include <QUrl>
@@ -28,7 +28,7 @@ QString SendNoteAsEmail(DBPERM* session, int noteId, QString address)
     if (!session || service.trimmed().isEmpty())
         return QString();
     const QString apiKey = session->options.value(QStringLiteral("api_key"));
-    const int status = ht::HttpGet::status(ht::noteEmailRequest(service, noteId, apiKey, address),
+    const int status = ht::HttpClient::get(ht::noteEmailRequest(service, noteId, apiKey, address),
                                            QStringLiteral("Habitrack/2.0"));
     if (status < 200 || status > 299)
         return QString();

@@ -1,14 +1,18 @@
 #include "controls/modeless_dialog.h"
 #include "controls/modeless_sheet.h"
+#include "platform/view_interface.h"
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -145,6 +149,89 @@ TEST(ModelessDialog, SheetInsertsPagesAtTheirPlaceAndOpensOnTheFirstPageAsked)
         sheet.EndDialog(1);
     });
     EXPECT_EQ(1, sheet.DoModal2());
+}
+
+// A parent window that records the commands it is sent.
+class ModelessCommandParent : public QWidget {
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != ht::CommandEvent::eventType())
+            return QWidget::event(event);
+        received.push_back(static_cast<ht::CommandEvent*>(event)->wParam());
+        event->accept();
+        return true;
+    }
+    std::vector<quint32> received;
+};
+
+struct ModelessForwardCase {
+    quint32 wParam;
+    bool dialogForwards;
+};
+
+TEST(ModelessDialog, CommandsGoToTheParentFirstOutsideTheDialogsOwnIds)
+{
+    const ModelessForwardCase cases[] = {
+        {100, true},
+        {1023, true},
+        {1024, false},
+        {2000, false},
+        {3000, false},
+        {3001, true},
+        {5000, true},
+
+        // A notification in the high word makes the value large: it is passed on.
+        {0x80000000u | 2000u, true},
+    };
+    for (const ModelessForwardCase& c : cases) {
+        ModelessCommandParent parent;
+        CModelessDialog dialog(&parent);
+        CModelessSheet sheet(QStringLiteral("Unit"), &parent);
+        ht::sendCommand(&dialog, c.wParam);
+        EXPECT_EQ(c.dialogForwards ? std::vector<quint32>{c.wParam} : std::vector<quint32>{}, parent.received)
+            << c.wParam;
+        // The sheet passes on every command.
+        parent.received.clear();
+        ht::sendCommand(&sheet, c.wParam);
+        EXPECT_EQ(std::vector<quint32>{c.wParam}, parent.received) << c.wParam;
+    }
+    // Without a parent there is nobody to tell, and nothing breaks.
+    CModelessDialog alone;
+    EXPECT_FALSE(ht::sendCommand(&alone, 100));
+}
+
+TEST(ModelessDialog, WizardSheetSavesWithItsFinishButton)
+{
+    CModelessSheet plain(QStringLiteral("Unit"));
+    EXPECT_EQ(nullptr, plain.finishButton());
+
+    CModelessSheet sheet(QStringLiteral("Move In"));
+    for (const char* title : {"Tenant", "Rent"}) {
+        auto* page = new QWidget;
+        page->setWindowTitle(QString::fromLatin1(title));
+        sheet.AddPage(page);
+    }
+    sheet.SetWizardMode();
+    ASSERT_NE(nullptr, sheet.finishButton());
+    QString finishText;
+    bool tabsShown = true;
+    bool backAtFirst = true;
+    bool nextAtLast = true;
+    modelessWhileOpen([&] {
+        finishText = sheet.finishButton()->text();
+        tabsShown = sheet.tabs()->tabBar()->isVisible();
+        backAtFirst = sheet.backButton()->isEnabled();
+        sheet.nextButton()->click();
+        EXPECT_EQ(1, sheet.tabs()->currentIndex());
+        nextAtLast = sheet.nextButton()->isEnabled();
+        sheet.finishButton()->click();
+    });
+    EXPECT_EQ(CModelessSheet::ID_WIZFINISH, sheet.DoModal2());
+    EXPECT_EQ(QStringLiteral("&Save"), finishText);
+    EXPECT_FALSE(tabsShown);
+    EXPECT_FALSE(backAtFirst);
+    EXPECT_FALSE(nextAtLast);
 }
 
 }  // namespace

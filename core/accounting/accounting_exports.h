@@ -16,6 +16,8 @@ inline constexpr ModuleExport<AccountingEditorFn> kChartOfAccounts{"ChartOfAccou
 inline constexpr ModuleExport<AccountingEditorFn> kCustomers{"Customers"};
 inline constexpr ModuleExport<AccountingEditorFn> kVendors{"Vendors"};
 inline constexpr ModuleExport<AccountingEditorFn> kPayments{"Payments"};
+// The renaming view of the custom fields and accounts (0, 0).
+inline constexpr ModuleExport<AccountingEditorFn> kRenameFields{"RenameFields"};
 }  // namespace ht::accounting
 
 namespace ht {

@@ -4,6 +4,8 @@
 
 #include "core/records/sql_fragment.h"
 
+#include <array>
+
 class DBPERM;
 
 namespace ht {
@@ -12,5 +14,7 @@ namespace ht {
 // offer (letters, basement, number; letters, numbers; numbers, letters),
 // else the first of them. Only these fixed texts ever reach SQL.
 SqlFragment unitOrder(const DBPERM* session);
+// The three orders, in the order the options offer them.
+const std::array<SqlFragment, 3>& unitOrders();
 
 }  // namespace ht

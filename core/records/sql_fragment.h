@@ -54,6 +54,7 @@ private:
     friend SqlFragment sqlDate(const COleDateTime& date, NullDate nullAs);
     friend SqlFragment sqlDateTime(const COleDateTime& date, NullDate nullAs);
     friend SqlFragment sqlBinary(const QByteArray& bytes);
+    friend SqlFragment sqlIdentifier(const QString& name);
     template <std::size_t N>
     friend SqlFragment trustedSql(const char (&sql)[N]);
 

@@ -33,6 +33,13 @@ SqlFragment sqlText(const QString& text)
 
 SqlFragment sqlLiteral(const QString& text) { return SqlFragment(DBPERM::RetEscapeString(text, true)); }
 
+SqlFragment sqlIdentifier(const QString& name)
+{
+    QString out = name;
+    out.replace(QLatin1Char('`'), QStringLiteral("``"));
+    return SqlFragment(QLatin1Char('`') + out + QLatin1Char('`'));
+}
+
 SqlFragment sqlInteger(long long value) { return SqlFragment(QString::number(value)); }
 
 SqlFragment sqlUnsigned(unsigned long long value) { return SqlFragment(QString::number(value)); }

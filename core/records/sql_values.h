@@ -56,6 +56,10 @@ SqlFragment sqlDateTime(const COleDateTime& date, NullDate nullAs = NullDate::As
 // Bytes as a hex literal (X'..'); no bytes give ''.
 SqlFragment sqlBinary(const QByteArray& bytes);
 
+// A name of a table or column read at run time (e.g. from SHOW COLUMNS),
+// between backticks with every backtick doubled.
+SqlFragment sqlIdentifier(const QString& name);
+
 // The text escaped for use inside a LIKE pattern with '\' as the escape
 // character: '\', '%' and '_' stand for themselves. The result is part of a
 // pattern, not yet a literal: pass the whole pattern through sqlText.

@@ -128,6 +128,12 @@ TEST(SqlValues, BinaryAndLikePatterns)
     EXPECT_EQ(QStringLiteral("Fee Income::"), ht::likeEscaped(QStringLiteral("Fee Income::")));
 }
 
+TEST(SqlValues, IdentifiersAreQuotedWithTheirBackticksDoubled)
+{
+    EXPECT_EQ(QStringLiteral("`order`"), ht::sqlIdentifier(QStringLiteral("order")));
+    EXPECT_EQ(QStringLiteral("`a``b`"), ht::sqlIdentifier(QStringLiteral("a`b")));
+}
+
 // What the server reads back is exactly what was meant.
 class SqlValuesRoundTrip : public SessionTest {};
 

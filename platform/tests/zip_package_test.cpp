@@ -55,6 +55,17 @@ TEST(ZipPackage, WritesReplacesAndRemovesMembers)
     EXPECT_THROW(last.read("a.bin"), ht::ZipError);
 }
 
+TEST(ZipPackage, KeepsItsCommentAndListsMembersInOrder)
+{
+    ht::ZipPackage fresh(zipEmptyArchive());
+    fresh.add("b/second.txt", "2");
+    fresh.add("../first", "1");
+    fresh.setComment("Rent_Roll.jasper\n2");
+    ht::ZipPackage reopened(fresh.close());
+    EXPECT_EQ(QByteArray("Rent_Roll.jasper\n2"), reopened.comment());
+    EXPECT_EQ(QList<QByteArray>({"b/second.txt", "../first"}), reopened.names());
+}
+
 TEST(ZipPackage, RefusesBytesThatAreNoPackage)
 {
     for (const QByteArray& bytes : {QByteArray("plain text, not a package"), QByteArray("PK\x03\x04", 4),

@@ -92,7 +92,7 @@ TEST_F(ShellSingleInstance, CommandLineIsHandedToTheRunningClientWithoutAPrompt)
     const QString package = QDir(dir.path()).filePath(QStringLiteral("report one.htr"));
     EXPECT_EQ(QStringList{QStringLiteral("end")}, secondStart(dir.path(), "no", {link, package}));
     ASSERT_EQ(2, received.size());
-    EXPECT_EQ(QStringLiteral("[link(\"%1\")]").arg(link), received.at(0).at(0).toString());
+    EXPECT_EQ(QStringLiteral("link(\"%1\")").arg(link), received.at(0).at(0).toString());
     EXPECT_EQ(QStringLiteral("[open(\"%1\")]").arg(package), received.at(1).at(0).toString());
 }
 

@@ -1,0 +1,661 @@
+#include "controls/ledger/tenant_history.h"
+
+#include "controls/gridkit/grid_cell_check.h"
+#include "core/db/dbperm.h"
+#include "core/property/property_sql.h"
+#include "core/records/sql_values.h"
+#include "core/util/month_arithmetic.h"
+#include "platform/prompt_service.h"
+#include "platform/settings_store.h"
+
+#include <QDate>
+#include <QFont>
+#include <QHeaderView>
+#include <QMenu>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+using namespace gridkit;
+
+constexpr int kLedgerRightView = 25;
+constexpr int kLedgerRightEdit = 69;
+const QColor kLedgerBand(198, 255, 207);
+
+const struct {
+    const char* heading;
+    int width;
+} kLedgerColumns[] = {{"Date", 74}, {"Code", 80},    {"Credit", 68},    {"Debit", 68},        {"Description", 95},
+                      {"Type", 50}, {"Balance", 60}, {"Entered by", 0}, {"Property-Unit", 0}, {"Name", 0},
+                      {"Ref#", 0},  {"Entered", 0},  {"Last Change", 0}};
+constexpr int kLedgerColumnCount = int(std::size(kLedgerColumns));
+
+QString ledgerSettingsKey(int mode)
+{
+    return ht::SettingsStore::rootKey() + QStringLiteral("\\NewTransList%1").arg(mode);
+}
+
+// The user's short date as Qt reads and writes it ("dd/MM/yyyy" for "%d/%m/%Y").
+QString ledgerQtDateFormat()
+{
+    QString format = GetShortDateFormat(QLatin1Char('/'));
+    format.replace(QStringLiteral("%d"), QStringLiteral("dd"));
+    format.replace(QStringLiteral("%m"), QStringLiteral("MM"));
+    format.replace(QStringLiteral("%Y"), QStringLiteral("yyyy"));
+    return format;
+}
+
+QString ledgerShortDate(const COleDateTime& date)
+{
+    if (date.GetStatus() != COleDateTime::valid || date.m_dt == 0.0)
+        return QString();
+    return date.Format(GetShortDateFormat(QLatin1Char('/')));
+}
+
+COleDateTime ledgerDate(const QString& text)
+{
+    const QDate day = QDate::fromString(text, ledgerQtDateFormat());
+    COleDateTime date;
+    if (!day.isValid() || date.SetDate(day.year(), day.month(), day.day()) != 0)
+        date.SetStatus(COleDateTime::invalid);
+    return date;
+}
+
+COleDateTime ledgerDateTime(const CValue& value)
+{
+    COleDateTime date;
+    if (value.isNull() || !date.ParseDateTime(value.str()))
+        date.SetStatus(COleDateTime::null);
+    return date;
+}
+
+int ledgerNumericCompare(const GridCell& first, const GridCell& second, qintptr param)
+{
+    return CGridCtrl::pfnCellNumericCompare(first, second, param);
+}
+
+}  // namespace
+
+CTenantHistory::CTenantHistory(QWidget* parent) : CGridCtrl(parent)
+{
+    LoadDll(m_transactions, QString::fromLatin1(ht::transactions::kModule));
+    m_view = ht::resolveExport(m_transactions, ht::transactions::kViewTransaction, true);
+    // Pressing a header chooses the comparison of the sort its click makes.
+    connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int column) {
+        const bool numeric = column == 2 || column == 3 || column == 6 || column == 10;
+        SetCompareFunction(numeric ? ledgerNumericCompare : pfnCellTextCompare);
+    });
+}
+
+CTenantHistory::~CTenantHistory() { FreeDll(m_transactions); }
+
+bool CTenantHistory::HasRight(int right) const
+{
+    return m_db && m_db->rights.size() > size_t(right) && m_db->rights[size_t(right)] != 0;
+}
+
+void CTenantHistory::Init(DBPERM* session)
+{
+    DeleteAllItems();
+    CreateColumns();
+    SetEditable(false);
+    SetListMode(true);
+    SetSingleRowSelection(true);
+    SetColumnResize(true);
+    SetRowResize(false);
+    m_levels.clear();
+    m_bands.clear();
+    m_tree.TreeSetup(this, 1, 0, 1, nullptr, true, false);
+    if (session)
+        SetDB(session);
+}
+
+void CTenantHistory::CreateColumns()
+{
+    for (const auto& column : kLedgerColumns)
+        SetColumnWidth(InsertColumn(QString::fromLatin1(column.heading), Qt::AlignCenter), column.width);
+    SetFixedRowCount(1);
+}
+
+void CTenantHistory::SetDB(DBPERM* session)
+{
+    m_db = session;
+    m_codes.clear();
+    if (!m_db)
+        return;
+    CResultSet codes = m_db->MakeResultSet(QStringLiteral("SELECT ID, Name, PlusMinus FROM Codes"), this);
+    for (CRow row = codes.GetNextRow(); row; row = codes.GetNextRow())
+        m_codes[row(0).longVal()] = CODESDATA{row(1).str(), short(row(2).intVal()), row(0).longVal()};
+    m_codes[kSummaryCode] = CODESDATA{QStringLiteral("Mul. Paid"), -1, kSummaryCode};
+}
+
+QString CTenantHistory::CodeName(int code) const
+{
+    const auto found = m_codes.find(code);
+    return found == m_codes.end() ? QString() : found->second.Name;
+}
+
+short CTenantHistory::PlusMinus(int code) const
+{
+    const auto found = m_codes.find(code);
+    return found == m_codes.end() ? short(0) : found->second.PlusMinus;
+}
+
+void CTenantHistory::SetData(long tenant, DBPERM* session, int mode, long deposit, long flag)
+{
+    TRANSACTION filter;
+    filter.TenantID = int(tenant);
+    filter.action = mode;
+    filter.DepositID = int(deposit);
+    filter.flag1 = static_cast<unsigned char>(flag);
+    SetData(session, filter);
+}
+
+QString CTenantHistory::LoadQuery(const TRANSACTION& filter) const
+{
+    const int mode = filter.action;
+    const bool grouped = mode == 1 || mode == 2;
+    ht::SqlFragment q =
+        ht::trustedSql("Select DATE_FORMAT(TenantHistory.`Date`, ") + ht::sqlText(GetShortDateFormat(QLatin1Char('/')))
+        + ht::trustedSql(") as Date, ")
+        + (grouped ? ht::trustedSql("IF(tg.id IS NOT NULL, -1, Codes.ID) as CodeID")
+                   : ht::trustedSql("Codes.ID as CodeID"))
+        + ht::trustedSql(
+            ", Codes.Name, sum(IF(plusminus = 0, ABS(tenanthistory.amount), tenanthistory.amount*plusminus)) as "
+            "amount, sum(tenanthistory.amount*plusminus) as group_sum, PlusMinus,TenantHistory.Notes, "
+            "TenantHistory.Type, TenantHistory.ChangedBy, TenantHistory.ID, OccupantID,DepositID, Buildings.Name AS "
+            "building_name, Buildings.ID AS BuildingID, Apts.ID AS AptID, Apts.Name AS unit_name, "
+            "TenantHistory.TenantID, concat(People.LastName, ', ', People.FirstName) AS person_name,chequenum,tg.id "
+            "as g_id,tenanthistory.invoice_owner,tenanthistory.date_added,tenanthistory.lastchange,tenanthistory."
+            "locked_edit FROM (TenantHistory) LEFT JOIN tenanthistory_group tg ON "
+            "tg.tenanthistory_id=tenanthistory.id INNER JOIN Codes ON Codes.ID = TenantHistory.Code  INNER JOIN "
+            "TenantInfo ON TenantInfo.ID = TenantHistory.TenantID LEFT JOIN expenseentry e ON e.recordtype=10 and "
+            "e.recordid=tenanthistory.id LEFT JOIN expenseentry e2 ON e2.recordtype=10 and "
+            "e2.recordid=tenanthistory.id and e2.id>e.id INNER JOIN Apts ON apts.id = IF(locked_edit=0 or e.id IS "
+            "NULL,TenantInfo.AptID , e.unitid) INNER JOIN Buildings ON buildings.id= IF(e.id IS NOT "
+            "NULL,e.buildingid, Apts.BuildingID) LEFT JOIN People ON People.ID = TenantHistory.OccupantID ");
+    if (mode == 2) {
+        const ht::SqlFragment group = ht::sqlNumber(filter.number3);
+        const ht::SqlFragment property = ht::sqlNumber(filter.number1);
+        q += ht::trustedSql("LEFT JOIN sales_tenanthistory st ON st.tenanthistory_id=tenanthistory.id LEFT JOIN "
+                            "building_building_group bbg ON bbg.buildingid=apts.buildingid AND IF(")
+            + group + ht::trustedSql(">0,bbg.groupid=") + group + ht::trustedSql(",0) WHERE TenantHistory.DepositID ")
+            + (filter.DepositID > 0 ? ht::trustedSql(" in (0,") + ht::sqlNumber(filter.DepositID) + ht::trustedSql(")")
+                                    : ht::trustedSql("= 0 "))
+            + ht::trustedSql(" AND IF(tenanthistory.depositid=0,locked_edit=0,1) AND (") + property
+            + ht::trustedSql(" < 0 OR Apts.BuildingID = ") + property
+            + ht::trustedSql(") AND (Codes.name  LIKE '% Paid' OR codes.name='Paid') AND Buildings.CompanyID=")
+            + ht::sqlNumber(filter.number4) + ht::trustedSql(" AND tenanthistory.`date` >= ")
+            + ht::sqlText(m_db ? m_db->options.value(QStringLiteral("2.1_upgrade_date")) : QString())
+            + ht::trustedSql(" AND st.sales_id is null and (tenanthistory.amount<=0 or codes.plusminus=0 or (tg.id IS "
+                             "NOT NULL AND codes.plusminus=-1))");
+    } else {
+        q += ht::trustedSql("WHERE   TenantHistory.TenantID = ") + ht::sqlNumber(filter.TenantID);
+        if (mode == 1)
+            q += ht::trustedSql(" AND (tenanthistory.amount < 0 OR (Codes.PlusMinus=0 and codes.name like '% Paid'))");
+    }
+    q += ht::trustedSql(" AND IF(e.id IS NOT NULL,e2.id IS NULL,1) ");
+    if (!filter.Type.isEmpty() && filter.Type != QLatin1String("All"))
+        q += ht::trustedSql(" AND tenanthistory.type=") + ht::sqlText(filter.Type) + ht::trustedSql(" ");
+    if (m_db && m_db->listPerms[ht::kPropertiesList].all == 0)
+        q += ht::trustedSql(" AND (Apts.ID IN(") + ht::permittedIds(m_db->listPerms[ht::kUnitsList])
+            + ht::trustedSql(") OR Buildings.ID IN(") + ht::permittedIds(m_db->listPerms[ht::kPropertiesList])
+            + ht::trustedSql("))");
+    q += grouped ? ht::trustedSql(" GROUP BY IFNULL(tg.id,tenanthistory.id) ")
+                 : ht::trustedSql(" GROUP BY tenanthistory.id ");
+    q += ht::trustedSql(" ORDER BY ") + (mode == 2 ? ht::trustedSql("DepositID > 0 ASC, ") : ht::SqlFragment())
+        + ht::trustedSql(" TenantHistory.`Date` ASC,  Apts.BuildingID DESC, g_id, TenantHistory.Amount DESC, "
+                         "TenantHistory.ID DESC");
+    return q;
+}
+
+void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
+{
+    m_db = session;
+    if (m_db && m_codes.empty())
+        SetDB(m_db);
+    if (!HasRight(kLedgerRightView))
+        return;
+    m_tenant = filter.TenantID;
+    m_mode = filter.action;
+    m_filter = filter;
+    if (IsWindow())
+        LoadColumnWidths();
+    if (m_mode == 2)
+        SetHeaderSort(true);
+
+    m_rows.clear();
+    m_groups.clear();
+    CResultSet result = m_db->MakeResultSet(LoadQuery(filter), this);
+    double balance = 0.0;
+    for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
+        if (m_mode == 1 && row("Name").str() == QLatin1String("Rent Charge"))
+            continue;
+        TRANSACTION t;
+        t.db = m_db;
+        t.date = ledgerDate(row("Date").str());
+        t.Code = row("CodeID").longVal();
+        t.Amount = row("amount").doubleVal();
+        t.Notes = row("Notes").str();
+        t.Type = row("Type").str();
+        t.ChangedBy = row("ChangedBy").str();
+        t.ID = row("ID").longVal();
+        t.OccupantID = row("OccupantID").longVal();
+        t.DepositID = row("DepositID").longVal();
+        t.TenantID = row("TenantID").longVal();
+        t.chequenum = row("chequenum").str();
+        t.group_id = row("g_id").longVal();
+        t.invoice_owner = static_cast<unsigned char>(row("invoice_owner").intVal());
+        t.locked_edit = static_cast<unsigned char>(row("locked_edit").intVal());
+        t.value1 = 0;
+        t.text3 = row("building_name").str();
+        t.text4 = row("unit_name").str();
+        t.text5 = row("person_name").str();
+        t.number1 = row("BuildingID").longVal();
+        t.number2 = row("AptID").longVal();
+        t.value2 = 0;
+        COleDateTime added = ledgerDateTime(row("date_added"));
+        COleDateTime changed = ledgerDateTime(row("lastchange"));
+        t.text1 = ledgerShortDate(added);
+        t.text2 = ledgerShortDate(changed);
+        balance += row("PlusMinus").intVal() * t.Amount;
+        t.balance = balance;
+        if (m_mode == 0 && t.group_id > 0) {
+            auto found = m_groups.find(t.group_id);
+            if (found == m_groups.end()) {
+                TRANSACTION summary = t;
+                summary.Code = kSummaryCode;
+                summary.number5 = 1;
+                m_groups.emplace(t.group_id, summary);
+            } else {
+                found->second.Amount += t.Amount;
+                found->second.number5 += 1;
+                found->second.ID = t.ID;
+                found->second.balance = balance;
+            }
+        }
+        if (m_mode == 2)
+            t.action = t.DepositID != 0 ? 1 : 0;
+        else
+            t.action = 0;
+        m_rows.insert(m_rows.begin(), t);
+    }
+    for (const auto& [group, summary] : m_groups) {
+        if (summary.number5 < 2)
+            continue;
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            if (m_rows[i].ID == summary.ID && m_rows[i].Code != kSummaryCode) {
+                m_rows.insert(m_rows.begin() + qsizetype(i), summary);
+                break;
+            }
+        }
+    }
+    ShowData();
+}
+
+QString CTenantHistory::addItem(int id)
+{
+    if (!m_db)
+        return QString();
+    CResultSet result = m_db->MakeResultSet(
+        ht::trustedSql("SELECT DATE_FORMAT(TenantHistory.`Date`,") + ht::sqlText(GetShortDateFormat(QLatin1Char('/')))
+            + ht::trustedSql(
+                ") as Date, Codes.ID AS CodeID, Amount*(CASE PlusMinus WHEN 0 THEN 1 ELSE PlusMinus END) AS "
+                "Amount, PlusMinus,TenantHistory.Notes, TenantHistory.Type, TenantHistory.ChangedBy, "
+                "TenantHistory.ID, TenantHistory.OccupantID, TenantHistory.DepositID, "
+                "TenantHistory.TenantID,tenantinfo.balance,tenanthistory.chequenum,tenanthistory."
+                "invoice_owner,locked_edit FROM (TenantHistory, Codes,TenantInfo) WHERE Codes.ID = "
+                "TenantHistory.Code AND TenantHistory.ID = ")
+            + ht::sqlNumber(id) + ht::trustedSql(" AND TenantInfo.ID=TenantHistory.tenantid"),
+        this);
+    const CRow row = result.GetNextRow();
+    if (!row)
+        return QString();
+    TRANSACTION t;
+    t.db = m_db;
+    t.date = ledgerDate(row("Date").str());
+    t.Code = row("CodeID").longVal();
+    t.Amount = row("Amount").doubleVal();
+    t.Notes = row("Notes").str();
+    t.Type = row("Type").str();
+    t.ChangedBy = row("ChangedBy").str();
+    t.ID = row("ID").longVal();
+    t.OccupantID = row("OccupantID").longVal();
+    t.DepositID = row("DepositID").longVal();
+    t.TenantID = row("TenantID").longVal();
+    t.balance = row("balance").doubleVal();
+    t.chequenum = row("chequenum").str();
+    t.invoice_owner = static_cast<unsigned char>(row("invoice_owner").intVal());
+    t.locked_edit = static_cast<unsigned char>(row("locked_edit").intVal());
+    t.action = m_mode == 2 && t.DepositID != 0 ? 1 : 0;
+    m_rows.insert(m_rows.begin(), t);
+    ShowData();
+    return QString::asprintf("%.2f", t.balance);
+}
+
+QString CTenantHistory::addItem(TRANSACTION transaction)
+{
+    transaction.action = 0;
+    m_rows.insert(m_rows.begin(), transaction);
+    ShowData();
+    return QString::asprintf("%.2f", transaction.balance);
+}
+
+QString CTenantHistory::SetItem(int index, TRANSACTION transaction)
+{
+    if (index < 0 || size_t(index) >= m_rows.size())
+        throw std::invalid_argument("no ledger row at this index");
+    const double before = m_rows[size_t(index)].balance;
+    m_rows[size_t(index)] = transaction;
+    ShowData();
+    return QString::asprintf("%.2f", transaction.balance - before);
+}
+
+double CTenantHistory::GetBalance() const { return m_rows.empty() ? 0.0 : m_rows.front().balance; }
+
+TRANSACTION CTenantHistory::GetTransaction(int gridRow) const
+{
+    // By the row's own index: a summary shares its newest member's id.
+    const qintptr index = gridRow >= GetFixedRowCount() && gridRow < GetRowCount() ? GetItemData(gridRow, 3) : -1;
+    if (index < 0 || size_t(index) >= m_rows.size())
+        throw std::invalid_argument("no ledger row at this grid row");
+    return m_rows[size_t(index)];
+}
+
+int CTenantHistory::GetLevel(int row) const
+{
+    const qintptr index = row >= GetFixedRowCount() && row < GetRowCount() ? GetItemData(row, 3) : -1;
+    return index >= 0 && size_t(index) < m_levels.size() ? m_levels[size_t(index)] : 0;
+}
+
+int CTenantHistory::GetBand(int row) const
+{
+    const qintptr index = row >= GetFixedRowCount() && row < GetRowCount() ? GetItemData(row, 3) : -1;
+    return index >= 0 && size_t(index) < m_bands.size() ? m_bands[size_t(index)] : 0;
+}
+
+void CTenantHistory::ShowData()
+{
+    if (GetColumnCount() == 0)
+        CreateColumns();
+    DeleteNonFixedRows();
+    m_rowIds.clear();
+    // Levels: in mode 0 a summary is 1, a member of a group of two or more 2.
+    m_levels.assign(m_rows.size(), 0);
+    if (m_mode == 0) {
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const TRANSACTION& t = m_rows[i];
+            if (t.Code == kSummaryCode) {
+                m_levels[i] = 1;
+            } else if (t.group_id > 0) {
+                const auto group = m_groups.find(t.group_id);
+                m_levels[i] = group != m_groups.end() && group->second.number5 > 1 ? 2 : 0;
+            }
+        }
+    }
+    m_bands.assign(m_rows.size(), 1);
+    for (size_t i = 1; i < m_rows.size(); ++i)
+        m_bands[i] = m_levels[i] == 2 ? m_bands[i - 1] : m_bands[i - 1] + 1;
+
+    const bool largeFont = m_db && m_db->options.value(QStringLiteral("use_large_font")) == QLatin1String("1");
+    if (largeFont) {
+        QFont font = this->font();
+        font.setPointSize(12);
+        setFont(font);
+    }
+    // The tree makes the rows: grid row r is loaded row r - 1.
+    m_tree.TreeSetup(this, 1, int(m_rows.size()), 1, m_levels.data(), true, false);
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const TRANSACTION& t = m_rows[i];
+        const int r = int(i) + 1;
+        SetItemText(r, 0, ledgerShortDate(t.date));
+        m_rowIds[t.ID] = t;
+        if (m_checkable) {
+            SetCellType(r, 0, CGridCellCheck::Class());
+            if (t.locked_edit && m_mode != 1)
+                SetItemState(r, 0, GetItemState(r, 0) | GVIS_READONLY);
+        }
+        const double signedAmount = PlusMinus(t.Code) * t.Amount;
+        const QString amount = QString::asprintf("%.2f", t.Amount);
+        SetItemText(r, 1, CodeName(t.Code));
+        SetItemText(r, 2, signedAmount <= 0 ? amount : QString());
+        SetItemText(r, 3, signedAmount >= 0 ? amount : QString());
+        SetItemText(r, 4, t.Notes);
+        SetItemText(r, 5, t.Type);
+        SetItemText(r, 6, QString::asprintf("%.2f", t.balance));
+        SetItemText(r, 7, t.ChangedBy);
+        SetItemText(r, 8, t.text3 + QLatin1Char('-') + t.text4);
+        SetItemText(r, 9, t.text5);
+        SetItemText(r, 10, t.chequenum);
+        SetItemText(r, 11, t.text1);
+        SetItemText(r, 12, t.text2);
+        SetItemData(r, 0, t.ID);
+        SetItemData(r, 2, t.Code);
+        SetItemData(r, 3, qintptr(i));
+        if (m_bands[i] % 2 == 0) {
+            for (int column = 0; column < kLedgerColumnCount; ++column)
+                SetItemBkColour(r, column, kLedgerBand);
+        }
+        if (m_checkable && t.action != 0) {
+            if (GridCell* cell = GetCell(r, 0))
+                cell->check = 1;
+        }
+    }
+    if (m_checkable)
+        AutoSizeColumn(0);
+    m_tree.TreeDisplayOutline(1);
+    Refresh();
+}
+
+bool CTenantHistory::GetCheck(int row) const
+{
+    if (!m_checkable || row < 1)
+        return false;
+    const GridCell* cell = GetCell(row, 0);
+    return cell && cell->type == CGridCellCheck::Class() && cell->check != 0;
+}
+
+void CTenantHistory::SetCheck(int row, bool checked)
+{
+    GridCell* cell = GetCell(row, 0);
+    if (!m_checkable || row < 1 || !cell || cell->type != CGridCellCheck::Class())
+        return;
+    cell->check = checked ? 1 : 0;
+    RedrawCell(row, 0);
+}
+
+void CTenantHistory::LoadColumnWidths()
+{
+    const QString key = ledgerSettingsKey(m_mode);
+    for (int column = 0; column < kLedgerColumnCount && column < GetColumnCount(); ++column) {
+        const auto width = ht::SettingsStore::readDword(key, QString::number(column));
+        SetColumnWidth(column, width ? int(*width) : kLedgerColumns[column].width);
+    }
+}
+
+void CTenantHistory::SaveColumnWidths() const
+{
+    const QString key = ledgerSettingsKey(m_mode);
+    for (int column = 0; column < GetColumnCount(); ++column)
+        ht::SettingsStore::writeDword(key, QString::number(column), quint32(GetColumnWidth(column)));
+}
+
+void CTenantHistory::hideEvent(QHideEvent* event)
+{
+    if (GetColumnCount() > 0)
+        SaveColumnWidths();
+    CGridCtrl::hideEvent(event);
+}
+
+int CTenantHistory::SelectedIndex() const
+{
+    const int row = GetFocusCell().row;
+    if (row < GetFixedRowCount() || row >= GetRowCount())
+        return -1;
+    const qintptr index = GetItemData(row, 3);
+    return index >= 0 && size_t(index) < m_rows.size() ? int(index) : -1;
+}
+
+QMenu* CTenantHistory::ContextMenu()
+{
+    auto* menu = new QMenu(this);
+    const int index = SelectedIndex();
+    if (index >= 0 && HasRight(kLedgerRightEdit)) {
+        const bool locked = m_rows[size_t(index)].locked_edit != 0;
+        menu->addAction(locked ? QStringLiteral("&Unlock Transaction") : QStringLiteral("&Delete Transaction"))
+            ->setData(kDeleteCommand);
+        menu->addAction(QStringLiteral("&Edit/View Transaction"))->setData(kEditCommand);
+    }
+    QMenu* columns = menu->addMenu(QStringLiteral("&Columns"));
+    for (int column = 0; column < GetColumnCount(); ++column) {
+        QAction* action = columns->addAction(GetItemText(0, column));
+        action->setCheckable(true);
+        action->setChecked(GetColumnWidth(column) > 0);
+        action->setData(kFirstColumnCommand + column);
+    }
+    return menu;
+}
+
+void CTenantHistory::OnCommand(int command)
+{
+    if (command == kEditCommand) {
+        OnEdit();
+    } else if (command == kDeleteCommand) {
+        OnDelete();
+    } else if (command >= kFirstColumnCommand && command < kFirstColumnCommand + GetColumnCount()) {
+        const int column = command - kFirstColumnCommand;
+        SetColumnWidth(column, GetColumnWidth(column) > 0 ? 0 : 70);
+        SaveColumnWidths();
+    }
+}
+
+int CTenantHistory::Execute(TRANSACTION& transaction)
+{
+    const auto execute = ht::resolveExport(m_transactions, ht::transactions::kExecuteTransaction, true);
+    return execute ? execute(m_db, this, &transaction) : -1;
+}
+
+void CTenantHistory::Reload()
+{
+    SetData(m_db, m_filter);
+    emit balanceChanged(GetBalance());
+}
+
+void CTenantHistory::OnEdit()
+{
+    const int index = SelectedIndex();
+    if (index < 0 || !HasRight(kLedgerRightEdit))
+        return;
+    TRANSACTION transaction = m_rows[size_t(index)];
+    if (transaction.Code == kSummaryCode) {
+        ht::PromptService::show(QStringLiteral("You cannot edit a Mul. Paid transaction from this screen. Please go to "
+                                               "Receivables | Transactions to edit."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::None, this);
+        return;
+    }
+    transaction.number1 = 0;
+    transaction.action = ht::transactions::kReadBack;
+    if (Execute(transaction) < 0 || !m_view)
+        return;
+    transaction.TenantID = 0;
+    transaction.OccupantID = 0;
+    transaction.action = ht::transactions::kView;
+    if (m_view(m_db, this, &transaction) != 0)
+        Reload();
+}
+
+void CTenantHistory::OnDelete()
+{
+    const int index = SelectedIndex();
+    if (index < 0 || !HasRight(kLedgerRightEdit))
+        return;
+    const TRANSACTION selected = m_rows[size_t(index)];
+    const bool summary = selected.Code == kSummaryCode;
+    // A summary's members, found by their group wherever sorting moved them.
+    std::vector<TRANSACTION> members;
+    if (summary) {
+        for (const TRANSACTION& t : m_rows)
+            if (t.Code != kSummaryCode && t.group_id == selected.group_id)
+                members.push_back(t);
+    }
+    if (selected.locked_edit) {
+        ht::PromptRequest warning;
+        warning.text = QStringLiteral(
+            "This transaction is locked because either:\n  1. It has already been reconciled with the bank, or\n  2. "
+            "The tenant has moved units.\n\nIt is HIGHLY discouraged to unlock transactions, as it can have "
+            "unpredictable effects on bank reconciliations, tenant balances, income statements and general ledgers. "
+            "Are you sure you want to continue?");
+        warning.caption = QStringLiteral("Warning!");
+        warning.buttons = ht::PromptButtons::YesNo;
+        warning.icon = ht::PromptIcon::Error;
+        warning.parent = this;
+        warning.defaultAnswer = ht::IDNO;
+        if (ht::PromptService::show(warning) == ht::IDYES) {
+            TRANSACTION unlock = summary && !members.empty() ? members.front() : selected;
+            unlock.db = m_db;
+            unlock.LockTransaction(0);
+            Reload();
+        }
+        return;
+    }
+    if (m_mode != 0 && selected.group_id > 0) {
+        ht::PromptService::show(QStringLiteral("You cannot delete 'Mul. Paid' transactions from this screen. You must "
+                                               "go to the individual's tenant transaction screen."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::None, this);
+        return;
+    }
+    ht::PromptRequest question;
+    question.text = QStringLiteral("Are you sure you would like to delete this transcation? this action cannot be "
+                                   "undone.\n\nTransaction details:\nDate: %1\nTransaction type: %2\nAmount: %3")
+                        .arg(ledgerShortDate(selected.date), CodeName(selected.Code),
+                             QString::asprintf("%.2f", PlusMinus(selected.Code) * selected.Amount));
+    question.caption = QStringLiteral("Question!");
+    question.buttons = ht::PromptButtons::YesNo;
+    question.icon = ht::PromptIcon::Warning;
+    question.parent = this;
+    question.defaultAnswer = ht::IDNO;
+    if (ht::PromptService::show(question) != ht::IDYES)
+        return;
+    if (!summary) {
+        TRANSACTION transaction = selected;
+        transaction.action = ht::transactions::kDelete;
+        if (Execute(transaction) < 0)
+            return;
+    } else {
+        for (TRANSACTION member : members) {
+            member.action = ht::transactions::kDelete;
+            const int done = Execute(member);
+            if (done < 0)
+                return;
+            if (done == 0) {
+                ht::PromptService::show(QStringLiteral("That transaction has already been reconciled with the bank, "
+                                                       "and cannot be deleted."),
+                                        ht::PromptButtons::Ok, ht::PromptIcon::None, this);
+                break;
+            }
+        }
+    }
+    Reload();
+}
+
+bool CTenantHistory::OnNotify(GridNotify& notify, qintptr* result)
+{
+    switch (notify.code) {
+    case NM_DBLCLK:
+        if (notify.row >= GetFixedRowCount()) {
+            OnEdit();
+            return true;
+        }
+        return false;
+    case NM_RCLICK: {
+        std::unique_ptr<QMenu> menu(ContextMenu());
+        if (const QAction* chosen = menu->exec(QCursor::pos()))
+            OnCommand(chosen->data().toInt());
+        *result = 1;
+        return true;
+    }
+    default: return false;
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The command string of a scheduled item (FutureItems.SQL and DeleteSql) and
+// the runner that carries it out. Each command is its kind digit, its payload
+// and ";":
+//
+//   1<statement>;                        the statement as it stands
+//   2<module>,<function>,<a>,<b>;        function(session, parent, a, b) of the module
+//   3<transaction descriptor>            posted through Transactions' ExecuteTransaction
+//   4<module>,<function>,<a>,<b>,<c>;    function(session, parent, a, b, c)
+//   5<id>; 6<id>; 7<id>;                 a copy of recurring payment, journal entry, sale <id>
+//
+// A ";" always ends a command. Texts inside a transaction descriptor carry
+// their ";" as the descriptor's code (transaction_descriptor.h), so a note
+// never ends a kind-3 command: its payload is read back by GetTransaction.
+// Commands run one after another without a transaction around them: one that
+// fails is reported by the session and the rest still run. A kind-5 to 7 copy
+// is written in one transaction of its own, all of it or nothing.
+
+#include "platform/ole_date_time.h"
+
+#include <QString>
+#include <vector>
+
+class DBPERM;
+class QWidget;
+
+struct FutureCommand {
+    QChar kind;
+    QString payload;
+};
+
+// The commands of `commands` in order; a last command without its ";" counts
+// as ended. Empty commands come out with a null kind.
+std::vector<FutureCommand> splitFutureCommands(QString commands);
+
+// Functions that kind-2 and kind-4 commands call.
+using FutureCall2Fn = void (*)(DBPERM* session, QWidget* parent, int a, int b);
+using FutureCall3Fn = void (*)(DBPERM* session, QWidget* parent, int a, int b, int c);
+
+class FutureCommandRunner {
+public:
+    FutureCommandRunner(DBPERM* session, QWidget* parent) : m_session(session), m_parent(parent) {}
+
+    // Runs every command of `commands`. `itemDate` is the scheduled item's
+    // date, which kinds 5 to 7 give their copies; a null date (a deleted
+    // item's DeleteSql) runs no command of those kinds.
+    void run(const QString& commands, const COleDateTime& itemDate);
+
+    // Each copies one recurring row dated `date`; false when nothing was written.
+    bool copyPayment(int recurId, const COleDateTime& date);
+    bool copyJournalEntry(int recurId, const COleDateTime& date);
+    bool copySale(int recurId, const COleDateTime& date);
+
+private:
+    void runStatement(const QString& payload);
+    void callModule(const FutureCommand& command);
+    void postTransaction(const QString& payload);
+
+    DBPERM* m_session;
+    QWidget* m_parent;
+};

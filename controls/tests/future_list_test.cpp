@@ -1,0 +1,332 @@
+#include "controls/gridkit/grid_cell_check.h"
+#include "controls/scheduled/future_list.h"
+#include "controls/tests/scheduled_fixture.h"
+#include "core/accounting/transaction_descriptor.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace gridkit;
+
+namespace {
+
+class FutureListTest : public ht::test::ScheduledGridTest {
+protected:
+    void SetUp() override
+    {
+        ScheduledGridTest::SetUp();
+        db().execAll({
+            QStringLiteral("DELETE FROM futureitems"),
+            QStringLiteral("DELETE FROM bills"),
+            QStringLiteral("DELETE FROM workorder_log"),
+            QStringLiteral("DELETE FROM tenanthistory"),
+            QStringLiteral("DELETE FROM payments"),
+            QStringLiteral("DELETE FROM payments_recur"),
+            QStringLiteral("DELETE FROM expenseentry"),
+            QStringLiteral("DELETE FROM extraexpenseentry"),
+            QStringLiteral("DELETE FROM futureitems_payment"),
+        });
+    }
+
+    static TODOPARAM window(int fromDay = 1, int toDay = 30)
+    {
+        TODOPARAM filter;
+        filter.Date = COleDateTime(2015, 6, fromDay, 0, 0, 0);
+        filter.DueDate = COleDateTime(2015, 6, toDay, 0, 0, 0);
+        filter.BuildingID = -1;
+        filter.PersonID = -1;
+        filter.AptID = -1;
+        filter.ID = -1;
+        return filter;
+    }
+
+    std::unique_ptr<CFutureList> load(DBPERM& s, TODOPARAM filter = window())
+    {
+        auto list = std::make_unique<CFutureList>(&s);
+        list->Attach();
+        list->SetData(filter);
+        return list;
+    }
+
+    static int rowOf(const CFutureList& list, int id)
+    {
+        for (int row = 1; row < list.GetRowCount(); ++row)
+            if (list.GetTodo(row).ID == id)
+                return row;
+        return -1;
+    }
+
+    // A kind-3 item: a rent payment with a quote in its note.
+    QString scheduledPayment(const QString& notes)
+    {
+        TRANSACTION t;
+        t.TenantID = 4;
+        t.Code = 2;
+        t.Amount = -120;
+        t.Type = QStringLiteral("Cheque");
+        t.date = COleDateTime(2015, 6, 1, 0, 0, 0);
+        t.Notes = notes;
+        return MakeTransaction(t);
+    }
+};
+
+TEST_F(FutureListTest, FilterListsOpenOldItemsAndSearchesTermsAndIds)
+{
+    db().execAll({
+        QStringLiteral("INSERT INTO futureitems (ID, Description, `Date`, DueDate, Done) VALUES "
+                       "(1, 'Open and old', '2014-01-10', '2014-01-10', 0), "
+                       "(2, 'Done and old', '2014-01-10', '2014-01-10', 1), "
+                       "(3, 'Paint hall', '2015-06-10', '2015-06-10', 0), "
+                       "(4, 'Fix roof', '2015-06-12', '2015-06-12', 1), "
+                       "(5, 'Other''s job', '2015-06-14', '2015-06-14', 0)"),
+    });
+    const struct {
+        const char* search;
+        std::vector<int> ids;
+    } cases[] = {
+        {"", {1, 3, 4, 5}},
+        {"roof||5", {4, 5}},
+        {"Other's", {5}},
+        {"') OR 1=1 OR ('", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search);
+        TODOPARAM filter = window();
+        filter.Description = QString::fromLatin1(c.search);
+        const auto list = load(session, filter);
+        std::vector<int> ids;
+        for (int row = 1; row < list->GetRowCount(); ++row)
+            ids.push_back(list->GetTodo(row).ID);
+        EXPECT_EQ(c.ids, ids);
+    }
+}
+
+TEST_F(FutureListTest, RowsShowTheItemAndTheirColours)
+{
+    const QString today = COleDateTime::GetCurrentTime().Format(QStringLiteral("%Y-%m-%d"));
+    db().execAll({
+        QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate, Done, Priority, "
+                       "PercentComplete, `sql`) VALUES (1, 1, 'Due today', '")
+            + today + QStringLiteral("', '") + today
+            + QStringLiteral("', 0, 0, 10, '1SELECT 1;'), (2, 1, 'Done', '2015-06-02', '2015-06-03', 1, 2, 100, NULL), "
+                             "(3, 1, 'Later', '2099-01-01', '2099-01-02', 0, 1, 0, NULL)"),
+    });
+    TODOPARAM filter = window();
+    filter.DueDate = COleDateTime(2099, 12, 31, 0, 0, 0);
+    const auto list = load(session, filter);
+    ASSERT_EQ(4, list->GetRowCount());
+    const int due = rowOf(*list, 1);
+    const int done = rowOf(*list, 2);
+    const int later = rowOf(*list, 3);
+    EXPECT_EQ(CGridCellCheck::Class(), list->GetCell(due, 0)->type);
+    EXPECT_NE(CGridCellCheck::Class(), list->GetCell(done, 0)->type);
+    EXPECT_TRUE(list->GetItemState(done, 0) & GVIS_READONLY);
+    EXPECT_EQ((QStringList{"Due today", "High", "10"}),
+              (QStringList{list->GetItemText(due, 2), list->GetItemText(due, 5), list->GetItemText(due, 6)}));
+    EXPECT_EQ(QStringLiteral("Low"), list->GetItemText(done, 5));
+    EXPECT_TRUE(list->GetCheck(done, 3));
+    EXPECT_EQ(QColor(128, 0, 0), list->GetCell(due, 2)->textColor);
+    EXPECT_EQ(QColor(128, 128, 128), list->GetCell(done, 2)->textColor);
+    EXPECT_EQ(QColor(0, 0, 0), list->GetCell(later, 2)->textColor);
+    EXPECT_THROW(list->GetTodo(list->GetRowCount()), int);
+
+    list->resize(700, 200);
+    const QString screens = QStringLiteral("/work/notes/screens");
+    if (QDir().mkpath(screens))
+        list->grab().save(screens + QStringLiteral("/scheduled_items_list.png"));
+}
+
+TEST_F(FutureListTest, TwoSessionsRunOneItemOnce)
+{
+    DBPERM other;
+    auto otherConnection = newConnection();
+    other.connection = otherConnection.get();
+    ASSERT_EQ(0, connectAsAdmin(other));
+    other.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+    for (auto& access : other.listPerms)
+        access.all = 1;
+    db().exec(QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate, `sql`) VALUES "
+                             "(7, 0, 'Rent', '2015-06-01', '2015-06-01', ")
+              + QStringLiteral("'") + scheduledPayment(QStringLiteral("June")) + QStringLiteral("')"));
+    const auto mine = load(session);
+    const auto theirs = load(other);  // loaded before either runs: a stale list
+    ASSERT_EQ(2, mine->GetRowCount());
+    ASSERT_EQ(2, theirs->GetRowCount());
+    mine->SetCheck(1, 0, true);
+    theirs->SetCheck(1, 0, true);
+    mine->ExecuteAllColumns(true);
+    theirs->ExecuteAllColumns(false);
+    EXPECT_EQ(1u, transactionCalls().size());
+    EXPECT_EQ(QStringLiteral("1"), count(QStringLiteral("tenanthistory")));
+    EXPECT_EQ((std::vector<QStringList>{{QString(), "1"}}),
+              db().rows(QStringLiteral("SELECT `sql`, Done FROM futureitems")));
+    // Kept, the executed row is done and can no longer be run.
+    EXPECT_NE(CGridCellCheck::Class(), mine->GetCell(1, 0)->type);
+    EXPECT_TRUE(mine->GetCheck(1, 3));
+    EXPECT_EQ(1, theirs->GetRowCount());
+    other.EndSession();
+    other.connection = nullptr;
+}
+
+TEST_F(FutureListTest, RecurringChequeRunsAndMovesOnToItsNextDate)
+{
+    db().execAll({
+        QStringLiteral("INSERT INTO payments_recur (id, memo, companyid, `date`) VALUES (31, 'Cleaning', 1, "
+                       "'2015-06-05')"),
+        QStringLiteral("INSERT INTO extraexpenseentry (description, chartid, amount, recordid, recordtype) VALUES "
+                       "('clean', 10, 50, 31, 1)"),
+        QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate, `sql`, Recurrence) VALUES "
+                       "(8, 6, 'Cleaner''s cheque', '2015-06-05', '2015-06-05', '531;', 'EVERY 1 MONTH')"),
+    });
+    const auto list = load(session);
+    ASSERT_EQ(2, list->GetRowCount());
+    list->SetCheck(1, 0, true);
+    list->ExecuteAllColumns(true);
+    EXPECT_EQ((std::vector<QStringList>{{"2015-06-05", "Cleaning"}}),
+              db().rows(QStringLiteral("SELECT `date`, memo FROM payments")));
+    EXPECT_EQ((std::vector<QStringList>{{"1", QString(), "", "Cleaner's cheque"},
+                                        {"0", "531;", "EVERY 1 MONTH", "Cleaner's cheque"}}),
+              db().rows(QStringLiteral("SELECT Done, `sql`, Recurrence, Description FROM futureitems ORDER BY ID")));
+    const QString next = db().value(QStringLiteral("SELECT ID FROM futureitems WHERE ID <> 8"));
+    EXPECT_EQ(QStringLiteral("2015-07-05"), db().value(QStringLiteral("SELECT `date` FROM payments_recur")));
+    EXPECT_EQ(QStringLiteral("31"),
+              db().value(QStringLiteral("SELECT payment_id FROM futureitems_payment WHERE "
+                                        "future_id=")
+                         + next));
+    ASSERT_EQ(3, list->GetRowCount());
+    EXPECT_EQ(next.toInt(), list->GetTodo(2).ID);
+    EXPECT_TRUE(list->GetCheck(1, 3));
+    EXPECT_NE(CGridCellCheck::Class(), list->GetCell(1, 0)->type);
+}
+
+TEST_F(FutureListTest, QuoteInAScheduledTransactionsNoteReachesItsNextOccurrence)
+{
+    const QString command = scheduledPayment(QStringLiteral("O'Brien's rent"));
+    db().exec(QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate, `sql`, Recurrence) "
+                             "VALUES (7, 0, 'Rent', '2015-06-01', '2015-06-01', '")
+              + QString(command).replace(QLatin1String("'"), QLatin1String("''"))
+              + QStringLiteral("', 'EVERY 1 MONTH')"));
+    const auto list = load(session);
+    list->SetCheck(1, 0, true);
+    list->ExecuteAllColumns(false);
+    ASSERT_EQ(QStringLiteral("1"), count(QStringLiteral("futureitems WHERE ID <> 7")));
+    const TRANSACTION next =
+        GetTransaction(db().value(QStringLiteral("SELECT `sql` FROM futureitems WHERE ID <> 7")).mid(1));
+    EXPECT_EQ(QStringLiteral("O'Brien's rent"), next.Notes);
+    EXPECT_EQ(QStringLiteral("2015-07-01"), next.date.Format(QStringLiteral("%Y-%m-%d")));
+    EXPECT_EQ(1u, transactionCalls().size());
+}
+
+TEST_F(FutureListTest, TickingDoneMakesOneNextOccurrence)
+{
+    db().exec(QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate, Recurrence) VALUES "
+                             "(3, 1, 'Inspect', '2015-06-10', '2015-06-10', 'EVERY 1 WEEK')"));
+    const auto list = load(session);
+    const auto stale = load(session);
+    list->SetCheck(1, 3, true);
+    EXPECT_EQ((std::vector<QStringList>{{"1", "", "2015-06-10"}, {"0", "EVERY 1 WEEK", "2015-06-17"}}),
+              db().rows(QStringLiteral("SELECT Done, Recurrence, `Date` FROM futureitems ORDER BY ID")));
+    list->SetCheck(1, 3, false);
+    list->SetCheck(1, 3, true);
+    // A list loaded before the tick still holds the rule: its tick makes none either.
+    stale->SetCheck(1, 3, true);
+    EXPECT_EQ(QStringLiteral("2"), count(QStringLiteral("futureitems")));
+    EXPECT_EQ((std::vector<QStringList>{{"Marked Done"}, {"Marked Not Done"}, {"Marked Done"}, {"Marked Done"}}),
+              db().rows(QStringLiteral("SELECT entry FROM workorder_log ORDER BY id")));
+}
+
+TEST_F(FutureListTest, InPlaceEditsAreWrittenAsValues)
+{
+    db().exec(QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate) VALUES "
+                             "(3, 1, 'Inspect', '2015-06-10', '2015-06-12')"));
+    const auto list = load(session);
+    const struct {
+        int column;
+        const char* text;
+        const char* stored;
+    } cases[] = {
+        {6, "42", "42"},
+        {6, "150", "100"},
+        {6, "abc", "0"},
+        {6, "-5", "0"},
+        {6, "1', Description='x", "1"},
+        {2, "Tenant's note", "Tenant's note"},
+        {5, "Low", "2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        list->SetItemText(1, c.column, QString::fromLatin1(c.text));
+        qintptr result = 0;
+        GridNotify notify{GVN_ENDLABELEDIT, 1, c.column, QString::fromLatin1(c.text), 0};
+        list->SendNotify(notify);
+        (void)result;
+        const char* column = c.column == 6 ? "PercentComplete" : (c.column == 2 ? "Description" : "Priority");
+        EXPECT_EQ(QString::fromLatin1(c.stored),
+                  db().value(QStringLiteral("SELECT ") + QLatin1String(column) + QStringLiteral(" FROM futureitems")));
+    }
+    EXPECT_EQ(QStringLiteral("Tenant's note"), db().value(QStringLiteral("SELECT Description FROM futureitems")));
+    // A later "Todo Date" carries "End Date" with it.
+    list->SetTime(1, 1, COleDateTime(2015, 6, 20, 0, 0, 0));
+    list->SendNotify(GridNotify{GVN_ENDLABELEDIT, 1, 1, QString(), 0});
+    EXPECT_EQ((std::vector<QStringList>{{"2015-06-20", "2015-06-20"}}),
+              db().rows(QStringLiteral("SELECT `Date`, DueDate FROM futureitems")));
+}
+
+TEST_F(FutureListTest, DeleteRunsTheItemsDeleteCommandsAfterTheRowIsGone)
+{
+    db().execAll({
+        QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate, DeleteSql) VALUES "
+                       "(3, 4, 'Repair', '2015-06-10', '2015-06-10', "
+                       "'1INSERT INTO workorder_log (entry, todoid) SELECT CONCAT(''left '', COUNT(*)), 3 FROM "
+                       "futureitems;1INSERT INTO workorder_log (entry, todoid) VALUES (''second'', 3);')"),
+        QStringLiteral("INSERT INTO bills (TodoID, RefNumber) VALUES (3, 'WO-3')"),
+    });
+    const auto list = load(session);
+    ASSERT_EQ(2, list->GetRowCount());
+    EXPECT_EQ(QStringLiteral("WO-3"), list->GetItemText(1, 0));
+    list->SetFocusCell(1, 2);
+    prompts.answerNext(ht::IDYES);
+    list->OnCommand(CFutureList::kDelete);
+    ASSERT_EQ(1u, prompts.shown().size());
+    EXPECT_EQ(QStringLiteral("Question!"), prompts.shown()[0].caption);
+    EXPECT_EQ(1, list->GetRowCount());
+    EXPECT_EQ(QStringLiteral("0"), count(QStringLiteral("bills")));
+    EXPECT_EQ((std::vector<QStringList>{{"left 0"}, {"second"}}),
+              db().rows(QStringLiteral("SELECT entry FROM workorder_log ORDER BY id")));
+}
+
+TEST_F(FutureListTest, ContextMenuAddsATaskThroughTheFutureItemsEditor)
+{
+    TODOPARAM filter = window();
+    filter.BuildingID = 0;
+    const auto list = load(session, filter);
+    list->SetEditable(true);
+    std::unique_ptr<QMenu> menu(list->ContextMenu());
+    QStringList entries;
+    for (const QAction* action : menu->actions())
+        entries << action->text();
+    EXPECT_EQ((QStringList{"&Add New Task", "&Add New Work Order"}), entries);
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, dialog);
+        dialog->findChild<QLineEdit*>(QStringLiteral("description"))->setText(QStringLiteral("Call the plumber"));
+        dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    });
+    list->OnCommand(CFutureList::kAddTask);
+    ASSERT_EQ(2, list->GetRowCount());
+    EXPECT_EQ(QStringLiteral("Call the plumber"), list->GetItemText(1, 2));
+    EXPECT_EQ((std::vector<QStringList>{{"1", "Call the plumber", "2015-06-01", "1"}}),
+              db().rows(QStringLiteral("SELECT Type, Description, `Date`, Priority FROM futureitems")));
+}
+
+}  // namespace

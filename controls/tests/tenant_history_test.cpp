@@ -1,0 +1,305 @@
+#include "controls/gridkit/grid_cell_check.h"
+#include "controls/ledger/tenant_history.h"
+#include "controls/tests/scheduled_fixture.h"
+#include "platform/settings_store.h"
+
+#include <QDir>
+#include <QMenu>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+using namespace gridkit;
+
+namespace {
+
+class TenantHistoryTest : public ht::test::ScheduledGridTest {
+protected:
+    void SetUp() override
+    {
+        ScheduledGridTest::SetUp();
+        db().execAll({
+            QStringLiteral("DELETE FROM tenanthistory"),
+            QStringLiteral("DELETE FROM tenanthistory_group"),
+            QStringLiteral("DELETE FROM codes"),
+            QStringLiteral("DELETE FROM tenantinfo"),
+            QStringLiteral("DELETE FROM apts"),
+            QStringLiteral("DELETE FROM buildings"),
+            QStringLiteral("DELETE FROM expenseentry"),
+            QStringLiteral("INSERT INTO buildings (ID, Name, CompanyID, InDatabase) VALUES (1, 'Elm', 1, 1)"),
+            QStringLiteral("INSERT INTO apts (ID, BuildingID, Name, InDatabase) VALUES (11, 1, '1A', 1)"),
+            QStringLiteral("INSERT INTO tenantinfo (ID, AptID) VALUES (4, 11), (5, 11)"),
+            QStringLiteral(
+                "INSERT INTO codes (ID, Name, PlusMinus) VALUES (1, 'Rent Charge', 1), (2, 'Rent Paid', -1), "
+                "(3, 'Parking', 1), (4, 'NSF Paid', 0)"),
+        });
+    }
+
+    // id, tenant, date, code, amount (payments negative, as stored), type, locked, deposit
+    void ledgerRow(int id, const char* date, int code, double amount, const char* type = "Cheque", int locked = 0,
+                   int deposit = 0, int tenant = 4)
+    {
+        db().exec(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, `Date`, Code, Amount, Type, locked_edit, "
+                                 "DepositID, Notes) VALUES (%1, %2, '%3', %4, %5, '%6', %7, %8, 'row %1')")
+                      .arg(id)
+                      .arg(tenant)
+                      .arg(QLatin1String(date))
+                      .arg(code)
+                      .arg(amount)
+                      .arg(QLatin1String(type))
+                      .arg(locked)
+                      .arg(deposit));
+    }
+
+    std::unique_ptr<CTenantHistory> load(int mode = 0, int deposit = 0, const QString& type = QString())
+    {
+        auto grid = std::make_unique<CTenantHistory>();
+        grid->Attach();
+        grid->Init(&session);
+        TRANSACTION filter;
+        filter.TenantID = 4;
+        filter.action = mode;
+        filter.DepositID = deposit;
+        filter.Type = type;
+        filter.number1 = -1;
+        filter.number4 = 1;
+        grid->SetData(&session, filter);
+        return grid;
+    }
+
+    static QStringList column(const CTenantHistory& grid, int col)
+    {
+        QStringList texts;
+        for (int row = 1; row < grid.GetRowCount(); ++row)
+            texts << grid.GetItemText(row, col);
+        return texts;
+    }
+
+    // Three charges paid by one group payment, a single charge and a payment.
+    void groupLedger(int lockedSecond = 0)
+    {
+        ledgerRow(1, "2015-01-01", 1, 100);
+        ledgerRow(2, "2015-01-02", 3, 20, "Cheque", lockedSecond);
+        ledgerRow(3, "2015-01-03", 3, 30);
+        ledgerRow(4, "2015-01-04", 1, 50);
+        ledgerRow(5, "2015-01-05", 2, -40);
+        db().exec(
+            QStringLiteral("INSERT INTO tenanthistory_group (ID, tenanthistory_id) VALUES (9, 1), (9, 2), (9, 3), "
+                           "(8, 5)"));
+    }
+
+    int rowOfCode(const CTenantHistory& grid, const QString& code)
+    {
+        for (int row = 1; row < grid.GetRowCount(); ++row)
+            if (grid.GetItemText(row, 1) == code)
+                return row;
+        return -1;
+    }
+};
+
+TEST_F(TenantHistoryTest, BalancesRunOverTheLedgerNewestFirst)
+{
+    ledgerRow(1, "2015-01-01", 1, 100);
+    ledgerRow(2, "2015-01-02", 1, 50);
+    ledgerRow(3, "2015-01-03", 2, -120);
+    ledgerRow(4, "2015-01-04", 4, 80);
+    const auto grid = load();
+    EXPECT_EQ((QStringList{"30.00", "30.00", "150.00", "100.00"}), column(*grid, 6));
+    EXPECT_EQ((QStringList{"80.00", "120.00", "", ""}), column(*grid, 2));       // Credit
+    EXPECT_EQ((QStringList{"80.00", "", "50.00", "100.00"}), column(*grid, 3));  // Debit
+    EXPECT_EQ((QStringList{"NSF Paid", "Rent Paid", "Rent Charge", "Rent Charge"}), column(*grid, 1));
+    EXPECT_DOUBLE_EQ(30.0, grid->GetBalance());
+    EXPECT_EQ(QStringLiteral("Elm-1A"), grid->GetItemText(1, 8));
+}
+
+TEST_F(TenantHistoryTest, GroupPaymentShowsOneSummaryOverItsMembers)
+{
+    groupLedger();
+    const auto grid = load();
+    // Newest first: payment (group of one, no summary), single charge, summary, its three members.
+    EXPECT_EQ((QStringList{"Rent Paid", "Rent Charge", "Mul. Paid", "Parking", "Parking", "Rent Charge"}),
+              column(*grid, 1));
+    const int summary = 3;
+    EXPECT_EQ(QStringLiteral("150.00"), grid->GetItemText(summary, 2));  // "Mul. Paid" counts as a credit
+    EXPECT_EQ(QStringLiteral("150.00"), grid->GetItemText(summary, 6));
+    EXPECT_EQ(-1, grid->GetItemData(summary, 2));
+    const std::vector<int> levels{0, 0, 1, 2, 2, 2};
+    const std::vector<int> bands{1, 2, 3, 3, 3, 3};
+    for (int row = 1; row < grid->GetRowCount(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(levels[size_t(row - 1)], grid->GetLevel(row));
+        EXPECT_EQ(bands[size_t(row - 1)], grid->GetBand(row));
+        EXPECT_EQ(bands[size_t(row - 1)] % 2 == 0 ? QColor(198, 255, 207) : QColor(), grid->GetCell(row, 4)->backColor);
+    }
+    // Members stay folded under their summary until it is opened.
+    QStringList shown;
+    for (int row = 1; row < grid->GetRowCount(); ++row)
+        shown << QString::number(grid->IsRowShown(row));
+    EXPECT_EQ((QStringList{"1", "1", "1", "0", "0", "0"}), shown);
+    ASSERT_TRUE(grid->Tree().TreeToggle(summary));
+    EXPECT_TRUE(grid->IsRowShown(4) && grid->IsRowShown(6));
+    grid->resize(640, 220);
+    const QString screens = QStringLiteral("/work/notes/screens");
+    if (QDir().mkpath(screens))
+        grid->grab().save(screens + QStringLiteral("/tenant_ledger_mul_paid.png"));
+}
+
+TEST_F(TenantHistoryTest, ModesChooseTheirRows)
+{
+    ledgerRow(1, "2015-01-01", 1, 100);
+    ledgerRow(2, "2015-01-02", 1, -25);  // a Rent Charge reversal: a credit, but not listed in mode 1
+    ledgerRow(3, "2015-01-03", 2, -60, "Cash", 0, 7);
+    ledgerRow(4, "2015-01-04", 2, -40, "Cash", 0, 0);
+    ledgerRow(5, "2015-01-05", 2, -30, "Cheque", 0, 6);
+    session.options[QStringLiteral("2.1_upgrade_date")] = QStringLiteral("2014-01-01");
+    const struct {
+        int mode;
+        int deposit;
+        const char* type;
+        QStringList ids;
+        QStringList checked;
+    } cases[] = {
+        {1, 0, "", {"row 5", "row 4", "row 3"}, {}},
+        {2, 7, "", {"row 3", "row 4"}, {"1", "0"}},  // read undeposited first, shown newest-read first
+        {2, 0, "", {"row 4"}, {"0"}},
+        {1, 0, "Cash", {"row 4", "row 3"}, {}},
+        {1, 0, "Cash' OR '1'='1", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.deposit << " " << c.type);
+        auto grid = std::make_unique<CTenantHistory>();
+        grid->Attach();
+        grid->SetCheckable(c.mode == 2);
+        grid->Init(&session);
+        TRANSACTION filter;
+        filter.TenantID = 4;
+        filter.action = c.mode;
+        filter.DepositID = c.deposit;
+        filter.Type = QString::fromLatin1(c.type);
+        filter.number1 = -1;
+        filter.number4 = 1;
+        grid->SetData(&session, filter);
+        EXPECT_EQ(c.ids, column(*grid, 4));
+        if (c.mode == 2) {
+            QStringList checked;
+            for (int row = 1; row < grid->GetRowCount(); ++row)
+                checked << QString::number(grid->GetCheck(row));
+            EXPECT_EQ(c.checked, checked);
+        }
+    }
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(TenantHistoryTest, ASummaryIsFoundByItsOwnIndexAfterSorting)
+{
+    groupLedger();
+    const auto grid = load();
+    grid->SortItems(2, true);  // by Credit: the summary moves away from its members
+    const int summary = rowOfCode(*grid, QStringLiteral("Mul. Paid"));
+    ASSERT_GT(summary, 0);
+    EXPECT_EQ(CTenantHistory::kSummaryCode, grid->GetTransaction(summary).Code);
+    grid->SetFocusCell(summary, 1);
+    grid->OnCommand(CTenantHistory::kEditCommand);
+    EXPECT_TRUE(transactionCalls().empty());
+    ASSERT_EQ(1u, prompts.shown().size());
+    EXPECT_TRUE(prompts.shown()[0].text.startsWith(QStringLiteral("You cannot edit a Mul. Paid transaction")));
+    EXPECT_THROW(grid->GetTransaction(grid->GetRowCount()), std::invalid_argument);
+
+    // An ordinary row goes to the transactions module, read back, then viewed.
+    const int single = rowOfCode(*grid, QStringLiteral("Rent Paid"));
+    grid->SetFocusCell(single, 1);
+    setViewAnswer(1);
+    int reported = 0;
+    QObject::connect(grid.get(), &CTenantHistory::balanceChanged, [&](double) { ++reported; });
+    grid->OnCommand(CTenantHistory::kEditCommand);
+    ASSERT_EQ(2u, transactionCalls().size());
+    EXPECT_EQ((QStringList{"ExecuteTransaction", "8", "5"}),
+              (QStringList{transactionCalls()[0].function, QString::number(transactionCalls()[0].mode),
+                           QString::number(transactionCalls()[0].recordId)}));
+    EXPECT_EQ((QStringList{"ViewTransaction", "32", "0"}),
+              (QStringList{transactionCalls()[1].function, QString::number(transactionCalls()[1].mode),
+                           transactionCalls()[1].texts[6]}));
+    EXPECT_EQ(1, reported);
+}
+
+TEST_F(TenantHistoryTest, DeletingASummaryDeletesItsMembersUpToARefusedOne)
+{
+    groupLedger(1);  // the second member is reconciled
+    const auto grid = load();
+    grid->SortItems(4, false);  // members no longer directly below their summary
+    double reported = -1;
+    QObject::connect(grid.get(), &CTenantHistory::balanceChanged, [&](double balance) { reported = balance; });
+    grid->SetFocusCell(rowOfCode(*grid, QStringLiteral("Mul. Paid")), 1);
+    prompts.answerNext(ht::IDYES);
+    grid->OnCommand(CTenantHistory::kDeleteCommand);
+    QStringList deleted;
+    for (const RecordedCall& call : transactionCalls())
+        deleted << QString::number(call.recordId);
+    EXPECT_EQ((QStringList{"3", "2"}), deleted);  // newest member first; the reconciled one refused
+    EXPECT_EQ((std::vector<QStringList>{{"1"}, {"2"}, {"4"}, {"5"}}),
+              db().rows(QStringLiteral("SELECT ID FROM tenanthistory ORDER BY ID")));
+    ASSERT_EQ(2u, prompts.shown().size());
+    EXPECT_EQ(QStringLiteral("Question!"), prompts.shown()[0].caption);
+    EXPECT_EQ(QStringLiteral("That transaction has already been reconciled with the bank, and cannot be deleted."),
+              prompts.shown()[1].text);
+    // Reloaded and reported even so.
+    EXPECT_DOUBLE_EQ(130.0, reported);
+    EXPECT_DOUBLE_EQ(130.0, grid->GetBalance());
+}
+
+TEST_F(TenantHistoryTest, LockedRowIsUnlockedBeforeItCanGo)
+{
+    ledgerRow(1, "2015-01-01", 1, 100, "Cheque", 1);
+    const auto grid = load();
+    grid->SetFocusCell(1, 1);
+    std::unique_ptr<QMenu> menu(grid->ContextMenu());
+    EXPECT_EQ(QStringLiteral("&Unlock Transaction"), menu->actions().at(0)->text());
+    prompts.answerNext(ht::IDYES);
+    grid->OnCommand(CTenantHistory::kDeleteCommand);
+    EXPECT_EQ(QStringLiteral("Warning!"), prompts.shown().at(0).caption);
+    EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT locked_edit FROM tenanthistory")));
+    EXPECT_TRUE(transactionCalls().empty());
+    grid->SetFocusCell(1, 1);
+    prompts.answerNext(ht::IDYES);
+    grid->OnCommand(CTenantHistory::kDeleteCommand);
+    EXPECT_EQ(QStringLiteral("0"), count(QStringLiteral("tenanthistory")));
+    EXPECT_EQ(1, grid->GetRowCount());
+}
+
+TEST_F(TenantHistoryTest, ColumnChoiceIsKeptPerMode)
+{
+    ledgerRow(1, "2015-01-01", 1, 100);
+    {
+        const auto grid = load(0);
+        EXPECT_EQ(95, grid->GetColumnWidth(4));
+        grid->OnCommand(CTenantHistory::kFirstColumnCommand + 4);
+        EXPECT_EQ(0, grid->GetColumnWidth(4));
+    }
+    EXPECT_EQ(0u,
+              ht::SettingsStore::readDword(ht::SettingsStore::rootKey() + QStringLiteral("\\NewTransList0"),
+                                           QStringLiteral("4"))
+                  .value_or(99));
+    EXPECT_EQ(0, load(0)->GetColumnWidth(4));
+    EXPECT_EQ(95, load(1)->GetColumnWidth(4));
+}
+
+TEST_F(TenantHistoryTest, OwnSetCheckTellsNoOne)
+{
+    ledgerRow(1, "2015-01-01", 2, -100, "Cheque", 1);
+    ledgerRow(2, "2015-01-02", 2, -50);
+    auto grid = std::make_unique<CTenantHistory>();
+    grid->Attach();
+    grid->SetCheckable(true);
+    grid->Init(&session);
+    grid->SetData(4, &session, 0, 0, 0);
+    int heard = 0;
+    QObject::connect(grid.get(), &CGridCtrl::notification, [&](GridNotify&, qintptr*) { ++heard; });
+    grid->SetCheck(1, true);
+    EXPECT_TRUE(grid->GetCheck(1));
+    EXPECT_EQ(0, heard);
+    // Mode 0: a locked row's box is read-only.
+    EXPECT_TRUE(grid->GetItemState(2, 0) & GVIS_READONLY);
+    EXPECT_FALSE(grid->GetItemState(1, 0) & GVIS_READONLY);
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#include "modules/Castova/castova_views.h"
+
+#include "modules/Castova/edit_charges.h"
+#include "modules/Castova/unit_details_view.h"
+#include "modules/Castova/unit_features.h"
+#include "platform/view_interface.h"
+
+namespace castova {
+
+const ViewClass kUnitFeaturesView{"CUnitFeatures",
+                                  [](QWidget* parent) -> QWidget* { return new CUnitFeatures(nullptr, parent); }};
+const ViewClass kEditChargesView{"CEditCharges",
+                                 [](QWidget* parent) -> QWidget* { return new CEditCharges(nullptr, parent); }};
+const ViewClass kUnitDetailsView{"CUnitDetailsView",
+                                 [](QWidget* parent) -> QWidget* { return new CUnitDetailsView(parent); }};
+
+}  // namespace castova

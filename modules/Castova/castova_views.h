@@ -1,0 +1,12 @@
+#pragma once
+// The view classes of the module that the main frame opens from its ribbon.
+
+struct ViewClass;
+
+namespace castova {
+
+extern const ViewClass kUnitFeaturesView;  // CUnitFeatures
+extern const ViewClass kEditChargesView;   // CEditCharges
+extern const ViewClass kUnitDetailsView;   // CUnitDetailsView
+
+}  // namespace castova

@@ -1,0 +1,49 @@
+#pragma once
+// What the module's suites on the database share: a session whose frame is a
+// recording stand-in, scripted prompts, the list pane as the frame fills it,
+// and screenshots of the screens.
+
+#include "shell/tests/recording_host_frame.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/session_test.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTreeWidget>
+
+#include <ostream>
+
+class QWidget;
+
+// Readable texts in the failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace castova::test {
+
+class CastovaSessionTest : public ht::test::SessionTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs a statement as the administrator; the session re-reads afterwards.
+    void sql(const QString& statement);
+    QString value(const QString& query);
+    std::vector<QStringList> rows(const QString& query);
+    // A statement of `table` fails from now on (until clearFailures): an
+    // insert, update or delete, as `event` names it.
+    void failOn(const QString& table, const QString& event);
+    void clearFailures();
+
+    // The row of the list pane whose text is `text`, or -1.
+    static int paneRow(QTreeWidget& pane, const QString& text);
+    static int paneValue(QTreeWidget& pane, const QString& text);
+
+    ht::test::RecordingHostFrame frame;
+    ht::test::ScriptedPrompts prompts;
+    QStringList triggers;
+};
+
+// Saves a picture of `widget` as /work/notes/screens/<name>.png.
+void screenshot(QWidget* widget, const QString& name);
+
+}  // namespace castova::test

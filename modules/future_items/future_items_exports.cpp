@@ -1,0 +1,88 @@
+// The module "Future Items": a plain editor of a task or work order. OK saves
+// the item with TODOPARAM::WriteData; a refused save keeps the dialog open.
+
+#include "modules/future_items/future_items_exports.h"
+#include "core/property/todo_param.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace {
+
+QDate futureEditDay(const COleDateTime& date)
+{
+    const QDateTime value = date.toQDateTime();
+    return value.isValid() ? value.date() : QDate::currentDate();
+}
+
+COleDateTime futureEditDate(const QDate& day) { return COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0); }
+
+}  // namespace
+
+HT_MODULE_EXPORT int EditFuture(DBPERM* session, QWidget* parent, TODOPARAM* item)
+{
+    if (!item)
+        return 0;
+    const bool workOrder = item->Type == QLatin1String(TODOPARAM::kWorkOrder);
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("FutureItemEditor"));
+    dialog.setWindowTitle(workOrder ? QStringLiteral("Work Order") : QStringLiteral("Task"));
+    auto* form = new QFormLayout(&dialog);
+    auto* description = new QLineEdit(item->Description, &dialog);
+    description->setObjectName(QStringLiteral("description"));
+    auto* date = new QDateEdit(futureEditDay(item->Date), &dialog);
+    date->setObjectName(QStringLiteral("date"));
+    auto* due = new QDateEdit(futureEditDay(item->DueDate), &dialog);
+    due->setObjectName(QStringLiteral("dueDate"));
+    auto* priority = new QComboBox(&dialog);
+    priority->setObjectName(QStringLiteral("priority"));
+    priority->addItems({QStringLiteral("High"), QStringLiteral("Normal"), QStringLiteral("Low")});
+    priority->setCurrentIndex(item->Priority);
+    auto* percent = new QSpinBox(&dialog);
+    percent->setObjectName(QStringLiteral("percent"));
+    percent->setRange(0, 100);
+    percent->setValue(item->PercentComplete);
+    auto* done = new QCheckBox(QStringLiteral("Done"), &dialog);
+    done->setObjectName(QStringLiteral("done"));
+    done->setChecked(item->Done != 0);
+    auto* reference = new QLineEdit(item->bill.RefNumber, &dialog);
+    reference->setObjectName(QStringLiteral("reference"));
+    form->addRow(QStringLiteral("Description"), description);
+    form->addRow(QStringLiteral("Date"), date);
+    form->addRow(QStringLiteral("End Date"), due);
+    form->addRow(QStringLiteral("Priority"), priority);
+    form->addRow(QStringLiteral("% Done"), percent);
+    form->addRow(QString(), done);
+    if (workOrder)
+        form->addRow(QStringLiteral("Reference"), reference);
+    else
+        reference->hide();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        TODOPARAM edited(*item);
+        edited.Description = description->text();
+        edited.Date = futureEditDate(date->date());
+        edited.DueDate = futureEditDate(due->date());
+        edited.Priority = priority->currentIndex();
+        edited.PercentComplete = percent->value();
+        edited.doneChanged = (done->isChecked() ? 1 : 0) != edited.Done;
+        edited.Done = done->isChecked() ? 1 : 0;
+        if (workOrder)
+            edited.bill.RefNumber = reference->text();
+        if (edited.WriteData(session, &dialog)) {
+            *item = edited;
+            dialog.accept();
+        }
+    });
+    return dialog.exec() == QDialog::Accepted ? 1 : 0;
+}
+
+HT_CHECK_EXPORT(ht::futureitems::kEditFuture, EditFuture);

@@ -1,0 +1,192 @@
+#include "shell/report_package_import.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/result_set.h"
+#include "core/db/transaction_scope.h"
+#include "core/modules/module_loader.h"
+#include "core/records/sql_values.h"
+#include "core/text/number.h"
+#include "core/util/temp_directory.h"
+#include "platform/host_frame.h"
+#include "platform/ole_date_time.h"
+#include "platform/zip_package.h"
+#include "shell/outside_exports.h"
+
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryFile>
+
+namespace ht {
+
+namespace {
+
+// A required entry that is not in the package.
+struct MissingEntry {};
+
+void importNotify(const QString& text)
+{
+    if (HostFrame* frame = hostFrame())
+        frame->showNotification(text);
+}
+
+QStringList importLines(const QByteArray& bytes)
+{
+    QStringList lines = QString::fromUtf8(bytes).split(u'\n');
+    for (QString& line : lines)
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    return lines;
+}
+
+QByteArray requiredEntry(const ZipPackage& zip, const char* name)
+{
+    if (!zip.contains(name))
+        throw MissingEntry{};
+    return zip.read(name);
+}
+
+// Entry names are never paths of this computer; one that climbs out of its
+// folder or starts at the root marks a package made to do harm.
+void checkEntryNames(const ZipPackage& zip)
+{
+    for (const QByteArray& name : zip.names()) {
+        const bool rooted = name.startsWith('/') || name.startsWith('\\');
+        bool climbs = false;
+        for (const QByteArray& part : QByteArray(name).replace('\\', '/').split('/'))
+            climbs = climbs || part == "..";
+        if (rooted || climbs)
+            throw ZipError("unsafe entry name " + name.toStdString());
+    }
+}
+
+// Former names of the report, quoted: '' first, so the list is never empty.
+SqlFragment oldNamesList(const QByteArray& bytes)
+{
+    SqlFragment list = sqlText(QString());
+    for (const QString& line : importLines(bytes))
+        if (!line.isEmpty())
+            list += trustedSql(",") + sqlText(line);
+    return list;
+}
+
+QString importClassic(DBPERM& session, const ZipPackage& zip, const QString& name)
+{
+    const SqlFragment oldNames = oldNamesList(requiredEntry(zip, "old names.txt"));
+    const QStringList options = importLines(requiredEntry(zip, "reportoptions.txt"));
+    const SqlFragment individual = sqlNumber(CNumber::parseInt(options.value(0)));
+    const SqlFragment buildingType = sqlNumber(CNumber::parseInt(options.value(1)));
+    const SqlFragment quotedName = sqlText(name);
+
+    TransactionScope scope(session);
+    const CResultSet existing = scope.select(QStringLiteral("SELECT Name from reports where name = ") + quotedName);
+    if (existing.GetRowCount() == 0)
+        scope.run(QStringLiteral("INSERT INTO Reports SET Name =") + quotedName
+                  + QStringLiteral(", lastupdate=NOW(), individualrecord=") + individual);
+    else
+        scope.run(QStringLiteral("UPDATE Reports set Name =") + quotedName + QStringLiteral(" WHERE Name IN(")
+                  + oldNames + QStringLiteral(") AND individualrecord=") + individual);
+    scope.run(QStringLiteral("UPDATE Reports set LastUpdate=NOW(),BuildingType=") + buildingType
+              + QStringLiteral(" WHERE Name =") + quotedName + QStringLiteral(" AND individualrecord=") + individual);
+    scope.run(QStringLiteral("UPDATE Reports Set xsltfo = ") + sqlBinary(requiredEntry(zip, "report.xsl"))
+              + QStringLiteral(" WhERE Name = ") + quotedName);
+    scope.run(QStringLiteral("UPDATE Reports Set ReportFile = ") + sqlBinary(zip.read("report.xml"))
+              + QStringLiteral(" WHERE Name = ") + quotedName);
+    scope.run(QStringLiteral("UPDATE Reports SET LastUpdate = ") + sqlDateTime(COleDateTime::GetCurrentTime())
+              + QStringLiteral(" WHERE Name = ") + quotedName);
+    if (!scope.commit())
+        return habitrackErrorText();
+    return reportLoadedText(name);
+}
+
+QString importUpdate(DBPERM& session, const ZipPackage& zip)
+{
+    const QByteArray update = zip.read("updater");
+    HMODULE module = nullptr;
+    LoadDll(module, QStringLiteral("Update"));
+    // The module stays loaded; the loader has told the user when it is missing.
+    const auto process = resolveExport(module, shell::kProcessUpdateFile, true);
+    if (!process)
+        return QString();
+    QTemporaryFile file(GetTempDirectory() + QStringLiteral("updater-XXXXXX"));
+    if (!file.open() || file.write(update) != update.size() || !file.flush())
+        throw ZipError("cannot write the update file");
+    QFile reader(file.fileName());
+    if (!reader.open(QIODevice::ReadOnly))
+        throw ZipError("cannot read the update file");
+    process(&reader, &session);
+    reader.close();
+    return dataImportedText();
+}
+
+QString importJasper(DBPERM& session, ZipPackage& zip, const QString& comment, const QStringList& lines)
+{
+    const QString file = comment.endsWith(QLatin1String("jasper")) ? comment : lines.value(0);
+    const QString name = file.left(file.size() - 7).replace(u'_', u' ');
+    QString individual = lines.size() >= 2 ? lines.at(1) : QString();
+    if (individual.isEmpty() && zip.contains(comment.toUtf8()))
+        individual = comment;
+    individual.remove(QStringLiteral("new Integer(")).remove(u')');
+    if (individual.isEmpty())
+        individual = QStringLiteral("3");
+    // The package as it came, comment and every entry.
+    const SqlFragment archive = sqlBinary(zip.close());
+    const SqlFragment table = session.GetUser() == QLatin1String("demo") ? trustedSql("demo.reports")
+                                                                         : trustedSql("reports");
+    TransactionScope scope(session);
+    scope.run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" set name = ") + sqlText(name)
+              + QStringLiteral(", individualrecord=") + sqlNumber(CNumber::parseInt(individual))
+              + QStringLiteral(",lastupdate=NOW(), reportfile = ") + archive
+              + QStringLiteral(" ON DUPLICATE KEY UPDATE id=id, reportfile=") + archive
+              + QStringLiteral(",lastupdate=NOW()"));
+    if (!scope.commit())
+        return habitrackErrorText();
+    return reportLoadedText(name);
+}
+
+}  // namespace
+
+QString reportLoadedText(const QString& name)
+{
+    return QStringLiteral("Congratulations! Report '") + name + QStringLiteral("' loaded successfully.");
+}
+
+QString dataImportedText() { return QStringLiteral("Congratulations! Successfully imported data into Habitrack."); }
+
+QString zipErrorText(const QString& message)
+{
+    return QStringLiteral("Error Loading the report with zip error ") + message.left(500);
+}
+
+QString habitrackErrorText() { return QStringLiteral("Error Loading the report with Habitrack error"); }
+
+void importReportPackage(DBPERM* session, const QString& path)
+{
+    if (!session || session->rights.size() <= 15 || !session->rights.at(15))
+        return;
+    QString outcome;
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw ZipError(file.errorString().toStdString());
+        ZipPackage zip(file.readAll());
+        checkEntryNames(zip);
+        const QString comment = QString::fromUtf8(zip.comment());
+        const QStringList lines = comment.split(u'\n');
+        if (zip.contains("old names.txt"))
+            outcome = importClassic(*session, zip, comment);
+        else if (zip.contains("updater"))
+            outcome = importUpdate(*session, zip);
+        else if (comment.endsWith(QLatin1String("jasper")) || lines.value(0).endsWith(QLatin1String("jasper")))
+            outcome = importJasper(*session, zip, comment, lines);
+        else
+            outcome = importClassic(*session, zip, comment);
+    } catch (const MissingEntry&) {
+        outcome = habitrackErrorText();
+    } catch (const std::exception& error) {
+        outcome = zipErrorText(QString::fromUtf8(error.what()));
+    }
+    if (!outcome.isEmpty())
+        importNotify(outcome);
+}
+
+}  // namespace ht
