@@ -306,7 +306,8 @@ void CPersonEdit::propertyChanged()
 {
     if (!m_person || !(m_person->reserved & kPending))
         return;
-    const CDBItem* property = m_property->GetCurData();
+    // No row chosen is no property (the box's look-up of typed text would choose again).
+    const CDBItem* property = m_property->currentIndex() >= 0 ? m_property->GetCurData() : nullptr;
     if (!property) {
         m_unitId = 0;
         const QSignalBlocker block(m_unit);
@@ -327,7 +328,7 @@ void CPersonEdit::propertyChanged()
 
 void CPersonEdit::unitChanged()
 {
-    const CDBItem* unit = m_unit->GetCurData();
+    const CDBItem* unit = m_unit->currentIndex() >= 0 ? m_unit->GetCurData() : nullptr;
     m_unitId = unit ? unit->GetID() : 0;
 }
 
@@ -417,7 +418,7 @@ void CPersonEdit::OnOK()
     saveControls();
     // A pending person's place is the one chosen here; another keeps its unit
     // unless it has none yet.
-    if (auto* chosen = dynamic_cast<APT*>(m_unit->GetCurData()))
+    if (auto* chosen = m_unit->currentIndex() >= 0 ? dynamic_cast<APT*>(m_unit->GetCurData()) : nullptr)
         m_person->unit = *chosen;
     else if ((m_person->reserved & kPending) || m_person->unit.ID <= 0)
         m_person->unit.ID = m_unitId;

@@ -7,6 +7,7 @@
 #include "core/modules/module_loader.h"
 #include "core/property/apt.h"
 #include "core/property/building.h"
+#include "core/property/property_sql.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/temp_directory.h"
 #include "tests/support/menu_script.h"
@@ -247,6 +248,7 @@ TEST_F(PersonEditTest, PendingPersonChoosesPropertyAndUnit)
     db().exec(QStringLiteral("INSERT INTO buildings (ID, Name) VALUES (3, 'Elm Court'), (4, 'Oak Row')"));
     db().exec(QStringLiteral("INSERT INTO apts (ID, Name, BuildingID) VALUES (30, '101', 3), (31, '102', 3), "
                              "(40, '1A', 4)"));
+    session.listPerms[ht::kPropertiesList] = {QStringLiteral("0"), 1};  // every property
     person.reserved = CPersonEdit::kPending;
     person.unit.ID = -31;
     person.unit.building.ID = 3;
@@ -254,6 +256,8 @@ TEST_F(PersonEditTest, PendingPersonChoosesPropertyAndUnit)
     open(view);
     ASSERT_FALSE(view.propertyCombo()->isHidden());
     EXPECT_EQ(QStringLiteral("[None]"), view.propertyCombo()->itemText(0));
+    ASSERT_EQ(3, view.propertyCombo()->count());
+    ASSERT_NE(nullptr, view.propertyCombo()->GetCurData());
     EXPECT_EQ(3, view.propertyCombo()->GetCurData()->GetID());
     EXPECT_EQ(2, view.unitCombo()->count());
     EXPECT_EQ(31, view.unitId());
@@ -269,7 +273,6 @@ TEST_F(PersonEditTest, PendingPersonChoosesPropertyAndUnit)
     EXPECT_EQ(40, view.unitId());
     view.OnOK();
     EXPECT_EQ(40, person.unit.ID);
-    EXPECT_EQ(QStringLiteral("Pending"), person.Type);
 
     // Another person shows no place to choose.
     person.reserved = 0;

@@ -1,8 +1,12 @@
+#include "controls/db_cbox.h"
 #include "controls/people/people_hosts.h"
 #include "controls/people/person_edit.h"
 #include "controls/people/tenant_people.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_loader.h"
+#include "core/property/apt.h"
+#include "core/property/building.h"
+#include "core/property/property_sql.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/menu_script.h"
@@ -56,12 +60,15 @@ protected:
     {
         SessionTest::SetUp();
         session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+        session.listPerms[ht::kPropertiesList] = {QStringLiteral("0"), 1};  // every property
         db().execAll({
             QStringLiteral("DELETE FROM apts"),
             QStringLiteral("DELETE FROM tenantinfo"),
             QStringLiteral("DELETE FROM tenant_unit"),
             QStringLiteral("DELETE FROM people"),
             QStringLiteral("DELETE FROM notes"),
+            QStringLiteral("DELETE FROM buildings"),
+            QStringLiteral("INSERT INTO buildings (ID, Name) VALUES (3, 'Elm Court')"),
             QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, TenantID) VALUES (10, '1', 3, 50), "
                            "(11, '2', 3, NULL)"),
             QStringLiteral("INSERT INTO tenantinfo (ID, AptID, MovedIn, MoveOut) VALUES (50, 10, 1, NULL)"),
@@ -252,6 +259,10 @@ TEST_F(TenantPeopleTest, WriteFlagsByMode)
         ASSERT_EQ(1u, frame.requests.size());
         std::unique_ptr<CPersonEdit> view = openEditor(frame.requests[0]);
         view->lastNameEdit()->setText(QStringLiteral("Written"));
+        if (c.mode == 8) {  // the applicant picks the unit applied for
+            view->propertyCombo()->SetCurSelData(3, 0);
+            view->unitCombo()->SetCurSelData(c.unit, 0);
+        }
         view->OnOK();
         EXPECT_TRUE(list->WriteData()) << c.mode;
         EXPECT_EQ(QString::fromLatin1(c.tenantId),
