@@ -1,9 +1,11 @@
 #include "controls/people/contact_edit.h"
 
+#include "controls/country_list.h"
 #include "controls/hyper_link.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/parsed_edit.h"
 #include "controls/people/person_edit.h"
+#include "controls/province.h"
 #include "core/db/dbperm.h"
 #include "core/util/phone.h"
 
@@ -39,7 +41,8 @@ CContactEdit::CContactEdit(DBPERM* db, int isNew, QWidget* parent)
       m_email(new QLineEdit(this)), m_secretary(new QLineEdit(this)), m_description(new QLineEdit(this)),
       m_category(new QComboBox(this)), m_title(new QLineEdit(this)), m_company(new QLineEdit(this)),
       m_phoneType(new QComboBox(this)), m_phone(new CParsedEdit(this)), m_address(new QLineEdit(this)),
-      m_city(new QLineEdit(this)), m_postal(new CParsedEdit(this)), m_notes(new CNoteTabCtrl(this))
+      m_city(new QLineEdit(this)), m_postal(new CParsedEdit(this)), m_province(new CProvince(this)),
+      m_country(new CCountryList(this)), m_notes(new CNoteTabCtrl(this))
 {
     setWindowTitle(QStringLiteral("Contact Information"));
     if (isNew)
@@ -63,6 +66,8 @@ CContactEdit::CContactEdit(DBPERM* db, int isNew, QWidget* parent)
     form->addRow(QStringLiteral("&Address"), m_address);
     form->addRow(QStringLiteral("C&ity"), m_city);
     form->addRow(QStringLiteral("P&ostal Code"), m_postal);
+    form->addRow(QStringLiteral("&Province"), m_province);
+    form->addRow(QStringLiteral("Co&untry"), m_country);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(new ContactMailLink(m_email, this));
@@ -75,6 +80,7 @@ CContactEdit::CContactEdit(DBPERM* db, int isNew, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &CContactEdit::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CContactEdit::reject);
     connect(m_phoneType, &QComboBox::currentIndexChanged, this, &CContactEdit::phoneTypeChanged);
+    connect(m_country, &QComboBox::activated, this, &CContactEdit::countryChanged);
     m_notes->AddTab(-1, QStringLiteral("Notes"), CContactList::kNotesTable);
 }
 
@@ -103,6 +109,13 @@ void CContactEdit::OnInitDialog()
     m_city->setText(contact.city);
     m_postal->setText(contact.postal);
     if (m_db) {
+        m_country->SetData(m_db);
+        if (m_country->SetCurSelData(contact.country, 0) >= 0) {
+            m_province->setData(contact.country, m_db);
+            m_province->SetCurSelData(contact.province, 0);
+        }
+    }
+    if (m_db) {
         CResultSet result = m_db->MakeResultSet(QStringLiteral("SELECT DISTINCT Category FROM Contacts"), this);
         if (result)
             for (CRow row = result.GetNextRow(); row; row = result.GetNextRow())
@@ -113,6 +126,8 @@ void CContactEdit::OnInitDialog()
         for (QLineEdit* edit : findChildren<QLineEdit*>())
             edit->setReadOnly(true);
         m_description->setEnabled(false);
+        m_province->setEnabled(false);
+        m_country->setEnabled(false);
         if (auto* box = findChild<QDialogButtonBox*>())
             box->button(QDialogButtonBox::Cancel)->hide();
     }
@@ -143,6 +158,22 @@ void CContactEdit::phoneTypeChanged(int index)
         m_phone->setText(toProperPhone(*current));
 }
 
+namespace {
+
+// The value of the chosen row, 0 when none is chosen.
+int contactChosenValue(const CDBList* box)
+{
+    return box->currentIndex() >= 0 ? int(box->GetItemData(box->currentIndex())) : 0;
+}
+
+}  // namespace
+
+void CContactEdit::countryChanged()
+{
+    if (m_db)
+        m_province->setData(contactChosenValue(m_country), m_db);
+}
+
 void CContactEdit::accept()
 {
     if (QString* current = phoneField(m_phoneIndex))
@@ -158,6 +189,8 @@ void CContactEdit::accept()
     contact.address = m_address->text();
     contact.city = m_city->text();
     contact.postal = m_postal->text();
+    contact.province = contactChosenValue(m_province);
+    contact.country = contactChosenValue(m_country);
     m_notes->GetData(contact.notes, 0);
     QDialog::accept();
 }

@@ -8,6 +8,8 @@
 #include <QDialog>
 
 class CComboBoxSuper;
+class CCountryList;
+class CProvince;
 class CNoteTabCtrl;
 class CParsedEdit;
 class QComboBox;
@@ -31,11 +33,14 @@ public:
     CParsedEdit* phoneEdit() const { return m_phone; }
     QComboBox* categoryCombo() const { return m_category; }
     CNoteTabCtrl* notesTabs() const { return m_notes; }
+    CProvince* provinceCombo() const { return m_province; }
+    CCountryList* countryCombo() const { return m_country; }
 
 private:
     void OnInitDialog();
     QString* phoneField(int index);
     void phoneTypeChanged(int index);
+    void countryChanged();
 
     DBPERM* m_db;
     int m_phoneIndex = 0;
@@ -52,5 +57,7 @@ private:
     QLineEdit* m_address;
     QLineEdit* m_city;
     CParsedEdit* m_postal;
+    CProvince* m_province;
+    CCountryList* m_country;
     CNoteTabCtrl* m_notes;
 };

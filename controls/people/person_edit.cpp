@@ -1,20 +1,28 @@
 #include "controls/people/person_edit.h"
 
 #include "controls/combo_box_super.h"
+#include "controls/db_cbox.h"
 #include "controls/hyper_link.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/parsed_edit.h"
+#include "controls/people/varquin_exports.h"
+#include "controls/people/zelmont_exports.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_loader.h"
+#include "core/property/apt.h"
+#include "core/property/building.h"
 #include "core/records/sql_values.h"
 #include "core/util/phone.h"
+#include "core/util/temp_directory.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +30,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <cstdlib>
+#include <map>
 
 namespace {
 
@@ -62,6 +73,12 @@ void personAddMapMenu(ht::FieldMap& map, QMenu* menu, int id, const QString& key
 
 const ViewClass CPersonEdit::kViewClass{"CPersonEdit", &newPersonEdit};
 
+PersonEditors& PersonEditors::instance()
+{
+    static PersonEditors editors;
+    return editors;
+}
+
 CPersonEdit::CPersonEdit(QWidget* parent)
     : QWidget(parent), m_lastName(new QLineEdit(this)), m_firstName(new QLineEdit(this)), m_sin(new CParsedEdit(this)),
       m_license(new QLineEdit(this)), m_dob(new QDateEdit(this)), m_email(new QLineEdit(this)),
@@ -74,6 +91,10 @@ CPersonEdit::CPersonEdit(QWidget* parent)
       m_licenseLabel(new QLabel(QStringLiteral("Driver's License"), this)),
       m_dateLabel(new QLabel(QStringLiteral("Date of Birth"), this)),
       m_chargeLabel(new QLabel(QStringLiteral("Rent to pay (for roommates only) : $"), this)),
+      m_property(new CDBCBox<BUILDING>(this)), m_unit(new CDBCBox<APT>(this)),
+      m_inUnitLabel(new QLabel(QStringLiteral("In unit:"), this)),
+      m_propertyLabel(new QLabel(QStringLiteral("Property"), this)),
+      m_unitLabel(new QLabel(QStringLiteral("Unit"), this)),
       m_notes(new CNoteTabCtrl(this)), m_ok(new QPushButton(QStringLiteral("OK"), this)),
       m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
       m_credit(new QPushButton(QStringLiteral("&Other Info/Credit Check"), this)),
@@ -105,6 +126,15 @@ CPersonEdit::CPersonEdit(QWidget* parent)
     form->addRow(QStringLiteral("Type"), m_type);
     form->addRow(m_primary, m_onLease);
     form->addRow(m_chargeLabel, m_charge);
+    auto* place = new QHBoxLayout;
+    place->addWidget(m_propertyLabel);
+    place->addWidget(m_property, 1);
+    place->addWidget(m_unitLabel);
+    place->addWidget(m_unit, 1);
+    form->addRow(m_inUnitLabel, place);
+    // The property and unit are chosen for pending persons only.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_inUnitLabel, m_propertyLabel, m_property, m_unitLabel, m_unit})
+        w->hide();
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_mail);
     buttons->addStretch(1);
@@ -122,12 +152,13 @@ CPersonEdit::CPersonEdit(QWidget* parent)
     LoadDll(varquin, QStringLiteral("Varquin"));
     m_credit->setVisible(varquin != nullptr);
     FreeDll(varquin);
-    // Its dialog and the bank account's are not offered yet.
-    m_credit->setEnabled(false);
-    m_bank->setEnabled(false);
 
     connect(m_ok, &QPushButton::clicked, this, &CPersonEdit::OnOK);
     connect(m_cancel, &QPushButton::clicked, this, &CPersonEdit::OnCancel);
+    connect(m_credit, &QPushButton::clicked, this, &CPersonEdit::openCreditCheck);
+    connect(m_bank, &QPushButton::clicked, this, &CPersonEdit::openBankInformation);
+    connect(m_property, &QComboBox::currentIndexChanged, this, &CPersonEdit::propertyChanged);
+    connect(m_unit, &QComboBox::currentIndexChanged, this, &CPersonEdit::unitChanged);
     connect(m_primary, &QCheckBox::clicked, this, &CPersonEdit::primaryClicked);
     connect(m_type, &QComboBox::currentTextChanged, this, &CPersonEdit::typeChanged);
     connect(m_phoneType, &QComboBox::currentIndexChanged, this, &CPersonEdit::phoneTypeChanged);
@@ -144,8 +175,14 @@ QUrl CPersonEdit::mailtoUrl(const QString& address)
 
 void CPersonEdit::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
 {
-    if (hint == OpenedHint && entry)
-        m_loadId = entry->record_id;
+    if (hint == OpenedHint && entry) {
+        if (auto* person = dynamic_cast<PEOPLEINFO*>(entry->record)) {
+            setPerson(person);
+            emit PersonEditors::instance().opened(person, this);
+        } else {
+            m_loadId = entry->record_id;
+        }
+    }
     else if (hint == SessionHint) {
         m_db = session;
         setUp();
@@ -158,6 +195,19 @@ void CPersonEdit::setPerson(PEOPLEINFO* person)
     m_owned.reset();
     if (person)
         m_original.Copy(*person);
+}
+
+void CPersonEdit::abandon()
+{
+    m_person = nullptr;
+    m_owned.reset();
+    emit closeRequested();
+}
+
+DBPERM* CPersonEdit::hostSession()
+{
+    ht::SessionHost* host = ht::findUpParents<ht::SessionHost>(this);
+    return host ? host->hostSession() : nullptr;
 }
 
 void CPersonEdit::SetData(int id, DBPERM* db)
@@ -187,6 +237,18 @@ void CPersonEdit::setUp()
         m_type->setEnabled(false);
         m_type->setEditText(QStringLiteral("Pending"));
         m_primary->setEnabled(false);
+        std::map<QString, QString> all;
+        {
+            const QSignalBlocker block(m_property);
+            m_property->SetData(m_db, all, true);
+            m_property->insertItem(0, QStringLiteral("[None]"));
+            m_property->SetItemData(0, -1);
+            m_property->SetCurSelData(m_person->unit.building.ID, 0);
+        }
+        propertyChanged();
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{m_inUnitLabel, m_propertyLabel, m_property, m_unitLabel, m_unit})
+            w->show();
         m_charge->hide();
         m_chargeLabel->hide();
     }
@@ -204,7 +266,7 @@ void CPersonEdit::setUp()
         for (QLineEdit* edit :
              std::initializer_list<QLineEdit*>{m_lastName, m_firstName, m_sin, m_license, m_email, m_phone, m_charge})
             edit->setReadOnly(true);
-        for (QWidget* w : std::initializer_list<QWidget*>{m_type, m_primary, m_onLease, m_dob})
+        for (QWidget* w : std::initializer_list<QWidget*>{m_type, m_primary, m_onLease, m_dob, m_property, m_unit})
             w->setEnabled(false);
         m_cancel->hide();
     } else {
@@ -238,6 +300,36 @@ void CPersonEdit::fillControls()
     m_phone->setText(toProperPhone(m_person->PhoneNumber));
     markPhones();
     m_onLease->setEnabled(!m_primary->isChecked() && !m_person->readOnly);
+}
+
+void CPersonEdit::propertyChanged()
+{
+    if (!m_person || !(m_person->reserved & kPending))
+        return;
+    // No row chosen is no property (the box's look-up of typed text would choose again).
+    const CDBItem* property = m_property->currentIndex() >= 0 ? m_property->GetCurData() : nullptr;
+    if (!property) {
+        m_unitId = 0;
+        const QSignalBlocker block(m_unit);
+        m_unit->clear();
+        m_unit->setEnabled(false);
+        return;
+    }
+    m_unit->setEnabled(!m_person->readOnly);
+    std::map<QString, QString> restrictions{{QStringLiteral("buildingid"), QString::number(property->GetID())},
+                                            {QStringLiteral("inunit"), QStringLiteral("3")}};
+    {
+        const QSignalBlocker block(m_unit);
+        m_unit->SetData(m_db, restrictions, true);
+        m_unit->SetCurSelData(std::abs(m_person->unit.ID), 1);
+    }
+    unitChanged();
+}
+
+void CPersonEdit::unitChanged()
+{
+    const CDBItem* unit = m_unit->currentIndex() >= 0 ? m_unit->GetCurData() : nullptr;
+    m_unitId = unit ? unit->GetID() : 0;
 }
 
 QString* CPersonEdit::phoneField(int index)
@@ -324,7 +416,11 @@ void CPersonEdit::OnOK()
     }
     m_saved = true;
     saveControls();
-    if (m_person->unit.ID <= 0)
+    // A pending person's place is the one chosen here; another keeps its unit
+    // unless it has none yet.
+    if (auto* chosen = m_unit->currentIndex() >= 0 ? dynamic_cast<APT*>(m_unit->GetCurData()) : nullptr)
+        m_person->unit = *chosen;
+    else if ((m_person->reserved & kPending) || m_person->unit.ID <= 0)
         m_person->unit.ID = m_unitId;
     m_person->modified = true;
     m_notes->GetData(m_person->notes, 0);
@@ -338,6 +434,95 @@ void CPersonEdit::OnCancel()
         fillControls();
     }
     emit closeRequested();
+}
+
+void CPersonEdit::loadApplication()
+{
+    PeopleInfoData& a = m_person->applicant;
+    a.monthlyIncome = 0;
+    a.rent = 0;
+    const COleDateTime today = COleDateTime::GetCurrentTime();
+    a.applyDate = a.closeDate = a.showDate = a.moveIn = today;
+    if (m_person->ID <= 0 || !m_db)
+        return;
+    CResultSet result = m_db->MakeResultSet(
+        QStringLiteral("SELECT * FROM applicants WHERE personid = ") + ht::sqlNumber(m_person->ID), this);
+    const CRow row = result ? result.GetNextRow() : CRow();
+    if (!row)
+        return;
+    auto date = [&row](const char* column) {
+        COleDateTime value;
+        value.ParseDateTime(row(column).str());
+        return value;
+    };
+    a.applyDate = date("applydate");
+    a.closeDate = date("closedate");
+    a.current.street = row("current_address1").str();
+    a.current.city = row("current_city").str();
+    a.current.telephone = row("telephone1").str();
+    a.current.zip = row("current_zip").str();
+    a.current.state = row("current_state").str();
+    a.prior.street = row("prior_address1").str();
+    a.prior.city = row("prior_city").str();
+    a.prior.telephone = row("prior_tel").str();
+    a.prior.zip = row("prior_zip").str();
+    a.prior.state = row("prior_state").str();
+    a.monthlyIncome = row("monthlyinc").doubleVal();
+    a.maritalStatus = row("maritalstatus").str();
+    a.occupation = row("occupation").str();
+    a.showDate = date("showdate");
+    a.source = row("source").str();
+    a.spouseLastName = row("spouse_lastname").str();
+    a.spouseFirstName = row("spouse_firstname").str();
+    a.spouseSin = row("spouse_sin").str();
+    a.moveIn = date("move_in");
+    a.rent = row("rent").doubleVal();
+    m_applicationOnFile = true;
+}
+
+void CPersonEdit::openCreditCheck()
+{
+    if (!m_person)
+        return;
+    HMODULE module = nullptr;
+    LoadDll(module, QString::fromLatin1(ht::varquin::kModule));
+    const auto creditDlg = module ? ht::resolveExport(module, ht::varquin::kCreditDlg) : nullptr;
+    if (!creditDlg) {
+        FreeDll(module);
+        return;
+    }
+    saveControls();
+    PeopleInfoData& a = m_person->applicant;
+    a.lastName = m_person->LastName;
+    a.firstName = m_person->FirstName;
+    a.driversLicence = m_person->DriverLicense;
+    a.sin = m_person->SIN;
+    a.birthDate = m_person->DOB;
+    // An application read once is kept: the dialog's changes stay until the person is written.
+    if (a.saveMode == 0)
+        loadApplication();
+    QByteArray report;
+    if (creditDlg(m_db, this, &a, &report) == 1) {
+        a.saveMode = m_applicationOnFile ? 2 : 1;
+        if (!report.isEmpty()) {
+            QFile file(QDir(GetTempDirectory()).filePath(QStringLiteral("credrep.htm")));
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(report);
+        }
+    }
+    FreeDll(module);
+}
+
+void CPersonEdit::openBankInformation()
+{
+    if (!m_person)
+        return;
+    m_person->GetBankInformation();
+    HMODULE module = nullptr;
+    LoadDll(module, QString::fromLatin1(ht::zelmont::kModule));
+    if (const auto zelmont = module ? ht::resolveExport(module, ht::zelmont::kZelmont) : nullptr)
+        zelmont(m_db, this, &m_person->bank);
+    FreeDll(module);
 }
 
 int CPersonEdit::OnGetData(ht::FieldMap& fields, QMenu* menu)

@@ -5,6 +5,7 @@
 // written there take their merge fields from the person's unit and property.
 
 #include "controls/documents/merge_data_source.h"
+#include "controls/people/people_hosts.h"
 #include "core/people/people_info.h"
 #include "platform/view_interface.h"
 
@@ -14,7 +15,11 @@
 
 #include <memory>
 
+class APT;
+class BUILDING;
 class CComboBoxSuper;
+template <class T>
+class CDBCBox;
 class CNoteTabCtrl;
 class CParsedEdit;
 class QCheckBox;
@@ -29,7 +34,23 @@ namespace ht {
 class HyperLink;
 }
 
-class CPersonEdit : public QWidget, public ht::ViewInterface, public ht::MergeDataSource {
+class CPersonEdit;
+
+// Tells the lists that hand persons to editors which editor took which record,
+// so that each list can take its results and close its editors when it goes.
+class PersonEditors : public QObject {
+    Q_OBJECT
+public:
+    static PersonEditors& instance();
+
+signals:
+    void opened(PEOPLEINFO* person, CPersonEdit* editor);
+};
+
+class CPersonEdit : public QWidget,
+                    public ht::ViewInterface,
+                    public ht::MergeDataSource,
+                    public ht::SessionHost {
     Q_OBJECT
 public:
     static constexpr int kPending = 1;
@@ -39,7 +60,8 @@ public:
     explicit CPersonEdit(QWidget* parent = nullptr);
     ~CPersonEdit() override;
 
-    // Hint 1 sets the view up with the session; hint 2 names the person to load (record id).
+    // Hint 1 sets the view up with the session; hint 2 hands the caller's
+    // person (its record pointer) or names the person to load (record id).
     void OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry) override;
     // Edits the caller's record in place (not owned); Cancel brings back its state of now.
     void setPerson(PEOPLEINFO* person);
@@ -47,6 +69,11 @@ public:
     void SetAptID(int unitId) { m_unitId = unitId; }
     PEOPLEINFO* person() const { return m_person; }
     bool saved() const { return m_saved; }
+
+    // The caller's record goes away: the view lets go of it and closes.
+    void abandon();
+    // The session of the windows above the view.
+    DBPERM* hostSession() override;
 
     void OnOK();
     void OnCancel();
@@ -66,6 +93,10 @@ public:
     QLineEdit* emailEdit() const { return m_email; }
     QPushButton* creditButton() const { return m_credit; }
     QPushButton* cancelButton() const { return m_cancel; }
+    QPushButton* bankButton() const { return m_bank; }
+    CDBCBox<BUILDING>* propertyCombo() const { return m_property; }
+    CDBCBox<APT>* unitCombo() const { return m_unit; }
+    int unitId() const { return m_unitId; }
     QLabel* lastNameLabel() const { return m_lastNameLabel; }
     QLabel* dateLabel() const { return m_dateLabel; }
     CNoteTabCtrl* notesTabs() const { return m_notes; }
@@ -84,6 +115,9 @@ private:
     void phoneTypeChanged(int index);
     void markPhones();
     QString* phoneField(int index);
+    void propertyChanged();
+    void unitChanged();
+    void loadApplication();
     void openCreditCheck();
     void openBankInformation();
 
@@ -96,6 +130,7 @@ private:
     int m_phoneIndex = 0;
     bool m_saved = false;
     bool m_dobChosen = false;
+    bool m_applicationOnFile = false;
 
     QLineEdit* m_lastName;
     QLineEdit* m_firstName;
@@ -115,6 +150,11 @@ private:
     QLabel* m_licenseLabel;
     QLabel* m_dateLabel;
     QLabel* m_chargeLabel;
+    CDBCBox<BUILDING>* m_property;
+    CDBCBox<APT>* m_unit;
+    QLabel* m_inUnitLabel;
+    QLabel* m_propertyLabel;
+    QLabel* m_unitLabel;
     CNoteTabCtrl* m_notes;
     QPushButton* m_ok;
     QPushButton* m_cancel;

@@ -1,8 +1,10 @@
+#include "controls/country_list.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/notes/notes_list.h"
 #include "controls/parsed_edit.h"
 #include "controls/people/contact_edit.h"
 #include "controls/people/contact_list.h"
+#include "controls/province.h"
 #include "tests/support/menu_script.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/session_test.h"
@@ -12,6 +14,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
@@ -159,4 +162,32 @@ TEST_F(ContactListTest, ContactDialogScreenshot)
         dialog->reject();
     });
     list.OnCommand(CContactList::kEdit);
+}
+
+// The dialog shows the contact's country and that country's provinces; a
+// change of country lists its own provinces, and OK takes both ids.
+TEST_F(ContactListTest, ProvinceAndCountryCombosFollowEachOther)
+{
+    db().exec(QStringLiteral("DELETE FROM countries"));
+    db().exec(QStringLiteral("DELETE FROM provinces"));
+    db().exec(QStringLiteral("INSERT INTO countries (ID, Name) VALUES (1, 'Canada'), (2, 'United States')"));
+    db().exec(QStringLiteral("INSERT INTO provinces (ID, Name, ShortForm, CountryID) VALUES (5, 'Ontario', 'ON', 1), "
+                             "(6, 'Quebec', 'QC', 1), (9, 'Vermont', 'VT', 2)"));
+    db().exec(QStringLiteral("UPDATE contacts SET Country = 1, Province = 6 WHERE ID = 3"));
+    CContactList list;
+    list.SetData(&session, QString());
+    list.setCurrentItem(list.topLevelItem(0));  // Brandt
+    contactDialogThen([](CContactEdit& dialog) {
+        EXPECT_EQ(QStringLiteral("Canada"), dialog.countryCombo()->currentText());
+        EXPECT_EQ(QStringLiteral("Quebec"), dialog.provinceCombo()->currentText());
+        EXPECT_EQ(2, dialog.provinceCombo()->count());
+        QTest::keyClick(dialog.countryCombo(), Qt::Key_Down);
+        EXPECT_EQ(QStringLiteral("United States"), dialog.countryCombo()->currentText());
+        ASSERT_EQ(1, dialog.provinceCombo()->count());
+        EXPECT_EQ(QStringLiteral("Vermont"), dialog.provinceCombo()->itemText(0));
+        dialog.provinceCombo()->setCurrentIndex(0);
+    });
+    list.OnCommand(CContactList::kEdit);
+    EXPECT_EQ(QStringLiteral("2 9"),
+              db().value(QStringLiteral("SELECT CONCAT(Country, ' ', Province) FROM contacts WHERE ID = 3")));
 }

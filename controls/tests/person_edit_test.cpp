@@ -1,8 +1,15 @@
 #include "controls/combo_box_super.h"
+#include "controls/db_cbox.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/parsed_edit.h"
 #include "controls/people/person_edit.h"
 #include "core/menu/export_menu.h"
+#include "core/modules/module_loader.h"
+#include "core/property/apt.h"
+#include "core/property/building.h"
+#include "core/property/property_sql.h"
+#include "core/tests/plugins/recorded_call.h"
+#include "core/util/temp_directory.h"
 #include "tests/support/menu_script.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
@@ -10,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -229,4 +237,136 @@ TEST_F(PersonEditTest, LoadsAPersonByIdAndShowsItsNotes)
     EXPECT_EQ(QStringLiteral("Brandt"), view.lastNameEdit()->text());
     EXPECT_EQ(QStringLiteral("Child"), view.typeCombo()->currentText());
     EXPECT_EQ(77, view.notesTabs()->GetTenantID());
+}
+
+// A pending person picks the property and unit applied for; "[None]" clears
+// the unit, and OK takes the unit chosen.
+TEST_F(PersonEditTest, PendingPersonChoosesPropertyAndUnit)
+{
+    db().exec(QStringLiteral("DELETE FROM apts"));
+    db().exec(QStringLiteral("DELETE FROM buildings"));
+    db().exec(QStringLiteral("INSERT INTO buildings (ID, Name) VALUES (3, 'Elm Court'), (4, 'Oak Row')"));
+    db().exec(QStringLiteral("INSERT INTO apts (ID, Name, BuildingID) VALUES (30, '101', 3), (31, '102', 3), "
+                             "(40, '1A', 4)"));
+    session.listPerms[ht::kPropertiesList] = {QStringLiteral("0"), 1};  // every property
+    person.reserved = CPersonEdit::kPending;
+    person.unit.ID = -31;
+    person.unit.building.ID = 3;
+    CPersonEdit view;
+    open(view);
+    ASSERT_FALSE(view.propertyCombo()->isHidden());
+    EXPECT_EQ(QStringLiteral("[None]"), view.propertyCombo()->itemText(0));
+    ASSERT_EQ(3, view.propertyCombo()->count());
+    ASSERT_NE(nullptr, view.propertyCombo()->GetCurData());
+    EXPECT_EQ(3, view.propertyCombo()->GetCurData()->GetID());
+    EXPECT_EQ(2, view.unitCombo()->count());
+    EXPECT_EQ(31, view.unitId());
+
+    view.propertyCombo()->setCurrentIndex(0);
+    EXPECT_EQ(0, view.unitId());
+    EXPECT_FALSE(view.unitCombo()->isEnabled());
+
+    view.propertyCombo()->SetCurSelData(4, 0);
+    EXPECT_TRUE(view.unitCombo()->isEnabled());
+    ASSERT_EQ(1, view.unitCombo()->count());
+    view.unitCombo()->setCurrentIndex(0);
+    EXPECT_EQ(40, view.unitId());
+    view.OnOK();
+    EXPECT_EQ(40, person.unit.ID);
+
+    // Another person shows no place to choose.
+    person.reserved = 0;
+    CPersonEdit plain;
+    open(plain);
+    EXPECT_TRUE(plain.propertyCombo()->isHidden());
+}
+
+// The credit check and the bank account are reached by module name; without
+// the modules the buttons do nothing.
+TEST_F(PersonEditTest, CreditCheckAndBankAccountThroughTheirModules)
+{
+    db().exec(QStringLiteral("DELETE FROM people"));
+    db().exec(QStringLiteral("DELETE FROM applicants"));
+    db().exec(QStringLiteral("DELETE FROM bank_information"));
+    db().exec(QStringLiteral("INSERT INTO people (ID, TenantID, LastName, FirstName) VALUES (88, 5, 'Okafor', 'Ada')"));
+    db().exec(QStringLiteral("INSERT INTO applicants (personid, source, monthlyinc, rent) VALUES "
+                             "(88, 'Web', '3200.50', 950)"));
+    person.ID = 88;
+    person.SetDB(&session);
+    const QString report = QDir(GetTempDirectory()).filePath(QStringLiteral("credrep.htm"));
+    QFile::remove(report);
+
+    ht::test::setModuleStandIn(QStringLiteral("Varquin"), QStringLiteral("ht_test_no_such_module"));
+    ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QStringLiteral("ht_test_no_such_module"));
+    {
+        CPersonEdit view;
+        open(view);
+        view.creditButton()->click();
+        view.bankButton()->click();
+        EXPECT_EQ(0, person.applicant.saveMode);
+        EXPECT_FALSE(QFile::exists(report));
+    }
+
+    ht::test::setModuleStandIn(QStringLiteral("Varquin"), QStringLiteral("ht_test_varquin"));
+    ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QStringLiteral("ht_test_zelmont"));
+    HMODULE varquin = nullptr;
+    HMODULE zelmont = nullptr;
+    LoadDll(varquin, QStringLiteral("Varquin"));
+    LoadDll(zelmont, QStringLiteral("Zelmont"));
+    ASSERT_NE(nullptr, varquin);
+    ASSERT_NE(nullptr, zelmont);
+    std::vector<RecordedCall>* credits = ht::resolveExport(varquin, ht::test::kHtTestRecordedCalls)();
+    std::vector<RecordedCall>* banks = ht::resolveExport(zelmont, ht::test::kHtTestRecordedCalls)();
+    const auto answer = ht::loadFunctionAs<void (*)(int)>(varquin, QStringLiteral("HtTestVarquinResult"), false);
+    credits->clear();
+    banks->clear();
+    {
+        CPersonEdit view;
+        open(view);
+        QTest::keyClicks(view.lastNameEdit(), QStringLiteral("-Lee"));
+        answer(2);
+        view.creditButton()->click();
+        ASSERT_EQ(1u, credits->size());
+        EXPECT_EQ(QStringList({QStringLiteral("Okafor-Lee"), QStringLiteral("Ada"), QString(), QString(),
+                               QStringLiteral("Web"), QStringLiteral("3200.50")}),
+                  credits->back().texts);
+        EXPECT_EQ(&view, credits->back().frame);
+        EXPECT_EQ(0, person.applicant.saveMode) << "a cancelled check loads the application again";
+        EXPECT_FALSE(QFile::exists(report));
+
+        answer(1);
+        view.creditButton()->click();
+        EXPECT_EQ(2, person.applicant.saveMode);  // the application on file is updated
+        EXPECT_DOUBLE_EQ(4100, person.applicant.monthlyIncome);
+        QFile file(report);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QByteArray("<html><body>report of Okafor-Lee</body></html>"), file.readAll());
+
+        view.bankButton()->click();
+        ASSERT_EQ(1u, banks->size());
+        EXPECT_EQ(&person.bank, banks->back().pointer);
+        EXPECT_EQ(&session, banks->back().session);
+        EXPECT_EQ(-2, banks->back().recordId);  // no account on file yet
+        EXPECT_EQ(QStringLiteral("0012345"), person.bank.account);
+    }
+    FreeDll(varquin);
+    FreeDll(zelmont);
+    ht::test::setModuleStandIn(QStringLiteral("Varquin"), QString());
+    ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QString());
+}
+
+// The editor opened by a list takes the list's record through the request's
+// record pointer and edits it in place.
+TEST_F(PersonEditTest, TakesTheCallersRecordFromTheRequest)
+{
+    EXPORTMENU entry;
+    entry.record = &person;
+    entry.record_id = 999;
+    CPersonEdit view;
+    view.OnUpdate(ht::ViewInterface::OpenedHint, &session, &entry);
+    view.OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
+    EXPECT_EQ(&person, view.person());
+    view.lastNameEdit()->setText(QStringLiteral("InPlace"));
+    view.OnOK();
+    EXPECT_EQ(QStringLiteral("InPlace"), person.LastName);
 }

@@ -2,13 +2,15 @@
 // One module command: which module and export to call and in which call form,
 // its place on the ribbon, and the arguments and context a view is opened
 // with. Also the request a module sends the main frame to run a command or
-// open a view. Records cross deliverables by value.
+// open a view. Records cross deliverables by value, but for the caller's
+// record a view edits in place, which travels as a pointer.
 
 #include "core/modules/module_loader.h"
 
 #include <QString>
 #include <map>
 
+class CDBItem;
 class QWidget;
 struct ViewClass;
 
@@ -32,6 +34,7 @@ public:
     QString string_arg;               // text argument of call form 4; the PDF to show
     int icon_id = 0;                  // icon resource id in module_handle (low 16 bits); 0 = none
     QWidget* icon_object = nullptr;   // a sheet or page carried with the request
+    CDBItem* record = nullptr;        // the caller's record a view edits in place (not owned)
     QString panel;                    // ribbon panel; first part of a view's title
     const ViewClass* view_class = nullptr;  // view opened by call forms 6 and 7
     QString category;                       // ribbon category (tab)

@@ -1,0 +1,511 @@
+#include "controls/people/tenant_people.h"
+
+#include "controls/notes/note_sets.h"
+#include "controls/people/mirolda_exports.h"
+#include "controls/people/people_hosts.h"
+#include "controls/people/person_edit.h"
+#include "core/db/dbperm.h"
+#include "core/menu/export_menu.h"
+#include "core/modules/module_loader.h"
+#include "core/records/db_item_list.h"
+#include "core/util/month_arithmetic.h"
+#include "core/util/phone.h"
+#include "platform/host_frame.h"
+#include "platform/prompt_service.h"
+#include "platform/settings_store.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int kOccupantIndexRole = Qt::UserRole;
+constexpr int kOccupantInitialWidths[CTenantPeople::kColumnCount] = {100, 80, 0, 110, 0, 70, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// The notes of one person (table id 13), read or written without a window.
+ht::NoteSets occupantNoteSet(DBPERM* db, int personId)
+{
+    ht::NoteSets sets;
+    sets.addTab(-1, QString(), CTenantPeople::kNotesTable);
+    sets.setDb(db);
+    sets.setRecordId(personId);
+    return sets;
+}
+
+QString occupantDate(const COleDateTime& date)
+{
+    return date.GetStatus() == COleDateTime::valid ? date.Format(GetShortDateFormat(QLatin1Char('/'))) : QString();
+}
+
+}  // namespace
+
+const QColor CTenantPeople::kPrimaryColour(0, 100, 255);
+const QColor CTenantPeople::kOddRowColour(255, 198, 207);
+
+CTenantPeople::CTenantPeople(QWidget* parent) : QTreeWidget(parent)
+{
+    setRootIsDecorated(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAllColumnsShowFocus(true);
+    header()->setSectionsMovable(true);
+    header()->setStretchLastSection(false);
+    setHeaderLabels({QStringLiteral("Last Name"), QStringLiteral("First Name"), QStringLiteral("SIN"),
+                     QStringLiteral("Home Phone"), QStringLiteral("Driver's License"), QStringLiteral("Type"),
+                     QStringLiteral("Home Phone 2"), QStringLiteral("Work Number"), QStringLiteral("Charge"),
+                     QStringLiteral("Balance"), QStringLiteral("Mobile Number"), QStringLiteral("Fax Number"),
+                     QStringLiteral("Email Address"), QStringLiteral("Date of Birth"), QStringLiteral("Moved Out")});
+    for (int c = 0; c < kColumnCount; ++c)
+        setShownWidth(c, kOccupantInitialWidths[c]);
+    connect(&PersonEditors::instance(), &PersonEditors::opened, this, &CTenantPeople::editorOpened);
+}
+
+CTenantPeople::~CTenantPeople()
+{
+    saveWidths();
+    // The editors still open work on copies this list owns: they let go and close first.
+    for (OpenEdit& open : m_open) {
+        if (open.editor) {
+            disconnect(open.editor, nullptr, this, nullptr);
+            open.editor->abandon();
+        }
+    }
+    m_open.clear();
+}
+
+int CTenantPeople::shownWidth(int column) const { return isColumnHidden(column) ? 0 : columnWidth(column); }
+
+void CTenantPeople::setShownWidth(int column, int width)
+{
+    // A width of 0 hides the column: the header keeps a minimum size of its own.
+    setColumnHidden(column, width == 0);
+    if (width != 0)
+        setColumnWidth(column, width);
+}
+
+void CTenantPeople::Init(DBPERM* db, int mode)
+{
+    if (mode != 0)
+        m_mode = mode;
+    m_db = db;
+    for (int c = 0; c < kColumnCount; ++c)
+        setShownWidth(c, kOccupantInitialWidths[c]);
+    ht::OccupantsHost* host = ht::findUpParents<ht::OccupantsHost>(this);
+    m_unitId = host ? host->occupantsUnitId() : 0;
+    loadWidths();
+    headerItem()->setText(0, commercialList() ? QStringLiteral("Company/Last Name") : QStringLiteral("Last Name"));
+    loadWidths();
+}
+
+QString CTenantPeople::settingsKey() const
+{
+    return ht::SettingsStore::rootKey() + QStringLiteral("\\PeopleList%1").arg(m_mode);
+}
+
+void CTenantPeople::loadWidths()
+{
+    const QString key = settingsKey();
+    for (int c = 0; c < kColumnCount; ++c)
+        if (const auto width = ht::SettingsStore::readDword(key, QString::number(c)))
+            setShownWidth(c, int(*width));
+    // A commercial list shows the home phone's width on the work number, a
+    // plain one the other way round.
+    if (commercialList()) {
+        setShownWidth(1, 0);
+        if (shownWidth(7) == 0)
+            setShownWidth(7, shownWidth(3));
+        setShownWidth(3, 0);
+    } else {
+        setShownWidth(1, 70);
+        if (shownWidth(3) == 0)
+            setShownWidth(3, shownWidth(7));
+        setShownWidth(7, 0);
+    }
+}
+
+void CTenantPeople::saveWidths()
+{
+    const QString key = settingsKey();
+    for (int c = 0; c < kColumnCount; ++c)
+        ht::SettingsStore::writeDword(key, QString::number(c), quint32(shownWidth(c)));
+}
+
+void CTenantPeople::SetData(int id, DBPERM* db, int mode)
+{
+    m_tenantId = id;
+    m_mode = mode;
+    m_db = db;
+    CDBItemList<PEOPLEINFO> list(db);
+    list.m_Item.TenantID = id;
+    list.m_Item.filter = unsigned(mode);
+    m_persons = list.GetAll();
+    for (PEOPLEINFO& person : m_persons)
+        loadNotes(person);
+    MakeList();
+}
+
+void CTenantPeople::loadNotes(PEOPLEINFO& person)
+{
+    ht::NoteSets notes = occupantNoteSet(m_db, person.ID);
+    notes.load(person.ID, m_db);
+    person.notes = notes.set(0);
+}
+
+void CTenantPeople::MakeList()
+{
+    const int selected = GetSelectedItem();
+    clear();
+    int row = 0;
+    for (size_t i = 0; i < m_persons.size(); ++i) {
+        if (!m_persons[i].present)
+            continue;
+        auto* item = new QTreeWidgetItem(this);
+        item->setData(0, kOccupantIndexRole, int(i));
+        fillRow(item, m_persons[i], row++);
+    }
+    if (selected >= 0 && selected < topLevelItemCount())
+        setCurrentItem(topLevelItem(selected));
+    emit occupantsChanged();
+}
+
+void CTenantPeople::fillRow(QTreeWidgetItem* item, const PEOPLEINFO& p, int row)
+{
+    const QString texts[kColumnCount] = {p.LastName,
+                                         p.FirstName,
+                                         p.SIN,
+                                         toProperPhone(p.PhoneNumber),
+                                         p.DriverLicense,
+                                         p.Type,
+                                         toProperPhone(p.HomePhone2),
+                                         toProperPhone(p.WorkPhone),
+                                         QString::asprintf("%.2f", p.Charge),
+                                         QString::asprintf("%.2f", p.Balance),
+                                         toProperPhone(p.MobilePhone),
+                                         toProperPhone(p.FaxPhone),
+                                         p.Email,
+                                         occupantDate(p.DOB),
+                                         occupantDate(p.MoveOut)};
+    // The primary tenant stands out in bold blue; other odd rows are tinted.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    for (int c = 0; c < kColumnCount; ++c) {
+        item->setText(c, texts[c]);
+        if (p.Type == QLatin1String("Primary")) {
+            item->setFont(c, bold);
+            item->setForeground(c, kPrimaryColour);
+        } else if (row % 2 == 1) {
+            item->setBackground(c, kOddRowColour);
+        }
+    }
+}
+
+int CTenantPeople::GetSelectedItem() const
+{
+    const QList<QTreeWidgetItem*> items = selectedItems();
+    int first = -1;
+    for (QTreeWidgetItem* item : items) {
+        const int row = indexOfTopLevelItem(item);
+        first = first < 0 || row < first ? row : first;
+    }
+    return first;
+}
+
+int CTenantPeople::GetItemData(int row) const
+{
+    const QTreeWidgetItem* item = topLevelItem(row);
+    return item ? item->data(0, kOccupantIndexRole).toInt() : -1;
+}
+
+int CTenantPeople::GetPrimary(PEOPLEINFO& out) const
+{
+    for (const PEOPLEINFO& p : m_persons) {
+        if (p.present && (p.isPrimary == 1 || p.Type == QLatin1String("Primary"))) {
+            out.Copy(p);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int CTenantPeople::openEditorCount() const
+{
+    int count = 0;
+    for (const OpenEdit& open : m_open)
+        count += open.editor ? 1 : 0;
+    return count;
+}
+
+void CTenantPeople::edit()
+{
+    const int row = GetSelectedItem();
+    if (row < 0) {
+        if (m_readOnly == 0 && (m_mode & 0x11))
+            NewPerson(0);
+        return;
+    }
+    const int index = GetItemData(row);
+    auto person = std::make_unique<PEOPLEINFO>(m_persons[size_t(index)]);
+    // The copy comes back changed only when its editor saved it.
+    person->modified = false;
+    if (person->ID <= 0)
+        person->unit.ID = m_unitId;
+    if (pendingList())
+        person->reserved |= CPersonEdit::kPending;
+    if (person->SIN == QLatin1String("COMMERCIAL"))
+        person->reserved |= CPersonEdit::kCommercial;
+    person->readOnly = m_readOnly != 0;
+    openEditor(std::move(person), index, QStringLiteral("Edit Occupant"));
+}
+
+void CTenantPeople::NewPerson(int kind)
+{
+    auto person = std::make_unique<PEOPLEINFO>();
+    person->reset();
+    person->unit.ID = m_unitId;
+    person->readOnly = false;
+    if (pendingList()) {
+        person->reserved |= CPersonEdit::kPending;
+        person->Type = QStringLiteral("Pending");
+    }
+    if (kind == 1) {
+        person->reserved |= CPersonEdit::kCommercial;
+        person->SIN = QStringLiteral("COMMERCIAL");
+    }
+    openEditor(std::move(person), -1, QStringLiteral("Add Occupant"));
+}
+
+void CTenantPeople::openEditor(std::unique_ptr<PEOPLEINFO> person, int index, const QString& label)
+{
+    EXPORTMENU request;
+    request.call_type = 6;
+    request.view_class = &CPersonEdit::kViewClass;
+    request.panel = label;
+    request.record = person.get();
+    request.view_lock = true;
+    m_open.push_back(OpenEdit{std::move(person), index, nullptr});
+    if (ht::HostFrame* frame = ht::hostFrame())
+        frame->runExportMenu(request);
+}
+
+void CTenantPeople::editorOpened(PEOPLEINFO* person, CPersonEdit* editor)
+{
+    for (OpenEdit& open : m_open) {
+        if (open.person.get() != person)
+            continue;
+        open.editor = editor;
+        connect(editor, &CPersonEdit::closeRequested, this, [this, person] {
+            for (OpenEdit& o : m_open)
+                if (o.person.get() == person)
+                    takeResult(o);
+        });
+        connect(editor, &QObject::destroyed, this, [this, person] { dropEdit(person); });
+        return;
+    }
+}
+
+void CTenantPeople::takeResult(OpenEdit& open)
+{
+    if (!open.person->modified)
+        return;
+    PEOPLEINFO result(*open.person);
+    // A pending applicant points at the unit it applies for by the negative unit id.
+    result.unit.ID = -result.unit.ID;
+    result.modified = true;
+    if (open.index < 0) {
+        result.present = true;
+        m_persons.push_back(result);
+        // A second save in the same editor goes to the person it added.
+        open.index = int(m_persons.size()) - 1;
+    } else {
+        m_persons[size_t(open.index)] = result;
+    }
+    open.person->modified = false;
+    if (!holdWriteAfterEdit && m_readOnly == 0)
+        WriteData();
+    MakeList();
+}
+
+void CTenantPeople::dropEdit(const PEOPLEINFO* person)
+{
+    for (auto it = m_open.begin(); it != m_open.end(); ++it) {
+        if (it->person.get() == person) {
+            takeResult(*it);
+            m_open.erase(it);
+            return;
+        }
+    }
+}
+
+void CTenantPeople::takeResults()
+{
+    for (OpenEdit& open : m_open)
+        takeResult(open);
+}
+
+void CTenantPeople::focusInEvent(QFocusEvent* event)
+{
+    QTreeWidget::focusInEvent(event);
+    takeResults();
+}
+
+bool CTenantPeople::WriteData()
+{
+    int count = 0;
+    for (const PEOPLEINFO& p : m_persons)
+        count += p.present || pendingList() ? 1 : 0;
+    if (count == 0)
+        return true;
+    bool written = true;
+    for (PEOPLEINFO& p : m_persons) {
+        if (!p.modified && p.present)
+            continue;
+        p.SetDB(m_db);
+        if (p.present) {
+            p.TenantID = m_tenantId;
+            p.filter = pendingList() ? PEOPLEINFO::kWriteUnitAsTenancy
+                : m_tenantId != 0    ? PEOPLEINFO::kWriteTenancy
+                                     : 0u;
+            const bool ok = p.WriteData();
+            if (ok) {
+                ht::NoteSets notes = occupantNoteSet(m_db, p.ID);
+                notes.set(0) = p.notes;
+                written = notes.write() && written;
+                p.notes = notes.set(0);
+            }
+            written = ok && written;
+            p.modified = false;
+            p.filter = 0;
+        } else {
+            p.Delete();
+            p.filter = 0;
+            p.Charge = 0;
+        }
+    }
+    return written;
+}
+
+void CTenantPeople::removeSelected()
+{
+    const int row = GetSelectedItem();
+    if (row < 0)
+        return;
+    QTreeWidgetItem* item = topLevelItem(row);
+    ht::PromptRequest request;
+    request.text = QStringLiteral("Are you sure you want to remove ") + item->text(0) + QStringLiteral(" ")
+        + item->text(1) + QStringLiteral("?");
+    if (m_mode & 0x02)
+        request.text += QStringLiteral("\nThis action cannot be undone.");
+    request.caption = QStringLiteral("Question!");
+    request.buttons = ht::PromptButtons::YesNo;
+    request.icon = ht::PromptIcon::Question;
+    request.defaultAnswer = ht::IDNO;
+    request.parent = this;
+    if (ht::PromptService::show(request) != ht::IDYES)
+        return;
+    m_persons[size_t(GetItemData(row))].present = false;
+    delete item;
+    if (!holdWriteAfterRemoval && m_readOnly == 0)
+        WriteData();
+    emit occupantsChanged();
+}
+
+void CTenantPeople::addPending()
+{
+    HMODULE module = nullptr;
+    LoadDll(module, QString::fromLatin1(ht::mirolda::kModule));
+    if (!module)
+        return;
+    const auto pendingTenants = ht::resolveExport(module, ht::mirolda::kPendingTenants, true);
+    if (!pendingTenants) {
+        FreeDll(module);
+        return;
+    }
+    PEOPLEINFO picked;
+    picked.ID = 0;
+    pendingTenants(&picked, m_db, this, 1, 0);
+    FreeDll(module);
+    if (picked.ID == 0)
+        return;
+    picked.modified = true;
+    picked.present = true;
+    m_persons.push_back(picked);
+    MakeList();
+}
+
+void CTenantPeople::AddExisting(long personId)
+{
+    if (personId == 0)
+        return;
+    PEOPLEINFO person;
+    person.SetDB(m_db);
+    person.ID = int(personId);
+    CDBItem::GetItem(&person);
+    person.Type = QStringLiteral("Primary");
+    person.modified = true;
+    person.present = true;
+    loadNotes(person);
+    m_persons.push_back(person);
+    MakeList();
+}
+
+void CTenantPeople::buildContextMenu(QMenu& menu)
+{
+    auto add = [&menu](const QString& text, int id) { menu.addAction(text)->setData(id); };
+    const bool selected = GetSelectedItem() >= 0;
+    if (m_readOnly == 0) {
+        if (selected) {
+            add(QStringLiteral("&Edit"), kEdit);
+            add(QStringLiteral("&Delete"), kDelete);
+        }
+        add(QStringLiteral("&Add New Person"), kAddPerson);
+        if (commercialList())
+            add(QStringLiteral("&Add New Commercial"), kAddCommercial);
+        if (m_mode & 0x11)
+            add(QStringLiteral("&Add Pending"), kAddPending);
+    } else if (selected) {
+        add(QStringLiteral("&View"), kEdit);
+    }
+    QMenu* columns = menu.addMenu(QStringLiteral("&Columns"));
+    for (int c = 0; c < kColumnCount; ++c) {
+        QAction* action = columns->addAction(headerItem()->text(c));
+        action->setCheckable(true);
+        action->setChecked(shownWidth(c) != 0);
+        action->setData(kColumnToggle + c);
+    }
+}
+
+bool CTenantPeople::OnCommand(int id)
+{
+    if (id >= kColumnToggle && id < kColumnToggle + kColumnCount) {
+        const int column = id - kColumnToggle;
+        setShownWidth(column, shownWidth(column) == 0 ? 60 : 0);
+        saveWidths();
+        return true;
+    }
+    switch (id) {
+    case kEdit: edit(); return true;
+    case kDelete: removeSelected(); return true;
+    case kAddPerson: NewPerson(0); return true;
+    case kAddCommercial: NewPerson(1); return true;
+    case kAddPending: addPending(); return true;
+    default: return false;
+    }
+}
+
+void CTenantPeople::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    buildContextMenu(menu);
+    if (QAction* chosen = menu.exec(event->globalPos()))
+        OnCommand(chosen->data().toInt());
+}
+
+void CTenantPeople::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        OnCommand(kEdit);
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The persons of one tenancy, or a set of pending applicants, as a report
+// list. Persons are edited or added in the person editor view, which the list
+// opens in the main frame on a copy of its own for each edit: two editors open
+// at once never share a record, each result goes back to its own person when
+// its view closes, and the editors still open are closed when the list goes.
+// Persons are held in memory and written, with their notes, by WriteData.
+
+#include "core/people/people_info.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QTreeWidget>
+
+#include <list>
+#include <memory>
+#include <vector>
+
+class CPersonEdit;
+class DBPERM;
+class QMenu;
+
+class CTenantPeople : public QTreeWidget {
+    Q_OBJECT
+public:
+    static constexpr int kNotesTable = 13;
+    static constexpr int kEdit = 32771;
+    static constexpr int kDelete = 38001;
+    static constexpr int kAddPerson = 32773;
+    static constexpr int kAddCommercial = 32775;
+    static constexpr int kAddPending = 32774;
+    static constexpr int kColumnToggle = 32790;
+    static constexpr int kColumnCount = 15;
+    static const QColor kPrimaryColour;
+    static const QColor kOddRowColour;
+
+    explicit CTenantPeople(QWidget* parent = nullptr);
+    ~CTenantPeople() override;
+
+    // A non-zero mode replaces the held one; makes the columns.
+    void Init(DBPERM* db, int mode);
+    void SetData(int id, DBPERM* db, int mode);
+    void SetTenantID(int id) { m_tenantId = id; }
+    bool WriteData();
+    void MakeList();
+
+    int GetSelectedItem() const;
+    int GetItemData(int row) const;
+    void HideColumn(int column) { setShownWidth(column, 0); }
+    int shownWidth(int column) const;
+    void setShownWidth(int column, int width);
+    void SetReadOnly(int mode) { m_readOnly = mode; }
+    int GetPrimary(PEOPLEINFO& out) const;
+    void NewPerson(int kind);
+    void AddExisting(long personId);
+
+    int mode() const { return m_mode; }
+    int unitId() const { return m_unitId; }
+    const std::vector<PEOPLEINFO>& persons() const { return m_persons; }
+    // Editors still open on persons of this list.
+    int openEditorCount() const;
+
+    void buildContextMenu(QMenu& menu);
+    bool OnCommand(int id);
+
+    // Set: no write of its own after an edit / after a removal.
+    bool holdWriteAfterEdit = true;
+    bool holdWriteAfterRemoval = true;
+
+signals:
+    // The rows were refilled or a person was removed.
+    void occupantsChanged();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    // A copy of a person handed to one editor; `index` its person (-1: a new one).
+    struct OpenEdit {
+        std::unique_ptr<PEOPLEINFO> person;
+        int index = -1;
+        QPointer<CPersonEdit> editor;
+    };
+
+    bool pendingList() const { return (m_mode & 0x02) || (m_mode & 0x08); }
+    bool commercialList() const { return m_mode & 0x40; }
+    void edit();
+    void openEditor(std::unique_ptr<PEOPLEINFO> person, int index, const QString& label);
+    void editorOpened(PEOPLEINFO* person, CPersonEdit* editor);
+    void takeResult(OpenEdit& open);
+    void dropEdit(const PEOPLEINFO* person);
+    void takeResults();
+    void removeSelected();
+    void addPending();
+    void loadNotes(PEOPLEINFO& person);
+    QString settingsKey() const;
+    void loadWidths();
+    void saveWidths();
+    void fillRow(QTreeWidgetItem* item, const PEOPLEINFO& person, int row);
+
+    DBPERM* m_db = nullptr;
+    int m_tenantId = 0;
+    int m_mode = 1;
+    int m_unitId = 0;
+    int m_readOnly = 0;
+    std::vector<PEOPLEINFO> m_persons;
+    std::list<OpenEdit> m_open;
+};

@@ -1,0 +1,40 @@
+// Stands in for the tenant module: PendingTenants records its call and hands
+// back the pending applicant the test named, or nobody (id 0).
+
+#include "controls/people/mirolda_exports.h"
+#include "core/people/people_info.h"
+#include "core/tests/plugins/recorded_call.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<RecordedCall> g_miroldaCalls;
+int g_miroldaPickedId = 0;
+
+}  // namespace
+
+HT_MODULE_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_miroldaCalls; }
+// The applicant the next PendingTenants picks: its id and last name (id 0: none).
+HT_MODULE_EXPORT void HtTestMiroldaPick(int id) { g_miroldaPickedId = id; }
+
+HT_MODULE_EXPORT void PendingTenants(PEOPLEINFO* result, DBPERM* session, QWidget* parent, int a, int b)
+{
+    RecordedCall call;
+    call.function = QStringLiteral("PendingTenants");
+    call.session = session;
+    call.pointer = result;
+    call.frame = parent;
+    call.mode = a;
+    call.recordId = b;
+    g_miroldaCalls.push_back(call);
+    result->ID = g_miroldaPickedId;
+    if (g_miroldaPickedId != 0) {
+        result->LastName = QStringLiteral("Picked");
+        result->FirstName = QString::number(g_miroldaPickedId);
+        result->Type = QStringLiteral("Pending");
+    }
+}
+
+HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
+HT_CHECK_EXPORT(ht::mirolda::kPendingTenants, PendingTenants);
