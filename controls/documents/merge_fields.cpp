@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
+#include <QMenu>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextImageFormat>
@@ -224,6 +225,14 @@ bool MergeFields::replace(HtmlDocument& document, const FieldMap& fields, const 
         return true;
     });
     return replaced;
+}
+
+void AddMenuItem(FieldMap& fields, QMenu* menu, int id, const QString& key, const QString& text, const QString& value)
+{
+    fields.insert(key, value);
+    fields.insert(QStringLiteral("MENU_%1").arg(id), value);
+    if (menu)
+        menu->addAction(text)->setData(id);
 }
 
 }  // namespace ht

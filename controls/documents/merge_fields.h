@@ -17,6 +17,8 @@
 
 #include <QDateTime>
 
+class QMenu;
+
 namespace ht {
 
 class HtmlDocument;
@@ -29,5 +31,10 @@ public:
     // True when at least one field was replaced.
     static bool replace(HtmlDocument& document, const FieldMap& fields, const QDateTime& now);
 };
+
+// One field offered by a record editor: `fields` gets key = value and
+// "MENU_" + id = value (what the menu item inserts), and `menu`, when given,
+// an item with `text` and the command id (its data) at its end.
+void AddMenuItem(FieldMap& fields, QMenu* menu, int id, const QString& key, const QString& text, const QString& value);
 
 }  // namespace ht

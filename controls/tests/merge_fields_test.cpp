@@ -167,3 +167,20 @@ TEST(MergeFields, InitializeAsksTheOwnersWindowAndAddsDates)
     EXPECT_TRUE(editor.m_WebBrowserPrint.ReplaceData());
     EXPECT_EQ(editor.toPlainText(), "Alpha <Tenant> & Co pays 2,500.00");
 }
+
+TEST(MergeFields, AddMenuItemFilesTheValueTwiceAndAppendsItsItem)
+{
+    ht::FieldMap fields;
+    QMenu menu;
+    menu.addAction(QStringLiteral("First"))->setData(1);
+    ht::AddMenuItem(fields, &menu, 32004, QStringLiteral("Manager Postal Code"), QStringLiteral("&Postal Code"),
+                    QStringLiteral("K1A 0B1"));
+    ht::AddMenuItem(fields, nullptr, 32005, QStringLiteral("Manager Email"), QStringLiteral("&Email"), QString());
+    EXPECT_EQ(QStringLiteral("K1A 0B1"), fields.value(QStringLiteral("Manager Postal Code")));
+    EXPECT_EQ(QStringLiteral("K1A 0B1"), fields.value(QStringLiteral("MENU_32004")));
+    EXPECT_TRUE(fields.contains(QStringLiteral("MENU_32005")));
+    EXPECT_EQ(4, fields.size());
+    ASSERT_EQ(2, menu.actions().size());
+    EXPECT_EQ(QStringLiteral("&Postal Code"), menu.actions().last()->text());
+    EXPECT_EQ(32004, menu.actions().last()->data().toInt());
+}

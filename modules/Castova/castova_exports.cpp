@@ -6,6 +6,7 @@
 #include "modules/Castova/apt1.h"
 #include "modules/Castova/apt2.h"
 #include "modules/Castova/apt_sheet.h"
+#include "modules/Castova/building_group_dlg.h"
 #include "modules/Castova/castova_views.h"
 #include "modules/Castova/security_deposit_dlg.h"
 #include "platform/host_frame.h"
@@ -47,6 +48,7 @@ struct CastovaRibbonRow {
     const char* function;
     const ViewClass* view;
     const char* viewName;
+    int parentIcon;  // the drop-down's icon when this row makes it
 };
 
 }  // namespace
@@ -55,15 +57,19 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
                                      int nextId)
 {
     const CastovaRibbonRow rows[] = {
+        {"New Property Wizard", castova::kRightProperties, "Property Setup", 30, 11024, false, 6, nullptr,
+         &castova::kBuildingStepsView, "BuildingSteps", 11017},
         {"Unit Features", castova::kRightPropertySetup, nullptr, 80, 0, true, 6, nullptr, &castova::kUnitFeaturesView,
-         "UnitFeatures"},
+         "UnitFeatures", 0},
         {"Charges", castova::kRightPropertySetup, nullptr, 85, 0, true, 6, nullptr, &castova::kEditChargesView,
-         "EditCharges"},
-        {"Units", castova::kRightUnits, "Property Setup", 20, 11016, false, 0, "AptWizard", nullptr, "AptWizard"},
+         "EditCharges", 0},
+        {"Units", castova::kRightUnits, "Property Setup", 20, 11016, false, 0, "AptWizard", nullptr, "AptWizard", 0},
         {"Security Deposits", castova::kRightSecurityDeposits, nullptr, 80, 11023, false, 0, "SecurityDeposit", nullptr,
-         nullptr},
+         nullptr, 0},
         {"Unit Details", castova::kRightUnitDetails, "Property Setup", 20, 11027, false, 6, nullptr,
-         &castova::kUnitDetailsView, "UnitDetails"},
+         &castova::kUnitDetailsView, "UnitDetails", 0},
+        {"Property Groups", castova::kRightPropertySetup, "Property Setup", 85, 11022, false, 0, "BuildingGroup",
+         nullptr, nullptr, 0},
     };
     const HMODULE self = castovaOwnHandle();
     int id = nextId;
@@ -80,6 +86,7 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
             entry.parent_button = QString::fromLatin1(row.parentButton);
             entry.int_arg = 30;  // the drop-down's own place in the panel
         }
+        entry.parent_icon_id = row.parentIcon;
         entry.order = row.order;
         entry.icon_id = row.icon;
         entry.large_button = row.large;
@@ -92,12 +99,14 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
         entry.command_id = id++;
         AddFindMenuItem(ribbon, entry, commands);
     }
-    return id;
+    // The find command has no button: the frame's search box calls FindFcn.
+    return id + 1;
 }
 
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
 {
-    return {&castova::kUnitFeaturesView, &castova::kEditChargesView, &castova::kUnitDetailsView};
+    return {&castova::kUnitFeaturesView, &castova::kEditChargesView, &castova::kFindView, &castova::kBuildingStepsView,
+            &castova::kUnitDetailsView};
 }
 
 HT_MODULE_EXPORT void SecurityDeposit(DBPERM* session, QWidget* parent)
@@ -139,6 +148,30 @@ HT_MODULE_EXPORT void AptInfo(DBPERM* session, QWidget* frame, int buildingId, i
     AptWizard(session, frame, buildingId, unitId);
 }
 
+HT_MODULE_EXPORT void BuildingGroup(DBPERM* session, QWidget* parent)
+{
+    if (!castova::hasRight(session, castova::kRightPropertySetup))
+        return;
+    CBuildingGroup dialog(session, parent);
+    dialog.DoModal();
+}
+
+HT_MODULE_EXPORT void FindFcn(DBPERM*, QWidget*, QString text)
+{
+    ht::HostFrame* frame = ht::hostFrame();
+    if (!frame)
+        return;
+    EXPORTMENU request;
+    request.module = QStringLiteral("Castova");
+    request.module_handle = castovaOwnHandle();
+    request.call_type = 6;
+    request.view_class = &castova::kFindView;
+    request.string_arg = text;
+    request.label = QStringLiteral("Properties");
+    request.panel = QStringLiteral("Find");
+    frame->runExportMenu(request);
+}
+
 HT_MODULE_EXPORT void EditCharges(DBPERM* session)
 {
     // The charge types are a view the ribbon opens; the command itself shows nothing.
@@ -158,5 +191,7 @@ HT_CHECK_EXPORT(castova::kGetMenuViews, HT_GetMenuViews);
 HT_CHECK_EXPORT(castova::kSecurityDeposit, SecurityDeposit);
 HT_CHECK_EXPORT(castova::kAptWizard, AptWizard);
 HT_CHECK_EXPORT(castova::kAptInfo, AptInfo);
+HT_CHECK_EXPORT(castova::kBuildingGroup, BuildingGroup);
+HT_CHECK_EXPORT(castova::kFindFcn, FindFcn);
 HT_CHECK_EXPORT(castova::kEditCharges, EditCharges);
 HT_CHECK_EXPORT(castova::kUnitFeatures, UnitFeatures);

@@ -4,6 +4,8 @@
 
 #include "core/modules/module_export.h"
 
+#include <QString>
+
 #include <map>
 #include <vector>
 
@@ -19,10 +21,11 @@ namespace castova {
 
 // Rights of the session's rights array that this module reads.
 enum Right {
+    kRightProperties = 2,      // the set-up checklist entry
     kRightUnits = 3,           // the units entry and the unit editor
     kRightUnitsOnly = 5,       // the charges and unit-features commands
     kRightUnitDetails = 15,    // the unit details entry
-    kRightPropertySetup = 16,  // the unit features and charges entries
+    kRightPropertySetup = 16,  // the unit features, charges and property groups entries
     kRightAddUnits = 17,       // the unit editor offers "<Add New...>"
     kRightEditUnits = 20,      // changing and renaming existing units
     kRightDeleteUnits = 23,
@@ -34,7 +37,7 @@ enum Right {
 using GetMenuItemsFn = int (*)(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands, int nextId);
 inline constexpr ht::ModuleExport<GetMenuItemsFn> kGetMenuItems{"HT_GetMenuItems"};
 
-// The view classes: unit features, charge types, unit details.
+// The view classes: unit features, charge types, find, set-up checklist, unit details.
 using GetMenuViewsFn = std::vector<const ViewClass*> (*)();
 inline constexpr ht::ModuleExport<GetMenuViewsFn> kGetMenuViews{"HT_GetMenuViews"};
 
@@ -48,6 +51,13 @@ inline constexpr ht::ModuleExport<SecurityDepositFn> kSecurityDeposit{"SecurityD
 using UnitEditorFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int unitId);
 inline constexpr ht::ModuleExport<UnitEditorFn> kAptWizard{"AptWizard"};
 inline constexpr ht::ModuleExport<UnitEditorFn> kAptInfo{"AptInfo"};
+
+// The property groups, modal over `parent`.
+inline constexpr ht::ModuleExport<SecurityDepositFn> kBuildingGroup{"BuildingGroup"};
+
+// Opens a find view searching `text` (the ribbon's search box).
+using FindFcnFn = void (*)(DBPERM* session, QWidget* frame, QString text);
+inline constexpr ht::ModuleExport<FindFcnFn> kFindFcn{"FindFcn"};
 
 // Check their right only: their screens are views that the ribbon opens.
 using RightOnlyFn = void (*)(DBPERM* session);

@@ -7,6 +7,8 @@ namespace castova {
 
 extern const ViewClass kUnitFeaturesView;  // CUnitFeatures
 extern const ViewClass kEditChargesView;   // CEditCharges
+extern const ViewClass kFindView;          // CFindDlg
+extern const ViewClass kBuildingStepsView;  // CBuildingSteps
 extern const ViewClass kUnitDetailsView;   // CUnitDetailsView
 
 }  // namespace castova

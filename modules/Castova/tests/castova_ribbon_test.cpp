@@ -54,26 +54,31 @@ struct RibbonEntryExpect {
     QString viewClass;
     QString viewName;
     QString parentButton;
+    int parentIcon;
 };
 
 TEST_F(CastovaRibbonTest, RightsGiveTheirButtonsInTableOrderWithConsecutiveIds)
 {
-    const RibbonEntryExpect features{"Unit Features", 80, 0, true, 6, "", "CUnitFeatures", "UnitFeatures", ""};
-    const RibbonEntryExpect charges{"Charges", 85, 0, true, 6, "", "CEditCharges", "EditCharges", ""};
-    const RibbonEntryExpect units{"Units", 20, 11016, false, 0, "AptWizard", "", "AptWizard", "Property Setup"};
-    const RibbonEntryExpect deposits{"Security Deposits", 80, 11023, false, 0, "SecurityDeposit", "", "", ""};
-    const RibbonEntryExpect details{"Unit Details",  20, 11027, false, 6, "", "CUnitDetailsView", "UnitDetails",
-                                    "Property Setup"};
+    const RibbonEntryExpect wizard{"New Property Wizard", 30,   11024, false, 6, "", "CBuildingSteps", "BuildingSteps",
+                                   "Property Setup",      11017};
+    const RibbonEntryExpect features{"Unit Features", 80, 0, true, 6, "", "CUnitFeatures", "UnitFeatures", "", 0};
+    const RibbonEntryExpect charges{"Charges", 85, 0, true, 6, "", "CEditCharges", "EditCharges", "", 0};
+    const RibbonEntryExpect deposits{"Security Deposits", 80, 11023, false, 0, "SecurityDeposit", "", "", "", 0};
+    const RibbonEntryExpect details{"Unit Details",   20, 11027, false, 6, "", "CUnitDetailsView", "UnitDetails",
+                                    "Property Setup", 0};
+    const RibbonEntryExpect groups{"Property Groups", 85, 11022, false, 0, "BuildingGroup", "", "",
+                                   "Property Setup",  0};
+    const RibbonEntryExpect units{"Units", 20, 11016, false, 0, "AptWizard", "", "AptWizard", "Property Setup", 0};
     const struct {
         std::initializer_list<int> rights;
         std::vector<RibbonEntryExpect> entries;
     } cases[] = {
-        {{2, 3, 5, 15, 16, 38}, {features, charges, units, deposits, details}},
+        {{2, 3, 5, 15, 16, 38}, {wizard, features, charges, units, deposits, details, groups}},
         {{}, {}},
-        {{2, 3, 4, 5}, {units}},
+        {{2, 3, 4, 5}, {wizard, units}},
         {{3}, {units}},
         {{15}, {details}},
-        {{16}, {features, charges}},
+        {{16}, {features, charges, groups}},
         {{38, 15}, {deposits, details}},
     };
     for (const auto& c : cases) {
@@ -86,7 +91,8 @@ TEST_F(CastovaRibbonTest, RightsGiveTheirButtonsInTableOrderWithConsecutiveIds)
         const auto getMenuItems = ht::resolveExport(module, castova::kGetMenuItems);
         ASSERT_NE(nullptr, getMenuItems);
         const int next = getMenuItems(&s, &ribbon, &commands, 500);
-        EXPECT_EQ(500 + int(c.entries.size()), next);
+        // One id more for the find command, which has no button.
+        EXPECT_EQ(500 + int(c.entries.size()) + 1, next);
         ASSERT_EQ(c.entries.size(), commands.size());
         int id = 500;
         for (const RibbonEntryExpect& e : c.entries) {
@@ -108,7 +114,7 @@ TEST_F(CastovaRibbonTest, RightsGiveTheirButtonsInTableOrderWithConsecutiveIds)
             EXPECT_EQ(e.viewName, entry.view_name);
             EXPECT_EQ(e.parentButton, entry.parent_button);
             EXPECT_EQ(e.parentButton.isEmpty() ? 0 : 30, entry.int_arg);
-            EXPECT_EQ(0, entry.parent_icon_id);
+            EXPECT_EQ(e.parentIcon, entry.parent_icon_id);
             EXPECT_EQ(0, entry.building_id);
             EXPECT_EQ(0, entry.record_id);
             EXPECT_NE(nullptr, ribbon.findByCommand(id));
@@ -137,32 +143,44 @@ TEST_F(CastovaRibbonTest, ViewsAreOfferedInOrderAndOpenAsViews)
         std::unique_ptr<QWidget> widget(view->create(nullptr));
         EXPECT_NE(nullptr, ht::viewOf(widget.get())) << view->className;
     }
-    EXPECT_EQ(QStringList({"CUnitFeatures", "CEditCharges", "CUnitDetailsView"}), names);
+    EXPECT_EQ(QStringList({"CUnitFeatures", "CEditCharges", "CFindDlg", "CBuildingSteps", "CUnitDetailsView"}), names);
 }
 
-TEST_F(CastovaRibbonTest, SecurityDepositsOpenOnlyWithTheirRight)
+TEST_F(CastovaRibbonTest, ModalCommandsOpenOnlyWithTheirRight)
 {
     ht::test::ScriptedPrompts prompts;
-    const auto command = ht::resolveExport(module, castova::kSecurityDeposit);
-    ASSERT_NE(nullptr, command);
-    QString opened;
-    auto watch = [&opened] {
-        QTimer::singleShot(0, [&opened] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                opened = dialog->windowTitle();
-                dialog->reject();
-            }
-        });
+    const struct {
+        ht::ModuleExport<castova::SecurityDepositFn> command;
+        int right;
+        const char* title;
+    } cases[] = {
+        {castova::kSecurityDeposit, castova::kRightSecurityDeposits, "Security Deposits"},
+        {castova::kBuildingGroup, castova::kRightPropertySetup, "Property Groups"},
     };
-    watch();
-    command(&session, nullptr);
-    EXPECT_EQ(QString(), opened);
-    QApplication::processEvents();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        session.rights.assign(600, 0);
+        const auto command = ht::resolveExport(module, c.command);
+        ASSERT_NE(nullptr, command);
+        QString opened;
+        auto watch = [&opened] {
+            QTimer::singleShot(0, [&opened] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    opened = dialog->windowTitle();
+                    dialog->reject();
+                }
+            });
+        };
+        watch();
+        command(&session, nullptr);
+        EXPECT_EQ(QString(), opened);
+        QApplication::processEvents();
 
-    grant({castova::kRightSecurityDeposits});
-    watch();
-    command(&session, nullptr);
-    EXPECT_EQ(QStringLiteral("Security Deposits"), opened);
+        grant({c.right});
+        watch();
+        command(&session, nullptr);
+        EXPECT_EQ(QString::fromLatin1(c.title), opened);
+    }
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 

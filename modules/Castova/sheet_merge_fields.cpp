@@ -1,0 +1,184 @@
+#include "modules/Castova/sheet_merge_fields.h"
+
+#include "controls/documents/merge_fields.h"
+#include "core/accounting/lookups.h"
+#include "core/db/dbperm.h"
+#include "core/image/image_convert.h"
+#include "core/property/apt.h"
+#include "core/records/sql_values.h"
+#include "core/util/phone.h"
+#include "core/util/temp_directory.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryFile>
+
+namespace castova {
+
+namespace {
+
+// A new file name in the program's temporary folder; the file stays.
+QString mergeTempFile()
+{
+    QTemporaryFile file(GetTempDirectory() + QStringLiteral("imgXXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return QString();
+    return file.fileName();
+}
+
+// The signature picture as a JPEG file, or an empty text when none was written.
+QString signatureJpeg(const QByteArray& picture)
+{
+    const QString raw = mergeTempFile();
+    const QString jpeg = mergeTempFile();
+    if (raw.isEmpty() || jpeg.isEmpty())
+        return QString();
+    QFile out(raw);
+    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(picture) == picture.size();
+    out.close();
+    QFile::remove(jpeg);
+    if (!written || !ConvertImage(raw, jpeg, QStringLiteral("jpg")))
+        return QString();
+    return jpeg;
+}
+
+}  // namespace
+
+QString regroupPostal(const QString& postal)
+{
+    return postal.size() == 6 ? postal.left(3) + QLatin1Char(' ') + postal.right(3) : postal;
+}
+
+UnitMergeData UnitMergeData::of(int buildingId, const QString& unitName, const APT& unit)
+{
+    UnitMergeData data;
+    data.buildingId = buildingId;
+    data.unitName = unitName;
+    data.address = unit.address;
+    data.city = unit.city;
+    data.province = unit.province;
+    data.postal = unit.postal;
+    data.rent = QString::number(unit.rent, 'f', 2);
+    return data;
+}
+
+int unitMergeFields(DBPERM* session, QWidget* parent, const UnitMergeData& unit, ht::FieldMap& fields, QMenu* menu)
+{
+    if (!session)
+        return 0;
+    CResultSet result = session->MakeResultSet(
+        QStringLiteral("SELECT Buildings.Name, Buildings.OwnerName, Buildings.OwnerAddress, Buildings.OwnerCity, "
+                       "Buildings.OwnerProvince,\tBuildings.OwnerPostal, Buildings.OwnerPhone, Signature, "
+                       "SuperFirstName, SuperLastName, SuperPhone, NameOfSigner,email FROM Buildings WHERE "
+                       "Buildings.ID = ")
+            + ht::sqlNumber(unit.buildingId),
+        parent);
+    const CRow row = result.GetNextRow();
+    if (!row)
+        return 0;
+    auto text = [&row](const char* column) { return row(QString::fromLatin1(column)).str(); };
+
+    QMenu* property = menu ? menu->addMenu(QStringLiteral("Property Data")) : nullptr;
+    QMenu* manager = property ? property->addMenu(QStringLiteral("Manager Information")) : nullptr;
+    ht::AddMenuItem(fields, manager, 32000, QStringLiteral("Manager Name"), QStringLiteral("&Name"), text("OwnerName"));
+    ht::AddMenuItem(fields, manager, 32001, QStringLiteral("Manager Address"), QStringLiteral("&Address"),
+                    text("OwnerAddress"));
+    ht::AddMenuItem(fields, manager, 32002, QStringLiteral("Manager City"), QStringLiteral("&City"), text("OwnerCity"));
+    ht::AddMenuItem(fields, manager, 32003, QStringLiteral("Manager Province"), QStringLiteral("&Province"),
+                    GetProvince2(session, row(QStringLiteral("OwnerProvince")).intVal()));
+    ht::AddMenuItem(fields, manager, 32004, QStringLiteral("Manager Postal Code"), QStringLiteral("&Postal Code"),
+                    regroupPostal(text("OwnerPostal")));
+    ht::AddMenuItem(fields, manager, 32005, QStringLiteral("Manager Email"), QStringLiteral("&Email"), text("email"));
+    ht::AddMenuItem(fields, manager, 32006, QStringLiteral("Manager Phone Number"), QStringLiteral("&Phone Number"),
+                    toProperPhone(text("OwnerPhone")));
+
+    ht::AddMenuItem(fields, property, 32007, QStringLiteral("Building Name"), QStringLiteral("&Name"), text("Name"));
+    ht::AddMenuItem(fields, property, 32008, QStringLiteral("Building Address"), QStringLiteral("&Address"),
+                    unit.address);
+    ht::AddMenuItem(fields, property, 32009, QStringLiteral("Building City"), QStringLiteral("&City"), unit.city);
+    ht::AddMenuItem(fields, property, 32010, QStringLiteral("Building Province"), QStringLiteral("&Province"),
+                    GetProvince2(session, unit.province));
+    ht::AddMenuItem(fields, property, 32011, QStringLiteral("Building Postal Code"), QStringLiteral("&Postal Code"),
+                    regroupPostal(unit.postal));
+    ht::AddMenuItem(fields, property, 32012, QStringLiteral("Signer Name"), QStringLiteral("S&igner Name"),
+                    text("NameOfSigner"));
+    if (property)
+        property->addSeparator();
+    ht::AddMenuItem(fields, property, 32013, QStringLiteral("Super First Name"), QStringLiteral("&Super's First Name"),
+                    text("SuperFirstName"));
+    ht::AddMenuItem(fields, property, 32014, QStringLiteral("Super Last Name"), QStringLiteral("Super's &Last Name"),
+                    text("SuperLastName"));
+    ht::AddMenuItem(fields, property, 32015, QStringLiteral("Super Phone"), QStringLiteral("Super's P&hone Number"),
+                    toProperPhone(text("SuperPhone")));
+
+    QMenu* unitMenu = menu ? menu->addMenu(QStringLiteral("&Unit Data")) : nullptr;
+    ht::AddMenuItem(fields, unitMenu, 32016, QStringLiteral("Unit Name"), QStringLiteral("&Name"), unit.unitName);
+    ht::AddMenuItem(fields, unitMenu, 32017, QStringLiteral("Rent Charge"), QStringLiteral("&Rent Charge"), unit.rent);
+
+    int next = 32018;
+    // Offered only when its picture really became a JPEG file: the letter
+    // editor would otherwise insert a missing picture.
+    const QByteArray signature = row.GetMBS(QStringLiteral("Signature"));
+    const QString jpeg = signature.isEmpty() ? QString() : signatureJpeg(signature);
+    if (!jpeg.isEmpty())
+        ht::AddMenuItem(fields, manager, next++, QStringLiteral("Picture Signature"), QStringLiteral("&Signature"),
+                        jpeg);
+    else
+        fields.insert(QStringLiteral("Picture Signature"), QString());
+
+    CResultSet custom = session->MakeResultSet(
+        QStringLiteral(
+            "SELECT c.value,c.recordid,l.label FROM custom_fields c,labels l where c.recordid=l.recordid and "
+            "l.recordtype=c.recordtype and c.recordtype=7 and recordid2=")
+        + ht::sqlNumber(unit.buildingId) + QStringLiteral(" and label != ''"));
+    QMenu* customMenu = nullptr;
+    while (const CRow field = custom.GetNextRow()) {
+        if (!customMenu && property)
+            customMenu = property->addMenu(QStringLiteral("Custom Fields"));
+        ht::AddMenuItem(fields, customMenu, next++,
+                        QStringLiteral("Building_Custom ") + field(QStringLiteral("recordid")).str(),
+                        field(QStringLiteral("label")).str(), field(QStringLiteral("value")).str());
+    }
+    return 1;
+}
+
+int propertyMergeFields(DBPERM* session, const PropertyMergeData& data, ht::FieldMap& fields, QMenu* menu)
+{
+    QMenu* property = menu ? menu->addMenu(QStringLiteral("Property Data")) : nullptr;
+    QMenu* manager = property ? property->addMenu(QStringLiteral("Manager Information")) : nullptr;
+    ht::AddMenuItem(fields, manager, 32000, QStringLiteral("Manager Name"), QStringLiteral("&Name"), data.managerName);
+    ht::AddMenuItem(fields, manager, 32001, QStringLiteral("Manager Address"), QStringLiteral("&Address"),
+                    data.managerStreet);
+    ht::AddMenuItem(fields, manager, 32002, QStringLiteral("Manager City"), QStringLiteral("&City"), data.managerCity);
+    ht::AddMenuItem(fields, manager, 32003, QStringLiteral("Manager Province"), QStringLiteral("&Province"),
+                    GetProvince2(session, data.managerProvince));
+    ht::AddMenuItem(fields, manager, 32004, QStringLiteral("Manager Postal Code"), QStringLiteral("&Postal Code"),
+                    regroupPostal(data.managerPostal));
+    ht::AddMenuItem(fields, manager, 32005, QStringLiteral("Manager Phone Number"), QStringLiteral("&Phone Number"),
+                    toProperPhone(data.managerPhone));
+    ht::AddMenuItem(fields, manager, 32006, QStringLiteral("Manager Email"), QStringLiteral("&Email"),
+                    data.managerEmail);
+    ht::AddMenuItem(fields, manager, 32007, QStringLiteral("Manager Fax"), QStringLiteral("&Fax"), data.managerFax);
+    ht::AddMenuItem(fields, property, 32008, QStringLiteral("Building Name"), QStringLiteral("&Name"), data.name);
+    ht::AddMenuItem(fields, property, 32009, QStringLiteral("Building Address"), QStringLiteral("&Address"),
+                    data.street);
+    ht::AddMenuItem(fields, property, 32010, QStringLiteral("Building City"), QStringLiteral("&City"), data.city);
+    ht::AddMenuItem(fields, property, 32011, QStringLiteral("Building Province"), QStringLiteral("&Province"),
+                    GetProvince2(session, data.province));
+    ht::AddMenuItem(fields, property, 32012, QStringLiteral("Building Postal Code"), QStringLiteral("&Postal Code"),
+                    regroupPostal(data.postal));
+    ht::AddMenuItem(fields, manager, 32013, QStringLiteral("Signer Name"), QStringLiteral("S&igner Name"),
+                    data.signerName);
+    if (property)
+        property->addSeparator();
+    ht::AddMenuItem(fields, property, 32014, QStringLiteral("Super First Name"), QStringLiteral("&Super's First Name"),
+                    data.superFirstName);
+    ht::AddMenuItem(fields, property, 32015, QStringLiteral("Super Last Name"), QStringLiteral("Super's &Last Name"),
+                    data.superLastName);
+    ht::AddMenuItem(fields, property, 32016, QStringLiteral("Super Phone"), QStringLiteral("Super's P&hone Number"),
+                    toProperPhone(data.superPhone));
+    return 1;
+}
+
+}  // namespace castova
