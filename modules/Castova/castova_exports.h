@@ -19,6 +19,8 @@ namespace castova {
 
 // Rights of the session's rights array that this module reads.
 enum Right {
+    kRightProperties = 2,      // the parking and lockers entries
+    kRightLockersParking = 4,  // the lockers and parking commands
     kRightUnitsOnly = 5,       // the charges and unit-features commands
     kRightUnitDetails = 15,    // the unit details entry
     kRightPropertySetup = 16,  // the unit features and charges entries
@@ -37,6 +39,14 @@ inline constexpr ht::ModuleExport<GetMenuViewsFn> kGetMenuViews{"HT_GetMenuViews
 // The security-deposit types, modal over `parent`.
 using SecurityDepositFn = void (*)(DBPERM* session, QWidget* parent);
 inline constexpr ht::ModuleExport<SecurityDepositFn> kSecurityDeposit{"SecurityDeposit"};
+
+// The vacancy list and the locker editor over `parent`, on property `buildingId`
+// (call form 0: the record is not used).
+using PropertyDialogFn = void (*)(DBPERM* session, QWidget* parent, int buildingId, int recordId);
+inline constexpr ht::ModuleExport<PropertyDialogFn> kVacancyList{"VacancyList"};
+inline constexpr ht::ModuleExport<PropertyDialogFn> kLockers{"Lockers"};
+// Checks its right only: the parking spots are a view that the ribbon opens.
+inline constexpr ht::ModuleExport<PropertyDialogFn> kParkingWizard{"ParkingWizard"};
 
 // Check their right only: their screens are views that the ribbon opens.
 using RightOnlyFn = void (*)(DBPERM* session);

@@ -1,6 +1,7 @@
 #include "modules/Castova/castova_views.h"
 
 #include "modules/Castova/edit_charges.h"
+#include "modules/Castova/parking_view.h"
 #include "modules/Castova/unit_details_view.h"
 #include "modules/Castova/unit_features.h"
 #include "platform/view_interface.h"
@@ -11,6 +12,7 @@ const ViewClass kUnitFeaturesView{"CUnitFeatures",
                                   [](QWidget* parent) -> QWidget* { return new CUnitFeatures(nullptr, parent); }};
 const ViewClass kEditChargesView{"CEditCharges",
                                  [](QWidget* parent) -> QWidget* { return new CEditCharges(nullptr, parent); }};
+const ViewClass kParkingView{"CParking", [](QWidget* parent) -> QWidget* { return new CParking(parent); }};
 const ViewClass kUnitDetailsView{"CUnitDetailsView",
                                  [](QWidget* parent) -> QWidget* { return new CUnitDetailsView(parent); }};
 

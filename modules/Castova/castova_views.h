@@ -7,6 +7,7 @@ namespace castova {
 
 extern const ViewClass kUnitFeaturesView;  // CUnitFeatures
 extern const ViewClass kEditChargesView;   // CEditCharges
+extern const ViewClass kParkingView;       // CParking
 extern const ViewClass kUnitDetailsView;   // CUnitDetailsView
 
 }  // namespace castova

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -53,12 +54,17 @@ struct RibbonEntryExpect {
     QString viewClass;
     QString viewName;
     QString parentButton;
+    QString category = QStringLiteral("Property Management");
+    QString panel = QStringLiteral("Setup");
 };
 
 TEST_F(CastovaRibbonTest, RightsGiveTheirButtonsInTableOrderWithConsecutiveIds)
 {
+    const RibbonEntryExpect vacancies{"Vacancy List", 60, 11015, false, 0, "VacancyList", "", "", "", "Home", "Other"};
     const RibbonEntryExpect features{"Unit Features", 80, 0, true, 6, "", "CUnitFeatures", "UnitFeatures", ""};
     const RibbonEntryExpect charges{"Charges", 85, 0, true, 6, "", "CEditCharges", "EditCharges", ""};
+    const RibbonEntryExpect parking{"Parking", 30, 11021, false, 6, "", "CParking", "ParkingWizard", "Property Setup"};
+    const RibbonEntryExpect lockers{"Lockers", 35, 11018, false, 0, "Lockers", "", "", "Property Setup"};
     const RibbonEntryExpect deposits{"Security Deposits", 80, 11023, false, 0, "SecurityDeposit", "", "", ""};
     const RibbonEntryExpect details{"Unit Details",  20, 11027, false, 6, "", "CUnitDetailsView", "UnitDetails",
                                     "Property Setup"};
@@ -66,9 +72,11 @@ TEST_F(CastovaRibbonTest, RightsGiveTheirButtonsInTableOrderWithConsecutiveIds)
         std::initializer_list<int> rights;
         std::vector<RibbonEntryExpect> entries;
     } cases[] = {
-        {{2, 3, 5, 15, 16, 38}, {features, charges, deposits, details}},
+        {{2, 3, 5, 15, 16, 38}, {vacancies, features, charges, parking, lockers, deposits, details}},
         {{}, {}},
-        {{2, 3, 4, 5}, {}},
+        {{2, 3, 4, 5}, {vacancies, parking, lockers}},
+        {{4}, {}},
+        {{5}, {vacancies}},
         {{15}, {details}},
         {{16}, {features, charges}},
         {{38, 15}, {deposits, details}},
@@ -94,8 +102,8 @@ TEST_F(CastovaRibbonTest, RightsGiveTheirButtonsInTableOrderWithConsecutiveIds)
             EXPECT_EQ(id, entry.command_id);
             EXPECT_EQ(QStringLiteral("Castova"), entry.module);
             EXPECT_EQ(QStringLiteral("Castova"), ht::moduleNameOf(entry.module_handle));
-            EXPECT_EQ(QStringLiteral("Property Management"), entry.category);
-            EXPECT_EQ(QStringLiteral("Setup"), entry.panel);
+            EXPECT_EQ(e.category, entry.category);
+            EXPECT_EQ(e.panel, entry.panel);
             EXPECT_EQ(e.order, entry.order);
             EXPECT_EQ(e.icon, entry.icon_id);
             EXPECT_EQ(e.large, entry.large_button);
@@ -134,7 +142,7 @@ TEST_F(CastovaRibbonTest, ViewsAreOfferedInOrderAndOpenAsViews)
         std::unique_ptr<QWidget> widget(view->create(nullptr));
         EXPECT_NE(nullptr, ht::viewOf(widget.get())) << view->className;
     }
-    EXPECT_EQ(QStringList({"CUnitFeatures", "CEditCharges", "CUnitDetailsView"}), names);
+    EXPECT_EQ(QStringList({"CUnitFeatures", "CEditCharges", "CParking", "CUnitDetailsView"}), names);
 }
 
 TEST_F(CastovaRibbonTest, SecurityDepositsOpenOnlyWithTheirRight)
@@ -177,6 +185,31 @@ TEST_F(CastovaRibbonTest, ChargesAndFeaturesCommandsShowNothingWithOrWithoutThei
                                         [](QWidget* w) { return w->isVisible(); }));
         }
     }
+}
+
+TEST_F(CastovaRibbonTest, LockersParkingAndVacanciesNeedTheirRightsAndParkingShowsNothing)
+{
+    // Right 2 puts "Lockers" on the ribbon; without right 4 choosing it opens nothing.
+    grant({2, 3, 5});
+    const struct {
+        ht::ModuleExport<castova::PropertyDialogFn> command;
+        int right;
+    } cases[] = {{castova::kLockers, castova::kRightLockersParking},
+                 {castova::kParkingWizard, castova::kRightLockersParking},
+                 {castova::kVacancyList, castova::kRightUnitsOnly}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command.name);
+        const auto command = ht::resolveExport(module, c.command);
+        ASSERT_NE(nullptr, command);
+        session.rights[size_t(c.right)] = 0;
+        command(&session, nullptr, 71, 0);
+        EXPECT_TRUE(std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+                                 [](QWidget* w) { return w->isVisible(); }));
+    }
+    session.rights[castova::kRightLockersParking] = 1;
+    ht::resolveExport(module, castova::kParkingWizard)(&session, nullptr, 71, 0);
+    EXPECT_TRUE(std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+                             [](QWidget* w) { return w->isVisible(); }));
 }
 
 }  // namespace
