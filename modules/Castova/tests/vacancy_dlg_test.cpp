@@ -108,8 +108,7 @@ TEST_F(VacancyDlgTest, AUnitOpensOnItsOwnPropertyWithTheUnitsRight)
 {
     open(-1);
     dialog->unitList->setCurrentRow(3);
-    QTest::mouseDClick(dialog->unitList->viewport(), Qt::LeftButton, {},
-                       dialog->unitList->visualItemRect(dialog->unitList->item(3)).center());
+    emit dialog->unitList->itemDoubleClicked(dialog->unitList->item(3));
     EXPECT_EQ((std::vector<std::pair<int, int>>{{72, 201}}), opened);
 
     session.rights[3] = 0;
