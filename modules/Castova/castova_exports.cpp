@@ -3,12 +3,16 @@
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
+#include "core/support/support_commands.h"
 #include "modules/Castova/apt1.h"
 #include "modules/Castova/apt2.h"
 #include "modules/Castova/apt_sheet.h"
 #include "modules/Castova/building_group_dlg.h"
 #include "modules/Castova/castova_views.h"
+#include "modules/Castova/locker_dlg.h"
+#include "modules/Castova/report_problem.h"
 #include "modules/Castova/security_deposit_dlg.h"
+#include "modules/Castova/vacancy_dlg.h"
 #include "platform/host_frame.h"
 
 #include <dlfcn.h>
@@ -48,7 +52,9 @@ struct CastovaRibbonRow {
     const char* function;
     const ViewClass* view;
     const char* viewName;
-    int parentIcon;  // the drop-down's icon when this row makes it
+    int parentIcon = 0;  // the drop-down's icon when this row makes it
+    const char* category = "Property Management";
+    const char* panel = "Setup";
 };
 
 }  // namespace
@@ -59,11 +65,16 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
     const CastovaRibbonRow rows[] = {
         {"New Property Wizard", castova::kRightProperties, "Property Setup", 30, 11024, false, 6, nullptr,
          &castova::kBuildingStepsView, "BuildingSteps", 11017},
+        {"Vacancy List", castova::kRightUnitsOnly, nullptr, 60, 11015, false, 0, "VacancyList", nullptr, nullptr, 0,
+         "Home", "Other"},
         {"Unit Features", castova::kRightPropertySetup, nullptr, 80, 0, true, 6, nullptr, &castova::kUnitFeaturesView,
          "UnitFeatures", 0},
         {"Charges", castova::kRightPropertySetup, nullptr, 85, 0, true, 6, nullptr, &castova::kEditChargesView,
          "EditCharges", 0},
         {"Units", castova::kRightUnits, "Property Setup", 20, 11016, false, 0, "AptWizard", nullptr, "AptWizard", 0},
+        {"Parking", castova::kRightProperties, "Property Setup", 30, 11021, false, 6, nullptr, &castova::kParkingView,
+         "ParkingWizard", 0},
+        {"Lockers", castova::kRightProperties, "Property Setup", 35, 11018, false, 0, "Lockers", nullptr, nullptr, 0},
         {"Security Deposits", castova::kRightSecurityDeposits, nullptr, 80, 11023, false, 0, "SecurityDeposit", nullptr,
          nullptr, 0},
         {"Unit Details", castova::kRightUnitDetails, "Property Setup", 20, 11027, false, 6, nullptr,
@@ -80,8 +91,8 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
         entry.module = QStringLiteral("Castova");
         entry.module_handle = self;
         entry.label = QString::fromLatin1(row.label);
-        entry.category = QStringLiteral("Property Management");
-        entry.panel = QStringLiteral("Setup");
+        entry.category = QString::fromLatin1(row.category);
+        entry.panel = QString::fromLatin1(row.panel);
         if (row.parentButton) {
             entry.parent_button = QString::fromLatin1(row.parentButton);
             entry.int_arg = 30;  // the drop-down's own place in the panel
@@ -105,8 +116,28 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
 
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
 {
-    return {&castova::kUnitFeaturesView, &castova::kEditChargesView, &castova::kFindView, &castova::kBuildingStepsView,
-            &castova::kUnitDetailsView};
+    return {&castova::kUnitFeaturesView, &castova::kEditChargesView,   &castova::kParkingView,
+            &castova::kFindView,         &castova::kBuildingStepsView, &castova::kUnitDetailsView};
+}
+
+HT_MODULE_EXPORT void VacancyList(DBPERM* session, QWidget* parent, int buildingId, int)
+{
+    if (!castova::hasRight(session, castova::kRightUnitsOnly))
+        return;
+    CVacancyDlg dialog(parent);
+    dialog.m_pDB = session;
+    dialog.m_nBuildingID = buildingId;
+    dialog.DoModal();
+}
+
+HT_MODULE_EXPORT void Lockers(DBPERM* session, QWidget* parent, int buildingId, int)
+{
+    if (!castova::hasRight(session, castova::kRightLockersParking))
+        return;
+    CLockerDlg dialog(parent);
+    dialog.m_pDB = session;
+    dialog.m_nBuildingID = buildingId;
+    dialog.DoModal();
 }
 
 HT_MODULE_EXPORT void SecurityDeposit(DBPERM* session, QWidget* parent)
@@ -186,8 +217,28 @@ HT_MODULE_EXPORT void UnitFeatures(DBPERM* session)
         return;
 }
 
+HT_MODULE_EXPORT void ParkingWizard(DBPERM* session, QWidget*, int, int)
+{
+    // The parking spots are a view the ribbon opens; the command itself shows nothing.
+    if (!castova::hasRight(session, castova::kRightLockersParking))
+        return;
+}
+
+HT_MODULE_EXPORT void ReportProblem2(DBPERM* session, const QString& name, const QString& doing, const QString& error)
+{
+    castova::runProblemReport(session, name, doing, error);
+}
+
+// The second text is not used; a ticket has no error text.
+HT_MODULE_EXPORT void SubmitTicket2(DBPERM* session, const QString& name, const QString&, const QString& doing)
+{
+    castova::runProblemReport(session, name, doing, QStringLiteral("IGNORE"));
+}
+
 HT_CHECK_EXPORT(castova::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(castova::kGetMenuViews, HT_GetMenuViews);
+HT_CHECK_EXPORT(castova::kVacancyList, VacancyList);
+HT_CHECK_EXPORT(castova::kLockers, Lockers);
 HT_CHECK_EXPORT(castova::kSecurityDeposit, SecurityDeposit);
 HT_CHECK_EXPORT(castova::kAptWizard, AptWizard);
 HT_CHECK_EXPORT(castova::kAptInfo, AptInfo);
@@ -195,3 +246,6 @@ HT_CHECK_EXPORT(castova::kBuildingGroup, BuildingGroup);
 HT_CHECK_EXPORT(castova::kFindFcn, FindFcn);
 HT_CHECK_EXPORT(castova::kEditCharges, EditCharges);
 HT_CHECK_EXPORT(castova::kUnitFeatures, UnitFeatures);
+HT_CHECK_EXPORT(castova::kParkingWizard, ParkingWizard);
+HT_CHECK_EXPORT(ht::castova::kReportProblem2, ReportProblem2);
+HT_CHECK_EXPORT(ht::castova::kSubmitTicket2, SubmitTicket2);

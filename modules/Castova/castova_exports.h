@@ -22,6 +22,7 @@ namespace castova {
 // Rights of the session's rights array that this module reads.
 enum Right {
     kRightProperties = 2,      // the set-up checklist entry
+    kRightLockersParking = 4,  // the lockers and parking commands
     kRightUnits = 3,           // the units entry and the unit editor
     kRightUnitsOnly = 5,       // the charges and unit-features commands
     kRightUnitDetails = 15,    // the unit details entry
@@ -58,6 +59,13 @@ inline constexpr ht::ModuleExport<SecurityDepositFn> kBuildingGroup{"BuildingGro
 // Opens a find view searching `text` (the ribbon's search box).
 using FindFcnFn = void (*)(DBPERM* session, QWidget* frame, QString text);
 inline constexpr ht::ModuleExport<FindFcnFn> kFindFcn{"FindFcn"};
+// The vacancy list and the locker editor over `parent`, on property `buildingId`
+// (call form 0: the record is not used).
+using PropertyDialogFn = void (*)(DBPERM* session, QWidget* parent, int buildingId, int recordId);
+inline constexpr ht::ModuleExport<PropertyDialogFn> kVacancyList{"VacancyList"};
+inline constexpr ht::ModuleExport<PropertyDialogFn> kLockers{"Lockers"};
+// Checks its right only: the parking spots are a view that the ribbon opens.
+inline constexpr ht::ModuleExport<PropertyDialogFn> kParkingWizard{"ParkingWizard"};
 
 // Check their right only: their screens are views that the ribbon opens.
 using RightOnlyFn = void (*)(DBPERM* session);

@@ -5,10 +5,11 @@ struct ViewClass;
 
 namespace castova {
 
-extern const ViewClass kUnitFeaturesView;  // CUnitFeatures
-extern const ViewClass kEditChargesView;   // CEditCharges
-extern const ViewClass kFindView;          // CFindDlg
+extern const ViewClass kUnitFeaturesView;   // CUnitFeatures
+extern const ViewClass kEditChargesView;    // CEditCharges
+extern const ViewClass kFindView;           // CFindDlg
 extern const ViewClass kBuildingStepsView;  // CBuildingSteps
-extern const ViewClass kUnitDetailsView;   // CUnitDetailsView
+extern const ViewClass kParkingView;        // CParking
+extern const ViewClass kUnitDetailsView;    // CUnitDetailsView
 
 }  // namespace castova

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -54,7 +55,9 @@ struct RibbonEntryExpect {
     QString viewClass;
     QString viewName;
     QString parentButton;
-    int parentIcon;
+    int parentIcon = 0;
+    QString category = QStringLiteral("Property Management");
+    QString panel = QStringLiteral("Setup");
 };
 
 TEST_F(CastovaRibbonTest, RightsGiveTheirButtonsInTableOrderWithConsecutiveIds)
@@ -69,14 +72,21 @@ TEST_F(CastovaRibbonTest, RightsGiveTheirButtonsInTableOrderWithConsecutiveIds)
     const RibbonEntryExpect groups{"Property Groups", 85, 11022, false, 0, "BuildingGroup", "", "",
                                    "Property Setup",  0};
     const RibbonEntryExpect units{"Units", 20, 11016, false, 0, "AptWizard", "", "AptWizard", "Property Setup", 0};
+    const RibbonEntryExpect vacancies{"Vacancy List", 60,     11015, false, 0, "VacancyList", "", "", "", 0,
+                                      "Home",         "Other"};
+    const RibbonEntryExpect parking{"Parking", 30, 11021, false, 6, "", "CParking", "ParkingWizard", "Property Setup"};
+    const RibbonEntryExpect lockers{"Lockers", 35, 11018, false, 0, "Lockers", "", "", "Property Setup"};
     const struct {
         std::initializer_list<int> rights;
         std::vector<RibbonEntryExpect> entries;
     } cases[] = {
-        {{2, 3, 5, 15, 16, 38}, {wizard, features, charges, units, deposits, details, groups}},
+        {{2, 3, 5, 15, 16, 38},
+         {wizard, vacancies, features, charges, units, parking, lockers, deposits, details, groups}},
         {{}, {}},
-        {{2, 3, 4, 5}, {wizard, units}},
+        {{2, 3, 4, 5}, {wizard, vacancies, units, parking, lockers}},
         {{3}, {units}},
+        {{4}, {}},
+        {{5}, {vacancies}},
         {{15}, {details}},
         {{16}, {features, charges, groups}},
         {{38, 15}, {deposits, details}},
@@ -103,8 +113,8 @@ TEST_F(CastovaRibbonTest, RightsGiveTheirButtonsInTableOrderWithConsecutiveIds)
             EXPECT_EQ(id, entry.command_id);
             EXPECT_EQ(QStringLiteral("Castova"), entry.module);
             EXPECT_EQ(QStringLiteral("Castova"), ht::moduleNameOf(entry.module_handle));
-            EXPECT_EQ(QStringLiteral("Property Management"), entry.category);
-            EXPECT_EQ(QStringLiteral("Setup"), entry.panel);
+            EXPECT_EQ(e.category, entry.category);
+            EXPECT_EQ(e.panel, entry.panel);
             EXPECT_EQ(e.order, entry.order);
             EXPECT_EQ(e.icon, entry.icon_id);
             EXPECT_EQ(e.large, entry.large_button);
@@ -143,7 +153,9 @@ TEST_F(CastovaRibbonTest, ViewsAreOfferedInOrderAndOpenAsViews)
         std::unique_ptr<QWidget> widget(view->create(nullptr));
         EXPECT_NE(nullptr, ht::viewOf(widget.get())) << view->className;
     }
-    EXPECT_EQ(QStringList({"CUnitFeatures", "CEditCharges", "CFindDlg", "CBuildingSteps", "CUnitDetailsView"}), names);
+    EXPECT_EQ(QStringList(
+                  {"CUnitFeatures", "CEditCharges", "CParking", "CFindDlg", "CBuildingSteps", "CUnitDetailsView"}),
+              names);
 }
 
 TEST_F(CastovaRibbonTest, ModalCommandsOpenOnlyWithTheirRight)
@@ -227,6 +239,31 @@ TEST_F(CastovaRibbonTest, ChargesAndFeaturesCommandsShowNothingWithOrWithoutThei
                                         [](QWidget* w) { return w->isVisible(); }));
         }
     }
+}
+
+TEST_F(CastovaRibbonTest, LockersParkingAndVacanciesNeedTheirRightsAndParkingShowsNothing)
+{
+    // Right 2 puts "Lockers" on the ribbon; without right 4 choosing it opens nothing.
+    grant({2, 3, 5});
+    const struct {
+        ht::ModuleExport<castova::PropertyDialogFn> command;
+        int right;
+    } cases[] = {{castova::kLockers, castova::kRightLockersParking},
+                 {castova::kParkingWizard, castova::kRightLockersParking},
+                 {castova::kVacancyList, castova::kRightUnitsOnly}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command.name);
+        const auto command = ht::resolveExport(module, c.command);
+        ASSERT_NE(nullptr, command);
+        session.rights[size_t(c.right)] = 0;
+        command(&session, nullptr, 71, 0);
+        EXPECT_TRUE(std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+                                 [](QWidget* w) { return w->isVisible(); }));
+    }
+    session.rights[castova::kRightLockersParking] = 1;
+    ht::resolveExport(module, castova::kParkingWizard)(&session, nullptr, 71, 0);
+    EXPECT_TRUE(std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+                             [](QWidget* w) { return w->isVisible(); }));
 }
 
 }  // namespace

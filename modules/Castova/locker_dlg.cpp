@@ -1,0 +1,316 @@
+#include "modules/Castova/locker_dlg.h"
+
+#include "controls/parsed_edit.h"
+#include "controls/t_group_box.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_values.h"
+#include "platform/prompt_service.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+constexpr int kLockerRightDelete = 28;
+constexpr int kLockerRightLoad = 21;
+constexpr int kLockerRightAddNew = 18;
+}  // namespace
+
+CLockerDlg::CLockerDlg(QWidget* parent) : CModelessDialog(parent, QStringLiteral("Locker Editor"))
+{
+    setObjectName(QStringLiteral("CLockerDlg"));
+    setWindowTitle(tr("Locker Editor"));
+    key = QStringLiteral("Locker Editor");
+
+    auto* welcome = new CTGroupBox(tr("Welcome to the Lockers Editor"), this);
+    propertyBox = new CDBCBox<BUILDING>(welcome);
+    lockerBox = new CDBCBox<LOCKER>(welcome);
+    nameEdit = new QLineEdit(welcome);
+    nameEdit->setMaxLength(kNameLength);
+    deleteButton = new QPushButton(tr("Delete"), welcome);
+    auto* welcomeGrid = new QGridLayout(welcome);
+    welcomeGrid->addWidget(new QLabel(tr("First, select which property you will be editing."), welcome), 0, 0, 1, 2);
+    welcomeGrid->addWidget(propertyBox, 1, 0, 1, 2);
+    welcomeGrid->addWidget(
+        new QLabel(tr("Now, select which locker you wish to edit. Select \"Add New\" to add a new locker."), welcome),
+        2, 0, 1, 2);
+    welcomeGrid->addWidget(lockerBox, 3, 0);
+    welcomeGrid->addWidget(deleteButton, 3, 1);
+    welcomeGrid->addWidget(new QLabel(tr("Name of Locker :"), welcome), 4, 0, 1, 2);
+    welcomeGrid->addWidget(nameEdit, 5, 0, 1, 2);
+
+    auto* shared = new QGroupBox(tr("Shared Lockers"), this);
+    shareBox = new CDBCBox<BUILDING>(shared);
+    addShareButton = new QPushButton(tr("->"), shared);
+    sharedList = new QListWidget(shared);
+    removeShareButton = new QPushButton(tr("Remove"), shared);
+    auto* sharedGrid = new QGridLayout(shared);
+    sharedGrid->addWidget(new QLabel(tr("Property"), shared), 0, 0);
+    sharedGrid->addWidget(shareBox, 1, 0);
+    sharedGrid->addWidget(addShareButton, 1, 1);
+    sharedGrid->addWidget(sharedList, 0, 2, 3, 1);
+    sharedGrid->addWidget(removeShareButton, 3, 2);
+
+    tenantBox = new CDBCBox<APT>(this);
+    // The price and its flag are kept with the locker but edited in the tenant file.
+    priceEdit = new CParsedEdit(this);
+    priceEdit->hide();
+    includedCheck = new QCheckBox(tr("Price included in rent"), this);
+    includedCheck->hide();
+    saveButton = new QPushButton(tr("&Save"), this);
+    saveButton->setDefault(true);
+    closeButton = new QPushButton(tr("&Close"), this);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(welcome, 0, 0, 1, 2);
+    grid->addWidget(shared, 1, 0, 1, 2);
+    grid->addWidget(new QLabel(tr("Assign to Tenant"), this), 2, 0, 1, 2);
+    grid->addWidget(tenantBox, 3, 0, 1, 2);
+    grid->addWidget(saveButton, 4, 0);
+    grid->addWidget(closeButton, 4, 1);
+
+    lockerBox->setEnabled(false);
+    nameEdit->setEnabled(false);
+    deleteButton->setEnabled(false);
+
+    connect(propertyBox, &QComboBox::activated, this, [this] { OnPropertyChanged(); });
+    connect(lockerBox, &QComboBox::activated, this, [this] { ShowLocker(); });
+    connect(tenantBox, &QComboBox::activated, this, [this] { m_tenantChosen = true; });
+    connect(nameEdit, &QLineEdit::textChanged, this, [this] { OnNameChanged(); });
+    connect(priceEdit, &QLineEdit::textChanged, this, [this] { saveButton->setEnabled(true); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { OnDelete(); });
+    connect(addShareButton, &QPushButton::clicked, this, [this] { OnAddShare(); });
+    connect(removeShareButton, &QPushButton::clicked, this, [this] { OnRemoveShare(); });
+    connect(sharedList, &QListWidget::currentRowChanged, this, [this] { OnSharedSelectionChanged(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { OnOK(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { EndDialog(IDCANCEL); });
+}
+
+bool CLockerDlg::hasRight(int right) const
+{
+    return m_pDB && right >= 0 && size_t(right) < m_pDB->rights.size() && m_pDB->rights[size_t(right)] != 0;
+}
+
+bool CLockerDlg::OnInitDialog()
+{
+    CModelessDialog::OnInitDialog();
+    deleteButton->setVisible(hasRight(kLockerRightDelete));
+    priceEdit->SetType(0x24);
+    std::map<QString, QString> none;
+    propertyBox->SetData(m_pDB, none, true);
+    propertyBox->SetCurSelData(m_nBuildingID, 0);
+    shareBox->SetData(m_pDB, none, true);
+    OnPropertyChanged();
+    lockerBox->EnableRename(1);
+    return true;
+}
+
+void CLockerDlg::OnPropertyChanged()
+{
+    if (propertyBox->currentIndex() < 0)
+        return;
+    lockerBox->setEnabled(true);
+    m_nBuildingID = propertyBox->GetData();
+    std::map<QString, QString> restrictions{{QStringLiteral("buildingid"), QString::number(m_nBuildingID)},
+                                            {QStringLiteral("inunit"), QStringLiteral("2")}};
+    tenantBox->SetData(m_pDB, restrictions, false);
+    lockerBox->m_nAddNew = hasRight(kLockerRightAddNew) ? 1 : 0;
+    if (hasRight(kLockerRightLoad)) {
+        lockerBox->SetData(m_pDB, restrictions, true);
+    } else {
+        lockerBox->clear();
+        if (lockerBox->m_nAddNew == 1) {
+            lockerBox->addItem(CDBList::AddNewText());
+            lockerBox->SetItemData(0, -1);
+        }
+    }
+    lockerBox->setCurrentIndex(-1);
+    ShowLocker();
+}
+
+void CLockerDlg::addShared(int id, const QString& name)
+{
+    auto* item = new QListWidgetItem(name, sharedList);
+    item->setData(Qt::UserRole, id);
+}
+
+void CLockerDlg::ShowLocker()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{priceEdit, tenantBox, nameEdit, includedCheck, shareBox,
+                                                      addShareButton, removeShareButton, sharedList, deleteButton})
+        w->setEnabled(false);
+    nameEdit->blockSignals(true);
+    nameEdit->clear();
+    nameEdit->blockSignals(false);
+    priceEdit->clear();
+    includedCheck->setChecked(false);
+    tenantBox->setCurrentIndex(-1);
+    m_tenantChosen = false;
+    sharedList->clear();
+    if (propertyBox->currentIndex() >= 0)
+        addShared(m_nBuildingID, propertyBox->currentText());
+    saveButton->setEnabled(false);
+
+    const int row = lockerBox->currentIndex();
+    if (row < 0)
+        return;
+    if (lockerBox->GetItemData(row) == -1) {
+        m_lockerId = -1;
+        nameEdit->setEnabled(true);
+        OnNameChanged();
+        return;
+    }
+    m_lockerId = lockerBox->GetData();
+    for (QWidget* w : std::initializer_list<QWidget*>{priceEdit, deleteButton, includedCheck, shareBox, addShareButton,
+                                                      sharedList, tenantBox})
+        w->setEnabled(true);
+    if (!m_pDB)
+        return;
+    CResultSet result = m_pDB->MakeResultSet(
+        QStringLiteral("Select Lockers.Price, Lockers.Included, apts.Name, people.LastName, people.FirstName, "
+                       "tenantinfo.id  as tenantid from Lockers left outer join tenantinfo on (Lockers.tenantid = "
+                       "tenantinfo.id) left outer join people on Lockers.tenantid = people.tenantid left outer join "
+                       "apts on Lockers.tenantid = apts.tenantid WHERE Lockers.ID = ")
+        + ht::sqlNumber(m_lockerId));
+    if (const CRow first = result.GetNextRow()) {
+        priceEdit->setText(first(0).str());
+        const CValue tenant = first(QStringLiteral("tenantid"));
+        if (!tenant.isNull())
+            for (int r = 0; r < tenantBox->count(); ++r) {
+                const qintptr p = tenantBox->GetItemData(r);
+                if (p >= 0 && tenantBox->GetItemDBData(int(p)).tenantId == tenant.longVal()) {
+                    tenantBox->setCurrentIndex(r);
+                    break;
+                }
+            }
+        includedCheck->setChecked(!first(1).isNull() && first(1).longVal() != 0);
+    }
+    result.Reset();
+    CResultSet shares = m_pDB->MakeResultSet(
+        QStringLiteral("SELECT buildings.name, building_id from buildings, lockers_buildings WHERE "
+                       "lockers_buildings.building_id=buildings.id AND lockers_buildings.locker_id = ")
+        + ht::sqlNumber(m_lockerId) + QStringLiteral(" AND buildings.id != ") + ht::sqlNumber(m_nBuildingID)
+        + QStringLiteral(" ORDER BY buildings.name"));
+    while (const CRow share = shares.GetNextRow())
+        addShared(int(share(QStringLiteral("building_id")).longVal()), share(QStringLiteral("name")).str());
+    shares.Reset();
+    saveButton->setEnabled(true);
+}
+
+void CLockerDlg::OnNameChanged()
+{
+    const bool named = !nameEdit->text().isEmpty();
+    for (QWidget* w : std::initializer_list<QWidget*>{priceEdit, includedCheck, shareBox, addShareButton, sharedList,
+                                                      tenantBox, saveButton})
+        w->setEnabled(named);
+}
+
+void CLockerDlg::OnSharedSelectionChanged()
+{
+    const QListWidgetItem* item = sharedList->currentItem();
+    removeShareButton->setEnabled(item && item->isSelected() && item->data(Qt::UserRole).toInt() != m_nBuildingID);
+}
+
+void CLockerDlg::OnAddShare()
+{
+    if (shareBox->currentIndex() < 0)
+        return;
+    const int id = shareBox->GetData();
+    for (int r = 0; r < sharedList->count(); ++r)
+        if (sharedList->item(r)->data(Qt::UserRole).toInt() == id)
+            return;
+    addShared(id, shareBox->currentText());
+}
+
+void CLockerDlg::OnRemoveShare()
+{
+    QListWidgetItem* item = sharedList->currentItem();
+    if (!item || item->data(Qt::UserRole).toInt() == m_nBuildingID)
+        return;
+    delete item;
+    OnSharedSelectionChanged();
+}
+
+void CLockerDlg::OnDelete()
+{
+    const QString text = lockerBox->currentText();
+    ht::PromptRequest request;
+    request.text = tr("Are you sure you want to delete locker ") + text
+        + tr("? This action cannot be undone.\nBy doing this, tenants will be moved out of this spot.");
+    request.caption = tr("Deletion of ") + text;
+    request.buttons = ht::PromptButtons::YesNo;
+    request.icon = ht::PromptIcon::Warning;
+    request.defaultAnswer = ht::IDNO;
+    request.parent = this;
+    if (ht::PromptService::show(request) != ht::IDYES)
+        return;
+    if (lockerBox->RemoveCurItem())
+        lockerBox->setCurrentIndex(-1);
+    ShowLocker();
+}
+
+void CLockerDlg::OnOK()
+{
+    if (!m_pDB || !saveButton->isEnabled())
+        return;
+    const bool isNew = nameEdit->isEnabled();
+    LOCKER locker;
+    locker.SetDB(m_pDB);
+    locker.ID = isNew ? -1 : m_lockerId;
+    locker.name = nameEdit->text().left(kNameLength);
+    locker.building_id = m_nBuildingID;
+    locker.price = priceEdit->text().isEmpty() ? 0.0 : priceEdit->text().toDouble();
+    locker.included = includedCheck->isChecked() ? 1 : 0;
+    for (int r = 0; r < sharedList->count(); ++r) {
+        BUILDING building;
+        building.ID = sharedList->item(r)->data(Qt::UserRole).toInt();
+        locker.buildings.push_back(building);
+    }
+    bool saved = false;
+    int error = 0;
+    {
+        ht::TransactionScope scope(*m_pDB);
+        if (!isNew) {
+            // The locker's own property and its tenant as stored, unless the user picked another tenant here:
+            // a tenancy of a sharing property is not in this property's box.
+            CResultSet stored =
+                scope.select(ht::trustedSql("SELECT building_id, tenantid, Name FROM lockers WHERE ID = ")
+                             + ht::sqlNumber(m_lockerId));
+            if (const CRow row = stored.GetNextRow()) {
+                locker.building_id = row(0).longVal();
+                locker.tenantid = row(1).longVal();
+                locker.name = row(2).str();
+            }
+            stored.Reset();
+        }
+        if (isNew || m_tenantChosen) {
+            const qintptr p = tenantBox->currentIndex() < 0 ? -1 : tenantBox->GetItemData(tenantBox->currentIndex());
+            locker.tenantid = p >= 0 ? tenantBox->GetItemDBData(int(p)).tenantId : 0;
+        }
+        saved = scope.ok() && locker.WriteData();
+        error = saved ? 0 : m_pDB->LastError();
+        saved = saved && scope.commit();
+    }
+    if (!saved) {
+        // The entered values stay for another try.
+        if (error == CDBList::kDuplicateEntry)
+            ht::PromptService::show(tr("A locker in the specified building already exists with that name. Please "
+                                       "type in another name."),
+                                    ht::PromptButtons::Ok, ht::PromptIcon::None, this);
+        else
+            ht::PromptService::show(tr("The locker could not be saved. Your changes are still shown."),
+                                    ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+        nameEdit->setFocus();
+        return;
+    }
+    m_lockerId = locker.ID;
+    saveButton->setEnabled(false);
+    OnPropertyChanged();
+    lockerBox->setCurrentIndex(-1);
+    ShowLocker();
+    lockerBox->setFocus();
+}

@@ -1,0 +1,398 @@
+#include "modules/Castova/parking_view.h"
+
+#include "controls/parsed_edit.h"
+#include "controls/t_group_box.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/menu/export_menu.h"
+#include "core/records/db_item_list.h"
+#include "core/records/sql_values.h"
+#include "platform/host_frame.h"
+#include "platform/prompt_service.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+constexpr int kParkingRightDelete = 28;
+constexpr int kParkingRightLoad = 21;
+constexpr int kParkingRightAddNew = 18;
+const QString kParkingNotApplicable = QStringLiteral("N/A");
+}  // namespace
+
+CParking::CParking(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CParking"));
+    spotBox = new CParkingList(this);
+    spotBox->hide();
+    nameEdit = new QLineEdit(this);
+    priceEdit = new CParsedEdit(this);
+    includedCheck = new QCheckBox(tr("Price included in rent"), this);
+    locationBox = new QComboBox(this);
+    locationBox->addItems(
+        {QStringLiteral("Indoor"), QStringLiteral("Outdoor"), QStringLiteral("Covered"), QStringLiteral("Garage")});
+    locationBox->setCurrentIndex(-1);
+
+    auto* tenant = new CTGroupBox(tr("Current Tenant"), this);
+    unitText = new QLabel(kParkingNotApplicable, tenant);
+    tenantText = new QLabel(kParkingNotApplicable, tenant);
+    auto* tenantGrid = new QGridLayout(tenant);
+    tenantGrid->addWidget(new QLabel(tr("Unit:"), tenant), 0, 0);
+    tenantGrid->addWidget(unitText, 0, 1);
+    tenantGrid->addWidget(new QLabel(tr("Name:"), tenant), 1, 0);
+    tenantGrid->addWidget(tenantText, 1, 1);
+
+    auto* shared = new QGroupBox(tr("Shared Parking"), this);
+    shareBox = new CDBCBox<BUILDING>(shared);
+    addShareButton = new QPushButton(tr("->"), shared);
+    sharedList = new QListWidget(shared);
+    removeShareButton = new QPushButton(tr("Remove"), shared);
+    auto* sharedGrid = new QGridLayout(shared);
+    sharedGrid->addWidget(new QLabel(tr("Property"), shared), 0, 0);
+    sharedGrid->addWidget(shareBox, 1, 0);
+    sharedGrid->addWidget(addShareButton, 1, 1);
+    sharedGrid->addWidget(sharedList, 0, 2, 3, 1);
+    sharedGrid->addWidget(removeShareButton, 3, 2);
+
+    deleteButton = new QPushButton(tr("Delete"), this);
+    saveButton = new QPushButton(tr("&Save"), this);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(tr("Name of Parking spot:"), this), 0, 0);
+    grid->addWidget(nameEdit, 0, 1, 1, 2);
+    grid->addWidget(new QLabel(tr("Price"), this), 1, 0);
+    grid->addWidget(new QLabel(tr("$"), this), 1, 1);
+    grid->addWidget(priceEdit, 1, 2);
+    grid->addWidget(includedCheck, 2, 1, 1, 2);
+    grid->addWidget(new QLabel(tr("Location"), this), 3, 0);
+    grid->addWidget(locationBox, 3, 1, 1, 2);
+    grid->addWidget(tenant, 4, 0, 1, 3);
+    grid->addWidget(shared, 5, 0, 1, 3);
+    grid->addWidget(deleteButton, 6, 1);
+    grid->addWidget(saveButton, 6, 2);
+    grid->setRowStretch(7, 1);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{nameEdit, priceEdit, includedCheck, locationBox, shareBox,
+                                                      addShareButton, sharedList, removeShareButton})
+        w->setEnabled(false);
+
+    connect(spotBox, &QComboBox::activated, this, [this] { ShowSpot(); });
+    connect(nameEdit, &QLineEdit::textChanged, this, [this] { OnNameChanged(); });
+    connect(priceEdit, &QLineEdit::textChanged, this, [this] { saveButton->setEnabled(true); });
+    connect(addShareButton, &QPushButton::clicked, this, [this] { OnAddShare(); });
+    connect(removeShareButton, &QPushButton::clicked, this, [this] { OnRemoveShare(); });
+    connect(sharedList, &QListWidget::currentRowChanged, this, [this] { OnSharedSelectionChanged(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { OnDelete(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] { OnSave(); });
+}
+
+bool CParking::hasRight(int right) const
+{
+    return m_db && right >= 0 && size_t(right) < m_db->rights.size() && m_db->rights[size_t(right)] != 0;
+}
+
+void CParking::askForListPane()
+{
+    if (ht::HostFrame* frame = ht::hostFrame())
+        frame->fillListPane(this, 0);
+}
+
+void CParking::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
+{
+    if (hint == SessionHint) {
+        m_db = session;
+        if (!m_db)
+            return;
+        deleteButton->setVisible(hasRight(kParkingRightDelete));
+        std::map<QString, QString> none;
+        shareBox->SetData(m_db, none, true);
+        RefreshProperty();
+        spotBox->EnableRename(1);
+        priceEdit->SetType(0x24);
+        askForListPane();
+    } else if ((hint == OpenedHint || hint == PropertyHint) && entry) {
+        m_buildingId = entry->context_building_id;
+        if (m_db)
+            RefreshProperty();
+        if (hint == PropertyHint && entry->icon_id != 0)
+            askForListPane();
+    }
+}
+
+void CParking::placeAddNew()
+{
+    for (int row = 0; row < spotBox->count(); ++row)
+        if (spotBox->GetItemData(row) == -1)
+            return;
+    if (!hasRight(kParkingRightAddNew))
+        return;
+    const int at = CDBList::AddAtTop() ? 0 : spotBox->count();
+    spotBox->insertItem(at, CDBList::AddNewText());
+    spotBox->SetItemData(at, -1);
+}
+
+void CParking::RefreshProperty()
+{
+    if (m_buildingId <= 0)
+        return;
+    spotBox->setEnabled(true);
+    std::map<QString, QString> restrictions{{QStringLiteral("buildingid"), QString::number(m_buildingId)}};
+    if (hasRight(kParkingRightLoad))
+        spotBox->SetData(m_db, restrictions, true);
+    else
+        spotBox->clear();
+    spotBox->setCurrentIndex(-1);
+    placeAddNew();
+    ShowSpot();
+}
+
+void CParking::addShared(int id, const QString& name)
+{
+    auto* item = new QListWidgetItem(name, sharedList);
+    item->setData(Qt::UserRole, id);
+}
+
+void CParking::addCurrentProperty()
+{
+    for (int row = 0; row < shareBox->count(); ++row) {
+        const qintptr p = shareBox->GetItemData(row);
+        if (p >= 0 && shareBox->GetItemDBData(int(p)).GetID() == m_buildingId) {
+            addShared(m_buildingId, shareBox->itemText(row));
+            return;
+        }
+    }
+}
+
+void CParking::ShowSpot()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{priceEdit, includedCheck, shareBox, addShareButton,
+                                                      removeShareButton, nameEdit, sharedList, deleteButton})
+        w->setEnabled(false);
+    nameEdit->blockSignals(true);
+    nameEdit->clear();
+    nameEdit->blockSignals(false);
+    priceEdit->clear();
+    includedCheck->setChecked(false);
+    unitText->setText(kParkingNotApplicable);
+    tenantText->setText(kParkingNotApplicable);
+    if (locationBox->currentIndex() < 0)
+        locationBox->setCurrentIndex(0);
+    sharedList->clear();
+    addCurrentProperty();
+    saveButton->setEnabled(false);
+    m_homeId = m_buildingId;
+
+    const int row = spotBox->currentIndex();
+    if (row < 0)
+        return;
+    if (spotBox->GetItemData(row) == -1) {
+        nameEdit->setEnabled(true);
+        nameEdit->setFocus();
+        m_spotId = -1;
+        OnNameChanged();
+        return;
+    }
+    m_spotId = spotBox->GetData();
+    for (QWidget* w : std::initializer_list<QWidget*>{nameEdit, priceEdit, deleteButton, includedCheck, locationBox,
+                                                      shareBox, addShareButton, sharedList})
+        w->setEnabled(true);
+    if (!m_db)
+        return;
+    nameEdit->blockSignals(true);
+    CResultSet result = m_db->MakeResultSet(
+        QStringLiteral("Select parking.Price, parking.Included, apts.Name, people.LastName, people.FirstName, "
+                       "parking.location+0,parking.name as parkingname, parking.BuildingID from parking left outer "
+                       "join tenantinfo on (parking.tenantid = tenantinfo.id) left outer join people on "
+                       "parking.tenantid = people.tenantid left outer join apts on parking.tenantid = apts.tenantid "
+                       "WHERE parking.ID = ")
+        + ht::sqlNumber(m_spotId));
+    if (const CRow first = result.GetNextRow()) {
+        priceEdit->setText(first(0).str());
+        includedCheck->setChecked(!first(1).isNull() && first(1).longVal() != 0);
+        if (!first(2).isNull()) {
+            unitText->setText(first(2).str());
+            tenantText->setText(first(3).str() + QStringLiteral(", ") + first(4).str());
+        }
+        if (!first(5).isNull() && first(5).longVal() >= 1)
+            locationBox->setCurrentIndex(first(5).longVal() - 1);
+        nameEdit->setText(first(QStringLiteral("parkingname")).str());
+        if (first(7).longVal() > 0)
+            m_homeId = first(7).longVal();
+    }
+    result.Reset();
+    nameEdit->blockSignals(false);
+    CResultSet shares =
+        m_db->MakeResultSet(QStringLiteral("SELECT buildings.name, buildingid from buildings, parking_building WHERE "
+                                           "parking_building.buildingid=buildings.id AND parking_building.parkingid = ")
+                            + ht::sqlNumber(m_spotId) + QStringLiteral(" AND buildings.id != ")
+                            + ht::sqlNumber(m_buildingId) + QStringLiteral(" ORDER BY buildings.name"));
+    while (const CRow share = shares.GetNextRow())
+        addShared(int(share(QStringLiteral("buildingid")).longVal()), share(QStringLiteral("name")).str());
+    shares.Reset();
+    saveButton->setEnabled(true);
+}
+
+void CParking::OnNameChanged()
+{
+    const bool named = !nameEdit->text().isEmpty();
+    for (QWidget* w : std::initializer_list<QWidget*>{priceEdit, includedCheck, locationBox, shareBox, addShareButton,
+                                                      sharedList, saveButton})
+        w->setEnabled(named);
+}
+
+void CParking::OnSharedSelectionChanged()
+{
+    const QListWidgetItem* item = sharedList->currentItem();
+    const int id = item ? item->data(Qt::UserRole).toInt() : 0;
+    // Neither the property shown nor the spot's own one can be taken off.
+    removeShareButton->setEnabled(item && item->isSelected() && id != m_buildingId && id != m_homeId);
+}
+
+void CParking::OnAddShare()
+{
+    if (shareBox->currentIndex() < 0)
+        return;
+    const int id = shareBox->GetData();
+    for (int r = 0; r < sharedList->count(); ++r)
+        if (sharedList->item(r)->data(Qt::UserRole).toInt() == id)
+            return;
+    addShared(id, shareBox->currentText());
+}
+
+void CParking::OnRemoveShare()
+{
+    QListWidgetItem* item = sharedList->currentItem();
+    if (!item)
+        return;
+    const int id = item->data(Qt::UserRole).toInt();
+    if (id == m_buildingId || id == m_homeId)
+        return;
+    delete item;
+    OnSharedSelectionChanged();
+}
+
+void CParking::OnDelete()
+{
+    const QString name = nameEdit->text();
+    ht::PromptRequest request;
+    request.text = tr("Are you sure you want to delete parking spot ") + name
+        + tr("? This action cannot be undone.\nBy doing this, tenants will be moved out of this spot.");
+    request.caption = tr("Deletion of ") + name;
+    request.buttons = ht::PromptButtons::YesNo;
+    request.icon = ht::PromptIcon::Warning;
+    request.defaultAnswer = ht::IDNO;
+    request.parent = this;
+    if (ht::PromptService::show(request) != ht::IDYES)
+        return;
+    if (spotBox->RemoveCurItem())
+        spotBox->setCurrentIndex(-1);
+    placeAddNew();
+    ShowSpot();
+    askForListPane();
+}
+
+void CParking::OnSave()
+{
+    if (!m_db)
+        return;
+    PARKING spot;
+    spot.SetDB(m_db);
+    spot.ID = m_spotId > 0 ? m_spotId : -1;
+    spot.name = nameEdit->text();
+    spot.included = includedCheck->isChecked() ? 1 : 0;
+    spot.price = priceEdit->text().toDouble();
+    spot.BuildingID = m_buildingId;
+    spot.location = locationBox->currentText();
+    for (int r = 0; r < sharedList->count(); ++r) {
+        BUILDING building;
+        building.ID = sharedList->item(r)->data(Qt::UserRole).toInt();
+        spot.buildings.push_back(building);
+    }
+    bool saved = false;
+    int error = 0;
+    {
+        ht::TransactionScope scope(*m_db);
+        if (spot.ID > 0) {
+            // The spot's own property, its tenant and the vehicle as stored: the tenant file keeps them.
+            CResultSet stored = scope.select(ht::trustedSql("SELECT BuildingID, tenantid, licensePlate, car, other, "
+                                                            "license FROM Parking WHERE ID = ")
+                                             + ht::sqlNumber(spot.ID));
+            if (const CRow row = stored.GetNextRow()) {
+                if (row(0).longVal() > 0)
+                    spot.BuildingID = row(0).longVal();
+                spot.tenantid = row(1).longVal();
+                spot.licensePlate = row(2).str();
+                spot.car = row(3).str();
+                spot.otherDetails = row(4).str();
+                spot.license = row(5).str();
+            }
+            stored.Reset();
+        }
+        saved = scope.ok() && spot.WriteData();
+        error = saved ? 0 : m_db->LastError();
+        saved = saved && scope.commit();
+    }
+    if (!saved) {
+        // The entered values stay for another try.
+        if (error == CDBList::kDuplicateEntry)
+            ht::PromptService::show(tr("A parking spot in the specified property already exists with that name. "
+                                       "Please type in another name."),
+                                    ht::PromptButtons::Ok, ht::PromptIcon::None, this);
+        else
+            ht::PromptService::show(tr("The parking spot could not be saved. Your changes are still shown."),
+                                    ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+        nameEdit->setFocus();
+        return;
+    }
+    m_spotId = spot.ID;
+    saveButton->setEnabled(false);
+    RefreshProperty();
+    spotBox->setCurrentIndex(-1);
+    ShowSpot();
+    askForListPane();
+}
+
+int CParking::FillList(QTreeWidget* list)
+{
+    list->setColumnCount(2);
+    list->setHeaderLabels({tr("Name"), tr("Type")});
+    if (!m_db)
+        return 0;
+    if (m_buildingId <= 0) {
+        auto* only = new QTreeWidgetItem(list, {tr("Please select a property")});
+        only->setData(0, Qt::UserRole, 0);
+        spotBox->setCurrentIndex(-1);
+        ShowSpot();
+        return 0;
+    }
+    CDBItemList<PARKING> spots(m_db);
+    std::map<QString, QString> restrictions{{QStringLiteral("buildingid"), QString::number(m_buildingId)}};
+    spots.m_Item.SetRestrictions(restrictions);
+    for (PARKING& spot : spots.GetAll()) {
+        auto* item = new QTreeWidgetItem(list, {spot.GetName(), spot.location});
+        item->setData(0, Qt::UserRole, spot.GetID());
+    }
+    auto* addNew = new QTreeWidgetItem({CDBList::AddNewText()});
+    addNew->setData(0, Qt::UserRole, -1);
+    list->insertTopLevelItem(0, addNew);
+    const int selected = spotBox->currentIndex();
+    const int shown = selected < 0 ? 0 : (spotBox->GetItemData(selected) == -1 ? -1 : m_spotId);
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        if (shown != 0 && list->topLevelItem(row)->data(0, Qt::UserRole).toInt() == shown)
+            list->setCurrentItem(list->topLevelItem(row));
+    return 0;
+}
+
+void CParking::OnListPane(int code, int value)
+{
+    if (code != 1)
+        return;
+    spotBox->SetCurSelData(value, 0);
+    ShowSpot();
+}

@@ -1,0 +1,130 @@
+#include "modules/Castova/vacancy_dlg.h"
+
+#include "core/db/dbperm.h"
+#include "core/modules/module_loader.h"
+#include "core/property/property_sql.h"
+#include "core/property/unit_order.h"
+#include "core/records/permitted_ids.h"
+#include "core/records/sql_values.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kVacancyRightUnits = 3;
+
+using VacancyAptInfoFn = void (*)(DBPERM*, QWidget*, int, int);
+
+void vacancyOpenInUnitEditor(DBPERM* session, QWidget* parent, int building, int unit)
+{
+    HMODULE module = nullptr;
+    LoadDll(module, QStringLiteral("Castova"));
+    if (!module)
+        return;
+    if (auto aptInfo = ht::loadFunctionAs<VacancyAptInfoFn>(module, QStringLiteral("AptInfo")))
+        aptInfo(session, parent, building, unit);
+    FreeDll(module);
+}
+
+}  // namespace
+
+CVacancyDlg::CVacancyDlg(QWidget* parent) : CModelessDialog(parent, QStringLiteral("Vacancy List"))
+{
+    setObjectName(QStringLiteral("CVacancyDlg"));
+    setWindowTitle(tr("Vacancies"));
+    key = QStringLiteral("Vacancy List");
+    openUnit = vacancyOpenInUnitEditor;
+    propertyBox = new CDBCBox<BUILDING>(this);
+    companyBox = new CDBCBox<COMPANY>(this);
+    unitList = new QListWidget(this);
+    closeButton = new QPushButton(tr("&Close"), this);
+    auto* intro = new QLabel(tr("First, select from which property/company you would like to see vacancies. Then, "
+                                "double click an apartment to see its information."),
+                             this);
+    intro->setWordWrap(true);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(intro, 0, 0, 1, 2);
+    grid->addWidget(new QLabel(tr("Company"), this), 1, 0);
+    grid->addWidget(companyBox, 1, 1);
+    grid->addWidget(new QLabel(tr("Property"), this), 2, 0);
+    grid->addWidget(propertyBox, 2, 1);
+    grid->addWidget(unitList, 3, 0, 1, 2);
+    grid->addWidget(closeButton, 4, 1, Qt::AlignRight);
+
+    connect(propertyBox, &QComboBox::activated, this, [this] { LoadList(); });
+    connect(companyBox, &QComboBox::activated, this, [this] { LoadList(); });
+    connect(unitList, &QListWidget::itemDoubleClicked, this, [this] { OpenUnit(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { EndDialog(IDCANCEL); });
+}
+
+bool CVacancyDlg::OnInitDialog()
+{
+    CModelessDialog::OnInitDialog();
+    companyBox->SetData(m_pDB, false);
+    companyBox->insertItem(0, tr("[All Companies]"));
+    companyBox->SetItemData(0, -1);
+    companyBox->setCurrentIndex(0);
+    propertyBox->SetData(m_pDB, false);
+    propertyBox->insertItem(0, tr("[All Properties]"));
+    propertyBox->SetItemData(0, -1);
+    propertyBox->SetCurSelData(m_nBuildingID, 0);
+    LoadList();
+    return true;
+}
+
+void CVacancyDlg::LoadList()
+{
+    if (!m_pDB)
+        return;
+    const int building = propertyBox->GetData();
+    const int company = companyBox->GetData();
+    QString sql = QStringLiteral("SELECT buildings.name as buildingname, apts.Name, apts.ID, apts.BuildingID FROM "
+                                 "Apts,buildings WHERE buildings.id=apts.buildingid AND apts.TenantID IS NULL AND "
+                                 "apts.indatabase>=0 and buildings.indatabase>=0 ");
+    if (building > 0)
+        sql += QStringLiteral(" AND apts.buildingid=") + ht::sqlNumber(building);
+    if (company > 0)
+        sql += QStringLiteral(" AND buildings.companyid=") + ht::sqlNumber(company);
+    if (m_pDB->listPerms[ht::kPropertiesList].all == 0)
+        sql += QStringLiteral(" AND (apts.ID IN (") + ht::permittedIds(m_pDB->listPerms[ht::kUnitsList])
+            + QStringLiteral(") OR apts.BuildingID IN (") + ht::permittedIds(m_pDB->listPerms[ht::kPropertiesList])
+            + QStringLiteral(")) ");
+    // Only one of the offered orders reaches the statement: an empty or unknown setting gives the first.
+    sql += QStringLiteral(" ORDER BY buildings.name, ") + ht::unitOrder(m_pDB);
+    CResultSet result = m_pDB->MakeResultSet(sql, this);
+    if (result.IsEmptyResult())
+        return;
+    unitList->clear();
+    const bool allProperties = propertyBox->currentIndex() < 0
+        || propertyBox->GetItemData(propertyBox->currentIndex()) < 0;
+    while (const CRow row = result.GetNextRow()) {
+        QString text = row(QStringLiteral("Name")).str();
+        if (allProperties)
+            text += QLatin1Char('-') + row(QStringLiteral("buildingname")).str();
+        auto* item = new QListWidgetItem(text, unitList);
+        item->setData(Qt::UserRole, int(row(QStringLiteral("ID")).longVal()));
+        item->setData(Qt::UserRole + 1, int(row(QStringLiteral("BuildingID")).longVal()));
+    }
+    result.Reset();
+}
+
+void CVacancyDlg::OpenUnit()
+{
+    if (!m_pDB || size_t(kVacancyRightUnits) >= m_pDB->rights.size() || m_pDB->rights[kVacancyRightUnits] == 0)
+        return;
+    const QListWidgetItem* item = unitList->currentItem();
+    if (!item || !item->isSelected() || !openUnit)
+        return;
+    // The unit's own property, also under "[All Properties]".
+    openUnit(m_pDB, this, item->data(Qt::UserRole + 1).toInt(), item->data(Qt::UserRole).toInt());
+}
+
+void CVacancyDlg::OnOK()
+{
+    if (unitList->hasFocus())
+        OpenUnit();
+}
