@@ -3,6 +3,8 @@
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
+#include "platform/host_frame.h"
+#include "modules/Castova/building_sheet.h"
 #include "modules/Castova/castova_views.h"
 #include "modules/Castova/security_deposit_dlg.h"
 
@@ -51,6 +53,8 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
                                      int nextId)
 {
     const CastovaRibbonRow rows[] = {
+        {"Properties", castova::kRightProperties, "Property Setup", 10, 11017, false, 0, "BuildingWizard", nullptr,
+         "BuildingWizard"},
         {"Unit Features", castova::kRightPropertySetup, nullptr, 80, 0, true, 6, nullptr, &castova::kUnitFeaturesView,
          "UnitFeatures"},
         {"Charges", castova::kRightPropertySetup, nullptr, 85, 0, true, 6, nullptr, &castova::kEditChargesView,
@@ -84,6 +88,9 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
         entry.view_class = row.view;
         if (row.viewName)
             entry.view_name = QString::fromLatin1(row.viewName);
+        // The drop-down takes the properties' icon when this row makes it.
+        if (row.right == castova::kRightProperties)
+            entry.parent_icon_id = 11017;
         entry.command_id = id++;
         AddFindMenuItem(ribbon, entry, commands);
     }
@@ -93,6 +100,26 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
 {
     return {&castova::kUnitFeaturesView, &castova::kEditChargesView, &castova::kUnitDetailsView};
+}
+
+HT_MODULE_EXPORT void BuildingWizard(DBPERM* session, QWidget*, int buildingId, int recordId)
+{
+    ht::HostFrame* frame = ht::hostFrame();
+    if (!castova::hasRight(session, castova::kRightProperties) || !frame)
+        return;
+    auto* sheet = new CBuildingSheet(session, buildingId, QStringLiteral("Properties Page"));
+    EXPORTMENU request;
+    request.module = QStringLiteral("Castova");
+    request.call_type = 9;
+    request.icon_object = sheet;
+    request.label = QStringLiteral("Properties");
+    request.panel = QStringLiteral("Setup");
+    request.context_building_id = buildingId;
+    request.context_record_id = recordId;
+    frame->runExportMenu(request);
+    // A frame that hosted it owns it now.
+    if (!sheet->parentWidget())
+        delete sheet;
 }
 
 HT_MODULE_EXPORT void SecurityDeposit(DBPERM* session, QWidget* parent)
@@ -119,6 +146,7 @@ HT_MODULE_EXPORT void UnitFeatures(DBPERM* session)
 
 HT_CHECK_EXPORT(castova::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(castova::kGetMenuViews, HT_GetMenuViews);
+HT_CHECK_EXPORT(castova::kBuildingWizard, BuildingWizard);
 HT_CHECK_EXPORT(castova::kSecurityDeposit, SecurityDeposit);
 HT_CHECK_EXPORT(castova::kEditCharges, EditCharges);
 HT_CHECK_EXPORT(castova::kUnitFeatures, UnitFeatures);

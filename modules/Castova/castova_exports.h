@@ -19,9 +19,12 @@ namespace castova {
 
 // Rights of the session's rights array that this module reads.
 enum Right {
+    kRightProperties = 2,      // the properties entry and the property editor
     kRightUnitsOnly = 5,       // the charges and unit-features commands
     kRightUnitDetails = 15,    // the unit details entry
-    kRightPropertySetup = 16,  // the unit features and charges entries
+    kRightPropertySetup = 16,  // the unit features and charges entries; adding a property
+    kRightChangeProperty = 19,
+    kRightDeleteProperty = 22,
     kRightSecurityDeposits = 38,
 };
 
@@ -33,6 +36,10 @@ inline constexpr ht::ModuleExport<GetMenuItemsFn> kGetMenuItems{"HT_GetMenuItems
 // The view classes: unit features, charge types, unit details.
 using GetMenuViewsFn = std::vector<const ViewClass*> (*)();
 inline constexpr ht::ModuleExport<GetMenuViewsFn> kGetMenuViews{"HT_GetMenuViews"};
+
+// The property editor, hosted by the frame; `buildingId` 0 for a new property.
+using BuildingWizardFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
+inline constexpr ht::ModuleExport<BuildingWizardFn> kBuildingWizard{"BuildingWizard"};
 
 // The security-deposit types, modal over `parent`.
 using SecurityDepositFn = void (*)(DBPERM* session, QWidget* parent);

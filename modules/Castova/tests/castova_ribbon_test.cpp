@@ -57,6 +57,8 @@ struct RibbonEntryExpect {
 
 TEST_F(CastovaRibbonTest, RightsGiveTheirButtonsInTableOrderWithConsecutiveIds)
 {
+    const RibbonEntryExpect properties{"Properties", 10, 11017, false, 0, "BuildingWizard", "", "BuildingWizard",
+                                       "Property Setup"};
     const RibbonEntryExpect features{"Unit Features", 80, 0, true, 6, "", "CUnitFeatures", "UnitFeatures", ""};
     const RibbonEntryExpect charges{"Charges", 85, 0, true, 6, "", "CEditCharges", "EditCharges", ""};
     const RibbonEntryExpect deposits{"Security Deposits", 80, 11023, false, 0, "SecurityDeposit", "", "", ""};
@@ -66,9 +68,9 @@ TEST_F(CastovaRibbonTest, RightsGiveTheirButtonsInTableOrderWithConsecutiveIds)
         std::initializer_list<int> rights;
         std::vector<RibbonEntryExpect> entries;
     } cases[] = {
-        {{2, 3, 5, 15, 16, 38}, {features, charges, deposits, details}},
+        {{2, 3, 5, 15, 16, 38}, {properties, features, charges, deposits, details}},
         {{}, {}},
-        {{2, 3, 4, 5}, {}},
+        {{2, 3, 4, 5}, {properties}},
         {{15}, {details}},
         {{16}, {features, charges}},
         {{38, 15}, {deposits, details}},
@@ -105,7 +107,8 @@ TEST_F(CastovaRibbonTest, RightsGiveTheirButtonsInTableOrderWithConsecutiveIds)
             EXPECT_EQ(e.viewName, entry.view_name);
             EXPECT_EQ(e.parentButton, entry.parent_button);
             EXPECT_EQ(e.parentButton.isEmpty() ? 0 : 30, entry.int_arg);
-            EXPECT_EQ(0, entry.parent_icon_id);
+            // The drop-down takes the properties' icon from their row.
+            EXPECT_EQ(e.label == QLatin1String("Properties") ? 11017 : 0, entry.parent_icon_id);
             EXPECT_EQ(0, entry.building_id);
             EXPECT_EQ(0, entry.record_id);
             EXPECT_NE(nullptr, ribbon.findByCommand(id));
@@ -172,9 +175,9 @@ TEST_F(CastovaRibbonTest, ChargesAndFeaturesCommandsShowNothingWithOrWithoutThei
             session.rights[castova::kRightUnitsOnly] = granted;
             command(&session);
             EXPECT_EQ(nullptr, QApplication::activeModalWidget());
-            EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty()
-                        || std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
-                                        [](QWidget* w) { return w->isVisible(); }));
+            // One list: begin and end of two copies would walk off the first.
+            const QWidgetList topLevels = QApplication::topLevelWidgets();
+            EXPECT_TRUE(std::none_of(topLevels.begin(), topLevels.end(), [](QWidget* w) { return w->isVisible(); }));
         }
     }
 }
