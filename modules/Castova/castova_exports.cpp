@@ -8,6 +8,7 @@
 #include "modules/Castova/apt2.h"
 #include "modules/Castova/apt_sheet.h"
 #include "modules/Castova/building_group_dlg.h"
+#include "modules/Castova/building_sheet.h"
 #include "modules/Castova/castova_views.h"
 #include "modules/Castova/locker_dlg.h"
 #include "modules/Castova/report_problem.h"
@@ -65,6 +66,8 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
     const CastovaRibbonRow rows[] = {
         {"New Property Wizard", castova::kRightProperties, "Property Setup", 30, 11024, false, 6, nullptr,
          &castova::kBuildingStepsView, "BuildingSteps", 11017},
+        {"Properties", castova::kRightProperties, "Property Setup", 10, 11017, false, 0, "BuildingWizard", nullptr,
+         "BuildingWizard", 0},
         {"Vacancy List", castova::kRightUnitsOnly, nullptr, 60, 11015, false, 0, "VacancyList", nullptr, nullptr, 0,
          "Home", "Other"},
         {"Unit Features", castova::kRightPropertySetup, nullptr, 80, 0, true, 6, nullptr, &castova::kUnitFeaturesView,
@@ -107,6 +110,9 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
         entry.view_class = row.view;
         if (row.viewName)
             entry.view_name = QString::fromLatin1(row.viewName);
+        // The drop-down takes the properties' icon when this row makes it.
+        if (row.right == castova::kRightProperties)
+            entry.parent_icon_id = 11017;
         entry.command_id = id++;
         AddFindMenuItem(ribbon, entry, commands);
     }
@@ -138,6 +144,26 @@ HT_MODULE_EXPORT void Lockers(DBPERM* session, QWidget* parent, int buildingId, 
     dialog.m_pDB = session;
     dialog.m_nBuildingID = buildingId;
     dialog.DoModal();
+}
+
+HT_MODULE_EXPORT void BuildingWizard(DBPERM* session, QWidget*, int buildingId, int recordId)
+{
+    ht::HostFrame* frame = ht::hostFrame();
+    if (!castova::hasRight(session, castova::kRightProperties) || !frame)
+        return;
+    auto* sheet = new CBuildingSheet(session, buildingId, QStringLiteral("Properties Page"));
+    EXPORTMENU request;
+    request.module = QStringLiteral("Castova");
+    request.call_type = 9;
+    request.icon_object = sheet;
+    request.label = QStringLiteral("Properties");
+    request.panel = QStringLiteral("Setup");
+    request.context_building_id = buildingId;
+    request.context_record_id = recordId;
+    frame->runExportMenu(request);
+    // A frame that hosted it owns it now.
+    if (!sheet->parentWidget())
+        delete sheet;
 }
 
 HT_MODULE_EXPORT void SecurityDeposit(DBPERM* session, QWidget* parent)
@@ -239,6 +265,7 @@ HT_CHECK_EXPORT(castova::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(castova::kGetMenuViews, HT_GetMenuViews);
 HT_CHECK_EXPORT(castova::kVacancyList, VacancyList);
 HT_CHECK_EXPORT(castova::kLockers, Lockers);
+HT_CHECK_EXPORT(castova::kBuildingWizard, BuildingWizard);
 HT_CHECK_EXPORT(castova::kSecurityDeposit, SecurityDeposit);
 HT_CHECK_EXPORT(castova::kAptWizard, AptWizard);
 HT_CHECK_EXPORT(castova::kAptInfo, AptInfo);

@@ -21,14 +21,16 @@ namespace castova {
 
 // Rights of the session's rights array that this module reads.
 enum Right {
-    kRightProperties = 2,      // the set-up checklist entry
-    kRightLockersParking = 4,  // the lockers and parking commands
+    kRightProperties = 2,      // the set-up checklist, properties, parking and lockers entries; the property editor
     kRightUnits = 3,           // the units entry and the unit editor
+    kRightLockersParking = 4,  // the lockers and parking commands
     kRightUnitsOnly = 5,       // the charges and unit-features commands
     kRightUnitDetails = 15,    // the unit details entry
-    kRightPropertySetup = 16,  // the unit features, charges and property groups entries
+    kRightPropertySetup = 16,  // the unit features, charges and property groups entries; adding a property
     kRightAddUnits = 17,       // the unit editor offers "<Add New...>"
-    kRightEditUnits = 20,      // changing and renaming existing units
+    kRightChangeProperty = 19,
+    kRightEditUnits = 20,  // changing and renaming existing units
+    kRightDeleteProperty = 22,
     kRightDeleteUnits = 23,
     kRightSecurityDeposits = 38,
 };
@@ -41,6 +43,10 @@ inline constexpr ht::ModuleExport<GetMenuItemsFn> kGetMenuItems{"HT_GetMenuItems
 // The view classes: unit features, charge types, find, set-up checklist, unit details.
 using GetMenuViewsFn = std::vector<const ViewClass*> (*)();
 inline constexpr ht::ModuleExport<GetMenuViewsFn> kGetMenuViews{"HT_GetMenuViews"};
+
+// The property editor, hosted by the frame; `buildingId` 0 for a new property.
+using BuildingWizardFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
+inline constexpr ht::ModuleExport<BuildingWizardFn> kBuildingWizard{"BuildingWizard"};
 
 // The security-deposit types, modal over `parent`.
 using SecurityDepositFn = void (*)(DBPERM* session, QWidget* parent);

@@ -76,14 +76,16 @@ TEST_F(CastovaRibbonTest, RightsGiveTheirButtonsInTableOrderWithConsecutiveIds)
                                       "Home",         "Other"};
     const RibbonEntryExpect parking{"Parking", 30, 11021, false, 6, "", "CParking", "ParkingWizard", "Property Setup"};
     const RibbonEntryExpect lockers{"Lockers", 35, 11018, false, 0, "Lockers", "", "", "Property Setup"};
+    const RibbonEntryExpect properties{"Properties",     10, 11017, false, 0, "BuildingWizard", "", "BuildingWizard",
+                                       "Property Setup", 0};
     const struct {
         std::initializer_list<int> rights;
         std::vector<RibbonEntryExpect> entries;
     } cases[] = {
         {{2, 3, 5, 15, 16, 38},
-         {wizard, vacancies, features, charges, units, parking, lockers, deposits, details, groups}},
+         {wizard, properties, vacancies, features, charges, units, parking, lockers, deposits, details, groups}},
         {{}, {}},
-        {{2, 3, 4, 5}, {wizard, vacancies, units, parking, lockers}},
+        {{2, 3, 4, 5}, {wizard, properties, vacancies, units, parking, lockers}},
         {{3}, {units}},
         {{4}, {}},
         {{5}, {vacancies}},
@@ -234,9 +236,9 @@ TEST_F(CastovaRibbonTest, ChargesAndFeaturesCommandsShowNothingWithOrWithoutThei
             session.rights[castova::kRightUnitsOnly] = granted;
             command(&session);
             EXPECT_EQ(nullptr, QApplication::activeModalWidget());
-            EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty()
-                        || std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
-                                        [](QWidget* w) { return w->isVisible(); }));
+            // One list: begin and end of two copies would walk off the first.
+            const QWidgetList topLevels = QApplication::topLevelWidgets();
+            EXPECT_TRUE(std::none_of(topLevels.begin(), topLevels.end(), [](QWidget* w) { return w->isVisible(); }));
         }
     }
 }

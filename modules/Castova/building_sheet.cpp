@@ -1,0 +1,163 @@
+#include "modules/Castova/building_sheet.h"
+
+#include "controls/grids/custom_fields_grid.h"
+#include "controls/notes/note_tab_ctrl.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/property/building.h"
+#include "modules/Castova/castova_exports.h"
+#include "modules/Castova/new_building1.h"
+#include "modules/Castova/new_building2.h"
+#include "modules/Castova/new_building3.h"
+#include "modules/Castova/new_building4.h"
+#include "platform/host_frame.h"
+#include "platform/prompt_service.h"
+
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+constexpr int kBuildingDuplicateKey = 1062;
+}
+
+CBuildingSheet::CBuildingSheet(DBPERM* db, int buildingId, const QString& caption, QWidget* parent)
+    : CModelessSheet(caption, parent, 0), page1(new CNewBuilding1), page2(new CNewBuilding2), page3(new CNewBuilding3),
+      page4(new CNewBuilding4)
+{
+    m_pDB = db;
+    key = QStringLiteral("Building Information");
+    page1->propertyId = buildingId;
+    page1->m_pDB = db;
+    page2->m_pDB = db;
+    page3->m_pDB = db;
+    page4->m_pDB = db;
+    AddPage(page1);
+    AddPage(page2);
+    AddPage(page3);
+    AddPage(page4);
+    SetWizardMode();
+    page1->enableNext = [this](bool on) { nextButton()->setEnabled(on); };
+    // "&Save" writes and keeps the sheet open on its first page.
+    disconnect(finishButton(), &QPushButton::clicked, this, nullptr);
+    connect(finishButton(), &QPushButton::clicked, this, [this] { saveFromButton(); });
+    connect(tabs(), &QTabWidget::currentChanged, this, [this](int index) { pageChanged(index); });
+}
+
+bool CBuildingSheet::OnInitDialog()
+{
+    CModelessSheet::OnInitDialog();
+    page4->fillCompanies();
+    page1->FillPropertyList();
+    if (page1->propertyId >= 1) {
+        SetData();
+        tabs()->setCurrentIndex(1);
+    }
+    return true;
+}
+
+void CBuildingSheet::pageChanged(int index)
+{
+    const int left = m_shownPage;
+    m_shownPage = index;
+    // Next from the first page loads what it chose.
+    if (left == 0 && index == 1 && page1->propertyId != 0)
+        SetData();
+    if (index == 0)
+        page1->OnSetActive();
+    else
+        setWindowTitle(page1->title);
+}
+
+void CBuildingSheet::SetData()
+{
+    if (page1->addingNew()) {
+        page1->newProperty = 1;
+        page2->clear();
+        page3->clear();
+        page4->clear();
+    } else {
+        page1->newProperty = 0;
+        BUILDING record;
+        record.SetDB(m_pDB);
+        record.PutID(page1->propertyId);
+        CDBItem::GetItem(&record);
+        record.GetSignature();
+        page2->load(record);
+        page3->load(record);
+        page4->load(record);
+        page1->nameEdit->setText(record.name);
+    }
+    page2->SetBuilding(page1->propertyId, m_pDB);
+}
+
+int CBuildingSheet::SaveProperty()
+{
+    if (!castova::hasRight(m_pDB, castova::kRightChangeProperty) && page1->newProperty == 0) {
+        ht::PromptService::show(tr("You do not have permission to change properties."), ht::PromptButtons::Ok,
+                                ht::PromptIcon::Warning, this);
+        return 1;
+    }
+    if (!m_pDB)
+        return 1;
+    BUILDING record;
+    record.SetDB(m_pDB);
+    record.PutID(page1->newProperty ? -1 : page1->propertyId);
+    record.PutName(page1->nameEdit->text());
+    page2->SaveToBuilding(record);
+    page3->SaveToBuilding(record);
+    page4->SaveToBuilding(record);
+
+    int error = 0;
+    bool written = false;
+    {
+        // The row, its after-save copies, the notes and the custom fields stand or fall together.
+        ht::TransactionScope scope(*m_pDB);
+        if (!record.WriteData()) {
+            error = m_pDB->LastError();
+        } else {
+            page2->notes->SetTenantID(record.ID);
+            written = page2->notes->WriteData() && page2->customFields->WriteData(record.ID) && scope.commit();
+        }
+    }
+    if (!written) {
+        if (error == kBuildingDuplicateKey) {
+            ht::PromptService::show(
+                tr("A property with the inputed name already exists. Please type in another name."));
+            tabs()->setCurrentIndex(0);
+            page1->nameEdit->setFocus();
+        } else {
+            // Nothing was written: the pages keep what the user typed.
+            if (page1->newProperty)
+                page2->notes->SetTenantID(-1);
+            ht::PromptService::show(tr("The property could not be saved."), ht::PromptButtons::Ok,
+                                    ht::PromptIcon::Error, this);
+        }
+        return 1;
+    }
+    page1->propertyId = record.ID;
+    page2->propertyId = record.ID;
+    page3->saved();
+    if (ht::HostFrame* frame = ht::hostFrame())
+        frame->setConnection(m_pDB, record.ID);
+    return 0;
+}
+
+void CBuildingSheet::saveFromButton()
+{
+    SaveProperty();
+    tabs()->setCurrentIndex(0);
+    page1->FillPropertyList();
+}
+
+void CBuildingSheet::OnCancel()
+{
+    // Hosted: the frame's window goes, and the sheet with it.
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (auto* window = qobject_cast<QMdiSubWindow*>(up)) {
+            QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+            return;
+        }
+    CModelessSheet::OnCancel();
+}

@@ -1,0 +1,162 @@
+#include "modules/Castova/new_building1.h"
+
+#include "core/db/dbperm.h"
+#include "modules/Castova/castova_exports.h"
+#include "modules/Castova/deactivate_dlg.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const QString kBuildingAddNew = QStringLiteral(" <Add New...>");
+}
+
+CNewBuilding1::CNewBuilding1(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(tr("Property Information"));
+    propertyList = new CDBCBox<BUILDING>(this);
+    nameLabel = new QLabel(tr("What would you like to call your property?"), this);
+    nameEdit = new QLineEdit(this);
+    nameEdit->setMaxLength(100);
+    deleteButton = new QPushButton(tr("Delete"), this);
+    reactivateLink = new QPushButton(tr("Reactivate a property"), this);
+    reactivateLink->setFlat(true);
+    deactivatedLabel = new QLabel(tr("Property Name"), this);
+    deactivatedList = new CDBCBox<BUILDING>(this);
+    reactivateButton = new QPushButton(tr("Reactivate"), this);
+    for (QWidget* hidden : {static_cast<QWidget*>(deactivatedLabel), static_cast<QWidget*>(deactivatedList),
+                            static_cast<QWidget*>(reactivateButton)})
+        hidden->hide();
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(new QLabel(tr("Please select a property, or select \"Add New\" to add a new property."), this), 0,
+                      0, 1, 2);
+    layout->addWidget(propertyList, 1, 0);
+    layout->addWidget(deleteButton, 1, 1);
+    layout->addWidget(nameLabel, 2, 0, 1, 2);
+    layout->addWidget(nameEdit, 3, 0);
+    layout->addWidget(new QLabel(tr("When you have selected the correct options, press next."), this), 4, 0, 1, 2);
+    layout->addWidget(reactivateLink, 5, 0, Qt::AlignLeft);
+    layout->addWidget(deactivatedLabel, 6, 0);
+    layout->addWidget(deactivatedList, 7, 0);
+    layout->addWidget(reactivateButton, 7, 1);
+    layout->setRowStretch(8, 1);
+
+    connect(propertyList, &QComboBox::activated, this, [this] { selectionChanged(); });
+    connect(nameEdit, &QLineEdit::textChanged, this, [this] { nameChanged(); });
+    connect(deleteButton, &QPushButton::clicked, this, [this] { deleteProperty(); });
+    connect(reactivateLink, &QPushButton::clicked, this, [this] { showDeactivated(); });
+    connect(reactivateButton, &QPushButton::clicked, this, [this] { reactivate(); });
+}
+
+bool CNewBuilding1::addingNew() const { return nameEdit->isEnabled(); }
+
+void CNewBuilding1::FillPropertyList()
+{
+    std::map<QString, QString> none;
+    propertyList->SetData(m_pDB, none, true);
+    if (castova::hasRight(m_pDB, castova::kRightPropertySetup)) {
+        propertyList->addItem(kBuildingAddNew);
+        propertyList->SetItemData(propertyList->count() - 1, -1);
+    }
+    propertyList->EnableRename(castova::hasRight(m_pDB, castova::kRightChangeProperty) ? 1 : 0);
+    deleteButton->setVisible(castova::hasRight(m_pDB, castova::kRightDeleteProperty));
+    propertyList->setCurrentIndex(-1);
+    propertyList->SetCurSelData(propertyId, 0);
+    selectionChanged();
+}
+
+void CNewBuilding1::selectionChanged()
+{
+    nameEdit->setEnabled(false);
+    nameLabel->setEnabled(false);
+    const int row = propertyList->currentIndex();
+    if (row < 0) {
+        if (enableNext)
+            enableNext(false);
+        return;
+    }
+    CDBItem* record = propertyList->GetCurData();
+    if (!record) {
+        nameEdit->setEnabled(true);
+        nameLabel->setEnabled(true);
+        deleteButton->setEnabled(false);
+        // A new property starts with no name, not the one shown before.
+        if (propertyId != -1)
+            nameEdit->clear();
+        propertyId = -1;
+        nameChanged();
+        return;
+    }
+    if (enableNext)
+        enableNext(true);
+    propertyId = record->GetID();
+    deleteButton->setEnabled(true);
+    title = tr("Property Information - ") + record->name;
+}
+
+void CNewBuilding1::nameChanged()
+{
+    if (!addingNew())
+        return;
+    const QString text = nameEdit->text();
+    if (enableNext)
+        enableNext(!text.isEmpty());
+    if (!text.isEmpty())
+        title = tr("Property Information - ") + text;
+}
+
+void CNewBuilding1::OnSetActive()
+{
+    if (addingNew()) {
+        nameChanged();
+        return;
+    }
+    propertyList->setEnabled(true);
+    propertyList->setFocus();
+    selectionChanged();
+}
+
+void CNewBuilding1::deleteProperty()
+{
+    if (!propertyList->GetCurData())
+        return;
+    CDeactivateDlg dialog(propertyList->currentText(), this);
+    if (dialog.DoModal() != ht::Dialog::IDOK)
+        return;
+    BUILDING building;
+    building.SetDB(m_pDB);
+    building.PutID(propertyId);
+    building.delete_state = dialog.chosenState;
+    building.Delete();
+    FillPropertyList();
+}
+
+void CNewBuilding1::showDeactivated()
+{
+    if (deactivatedList->isVisible())
+        return;
+    deactivatedLabel->show();
+    deactivatedList->show();
+    reactivateButton->show();
+    std::map<QString, QString> restrictions{{QStringLiteral("indatabase"), QStringLiteral("-2")}};
+    deactivatedList->SetData(m_pDB, restrictions, true);
+}
+
+void CNewBuilding1::reactivate()
+{
+    CDBItem* chosen = deactivatedList->GetCurData();
+    if (deactivatedList->currentIndex() < 0 || !chosen)
+        return;
+    propertyId = chosen->GetID();
+    BUILDING building;
+    building.SetDB(m_pDB);
+    building.PutID(propertyId);
+    building.Reactivate();
+    std::map<QString, QString> restrictions{{QStringLiteral("indatabase"), QStringLiteral("-2")}};
+    deactivatedList->SetData(m_pDB, restrictions, true);
+    deactivatedList->setCurrentIndex(-1);
+    FillPropertyList();
+}

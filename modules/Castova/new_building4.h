@@ -1,0 +1,73 @@
+#pragma once
+// The property editor's fourth page: rent increase and decrease, NSF charge,
+// LMR interest with its letters, parking and prepaid settings, the
+// accounting company and accounts; its values can become the office's
+// property defaults.
+
+#include "controls/db_cbox.h"
+#include "core/accounting/company.h"
+
+#include <QString>
+#include <QWidget>
+#include <map>
+
+class BUILDING;
+class CParsedEdit;
+class DBPERM;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+class CNewBuilding4 : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit CNewBuilding4(QWidget* parent = nullptr);
+
+    void load(const BUILDING& record);
+    // The page's initial values, with the session's company.
+    void clear();
+    void SaveToBuilding(BUILDING& record) const;
+    // Asks, then stores the property defaults and copies them into every
+    // property that uses them, in one transaction.
+    void SetAsDefault();
+    void applyUseDefaults();
+    void fillCompanies();
+
+    DBPERM* m_pDB = nullptr;  // not owned
+    int companyId = 0;
+    int letters[3] = {};  // cheque, credit, other cases
+    std::map<QString, int> accounts;
+
+    CParsedEdit* increaseEdit = nullptr;
+    QCheckBox* roundCheck = nullptr;
+    CParsedEdit* roundEdit = nullptr;
+    QComboBox* roundHowList = nullptr;
+    QComboBox* decreaseTypeList = nullptr;
+    CParsedEdit* decreaseEdit = nullptr;
+    CParsedEdit* nsfEdit = nullptr;
+    QComboBox* interestActionList = nullptr;
+    QCheckBox* lmrUpdateCheck = nullptr;
+    CParsedEdit* interestRateEdit = nullptr;
+    QLabel* letterLabels[3] = {};
+    QComboBox* creditActionList = nullptr;
+    QComboBox* chequeActionList = nullptr;
+    QComboBox* otherActionList = nullptr;
+    QCheckBox* separateParkingCheck = nullptr;
+    QCheckBox* prepaidCheck = nullptr;
+    QCheckBox* useDefaultsCheck = nullptr;
+    CDBCBox<COMPANY>* companyList = nullptr;
+    QCheckBox* useCompanyDefaultsCheck = nullptr;
+    QPushButton* accountingButton = nullptr;
+    QPushButton* setDefaultButton = nullptr;
+
+private:
+    void companyChanged();
+    void changeAccountingDefaults();
+    void selectCompany();
+    void decreaseTypeChanged();
+    void setLetter(int which, int id);
+
+    bool m_useCompanyDefaults = true;
+};
