@@ -36,6 +36,16 @@ std::map<QString, QString> accGridCompanyRestriction(int company)
     return {{QStringLiteral("companyid"), CNumber::toString(company, 0)}};
 }
 
+// The position of the record with `id` in `records`; -1 when none has it.
+template <class T>
+int accGridPosition(const std::vector<T>& records, int id)
+{
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i].GetID() == id)
+            return int(i);
+    return -1;
+}
+
 }  // namespace
 
 CAccountingGrid::CAccountingGrid(DBPERM* db, int company, QWidget* parent)
@@ -146,10 +156,7 @@ int CAccountingGrid::SetupNewRow()
         SetChartOfAccounts();
     LoadAccounts(main);
 
-    QStringList jobs;
-    for (JOBS& job : m_jobs)
-        jobs << job.name;
-    ht::entry::setChooserCell(*this, main, col(kJob), ht::entry::chooserOptions(jobs, ht::entry::kChooserTyped));
+    ht::entry::setChooserCell<JOBS>(*this, main, col(kJob), m_jobOptions);
     ht::entry::setAmountCell(*this, main, col(kQuantity));
     ht::entry::setAmountCell(*this, main, col(kUnitPrice));
     ht::entry::setAmountCell(*this, main, col(kAmount));
@@ -166,17 +173,10 @@ int CAccountingGrid::SetupNewRow()
     CGridURLCell::SetMessage(this, main, col(kProperty), WM_CLICK_BUILDING);
     SetItemState(main, col(kProperty), GetItemState(main, col(kProperty)) & ~GVIS_READONLY);
 
-    QStringList companies;
-    for (COMPANY& company : m_companies)
-        companies << company.name;
-    ht::entry::setChooserCell(*this, second, col(kAmount),
-                              ht::entry::chooserOptions(companies, ht::entry::kChooserList));
+    ht::entry::setChooserCell<COMPANY>(*this, second, col(kAmount), m_companyOptions);
     SetItemState(second, col(kAmount), GetItemState(second, col(kAmount)) & ~GVIS_READONLY);
 
-    QStringList cams{QStringLiteral("None")};
-    for (CAMCHARGE& cam : m_cams)
-        cams << cam.name;
-    ht::entry::setChooserCell(*this, second, col(kAccount), ht::entry::chooserOptions(cams, ht::entry::kChooserList));
+    ht::entry::setChooserCell<CAMCHARGE>(*this, second, col(kAccount), m_camOptions);
     SetItemState(second, col(kAccount), GetItemState(second, col(kAccount)) & ~GVIS_READONLY);
 
     if (m_nTaxMode != 0) {
@@ -190,11 +190,7 @@ int CAccountingGrid::SetupNewRow()
                 names << QString();
             names[tax.number1] = tax.name;
         }
-        auto options = std::make_shared<GridOptions>();
-        options->choices = names;
-        options->comboStyle = CBS_DROPDOWNLIST;
-        SetCellType(second, col(kJob), CGridCellCombo::Class());
-        SetCellOptions(second, col(kJob), options);
+        ht::entry::setListCell(*this, second, col(kJob), names, ht::entry::kChooserList);
         SetItemState(second, col(kJob), GetItemState(second, col(kJob)) & ~GVIS_READONLY);
     }
     SelectDefaultAccount();
@@ -238,14 +234,17 @@ void CAccountingGrid::SetChartOfAccounts()
         m_items = list.GetAll();
     }
 
-    QStringList accounts;
+    std::vector<CHARTOFACCOUNTS> accounts;
     for (int id : m_accountOrder)
-        accounts << m_accounts[id].AccountNumber;
+        accounts.push_back(m_accounts[id]);
     m_accountOptions = ht::entry::chooserOptions(accounts, ht::entry::kChooserTyped);
-    QStringList items;
-    for (INVENTORIES& item : m_items)
-        items << item.name;
-    m_itemOptions = ht::entry::chooserOptions(items, ht::entry::kChooserTyped);
+    m_itemOptions = ht::entry::chooserOptions(m_items, ht::entry::kChooserTyped);
+    m_jobOptions = ht::entry::chooserOptions(m_jobs, ht::entry::kChooserTyped);
+    m_companyOptions = ht::entry::chooserOptions(m_companies, ht::entry::kChooserList);
+    std::vector<CAMCHARGE> cams(1);
+    cams.front().PutName(QStringLiteral("None"));
+    cams.insert(cams.end(), m_cams.begin(), m_cams.end());
+    m_camOptions = ht::entry::chooserOptions(cams, ht::entry::kChooserList);
 }
 
 void CAccountingGrid::LoadAccounts(int row)
@@ -254,14 +253,22 @@ void CAccountingGrid::LoadAccounts(int row)
         return;
     if (!m_accountOptions)
         SetChartOfAccounts();
-    ht::entry::setChooserCell(*this, row, col(kAccount), m_accountOptions);
-    ht::entry::setChooserCell(*this, row, col(kItem), m_itemOptions);
+    ht::entry::setChooserCell<CHARTOFACCOUNTS>(*this, row, col(kAccount), m_accountOptions);
+    ht::entry::setChooserCell<INVENTORIES>(*this, row, col(kItem), m_itemOptions);
 }
 
 const CHARTOFACCOUNTS* CAccountingGrid::account(int id) const
 {
     const auto found = m_accounts.find(id);
     return found == m_accounts.end() ? nullptr : &found->second;
+}
+
+int CAccountingGrid::accountPosition(int id) const
+{
+    if (!account(id))
+        return -1;
+    const auto found = std::find(m_accountOrder.begin(), m_accountOrder.end(), id);
+    return found == m_accountOrder.end() ? -1 : int(found - m_accountOrder.begin());
 }
 
 int CAccountingGrid::ReloadRow(int line, bool recalc)
@@ -273,20 +280,13 @@ int CAccountingGrid::ReloadRow(int line, bool recalc)
     const int s = m + 1;
     const bool hasSecond = s < GetRowCount();
 
+    // Each chooser is told its very option, so that options showing the same text keep the line's own.
     if (hasSecond) {
-        QString company;
-        for (COMPANY& c : m_companies)
-            if (c.ID == entry.companyid)
-                company = c.name;
+        ht::entry::showChoice(*this, s, col(kAmount), accGridPosition(m_companies, entry.companyid));
         SetItemData(s, col(kAmount), entry.companyid);
-        SetItemText(s, col(kAmount), company);
     }
-    QString job;
-    for (JOBS& j : m_jobs)
-        if (j.ID == entry.jobid)
-            job = j.name;
+    ht::entry::showChoice(*this, m, col(kJob), accGridPosition(m_jobs, entry.jobid));
     SetItemData(m, col(kJob), entry.jobid);
-    SetItemText(m, col(kJob), job);
     SetItemText(m, col(kQuantity), accGridMoney(entry.quantity));
     SetItemText(m, col(kUnitPrice), accGridMoney(entry.unitprice));
     SetItemText(m, col(kAmount), accGridMoney(entry.amount));
@@ -295,23 +295,17 @@ int CAccountingGrid::ReloadRow(int line, bool recalc)
         SetItemState(m, col(kAccount), GetItemState(m, col(kAccount)) | GVIS_READONLY);
     }
     const CHARTOFACCOUNTS* chart = account(entry.chartid);
-    SetItemText(m, col(kAccount), chart ? chart->AccountNumber : QString());
+    ht::entry::showChoice(*this, m, col(kAccount), accountPosition(entry.chartid));
     SetItemData(m, col(kAccount), entry.chartid);
     if (hasSecond) {
         SetItemText(s, col(kDescription), chart ? chart->name : QString());
-        QString cam = QStringLiteral("None");
-        for (CAMCHARGE& c : m_cams)
-            if (entry.cam != 0 && c.ID == entry.cam)
-                cam = c.name;
+        // "None" leads the CAM charges.
+        const int cam = entry.cam == 0 ? -1 : accGridPosition(m_cams, entry.cam);
+        ht::entry::showChoice(*this, s, col(kAccount), cam + 1);
         SetItemData(s, col(kAccount), entry.cam);
-        SetItemText(s, col(kAccount), cam);
     }
-    QString item;
-    for (INVENTORIES& i : m_items)
-        if (i.ID == entry.itemid)
-            item = i.name;
+    ht::entry::showChoice(*this, m, col(kItem), accGridPosition(m_items, entry.itemid));
     SetItemData(m, col(kItem), entry.itemid);
-    SetItemText(m, col(kItem), item);
     SetItemData(m, col(kProperty), entry.buildingid);
     if (hasSecond)
         SetItemData(s, col(kProperty), entry.unitid);
@@ -652,10 +646,11 @@ void CAccountingGrid::RefreshChartOfAccounts(bool reload)
         SetChartOfAccounts();
     for (int row = 1; row < GetRowCount(); row += 2) {
         LoadAccounts(row);
-        const CHARTOFACCOUNTS* chart = account(int(GetItemData(row, col(kAccount))));
+        const int id = int(GetItemData(row, col(kAccount)));
+        const CHARTOFACCOUNTS* chart = account(id);
         if (!chart)
             continue;
-        SetItemText(row, col(kAccount), chart->AccountNumber);
+        ht::entry::showChoice(*this, row, col(kAccount), accountPosition(id));
         RedrawCell(row, col(kAccount));
         if (row + 1 < GetRowCount())
             SetItemText(row + 1, col(kDescription), chart->name);
@@ -665,16 +660,11 @@ void CAccountingGrid::RefreshChartOfAccounts(bool reload)
 void CAccountingGrid::RefreshJobs()
 {
     SetChartOfAccounts();
-    QStringList jobs;
-    for (JOBS& job : m_jobs)
-        jobs << job.name;
-    const auto options = ht::entry::chooserOptions(jobs, ht::entry::kChooserTyped);
     for (int row = 1; row < GetRowCount() - 2; row += 2) {
-        ht::entry::setChooserCell(*this, row, col(kJob), options);
-        const int jobId = int(GetItemData(row, col(kJob)));
-        for (JOBS& job : m_jobs)
-            if (job.ID == jobId)
-                SetItemText(row, col(kJob), job.name);
+        ht::entry::setChooserCell<JOBS>(*this, row, col(kJob), m_jobOptions);
+        const int job = accGridPosition(m_jobs, int(GetItemData(row, col(kJob))));
+        if (job >= 0)
+            ht::entry::showChoice(*this, row, col(kJob), job);
     }
 }
 
@@ -755,7 +745,7 @@ bool CAccountingGrid::OnGridEndEdit(GridNotify& notify, qintptr* result)
         ReloadRow(line, false);
     } else if (mainRow && column == col(kAccount)) {
         const CHARTOFACCOUNTS& editList = m_accounts[kEditListId];
-        if (text == editList.AccountNumber && chosen >= 1) {
+        if (text.trimmed() == editList.AccountNumber && chosen >= 1) {
             Refresh();
             if (m_bEditing) {
                 m_bEditing = false;

@@ -112,6 +112,8 @@ protected:
     void LoadTaxTypes();
     void endEdit();
     const CHARTOFACCOUNTS* account(int id) const;
+    // The account's option in the account choosers; -1 when it is not listed.
+    int accountPosition(int id) const;
 
     DBPERM* m_pDB = nullptr;                             // not owned
     std::vector<std::map<int, EXPENSETAX>> m_lineTaxes;  // one tax set per line
@@ -133,6 +135,9 @@ protected:
 private:
     std::shared_ptr<const gridkit::GridOptions> m_accountOptions;
     std::shared_ptr<const gridkit::GridOptions> m_itemOptions;
+    std::shared_ptr<const gridkit::GridOptions> m_jobOptions;
+    std::shared_ptr<const gridkit::GridOptions> m_companyOptions;
+    std::shared_ptr<const gridkit::GridOptions> m_camOptions;  // "None" first
     QPoint m_lastClick;        // viewport position of the last mouse press
     bool m_appending = false;  // a blank line is being appended
 };

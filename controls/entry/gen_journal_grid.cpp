@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMouseEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,6 +28,15 @@ namespace {
 const QColor kJournalSecondRow(191, 222, 188);
 
 QString journalMoney(double value) { return CNumber::toString(value, 2); }
+
+// The position of the job with `id` among `jobs`; -1 when none has it.
+int journalJobPosition(const std::vector<JOBS>& jobs, int id)
+{
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (jobs[i].GetID() == id)
+            return int(i);
+    return -1;
+}
 
 }  // namespace
 
@@ -120,11 +130,8 @@ int CGenJournalGrid::SetupNewRow(int row)
     SetRowHeight(main, GetRowHeight(1) + 3);
     if (m_accounts.empty())
         SetChartOfAccounts();
-    ht::entry::setChooserCell(*this, main, kAccount, m_accountOptions);
-    QStringList jobs;
-    for (JOBS& job : m_jobs)
-        jobs << job.name;
-    ht::entry::setChooserCell(*this, main, kJobs, ht::entry::chooserOptions(jobs, ht::entry::kChooserTyped));
+    ht::entry::setChooserCell<CHARTOFACCOUNTS>(*this, main, kAccount, m_accountOptions);
+    ht::entry::setChooserCell<JOBS>(*this, main, kJobs, m_jobOptions);
     SetCellType(main, kProperty, CGridURLCell::Class());
     CGridURLCell::SetMessage(this, main, kProperty, WM_CLICK_BUILDING);
     ht::entry::setAmountCell(*this, main, kDebit);
@@ -172,10 +179,11 @@ void CGenJournalGrid::SetChartOfAccounts()
         list.m_Item.SetRestrictions(jobRestrictions);
         m_jobs = list.GetAll();
     }
-    QStringList accounts;
+    std::vector<CHARTOFACCOUNTS> accounts;
     for (int id : m_accountOrder)
-        accounts << m_accounts[id].AccountNumber;
+        accounts.push_back(m_accounts[id]);
     m_accountOptions = ht::entry::chooserOptions(accounts, ht::entry::kChooserTyped);
+    m_jobOptions = ht::entry::chooserOptions(m_jobs, ht::entry::kChooserTyped);
 }
 
 const CHARTOFACCOUNTS* CGenJournalGrid::account(int id) const
@@ -184,16 +192,25 @@ const CHARTOFACCOUNTS* CGenJournalGrid::account(int id) const
     return found == m_accounts.end() ? nullptr : &found->second;
 }
 
+int CGenJournalGrid::accountPosition(int id) const
+{
+    if (!account(id))
+        return -1;
+    const auto found = std::find(m_accountOrder.begin(), m_accountOrder.end(), id);
+    return found == m_accountOrder.end() ? -1 : int(found - m_accountOrder.begin());
+}
+
 void CGenJournalGrid::RefreshChartOfAccounts(bool reload)
 {
     if (reload)
         SetChartOfAccounts();
     for (int row = 1; row < GetRowCount(); row += 2) {
-        ht::entry::setChooserCell(*this, row, kAccount, m_accountOptions);
-        const CHARTOFACCOUNTS* chart = account(int(GetItemData(row, kAccount)));
+        ht::entry::setChooserCell<CHARTOFACCOUNTS>(*this, row, kAccount, m_accountOptions);
+        const int id = int(GetItemData(row, kAccount));
+        const CHARTOFACCOUNTS* chart = account(id);
         if (!chart)
             continue;
-        SetItemText(row, kAccount, chart->AccountNumber);
+        ht::entry::showChoice(*this, row, kAccount, accountPosition(id));
         RedrawCell(row, kAccount);
         if (row + 1 < GetRowCount())
             SetItemText(row + 1, kMemo, chart->name);
@@ -203,16 +220,11 @@ void CGenJournalGrid::RefreshChartOfAccounts(bool reload)
 void CGenJournalGrid::RefreshJobs()
 {
     SetChartOfAccounts();
-    QStringList jobs;
-    for (JOBS& job : m_jobs)
-        jobs << job.name;
-    const auto options = ht::entry::chooserOptions(jobs, ht::entry::kChooserTyped);
     for (int row = 1; row < GetRowCount() - 2; row += 2) {
-        ht::entry::setChooserCell(*this, row, kJobs, options);
-        const int jobId = int(GetItemData(row, kJobs));
-        for (JOBS& job : m_jobs)
-            if (job.ID == jobId)
-                SetItemText(row, kJobs, job.name);
+        ht::entry::setChooserCell<JOBS>(*this, row, kJobs, m_jobOptions);
+        const int job = journalJobPosition(m_jobs, int(GetItemData(row, kJobs)));
+        if (job >= 0)
+            ht::entry::showChoice(*this, row, kJobs, job);
     }
 }
 
@@ -249,18 +261,15 @@ void CGenJournalGrid::ReloadRow(int line)
     SetItemData(m, kProperty, entry.buildingid);
     SetItemData(m + 1, kProperty, entry.unitid);
     SetItemText(m, kProperty, entry.grid_text);
+    // The choosers are told their very option, so that accounts numbered alike keep the line's own.
     const CHARTOFACCOUNTS* chart = account(entry.chartid);
+    ht::entry::showChoice(*this, m, kAccount, accountPosition(entry.chartid));
     SetItemData(m, kAccount, entry.chartid);
-    SetItemText(m, kAccount, chart ? chart->AccountNumber : QString());
     SetItemText(m + 1, kMemo, chart ? chart->name : QString());
     SetItemText(m, kMemo, entry.description);
-    QString job;
-    for (const JOBS& j : m_jobs)
-        if (j.ID == entry.jobid)
-            job = j.name;
+    ht::entry::showChoice(*this, m, kJobs, journalJobPosition(m_jobs, entry.jobid));
     SetItemData(m, kJobs, entry.jobid);
-    SetItemText(m, kJobs, job);
-    SetItemText(m + 1, kJobs, job);
+    SetItemText(m + 1, kJobs, GetItemText(m, kJobs));
     if (entry.reconciled)
         for (int c : {int(kAccount), int(kDebit), int(kCredit)})
             SetItemState(m, c, GetItemState(m, c) | GVIS_READONLY);
@@ -490,7 +499,7 @@ bool CGenJournalGrid::OnGridEndEdit(GridNotify& notify, qintptr* result)
     }
 
     if (column == kAccount && mainRow) {
-        if (text == m_accounts[kEditListId].AccountNumber && chosen >= 1) {
+        if (text.trimmed() == m_accounts[kEditListId].AccountNumber && chosen >= 1) {
             Refresh();
             if (m_bEditing) {
                 m_bEditing = false;

@@ -96,6 +96,8 @@ protected:
     bool OnGridSelChanged(gridkit::GridNotify& notify, qintptr* result);
     void endEdit();
     const CHARTOFACCOUNTS* account(int id) const;
+    // The account's option in the account choosers; -1 when it is not listed.
+    int accountPosition(int id) const;
 
     int m_nCompany = 0;
     DBPERM* m_pDB = nullptr;  // not owned
@@ -112,5 +114,6 @@ protected:
 private:
     bool m_appending = false;  // a blank line is being appended
     std::shared_ptr<const gridkit::GridOptions> m_accountOptions;
+    std::shared_ptr<const gridkit::GridOptions> m_jobOptions;
     QPoint m_lastClick;
 };

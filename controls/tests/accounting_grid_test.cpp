@@ -7,6 +7,9 @@
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -51,7 +54,7 @@ protected:
         typeInto(*grid, row, col(CAccountingGrid::kDescription), description);
         if (!tax.isEmpty())
             choose(*grid, row + 1, col(CAccountingGrid::kJob), tax);
-        typeInto(*grid, row, col(CAccountingGrid::kAmount), QString::number(amount, 'f', 3));
+        typeInto(*grid, row, col(CAccountingGrid::kAmount), QString::number(amount, 'f', 2));
     }
 
     std::unique_ptr<CAccountingGrid> grid;
@@ -97,10 +100,14 @@ TEST_F(AccountingGridTest, AmountQuantityAndUnitPriceFollowEachOther)
     const std::vector<Step> steps{
         {CAccountingGrid::kAmount, "100", "1.00", "100.00", "100.00"},
         {CAccountingGrid::kQuantity, "3", "3.00", "100.00", "300.00"},
-        // Within half a cent of quantity x unit price: both stay.
-        {CAccountingGrid::kAmount, "300.004", "3.00", "100.00", "300.00"},
         {CAccountingGrid::kUnitPrice, "2.5", "3.00", "2.50", "7.50"},
-        {CAccountingGrid::kAmount, "20", "1.00", "20.00", "20.00"},
+        {CAccountingGrid::kUnitPrice, "10.01", "3.00", "10.01", "30.03"},
+        {CAccountingGrid::kQuantity, "0.33", "0.33", "10.01", "3.30"},  // 3.3033
+        // Within half a cent of quantity x unit price: both stay; beyond it the amount is the price of one.
+        {CAccountingGrid::kAmount, "3.30", "0.33", "10.01", "3.30"},
+        {CAccountingGrid::kAmount, "3.31", "1.00", "3.31", "3.31"},
+        // The amount cell takes two decimals only: a third one typed is refused.
+        {CAccountingGrid::kAmount, "20.009", "1.00", "20.00", "20.00"},
     };
     for (const Step& s : steps) {
         typeInto(g, 1, col(s.cell), QString::fromLatin1(s.typed));
@@ -248,21 +255,24 @@ TEST_F(AccountingGridTest, TaxesTotalsAndWhatIsPosted)
     struct Case {
         const char* name;
         std::vector<std::pair<double, QString>> lines;
+        const char* firstQuantity;  // typed into the first line's quantity afterwards; none when empty
         double total;
         size_t posted;
     };
     const std::vector<Case> cases{
         // 0 percent with two parts: no line for the 0.00, one for each part.
-        {"parts", {{100, "Both"}}, 112.0, 3},
-        {"two lines at 5 percent", {{10, "GST"}, {20, "GST"}}, 31.5, 4},
-        // Under half a cent: neither the line nor its taxes.
-        {"tiny", {{0.004, "GST"}}, 0.004, 0},
-        {"untaxed", {{50, "None"}}, 50.0, 1},
+        {"parts", {{100, "Both"}}, "", 112.0, 3},
+        {"two lines at 5 percent", {{10, "GST"}, {20, "GST"}}, "", 31.5, 4},
+        // Under half a cent (0.01 x 0.40): neither the line nor its taxes.
+        {"tiny", {{0.4, "GST"}}, "0.01", 0.004, 0},
+        {"untaxed", {{50, "None"}}, "", 50.0, 1},
     };
     for (const Case& c : cases) {
         CAccountingGrid& g = open(1);
         for (const auto& [amount, tax] : c.lines)
             addLine(amount, QStringLiteral("x"), tax);
+        if (*c.firstQuantity)
+            typeInto(g, 1, col(CAccountingGrid::kQuantity), QLatin1String(c.firstQuantity));
         double total = 0;
         EXPECT_EQ(g.OnGetAmount(&total), 0);
         EXPECT_NEAR(total, c.total, 1e-9) << c.name;
@@ -359,6 +369,44 @@ TEST_F(AccountingGridTest, WrittenDocumentReadsBack)
     EXPECT_DOUBLE_EQ(total, 5.0 + 100.0 + 5.0 + 25.0);
 }
 
+TEST_F(AccountingGridTest, ALineKeepsItsOwnOfTwoSubAccountsNumberedAlike)
+{
+    db().exec(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID, "
+                             "cam) VALUES (111, '1000', 'Cash', 3, 1, 1, 0), (112, '1000::1010', 'Cash::Petty cash', 7, "
+                             "1, 1, 0), (113, '3000', 'Loans', 7, 1, 1, 0), (114, '3000::1010', 'Loans::Petty loans', "
+                             "7, 1, 1, 0)"));
+    CAccountingGrid& g = open();
+    const QStringList offered = choicesOf(g, 1, col(CAccountingGrid::kAccount));
+    ASSERT_EQ(offered.count(QStringLiteral("1010")), 2);
+    // The user picks the second 1010, the one under 3000.
+    choose(g, 1, col(CAccountingGrid::kAccount), QStringLiteral("1010"), 1);
+    ASSERT_EQ(g.lines()[0].chartid, 114);
+    EXPECT_EQ(text(1, CAccountingGrid::kAccount), QStringLiteral("1010"));
+    EXPECT_EQ(text(2, CAccountingGrid::kDescription), QStringLiteral("Loans::Petty loans"));
+    typeInto(g, 1, col(CAccountingGrid::kAmount), QStringLiteral("12"));
+    const COleDateTime date(2026, 3, 10, 0, 0, 0);
+    const COleDateTime period(2026, 3, 1, 0, 0, 0);
+    ASSERT_TRUE(g.WriteData(510, 3, date, period, 0, 0));
+    const QString stored = QStringLiteral("SELECT GROUP_CONCAT(ChartID) FROM expenseentry WHERE RecordID = 510");
+    EXPECT_EQ(db().value(stored), QStringLiteral("114"));
+
+    CAccountingGrid& back = open();
+    back.SetData(510, 3, 0, 0);
+    ASSERT_EQ(back.GetRowCount(), 5);
+    EXPECT_EQ(back.lines()[0].chartid, 114);
+    EXPECT_EQ(back.GetItemText(1, col(CAccountingGrid::kAccount)), QStringLiteral("1010"));
+    // The loaded line's chooser opens on its own account, and Enter leaves it there.
+    back.EditCell(1, col(CAccountingGrid::kAccount), gridkit::VK_RETURN);
+    auto* list = qobject_cast<QComboBox*>(back.GetEditWnd());
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->currentIndex(), 0);
+    EXPECT_EQ(list->currentIndex(), int(offered.lastIndexOf(QStringLiteral("1010"))));
+    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(back.lines()[0].chartid, 114);
+    ASSERT_TRUE(back.WriteData(510, 3, date, period, 0, 0));
+    EXPECT_EQ(db().value(stored), QStringLiteral("114"));
+}
+
 TEST_F(AccountingGridTest, NegativeRecordTypeStoresNegatedAmountsInTheExtraTable)
 {
     CAccountingGrid& g = open();
@@ -424,6 +472,28 @@ TEST_F(AccountingGridTest, PeriodFollowsTheEndOfMonthSetting)
     ASSERT_TRUE(g.WriteData(503, 3, d(2026, 5, 28), COleDateTime::GetCurrentTime(), 0, 0));
     EXPECT_EQ(db().value(QStringLiteral("SELECT DATE(period) FROM expenseentry WHERE RecordID = 503")),
               QStringLiteral("2026-06-01"));
+}
+
+// With HT_SCREENSHOTS set to a folder, a purchase document with taxed two-row lines is saved there to look at.
+TEST_F(AccountingGridTest, TaxedLinesScreenshot)
+{
+    const QString folder = qEnvironmentVariable("HT_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "HT_SCREENSHOTS is not set";
+    QDir().mkpath(folder);
+    CAccountingGrid& g = open(1);
+    g.resize(980, 260);
+    g.SetDefaultBuildingUnit(71, 81, QStringLiteral("Elm Court"), QStringLiteral("A1"));
+    addLine(100, QStringLiteral("Paint for the hallway"), QStringLiteral("HST13"));
+    addLine(40, QStringLiteral("Filters"), QStringLiteral("Both"));
+    choose(g, 3, col(CAccountingGrid::kJob), QStringLiteral("Roof"));
+    double total = 0;
+    g.OnGetAmount(&total);
+    EXPECT_DOUBLE_EQ(total, 100.0 + 13.0 + 40.0 + 2.0 + 2.8);
+    g.SetFocusCell(1, col(CAccountingGrid::kDescription));
+    g.KillTimer(gridkit::kEditTimerId);
+    g.Refresh();
+    EXPECT_TRUE(g.grab().save(QDir(folder).filePath(QStringLiteral("accounting_grid_taxed_lines.png"))));
 }
 
 }  // namespace

@@ -2,38 +2,55 @@
 // What the entry-grid tests do as a user does: type into a cell, choose an
 // entry of a drop-down cell; and the ledger data they work on.
 
-#include "controls/gridkit/grid_cell_combo.h"
 #include "controls/gridkit/grid_ctrl.h"
-#include "controls/gridkit/in_place_edit.h"
+#include "core/records/db_item.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
 #include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace entrytest {
 
-// Opens the cell's editor, types `text` over its content and presses Enter.
+// Opens the cell's editor, types `text` over its content key by key (a typed cell refuses what it does not take;
+// an empty text deletes the content) and presses Enter.
 inline void typeInto(CGridCtrl& grid, int row, int column, const QString& text)
 {
     grid.EditCell(row, column, gridkit::VK_RETURN);
     auto* edit = qobject_cast<QLineEdit*>(grid.GetEditWnd());
     ASSERT_NE(edit, nullptr) << row << "," << column;
-    edit->setText(text);
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-// Opens the drop-down cell, picks the entry `text` in its list and presses Enter.
-inline void choose(CGridCtrl& grid, int row, int column, const QString& text)
+// Opens the drop-down cell, drops its list, picks the entry shown as `text` (blanks around it aside; `nth` counts
+// entries alike from 0) with Enter in the list and, when the cell is still being edited, ends the edit with Enter.
+inline void choose(CGridCtrl& grid, int row, int column, const QString& text, int nth = 0)
 {
     grid.EditCell(row, column, gridkit::VK_RETURN);
-    auto* list = qobject_cast<CInPlaceList*>(grid.GetEditWnd());
+    QPointer<QComboBox> list = qobject_cast<QComboBox*>(grid.GetEditWnd());
     ASSERT_NE(list, nullptr) << row << "," << column;
-    const int index = list->findText(text);
+    int index = -1;
+    for (int i = 0, seen = 0; i < list->count() && index < 0; ++i)
+        if (list->itemText(i).trimmed() == text && seen++ == nth)
+            index = i;
     ASSERT_GE(index, 0) << text.toStdString();
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-    if (grid.GetEditWnd() == list)
-        QTest::keyClick(list, Qt::Key_Return);
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    view->setCurrentIndex(view->model()->index(index, list->modelColumn(), view->rootIndex()));
+    QTest::keyClick(view, Qt::Key_Return);
+    if (list && grid.GetEditWnd() == list.data()) {
+        EXPECT_EQ(list->currentIndex(), index) << text.toStdString();
+        QWidget* keys = list->lineEdit() ? static_cast<QWidget*>(list->lineEdit()) : list.data();
+        QTest::keyClick(keys, Qt::Key_Return);
+    }
 }
 
 inline COleDateTime invalidDate()
@@ -43,10 +60,16 @@ inline COleDateTime invalidDate()
     return date;
 }
 
+// What a drop-down cell offers: a record drop-down its records' descriptors, a plain one its choices.
 inline QStringList choicesOf(const CGridCtrl& grid, int row, int column)
 {
     const gridkit::GridOptions* options = grid.GetOptions(row, column);
-    return options ? options->choices : QStringList();
+    if (!options)
+        return {};
+    QStringList choices = options->choices;
+    for (const auto& record : options->records)
+        choices << record->GetDescriptor();
+    return choices;
 }
 
 // A company (1, province 77, tax account 105) with its chart, a job, a CAM
