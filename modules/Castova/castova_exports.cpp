@@ -110,9 +110,6 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
         entry.view_class = row.view;
         if (row.viewName)
             entry.view_name = QString::fromLatin1(row.viewName);
-        // The drop-down takes the properties' icon when this row makes it.
-        if (row.right == castova::kRightProperties)
-            entry.parent_icon_id = 11017;
         entry.command_id = id++;
         AddFindMenuItem(ribbon, entry, commands);
     }
