@@ -26,13 +26,9 @@ CNoteTabCtrl::CNoteTabCtrl(QWidget* parent)
     m_button->raise();
 }
 
-CNoteTabCtrl::~CNoteTabCtrl()
-{
-    // The host owns its pages: they leave with it, not with the stack.
-    for (QWidget* page : m_pages)
-        if (page && page->parentWidget() == m_stack)
-            page->setParent(nullptr);
-}
+// A host's page becomes the stack's child when added and goes with it; a page
+// that the host destroys first has already left the stack by then.
+CNoteTabCtrl::~CNoteTabCtrl() = default;
 
 int CNoteTabCtrl::AddTab(int index, const QString& caption, int tableId)
 {

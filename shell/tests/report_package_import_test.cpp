@@ -180,7 +180,7 @@ TEST_F(ShellReportImport, FailuresAreToldAndWriteNothing)
         QByteArray bytes;
         QString message;  // a notice that begins with it
     } const cases[] = {
-        {"damaged", QByteArray("PK\x03\x04 not really a zip archive", 32), ht::zipErrorText(QString())},
+        {"damaged", QByteArray("PK\x03\x04 not really a zip archive"), ht::zipErrorText(QString())},
         {"climbs out", importPackage("Rent_Roll.jasper", {{"Rent_Roll.jasper", "x"}, {"../x", "y"}}),
          ht::zipErrorText(QStringLiteral("unsafe entry name ../x"))},
         {"no marker", importPackage("Report", {{"report.xml", "x"}}), ht::habitrackErrorText()},
