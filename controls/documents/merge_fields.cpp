@@ -235,4 +235,9 @@ void AddMenuItem(FieldMap& fields, QMenu* menu, int id, const QString& key, cons
         menu->addAction(text)->setData(id);
 }
 
+QString regroupPostal(const QString& postal)
+{
+    return postal.size() == 6 ? postal.left(3) + QLatin1Char(' ') + postal.right(3) : postal;
+}
+
 }  // namespace ht

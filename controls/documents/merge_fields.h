@@ -37,4 +37,7 @@ public:
 // an item with `text` and the command id (its data) at its end.
 void AddMenuItem(FieldMap& fields, QMenu* menu, int id, const QString& key, const QString& text, const QString& value);
 
+// A postal code of six characters as "A1A 1A1", the way letters show it; any other as it is.
+QString regroupPostal(const QString& postal);
+
 }  // namespace ht

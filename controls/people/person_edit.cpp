@@ -2,6 +2,7 @@
 
 #include "controls/combo_box_super.h"
 #include "controls/db_cbox.h"
+#include "controls/documents/merge_fields.h"
 #include "controls/hyper_link.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/parsed_edit.h"
@@ -55,20 +56,6 @@ private:
 
 QWidget* newPersonEdit(QWidget* parent) { return new CPersonEdit(parent); }
 
-QString personPostal(const QString& postal)
-{
-    return postal.size() == 6 ? postal.left(3) + QLatin1Char(' ') + postal.right(3) : postal;
-}
-
-void personAddMapMenu(ht::FieldMap& map, QMenu* menu, int id, const QString& key, const QString& label,
-                      const QString& value)
-{
-    map.insert(key, value);
-    map.insert(QStringLiteral("MENU_%1").arg(id), value);
-    if (menu)
-        menu->addAction(label)->setData(id);
-}
-
 }  // namespace
 
 const ViewClass CPersonEdit::kViewClass{"CPersonEdit", &newPersonEdit};
@@ -94,9 +81,8 @@ CPersonEdit::CPersonEdit(QWidget* parent)
       m_property(new CDBCBox<BUILDING>(this)), m_unit(new CDBCBox<APT>(this)),
       m_inUnitLabel(new QLabel(QStringLiteral("In unit:"), this)),
       m_propertyLabel(new QLabel(QStringLiteral("Property"), this)),
-      m_unitLabel(new QLabel(QStringLiteral("Unit"), this)),
-      m_notes(new CNoteTabCtrl(this)), m_ok(new QPushButton(QStringLiteral("OK"), this)),
-      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
+      m_unitLabel(new QLabel(QStringLiteral("Unit"), this)), m_notes(new CNoteTabCtrl(this)),
+      m_ok(new QPushButton(QStringLiteral("OK"), this)), m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
       m_credit(new QPushButton(QStringLiteral("&Other Info/Credit Check"), this)),
       m_bank(new QPushButton(QStringLiteral("&Bank Information"), this)), m_mail(new PersonMailLink(m_email, this))
 {
@@ -182,8 +168,7 @@ void CPersonEdit::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
         } else {
             m_loadId = entry->record_id;
         }
-    }
-    else if (hint == SessionHint) {
+    } else if (hint == SessionHint) {
         m_db = session;
         setUp();
     }
@@ -445,8 +430,9 @@ void CPersonEdit::loadApplication()
     a.applyDate = a.closeDate = a.showDate = a.moveIn = today;
     if (m_person->ID <= 0 || !m_db)
         return;
-    CResultSet result = m_db->MakeResultSet(
-        QStringLiteral("SELECT * FROM applicants WHERE personid = ") + ht::sqlNumber(m_person->ID), this);
+    CResultSet result =
+        m_db->MakeResultSet(QStringLiteral("SELECT * FROM applicants WHERE personid = ") + ht::sqlNumber(m_person->ID),
+                            this);
     const CRow row = result ? result.GetNextRow() : CRow();
     if (!row)
         return;
@@ -545,52 +531,52 @@ int CPersonEdit::OnGetData(ht::FieldMap& fields, QMenu* menu)
     auto text = [&row](int i) { return row(i).str(); };
     QMenu* property = menu ? menu->addMenu(QStringLiteral("Property Data")) : nullptr;
     QMenu* manager = property ? property->addMenu(QStringLiteral("Manager Information")) : nullptr;
-    personAddMapMenu(fields, manager, 32000, QStringLiteral("Manager Name"), QStringLiteral("&Name"), text(5));
-    personAddMapMenu(fields, manager, 32001, QStringLiteral("Manager Address"), QStringLiteral("&Address"), text(6));
-    personAddMapMenu(fields, manager, 32002, QStringLiteral("Manager City"), QStringLiteral("&City"), text(7));
-    personAddMapMenu(fields, manager, 32003, QStringLiteral("Manager Province"), QStringLiteral("&Province"),
-                     GetProvince2(m_db, row(8).intVal()));
-    personAddMapMenu(fields, manager, 32004, QStringLiteral("Manager Postal Code"), QStringLiteral("&Postal Code"),
-                     personPostal(text(9)));
-    personAddMapMenu(fields, manager, 32005, QStringLiteral("Manager Phone Number"), QStringLiteral("&Phone Number"),
-                     toProperPhone(text(10)));
-    personAddMapMenu(fields, manager, 32006, QStringLiteral("Manager Email"), QStringLiteral("&Email"), text(22));
-    personAddMapMenu(fields, manager, 32007, QStringLiteral("Manager Fax"), QStringLiteral("&Fax"), text(23));
-    personAddMapMenu(fields, manager, 32013, QStringLiteral("Signer Name"), QStringLiteral("Signer Name"), text(12));
-    personAddMapMenu(fields, property, 32008, QStringLiteral("Building Name"), QStringLiteral("&Name"), text(0));
-    personAddMapMenu(fields, property, 32009, QStringLiteral("Building Address"), QStringLiteral("&Address"), text(1));
-    personAddMapMenu(fields, property, 32010, QStringLiteral("Building City"), QStringLiteral("&City"), text(2));
-    personAddMapMenu(fields, property, 32011, QStringLiteral("Building Province"), QStringLiteral("&Province"),
-                     GetProvince2(m_db, row(3).intVal()));
-    personAddMapMenu(fields, property, 32012, QStringLiteral("Building Postal Code"), QStringLiteral("&Postal Code"),
-                     personPostal(text(4)));
+    ht::AddMenuItem(fields, manager, 32000, QStringLiteral("Manager Name"), QStringLiteral("&Name"), text(5));
+    ht::AddMenuItem(fields, manager, 32001, QStringLiteral("Manager Address"), QStringLiteral("&Address"), text(6));
+    ht::AddMenuItem(fields, manager, 32002, QStringLiteral("Manager City"), QStringLiteral("&City"), text(7));
+    ht::AddMenuItem(fields, manager, 32003, QStringLiteral("Manager Province"), QStringLiteral("&Province"),
+                    GetProvince2(m_db, row(8).intVal()));
+    ht::AddMenuItem(fields, manager, 32004, QStringLiteral("Manager Postal Code"), QStringLiteral("&Postal Code"),
+                    ht::regroupPostal(text(9)));
+    ht::AddMenuItem(fields, manager, 32005, QStringLiteral("Manager Phone Number"), QStringLiteral("&Phone Number"),
+                    toProperPhone(text(10)));
+    ht::AddMenuItem(fields, manager, 32006, QStringLiteral("Manager Email"), QStringLiteral("&Email"), text(22));
+    ht::AddMenuItem(fields, manager, 32007, QStringLiteral("Manager Fax"), QStringLiteral("&Fax"), text(23));
+    ht::AddMenuItem(fields, manager, 32013, QStringLiteral("Signer Name"), QStringLiteral("Signer Name"), text(12));
+    ht::AddMenuItem(fields, property, 32008, QStringLiteral("Building Name"), QStringLiteral("&Name"), text(0));
+    ht::AddMenuItem(fields, property, 32009, QStringLiteral("Building Address"), QStringLiteral("&Address"), text(1));
+    ht::AddMenuItem(fields, property, 32010, QStringLiteral("Building City"), QStringLiteral("&City"), text(2));
+    ht::AddMenuItem(fields, property, 32011, QStringLiteral("Building Province"), QStringLiteral("&Province"),
+                    GetProvince2(m_db, row(3).intVal()));
+    ht::AddMenuItem(fields, property, 32012, QStringLiteral("Building Postal Code"), QStringLiteral("&Postal Code"),
+                    ht::regroupPostal(text(4)));
     if (property)
         property->addSeparator();
-    personAddMapMenu(fields, property, 32014, QStringLiteral("Super First Name"), QStringLiteral("&Super's First Name"),
-                     text(19));
-    personAddMapMenu(fields, property, 32015, QStringLiteral("Super Last Name"), QStringLiteral("Super's &Last Name"),
-                     text(20));
-    personAddMapMenu(fields, property, 32016, QStringLiteral("Super Phone"), QStringLiteral("Super's P&hone Number"),
-                     toProperPhone(text(21)));
+    ht::AddMenuItem(fields, property, 32014, QStringLiteral("Super First Name"), QStringLiteral("&Super's First Name"),
+                    text(19));
+    ht::AddMenuItem(fields, property, 32015, QStringLiteral("Super Last Name"), QStringLiteral("Super's &Last Name"),
+                    text(20));
+    ht::AddMenuItem(fields, property, 32016, QStringLiteral("Super Phone"), QStringLiteral("Super's P&hone Number"),
+                    toProperPhone(text(21)));
     QMenu* tenant = menu ? menu->addMenu(QStringLiteral("&Primary Tenant Data")) : nullptr;
-    personAddMapMenu(fields, tenant, 32017, QStringLiteral("Last Name"), QStringLiteral("&Last Name"),
-                     m_person->LastName);
-    personAddMapMenu(fields, tenant, 32018, QStringLiteral("First Name"), QStringLiteral("&First Name"),
-                     m_person->FirstName);
+    ht::AddMenuItem(fields, tenant, 32017, QStringLiteral("Last Name"), QStringLiteral("&Last Name"),
+                    m_person->LastName);
+    ht::AddMenuItem(fields, tenant, 32018, QStringLiteral("First Name"), QStringLiteral("&First Name"),
+                    m_person->FirstName);
     QMenu* phones = tenant ? tenant->addMenu(QStringLiteral("&Phone Number")) : nullptr;
-    personAddMapMenu(fields, phones, 32019, QStringLiteral("Home Number"), QStringLiteral("&Home Number"),
-                     toProperPhone(m_person->PhoneNumber));
-    personAddMapMenu(fields, phones, 32020, QStringLiteral("Home Number 2"), QStringLiteral("&Home Number 2"),
-                     toProperPhone(m_person->HomePhone2));
-    personAddMapMenu(fields, phones, 32021, QStringLiteral("Work Number"), QStringLiteral("&Work Number"),
-                     toProperPhone(m_person->WorkPhone));
-    personAddMapMenu(fields, phones, 32022, QStringLiteral("Mobile Number"), QStringLiteral("&Mobile Number"),
-                     toProperPhone(m_person->MobilePhone));
-    personAddMapMenu(fields, phones, 32023, QStringLiteral("Fax Number"), QStringLiteral("&Fax Number"),
-                     toProperPhone(m_person->FaxPhone));
-    personAddMapMenu(fields, tenant, 32024, QStringLiteral("SIN"), QStringLiteral("&SIN"), m_person->SIN);
-    personAddMapMenu(fields, tenant, 32025, QStringLiteral("License"), QStringLiteral("&Driver License"),
-                     m_person->DriverLicense);
+    ht::AddMenuItem(fields, phones, 32019, QStringLiteral("Home Number"), QStringLiteral("&Home Number"),
+                    toProperPhone(m_person->PhoneNumber));
+    ht::AddMenuItem(fields, phones, 32020, QStringLiteral("Home Number 2"), QStringLiteral("&Home Number 2"),
+                    toProperPhone(m_person->HomePhone2));
+    ht::AddMenuItem(fields, phones, 32021, QStringLiteral("Work Number"), QStringLiteral("&Work Number"),
+                    toProperPhone(m_person->WorkPhone));
+    ht::AddMenuItem(fields, phones, 32022, QStringLiteral("Mobile Number"), QStringLiteral("&Mobile Number"),
+                    toProperPhone(m_person->MobilePhone));
+    ht::AddMenuItem(fields, phones, 32023, QStringLiteral("Fax Number"), QStringLiteral("&Fax Number"),
+                    toProperPhone(m_person->FaxPhone));
+    ht::AddMenuItem(fields, tenant, 32024, QStringLiteral("SIN"), QStringLiteral("&SIN"), m_person->SIN);
+    ht::AddMenuItem(fields, tenant, 32025, QStringLiteral("License"), QStringLiteral("&Driver License"),
+                    m_person->DriverLicense);
     fields.insert(QStringLiteral("Building Increase Percent"), text(13));
     // The signature picture is not offered yet.
     fields.insert(QStringLiteral("Picture Signature"), QString());

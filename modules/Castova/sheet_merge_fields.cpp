@@ -45,11 +45,6 @@ QString signatureJpeg(const QByteArray& picture)
 
 }  // namespace
 
-QString regroupPostal(const QString& postal)
-{
-    return postal.size() == 6 ? postal.left(3) + QLatin1Char(' ') + postal.right(3) : postal;
-}
-
 UnitMergeData UnitMergeData::of(int buildingId, const QString& unitName, const APT& unit)
 {
     UnitMergeData data;
@@ -88,7 +83,7 @@ int unitMergeFields(DBPERM* session, QWidget* parent, const UnitMergeData& unit,
     ht::AddMenuItem(fields, manager, 32003, QStringLiteral("Manager Province"), QStringLiteral("&Province"),
                     GetProvince2(session, row(QStringLiteral("OwnerProvince")).intVal()));
     ht::AddMenuItem(fields, manager, 32004, QStringLiteral("Manager Postal Code"), QStringLiteral("&Postal Code"),
-                    regroupPostal(text("OwnerPostal")));
+                    ht::regroupPostal(text("OwnerPostal")));
     ht::AddMenuItem(fields, manager, 32005, QStringLiteral("Manager Email"), QStringLiteral("&Email"), text("email"));
     ht::AddMenuItem(fields, manager, 32006, QStringLiteral("Manager Phone Number"), QStringLiteral("&Phone Number"),
                     toProperPhone(text("OwnerPhone")));
@@ -100,7 +95,7 @@ int unitMergeFields(DBPERM* session, QWidget* parent, const UnitMergeData& unit,
     ht::AddMenuItem(fields, property, 32010, QStringLiteral("Building Province"), QStringLiteral("&Province"),
                     GetProvince2(session, unit.province));
     ht::AddMenuItem(fields, property, 32011, QStringLiteral("Building Postal Code"), QStringLiteral("&Postal Code"),
-                    regroupPostal(unit.postal));
+                    ht::regroupPostal(unit.postal));
     ht::AddMenuItem(fields, property, 32012, QStringLiteral("Signer Name"), QStringLiteral("S&igner Name"),
                     text("NameOfSigner"));
     if (property)
@@ -154,7 +149,7 @@ int propertyMergeFields(DBPERM* session, const PropertyMergeData& data, ht::Fiel
     ht::AddMenuItem(fields, manager, 32003, QStringLiteral("Manager Province"), QStringLiteral("&Province"),
                     GetProvince2(session, data.managerProvince));
     ht::AddMenuItem(fields, manager, 32004, QStringLiteral("Manager Postal Code"), QStringLiteral("&Postal Code"),
-                    regroupPostal(data.managerPostal));
+                    ht::regroupPostal(data.managerPostal));
     ht::AddMenuItem(fields, manager, 32005, QStringLiteral("Manager Phone Number"), QStringLiteral("&Phone Number"),
                     toProperPhone(data.managerPhone));
     ht::AddMenuItem(fields, manager, 32006, QStringLiteral("Manager Email"), QStringLiteral("&Email"),
@@ -167,7 +162,7 @@ int propertyMergeFields(DBPERM* session, const PropertyMergeData& data, ht::Fiel
     ht::AddMenuItem(fields, property, 32011, QStringLiteral("Building Province"), QStringLiteral("&Province"),
                     GetProvince2(session, data.province));
     ht::AddMenuItem(fields, property, 32012, QStringLiteral("Building Postal Code"), QStringLiteral("&Postal Code"),
-                    regroupPostal(data.postal));
+                    ht::regroupPostal(data.postal));
     ht::AddMenuItem(fields, manager, 32013, QStringLiteral("Signer Name"), QStringLiteral("S&igner Name"),
                     data.signerName);
     if (property)

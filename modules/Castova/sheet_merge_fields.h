@@ -15,9 +15,6 @@ class QWidget;
 
 namespace castova {
 
-// A postal code of six characters as "A1A 1A1"; any other as it is.
-QString regroupPostal(const QString& postal);
-
 // What the unit editor holds of the unit that a letter is about.
 struct UnitMergeData {
     int buildingId = 0;

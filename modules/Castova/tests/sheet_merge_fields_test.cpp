@@ -2,6 +2,7 @@
 // letter editor offers them, and the field maps with the signature picture,
 // the custom fields, regrouped postal codes and the "MENU_" entries.
 
+#include "controls/documents/merge_fields.h"
 #include "core/property/apt.h"
 #include "modules/Castova/sheet_merge_fields.h"
 #include "modules/Castova/tests/castova_test_support.h"
@@ -169,7 +170,7 @@ TEST_F(SheetMergeFieldsTest, PostalCodesRegroupOnlyAtSixCharacters)
         const char* out;
     } cases[] = {{"K1A0B1", "K1A 0B1"}, {"K1A 0B1", "K1A 0B1"}, {"90210", "90210"}, {"", ""}, {"SW1A1AA", "SW1A1AA"}};
     for (const auto& c : cases)
-        EXPECT_EQ(QString::fromLatin1(c.out), castova::regroupPostal(QString::fromLatin1(c.in))) << c.in;
+        EXPECT_EQ(QString::fromLatin1(c.out), ht::regroupPostal(QString::fromLatin1(c.in))) << c.in;
 }
 
 TEST_F(SheetMergeFieldsTest, PropertyMenusAndFieldsFromThePages)
