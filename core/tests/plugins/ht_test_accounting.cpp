@@ -39,6 +39,11 @@ HT_MODULE_EXPORT void Payments(DBPERM* session, QWidget* frame, int first, int s
     record("Payments", session, frame, first, second);
 }
 
+HT_MODULE_EXPORT void RenameFields(DBPERM* session, QWidget* frame, int first, int second)
+{
+    record("RenameFields", session, frame, first, second);
+}
+
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
 HT_CHECK_EXPORT(ht::accounting::kChartOfAccounts, ChartOfAccounts);
 HT_CHECK_EXPORT(ht::accounting::kCustomers, Customers);

@@ -4,6 +4,7 @@
 
 #include "controls/wnd_hyperlink.h"
 #include "core/modules/module_loader.h"
+#include "core/tests/plugins/recorded_call.h"
 #include "modules/Castova/build_accounting_defaults.h"
 #include "modules/Castova/tests/castova_test_support.h"
 #include "tests/support/test_modules.h"
@@ -101,22 +102,15 @@ TEST_F(BuildAccountingDefaultsTest, CustomCaptionsComeFromTheLabelsButCamStaysFi
         EXPECT_EQ(QString::fromLatin1(c.caption), box(c.held).caption->text());
 }
 
-struct CastovaRenameCall {
-    DBPERM* session;
-    QWidget* frame;
-    int first;
-    int second;
-};
-
 TEST_F(BuildAccountingDefaultsTest, EditCustomFieldsOpensTheRenamingViewAndReadsTheCaptionsAgain)
 {
     HMODULE standIn = nullptr;
-    LoadDll(standIn, QStringLiteral("ht_castova_accounting"));
-    using CallsFn = std::vector<CastovaRenameCall>* (*)();
-    const auto calls = ht::loadFunctionAs<CallsFn>(standIn, QStringLiteral("CastovaRenameCalls"));
+    LoadDll(standIn, QStringLiteral("ht_test_accounting"));
+    using CallsFn = std::vector<RecordedCall>* (*)();
+    const auto calls = ht::loadFunctionAs<CallsFn>(standIn, QStringLiteral("HtTestRecordedCalls"));
     ASSERT_NE(nullptr, calls);
     calls()->clear();
-    ht::test::setModuleStandIn(QStringLiteral("Accounting"), QStringLiteral("ht_castova_accounting"));
+    ht::test::setModuleStandIn(QStringLiteral("Accounting"), QStringLiteral("ht_test_accounting"));
     QWidget parent;
     CBuildAccountingDefaults withParent(&session, &parent);
     withParent.show();
@@ -125,9 +119,10 @@ TEST_F(BuildAccountingDefaultsTest, EditCustomFieldsOpensTheRenamingViewAndReads
     withParent.editCustomFields->click();
     ht::test::setModuleStandIn(QStringLiteral("Accounting"), QString());
     ASSERT_EQ(1u, calls()->size());
+    EXPECT_EQ(QStringLiteral("RenameFields"), calls()->at(0).function);
     EXPECT_EQ(&session, calls()->at(0).session);
     EXPECT_EQ(&parent, calls()->at(0).frame);
-    EXPECT_EQ(0, calls()->at(0).first + calls()->at(0).second);
+    EXPECT_EQ(0, calls()->at(0).mode + calls()->at(0).recordId);
     EXPECT_EQ(QStringLiteral("Cable"), withParent.boxes[15].caption->text());
     EXPECT_TRUE(prompts.texts().isEmpty());
     FreeDll(standIn);
