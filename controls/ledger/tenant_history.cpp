@@ -71,6 +71,27 @@ COleDateTime ledgerDateTime(const CValue& value)
     return date;
 }
 
+// The fields that every ledger query gives of a line.
+TRANSACTION ledgerLine(DBPERM* db, const CRow& row)
+{
+    TRANSACTION t;
+    t.db = db;
+    t.date = ledgerDate(row("Date").str());
+    t.Code = row("CodeID").longVal();
+    t.Amount = row("Amount").doubleVal();
+    t.Notes = row("Notes").str();
+    t.Type = row("Type").str();
+    t.ChangedBy = row("ChangedBy").str();
+    t.ID = row("ID").longVal();
+    t.OccupantID = row("OccupantID").longVal();
+    t.DepositID = row("DepositID").longVal();
+    t.TenantID = row("TenantID").longVal();
+    t.chequenum = row("chequenum").str();
+    t.invoice_owner = static_cast<unsigned char>(row("invoice_owner").intVal());
+    t.locked_edit = static_cast<unsigned char>(row("locked_edit").intVal());
+    return t;
+}
+
 int ledgerNumericCompare(const GridCell& first, const GridCell& second, qintptr param)
 {
     return CGridCtrl::pfnCellNumericCompare(first, second, param);
@@ -233,22 +254,8 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
     for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
         if (m_mode == 1 && row("Name").str() == QLatin1String("Rent Charge"))
             continue;
-        TRANSACTION t;
-        t.db = m_db;
-        t.date = ledgerDate(row("Date").str());
-        t.Code = row("CodeID").longVal();
-        t.Amount = row("amount").doubleVal();
-        t.Notes = row("Notes").str();
-        t.Type = row("Type").str();
-        t.ChangedBy = row("ChangedBy").str();
-        t.ID = row("ID").longVal();
-        t.OccupantID = row("OccupantID").longVal();
-        t.DepositID = row("DepositID").longVal();
-        t.TenantID = row("TenantID").longVal();
-        t.chequenum = row("chequenum").str();
+        TRANSACTION t = ledgerLine(m_db, row);
         t.group_id = row("g_id").longVal();
-        t.invoice_owner = static_cast<unsigned char>(row("invoice_owner").intVal());
-        t.locked_edit = static_cast<unsigned char>(row("locked_edit").intVal());
         t.value1 = 0;
         t.text3 = row("building_name").str();
         t.text4 = row("unit_name").str();
@@ -313,22 +320,8 @@ QString CTenantHistory::addItem(int id)
     const CRow row = result.GetNextRow();
     if (!row)
         return QString();
-    TRANSACTION t;
-    t.db = m_db;
-    t.date = ledgerDate(row("Date").str());
-    t.Code = row("CodeID").longVal();
-    t.Amount = row("Amount").doubleVal();
-    t.Notes = row("Notes").str();
-    t.Type = row("Type").str();
-    t.ChangedBy = row("ChangedBy").str();
-    t.ID = row("ID").longVal();
-    t.OccupantID = row("OccupantID").longVal();
-    t.DepositID = row("DepositID").longVal();
-    t.TenantID = row("TenantID").longVal();
+    TRANSACTION t = ledgerLine(m_db, row);
     t.balance = row("balance").doubleVal();
-    t.chequenum = row("chequenum").str();
-    t.invoice_owner = static_cast<unsigned char>(row("invoice_owner").intVal());
-    t.locked_edit = static_cast<unsigned char>(row("locked_edit").intVal());
     t.action = m_mode == 2 && t.DepositID != 0 ? 1 : 0;
     m_rows.insert(m_rows.begin(), t);
     ShowData();
