@@ -5,6 +5,7 @@
 #include "tests/support/session_test.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -234,6 +235,28 @@ TEST_F(GenJournalGridTest, DefaultPropertyTextsAndThePropertyPicker)
     EXPECT_EQ(text(1, J::kProperty), QStringLiteral("A1-Elm Court"));
     EXPECT_EQ(g.lines()[0].buildingid, 71);
     EXPECT_EQ(g.lines()[0].unitid, 81);
+}
+
+// With HT_SCREENSHOTS set to a folder, a balanced two-line entry on a property's unit is saved there to look at.
+TEST_F(GenJournalGridTest, BalancedEntryScreenshot)
+{
+    const QString folder = qEnvironmentVariable("HT_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "HT_SCREENSHOTS is not set";
+    QDir().mkpath(folder);
+    CGenJournalGrid& g = open();
+    g.resize(900, 240);
+    g.SetDefaultBuildingUnit(71, 81, QStringLiteral("Elm Court"), QStringLiteral("A1"));
+    choose(g, 1, J::kAccount, QStringLiteral("5100"));
+    typeInto(g, 1, J::kMemo, QStringLiteral("Hallway repairs"));
+    typeInto(g, 1, J::kDebit, QStringLiteral("250"));
+    choose(g, 3, J::kAccount, QStringLiteral("2100"));
+    EXPECT_DOUBLE_EQ(g.GetTotalSum(), 0.0);
+    EXPECT_TRUE(g.CheckData());
+    g.SetFocusCell(1, J::kMemo);
+    g.KillTimer(gridkit::kEditTimerId);
+    g.Refresh();
+    EXPECT_TRUE(g.grab().save(QDir(folder).filePath(QStringLiteral("journal_entry_balanced.png"))));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "controls/people/property_unit_picker.h"
 #include "tests/support/session_test.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QStringList>
 #include <QTest>
@@ -146,6 +147,18 @@ TEST_F(PropertyUnitPickerTest, CancelLeavesIdsAndTexts)
     EXPECT_EQ(picker->GetUnit(), -1);
     EXPECT_TRUE(picker->m_sResult.isEmpty());
     EXPECT_TRUE(picker->m_sBuilding.isEmpty());
+}
+
+// With HT_SCREENSHOTS set to a folder, the picker open on a property's unit is saved there to look at.
+TEST_F(PropertyUnitPickerTest, PickerScreenshot)
+{
+    const QString folder = qEnvironmentVariable("HT_SCREENSHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "HT_SCREENSHOTS is not set";
+    QDir().mkpath(folder);
+    auto picker = open(71, 82, 0);
+    EXPECT_EQ(picker->unitCombo()->currentText(), QStringLiteral("A2"));
+    EXPECT_TRUE(picker->grab().save(QDir(folder).filePath(QStringLiteral("property_unit_picker.png"))));
 }
 
 }  // namespace
