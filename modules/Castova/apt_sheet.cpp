@@ -4,6 +4,7 @@
 #include "controls/notes/note_tab_ctrl.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/property/apt.h"
 #include "modules/Castova/apt1.h"
 #include "modules/Castova/apt2.h"
 #include "modules/Castova/castova_exports.h"
