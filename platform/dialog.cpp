@@ -119,22 +119,27 @@ void Dialog::hideEvent(QHideEvent* event)
 
 // Kept as "x,y,width,height": the frame's position (what move() takes) and
 // the size, of the normal (not maximised) window.
-void Dialog::savePlacement()
+void Dialog::savePlacement() { saveWindowPlacement(this, m_placementName); }
+
+void Dialog::restorePlacement() { restoreWindowPlacement(this, m_placementName); }
+
+void Dialog::saveWindowPlacement(const QWidget* window, const QString& name)
 {
-    if (m_placementName.isEmpty())
+    if (name.isEmpty())
         return;
-    const QRect r = isMaximized() || isMinimized() ? normalGeometry() : QRect(pos(), size());
+    const QRect r = window->isMaximized() || window->isMinimized() ? window->normalGeometry()
+                                                                   : QRect(window->pos(), window->size());
     if (!r.isValid())
         return;
-    SettingsStore::writeString(placementKey(), m_placementName,
+    SettingsStore::writeString(placementKey(), name,
                                QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
 }
 
-void Dialog::restorePlacement()
+void Dialog::restoreWindowPlacement(QWidget* window, const QString& name)
 {
-    if (m_placementName.isEmpty())
+    if (name.isEmpty())
         return;
-    const auto saved = SettingsStore::readString(placementKey(), m_placementName);
+    const auto saved = SettingsStore::readString(placementKey(), name);
     if (!saved)
         return;
     const QStringList parts = saved->split(QLatin1Char(','));
@@ -150,14 +155,13 @@ void Dialog::restorePlacement()
     const QRect r(v[0], v[1], v[2], v[3]);
     if (r.width() <= 0 || r.height() <= 0)
         return;
+    window->resize(r.size());
     // A screen that is gone (or a smaller one) must not leave the dialog out of reach.
     for (const QScreen* screen : QGuiApplication::screens())
         if (screen->availableGeometry().intersects(r)) {
-            resize(r.size());
-            move(r.topLeft());
-            return;
+            window->move(r.topLeft());
+            break;
         }
-    resize(r.size());
 }
 
 }  // namespace ht

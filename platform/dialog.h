@@ -33,6 +33,11 @@ public:
 
     // The settings key under which placements are kept.
     static QString placementKey();
+    // Keeps `window`'s size and position under `name`, and puts them back;
+    // also for a window that is no dialog, such as the frame window a hosted
+    // sheet lives in.
+    static void saveWindowPlacement(const QWidget* window, const QString& name);
+    static void restoreWindowPlacement(QWidget* window, const QString& name);
 
     void setVisible(bool visible) override;
     void accept() override;

@@ -16,6 +16,8 @@ class CPaymentGrid : public CGridCtrl {
 public:
     explicit CPaymentGrid(DBPERM* session, QWidget* parent = nullptr);
 
+    void SetDB(DBPERM* session) { m_db = session; }
+
     // Loads the payments from the filter's date to `to`, narrowed by the
     // filter's property (not -1 or 0), payee, unit, payment id and paying
     // account (each unless -1); shows them when the grid exists.

@@ -1,18 +1,25 @@
 #include "modules/Castova/apt2.h"
 
 #include "controls/function_hyperlink.h"
+#include "controls/grids/appliance_grid.h"
 #include "controls/grids/custom_field_period_grid.h"
+#include "controls/grids/payment_grid.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/parsed_edit.h"
+#include "controls/scheduled/future_list.h"
 #include "controls/t_group_box.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
+#include "core/people/payment.h"
+#include "core/property/appliance.h"
+#include "core/property/todo_param.h"
 #include "core/records/sql_values.h"
 #include "modules/Castova/custom_fields_tab.h"
 #include "modules/Castova/unit_address_dlg.h"
 #include "modules/Castova/unit_features_tab.h"
 #include "platform/host_frame.h"
+#include "platform/ole_date_time.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -65,6 +72,17 @@ CApt2::CApt2(DBPERM* session, QWidget* parent) : QWidget(parent), m_pDB(session)
 
     notes->AddTab(-1, tr("Notes"), 1);
     notes->AddTab(-1, tr("Attachments"), 10002);
+    workOrders = new CFutureList(session);
+    notes->AddOtherTab(-1, tr("Work Orders/Tasks"), workOrders);
+    workOrders->Attach();
+    appliances = new CApplianceGrid(session);
+    appliances->m_bWriteImmediately = true;
+    notes->AddOtherTab(-1, tr("Appliances"), appliances);
+    appliances->Attach();
+    // The payments grid gets its session when the page is set up.
+    payments = new CPaymentGrid(nullptr);
+    notes->AddOtherTab(-1, tr("Payments"), payments);
+    payments->Attach();
     if (periodFieldsOn()) {
         periodGrid = new CCustomFieldPeriodGrid(1, session);
         notes->AddOtherTab(-1, tr("Custom Fields"), periodGrid);
@@ -135,6 +153,8 @@ void CApt2::OnInitDialog()
     if (m_unit.GetID() < 0)
         m_unit.PutID(0);
     notes->Init(m_pDB, 0);
+    payments->SetDB(m_pDB);
+    appliances->SetDB(m_pDB);
     areaEdit->SetType(kApt2AmountType);
     bathroomsEdit->SetType(kApt2AmountType);
     rentEdit->SetType(kApt2AmountType);
@@ -155,6 +175,7 @@ void CApt2::SetData(DBPERM* session, int unitId, int propertyId)
     m_nUnitId = unitId;
     m_pDB = session;
     m_nPropertyId = propertyId;
+    workOrders->SetDB(session);
     if (unitId != 0)
         notes->SetData(std::abs(unitId), session);
     else
@@ -236,6 +257,7 @@ void CApt2::ShowUnit()
     featuresLink->SetURL(command);
 
     showChecks();
+    showItems();
 
     if (periodGrid) {
         periodGrid->SetData(m_pDB, m_nUnitId);
@@ -260,6 +282,48 @@ void CApt2::showChecks()
     m_showing = false;
 }
 
+void CApt2::showItems()
+{
+    // A copy shows what its source unit has; a unit not stored yet has nothing,
+    // and no item, payment or appliance is stored with ID 0.
+    const int unit = std::abs(m_nUnitId);
+    const int property = unit != 0 && m_unit.building.GetID() > 0 ? m_unit.building.GetID() : m_nPropertyId;
+
+    TODOPARAM todo;
+    todo.Date = COleDateTime(1900, 1, 1, 1, 1, 1);
+    todo.DueDate = COleDateTime(2999, 1, 1, 1, 1, 1);
+    todo.BuildingID = property;
+    todo.AptID = unit;
+    todo.ID = unit != 0 ? -1 : 0;
+    todo.PersonID = -1;
+    todo.Type = QStringLiteral("1,4");
+    todo.Done = 0;  // done and open alike
+    workOrders->SetData(todo);
+    for (const int column : {4, 6, 0})  // End Date, % Done, Execute
+        workOrders->SetColumnWidth(column, 0);
+
+    PAYMENT payment;
+    payment.ID = unit != 0 ? -1 : 0;
+    payment.VendorID = -1;
+    payment.ChartID = -1;
+    payment.BuildingID = property;
+    payment.UnitID = unit;
+    payment.Date = COleDateTime(1901, 1, 1, 1, 1, 1);
+    payments->SetData(payment, COleDateTime::GetCurrentTime());
+    for (const int column : {4, 5})  // Property, Unit
+        payments->SetColumnWidth(column, 0);
+
+    APPLIANCES appliance;
+    appliance.SetDB(m_pDB);
+    appliance.ID = 0;
+    appliance.unitFilter = unit;
+    // Without a unit the filter would select every appliance: loaded without a session, the grid holds none.
+    appliances->SetDB(unit != 0 ? m_pDB : nullptr);
+    appliances->SetData(appliance);
+    appliances->SetDB(m_pDB);
+    appliances->SetColumnWidth(2, 0);  // Location
+}
+
 void CApt2::showValues()
 {
     areaEdit->SetWindowTextNum(m_unit.area, 2);
@@ -281,15 +345,25 @@ QString CApt2::OnSetActive() const
     return tr("New Unit Information");
 }
 
-void CApt2::OnOK()
+void CApt2::OnOK() { readControls(m_unit); }
+
+APT CApt2::pageValues() const
 {
-    m_unit.area = areaEdit->GetWindowTextNum();
-    m_unit.bathrooms = bathroomsEdit->GetWindowTextNum();
-    m_unit.balconies = balconiesEdit->text().toInt();
-    m_unit.rent = rentEdit->GetWindowTextNum();
-    m_unit.bedroom = styleBox->GetData();
-    m_unit.areaType = std::max(areaTypeBox->currentIndex(), 0);
-    m_unit.facing = std::max(facingBox->currentIndex(), 0);
+    APT unit;
+    unit.Copy(&m_unit);
+    readControls(unit);
+    return unit;
+}
+
+void CApt2::readControls(APT& unit) const
+{
+    unit.area = areaEdit->GetWindowTextNum();
+    unit.bathrooms = bathroomsEdit->GetWindowTextNum();
+    unit.balconies = balconiesEdit->text().toInt();
+    unit.rent = rentEdit->GetWindowTextNum();
+    unit.bedroom = styleBox->GetData();
+    unit.areaType = std::max(areaTypeBox->currentIndex(), 0);
+    unit.facing = std::max(facingBox->currentIndex(), 0);
 }
 
 void CApt2::OnRunLink(const EXPORTMENU* command)

@@ -15,11 +15,14 @@
 #include <array>
 #include <vector>
 
+class CApplianceGrid;
 class CCustomFieldPeriodGrid;
 class CCustomFieldsTab;
 class CFunctionHyperlink;
+class CFutureList;
 class CNoteTabCtrl;
 class CParsedEdit;
+class CPaymentGrid;
 class CUnitFeaturesTab;
 class CWndHyperlink;
 class DBPERM;
@@ -47,6 +50,8 @@ public:
     QString OnSetActive() const;
     // Copies the controls into the unit record.
     void OnOK();
+    // The unit record with the values of the controls as they stand, saved or not.
+    APT pageValues() const;
     void LoadFeatureLists();
     void ShowUnit();
     // Whether the period custom fields are shown and written.
@@ -67,7 +72,10 @@ public:
 
     CNoteTabCtrl* notes;
     CParsedEdit* rentEdit;
+    CFutureList* workOrders;
+    CPaymentGrid* payments;
     CCustomFieldPeriodGrid* periodGrid = nullptr;
+    CApplianceGrid* appliances;
     CUnitFeaturesTab* featuresTab;
     CCustomFieldsTab* customFieldsTab;
     CParsedEdit* bathroomsEdit;
@@ -94,6 +102,8 @@ private:
     void readFeatures();
     void showChecks();
     void showValues();
+    void showItems();
+    void readControls(APT& unit) const;
     void reloadFeaturesIfOutdated();
     void selectStyle();
 

@@ -4,13 +4,17 @@
 #include "controls/notes/note_tab_ctrl.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/property/apt.h"
 #include "modules/Castova/apt1.h"
 #include "modules/Castova/apt2.h"
 #include "modules/Castova/castova_exports.h"
 #include "modules/Castova/custom_fields_tab.h"
+#include "modules/Castova/sheet_merge_fields.h"
 #include "platform/prompt_service.h"
 
+#include <QHideEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -56,7 +60,25 @@ bool CAptSheet::OnInitDialog()
     }
     const bool result = CModelessSheet::OnInitDialog();
     pageChanged(tabs()->currentIndex());
+    // Size and position as the user left them; the page is the one asked for.
+    ht::Dialog::restoreWindowPlacement(placementWindow(), QString::fromLatin1(kPlacementName));
     return result;
+}
+
+QWidget* CAptSheet::placementWindow() const
+{
+    for (QWidget* host = parentWidget(); host; host = host->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(host))
+            return host;
+    return window();
+}
+
+void CAptSheet::hideEvent(QHideEvent* event)
+{
+    // Hidden with its window when that closes (not when the program is minimised).
+    if (!event->spontaneous())
+        ht::Dialog::saveWindowPlacement(placementWindow(), QString::fromLatin1(kPlacementName));
+    CModelessSheet::hideEvent(event);
 }
 
 void CAptSheet::pageChanged(int page)
@@ -168,6 +190,15 @@ void CAptSheet::OnSave()
 {
     if (SaveUnit() == 0)
         tabs()->setCurrentIndex(0);
+}
+
+int CAptSheet::OnGetData(ht::FieldMap& fields, QMenu* menu)
+{
+    // A unit being made is named on the selection page; an existing one keeps its own name.
+    const APT unit = page2->pageValues();
+    const QString name = page1->m_bNewUnit ? page1->nameEdit->text() : unit.name;
+    return castova::unitMergeFields(m_db, this, castova::UnitMergeData::of(page1->m_nPropertyId, name, unit), fields,
+                                    menu);
 }
 
 void CAptSheet::OnCancel()

@@ -2,17 +2,22 @@
 // The unit editor: a two-page wizard sheet, hosted by the main frame, in
 // which the user picks a property and a unit (or starts a new one, perhaps
 // copied from another unit), edits it and saves it. After every save the
-// sheet is back on its first page, ready for the next unit.
+// sheet is back on its first page, ready for the next unit. Letters written
+// from the unit's notes get their merge fields from the sheet.
 
+#include "controls/documents/merge_data_source.h"
 #include "controls/modeless_sheet.h"
 
 class CApt1;
 class CApt2;
 
-class CAptSheet : public CModelessSheet {
+class CAptSheet : public CModelessSheet, public ht::MergeDataSource {
     Q_OBJECT
 
 public:
+    // The name under which the size and position are kept.
+    static constexpr const char* kPlacementName = "Unit Editor";
+
     CAptSheet(const QString& caption, QWidget* parent, int firstPage, DBPERM* session);
 
     // Loads the information page for the unit chosen on the selection page,
@@ -24,6 +29,8 @@ public:
     // The Save button: saves, then back to the selection page (a refused save
     // stays where the user can mend it).
     void OnSave();
+    // The property's and the unit's fields as the pages hold them now, saved or not.
+    int OnGetData(ht::FieldMap& fields, QMenu* menu) override;
 
     CApt1* page1;
     CApt2* page2;
@@ -31,8 +38,12 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnCancel() override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // What the user moves and resizes: the frame's document window the sheet
+    // is hosted in, else the window it is in (the sheet itself when on its own).
+    QWidget* placementWindow() const;
     void pageChanged(int page);
     void applyButtons();
     bool refuse(const QString& text);

@@ -1,13 +1,19 @@
 // The unit editor as a user works it, hosted as the main frame hosts it:
 // units made new, copied from another, edited, deleted, refused; its rights;
-// a save that fails halfway writes nothing.
+// a save that fails halfway writes nothing; the unit's work orders, appliances
+// and payments; the merge fields of its letters; its size and position kept.
 
 #include "controls/country_list.h"
+#include "controls/documents/html_edit_ctrl_ex.h"
 #include "controls/function_hyperlink.h"
 #include "controls/gridkit/grid_ctrl.h"
+#include "controls/grids/appliance_grid.h"
 #include "controls/grids/custom_fields_grid.h"
+#include "controls/grids/payment_grid.h"
 #include "controls/notes/note_tab_ctrl.h"
+#include "controls/notes/notes_list.h"
 #include "controls/parsed_edit.h"
+#include "controls/scheduled/future_list.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
@@ -19,6 +25,7 @@
 #include "modules/Castova/tests/castova_test_support.h"
 #include "modules/Castova/unit_address_dlg.h"
 #include "modules/Castova/unit_features_tab.h"
+#include "platform/dialog.h"
 #include "platform/settings_store.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +36,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
+#include <QRect>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +50,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
+
+// Readable rectangles in the failure messages.
+inline void PrintTo(const QRect& r, std::ostream* out)
+{
+    *out << r.x() << ',' << r.y() << ' ' << r.width() << 'x' << r.height();
+}
 
 // The module's command, as the main frame calls it.
 extern "C" void AptWizard(DBPERM* session, QWidget* frame, int buildingId, int unitId);
@@ -75,11 +94,13 @@ protected:
         sql("INSERT INTO tenant_unit (tenantid, unitid, buildingid, startdate, enddate, active) VALUES "
             "(901, 402, 81, '2024-01-01', NULL, 1), (900, 402, 81, '2020-01-01', '2023-12-31', 0)");
         ht::SettingsStore::remove(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"));
+        ht::SettingsStore::remove(ht::Dialog::placementKey(), QString::fromLatin1(CAptSheet::kPlacementName));
     }
     void TearDown() override
     {
         host.reset();
         ht::SettingsStore::remove(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"));
+        ht::SettingsStore::remove(ht::Dialog::placementKey(), QString::fromLatin1(CAptSheet::kPlacementName));
         CastovaSessionTest::TearDown();
     }
 
@@ -201,6 +222,55 @@ protected:
              rows("SELECT FeatureID FROM UnitFeatureList WHERE UnitID = " + id + " ORDER BY FeatureID"))
             ids << row[0];
         return ids;
+    }
+
+    // Work orders and tasks, payments and appliances of units 101 and 102 of
+    // Birch Hall, of unit 201 of Cedar Lane and of Birch Hall itself (no unit).
+    void addUnitItems()
+    {
+        for (const char* table : {"FutureItems", "Bills", "payments", "expenseentry", "appliances", "appliance_unit"})
+            sql(QStringLiteral("DELETE FROM ") + table);
+        sql("INSERT INTO FutureItems (ID, Type, Description, `Date`, DueDate, Done, BuildingID, AptID) VALUES "
+            "(5001, 4, 'Fix the tap', '2024-05-01', '2024-05-02', 0, 81, 401), "
+            "(5002, 1, 'Paint the hall', '2024-04-01', '2024-04-03', 1, 81, 401), "
+            "(5003, 1, 'Bleed radiators', '2024-05-01', '2024-05-01', 0, 81, 402), "
+            "(5004, 1, 'Clean the roof', '2024-05-01', '2024-05-01', 0, 81, 0), "
+            "(5005, 4, 'Replace the lock', '2024-05-01', '2024-05-01', 0, 82, 403), "
+            "(5006, 2, 'A reminder', '2024-05-01', '2024-05-01', 0, 81, 401)");
+        sql("INSERT INTO payments (ID, VendorID, Name, Memo, Address, `Date`, ChartID, CompanyID, ItemNumber) VALUES "
+            "(1, 7, 'Plumber', 'tap', '', '2024-03-05', 100, 1, '1001'), "
+            "(2, 8, 'Hydro', 'March', '', '2024-03-20', 100, 1, '1002'), "
+            "(3, 9, 'Locksmith', 'lock', '', '2024-03-21', 100, 1, '1003'), "
+            "(4, 10, 'Roofer', 'roof', '', '2024-03-22', 100, 1, '1004')");
+        sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, buildingid, unitid, Amount, ChartID, "
+            "Description) VALUES (1, 1, 0, 81, 401, 80.00, 500, ''), (1, 2, 0, 81, 402, 45.10, 500, ''), "
+            "(1, 3, 0, 82, 403, 120.00, 500, ''), (1, 4, 0, 81, 0, 900.00, 500, '')");
+        sql("INSERT INTO appliances (id, name, date_bought) VALUES (1, 'Stove', '2020-01-10'), "
+            "(2, 'Fridge', '2021-05-03'), (3, 'Washer', '2022-07-04'), (4, 'Spare heater', '2022-07-04')");
+        sql("INSERT INTO appliance_unit (appliance_id, building_id, unit_id, date_start) VALUES "
+            "(1, 81, 401, '2020-01-10'), (2, 81, 402, '2021-05-03'), (3, 82, 403, '2022-07-04'), "
+            "(4, 81, -1, '2022-07-04')");
+    }
+    // The texts of a grid's column, rows sorted.
+    static QStringList gridColumn(const CGridCtrl* grid, int column)
+    {
+        QStringList texts;
+        for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)
+            texts << grid->GetItemText(row, column);
+        texts.sort();
+        return texts;
+    }
+    static QStringList tabTexts(const QTabBar* bar)
+    {
+        QStringList all;
+        for (int tab = 0; tab < bar->count(); ++tab)
+            all << bar->tabText(tab);
+        return all;
+    }
+    void back()
+    {
+        sheet->backButton()->click();
+        ASSERT_EQ(0, sheet->tabs()->currentIndex());
     }
 
     std::unique_ptr<QWidget> host;
@@ -559,6 +629,211 @@ TEST_F(AptSheetTest, AddressDialogFollowsTheCountryAndCancelKeepsTheUnit)
             false);
         EXPECT_TRUE(p2()->m_unit.useBuildingAddress);
         EXPECT_EQ(QStringLiteral("1 Main St"), p2()->m_unit.address);
+    }
+}
+
+TEST_F(AptSheetTest, NotesTabsHoldTheWorkOrdersAppliancesAndPaymentsOfTheUnitShown)
+{
+    addUnitItems();
+    session.rights[39] = 0;  // right 39 narrows the work-orders list to work orders
+    const struct {
+        const char* step;
+        std::function<void()> choose;
+        QStringList workOrders;
+        QStringList payments;
+        QStringList appliances;
+    } steps[] = {
+        {"an existing unit",
+         [this] { choose(p1()->unitBox, "101"); },
+         {"Fix the tap", "Paint the hall"},
+         {"Plumber"},
+         {"Stove"}},
+        {"another unit replaces them",
+         [this] { choose(p1()->unitBox, "102"); },
+         {"Bleed radiators"},
+         {"Hydro"},
+         {"Fridge"}},
+        {"a new unit has none", [this] { startNew("109"); }, {}, {}, {}},
+        {"a copy shows its source's, of another property",
+         [this] {
+             startNew("110");
+             choose(p1()->copyPropertyBox, "Cedar Lane");
+             choose(p1()->copyUnitBox, "201");
+         },
+         {"Replace the lock"},
+         {"Locksmith"},
+         {"Washer"}},
+    };
+    open(81, 0);
+    EXPECT_EQ(QStringList({"Notes", "Attachments", "Work Orders/Tasks", "Appliances", "Payments"}),
+              tabTexts(p2()->notes->tabBar()));
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        if (sheet->tabs()->currentIndex() == 1)
+            back();
+        s.choose();
+        next();
+        EXPECT_EQ(s.workOrders, gridColumn(p2()->workOrders, 2));
+        EXPECT_EQ(s.payments, gridColumn(p2()->payments, 1));
+        EXPECT_EQ(s.appliances, gridColumn(p2()->appliances, 0));
+        // End Date, % Done and Execute; Property and Unit; Location: hidden.
+        for (const int column : {4, 6, 0})
+            EXPECT_EQ(0, p2()->workOrders->GetColumnWidth(column)) << column;
+        for (const int column : {4, 5})
+            EXPECT_EQ(0, p2()->payments->GetColumnWidth(column)) << column;
+        EXPECT_EQ(0, p2()->appliances->GetColumnWidth(2));
+        EXPECT_GT(p2()->workOrders->GetColumnWidth(2), 0);
+    }
+
+    back();
+    choose(p1()->unitBox, "101");
+    next();
+    QTabBar* bar = p2()->notes->tabBar();
+    const struct {
+        const char* tab;
+        const char* screen;
+    } screens[] = {{"Work Orders/Tasks", "unit_information_work_orders"},
+                   {"Payments", "unit_information_payments"},
+                   {"Appliances", "unit_information_appliances"}};
+    for (const auto& shown : screens) {
+        bar->setCurrentIndex(tabTexts(bar).indexOf(QString::fromLatin1(shown.tab)));
+        castova::test::screenshot(sheet, QString::fromLatin1(shown.screen));
+    }
+    // The appliances tab writes a change at once, without the unit's save.
+    CApplianceGrid* appliances = p2()->appliances;
+    ASSERT_TRUE(appliances->isVisible());
+    ASSERT_EQ(2, appliances->GetRowCount());
+    QTest::mouseClick(appliances->viewport(), Qt::LeftButton, {}, appliances->CellRect(1, 0).center());
+    prompts.answerNext(ht::IDYES);
+    appliances->DeleteSelected();
+    EXPECT_EQ("0", value("SELECT count(*) FROM appliances WHERE id = 1"));
+    EXPECT_EQ("3", value("SELECT count(*) FROM appliances"));
+}
+
+TEST_F(AptSheetTest, PeriodCustomFieldsComeAfterTheUnitsOtherTabsOnlyWhenSwitchedOn)
+{
+    const struct {
+        const char* setting;
+        QStringList tabs;
+    } cases[] = {
+        {"1", {"Notes", "Attachments", "Work Orders/Tasks", "Appliances", "Payments", "Custom Fields"}},
+        {"01", {"Notes", "Attachments", "Work Orders/Tasks", "Appliances", "Payments"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        session.options[QStringLiteral("custom_unit_tab")] = QString::fromLatin1(c.setting);
+        open(81, 401);
+        EXPECT_EQ(c.tabs, tabTexts(p2()->notes->tabBar()));
+    }
+}
+
+TEST_F(AptSheetTest, LettersFromTheUnitsNotesMergeWhatThePagesHoldUnsaved)
+{
+    sql("UPDATE buildings SET OwnerName = 'Lena Park', OwnerPostal = 'K1A0B1' WHERE ID = 81");
+    const struct {
+        const char* unit;
+        std::function<void()> choose;
+        const char* rent;
+        const char* letter;
+    } cases[] = {
+        {"an existing unit", [this] { choose(p1()->unitBox, "101"); }, "975",
+         "Unit 101 of Birch Hall at 3 Side St pays 975.00; Lena Park, K1A 0B1"},
+        {"a new unit takes the typed name", [this] { startNew("109"); }, "1300",
+         "Unit 109 of Birch Hall at 3 Side St pays 1300.00; Lena Park, K1A 0B1"},
+        {"a copy takes the typed name and the chosen property",
+         [this] {
+             startNew("110");
+             choose(p1()->copyPropertyBox, "Cedar Lane");
+             choose(p1()->copyUnitBox, "201");
+         },
+         "640", "Unit 110 of Birch Hall at 3 Side St pays 640.00; Lena Park, K1A 0B1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        open(81, 0);
+        c.choose();
+        next();
+        onAddressDialog(
+            [](CUnitAddressDlg& dialog) {
+                dialog.useDefault->setChecked(false);
+                dialog.street->clear();
+                QTest::keyClicks(dialog.street, "3 Side St");
+            },
+            true);
+        retype(p2()->rentEdit, QString::fromLatin1(c.rent));
+
+        // A letter opened from the page's notes list asks the window up its owner's parents.
+        CNotesList* list = p2()->notes->GetListCtrl();
+        NOTESINFO note;
+        CHtmlEditCtrlEx letter;
+        letter.m_WebBrowserPrint.m_pOwner = list->ownerWindow();
+        letter.m_WebBrowserPrint.m_pNote = &note;
+        QMenu menu;
+        letter.m_WebBrowserPrint.Initialize(&menu);
+        letter.setPlainText(QStringLiteral("Unit <<[Unit Name]>> of <<[Building Name]>> at <<[Building Address]>> pays "
+                                           "<<[Rent Charge]>>; <<[Manager Name]>>, <<[Manager Postal Code]>>"));
+        EXPECT_TRUE(letter.m_WebBrowserPrint.ReplaceData());
+        EXPECT_EQ(QString::fromLatin1(c.letter), letter.toPlainText());
+        QStringList menus;
+        for (const QAction* action : menu.actions())
+            menus << action->text();
+        EXPECT_EQ(QStringList({"Property Data", "&Unit Data"}), menus);
+        EXPECT_EQ("900.00", value("SELECT Rent FROM Apts WHERE ID = 401"));  // nothing saved
+        EXPECT_EQ("3", value("SELECT count(*) FROM Apts"));
+    }
+}
+
+TEST_F(AptSheetTest, TheNextSheetOpensWhereTheUserLeftTheWindowItLivesIn)
+{
+    // Hosted in a document window of the frame's area, hosted in a window of its own, and alone.
+    enum class Place { Document, Window, Alone };
+    for (const Place place : {Place::Document, Place::Window, Place::Alone}) {
+        SCOPED_TRACE(int(place));
+        ht::SettingsStore::remove(ht::Dialog::placementKey(), QString::fromLatin1(CAptSheet::kPlacementName));
+        QMdiArea area;
+        area.resize(1200, 900);
+        area.show();
+        // Opens the editor on unit 101 and returns the window the user moves and resizes.
+        const auto openIn = [&]() -> QWidget* {
+            if (place == Place::Window) {
+                open(81, 401);
+                return host.get();
+            }
+            frame.requests.clear();
+            AptWizard(&session, nullptr, 81, 401);
+            sheet = qobject_cast<CAptSheet*>(frame.requests.at(0).icon_object);
+            if (place == Place::Alone) {
+                sheet->show();
+                return sheet;
+            }
+            // As the frame hosts it: a document window first, the sheet then put in its view.
+            auto* view = new QWidget;
+            QMdiSubWindow* document = area.addSubWindow(view);
+            document->setAttribute(Qt::WA_DeleteOnClose);
+            document->resize(900, 720);
+            document->show();
+            sheet->setParent(view, Qt::Widget);
+            (new QVBoxLayout(view))->addWidget(sheet);
+            sheet->show();
+            return document;
+        };
+        QWidget* window = openIn();
+        ASSERT_EQ(1, sheet->tabs()->currentIndex());
+        const QRect left(40, 30, 700, 560);
+        window->resize(left.size());
+        window->move(left.topLeft());
+        back();
+        window->close();
+        if (place == Place::Alone)
+            delete sheet;
+
+        window = openIn();
+        EXPECT_EQ(left, QRect(window->pos(), window->size()));
+        EXPECT_EQ(1, sheet->tabs()->currentIndex());  // the page is the one asked for, not the one left
+        window->close();
+        if (place == Place::Alone)
+            delete sheet;
+        host.reset();
     }
 }
 
