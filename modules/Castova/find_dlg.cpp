@@ -8,6 +8,7 @@
 #include "core/modules/module_call.h"
 #include "core/records/sql_values.h"
 #include "core/tenants/mirolda_exports.h"
+#include "modules/Castova/castova_exports.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 
@@ -26,11 +27,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// The editors a match opens, each called with the session, the window and two numbers.
-using FindEditorFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
-constexpr ht::ModuleExport<FindEditorFn> kFindBuildingWizard{"BuildingWizard"};
-constexpr ht::ModuleExport<FindEditorFn> kFindAptInfo{"AptInfo"};
 
 constexpr int kFindRightBuilding = 2;
 constexpr int kFindRightUnit = 3;
@@ -233,10 +229,10 @@ bool CFindDlg::OnCommand(int id)
     QWidget* window = parentWidget();
     switch (id) {
     case kViewBuilding:
-        ht::callModuleOnce(QStringLiteral("Castova"), kFindBuildingWizard, m_db, window, int(item.buildingId), 0);
+        ht::callModuleOnce(QStringLiteral("Castova"), castova::kBuildingWizard, m_db, window, int(item.buildingId), 0);
         break;
     case kViewUnit:
-        ht::callModuleOnce(QStringLiteral("Castova"), kFindAptInfo, m_db, window, int(item.buildingId),
+        ht::callModuleOnce(QStringLiteral("Castova"), castova::kAptInfo, m_db, window, int(item.buildingId),
                            int(item.aptId));
         break;
     case kViewTenant:
