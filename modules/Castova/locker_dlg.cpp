@@ -5,7 +5,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
-#include "platform/prompt_service.h"
+#include "modules/Castova/shared_item_save.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -214,40 +214,33 @@ void CLockerDlg::OnOK()
     locker.price = priceEdit->text().isEmpty() ? 0.0 : priceEdit->text().toDouble();
     locker.included = includedCheck->isChecked() ? 1 : 0;
     locker.buildings = sharing->buildings();
-    bool saved = false;
-    int error = 0;
-    {
-        ht::TransactionScope scope(*m_pDB);
-        if (!isNew) {
-            // The locker's own property and its tenant as stored, unless the user picked another tenant here:
-            // a tenancy of a sharing property is not in this property's box.
-            CResultSet stored =
-                scope.select(ht::trustedSql("SELECT building_id, tenantid, Name FROM lockers WHERE ID = ")
-                             + ht::sqlNumber(m_lockerId));
-            if (const CRow row = stored.GetNextRow()) {
-                locker.building_id = row(0).longVal();
-                locker.tenantid = row(1).longVal();
-                locker.name = row(2).str();
+    const bool saved = castova::saveSharedItem(
+        *m_pDB, locker,
+        [&](ht::TransactionScope& scope) {
+            if (!isNew) {
+                // The locker's own property and its tenant as stored, unless the user picked another tenant
+                // here: a tenancy of a sharing property is not in this property's box.
+                CResultSet stored =
+                    scope.select(ht::trustedSql("SELECT building_id, tenantid, Name FROM lockers WHERE ID = ")
+                                 + ht::sqlNumber(m_lockerId));
+                if (const CRow row = stored.GetNextRow()) {
+                    locker.building_id = row(0).longVal();
+                    locker.tenantid = row(1).longVal();
+                    locker.name = row(2).str();
+                }
+                stored.Reset();
             }
-            stored.Reset();
-        }
-        if (isNew || m_tenantChosen) {
-            const qintptr p = tenantBox->currentIndex() < 0 ? -1 : tenantBox->GetItemData(tenantBox->currentIndex());
-            locker.tenantid = p >= 0 ? tenantBox->GetItemDBData(int(p)).tenantId : 0;
-        }
-        saved = scope.ok() && locker.WriteData();
-        error = saved ? 0 : m_pDB->LastError();
-        saved = saved && scope.commit();
-    }
+            if (isNew || m_tenantChosen) {
+                const int at = tenantBox->currentIndex();
+                const qintptr p = at < 0 ? -1 : tenantBox->GetItemData(at);
+                locker.tenantid = p >= 0 ? tenantBox->GetItemDBData(int(p)).tenantId : 0;
+            }
+        },
+        this,
+        {tr("A locker in the specified building already exists with that name. Please type in another name."),
+         tr("The locker could not be saved. Your changes are still shown.")});
     if (!saved) {
         // The entered values stay for another try.
-        if (error == CDBList::kDuplicateEntry)
-            ht::PromptService::show(tr("A locker in the specified building already exists with that name. Please "
-                                       "type in another name."),
-                                    ht::PromptButtons::Ok, ht::PromptIcon::None, this);
-        else
-            ht::PromptService::show(tr("The locker could not be saved. Your changes are still shown."),
-                                    ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
         nameEdit->setFocus();
         return;
     }

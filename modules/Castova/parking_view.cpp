@@ -7,8 +7,8 @@
 #include "core/menu/export_menu.h"
 #include "core/records/db_item_list.h"
 #include "core/records/sql_values.h"
+#include "modules/Castova/shared_item_save.h"
 #include "platform/host_frame.h"
-#include "platform/prompt_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -253,11 +253,11 @@ void CParking::OnSave()
     spot.BuildingID = m_buildingId;
     spot.location = locationBox->currentText();
     spot.buildings = sharing->buildings();
-    bool saved = false;
-    int error = 0;
-    {
-        ht::TransactionScope scope(*m_db);
-        if (spot.ID > 0) {
+    const bool saved = castova::saveSharedItem(
+        *m_db, spot,
+        [&](ht::TransactionScope& scope) {
+            if (spot.ID <= 0)
+                return;
             // The spot's own property, its tenant and the vehicle as stored: the tenant file keeps them.
             CResultSet stored = scope.select(ht::trustedSql("SELECT BuildingID, tenantid, licensePlate, car, other, "
                                                             "license FROM Parking WHERE ID = ")
@@ -272,20 +272,12 @@ void CParking::OnSave()
                 spot.license = row(5).str();
             }
             stored.Reset();
-        }
-        saved = scope.ok() && spot.WriteData();
-        error = saved ? 0 : m_db->LastError();
-        saved = saved && scope.commit();
-    }
+        },
+        this,
+        {tr("A parking spot in the specified property already exists with that name. Please type in another name."),
+         tr("The parking spot could not be saved. Your changes are still shown.")});
     if (!saved) {
         // The entered values stay for another try.
-        if (error == CDBList::kDuplicateEntry)
-            ht::PromptService::show(tr("A parking spot in the specified property already exists with that name. "
-                                       "Please type in another name."),
-                                    ht::PromptButtons::Ok, ht::PromptIcon::None, this);
-        else
-            ht::PromptService::show(tr("The parking spot could not be saved. Your changes are still shown."),
-                                    ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
         nameEdit->setFocus();
         return;
     }
