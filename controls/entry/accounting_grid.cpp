@@ -552,14 +552,7 @@ void CAccountingGrid::RefreshChartOfAccounts(bool reload)
         SetChartOfAccounts();
     for (int row = 1; row < GetRowCount(); row += 2) {
         LoadAccounts(row);
-        const int id = int(GetItemData(row, col(kAccount)));
-        const CHARTOFACCOUNTS* chart = account(id);
-        if (!chart)
-            continue;
-        ht::entry::showChoice(*this, row, col(kAccount), accountPosition(id));
-        RedrawCell(row, col(kAccount));
-        if (row + 1 < GetRowCount())
-            SetItemText(row + 1, col(kDescription), chart->name);
+        ht::entry::showKeptAccount(*this, m_accounts, row, col(kAccount), col(kDescription));
     }
 }
 

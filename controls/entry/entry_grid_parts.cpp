@@ -37,6 +37,18 @@ void makeSecondRow(CGridCtrl& grid, int row)
     grid.SetRowTabStop(row, false);
 }
 
+void showKeptAccount(CGridCtrl& grid, const AccountList& accounts, int row, int accountColumn, int nameColumn)
+{
+    const int id = int(grid.GetItemData(row, accountColumn));
+    const CHARTOFACCOUNTS* chart = accounts.find(id);
+    if (!chart)
+        return;
+    showChoice(grid, row, accountColumn, accounts.position(id));
+    grid.RedrawCell(row, accountColumn);
+    if (row + 1 < grid.GetRowCount())
+        grid.SetItemText(row + 1, nameColumn, chart->name);
+}
+
 void refreshJobCells(CGridCtrl& grid, int column, const std::shared_ptr<const gridkit::GridOptions>& options,
                      const std::vector<JOBS>& jobs)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // What the entry grids do alike around their lines: the grid's settings and
-// headings, the look of a line's second row, the job cells refilled after the
-// jobs changed, the property picker behind a line's property cell and the
+// headings, the look of a line's second row, the account and job cells shown
+// again after the lists changed, the property picker behind a line's property cell and the
 // context menu of commands.
 
 #include "controls/gridkit/grid_cell.h"
@@ -20,12 +20,18 @@ class QWidget;
 
 namespace ht::entry {
 
+class AccountList;
+
 // Editable list of single rows, resizable, Tab moving between cells, no sorting, one heading row; a column for each
 // heading when the grid has none yet.
 void setUpEntryGrid(CGridCtrl& grid, const QStringList& headings);
 
 // A line's second row: read-only, tinted and skipped by Tab.
 void makeSecondRow(CGridCtrl& grid, int row);
+
+// When the account chooser at (`row`, `accountColumn`) keeps an account that `accounts` lists: shows that account as
+// chosen again and its name in `nameColumn` of the row below.
+void showKeptAccount(CGridCtrl& grid, const AccountList& accounts, int row, int accountColumn, int nameColumn);
 
 // The job choosers of every line but the blank last one get `options`, each showing its line's job again.
 void refreshJobCells(CGridCtrl& grid, int column, const std::shared_ptr<const gridkit::GridOptions>& options,

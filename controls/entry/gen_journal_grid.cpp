@@ -136,14 +136,7 @@ void CGenJournalGrid::RefreshChartOfAccounts(bool reload)
         SetChartOfAccounts();
     for (int row = 1; row < GetRowCount(); row += 2) {
         ht::entry::setChooserCell<CHARTOFACCOUNTS>(*this, row, kAccount, m_accountOptions);
-        const int id = int(GetItemData(row, kAccount));
-        const CHARTOFACCOUNTS* chart = account(id);
-        if (!chart)
-            continue;
-        ht::entry::showChoice(*this, row, kAccount, accountPosition(id));
-        RedrawCell(row, kAccount);
-        if (row + 1 < GetRowCount())
-            SetItemText(row + 1, kMemo, chart->name);
+        ht::entry::showKeptAccount(*this, m_accounts, row, kAccount, kMemo);
     }
 }
 
