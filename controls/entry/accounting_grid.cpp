@@ -1,22 +1,19 @@
 #include "controls/entry/accounting_grid.h"
 
 #include "controls/entry/entry_cells.h"
-#include "controls/entry/entry_period.h"
+#include "controls/entry/entry_grid_parts.h"
+#include "controls/entry/entry_lines.h"
 #include "controls/gridkit/grid_cell_combo.h"
 #include "controls/gridkit/grid_url_cell.h"
-#include "controls/people/property_unit_picker.h"
 #include "core/accounting/accounting_exports.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
-#include "core/db/transaction_scope.h"
 #include "core/records/db_item_list.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/rounding.h"
 
-#include <QAction>
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <algorithm>
@@ -27,23 +24,11 @@ using namespace gridkit;
 
 namespace {
 
-const QColor kAccGridSecondRow(191, 222, 188);
-
 QString accGridMoney(double value) { return CNumber::toString(value, 2); }
 
 std::map<QString, QString> accGridCompanyRestriction(int company)
 {
     return {{QStringLiteral("companyid"), CNumber::toString(company, 0)}};
-}
-
-// The position of the record with `id` in `records`; -1 when none has it.
-template <class T>
-int accGridPosition(const std::vector<T>& records, int id)
-{
-    for (size_t i = 0; i < records.size(); ++i)
-        if (records[i].GetID() == id)
-            return int(i);
-    return -1;
 }
 
 }  // namespace
@@ -67,25 +52,13 @@ void CAccountingGrid::SetProperties()
 {
     if (!m_pDB || GetColumnCount() > m_nColumnOffset)
         return;
-    SetEditable(true);
-    SetListMode(true);
-    SetSingleRowSelection(true);
-    SetRowResize(true);
-    SetColumnResize(true);
-    SetHandleTabKey(true);
-    SetHeaderSort(false);
-    if (GetRowCount() < 1)
-        SetRowCount(1);
-    SetFixedRowCount(1);
-
     const bool global = m_pDB->options.value(QStringLiteral("GlobalAccounting")) == QLatin1String("1");
     const QStringList headings{
         QStringLiteral("Account/CAM"), QStringLiteral("Item"),
         QStringLiteral("Description"), m_nTaxMode ? QStringLiteral("Job/Taxes") : QStringLiteral("Job"),
         QStringLiteral("Property"),    QStringLiteral("Qty"),
         QStringLiteral("U/P"),         global ? QStringLiteral("Amount/Cmpny") : QStringLiteral("Amount")};
-    for (const QString& heading : headings)
-        InsertColumn(heading, int(Qt::AlignCenter | Qt::AlignVCenter));
+    ht::entry::setUpEntryGrid(*this, headings);
     for (int c = col(kAccount); c <= col(kAmount); ++c)
         AutoSizeColumn(c);
     SetColumnWidth(col(kAccount), GetColumnWidth(col(kAccount)) + 20);
@@ -163,11 +136,7 @@ int CAccountingGrid::SetupNewRow()
 
     const int second = InsertRow(QString());
     RefreshChartOfAccounts(false);
-    for (int c = 0; c < GetColumnCount(); ++c) {
-        SetItemState(second, c, GetItemState(second, c) | GVIS_READONLY);
-        SetItemBkColour(second, c, kAccGridSecondRow);
-    }
-    SetRowTabStop(second, false);
+    ht::entry::makeSecondRow(*this, second);
 
     SetCellType(main, col(kProperty), CGridURLCell::Class());
     CGridURLCell::SetMessage(this, main, col(kProperty), WM_CLICK_BUILDING);
@@ -200,31 +169,8 @@ int CAccountingGrid::SetupNewRow()
 
 void CAccountingGrid::SetChartOfAccounts()
 {
-    auto restrictions = accGridCompanyRestriction(m_nCompany);
-    m_accounts.clear();
-    m_accountOrder.clear();
-    {
-        CDBItemList<CHARTOFACCOUNTS> list(m_pDB);
-        list.m_Item.SetRestrictions(restrictions);
-        for (CHARTOFACCOUNTS& chart : list.GetAll()) {
-            m_accounts[chart.ID] = chart;
-            m_accountOrder.push_back(chart.ID);
-        }
-    }
-    CHARTOFACCOUNTS editList;
-    editList.ID = kEditListId;
-    editList.AccountNumber = QStringLiteral("Edit List");
-    editList.name = QStringLiteral("Edit List");
-    editList.AccountType = 18;
-    m_accounts[kEditListId] = editList;
-    m_accountOrder.push_back(kEditListId);
-
-    {
-        auto jobRestrictions = accGridCompanyRestriction(m_nCompany);
-        CDBItemList<JOBS> list(m_pDB);
-        list.m_Item.SetRestrictions(jobRestrictions);
-        m_jobs = list.GetAll();
-    }
+    m_accounts.load(m_pDB, m_nCompany);
+    m_jobs = ht::entry::companyJobs(m_pDB, m_nCompany);
     m_companies = CDBItemList<COMPANY>(m_pDB).GetAll();
     m_cams = CDBItemList<CAMCHARGE>(m_pDB).GetAll();
     {
@@ -234,10 +180,7 @@ void CAccountingGrid::SetChartOfAccounts()
         m_items = list.GetAll();
     }
 
-    std::vector<CHARTOFACCOUNTS> accounts;
-    for (int id : m_accountOrder)
-        accounts.push_back(m_accounts[id]);
-    m_accountOptions = ht::entry::chooserOptions(accounts, ht::entry::kChooserTyped);
+    m_accountOptions = ht::entry::chooserOptions(m_accounts.inOrder(), ht::entry::kChooserTyped);
     m_itemOptions = ht::entry::chooserOptions(m_items, ht::entry::kChooserTyped);
     m_jobOptions = ht::entry::chooserOptions(m_jobs, ht::entry::kChooserTyped);
     m_companyOptions = ht::entry::chooserOptions(m_companies, ht::entry::kChooserList);
@@ -257,20 +200,6 @@ void CAccountingGrid::LoadAccounts(int row)
     ht::entry::setChooserCell<INVENTORIES>(*this, row, col(kItem), m_itemOptions);
 }
 
-const CHARTOFACCOUNTS* CAccountingGrid::account(int id) const
-{
-    const auto found = m_accounts.find(id);
-    return found == m_accounts.end() ? nullptr : &found->second;
-}
-
-int CAccountingGrid::accountPosition(int id) const
-{
-    if (!account(id))
-        return -1;
-    const auto found = std::find(m_accountOrder.begin(), m_accountOrder.end(), id);
-    return found == m_accountOrder.end() ? -1 : int(found - m_accountOrder.begin());
-}
-
 int CAccountingGrid::ReloadRow(int line, bool recalc)
 {
     if (line < 0 || size_t(line) >= m_lines.size())
@@ -282,10 +211,10 @@ int CAccountingGrid::ReloadRow(int line, bool recalc)
 
     // Each chooser is told its very option, so that options showing the same text keep the line's own.
     if (hasSecond) {
-        ht::entry::showChoice(*this, s, col(kAmount), accGridPosition(m_companies, entry.companyid));
+        ht::entry::showChoice(*this, s, col(kAmount), ht::entry::recordPosition(m_companies, entry.companyid));
         SetItemData(s, col(kAmount), entry.companyid);
     }
-    ht::entry::showChoice(*this, m, col(kJob), accGridPosition(m_jobs, entry.jobid));
+    ht::entry::showChoice(*this, m, col(kJob), ht::entry::recordPosition(m_jobs, entry.jobid));
     SetItemData(m, col(kJob), entry.jobid);
     SetItemText(m, col(kQuantity), accGridMoney(entry.quantity));
     SetItemText(m, col(kUnitPrice), accGridMoney(entry.unitprice));
@@ -300,11 +229,11 @@ int CAccountingGrid::ReloadRow(int line, bool recalc)
     if (hasSecond) {
         SetItemText(s, col(kDescription), chart ? chart->name : QString());
         // "None" leads the CAM charges.
-        const int cam = entry.cam == 0 ? -1 : accGridPosition(m_cams, entry.cam);
+        const int cam = entry.cam == 0 ? -1 : ht::entry::recordPosition(m_cams, entry.cam);
         ht::entry::showChoice(*this, s, col(kAccount), cam + 1);
         SetItemData(s, col(kAccount), entry.cam);
     }
-    ht::entry::showChoice(*this, m, col(kItem), accGridPosition(m_items, entry.itemid));
+    ht::entry::showChoice(*this, m, col(kItem), ht::entry::recordPosition(m_items, entry.itemid));
     SetItemData(m, col(kItem), entry.itemid);
     SetItemData(m, col(kProperty), entry.buildingid);
     if (hasSecond)
@@ -506,9 +435,7 @@ void CAccountingGrid::SetData(int recordId, int recordType, int extra, int recor
         entry.unitid = row("unitid").intVal();
         entry.buildingid = row("buildingid").intVal();
         entry.reconciled = row("reconciled").intVal();
-        entry.reconcile_date = COleDateTime();
-        if (!entry.reconcile_date.ParseDateTime(row("reconcile_date").str()))
-            entry.reconcile_date.SetStatus(COleDateTime::invalid);
+        entry.reconcile_date = ht::entry::reconcileDateOf(row("reconcile_date").str());
         entry.quantity = row("quantity").doubleVal();
         entry.unitprice = row("unitprice").doubleVal();
         entry.itemid = row("ItemID").intVal();
@@ -516,12 +443,8 @@ void CAccountingGrid::SetData(int recordId, int recordType, int extra, int recor
         entry.cam = row("cam").intVal();
         entry.companyid = row("companyid").intVal();
         entry.grid_number = m_nTaxMode != 0 ? row("tax_type").intVal() : 0;
-        if (entry.buildingid < 1)
-            entry.grid_text = QStringLiteral("None");
-        else if (entry.unitid < 1)
-            entry.grid_text = row("buildingname").str();
-        else
-            entry.grid_text = row("unitname").str() + QLatin1Char('-') + row("buildingname").str();
+        entry.grid_text = ht::entry::propertyUnitText(entry.buildingid, entry.unitid, row("buildingname").str(),
+                                                      row("unitname").str());
         ReloadRow(line, true);
         lineOfId[entry.id] = line;
     }
@@ -557,24 +480,12 @@ bool CAccountingGrid::WriteData(int recordId, int recordType, const COleDateTime
     endEdit();
     if (!m_pDB)
         return false;
-    const COleDateTime linePeriod = ht::entry::linePeriod(m_pDB, date, period);
     std::vector<EXPENSEENTRY> lines = GetExpenseEntry();
-    for (EXPENSEENTRY& line : lines) {
-        line.recordid = recordId;
-        if (recordType < 0)
+    if (recordType < 0)
+        for (EXPENSEENTRY& line : lines)
             line.amount = -line.amount;
-        line.recordid2 = recordId2;
-        line.date = date;
-        line.period = linePeriod;
-        line.changedby = m_pDB->GetUser();
-        line.recordtype = std::int16_t(std::abs(recordType));
-    }
-    // The old lines go only when the new ones are written; a host's open transaction takes this one in.
-    ht::TransactionScope scope(*m_pDB);
-    if (!EXPENSEENTRY::DeletePrevious(m_pDB, recordId, std::abs(recordType), extra)
-        || !EXPENSEENTRY::WriteVector(m_pDB, lines, extra))
-        scope.fail();
-    return scope.commit();
+    return ht::entry::writeDocumentLines(*m_pDB, {recordId, std::abs(recordType), recordId2, date, period, extra},
+                                         std::move(lines));
 }
 
 void CAccountingGrid::SetDefaultAccount(int accountId)
@@ -603,12 +514,7 @@ void CAccountingGrid::SetDefaultBuildingUnit(int property, int unit, const QStri
 {
     m_nDefaultBuilding = property;
     m_nDefaultUnit = unit;
-    if (property >= 1 && unit >= 1)
-        m_sDefaultBuilding = unitName + QLatin1Char('-') + propertyName;
-    else if (property >= 1)
-        m_sDefaultBuilding = propertyName;
-    else
-        m_sDefaultBuilding = QStringLiteral("None");
+    m_sDefaultBuilding = ht::entry::propertyUnitText(property, unit, propertyName, unitName);
     for (size_t k = 0; k < m_lines.size(); ++k)
         SetBuilding(2 * int(k) + 1, m_nDefaultBuilding, m_nDefaultUnit, m_sDefaultBuilding);
 }
@@ -646,26 +552,14 @@ void CAccountingGrid::RefreshChartOfAccounts(bool reload)
         SetChartOfAccounts();
     for (int row = 1; row < GetRowCount(); row += 2) {
         LoadAccounts(row);
-        const int id = int(GetItemData(row, col(kAccount)));
-        const CHARTOFACCOUNTS* chart = account(id);
-        if (!chart)
-            continue;
-        ht::entry::showChoice(*this, row, col(kAccount), accountPosition(id));
-        RedrawCell(row, col(kAccount));
-        if (row + 1 < GetRowCount())
-            SetItemText(row + 1, col(kDescription), chart->name);
+        ht::entry::showKeptAccount(*this, m_accounts, row, col(kAccount), col(kDescription));
     }
 }
 
 void CAccountingGrid::RefreshJobs()
 {
     SetChartOfAccounts();
-    for (int row = 1; row < GetRowCount() - 2; row += 2) {
-        ht::entry::setChooserCell<JOBS>(*this, row, col(kJob), m_jobOptions);
-        const int job = accGridPosition(m_jobs, int(GetItemData(row, col(kJob))));
-        if (job >= 0)
-            ht::entry::showChoice(*this, row, col(kJob), job);
-    }
+    ht::entry::refreshJobCells(*this, col(kJob), m_jobOptions, m_jobs);
 }
 
 void CAccountingGrid::EditChartOfAccounts()
@@ -744,8 +638,8 @@ bool CAccountingGrid::OnGridEndEdit(GridNotify& notify, qintptr* result)
             entry.companyid = m_companies[size_t(chosen)].ID;
         ReloadRow(line, false);
     } else if (mainRow && column == col(kAccount)) {
-        const CHARTOFACCOUNTS& editList = m_accounts[kEditListId];
-        if (text.trimmed() == editList.AccountNumber && chosen >= 1) {
+        const CHARTOFACCOUNTS* editList = m_accounts.find(kEditListId);
+        if (editList && text.trimmed() == editList->AccountNumber && chosen >= 1) {
             Refresh();
             if (m_bEditing) {
                 m_bEditing = false;
@@ -759,9 +653,9 @@ bool CAccountingGrid::OnGridEndEdit(GridNotify& notify, qintptr* result)
             *result = -1;
             return false;
         }
-        if (!m_bEditing && chosen >= 0 && size_t(chosen) < m_accountOrder.size()) {
-            entry.chartid = m_accountOrder[size_t(chosen)];
-            entry.cam = m_accounts[entry.chartid].cam;
+        if (!m_bEditing && chosen >= 0 && size_t(chosen) < m_accounts.size()) {
+            entry.chartid = m_accounts.idAt(size_t(chosen));
+            entry.cam = m_accounts.find(entry.chartid)->cam;
         }
         ReloadRow(line, false);
     } else if (!mainRow && column == col(kAccount)) {
@@ -834,16 +728,9 @@ qintptr CAccountingGrid::OnCellMessage(int message, qintptr wParam, qintptr)
 
 qintptr CAccountingGrid::OnClickBuilding(qintptr)
 {
-    int row = -1;
-    for (int r = 1; r < GetRowCount() && row < 0; r += 2)
-        if (CellRect(r, col(kProperty)).contains(m_lastClick))
-            row = r;
-    if (row < 0)
-        return 1;
-    CBuildingUnitDlg picker(m_pDB, int(GetItemData(row, col(kProperty))), int(GetItemData(row + 1, col(kProperty))),
-                            m_nCompany, this);
-    if (picker.DoModal() == ht::Dialog::IDOK)
-        SetBuilding(row, picker.GetBuilding(), picker.GetUnit(), picker.m_sResult);
+    ht::entry::PickedPlace picked;
+    if (ht::entry::pickPlaceAt(*this, m_pDB, m_nCompany, col(kProperty), m_lastClick, picked))
+        SetBuilding(picked.row, picked.property, picked.unit, picked.text);
     return 1;
 }
 
@@ -860,14 +747,7 @@ std::vector<std::pair<int, QString>> CAccountingGrid::ContextMenuCommands() cons
 
 void CAccountingGrid::OnContextMenu(const QPoint& globalPos)
 {
-    const auto commands = ContextMenuCommands();
-    if (commands.empty())
-        return;
-    QMenu menu(this);
-    for (const auto& [id, text] : commands)
-        menu.addAction(text)->setData(id);
-    QAction* chosen = menu.exec(globalPos);
-    if (chosen && chosen->data().toInt() == ID_SUBMENU_DELETE)
+    if (ht::entry::chooseCommand(this, ContextMenuCommands(), globalPos) == ID_SUBMENU_DELETE)
         OnSubmenuDelete();
 }
 

@@ -15,6 +15,7 @@
 //   connect(&grid, &CAccountingGrid::totalsChanged, page, &Page::updateTotal);
 //   if (grid.CheckData()) grid.WriteData(invoiceId, 3, date, period, 0, 0);
 
+#include "controls/entry/entry_accounts.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "core/accounting/chart_of_accounts.h"
 #include "core/accounting/company.h"
@@ -37,7 +38,7 @@ public:
     static constexpr int ID_SUBMENU_DELETE = 38001;
     static constexpr int WM_CLICK_BUILDING = 0x0400 + 10;
     // Id of the list's last entry, which opens the chart-of-accounts editor.
-    static constexpr int kEditListId = -5;
+    static constexpr int kEditListId = ht::entry::kEditListId;
 
     CAccountingGrid(DBPERM* db, int company, QWidget* parent = nullptr);
     explicit CAccountingGrid(QWidget* parent = nullptr);
@@ -111,9 +112,9 @@ protected:
 
     void LoadTaxTypes();
     void endEdit();
-    const CHARTOFACCOUNTS* account(int id) const;
+    const CHARTOFACCOUNTS* account(int id) const { return m_accounts.find(id); }
     // The account's option in the account choosers; -1 when it is not listed.
-    int accountPosition(int id) const;
+    int accountPosition(int id) const { return m_accounts.position(id); }
 
     DBPERM* m_pDB = nullptr;                             // not owned
     std::vector<std::map<int, EXPENSETAX>> m_lineTaxes;  // one tax set per line
@@ -123,8 +124,7 @@ protected:
     int m_nDefaultBuilding = -1;
     int m_nDefaultUnit = -1;
     QString m_sDefaultBuilding;
-    std::map<int, CHARTOFACCOUNTS> m_accounts;
-    std::vector<int> m_accountOrder;  // account ids by position, "Edit List" last
+    ht::entry::AccountList m_accounts;
     std::vector<JOBS> m_jobs;
     std::vector<COMPANY> m_companies;
     std::vector<CAMCHARGE> m_cams;

@@ -1,23 +1,18 @@
 #include "controls/entry/gen_journal_grid.h"
 
 #include "controls/entry/entry_cells.h"
-#include "controls/entry/entry_period.h"
+#include "controls/entry/entry_grid_parts.h"
+#include "controls/entry/entry_lines.h"
 #include "controls/gridkit/grid_url_cell.h"
-#include "controls/people/property_unit_picker.h"
 #include "core/accounting/accounting_exports.h"
 #include "core/db/dbperm.h"
-#include "core/db/transaction_scope.h"
-#include "core/records/db_item_list.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "platform/prompt_service.h"
 
-#include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QMenu>
 #include <QMouseEvent>
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -25,18 +20,7 @@ using namespace gridkit;
 
 namespace {
 
-const QColor kJournalSecondRow(191, 222, 188);
-
 QString journalMoney(double value) { return CNumber::toString(value, 2); }
-
-// The position of the job with `id` among `jobs`; -1 when none has it.
-int journalJobPosition(const std::vector<JOBS>& jobs, int id)
-{
-    for (size_t i = 0; i < jobs.size(); ++i)
-        if (jobs[i].GetID() == id)
-            return int(i);
-    return -1;
-}
 
 }  // namespace
 
@@ -51,20 +35,9 @@ void CGenJournalGrid::SetProperties()
 {
     if (GetColumnCount() > 0)
         return;
-    SetEditable(true);
-    SetListMode(true);
-    SetSingleRowSelection(true);
-    SetRowResize(true);
-    SetColumnResize(true);
-    SetHandleTabKey(true);
-    SetHeaderSort(false);
-    if (GetRowCount() < 1)
-        SetRowCount(1);
-    SetFixedRowCount(1);
-    const QStringList headings{QStringLiteral("Account"), QStringLiteral("Debit"),    QStringLiteral("Credit"),
-                               QStringLiteral("Memo"),    QStringLiteral("Property"), QStringLiteral("Jobs")};
-    for (const QString& heading : headings)
-        InsertColumn(heading, int(Qt::AlignCenter | Qt::AlignVCenter));
+    ht::entry::setUpEntryGrid(*this,
+                              {QStringLiteral("Account"), QStringLiteral("Debit"), QStringLiteral("Credit"),
+                               QStringLiteral("Memo"), QStringLiteral("Property"), QStringLiteral("Jobs")});
     for (int c = 0; c < GetColumnCount(); ++c)
         AutoSizeColumn(c);
     SetColumnWidth(kAccount, GetColumnWidth(kAccount) + 20);
@@ -138,11 +111,7 @@ int CGenJournalGrid::SetupNewRow(int row)
     ht::entry::setAmountCell(*this, main, kCredit);
 
     const int second = InsertRow(QString(), main + 1 < GetRowCount() ? main + 1 : -1);
-    for (int c = 0; c < GetColumnCount(); ++c) {
-        SetItemState(second, c, GetItemState(second, c) | GVIS_READONLY);
-        SetItemBkColour(second, c, kJournalSecondRow);
-    }
-    SetRowTabStop(second, false);
+    ht::entry::makeSecondRow(*this, second);
 
     const int line = (main - 1) / 2;
     const bool last = size_t(line) + 1 == m_lines.size();
@@ -155,49 +124,10 @@ int CGenJournalGrid::SetupNewRow(int row)
 
 void CGenJournalGrid::SetChartOfAccounts()
 {
-    std::map<QString, QString> restrictions{{QStringLiteral("companyid"), CNumber::toString(m_nCompany, 0)}};
-    m_accounts.clear();
-    m_accountOrder.clear();
-    {
-        CDBItemList<CHARTOFACCOUNTS> list(m_pDB);
-        list.m_Item.SetRestrictions(restrictions);
-        for (CHARTOFACCOUNTS& chart : list.GetAll()) {
-            m_accounts[chart.ID] = chart;
-            m_accountOrder.push_back(chart.ID);
-        }
-    }
-    CHARTOFACCOUNTS editList;
-    editList.ID = kEditListId;
-    editList.AccountNumber = QStringLiteral("Edit List");
-    editList.name = QStringLiteral("Edit List");
-    editList.AccountType = 18;
-    m_accounts[kEditListId] = editList;
-    m_accountOrder.push_back(kEditListId);
-    {
-        std::map<QString, QString> jobRestrictions = restrictions;
-        CDBItemList<JOBS> list(m_pDB);
-        list.m_Item.SetRestrictions(jobRestrictions);
-        m_jobs = list.GetAll();
-    }
-    std::vector<CHARTOFACCOUNTS> accounts;
-    for (int id : m_accountOrder)
-        accounts.push_back(m_accounts[id]);
-    m_accountOptions = ht::entry::chooserOptions(accounts, ht::entry::kChooserTyped);
+    m_accounts.load(m_pDB, m_nCompany);
+    m_jobs = ht::entry::companyJobs(m_pDB, m_nCompany);
+    m_accountOptions = ht::entry::chooserOptions(m_accounts.inOrder(), ht::entry::kChooserTyped);
     m_jobOptions = ht::entry::chooserOptions(m_jobs, ht::entry::kChooserTyped);
-}
-
-const CHARTOFACCOUNTS* CGenJournalGrid::account(int id) const
-{
-    const auto found = m_accounts.find(id);
-    return found == m_accounts.end() ? nullptr : &found->second;
-}
-
-int CGenJournalGrid::accountPosition(int id) const
-{
-    if (!account(id))
-        return -1;
-    const auto found = std::find(m_accountOrder.begin(), m_accountOrder.end(), id);
-    return found == m_accountOrder.end() ? -1 : int(found - m_accountOrder.begin());
 }
 
 void CGenJournalGrid::RefreshChartOfAccounts(bool reload)
@@ -206,26 +136,14 @@ void CGenJournalGrid::RefreshChartOfAccounts(bool reload)
         SetChartOfAccounts();
     for (int row = 1; row < GetRowCount(); row += 2) {
         ht::entry::setChooserCell<CHARTOFACCOUNTS>(*this, row, kAccount, m_accountOptions);
-        const int id = int(GetItemData(row, kAccount));
-        const CHARTOFACCOUNTS* chart = account(id);
-        if (!chart)
-            continue;
-        ht::entry::showChoice(*this, row, kAccount, accountPosition(id));
-        RedrawCell(row, kAccount);
-        if (row + 1 < GetRowCount())
-            SetItemText(row + 1, kMemo, chart->name);
+        ht::entry::showKeptAccount(*this, m_accounts, row, kAccount, kMemo);
     }
 }
 
 void CGenJournalGrid::RefreshJobs()
 {
     SetChartOfAccounts();
-    for (int row = 1; row < GetRowCount() - 2; row += 2) {
-        ht::entry::setChooserCell<JOBS>(*this, row, kJobs, m_jobOptions);
-        const int job = journalJobPosition(m_jobs, int(GetItemData(row, kJobs)));
-        if (job >= 0)
-            ht::entry::showChoice(*this, row, kJobs, job);
-    }
+    ht::entry::refreshJobCells(*this, kJobs, m_jobOptions, m_jobs);
 }
 
 void CGenJournalGrid::EditChartOfAccounts()
@@ -267,7 +185,7 @@ void CGenJournalGrid::ReloadRow(int line)
     SetItemData(m, kAccount, entry.chartid);
     SetItemText(m + 1, kMemo, chart ? chart->name : QString());
     SetItemText(m, kMemo, entry.description);
-    ht::entry::showChoice(*this, m, kJobs, journalJobPosition(m_jobs, entry.jobid));
+    ht::entry::showChoice(*this, m, kJobs, ht::entry::recordPosition(m_jobs, entry.jobid));
     SetItemData(m, kJobs, entry.jobid);
     SetItemText(m + 1, kJobs, GetItemText(m, kJobs));
     if (entry.reconciled)
@@ -307,9 +225,7 @@ void CGenJournalGrid::SetData(int recordId, int recordType, int* recordId2)
         entry.description = row("Description").str();
         entry.id = row("id").intVal();
         entry.reconciled = row("reconciled").intVal();
-        entry.reconcile_date = COleDateTime();
-        if (!entry.reconcile_date.ParseDateTime(row("reconcile_date").str()))
-            entry.reconcile_date.SetStatus(COleDateTime::invalid);
+        entry.reconcile_date = ht::entry::reconcileDateOf(row("reconcile_date").str());
         entry.quantity = 1.0;
         entry.unitprice = 0.0;
         entry.itemid = 0;
@@ -333,27 +249,16 @@ bool CGenJournalGrid::WriteData(int recordId, const COleDateTime& date, const CO
 {
     if (!m_pDB)
         return false;
-    const COleDateTime linePeriod = ht::entry::linePeriod(m_pDB, date, period);
     std::vector<EXPENSEENTRY> lines;
     for (EXPENSEENTRY& line : GetExpenseEntry()) {
         // A line without an amount (the trailing blank one among them) posts nothing.
         if (std::fabs(line.amount) < 0.005)
             continue;
-        line.recordid = recordId;
-        line.recordid2 = m_nRecordID2;
-        line.date = date;
-        line.period = linePeriod;
-        line.changedby = m_pDB->GetUser();
-        line.recordtype = std::int16_t(std::abs(recordType));
         line.companyid = m_nCompany;
         lines.push_back(line);
     }
-    // The old lines go only when the new ones are written; a host's open transaction takes this one in.
-    ht::TransactionScope scope(*m_pDB);
-    if (!EXPENSEENTRY::DeletePrevious(m_pDB, recordId, std::abs(recordType), recordType < 0)
-        || !EXPENSEENTRY::WriteVector(m_pDB, lines, recordType < 0))
-        scope.fail();
-    return scope.commit();
+    return ht::entry::writeDocumentLines(
+        *m_pDB, {recordId, std::abs(recordType), m_nRecordID2, date, period, recordType < 0 ? 1 : 0}, std::move(lines));
 }
 
 EXPENSEENTRY CGenJournalGrid::GetExpenseEntry(unsigned index)
@@ -435,12 +340,7 @@ void CGenJournalGrid::SetDefaultBuildingUnit(int property, int unit, const QStri
 {
     m_nDefaultBuilding = property;
     m_nDefaultUnit = unit;
-    if (property >= 1 && unit >= 1)
-        m_sDefaultBuilding = unitName + QLatin1Char('-') + propertyName;
-    else if (property >= 1)
-        m_sDefaultBuilding = propertyName;
-    else
-        m_sDefaultBuilding = QStringLiteral("None");
+    m_sDefaultBuilding = ht::entry::propertyUnitText(property, unit, propertyName, unitName);
     for (size_t k = 0; k < m_lines.size(); ++k)
         SetBuilding(2 * int(k) + 1, property, unit, m_sDefaultBuilding);
 }
@@ -499,7 +399,8 @@ bool CGenJournalGrid::OnGridEndEdit(GridNotify& notify, qintptr* result)
     }
 
     if (column == kAccount && mainRow) {
-        if (text.trimmed() == m_accounts[kEditListId].AccountNumber && chosen >= 1) {
+        const CHARTOFACCOUNTS* editList = m_accounts.find(kEditListId);
+        if (editList && text.trimmed() == editList->AccountNumber && chosen >= 1) {
             Refresh();
             if (m_bEditing) {
                 m_bEditing = false;
@@ -514,8 +415,8 @@ bool CGenJournalGrid::OnGridEndEdit(GridNotify& notify, qintptr* result)
             *result = -1;
             return false;
         }
-        if (chosen >= 0 && size_t(chosen) < m_accountOrder.size()) {
-            m_lines[size_t(line)].chartid = m_accountOrder[size_t(chosen)];
+        if (chosen >= 0 && size_t(chosen) < m_accounts.size()) {
+            m_lines[size_t(line)].chartid = m_accounts.idAt(size_t(chosen));
             ReloadRow(line);
         }
     } else if ((column == kDebit || column == kCredit) && mainRow) {
@@ -572,16 +473,9 @@ qintptr CGenJournalGrid::OnCellMessage(int message, qintptr wParam, qintptr)
 
 qintptr CGenJournalGrid::OnClickBuilding(qintptr)
 {
-    int row = -1;
-    for (int r = 1; r < GetRowCount() && row < 0; r += 2)
-        if (CellRect(r, kProperty).contains(m_lastClick))
-            row = r;
-    if (row < 0)
-        return 1;
-    CBuildingUnitDlg picker(m_pDB, int(GetItemData(row, kProperty)), int(GetItemData(row + 1, kProperty)), m_nCompany,
-                            this);
-    if (picker.DoModal() == ht::Dialog::IDOK)
-        SetBuilding(row, picker.GetBuilding(), picker.GetUnit(), picker.m_sResult);
+    ht::entry::PickedPlace picked;
+    if (ht::entry::pickPlaceAt(*this, m_pDB, m_nCompany, kProperty, m_lastClick, picked))
+        SetBuilding(picked.row, picked.property, picked.unit, picked.text);
     return 1;
 }
 
@@ -595,18 +489,10 @@ std::vector<std::pair<int, QString>> CGenJournalGrid::ContextMenuCommands() cons
 
 void CGenJournalGrid::OnContextMenu(const QPoint& globalPos)
 {
-    const auto commands = ContextMenuCommands();
-    if (commands.empty())
-        return;
-    QMenu menu(this);
-    for (const auto& [id, text] : commands)
-        menu.addAction(text)->setData(id);
-    QAction* chosen = menu.exec(globalPos);
-    if (!chosen)
-        return;
-    if (chosen->data().toInt() == ID_SUBMENU_DELETE)
+    const int chosen = ht::entry::chooseCommand(this, ContextMenuCommands(), globalPos);
+    if (chosen == ID_SUBMENU_DELETE)
         OnSubmenuDelete();
-    else if (chosen->data().toInt() == ID_SUBMENU_INSERT)
+    else if (chosen == ID_SUBMENU_INSERT)
         OnSubmenuInsert();
 }
 

@@ -13,6 +13,7 @@
 //   if (grid.CheckAccountsValid() < 0 && std::fabs(grid.GetTotalSum()) < 0.005)
 //       grid.WriteData(journalId, date, period, 4);
 
+#include "controls/entry/entry_accounts.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "core/accounting/chart_of_accounts.h"
 #include "core/accounting/expense_entry.h"
@@ -31,7 +32,7 @@ public:
     static constexpr int ID_SUBMENU_DELETE = 38001;
     static constexpr int ID_SUBMENU_INSERT = 32773;
     static constexpr int WM_CLICK_BUILDING = 0x0400 + 10;
-    static constexpr int kEditListId = -5;
+    static constexpr int kEditListId = ht::entry::kEditListId;
 
     CGenJournalGrid(DBPERM* db, int company, QWidget* parent = nullptr);
     ~CGenJournalGrid() override;
@@ -95,9 +96,9 @@ protected:
     bool OnGridEndEdit(gridkit::GridNotify& notify, qintptr* result);
     bool OnGridSelChanged(gridkit::GridNotify& notify, qintptr* result);
     void endEdit();
-    const CHARTOFACCOUNTS* account(int id) const;
+    const CHARTOFACCOUNTS* account(int id) const { return m_accounts.find(id); }
     // The account's option in the account choosers; -1 when it is not listed.
-    int accountPosition(int id) const;
+    int accountPosition(int id) const { return m_accounts.position(id); }
 
     int m_nCompany = 0;
     DBPERM* m_pDB = nullptr;  // not owned
@@ -106,8 +107,7 @@ protected:
     int m_nDefaultUnit = 0;
     QString m_sDefaultBuilding;
     std::vector<EXPENSEENTRY> m_lines;
-    std::map<int, CHARTOFACCOUNTS> m_accounts;
-    std::vector<int> m_accountOrder;  // account ids by position, "Edit List" last
+    ht::entry::AccountList m_accounts;
     std::vector<JOBS> m_jobs;
     bool m_bEditing = false;
 

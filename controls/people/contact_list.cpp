@@ -7,14 +7,11 @@
 #include "core/util/phone.h"
 #include "platform/prompt_service.h"
 
-#include <QContextMenuEvent>
+#include <QAction>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMouseEvent>
 
 namespace {
-
-constexpr int kContactIndexRole = Qt::UserRole;
 
 // The notes of one contact, read or written without a window.
 ht::NoteSets contactNoteSet(DBPERM* db, int contactId)
@@ -28,7 +25,7 @@ ht::NoteSets contactNoteSet(DBPERM* db, int contactId)
 
 }  // namespace
 
-CContactList::CContactList(QWidget* parent) : QTreeWidget(parent)
+CContactList::CContactList(QWidget* parent) : ht::ReportList(parent)
 {
     setRootIsDecorated(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -45,16 +42,6 @@ CContactList::CContactList(QWidget* parent) : QTreeWidget(parent)
     header()->setStretchLastSection(false);
     for (int c = 0; c < int(headers.size()); ++c)
         setShownWidth(c, widths[c]);
-}
-
-int CContactList::shownWidth(int column) const { return isColumnHidden(column) ? 0 : columnWidth(column); }
-
-void CContactList::setShownWidth(int column, int width)
-{
-    // A width of 0 hides the column: the header keeps a minimum size of its own.
-    setColumnHidden(column, width == 0);
-    if (width != 0)
-        setColumnWidth(column, width);
 }
 
 void CContactList::SetData(DBPERM* db, const QString& search)
@@ -121,7 +108,7 @@ void CContactList::UpdateData(int save)
         if (!c.inList)
             continue;
         auto* item = new QTreeWidgetItem(this);
-        item->setData(0, kContactIndexRole, int(i));
+        item->setData(0, kIndexRole, int(i));
         const QString texts[] = {c.lastName,
                                  c.firstName,
                                  c.company,
@@ -140,22 +127,6 @@ void CContactList::UpdateData(int save)
     }
     if (selected >= 0 && selected < topLevelItemCount())
         setCurrentItem(topLevelItem(selected));
-}
-
-int CContactList::GetSelectedItem() const
-{
-    int first = -1;
-    for (QTreeWidgetItem* item : selectedItems()) {
-        const int row = indexOfTopLevelItem(item);
-        first = first < 0 || row < first ? row : first;
-    }
-    return first;
-}
-
-int CContactList::GetItemData(int row) const
-{
-    const QTreeWidgetItem* item = topLevelItem(row);
-    return item ? item->data(0, kContactIndexRole).toInt() : -1;
 }
 
 bool CContactList::WriteData()
@@ -231,22 +202,13 @@ void CContactList::buildContextMenu(QMenu& menu)
     } else if (selected) {
         add(QStringLiteral("&View"), kEdit);
     }
-    QMenu* columns = menu.addMenu(QStringLiteral("&Columns"));
-    for (int c = 0; c < columnCount(); ++c) {
-        QAction* action = columns->addAction(headerItem()->text(c));
-        action->setCheckable(true);
-        action->setChecked(shownWidth(c) != 0);
-        action->setData(kColumnToggle + c);
-    }
+    addColumnsMenu(menu, columnCount());
 }
 
 bool CContactList::OnCommand(int id)
 {
-    if (id >= kColumnToggle && id < kColumnToggle + columnCount()) {
-        const int column = id - kColumnToggle;
-        setShownWidth(column, shownWidth(column) == 0 ? 70 : 0);
+    if (toggleColumn(id, columnCount(), 70))
         return true;
-    }
     switch (id) {
     case kEdit: {
         const int row = GetSelectedItem();
@@ -297,24 +259,9 @@ void CContactList::removeSelected()
     if (ht::PromptService::show(request) != ht::IDYES)
         return;
     for (QTreeWidgetItem* item : items) {
-        m_contacts[size_t(item->data(0, kContactIndexRole).toInt())].inList = false;
+        m_contacts[size_t(item->data(0, kIndexRole).toInt())].inList = false;
         delete item;
     }
     if (m_autoWrite)
         writeWhenAuto();
-}
-
-void CContactList::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu menu(this);
-    buildContextMenu(menu);
-    if (QAction* chosen = menu.exec(event->globalPos()))
-        OnCommand(chosen->data().toInt());
-}
-
-void CContactList::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    QTreeWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        OnCommand(kEdit);
 }

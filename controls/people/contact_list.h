@@ -5,10 +5,10 @@
 // WriteData, or after each change while auto-write is on (the default). A
 // removed contact stays in the table with LastChange 0.
 
+#include "controls/people/report_list.h"
 #include "core/people/notes_info.h"
 
 #include <QString>
-#include <QTreeWidget>
 
 #include <vector>
 
@@ -40,36 +40,23 @@ struct CContactInfo {
     std::vector<NOTESINFO> notes;  // table id 21
 };
 
-class CContactList : public QTreeWidget {
+class CContactList : public ht::ReportList {
     Q_OBJECT
 public:
     static constexpr int kNotesTable = 21;
-    static constexpr int kEdit = 32771;
     static constexpr int kAdd = 32773;
-    static constexpr int kDelete = 38001;
-    static constexpr int kColumnToggle = 32790;
 
     explicit CContactList(QWidget* parent = nullptr);
 
     void SetData(DBPERM* db, const QString& search);
     bool WriteData();
     void UpdateData(int save);
-    int GetSelectedItem() const;
-    int GetItemData(int row) const;
-    void HideColumn(int column) { setShownWidth(column, 0); }
-    // A column's width, 0 while it is hidden.
-    int shownWidth(int column) const;
-    void setShownWidth(int column, int width);
     void SetReadOnly(int mode) { m_readOnly = mode; }
     void SetDataAuto(int on) { m_autoWrite = on; }
     const std::vector<CContactInfo>& contacts() const { return m_contacts; }
 
-    void buildContextMenu(QMenu& menu);
-    bool OnCommand(int id);
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void buildContextMenu(QMenu& menu) override;
+    bool OnCommand(int id) override;
 
 private:
     void edit(int index, bool isNew);

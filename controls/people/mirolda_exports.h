@@ -1,16 +1,5 @@
 #pragma once
-// The tenant module's export that the occupants list calls by name.
+// The tenant module's exports live with the other modules' in core; this name
+// stays for the files that still include it here.
 
-#include "core/modules/module_export.h"
-
-class DBPERM;
-class PEOPLEINFO;
-class QWidget;
-
-// Lets the user pick a pending applicant and puts that person into `result` (id 0 when none).
-using PendingTenantsFn = void (*)(PEOPLEINFO* result, DBPERM* session, QWidget* parent, int, int);
-
-namespace ht::mirolda {
-inline constexpr char kModule[] = "Mirolda";
-inline constexpr ModuleExport<PendingTenantsFn> kPendingTenants{"PendingTenants"};
-}  // namespace ht::mirolda
+#include "core/tenants/mirolda_exports.h"

@@ -1,29 +1,27 @@
 #include "controls/people/tenant_people.h"
 
 #include "controls/notes/note_sets.h"
-#include "controls/people/mirolda_exports.h"
 #include "controls/people/people_hosts.h"
 #include "controls/people/person_edit.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_loader.h"
 #include "core/records/db_item_list.h"
+#include "core/tenants/mirolda_exports.h"
 #include "core/util/month_arithmetic.h"
 #include "core/util/phone.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
 
+#include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QMenu>
-#include <QMouseEvent>
 
 namespace {
 
-constexpr int kOccupantIndexRole = Qt::UserRole;
 constexpr int kOccupantInitialWidths[CTenantPeople::kColumnCount] = {100, 80, 0, 110, 0, 70, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // The notes of one person (table id 13), read or written without a window.
@@ -46,7 +44,7 @@ QString occupantDate(const COleDateTime& date)
 const QColor CTenantPeople::kPrimaryColour(0, 100, 255);
 const QColor CTenantPeople::kOddRowColour(255, 198, 207);
 
-CTenantPeople::CTenantPeople(QWidget* parent) : QTreeWidget(parent)
+CTenantPeople::CTenantPeople(QWidget* parent) : ht::ReportList(parent)
 {
     setRootIsDecorated(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -74,16 +72,6 @@ CTenantPeople::~CTenantPeople()
         }
     }
     m_open.clear();
-}
-
-int CTenantPeople::shownWidth(int column) const { return isColumnHidden(column) ? 0 : columnWidth(column); }
-
-void CTenantPeople::setShownWidth(int column, int width)
-{
-    // A width of 0 hides the column: the header keeps a minimum size of its own.
-    setColumnHidden(column, width == 0);
-    if (width != 0)
-        setColumnWidth(column, width);
 }
 
 void CTenantPeople::Init(DBPERM* db, int mode)
@@ -163,7 +151,7 @@ void CTenantPeople::MakeList()
         if (!m_persons[i].present)
             continue;
         auto* item = new QTreeWidgetItem(this);
-        item->setData(0, kOccupantIndexRole, int(i));
+        item->setData(0, kIndexRole, int(i));
         fillRow(item, m_persons[i], row++);
     }
     if (selected >= 0 && selected < topLevelItemCount())
@@ -200,23 +188,6 @@ void CTenantPeople::fillRow(QTreeWidgetItem* item, const PEOPLEINFO& p, int row)
             item->setBackground(c, kOddRowColour);
         }
     }
-}
-
-int CTenantPeople::GetSelectedItem() const
-{
-    const QList<QTreeWidgetItem*> items = selectedItems();
-    int first = -1;
-    for (QTreeWidgetItem* item : items) {
-        const int row = indexOfTopLevelItem(item);
-        first = first < 0 || row < first ? row : first;
-    }
-    return first;
-}
-
-int CTenantPeople::GetItemData(int row) const
-{
-    const QTreeWidgetItem* item = topLevelItem(row);
-    return item ? item->data(0, kOccupantIndexRole).toInt() : -1;
 }
 
 int CTenantPeople::GetPrimary(PEOPLEINFO& out) const
@@ -468,20 +439,12 @@ void CTenantPeople::buildContextMenu(QMenu& menu)
     } else if (selected) {
         add(QStringLiteral("&View"), kEdit);
     }
-    QMenu* columns = menu.addMenu(QStringLiteral("&Columns"));
-    for (int c = 0; c < kColumnCount; ++c) {
-        QAction* action = columns->addAction(headerItem()->text(c));
-        action->setCheckable(true);
-        action->setChecked(shownWidth(c) != 0);
-        action->setData(kColumnToggle + c);
-    }
+    addColumnsMenu(menu, kColumnCount);
 }
 
 bool CTenantPeople::OnCommand(int id)
 {
-    if (id >= kColumnToggle && id < kColumnToggle + kColumnCount) {
-        const int column = id - kColumnToggle;
-        setShownWidth(column, shownWidth(column) == 0 ? 60 : 0);
+    if (toggleColumn(id, kColumnCount, 60)) {
         saveWidths();
         return true;
     }
@@ -493,19 +456,4 @@ bool CTenantPeople::OnCommand(int id)
     case kAddPending: addPending(); return true;
     default: return false;
     }
-}
-
-void CTenantPeople::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu menu(this);
-    buildContextMenu(menu);
-    if (QAction* chosen = menu.exec(event->globalPos()))
-        OnCommand(chosen->data().toInt());
-}
-
-void CTenantPeople::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    QTreeWidget::mouseDoubleClickEvent(event);
-    if (event->button() == Qt::LeftButton)
-        OnCommand(kEdit);
 }

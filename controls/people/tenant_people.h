@@ -6,6 +6,7 @@
 // its view closes, and the editors still open are closed when the list goes.
 // Persons are held in memory and written, with their notes, by WriteData.
 
+#include "controls/people/report_list.h"
 #include "core/people/people_info.h"
 
 #include <QColor>
@@ -21,16 +22,13 @@ class CPersonEdit;
 class DBPERM;
 class QMenu;
 
-class CTenantPeople : public QTreeWidget {
+class CTenantPeople : public ht::ReportList {
     Q_OBJECT
 public:
     static constexpr int kNotesTable = 13;
-    static constexpr int kEdit = 32771;
-    static constexpr int kDelete = 38001;
     static constexpr int kAddPerson = 32773;
     static constexpr int kAddCommercial = 32775;
     static constexpr int kAddPending = 32774;
-    static constexpr int kColumnToggle = 32790;
     static constexpr int kColumnCount = 15;
     static const QColor kPrimaryColour;
     static const QColor kOddRowColour;
@@ -45,11 +43,6 @@ public:
     bool WriteData();
     void MakeList();
 
-    int GetSelectedItem() const;
-    int GetItemData(int row) const;
-    void HideColumn(int column) { setShownWidth(column, 0); }
-    int shownWidth(int column) const;
-    void setShownWidth(int column, int width);
     void SetReadOnly(int mode) { m_readOnly = mode; }
     int GetPrimary(PEOPLEINFO& out) const;
     void NewPerson(int kind);
@@ -61,8 +54,8 @@ public:
     // Editors still open on persons of this list.
     int openEditorCount() const;
 
-    void buildContextMenu(QMenu& menu);
-    bool OnCommand(int id);
+    void buildContextMenu(QMenu& menu) override;
+    bool OnCommand(int id) override;
 
     // Set: no write of its own after an edit / after a removal.
     bool holdWriteAfterEdit = true;
@@ -73,8 +66,6 @@ signals:
     void occupantsChanged();
 
 protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:

@@ -17,22 +17,11 @@
 using entrytest::choicesOf;
 using entrytest::choose;
 using entrytest::typeInto;
-using ht::test::SessionTest;
 
 namespace {
 
-class AccountingGridTest : public SessionTest {
+class AccountingGridTest : public entrytest::EntryGridTest {
 protected:
-    void SetUp() override
-    {
-        SessionTest::SetUp();
-        db().execAll(entrytest::ledgerData());
-        session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
-        // The user may list every company, property and unit.
-        for (auto& list : session.listPerms)
-            list = {QStringLiteral("0"), 1};
-    }
-
     CAccountingGrid& open(int taxMode = 0)
     {
         grid = std::make_unique<CAccountingGrid>(&session, 1);

@@ -1,9 +1,11 @@
 #pragma once
 // What the entry-grid tests do as a user does: type into a cell, choose an
-// entry of a drop-down cell; and the ledger data they work on.
+// entry of a drop-down cell; the ledger data they work on and the fixture
+// that loads it.
 
 #include "controls/gridkit/grid_ctrl.h"
 #include "core/records/db_item.h"
+#include "tests/support/session_test.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -106,5 +108,18 @@ inline QStringList ledgerData()
         QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, InDatabase) VALUES (81, 'A1', 71, 0)"),
     };
 }
+
+// A session on the ledger data that re-reads every query and lets the user list every company, property and unit.
+class EntryGridTest : public ht::test::SessionTest {
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        db().execAll(ledgerData());
+        session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+        for (auto& list : session.listPerms)
+            list = {QStringLiteral("0"), 1};
+    }
+};
 
 }  // namespace entrytest

@@ -14,24 +14,13 @@
 
 using entrytest::choose;
 using entrytest::typeInto;
-using ht::test::SessionTest;
 
 namespace {
 
 using J = CGenJournalGrid;
 
-class GenJournalGridTest : public SessionTest {
+class GenJournalGridTest : public entrytest::EntryGridTest {
 protected:
-    void SetUp() override
-    {
-        SessionTest::SetUp();
-        db().execAll(entrytest::ledgerData());
-        session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
-        // The user may list every company, property and unit.
-        for (auto& list : session.listPerms)
-            list = {QStringLiteral("0"), 1};
-    }
-
     CGenJournalGrid& open()
     {
         grid = std::make_unique<CGenJournalGrid>(&session, 1);

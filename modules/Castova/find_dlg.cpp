@@ -7,6 +7,8 @@
 #include "core/menu/export_menu.h"
 #include "core/modules/module_call.h"
 #include "core/records/sql_values.h"
+#include "core/tenants/mirolda_exports.h"
+#include "modules/Castova/castova_exports.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 
@@ -25,14 +27,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-// The editors a match opens, each called with the session, the window and two numbers.
-using FindEditorFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
-constexpr ht::ModuleExport<FindEditorFn> kFindBuildingWizard{"BuildingWizard"};
-constexpr ht::ModuleExport<FindEditorFn> kFindAptInfo{"AptInfo"};
-constexpr ht::ModuleExport<FindEditorFn> kFindEditTenant{"EditTenant"};
-constexpr ht::ModuleExport<FindEditorFn> kFindPrevTenant{"PrevTenant"};
-constexpr ht::ModuleExport<FindEditorFn> kFindEditFutureTenant{"EditFutureTenant"};
 
 constexpr int kFindRightBuilding = 2;
 constexpr int kFindRightUnit = 3;
@@ -235,19 +229,20 @@ bool CFindDlg::OnCommand(int id)
     QWidget* window = parentWidget();
     switch (id) {
     case kViewBuilding:
-        ht::callModuleOnce(QStringLiteral("Castova"), kFindBuildingWizard, m_db, window, int(item.buildingId), 0);
+        ht::callModuleOnce(QStringLiteral("Castova"), castova::kBuildingWizard, m_db, window, int(item.buildingId), 0);
         break;
     case kViewUnit:
-        ht::callModuleOnce(QStringLiteral("Castova"), kFindAptInfo, m_db, window, int(item.buildingId),
+        ht::callModuleOnce(QStringLiteral("Castova"), castova::kAptInfo, m_db, window, int(item.buildingId),
                            int(item.aptId));
         break;
     case kViewTenant:
         if (item.nowLiving)
-            ht::callModuleOnce(QStringLiteral("Mirolda"), kFindEditTenant, m_db, window, int(item.buildingId),
-                               int(item.aptId));
+            ht::callModuleOnce(QString::fromLatin1(ht::mirolda::kModule), ht::mirolda::kEditTenant, m_db, window,
+                               int(item.buildingId), int(item.aptId));
         else
-            ht::callModuleOnce(QStringLiteral("Mirolda"), item.movedIn ? kFindPrevTenant : kFindEditFutureTenant, m_db,
-                               window, int(item.buildingId), int(item.tenantId));
+            ht::callModuleOnce(QString::fromLatin1(ht::mirolda::kModule),
+                               item.movedIn ? ht::mirolda::kPrevTenant : ht::mirolda::kEditFutureTenant, m_db, window,
+                               int(item.buildingId), int(item.tenantId));
         break;
     case kViewVendor: ht::callAccountingEditor(ht::accounting::kVendors, m_db, window, int(item.aptId), 0); break;
     default:

@@ -5,7 +5,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
-#include "platform/prompt_service.h"
+#include "modules/Castova/shared_item_save.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -43,17 +43,13 @@ CLockerDlg::CLockerDlg(QWidget* parent) : CModelessDialog(parent, QStringLiteral
     welcomeGrid->addWidget(new QLabel(tr("Name of Locker :"), welcome), 4, 0, 1, 2);
     welcomeGrid->addWidget(nameEdit, 5, 0, 1, 2);
 
-    auto* shared = new QGroupBox(tr("Shared Lockers"), this);
-    shareBox = new CDBCBox<BUILDING>(shared);
-    addShareButton = new QPushButton(tr("->"), shared);
-    sharedList = new QListWidget(shared);
-    removeShareButton = new QPushButton(tr("Remove"), shared);
-    auto* sharedGrid = new QGridLayout(shared);
-    sharedGrid->addWidget(new QLabel(tr("Property"), shared), 0, 0);
-    sharedGrid->addWidget(shareBox, 1, 0);
-    sharedGrid->addWidget(addShareButton, 1, 1);
-    sharedGrid->addWidget(sharedList, 0, 2, 3, 1);
-    sharedGrid->addWidget(removeShareButton, 3, 2);
+    sharing = new castova::SharedPropertiesList(tr("Shared Lockers"), this);
+    // The property being edited stays in the list.
+    sharing->setKeep([this](int id) { return id == m_nBuildingID; });
+    shareBox = sharing->shareBox;
+    addShareButton = sharing->addShareButton;
+    sharedList = sharing->sharedList;
+    removeShareButton = sharing->removeShareButton;
 
     tenantBox = new CDBCBox<APT>(this);
     // The price and its flag are kept with the locker but edited in the tenant file.
@@ -67,7 +63,7 @@ CLockerDlg::CLockerDlg(QWidget* parent) : CModelessDialog(parent, QStringLiteral
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(welcome, 0, 0, 1, 2);
-    grid->addWidget(shared, 1, 0, 1, 2);
+    grid->addWidget(sharing, 1, 0, 1, 2);
     grid->addWidget(new QLabel(tr("Assign to Tenant"), this), 2, 0, 1, 2);
     grid->addWidget(tenantBox, 3, 0, 1, 2);
     grid->addWidget(saveButton, 4, 0);
@@ -83,9 +79,6 @@ CLockerDlg::CLockerDlg(QWidget* parent) : CModelessDialog(parent, QStringLiteral
     connect(nameEdit, &QLineEdit::textChanged, this, [this] { OnNameChanged(); });
     connect(priceEdit, &QLineEdit::textChanged, this, [this] { saveButton->setEnabled(true); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { OnDelete(); });
-    connect(addShareButton, &QPushButton::clicked, this, [this] { OnAddShare(); });
-    connect(removeShareButton, &QPushButton::clicked, this, [this] { OnRemoveShare(); });
-    connect(sharedList, &QListWidget::currentRowChanged, this, [this] { OnSharedSelectionChanged(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(closeButton, &QPushButton::clicked, this, [this] { EndDialog(IDCANCEL); });
 }
@@ -132,12 +125,6 @@ void CLockerDlg::OnPropertyChanged()
     ShowLocker();
 }
 
-void CLockerDlg::addShared(int id, const QString& name)
-{
-    auto* item = new QListWidgetItem(name, sharedList);
-    item->setData(Qt::UserRole, id);
-}
-
 void CLockerDlg::ShowLocker()
 {
     for (QWidget* w : std::initializer_list<QWidget*>{priceEdit, tenantBox, nameEdit, includedCheck, shareBox,
@@ -152,7 +139,7 @@ void CLockerDlg::ShowLocker()
     m_tenantChosen = false;
     sharedList->clear();
     if (propertyBox->currentIndex() >= 0)
-        addShared(m_nBuildingID, propertyBox->currentText());
+        sharing->addShared(m_nBuildingID, propertyBox->currentText());
     saveButton->setEnabled(false);
 
     const int row = lockerBox->currentIndex();
@@ -190,14 +177,10 @@ void CLockerDlg::ShowLocker()
         includedCheck->setChecked(!first(1).isNull() && first(1).longVal() != 0);
     }
     result.Reset();
-    CResultSet shares = m_pDB->MakeResultSet(
-        QStringLiteral("SELECT buildings.name, building_id from buildings, lockers_buildings WHERE "
-                       "lockers_buildings.building_id=buildings.id AND lockers_buildings.locker_id = ")
-        + ht::sqlNumber(m_lockerId) + QStringLiteral(" AND buildings.id != ") + ht::sqlNumber(m_nBuildingID)
-        + QStringLiteral(" ORDER BY buildings.name"));
-    while (const CRow share = shares.GetNextRow())
-        addShared(int(share(QStringLiteral("building_id")).longVal()), share(QStringLiteral("name")).str());
-    shares.Reset();
+    sharing->addStoredShares(*m_pDB,
+                             {ht::trustedSql("lockers_buildings"), ht::trustedSql("building_id"),
+                              ht::trustedSql("locker_id")},
+                             m_lockerId, m_nBuildingID);
     saveButton->setEnabled(true);
 }
 
@@ -209,44 +192,9 @@ void CLockerDlg::OnNameChanged()
         w->setEnabled(named);
 }
 
-void CLockerDlg::OnSharedSelectionChanged()
-{
-    const QListWidgetItem* item = sharedList->currentItem();
-    removeShareButton->setEnabled(item && item->isSelected() && item->data(Qt::UserRole).toInt() != m_nBuildingID);
-}
-
-void CLockerDlg::OnAddShare()
-{
-    if (shareBox->currentIndex() < 0)
-        return;
-    const int id = shareBox->GetData();
-    for (int r = 0; r < sharedList->count(); ++r)
-        if (sharedList->item(r)->data(Qt::UserRole).toInt() == id)
-            return;
-    addShared(id, shareBox->currentText());
-}
-
-void CLockerDlg::OnRemoveShare()
-{
-    QListWidgetItem* item = sharedList->currentItem();
-    if (!item || item->data(Qt::UserRole).toInt() == m_nBuildingID)
-        return;
-    delete item;
-    OnSharedSelectionChanged();
-}
-
 void CLockerDlg::OnDelete()
 {
-    const QString text = lockerBox->currentText();
-    ht::PromptRequest request;
-    request.text = tr("Are you sure you want to delete locker ") + text
-        + tr("? This action cannot be undone.\nBy doing this, tenants will be moved out of this spot.");
-    request.caption = tr("Deletion of ") + text;
-    request.buttons = ht::PromptButtons::YesNo;
-    request.icon = ht::PromptIcon::Warning;
-    request.defaultAnswer = ht::IDNO;
-    request.parent = this;
-    if (ht::PromptService::show(request) != ht::IDYES)
+    if (!castova::confirmSharedItemDeletion(this, tr("locker"), lockerBox->currentText()))
         return;
     if (lockerBox->RemoveCurItem())
         lockerBox->setCurrentIndex(-1);
@@ -265,45 +213,34 @@ void CLockerDlg::OnOK()
     locker.building_id = m_nBuildingID;
     locker.price = priceEdit->text().isEmpty() ? 0.0 : priceEdit->text().toDouble();
     locker.included = includedCheck->isChecked() ? 1 : 0;
-    for (int r = 0; r < sharedList->count(); ++r) {
-        BUILDING building;
-        building.ID = sharedList->item(r)->data(Qt::UserRole).toInt();
-        locker.buildings.push_back(building);
-    }
-    bool saved = false;
-    int error = 0;
-    {
-        ht::TransactionScope scope(*m_pDB);
-        if (!isNew) {
-            // The locker's own property and its tenant as stored, unless the user picked another tenant here:
-            // a tenancy of a sharing property is not in this property's box.
-            CResultSet stored =
-                scope.select(ht::trustedSql("SELECT building_id, tenantid, Name FROM lockers WHERE ID = ")
-                             + ht::sqlNumber(m_lockerId));
-            if (const CRow row = stored.GetNextRow()) {
-                locker.building_id = row(0).longVal();
-                locker.tenantid = row(1).longVal();
-                locker.name = row(2).str();
+    locker.buildings = sharing->buildings();
+    const bool saved = castova::saveSharedItem(
+        *m_pDB, locker,
+        [&](ht::TransactionScope& scope) {
+            if (!isNew) {
+                // The locker's own property and its tenant as stored, unless the user picked another tenant
+                // here: a tenancy of a sharing property is not in this property's box.
+                CResultSet stored =
+                    scope.select(ht::trustedSql("SELECT building_id, tenantid, Name FROM lockers WHERE ID = ")
+                                 + ht::sqlNumber(m_lockerId));
+                if (const CRow row = stored.GetNextRow()) {
+                    locker.building_id = row(0).longVal();
+                    locker.tenantid = row(1).longVal();
+                    locker.name = row(2).str();
+                }
+                stored.Reset();
             }
-            stored.Reset();
-        }
-        if (isNew || m_tenantChosen) {
-            const qintptr p = tenantBox->currentIndex() < 0 ? -1 : tenantBox->GetItemData(tenantBox->currentIndex());
-            locker.tenantid = p >= 0 ? tenantBox->GetItemDBData(int(p)).tenantId : 0;
-        }
-        saved = scope.ok() && locker.WriteData();
-        error = saved ? 0 : m_pDB->LastError();
-        saved = saved && scope.commit();
-    }
+            if (isNew || m_tenantChosen) {
+                const int at = tenantBox->currentIndex();
+                const qintptr p = at < 0 ? -1 : tenantBox->GetItemData(at);
+                locker.tenantid = p >= 0 ? tenantBox->GetItemDBData(int(p)).tenantId : 0;
+            }
+        },
+        this,
+        {tr("A locker in the specified building already exists with that name. Please type in another name."),
+         tr("The locker could not be saved. Your changes are still shown.")});
     if (!saved) {
         // The entered values stay for another try.
-        if (error == CDBList::kDuplicateEntry)
-            ht::PromptService::show(tr("A locker in the specified building already exists with that name. Please "
-                                       "type in another name."),
-                                    ht::PromptButtons::Ok, ht::PromptIcon::None, this);
-        else
-            ht::PromptService::show(tr("The locker could not be saved. Your changes are still shown."),
-                                    ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
         nameEdit->setFocus();
         return;
     }

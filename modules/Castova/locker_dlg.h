@@ -8,6 +8,7 @@
 #include "core/property/apt.h"
 #include "core/property/building.h"
 #include "core/property/locker.h"
+#include "modules/Castova/shared_properties_list.h"
 
 class CParsedEdit;
 class QCheckBox;
@@ -30,6 +31,8 @@ public:
     CDBCBox<LOCKER>* lockerBox;
     QLineEdit* nameEdit;
     QPushButton* deleteButton;
+    castova::SharedPropertiesList* sharing;
+    // sharing's parts
     CDBCBox<BUILDING>* shareBox;
     QPushButton* addShareButton;
     QListWidget* sharedList;
@@ -42,8 +45,6 @@ public:
 
     void OnPropertyChanged();
     void ShowLocker();
-    void OnAddShare();
-    void OnRemoveShare();
     void OnDelete();
 
 protected:
@@ -53,8 +54,6 @@ protected:
 
 private:
     void OnNameChanged();
-    void OnSharedSelectionChanged();
-    void addShared(int id, const QString& name);
     bool hasRight(int right) const;
 
     int m_lockerId = -1;

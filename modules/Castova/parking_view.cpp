@@ -7,8 +7,8 @@
 #include "core/menu/export_menu.h"
 #include "core/records/db_item_list.h"
 #include "core/records/sql_values.h"
+#include "modules/Castova/shared_item_save.h"
 #include "platform/host_frame.h"
-#include "platform/prompt_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,17 +48,13 @@ CParking::CParking(QWidget* parent) : QWidget(parent)
     tenantGrid->addWidget(new QLabel(tr("Name:"), tenant), 1, 0);
     tenantGrid->addWidget(tenantText, 1, 1);
 
-    auto* shared = new QGroupBox(tr("Shared Parking"), this);
-    shareBox = new CDBCBox<BUILDING>(shared);
-    addShareButton = new QPushButton(tr("->"), shared);
-    sharedList = new QListWidget(shared);
-    removeShareButton = new QPushButton(tr("Remove"), shared);
-    auto* sharedGrid = new QGridLayout(shared);
-    sharedGrid->addWidget(new QLabel(tr("Property"), shared), 0, 0);
-    sharedGrid->addWidget(shareBox, 1, 0);
-    sharedGrid->addWidget(addShareButton, 1, 1);
-    sharedGrid->addWidget(sharedList, 0, 2, 3, 1);
-    sharedGrid->addWidget(removeShareButton, 3, 2);
+    sharing = new castova::SharedPropertiesList(tr("Shared Parking"), this);
+    // Neither the property shown nor the spot's own one can be taken off.
+    sharing->setKeep([this](int id) { return id == m_buildingId || id == m_homeId; });
+    shareBox = sharing->shareBox;
+    addShareButton = sharing->addShareButton;
+    sharedList = sharing->sharedList;
+    removeShareButton = sharing->removeShareButton;
 
     deleteButton = new QPushButton(tr("Delete"), this);
     saveButton = new QPushButton(tr("&Save"), this);
@@ -73,7 +69,7 @@ CParking::CParking(QWidget* parent) : QWidget(parent)
     grid->addWidget(new QLabel(tr("Location"), this), 3, 0);
     grid->addWidget(locationBox, 3, 1, 1, 2);
     grid->addWidget(tenant, 4, 0, 1, 3);
-    grid->addWidget(shared, 5, 0, 1, 3);
+    grid->addWidget(sharing, 5, 0, 1, 3);
     grid->addWidget(deleteButton, 6, 1);
     grid->addWidget(saveButton, 6, 2);
     grid->setRowStretch(7, 1);
@@ -85,9 +81,6 @@ CParking::CParking(QWidget* parent) : QWidget(parent)
     connect(spotBox, &QComboBox::activated, this, [this] { ShowSpot(); });
     connect(nameEdit, &QLineEdit::textChanged, this, [this] { OnNameChanged(); });
     connect(priceEdit, &QLineEdit::textChanged, this, [this] { saveButton->setEnabled(true); });
-    connect(addShareButton, &QPushButton::clicked, this, [this] { OnAddShare(); });
-    connect(removeShareButton, &QPushButton::clicked, this, [this] { OnRemoveShare(); });
-    connect(sharedList, &QListWidget::currentRowChanged, this, [this] { OnSharedSelectionChanged(); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { OnSave(); });
 }
@@ -152,18 +145,12 @@ void CParking::RefreshProperty()
     ShowSpot();
 }
 
-void CParking::addShared(int id, const QString& name)
-{
-    auto* item = new QListWidgetItem(name, sharedList);
-    item->setData(Qt::UserRole, id);
-}
-
 void CParking::addCurrentProperty()
 {
     for (int row = 0; row < shareBox->count(); ++row) {
         const qintptr p = shareBox->GetItemData(row);
         if (p >= 0 && shareBox->GetItemDBData(int(p)).GetID() == m_buildingId) {
-            addShared(m_buildingId, shareBox->itemText(row));
+            sharing->addShared(m_buildingId, shareBox->itemText(row));
             return;
         }
     }
@@ -227,14 +214,10 @@ void CParking::ShowSpot()
     }
     result.Reset();
     nameEdit->blockSignals(false);
-    CResultSet shares =
-        m_db->MakeResultSet(QStringLiteral("SELECT buildings.name, buildingid from buildings, parking_building WHERE "
-                                           "parking_building.buildingid=buildings.id AND parking_building.parkingid = ")
-                            + ht::sqlNumber(m_spotId) + QStringLiteral(" AND buildings.id != ")
-                            + ht::sqlNumber(m_buildingId) + QStringLiteral(" ORDER BY buildings.name"));
-    while (const CRow share = shares.GetNextRow())
-        addShared(int(share(QStringLiteral("buildingid")).longVal()), share(QStringLiteral("name")).str());
-    shares.Reset();
+    sharing->addStoredShares(*m_db,
+                             {ht::trustedSql("parking_building"), ht::trustedSql("buildingid"),
+                              ht::trustedSql("parkingid")},
+                             m_spotId, m_buildingId);
     saveButton->setEnabled(true);
 }
 
@@ -246,49 +229,9 @@ void CParking::OnNameChanged()
         w->setEnabled(named);
 }
 
-void CParking::OnSharedSelectionChanged()
-{
-    const QListWidgetItem* item = sharedList->currentItem();
-    const int id = item ? item->data(Qt::UserRole).toInt() : 0;
-    // Neither the property shown nor the spot's own one can be taken off.
-    removeShareButton->setEnabled(item && item->isSelected() && id != m_buildingId && id != m_homeId);
-}
-
-void CParking::OnAddShare()
-{
-    if (shareBox->currentIndex() < 0)
-        return;
-    const int id = shareBox->GetData();
-    for (int r = 0; r < sharedList->count(); ++r)
-        if (sharedList->item(r)->data(Qt::UserRole).toInt() == id)
-            return;
-    addShared(id, shareBox->currentText());
-}
-
-void CParking::OnRemoveShare()
-{
-    QListWidgetItem* item = sharedList->currentItem();
-    if (!item)
-        return;
-    const int id = item->data(Qt::UserRole).toInt();
-    if (id == m_buildingId || id == m_homeId)
-        return;
-    delete item;
-    OnSharedSelectionChanged();
-}
-
 void CParking::OnDelete()
 {
-    const QString name = nameEdit->text();
-    ht::PromptRequest request;
-    request.text = tr("Are you sure you want to delete parking spot ") + name
-        + tr("? This action cannot be undone.\nBy doing this, tenants will be moved out of this spot.");
-    request.caption = tr("Deletion of ") + name;
-    request.buttons = ht::PromptButtons::YesNo;
-    request.icon = ht::PromptIcon::Warning;
-    request.defaultAnswer = ht::IDNO;
-    request.parent = this;
-    if (ht::PromptService::show(request) != ht::IDYES)
+    if (!castova::confirmSharedItemDeletion(this, tr("parking spot"), nameEdit->text()))
         return;
     if (spotBox->RemoveCurItem())
         spotBox->setCurrentIndex(-1);
@@ -309,16 +252,12 @@ void CParking::OnSave()
     spot.price = priceEdit->text().toDouble();
     spot.BuildingID = m_buildingId;
     spot.location = locationBox->currentText();
-    for (int r = 0; r < sharedList->count(); ++r) {
-        BUILDING building;
-        building.ID = sharedList->item(r)->data(Qt::UserRole).toInt();
-        spot.buildings.push_back(building);
-    }
-    bool saved = false;
-    int error = 0;
-    {
-        ht::TransactionScope scope(*m_db);
-        if (spot.ID > 0) {
+    spot.buildings = sharing->buildings();
+    const bool saved = castova::saveSharedItem(
+        *m_db, spot,
+        [&](ht::TransactionScope& scope) {
+            if (spot.ID <= 0)
+                return;
             // The spot's own property, its tenant and the vehicle as stored: the tenant file keeps them.
             CResultSet stored = scope.select(ht::trustedSql("SELECT BuildingID, tenantid, licensePlate, car, other, "
                                                             "license FROM Parking WHERE ID = ")
@@ -333,20 +272,12 @@ void CParking::OnSave()
                 spot.license = row(5).str();
             }
             stored.Reset();
-        }
-        saved = scope.ok() && spot.WriteData();
-        error = saved ? 0 : m_db->LastError();
-        saved = saved && scope.commit();
-    }
+        },
+        this,
+        {tr("A parking spot in the specified property already exists with that name. Please type in another name."),
+         tr("The parking spot could not be saved. Your changes are still shown.")});
     if (!saved) {
         // The entered values stay for another try.
-        if (error == CDBList::kDuplicateEntry)
-            ht::PromptService::show(tr("A parking spot in the specified property already exists with that name. "
-                                       "Please type in another name."),
-                                    ht::PromptButtons::Ok, ht::PromptIcon::None, this);
-        else
-            ht::PromptService::show(tr("The parking spot could not be saved. Your changes are still shown."),
-                                    ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
         nameEdit->setFocus();
         return;
     }

@@ -7,6 +7,7 @@
 #include "controls/db_cbox.h"
 #include "controls/parking_list.h"
 #include "core/property/building.h"
+#include "modules/Castova/shared_properties_list.h"
 #include "platform/view_interface.h"
 
 #include <QWidget>
@@ -31,8 +32,6 @@ public:
 
     void RefreshProperty();
     void ShowSpot();
-    void OnAddShare();
-    void OnRemoveShare();
     void OnDelete();
     void OnSave();
 
@@ -45,6 +44,8 @@ public:
     QComboBox* locationBox;
     QLabel* unitText;
     QLabel* tenantText;
+    castova::SharedPropertiesList* sharing;
+    // sharing's parts
     CDBCBox<BUILDING>* shareBox;
     QPushButton* addShareButton;
     QListWidget* sharedList;
@@ -54,8 +55,6 @@ public:
 
 private:
     void OnNameChanged();
-    void OnSharedSelectionChanged();
-    void addShared(int id, const QString& name);
     void addCurrentProperty();
     void placeAddNew();
     void askForListPane();

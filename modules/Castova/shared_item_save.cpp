@@ -1,0 +1,32 @@
+#include "modules/Castova/shared_item_save.h"
+
+#include "controls/db_list.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/db_item.h"
+#include "platform/prompt_service.h"
+
+namespace castova {
+
+bool saveSharedItem(DBPERM& session, CDBItem& item, const std::function<void(ht::TransactionScope&)>& prepare,
+                    QWidget* parent, const SaveFailureTexts& texts)
+{
+    bool saved = false;
+    int error = 0;
+    {
+        ht::TransactionScope scope(session);
+        prepare(scope);
+        saved = scope.ok() && item.WriteData();
+        error = saved ? 0 : session.LastError();
+        saved = saved && scope.commit();
+    }
+    if (saved)
+        return true;
+    if (error == CDBList::kDuplicateEntry)
+        ht::PromptService::show(texts.duplicate, ht::PromptButtons::Ok, ht::PromptIcon::None, parent);
+    else
+        ht::PromptService::show(texts.failed, ht::PromptButtons::Ok, ht::PromptIcon::Warning, parent);
+    return false;
+}
+
+}  // namespace castova

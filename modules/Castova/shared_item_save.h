@@ -1,0 +1,32 @@
+#pragma once
+// The save of a locker or a parking spot: what the save keeps as stored is
+// read and the item written in one transaction, and a failed save is told
+// with the entered values left for another try.
+
+#include <QString>
+
+#include <functional>
+
+class CDBItem;
+class DBPERM;
+class QWidget;
+
+namespace ht {
+class TransactionScope;
+}
+
+namespace castova {
+
+// What the user is told when the save fails.
+struct SaveFailureTexts {
+    QString duplicate;  // the server refused the name as taken
+    QString failed;     // any other failure
+};
+
+// Runs `prepare` (it may read in the transaction) and writes `item`, then
+// commits. False when anything failed; the user has been told then, over
+// `parent`.
+bool saveSharedItem(DBPERM& session, CDBItem& item, const std::function<void(ht::TransactionScope&)>& prepare,
+                    QWidget* parent, const SaveFailureTexts& texts);
+
+}  // namespace castova
