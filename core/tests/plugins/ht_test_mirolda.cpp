@@ -1,7 +1,7 @@
 // Stands in for the tenant module: PendingTenants records its call and hands
 // back the pending applicant the test named, or nobody (id 0).
 
-#include "controls/people/mirolda_exports.h"
+#include "core/tenants/mirolda_exports.h"
 #include "core/people/people_info.h"
 #include "core/tests/plugins/recorded_call.h"
 
