@@ -4,6 +4,7 @@
 #include "controls/gridkit/grid_defs.h"
 #include "controls/gridkit/grid_model.h"
 
+#include <QHeaderView>
 #include <QPainter>
 #include <QPen>
 #include <QStyleOptionViewItem>
@@ -195,6 +196,10 @@ void CTreeColumn::TreeRefreshRows()
     };
     std::vector<Above> above;
     int folded = 0;
+    // Rows shown or hidden one by one: the header updates once at the end (see CGridCtrl::applySizes).
+    QHeaderView* header = m_grid->verticalHeader();
+    const bool headerUpdates = header->updatesEnabled();
+    header->setUpdatesEnabled(false);
     for (int r = m_grid->GetFixedRowCount(); r < m_grid->GetRowCount(); ++r) {
         GridRow* row = m_grid->GetRow(r);
         while (!above.empty() && (row->level == 0 || above.back().level >= row->level)) {
@@ -209,6 +214,7 @@ void CTreeColumn::TreeRefreshRows()
             folded += row->open ? 0 : 1;
         }
     }
+    header->setUpdatesEnabled(headerUpdates);
     // The focus does not stay on a row that went out of sight.
     CCellID focus = m_grid->GetFocusCell();
     if (focus.IsValid() && m_grid->IsRowHidden(focus.row)) {

@@ -129,7 +129,8 @@ TEST_F(TenantHistoryTest, GroupPaymentShowsOneSummaryOverItsMembers)
         SCOPED_TRACE(row);
         EXPECT_EQ(levels[size_t(row - 1)], grid->GetLevel(row));
         EXPECT_EQ(bands[size_t(row - 1)], grid->GetBand(row));
-        EXPECT_EQ(bands[size_t(row - 1)] % 2 == 0 ? QColor(198, 255, 207) : QColor(), grid->GetCell(row, 4)->backColor);
+        EXPECT_EQ(bands[size_t(row - 1)] % 2 == 0 ? QColor(198, 255, 207) : QColor(),
+                  grid->GetCell(row, 4)->backColor());
     }
     // Members stay folded under their summary until it is opened.
     QStringList shown;
