@@ -119,6 +119,7 @@ bool CTreeColumn::TreeSetup(CGridCtrl* grid, int column, int rows, int fixedRows
         m_cellType->SetInner(cellClass);
     m_deepest = 0;
     grid->SetFixedRowCount(fixedRows);
+    // Setting the row count marks the grid changed: the rows' cells are set up directly.
     grid->SetRowCount(fixedRows + rows);
     for (int r = fixedRows; r < fixedRows + rows; ++r) {
         GridRow* row = grid->GetRow(r);
@@ -126,7 +127,7 @@ bool CTreeColumn::TreeSetup(CGridCtrl* grid, int column, int rows, int fixedRows
         row->open = true;
         row->hidden = false;
         m_deepest = std::max(m_deepest, row->level);
-        grid->SetCellType(r, column, m_cellType.get());
+        row->cells[size_t(column)].type = m_cellType.get();
     }
     TreeRefreshRows();
     return true;
