@@ -8,6 +8,9 @@
 //   Paint     the whole grid painted offscreen (grab) against the same for the view
 //   Sort      SortItems on a numeric column (stable, whole rows, tree branches
 //             kept together) against std::stable_sort of the model's rows and a reset
+//   Ledger    the tenant ledger's ShowData over 10,000 loaded rows (newest first,
+//             a "Mul. Paid" summary over two members every ten rows), against
+//             the reference filled with the texts the ledger shows, and reset
 // Each step is timed alone (the steps before it are set up untimed). Prints
 // each kit step's ratio to its reference (medians of the repetitions).
 //
@@ -16,6 +19,10 @@
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/gridkit/tree_column.h"
+#include "controls/ledger/tenant_history.h"
+#include "core/accounting/transaction.h"
+#include "platform/ole_date_time.h"
+#include "platform/prompt_service.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -181,11 +188,11 @@ struct RefView {
     }
 };
 
-void refFill(RefView& v)
+void refFill(RefView& v, const std::vector<BenchRow>& texts = benchTexts())
 {
     std::vector<BenchRow> rows;
-    rows.reserve(kRows);
-    for (const BenchRow& row : benchTexts())
+    rows.reserve(texts.size());
+    for (const BenchRow& row : texts)
         rows.push_back(row);
     v.model.reset(std::move(rows));
 }
@@ -195,6 +202,93 @@ std::unique_ptr<RefView> refFilled()
     auto v = std::make_unique<RefView>();
     refFill(*v);
     return v;
+}
+
+// ---- the tenant ledger ----
+
+constexpr int kLedgerSummaryCode = CTenantHistory::kSummaryCode;
+
+// The ledger with its rows loaded as SetData loads them, without a server.
+class BenchLedger : public CTenantHistory {
+public:
+    BenchLedger()
+    {
+        resize(kViewSize);
+        Init(nullptr);
+        LoadedCodes() = {{1, CODESDATA{QStringLiteral("Rent Charge"), 1, 1}},
+                         {2, CODESDATA{QStringLiteral("Rent Paid"), -1, 2}},
+                         {3, CODESDATA{QStringLiteral("Parking"), 1, 3}},
+                         {kLedgerSummaryCode, CODESDATA{QStringLiteral("Mul. Paid"), -1, kLedgerSummaryCode}}};
+        const auto& [rows, groups] = loaded();
+        LoadedRows() = rows;
+        LoadedGroups() = groups;
+    }
+
+private:
+    struct Loaded {
+        std::vector<TRANSACTION> rows;
+        std::map<int, TRANSACTION> groups;
+    };
+
+    // Newest first: every ten rows a summary, then the two members it paid, then seven single rows.
+    static const Loaded& loaded()
+    {
+        static const Loaded made = [] {
+            Loaded l;
+            l.rows.reserve(kRows);
+            double balance = 0.0;
+            for (int r = 0; r < kRows; ++r) {
+                const int mixed = int((quint32(r) * 2654435761u) % 100000u);
+                const int inBlock = r % 10;
+                TRANSACTION t;
+                t.ID = kRows - r;
+                t.TenantID = 4;
+                t.Code = inBlock == 1 ? 3 : 1 + r % 3;
+                t.Amount = mixed / 100.0;
+                t.Type = r % 3 ? QStringLiteral("Cheque") : QStringLiteral("Cash");
+                t.date = COleDateTime(2000 + (kRows - r) / 400, 1 + r % 12, 1 + r % 28, 0, 0, 0);
+                t.Notes = QStringLiteral("Rent for unit %1, tenant %2").arg(r % 300).arg(mixed);
+                t.ChangedBy = QStringLiteral("user%1").arg(r % 7);
+                balance += t.Amount;
+                t.balance = balance;
+                t.text1 = QStringLiteral("2026-%1-01").arg(1 + r % 12, 2, 10, QLatin1Char('0'));
+                t.text2 = t.text1;
+                t.chequenum = QString::number(100000 + mixed);
+                t.text3 = QStringLiteral("Building %1").arg(r % 40);
+                t.text4 = QStringLiteral("Unit %1").arg(r % 300);
+                t.text5 = QStringLiteral("Lastname %1, First").arg(mixed % 500);
+                if (inBlock == 1 || inBlock == 2)
+                    t.group_id = 1 + r / 10;
+                l.rows.push_back(t);
+            }
+            // A summary takes its newest member's place and id; the member moves below it.
+            for (int r = 0; r + 2 < kRows; r += 10) {
+                TRANSACTION summary = l.rows[size_t(r + 1)];
+                summary.Code = kLedgerSummaryCode;
+                summary.Amount = l.rows[size_t(r + 1)].Amount + l.rows[size_t(r + 2)].Amount;
+                summary.number5 = 2;
+                l.groups.emplace(summary.group_id, summary);
+                l.rows[size_t(r)] = summary;
+            }
+            return l;
+        }();
+        return made;
+    }
+};
+
+// The texts the ledger shows, row by row: the reference's rows for the ledger step.
+const std::vector<BenchRow>& ledgerTexts()
+{
+    static const std::vector<BenchRow> rows = [] {
+        BenchLedger ledger;
+        ledger.ShowData();
+        std::vector<BenchRow> made(size_t(ledger.GetRowCount() - 1));
+        for (int r = 1; r < ledger.GetRowCount(); ++r)
+            for (int c = 0; c < kColumns; ++c)
+                made[size_t(r - 1)][size_t(c)] = ledger.GetItemText(r, c);
+        return made;
+    }();
+    return rows;
 }
 
 // ---- timing ----
@@ -280,6 +374,22 @@ void BM_RefSort(benchmark::State& state)
     }
 }
 
+void BM_KitLedger(benchmark::State& state)
+{
+    for (auto _ : state) {
+        BenchLedger ledger;
+        state.SetIterationTime(benchSeconds([&] { ledger.ShowData(); }));
+    }
+}
+
+void BM_RefLedger(benchmark::State& state)
+{
+    for (auto _ : state) {
+        RefView v;
+        state.SetIterationTime(benchSeconds([&] { refFill(v, ledgerTexts()); }));
+    }
+}
+
 #define HT_GRID_BENCHMARK(name)                                                                                        \
     BENCHMARK(name)                                                                                                    \
         ->Unit(benchmark::kMillisecond)                                                                                \
@@ -295,6 +405,8 @@ HT_GRID_BENCHMARK(BM_RefPaint);
 HT_GRID_BENCHMARK(BM_KitPaint);
 HT_GRID_BENCHMARK(BM_RefSort);
 HT_GRID_BENCHMARK(BM_KitSort);
+HT_GRID_BENCHMARK(BM_RefLedger);
+HT_GRID_BENCHMARK(BM_KitLedger);
 
 // The console report, plus each kit step's ratio to its reference (medians) and whether it is within twice.
 class GridRatioReporter : public benchmark::ConsoleReporter {
@@ -312,7 +424,7 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        for (const char* step : {"Fill", "AutoSize", "Paint", "Sort"}) {
+        for (const char* step : {"Fill", "AutoSize", "Paint", "Sort", "Ledger"}) {
             const std::string kit = std::string("BM_Kit") + step;
             const std::string ref = std::string("BM_Ref") + step;
             if (!m_times.count(kit) || !m_times.count(ref) || m_times[ref].real <= 0)
@@ -345,7 +457,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argCount, args.data());
     if (benchmark::ReportUnrecognizedArguments(argCount, args.data()))
         return 1;
+    // The ledger looks for its transactions module, which a benchmark does without: no box may wait for an answer.
+    ht::PromptService::setHandler([](const ht::PromptRequest&) { return int(ht::IDOK); });
     benchTexts();
+    ledgerTexts();
     GridRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -46,7 +46,7 @@ void showChoice(CGridCtrl& grid, int row, int column, int index)
         return;
     grid.SetItemText(row, column, QString());
     if (GridCell* cell = grid.GetCell(row, column))
-        cell->choice = -1;
+        cell->setChoice(-1);
 }
 
 void setListCell(CGridCtrl& grid, int row, int column, const QStringList& choices, unsigned long style)

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -26,22 +27,65 @@ struct GridOptions {
     std::vector<std::shared_ptr<CDBItem>> records;
 };
 
-}  // namespace gridkit
-
-struct GridCell {
-    // Members ordered by size: a grid holds rows × columns of these.
-    QString text;
-    qintptr data = 0;
-    const CGridCellBase* type = nullptr;  // plain text when none
-    QColor textColor;                     // invalid: the grid's
+// The values few cells set, kept apart from the cell until one is set. Cells share a block while their values
+// are alike (a row's cells painted in one colour share one); a cell that changes a shared block gets its own.
+struct GridCellExtra {
+    QColor textColor;  // invalid: the grid's
     QColor backColor;
     COleDateTime time;  // date cells
     // Choices of this cell when it does not take its column's.
-    std::shared_ptr<const gridkit::GridOptions> options;
+    std::shared_ptr<const GridOptions> options;
     unsigned long flags = 0;  // typed-edit flags, date style, link message
+    // Record choosers: the option chosen for the text (-1 none); options may share a descriptor.
+    int choice = -1;
+
+    std::atomic<int> sharers{1};
+
+    GridCellExtra() = default;
+    GridCellExtra(const GridCellExtra& other);
+    GridCellExtra& operator=(const GridCellExtra&) = delete;
+};
+
+}  // namespace gridkit
+
+struct GridCell {
+    // A grid holds rows × columns of these: what every cell has stays here, in 64 bytes; colours, dates, own
+    // choices and flags live in a block made when one of them is first set.
+    QString text;
+    qintptr data = 0;
+    const CGridCellBase* type = nullptr;  // plain text when none
     unsigned state = 0;
     int format = 0;  // Qt alignment flags; 0: left, vertically centred
     int check = 0;
-    // Record choosers: the option chosen for the text (-1 none); options may share a descriptor.
-    int choice = -1;
+
+    GridCell() = default;
+    GridCell(const GridCell& other);
+    GridCell(GridCell&& other) noexcept;
+    GridCell& operator=(const GridCell& other);
+    GridCell& operator=(GridCell&& other) noexcept;
+    ~GridCell() { release(); }
+
+    const QColor& textColor() const { return extra().textColor; }
+    void setTextColor(const QColor& colour);
+    const QColor& backColor() const { return extra().backColor; }
+    void setBackColor(const QColor& colour);
+    const COleDateTime& time() const { return extra().time; }
+    void setTime(const COleDateTime& time) { ownExtra().time = time; }
+    const std::shared_ptr<const gridkit::GridOptions>& options() const { return extra().options; }
+    void setOptions(std::shared_ptr<const gridkit::GridOptions> options) { ownExtra().options = std::move(options); }
+    unsigned long flags() const { return extra().flags; }
+    void setFlags(unsigned long flags) { ownExtra().flags = flags; }
+    int choice() const { return extra().choice; }
+    void setChoice(int choice) { ownExtra().choice = choice; }
+
+private:
+    const gridkit::GridCellExtra& extra() const { return m_extra ? *m_extra : noExtra(); }
+    // The cell's block, made or unshared first.
+    gridkit::GridCellExtra& ownExtra();
+    void release() noexcept;
+    static const gridkit::GridCellExtra& noExtra();
+
+    gridkit::GridCellExtra* m_extra = nullptr;
 };
+
+static_assert(sizeof(GridCell) <= 64, "a grid holds rows x columns of cells: keep rare values in GridCellExtra");

@@ -69,7 +69,7 @@ void CGridCellBase::drawText(QPainter* painter, const QStyleOptionViewItem& opti
                              QRect rect) const
 {
     const bool selected = option.state & QStyle::State_Selected;
-    QColor text = cell.textColor.isValid() ? cell.textColor : option.palette.color(QPalette::Text);
+    QColor text = cell.textColor().isValid() ? cell.textColor() : option.palette.color(QPalette::Text);
     if (selected)
         text = option.palette.color(QPalette::HighlightedText);
     painter->save();

@@ -28,9 +28,9 @@ int CGridCellComboCustom_Base::GetCurSel(const CGridCtrl* grid, int row, int col
         return -1;
     const QString text = cell->text.trimmed();
     const auto& records = options->records;
-    if (cell->choice >= 0 && size_t(cell->choice) < records.size()
-        && records[size_t(cell->choice)]->GetDescriptor().trimmed() == text)
-        return cell->choice;
+    const int choice = cell->choice();
+    if (choice >= 0 && size_t(choice) < records.size() && records[size_t(choice)]->GetDescriptor().trimmed() == text)
+        return choice;
     for (size_t i = 0; i < records.size(); ++i)
         if (records[i]->GetDescriptor().trimmed() == text)
             return int(i);
@@ -43,7 +43,7 @@ bool CGridCellComboCustom_Base::SetCurSel(CGridCtrl* grid, int row, int column, 
     if (!options || index < 0 || size_t(index) >= options->records.size() || !grid->GetCell(row, column))
         return false;
     grid->SetItemText(row, column, options->records[size_t(index)]->GetDescriptor());
-    grid->GetCell(row, column)->choice = index;
+    grid->GetCell(row, column)->setChoice(index);
     return true;
 }
 

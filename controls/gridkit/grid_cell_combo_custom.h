@@ -77,7 +77,7 @@ public:
     {
         const GridCell* cell = grid->GetCell(row, column);
         return new CInPlaceListCustom<T>(grid, rect, GetStyle(grid, row, column), row, column,
-                                         grid->GetOptions(row, column), cell->text, cell->choice, firstChar);
+                                         grid->GetOptions(row, column), cell->text, cell->choice(), firstChar);
     }
 };
 

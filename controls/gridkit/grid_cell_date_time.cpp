@@ -22,19 +22,21 @@ QString CGridCellDateTime::DateText(const COleDateTime& time)
 QWidget* CGridCellDateTime::Edit(CGridCtrl* grid, int row, int column, const QRect& rect, int) const
 {
     const GridCell* cell = grid->GetCell(row, column);
-    const COleDateTime& time = cell->time;
+    const COleDateTime& time = cell->time();
     const QDate date = time.GetStatus() == COleDateTime::valid ? QDate(time.GetYear(), time.GetMonth(), time.GetDay())
                                                                : QDate();
-    return new CInPlaceDateTime(grid, rect, row, column, date, cell->flags & DTS_SHOWNONE);
+    return new CInPlaceDateTime(grid, rect, row, column, date, cell->flags() & DTS_SHOWNONE);
 }
 
 void CGridCellDateTime::StoreText(GridCell& cell, const QString& text) const
 {
+    COleDateTime time = cell.time();
     if (text.trimmed().isEmpty()) {
-        cell.time = COleDateTime();
-        cell.time.SetStatus(COleDateTime::null);
+        time = COleDateTime();
+        time.SetStatus(COleDateTime::null);
     } else {
-        cell.time.ParseDateTime(text);
+        time.ParseDateTime(text);
     }
-    cell.text = DateText(cell.time);
+    cell.setTime(time);
+    cell.text = DateText(time);
 }

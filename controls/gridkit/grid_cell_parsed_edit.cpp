@@ -17,13 +17,13 @@ const CGridCellParsedEdit* CGridCellParsedEdit::Class()
 void CGridCellParsedEdit::Init(CGridCtrl* grid, int row, int column, unsigned long flags)
 {
     if (GridCell* cell = grid->GetCell(row, column))
-        cell->flags = flags;
+        cell->setFlags(flags);
 }
 
 QWidget* CGridCellParsedEdit::Edit(CGridCtrl* grid, int row, int column, const QRect& rect, int firstChar) const
 {
     const GridCell* cell = grid->GetCell(row, column);
-    return new CInPlaceParsedEdit(grid, rect, row, column, cell->text, cell->flags, firstChar);
+    return new CInPlaceParsedEdit(grid, rect, row, column, cell->text, cell->flags(), firstChar);
 }
 
 CInPlaceParsedEdit::CInPlaceParsedEdit(CGridCtrl* grid, const QRect& rect, int row, int column, const QString& text,

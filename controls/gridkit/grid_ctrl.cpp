@@ -250,35 +250,29 @@ bool CGridCtrl::IsValid(int row, int column) const
 
 // ---- cells ----
 
-GridCell* CGridCtrl::GetCell(int row, int column)
-{
-    return IsValid(row, column) ? &m_model->rows[size_t(row)].cells[size_t(column)] : nullptr;
-}
+GridCell* CGridCtrl::GetCell(int row, int column) { return m_model->cellAt(row, column); }
 
-const GridCell* CGridCtrl::GetCell(int row, int column) const
-{
-    return IsValid(row, column) ? &m_model->rows[size_t(row)].cells[size_t(column)] : nullptr;
-}
+const GridCell* CGridCtrl::GetCell(int row, int column) const { return m_model->cellAt(row, column); }
 
 bool CGridCtrl::SetItemText(int row, int column, const QString& text)
 {
-    GridCell* cell = GetCell(row, column);
+    GridCell* cell = m_model->cellAt(row, column);
     if (!cell)
         return false;
     cell->text = text;
-    m_model->changed(false);
+    m_model->valuesChanged();
     return true;
 }
 
 QString CGridCtrl::GetItemText(int row, int column) const
 {
-    const GridCell* cell = GetCell(row, column);
+    const GridCell* cell = m_model->cellAt(row, column);
     return cell ? cell->text : QString();
 }
 
 bool CGridCtrl::SetItemData(int row, int column, qintptr value)
 {
-    GridCell* cell = GetCell(row, column);
+    GridCell* cell = m_model->cellAt(row, column);
     if (!cell)
         return false;
     cell->data = value;
@@ -287,63 +281,63 @@ bool CGridCtrl::SetItemData(int row, int column, qintptr value)
 
 qintptr CGridCtrl::GetItemData(int row, int column) const
 {
-    const GridCell* cell = GetCell(row, column);
+    const GridCell* cell = m_model->cellAt(row, column);
     return cell ? cell->data : 0;
 }
 
 bool CGridCtrl::SetItemState(int row, int column, unsigned state)
 {
-    GridCell* cell = GetCell(row, column);
+    GridCell* cell = m_model->cellAt(row, column);
     if (!cell)
         return false;
     cell->state = state;
-    m_model->changed(false);
+    m_model->valuesChanged();
     return true;
 }
 
 unsigned CGridCtrl::GetItemState(int row, int column) const
 {
-    const GridCell* cell = GetCell(row, column);
+    const GridCell* cell = m_model->cellAt(row, column);
     return cell ? cell->state : 0;
 }
 
 bool CGridCtrl::SetItemFormat(int row, int column, int format)
 {
-    GridCell* cell = GetCell(row, column);
+    GridCell* cell = m_model->cellAt(row, column);
     if (!cell)
         return false;
     cell->format = format;
-    m_model->changed(false);
+    m_model->valuesChanged();
     return true;
 }
 
 bool CGridCtrl::SetItemFgColour(int row, int column, const QColor& colour)
 {
-    GridCell* cell = GetCell(row, column);
+    GridCell* cell = m_model->cellAt(row, column);
     if (!cell)
         return false;
-    cell->textColor = colour;
-    m_model->changed(false);
+    cell->setTextColor(colour);
+    m_model->valuesChanged();
     return true;
 }
 
 bool CGridCtrl::SetItemBkColour(int row, int column, const QColor& colour)
 {
-    GridCell* cell = GetCell(row, column);
+    GridCell* cell = m_model->cellAt(row, column);
     if (!cell)
         return false;
-    cell->backColor = colour;
-    m_model->changed(false);
+    cell->setBackColor(colour);
+    m_model->valuesChanged();
     return true;
 }
 
 bool CGridCtrl::SetCellType(int row, int column, const CGridCellBase* type)
 {
-    GridCell* cell = GetCell(row, column);
+    GridCell* cell = m_model->cellAt(row, column);
     if (!cell)
         return false;
     cell->type = type;
-    m_model->changed(false);
+    m_model->valuesChanged();
     return true;
 }
 
@@ -364,7 +358,7 @@ const CGridCellBase* CGridCtrl::typeOf(const GridCell& cell) const
 
 bool CGridCtrl::IsCellEditable(int row, int column) const
 {
-    const GridCell* cell = GetCell(row, column);
+    const GridCell* cell = m_model->cellAt(row, column);
     return m_editable && cell && row >= GetFixedRowCount() && !(cell->state & GVIS_READONLY)
         && m_model->columns[size_t(column)].width != 0;
 }
@@ -385,53 +379,53 @@ void CGridCtrl::SetColumnOptions(int column, const QStringList& choices, unsigne
 
 void CGridCtrl::SetCellOptions(int row, int column, std::shared_ptr<const GridOptions> options)
 {
-    if (GridCell* cell = GetCell(row, column))
-        cell->options = std::move(options);
+    if (GridCell* cell = m_model->cellAt(row, column))
+        cell->setOptions(std::move(options));
 }
 
 const GridOptions* CGridCtrl::GetOptions(int row, int column) const
 {
-    const GridCell* cell = GetCell(row, column);
+    const GridCell* cell = m_model->cellAt(row, column);
     if (!cell)
         return nullptr;
-    if (cell->options)
-        return cell->options.get();
+    if (cell->options())
+        return cell->options().get();
     return m_model->columns[size_t(column)].options.get();
 }
 
 bool CGridCtrl::SetCheck(int row, int column, bool checked)
 {
-    GridCell* cell = GetCell(row, column);
+    GridCell* cell = m_model->cellAt(row, column);
     if (!cell)
         return false;
     cell->check = checked ? 1 : 0;
-    m_model->changed(false);
+    m_model->valuesChanged();
     SendNotify(GridNotify{GVN_CELLCHANGED, row, column, cell->text, 0});
     return true;
 }
 
 bool CGridCtrl::GetCheck(int row, int column) const
 {
-    const GridCell* cell = GetCell(row, column);
+    const GridCell* cell = m_model->cellAt(row, column);
     return cell && cell->check;
 }
 
 bool CGridCtrl::SetTime(int row, int column, const COleDateTime& time)
 {
-    GridCell* cell = GetCell(row, column);
+    GridCell* cell = m_model->cellAt(row, column);
     if (!cell)
         return false;
-    cell->time = time;
+    cell->setTime(time);
     cell->text = CGridCellDateTime::DateText(time);
-    m_model->changed(false);
+    m_model->valuesChanged();
     return true;
 }
 
 COleDateTime CGridCtrl::GetTime(int row, int column) const
 {
-    const GridCell* cell = GetCell(row, column);
+    const GridCell* cell = m_model->cellAt(row, column);
     if (cell)
-        return cell->time;
+        return cell->time();
     COleDateTime none;
     none.SetStatus(COleDateTime::null);
     return none;
@@ -447,7 +441,8 @@ bool CGridCtrl::SetRowHidden(int row, bool hidden)
     if (!values || row < GetFixedRowCount())
         return false;
     values->hidden = hidden;
-    if (row - GetFixedRowCount() < m_model->rowCount())
+    // While rows wait to be published the view shows the old ones; publishing hides the right ones.
+    if (!m_model->structurePending() && row - GetFixedRowCount() < m_model->rowCount())
         setRowHidden(row - GetFixedRowCount(), hidden);
     return true;
 }
@@ -504,20 +499,30 @@ void CGridCtrl::applySizes()
 {
     m_applying = true;
     const int fixed = GetFixedRowCount();
+    QHeaderView* columns = horizontalHeader();
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const int width = m_model->columns[size_t(c)].width;
-        setColumnHidden(c, width == 0);
-        if (width > 0)
-            horizontalHeader()->resizeSection(c, width);
+        if (columns->isSectionHidden(c) != (width == 0))
+            setColumnHidden(c, width == 0);
+        if (width > 0 && columns->sectionSize(c) != width)
+            columns->resizeSection(c, width);
     }
+    // Rows the view hides that the grid shows are looked for only when the view hides any.
+    QHeaderView* rows = verticalHeader();
+    const bool viewHidesRows = rows->hiddenSectionCount() > 0;
     const int shown = m_model->rowCount();
+    // A header that updates itself finds each changed row's position, from the top: once per row, thousands of
+    // folded tree rows would take a pass over all rows each. It updates once at the end instead.
+    const bool headerUpdates = rows->updatesEnabled();
+    rows->setUpdatesEnabled(false);
     for (int r = 0; r < shown; ++r) {
         const GridRow& row = m_model->rows[size_t(r + fixed)];
         if (row.height >= 0)
-            verticalHeader()->resizeSection(r, row.height);
-        if (row.hidden || isRowHidden(r))
+            rows->resizeSection(r, row.height);
+        if (row.hidden || (viewHidesRows && rows->isSectionHidden(r)))
             setRowHidden(r, row.hidden);
     }
+    rows->setUpdatesEnabled(headerUpdates);
     if (fixed == 1)
         horizontalHeader()->setVisible(m_model->rows[0].height != 0);
     m_applying = false;
@@ -718,7 +723,7 @@ void CGridCtrl::OnEditCell(int row, int column, int firstChar)
     }
     if (SendNotify(GridNotify{GVN_BEGINLABELEDIT, row, column, GetItemText(row, column), firstChar}) < 0)
         return;
-    const GridCell* cell = GetCell(row, column);
+    const GridCell* cell = m_model->cellAt(row, column);
     m_editCell = {row, column};
     m_editor = typeOf(*cell)->Edit(this, row, column, CellRect(row, column), firstChar);
     if (!m_editor)
@@ -728,14 +733,14 @@ void CGridCtrl::OnEditCell(int row, int column, int firstChar)
 
 void CGridCtrl::OnEndEditCell(int row, int column, const QString& text)
 {
-    GridCell* cell = GetCell(row, column);
+    GridCell* cell = m_model->cellAt(row, column);
     if (!cell)
         return;
     const GridCell before = *cell;
     typeOf(*cell)->StoreText(*cell, text);
-    m_model->changed(false);
+    m_model->valuesChanged();
     if (SendNotify(GridNotify{GVN_ENDLABELEDIT, row, column, text, m_lastKey}) == -1) {
-        if (GridCell* again = GetCell(row, column))
+        if (GridCell* again = m_model->cellAt(row, column))
             *again = before;
     }
     RedrawCell(row, column);
@@ -924,7 +929,7 @@ void CGridCtrl::keyPressEvent(QKeyEvent* event)
     const QString typed = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
     if (focus.IsValid() && !command) {
-        const GridCell* cell = GetCell(focus.row, focus.col);
+        const GridCell* cell = m_model->cellAt(focus.row, focus.col);
         if (event->key() == Qt::Key_Space && typeOf(*cell)->OnSpace(this, focus.row, focus.col))
             return;
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_F2) {
@@ -947,7 +952,7 @@ void CGridCtrl::mousePressEvent(QMouseEvent* event)
     if (!cell.IsValid() || event->button() != Qt::LeftButton)
         return;
     const QRect rect = CellRect(cell.row, cell.col);
-    const GridCell* values = GetCell(cell.row, cell.col);
+    const GridCell* values = m_model->cellAt(cell.row, cell.col);
     if (typeOf(*values)->OnClick(this, cell.row, cell.col, rect, event->position().toPoint() - rect.topLeft()))
         return;
     if (before == cell)

@@ -17,8 +17,8 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     const bool selected = option.state & QStyle::State_Selected;
     if (selected)
         painter->fillRect(option.rect, option.palette.brush(QPalette::Highlight));
-    else if (cell->backColor.isValid())
-        painter->fillRect(option.rect, cell->backColor);
+    else if (cell->backColor().isValid())
+        painter->fillRect(option.rect, cell->backColor());
     const CGridCellBase* type = cell->type ? cell->type : CGridCell::Class();
     const CCellID editing = m_grid->GetEditCell();
     // Cell types that draw by their row (the tree column) find it in the option.

@@ -53,8 +53,25 @@ public:
     // Marks the rows or columns changed (structure: rows `appended` at the bottom only, or any change)
     // or only values.
     void changed(bool structure, bool appended = false);
+    // Marks values changed: a grid filled cell by cell calls this for every cell, so the common case
+    // (already marked, already posted) returns at once.
+    void valuesChanged()
+    {
+        if (!m_dataDirty || !m_posted)
+            changed(false);
+    }
+    // The cell at a grid row and column, or null outside the grid.
+    GridCell* cellAt(int row, int column)
+    {
+        return row >= 0 && column >= 0 && size_t(row) < rows.size() && size_t(column) < columns.size()
+            ? &rows[size_t(row)].cells[size_t(column)]
+            : nullptr;
+    }
+    const GridCell* cellAt(int row, int column) const { return const_cast<GridModel*>(this)->cellAt(row, column); }
     // Publishes what changed since the last time; true when the rows or columns did.
     bool publish();
+    // Whether rows or columns changed since the last publish (the view still shows the old ones).
+    bool structurePending() const { return m_structureDirty; }
 
 signals:
     void published(bool structure);

@@ -20,7 +20,7 @@ const CGridURLCell* CGridURLCell::Class()
 void CGridURLCell::SetMessage(CGridCtrl* grid, int row, int column, int message)
 {
     if (GridCell* cell = grid->GetCell(row, column))
-        cell->flags = unsigned(message);
+        cell->setFlags(unsigned(message));
 }
 
 QWidget* CGridURLCell::Edit(CGridCtrl*, int, int, const QRect&, int) const { return nullptr; }
@@ -31,15 +31,15 @@ bool CGridURLCell::OnClick(CGridCtrl* grid, int row, int column, const QRect& re
     const int textWidth = grid->fontMetrics().horizontalAdvance(cell->text);
     if (pos.x() < kGridUrlMargin || pos.x() > kGridUrlMargin + textWidth || pos.y() < 0 || pos.y() > rect.height())
         return false;
-    grid->SendCellMessage(int(cell->flags), cell->data, 0);
+    grid->SendCellMessage(int(cell->flags()), cell->data, 0);
     return true;
 }
 
 void CGridURLCell::Draw(QPainter* painter, const QStyleOptionViewItem& option, const GridCell& cell, bool) const
 {
     GridCell link = cell;
-    if (!link.textColor.isValid())
-        link.textColor = QColor(0, 0, 255);
+    if (!link.textColor().isValid())
+        link.setTextColor(QColor(0, 0, 255));
     QFont font = painter->font();
     font.setUnderline(true);
     painter->save();

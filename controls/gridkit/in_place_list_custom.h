@@ -90,7 +90,7 @@ public:
         // The chosen entry goes with the text: options may share a descriptor.
         const int index = this->currentIndex();
         if (GridCell* cell = m_grid->GetCell(m_row, m_column))
-            cell->choice = index >= 0 && this->itemText(index).trimmed() == text.trimmed() ? index : -1;
+            cell->setChoice(index >= 0 && this->itemText(index).trimmed() == text.trimmed() ? index : -1);
         gridkit::GridNotify notify{gridkit::LVN_ENDLABELEDIT, m_row, m_column, text, m_lastKey};
         m_grid->OnEditorNotify(this, notify);
     }

@@ -4,6 +4,7 @@
 #include "controls/gridkit/grid_defs.h"
 #include "controls/gridkit/grid_model.h"
 
+#include <QHeaderView>
 #include <QPainter>
 #include <QPen>
 #include <QStyleOptionViewItem>
@@ -118,6 +119,7 @@ bool CTreeColumn::TreeSetup(CGridCtrl* grid, int column, int rows, int fixedRows
         m_cellType->SetInner(cellClass);
     m_deepest = 0;
     grid->SetFixedRowCount(fixedRows);
+    // Setting the row count marks the grid changed: the rows' cells are set up directly.
     grid->SetRowCount(fixedRows + rows);
     for (int r = fixedRows; r < fixedRows + rows; ++r) {
         GridRow* row = grid->GetRow(r);
@@ -125,7 +127,7 @@ bool CTreeColumn::TreeSetup(CGridCtrl* grid, int column, int rows, int fixedRows
         row->open = true;
         row->hidden = false;
         m_deepest = std::max(m_deepest, row->level);
-        grid->SetCellType(r, column, m_cellType.get());
+        row->cells[size_t(column)].type = m_cellType.get();
     }
     TreeRefreshRows();
     return true;
@@ -195,6 +197,10 @@ void CTreeColumn::TreeRefreshRows()
     };
     std::vector<Above> above;
     int folded = 0;
+    // Rows shown or hidden one by one: the header updates once at the end (see CGridCtrl::applySizes).
+    QHeaderView* header = m_grid->verticalHeader();
+    const bool headerUpdates = header->updatesEnabled();
+    header->setUpdatesEnabled(false);
     for (int r = m_grid->GetFixedRowCount(); r < m_grid->GetRowCount(); ++r) {
         GridRow* row = m_grid->GetRow(r);
         while (!above.empty() && (row->level == 0 || above.back().level >= row->level)) {
@@ -209,6 +215,7 @@ void CTreeColumn::TreeRefreshRows()
             folded += row->open ? 0 : 1;
         }
     }
+    header->setUpdatesEnabled(headerUpdates);
     // The focus does not stay on a row that went out of sight.
     CCellID focus = m_grid->GetFocusCell();
     if (focus.IsValid() && m_grid->IsRowHidden(focus.row)) {

@@ -108,10 +108,10 @@ void CCustomFieldPeriodGrid::SetDefaults(int row)
     for (int c = 0; c < int(m_kinds.size()) && c < GetColumnCount(); ++c) {
         if (m_kinds[size_t(c)] == ColumnKind::Date) {
             GridCell* cell = GetCell(row, c);
-            cell->flags |= CGridCellDateTime::DTS_SHOWNONE;
+            cell->setFlags(cell->flags() | CGridCellDateTime::DTS_SHOWNONE);
             // The placeholder keeps saying "Add new..."; its editor opens on today.
             if (c == m_placeholderColumn)
-                cell->time = COleDateTime::GetCurrentTime();
+                cell->setTime(COleDateTime::GetCurrentTime());
             else
                 SetTime(row, c, COleDateTime::GetCurrentTime());
         } else if (m_kinds[size_t(c)] == ColumnKind::TypedEdit) {

@@ -100,7 +100,7 @@ void CCustomFieldsGrid::setValueCell(int row, const CUSTOM_DATA& field)
     case Phone: setTypedCell(row, CParsedEdit::Phone); break;
     case Date: {
         SetCellType(row, 1, CGridCellDateTime::Class());
-        GetCell(row, 1)->flags = CGridCellDateTime::DTS_SHOWNONE;
+        GetCell(row, 1)->setFlags(CGridCellDateTime::DTS_SHOWNONE);
         COleDateTime date;
         if (field.value.trimmed().isEmpty() || !date.ParseDateTime(field.value)
             || date.GetStatus() != COleDateTime::valid)

@@ -12,6 +12,10 @@
 #include <QFont>
 #include <QHeaderView>
 #include <QMenu>
+#include <QStringBuilder>
+
+#include <cmath>
+#include <iterator>
 
 #include <memory>
 #include <stdexcept>
@@ -47,11 +51,105 @@ QString ledgerQtDateFormat()
     return format;
 }
 
+// Writes dates in the user's short format (GetShortDateFormat('/')), read once for the many dates of a ledger,
+// as COleDateTime::Format writes them. A format of day, month and year fields ("%d", "%m", "%Y") between other
+// characters, which the short format is, is written directly; any other goes through Format.
+class LedgerDateWriter {
+public:
+    explicit LedgerDateWriter(const QString& format) : m_format(format)
+    {
+        for (qsizetype i = 0; i < format.size(); ++i) {
+            if (format[i] != u'%') {
+                m_plan.push_back(format[i]);
+                continue;
+            }
+            const QChar field = i + 1 < format.size() ? format[i + 1] : QChar();
+            if (field != u'd' && field != u'm' && field != u'Y') {
+                m_direct = false;
+                return;
+            }
+            m_plan.push_back(QChar(u'%'));
+            m_plan.push_back(field);
+            ++i;
+        }
+    }
+
+    QString operator()(const COleDateTime& date) const
+    {
+        if (date.GetStatus() != COleDateTime::valid || date.m_dt == 0.0)
+            return QString();
+        const int year = m_direct ? date.GetYear() : -1;
+        if (year < 0)
+            return date.Format(m_format);
+        const int month = date.GetMonth();
+        const int day = date.GetDay();
+        QString out(m_plan.size() + 8, Qt::Uninitialized);
+        QChar* to = out.data();
+        for (qsizetype i = 0; i < m_plan.size(); ++i) {
+            if (m_plan[i] != u'%') {
+                *to++ = m_plan[i];
+                continue;
+            }
+            const QChar field = m_plan[++i];
+            if (field == u'Y') {
+                // Valid dates have years of 100 to 9999.
+                char16_t digits[8];
+                int count = 0;
+                for (int rest = year; rest != 0 || count == 0; rest /= 10)
+                    digits[count++] = char16_t(u'0' + rest % 10);
+                while (count > 0)
+                    *to++ = QChar(digits[--count]);
+            } else {
+                const int value = field == u'd' ? day : month;
+                *to++ = QChar(char16_t(u'0' + value / 10));
+                *to++ = QChar(char16_t(u'0' + value % 10));
+            }
+        }
+        out.truncate(to - out.constData());
+        return out;
+    }
+
+private:
+    QString m_format;
+    QString m_plan;  // the format's characters, each field as "%" and its letter
+    bool m_direct = true;
+};
+
 QString ledgerShortDate(const COleDateTime& date)
 {
-    if (date.GetStatus() != COleDateTime::valid || date.m_dt == 0.0)
-        return QString();
-    return date.Format(GetShortDateFormat(QLatin1Char('/')));
+    return LedgerDateWriter(GetShortDateFormat(QLatin1Char('/')))(date);
+}
+
+// An amount as QString::number(amount, 'f', 2) writes it (exact halves away from zero, -0 as "0.00"), without its
+// general conversion: a ledger writes two amounts a row.
+QString ledgerAmount(double amount)
+{
+    const double scaled = amount * 100.0;
+    // Beyond 2^52 cents (and for NaN and infinities) the general conversion writes it.
+    if (!(std::fabs(scaled) < 4503599627370496.0))
+        return QString::number(amount, 'f', 2);
+    // amount * 100 is exactly scaled + error: the error decides an apparent half.
+    const double error = std::fma(amount, 100.0, -scaled);
+    const bool negative = amount < 0.0;
+    const double magnitude = std::fabs(scaled);
+    const double whole = std::floor(magnitude);
+    const double fraction = magnitude - whole;
+    const double beyond = negative ? -error : error;
+    const bool up = fraction > 0.5 || (fraction == 0.5 && beyond >= 0.0);
+    auto cents = static_cast<unsigned long long>(whole) + (up ? 1 : 0);
+    char16_t digits[32];
+    char16_t* const end = digits + std::size(digits);
+    char16_t* p = end;
+    for (int place = 0; place < 2; ++place, cents /= 10)
+        *--p = char16_t(u'0' + cents % 10);
+    *--p = u'.';
+    do {
+        *--p = char16_t(u'0' + cents % 10);
+        cents /= 10;
+    } while (cents != 0);
+    if (negative)
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
 COleDateTime ledgerDate(const QString& text)
@@ -374,7 +472,6 @@ void CTenantHistory::ShowData()
     if (GetColumnCount() == 0)
         CreateColumns();
     DeleteNonFixedRows();
-    m_rowIds.clear();
     // Levels: in mode 0 a summary is 1, a member of a group of two or more 2.
     m_levels.assign(m_rows.size(), 0);
     if (m_mode == 0) {
@@ -400,26 +497,26 @@ void CTenantHistory::ShowData()
     }
     // The tree makes the rows: grid row r is loaded row r - 1.
     m_tree.TreeSetup(this, 1, int(m_rows.size()), 1, m_levels.data(), true, false);
+    const LedgerDateWriter shortDate(GetShortDateFormat(QLatin1Char('/')));
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const TRANSACTION& t = m_rows[i];
         const int r = int(i) + 1;
-        SetItemText(r, 0, ledgerShortDate(t.date));
-        m_rowIds[t.ID] = t;
+        SetItemText(r, 0, shortDate(t.date));
         if (m_checkable) {
             SetCellType(r, 0, CGridCellCheck::Class());
             if (t.locked_edit && m_mode != 1)
                 SetItemState(r, 0, GetItemState(r, 0) | GVIS_READONLY);
         }
         const double signedAmount = PlusMinus(t.Code) * t.Amount;
-        const QString amount = QString::asprintf("%.2f", t.Amount);
+        const QString amount = ledgerAmount(t.Amount);
         SetItemText(r, 1, CodeName(t.Code));
         SetItemText(r, 2, signedAmount <= 0 ? amount : QString());
         SetItemText(r, 3, signedAmount >= 0 ? amount : QString());
         SetItemText(r, 4, t.Notes);
         SetItemText(r, 5, t.Type);
-        SetItemText(r, 6, QString::asprintf("%.2f", t.balance));
+        SetItemText(r, 6, ledgerAmount(t.balance));
         SetItemText(r, 7, t.ChangedBy);
-        SetItemText(r, 8, t.text3 + QLatin1Char('-') + t.text4);
+        SetItemText(r, 8, t.text3 % QLatin1Char('-') % t.text4);
         SetItemText(r, 9, t.text5);
         SetItemText(r, 10, t.chequenum);
         SetItemText(r, 11, t.text1);

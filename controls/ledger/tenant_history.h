@@ -96,6 +96,11 @@ protected:
     bool OnNotify(gridkit::GridNotify& notify, qintptr* result) override;
     void hideEvent(QHideEvent* event) override;
 
+    // What SetData loads and ShowData shows, for a grid whose rows come another way (no server).
+    std::vector<TRANSACTION>& LoadedRows() { return m_rows; }
+    std::map<int, TRANSACTION>& LoadedGroups() { return m_groups; }
+    std::map<int, CODESDATA>& LoadedCodes() { return m_codes; }
+
 private:
     void CreateColumns();
     void LoadColumnWidths();
@@ -110,7 +115,6 @@ private:
     DBPERM* m_db = nullptr;
     std::vector<TRANSACTION> m_rows;  // newest first
     std::map<int, TRANSACTION> m_groups;
-    std::map<int, TRANSACTION> m_rowIds;
     std::map<int, CODESDATA> m_codes;
     TRANSACTION m_filter;
     int m_mode = 0;

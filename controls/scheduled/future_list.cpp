@@ -63,7 +63,7 @@ COleDateTime futureDate(const CValue& value)
 int futureCompare(const GridCell& first, const GridCell& second, qintptr)
 {
     if (first.type == CGridCellDateTime::Class() && second.type == CGridCellDateTime::Class())
-        return first.time < second.time ? -1 : (second.time < first.time ? 1 : 0);
+        return first.time() < second.time() ? -1 : (second.time() < first.time() ? 1 : 0);
     bool firstNumber = false;
     bool secondNumber = false;
     const double a = first.text.toDouble(&firstNumber);

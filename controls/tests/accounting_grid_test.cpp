@@ -67,7 +67,7 @@ TEST_F(AccountingGridTest, NewGridShowsTheHeaderAndOneBlankLine)
     for (int c = 0; c < g.GetColumnCount(); ++c) {
         const bool chooser = c == col(CAccountingGrid::kAccount) || c == col(CAccountingGrid::kAmount);
         EXPECT_EQ(g.IsCellEditable(2, c), chooser) << c;
-        EXPECT_EQ(g.GetCell(2, c)->backColor, QColor(191, 222, 188));
+        EXPECT_EQ(g.GetCell(2, c)->backColor(), QColor(191, 222, 188));
     }
     // The account list ends with its edit entry.
     EXPECT_EQ(choicesOf(g, 1, col(CAccountingGrid::kAccount)),

@@ -52,9 +52,9 @@ TEST(AddRowGrid, EmptyGridShowsThePlaceholderAndTheNotice)
     ASSERT_EQ(grid.GetRowCount(), 2);  // the header and the placeholder
     EXPECT_EQ(grid.GetItemText(1, 0), CAddBottomGrid::PlaceholderText());
     EXPECT_EQ(grid.GetCell(1, 1)->type, CGridCellCombo::Class());
-    EXPECT_EQ(grid.GetCell(1, 0)->textColor, kAddRowGrey);
-    EXPECT_EQ(grid.GetCell(1, 2)->textColor, kAddRowGrey);
-    EXPECT_FALSE(grid.GetCell(1, 1)->textColor.isValid());
+    EXPECT_EQ(grid.GetCell(1, 0)->textColor(), kAddRowGrey);
+    EXPECT_EQ(grid.GetCell(1, 2)->textColor(), kAddRowGrey);
+    EXPECT_FALSE(grid.GetCell(1, 1)->textColor().isValid());
     EXPECT_EQ(grid.defaults, 1);
     const QRect notice = grid.NoticeRect();
     ASSERT_FALSE(notice.isEmpty());
@@ -97,15 +97,15 @@ TEST(AddRowGrid, TypingIntoThePlaceholderMakesARow)
         ASSERT_NE(edit, nullptr) << c.what;
         // The placeholder text is gone: only the typed character is there.
         EXPECT_EQ(edit->text(), QStringLiteral("a")) << c.what;
-        EXPECT_EQ(grid.GetCell(1, 2)->textColor, QColor(Qt::black)) << c.what;
+        EXPECT_EQ(grid.GetCell(1, 2)->textColor(), QColor(Qt::black)) << c.what;
         QTest::keyClick(edit, Qt::Key_B);
         QTest::keyClick(edit, c.end);
         ASSERT_EQ(grid.GetRowCount(), 3) << c.what;
         EXPECT_EQ(grid.GetItemText(1, 0), c.stored) << c.what;
-        EXPECT_EQ(grid.GetCell(1, 0)->textColor, QColor(Qt::black)) << c.what;
+        EXPECT_EQ(grid.GetCell(1, 0)->textColor(), QColor(Qt::black)) << c.what;
         EXPECT_EQ(grid.GetItemText(2, 0), CAddBottomGrid::PlaceholderText()) << c.what;
-        EXPECT_EQ(grid.GetCell(2, 0)->textColor, kAddRowGrey) << c.what;
-        EXPECT_EQ(grid.GetCell(2, 2)->textColor, kAddRowGrey) << c.what;
+        EXPECT_EQ(grid.GetCell(2, 0)->textColor(), kAddRowGrey) << c.what;
+        EXPECT_EQ(grid.GetCell(2, 2)->textColor(), kAddRowGrey) << c.what;
         EXPECT_EQ(grid.defaults, 2) << c.what;
         grid.EndEditing();
     }

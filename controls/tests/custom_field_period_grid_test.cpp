@@ -91,8 +91,8 @@ TEST_F(CustomFieldPeriodGridTest, ColumnsComeFromTheTable)
         EXPECT_EQ(grid.KindOf(c), expected.kind) << expected.name;
         const GridCell* cell = grid.GetCell(placeholder, c);
         EXPECT_EQ(cell->type ? cell->type : CGridCell::Class(), expected.cell) << expected.name;
-        EXPECT_EQ(cell->flags, expected.flags) << expected.name;
-        EXPECT_EQ(cell->textColor, QColor(128, 128, 128)) << expected.name;
+        EXPECT_EQ(cell->flags(), expected.flags) << expected.name;
+        EXPECT_EQ(cell->textColor(), QColor(128, 128, 128)) << expected.name;
         const GridOptions* options = grid.GetOptions(placeholder, c);
         EXPECT_EQ(options ? options->choices : QStringList(), expected.choices) << expected.name;
     }
@@ -113,7 +113,7 @@ TEST_F(CustomFieldPeriodGridTest, ShowsTheUnitsPeriodsByStartAndThePlaceholder)
     EXPECT_EQ(grid.GetItemText(1, 5), QStringLiteral("flat"));
     EXPECT_EQ(grid.GetTime(2, 0), COleDateTime(2024, 6, 1, 0, 0, 0));
     EXPECT_EQ(grid.GetItemText(3, 0), CAddBottomGrid::PlaceholderText());
-    EXPECT_EQ(grid.GetCell(2, 2)->textColor, QColor(Qt::black));
+    EXPECT_EQ(grid.GetCell(2, 2)->textColor(), QColor(Qt::black));
 }
 
 TEST_F(CustomFieldPeriodGridTest, ANewPeriodTypedIntoThePlaceholderIsWritten)

@@ -117,7 +117,7 @@ TEST_F(CustomFieldsGridTest, EachFieldTypeGetsItsCell)
         ASSERT_GT(row, 0) << c.label;
         const GridCell* cell = grid.GetCell(row, 1);
         EXPECT_EQ(cell->type ? cell->type : CGridCell::Class(), c.cell ? c.cell : CGridCell::Class()) << c.label;
-        EXPECT_EQ(cell->flags, c.flags) << c.label;
+        EXPECT_EQ(cell->flags(), c.flags) << c.label;
         EXPECT_EQ(grid.GetItemData(row, 0), c.type == 12 ? 11 : c.type) << c.label;  // the field number
         EXPECT_FALSE(grid.IsCellEditable(row, 0)) << c.label;
         if (c.type == 4) {

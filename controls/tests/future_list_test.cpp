@@ -134,9 +134,9 @@ TEST_F(FutureListTest, RowsShowTheItemAndTheirColours)
               (QStringList{list->GetItemText(due, 2), list->GetItemText(due, 5), list->GetItemText(due, 6)}));
     EXPECT_EQ(QStringLiteral("Low"), list->GetItemText(done, 5));
     EXPECT_TRUE(list->GetCheck(done, 3));
-    EXPECT_EQ(QColor(128, 0, 0), list->GetCell(due, 2)->textColor);
-    EXPECT_EQ(QColor(128, 128, 128), list->GetCell(done, 2)->textColor);
-    EXPECT_EQ(QColor(0, 0, 0), list->GetCell(later, 2)->textColor);
+    EXPECT_EQ(QColor(128, 0, 0), list->GetCell(due, 2)->textColor());
+    EXPECT_EQ(QColor(128, 128, 128), list->GetCell(done, 2)->textColor());
+    EXPECT_EQ(QColor(0, 0, 0), list->GetCell(later, 2)->textColor());
     EXPECT_THROW(list->GetTodo(list->GetRowCount()), int);
 
     list->resize(700, 200);

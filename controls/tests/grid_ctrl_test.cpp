@@ -134,8 +134,8 @@ TEST(GridKit, CellsFollowRowAndColumnChanges)
              g.SetItemFgColour(2, 1, Qt::red);
              g.SetRowCount(2);
              g.SetRowCount(4);
-             EXPECT_FALSE(g.GetCell(2, 1)->textColor.isValid());
-             EXPECT_FALSE(g.GetCell(3, 1)->textColor.isValid());
+             EXPECT_FALSE(g.GetCell(2, 1)->textColor().isValid());
+             EXPECT_FALSE(g.GetCell(3, 1)->textColor().isValid());
          },
          {"Name|Amount|Note", "b#|0.5|", "||", "||"}},
         {"everything deleted, then a column",

@@ -1,13 +1,17 @@
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/ledger/tenant_history.h"
 #include "controls/tests/scheduled_fixture.h"
+#include "core/util/month_arithmetic.h"
+#include "platform/ole_date_time.h"
 #include "platform/settings_store.h"
 
 #include <QDir>
 #include <QMenu>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 using namespace gridkit;
 
@@ -129,7 +133,8 @@ TEST_F(TenantHistoryTest, GroupPaymentShowsOneSummaryOverItsMembers)
         SCOPED_TRACE(row);
         EXPECT_EQ(levels[size_t(row - 1)], grid->GetLevel(row));
         EXPECT_EQ(bands[size_t(row - 1)], grid->GetBand(row));
-        EXPECT_EQ(bands[size_t(row - 1)] % 2 == 0 ? QColor(198, 255, 207) : QColor(), grid->GetCell(row, 4)->backColor);
+        EXPECT_EQ(bands[size_t(row - 1)] % 2 == 0 ? QColor(198, 255, 207) : QColor(),
+                  grid->GetCell(row, 4)->backColor());
     }
     // Members stay folded under their summary until it is opened.
     QStringList shown;
@@ -300,6 +305,51 @@ TEST_F(TenantHistoryTest, OwnSetCheckTellsNoOne)
     // Mode 0: a locked row's box is read-only.
     EXPECT_TRUE(grid->GetItemState(2, 0) & GVIS_READONLY);
     EXPECT_FALSE(grid->GetItemState(1, 0) & GVIS_READONLY);
+}
+
+// A ledger whose rows are put in place as SetData leaves them, without the server.
+class TenantHistoryLoaded : public CTenantHistory {
+public:
+    explicit TenantHistoryLoaded(std::vector<TRANSACTION> rows)
+    {
+        Init(nullptr);
+        LoadedCodes() = {{1, CODESDATA{QStringLiteral("Rent Charge"), 1, 1}}};
+        LoadedRows() = std::move(rows);
+    }
+};
+
+// Amounts and balances read as QString::number writes them with two places (halves away from zero, -0 as 0.00),
+// dates as the user's short date format writes them.
+TEST_F(TenantHistoryTest, AmountsAndDatesShowAsTheirFormatsWriteThem)
+{
+    const double amounts[] = {0.0,    -0.0,    0.125,    -0.125, 2.675,         1.005,
+                              -0.001, 0.015,   45.5,     -3e-9,  123456789.125, 99999999999999.99,
+                              1e17,   -2.5e20, 1234.565, -0.005};
+    const COleDateTime dates[] = {COleDateTime(2015, 1, 2, 0, 0, 0), COleDateTime(1999, 12, 31, 0, 0, 0),
+                                  COleDateTime(2026, 10, 9, 0, 0, 0), COleDateTime(100, 3, 4, 0, 0, 0), COleDateTime()};
+    std::vector<TRANSACTION> rows;
+    for (size_t i = 0; i < std::size(amounts); ++i) {
+        TRANSACTION t;
+        t.ID = int(i) + 1;
+        t.Code = 1;
+        t.Amount = amounts[i];
+        t.balance = -amounts[i];
+        t.date = dates[i % std::size(dates)];
+        rows.push_back(t);
+    }
+    TenantHistoryLoaded grid(rows);
+    grid.ShowData();
+    ASSERT_EQ(int(rows.size()) + 1, grid.GetRowCount());
+    const QString format = GetShortDateFormat(QLatin1Char('/'));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << i << ": " << amounts[i]);
+        const int row = int(i) + 1;
+        const QString amount = QString::number(amounts[i], 'f', 2);
+        EXPECT_EQ(amount, amounts[i] >= 0.0 ? grid.GetItemText(row, 3) : grid.GetItemText(row, 2));
+        EXPECT_EQ(QString::number(-amounts[i], 'f', 2), grid.GetItemText(row, 6));
+        const COleDateTime& date = rows[i].date;
+        EXPECT_EQ(date.m_dt == 0.0 ? QString() : date.Format(format), grid.GetItemText(row, 0));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,122 @@
+#include "controls/gridkit/grid_cell.h"
+#include "controls/gridkit/grid_cell_store.h"
+#include "controls/gridkit/grid_ctrl.h"
+
+#include <QColor>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A grid of `rows` data rows under a header row, `columns` wide.
+std::unique_ptr<CGridCtrl> gridCellGrid(int rows, int columns)
+{
+    auto grid = std::make_unique<CGridCtrl>();
+    grid->SetFixedRowCount(1);
+    for (int c = 0; c < columns; ++c)
+        grid->InsertColumn(QString::number(c));
+    grid->SetRowCount(rows + 1);
+    return grid;
+}
+
+}  // namespace
+
+// Cells painted alike share their colours; changing one cell's values leaves the others as they were.
+TEST(GridCellValues, ChangingOneCellLeavesItsLikesAlone)
+{
+    const QColor band(198, 255, 207);
+    const QColor grey(128, 128, 128);
+    struct Case {
+        const char* what;
+        void (*change)(GridCell&);
+        QColor back;  // of the changed cell
+        QColor text;
+        unsigned long flags;
+        int choice;
+    };
+    const std::vector<Case> cases{
+        {"other back colour", [](GridCell& c) { c.setBackColor(Qt::red); }, Qt::red, QColor(), 0, -1},
+        {"back colour cleared", [](GridCell& c) { c.setBackColor(QColor()); }, QColor(), QColor(), 0, -1},
+        {"text colour added", [](GridCell& c) { c.setTextColor(QColor(128, 128, 128)); }, band, grey, 0, -1},
+        {"flags", [](GridCell& c) { c.setFlags(4); }, band, QColor(), 4, -1},
+        {"choice", [](GridCell& c) { c.setChoice(2); }, band, QColor(), 0, 2},
+        {"same colour again", [](GridCell& c) { c.setBackColor(QColor(198, 255, 207)); }, band, QColor(), 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto grid = gridCellGrid(3, 4);
+        for (int r = 1; r <= 3; ++r)
+            for (int col = 0; col < 4; ++col)
+                grid->SetItemBkColour(r, col, band);
+        c.change(*grid->GetCell(2, 1));
+        const GridCell& changed = *grid->GetCell(2, 1);
+        EXPECT_EQ(c.back, changed.backColor());
+        EXPECT_EQ(c.text, changed.textColor());
+        EXPECT_EQ(c.flags, changed.flags());
+        EXPECT_EQ(c.choice, changed.choice());
+        for (int r = 1; r <= 3; ++r) {
+            for (int col = 0; col < 4; ++col) {
+                if (r == 2 && col == 1)
+                    continue;
+                const GridCell& other = *grid->GetCell(r, col);
+                EXPECT_EQ(band, other.backColor()) << r << "," << col;
+                EXPECT_FALSE(other.textColor().isValid()) << r << "," << col;
+                EXPECT_EQ(0u, other.flags()) << r << "," << col;
+                EXPECT_EQ(-1, other.choice()) << r << "," << col;
+            }
+        }
+    }
+}
+
+// A copied cell keeps its values when the original changes, and the other way round.
+TEST(GridCellValues, CopiesAreIndependent)
+{
+    GridCell original;
+    original.text = QStringLiteral("x");
+    original.setTextColor(Qt::blue);
+    original.setFlags(7);
+    GridCell copy = original;
+    original.setTextColor(Qt::green);
+    copy.setFlags(9);
+    EXPECT_EQ(QColor(Qt::green), original.textColor());
+    EXPECT_EQ(7u, original.flags());
+    EXPECT_EQ(QColor(Qt::blue), copy.textColor());
+    EXPECT_EQ(9u, copy.flags());
+    GridCell assigned;
+    assigned = copy;
+    copy.setChoice(3);
+    EXPECT_EQ(-1, assigned.choice());
+    EXPECT_EQ(QColor(Qt::blue), assigned.textColor());
+    const GridCell moved = std::move(assigned);
+    EXPECT_EQ(9u, moved.flags());
+    EXPECT_EQ(QStringLiteral("x"), moved.text);
+}
+
+// A grid made after another was dropped takes the dropped grid's cells emptied, never its values.
+TEST(GridCellValues, LargeGridsReuseEmptiedCells)
+{
+    constexpr int kRows = 2000;
+    {
+        auto first = gridCellGrid(kRows, 3);
+        for (int r = 1; r <= kRows; ++r) {
+            first->SetItemText(r, 1, QStringLiteral("old %1").arg(r));
+            first->SetItemData(r, 2, r);
+            first->SetItemFgColour(r, 0, Qt::red);
+            first->SetCheck(r, 2, true);
+            first->SetItemState(r, 1, 8);
+        }
+    }
+    const size_t kept = GridCellStore::keptCells();
+    EXPECT_GE(kept, size_t(kRows) * 3);
+    auto second = gridCellGrid(kRows, 3);
+    EXPECT_LT(GridCellStore::keptCells(), kept);
+    for (int r = 1; r <= kRows; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const GridCell& cell = *second->GetCell(r, c);
+            ASSERT_TRUE(cell.text.isNull() && cell.data == 0 && cell.check == 0 && cell.state == 0
+                        && !cell.textColor().isValid())
+                << r << "," << c;
+        }
+    }
+}
