@@ -119,22 +119,27 @@ void Dialog::hideEvent(QHideEvent* event)
 
 // Kept as "x,y,width,height": the frame's position (what move() takes) and
 // the size, of the normal (not maximised) window.
-void Dialog::savePlacement()
+void Dialog::savePlacement() { savePlacementOf(this, m_placementName); }
+
+void Dialog::savePlacementOf(const QWidget* window, const QString& name)
 {
-    if (m_placementName.isEmpty())
+    if (name.isEmpty())
         return;
-    const QRect r = isMaximized() || isMinimized() ? normalGeometry() : QRect(pos(), size());
+    const QRect r = window->isMaximized() || window->isMinimized() ? window->normalGeometry()
+                                                                   : QRect(window->pos(), window->size());
     if (!r.isValid())
         return;
-    SettingsStore::writeString(placementKey(), m_placementName,
+    SettingsStore::writeString(placementKey(), name,
                                QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
 }
 
-void Dialog::restorePlacement()
+void Dialog::restorePlacement() { restorePlacementOf(this, m_placementName); }
+
+void Dialog::restorePlacementOf(QWidget* window, const QString& name)
 {
-    if (m_placementName.isEmpty())
+    if (name.isEmpty())
         return;
-    const auto saved = SettingsStore::readString(placementKey(), m_placementName);
+    const auto saved = SettingsStore::readString(placementKey(), name);
     if (!saved)
         return;
     const QStringList parts = saved->split(QLatin1Char(','));
@@ -153,11 +158,11 @@ void Dialog::restorePlacement()
     // A screen that is gone (or a smaller one) must not leave the dialog out of reach.
     for (const QScreen* screen : QGuiApplication::screens())
         if (screen->availableGeometry().intersects(r)) {
-            resize(r.size());
-            move(r.topLeft());
+            window->resize(r.size());
+            window->move(r.topLeft());
             return;
         }
-    resize(r.size());
+    window->resize(r.size());
 }
 
 }  // namespace ht

@@ -33,6 +33,10 @@ public:
 
     // The settings key under which placements are kept.
     static QString placementKey();
+    // The same keeping for a window that is no Dialog (a sub-window of a
+    // document area, say): its size and position under `name`.
+    static void savePlacementOf(const QWidget* window, const QString& name);
+    static void restorePlacementOf(QWidget* window, const QString& name);
 
     void setVisible(bool visible) override;
     void accept() override;

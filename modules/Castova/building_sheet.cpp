@@ -10,9 +10,11 @@
 #include "modules/Castova/new_building2.h"
 #include "modules/Castova/new_building3.h"
 #include "modules/Castova/new_building4.h"
+#include "modules/Castova/sheet_merge_fields.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 
+#include <QHideEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -22,15 +24,17 @@ namespace {
 constexpr int kBuildingDuplicateKey = 1062;
 }
 
+const QString CBuildingSheet::kPlacementName = QStringLiteral("Castovaor");
+
 CBuildingSheet::CBuildingSheet(DBPERM* db, int buildingId, const QString& caption, QWidget* parent)
-    : CModelessSheet(caption, parent, 0), page1(new CNewBuilding1), page2(new CNewBuilding2), page3(new CNewBuilding3),
+    : CModelessSheet(caption, parent, 0), page1(new CNewBuilding1), page2(new CNewBuilding2(db)), page3(new CNewBuilding3),
       page4(new CNewBuilding4)
 {
     m_pDB = db;
     key = QStringLiteral("Building Information");
     page1->propertyId = buildingId;
     page1->m_pDB = db;
-    page2->m_pDB = db;
+    page2->sheet = this;
     page3->m_pDB = db;
     page4->m_pDB = db;
     AddPage(page1);
@@ -48,6 +52,8 @@ CBuildingSheet::CBuildingSheet(DBPERM* db, int buildingId, const QString& captio
 bool CBuildingSheet::OnInitDialog()
 {
     CModelessSheet::OnInitDialog();
+    if (QWidget* placed = placedWindow())
+        ht::Dialog::restorePlacementOf(placed, kPlacementName);
     page4->fillCompanies();
     page1->FillPropertyList();
     if (page1->propertyId >= 1) {
@@ -90,6 +96,7 @@ void CBuildingSheet::SetData()
         page1->nameEdit->setText(record.name);
     }
     page2->SetBuilding(page1->propertyId, m_pDB);
+    page2->LoadNotes();
 }
 
 int CBuildingSheet::SaveProperty()
@@ -149,6 +156,46 @@ void CBuildingSheet::saveFromButton()
     SaveProperty();
     tabs()->setCurrentIndex(0);
     page1->FillPropertyList();
+}
+
+int CBuildingSheet::OnGetData(ht::FieldMap& fields, QMenu* menu)
+{
+    castova::PropertyMergeData held;
+    held.name = page1->nameEdit->text();
+    held.street = page2->streetEdit->text();
+    held.city = page2->cityEdit->text();
+    held.province = page2->province();
+    held.postal = page2->postalEdit->text();
+    held.superFirstName = page2->superFirstEdit->text();
+    held.superLastName = page2->superLastEdit->text();
+    held.superPhone = page2->superPhoneEdit->text();
+    held.managerName = page3->companyEdit->text();
+    held.managerStreet = page3->streetEdit->text();
+    held.managerCity = page3->cityEdit->text();
+    held.managerProvince = page3->province();
+    held.managerPostal = page3->postalEdit->text();
+    held.managerPhone = page3->phoneEdit->text();
+    held.managerEmail = page3->emailEdit->text();
+    held.managerFax = page3->faxEdit->text();
+    held.signerName = page3->signerEdit->text();
+    return castova::propertyMergeFields(m_pDB, held, fields, menu);
+}
+
+QWidget* CBuildingSheet::placedWindow()
+{
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (auto* window = qobject_cast<QMdiSubWindow*>(up))
+            return window;
+    return isWindow() ? this : nullptr;
+}
+
+void CBuildingSheet::hideEvent(QHideEvent* event)
+{
+    // The page shown is not kept, only where the window stands.
+    if (!event->spontaneous())
+        if (QWidget* placed = placedWindow())
+            ht::Dialog::savePlacementOf(placed, kPlacementName);
+    CModelessSheet::hideEvent(event);
 }
 
 void CBuildingSheet::OnCancel()

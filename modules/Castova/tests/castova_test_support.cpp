@@ -61,8 +61,8 @@ int CastovaSessionTest::paneValue(QTreeWidget& pane, const QString& text)
 
 void screenshot(QWidget* widget, const QString& name)
 {
-    const QString folder = QStringLiteral("/work/notes/screens");
-    if (!QDir(folder).exists())
+    const QString folder = qEnvironmentVariable("HT_SCREENSHOTS");
+    if (folder.isEmpty() || !QDir(folder).exists())
         return;
     widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }

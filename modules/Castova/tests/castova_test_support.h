@@ -43,7 +43,7 @@ protected:
     QStringList triggers;
 };
 
-// Saves a picture of `widget` as /work/notes/screens/<name>.png.
+// With HT_SCREENSHOTS set to a folder, saves a picture of `widget` there as <name>.png.
 void screenshot(QWidget* widget, const QString& name);
 
 }  // namespace castova::test
