@@ -2,6 +2,7 @@
 
 #include "controls/grids/custom_fields_grid.h"
 #include "controls/notes/note_tab_ctrl.h"
+#include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/property/building.h"
@@ -11,6 +12,7 @@
 #include "modules/Castova/new_building3.h"
 #include "modules/Castova/new_building4.h"
 #include "modules/Castova/sheet_merge_fields.h"
+#include "platform/dialog.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 
@@ -27,8 +29,8 @@ constexpr int kBuildingDuplicateKey = 1062;
 const QString CBuildingSheet::kPlacementName = QStringLiteral("Castovaor");
 
 CBuildingSheet::CBuildingSheet(DBPERM* db, int buildingId, const QString& caption, QWidget* parent)
-    : CModelessSheet(caption, parent, 0), page1(new CNewBuilding1), page2(new CNewBuilding2(db)), page3(new CNewBuilding3),
-      page4(new CNewBuilding4)
+    : CModelessSheet(caption, parent, 0), page1(new CNewBuilding1), page2(new CNewBuilding2(db)),
+      page3(new CNewBuilding3), page4(new CNewBuilding4)
 {
     m_pDB = db;
     key = QStringLiteral("Building Information");
@@ -52,7 +54,9 @@ CBuildingSheet::CBuildingSheet(DBPERM* db, int buildingId, const QString& captio
 bool CBuildingSheet::OnInitDialog()
 {
     CModelessSheet::OnInitDialog();
-    if (QWidget* placed = placedWindow())
+    // A document window the frame shows maximised stays so.
+    QWidget* placed = placedWindow();
+    if (placed && !(placed->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
         ht::Dialog::restorePlacementOf(placed, kPlacementName);
     page4->fillCompanies();
     page1->FillPropertyList();

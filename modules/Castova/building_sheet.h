@@ -9,10 +9,14 @@
 #include "controls/documents/merge_data_source.h"
 #include "controls/modeless_sheet.h"
 
+#include <QString>
+
 class CNewBuilding1;
 class CNewBuilding2;
 class CNewBuilding3;
 class CNewBuilding4;
+class QHideEvent;
+class QMenu;
 
 class CBuildingSheet : public CModelessSheet, public ht::MergeDataSource {
     Q_OBJECT

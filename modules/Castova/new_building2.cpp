@@ -18,6 +18,7 @@
 #include "core/util/phone.h"
 #include "platform/ole_date_time.h"
 
+#include <QFont>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -255,10 +256,7 @@ void CNewBuilding2::velbrookSetup()
     ht::callAccountingEditor(ht::accounting::kCustomLetters, m_pDB, sheet, propertyId, 0);
 }
 
-int CNewBuilding2::province() const
-{
-    return provinceList->currentIndex() >= 0 ? provinceList->GetData() : m_province;
-}
+int CNewBuilding2::province() const { return provinceList->currentIndex() >= 0 ? provinceList->GetData() : m_province; }
 
 void CNewBuilding2::SaveToBuilding(BUILDING& record) const
 {

@@ -103,10 +103,7 @@ CNewBuilding3::CNewBuilding3(QWidget* parent) : QWidget(parent)
     connect(countryList, &QComboBox::activated, this, [this] { countryChanged(); });
 }
 
-int CNewBuilding3::province() const
-{
-    return provinceList->currentIndex() >= 0 ? provinceList->GetData() : m_province;
-}
+int CNewBuilding3::province() const { return provinceList->currentIndex() >= 0 ? provinceList->GetData() : m_province; }
 
 void CNewBuilding3::selectCountry(int country, int province)
 {

@@ -5,6 +5,7 @@
 #include "controls/parsed_edit.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
+#include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_loader.h"
 #include "core/property/building.h"

@@ -6,6 +6,7 @@
 // letters get, and where its window opens.
 
 #include "controls/country_list.h"
+#include "controls/documents/merge_data_source.h"
 #include "controls/form_hyperlink.h"
 #include "controls/grids/appliance_grid.h"
 #include "controls/grids/custom_fields_grid.h"
@@ -36,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,6 +60,8 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 extern "C" void BuildingWizard(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
@@ -838,23 +842,34 @@ TEST_F(BuildingSheetPagesTest, ASheetOpensWhereTheLastOneWasLeft)
     QMdiArea area;
     area.resize(1200, 900);
     area.show();
-    const auto hosted = [this, &area](int id) {
+    const auto hosted = [this, &area](int id, bool maximised) {
         auto* view = new QWidget;
         new QVBoxLayout(view);
         QMdiSubWindow* window = area.addSubWindow(view);
-        window->show();
+        if (maximised)
+            window->showMaximized();
+        else
+            window->show();
         auto* opened = new CBuildingSheet(&session, id, QStringLiteral("Properties Page"));
         view->layout()->addWidget(opened);
         opened->show();
         return window;
     };
-    QPointer<QMdiSubWindow> window = hosted(91);
+    QPointer<QMdiSubWindow> window = hosted(91, false);
     window->setGeometry(60, 70, 760, 540);
     window->close();
     EXPECT_EQ(QStringLiteral("60,70,760,540"),
               ht::SettingsStore::readString(key, CBuildingSheet::kPlacementName).value_or(QString()));
-    window = hosted(0);
+    window = hosted(0, false);
     EXPECT_EQ(QRect(60, 70, 760, 540), window->geometry());
+    window->close();
+    // A window the frame shows maximised stays so, and what was kept stays too.
+    window = hosted(0, true);
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(area.viewport()->rect(), window->geometry());
+    window->close();
+    EXPECT_EQ(QStringLiteral("60,70,760,540"),
+              ht::SettingsStore::readString(key, CBuildingSheet::kPlacementName).value_or(QString()));
 }
 
 }  // namespace
