@@ -564,6 +564,7 @@ protected:
         calls->clear();
         return calls;
     }
+    // What the notes stand-in answers; it is the stand-in loaded last.
     NotesStandInScript* notesScript()
     {
         return m_standIns.empty() ? nullptr : ht::resolveExport(m_standIns.back(), ht::test::kHtTestNotesScript)();
