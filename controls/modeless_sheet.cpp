@@ -5,6 +5,7 @@
 
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabBar>
@@ -96,6 +97,14 @@ bool CModelessSheet::event(QEvent* event)
 bool CModelessSheet::OnCommand(quint32) { return false; }
 
 void CModelessSheet::maximizeWithinParent() { ht::maximizeWithinParent(this, m_createdSize); }
+
+QWidget* CModelessSheet::placedWindow()
+{
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (auto* document = qobject_cast<QMdiSubWindow*>(up))
+            return document;
+    return window();
+}
 
 void CModelessSheet::showEvent(QShowEvent* event)
 {

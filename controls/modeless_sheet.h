@@ -59,6 +59,8 @@ protected:
     bool event(QEvent* event) override;
     // True when the sheet handled the command.
     virtual bool OnCommand(quint32 wParam);
+    // A sheet hosted by the frame is moved and sized with its document window.
+    QWidget* placedWindow() override;
 
 private:
     void updateWizardButtons();

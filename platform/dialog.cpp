@@ -119,27 +119,26 @@ void Dialog::hideEvent(QHideEvent* event)
 
 // Kept as "x,y,width,height": the frame's position (what move() takes) and
 // the size, of the normal (not maximised) window.
-void Dialog::savePlacement() { saveWindowPlacement(this, m_placementName); }
-
-void Dialog::restorePlacement() { restoreWindowPlacement(this, m_placementName); }
-
-void Dialog::saveWindowPlacement(const QWidget* window, const QString& name)
+void Dialog::savePlacement()
 {
-    if (name.isEmpty())
+    const QWidget* window = m_placementName.isEmpty() ? nullptr : placedWindow();
+    if (!window)
         return;
     const QRect r = window->isMaximized() || window->isMinimized() ? window->normalGeometry()
                                                                    : QRect(window->pos(), window->size());
     if (!r.isValid())
         return;
-    SettingsStore::writeString(placementKey(), name,
+    SettingsStore::writeString(placementKey(), m_placementName,
                                QStringLiteral("%1,%2,%3,%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
 }
 
-void Dialog::restoreWindowPlacement(QWidget* window, const QString& name)
+void Dialog::restorePlacement()
 {
-    if (name.isEmpty())
+    QWidget* window = m_placementName.isEmpty() ? nullptr : placedWindow();
+    // A window shown maximised (a document window in a maximised frame) stays so.
+    if (!window || (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
         return;
-    const auto saved = SettingsStore::readString(placementKey(), name);
+    const auto saved = SettingsStore::readString(placementKey(), m_placementName);
     if (!saved)
         return;
     const QStringList parts = saved->split(QLatin1Char(','));

@@ -33,17 +33,18 @@ public:
 
     // The settings key under which placements are kept.
     static QString placementKey();
-    // Keeps `window`'s size and position under `name`, and puts them back;
-    // also for a window that is no dialog, such as the frame window a hosted
-    // sheet lives in.
-    static void saveWindowPlacement(const QWidget* window, const QString& name);
-    static void restoreWindowPlacement(QWidget* window, const QString& name);
 
     void setVisible(bool visible) override;
     void accept() override;
     void reject() override;
 
 protected:
+    // Names the saved size and position after construction; empty keeps none.
+    void setPlacementName(const QString& name) { m_placementName = name; }
+    // The window whose size and position are kept: the dialog itself, unless a
+    // derived dialog lives inside another window that the user moves instead.
+    // Null keeps none.
+    virtual QWidget* placedWindow() { return this; }
     // Runs once, before the dialog is first shown.
     virtual bool OnInitDialog();
     // End the dialog with IDOK / IDCANCEL; dialogs override them to check,

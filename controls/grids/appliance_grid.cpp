@@ -50,6 +50,12 @@ void CApplianceGrid::SetData(APPLIANCES& filter)
     SetGrid();
 }
 
+void CApplianceGrid::Clear()
+{
+    m_appliances.clear();
+    SetGrid();
+}
+
 void CApplianceGrid::SetGrid()
 {
     DeleteNonFixedRows();

@@ -24,6 +24,9 @@ public:
     void SetDB(DBPERM* session) { m_db = session; }
     // Loads the appliances that the filter record selects.
     void SetData(APPLIANCES& filter);
+    // Lists none: the grid of a property or unit not stored yet, for which a
+    // filter would select every appliance.
+    void Clear();
     void SetGrid();
     int InsertNewRow(APPLIANCES& appliance);
     void SetRowData(APPLIANCES& appliance, int row);

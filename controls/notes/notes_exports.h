@@ -37,10 +37,15 @@ using NoteFromTemplateFn = int (*)(ht::NoteEditorOwner* owner, NOTESINFO* note, 
 // Lets the user send the selected note to another user (records the message id
 // in the setting "last_message_sent_id").
 using SendUserMessageFn = void (*)(DBPERM* session, QWidget* parent);
+// The letter-template chooser, modal over `parent`, opened on tab `firstTab`
+// (0 the tenants' templates); `flags` 1 captions its button "&Select", 2 adds
+// "None". The chosen template's Notes ID, -1 for "None", 0 when cancelled.
+using ChooseTemplateFn = int (*)(DBPERM* session, QWidget* parent, int firstTab, int flags);
 
 namespace ht::notes {
 inline constexpr char kModule[] = "Notes";
 inline constexpr ModuleExport<NotesDataFn> kNotesData{"NotesData"};
 inline constexpr ModuleExport<NoteFromTemplateFn> kNoteFromTemplate{"NoteFromTemplate"};
 inline constexpr ModuleExport<SendUserMessageFn> kSendUserMessage{"SendUserMessage"};
+inline constexpr ModuleExport<ChooseTemplateFn> kChooseTemplate{"ChooseTemplate"};
 }  // namespace ht::notes

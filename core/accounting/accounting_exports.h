@@ -2,7 +2,8 @@
 // The editors of the accounting module that the records open by name, so
 // Functions never links the module. Each export takes the session, the window
 // to work in and two numbers: ChartOfAccounts, Customers and Vendors the
-// record's ID and 0 (not read), Payments a kind (0) and the payment's ID.
+// record's ID and 0 (not read), Payments a kind (0) and the payment's ID,
+// CustomLetters a property's ID and 0.
 
 #include "core/modules/module_export.h"
 
@@ -18,6 +19,8 @@ inline constexpr ModuleExport<AccountingEditorFn> kVendors{"Vendors"};
 inline constexpr ModuleExport<AccountingEditorFn> kPayments{"Payments"};
 // The renaming view of the custom fields and accounts (0, 0).
 inline constexpr ModuleExport<AccountingEditorFn> kRenameFields{"RenameFields"};
+// The custom letters set-up of one property.
+inline constexpr ModuleExport<AccountingEditorFn> kCustomLetters{"CustomLetters"};
 }  // namespace ht::accounting
 
 namespace ht {

@@ -313,14 +313,16 @@ void CApt2::showItems()
     for (const int column : {4, 5})  // Property, Unit
         payments->SetColumnWidth(column, 0);
 
-    APPLIANCES appliance;
-    appliance.SetDB(m_pDB);
-    appliance.ID = 0;
-    appliance.unitFilter = unit;
-    // Without a unit the filter would select every appliance: loaded without a session, the grid holds none.
-    appliances->SetDB(unit != 0 ? m_pDB : nullptr);
-    appliances->SetData(appliance);
     appliances->SetDB(m_pDB);
+    if (unit != 0) {
+        APPLIANCES appliance;
+        appliance.SetDB(m_pDB);
+        appliance.ID = 0;
+        appliance.unitFilter = unit;
+        appliances->SetData(appliance);
+    } else {
+        appliances->Clear();
+    }
     appliances->SetColumnWidth(2, 0);  // Location
 }
 

@@ -12,9 +12,7 @@
 #include "modules/Castova/sheet_merge_fields.h"
 #include "platform/prompt_service.h"
 
-#include <QHideEvent>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -32,6 +30,8 @@ CAptSheet::CAptSheet(const QString& caption, QWidget* parent, int firstPage, DBP
 {
     setObjectName(QStringLiteral("CAptSheet"));
     key = QStringLiteral("Unit Information");
+    // Size and position as the user left them; the page is the one asked for.
+    setPlacementName(QString::fromLatin1(kPlacementName));
     m_pDB = session;
     page1->m_pDB = session;
     SetWizardMode();
@@ -60,25 +60,7 @@ bool CAptSheet::OnInitDialog()
     }
     const bool result = CModelessSheet::OnInitDialog();
     pageChanged(tabs()->currentIndex());
-    // Size and position as the user left them; the page is the one asked for.
-    ht::Dialog::restoreWindowPlacement(placementWindow(), QString::fromLatin1(kPlacementName));
     return result;
-}
-
-QWidget* CAptSheet::placementWindow() const
-{
-    for (QWidget* host = parentWidget(); host; host = host->parentWidget())
-        if (qobject_cast<QMdiSubWindow*>(host))
-            return host;
-    return window();
-}
-
-void CAptSheet::hideEvent(QHideEvent* event)
-{
-    // Hidden with its window when that closes (not when the program is minimised).
-    if (!event->spontaneous())
-        ht::Dialog::saveWindowPlacement(placementWindow(), QString::fromLatin1(kPlacementName));
-    CModelessSheet::hideEvent(event);
 }
 
 void CAptSheet::pageChanged(int page)

@@ -38,12 +38,8 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnCancel() override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
-    // What the user moves and resizes: the frame's document window the sheet
-    // is hosted in, else the window it is in (the sheet itself when on its own).
-    QWidget* placementWindow() const;
     void pageChanged(int page);
     void applyButtons();
     bool refuse(const QString& text);

@@ -2,6 +2,7 @@
 
 #include "controls/grids/custom_fields_grid.h"
 #include "controls/notes/note_tab_ctrl.h"
+#include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/property/building.h"
@@ -10,6 +11,8 @@
 #include "modules/Castova/new_building2.h"
 #include "modules/Castova/new_building3.h"
 #include "modules/Castova/new_building4.h"
+#include "modules/Castova/sheet_merge_fields.h"
+#include "platform/dialog.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 
@@ -22,15 +25,19 @@ namespace {
 constexpr int kBuildingDuplicateKey = 1062;
 }
 
+const QString CBuildingSheet::kPlacementName = QStringLiteral("Castovaor");
+
 CBuildingSheet::CBuildingSheet(DBPERM* db, int buildingId, const QString& caption, QWidget* parent)
-    : CModelessSheet(caption, parent, 0), page1(new CNewBuilding1), page2(new CNewBuilding2), page3(new CNewBuilding3),
-      page4(new CNewBuilding4)
+    : CModelessSheet(caption, parent, 0), page1(new CNewBuilding1), page2(new CNewBuilding2(db)),
+      page3(new CNewBuilding3), page4(new CNewBuilding4)
 {
     m_pDB = db;
     key = QStringLiteral("Building Information");
+    // Size and position as the user left them, not the page shown.
+    setPlacementName(kPlacementName);
     page1->propertyId = buildingId;
     page1->m_pDB = db;
-    page2->m_pDB = db;
+    page2->sheet = this;
     page3->m_pDB = db;
     page4->m_pDB = db;
     AddPage(page1);
@@ -90,6 +97,7 @@ void CBuildingSheet::SetData()
         page1->nameEdit->setText(record.name);
     }
     page2->SetBuilding(page1->propertyId, m_pDB);
+    page2->LoadNotes();
 }
 
 int CBuildingSheet::SaveProperty()
@@ -149,6 +157,29 @@ void CBuildingSheet::saveFromButton()
     SaveProperty();
     tabs()->setCurrentIndex(0);
     page1->FillPropertyList();
+}
+
+int CBuildingSheet::OnGetData(ht::FieldMap& fields, QMenu* menu)
+{
+    castova::PropertyMergeData held;
+    held.name = page1->nameEdit->text();
+    held.street = page2->streetEdit->text();
+    held.city = page2->cityEdit->text();
+    held.province = page2->province();
+    held.postal = page2->postalEdit->text();
+    held.superFirstName = page2->superFirstEdit->text();
+    held.superLastName = page2->superLastEdit->text();
+    held.superPhone = page2->superPhoneEdit->text();
+    held.managerName = page3->companyEdit->text();
+    held.managerStreet = page3->streetEdit->text();
+    held.managerCity = page3->cityEdit->text();
+    held.managerProvince = page3->province();
+    held.managerPostal = page3->postalEdit->text();
+    held.managerPhone = page3->phoneEdit->text();
+    held.managerEmail = page3->emailEdit->text();
+    held.managerFax = page3->faxEdit->text();
+    held.signerName = page3->signerEdit->text();
+    return castova::propertyMergeFields(m_pDB, held, fields, menu);
 }
 
 void CBuildingSheet::OnCancel()

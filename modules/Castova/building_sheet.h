@@ -3,19 +3,27 @@
 // manager, defaults) that the main frame hosts in a window of its own. Next
 // on the first page loads the chosen property or clears the pages for a new
 // one; "&Save" writes it, with its notes and custom fields, in one
-// transaction, and only then tells the frame.
+// transaction, and only then tells the frame. Letters written from its notes
+// take their merge fields from what the pages hold.
 
+#include "controls/documents/merge_data_source.h"
 #include "controls/modeless_sheet.h"
+
+#include <QString>
 
 class CNewBuilding1;
 class CNewBuilding2;
 class CNewBuilding3;
 class CNewBuilding4;
+class QMenu;
 
-class CBuildingSheet : public CModelessSheet {
+class CBuildingSheet : public CModelessSheet, public ht::MergeDataSource {
     Q_OBJECT
 
 public:
+    // The name under which the size and position are kept.
+    static const QString kPlacementName;
+
     // `buildingId` 0 opens the sheet for a new property.
     CBuildingSheet(DBPERM* db, int buildingId, const QString& caption, QWidget* parent = nullptr);
 
@@ -23,6 +31,8 @@ public:
     void SetData() override;
     // 0 when written, 1 when refused (the user was told).
     int SaveProperty();
+    // The property's, its manager's and its super's fields as the pages hold them, saved or not; 1.
+    int OnGetData(ht::FieldMap& fields, QMenu* menu) override;
 
     CNewBuilding1* page1;
     CNewBuilding2* page2;

@@ -1,21 +1,37 @@
 #include "modules/Castova/new_building2.h"
 
 #include "controls/country_list.h"
+#include "controls/form_hyperlink.h"
+#include "controls/grids/appliance_grid.h"
 #include "controls/grids/custom_fields_grid.h"
+#include "controls/grids/payment_grid.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/parsed_edit.h"
 #include "controls/province.h"
+#include "controls/scheduled/future_list.h"
+#include "core/accounting/accounting_exports.h"
+#include "core/db/dbperm.h"
+#include "core/people/payment.h"
+#include "core/property/appliance.h"
 #include "core/property/building.h"
+#include "core/property/todo_param.h"
 #include "core/util/phone.h"
+#include "platform/ole_date_time.h"
 
+#include <QFont>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kPropertyCustomFields = 7;
+// The work orders and tasks shown: from now to this many days ahead.
+constexpr int kPropertyWorkOrderDays = 120;
 }
 
 void applyCountryLayout(int country, QLabel* provinceLabel, QLabel* postalLabel, CParsedEdit* postalEdit)
@@ -33,7 +49,26 @@ void applyCountryLayout(int country, QLabel* provinceLabel, QLabel* postalLabel,
     }
 }
 
-CNewBuilding2::CNewBuilding2(QWidget* parent) : QWidget(parent)
+QHBoxLayout* jumpRow(QWidget* page, const QList<QWidget*>& entries)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QObject::tr("Jump to:"), page));
+    for (QWidget* entry : entries)
+        row->addWidget(entry);
+    row->addStretch();
+    return row;
+}
+
+QLabel* hereLabel(QWidget* page, const QString& text)
+{
+    auto* label = new QLabel(text, page);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+CNewBuilding2::CNewBuilding2(DBPERM* session, QWidget* parent) : QWidget(parent), m_pDB(session)
 {
     setWindowTitle(tr("Property Information"));
     streetEdit = new QLineEdit(this);
@@ -50,8 +85,22 @@ CNewBuilding2::CNewBuilding2(QWidget* parent) : QWidget(parent)
     notes->AddTab(-1, tr("Notes"), 2);
     notes->AddTab(-1, tr("Documents"), 22);
     notes->AddTab(-1, tr("Attachments"), 10001);
+    workOrders = new CFutureList(this);
+    notes->AddOtherTab(-1, tr("Work Orders/Tasks"), workOrders);
+    appliances = new CApplianceGrid(nullptr, this);
+    notes->AddOtherTab(-1, tr("Appliances"), appliances);
+    payments = new CPaymentGrid(session, this);
+    notes->AddOtherTab(-1, tr("Payments"), payments);
     customFields = new CCustomFieldsGrid(kPropertyCustomFields, nullptr, this);
     notes->AddOtherTab(-1, tr("Custom Fields"), customFields);
+    managerLink = new CFormHyperlink(this);
+    managerLink->setText(tr("Manager Info"));
+    managerLink->SetURL(2);
+    defaultsLink = new CFormHyperlink(this);
+    defaultsLink->setText(tr("Defaults"));
+    defaultsLink->SetURL(3);
+    velbrookButton = new QPushButton(tr("Velbrook Setup"), this);
+    velbrookButton->hide();
 
     auto* address = new QFormLayout;
     address->addRow(tr("Street"), streetEdit);
@@ -64,12 +113,38 @@ CNewBuilding2::CNewBuilding2(QWidget* parent) : QWidget(parent)
     superForm->addRow(tr("First Name"), superFirstEdit);
     superForm->addRow(tr("Last Name"), superLastEdit);
     superForm->addRow(tr("Phone Number"), superPhoneEdit);
+    QHBoxLayout* jump = jumpRow(this, {hereLabel(this, tr("Address/Notes")), managerLink, defaultsLink});
+    jump->addWidget(velbrookButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(address);
     layout->addWidget(superBox);
     layout->addWidget(notes, 1);
+    layout->addLayout(jump);
 
     connect(countryList, &QComboBox::activated, this, [this] { countryChanged(); });
+    connect(velbrookButton, &QPushButton::clicked, this, [this] { velbrookSetup(); });
+}
+
+void CNewBuilding2::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_started)
+        start();
+}
+
+void CNewBuilding2::start()
+{
+    m_started = true;
+    workOrders->SetDB(m_pDB);
+    appliances->SetDB(m_pDB);
+    workOrders->Attach();
+    appliances->Attach();
+    payments->Attach();
+    velbrookButton->setVisible(m_pDB && m_pDB->GetDatabase() == QLatin1String("velbrook"));
+    if (m_loadPending) {
+        m_loadPending = false;
+        loadLists();
+    }
 }
 
 void CNewBuilding2::selectCountry(int country, int province)
@@ -115,17 +190,79 @@ void CNewBuilding2::clear()
 void CNewBuilding2::SetBuilding(int id, DBPERM* session)
 {
     propertyId = id;
-    if (!m_notesReady && session) {
-        m_notesReady = true;
-        notes->Init(session, 0);
-    }
     m_pDB = session;
-    customFields->SetData(session, id);
-    if (id > 0)
-        notes->SetData(id, session);
-    else
-        notes->SetData(session);
+    if (!m_started) {
+        m_loadPending = true;
+        return;
+    }
+    loadLists();
 }
+
+void CNewBuilding2::loadLists()
+{
+    TODOPARAM filter;
+    filter.BuildingID = propertyId;
+    filter.Type = QStringLiteral("1,4");
+    filter.Date = COleDateTime::GetCurrentTime();
+    filter.DueDate = filter.Date + COleDateTimeSpan(kPropertyWorkOrderDays, 0, 0, 0);
+    filter.AptID = -1;
+    filter.PersonID = -1;
+    // A property not stored yet has none, and no item is stored with ID 0
+    // (its property -1 would list every property's).
+    filter.ID = propertyId > 0 ? -1 : 0;
+    workOrders->SetDB(m_pDB);
+    workOrders->SetData(filter);
+    // The end date, the progress and the run box say nothing of a property's own list.
+    for (int column : {4, 6, 0})
+        workOrders->SetColumnWidth(column, 0);
+
+    customFields->SetData(m_pDB, propertyId);
+
+    if (propertyId > 0) {
+        PAYMENT paid;
+        paid.BuildingID = propertyId;
+        paid.VendorID = -1;
+        paid.UnitID = -1;
+        paid.ChartID = -1;
+        paid.ID = -1;
+        paid.Date = COleDateTime(1901, 1, 1, 1, 1, 1);
+        payments->SetData(paid, COleDateTime::GetCurrentTime());
+        // Every line is the property's: its name and the unit would only repeat.
+        payments->SetColumnWidth(4, 0);
+        payments->SetColumnWidth(5, 0);
+    } else {
+        payments->DeleteNonFixedRows();
+    }
+
+    appliances->SetDB(m_pDB);
+    if (propertyId > 0) {
+        APPLIANCES placed;
+        placed.SetDB(m_pDB);
+        placed.buildingFilter = propertyId;
+        appliances->SetData(placed);
+    } else {
+        appliances->Clear();
+    }
+}
+
+void CNewBuilding2::LoadNotes()
+{
+    if (!m_notesReady && m_pDB) {
+        m_notesReady = true;
+        notes->Init(m_pDB, 0);
+    }
+    if (propertyId > 0)
+        notes->SetData(propertyId, m_pDB);
+    else
+        notes->SetData(m_pDB);
+}
+
+void CNewBuilding2::velbrookSetup()
+{
+    ht::callAccountingEditor(ht::accounting::kCustomLetters, m_pDB, sheet, propertyId, 0);
+}
+
+int CNewBuilding2::province() const { return provinceList->currentIndex() >= 0 ? provinceList->GetData() : m_province; }
 
 void CNewBuilding2::SaveToBuilding(BUILDING& record) const
 {

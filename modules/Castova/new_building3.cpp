@@ -1,6 +1,7 @@
 #include "modules/Castova/new_building3.h"
 
 #include "controls/country_list.h"
+#include "controls/form_hyperlink.h"
 #include "controls/parsed_edit.h"
 #include "controls/province.h"
 #include "core/accounting/lookups.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,6 +64,12 @@ CNewBuilding3::CNewBuilding3(QWidget* parent) : QWidget(parent)
     picture = new CResizePicture(this);
     clearButton = new QPushButton(tr("&Clear Signature"), this);
     setDefaultButton = new QPushButton(tr("Set As Default"), this);
+    addressLink = new CFormHyperlink(this);
+    addressLink->setText(tr("Address/Notes"));
+    addressLink->SetURL(1);
+    defaultsLink = new CFormHyperlink(this);
+    defaultsLink->setText(tr("Defaults"));
+    defaultsLink->SetURL(3);
 
     auto* left = new QFormLayout;
     left->addRow(tr("Company Name"), companyEdit);
@@ -86,6 +94,7 @@ CNewBuilding3::CNewBuilding3(QWidget* parent) : QWidget(parent)
     layout->addWidget(setDefaultButton, 3, 0, Qt::AlignLeft);
     layout->addWidget(clearButton, 3, 1, Qt::AlignLeft);
     layout->setRowStretch(4, 1);
+    layout->addLayout(jumpRow(this, {addressLink, hereLabel(this, tr("Manager Info")), defaultsLink}), 5, 0, 1, 2);
 
     connect(picture, &QPushButton::clicked, this, [this] { chooseSignature(); });
     connect(clearButton, &QPushButton::clicked, this, [this] { ClearSignature(); });
@@ -93,6 +102,8 @@ CNewBuilding3::CNewBuilding3(QWidget* parent) : QWidget(parent)
     connect(useDefaultsCheck, &QCheckBox::toggled, this, [this] { applyUseDefaults(); });
     connect(countryList, &QComboBox::activated, this, [this] { countryChanged(); });
 }
+
+int CNewBuilding3::province() const { return provinceList->currentIndex() >= 0 ? provinceList->GetData() : m_province; }
 
 void CNewBuilding3::selectCountry(int country, int province)
 {

@@ -8,6 +8,7 @@
 
 class BUILDING;
 class CCountryList;
+class CFormHyperlink;
 class CParsedEdit;
 class CProvince;
 class CResizePicture;
@@ -41,6 +42,8 @@ public:
     void SetAsDefault();
     void applyUseDefaults();
 
+    // The province chosen, or the one the page was given.
+    int province() const;
     QByteArray signatureBytes() const { return m_signature; }
     bool signaturePresent() const { return m_signaturePresent; }
 
@@ -64,6 +67,8 @@ public:
     CResizePicture* picture = nullptr;
     QPushButton* clearButton = nullptr;
     QPushButton* setDefaultButton = nullptr;
+    CFormHyperlink* addressLink = nullptr;
+    CFormHyperlink* defaultsLink = nullptr;
 
 private:
     void chooseSignature();

@@ -1,13 +1,18 @@
 #include "modules/Castova/new_building4.h"
 
+#include "controls/form_hyperlink.h"
+#include "controls/notes/notes_exports.h"
 #include "controls/parsed_edit.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
+#include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
+#include "core/modules/module_loader.h"
 #include "core/property/building.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "modules/Castova/build_accounting_defaults.h"
+#include "modules/Castova/new_building2.h"
 #include "platform/prompt_service.h"
 
 #include <QCheckBox>
@@ -15,6 +20,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -54,6 +60,8 @@ CNewBuilding4::CNewBuilding4(QWidget* parent) : QWidget(parent)
     interestRateEdit = new CParsedEdit(this, CParsedEdit::Amount4 | CParsedEdit::KeepText);
     for (QLabel*& label : letterLabels)
         label = new QLabel(this);
+    for (QPushButton*& button : letterButtons)
+        button = new QPushButton(tr("Change"), this);
     const QStringList actions{tr("Just Save"), tr("Save & Print")};
     creditActionList = defaultsComboOf(this, actions);
     chequeActionList = defaultsComboOf(this, actions);
@@ -65,6 +73,12 @@ CNewBuilding4::CNewBuilding4(QWidget* parent) : QWidget(parent)
     useCompanyDefaultsCheck = new QCheckBox(tr("Use Defaults from Accounting Company"), this);
     accountingButton = new QPushButton(tr("Change &Accounting Defaults"), this);
     setDefaultButton = new QPushButton(tr("Set As Default"), this);
+    addressLink = new CFormHyperlink(this);
+    addressLink->setText(tr("Address/Notes"));
+    addressLink->SetURL(1);
+    managerLink = new CFormHyperlink(this);
+    managerLink->setText(tr("Manager Info"));
+    managerLink->SetURL(2);
 
     auto* rent = new QFormLayout;
     rent->addRow(tr("Increase rent yearly by (%)"), increaseEdit);
@@ -82,11 +96,17 @@ CNewBuilding4::CNewBuilding4(QWidget* parent) : QWidget(parent)
     lmr->addRow(tr("Interest Action :"), interestActionList);
     lmr->addRow(tr("Interest Rate : (%)"), interestRateEdit);
     lmr->addRow(lmrUpdateCheck);
-    lmr->addRow(tr("Letter to send on credit:"), letterLabels[1]);
+    const auto letterRow = [this](int which) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(letterLabels[which], 1);
+        row->addWidget(letterButtons[which]);
+        return row;
+    };
+    lmr->addRow(tr("Letter to send on credit:"), letterRow(1));
     lmr->addRow(tr("Default action:"), creditActionList);
-    lmr->addRow(tr("Letter to send on cheque:"), letterLabels[0]);
+    lmr->addRow(tr("Letter to send on cheque:"), letterRow(0));
     lmr->addRow(tr("Default action:"), chequeActionList);
-    lmr->addRow(tr("Letter to send in other cases:"), letterLabels[2]);
+    lmr->addRow(tr("Letter to send in other cases:"), letterRow(2));
     lmr->addRow(tr("Default action:"), otherActionList);
     auto* accounting = new QFormLayout;
     accounting->addRow(tr("Default Accounting Company"), companyList);
@@ -101,6 +121,7 @@ CNewBuilding4::CNewBuilding4(QWidget* parent) : QWidget(parent)
     layout->addWidget(useDefaultsCheck, 4, 0);
     layout->addWidget(setDefaultButton, 4, 1, Qt::AlignLeft);
     layout->setRowStretch(5, 1);
+    layout->addLayout(jumpRow(this, {addressLink, managerLink, hereLabel(this, tr("Defaults"))}), 6, 0, 1, 2);
 
     connect(roundCheck, &QCheckBox::toggled, roundEdit, &QWidget::setEnabled);
     connect(decreaseTypeList, &QComboBox::activated, this, [this] { decreaseTypeChanged(); });
@@ -112,6 +133,8 @@ CNewBuilding4::CNewBuilding4(QWidget* parent) : QWidget(parent)
     });
     connect(accountingButton, &QPushButton::clicked, this, [this] { changeAccountingDefaults(); });
     connect(setDefaultButton, &QPushButton::clicked, this, [this] { SetAsDefault(); });
+    for (int which = 0; which < 3; ++which)
+        connect(letterButtons[which], &QPushButton::clicked, this, [this, which] { chooseLetter(which); });
     clear();
 }
 
@@ -164,7 +187,8 @@ void CNewBuilding4::applyUseDefaults()
                            static_cast<QWidget*>(roundHowList), static_cast<QWidget*>(interestActionList),
                            static_cast<QWidget*>(creditActionList), static_cast<QWidget*>(chequeActionList),
                            static_cast<QWidget*>(otherActionList), static_cast<QWidget*>(prepaidCheck),
-                           static_cast<QWidget*>(roundCheck)})
+                           static_cast<QWidget*>(roundCheck), static_cast<QWidget*>(letterButtons[0]),
+                           static_cast<QWidget*>(letterButtons[1]), static_cast<QWidget*>(letterButtons[2])})
         field->setEnabled(enabled);
     roundEdit->setEnabled(enabled && roundCheck->isChecked());
     decreaseTypeChanged();
@@ -180,6 +204,32 @@ void CNewBuilding4::setLetter(int which, int id)
         m_pDB->MakeResultSet(QStringLiteral("SELECT Description FROM Notes WHERE ID = ") + ht::sqlNumber(id));
     if (CRow row = result.GetNextRow())
         letterLabels[which]->setText(row(0).str());
+}
+
+void CNewBuilding4::chooseLetter(int which)
+{
+    HMODULE module = nullptr;
+    LoadDll(module, QString::fromLatin1(ht::notes::kModule));
+    const ChooseTemplateFn choose = ht::resolveExport(module, ht::notes::kChooseTemplate, true);
+    // Flags 3: the "&Select" button and the "None" entry.
+    const int chosen = choose ? choose(m_pDB, this, 0, 3) : 0;
+    FreeDll(module);
+    if (chosen == 0)
+        return;
+    if (chosen == -1) {
+        letters[which] = -1;
+        letterLabels[which]->setText(tr("None selected"));
+        return;
+    }
+    if (!m_pDB)
+        return;
+    CResultSet result =
+        m_pDB->MakeResultSet(QStringLiteral("SELECT Description FROM Notes WHERE ID = ") + ht::sqlNumber(chosen));
+    // A template gone meanwhile keeps the letter as it was.
+    if (CRow row = result.GetNextRow()) {
+        letterLabels[which]->setText(row(0).str());
+        letters[which] = chosen;
+    }
 }
 
 void CNewBuilding4::load(const BUILDING& record)

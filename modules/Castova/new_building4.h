@@ -12,6 +12,7 @@
 #include <map>
 
 class BUILDING;
+class CFormHyperlink;
 class CParsedEdit;
 class DBPERM;
 class QCheckBox;
@@ -51,6 +52,7 @@ public:
     QCheckBox* lmrUpdateCheck = nullptr;
     CParsedEdit* interestRateEdit = nullptr;
     QLabel* letterLabels[3] = {};
+    QPushButton* letterButtons[3] = {};  // "Change", in the order of `letters`
     QComboBox* creditActionList = nullptr;
     QComboBox* chequeActionList = nullptr;
     QComboBox* otherActionList = nullptr;
@@ -61,6 +63,8 @@ public:
     QCheckBox* useCompanyDefaultsCheck = nullptr;
     QPushButton* accountingButton = nullptr;
     QPushButton* setDefaultButton = nullptr;
+    CFormHyperlink* addressLink = nullptr;
+    CFormHyperlink* managerLink = nullptr;
 
 private:
     void companyChanged();
@@ -68,6 +72,8 @@ private:
     void selectCompany();
     void decreaseTypeChanged();
     void setLetter(int which, int id);
+    // Lets the user pick the letter template of row `which`.
+    void chooseLetter(int which);
 
     bool m_useCompanyDefaults = true;
 };

@@ -44,8 +44,14 @@ HT_MODULE_EXPORT void RenameFields(DBPERM* session, QWidget* frame, int first, i
     record("RenameFields", session, frame, first, second);
 }
 
+HT_MODULE_EXPORT void CustomLetters(DBPERM* session, QWidget* frame, int first, int second)
+{
+    record("CustomLetters", session, frame, first, second);
+}
+
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
 HT_CHECK_EXPORT(ht::accounting::kChartOfAccounts, ChartOfAccounts);
 HT_CHECK_EXPORT(ht::accounting::kCustomers, Customers);
 HT_CHECK_EXPORT(ht::accounting::kVendors, Vendors);
 HT_CHECK_EXPORT(ht::accounting::kPayments, Payments);
+HT_CHECK_EXPORT(ht::accounting::kCustomLetters, CustomLetters);

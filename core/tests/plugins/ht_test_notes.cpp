@@ -97,9 +97,18 @@ HT_MODULE_EXPORT void SendUserMessage(DBPERM* session, QWidget* parent)
         session->options[QStringLiteral("last_message_sent_id")] = QString::number(g_notesScript.lastMessageId);
 }
 
+// Recorded with the parent as its frame, the first tab as its mode and the flags as its record id.
+HT_MODULE_EXPORT int ChooseTemplate(DBPERM* session, QWidget* parent, int firstTab, int flags)
+{
+    notesRecord("ChooseTemplate", session, nullptr, flags, firstTab);
+    g_notesCalls.back().frame = parent;
+    return g_notesScript.chosenTemplate;
+}
+
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
 HT_CHECK_EXPORT(ht::test::kHtTestNotesScript, HtTestNotesScript);
 HT_CHECK_EXPORT(ht::test::kHtTestNotesSave, HtTestNotesSave);
 HT_CHECK_EXPORT(ht::notes::kNotesData, NotesData);
 HT_CHECK_EXPORT(ht::notes::kNoteFromTemplate, NoteFromTemplate);
 HT_CHECK_EXPORT(ht::notes::kSendUserMessage, SendUserMessage);
+HT_CHECK_EXPORT(ht::notes::kChooseTemplate, ChooseTemplate);

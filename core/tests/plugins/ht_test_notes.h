@@ -15,6 +15,7 @@ struct NotesStandInScript {
     bool emptyBody = false;   // the note comes back with length 0
     bool openEditor = false;  // a word-processor window stays open on the note
     int lastMessageId = 0;    // SendUserMessage's message id ("last_message_sent_id")
+    int chosenTemplate = 0;   // what ChooseTemplate returns
 };
 
 using NotesStandInScriptFn = NotesStandInScript* (*)();

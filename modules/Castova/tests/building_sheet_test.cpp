@@ -1,14 +1,25 @@
 // The property editor as the office works it: opened through its command and
 // hosted like the frame hosts it, a property made with "<Add New...>", reopened
 // and changed, refused, deactivated, brought back and deleted, and the
-// manager and property defaults set for every property that uses them.
+// manager and property defaults set for every property that uses them. Then
+// its pages' lists, links, letters and set-up button, the merge fields its
+// letters get, and where its window opens.
 
 #include "controls/country_list.h"
+#include "controls/documents/merge_data_source.h"
+#include "controls/form_hyperlink.h"
+#include "controls/grids/appliance_grid.h"
 #include "controls/grids/custom_fields_grid.h"
+#include "controls/grids/payment_grid.h"
 #include "controls/notes/note_tab_ctrl.h"
+#include "controls/notes/notes_list.h"
 #include "controls/parsed_edit.h"
 #include "controls/province.h"
+#include "controls/scheduled/future_list.h"
 #include "core/db/dbperm.h"
+#include "core/modules/module_loader.h"
+#include "core/tests/plugins/ht_test_notes.h"
+#include "core/tests/plugins/recorded_call.h"
 #include "modules/Castova/building_sheet.h"
 #include "modules/Castova/castova_exports.h"
 #include "modules/Castova/deactivate_dlg.h"
@@ -18,11 +29,15 @@
 #include "modules/Castova/new_building4.h"
 #include "modules/Castova/resize_picture.h"
 #include "modules/Castova/tests/castova_test_support.h"
+#include "platform/dialog.h"
+#include "platform/settings_store.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/scripted_files.h"
+#include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,16 +45,23 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 extern "C" void BuildingWizard(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
@@ -465,6 +487,393 @@ TEST_F(BuildingSheetTest, RightsGateAddingChangingDeletingAndOpening)
         // A refusal is told, never passed off as a save.
         EXPECT_EQ(c.existingSaved ? 0u : 1u, prompts.shown().size());
     }
+}
+
+// The pages around the record: the lists of page 2, the links between the
+// pages, the letters of page 4, the set-up button, merge fields and placement.
+class BuildingSheetPagesTest : public BuildingSheetTest {
+protected:
+    void SetUp() override
+    {
+        BuildingSheetTest::SetUp();
+        // Right 39 narrows every scheduled list to work orders; this office sees tasks too.
+        session.rights[39] = 0;
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"Notes", "Accounting"})
+            ht::test::setModuleStandIn(QString::fromLatin1(name), QString());
+        for (HMODULE module : m_standIns)
+            FreeDll(module);
+        BuildingSheetTest::TearDown();
+    }
+
+    // Two properties, each with a task or work order ahead, an appliance and a
+    // payment; property 91 also an item too far ahead, an item of another
+    // kind and an appliance moved out.
+    void seedLists()
+    {
+        for (const char* table : {"futureitems", "bills", "appliances", "appliance_unit", "payments", "expenseentry"})
+            sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (91, 'Lark House', 1), (92, 'Wren House', 1)");
+        sql("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate, Done, BuildingID) VALUES "
+            "(1, 1, 'Paint hall', CURDATE() + INTERVAL 5 DAY, CURDATE() + INTERVAL 5 DAY, 0, 91), "
+            "(2, 4, 'Fix roof', CURDATE() + INTERVAL 10 DAY, CURDATE() + INTERVAL 12 DAY, 0, 91), "
+            "(3, 1, 'Wren task', CURDATE() + INTERVAL 5 DAY, CURDATE() + INTERVAL 5 DAY, 0, 92), "
+            "(4, 1, 'Far ahead', CURDATE() + INTERVAL 200 DAY, CURDATE() + INTERVAL 200 DAY, 0, 91), "
+            "(5, 2, 'Other kind', CURDATE() + INTERVAL 5 DAY, CURDATE() + INTERVAL 5 DAY, 0, 91)");
+        sql("INSERT INTO appliances (id, name, date_bought) VALUES (1, 'Stove', '2020-01-10'), "
+            "(2, 'Fridge', '2021-05-03'), (3, 'Washer', '2019-02-02')");
+        sql("INSERT INTO appliance_unit (appliance_id, building_id, unit_id, date_start, date_end) VALUES "
+            "(1, 91, 0, '2020-01-10', NULL), (2, 92, 0, '2021-05-03', NULL), (3, 91, 0, '2019-02-02', '2020-01-01'), "
+            "(3, 92, 0, '2020-01-01', NULL)");
+        sql("INSERT INTO payments (iD, VendorID, Name, Memo, Address, `Date`, ChartID, CompanyID, ItemNumber) VALUES "
+            "(1, 7, 'Hydro', 'March', '', '2024-03-05', 100, 4, '1001'), "
+            "(2, 8, 'Plumber', 'leak', '', '2024-03-20', 101, 4, NULL)");
+        sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, buildingid, unitid, Amount, ChartID, "
+            "Description) VALUES (1, 1, 0, 91, 0, 30.00, 500, ''), (1, 2, 0, 92, 0, 75.25, 500, '')");
+    }
+
+    static std::vector<int> workOrderIds(const CFutureList& list)
+    {
+        std::vector<int> ids;
+        for (int row = list.GetFixedRowCount(); row < list.GetRowCount(); ++row)
+            ids.push_back(list.GetTodo(row).ID);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+    static QStringList columnTexts(const CGridCtrl& grid, int column)
+    {
+        QStringList texts;
+        for (int row = grid.GetFixedRowCount(); row < grid.GetRowCount(); ++row)
+            texts << grid.GetItemText(row, column);
+        return texts;
+    }
+
+    // The stand-in of `module` loaded in its place; its recorded calls.
+    std::vector<RecordedCall>* standIn(const QString& module, const QString& file)
+    {
+        HMODULE loaded = nullptr;
+        LoadDll(loaded, file);
+        EXPECT_NE(nullptr, loaded);
+        if (!loaded)
+            return nullptr;
+        m_standIns.push_back(loaded);
+        ht::test::setModuleStandIn(module, file);
+        std::vector<RecordedCall>* calls = ht::resolveExport(loaded, ht::test::kHtTestRecordedCalls)();
+        calls->clear();
+        return calls;
+    }
+    // What the notes stand-in answers; it is the stand-in loaded last.
+    NotesStandInScript* notesScript()
+    {
+        return m_standIns.empty() ? nullptr : ht::resolveExport(m_standIns.back(), ht::test::kHtTestNotesScript)();
+    }
+
+private:
+    std::vector<HMODULE> m_standIns;
+};
+
+TEST_F(BuildingSheetPagesTest, ListTabsShowThePropertysOwnItemsAndANewPropertyNone)
+{
+    seedLists();
+    ASSERT_NE(nullptr, open(91));
+    CNewBuilding2* p2 = sheet->page2;
+    QStringList tabs;
+    for (int tab = 0; tab < p2->notes->tabBar()->count(); ++tab)
+        tabs << p2->notes->tabBar()->tabText(tab);
+    EXPECT_EQ(QStringList({"Notes", "Documents", "Attachments", "Work Orders/Tasks", "Appliances", "Payments",
+                           "Custom Fields"}),
+              tabs);
+
+    EXPECT_EQ((std::vector<int>{1, 2}), workOrderIds(*p2->workOrders));
+    EXPECT_EQ(QStringList{QStringLiteral("Stove")}, columnTexts(*p2->appliances, 0));
+    EXPECT_EQ(QStringList{QStringLiteral("Hydro")}, columnTexts(*p2->payments, 1));
+    EXPECT_EQ(QStringList{QStringLiteral("30.00")}, columnTexts(*p2->payments, 3));
+    // The columns that would only repeat the property, or say nothing of it, are hidden.
+    for (int column : {0, 4, 6})
+        EXPECT_EQ(0, p2->workOrders->GetColumnWidth(column)) << column;
+    for (int column : {4, 5})
+        EXPECT_EQ(0, p2->payments->GetColumnWidth(column)) << column;
+    EXPECT_GT(p2->payments->GetColumnWidth(1), 0);
+    const struct {
+        int tab;
+        const char* name;
+    } shots[] = {{3, "property_information_work_orders"},
+                 {4, "property_information_appliances"},
+                 {5, "property_information_payments"}};
+    for (const auto& shot : shots) {
+        p2->notes->tabBar()->setCurrentIndex(shot.tab);
+        castova::test::screenshot(&host, QString::fromLatin1(shot.name));
+    }
+
+    // The other property shows its own.
+    ASSERT_NE(nullptr, open(92));
+    EXPECT_EQ((std::vector<int>{3}), workOrderIds(*sheet->page2->workOrders));
+    EXPECT_EQ(QStringList({"Fridge", "Washer"}), columnTexts(*sheet->page2->appliances, 0));
+    EXPECT_EQ(QStringList{QStringLiteral("Plumber")}, columnTexts(*sheet->page2->payments, 1));
+
+    // "<Add New...>" after it: a property not yet made has no work orders,
+    // appliances or payments (never every property's).
+    startNew(QStringLiteral("Finch House"));
+    ASSERT_EQ(1, sheet->tabs()->currentIndex());
+    EXPECT_EQ(std::vector<int>{}, workOrderIds(*sheet->page2->workOrders));
+    EXPECT_EQ(QStringList{}, columnTexts(*sheet->page2->appliances, 0));
+    EXPECT_EQ(1, sheet->page2->payments->GetRowCount());
+}
+
+TEST_F(BuildingSheetPagesTest, ListsAssignedBeforeThePageIsShownLoadOnItsFirstShowing)
+{
+    seedLists();
+    CNewBuilding2 page(&session);
+    page.SetBuilding(91, &session);
+    EXPECT_EQ(0, page.workOrders->GetRowCount());
+    EXPECT_EQ(0, page.appliances->GetRowCount());
+    EXPECT_EQ(0, page.payments->GetRowCount());
+    page.show();
+    EXPECT_EQ((std::vector<int>{1, 2}), workOrderIds(*page.workOrders));
+    EXPECT_EQ(QStringList{QStringLiteral("Stove")}, columnTexts(*page.appliances, 0));
+    EXPECT_EQ(QStringList{QStringLiteral("Hydro")}, columnTexts(*page.payments, 1));
+    // Shown once, a new assignment loads at once.
+    page.SetBuilding(92, &session);
+    EXPECT_EQ((std::vector<int>{3}), workOrderIds(*page.workOrders));
+}
+
+TEST_F(BuildingSheetPagesTest, JumpLinksTurnTheSheetToTheirPage)
+{
+    sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (91, 'Lark House', 1)");
+    ASSERT_NE(nullptr, open(91));
+    const struct {
+        int from;
+        CFormHyperlink* link;
+        int to;
+    } cases[] = {
+        {1, sheet->page2->managerLink, 2},  {1, sheet->page2->defaultsLink, 3}, {2, sheet->page3->addressLink, 1},
+        {2, sheet->page3->defaultsLink, 3}, {3, sheet->page4->addressLink, 1},  {3, sheet->page4->managerLink, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link->text().toStdString() + " from " + std::to_string(c.from));
+        sheet->tabs()->setCurrentIndex(c.from);
+        ASSERT_TRUE(c.link->isVisible());
+        c.link->click();
+        EXPECT_EQ(c.to, sheet->tabs()->currentIndex());
+    }
+}
+
+TEST_F(BuildingSheetPagesTest, VelbrookSetupIsOfferedOnlyOnThatDatabaseAndOpensTheCustomLetters)
+{
+    std::vector<RecordedCall>* calls = standIn(QStringLiteral("Accounting"), QStringLiteral("ht_test_accounting"));
+    ASSERT_NE(nullptr, calls);
+    createDatabase(QStringLiteral("velbrook"));
+    sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (93, 'Velbrook House', 1)");
+    const struct {
+        QString database;
+        bool shown;
+    } cases[] = {
+        {QStringLiteral("velbrook"), true},
+        {QStringLiteral("Velbrook"), false},
+        {databaseName(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.database.toStdString());
+        const auto otherConnection = newConnection();
+        DBPERM other;
+        other.connection = otherConnection.get();
+        ASSERT_EQ(0, connectAsAdmin(other, c.database)) << other.LastErrorMessage().toStdString();
+        other.rights.assign(600, 1);
+        other.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+        other.PerformQuery(QStringLiteral("INSERT IGNORE INTO buildings (ID, Name, InDatabase) VALUES "
+                                          "(93, 'Velbrook House', 1)"),
+                           nullptr, 0);
+        calls->clear();
+        {
+            CBuildingSheet opened(&other, 93, QStringLiteral("Properties Page"));
+            opened.show();
+            ASSERT_EQ(1, opened.tabs()->currentIndex());
+            EXPECT_EQ(c.shown, opened.page2->velbrookButton->isVisible());
+            if (c.shown) {
+                opened.page2->velbrookButton->click();
+                ASSERT_EQ(1u, calls->size());
+                EXPECT_EQ(QStringLiteral("CustomLetters"), calls->front().function);
+                EXPECT_EQ(&other, calls->front().session);
+                EXPECT_EQ(&opened, calls->front().frame);
+                EXPECT_EQ(93, calls->front().mode);
+                EXPECT_EQ(0, calls->front().recordId);
+            }
+        }
+        other.EndSession();
+        other.connection = nullptr;
+    }
+    dropDatabase(QStringLiteral("velbrook"));
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(BuildingSheetPagesTest, LetterChangeTakesTheChosenTemplateAndSavesIt)
+{
+    std::vector<RecordedCall>* calls = standIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
+    ASSERT_NE(nullptr, calls);
+    NotesStandInScript* script = notesScript();
+    sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (91, 'Lark House', 1)");
+    sql("INSERT INTO notes (ID, Description, TableID, RecordID) VALUES (501, 'Credit letter', 10, 0), "
+        "(502, 'Cheque letter', 10, 0)");
+    ASSERT_NE(nullptr, open(91));
+    sheet->tabs()->setCurrentIndex(3);
+    CNewBuilding4* p4 = sheet->page4;
+    QPushButton* credit = p4->letterButtons[1];
+    QLabel* creditLabel = p4->letterLabels[1];
+
+    // One after the other: a cancelled choice or a template gone keep what was there.
+    const struct {
+        int answer;
+        const char* label;
+        int id;
+    } cases[] = {
+        {501, "Credit letter", 501}, {0, "Credit letter", 501}, {999, "Credit letter", 501},
+        {-1, "None selected", -1},   {0, "None selected", -1},  {501, "Credit letter", 501},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        calls->clear();
+        script->chosenTemplate = c.answer;
+        credit->click();
+        ASSERT_EQ(1u, calls->size());
+        EXPECT_EQ(QStringLiteral("ChooseTemplate"), calls->front().function);
+        EXPECT_EQ(&session, calls->front().session);
+        EXPECT_EQ(p4, calls->front().frame);
+        EXPECT_EQ(0, calls->front().mode);      // the first tab
+        EXPECT_EQ(3, calls->front().recordId);  // "&Select" with "None"
+        EXPECT_EQ(QString::fromLatin1(c.label), creditLabel->text());
+        EXPECT_EQ(c.id, p4->letters[1]);
+    }
+    script->chosenTemplate = 502;
+    p4->letterButtons[0]->click();
+    EXPECT_EQ(QStringLiteral("Cheque letter"), p4->letterLabels[0]->text());
+    script->chosenTemplate = -1;
+    p4->letterButtons[2]->click();
+
+    // "Use Defaults" takes the letters with the other defaults.
+    p4->useDefaultsCheck->click();
+    for (QPushButton* button : p4->letterButtons)
+        EXPECT_FALSE(button->isEnabled());
+    p4->useDefaultsCheck->click();
+    for (QPushButton* button : p4->letterButtons)
+        EXPECT_TRUE(button->isEnabled());
+
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QStringLiteral("501|502|-1"),
+              column(QStringLiteral("Lark House"),
+                     "CONCAT_WS('|', LMRCreditLetter, LMRChequeLetter, LMRIncreaseLetter)"));
+    ASSERT_NE(nullptr, open(91));
+    EXPECT_EQ(QStringLiteral("Credit letter"), sheet->page4->letterLabels[1]->text());
+    EXPECT_EQ(QStringLiteral("Cheque letter"), sheet->page4->letterLabels[0]->text());
+}
+
+TEST_F(BuildingSheetPagesTest, LettersFromTheNotesGetWhatThePagesHoldBeforeAnySave)
+{
+    ASSERT_NE(nullptr, open(0));
+    startNew(QStringLiteral("Heron Court"));
+    CNewBuilding2* p2 = sheet->page2;
+    type(p2->streetEdit, QStringLiteral("4 Heron Rd"));
+    type(p2->cityEdit, QStringLiteral("Nepean"));
+    ASSERT_GT(p2->provinceList->count(), 1);
+    p2->provinceList->setCurrentIndex(1);
+    const QString province =
+        value(QStringLiteral("SELECT Name FROM provinces WHERE ID = %1").arg(p2->provinceList->GetData()));
+    ASSERT_FALSE(province.isEmpty());
+    type(p2->postalEdit, QStringLiteral("K2P1L4"));
+    type(p2->superFirstEdit, QStringLiteral("Lee"));
+    type(p2->superPhoneEdit, QStringLiteral("6135550142"));
+    sheet->tabs()->setCurrentIndex(2);
+    type(sheet->page3->companyEdit, QStringLiteral("Heron Management"));
+    type(sheet->page3->signerEdit, QStringLiteral("Dana Heron"));
+    sheet->tabs()->setCurrentIndex(1);
+
+    // The letter asks its notes list, which asks up its parents.
+    ht::FieldMap fields;
+    QMenu menu;
+    EXPECT_EQ(1, p2->notes->GetListCtrl()->OnGetData(fields, &menu));
+    ASSERT_EQ(1, menu.actions().size());
+    EXPECT_EQ(QStringLiteral("Property Data"), menu.actions().front()->text());
+    const struct {
+        const char* key;
+        QString value;
+    } expected[] = {
+        {"Building Name", "Heron Court"},
+        {"Building Address", "4 Heron Rd"},
+        {"Building City", "Nepean"},
+        {"Building Province", province},
+        {"Building Postal Code", "K2P 1L4"},
+        {"Super First Name", "Lee"},
+        {"Super Last Name", ""},
+        {"Manager Name", "Heron Management"},
+        {"Signer Name", "Dana Heron"},
+        {"Manager Email", ""},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(e.value, fields.value(QString::fromLatin1(e.key))) << e.key;
+    EXPECT_TRUE(fields.value(QStringLiteral("Super Phone")).startsWith(QStringLiteral("(613) 555-0142")))
+        << fields.value(QStringLiteral("Super Phone")).toStdString();
+    // Nothing was saved for it.
+    EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM buildings"));
+}
+
+TEST_F(BuildingSheetPagesTest, ASheetOpensWhereTheLastOneWasLeft)
+{
+    const QString key = ht::Dialog::placementKey();
+    sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (91, 'Lark House', 1)");
+
+    // On its own: the sheet is the window the user sizes; the page shown is not kept.
+    {
+        CBuildingSheet first(&session, 91, QStringLiteral("Properties Page"));
+        first.show();
+        ASSERT_EQ(1, first.tabs()->currentIndex());
+        first.resize(820, 610);
+        first.move(35, 45);
+        first.hide();
+    }
+    EXPECT_EQ(QStringLiteral("35,45,820,610"),
+              ht::SettingsStore::readString(key, CBuildingSheet::kPlacementName).value_or(QString()));
+    {
+        CBuildingSheet second(&session, 0, QStringLiteral("Properties Page"));
+        second.show();
+        EXPECT_EQ(QSize(820, 610), second.size());
+        EXPECT_EQ(QPoint(35, 45), second.pos());
+        EXPECT_EQ(0, second.tabs()->currentIndex());
+    }
+
+    // Hosted: the frame's window around it is what the user sizes and moves.
+    QMdiArea area;
+    area.resize(1200, 900);
+    area.show();
+    const auto hosted = [this, &area](int id, bool maximised) {
+        auto* view = new QWidget;
+        new QVBoxLayout(view);
+        QMdiSubWindow* window = area.addSubWindow(view);
+        if (maximised)
+            window->showMaximized();
+        else
+            window->show();
+        auto* opened = new CBuildingSheet(&session, id, QStringLiteral("Properties Page"));
+        view->layout()->addWidget(opened);
+        opened->show();
+        return window;
+    };
+    QPointer<QMdiSubWindow> window = hosted(91, false);
+    window->setGeometry(60, 70, 760, 540);
+    window->close();
+    EXPECT_EQ(QStringLiteral("60,70,760,540"),
+              ht::SettingsStore::readString(key, CBuildingSheet::kPlacementName).value_or(QString()));
+    window = hosted(0, false);
+    EXPECT_EQ(QRect(60, 70, 760, 540), window->geometry());
+    window->close();
+    // A window the frame shows maximised stays so, and what was kept stays too.
+    window = hosted(0, true);
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(area.viewport()->rect(), window->geometry());
+    window->close();
+    EXPECT_EQ(QStringLiteral("60,70,760,540"),
+              ht::SettingsStore::readString(key, CBuildingSheet::kPlacementName).value_or(QString()));
 }
 
 }  // namespace
