@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QStringBuilder>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <iterator>
@@ -410,6 +411,7 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
     m_rows.clear();
     m_groups.clear();
     CResultSet result = m_db->MakeResultSet(LoadQuery(filter), this);
+    LedgerDateWriter shortDate(GetShortDateFormat(QLatin1Char('/')));
     double balance = 0.0;
     for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
         if (m_mode == 1 && row("Name").str() == QLatin1String("Rent Charge"))
@@ -425,8 +427,8 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
         t.value2 = 0;
         COleDateTime added = ledgerDateTime(row("date_added"));
         COleDateTime changed = ledgerDateTime(row("lastchange"));
-        t.text1 = ledgerShortDate(added);
-        t.text2 = ledgerShortDate(changed);
+        t.text1 = shortDate(added);
+        t.text2 = shortDate(changed);
         balance += row("PlusMinus").intVal() * t.Amount;
         t.balance = balance;
         if (m_mode == 0 && t.group_id > 0) {
@@ -447,8 +449,10 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
             t.action = t.DepositID != 0 ? 1 : 0;
         else
             t.action = 0;
-        m_rows.insert(m_rows.begin(), t);
+        m_rows.push_back(std::move(t));
     }
+    // Read oldest first, kept newest first.
+    std::reverse(m_rows.begin(), m_rows.end());
     for (const auto& [group, summary] : m_groups) {
         if (summary.number5 < 2)
             continue;
