@@ -134,6 +134,27 @@ void GridCell::setBackColor(const QColor& colour)
         ownExtra().backColor = colour;
 }
 
+void GridCell::setBackColor(GridCell* cells, size_t count, const QColor& colour)
+{
+    const bool plain = colour == noExtra().backColor;
+    GridCellExtra* shared = nullptr;
+    int sharers = 0;
+    for (size_t i = 0; i < count; ++i) {
+        GridCell& cell = cells[i];
+        if (cell.m_extra || plain) {
+            cell.setBackColor(colour);
+            continue;
+        }
+        if (!shared)
+            shared = gridColourBlock(gridColourBlocks.back, &GridCellExtra::backColor, colour);
+        else
+            ++sharers;
+        cell.m_extra = shared;
+    }
+    if (sharers > 0)
+        shared->sharers.fetch_add(sharers, std::memory_order_relaxed);
+}
+
 const GridCellExtra& GridCell::noExtra()
 {
     static const GridCellExtra none;

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,8 @@ struct GridCell {
     void setTextColor(const QColor& colour);
     const QColor& backColor() const { return extra().backColor; }
     void setBackColor(const QColor& colour);
+    // Paints `count` cells in one colour: those with no block share one, counted once for them all.
+    static void setBackColor(GridCell* cells, size_t count, const QColor& colour);
     const COleDateTime& time() const { return extra().time; }
     void setTime(const COleDateTime& time) { ownExtra().time = time; }
     const std::shared_ptr<const gridkit::GridOptions>& options() const { return extra().options; }

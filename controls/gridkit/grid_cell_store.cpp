@@ -22,14 +22,17 @@ public:
         size_t capacity = 0;
     };
 
-    // A chunk of at least `cells` empty cells, kept or new.
+    // A chunk of at least `cells` empty cells, kept or new. A kept chunk more than twice the size asked for stays
+    // kept: the few cells of a header row or a short list would hold a large grid's chunk, and the large grid made
+    // next would find none.
     Chunk take(size_t cells)
     {
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             auto best = m_kept.end();
             for (auto it = m_kept.begin(); it != m_kept.end(); ++it)
-                if (it->capacity >= cells && (best == m_kept.end() || it->capacity < best->capacity))
+                if (it->capacity >= cells && it->capacity / 2 <= cells
+                    && (best == m_kept.end() || it->capacity < best->capacity))
                     best = it;
             if (best != m_kept.end()) {
                 const Chunk chunk = *best;

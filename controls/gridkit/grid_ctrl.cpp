@@ -14,6 +14,7 @@
 #include <QTimerEvent>
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 using namespace gridkit;
@@ -327,6 +328,28 @@ bool CGridCtrl::SetItemBkColour(int row, int column, const QColor& colour)
     if (!cell)
         return false;
     cell->setBackColor(colour);
+    m_model->valuesChanged();
+    return true;
+}
+
+bool CGridCtrl::SetRowTexts(int row, std::span<QString> texts, int firstColumn)
+{
+    GridRow* values = GetRow(row);
+    if (!values || firstColumn < 0 || size_t(firstColumn) + texts.size() > m_model->columns.size())
+        return false;
+    GridCell* cell = values->cells + firstColumn;
+    for (QString& text : texts)
+        (cell++)->text = std::move(text);
+    m_model->valuesChanged();
+    return true;
+}
+
+bool CGridCtrl::SetRowBkColour(int row, const QColor& colour)
+{
+    GridRow* values = GetRow(row);
+    if (!values)
+        return false;
+    GridCell::setBackColor(values->cells, m_model->columns.size(), colour);
     m_model->valuesChanged();
     return true;
 }

@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QTableView>
 #include <memory>
+#include <span>
 
 class CGridCellBase;
 class GridDelegate;
@@ -79,6 +80,10 @@ public:
     bool SetItemFormat(int row, int column, int format);
     bool SetItemFgColour(int row, int column, const QColor& colour);
     bool SetItemBkColour(int row, int column, const QColor& colour);
+    // A row at a time, for grids filled with thousands of rows: `texts` are moved into the row's cells from
+    // `firstColumn` on (false, and nothing set, when they do not fit); the row's cells painted in one colour.
+    bool SetRowTexts(int row, std::span<QString> texts, int firstColumn = 0);
+    bool SetRowBkColour(int row, const QColor& colour);
     // The type's behaviour for the cell; null makes it a plain text cell.
     bool SetCellType(int row, int column, const CGridCellBase* type);
     // The cell's values; null outside the grid. Valid until rows or columns change.

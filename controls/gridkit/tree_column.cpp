@@ -121,13 +121,14 @@ bool CTreeColumn::TreeSetup(CGridCtrl* grid, int column, int rows, int fixedRows
     grid->SetFixedRowCount(fixedRows);
     // Setting the row count marks the grid changed: the rows' cells are set up directly.
     grid->SetRowCount(fixedRows + rows);
-    for (int r = fixedRows; r < fixedRows + rows; ++r) {
-        GridRow* row = grid->GetRow(r);
-        row->level = levels ? levels[r - fixedRows] : 0;
-        row->open = true;
-        row->hidden = false;
-        m_deepest = std::max(m_deepest, row->level);
-        row->cells[size_t(column)].type = m_cellType.get();
+    GridRow* const first = rows > 0 ? grid->GetRow(fixedRows) : nullptr;
+    for (int i = 0; i < rows; ++i) {
+        GridRow& row = first[i];
+        row.level = levels ? levels[i] : 0;
+        row.open = true;
+        row.hidden = false;
+        m_deepest = std::max(m_deepest, row.level);
+        row.cells[size_t(column)].type = m_cellType.get();
     }
     TreeRefreshRows();
     return true;
@@ -201,18 +202,21 @@ void CTreeColumn::TreeRefreshRows()
     QHeaderView* header = m_grid->verticalHeader();
     const bool headerUpdates = header->updatesEnabled();
     header->setUpdatesEnabled(false);
-    for (int r = m_grid->GetFixedRowCount(); r < m_grid->GetRowCount(); ++r) {
-        GridRow* row = m_grid->GetRow(r);
-        while (!above.empty() && (row->level == 0 || above.back().level >= row->level)) {
+    const int fixed = m_grid->GetFixedRowCount();
+    const int count = m_grid->GetRowCount();
+    GridRow* const rows = count > fixed ? m_grid->GetRow(0) : nullptr;
+    for (int r = fixed; r < count; ++r) {
+        const GridRow& row = rows[r];
+        while (!above.empty() && (row.level == 0 || above.back().level >= row.level)) {
             folded -= above.back().open ? 0 : 1;
             above.pop_back();
         }
         const bool hide = folded > 0;
-        if (row->hidden != hide)
+        if (row.hidden != hide)
             m_grid->SetRowHidden(r, hide);
-        if (row->level > 0) {
-            above.push_back({row->level, row->open});
-            folded += row->open ? 0 : 1;
+        if (row.level > 0) {
+            above.push_back({row.level, row.open});
+            folded += row.open ? 0 : 1;
         }
     }
     header->setUpdatesEnabled(headerUpdates);
@@ -229,7 +233,8 @@ void CTreeColumn::TreeDisplayOutline(int level)
 {
     if (!m_grid)
         return;
-    for (int r = m_grid->GetFixedRowCount(); r < m_grid->GetRowCount(); ++r) {
+    const int count = m_grid->GetRowCount();
+    for (int r = m_grid->GetFixedRowCount(); r < count; ++r) {
         GridRow* row = m_grid->GetRow(r);
         if (row->level > 0)
             row->open = row->level < level;

@@ -14,11 +14,14 @@
 #include <QMenu>
 #include <QStringBuilder>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
-
 #include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -53,7 +56,8 @@ QString ledgerQtDateFormat()
 
 // Writes dates in the user's short format (GetShortDateFormat('/')), read once for the many dates of a ledger,
 // as COleDateTime::Format writes them. A format of day, month and year fields ("%d", "%m", "%Y") between other
-// characters, which the short format is, is written directly; any other goes through Format.
+// characters, which the short format is, is written directly; any other goes through Format. A ledger's dates
+// repeat (a month's charges fall on one day): each day's text is made once and shared.
 class LedgerDateWriter {
 public:
     explicit LedgerDateWriter(const QString& format) : m_format(format)
@@ -74,15 +78,44 @@ public:
         }
     }
 
-    QString operator()(const COleDateTime& date) const
+    QString operator()(const COleDateTime& date)
     {
         if (date.GetStatus() != COleDateTime::valid || date.m_dt == 0.0)
             return QString();
-        const int year = m_direct ? date.GetYear() : -1;
-        if (year < 0)
+        // Whole days after the epoch day: day, month and year follow from the day number alone. Other values
+        // (times of day, the days before 1899-12-30 with their mirrored fractions) go through Format.
+        const double serial = date.m_dt;
+        if (!m_direct || !(serial >= 1.0 && serial <= kLastDay) || serial != std::floor(serial))
             return date.Format(m_format);
-        const int month = date.GetMonth();
-        const int day = date.GetDay();
+        const int day = int(serial);
+        if (m_days.empty())
+            m_days.resize(kDaySlots);
+        DayText& slot = m_days[size_t(day) & (kDaySlots - 1)];
+        if (slot.day != day) {
+            slot.day = day;
+            slot.text = write(day);
+        }
+        return slot.text;
+    }
+
+private:
+    // 9999-12-31, the last valid day.
+    static constexpr double kLastDay = 2958465.0;
+
+    // The text of a day number (days after 1899-12-30), from its civil year, month and day.
+    QString write(int serial) const
+    {
+        // Days since 0000-03-01 in the proleptic Gregorian calendar, counted in 400-year eras (serial >= 1 keeps
+        // them positive).
+        const int days = serial + 693899;
+        const int era = days / 146097;
+        const int ofEra = days - era * 146097;
+        const int yearOfEra = (ofEra - ofEra / 1460 + ofEra / 36524 - ofEra / 146096) / 365;
+        const int dayOfYear = ofEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+        const int shiftedMonth = (5 * dayOfYear + 2) / 153;  // March 0 ... February 11
+        const int day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+        const int month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+        const int year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
         QString out(m_plan.size() + 8, Qt::Uninitialized);
         QChar* to = out.data();
         for (qsizetype i = 0; i < m_plan.size(); ++i) {
@@ -109,10 +142,40 @@ public:
         return out;
     }
 
-private:
+    // The texts of the days last written, by day number modulo the slots: a ledger runs in date order, so the days
+    // near each other that it shows together keep their slots.
+    static constexpr size_t kDaySlots = 1024;
+    struct DayText {
+        int day = 0;  // none: valid day numbers here start at 1
+        QString text;
+    };
+
     QString m_format;
     QString m_plan;  // the format's characters, each field as "%" and its letter
     bool m_direct = true;
+    std::vector<DayText> m_days;
+};
+
+// The "property-unit" texts of a ledger, one shared text per distinct pair: they repeat down its rows. The texts
+// last made are kept by the hash of their pair, a few thousand of them.
+class LedgerPlaceTexts {
+public:
+    QString operator()(const QString& property, const QString& unit)
+    {
+        if (m_slots.empty())
+            m_slots.resize(kSlots);
+        QString& text = m_slots[qHash(unit, qHash(property)) & (kSlots - 1)];
+        const qsizetype cut = property.size();
+        const QStringView kept(text);
+        if (kept.size() != cut + 1 + unit.size() || kept.left(cut) != property || kept[cut] != u'-'
+            || kept.mid(cut + 1) != unit)
+            text = property % QLatin1Char('-') % unit;
+        return text;
+    }
+
+private:
+    static constexpr size_t kSlots = 2048;
+    std::vector<QString> m_slots;
 };
 
 QString ledgerShortDate(const COleDateTime& date)
@@ -348,6 +411,7 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
     m_rows.clear();
     m_groups.clear();
     CResultSet result = m_db->MakeResultSet(LoadQuery(filter), this);
+    LedgerDateWriter shortDate(GetShortDateFormat(QLatin1Char('/')));
     double balance = 0.0;
     for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
         if (m_mode == 1 && row("Name").str() == QLatin1String("Rent Charge"))
@@ -363,8 +427,8 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
         t.value2 = 0;
         COleDateTime added = ledgerDateTime(row("date_added"));
         COleDateTime changed = ledgerDateTime(row("lastchange"));
-        t.text1 = ledgerShortDate(added);
-        t.text2 = ledgerShortDate(changed);
+        t.text1 = shortDate(added);
+        t.text2 = shortDate(changed);
         balance += row("PlusMinus").intVal() * t.Amount;
         t.balance = balance;
         if (m_mode == 0 && t.group_id > 0) {
@@ -385,8 +449,10 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
             t.action = t.DepositID != 0 ? 1 : 0;
         else
             t.action = 0;
-        m_rows.insert(m_rows.begin(), t);
+        m_rows.push_back(std::move(t));
     }
+    // Read oldest first, kept newest first.
+    std::reverse(m_rows.begin(), m_rows.end());
     for (const auto& [group, summary] : m_groups) {
         if (summary.number5 < 2)
             continue;
@@ -475,12 +541,15 @@ void CTenantHistory::ShowData()
     // Levels: in mode 0 a summary is 1, a member of a group of two or more 2.
     m_levels.assign(m_rows.size(), 0);
     if (m_mode == 0) {
+        // A group's members mostly follow one another: the group last looked up is asked first.
+        auto group = m_groups.end();
         for (size_t i = 0; i < m_rows.size(); ++i) {
             const TRANSACTION& t = m_rows[i];
             if (t.Code == kSummaryCode) {
                 m_levels[i] = 1;
             } else if (t.group_id > 0) {
-                const auto group = m_groups.find(t.group_id);
+                if (group == m_groups.end() || group->first != t.group_id)
+                    group = m_groups.find(t.group_id);
                 m_levels[i] = group != m_groups.end() && group->second.number5 > 1 ? 2 : 0;
             }
         }
@@ -497,37 +566,46 @@ void CTenantHistory::ShowData()
     }
     // The tree makes the rows: grid row r is loaded row r - 1.
     m_tree.TreeSetup(this, 1, int(m_rows.size()), 1, m_levels.data(), true, false);
-    const LedgerDateWriter shortDate(GetShortDateFormat(QLatin1Char('/')));
+    LedgerDateWriter shortDate(GetShortDateFormat(QLatin1Char('/')));
+    LedgerPlaceTexts places;
+    const CODESDATA* code = nullptr;
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const TRANSACTION& t = m_rows[i];
         const int r = int(i) + 1;
-        SetItemText(r, 0, shortDate(t.date));
+        if (!code || code->ID != t.Code) {
+            const auto found = m_codes.find(t.Code);
+            code = found == m_codes.end() ? nullptr : &found->second;
+        }
+        // Payments show as credits, charges as debits, a row that is neither (a code of no sign) as both.
+        const double signedAmount = (code ? code->PlusMinus : 0) * t.Amount;
+        const bool credit = signedAmount <= 0;
+        const bool debit = signedAmount >= 0;
+        QString amount = credit || debit ? ledgerAmount(t.Amount) : QString();
+        // The row's texts, made in column order and moved into its cells.
+        std::array<QString, kLedgerColumnCount> texts{shortDate(t.date),
+                                                      code ? code->Name : QString(),
+                                                      credit ? (debit ? amount : std::move(amount)) : QString(),
+                                                      debit ? std::move(amount) : QString(),
+                                                      t.Notes,
+                                                      t.Type,
+                                                      ledgerAmount(t.balance),
+                                                      t.ChangedBy,
+                                                      places(t.text3, t.text4),
+                                                      t.text5,
+                                                      t.chequenum,
+                                                      t.text1,
+                                                      t.text2};
+        SetRowTexts(r, texts);
         if (m_checkable) {
             SetCellType(r, 0, CGridCellCheck::Class());
             if (t.locked_edit && m_mode != 1)
                 SetItemState(r, 0, GetItemState(r, 0) | GVIS_READONLY);
         }
-        const double signedAmount = PlusMinus(t.Code) * t.Amount;
-        const QString amount = ledgerAmount(t.Amount);
-        SetItemText(r, 1, CodeName(t.Code));
-        SetItemText(r, 2, signedAmount <= 0 ? amount : QString());
-        SetItemText(r, 3, signedAmount >= 0 ? amount : QString());
-        SetItemText(r, 4, t.Notes);
-        SetItemText(r, 5, t.Type);
-        SetItemText(r, 6, ledgerAmount(t.balance));
-        SetItemText(r, 7, t.ChangedBy);
-        SetItemText(r, 8, t.text3 % QLatin1Char('-') % t.text4);
-        SetItemText(r, 9, t.text5);
-        SetItemText(r, 10, t.chequenum);
-        SetItemText(r, 11, t.text1);
-        SetItemText(r, 12, t.text2);
         SetItemData(r, 0, t.ID);
         SetItemData(r, 2, t.Code);
         SetItemData(r, 3, qintptr(i));
-        if (m_bands[i] % 2 == 0) {
-            for (int column = 0; column < kLedgerColumnCount; ++column)
-                SetItemBkColour(r, column, kLedgerBand);
-        }
+        if (m_bands[i] % 2 == 0)
+            SetRowBkColour(r, kLedgerBand);
         if (m_checkable && t.action != 0) {
             if (GridCell* cell = GetCell(r, 0))
                 cell->check = 1;

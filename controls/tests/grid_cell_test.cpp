@@ -3,6 +3,8 @@
 #include "controls/gridkit/grid_ctrl.h"
 
 #include <QColor>
+#include <QString>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -119,4 +121,56 @@ TEST(GridCellValues, LargeGridsReuseEmptiedCells)
                 << r << "," << c;
         }
     }
+}
+
+// A large grid's dropped chunk waits for the next large grid: grids of a few rows made meanwhile leave it kept.
+TEST(GridCellValues, SmallGridsLeaveALargeKeptChunk)
+{
+    constexpr int kRows = 3000;
+    gridCellGrid(kRows, 4).reset();
+    const size_t kept = GridCellStore::keptCells();
+    ASSERT_GE(kept, size_t(kRows) * 4);
+    {
+        auto small = gridCellGrid(3, 4);
+        EXPECT_EQ(kept, GridCellStore::keptCells());
+    }
+    auto large = gridCellGrid(kRows, 4);
+    EXPECT_LT(GridCellStore::keptCells(), kept);
+}
+
+// A row at a time: texts moved into the cells from a column on, and the row's cells painted in one colour, the
+// cells that have values of their own keeping them.
+TEST(GridCellValues, RowSettersFillAndPaintWholeRows)
+{
+    const QColor band(198, 255, 207);
+    auto grid = gridCellGrid(3, 4);
+    std::vector<QString> texts{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")};
+    ASSERT_TRUE(grid->SetRowTexts(2, texts, 1));
+    EXPECT_EQ((QStringList{"", "b", "c", "d"}),
+              (QStringList{grid->GetItemText(2, 0), grid->GetItemText(2, 1), grid->GetItemText(2, 2),
+                           grid->GetItemText(2, 3)}));
+    std::vector<QString> tooMany{QStringLiteral("x"), QStringLiteral("y")};
+    EXPECT_FALSE(grid->SetRowTexts(1, tooMany, 3));
+    EXPECT_FALSE(grid->SetRowTexts(9, tooMany));
+    EXPECT_EQ(QString(), grid->GetItemText(1, 3));
+    EXPECT_EQ(QStringLiteral("x"), tooMany[0]);
+
+    grid->SetItemFgColour(1, 2, Qt::red);
+    ASSERT_TRUE(grid->SetRowBkColour(1, band));
+    ASSERT_TRUE(grid->SetRowBkColour(3, band));
+    EXPECT_FALSE(grid->SetRowBkColour(4, band));
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(band, grid->GetCell(1, c)->backColor()) << c;
+        EXPECT_EQ(band, grid->GetCell(3, c)->backColor()) << c;
+        EXPECT_FALSE(grid->GetCell(2, c)->backColor().isValid()) << c;
+    }
+    EXPECT_EQ(QColor(Qt::red), grid->GetCell(1, 2)->textColor());
+    EXPECT_FALSE(grid->GetCell(1, 1)->textColor().isValid());
+    // Cells painted together are still changed one by one.
+    grid->SetItemBkColour(3, 0, Qt::blue);
+    EXPECT_EQ(QColor(Qt::blue), grid->GetCell(3, 0)->backColor());
+    EXPECT_EQ(band, grid->GetCell(3, 1)->backColor());
+    grid->SetRowBkColour(3, QColor());
+    for (int c = 0; c < 4; ++c)
+        EXPECT_FALSE(grid->GetCell(3, c)->backColor().isValid()) << c;
 }

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 using namespace gridkit;
@@ -349,6 +350,52 @@ TEST_F(TenantHistoryTest, AmountsAndDatesShowAsTheirFormatsWriteThem)
         EXPECT_EQ(QString::number(-amounts[i], 'f', 2), grid.GetItemText(row, 6));
         const COleDateTime& date = rows[i].date;
         EXPECT_EQ(date.m_dt == 0.0 ? QString() : date.Format(format), grid.GetItemText(row, 0));
+    }
+}
+
+// Dates across the calendar (leap days of 1900, 2000, 2100 and 2400, days far apart that come back) and
+// "property-unit" texts that repeat or differ only in where the names split show as their formats write them.
+TEST_F(TenantHistoryTest, DatesAndPlacesOfManyRowsShowAsWritten)
+{
+    std::vector<COleDateTime> dates;
+    for (const int year : {1900, 1999, 2000, 2024, 2100, 2400, 9999}) {
+        for (const auto& [month, day] : std::vector<std::pair<int, int>>{{1, 1}, {2, 28}, {2, 29}, {3, 1}, {12, 31}}) {
+            COleDateTime date;
+            if (date.SetDate(year, month, day) == 0)
+                dates.push_back(date);
+        }
+    }
+    for (double serial = 1.0; serial < 2958465.0; serial += 997.0)
+        dates.push_back(COleDateTime(serial));
+    // Days 1024 apart, alternating, and a day with a time.
+    for (int i = 0; i < 6; ++i)
+        dates.push_back(COleDateTime(40000.0 + (i % 2) * 1024.0));
+    dates.push_back(COleDateTime(2015, 1, 2, 13, 30, 0));
+    const std::pair<const char*, const char*> places[] = {{"Elm", "1A"}, {"Elm-1", "A"}, {"Elm", "1-A"},
+                                                          {"", ""},      {"Elm", ""},    {"", "1A"}};
+    std::vector<TRANSACTION> rows;
+    for (size_t i = 0; i < dates.size(); ++i) {
+        TRANSACTION t;
+        t.ID = int(i) + 1;
+        t.Code = 1;
+        t.date = dates[i];
+        if (i % 2 == 0) {
+            t.text3 = QString::fromLatin1(places[i / 2 % std::size(places)].first);
+            t.text4 = QString::fromLatin1(places[i / 2 % std::size(places)].second);
+        } else {
+            t.text3 = QStringLiteral("Building %1").arg(i % 97);
+            t.text4 = QStringLiteral("Unit %1").arg(i % 89);
+        }
+        rows.push_back(t);
+    }
+    TenantHistoryLoaded grid(rows);
+    grid.ShowData();
+    ASSERT_EQ(int(rows.size()) + 1, grid.GetRowCount());
+    const QString format = GetShortDateFormat(QLatin1Char('/'));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i].date.Format(format), grid.GetItemText(int(i) + 1, 0));
+        EXPECT_EQ(rows[i].text3 + QLatin1Char('-') + rows[i].text4, grid.GetItemText(int(i) + 1, 8));
     }
 }
 
