@@ -42,15 +42,13 @@ void GridModel::fillTexts(size_t row)
     rows[row].textsPending = false;
     if (!textSource)
         return;
-    // The source writes into the texts the row has; the cells may move while it runs (it may read the grid).
+    // A row's texts lie apart in its cells: they go to the source side by side and come back.
     const size_t count = columns.size();
+    GridCell* const cells = rows[row].cells;
     QVarLengthArray<QString, 16> texts(static_cast<qsizetype>(count));
     for (size_t c = 0; c < count; ++c)
-        texts[qsizetype(c)] = std::move(rows[row].cells[c].text);
+        texts[qsizetype(c)] = std::move(cells[c].text);
     textSource(int(row), std::span<QString>(texts.data(), count));
-    if (row >= rows.size() || columns.size() != count)
-        return;
-    GridCell* cells = rows[row].cells;
     for (size_t c = 0; c < count; ++c)
         cells[c].text = std::move(texts[qsizetype(c)]);
 }

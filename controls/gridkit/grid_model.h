@@ -83,7 +83,8 @@ public:
     const GridCell* valuesAt(int row, int column) const { return const_cast<GridModel*>(this)->valuesAt(row, column); }
 
     // Makes the texts of rows marked pending from `textSource`; a row is filled once (its mark goes first, so a
-    // source that reads the grid finds the row filled). Without a source the mark only goes.
+    // source that reads the grid does not fill it again). Without a source the mark only goes. The source may read
+    // the grid's values but not add, remove or move rows or columns.
     void fillTexts(size_t row);
     void fillAllTexts();
     GridRowTextSource textSource;
