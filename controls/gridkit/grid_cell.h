@@ -11,7 +11,9 @@
 #include <QStringList>
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CDBItem;
@@ -92,3 +94,6 @@ private:
 };
 
 static_assert(sizeof(GridCell) <= 64, "a grid holds rows x columns of cells: keep rare values in GridCellExtra");
+
+// Makes the texts of a grid row (its number now) into `texts`, one per column, which hold the row's texts so far.
+using GridRowTextSource = std::function<void(int row, std::span<QString> texts)>;

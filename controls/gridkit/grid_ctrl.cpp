@@ -273,7 +273,7 @@ QString CGridCtrl::GetItemText(int row, int column) const
 
 bool CGridCtrl::SetItemData(int row, int column, qintptr value)
 {
-    GridCell* cell = m_model->cellAt(row, column);
+    GridCell* cell = m_model->valuesAt(row, column);
     if (!cell)
         return false;
     cell->data = value;
@@ -282,13 +282,13 @@ bool CGridCtrl::SetItemData(int row, int column, qintptr value)
 
 qintptr CGridCtrl::GetItemData(int row, int column) const
 {
-    const GridCell* cell = m_model->cellAt(row, column);
+    const GridCell* cell = m_model->valuesAt(row, column);
     return cell ? cell->data : 0;
 }
 
 bool CGridCtrl::SetItemState(int row, int column, unsigned state)
 {
-    GridCell* cell = m_model->cellAt(row, column);
+    GridCell* cell = m_model->valuesAt(row, column);
     if (!cell)
         return false;
     cell->state = state;
@@ -298,13 +298,13 @@ bool CGridCtrl::SetItemState(int row, int column, unsigned state)
 
 unsigned CGridCtrl::GetItemState(int row, int column) const
 {
-    const GridCell* cell = m_model->cellAt(row, column);
+    const GridCell* cell = m_model->valuesAt(row, column);
     return cell ? cell->state : 0;
 }
 
 bool CGridCtrl::SetItemFormat(int row, int column, int format)
 {
-    GridCell* cell = m_model->cellAt(row, column);
+    GridCell* cell = m_model->valuesAt(row, column);
     if (!cell)
         return false;
     cell->format = format;
@@ -314,7 +314,7 @@ bool CGridCtrl::SetItemFormat(int row, int column, int format)
 
 bool CGridCtrl::SetItemFgColour(int row, int column, const QColor& colour)
 {
-    GridCell* cell = m_model->cellAt(row, column);
+    GridCell* cell = m_model->valuesAt(row, column);
     if (!cell)
         return false;
     cell->setTextColor(colour);
@@ -324,7 +324,7 @@ bool CGridCtrl::SetItemFgColour(int row, int column, const QColor& colour)
 
 bool CGridCtrl::SetItemBkColour(int row, int column, const QColor& colour)
 {
-    GridCell* cell = m_model->cellAt(row, column);
+    GridCell* cell = m_model->valuesAt(row, column);
     if (!cell)
         return false;
     cell->setBackColor(colour);
@@ -337,6 +337,13 @@ bool CGridCtrl::SetRowTexts(int row, std::span<QString> texts, int firstColumn)
     GridRow* values = GetRow(row);
     if (!values || firstColumn < 0 || size_t(firstColumn) + texts.size() > m_model->columns.size())
         return false;
+    // Texts set over a pending row's: the row's other texts are made first, unless every text is set here.
+    if (values->textsPending) {
+        if (firstColumn == 0 && texts.size() == m_model->columns.size())
+            values->textsPending = false;
+        else
+            m_model->fillTexts(size_t(row));
+    }
     GridCell* cell = values->cells + firstColumn;
     for (QString& text : texts)
         (cell++)->text = std::move(text);
@@ -356,13 +363,33 @@ bool CGridCtrl::SetRowBkColour(int row, const QColor& colour)
 
 bool CGridCtrl::SetCellType(int row, int column, const CGridCellBase* type)
 {
-    GridCell* cell = m_model->cellAt(row, column);
+    GridCell* cell = m_model->valuesAt(row, column);
     if (!cell)
         return false;
     cell->type = type;
     m_model->valuesChanged();
     return true;
 }
+
+void CGridCtrl::SetRowTextSource(GridRowTextSource source) { m_model->textSource = std::move(source); }
+
+bool CGridCtrl::SetRowTextsPending(int row, bool pending)
+{
+    GridRow* values = GetRow(row);
+    if (!values || row < GetFixedRowCount())
+        return false;
+    values->textsPending = pending;
+    m_model->valuesChanged();
+    return true;
+}
+
+bool CGridCtrl::IsRowTextsPending(int row) const
+{
+    const GridRow* values = GetRow(row);
+    return values && values->textsPending;
+}
+
+void CGridCtrl::FillPendingTexts() { m_model->fillAllTexts(); }
 
 GridRow* CGridCtrl::GetRow(int row)
 {
@@ -381,7 +408,7 @@ const CGridCellBase* CGridCtrl::typeOf(const GridCell& cell) const
 
 bool CGridCtrl::IsCellEditable(int row, int column) const
 {
-    const GridCell* cell = m_model->cellAt(row, column);
+    const GridCell* cell = m_model->valuesAt(row, column);
     return m_editable && cell && row >= GetFixedRowCount() && !(cell->state & GVIS_READONLY)
         && m_model->columns[size_t(column)].width != 0;
 }
@@ -402,13 +429,13 @@ void CGridCtrl::SetColumnOptions(int column, const QStringList& choices, unsigne
 
 void CGridCtrl::SetCellOptions(int row, int column, std::shared_ptr<const GridOptions> options)
 {
-    if (GridCell* cell = m_model->cellAt(row, column))
+    if (GridCell* cell = m_model->valuesAt(row, column))
         cell->setOptions(std::move(options));
 }
 
 const GridOptions* CGridCtrl::GetOptions(int row, int column) const
 {
-    const GridCell* cell = m_model->cellAt(row, column);
+    const GridCell* cell = m_model->valuesAt(row, column);
     if (!cell)
         return nullptr;
     if (cell->options())
@@ -429,7 +456,7 @@ bool CGridCtrl::SetCheck(int row, int column, bool checked)
 
 bool CGridCtrl::GetCheck(int row, int column) const
 {
-    const GridCell* cell = m_model->cellAt(row, column);
+    const GridCell* cell = m_model->valuesAt(row, column);
     return cell && cell->check;
 }
 
@@ -446,7 +473,7 @@ bool CGridCtrl::SetTime(int row, int column, const COleDateTime& time)
 
 COleDateTime CGridCtrl::GetTime(int row, int column) const
 {
-    const GridCell* cell = m_model->cellAt(row, column);
+    const GridCell* cell = m_model->valuesAt(row, column);
     if (cell)
         return cell->time();
     COleDateTime none;
@@ -560,6 +587,7 @@ void CGridCtrl::AutoSizeColumn(int column)
         return;
     const QFontMetrics metrics = fontMetrics();
     int width = 0;
+    m_model->fillAllTexts();
     for (const GridRow& row : m_model->rows)
         width = std::max(width,
                          typeOf(row.cells[size_t(column)])->GetCellExtent(metrics, row.cells[size_t(column)]).width());
@@ -714,6 +742,8 @@ bool CGridCtrl::SortItems(PFNLVCOMPARE compare, int column, bool ascending, qint
     if (column < 0 || column >= GetColumnCount() || !compare)
         return false;
     EndEditing();
+    // Rows are compared by their texts: pending ones are made first, at the rows' numbers before the sort.
+    m_model->fillAllTexts();
     auto& rows = m_model->rows;
     const auto c = size_t(column);
     const auto less = [&](const GridRow& a, const GridRow& b) {

@@ -84,13 +84,24 @@ public:
     // `firstColumn` on (false, and nothing set, when they do not fit); the row's cells painted in one colour.
     bool SetRowTexts(int row, std::span<QString> texts, int firstColumn = 0);
     bool SetRowBkColour(int row, const QColor& colour);
+    // Texts made when first needed, for grids of thousands of rows most of which are never shown: a row marked
+    // pending gets its texts from the grid's one text source when any path first reads or writes a cell's text
+    // or the cell (GetItemText, GetCell, SetItemText, painting, sorting, sizing, editing). The mark stays with
+    // its row when rows move; a row's other values (item data, state, check, colours, level) are set as usual.
+    // Fixed rows are never pending. The source is called with the row's number at the time it is filled.
+    void SetRowTextSource(GridRowTextSource source);
+    bool SetRowTextsPending(int row, bool pending = true);
+    bool IsRowTextsPending(int row) const;
+    // Makes every pending row's texts now.
+    void FillPendingTexts();
     // The type's behaviour for the cell; null makes it a plain text cell.
     bool SetCellType(int row, int column, const CGridCellBase* type);
     // The cell's values; null outside the grid. Valid until rows or columns change.
     GridCell* GetCell(int row, int column);
     const GridCell* GetCell(int row, int column) const;
     bool IsCellEditable(int row, int column) const;
-    // The row's values (cells, height, tree level); null outside the grid. Valid until rows change.
+    // The row's values (cells, height, tree level); null outside the grid. Valid until rows change. Its cells'
+    // texts are those set so far: a pending row's are made through the cell accessors.
     GridRow* GetRow(int row);
     const GridRow* GetRow(int row) const;
 

@@ -1,8 +1,10 @@
 #include "controls/gridkit/grid_model.h"
 
 #include <QMetaObject>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -15,7 +17,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     const size_t r = size_t(index.row() + fixedRows);
     if (!index.isValid() || r >= rows.size() || size_t(index.column()) >= columns.size())
         return {};
-    const GridCell& cell = rows[r].cells[size_t(index.column())];
+    const GridCell& cell = *cellAt(int(r), index.column());
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole: return cell.text;
@@ -29,8 +31,33 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (fixedRows > 0 && !rows.empty() && size_t(section) < columns.size())
-        return rows[0].cells[size_t(section)].text;
+        return cellAt(0, section)->text;
     return QString();
+}
+
+void GridModel::fillTexts(size_t row)
+{
+    if (row >= rows.size() || !rows[row].textsPending)
+        return;
+    rows[row].textsPending = false;
+    if (!textSource)
+        return;
+    // A row's texts lie apart in its cells: they go to the source side by side and come back.
+    const size_t count = columns.size();
+    GridCell* const cells = rows[row].cells;
+    QVarLengthArray<QString, 16> texts(static_cast<qsizetype>(count));
+    for (size_t c = 0; c < count; ++c)
+        texts[qsizetype(c)] = std::move(cells[c].text);
+    textSource(int(row), std::span<QString>(texts.data(), count));
+    for (size_t c = 0; c < count; ++c)
+        cells[c].text = std::move(texts[qsizetype(c)]);
+}
+
+void GridModel::fillAllTexts()
+{
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (rows[r].textsPending)
+            fillTexts(r);
 }
 
 GridRow GridModel::makeRow()

@@ -19,6 +19,9 @@ struct GridRow {
     int level = 0;
     bool open = true;
     bool hidden = false;
+    // The row's texts are made by the grid's text source when a cell of the row is first needed; its other
+    // values are set.
+    bool textsPending = false;
 };
 
 struct GridColumn {
@@ -60,14 +63,31 @@ public:
         if (!m_dataDirty || !m_posted)
             changed(false);
     }
-    // The cell at a grid row and column, or null outside the grid.
+    // The cell at a grid row and column, or null outside the grid; a row whose texts are pending gets them first.
     GridCell* cellAt(int row, int column)
+    {
+        GridCell* cell = valuesAt(row, column);
+        if (cell && rows[size_t(row)].textsPending)
+            fillTexts(size_t(row));
+        return cell;
+    }
+    const GridCell* cellAt(int row, int column) const { return const_cast<GridModel*>(this)->cellAt(row, column); }
+    // The cell for its values other than the text (item data, state, colours, check, type), leaving pending texts
+    // pending; null outside the grid.
+    GridCell* valuesAt(int row, int column)
     {
         return row >= 0 && column >= 0 && size_t(row) < rows.size() && size_t(column) < columns.size()
             ? &rows[size_t(row)].cells[size_t(column)]
             : nullptr;
     }
-    const GridCell* cellAt(int row, int column) const { return const_cast<GridModel*>(this)->cellAt(row, column); }
+    const GridCell* valuesAt(int row, int column) const { return const_cast<GridModel*>(this)->valuesAt(row, column); }
+
+    // Makes the texts of rows marked pending from `textSource`; a row is filled once (its mark goes first, so a
+    // source that reads the grid does not fill it again). Without a source the mark only goes. The source may read
+    // the grid's values but not add, remove or move rows or columns.
+    void fillTexts(size_t row);
+    void fillAllTexts();
+    GridRowTextSource textSource;
     // Publishes what changed since the last time; true when the rows or columns did.
     bool publish();
     // Whether rows or columns changed since the last publish (the view still shows the old ones).

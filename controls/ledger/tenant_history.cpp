@@ -18,7 +18,9 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -215,6 +217,46 @@ QString ledgerAmount(double amount)
     return QString(reinterpret_cast<const QChar*>(p), end - p);
 }
 
+// The texts of a ledger row, in column order; the dates and property-unit texts of one ShowData are shared.
+class LedgerRowTexts {
+public:
+    explicit LedgerRowTexts(const QString& dateFormat) : m_shortDate(dateFormat) {}
+
+    void operator()(const TRANSACTION& t, const std::map<int, CODESDATA>& codes, std::span<QString> cells)
+    {
+        if (!m_code || m_code->ID != t.Code) {
+            const auto found = codes.find(t.Code);
+            m_code = found == codes.end() ? nullptr : &found->second;
+        }
+        const CODESDATA* code = m_code;
+        // Payments show as credits, charges as debits, a row that is neither (a code of no sign) as both.
+        const double signedAmount = (code ? code->PlusMinus : 0) * t.Amount;
+        const bool credit = signedAmount <= 0;
+        const bool debit = signedAmount >= 0;
+        QString amount = credit || debit ? ledgerAmount(t.Amount) : QString();
+        std::array<QString, kLedgerColumnCount> texts{m_shortDate(t.date),
+                                                      code ? code->Name : QString(),
+                                                      credit ? (debit ? amount : std::move(amount)) : QString(),
+                                                      debit ? std::move(amount) : QString(),
+                                                      t.Notes,
+                                                      t.Type,
+                                                      ledgerAmount(t.balance),
+                                                      t.ChangedBy,
+                                                      m_places(t.text3, t.text4),
+                                                      t.text5,
+                                                      t.chequenum,
+                                                      t.text1,
+                                                      t.text2};
+        for (size_t c = 0; c < texts.size() && c < cells.size(); ++c)
+            cells[c] = std::move(texts[c]);
+    }
+
+private:
+    LedgerDateWriter m_shortDate;
+    LedgerPlaceTexts m_places;
+    const CODESDATA* m_code = nullptr;  // the code last looked up: rows of one code follow one another
+};
+
 COleDateTime ledgerDate(const QString& text)
 {
     const QDate day = QDate::fromString(text, ledgerQtDateFormat());
@@ -303,6 +345,8 @@ void CTenantHistory::CreateColumns()
 
 void CTenantHistory::SetDB(DBPERM* session)
 {
+    // Rows still to make their texts make them with the codes they were shown with.
+    FillPendingTexts();
     m_db = session;
     m_codes.clear();
     if (!m_db)
@@ -408,8 +452,9 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
     if (m_mode == 2)
         SetHeaderSort(true);
 
-    m_rows.clear();
-    m_groups.clear();
+    // Loaded aside: the rows shown keep making their texts from the rows loaded before until ShowData.
+    std::vector<TRANSACTION> rows;
+    std::map<int, TRANSACTION> groups;
     CResultSet result = m_db->MakeResultSet(LoadQuery(filter), this);
     LedgerDateWriter shortDate(GetShortDateFormat(QLatin1Char('/')));
     double balance = 0.0;
@@ -432,12 +477,12 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
         balance += row("PlusMinus").intVal() * t.Amount;
         t.balance = balance;
         if (m_mode == 0 && t.group_id > 0) {
-            auto found = m_groups.find(t.group_id);
-            if (found == m_groups.end()) {
+            auto found = groups.find(t.group_id);
+            if (found == groups.end()) {
                 TRANSACTION summary = t;
                 summary.Code = kSummaryCode;
                 summary.number5 = 1;
-                m_groups.emplace(t.group_id, summary);
+                groups.emplace(t.group_id, summary);
             } else {
                 found->second.Amount += t.Amount;
                 found->second.number5 += 1;
@@ -449,20 +494,22 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
             t.action = t.DepositID != 0 ? 1 : 0;
         else
             t.action = 0;
-        m_rows.push_back(std::move(t));
+        rows.push_back(std::move(t));
     }
     // Read oldest first, kept newest first.
-    std::reverse(m_rows.begin(), m_rows.end());
-    for (const auto& [group, summary] : m_groups) {
+    std::reverse(rows.begin(), rows.end());
+    for (const auto& [group, summary] : groups) {
         if (summary.number5 < 2)
             continue;
-        for (size_t i = 0; i < m_rows.size(); ++i) {
-            if (m_rows[i].ID == summary.ID && m_rows[i].Code != kSummaryCode) {
-                m_rows.insert(m_rows.begin() + qsizetype(i), summary);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].ID == summary.ID && rows[i].Code != kSummaryCode) {
+                rows.insert(rows.begin() + qsizetype(i), summary);
                 break;
             }
         }
     }
+    m_rows = std::move(rows);
+    m_groups = std::move(groups);
     ShowData();
 }
 
@@ -566,36 +613,17 @@ void CTenantHistory::ShowData()
     }
     // The tree makes the rows: grid row r is loaded row r - 1.
     m_tree.TreeSetup(this, 1, int(m_rows.size()), 1, m_levels.data(), true, false);
-    LedgerDateWriter shortDate(GetShortDateFormat(QLatin1Char('/')));
-    LedgerPlaceTexts places;
-    const CODESDATA* code = nullptr;
+    // A row's texts are made when it is first shown or read, from the loaded row its item data names: most of a
+    // long ledger is never scrolled to.
+    LedgerRowTexts rowTexts(GetShortDateFormat(QLatin1Char('/')));
+    SetRowTextSource([this, texts = std::move(rowTexts)](int row, std::span<QString> cells) mutable {
+        const qintptr index = GetItemData(row, 3);
+        if (index >= 0 && size_t(index) < m_rows.size())
+            texts(m_rows[size_t(index)], m_codes, cells);
+    });
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const TRANSACTION& t = m_rows[i];
         const int r = int(i) + 1;
-        if (!code || code->ID != t.Code) {
-            const auto found = m_codes.find(t.Code);
-            code = found == m_codes.end() ? nullptr : &found->second;
-        }
-        // Payments show as credits, charges as debits, a row that is neither (a code of no sign) as both.
-        const double signedAmount = (code ? code->PlusMinus : 0) * t.Amount;
-        const bool credit = signedAmount <= 0;
-        const bool debit = signedAmount >= 0;
-        QString amount = credit || debit ? ledgerAmount(t.Amount) : QString();
-        // The row's texts, made in column order and moved into its cells.
-        std::array<QString, kLedgerColumnCount> texts{shortDate(t.date),
-                                                      code ? code->Name : QString(),
-                                                      credit ? (debit ? amount : std::move(amount)) : QString(),
-                                                      debit ? std::move(amount) : QString(),
-                                                      t.Notes,
-                                                      t.Type,
-                                                      ledgerAmount(t.balance),
-                                                      t.ChangedBy,
-                                                      places(t.text3, t.text4),
-                                                      t.text5,
-                                                      t.chequenum,
-                                                      t.text1,
-                                                      t.text2};
-        SetRowTexts(r, texts);
         if (m_checkable) {
             SetCellType(r, 0, CGridCellCheck::Class());
             if (t.locked_edit && m_mode != 1)
@@ -610,6 +638,7 @@ void CTenantHistory::ShowData()
             if (GridCell* cell = GetCell(r, 0))
                 cell->check = 1;
         }
+        SetRowTextsPending(r);
     }
     if (m_checkable)
         AutoSizeColumn(0);

@@ -96,10 +96,19 @@ protected:
     bool OnNotify(gridkit::GridNotify& notify, qintptr* result) override;
     void hideEvent(QHideEvent* event) override;
 
-    // What SetData loads and ShowData shows, for a grid whose rows come another way (no server).
-    std::vector<TRANSACTION>& LoadedRows() { return m_rows; }
+    // What SetData loads and ShowData shows, for a grid whose rows come another way (no server). The rows shown
+    // make their texts first: they show what they were shown from until ShowData runs again.
+    std::vector<TRANSACTION>& LoadedRows()
+    {
+        FillPendingTexts();
+        return m_rows;
+    }
     std::map<int, TRANSACTION>& LoadedGroups() { return m_groups; }
-    std::map<int, CODESDATA>& LoadedCodes() { return m_codes; }
+    std::map<int, CODESDATA>& LoadedCodes()
+    {
+        FillPendingTexts();
+        return m_codes;
+    }
 
 private:
     void CreateColumns();

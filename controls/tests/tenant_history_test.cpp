@@ -6,7 +6,9 @@
 #include "platform/settings_store.h"
 
 #include <QDir>
+#include <QList>
 #include <QMenu>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
@@ -397,6 +399,125 @@ TEST_F(TenantHistoryTest, DatesAndPlacesOfManyRowsShowAsWritten)
         EXPECT_EQ(rows[i].date.Format(format), grid.GetItemText(int(i) + 1, 0));
         EXPECT_EQ(rows[i].text3 + QLatin1Char('-') + rows[i].text4, grid.GetItemText(int(i) + 1, 8));
     }
+}
+
+// A ledger of charges, payments, codes of no sign and group payments over their members, put in place without the
+// server.
+class TenantHistoryLazyLoaded : public CTenantHistory {
+public:
+    using CTenantHistory::LoadedRows;
+
+    TenantHistoryLazyLoaded()
+    {
+        Init(nullptr);
+        LoadedCodes() = {{1, CODESDATA{QStringLiteral("Rent Charge"), 1, 1}},
+                         {2, CODESDATA{QStringLiteral("Rent Paid"), -1, 2}},
+                         {4, CODESDATA{QStringLiteral("NSF Paid"), 0, 4}},
+                         {kSummaryCode, CODESDATA{QStringLiteral("Mul. Paid"), -1, kSummaryCode}}};
+        std::vector<TRANSACTION> rows;
+        double balance = 0.0;
+        for (int i = 0; i < 60; ++i) {
+            TRANSACTION t;
+            t.ID = 60 - i;
+            t.Code = i % 10 == 0 ? kSummaryCode : 1 + i % 4;  // code 3 is none the ledger knows
+            t.Amount = ((i * 37) % 23 - 11) * 1.25;
+            balance += t.Amount;
+            t.balance = balance;
+            t.date = COleDateTime(2015 + i % 3, 1 + i % 12, 1 + i % 28, 0, 0, 0);
+            t.Notes = QStringLiteral("row %1").arg(i);
+            t.Type = i % 2 ? QStringLiteral("Cash") : QStringLiteral("Cheque");
+            t.ChangedBy = QStringLiteral("user%1").arg(i % 3);
+            t.text1 = QStringLiteral("added %1").arg(i);
+            t.text2 = QStringLiteral("changed %1").arg(i);
+            t.text3 = QStringLiteral("Elm %1").arg(i % 4);
+            t.text4 = QStringLiteral("%1A").arg(i % 5);
+            t.text5 = QStringLiteral("Person %1").arg(i % 6);
+            t.chequenum = QString::number(1000 + i);
+            if (i % 10 <= 2) {
+                t.group_id = 1 + i / 10;
+                if (t.Code == kSummaryCode) {
+                    t.number5 = 2;
+                    LoadedGroups()[t.group_id] = t;
+                }
+            }
+            rows.push_back(t);
+        }
+        LoadedRows() = std::move(rows);
+    }
+
+    QList<QStringList> texts() const
+    {
+        QList<QStringList> all;
+        for (int row = 0; row < GetRowCount(); ++row) {
+            QStringList texts;
+            for (int col = 0; col < GetColumnCount(); ++col)
+                texts << GetItemText(row, col);
+            all << texts;
+        }
+        return all;
+    }
+};
+
+// The texts a row shows are made when first read, whatever the order the rows are read in, sorted or not, and are
+// those every row shows when all are made at once.
+TEST_F(TenantHistoryTest, TextsMadeWhenReadAreThoseOfEveryRowMadeAtOnce)
+{
+    TenantHistoryLazyLoaded full;
+    full.ShowData();
+    full.FillPendingTexts();
+    const QList<QStringList> expected = full.texts();
+    ASSERT_EQ(61, expected.size());
+    EXPECT_EQ(QStringLiteral("Mul. Paid"), expected[1][1]);
+    EXPECT_EQ(QStringLiteral("Elm 1-1A"), expected[2][8]);
+
+    // Read from the last row and column up.
+    TenantHistoryLazyLoaded backwards;
+    backwards.ShowData();
+    EXPECT_TRUE(backwards.IsRowTextsPending(1));
+    EXPECT_TRUE(backwards.IsRowTextsPending(60));
+    EXPECT_EQ(2, backwards.GetLevel(2));  // levels and bands are set with the rows
+    QList<QStringList> read(61, QStringList());
+    for (int row = 60; row >= 0; --row)
+        for (int col = backwards.GetColumnCount() - 1; col >= 0; --col)
+            read[row].prepend(backwards.GetItemText(row, col));
+    EXPECT_EQ(expected, read);
+
+    // Sorted with their texts still to make, by an amount and by a text, as the rows made at once sort.
+    for (const auto& [column, numeric] : std::vector<std::pair<int, bool>>{{2, true}, {4, false}, {6, true}}) {
+        SCOPED_TRACE(column);
+        TenantHistoryLazyLoaded sorted;
+        sorted.ShowData();
+        sorted.GetItemText(7, 3);
+        TenantHistoryLazyLoaded sortedFull;
+        sortedFull.ShowData();
+        sortedFull.FillPendingTexts();
+        const PFNLVCOMPARE compare = numeric ? CGridCtrl::pfnCellNumericCompare : CGridCtrl::pfnCellTextCompare;
+        ASSERT_TRUE(sorted.SortItems(compare, column, false));
+        ASSERT_TRUE(sortedFull.SortItems(compare, column, false));
+        EXPECT_EQ(sortedFull.texts(), sorted.texts());
+        EXPECT_NE(expected, sorted.texts());
+        for (int row = 1; row < sorted.GetRowCount(); ++row) {
+            EXPECT_EQ(sortedFull.GetItemData(row, 3), sorted.GetItemData(row, 3)) << row;
+            EXPECT_EQ(sortedFull.GetTransaction(row).ID, sorted.GetTransaction(row).ID) << row;
+        }
+    }
+}
+
+// Rows changed after they are shown show what they were shown from until the ledger shows them again.
+TEST_F(TenantHistoryTest, RowsShowWhatTheyWereShownFromUntilShownAgain)
+{
+    TenantHistoryLazyLoaded grid;
+    grid.ShowData();
+    const QString before = grid.GetItemText(3, 4);
+    EXPECT_TRUE(grid.IsRowTextsPending(4));
+    grid.LoadedRows()[3].Notes = QStringLiteral("changed");
+    grid.LoadedRows().erase(grid.LoadedRows().begin());
+    EXPECT_EQ(QStringLiteral("row 3"), grid.GetItemText(4, 4));
+    EXPECT_EQ(before, grid.GetItemText(3, 4));
+    grid.ShowData();
+    EXPECT_EQ(60, grid.GetRowCount());
+    EXPECT_EQ(QStringLiteral("changed"), grid.GetItemText(3, 4));
+    EXPECT_EQ(QStringLiteral("row 4"), grid.GetItemText(4, 4));
 }
 
 }  // namespace
