@@ -34,21 +34,6 @@ constexpr int kPropertyCustomFields = 7;
 constexpr int kPropertyWorkOrderDays = 120;
 }
 
-void applyCountryLayout(int country, QLabel* provinceLabel, QLabel* postalLabel, CParsedEdit* postalEdit)
-{
-    if (country == 1) {
-        provinceLabel->setText(QObject::tr("Province"));
-        postalLabel->setText(QObject::tr("Postal Code"));
-        postalEdit->SetType(CParsedEdit::PostalCode);
-    } else if (country == 2) {
-        provinceLabel->setText(QObject::tr("State"));
-        postalLabel->setText(QObject::tr("Zip Code"));
-        postalEdit->SetType(CParsedEdit::TenChars);
-    } else {
-        postalEdit->SetType(0);
-    }
-}
-
 QHBoxLayout* jumpRow(QWidget* page, const QList<QWidget*>& entries)
 {
     auto* row = new QHBoxLayout;
@@ -150,23 +135,10 @@ void CNewBuilding2::start()
 void CNewBuilding2::selectCountry(int country, int province)
 {
     m_province = province;
-    if (countryList->count() == 0)
-        countryList->SetData(m_pDB);
-    if (countryList->SetCurSelData(country, 0) >= 0)
-        countryChanged();
+    selectAddressCountry(addressBoxes(), country, province, m_pDB);
 }
 
-void CNewBuilding2::countryChanged()
-{
-    const int country = countryList->GetData();
-    if (countryList->currentIndex() < 0)
-        return;
-    const QString postal = postalEdit->text();
-    provinceList->setData(country, m_pDB);
-    applyCountryLayout(country, provinceLabel, postalLabel, postalEdit);
-    if (provinceList->SetCurSelData(m_province, 0) >= 0)
-        postalEdit->setText(postal);
-}
+void CNewBuilding2::countryChanged() { showAddressCountry(addressBoxes(), m_province, m_pDB); }
 
 void CNewBuilding2::load(const BUILDING& record)
 {

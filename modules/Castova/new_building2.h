@@ -3,6 +3,8 @@
 // property's notes, documents, attachments, work orders and tasks,
 // appliances, payments and custom fields.
 
+#include "modules/Castova/address_country.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -72,16 +74,16 @@ private:
     void loadLists();
     void selectCountry(int country, int province);
     void countryChanged();
+    AddressCountryBoxes addressBoxes() const
+    {
+        return {countryList, provinceList, provinceLabel, postalLabel, postalEdit};
+    }
     void velbrookSetup();
     int m_province = 1;
     bool m_notesReady = false;
     bool m_started = false;
     bool m_loadPending = false;
 };
-
-// The labels and postal type that a country gives an address; the lists
-// reload their provinces. Shared by the address pages of the property editor.
-void applyCountryLayout(int country, QLabel* provinceLabel, QLabel* postalLabel, CParsedEdit* postalEdit);
 
 // The "Jump to:" row of the editing pages: `entries` in page order, the links
 // to the other pages and the page's own name (hereLabel) among them.

@@ -108,23 +108,10 @@ int CNewBuilding3::province() const { return provinceList->currentIndex() >= 0 ?
 void CNewBuilding3::selectCountry(int country, int province)
 {
     m_province = province;
-    if (countryList->count() == 0)
-        countryList->SetData(m_pDB);
-    if (countryList->SetCurSelData(country, 0) >= 0)
-        countryChanged();
+    selectAddressCountry(addressBoxes(), country, province, m_pDB);
 }
 
-void CNewBuilding3::countryChanged()
-{
-    if (countryList->currentIndex() < 0)
-        return;
-    const int country = countryList->GetData();
-    const QString postal = postalEdit->text();
-    provinceList->setData(country, m_pDB);
-    applyCountryLayout(country, provinceLabel, postalLabel, postalEdit);
-    if (provinceList->SetCurSelData(m_province, 0) >= 0)
-        postalEdit->setText(postal);
-}
+void CNewBuilding3::countryChanged() { showAddressCountry(addressBoxes(), m_province, m_pDB); }
 
 void CNewBuilding3::load(const BUILDING& record)
 {

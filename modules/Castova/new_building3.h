@@ -3,6 +3,8 @@
 // letters, with the signer's signature picture; its values can become the
 // office's manager defaults.
 
+#include "modules/Castova/address_country.h"
+
 #include <QByteArray>
 #include <QWidget>
 
@@ -75,6 +77,10 @@ private:
     void showSignature();
     void selectCountry(int country, int province);
     void countryChanged();
+    AddressCountryBoxes addressBoxes() const
+    {
+        return {countryList, provinceList, provinceLabel, postalLabel, postalEdit};
+    }
 
     QByteArray m_signature;  // as stored: JPEG once chosen here
     bool m_signaturePresent = false;
