@@ -660,6 +660,39 @@ TEST_F(BuildingSheetPagesTest, JumpLinksTurnTheSheetToTheirPage)
     }
 }
 
+TEST_F(BuildingSheetPagesTest, AddressAndManagerPagesRelabelForTheChosenCountry)
+{
+    sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (91, 'Lark House', 1)");
+    ASSERT_NE(nullptr, open(91));
+    const struct {
+        int page;
+        AddressCountryBoxes boxes;
+    } pages[] = {
+        {1, {sheet->page2->countryList, sheet->page2->provinceList, sheet->page2->provinceLabel,
+             sheet->page2->postalLabel, sheet->page2->postalEdit}},
+        {2, {sheet->page3->countryList, sheet->page3->provinceList, sheet->page3->provinceLabel,
+             sheet->page3->postalLabel, sheet->page3->postalEdit}},
+    };
+    const struct {
+        const char* country;
+        const char* province;
+        const char* postal;
+    } countries[] = {{"United States", "State", "Zip Code"}, {"Canada", "Province", "Postal Code"}};
+    for (const auto& page : pages) {
+        sheet->tabs()->setCurrentIndex(page.page);
+        for (const auto& c : countries) {
+            SCOPED_TRACE(std::to_string(page.page) + " " + c.country);
+            const int row = page.boxes.countries->FindStringExact(QString::fromLatin1(c.country));
+            ASSERT_GE(row, 0);
+            page.boxes.countries->setCurrentIndex(row);
+            emit page.boxes.countries->activated(row);
+            EXPECT_EQ(QString::fromLatin1(c.province), page.boxes.provinceLabel->text());
+            EXPECT_EQ(QString::fromLatin1(c.postal), page.boxes.postalLabel->text());
+            EXPECT_GT(page.boxes.provinces->count(), 0);
+        }
+    }
+}
+
 TEST_F(BuildingSheetPagesTest, VelbrookSetupIsOfferedOnlyOnThatDatabaseAndOpensTheCustomLetters)
 {
     std::vector<RecordedCall>* calls = standIn(QStringLiteral("Accounting"), QStringLiteral("ht_test_accounting"));
