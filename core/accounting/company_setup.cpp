@@ -180,7 +180,7 @@ bool COMPANY::AfterSave(bool isNew)
         QStringList sets;
         for (const QString& column : ht::companyAccountColumns())
             sets << QStringLiteral("a.") + column + QStringLiteral("=c.") + column;
-        db->PerformQuickQuery(QStringLiteral("UPDATE companies a, qtvncompany c SET ") + sets.join(QStringLiteral(", "))
+        ht::TransactionScope::runMayFail(*db, QStringLiteral("UPDATE companies a, qtvncompany c SET ") + sets.join(QStringLiteral(", "))
                               + QStringLiteral(" WHERE a.id=") + id);
     }
     if (!scope.commit())

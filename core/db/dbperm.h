@@ -167,4 +167,5 @@ private:
     // connection it began on.
     std::atomic<ht::TransactionScope*> m_transaction{nullptr};
     unsigned m_transactionGeneration = 0;
+    bool m_failureAllowed = false;  // the statement running may fail without failing the transaction
 };

@@ -3,6 +3,7 @@
 #include "core/db/connection_turn.h"
 #include "core/db/dbperm_query_log.h"
 #include "core/db/dbperm_statement.h"
+#include "core/db/transaction_scope.h"
 #include "core/modules/module_loader.h"
 #include "core/query/query_dialog.h"
 #include "core/support/report_problem.h"
@@ -114,6 +115,12 @@ int DBPERM::RunQuery(const QString& text, int tolerated)
     }
 
     const int error = LastError();
+    // A failed statement fails the open transaction however it was sent, so no
+    // save can read its way past it; only an error the caller named as
+    // expected, or a statement sent as one that may fail, leaves it whole.
+    if (error != 0 && tolerated != error && !m_failureAllowed)
+        if (ht::TransactionScope* open = m_transaction.load())
+            open->fail();
     if (error != 0 && tolerated != 0 && tolerated != error)
         throw QueryFailure{status};
     if (error != 0 && tolerated == 0)

@@ -5,6 +5,10 @@
 
 namespace ht {
 
+namespace {
+constexpr int kDeadlockError = 1213;  // ER_LOCK_DEADLOCK
+}
+
 TransactionScope::TransactionScope(DBPERM& session) : m_session(session)
 {
     // With the turn held, a scope open on the session is this thread's.
@@ -74,6 +78,50 @@ CResultSet TransactionScope::select(const QString& statement)
     return result;
 }
 
+void TransactionScope::onCommit(std::function<void()> hook) { m_outer->m_commitHooks.push_back(std::move(hook)); }
+
+void TransactionScope::onRollback(std::function<void()> hook) { m_outer->m_rollbackHooks.push_back(std::move(hook)); }
+
+void TransactionScope::whenCommitted(DBPERM& session, std::function<void()> hook)
+{
+    ConnectionTurn turn;
+    // With the turn held, a scope open on the session is this thread's.
+    if (TransactionScope* open = session.m_transaction.load())
+        open->onCommit(std::move(hook));
+    else
+        hook();
+}
+
+bool TransactionScope::runMayFail(DBPERM& session, const QString& statement)
+{
+    ConnectionTurn turn;
+    session.m_failureAllowed = true;
+    session.PerformQuickQuery(statement);
+    session.m_failureAllowed = false;
+    const int error = session.LastError();
+    // A deadlock rolls the whole transaction back on the server.
+    if (error == kDeadlockError || session.ConnectError())
+        if (TransactionScope* open = session.m_transaction.load())
+            open->fail();
+    return error == 0;
+}
+
+void TransactionScope::runHooks(bool committed)
+{
+    // Taken out first: a hook may open a scope of its own.
+    std::vector<std::function<void()>> commitHooks = std::move(m_commitHooks);
+    std::vector<std::function<void()>> rollbackHooks = std::move(m_rollbackHooks);
+    m_commitHooks.clear();
+    m_rollbackHooks.clear();
+    if (committed) {
+        for (const auto& hook : commitHooks)
+            hook();
+    } else {
+        for (auto hook = rollbackHooks.rbegin(); hook != rollbackHooks.rend(); ++hook)
+            (*hook)();
+    }
+}
+
 bool TransactionScope::holdNamedLock(const QString& name, int seconds)
 {
     if (m_outer->m_namedLocks.contains(name))
@@ -109,6 +157,7 @@ void TransactionScope::finish(bool commitIt)
         // locks went with it.
         m_failed = true;
         m_session.m_transaction = nullptr;
+        runHooks(false);
         return;
     }
     // The caller still reads the error that failed the transaction (a
@@ -132,6 +181,7 @@ void TransactionScope::finish(bool commitIt)
     m_namedLocks.clear();
     if (error != 0)
         m_session.GiveUpStatement(error, message);
+    runHooks(!m_failed);
 }
 
 }  // namespace ht

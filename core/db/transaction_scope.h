@@ -13,12 +13,24 @@
 // statement, fail(), a joined scope left without commit) fails the whole.
 // When the connection is lost or made anew after the transaction began, the
 // transaction is gone: the scope fails and no further statement of it runs.
+// A statement that fails while the scope is open fails it, whichever way it
+// was sent (run, select, or the session's own calls), unless the caller named
+// that very error as expected.
+//
+// What a save changes in memory (new ids, `changed` flags, cached settings)
+// must follow the transaction: queue it with onCommit, and what undoes a
+// change already made with onRollback. Both run once, when the outermost
+// scope ends: commit hooks in order after COMMIT succeeded, rollback hooks in
+// reverse order otherwise. whenCommitted runs at once when no scope is open.
 
 #include "core/db/connection_turn.h"
 #include "core/db/result_set.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <vector>
 
 class DBPERM;
 
@@ -46,6 +58,16 @@ public:
 
     DBPERM& session() const { return m_session; }
 
+    void onCommit(std::function<void()> hook);
+    void onRollback(std::function<void()> hook);
+    // Runs a statement whose failure the caller expects and the transaction
+    // survives (the server undoes that statement alone): false when it failed.
+    // It still fails the transaction when the connection went or the server
+    // ended the transaction (a deadlock).
+    static bool runMayFail(DBPERM& session, const QString& statement);
+    // Queues `hook` on the scope open on `session`, or runs it now.
+    static void whenCommitted(DBPERM& session, std::function<void()> hook);
+
     // Takes the server's named lock `name` until the transaction ends; false
     // (and the transaction failed) when it is not had within `seconds`.
     bool holdNamedLock(const QString& name, int seconds);
@@ -54,6 +76,7 @@ private:
     bool connectionKept() const;
     bool checkStatement();
     void finish(bool commitIt);
+    void runHooks(bool committed);
 
     DBPERM& m_session;
     ConnectionTurn m_turn;
@@ -62,6 +85,8 @@ private:
     bool m_failed = false;  // outermost only: the whole transaction
     bool m_finished = false;
     QStringList m_namedLocks;  // outermost only
+    std::vector<std::function<void()>> m_commitHooks;    // outermost only
+    std::vector<std::function<void()>> m_rollbackHooks;  // outermost only
 };
 
 }  // namespace ht

@@ -155,7 +155,7 @@ void CDBItem::RenameSubRecords(const QString& oldName)
                                 "SET child.%s = CONCAT(parent.%s, SUBSTRING(child.%s, CHAR_LENGTH(%s) + 1)) "
                                 "WHERE child.%s LIKE %s ESCAPE '\\\\' AND child.ID <> parent.ID"),
                  table, table, ID, column, column, column, ht::sqlText(oldName), column, pattern);
-    db->PerformQuickQuery(statement);
+    ht::TransactionScope::runMayFail(*db, statement);
 }
 
 void CDBItem::EditItem(DBPERM*, QWidget*) {}

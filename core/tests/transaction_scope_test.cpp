@@ -169,6 +169,136 @@ TEST_F(TransactionScopeTest, NestedScopeJoinsTheOuterOne)
     }
 }
 
+// What a save changes in memory follows the transaction: commit hooks run in
+// order once the outermost scope committed, rollback hooks in reverse order
+// when it did not, and a joined scope's hooks wait for the outermost.
+TEST_F(TransactionScopeTest, HooksRunWhenTheOutermostScopeEnds)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(TransactionScope&)> body;  // whether to commit
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"committed", [](TransactionScope& s) { return s.run(insert("a")); }, {"commit 1", "commit 2"}},
+        {"failed statement",
+         [](TransactionScope& s) {
+             s.run(QStringLiteral("INSERT INTO tx_missing (name) VALUES ('b')"));
+             return true;
+         },
+         {"rollback 2", "rollback 1"}},
+        {"left without commit", [](TransactionScope&) { return false; }, {"rollback 2", "rollback 1"}},
+        {"joined scope fails",
+         [](TransactionScope& s) {
+             TransactionScope inner(s.session());
+             inner.fail();
+             return true;
+         },
+         {"rollback 2", "rollback 1"}},
+        {"joined scope commits",
+         [](TransactionScope& s) {
+             TransactionScope inner(s.session());
+             return inner.commit();
+         },
+         {"commit 1", "commit 2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList calls;
+        {
+            TransactionScope scope(session);
+            scope.onCommit([&] { calls << QStringLiteral("commit 1"); });
+            scope.onRollback([&] { calls << QStringLiteral("rollback 1"); });
+            {
+                // Queued from a joined scope: held by the outermost.
+                TransactionScope joined(session);
+                joined.onCommit([&] { calls << QStringLiteral("commit 2"); });
+                joined.onRollback([&] { calls << QStringLiteral("rollback 2"); });
+                joined.commit();
+            }
+            EXPECT_EQ(QStringList(), calls) << "nothing runs before the outermost scope ends";
+            if (c.body(scope))
+                scope.commit();
+        }
+        EXPECT_EQ(c.calls, calls);
+    }
+}
+
+TEST_F(TransactionScopeTest, WhenCommittedWaitsForAnOpenScopeOnly)
+{
+    int done = 0;
+    TransactionScope::whenCommitted(session, [&] { ++done; });
+    EXPECT_EQ(1, done) << "no scope open: at once";
+    {
+        TransactionScope scope(session);
+        TransactionScope::whenCommitted(session, [&] { ++done; });
+        EXPECT_EQ(1, done);
+        scope.fail();
+    }
+    EXPECT_EQ(1, done) << "a failed transaction runs no commit hook";
+    {
+        TransactionScope scope(session);
+        TransactionScope::whenCommitted(session, [&] { ++done; });
+        EXPECT_TRUE(scope.commit());
+    }
+    EXPECT_EQ(2, done);
+}
+
+// The connection dies after the last statement, before COMMIT: nothing was
+// committed, and the scope must say so and run its rollback hooks.
+TEST_F(TransactionScopeTest, CommitOnALostConnectionIsAFailure)
+{
+    bool committedHook = false;
+    bool rolledBackHook = false;
+    {
+        TransactionScope scope(session);
+        scope.onCommit([&] { committedHook = true; });
+        scope.onRollback([&] { rolledBackHook = true; });
+        ASSERT_TRUE(scope.run(insert("last")));
+        db().exec(QStringLiteral("KILL ") + connectionId());
+        EXPECT_FALSE(scope.commit());
+    }
+    EXPECT_FALSE(committedHook);
+    EXPECT_TRUE(rolledBackHook);
+    EXPECT_EQ(QStringList(), names());
+}
+
+// A statement the session runs directly inside an open scope fails the scope
+// when it fails, whichever call sent it; an error the caller named as
+// expected does not.
+TEST_F(TransactionScopeTest, StatementSentAroundTheScopeStillFailsIt)
+{
+    db().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tx_keys (id INT PRIMARY KEY)"));
+    db().exec(QStringLiteral("INSERT INTO tx_keys VALUES (1)"));
+    const QString duplicate = QStringLiteral("INSERT INTO tx_keys VALUES (1)");
+    struct Case {
+        const char* what;
+        std::function<void(DBPERM&)> send;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"quick query", [&](DBPERM& s) { s.PerformQuickQuery(duplicate); }, false},
+        {"reported query", [&](DBPERM& s) { s.PerformQuery(duplicate, nullptr, 1); }, false},
+        {"result set", [](DBPERM& s) { s.MakeResultSet(QStringLiteral("SELECT * FROM tx_missing")); }, false},
+        {"expected duplicate", [&](DBPERM& s) { s.PerformQuery(duplicate, nullptr, 1062); }, true},
+        {"sent as one that may fail",
+         [&](DBPERM& s) { EXPECT_FALSE(TransactionScope::runMayFail(s, duplicate)); },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("DELETE FROM tx_rows"));
+        {
+            TransactionScope scope(session);
+            ASSERT_TRUE(scope.run(insert("a")));
+            c.send(session);
+            EXPECT_EQ(c.ok, scope.ok());
+            EXPECT_EQ(c.ok, scope.commit());
+        }
+        EXPECT_EQ(c.ok ? QStringList{"a"} : QStringList(), names());
+    }
+}
+
 // The transaction went with its connection: the statement is not run again on
 // a new one, where it would be written on its own.
 TEST_F(TransactionScopeTest, KilledConnectionFailsTheScopeAndWritesNothing)
