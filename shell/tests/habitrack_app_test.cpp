@@ -83,7 +83,8 @@ TEST_F(ShellStartup, FirstLoginUpgradesBeforeTheFrameReadsTheDatabase)
     CHabitrackApp app;
     ASSERT_TRUE(start(app, std::move(first), {}));
 
-    EXPECT_EQ(QStringList(), problemReports(firstSession));
+    const QStringList reports = problemReports(firstSession);
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
     EXPECT_EQ(
         ht::shell::clientVersion(),
         AdminConnection(s_newInstallation).value(QStringLiteral("SELECT value FROM options WHERE name='version3'")));
@@ -149,10 +150,12 @@ TEST_F(ShellStartup, CommandLineOfTheFirstStartRunsWithTheSessionAndShowsItsOutc
         if (c.notice.isEmpty()) {
             EXPECT_TRUE(shown.empty()) << c.argument.toStdString();
         } else {
-            ASSERT_EQ(1u, shown.size()) << c.argument.toStdString();
-            EXPECT_TRUE(shown[0].text.startsWith(c.notice)) << shown[0].text.toStdString();
-            EXPECT_EQ(ht::PromptButtons::Ok, shown[0].buttons);
-            EXPECT_EQ(ht::PromptIcon::Information, shown[0].icon);
+            EXPECT_EQ(1u, shown.size()) << c.argument.toStdString();
+            for (const ht::PromptRequest& box : shown) {
+                EXPECT_TRUE(box.text.startsWith(c.notice)) << box.text.toStdString();
+                EXPECT_EQ(ht::PromptButtons::Ok, box.buttons);
+                EXPECT_EQ(ht::PromptIcon::Information, box.icon);
+            }
         }
         ASSERT_EQ(c.vacancies ? 1u : 0u, log->calls.size()) << c.argument.toStdString();
         if (c.vacancies) {
