@@ -4,7 +4,7 @@
 //            table, piped through one `mariadb --force` (a failing statement
 //            is skipped, as the upgrade skips it);
 //   upgrade: OnStartupBlock of the Onvarda module, from the tables that a new
-//            installation holds to the client's schema 3.00.37, with its lock,
+//            installation holds to the client's schema, with its lock,
 //            probes, progress log and form-cache migration.
 // Each round loads a fresh new-installation database (base tables, routines,
 // scripts 100 and 102) before each of the two runs; only the runs are timed.
@@ -22,6 +22,8 @@
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
 #include "tests/support/admin_connection.h"
+
+#include "ht_client_version.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -114,20 +116,20 @@ double runUpgrade()
     const TestServer& s = TestServer::get();
     if (session.Connect(s.host, s.user, s.password, g_database) != 0)
         throw std::runtime_error("the session did not connect");
-    session.options.insert(QStringLiteral("client_version_major"), QStringLiteral("3"));
-    session.options.insert(QStringLiteral("client_version_minor"), QStringLiteral("00"));
-    session.options.insert(QStringLiteral("client_version_revision"), QStringLiteral("36"));
+    session.options.insert(QStringLiteral("client_version_major"), QStringLiteral(HT_CLIENT_VERSION_MAJOR));
+    session.options.insert(QStringLiteral("client_version_minor"), QStringLiteral(HT_CLIENT_VERSION_MINOR));
+    session.options.insert(QStringLiteral("client_version_revision"), QStringLiteral(HT_CLIENT_VERSION_REVISION));
 
     QElapsedTimer clock;
     clock.start();
     g_startupBlock(&session, nullptr);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
 
-    const bool reached = session.options.value(QStringLiteral("db_version")) == QLatin1String("3.00.37");
+    const bool reached = session.options.value(QStringLiteral("db_version")) == QLatin1String(HT_CLIENT_VERSION);
     session.EndSession();
     session.connection = nullptr;
     if (!reached)
-        throw std::runtime_error("the upgrade did not reach 3.00.37");
+        throw std::runtime_error("the upgrade did not reach " HT_CLIENT_VERSION);
     return seconds;
 }
 

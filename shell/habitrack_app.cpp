@@ -5,6 +5,8 @@
 #include "core/util/temp_directory.h"
 #include "platform/app_folders.h"
 #include "platform/desktop_entry.h"
+#include "platform/host_frame.h"
+#include "platform/prompt_service.h"
 #include "platform/ribbon_bar.h"
 #include "shell/client_version.h"
 #include "shell/links.h"
@@ -29,6 +31,33 @@ void putClientVersion(DBPERM& session)
     session.options.insert(QStringLiteral("client_version_revision"), ht::shell::clientVersionRevision());
 }
 
+// The frame's stand-in while the program only handles its command line: the
+// frame does everything but the notices, which are kept for later.
+class HeldNotices final : public ht::HostFrame {
+public:
+    HeldNotices(CMainFrame* frame, QStringList& notices) : m_frame(frame), m_notices(notices)
+    {
+        ht::setHostFrame(this);
+    }
+    ~HeldNotices() override { ht::setHostFrame(m_frame); }
+    HeldNotices(const HeldNotices&) = delete;
+    HeldNotices& operator=(const HeldNotices&) = delete;
+
+    void setConnection(DBPERM* session, int property) override { m_frame->setConnection(session, property); }
+    void runExportMenu(const EXPORTMENU& request) override { m_frame->runExportMenu(request); }
+    DBPERM* connection() const override { return m_frame->connection(); }
+    void moduleExit(void* module) override { m_frame->moduleExit(module); }
+    void showNotification(const QString& text) override { m_notices << text; }
+    int moduleFlag(int mode, int index) override { return m_frame->moduleFlag(mode, index); }
+    void fillListPane(QWidget* owner, int keep) override { m_frame->fillListPane(owner, keep); }
+    void addPrintItem(const QString& label, int id) override { m_frame->addPrintItem(label, id); }
+    void showContextCategory(int id) override { m_frame->showContextCategory(id); }
+
+private:
+    CMainFrame* m_frame;
+    QStringList& m_notices;
+};
+
 }  // namespace
 
 CHabitrackApp::CHabitrackApp() = default;
@@ -41,48 +70,50 @@ bool CHabitrackApp::InitInstance(const QStringList& arguments)
     if (m_instance->settle(arguments) == ht::SingleInstance::Outcome::End)
         return false;
 
+    std::unique_ptr<ConnectionDB> connector;
+    std::unique_ptr<DBPERM> session;
     {
         CUserName login;
         if (login.DoModal() != CUserName::IDOK)
             return false;
-        m_session = login.takeSession(m_connector);
-        if (!m_session)
+        session = login.takeSession(connector);
+        if (!session)
             return false;
     }
+    return StartSession(std::move(connector), std::move(session), arguments, ht::programFolder());
+}
+
+bool CHabitrackApp::StartSession(std::unique_ptr<ConnectionDB> connector, std::unique_ptr<DBPERM> session,
+                                 const QStringList& arguments, const QString& moduleFolder)
+{
+    m_connector = std::move(connector);
+    m_session = std::move(session);
     putClientVersion(*m_session);
     ht::UsageReport::sendVersionReport(*m_session);
 
     m_frame = std::make_unique<CMainFrame>();
     m_frame->setAttribute(Qt::WA_DeleteOnClose, false);
     m_frame->setUpdatesEnabled(false);
-    m_instance->setMainWindow(m_frame.get());
-    // A later start asks this client to quit: as through Exit, whose own prompts may keep it open.
-    m_instance->setQuitHandler([this] { return m_frame->close(); });
-
+    if (m_instance) {
+        m_instance->setMainWindow(m_frame.get());
+        // A later start asks this client to quit: as through Exit, whose own prompts may keep it open.
+        m_instance->setQuitHandler([this] { return m_frame->close(); });
+        QObject::connect(m_instance.get(), &ht::SingleInstance::commandReceived, m_frame.get(),
+                         [this](const QString& command) { ht::onDdeCommand(m_session.get(), m_frame.get(), command); });
+    }
     // Links and report packages of the desktop come to this program.
     ht::DesktopEntry::registerProgram();
-    QObject::connect(m_instance.get(), &ht::SingleInstance::commandReceived, m_frame.get(),
-                     [this](const QString& command) { ht::onDdeCommand(m_session.get(), m_frame.get(), command); });
     if (!arguments.isEmpty()) {
-        // A package named on the command line is imported from a copy, and the program then ends.
-        QString path = arguments.first();
-        if (!path.contains(QLatin1String("habitrack:"))) {
-            const QString copy = GetTempDirectory() + QStringLiteral("report.htr");
-            QFile::remove(copy);
-            if (QFile::copy(path, copy))
-                path = copy;
-        }
-        ht::openDocumentFile(m_session.get(), m_frame.get(), path);
+        runCommandLine(arguments.first());
         return false;
     }
     m_frame->showMaximized();
 
-    m_modules = std::make_unique<ht::ModuleHost>(ht::programFolder());
+    m_modules = std::make_unique<ht::ModuleHost>(moduleFolder);
     m_modules->runMenuPass(m_session.get(), m_frame->ribbon(), m_frame->commands());
     ht::addFixedRibbonEntries(m_frame->ribbon());
     for (const ViewClass* view : m_modules->viewClasses())
         m_frame->docManager()->AddTemplate(view);
-    m_frame->setConnection(m_session.get(), 0);
     m_frame->setUpdatesEnabled(true);
     if (m_modules->runBlockPass(m_session.get(), m_frame.get())) {
         // As through Exit: the window closes and the event loop ends at once.
@@ -90,8 +121,33 @@ bool CHabitrackApp::InitInstance(const QStringList& arguments)
         m_frame->close();
         return true;
     }
+    // Only now does the frame read the database: at a first login the schema
+    // is an older client's until pass 2 has upgraded it, and the server's
+    // version is the upgraded one.
+    m_frame->setConnection(m_session.get(), 0);
     m_modules->runThreadPass(m_session.get(), m_frame.get());
     return true;
+}
+
+// A package named on the command line is imported from a copy, a link is
+// followed; the frame stays hidden and the program then ends, so its notices
+// are kept and shown in boxes that stay until read.
+void CHabitrackApp::runCommandLine(QString path)
+{
+    m_frame->setConnection(m_session.get(), 0);
+    if (!path.contains(QLatin1String("habitrack:"))) {
+        const QString copy = GetTempDirectory() + QStringLiteral("report.htr");
+        QFile::remove(copy);
+        if (QFile::copy(path, copy))
+            path = copy;
+    }
+    QStringList notices;
+    {
+        HeldNotices held(m_frame.get(), notices);
+        ht::openDocumentFile(m_session.get(), m_frame.get(), path);
+    }
+    for (const QString& notice : notices)
+        ht::PromptService::show(notice, ht::PromptButtons::Ok, ht::PromptIcon::Information);
 }
 
 int CHabitrackApp::ExitInstance(int code)

@@ -26,6 +26,12 @@ public:
 
     // The start-up; false ends the program at once.
     bool InitInstance(const QStringList& arguments);
+    // The start-up after the login, with its connection and session: the main
+    // window, then either the command line's link or package (false: the
+    // program ends) or the module passes over `moduleFolder`. Wires the
+    // single-instance side only when this process has settled it.
+    bool StartSession(std::unique_ptr<ConnectionDB> connector, std::unique_ptr<DBPERM> session,
+                      const QStringList& arguments, const QString& moduleFolder);
     // The end; the program's exit code.
     int ExitInstance(int code);
 
@@ -33,6 +39,8 @@ public:
     CMainFrame* mainFrame() const { return m_frame.get(); }
 
 private:
+    void runCommandLine(QString path);
+
     std::unique_ptr<ht::SingleInstance> m_instance;
     std::unique_ptr<ConnectionDB> m_connector;
     std::unique_ptr<DBPERM> m_session;

@@ -4,7 +4,10 @@
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QGridLayout>
+#include <QMenu>
 #include <QVariant>
 
 namespace {
@@ -17,8 +20,17 @@ QString htControlId(int id) { return QString::number(id); }
 
 }  // namespace
 
-CHabitrackView::CHabitrackView(QWidget* parent) : QWidget(parent), m_placeholder(new QWidget(this))
+CHabitrackView::CHabitrackView(QWidget* parent)
+    : QWidget(parent), m_placeholder(new QWidget(this)), m_editMenu(new QMenu(QStringLiteral("Edit"), this))
 {
+    for (const auto& [id, text] :
+         {std::pair{kCutCommand, "Cut"}, std::pair{kCopyCommand, "Copy"}, std::pair{kPasteCommand, "Paste"}})
+        m_editMenu->addAction(QString::fromLatin1(text))->setData(id);
+    connect(m_editMenu, &QMenu::aboutToShow, this, [this] {
+        for (QAction* action : m_editMenu->actions())
+            action->setEnabled(isCommandEnabled(action->data().toInt()));
+    });
+    connect(m_editMenu, &QMenu::triggered, this, [this](QAction* action) { OnCommand(action->data().toInt()); });
     m_placeholder->setObjectName(htControlId(kPlaceholderId));
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -50,6 +62,13 @@ void CHabitrackView::OnUpdate(int hint, DBPERM*, const EXPORTMENU* entry)
     } else if (hint == OpenedHint && entry) {
         m_viewLock = entry->view_lock ? 1 : 0;
     }
+}
+
+void CHabitrackView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Not modal: the chosen command arrives through the menu's signal.
+    m_editMenu->popup(event->globalPos());
+    event->accept();
 }
 
 bool CHabitrackView::routedToHosted(int id)

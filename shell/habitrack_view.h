@@ -1,11 +1,14 @@
 #pragma once
 // The program's own view: a form with one placeholder (1000) that fills it,
-// into which a module's window is placed. It hands the list pane and the
-// closing question on to the window it hosts.
+// into which a module's window is placed. It hands the list pane, the closing
+// question and the commands of its right-click "Edit" menu on to the window
+// it hosts.
 
 #include "platform/view_interface.h"
 
 #include <QWidget>
+
+class QMenu;
 
 class CHabitrackView : public QWidget, public ht::ViewInterface {
     Q_OBJECT
@@ -13,6 +16,9 @@ class CHabitrackView : public QWidget, public ht::ViewInterface {
 public:
     static constexpr int kPlaceholderId = 1000;
     static constexpr int kHostedId = 1001;
+    static constexpr int kCutCommand = 57635;
+    static constexpr int kCopyCommand = 57634;
+    static constexpr int kPasteCommand = 57637;
 
     explicit CHabitrackView(QWidget* parent = nullptr);
 
@@ -23,6 +29,9 @@ public:
     // Places `window` over the placeholder, growing with the view.
     void host(QWidget* window);
     QWidget* hosted() const;
+    // The "Edit" menu of a right click: Cut, Copy and Paste, each enabled and
+    // run as the hosted window says.
+    QMenu* editMenu() const { return m_editMenu; }
 
     void OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry) override;
     // The commands of the application menu and the editing contexts (57600
@@ -35,8 +44,13 @@ public:
     int FillList(QTreeWidget* list) override;
     void OnListPane(int code, int value) override;
 
+protected:
+    // A right click here or on a hosted window that has no menu of its own.
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     QWidget* m_placeholder;
+    QMenu* m_editMenu;
     int m_viewLock = 0;
     mutable bool m_routing = false;
 };

@@ -16,6 +16,7 @@ namespace {
 
 const QString kDbVersion = QString::fromLatin1("db_version");
 const QString kFormCache = QString::fromLatin1("form_cache");
+const QString kVersion3 = QString::fromLatin1("version3");
 
 bool stepsPending(const DBPERM& session, const std::vector<SchemaStep>& steps)
 {
@@ -84,6 +85,12 @@ UpgradeOutcome runStartupUpgrade(DBPERM& session, const StartupUpgradeOptions& o
     if (client != session.options.value(kDbVersion)) {
         session.options.insert(kDbVersion, client);
         writeDbVersion(session);
+    }
+    // The steps wrote the schema's version rows; the session read them before,
+    // and what shows the server's version reads its copy.
+    if (reloadSetting(session, kVersion3)) {
+        session.version = session.options.value(kVersion3);
+        session.options.insert(QString::fromLatin1("version"), session.version);
     }
     return UpgradeOutcome::Completed;
 }

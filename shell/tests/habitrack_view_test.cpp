@@ -4,10 +4,15 @@
 #include "shell/habitrack_view.h"
 #include "shell/main_frame.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -23,9 +28,11 @@ public:
         commands.push_back(id);
         return true;
     }
+    bool isCommandEnabled(int id) const override { return enabled.contains(id); }
     int queryClose() override { return refuseClose; }
 
     std::vector<int> commands;
+    QSet<int> enabled;
     int refuseClose = 0;
 };
 
@@ -66,6 +73,36 @@ TEST_F(ShellHostView, CommandsOfTheMenuAndTheContextsReachTheHostedWindow)
         EXPECT_EQ(c.reaches, window->commands == std::vector<int>{c.id}) << c.id;
     }
     EXPECT_FALSE(CHabitrackView::routedToHosted(57602));
+}
+
+// A right click on the hosted window, which has no menu of its own, or on the
+// view itself opens the Edit menu there; its commands go to the hosted window.
+TEST_F(ShellHostView, RightClickOpensTheEditMenuForTheHostedWindow)
+{
+    ASSERT_NE(nullptr, doc);
+    auto* view = qobject_cast<CHabitrackView*>(doc->view());
+    ASSERT_NE(nullptr, view);
+    window->enabled = {CHabitrackView::kCopyCommand, CHabitrackView::kPasteCommand};
+    for (QWidget* clicked : {static_cast<QWidget*>(window), static_cast<QWidget*>(view)}) {
+        const QPoint at = clicked->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, clicked->mapToGlobal(at));
+        QApplication::sendEvent(clicked, &click);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, menu);
+        EXPECT_EQ(view->editMenu(), menu);
+        EXPECT_EQ(QStringLiteral("Edit"), menu->title());
+        EXPECT_EQ(clicked->mapToGlobal(at), menu->pos());
+        QStringList items;
+        for (QAction* action : menu->actions())
+            items
+                << QStringLiteral("%1 %2 %3").arg(action->text()).arg(action->data().toInt()).arg(action->isEnabled());
+        EXPECT_EQ(QStringList({"Cut 57635 0", "Copy 57634 1", "Paste 57637 1"}), items);
+
+        window->commands.clear();
+        menu->actions().at(1)->trigger();
+        EXPECT_EQ(std::vector<int>{CHabitrackView::kCopyCommand}, window->commands);
+        menu->hide();
+    }
 }
 
 TEST_F(ShellHostView, CloseAsksTheHostedWindowFirst)

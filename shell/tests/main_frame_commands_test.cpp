@@ -10,6 +10,7 @@
 #include "shell/application_look.h"
 #include "shell/application_menu.h"
 #include "shell/caption_bar.h"
+#include "shell/client_version.h"
 #include "shell/habitrack_doc.h"
 #include "shell/main_frame.h"
 #include "shell/ribbon_contexts.h"
@@ -211,7 +212,8 @@ TEST_F(ShellFrameCommands, AboutNamesTheVersionAndTheConnector)
         {"Other connector", "Other connector"},
     };
     for (const auto& [name, shown] : cases)
-        EXPECT_EQ(QStringLiteral("Version: 3.00.36\nUsing connector: ") + QString::fromLatin1(shown),
+        EXPECT_EQ(QStringLiteral("Version: ") + ht::shell::clientVersion() + QStringLiteral("\nUsing connector: ")
+                      + QString::fromLatin1(shown),
                   CAboutDlg::versionText(QString::fromLatin1(name)))
             << name;
 

@@ -1,8 +1,12 @@
 #include "tests/support/database_test.h"
 
+#include "core/db/sql_script.h"
 #include "core/records/sql_values.h"
+#include "platform/app_folders.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <stdexcept>
 
 namespace ht::test {
@@ -130,6 +134,19 @@ void DatabaseTest::dropDatabase(const QString& name)
 {
     AdminConnection admin;
     admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedName(name)));
+}
+
+void DatabaseTest::loadNewInstallation(const QString& name)
+{
+    AdminConnection admin(name);
+    const QDir sql(ht::programFolder() + QStringLiteral("/sql"));
+    for (const char* file : {"base.sql", "base_routines.sql", "scripts/100.sql", "scripts/102.sql"}) {
+        QFile script(sql.filePath(QString::fromLatin1(file)));
+        if (!script.open(QIODevice::ReadOnly))
+            throw std::runtime_error("cannot read " + script.fileName().toStdString());
+        for (const QString& statement : ht::splitSqlScript(QString::fromUtf8(script.readAll())))
+            admin.exec(statement);
+    }
 }
 
 void DatabaseTest::SetUpTestSuite()

@@ -32,6 +32,10 @@ public:
     // The schema template's database on the test server; empty when the run has none.
     static QString templateDatabase();
     static void dropDatabase(const QString& name);
+    // Loads into the database `name` what a new installation holds before its
+    // first start: base tables, routines and scripts 100 and 102 from the
+    // program folder. Throws std::runtime_error with the failing statement.
+    static void loadNewInstallation(const QString& name);
 
 protected:
     TempSettings settings;

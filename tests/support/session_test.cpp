@@ -87,7 +87,7 @@ void SessionTest::recordProblemReports()
     recordedCalls(m_castova)->clear();
 }
 
-QStringList SessionTest::problemReports()
+QStringList SessionTest::problemReports(const DBPERM* reporter)
 {
     std::vector<RecordedCall>* calls = m_castova ? recordedCalls(m_castova) : nullptr;
     if (!calls) {
@@ -97,7 +97,7 @@ QStringList SessionTest::problemReports()
     QStringList details;
     for (const RecordedCall& call : *calls) {
         EXPECT_EQ(QStringLiteral("ReportProblem2"), call.function);
-        EXPECT_EQ(&session, call.session);
+        EXPECT_EQ(reporter ? reporter : &session, call.session);
         EXPECT_EQ(3, call.texts.size());
         // The query road prefills neither the name nor what the user was doing.
         EXPECT_TRUE(call.texts.value(0).isEmpty());

@@ -35,8 +35,9 @@ protected:
     // From now on problem reports go to the test stand-in of the buildings
     // module (ht_test_castova), which records them instead of showing its form.
     void recordProblemReports();
-    // The details text of each problem report of `session` since the last call.
-    QStringList problemReports();
+    // The details text of each problem report of `reporter` (the fixture's
+    // session when null) since the last call.
+    QStringList problemReports(const DBPERM* reporter = nullptr);
 
     std::unique_ptr<ConnectionDB> connection;
     DBPERM session;

@@ -6,6 +6,7 @@
 #include "core/records/sql_values.h"
 #include "modules/Onvarda/onvarda_exports.h"
 #include "platform/app_folders.h"
+#include "tests/support/database_test.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,10 +46,7 @@ void loadSqlFiles(const QString& database, std::initializer_list<const char*> fi
 
 }  // namespace
 
-void loadNewInstallation(const QString& database)
-{
-    loadSqlFiles(database, {"base.sql", "base_routines.sql", "scripts/100.sql", "scripts/102.sql"});
-}
+void loadNewInstallation(const QString& database) { ht::test::DatabaseTest::loadNewInstallation(database); }
 
 void loadBeforeIntegratedAccounting(const QString& database)
 {

@@ -1,6 +1,8 @@
 // Version texts as numbers: the step versions as they stand, the stored
-// db_version padded to five digits, and the step table itself.
+// db_version padded to five digits, and the step table itself with its place
+// against the client's version and the scripts of the program folder.
 
+#include "modules/Onvarda/schema_step_runner.h"
 #include "modules/Onvarda/schema_steps.h"
 #include "modules/Onvarda/schema_version.h"
 
@@ -8,7 +10,13 @@
 
 #include "modules/Onvarda/tests/printers.h"
 
+#include "ht_client_version.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace ht::onvarda {
 namespace {
@@ -68,7 +76,6 @@ TEST(StartupSteps, TableHasItsSixtyFourRowsInVersionOrder)
     const auto& steps = startupSteps();
     ASSERT_EQ(64u, steps.size());
     EXPECT_EQ(QStringLiteral("#103"), steps.front().script);
-    EXPECT_EQ(QStringLiteral("3.00.37"), steps.back().version);
     // Rows 10 and 11 frame the form-cache migration.
     EXPECT_EQ(QStringLiteral("2.07.06"), steps[kStepsBeforeFormCache - 1].version);
     EXPECT_EQ(QStringLiteral("2.07.07"), steps[kStepsBeforeFormCache].version);
@@ -84,6 +91,22 @@ TEST(StartupSteps, TableHasItsSixtyFourRowsInVersionOrder)
     }
     EXPECT_EQ(5, versionOnly);
     EXPECT_EQ(4, withoutProbe);
+}
+
+// After the last step the upgrade stamps the database with the client's
+// version: the last step must be that version, and it must run the newest
+// script of the program folder, or a script would never run.
+TEST(StartupSteps, LastStepIsTheClientsVersionAndTheNewestScript)
+{
+    const SchemaStep& last = startupSteps().back();
+    EXPECT_EQ(QStringLiteral(HT_CLIENT_VERSION), last.version);
+
+    int newest = 0;
+    const QStringList scripts = QDir(defaultScriptsFolder()).entryList({QStringLiteral("*.sql")}, QDir::Files);
+    for (const QString& name : scripts)
+        newest = std::max(newest, QFileInfo(name).completeBaseName().toInt());
+    ASSERT_GT(newest, 0) << defaultScriptsFolder().toStdString();
+    EXPECT_EQ(QStringLiteral("#%1").arg(newest), last.script);
 }
 
 }  // namespace

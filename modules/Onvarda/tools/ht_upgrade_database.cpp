@@ -4,11 +4,12 @@
 // module. Message boxes are answered Yes/OK and their texts printed.
 //
 //   ht_upgrade_database --options-file FILE --database NAME [--host HOST] [--port PORT]
-//                       [--client-version 3.00.37]
+//                       [--client-version VERSION]
 //
-// The login (user, password) comes from the [client] group of a client options
-// file, so that no password appears on the command line. Exit status 0 when
-// the database ends at the client's version.
+// The client's version is this build's unless named. The login (user,
+// password) comes from the [client] group of a client options file, so that no
+// password appears on the command line. Exit status 0 when the database ends
+// at the client's version.
 
 #include "core/db/dbperm.h"
 #include "core/modules/module_loader.h"
@@ -16,6 +17,8 @@
 #include "platform/app_folders.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
+
+#include "ht_client_version.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -82,14 +85,14 @@ int main(int argc, char** argv)
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Server port."), QStringLiteral("port"),
                                   QStringLiteral("3306"));
     const QCommandLineOption version(QStringLiteral("client-version"), QStringLiteral("Client version."),
-                                     QStringLiteral("version"), QStringLiteral("3.00.37"));
+                                     QStringLiteral("version"), QStringLiteral(HT_CLIENT_VERSION));
     parser.addOptions({optionsFile, database, host, port, version});
     parser.process(app);
     if (!parser.isSet(optionsFile) || !parser.isSet(database))
         return fail(QStringLiteral("--options-file and --database are required"));
     const QStringList versionParts = parser.value(version).split(QLatin1Char('.'));
     if (versionParts.size() != 3)
-        return fail(QStringLiteral("the client version has three parts, as 3.00.37"));
+        return fail(QStringLiteral("the client version has three parts, as " HT_CLIENT_VERSION));
     const Login login = readOptionsFile(parser.value(optionsFile));
     if (login.user.isEmpty())
         return fail(QStringLiteral("no user in ") + parser.value(optionsFile));

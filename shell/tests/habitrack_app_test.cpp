@@ -1,0 +1,172 @@
+// The start-up after the login: a first login to a new installation's
+// database, and a link or report package named on the command line of the
+// first start.
+
+#include "core/db/dbperm.h"
+#include "core/modules/module_loader.h"
+#include "platform/zip_package.h"
+#include "shell/client_version.h"
+#include "shell/habitrack_app.h"
+#include "shell/main_frame.h"
+#include "shell/report_package_import.h"
+#include "shell/ribbon_combo_box.h"
+#include "shell/tests/dispatch_plugins/dispatch_log.h"
+#include "shell/tests/shell_test_folder.h"
+#include "tests/support/session_test.h"
+#include "tests/support/test_modules.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using ht::test::AdminConnection;
+
+class ShellStartup : public ht::test::SessionTest {
+public:
+    static void SetUpTestSuite()
+    {
+        SessionTest::SetUpTestSuite();
+        // The start registers the program with the desktop: a desktop of the suite's own.
+        static QTemporaryDir desktop;
+        qputenv("XDG_DATA_HOME", QFile::encodeName(desktop.filePath(QStringLiteral("data"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(desktop.filePath(QStringLiteral("config"))));
+        s_newInstallation = databaseName().left(58) + QStringLiteral("_first");
+        createDatabase(s_newInstallation, false);
+        loadNewInstallation(s_newInstallation);
+        AdminConnection(s_newInstallation).exec(QStringLiteral("INSERT INTO companies (ID, Name) VALUES (61, 'West')"));
+    }
+    static void TearDownTestSuite()
+    {
+        dropDatabase(s_newInstallation);
+        SessionTest::TearDownTestSuite();
+    }
+
+protected:
+    // What the login gives the start: a connected session over a connection of its own.
+    struct Login {
+        std::unique_ptr<ConnectionDB> connection;
+        std::unique_ptr<DBPERM> session;
+    };
+    Login login(const QString& database)
+    {
+        Login result{newConnection(), std::make_unique<DBPERM>()};
+        result.session->connection = result.connection.get();
+        EXPECT_EQ(0, connectAsAdmin(*result.session, database)) << result.session->LastErrorMessage().toStdString();
+        // Every company, property and unit may be listed.
+        for (int list : {0, 1, 5})
+            result.session->listPerms[list] = {QStringLiteral("0"), 1};
+        return result;
+    }
+    bool start(CHabitrackApp& app, Login login, const QStringList& arguments)
+    {
+        return app.StartSession(std::move(login.connection), std::move(login.session), arguments, folder.path());
+    }
+
+    static inline QString s_newInstallation;
+    ht::test::ShellTestFolder folder;
+};
+
+// The frame reads the database only once pass 2 has brought it to the
+// client's schema: no statement fails on a column that only the upgrade adds.
+TEST_F(ShellStartup, FirstLoginUpgradesBeforeTheFrameReadsTheDatabase)
+{
+    folder.addProgramFile(QStringLiteral("Onvarda.so"), QStringLiteral("Onvarda.so"));
+    recordProblemReports();
+    Login first = login(s_newInstallation);
+    const DBPERM* firstSession = first.session.get();
+
+    CHabitrackApp app;
+    ASSERT_TRUE(start(app, std::move(first), {}));
+
+    const QStringList reports = problemReports(firstSession);
+    EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
+    EXPECT_EQ(
+        ht::shell::clientVersion(),
+        AdminConnection(s_newInstallation).value(QStringLiteral("SELECT value FROM options WHERE name='version3'")));
+    CMainFrame* frame = app.mainFrame();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(QStringLiteral("Server version: ") + ht::shell::clientVersion(), frame->statusText(124));
+    EXPECT_EQ(QStringLiteral("Client version: ") + ht::shell::clientVersion(), frame->statusText(121));
+    for (const ht::RibbonComboBox* box : frame->selectors(0))
+        EXPECT_EQ(QStringList{QStringLiteral("West")}, box->itemTexts());
+    for (const ht::RibbonComboBox* box : frame->selectors(1))
+        EXPECT_EQ(QStringList{QStringLiteral("[All Properties]")}, box->itemTexts());
+}
+
+// Handling its command line is all a first start does: the frame stays
+// hidden, the module of a link gets the session, and the outcome of a
+// package is told in a box that stays until read.
+TEST_F(ShellStartup, CommandLineOfTheFirstStartRunsWithTheSessionAndShowsItsOutcome)
+{
+    QTemporaryDir files;
+    ht::ZipPackage zip(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
+    for (const auto& [name, data] : {std::pair<const char*, const char*>{"old names.txt", ""},
+                                     {"reportoptions.txt", "0\n1\n"},
+                                     {"report.xsl", "<xsl/>"},
+                                     {"report.xml", "<xml/>"}})
+        zip.add(name, data);
+    zip.setComment("Rent Roll");
+    const QString package = files.filePath(QStringLiteral("rent roll.htr"));
+    const QString damaged = files.filePath(QStringLiteral("damaged.htr"));
+    for (const auto& [path, bytes] : {std::pair{package, zip.close()}, std::pair{damaged, QByteArray("not a zip")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    ht::test::setModuleStandIn(QStringLiteral("Castova"), QStringLiteral("ht_test_links"));
+    HMODULE links = nullptr;
+    LoadDll(links, QStringLiteral("Castova"));
+    ASSERT_NE(nullptr, links);
+    static constexpr ht::ModuleExport<DispatchLogFn> kLinksLog{"ht_links_log"};
+    DispatchLog* log = ht::resolveExport(links, kLinksLog)();
+
+    struct Case {
+        QString argument;
+        QString notice;  // empty: no box
+        bool vacancies;  // the link's module was called
+    } const cases[] = {
+        {package, ht::reportLoadedText(QStringLiteral("Rent Roll")), false},
+        {damaged, ht::zipErrorText(QString()), false},
+        {QStringLiteral("habitrack:vacancies/"), QString(), true},
+    };
+    for (const Case& c : cases) {
+        prompts.clear();
+        log->calls.clear();
+        Login user = login(databaseName());
+        user.session->rights.at(15) = 1;
+        const DBPERM* userSession = user.session.get();
+
+        CHabitrackApp app;
+        EXPECT_FALSE(start(app, std::move(user), {c.argument})) << c.argument.toStdString();
+
+        EXPECT_FALSE(app.mainFrame()->isVisible());
+        const auto shown = prompts.shown();
+        if (c.notice.isEmpty()) {
+            EXPECT_TRUE(shown.empty()) << c.argument.toStdString();
+        } else {
+            EXPECT_EQ(1u, shown.size()) << c.argument.toStdString();
+            for (const ht::PromptRequest& box : shown) {
+                EXPECT_TRUE(box.text.startsWith(c.notice)) << box.text.toStdString();
+                EXPECT_EQ(ht::PromptButtons::Ok, box.buttons);
+                EXPECT_EQ(ht::PromptIcon::Information, box.icon);
+            }
+        }
+        ASSERT_EQ(c.vacancies ? 1u : 0u, log->calls.size()) << c.argument.toStdString();
+        if (c.vacancies) {
+            EXPECT_EQ(QStringLiteral("VacancyList"), log->calls[0].what);
+            EXPECT_EQ(static_cast<const void*>(userSession), log->calls[0].session);
+            EXPECT_EQ(static_cast<const void*>(app.mainFrame()), log->calls[0].frame);
+        }
+    }
+    EXPECT_EQ(QStringLiteral("1"), db().value(QStringLiteral("SELECT COUNT(*) FROM reports WHERE Name='Rent Roll'")));
+    FreeDll(links);
+    ht::test::setModuleStandIn(QStringLiteral("Castova"), QString());
+}
+
+}  // namespace
