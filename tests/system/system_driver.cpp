@@ -49,6 +49,7 @@
 #include <dlfcn.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -67,6 +68,7 @@ const struct {
 const QString kProperty = QStringLiteral("Maple Court");
 const QString kStreet = QStringLiteral("12 Maple St");
 const QString kUnit = QStringLiteral("101");
+const QString kNote = QStringLiteral("Keys at the desk");
 const QString kFormCacheOffer = QStringLiteral("Habitrack has a new feature that will save space");
 
 QStringList g_failures;
@@ -90,13 +92,15 @@ void screenshot(QWidget* widget, const QString& name)
     widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// The newest shown window of the class: a window the frame hosted before may
+// still count as shown behind the newer one.
 template <class T>
 T* visibleWidget(const char* className, QWidget* within = nullptr)
 {
     const QWidgetList widgets = within ? within->findChildren<QWidget*>() : QApplication::topLevelWidgets();
-    for (QWidget* widget : widgets)
-        if (widget->isVisible() && qstrcmp(widget->metaObject()->className(), className) == 0)
-            return static_cast<T*>(widget);
+    for (auto widget = widgets.rbegin(); widget != widgets.rend(); ++widget)
+        if ((*widget)->isVisible() && qstrcmp((*widget)->metaObject()->className(), className) == 0)
+            return static_cast<T*>(*widget);
     return nullptr;
 }
 
@@ -267,13 +271,23 @@ void addNote(CNoteTabCtrl* notes, const QString& text)
 std::vector<Step> steps(QWidget* mainWindow)
 {
     auto ribbon = [mainWindow] { return mainWindow->findChild<ht::RibbonBar*>(); };
-    auto run = [ribbon](const QString& text) {
-        ht::RibbonButton* button = ribbon() ? ribbonButton(ribbon(), text) : nullptr;
-        if (!button) {
-            fail(QStringLiteral("no ribbon button ") + text);
-            return;
-        }
-        button->triggerCommand();
+    // Picks the ribbon button once, then waits for the window of `className`
+    // to show and for the tick after, by which its initialisation has run.
+    auto opens = [mainWindow, ribbon](const QString& button, const char* className) {
+        auto asked = std::make_shared<bool>(false);
+        auto shown = std::make_shared<int>(0);
+        return Step{QStringLiteral("the window of ") + button + QStringLiteral(" opens"),
+                    [=] {
+                        if (!*asked) {
+                            *asked = true;
+                            if (ht::RibbonButton* found = ribbon() ? ribbonButton(ribbon(), button) : nullptr)
+                                found->triggerCommand();
+                            else
+                                fail(QStringLiteral("no ribbon button ") + button);
+                        }
+                        *shown = visibleWidget<QWidget>(className, mainWindow) ? *shown + 1 : 0;
+                        return *shown > 1;
+                    }};
     };
     return {
         {QStringLiteral("the start-up ends"),
@@ -286,15 +300,7 @@ std::vector<Step> steps(QWidget* mainWindow)
              return true;
          },
          120},
-        {QStringLiteral("the property editor opens"),
-         [mainWindow, run] {
-             static bool asked = false;
-             if (!asked) {
-                 asked = true;
-                 run(QStringLiteral("Properties"));
-             }
-             return visibleWidget<CBuildingSheet>("CBuildingSheet", mainWindow) != nullptr;
-         }},
+        opens(QStringLiteral("Properties"), "CBuildingSheet"),
         {QStringLiteral("a new property is saved"),
          [mainWindow] {
              auto* sheet = visibleWidget<CBuildingSheet>("CBuildingSheet", mainWindow);
@@ -306,7 +312,7 @@ std::vector<Step> steps(QWidget* mainWindow)
                  fail(QStringLiteral("Next did not lead to the property's information"));
              sheet->page2->streetEdit->setText(kStreet);
              sheet->page2->cityEdit->setText(QStringLiteral("Ottawa"));
-             addNote(sheet->page2->notes, QStringLiteral("Keys at the desk"));
+             addNote(sheet->page2->notes, kNote);
              const qsizetype told = g_prompts.size();
              sheet->finishButton()->click();
              QApplication::processEvents();
@@ -315,15 +321,7 @@ std::vector<Step> steps(QWidget* mainWindow)
                  fail(QStringLiteral("the property was not saved"));
              return true;
          }},
-        {QStringLiteral("the unit editor opens"),
-         [mainWindow, run] {
-             static bool asked = false;
-             if (!asked) {
-                 asked = true;
-                 run(QStringLiteral("Units"));
-             }
-             return visibleWidget<CAptSheet>("CAptSheet", mainWindow) != nullptr;
-         }},
+        opens(QStringLiteral("Units"), "CAptSheet"),
         {QStringLiteral("a unit of the property is saved"),
          [mainWindow] {
              auto* sheet = visibleWidget<CAptSheet>("CAptSheet", mainWindow);
@@ -341,21 +339,19 @@ std::vector<Step> steps(QWidget* mainWindow)
                  fail(QStringLiteral("the new unit is not listed for its property"));
              return true;
          }},
+        opens(QStringLiteral("Properties"), "CBuildingSheet"),
         {QStringLiteral("the property reopens"),
-         [mainWindow, run] {
+         [mainWindow] {
              auto* sheet = visibleWidget<CBuildingSheet>("CBuildingSheet", mainWindow);
-             static bool asked = false;
-             if (!sheet && !asked) {
-                 asked = true;
-                 run(QStringLiteral("Properties"));
-             }
-             if (!sheet)
-                 return false;
              if (!pick(sheet->page1->propertyList, kProperty))
                  return true;
              sheet->nextButton()->click();
              if (sheet->page2->streetEdit->text() != kStreet)
                  fail(QStringLiteral("the reopened property's street is \"%1\"").arg(sheet->page2->streetEdit->text()));
+             std::vector<NOTESINFO> notes;
+             sheet->page2->notes->GetData(notes, 0);
+             if (notes.size() != 1 || notes.front().Description != kNote)
+                 fail(QStringLiteral("the reopened property has %1 notes, not its one").arg(notes.size()));
              QApplication::processEvents();
              screenshot(mainWindow, QStringLiteral("property_editor_reopened"));
              return true;
