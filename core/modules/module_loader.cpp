@@ -1,8 +1,10 @@
 #include "core/modules/module_loader.h"
 
+#include "core/db/dbperm_query_log.h"
 #include "platform/app_folders.h"
 #include "platform/prompt_service.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -63,7 +65,46 @@ bool liesInModule(HMODULE handle, void* address)
     return owner == module;
 }
 
+// The technical side of a failed load, for whoever looks into it: the
+// program's error output always, the session's log when it is on.
+void logLoadFailure(const QString& line)
+{
+    qWarning().noquote() << line;
+    if (ht::QueryLog::enabled())
+        ht::QueryLog::append(ht::QueryLog::timeStamp() + QLatin1Char(' ') + line);
+}
+
+// A failed lookup as the user reads it: which function is missing, never how.
+void tellNotInstalled(const QString& function)
+{
+    ht::PromptService::show(
+        QCoreApplication::translate("LoadFunction", "%1 is not installed.").arg(ht::functionCaption(function)));
+}
+
 }  // namespace
+
+QString ht::functionCaption(const QString& function)
+{
+    QString name = function;
+    while (!name.isEmpty() && name.back().isDigit())
+        name.chop(1);
+    if (name.endsWith(QLatin1String("Fcn")) && name.size() > 3)
+        name.chop(3);
+    // Words begin where a capital follows a small letter, or ends a run of capitals before a small one.
+    QString words;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (i > 0 && c.isUpper()) {
+            const QChar before = name.at(i - 1);
+            const bool nextLower = i + 1 < name.size() && name.at(i + 1).isLower();
+            if (before.isLower() || before.isDigit() || (before.isUpper() && nextLower))
+                words += QLatin1Char(' ');
+        }
+        words += c == QLatin1Char('_') ? QLatin1Char(' ') : c;
+    }
+    words = words.simplified();
+    return words.isEmpty() ? function : words;
+}
 
 extern "C" void LoadDll(HMODULE& module, QString name)
 {
@@ -72,21 +113,30 @@ extern "C" void LoadDll(HMODULE& module, QString name)
     if (path.isEmpty())
         return;
     module = dlopen(QFile::encodeName(path).constData(), RTLD_NOW);
+    if (!module)
+        logLoadFailure(QStringLiteral("Module %1 cannot be loaded: %2").arg(path, QString::fromLocal8Bit(dlerror())));
 }
 
 extern "C" void* LoadFunction(HMODULE module, const QString& function, bool showErrors)
 {
     if (!module) {
-        if (showErrors)
-            ht::PromptService::show(QStringLiteral("Invalid handle to DLL. Cannot load ") + function);
+        if (showErrors) {
+            logLoadFailure(QStringLiteral("Cannot load %1: its module is not loaded").arg(function));
+            tellNotInstalled(function);
+        }
         return nullptr;
     }
     dlerror();
     void* address = dlsym(module, function.toUtf8().constData());
     if (address && !liesInModule(module, address))
         address = nullptr;
-    if (!address && showErrors)
-        ht::PromptService::show(QStringLiteral("Cannot load function ") + function);
+    if (!address && showErrors) {
+        link_map* own = nullptr;
+        const QString file = dlinfo(module, RTLD_DI_LINKMAP, &own) == 0 && own ? QFile::decodeName(own->l_name)
+                                                                                 : QString();
+        logLoadFailure(QStringLiteral("Cannot load function %1: module %2 has no such export").arg(function, file));
+        tellNotInstalled(function);
+    }
     return address;
 }
 

@@ -18,13 +18,18 @@ extern "C" void LoadDll(HMODULE& module, QString name);
 
 // The address of the export `function` of the module itself (not one of a
 // library it depends on), or null. With `showErrors` a null handle or a
-// missing export is told to the user.
+// missing export is told to the user as the function not being installed
+// ("Find is not installed."); the technical detail goes to the log.
 extern "C" void* LoadFunction(HMODULE module, const QString& function, bool showErrors);
 
 // Releases one load of the module; a null handle is ignored.
 extern "C" void FreeDll(HMODULE module);
 
 namespace ht {
+
+// An export's name as words a user reads: "FindFcn" gives "Find",
+// "ReportProblem2" "Report Problem".
+QString functionCaption(const QString& function);
 
 // The export `function` of `module` as the type it is called through; null as
 // LoadFunction gives it. Only for names known at run time (a menu entry's

@@ -39,6 +39,7 @@ protected:
 
     struct Editor {
         const char* function;
+        const char* words;  // as the user is told it is missing
         std::function<std::unique_ptr<CDBItem>()> make;
         int first;
         int second;
@@ -54,10 +55,10 @@ protected:
     }
     // Accounts, customers and vendors: the ID and 0; payments: kind 0 and the ID.
     const std::vector<Editor> editors{
-        {"ChartOfAccounts", recordWithId<CHARTOFACCOUNTS>(42), 42, 0},
-        {"Customers", recordWithId<CUSTOMER>(12), 12, 0},
-        {"Vendors", recordWithId<VENDOR>(34), 34, 0},
-        {"Payments", recordWithId<PAYMENT>(56), 0, 56},
+        {"ChartOfAccounts", "Chart Of Accounts", recordWithId<CHARTOFACCOUNTS>(42), 42, 0},
+        {"Customers", "Customers", recordWithId<CUSTOMER>(12), 12, 0},
+        {"Vendors", "Vendors", recordWithId<VENDOR>(34), 34, 0},
+        {"Payments", "Payments", recordWithId<PAYMENT>(56), 0, 56},
     };
 
     ht::test::ScriptedPrompts prompts;
@@ -86,20 +87,14 @@ TEST_F(AccountingEditorsTest, EditItemOpensTheAccountingPageOfTheRecord)
 
 TEST_F(AccountingEditorsTest, MissingModuleOrPageShowsTheLoadersMessage)
 {
-    const struct {
-        const char* module;
-        QString (*text)(const QString&);
-    } cases[] = {
-        {"ht_no_such_module", ht::test::noModuleText},
-        {"ht_test_plugin", ht::test::noFunctionText},  // a module without the pages
-    };
-    for (const auto& c : cases) {
-        ht::test::setModuleStandIn(QStringLiteral("accounting"), QString::fromLatin1(c.module));
+    // No module, and a module without the pages.
+    for (const char* standIn : {"ht_no_such_module", "ht_test_plugin"}) {
+        ht::test::setModuleStandIn(QStringLiteral("accounting"), QString::fromLatin1(standIn));
         for (const Editor& e : editors) {
-            SCOPED_TRACE(std::string(c.module) + " " + e.function);
+            SCOPED_TRACE(std::string(standIn) + " " + e.function);
             prompts.clear();
             e.make()->EditItem(&session, &frame);
-            EXPECT_EQ(QStringList{c.text(QString::fromLatin1(e.function))}, prompts.texts());
+            EXPECT_EQ(QStringList{ht::test::notInstalledText(QString::fromLatin1(e.words))}, prompts.texts());
         }
     }
     EXPECT_TRUE(calls->empty());

@@ -77,35 +77,77 @@ TEST_F(ModuleLoaderTest, NamesThatMatchNoModuleGiveNullWithoutMessage)
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
+// Collects what the loader writes to the program's log while it lives.
+class LogCapture {
+public:
+    LogCapture() : m_previous(qInstallMessageHandler(&LogCapture::handle)) { s_lines.clear(); }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& line) { s_lines << line; }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
 TEST_F(ModuleLoaderTest, MissingExportGivesNullAndOneMessageWhenAsked)
 {
     HMODULE module = nullptr;
     LoadDll(module, QStringLiteral("ht_test_plugin"));
     ASSERT_NE(nullptr, module);
 
+    LogCapture log;
     EXPECT_EQ(nullptr, LoadFunction(module, QStringLiteral("NoSuchExport"), false));
     EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_TRUE(log.lines().isEmpty());
 
     EXPECT_EQ(nullptr, LoadFunction(module, QStringLiteral("NoSuchExport"), true));
-    EXPECT_EQ(QStringList{ht::test::noFunctionText(QStringLiteral("NoSuchExport"))}, prompts.texts());
+    EXPECT_EQ(QStringList{ht::test::notInstalledText(QStringLiteral("No Such Export"))}, prompts.texts());
+    // The log says which module lacked which export.
+    ASSERT_EQ(1, log.lines().size());
+    EXPECT_TRUE(log.lines().first().contains(QStringLiteral("NoSuchExport"))) << log.lines().first().toStdString();
+    EXPECT_TRUE(log.lines().first().contains(QStringLiteral("ht_test_plugin.so"))) << log.lines().first().toStdString();
     FreeDll(module);
 }
 
 TEST_F(ModuleLoaderTest, NullHandleGivesNullAndOneMessageWhenAsked)
 {
+    LogCapture log;
     EXPECT_EQ(nullptr, LoadFunction(nullptr, QStringLiteral("HtTestPluginAnswer"), false));
     EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_TRUE(log.lines().isEmpty());
 
     EXPECT_EQ(nullptr, LoadFunction(nullptr, QStringLiteral("HtTestPluginAnswer"), true));
-    EXPECT_EQ(QStringList{ht::test::noModuleText(QStringLiteral("HtTestPluginAnswer"))}, prompts.texts());
+    EXPECT_EQ(QStringList{ht::test::notInstalledText(QStringLiteral("Ht Test Plugin Answer"))}, prompts.texts());
+    ASSERT_EQ(1, log.lines().size());
+    EXPECT_TRUE(log.lines().first().contains(QStringLiteral("HtTestPluginAnswer")));
 
-    // A module that cannot be found only shows up at the lookup.
+    // A module that cannot be found only shows up at the lookup, named as the user knows it.
     prompts.clear();
     HMODULE module = nullptr;
     LoadDll(module, QStringLiteral("Castova_missing"));
-    EXPECT_EQ(nullptr, LoadFunction(module, QStringLiteral("ReportProblem2"), true));
-    EXPECT_EQ(QStringList{ht::test::noModuleText(QStringLiteral("ReportProblem2"))}, prompts.texts());
+    EXPECT_EQ(nullptr, LoadFunction(module, QStringLiteral("FindFcn"), true));
+    EXPECT_EQ(QStringList{QStringLiteral("Find is not installed.")}, prompts.texts());
     FreeDll(module);  // a null handle is ignored
+}
+
+TEST(FunctionCaption, NamesExportsInWords)
+{
+    const struct {
+        const char* name;
+        const char* words;
+    } cases[] = {
+        {"FindFcn", "Find"},
+        {"ReportProblem2", "Report Problem"},
+        {"BuildingWizard", "Building Wizard"},
+        {"NVDefine", "NV Define"},
+        {"Lockers", "Lockers"},
+        {"HT_GetMenuItems", "HT Get Menu Items"},
+        {"Fcn", "Fcn"},
+        {"2", "2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QString::fromLatin1(c.words), ht::functionCaption(QString::fromLatin1(c.name))) << c.name;
 }
 
 TEST_F(ModuleLoaderTest, LoadingTwiceGivesTheSameHandleAndNeedsTwoFrees)
@@ -140,7 +182,7 @@ TEST_F(ModuleLoaderTest, ExportsOfALibraryTheModuleUsesAreNotItsOwn)
     EXPECT_EQ(nullptr, LoadFunction(module, QStringLiteral("GetMenuType"), false));
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_EQ(nullptr, LoadFunction(module, QStringLiteral("GetMenuType"), true));
-    EXPECT_EQ(QStringList{QStringLiteral("Cannot load function GetMenuType")}, prompts.texts());
+    EXPECT_EQ(QStringList{ht::test::notInstalledText(QStringLiteral("Get Menu Type"))}, prompts.texts());
 
     // Its own exports are found, and Functions' through Functions.
     const auto menuType = ht::resolveExport(module, ht::test::kHtTestPluginMenuType);

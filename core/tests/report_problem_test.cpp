@@ -18,8 +18,7 @@
 
 namespace {
 
-using ht::test::noFunctionText;
-using ht::test::noModuleText;
+using ht::test::notInstalledText;
 
 // Castova is played by a test module that records the forms it is asked for.
 class ReportProblemTest : public ::testing::Test {
@@ -124,12 +123,12 @@ TEST_F(ReportProblemTest, MissingModuleOrExportShowsOneMessage)
     };
     const Case cases[] = {
         {"ht_no_such_module",
-         {noModuleText(QStringLiteral("SubmitTicket2"))},
-         {noModuleText(QStringLiteral("ReportProblem2"))}},
+         {notInstalledText(QStringLiteral("Submit Ticket"))},
+         {notInstalledText(QStringLiteral("Report Problem"))}},
         // A module that has neither export.
         {"ht_test_plugin",
-         {noFunctionText(QStringLiteral("SubmitTicket2"))},
-         {noFunctionText(QStringLiteral("ReportProblem2"))}},
+         {notInstalledText(QStringLiteral("Submit Ticket"))},
+         {notInstalledText(QStringLiteral("Report Problem"))}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.module);

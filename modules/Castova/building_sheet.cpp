@@ -79,6 +79,7 @@ void CBuildingSheet::pageChanged(int index)
 
 void CBuildingSheet::SetData()
 {
+    m_loadedChoice = page1->propertyId;
     if (page1->addingNew()) {
         page1->newProperty = 1;
         page2->clear();
@@ -154,6 +155,10 @@ int CBuildingSheet::SaveProperty()
 
 void CBuildingSheet::saveFromButton()
 {
+    // Saved on the first page before Next: the pages (and the notes' session)
+    // are made ready for that choice first, as Next would.
+    if (page1->propertyId != 0 && page1->propertyId != m_loadedChoice)
+        SetData();
     SaveProperty();
     tabs()->setCurrentIndex(0);
     page1->FillPropertyList();

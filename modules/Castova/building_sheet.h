@@ -48,4 +48,5 @@ private:
     void saveFromButton();
 
     int m_shownPage = 0;
+    int m_loadedChoice = 0;  // the property (-1 a new one) the pages were last made ready for
 };

@@ -15,13 +15,8 @@ inline const QString kReconnectedText = QStringLiteral(
     "Habitrack has reconnected to the database sucessfully. Hopefully things will run smoothly! If you receive any "
     "error messages, please exit and reenter Habitrack.");
 
-// A module function was asked of a module that could not be loaded.
-inline QString noModuleText(const QString& function)
-{
-    return QStringLiteral("Invalid handle to DLL. Cannot load ") + function;
-}
-
-// A loaded module lacks the function.
-inline QString noFunctionText(const QString& function) { return QStringLiteral("Cannot load function ") + function; }
+// A module function was asked of a module that is missing or lacks it; the
+// function named in words ("Report Problem" for ReportProblem2).
+inline QString notInstalledText(const QString& words) { return words + QStringLiteral(" is not installed."); }
 
 }  // namespace ht::test

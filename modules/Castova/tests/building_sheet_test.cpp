@@ -246,6 +246,52 @@ TEST_F(BuildingSheetTest, NewPropertyIsMadeWithAddressManagerSignatureAndDefault
     EXPECT_EQ(id, sheet->page1->propertyList->GetData());
 }
 
+// "&Save" on the first page saves the property chosen there as Next and then
+// "&Save" would: a new one with its notes, an existing one with what it holds
+// (its address, which its units copy), not the blank pages never shown.
+TEST_F(BuildingSheetTest, SaveOnTheFirstPageSavesTheChoiceWithItsNotesAndUnits)
+{
+    sql("INSERT INTO buildings (ID, Name, Address, City, InDatabase) VALUES (31, 'Birch Hall', '1 Birch', 'Ottawa', 1)");
+    sql("DELETE FROM apts WHERE ID = 3101");
+    sql("INSERT INTO apts (ID, Name, BuildingID, use_building_address) VALUES (3101, '101', 31, 1)");
+    ASSERT_NE(nullptr, open(0));
+
+    // A new property named and saved on the first page of a sheet just opened.
+    sheet->tabs()->setCurrentIndex(0);
+    pick(sheet->page1->propertyList, QStringLiteral("<Add New...>"));
+    QTest::keyClicks(sheet->page1->nameEdit, QStringLiteral("Cedar Row"));
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    const int cedar = propertyId(QStringLiteral("Cedar Row"));
+    EXPECT_GT(cedar, 31);
+
+    // An existing property chosen and saved on the first page keeps its address, and so does its unit.
+    pick(sheet->page1->propertyList, QStringLiteral("Birch Hall"));
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QStringLiteral("1 Birch|Ottawa"), column(QStringLiteral("Birch Hall"), "CONCAT_WS('|', Address, City)"));
+    EXPECT_EQ(QStringLiteral("1 Birch|Ottawa"), value(QStringLiteral("SELECT CONCAT_WS('|', address, city) FROM apts "
+                                                                     "WHERE ID = 3101")));
+
+    // A new property with a note, Back to the first page before saving.
+    startNew(QStringLiteral("Maple Court"));
+    std::vector<NOTESINFO> notes;
+    NOTESINFO note;
+    note.Description = QStringLiteral("Keys at the desk");
+    note.data = note.Description.toUtf8();
+    note.dataLength = int(note.data.size());
+    note.changed = 1;
+    notes.push_back(note);
+    sheet->page2->notes->CopyData(notes, 0);
+    sheet->tabs()->setCurrentIndex(0);
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    const int maple = propertyId(QStringLiteral("Maple Court"));
+    ASSERT_GT(maple, cedar);
+    EXPECT_EQ(QStringLiteral("Keys at the desk"),
+              value(QStringLiteral("SELECT Description FROM notes WHERE RecordID = %1 AND TableID = 2").arg(maple)));
+}
+
 TEST_F(BuildingSheetTest, ReopenedPropertyKeepsItsSignatureWhenSavedWithoutItsPage)
 {
     sql("INSERT INTO buildings (ID, Name, Address, OwnerName, LMRIncreaseType, IncreaseRound, NSFCharge, InDatabase, "

@@ -388,5 +388,53 @@ TEST_F(WizardFailure, StopsAtTheFailingStatementWithoutCongratulating)
     EXPECT_TRUE(calls(m_accounts)->empty());
 }
 
+// Default accounts that cannot be made stop Finish before the links: no
+// company or property is left pointing to account 0. One suite per way, each
+// on a database of its own.
+class WizardAccountsNotMade : public WizardFinish {
+protected:
+    // Finish with Onvarda's export taken from `standIn` (empty: its own) and
+    // `trigger` run first; the user is last told `told`.
+    void expectStopBeforeTheLinks(const QString& standIn, const QString& trigger, const QString& told)
+    {
+        db().exec(QStringLiteral("INSERT INTO companies (Name) VALUES ('Existing Co')"));
+        const QString company = value(QStringLiteral("SELECT LAST_INSERT_ID()"));
+        db().exec(QStringLiteral("INSERT INTO buildings (Name, companyid) VALUES ('Elm Court', %1)").arg(company));
+        if (!trigger.isEmpty())
+            db().exec(trigger);
+        ht::test::setModuleStandIn(QStringLiteral("Onvarda"), standIn);
+        const QString links = QStringLiteral("SELECT CONCAT_WS('|', c.BankID, c.rent_rec, b.rentrecid, 'end') FROM "
+                                             "companies c JOIN buildings b ON b.companyid = c.ID");
+        const QString linksBefore = value(links);
+
+        EXPECT_EQ(ht::Dialog::IDCANCEL, finish({true, true, false, QString()}));
+        ASSERT_FALSE(prompts.texts().isEmpty());
+        EXPECT_FALSE(prompts.texts().contains(kCongratulations));
+        EXPECT_EQ(told.contains(QLatin1String("%1")) ? told.arg(company) : told, prompts.texts().last());
+        // The links were never written.
+        EXPECT_EQ(linksBefore, value(links));
+        EXPECT_TRUE(calls(m_update)->empty());
+    }
+};
+
+class WizardAccountsNotInstalled : public WizardAccountsNotMade {};
+
+TEST_F(WizardAccountsNotInstalled, StopsAndSaysSo)
+{
+    expectStopBeforeTheLinks(QStringLiteral("ht_test_update"), QString(),
+                             QStringLiteral("Create Default Accounts is not installed."));
+}
+
+class WizardAccountsRefused : public WizardAccountsNotMade {};
+
+TEST_F(WizardAccountsRefused, StopsAndNamesTheCompany)
+{
+    expectStopBeforeTheLinks(QString(),
+                             QStringLiteral("CREATE TRIGGER wizard_refuse BEFORE INSERT ON chartofaccounts FOR EACH ROW "
+                                            "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"),
+                             QStringLiteral("The upgrade stopped because the default accounts of company %1 could not "
+                                            "be made, and nothing after it was done."));
+}
+
 }  // namespace
 }  // namespace ht::onvarda::test

@@ -306,16 +306,43 @@ std::optional<std::vector<int>> UpgradeFinish::companies(QWidget* parent)
     return ids;
 }
 
-void UpgradeFinish::createDefaultAccounts(const std::vector<int>& companies, QWidget* window)
+bool UpgradeFinish::createDefaultAccounts(const std::vector<int>& companies, QWidget* window)
 {
     // Bound by name like every caller of the export; a company that has some of
     // the accounts already keeps them and gets the others.
     HMODULE onvarda = nullptr;
     LoadDll(onvarda, latin1("Onvarda"));
-    if (const auto create = ht::resolveExport(onvarda, kCreateDefaultAccounts))
-        for (const int id : companies)
-            create(&m_session, window, id, 0);
+    const auto create = ht::resolveExport(onvarda, kCreateDefaultAccounts, true);
+    bool made = create != nullptr;
+    // The export tells nothing of its outcome: the accounts the links need are
+    // looked for, since a link to a missing account would point to account 0.
+    for (auto id = companies.begin(); made && id != companies.end(); ++id) {
+        create(&m_session, window, *id, 0);
+        made = hasLinkedAccounts(*id, window);
+    }
     FreeDll(onvarda);
+    return made;
+}
+
+bool UpgradeFinish::hasLinkedAccounts(int companyId, QWidget* parent)
+{
+    QStringList names;
+    for (const auto& link : kCompanyAccounts)
+        names << ht::sqlText(latin1(link.account));
+    names.removeDuplicates();
+    QString sql;
+    StringPrintf(sql, latin1("SELECT COUNT(DISTINCT Name) FROM chartofaccounts WHERE CompanyID = %s AND Name IN (%s)"),
+                 ht::sqlNumber(companyId), names.join(latin1(", ")));
+    const auto found = rows(sql, 0, parent);
+    if (!found)
+        return false;
+    if (found->value(0).toInt() == names.size())
+        return true;
+    tell(latin1("The upgrade stopped because the default accounts of company %1 could not be made, and nothing "
+                "after it was done.")
+             .arg(companyId),
+         parent);
+    return false;
 }
 
 void UpgradeFinish::callUpdateModule()
@@ -342,7 +369,8 @@ bool UpgradeFinish::run(const UPGRADE_CHOICES& choices, QWidget* parent)
     const auto ids = companies(parent);
     if (!ids)
         return false;
-    createDefaultAccounts(*ids, parent);
+    if (!createDefaultAccounts(*ids, parent))
+        return false;
     if (!runStatement(companyAccountsStatement(), parent) || !runStatement(buildingAccountsStatement(), parent))
         return false;
     callUpdateModule();

@@ -3,7 +3,8 @@
 // scripts and the companies of the user's choices, the schema brought back up
 // to the client's version, each company's default accounts and the company
 // and property account links, then the Update module. Stops at the first
-// statement that fails and tells the user which one and why.
+// statement that fails, or at a company whose accounts could not be made, and
+// tells the user which one and why.
 
 #include "modules/Onvarda/startup_upgrade.h"
 #include "modules/Onvarda/wizard/upgrade_choices.h"
@@ -50,7 +51,9 @@ private:
     bool runStatement(const QString& statement, QWidget* parent);
     bool bringSchemaUpToDate(QWidget* parent);
     std::optional<std::vector<int>> companies(QWidget* parent);
-    void createDefaultAccounts(const std::vector<int>& companies, QWidget* window);
+    // False once the user has been told that a company's accounts are missing.
+    bool createDefaultAccounts(const std::vector<int>& companies, QWidget* window);
+    bool hasLinkedAccounts(int companyId, QWidget* parent);
     void callUpdateModule();
 
     DBPERM& m_session;
