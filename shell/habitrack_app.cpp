@@ -4,7 +4,6 @@
 #include "core/db/dbperm.h"
 #include "core/util/temp_directory.h"
 #include "platform/app_folders.h"
-#include "platform/desktop_entry.h"
 #include "platform/ribbon_bar.h"
 #include "shell/client_version.h"
 #include "shell/links.h"
@@ -59,8 +58,6 @@ bool CHabitrackApp::InitInstance(const QStringList& arguments)
     // A later start asks this client to quit: as through Exit, whose own prompts may keep it open.
     m_instance->setQuitHandler([this] { return m_frame->close(); });
 
-    // Links and report packages of the desktop come to this program.
-    ht::DesktopEntry::registerProgram();
     QObject::connect(m_instance.get(), &ht::SingleInstance::commandReceived, m_frame.get(),
                      [this](const QString& command) { ht::onDdeCommand(m_session.get(), m_frame.get(), command); });
     if (!arguments.isEmpty()) {
