@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCommandLinkButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMutex>
 
@@ -26,12 +27,23 @@ void setIcon(QMessageBox& box, PromptIcon icon)
     }
 }
 
+// Texts of boxes carry data (names, descriptions, addresses): shown as they
+// stand, never read as markup that could load a file or a link. The box has no
+// setter for its informative text's format, so each of its labels gets it.
+void showAsPlainText(QMessageBox& box)
+{
+    box.setTextFormat(Qt::PlainText);
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+}
+
 // A task dialog: the main instruction as the box's text, the content below it,
 // one command-link button per choice.
 int showTaskDialog(QMessageBox& box, const PromptRequest& r)
 {
     box.setText(r.mainInstruction);
     box.setInformativeText(r.text);
+    showAsPlainText(box);
     std::vector<std::pair<QAbstractButton*, int>> buttons;
     for (const PromptChoice& c : r.choices) {
         const qsizetype lineEnd = c.text.indexOf(QLatin1Char('\n'));
@@ -63,6 +75,7 @@ int showOnScreen(const PromptRequest& r)
     if (!r.choices.empty())
         return showTaskDialog(box, r);
     box.setText(r.text);
+    showAsPlainText(box);
     struct Choice {
         QMessageBox::StandardButton button;
         int answer;

@@ -1,8 +1,10 @@
 #include "platform/zip_package.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <zip.h>
 
 namespace ht {
@@ -16,8 +18,10 @@ namespace {
 
 }  // namespace
 
-ZipPackage::ZipPackage(const QByteArray& bytes)
+ZipPackage::ZipPackage(const QByteArray& bytes, ZipLimits limits) : m_limits(limits), m_yielded(bytes.size())
 {
+    if (m_yielded > m_limits.archive)
+        throw ZipLimitError("the package is larger than " + std::to_string(m_limits.archive) + " bytes");
     zip_error_t error;
     zip_error_init(&error);
     // The source owns a copy: when the archive is rewritten, libzip may keep
@@ -74,6 +78,19 @@ long long ZipPackage::index(const QByteArray& name) const
 
 bool ZipPackage::contains(const QByteArray& name) const { return index(name) >= 0; }
 
+bool ZipPackage::isSafeName(const QByteArray& name)
+{
+    if (name.isEmpty() || name.startsWith('/') || name.contains('\\'))
+        return false;
+    // "C:" and "C:file" name a drive of the computer that unpacks them.
+    if (name.size() >= 2 && name.at(1) == ':' && std::isalpha(static_cast<unsigned char>(name.at(0))))
+        return false;
+    for (const QByteArray& part : name.split('/'))
+        if (part == "..")
+            return false;
+    return true;
+}
+
 void ZipPackage::setComment(const QByteArray& comment)
 {
     if (zip_set_archive_comment(m_archive, comment.constData(), zip_uint16_t(comment.size())) != 0)
@@ -92,6 +109,8 @@ QList<QByteArray> ZipPackage::names() const
 
 QByteArray ZipPackage::read(const QByteArray& name) const
 {
+    if (!isSafeName(name))
+        throw ZipError("unsafe member name " + name.toStdString());
     const long long at = index(name);
     if (at < 0)
         throw ZipError("no member " + name.toStdString());
@@ -99,6 +118,13 @@ QByteArray ZipPackage::read(const QByteArray& name) const
     zip_stat_init(&stat);
     if (zip_stat_index(m_archive, zip_uint64_t(at), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
         fail("cannot read a member", zip_get_error(m_archive));
+    // The claimed size bounds what is read below, so a claim within the limits
+    // is all the memory the member can take.
+    if (stat.size > zip_uint64_t(m_limits.member))
+        throw ZipLimitError("member " + name.toStdString() + " is larger than " + std::to_string(m_limits.member)
+                            + " bytes");
+    if (qint64(stat.size) > m_limits.archive - m_yielded)
+        throw ZipLimitError("the package yields more than " + std::to_string(m_limits.archive) + " bytes");
     const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(m_archive, zip_uint64_t(at), 0),
                                                                  &zip_fclose);
     if (!file)
@@ -117,6 +143,7 @@ QByteArray ZipPackage::read(const QByteArray& name) const
     }
     if (zip_uint64_t(data.size()) != stat.size)
         throw ZipError("cannot read member " + name.toStdString());
+    m_yielded += data.size();
     return data;
 }
 
@@ -129,6 +156,8 @@ void ZipPackage::remove(const QByteArray& name)
 
 void ZipPackage::add(const QByteArray& name, const QByteArray& data)
 {
+    if (!isSafeName(name))
+        throw ZipError("unsafe member name " + name.toStdString());
     // An empty member has no buffer: libzip takes no ownership of a
     // zero-length one, so a copy would leak.
     void* copy = nullptr;

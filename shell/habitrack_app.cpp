@@ -4,7 +4,6 @@
 #include "core/db/dbperm.h"
 #include "core/util/temp_directory.h"
 #include "platform/app_folders.h"
-#include "platform/desktop_entry.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 #include "platform/ribbon_bar.h"
@@ -101,8 +100,6 @@ bool CHabitrackApp::StartSession(std::unique_ptr<ConnectionDB> connector, std::u
         QObject::connect(m_instance.get(), &ht::SingleInstance::commandReceived, m_frame.get(),
                          [this](const QString& command) { ht::onDdeCommand(m_session.get(), m_frame.get(), command); });
     }
-    // Links and report packages of the desktop come to this program.
-    ht::DesktopEntry::registerProgram();
     if (!arguments.isEmpty()) {
         runCommandLine(arguments.first());
         return false;

@@ -49,14 +49,9 @@ QByteArray requiredEntry(const ZipPackage& zip, const char* name)
 // folder or starts at the root marks a package made to do harm.
 void checkEntryNames(const ZipPackage& zip)
 {
-    for (const QByteArray& name : zip.names()) {
-        const bool rooted = name.startsWith('/') || name.startsWith('\\');
-        bool climbs = false;
-        for (const QByteArray& part : QByteArray(name).replace('\\', '/').split('/'))
-            climbs = climbs || part == "..";
-        if (rooted || climbs)
+    for (const QByteArray& name : zip.names())
+        if (!ZipPackage::isSafeName(name))
             throw ZipError("unsafe entry name " + name.toStdString());
-    }
 }
 
 // Former names of the report, quoted: '' first, so the list is never empty.

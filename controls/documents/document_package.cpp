@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ht {
@@ -120,16 +121,20 @@ QByteArray DocumentPackage::save(const HtmlDocument& document, const NotePageLay
     }
 }
 
-void DocumentPackage::load(HtmlDocument& document, const QByteArray& bytes, bool replace, NotePageLayout* layout)
+bool DocumentPackage::load(HtmlDocument& document, const QByteArray& bytes, bool replace, NotePageLayout* layout)
 {
     QString html;
     std::map<QString, QByteArray> pictures;
+    // Taken only once the whole package is read.
+    std::optional<NotePageLayout> pageSetup;
     try {
         ZipPackage zip(bytes);
         if (zip.contains(kPackageIndex))
             html = QString::fromLatin1(zip.read(kPackageIndex));
-        if (layout && zip.contains(kPackagePageSetup))
-            readPageSetupXml(zip.read(kPackagePageSetup), *layout);
+        if (layout && zip.contains(kPackagePageSetup)) {
+            pageSetup = *layout;
+            readPageSetupXml(zip.read(kPackagePageSetup), *pageSetup);
+        }
         // The pictures the HTML shows, read by bare name from the package and
         // nowhere else.
         HtmlDocument probe;
@@ -144,16 +149,23 @@ void DocumentPackage::load(HtmlDocument& document, const QByteArray& bytes, bool
                 continue;
             try {
                 pictures[source] = zip.read(entry);
+            } catch (const ZipLimitError&) {
+                throw;
             } catch (const ZipError&) {
                 // A damaged picture shows nothing; the rest of the package still loads.
             }
         }
+    } catch (const ZipLimitError&) {
+        // Larger than any real document: nothing of it is loaded.
+        return false;
     } catch (const ZipError&) {
         // Not a package: a plain HTML file.
         html = QString::fromUtf8(bytes);
         if (html.contains(QChar::ReplacementCharacter))
             html = QString::fromLatin1(bytes);
     }
+    if (pageSetup)
+        *layout = *pageSetup;
 
     // Each picture under a name of this document, so two notes never share one.
     std::map<QString, QString> names;
@@ -184,6 +196,7 @@ void DocumentPackage::load(HtmlDocument& document, const QByteArray& bytes, bool
         const auto it = names.find(name);
         return it == names.end() ? name : it->second;
     });
+    return true;
 }
 
 QByteArray DocumentPackage::pageSetupXml(const NotePageLayout& layout)

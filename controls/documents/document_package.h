@@ -24,8 +24,9 @@ public:
     // Loads a package, or a plain HTML file when `bytes` is no zip archive. With
     // `replace` the loaded HTML takes the document's place, otherwise it follows
     // the document's content. The layout changes only when the package has
-    // "pagesetup.xml" and `layout` is given.
-    static void load(HtmlDocument& document, const QByteArray& bytes, bool replace, NotePageLayout* layout);
+    // "pagesetup.xml" and `layout` is given. A package beyond the zip limits
+    // (ZipLimits) is refused: false, and the document and layout stay as they were.
+    static bool load(HtmlDocument& document, const QByteArray& bytes, bool replace, NotePageLayout* layout);
 
     // The document's HTML as "index.html" holds it, and back.
     static QByteArray indexHtml(const HtmlDocument& document);

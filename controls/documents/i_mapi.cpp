@@ -27,6 +27,19 @@ QString iMapiOneLine(const QString& text)
 
 QString iMapiEncoded(const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); }
 
+// The mail program gets each address back decoded and quoted into its own
+// command line: a quote or comma there ends the address and starts another
+// field (an attachment of any file), so an address holding one is refused,
+// with white space and control characters.
+bool iMapiPlainAddress(const QString& address)
+{
+    for (const QChar c : address)
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u',' || c.isSpace() || c.category() == QChar::Other_Control
+            || c.category() == QChar::Other_Format)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 CIMapi::CIMapi()
@@ -49,13 +62,23 @@ int CIMapi::HasEmail()
 
 int CIMapi::To(const QString& address)
 {
-    m_to.append(iMapiOneLine(address));
+    const QString line = iMapiOneLine(address);
+    if (!iMapiPlainAddress(line)) {
+        m_refused = true;
+        return 0;
+    }
+    m_to.append(line);
     return 1;
 }
 
 int CIMapi::Cc(const QString& address)
 {
-    m_cc.append(iMapiOneLine(address));
+    const QString line = iMapiOneLine(address);
+    if (!iMapiPlainAddress(line)) {
+        m_refused = true;
+        return 0;
+    }
+    m_cc.append(line);
     return 1;
 }
 
@@ -106,9 +129,13 @@ int CIMapi::Send(unsigned long)
     const HandOff& handOff = iMapiHandOff();
     if (!handOff && m_program.isEmpty())
         return 0;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int exitCode = handOff ? handOff(arguments()) : QProcess::execute(m_program, arguments());
-    QApplication::restoreOverrideCursor();
+    // A message with a refused address is not handed over at all.
+    int exitCode = 1;
+    if (!m_refused) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        exitCode = handOff ? handOff(arguments()) : QProcess::execute(m_program, arguments());
+        QApplication::restoreOverrideCursor();
+    }
     if (exitCode != 0) {
         ht::PromptService::show(QObject::tr("The message could not be handed to the mail program."),
                                 ht::PromptButtons::Ok, ht::PromptIcon::Error);

@@ -19,6 +19,8 @@ public:
     // 1 when the user has a mail program to hand messages to; asked once per run.
     static int HasEmail();
 
+    // 0 for an address holding a quote, comma, white space or control
+    // character: the message is then refused by Send.
     int To(const QString& address);
     int Cc(const QString& address);
     // The file to attach; the mail program shows the file's own name, not `name`.
@@ -29,8 +31,9 @@ public:
     void From(const QString& name) { m_from = name; }
 
     // Hands the message over (the mail program always shows it, whatever `flags`
-    // say); 1 when handed over, 0 when nothing could be handed over or the mail
-    // program failed, which is shown to the user.
+    // say); 1 when handed over, 0 when nothing could be handed over (no mail
+    // program, a refused address) or the mail program failed, which is shown
+    // to the user.
     int Send(unsigned long flags = MAPI_DIALOG);
     // The error code, cleared by reading it.
     int Error();
@@ -51,4 +54,5 @@ private:
     QString m_text;
     QString m_from;
     int m_error = 0;
+    bool m_refused = false;
 };

@@ -167,8 +167,7 @@ bool CWebBrowserPrint::SetHTMLFromFile(const QString& path, bool replace)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    ht::DocumentPackage::load(*document, file.readAll(), replace, m_pNote ? &m_pNote->NoteHeader : nullptr);
-    return true;
+    return ht::DocumentPackage::load(*document, file.readAll(), replace, m_pNote ? &m_pNote->NoteHeader : nullptr);
 }
 
 bool CWebBrowserPrint::GetDocumentHTML(QString& html) const

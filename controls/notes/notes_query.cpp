@@ -7,6 +7,8 @@
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 
+#include <QRegularExpression>
+
 namespace ht {
 
 QString notesQueryText(const NotesQuery& q, DBPERM* db)
@@ -39,10 +41,20 @@ QString notesQueryText(const NotesQuery& q, DBPERM* db)
         query += QStringLiteral(" AND DATE(notes.lastchange) >= ") + ht::sqlDate(q.from) + QStringLiteral(" ");
     if (q.to.GetStatus() != COleDateTime::null)
         query += QStringLiteral(" AND DATE(notes.lastchange) <= ") + ht::sqlDate(q.to) + QStringLiteral(" ");
-    // Only fixed texts reach this filter, written as SQL alternatives
-    // ("Form Eviction%' OR description LIKE '%Form N4"): they go in as they are.
-    if (!q.description.isEmpty())
-        query += QStringLiteral(" AND (notes.description LIKE '%") + q.description + QStringLiteral("%') ");
+    // The pending-forms list writes its alternatives the way the filter once
+    // spliced them ("Form Eviction%' OR description LIKE '%Form N4"): each
+    // alternative is a text the description holds, written as a pattern.
+    if (!q.description.isEmpty()) {
+        static const QRegularExpression alternatives(QStringLiteral("%+'\\s*OR\\s+description\\s+LIKE\\s+'%+"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+        QString condition;
+        for (const QString& text : q.description.split(alternatives)) {
+            condition += condition.isEmpty() ? QString() : QStringLiteral(" OR ");
+            condition += QStringLiteral("notes.description LIKE ")
+                + ht::sqlText(QLatin1Char('%') + ht::likeEscaped(text) + QLatin1Char('%'));
+        }
+        query += QStringLiteral(" AND (") + condition + QStringLiteral(") ");
+    }
     if ((q.recordId > 0 || q.recordId == -5) && q.tableId != 7)
         query += QStringLiteral(" AND notes.RecordID = ") + ht::sqlNumber(q.recordId) + QStringLiteral(" ");
     if (q.order == 0)

@@ -22,7 +22,8 @@ struct NotesQuery {
     int buildingId = 0;
     COleDateTime from = nullDate();
     COleDateTime to = nullDate();
-    // SQL alternatives of fixed texts only: put in as they are.
+    // Texts a description holds, as alternatives joined by
+    // "%' OR description LIKE '%"; each is matched as plain text.
     QString description;
     // 0 oldest change first, 1 by description descending, else unordered.
     int order = 0;

@@ -4,6 +4,7 @@
 #include "core/records/sql_values.h"
 #include "core/util/temp_directory.h"
 #include "platform/zip_package.h"
+#include "tests/support/any_name_zip.h"
 #include "tests/support/session_test.h"
 
 #include <QBuffer>
@@ -54,13 +55,7 @@ QList<int> packageTestWidths(ht::HtmlDocument& document)
     return widths;
 }
 
-QByteArray packageTestZip(const std::vector<std::pair<QByteArray, QByteArray>>& entries)
-{
-    ht::ZipPackage zip{QByteArray()};
-    for (const auto& [name, data] : entries)
-        zip.add(name, data);
-    return zip.close();
-}
+QByteArray packageTestZip(const ht::test::ZipMembers& entries) { return ht::test::zipWithAnyNames(entries); }
 
 // Every file under `folder`, relative to it.
 QStringList packageTestFiles(const QString& folder)
@@ -261,6 +256,44 @@ TEST(DocumentPackage, HostileEntriesAndSources)
         EXPECT_EQ(saved.contains(c.entry), own) << c.entry.data();
     }
     QDir::setCurrent(cwd);
+}
+
+// A package holding more than the zip limits allow, the way a crafted one
+// makes the client unpack more than it can hold, is refused whole: the
+// document and its layout stay as they were.
+TEST(DocumentPackage, PackagesBeyondTheLimitsAreRefused)
+{
+    const qint64 over = ht::ZipLimits().member + 1;
+    const QByteArray layoutXml = "<pagelayout><header>Loaded</header></pagelayout>";
+    const struct {
+        const char* what;
+        QByteArray package;
+    } cases[] = {
+        {"huge text", packageTestZip({{"index.html", QByteArray(over, ' ')}, {"pagesetup.xml", layoutXml}})},
+        {"huge picture", packageTestZip({{"pagesetup.xml", layoutXml},
+                                         {"index.html", "<p>x<img src=\"file:///a.png\"></p>"},
+                                         {"a.png", QByteArray(over, '\0')}})},
+    };
+    for (const auto& c : cases) {
+        ASSERT_LT(c.package.size(), 1 << 20) << c.what;
+        CHtmlEditCtrlEx editor;
+        editor.setPlainText(QStringLiteral("Kept"));
+        NotePageLayout layout;
+        layout.header = QStringLiteral("Mine");
+        ht::HtmlDocument& document = *editor.m_WebBrowserPrint.GetDocument();
+        EXPECT_FALSE(ht::DocumentPackage::load(document, c.package, true, &layout)) << c.what;
+        EXPECT_EQ(QStringLiteral("Kept"), document.toPlainText()) << c.what;
+        EXPECT_EQ(QStringLiteral("Mine"), layout.header) << c.what;
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("note.zip"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.package);
+        file.close();
+        EXPECT_FALSE(editor.SetHTMLFromFile(path, false)) << c.what;
+        EXPECT_EQ(QStringLiteral("Kept"), document.toPlainText()) << c.what;
+    }
 }
 
 // A save that cannot finish leaves the file as it was and says so.

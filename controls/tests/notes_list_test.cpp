@@ -201,6 +201,37 @@ TEST_F(NotesListTest, PrintBatchAndPendingFormsFilters)
               notesListColumn(list, 6));
 }
 
+// Each alternative of the description filter is plain text: quotes and
+// pattern characters match only themselves and never change the statement.
+TEST_F(NotesListTest, DescriptionFilterTextsAreMatchedAsTheyStand)
+{
+    addTenancies();
+    addNote(1, 5001, 100, QStringLiteral("50%_off sale"), QStringLiteral("2024-03-01 10:00:00"));
+    addNote(2, 5001, 200, QStringLiteral("500 off sale"), QStringLiteral("2024-03-05 10:00:00"));
+    addNote(3, 5001, 200, QStringLiteral("Form N4 notice"), QStringLiteral("2024-03-10 10:00:00"));
+    const struct {
+        QString description;
+        QStringList shown;
+    } cases[] = {
+        {QStringLiteral("50%_off sale"), {QStringLiteral("50%_off sale")}},
+        {QStringLiteral("x') OR 1=1 OR ('"), {}},
+        {QStringLiteral("\\' OR 1=1 #"), {}},
+        {QStringLiteral("%_off sale%' OR description LIKE '%Form N4"),
+         {QStringLiteral("50%_off sale"), QStringLiteral("Form N4 notice")}},
+    };
+    for (const auto& c : cases) {
+        NOTESFILTER filter;
+        filter.table_id = 5001;
+        filter.description = c.description;
+        CNotesList list;
+        list.SetFilter(filter);
+        list.SetData(&session);
+        QStringList shown = notesListColumn(list, 6);
+        shown.sort();
+        EXPECT_EQ(c.shown, shown) << c.description.toStdString();
+    }
+}
+
 TEST_F(NotesListTest, ExpiresAddsTheGraceDaysToFormsThatEvictAndRowsAreTinted)
 {
     ht::test::UserLocale locale(QStringLiteral("en_GB"));

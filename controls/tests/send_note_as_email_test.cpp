@@ -8,6 +8,7 @@
 #include "tests/support/session_test.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -144,7 +145,7 @@ TEST(MailHandOff, ArgumentsOfTheMailProgram)
     CIMapi mail;
     mail.To(QStringLiteral("--attach=/etc/passwd"));
     mail.To(QStringLiteral("owner@example.org"));
-    mail.Cc(QStringLiteral("acct@example.org\r\nBcc: spy@example.org"));
+    mail.Cc(QStringLiteral("acct@example.org\r\n"));
     mail.Subject(QStringLiteral("Rent\r\nBcc: spy@example.org"));
     mail.Text(QStringLiteral("Report attached.\nRegards & thanks"));
     mail.Attach(QStringLiteral("/tmp/report 1.pdf"), QStringLiteral("Report"));
@@ -154,11 +155,66 @@ TEST(MailHandOff, ArgumentsOfTheMailProgram)
     EXPECT_EQ(handed,
               (QStringList{"--utf8", "--attach", "/tmp/report 1.pdf", "--attach", "-rf.pdf",
                            "mailto:--attach%3D%2Fetc%2Fpasswd,owner%40example.org"
-                           "?cc=acct%40example.org%20Bcc%3A%20spy%40example.org"
+                           "?cc=acct%40example.org"
                            "&subject=Rent%20Bcc%3A%20spy%40example.org"
                            "&body=Report%20attached.%0ARegards%20%26%20thanks"}));
     EXPECT_EQ(mail.Error(), 0);
     CIMapi::setHandOff(nullptr);
+}
+
+// The mail program gets each address back decoded and quoted into its own
+// command line: an address that could end its field there (a tenant's e-mail
+// that attaches a file) refuses the message, which never reaches the program.
+TEST(MailHandOff, AddressesThatCouldEndTheirFieldAreRefused)
+{
+    // A stand-in for xdg-email, first on the path, that keeps its arguments.
+    QTemporaryDir bin;
+    const QString kept = bin.filePath(QStringLiteral("arguments"));
+    QFile program(bin.filePath(QStringLiteral("xdg-email")));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\n");
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+
+    const struct {
+        QString to;
+        QString cc;
+        bool handed;
+    } cases[] = {
+        {QStringLiteral("x@y.z',attachment='file:///home/u/.ssh/id_rsa"), QString(), false},
+        {QStringLiteral("owner@example.org"), QStringLiteral("x@y.z\",attachment=\"/etc/passwd"), false},
+        {QStringLiteral("a@b.c,d@e.f"), QString(), false},
+        {QStringLiteral("a b@c.d"), QString(), false},
+        {QStringLiteral("a\tb@c.d"), QString(), false},
+        {QStringLiteral("a\x01b@c.d"), QString(), false},
+        {QStringLiteral("o'brien@example.org"), QString(), false},
+        {QStringLiteral(" owner@example.org "), QStringLiteral("acct+rent@example.org"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to.toStdString() + " / " + c.cc.toStdString());
+        QFile::remove(kept);
+        ht::test::ScriptedPrompts prompts;
+        CIMapi mail;
+        EXPECT_EQ(mail.To(c.to), c.cc.isEmpty() && !c.handed ? 0 : 1);
+        if (!c.cc.isEmpty()) {
+            EXPECT_EQ(mail.Cc(c.cc), c.handed ? 1 : 0);
+        }
+        mail.Subject(QStringLiteral("Rent 'due', now"));
+        EXPECT_EQ(mail.Send(), c.handed ? 1 : 0);
+        QFile arguments(kept);
+        EXPECT_EQ(arguments.exists(), c.handed);
+        if (c.handed) {
+            ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+            EXPECT_EQ(arguments.readAll(), "--utf8\nmailto:owner%40example.org?cc=acct%2Brent%40example.org"
+                                           "&subject=Rent%20%27due%27%2C%20now\n");
+            EXPECT_TRUE(prompts.texts().isEmpty());
+        } else {
+            EXPECT_EQ(prompts.texts(), QStringList{"The message could not be handed to the mail program."});
+        }
+    }
+    qputenv("PATH", path);
 }
 
 TEST(MailHandOff, FailuresAreShown)

@@ -1,12 +1,16 @@
 #include "core/property/unit_details.h"
 
 #include "core/db/dbperm.h"
+#include "core/db/result_set.h"
+#include "core/db/row.h"
 #include "core/db/transaction_scope.h"
 #include "core/people/restriction_value.h"
 #include "core/property/property_sql.h"
 #include "core/util/temp_directory.h"
+#include "platform/prompt_service.h"
 #include "platform/zip_package.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
 
@@ -54,6 +58,23 @@ bool unitDetailsIsZip(const QByteArray& bytes)
 }
 
 ht::SqlFragment unitDetailsId(int id) { return ht::sqlNumber(id); }
+
+// What the statement takes of the server's packet: its bytes and the
+// command's. The server takes packets shorter than its max_allowed_packet.
+qint64 unitDetailsStatementSize(const QString& statement) { return qint64(statement.toUtf8().size()) + 1; }
+
+// The largest packet the session's server takes (@@max_allowed_packet); 0
+// when it could not be asked, and the server alone decides.
+qint64 unitDetailsStatementLimit(DBPERM& db)
+{
+    const QString sql = QStringLiteral("SELECT @@max_allowed_packet");
+    db.PerformQuickQuery(sql);
+    if (db.LastError() != 0)
+        return 0;
+    CResultSet result = db.GetResult(sql);
+    CRow row = result ? result.GetNextRow() : CRow();
+    return row ? qMax<qint64>(0, row(0).str().toLongLong()) : 0;
+}
 
 }  // namespace
 
@@ -276,8 +297,18 @@ bool UNITDETAILS::WritePictures(std::vector<Picture> pictures, const QString& ki
     else
         return false;
 
+    // Each picture in a statement of its own: a picture travels as a hex
+    // literal, twice its size, and several together outgrow what the server
+    // takes long before one does.
+    // Row 0 lets the server number a new picture; a stored one is replaced.
+    const auto replace = [&](int id, const QByteArray& bytes) -> QString {
+        return ht::trustedSql("REPLACE INTO ") + pictureTable + ht::trustedSql(" (id, unit_detail_id, picture) VALUES (")
+            + ht::sqlNumber(qMax(id, 0)) + ht::trustedSql(", ") + unitDetailsId(ID) + ht::trustedSql(", ")
+            + ht::sqlBinary(bytes) + ht::trustedSql(")");
+    };
     ht::SqlFragment doomed;
-    ht::SqlFragment stored;
+    std::vector<std::pair<int, QByteArray>> stored;
+    qint64 limit = -1;
     for (const Picture& picture : pictures) {
         if (!picture.changed)
             continue;
@@ -290,20 +321,31 @@ bool UNITDETAILS::WritePictures(std::vector<Picture> pictures, const QString& ki
         const std::optional<QByteArray> bytes = unitDetailsReadFile(picture.path);
         if (!bytes)
             return false;
-        if (!stored.isEmpty())
-            stored += ht::trustedSql(", ");
-        // Row 0 lets the server number a new picture; a stored one is replaced.
-        stored += ht::trustedSql("(") + ht::sqlNumber(qMax(picture.id, 0)) + ht::trustedSql(", ") + unitDetailsId(ID)
-            + ht::trustedSql(", ") + ht::sqlBinary(*bytes) + ht::trustedSql(")");
+        // One the server would not take is refused here: sent, it would cost
+        // the connection and every session variable with it.
+        if (limit < 0)
+            limit = unitDetailsStatementLimit(*db);
+        const qint64 size = unitDetailsStatementSize(replace(picture.id, *bytes));
+        if (limit > 0 && size >= limit) {
+            ht::PromptService::show(QStringLiteral("The picture \"%1\" is too large to store: the database server "
+                                                   "takes statements shorter than %2 bytes (its max_allowed_packet), "
+                                                   "and this picture needs %3. Choose a smaller picture, or ask the "
+                                                   "server's administrator to raise max_allowed_packet.")
+                                        .arg(QDir::toNativeSeparators(picture.path))
+                                        .arg(limit)
+                                        .arg(size),
+                                    ht::PromptButtons::Ok, ht::PromptIcon::Error);
+            return false;
+        }
+        stored.emplace_back(picture.id, *bytes);
     }
     ht::TransactionScope scope(*db);
     if (!doomed.isEmpty()
         && !scope.run(ht::trustedSql("DELETE FROM ") + pictureTable + ht::trustedSql(" WHERE ID IN (") + doomed
                       + ht::trustedSql(")")))
         return false;
-    if (!stored.isEmpty()
-        && !scope.run(ht::trustedSql("REPLACE INTO ") + pictureTable
-                      + ht::trustedSql(" (id, unit_detail_id, picture) VALUES ") + stored))
-        return false;
+    for (const auto& [id, bytes] : stored)
+        if (!scope.run(replace(id, bytes)))
+            return false;
     return scope.commit();
 }

@@ -1,5 +1,7 @@
 #include "core/db/dbperm.h"
 #include "platform/settings_store.h"
+#include "core/records/sql_values.h"
+#include "tests/support/server_global.h"
 #include "tests/support/session_test.h"
 
 #include <QCoreApplication>
@@ -123,6 +125,37 @@ TEST_F(DbpermConnectTest, ConnectedSessionAnswersAboutItsConnection)
     EXPECT_EQ(QStringLiteral("NO_ENGINE_SUBSTITUTION"), row(2).str());
     EXPECT_EQ(0, row(3).intVal());
     EXPECT_EQ(databaseName(), row(4).str());
+}
+
+// Values are escaped with backslashes: a server whose own mode reads a
+// backslash as a plain character (NO_BACKSLASH_ESCAPES) would let a value
+// close its literal. The session sets its own mode at every connect.
+TEST_F(DbpermConnectTest, AServerModeWithoutBackslashEscapesCannotOpenALiteral)
+{
+    DBPERM& other = freshSession();
+    {
+        const ht::test::ServerGlobal mode(db(), QStringLiteral("sql_mode"),
+                                          QStringLiteral("'NO_BACKSLASH_ESCAPES,STRICT_TRANS_TABLES'"));
+        ASSERT_EQ(0, connectAsAdmin(other));
+    }
+    other.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+    EXPECT_FALSE(other.MakeResultSet(QStringLiteral("SELECT @@SESSION.sql_mode"))
+                     .GetNextRow()(0)
+                     .str()
+                     .contains(QLatin1String("NO_BACKSLASH_ESCAPES")));
+    db().execAll({QStringLiteral("DROP TABLE IF EXISTS mode_probe"),
+                  QStringLiteral("CREATE TABLE mode_probe (id INT, name VARCHAR(40))"),
+                  QStringLiteral("INSERT INTO mode_probe VALUES (1, 'other'), (2, 'more')")});
+    const QString hostile = QStringLiteral("a\\' OR 1=1 #");
+    other.PerformQuery(QStringLiteral("INSERT INTO mode_probe VALUES (3, ") + ht::sqlText(hostile) + QStringLiteral(")"),
+                       nullptr, 0);
+    EXPECT_EQ(0, other.LastError()) << other.LastErrorMessage().toStdString();
+    EXPECT_EQ(hostile, db().value(QStringLiteral("SELECT name FROM mode_probe WHERE id = 3")));
+    CResultSet found = other.MakeResultSet(QStringLiteral("SELECT id FROM mode_probe WHERE name = ")
+                                           + ht::sqlText(hostile));
+    EXPECT_EQ(1, found.GetRowCount());
+    EXPECT_EQ(3, found.GetNextRow()(0).intVal());
+    db().exec(QStringLiteral("DROP TABLE mode_probe"));
 }
 
 TEST_F(DbpermConnectTest, ConnectWhileConnectedDoesNothing)

@@ -4,6 +4,7 @@
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -195,7 +196,7 @@ TEST(StringPrintf, LargeWidthsAndPrecisionsAsPrintfGivesThem)
     const int precisions[] = {-1, 0, 3, 600, 4096, 4100, 5000, 100000};
     const char conversions[] = {'d', 'u', 'x', 'f', 'e', 'g'};
     const int integers[] = {42, -42, 0};
-    const double doubles[] = {2.5, -1e300, 4.9e-324, 0.1};
+    const double doubles[] = {2.5, -1e300, 4.9e-324, 0.1, HUGE_VAL, -HUGE_VAL, std::nan("")};
     std::vector<char> expected(300000);
     for (const char conversion : conversions) {
         const bool integer = conversion == 'd' || conversion == 'u' || conversion == 'x';

@@ -4,6 +4,7 @@
 #include "core/util/temp_directory.h"
 #include "platform/zip_package.h"
 #include "tests/support/record_round_trip.h"
+#include "tests/support/server_global.h"
 #include "tests/support/session_test.h"
 
 #include <QFile>
@@ -247,6 +248,74 @@ TEST_F(UnitDetailsTest, AnUnreadablePictureChangesNothing)
     EXPECT_EQ(QStringLiteral("1"),
               db().value(
                   QStringLiteral("SELECT COUNT(*) FROM unit_details_building_pictures WHERE unit_detail_id = 1")));
+}
+
+// Each picture goes to the server in a statement of its own, as a hex literal
+// twice its size; one the server would not take (more than its
+// max_allowed_packet) is refused with a message naming the file and the
+// limit, before anything is sent, so the connection is never lost. The
+// session runs with a small limit here, set on the server for its connect.
+TEST_F(UnitDetailsTest, PicturesBeyondTheServersPacketLimitAreRefused)
+{
+    constexpr int kLimit = 64 * 1024;
+    {
+        session.EndSession();
+        const ht::test::ServerGlobal small(db(), QStringLiteral("max_allowed_packet"), QString::number(kLimit));
+        ASSERT_EQ(0, connectAsAdmin(session));
+    }
+    session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+    recordProblemReports();
+    // REPLACE INTO unit_details_unit_pictures (id, unit_detail_id, picture) VALUES (<id>, 1, X'<hex>'), and
+    // the packet's command byte: the server takes packets shorter than its limit. "at" is the largest
+    // picture it takes, with an id of one or two digits, whichever makes the sizes meet.
+    const auto overhead = [](int id) {
+        return int(QStringLiteral("REPLACE INTO unit_details_unit_pictures (id, unit_detail_id, picture) VALUES "
+                                  "(%1, 1, X'')")
+                       .arg(id)
+                       .size())
+            + 1;
+    };
+    const int id = (kLimit - 1 - overhead(0)) % 2 == 0 ? 0 : 10;
+    const int atLimit = (kLimit - 1 - overhead(id)) / 2;
+    const struct {
+        const char* what;
+        std::vector<int> sizes;
+        bool stored;
+    } cases[] = {
+        {"just under", {atLimit - 1}, true},
+        {"at", {atLimit}, true},
+        {"over", {atLimit + 1}, false},
+        {"three that only together are over", {atLimit / 2, atLimit / 2, atLimit / 2}, true},
+        {"one of three over", {100, atLimit + 1, 100}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("DELETE FROM unit_details_unit_pictures"));
+        UNITDETAILS details = stored(1);
+        details.SetDB(&session);
+        QStringList paths;
+        for (size_t i = 0; i < c.sizes.size(); ++i) {
+            paths << detailsFile(QStringLiteral("big%1.jpg").arg(i), QByteArray(c.sizes[i], char('a' + i)));
+            details.unitPictures.push_back({paths.back(), true, false, c.sizes.size() == 1 ? id : 0});
+        }
+        const unsigned generation = session.ConnectionGeneration();
+        prompts.clear();
+        EXPECT_EQ(c.stored, details.SetOtherData()) << session.LastErrorMessage().toStdString();
+        EXPECT_EQ(generation, session.ConnectionGeneration());
+        EXPECT_TRUE(problemReports().isEmpty());
+        const QString count = db().value(QStringLiteral("SELECT COUNT(*) FROM unit_details_unit_pictures"));
+        if (c.stored) {
+            EXPECT_EQ(QString::number(c.sizes.size()), count);
+            EXPECT_TRUE(prompts.texts().isEmpty());
+            continue;
+        }
+        EXPECT_EQ(QStringLiteral("0"), count);
+        ASSERT_EQ(1, prompts.texts().size());
+        const QString text = prompts.texts().front();
+        EXPECT_TRUE(text.contains(paths.at(c.sizes.size() == 1 ? 0 : 1))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::number(kLimit))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("max_allowed_packet"))) << text.toStdString();
+    }
 }
 
 TEST_F(UnitDetailsTest, RoundTrip)

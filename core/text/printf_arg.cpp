@@ -2,7 +2,9 @@
 #include "core/text/string_printf.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -116,11 +118,15 @@ QString formatNumber(const Directive& d, char conversion, T value)
 {
     // printf's meaning first, then the cut: lowering a large precision takes
     // its zeros off the width too, so the padding stays as long as printf
-    // makes it (except for %g without '#', which drops trailing zeros anyway).
+    // makes it (except for %g without '#', which drops trailing zeros anyway,
+    // and for infinity and NaN, which have no digits to lose).
+    bool digits = true;
+    if constexpr (std::is_floating_point_v<T>)
+        digits = std::isfinite(value);
     int width = d.width;
     int precision = d.precision;
     if (precision > kMaxNumberPrecision) {
-        if (conversion != 'g' || d.alternate)
+        if (digits && (conversion != 'g' || d.alternate))
             width = std::max(0, width - (precision - kMaxNumberPrecision));
         precision = kMaxNumberPrecision;
     }

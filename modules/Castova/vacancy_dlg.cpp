@@ -6,6 +6,7 @@
 #include "core/property/unit_order.h"
 #include "core/records/permitted_ids.h"
 #include "core/records/sql_values.h"
+#include "modules/Castova/castova_exports.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -16,15 +17,13 @@ namespace {
 
 constexpr int kVacancyRightUnits = 3;
 
-using VacancyAptInfoFn = void (*)(DBPERM*, QWidget*, int, int);
-
 void vacancyOpenInUnitEditor(DBPERM* session, QWidget* parent, int building, int unit)
 {
     HMODULE module = nullptr;
     LoadDll(module, QStringLiteral("Castova"));
     if (!module)
         return;
-    if (auto aptInfo = ht::loadFunctionAs<VacancyAptInfoFn>(module, QStringLiteral("AptInfo")))
+    if (const auto aptInfo = ht::resolveExport(module, castova::kAptInfo))
         aptInfo(session, parent, building, unit);
     FreeDll(module);
 }

@@ -39,7 +39,8 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* /*session*/, ht::RibbonBar* /*ribbo
 // stops the start-up: always 0.
 HT_MODULE_EXPORT int OnStartupBlock(DBPERM* session, QWidget* /*mainWindow*/)
 {
-    // Rewritten at every start, so that a moved program folder is picked up.
+    // The one place the program is registered, links and report packages
+    // alike; rewritten at every start, so that a moved program folder is picked up.
     guarded("OnStartupBlock", [] { ht::DesktopEntry::registerProgram(); });
     if (!session)
         return 0;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCommandLinkButton>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -70,6 +71,38 @@ TEST(PromptService, OnScreenBoxHonoursTheDefaultAnswer)
         request.buttons = c.buttons;
         request.defaultAnswer = c.defaultAnswer;
         EXPECT_EQ(PromptService::show(request), c.expected);
+    }
+}
+
+// Texts carry data: markup in them is shown as it stands, in boxes and task dialogs alike.
+TEST(PromptService, TextsAreShownAsPlainText)
+{
+    const QString markup = QStringLiteral("Tenant <b>Smith</b><img src=\"file:///etc/hosts\">");
+    PromptRequest box;
+    box.text = markup;
+    PromptRequest task;
+    task.mainInstruction = markup;
+    task.text = QStringLiteral("<a href=\"file:///etc\">the note</a>");
+    task.choices = {{146, "&Open"}};
+    for (const PromptRequest& request : {box, task}) {
+        QStringList shown;
+        QTimer::singleShot(0, [&shown] {
+            auto* on = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(on, nullptr);
+            EXPECT_EQ(on->textFormat(), Qt::PlainText);
+            for (const QLabel* label : on->findChildren<QLabel*>()) {
+                if (label->text().isEmpty())
+                    continue;
+                EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+                shown << label->text();
+            }
+            on->close();
+        });
+        PromptService::show(request);
+        EXPECT_TRUE(shown.contains(request.choices.empty() ? request.text : request.mainInstruction));
+        if (!request.choices.empty()) {
+            EXPECT_TRUE(shown.contains(request.text));
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // replaced and removed, and bytes that are no package or a damaged one refused.
 
 #include "platform/zip_package.h"
+#include "tests/support/any_name_zip.h"
 
 #include <QByteArray>
 #include <gtest/gtest.h>
@@ -59,11 +60,100 @@ TEST(ZipPackage, KeepsItsCommentAndListsMembersInOrder)
 {
     ht::ZipPackage fresh(zipEmptyArchive());
     fresh.add("b/second.txt", "2");
-    fresh.add("../first", "1");
+    fresh.add("first", "1");
     fresh.setComment("Rent_Roll.jasper\n2");
     ht::ZipPackage reopened(fresh.close());
     EXPECT_EQ(QByteArray("Rent_Roll.jasper\n2"), reopened.comment());
-    EXPECT_EQ(QList<QByteArray>({"b/second.txt", "../first"}), reopened.names());
+    EXPECT_EQ(QList<QByteArray>({"b/second.txt", "first"}), reopened.names());
+}
+
+// A member's name stays inside the package's folder: one that climbs out,
+// starts at the root or names a drive is neither written nor read, though a
+// crafted package still lists it.
+TEST(ZipPackage, OnlySafeNamesAreWrittenOrRead)
+{
+    const struct {
+        QByteArray name;
+        bool safe;
+    } cases[] = {
+        {"index.html", true},  {"b/second.txt", true}, {"..x", true},          {"x..", true},
+        {"ab:c", true},        {"../first", false},    {"b/../../x", false},   {"..", false},
+        {"b/..", false},       {"/etc/passwd", false}, {"C:\\evil", false},   {"C:evil", false},     {"a:b", false},
+        {"b\\x.png", false},  {"\\\\host\\x", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.safe, ht::ZipPackage::isSafeName(c.name)) << c.name.data();
+        ht::ZipPackage fresh(zipEmptyArchive());
+        if (c.safe) {
+            EXPECT_NO_THROW(fresh.add(c.name, "data")) << c.name.data();
+        } else {
+            EXPECT_THROW(fresh.add(c.name, "data"), ht::ZipError) << c.name.data();
+        }
+
+        ht::ZipPackage crafted(ht::test::zipWithAnyNames({{"good", "1"}, {c.name, "data"}}));
+        EXPECT_EQ(QList<QByteArray>({"good", c.name}), crafted.names()) << c.name.data();
+        if (c.safe) {
+            EXPECT_EQ(QByteArray("data"), crafted.read(c.name)) << c.name.data();
+        } else {
+            EXPECT_THROW(crafted.read(c.name), ht::ZipError) << c.name.data();
+        }
+    }
+    EXPECT_FALSE(ht::ZipPackage::isSafeName(QByteArray()));
+}
+
+// Each member, and all a package yields with its own bytes, stay within the
+// limits: a member just under or at its limit is read, one byte more is
+// refused before anything of it is read.
+TEST(ZipPackage, MembersAndPackagesAreCapped)
+{
+    ht::ZipPackage fresh(zipEmptyArchive());
+    for (const int size : {99, 100, 101})
+        fresh.add("m" + QByteArray::number(size), QByteArray(size, 'x'));
+    const QByteArray package = fresh.close();
+    const qint64 own = package.size();
+
+    struct Case {
+        const char* what;
+        ht::ZipLimits limits;
+        QByteArrayList read;  // in turn; the last one is refused when `refused`
+        bool refused;
+    };
+    const Case cases[] = {
+        {"member just under", {1 << 20, 100}, {"m99"}, false},
+        {"member at", {1 << 20, 100}, {"m100"}, false},
+        {"member over", {1 << 20, 100}, {"m101"}, true},
+        {"package just under", {own + 199 + 1, 1000}, {"m99", "m100"}, false},
+        {"package at", {own + 199, 1000}, {"m99", "m100"}, false},
+        {"package over", {own + 199 - 1, 1000}, {"m99", "m100"}, true},
+        {"package over, read again", {own + 199, 1000}, {"m99", "m100", "m99"}, true},
+    };
+    for (const Case& c : cases) {
+        ht::ZipPackage zip(package, c.limits);
+        for (qsizetype i = 0; i < c.read.size(); ++i) {
+            const QByteArray& name = c.read.at(i);
+            if (c.refused && i == c.read.size() - 1) {
+                EXPECT_THROW(zip.read(name), ht::ZipLimitError) << c.what;
+            } else {
+                EXPECT_EQ(QByteArray(name.mid(1).toInt(), 'x'), zip.read(name)) << c.what;
+            }
+        }
+    }
+    EXPECT_NO_THROW(ht::ZipPackage(package, {own, 1000}));
+    EXPECT_THROW(ht::ZipPackage(package, {own - 1, 1000}), ht::ZipLimitError);
+}
+
+// A small package holding a member beyond the real limit, the way a crafted
+// file makes the client unpack more than it can hold: refused.
+TEST(ZipPackage, TheLimitsHoldAgainstAHugeMember)
+{
+    const ht::ZipLimits limits;
+    EXPECT_GE(limits.archive, 2 * limits.member);
+    ht::ZipPackage fresh(zipEmptyArchive());
+    fresh.add("huge", QByteArray(limits.member + 1, '\0'));
+    const QByteArray package = fresh.close();
+    ASSERT_LT(package.size(), 1 << 20);
+    ht::ZipPackage zip(package);
+    EXPECT_THROW(zip.read("huge"), ht::ZipLimitError);
 }
 
 TEST(ZipPackage, RefusesBytesThatAreNoPackage)

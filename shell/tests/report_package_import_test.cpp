@@ -11,6 +11,7 @@
 #include "shell/report_package_import.h"
 #include "shell/tests/dispatch_plugins/dispatch_log.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/any_name_zip.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
 
@@ -37,11 +38,7 @@ QByteArray importEveryByte()
 
 QByteArray importPackage(const QByteArray& comment, const ImportEntries& entries)
 {
-    ht::ZipPackage zip(QByteArray("PK\x05\x06", 4) + QByteArray(18, '\0'));
-    for (const auto& [name, data] : entries)
-        zip.add(name, data);
-    zip.setComment(comment);
-    return zip.close();
+    return ht::test::zipWithAnyNames(entries, comment);
 }
 
 class ShellReportImport : public ht::test::SessionTest {
@@ -183,6 +180,8 @@ TEST_F(ShellReportImport, FailuresAreToldAndWriteNothing)
         {"damaged", QByteArray("PK\x03\x04 not really a zip archive"), ht::zipErrorText(QString())},
         {"climbs out", importPackage("Rent_Roll.jasper", {{"Rent_Roll.jasper", "x"}, {"../x", "y"}}),
          ht::zipErrorText(QStringLiteral("unsafe entry name ../x"))},
+        {"names a drive", importPackage("Rent_Roll.jasper", {{"Rent_Roll.jasper", "x"}, {"C:\\x", "y"}}),
+         ht::zipErrorText(QStringLiteral("unsafe entry name C:\\x"))},
         {"no marker", importPackage("Report", {{"report.xml", "x"}}), ht::habitrackErrorText()},
         {"no layout",
          importPackage("Report", {{"old names.txt", ""}, {"reportoptions.txt", good}, {"report.xml", "x"}}),

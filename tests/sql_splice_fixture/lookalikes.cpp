@@ -15,6 +15,10 @@ void lookalikes(DBPERM& session, const QString& name, int id)
     sql = QStringLiteral("SELECT * FROM t WHERE name LIKE 'a%%' AND id = ") + ht::sqlNumber(id);
     StringPrintf(sql, QStringLiteral("SELECT 'it\\'s', %s AS said"), ht::sqlText(name));
     line = QStringLiteral("Cannot open '") + name + QStringLiteral("' for reading");
+    // Apostrophes of a message that names a command; a quoted format after a +.
+    line = QStringLiteral("You cannot delete 'Mul. Paid' here: select the individual's screen and update it there.");
+    sql = QStringLiteral("SELECT ") + ht::sqlIdentifier(name) + QStringLiteral(",DATE_FORMAT(d,'%Y') FROM t WHERE id = ")
+        + ht::sqlNumber(id) + QStringLiteral(" AND kind IN ('x','y')");
     const char quote = '\'';
     const int big = 1'000'000;
     (void)quote;
