@@ -151,11 +151,16 @@ void SingleInstance::onNewConnection()
 
 void SingleInstance::onReadyRead(QLocalSocket* socket)
 {
+    // Only whole messages are read here. What a message asks for may open a
+    // window with a loop of its own, in which this socket can end and be
+    // deleted: that work runs later, from the event loop, with the socket held
+    // so that its going away is seen.
+    const QPointer<QLocalSocket> held(socket);
     QString kind, text;
     while (receive(*socket, kind, text)) {
         if (kind == kCommand) {
             send(*socket, kDone, QString());
-            emit commandReceived(text);
+            QMetaObject::invokeMethod(this, [this, text] { emit commandReceived(text); }, Qt::QueuedConnection);
         } else if (kind == kSwitch) {
             if (m_mainWindow) {
                 if (m_mainWindow->isMinimized())
@@ -165,14 +170,22 @@ void SingleInstance::onReadyRead(QLocalSocket* socket)
             }
             send(*socket, kDone, QString());
         } else if (kind == kQuit) {
-            const bool closing = m_quitHandler ? m_quitHandler() : false;
-            send(*socket, closing ? kClosing : kStaying, QString());
-            socket->waitForBytesWritten(kAnswerTimeout);
-            if (closing)
-                emit quitting();
+            QMetaObject::invokeMethod(this, [this, held] { answerQuit(held); }, Qt::QueuedConnection);
             return;
         }
     }
+}
+
+void SingleInstance::answerQuit(const QPointer<QLocalSocket>& socket)
+{
+    // The client's Exit asks its own questions first.
+    const bool closing = m_quitHandler ? m_quitHandler() : false;
+    if (socket) {
+        send(*socket, closing ? kClosing : kStaying, QString());
+        socket->waitForBytesWritten(kAnswerTimeout);
+    }
+    if (closing)
+        emit quitting();
 }
 
 }  // namespace ht

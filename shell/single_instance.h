@@ -8,6 +8,7 @@
 // never cut in half; when it stays open, the new start ends quietly.
 
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QObject>
 #include <QPointer>
@@ -17,8 +18,6 @@
 
 #include <functional>
 #include <memory>
-
-class QLocalSocket;
 
 namespace ht {
 
@@ -59,6 +58,7 @@ private:
     bool listen();
     void onNewConnection();
     void onReadyRead(QLocalSocket* socket);
+    void answerQuit(const QPointer<QLocalSocket>& socket);
     QString ask(QLocalSocket& socket, const QString& kind, const QString& text, int timeout);
 
     QString m_folder;

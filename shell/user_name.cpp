@@ -32,6 +32,9 @@ namespace {
 const QString kLogin = QStringLiteral("Login");
 const QString kDefaultDatabase = QStringLiteral("Habitrack");
 const QString kLocalhost = QStringLiteral("localhost");
+const QString kAuthority = QStringLiteral("Certificate Authority");
+// The client protocol's number for a connection whose encryption could not be set up.
+constexpr int kTlsFailure = 2026;
 
 QString hostedSetting(const char* name)
 {
@@ -41,7 +44,9 @@ QString hostedSetting(const char* name)
 }  // namespace
 
 CUserName::CUserName(QWidget* parent, const QString& programFolder)
-    : Dialog(parent), m_programFolder(programFolder.isEmpty() ? ht::programFolder() : programFolder)
+    : Dialog(parent),
+      m_programFolder(programFolder.isEmpty() ? ht::programFolder() : programFolder),
+      m_shared(std::make_shared<Shared>())
 {
     setWindowTitle(QStringLiteral("Welcome to Habitrack"));
 
@@ -65,6 +70,10 @@ CUserName::CUserName(QWidget* parent, const QString& programFolder)
     m_saveInfo = new QCheckBox(QStringLiteral("Save &info"), m_group);
     m_savePassword = new QCheckBox(QStringLiteral("S&ave Password"), m_group);
     m_secure = new QCheckBox(QStringLiteral("Connect to server securely and compress data"), m_group);
+    m_authority = new QLineEdit(m_group);
+    m_authority->setPlaceholderText(QStringLiteral("The system's certificate authorities"));
+    m_authority->setToolTip(QStringLiteral("A PEM file of the authorities that may sign the server's certificate"));
+    m_authority->setEnabled(false);
 
     auto* kinds = new QHBoxLayout;
     kinds->addWidget(new QLabel(QStringLiteral("Connect to..."), m_group));
@@ -80,6 +89,7 @@ CUserName::CUserName(QWidget* parent, const QString& programFolder)
     checks->addWidget(m_savePassword);
     form->addRow(checks);
     form->addRow(m_secure);
+    form->addRow(QStringLiteral("Certificate &authority"), m_authority);
     m_group->setLayout(form);
 
     m_animation = new CWaitingAnimImpl(this);
@@ -108,6 +118,7 @@ CUserName::CUserName(QWidget* parent, const QString& programFolder)
             applyServerKind(ServerKind(kind));
         });
     connect(m_saveInfo, &QCheckBox::toggled, m_savePassword, &QCheckBox::setEnabled);
+    connect(m_secure, &QCheckBox::toggled, m_authority, &QLineEdit::setEnabled);
     connect(m_connect, &QPushButton::clicked, this, &CUserName::OnConnect);
     connect(m_exit, &QPushButton::clicked, this, &CUserName::reject);
     // The link has no module target: it tells the dialog, which starts the program.
@@ -116,14 +127,23 @@ CUserName::CUserName(QWidget* parent, const QString& programFolder)
 
 CUserName::~CUserName()
 {
-    if (m_worker.joinable())
-        m_worker.join();
-    for (Slot& slot : m_slots) {
-        if (slot.session)
-            slot.session->connection = nullptr;
-        slot.session.reset();
-        slot.connector.reset();
+    {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->abandoned = true;
     }
+    // Never waited for: it may be waiting for a server that does not answer.
+    if (m_worker.joinable())
+        m_worker.detach();
+}
+
+CUserName::Slot::~Slot() { clear(); }
+
+void CUserName::Slot::clear()
+{
+    if (session)
+        session->connection = nullptr;
+    session.reset();
+    connector.reset();
 }
 
 QString CUserName::loginKey() { return ht::SettingsStore::rootKey() + QLatin1Char('\\') + kLogin; }
@@ -147,6 +167,7 @@ bool CUserName::OnInitDialog()
     m_server->setText(server);
     m_user->setText(user);
     m_password->setText(password);
+    m_authority->setText(ht::SettingsStore::readString(loginKey(), kAuthority).value_or(QString()));
     m_saveInfo->setChecked(!user.isEmpty());
     m_savePassword->setChecked(!password.isEmpty());
 
@@ -177,12 +198,8 @@ void CUserName::LoadConnectors()
     const QDir folder(m_programFolder);
     QStringList files = folder.entryList({QStringLiteral("connector_*.so")}, QDir::Files, QDir::Name);
     int next = 0;
-    for (int index = 0; index < kSlots; ++index) {
-        Slot& slot = m_slots[size_t(index)];
-        if (slot.session)
-            slot.session->connection = nullptr;
-        slot.session.reset();
-        slot.connector.reset();
+    for (Slot& slot : m_shared->connectionSlots) {
+        slot.clear();
         while (next < files.size() && !slot.session) {
             const QString file = files.at(next++);
             if (file.contains(QLatin1String("drizzle")))
@@ -210,10 +227,11 @@ void CUserName::OnConnect()
     attempt.saveInfo = m_saveInfo->isChecked();
     attempt.savePassword = m_savePassword->isChecked();
     attempt.secure = m_secure->isChecked();
+    attempt.authorityFile = m_authority->text().trimmed();
     m_connect->setEnabled(false);
     m_animation->show();
     LoadConnectors();
-    m_worker = std::thread(&CUserName::ConnectWorker, this, attempt);
+    m_worker = std::thread(&CUserName::ConnectWorker, m_shared, this, attempt);
 }
 
 QString CUserName::failureText(const QString& error, const QString& server, int result, bool hosted)
@@ -239,19 +257,24 @@ QString CUserName::failureText(const QString& error, const QString& server, int 
     return QString();
 }
 
-void CUserName::ConnectWorker(Attempt attempt)
+// The worker never waits for the UI thread: its outcome, and the message of a
+// failure, go to the dialog, which shows them.
+void CUserName::ConnectWorker(std::shared_ptr<Shared> shared, CUserName* dialog, Attempt attempt)
 {
     const bool hosted = isHostedHost(attempt.server);
     const QString database = hosted ? QStringLiteral("global_settings") : kDefaultDatabase;
     QString message;
     int connected = -1;
     for (int index = 0; index < kSlots && connected < 0; ++index) {
-        DBPERM* session = m_slots[size_t(index)].session.get();
+        DBPERM* session = shared->connectionSlots[size_t(index)].session.get();
         if (!session)
             continue;
         if (hosted)
             session->SetSSL(hostedSetting("HostedServiceKey"), hostedSetting("HostedServiceCertificate"),
                             hostedSetting("HostedServiceAuthority"));
+        else if (attempt.secure)
+            // A connector that cannot is refused below when its connection is in the clear.
+            session->connection->RequireVerifiedTLS(attempt.authorityFile);
         const int result = session->Connect(attempt.server, attempt.user, attempt.password, database);
         if (result == 0 && attempt.secure && !session->ssl_enabled()) {
             // Asked for encryption: a connection in the clear is not kept.
@@ -268,6 +291,11 @@ void CUserName::ConnectWorker(Attempt attempt)
         const QString error = session->LastErrorMessage();
         session->EndSession();
         message = failureText(error, attempt.server, result, hosted);
+        if (message.isEmpty() && attempt.secure && !hosted && result == kTlsFailure)
+            message = QStringLiteral("A secure connection to the server at %1 could not be made (%2). Name the "
+                                     "authority of the server's certificate under \"Certificate authority\", or "
+                                     "connect without \"Connect to server securely\".")
+                          .arg(attempt.server, error);
         if (!message.isEmpty())
             break;
         // No phrase matched: unless a later connector gets through, the user
@@ -276,13 +304,12 @@ void CUserName::ConnectWorker(Attempt attempt)
         if (result <= 0)
             break;
     }
-    if (connected >= 0) {
-        m_selected = connected;
-        saveLogin(attempt);
-    } else {
-        ht::PromptService::show(message, ht::PromptButtons::Ok, ht::PromptIcon::None, this);
-    }
-    QMetaObject::invokeMethod(this, [this, connected] { finishAttempt(connected >= 0); }, Qt::QueuedConnection);
+    const std::lock_guard lock(shared->mutex);
+    if (shared->abandoned)
+        return;
+    QMetaObject::invokeMethod(
+        dialog, [dialog, connected, message, attempt] { dialog->finishAttempt(connected, message, attempt); },
+        Qt::QueuedConnection);
 }
 
 void CUserName::saveLogin(const Attempt& attempt)
@@ -292,24 +319,30 @@ void CUserName::saveLogin(const Attempt& attempt)
         ht::SettingsStore::writeString(key, QStringLiteral("Server"), attempt.server);
         ht::SettingsStore::writeString(key, QStringLiteral("User Name"), attempt.user);
         ht::SettingsStore::writeString(key, QStringLiteral("Database"), kDefaultDatabase);
+        ht::SettingsStore::writeString(key, kAuthority, attempt.authorityFile);
         EncryptRegistry(kLogin, QStringLiteral("EncryptPassword"), attempt.savePassword ? attempt.password : QString());
     } else {
         ht::SettingsStore::writeString(key, QStringLiteral("User Name"), QString());
         ht::SettingsStore::writeString(key, QStringLiteral("Database"), kDefaultDatabase);
         ht::SettingsStore::writeString(key, QStringLiteral("Server"), kLocalhost);
         ht::SettingsStore::writeString(key, QStringLiteral("EncryptPassword"), QString());
+        ht::SettingsStore::writeString(key, kAuthority, QString());
     }
 }
 
-void CUserName::finishAttempt(bool connected)
+void CUserName::finishAttempt(int connected, const QString& message, const Attempt& attempt)
 {
+    // The worker has done its work.
     if (m_worker.joinable())
         m_worker.join();
-    if (connected) {
+    if (connected >= 0) {
+        m_selected = connected;
+        saveLogin(attempt);
         emit attemptFinished(true);
         EndDialog(IDOK);
         return;
     }
+    ht::PromptService::show(message, ht::PromptButtons::Ok, ht::PromptIcon::None, this);
     m_connect->setEnabled(true);
     m_animation->hide();
     emit attemptFinished(false);
@@ -317,19 +350,19 @@ void CUserName::finishAttempt(bool connected)
 
 DBPERM* CUserName::session(int index) const
 {
-    return index >= 0 && index < kSlots ? m_slots[size_t(index)].session.get() : nullptr;
+    return index >= 0 && index < kSlots ? m_shared->connectionSlots[size_t(index)].session.get() : nullptr;
 }
 
 ConnectionDB* CUserName::connector(int index) const
 {
-    return index >= 0 && index < kSlots ? m_slots[size_t(index)].connector.get() : nullptr;
+    return index >= 0 && index < kSlots ? m_shared->connectionSlots[size_t(index)].connector.get() : nullptr;
 }
 
 std::unique_ptr<DBPERM> CUserName::takeSession(std::unique_ptr<ConnectionDB>& connector)
 {
     if (m_selected < 0)
         return nullptr;
-    Slot& slot = m_slots[size_t(m_selected)];
+    Slot& slot = m_shared->connectionSlots[size_t(m_selected)];
     connector = std::move(slot.connector);
     m_selected = -1;
     return std::move(slot.session);

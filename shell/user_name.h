@@ -11,6 +11,7 @@
 
 #include <array>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 class CTGroupBox;
@@ -55,6 +56,8 @@ public:
     QCheckBox* saveInfoBox() const { return m_saveInfo; }
     QCheckBox* savePasswordBox() const { return m_savePassword; }
     QCheckBox* secureBox() const { return m_secure; }
+    // The file of the authorities that a secure connection checks the server's certificate against.
+    QLineEdit* authorityEdit() const { return m_authority; }
     QRadioButton* kindButton(ServerKind kind) const { return m_kinds[size_t(kind)]; }
     QPushButton* connectButton() const { return m_connect; }
     CWaitingAnimImpl* animation() const { return m_animation; }
@@ -76,17 +79,27 @@ protected:
 
 private:
     struct Attempt {
-        QString server, user, password;
+        QString server, user, password, authorityFile;
         bool saveInfo = false, savePassword = false, secure = false;
     };
     struct Slot {
         std::unique_ptr<ConnectionDB> connector;
         std::unique_ptr<DBPERM> session;
+        // The session first: it points at the connector.
+        void clear();
+        ~Slot();
+    };
+    // What the dialog shares with its worker. A worker still waiting for a
+    // server when the dialog goes keeps it, finishes on its own and drops its result.
+    struct Shared {
+        std::array<Slot, kSlots> connectionSlots;
+        std::mutex mutex;
+        bool abandoned = false;  // guarded by `mutex`
     };
 
     void applyServerKind(ServerKind kind);
-    void ConnectWorker(Attempt attempt);
-    void finishAttempt(bool connected);
+    static void ConnectWorker(std::shared_ptr<Shared> shared, CUserName* dialog, Attempt attempt);
+    void finishAttempt(int connected, const QString& message, const Attempt& attempt);
     static void saveLogin(const Attempt& attempt);
 
     QString m_programFolder;
@@ -96,6 +109,7 @@ private:
     QCheckBox* m_saveInfo = nullptr;
     QCheckBox* m_savePassword = nullptr;
     QCheckBox* m_secure = nullptr;
+    QLineEdit* m_authority = nullptr;
     std::array<QRadioButton*, 3> m_kinds{};
     CTGroupBox* m_group = nullptr;
     QPushButton* m_connect = nullptr;
@@ -103,7 +117,7 @@ private:
     CWaitingAnimImpl* m_animation = nullptr;
     CWndHyperlink* m_sharing = nullptr;
 
-    std::array<Slot, kSlots> m_slots;
+    std::shared_ptr<Shared> m_shared;
     int m_selected = -1;
     std::thread m_worker;
 };

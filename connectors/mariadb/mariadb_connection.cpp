@@ -144,6 +144,13 @@ bool MariaDbConnection::Connect(QString host, QString user, QString password, QS
         auto orNull = [](const QByteArray& path) { return path.isEmpty() ? nullptr : path.constData(); };
         mysql_ssl_set(m_mysql, orNull(key), orNull(certificate), orNull(authority), nullptr, nullptr);
     }
+    if (m_verifiedTls) {
+        const my_bool on = 1;
+        mysql_optionsv(m_mysql, MYSQL_OPT_SSL_ENFORCE, &on);
+        mysql_optionsv(m_mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &on);
+        if (!m_authorityFile.isEmpty())
+            mysql_optionsv(m_mysql, MYSQL_OPT_SSL_CA, m_authorityFile.constData());
+    }
 
     const QByteArray hostBytes = host.toUtf8(), userBytes = user.toUtf8(), databaseBytes = database.toUtf8();
     QByteArray passwordBytes = password.toUtf8();
@@ -155,7 +162,7 @@ bool MariaDbConnection::Connect(QString host, QString user, QString password, QS
     if (!connected)
         return false;
     // TLS was asked for: a server that does not offer it gets no statement in the clear.
-    if (tls.used() && !mysql_get_ssl_cipher(m_mysql)) {
+    if ((tls.used() || m_verifiedTls) && !mysql_get_ssl_cipher(m_mysql)) {
         mysql_close(m_mysql);
         m_mysql = nullptr;
         setClientError(CR_SSL_CONNECTION_ERROR,
@@ -213,6 +220,8 @@ void MariaDbConnection::PrepareSSL()
     wipe(m_sslKey);
     wipe(m_sslCertificate);
     wipe(m_sslAuthority);
+    m_verifiedTls = false;
+    m_authorityFile.clear();
 }
 
 bool MariaDbConnection::SetSSL(QString key, QString certificate, QString authority)
@@ -220,6 +229,13 @@ bool MariaDbConnection::SetSSL(QString key, QString certificate, QString authori
     m_sslKey = key.toUtf8();
     m_sslCertificate = certificate.toUtf8();
     m_sslAuthority = authority.toUtf8();
+    return true;
+}
+
+bool MariaDbConnection::RequireVerifiedTLS(QString authorityFile)
+{
+    m_verifiedTls = true;
+    m_authorityFile = QFile::encodeName(authorityFile);
     return true;
 }
 

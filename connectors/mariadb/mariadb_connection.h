@@ -27,6 +27,7 @@ public:
     QString GetServerVersion() override;
     bool SetSSL(QString key, QString certificate, QString authority) override;
     bool ssl_enabled() override;
+    bool RequireVerifiedTLS(QString authorityFile) override;
     ResultHandle StoreResult() override;
     int GetRowCount(ResultHandle handle) override;
     std::vector<COLUMN> GetFields(ResultHandle handle) override;
@@ -57,4 +58,8 @@ private:
     // TLS material for every following Connect; written to private files only
     // while connecting.
     QByteArray m_sslKey, m_sslCertificate, m_sslAuthority;
+    // Encryption asked for by the user, the server's certificate checked
+    // against this file's authorities (the system's when empty).
+    bool m_verifiedTls = false;
+    QByteArray m_authorityFile;
 };

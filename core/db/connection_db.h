@@ -30,6 +30,11 @@ public:
     // TLS material (PEM texts) for the next Connect.
     virtual bool SetSSL(QString key, QString certificate, QString authority) = 0;
     virtual bool ssl_enabled() = 0;
+    // Asks every following Connect for an encrypted connection to a server whose
+    // certificate is checked: against the authorities of the PEM file
+    // `authorityFile`, or the system's when empty. False when this connector
+    // cannot; PrepareSSL forgets it.
+    virtual bool RequireVerifiedTLS(QString /*authorityFile*/) { return false; }
     // Rows of the last statement; null when it returned none.
     virtual ResultHandle StoreResult() = 0;
     // Below 0 for no result.

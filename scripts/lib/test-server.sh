@@ -4,10 +4,35 @@
 #   start_test_server <data folder>
 #
 # Needs ROOT (the repository). Exports what scripts/db and the test support
-# read: HT_DB_DIR, HT_DB_SCHEMA, HT_DB_TEST, HT_DB_SOCKET, HT_DB_PORT, HT_TEST_DB_PORT and
-# HT_TEST_DB_CNF. The server keeps its port between runs while it stays up.
+# read: HT_DB_DIR, HT_DB_SCHEMA, HT_DB_TEST, HT_DB_SOCKET, HT_DB_PORT, HT_DB_TLS_DIR,
+# HT_TEST_DB_PORT, HT_TEST_DB_CNF, HT_TEST_DB_CA and HT_TEST_DB_OTHER_CA. The
+# server keeps its port between runs while it stays up.
+#
+# The server offers TLS with a certificate for 127.0.0.1 and localhost, issued
+# by a certificate authority of its own (HT_TEST_DB_CA); HT_TEST_DB_OTHER_CA is
+# an authority that issued nothing the server shows.
 
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# Certificates made once per data folder, kept while the server may run with them.
+make_test_certificates() {
+  local dir="$1"
+  [ -s "$dir/server.pem" ] && [ -s "$dir/other-ca.pem" ] && return 0
+  mkdir -p "$dir"
+  (
+    cd "$dir"
+    umask 077
+    local key=(-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes)
+    openssl req -x509 "${key[@]}" -keyout ca.key -out ca.pem -days 3650 -subj "/CN=Habitrack test authority"
+    openssl req -x509 "${key[@]}" -keyout other-ca.key -out other-ca.pem -days 3650 -subj "/CN=Another authority"
+    openssl req "${key[@]}" -keyout server.key -out server.csr -subj "/CN=127.0.0.1"
+    printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\n' > server.ext
+    openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 3650 \
+      -extfile server.ext -out server.pem
+    chmod 644 ca.pem other-ca.pem server.pem
+  ) >/dev/null 2>&1 || { echo "$(basename "$0"): cannot make the test server's certificates" >&2; exit 1; }
+}
+
 pick_port() {
   local p
   for _ in $(seq 1 100); do
@@ -28,6 +53,8 @@ start_test_server() {
   if [ "${#HT_DB_SOCKET}" -gt 100 ]; then
     export HT_DB_SOCKET="/tmp/ht-test-$(id -u)-$(printf %s "$HT_DB_DIR" | sha256sum | cut -c1-12).sock"
   fi
+  export HT_DB_TLS_DIR="$HT_DB_DIR/tls"
+  make_test_certificates "$HT_DB_TLS_DIR"
   if "$ROOT/scripts/db" status >/dev/null 2>&1; then
     export HT_DB_PORT="$(sed -n 's/^port=//p' "$HT_DB_DIR/my.cnf")"
   else
@@ -38,4 +65,6 @@ start_test_server() {
 
   export HT_TEST_DB_PORT="$HT_DB_PORT"
   export HT_TEST_DB_CNF="$HT_DB_DIR/admin.cnf"
+  export HT_TEST_DB_CA="$HT_DB_TLS_DIR/ca.pem"
+  export HT_TEST_DB_OTHER_CA="$HT_DB_TLS_DIR/other-ca.pem"
 }

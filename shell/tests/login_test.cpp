@@ -1,6 +1,7 @@
 #include "controls/wnd_hyperlink.h"
 #include "core/crypto/registry_crypt.h"
 #include "core/db/dbperm.h"
+#include "platform/app_folders.h"
 #include "platform/settings_store.h"
 #include "shell/tests/shell_test_folder.h"
 #include "shell/user_name.h"
@@ -13,7 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -123,27 +126,21 @@ struct FailureCase {
     const char* name;
     QString server;  // empty: the test server
     bool rightPassword;
-    bool secure;
     QString message;
 };
 
 TEST_F(ShellLogin, FailuresKeepTheDialogOpenWithTheirMessage)
 {
     const FailureCase cases[] = {
-        {"wrong password", QString(), false, false, kWrongLogin},
-        {"unknown host", QStringLiteral("no-such-host.invalid"), true, false,
+        {"wrong password", QString(), false, kWrongLogin},
+        {"unknown host", QStringLiteral("no-such-host.invalid"), true,
          QStringLiteral("Cannot find a Habitrack server on host no-such-host.invalid. Your internet may be down.")},
-        // The test server offers no encryption: asked for, the login refuses the plain connection.
-        {"secure", QString(), true, true,
-         QStringLiteral("The server at 127.0.0.1 cannot give an encrypted connection. Connect without \"Connect to "
-                        "server securely\" or ask for the server to be set up for it.")},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         prompts.clear();
         CUserName dialog(nullptr, folder.path());
         dialog.show();
-        dialog.secureBox()->setChecked(c.secure);
         EXPECT_FALSE(login(dialog, c.rightPassword ? ht::test::TestServer::get().password : QStringLiteral("wrong"),
                            c.server));
         EXPECT_EQ(QStringList{c.message}, prompts.texts());
@@ -153,6 +150,73 @@ TEST_F(ShellLogin, FailuresKeepTheDialogOpenWithTheirMessage)
         EXPECT_EQ(-1, dialog.selectedIndex());
         EXPECT_FALSE(dialog.session(0)->IsConnected());
     }
+}
+
+TEST_F(ShellLogin, SecureLoginChecksTheServersCertificateAgainstTheNamedAuthority)
+{
+    const ht::test::TestServer& server = ht::test::TestServer::get();
+    ASSERT_FALSE(server.authorityFile.isEmpty() || server.otherAuthorityFile.isEmpty())
+        << "run the tests with scripts/test";
+    const struct {
+        const char* name;
+        bool secure;
+        QString authority;
+        bool connects;
+    } cases[] = {
+        {"in the clear", false, QString(), true},
+        {"secure, the server's authority", true, server.authorityFile, true},
+        // The test server's authority is not among the system's.
+        {"secure, the system's authorities", true, QString(), false},
+        {"secure, another authority", true, server.otherAuthorityFile, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        SettingsStore::writeString(CUserName::loginKey(), QStringLiteral("Certificate Authority"), c.authority);
+        CUserName dialog(nullptr, folder.path());
+        dialog.show();
+        dialog.saveInfoBox()->setChecked(true);
+        EXPECT_EQ(c.authority, dialog.authorityEdit()->text());
+        EXPECT_FALSE(dialog.authorityEdit()->isEnabled());
+        dialog.secureBox()->setChecked(c.secure);
+        EXPECT_EQ(c.secure, dialog.authorityEdit()->isEnabled());
+        EXPECT_EQ(c.connects, login(dialog, server.password));
+        if (!c.connects) {
+            ASSERT_EQ(1, prompts.texts().size());
+            const QString text = prompts.texts().at(0);
+            EXPECT_TRUE(text.startsWith(QLatin1String("A secure connection to the server at 127.0.0.1 could not be "
+                                                      "made (")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QLatin1String("certificate"))) << text.toStdString();
+            EXPECT_FALSE(dialog.session(0)->IsConnected());
+            continue;
+        }
+        EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+        EXPECT_EQ(c.secure, dialog.session(0)->ssl_enabled());
+        EXPECT_EQ(c.authority, loginValue("Certificate Authority"));
+        dialog.session(0)->EndSession();
+    }
+}
+
+TEST_F(ShellLogin, ExitWhileTheServerDoesNotAnswerEndsTheProgram)
+{
+    // A server that takes the connection and never says a word.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QProcess program;
+    program.setProgram(QDir(ht::programFolder()).filePath(QStringLiteral("shell_login_probe")));
+    program.setArguments({folder.path(), QString::number(silent.serverPort())});
+    program.start();
+    const bool ended = program.waitForFinished(20000);
+    EXPECT_TRUE(ended) << "the program still runs after Exit";
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    EXPECT_EQ(QProcess::NormalExit, program.exitStatus());
+    EXPECT_EQ(0, program.exitCode()) << program.readAllStandardError().toStdString();
+    // Nothing more is said of the attempt that was left.
+    EXPECT_EQ(QByteArray("closed\n"), program.readAllStandardOutput());
 }
 
 TEST_F(ShellLogin, PositiveResultTriesTheNextConnectorAndDrizzleIsNeverLoaded)

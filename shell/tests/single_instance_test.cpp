@@ -6,6 +6,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -94,6 +95,44 @@ TEST_F(ShellSingleInstance, CommandLineIsHandedToTheRunningClientWithoutAPrompt)
     ASSERT_EQ(2, received.size());
     EXPECT_EQ(QStringLiteral("link(\"%1\")").arg(link), received.at(0).at(0).toString());
     EXPECT_EQ(QStringLiteral("[open(\"%1\")]").arg(package), received.at(1).at(0).toString());
+}
+
+TEST_F(ShellSingleInstance, AHandedCommandMayOpenAWindowWhileTheSecondStartEnds)
+{
+    // The command opens a window whose own loop runs until the second start
+    // has ended and its channel has closed on this side.
+    QProcess second;
+    QStringList received;
+    bool closed = false;
+    QObject::connect(first.get(), &SingleInstance::commandReceived, [&](const QString& command) {
+        received << command;
+        QEventLoop dialog;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (second.state() != QProcess::NotRunning)
+                return;
+            poll.stop();
+            // Time for the channel's end to reach this side.
+            QTimer::singleShot(300, &dialog, &QEventLoop::quit);
+        });
+        poll.start(20);
+        QTimer::singleShot(60000, &dialog, &QEventLoop::quit);
+        dialog.exec();
+        closed = true;
+    });
+
+    second.setProgram(QDir(ht::programFolder()).filePath(QStringLiteral("shell_instance_probe")));
+    second.setArguments({dir.path(), QStringLiteral("no"), QStringLiteral("habitrack:vacancies/")});
+    QEventLoop loop;
+    QObject::connect(&second, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    second.start();
+    loop.exec();
+    ASSERT_EQ(QProcess::NotRunning, second.state());
+    EXPECT_EQ(QStringLiteral("end\n"), QString::fromUtf8(second.readAllStandardOutput()));
+    // The window may still be open: the command is run from the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));
+    EXPECT_EQ(QStringList{QStringLiteral("link(\"habitrack:vacancies/\")")}, received);
 }
 
 TEST(ShellSingleInstanceLock, ALockWithoutItsChannelEndsTheStartQuietly)

@@ -13,6 +13,8 @@ const TestServer& TestServer::get()
         TestServer s;
         s.port = qEnvironmentVariableIntValue("HT_TEST_DB_PORT");
         s.optionsFile = qEnvironmentVariable("HT_TEST_DB_CNF");
+        s.authorityFile = qEnvironmentVariable("HT_TEST_DB_CA");
+        s.otherAuthorityFile = qEnvironmentVariable("HT_TEST_DB_OTHER_CA");
         if (s.port == 0 || s.optionsFile.isEmpty())
             throw std::runtime_error("HT_TEST_DB_PORT and HT_TEST_DB_CNF are not set: run the tests with scripts/test");
         QFile f(s.optionsFile);

@@ -18,6 +18,8 @@ struct TestServer {
     QString user;
     QString password;
     QString optionsFile;  // client options file with the administrator's login
+    // PEM files: the authority of the server's TLS certificate, and one that issued nothing of the server's.
+    QString authorityFile, otherAuthorityFile;
     static const TestServer& get();
 };
 

@@ -1,5 +1,7 @@
 // The connector's TLS road against a private server that requires a client
 // certificate: PEM texts in, an encrypted connection out, no files left behind.
+// And the user's secure connection, the server's certificate checked, against
+// the usual test server; neither falls back to a server that offers no TLS.
 
 #include "connectors/mariadb/tests/plugin_connection.h"
 #include "connectors/mariadb/tests/tls_test_server.h"
@@ -17,8 +19,16 @@ using ht::test::TlsTestServer;
 
 class MariaDbTlsTest : public ::testing::Test {
 public:
-    static void SetUpTestSuite() { server = std::make_unique<TlsTestServer>(); }
-    static void TearDownTestSuite() { server.reset(); }
+    static void SetUpTestSuite()
+    {
+        server = std::make_unique<TlsTestServer>();
+        plain = std::make_unique<TlsTestServer>(TlsTestServer::Tls::None);
+    }
+    static void TearDownTestSuite()
+    {
+        server.reset();
+        plain.reset();
+    }
 
 protected:
     // The connector's temporary files land in a folder of this test's own.
@@ -52,12 +62,14 @@ protected:
     QStringList leftFiles() const { return QDir(tempDir.path()).entryList(QDir::Files | QDir::Hidden); }
 
     static std::unique_ptr<TlsTestServer> server;
+    static std::unique_ptr<TlsTestServer> plain;  // offers no TLS
     QTemporaryDir tempDir;
     QByteArray savedTmp;
     std::unique_ptr<ConnectionDB> conn;
 };
 
 std::unique_ptr<TlsTestServer> MariaDbTlsTest::server;
+std::unique_ptr<TlsTestServer> MariaDbTlsTest::plain;
 
 TEST_F(MariaDbTlsTest, ConnectsWithTheClientCertificateAndKeepsTheMaterialForReconnects)
 {
@@ -97,17 +109,67 @@ TEST_F(MariaDbTlsTest, UserThatRequiresACertificateIsRefusedWithoutOne)
 
 TEST_F(MariaDbTlsTest, NeverFallsBackToAPlainConnection)
 {
-    // The usual test server offers no TLS.
-    const ht::test::TestServer& plain = ht::test::TestServer::get();
-    setMaterial(server->clientKeyPem(), server->clientCertificatePem(), server->authorityPem());
-    EXPECT_FALSE(conn->Connect(plain.host, plain.user, plain.password, QString(), plain.port));
-    EXPECT_EQ(conn->LastError(), CR_SSL_CONNECTION_ERROR) << conn->LastErrorMessage().toStdString();
-    EXPECT_FALSE(conn->IsConnected());
-    EXPECT_EQ(leftFiles(), QStringList());
+    const struct {
+        const char* what;
+        bool material;
+    } cases[] = {{"TLS material", true}, {"a secure connection asked for", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        conn->PrepareSSL();
+        if (c.material)
+            setMaterial(server->clientKeyPem(), server->clientCertificatePem(), server->authorityPem());
+        else
+            EXPECT_TRUE(conn->RequireVerifiedTLS(QString()));
+        EXPECT_FALSE(conn->Connect(plain->host(), plain->user(), plain->password(), QString(), plain->port()));
+        EXPECT_EQ(conn->LastError(), CR_SSL_CONNECTION_ERROR) << conn->LastErrorMessage().toStdString();
+        EXPECT_FALSE(conn->IsConnected());
+        EXPECT_EQ(leftFiles(), QStringList());
+    }
 
-    // Without material the same login works in the clear.
+    // Without either the same login works in the clear.
     conn->PrepareSSL();
-    ASSERT_TRUE(conn->Connect(plain.host, plain.user, plain.password, QString(), plain.port));
+    ASSERT_TRUE(conn->Connect(plain->host(), plain->user(), plain->password(), QString(), plain->port()))
+        << conn->LastErrorMessage().toStdString();
+    EXPECT_FALSE(conn->ssl_enabled());
+}
+
+TEST_F(MariaDbTlsTest, SecureConnectionChecksTheServersCertificate)
+{
+    const ht::test::TestServer& s = ht::test::TestServer::get();
+    ASSERT_FALSE(s.authorityFile.isEmpty() || s.otherAuthorityFile.isEmpty()) << "run the tests with scripts/test";
+    const struct {
+        const char* what;
+        QString authorityFile;
+        bool connects;
+    } cases[] = {
+        {"the server's authority", s.authorityFile, true},
+        // The test server's authority is nobody else's.
+        {"the system's authorities", QString(), false},
+        {"another authority", s.otherAuthorityFile, false},
+        {"a file that is not there", s.authorityFile + QStringLiteral(".missing"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        conn->PrepareSSL();
+        EXPECT_TRUE(conn->RequireVerifiedTLS(c.authorityFile));
+        EXPECT_EQ(c.connects, conn->Connect(s.host, s.user, s.password, QString(), s.port))
+            << conn->LastErrorMessage().toStdString();
+        if (!c.connects) {
+            EXPECT_EQ(conn->LastError(), CR_SSL_CONNECTION_ERROR) << conn->LastErrorMessage().toStdString();
+            EXPECT_FALSE(conn->IsConnected());
+            continue;
+        }
+        EXPECT_TRUE(conn->ssl_enabled());
+        // A reconnect asks again.
+        conn->Close();
+        ASSERT_TRUE(conn->Connect(s.host, s.user, s.password, QString(), s.port));
+        EXPECT_TRUE(conn->ssl_enabled());
+        conn->Close();
+    }
+
+    // Forgotten with the rest of the TLS settings: in the clear again.
+    conn->PrepareSSL();
+    ASSERT_TRUE(conn->Connect(s.host, s.user, s.password, QString(), s.port));
     EXPECT_FALSE(conn->ssl_enabled());
 }
 

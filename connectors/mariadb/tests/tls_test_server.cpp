@@ -41,7 +41,7 @@ QString randomPassword()
 
 }  // namespace
 
-TlsTestServer::TlsTestServer() : m_dir(QStringLiteral("/tmp/ht-tls-server-XXXXXX")), m_password(randomPassword())
+TlsTestServer::TlsTestServer(Tls tls) : m_dir(QStringLiteral("/tmp/ht-tls-server-XXXXXX")), m_password(randomPassword())
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a folder for the TLS test server");
@@ -73,13 +73,15 @@ TlsTestServer::TlsTestServer() : m_dir(QStringLiteral("/tmp/ht-tls-server-XXXXXX
         throw std::runtime_error("cannot write the TLS test server's configuration");
     config.write(QStringLiteral("[mariadbd]\n"
                                 "datadir=%1\nsocket=%2\nport=%3\nbind-address=127.0.0.1\npid-file=%4\nlog-error=%5\n"
-                                "skip-name-resolve\nssl-ca=%6\nssl-cert=%7\nssl-key=%8\n"
-                                "innodb_buffer_pool_size=16M\ninnodb_log_file_size=8M\n")
+                                "skip-name-resolve\ninnodb_buffer_pool_size=16M\ninnodb_log_file_size=8M\n")
                      .arg(path(QStringLiteral("data")), path(QStringLiteral("s.sock")), QString::number(m_port),
-                          path(QStringLiteral("server.pid")), path(QStringLiteral("server.log")),
-                          path(QStringLiteral("ca.pem")), path(QStringLiteral("server.pem")),
-                          path(QStringLiteral("server.key")))
+                          path(QStringLiteral("server.pid")), path(QStringLiteral("server.log")))
                      .toUtf8());
+    if (tls == Tls::Offered)
+        config.write(QStringLiteral("ssl-ca=%1\nssl-cert=%2\nssl-key=%3\n")
+                         .arg(path(QStringLiteral("ca.pem")), path(QStringLiteral("server.pem")),
+                              path(QStringLiteral("server.key")))
+                         .toUtf8());
     config.close();
 
     const QString defaults = QStringLiteral("--defaults-file=") + path(QStringLiteral("my.cnf"));
@@ -105,8 +107,8 @@ TlsTestServer::TlsTestServer() : m_dir(QStringLiteral("/tmp/ht-tls-server-XXXXXX
     run(QStringLiteral("mariadb"),
         {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + path(QStringLiteral("s.sock")),
          QStringLiteral("-uroot")},
-        QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY '%2' REQUIRE X509;\n")
-            .arg(user(), m_password)
+        QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY '%2'%3;\n")
+            .arg(user(), m_password, tls == Tls::Offered ? QStringLiteral(" REQUIRE X509") : QString())
             .toUtf8());
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // A private MariaDB server that speaks TLS, for the tests of the connector's
 // TLS road: its own certificate authority, server and client certificates, and
-// a user that must present a client certificate. Throws std::runtime_error
-// when it cannot be set up.
+// a user that must present a client certificate. Without TLS, a server that
+// offers none, and its user needs none. Throws std::runtime_error when it
+// cannot be set up.
 
 #include <QProcess>
 #include <QString>
@@ -12,14 +13,15 @@ namespace ht::test {
 
 class TlsTestServer {
 public:
-    TlsTestServer();
+    enum class Tls { Offered, None };
+    explicit TlsTestServer(Tls tls = Tls::Offered);
     ~TlsTestServer();
     TlsTestServer(const TlsTestServer&) = delete;
     TlsTestServer& operator=(const TlsTestServer&) = delete;
 
     QString host() const { return QStringLiteral("127.0.0.1"); }
     int port() const { return m_port; }
-    // A user created with REQUIRE X509.
+    // A user created with REQUIRE X509 when the server offers TLS.
     QString user() const { return QStringLiteral("tls_user"); }
     QString password() const { return m_password; }
 
