@@ -8,12 +8,11 @@
 #include "core/accounting/transaction_descriptor.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "core/modules/module_call.h"
 #include "core/modules/module_loader.h"
 #include "core/property/property_sql.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
-#include "modules/recurrence/recurrence_rule.h"
+#include "core/property/recurrence_exports.h"
 #include "platform/prompt_service.h"
 
 #include <QMenu>
@@ -402,8 +401,9 @@ bool CFutureList::RepeatItem(TODOPARAM& item, bool markDone)
     TODOPARAM next(item);
     next.Done = 0;
     COleDateTime day;
-    if (!ht::callModuleOnce(QString::fromLatin1(ht::recurrence::kModule), ht::recurrence::kStartAtNextDay,
-                            &next.Recurrence, &day, next.Date))
+    // An unreadable rule stays on the item rather than ending its series.
+    const ht::recurrence::Next outcome = ht::recurrence::nextOccurrence(next.Recurrence, day, next.Date, item.Description);
+    if (outcome != ht::recurrence::Next::Given && outcome != ht::recurrence::Next::Ended)
         return false;
     const QString held = item.Recurrence;
     ht::TransactionScope scope(*m_db);

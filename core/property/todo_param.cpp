@@ -2,9 +2,8 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "core/modules/module_call.h"
 #include "core/records/sql_values.h"
-#include "modules/recurrence/recurrence_rule.h"
+#include "core/property/recurrence_exports.h"
 
 BILL::BILL() : Reported(COleDateTime::GetCurrentTime()), Completed(COleDateTime::GetCurrentTime()) {}
 
@@ -40,9 +39,10 @@ bool TODOPARAM::WriteData(DBPERM* db, QWidget* parent)
         TODOPARAM next(*this);
         next.Done = 0;
         COleDateTime day;
-        ruleHandedOn = ht::callModuleOnce(QString::fromLatin1(ht::recurrence::kModule), ht::recurrence::kStartAtNextDay,
-                                          &next.Recurrence, &day, next.Date);
-        if (ruleHandedOn && !next.Recurrence.isEmpty()) {
+        // An unreadable rule stays on the item rather than ending its series.
+        const ht::recurrence::Next outcome = ht::recurrence::nextOccurrence(next.Recurrence, day, next.Date, Description);
+        ruleHandedOn = outcome == ht::recurrence::Next::Given || outcome == ht::recurrence::Next::Ended;
+        if (outcome == ht::recurrence::Next::Given) {
             next.Date = day;
             next.DueDate = day;
             if (!scope.run(ht::trustedSql("INSERT INTO FutureItems SET Type = ") + ht::sqlText(next.Type)

@@ -93,7 +93,7 @@ public:
     int persontype = 0;
     int PersonID = 0;
     QString Type;
-    QString Recurrence;  // recurrence_rule.h; empty: one-off
+    QString Recurrence;  // core/property/recurrence_exports.h; empty: one-off
     BILL bill;
     QString DeleteSql;         // read only
     QString UnitName;          // read only

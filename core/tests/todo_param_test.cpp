@@ -149,7 +149,7 @@ TEST_F(TodoParamTest, RecurringItemDoneMakesItsNextOccurrence)
     } cases[] = {
         {"EVERY 1 MONTH",
          COleDateTime(2024, 1, 31, 0, 0, 0),
-         {"2024-02-29", "2024-02-29", "0", "EVERY 1 MONTH", "Gutters"}},
+         {"2024-02-29", "2024-02-29", "0", "EVERY 1 MONTH;DAY 31", "Gutters"}},
         {"EVERY 2 WEEK;COUNT 1",
          COleDateTime(2024, 3, 1, 0, 0, 0),
          {"2024-03-15", "2024-03-15", "0", "EVERY 2 WEEK;COUNT 0", "Gutters"}},
@@ -187,21 +187,37 @@ TEST_F(TodoParamTest, RecurringItemDoneMakesItsNextOccurrence)
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
-TEST_F(TodoParamTest, RecurringItemKeepsItsRuleWithoutTheModule)
+// Without the module, or with a rule it cannot read (one an older program
+// wrote), the finished item keeps its rule and the user is told: the series
+// never ends silently.
+TEST_F(TodoParamTest, RecurringItemKeepsARuleThatGivesNoNextOccurrence)
 {
-    ht::test::setModuleStandIn(QStringLiteral("recurrence"), QStringLiteral("ht_no_such_module"));
-    TODOPARAM item;
-    item.Type = QStringLiteral("1");
-    item.Description = QStringLiteral("Boiler");
-    item.Recurrence = QStringLiteral("EVERY 1 YEAR");
-    ASSERT_TRUE(item.WriteData(&session, nullptr));
-    item.Done = 1;
-    ASSERT_TRUE(item.WriteData(&session, nullptr));
-    ht::test::setModuleStandIn(QStringLiteral("recurrence"), QString());
-    EXPECT_EQ(1, prompts.texts().size());
-    EXPECT_EQ(QStringLiteral("EVERY 1 YEAR"), item.Recurrence);
-    EXPECT_EQ((std::vector<QStringList>{{"EVERY 1 YEAR", "1"}}),
-              db().rows(QStringLiteral("SELECT Recurrence, Done FROM futureitems")));
+    const struct {
+        const char* what;
+        const char* standIn;
+        const char* rule;
+    } cases[] = {
+        {"module missing", "ht_no_such_module", "EVERY 1 YEAR"},
+        {"rule unreadable", "", "FREQ=MONTHLY;INTERVAL=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("DELETE FROM futureitems"));
+        prompts.clear();
+        ht::test::setModuleStandIn(QStringLiteral("recurrence"), QString::fromLatin1(c.standIn));
+        TODOPARAM item;
+        item.Type = QStringLiteral("1");
+        item.Description = QStringLiteral("Boiler");
+        item.Recurrence = QString::fromLatin1(c.rule);
+        ASSERT_TRUE(item.WriteData(&session, nullptr));
+        item.Done = 1;
+        ASSERT_TRUE(item.WriteData(&session, nullptr));
+        ht::test::setModuleStandIn(QStringLiteral("recurrence"), QString());
+        EXPECT_EQ(1, prompts.texts().size());
+        EXPECT_EQ(QString::fromLatin1(c.rule), item.Recurrence);
+        EXPECT_EQ((std::vector<QStringList>{{c.rule, "1"}}),
+                  db().rows(QStringLiteral("SELECT Recurrence, Done FROM futureitems")));
+    }
 }
 
 TEST_F(TodoParamTest, BonusLinksItsTenant)

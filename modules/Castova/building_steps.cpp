@@ -70,6 +70,8 @@ void CBuildingSteps::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry
         if (!m_db)
             return;
         groupBox->SetData(m_db, false);
+        // A list of one group selects it by itself, with no selection change to say so.
+        RefreshProgress();
         if (ht::HostFrame* frame = ht::hostFrame())
             frame->fillListPane(this, 0);
         return;

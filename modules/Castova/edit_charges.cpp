@@ -309,8 +309,6 @@ void CEditCharges::OnOK()
     type.onincrease = onIncreaseCheck->isChecked();
     type.separate = separateCheck->isChecked();
     type.tax_amount = CNumber::parseDouble(percentText);
-    if (!autoPercentCheck->isChecked())
-        percentEdit->setText(QStringLiteral("0.000"));
     type.include_other = includeOtherCheck->isChecked();
     type.priority = priorityCheck->isChecked();
     type.exclude_from_prov = excludeProvCheck->isChecked();
@@ -340,6 +338,9 @@ void CEditCharges::OnOK()
         }
         return;
     }
+    // Cleared only once written: a refused save keeps the percentage typed.
+    if (!autoPercentCheck->isChecked())
+        percentEdit->setText(QStringLiteral("0.000"));
     m_selected = -1;
     ReloadChargeTypes();
     UpdateControls();

@@ -1,11 +1,12 @@
-// The module "recurrence": the next occurrence of a rule (recurrence_rule.h).
+// The module "recurrence": the next occurrence of a rule (core/property/recurrence_exports.h).
 
-#include "modules/recurrence/recurrence_rule.h"
+#include "core/property/recurrence_exports.h"
 #include "platform/ole_date_time.h"
 
 #include <QDate>
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -15,6 +16,7 @@ struct RecurrenceRule {
     enum class Unit { Day, Week, Month, Year } unit = Unit::Day;
     std::optional<QDate> until;
     std::optional<int> count;
+    std::optional<int> day;  // the day of the month a month or year step keeps
 };
 
 std::optional<RecurrenceRule> recurrenceParse(const QString& text)
@@ -56,6 +58,11 @@ std::optional<RecurrenceRule> recurrenceParse(const QString& text)
             if (!ok || count < 0)
                 return std::nullopt;
             rule.count = count;
+        } else if (word == QLatin1String("DAY") && !rule.day) {
+            const int day = limit[1].toInt(&ok);
+            if (!ok || day < 1 || day > 31)
+                return std::nullopt;
+            rule.day = day;
         } else {
             return std::nullopt;
         }
@@ -71,17 +78,26 @@ QString recurrenceText(const RecurrenceRule& rule)
         text += QStringLiteral(";UNTIL ") + rule.until->toString(QStringLiteral("yyyy-MM-dd"));
     if (rule.count)
         text += QStringLiteral(";COUNT %1").arg(*rule.count);
+    if (rule.day)
+        text += QStringLiteral(";DAY %1").arg(*rule.day);
     return text;
 }
 
 QDate recurrenceStep(const QDate& from, const RecurrenceRule& rule)
 {
-    // QDate's month and year steps already end on the month's last day when the day is missing.
+    // A month or year step goes from month to month and then takes the day
+    // kept, or the month's last where it is shorter: 31 January goes to
+    // 29 February and then to 31 March, never drifting to the 29th.
+    const auto inMonth = [&](const QDate& first) {
+        const int wanted = rule.day.value_or(from.day());
+        return QDate(first.year(), first.month(), std::min(wanted, first.daysInMonth()));
+    };
+    const QDate month(from.year(), from.month(), 1);
     switch (rule.unit) {
     case RecurrenceRule::Unit::Day: return from.addDays(rule.step);
     case RecurrenceRule::Unit::Week: return from.addDays(7LL * rule.step);
-    case RecurrenceRule::Unit::Month: return from.addMonths(rule.step);
-    case RecurrenceRule::Unit::Year: return from.addYears(rule.step);
+    case RecurrenceRule::Unit::Month: return inMonth(month.addMonths(rule.step));
+    case RecurrenceRule::Unit::Year: return inMonth(month.addYears(rule.step));
     }
     return QDate();
 }
@@ -93,8 +109,11 @@ HT_MODULE_EXPORT int StartAtNextDay(QString* rule, COleDateTime* next, COleDateT
     if (!rule || !next)
         return 0;
     const std::optional<RecurrenceRule> parsed = recurrenceParse(*rule);
+    // A rule this module cannot read is not ours to end: it stays as it is.
+    if (!parsed)
+        return 0;
     const QDate from = finished.GetStatus() == COleDateTime::valid ? finished.toQDateTime().date() : QDate();
-    if (!parsed || !from.isValid() || (parsed->count && *parsed->count == 0)) {
+    if (!from.isValid() || (parsed->count && *parsed->count == 0)) {
         rule->clear();
         return 0;
     }
@@ -106,6 +125,10 @@ HT_MODULE_EXPORT int StartAtNextDay(QString* rule, COleDateTime* next, COleDateT
     }
     if (following.count)
         --*following.count;
+    // The day to keep goes with the rule only while an occurrence falls short of it.
+    const bool monthly = following.unit == RecurrenceRule::Unit::Month || following.unit == RecurrenceRule::Unit::Year;
+    const int kept = following.day.value_or(from.day());
+    following.day = monthly && day.day() < kept ? std::optional<int>(kept) : std::nullopt;
     *rule = recurrenceText(following);
     *next = COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0);
     return 1;

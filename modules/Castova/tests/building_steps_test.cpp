@@ -97,6 +97,17 @@ TEST_F(BuildingStepsTest, AChosenGroupShowsWhatItHolds)
     castova::test::screenshot(view.get(), QStringLiteral("building_steps"));
 }
 
+// With one group the list selects it by itself: its progress shows at once.
+TEST_F(BuildingStepsTest, ASingleGroupShowsItsProgressAtOnce)
+{
+    sql("DELETE FROM building_group WHERE ID = 32");
+    sql("DELETE FROM building_building_group WHERE groupid = 32");
+    view->OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
+    ASSERT_EQ(QStringLiteral("North"), view->groupBox->currentText());
+    EXPECT_EQ(QStringLiteral("Unit(s) Added: 2"), lines()[1]);
+    EXPECT_TRUE(lines()[0].startsWith(QStringLiteral("Property/Properties Added (2 total): ")));
+}
+
 TEST_F(BuildingStepsTest, TicksAreStoredPerGroupAndReadBack)
 {
     // Without a group a tick is shown only.

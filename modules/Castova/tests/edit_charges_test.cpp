@@ -176,17 +176,19 @@ TEST_F(EditChargesTest, FailedSaveLeavesTheDatabaseAsItWasAndKeepsTheForm)
     pick("<Add New...>");
     typeName("Laundry");
     addProperty(71);
+    view->percentEdit->setText("2.5");
     QTest::mouseClick(view->saveButton, Qt::LeftButton);
     EXPECT_EQ(QStringList({"The charge type could not be saved."}), prompts.texts());
     EXPECT_EQ("0", value("SELECT count(*) FROM chargelist"));
     EXPECT_EQ(QStringLiteral("Laundry"), view->nameEdit->text());
     EXPECT_EQ(1, view->propertyList->count());
+    EXPECT_EQ(QStringLiteral("2.5"), view->percentEdit->text());
 
     clearFailures();
     prompts.clear();
     QTest::mouseClick(view->saveButton, Qt::LeftButton);
     EXPECT_TRUE(prompts.texts().isEmpty());
-    EXPECT_EQ("1", value("SELECT count(*) FROM chargelist WHERE Name = 'Laundry'"));
+    EXPECT_EQ("2.5000", value("SELECT tax_amount FROM chargelist WHERE Name = 'Laundry'"));
 }
 
 TEST_F(EditChargesTest, DeleteMovesTenantsAmountsToTheirOtherChargeAfterAsking)

@@ -1,0 +1,28 @@
+#include "core/modules/module_loader.h"
+#include "core/property/recurrence_exports.h"
+#include "platform/ole_date_time.h"
+#include "platform/prompt_service.h"
+
+namespace ht::recurrence {
+
+Next nextOccurrence(QString& rule, COleDateTime& next, const COleDateTime& finished, const QString& description)
+{
+    HMODULE module = nullptr;
+    LoadDll(module, QString::fromLatin1(kModule));
+    const StartAtNextDayFn call = resolveExport(module, kStartAtNextDay, true);
+    const int given = call ? call(&rule, &next, finished) : 0;
+    FreeDll(module);
+    if (!call)
+        return Next::NotRun;
+    if (given != 0)
+        return Next::Given;
+    if (rule.isEmpty())
+        return Next::Ended;
+    PromptService::show(QStringLiteral("The repeat rule of \"%1\" (\"%2\") cannot be read, so its next occurrence "
+                                       "was not scheduled. The item keeps its rule.")
+                            .arg(description, rule),
+                        PromptButtons::Ok, PromptIcon::Warning);
+    return Next::Unreadable;
+}
+
+}  // namespace ht::recurrence
