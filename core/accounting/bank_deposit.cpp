@@ -148,8 +148,23 @@ bool DEPOSIT::AfterSave(bool)
     std::vector<int> excluded;
     for (const PAYSALES& receipt : receipts)
         (receipt.included ? included : excluded).push_back(receipt.id);
+    // The payments of a receipt taken out leave the deposit with it, their
+    // bank lines too, as those of a deleted deposit do.
+    std::map<unsigned long, TRANSACTION> released = removed;
     if (!excluded.empty()) {
         const QString list = depositIdList(excluded);
+        CResultSet linked = scope.select(
+            QStringLiteral("SELECT t.id, IFNULL(tg.id, 0) AS group_id FROM sales_tenanthistory st JOIN tenanthistory t "
+                           "ON t.id = st.tenanthistory_id LEFT JOIN tenanthistory_group tg ON tg.tenanthistory_id = "
+                           "t.id WHERE st.sales_id IN (")
+            + list + QStringLiteral(") AND t.depositid = ") + id);
+        while (const CRow row = linked.GetNextRow()) {
+            TRANSACTION payment;
+            payment.ID = row(QStringLiteral("id")).longVal();
+            payment.group_id = row(QStringLiteral("group_id")).longVal();
+            released[(unsigned long)payment.ID] = payment;
+        }
+        linked.Reset();
         scope.run(QStringLiteral("UPDATE sales set paid=0 WHERE id IN (") + list + QStringLiteral(")"));
         scope.run(QStringLiteral("UPDATE expenseentry e, tenanthistory t,sales_tenanthistory s set depositid=0 WHERE "
                                  "e.recordtype=10 and e.recordid=t.id and e.recordid2=")
@@ -182,8 +197,8 @@ bool DEPOSIT::AfterSave(bool)
     }
     linked.Reset();
 
-    if (!removed.empty())
-        ht::releasePayments(scope, removed, ID);
+    if (!released.empty())
+        ht::releasePayments(scope, released, ID);
     if (!deposited.empty())
         ht::depositPayments(scope, deposited, ID);
 
