@@ -23,6 +23,24 @@ QString depositIdList(const std::vector<int>& ids)
     return list.join(QStringLiteral(", "));
 }
 
+// Adds the payments of deposit `id` that meet `condition` (" AND ...", or
+// none) to `payments`, each with its group.
+void addHeldPayments(ht::TransactionScope& scope, const ht::SqlFragment& id, const QString& condition,
+                     std::map<unsigned long, TRANSACTION>& payments)
+{
+    CResultSet held = scope.select(
+        QStringLiteral("SELECT t.id, IFNULL(tg.id, 0) AS group_id FROM tenanthistory t LEFT JOIN tenanthistory_group "
+                       "tg ON tg.tenanthistory_id = t.id WHERE t.depositid = ")
+        + id + QStringLiteral(" AND t.depositid > 0") + condition);
+    while (const CRow row = held.GetNextRow()) {
+        TRANSACTION payment;
+        payment.ID = row(QStringLiteral("id")).longVal();
+        payment.group_id = row(QStringLiteral("group_id")).longVal();
+        payments[(unsigned long)payment.ID] = payment;
+    }
+    held.Reset();
+}
+
 }  // namespace
 
 const ht::RecordColumns& DEPOSIT::Columns() const
@@ -148,8 +166,16 @@ bool DEPOSIT::AfterSave(bool)
     std::vector<int> excluded;
     for (const PAYSALES& receipt : receipts)
         (receipt.included ? included : excluded).push_back(receipt.id);
+    // The payments of a receipt taken out leave the deposit with it, their
+    // bank lines too, as those of a deleted deposit do.
+    std::map<unsigned long, TRANSACTION> released = removed;
     if (!excluded.empty()) {
         const QString list = depositIdList(excluded);
+        addHeldPayments(scope, id,
+                        QStringLiteral(" AND t.id IN (SELECT tenanthistory_id FROM sales_tenanthistory WHERE "
+                                       "sales_id IN (")
+                            + list + QStringLiteral("))"),
+                        released);
         scope.run(QStringLiteral("UPDATE sales set paid=0 WHERE id IN (") + list + QStringLiteral(")"));
         scope.run(QStringLiteral("UPDATE expenseentry e, tenanthistory t,sales_tenanthistory s set depositid=0 WHERE "
                                  "e.recordtype=10 and e.recordid=t.id and e.recordid2=")
@@ -182,8 +208,8 @@ bool DEPOSIT::AfterSave(bool)
     }
     linked.Reset();
 
-    if (!removed.empty())
-        ht::releasePayments(scope, removed, ID);
+    if (!released.empty())
+        ht::releasePayments(scope, released, ID);
     if (!deposited.empty())
         ht::depositPayments(scope, deposited, ID);
 
@@ -225,17 +251,7 @@ bool DEPOSIT::DeleteItem()
     // The payments leave the deposit as a save that takes them out would
     // leave it: each gets back its two lines off the bank account.
     std::map<unsigned long, TRANSACTION> payments;
-    CResultSet held = scope.select(
-        QStringLiteral("SELECT t.id, IFNULL(tg.id, 0) AS group_id FROM tenanthistory t LEFT JOIN tenanthistory_group "
-                       "tg ON tg.tenanthistory_id = t.id WHERE t.depositid = ")
-        + id + QStringLiteral(" AND t.depositid > 0"));
-    while (const CRow row = held.GetNextRow()) {
-        TRANSACTION payment;
-        payment.ID = row(QStringLiteral("id")).longVal();
-        payment.group_id = row(QStringLiteral("group_id")).longVal();
-        payments[(unsigned long)payment.ID] = payment;
-    }
-    held.Reset();
+    addHeldPayments(scope, id, QString(), payments);
     if (!payments.empty())
         ht::releasePayments(scope, payments, ID);
     return scope.commit();

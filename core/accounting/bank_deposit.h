@@ -68,8 +68,8 @@ protected:
     QString GetSelectString() override;
     bool MakeFromRow(CRow& row) override;
     // Moves receipts and payments in and out, rebuilds the payments' lines
-    // and gives them the deposit's date, month and bank account; false when a
-    // statement failed.
+    // and gives them the deposit's date, month and bank account; the payments
+    // of a receipt taken out leave with it. False when a statement failed.
     bool AfterSave(bool isNew) override;
     // Releases the receipts and payments (each payment gets back its two
     // lines off the bank account) and archives and deletes the deposit's own

@@ -2,9 +2,32 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/property/property_sql.h"
 #include "core/records/db_item_list.h"
+#include "core/records/sql_values.h"
 
 HT_IMPLEMENT_RECORD(BUILDING_GROUP, CDBItem)
+
+namespace {
+
+// A property read from a group's membership rows. Not the property list
+// narrowed to the group: that one shows a user limited to some properties
+// those instead, and a save of the group writes back what was read.
+class GroupMember : public BUILDING {
+public:
+    int group = 0;
+
+protected:
+    QString GetSelectString() override
+    {
+        return QStringLiteral("SELECT DISTINCT ") + ht::qualifiedSelectList(Columns(), QStringLiteral("buildings"))
+            + QStringLiteral(" FROM building_building_group bbg JOIN buildings ON buildings.ID = bbg.buildingid "
+                             "WHERE bbg.groupid = ")
+            + ht::sqlNumber(group) + QStringLiteral(" ORDER BY buildings.Name, buildings.ID");
+    }
+};
+
+}  // namespace
 
 const ht::RecordColumns& BUILDING_GROUP::Columns() const
 {
@@ -99,8 +122,9 @@ std::vector<BUILDING> BUILDING_GROUP::GetBuildings()
 {
     if (!db)
         return memberBuildings;
-    CDBItemList<BUILDING> list(db);
-    list.m_Item.restrictions[QStringLiteral("buildinggroup")] = QString::number(ID);
-    memberBuildings = list.GetAll();
+    CDBItemList<GroupMember> list(db);
+    list.m_Item.group = ID;
+    const std::vector<GroupMember> members = list.GetAll();
+    memberBuildings.assign(members.begin(), members.end());
     return memberBuildings;
 }

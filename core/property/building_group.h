@@ -25,8 +25,9 @@ public:
     // Removes the group's row and the list permissions that name it, in one
     // transaction. Its members and the property permissions it gave stay.
     bool Delete() override;
-    // Reloads the group's properties from the table; without a session, those
-    // held.
+    // Reloads the group's properties from its membership rows, whatever
+    // properties the user may see (a save writes them back); without a
+    // session, those held.
     std::vector<BUILDING> GetBuildings();
 
 protected:

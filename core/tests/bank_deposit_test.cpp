@@ -157,7 +157,8 @@ TEST_F(BankDepositTest, MovesPaymentsInAndOutAndDeletes)
               read.GetColumnText(0));
     EXPECT_EQ(QStringLiteral("1140.00"), read.GetColumnText(1));
 
-    // The group leaves, the receipt too; the payments left take the deposit's date.
+    // The group leaves, the receipt too, and the cheque's payment with it,
+    // bank line and all; the payments left take the deposit's date.
     std::vector<PAYSALES> out{{9601, false}};
     auto removed = payments({{9402, 77}});
     auto stay = payments({{9401, 0}});
@@ -166,12 +167,13 @@ TEST_F(BankDepositTest, MovesPaymentsInAndOutAndDeletes)
     ASSERT_TRUE(deposit.WriteData());
     EXPECT_EQ((QStringList{"9401|" + d + "|2024-03-20", "9402|0|2024-03-06", "9403|0|2024-03-06", "9405|0|2024-03-07"}),
               depositIds());
-    const QStringList lines = paymentLines();
-    EXPECT_EQ((QStringList{"9401|502|-500.00|0" + day, "9401|601|500.00|" + d + day,
-                           "9402|502|-250.00|0|2024-03-06|2024-03-06", "9402|503|250.00|0|2024-03-06|2024-03-06",
-                           "9403|502|-250.00|0|2024-03-06|2024-03-06", "9403|503|250.00|0|2024-03-06|2024-03-06"}),
-              lines.mid(0, 6));
+    const QStringList released{"9402|502|-250.00|0|2024-03-06|2024-03-06", "9402|503|250.00|0|2024-03-06|2024-03-06",
+                               "9403|502|-250.00|0|2024-03-06|2024-03-06", "9403|503|250.00|0|2024-03-06|2024-03-06",
+                               "9405|502|-100.00|0|2024-03-07|2024-03-07", "9405|503|100.00|0|2024-03-07|2024-03-07"};
+    EXPECT_EQ(QStringList({"9401|502|-500.00|0" + day, "9401|601|500.00|" + d + day}) + released, paymentLines());
     EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT paid FROM sales WHERE ID = 9601")));
+    ASSERT_TRUE(CDBItem::GetItem(&read));
+    EXPECT_DOUBLE_EQ(540.0, read.amount);
 
     // Deleted: archived, and every payment back on its own accounts.
     db().exec(QStringLiteral("UPDATE sales SET paid = 1 WHERE ID = 9601"));
@@ -181,11 +183,11 @@ TEST_F(BankDepositTest, MovesPaymentsInAndOutAndDeletes)
     ASSERT_TRUE(deposit.Delete());
     EXPECT_EQ((QStringList{"9401|0|2024-03-20", "9402|0|2024-03-06", "9403|0|2024-03-06", "9405|0|2024-03-07"}),
               depositIds());
-    EXPECT_EQ((QStringList{"9401|502|-500.00|0|2024-03-20|2024-03-20", "9401|503|500.00|0|2024-03-20|2024-03-20"}),
-              paymentLines().mid(0, 2));
+    EXPECT_EQ(QStringList({"9401|502|-500.00|0|2024-03-20|2024-03-20", "9401|503|500.00|0|2024-03-20|2024-03-20"})
+                  + released,
+              paymentLines());
     EXPECT_EQ(QStringLiteral("0"),
-              db().value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE ChartID = 601 "
-                                        "AND RecordType = 10 AND RecordID <> 9405")));
+              db().value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE ChartID = 601 AND RecordType = 10")));
     EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT paid FROM sales WHERE ID = 9601")));
     EXPECT_EQ(QStringList{"6|1|Bank's run|2024-03-20|1|2024-03-01"},
               rows(QStringLiteral(

@@ -102,6 +102,30 @@ TEST_F(BuildingGroupTest, SavingGrantsAndWithdrawsThePropertiesOfTheGroup)
     }());
 }
 
+// The session's user may see properties 9 and 11 only. The group still
+// holds 3 and 5, and a save of what it read keeps them and ann's grants.
+TEST_F(BuildingGroupTest, UserLimitedToSomePropertiesReadsAndKeepsTheMembers)
+{
+    ASSERT_TRUE(group(40, {3, 5}).WriteData());
+    db().execAll({
+        QStringLiteral("INSERT INTO buildings (ID, Name) VALUES (11, 'Eleven')"),
+        QStringLiteral("DELETE FROM listperms WHERE UserName = ") + ht::sqlText(session.GetUser()),
+        QStringLiteral("INSERT INTO listperms (UserName, TableID, RecordID) VALUES (") + ht::sqlText(session.GetUser())
+            + QStringLiteral(", 0, 9), (") + ht::sqlText(session.GetUser()) + QStringLiteral(", 0, 11)"),
+    });
+    session.RecreateListperms();
+    ASSERT_EQ(0, session.listPerms[0].all);
+
+    BUILDING_GROUP g = group(40, {});
+    QStringList names;
+    for (const BUILDING& b : g.GetBuildings())
+        names << QStringLiteral("%1 %2").arg(b.ID).arg(b.name);
+    EXPECT_EQ((QStringList{"5 Five", "3 Three"}), names);
+    ASSERT_TRUE(g.WriteData());
+    EXPECT_EQ(QStringLiteral("3,5"), members(40));
+    EXPECT_EQ((QStringList{"ann:3", "ann:5", "ann:9", "bob:5", "cid:0"}), permissions());
+}
+
 TEST_F(BuildingGroupTest, FailedSaveChangesNoPermission)
 {
     ASSERT_TRUE(group(40, {3, 5}).WriteData());

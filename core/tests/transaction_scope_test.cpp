@@ -431,6 +431,22 @@ TEST_F(TransactionScopeTest, NextNumberIsTheLargestOfTheRowsPlusOne)
     EXPECT_FALSE(scope.ok());
 }
 
+// A transaction that has read before sees the rows of that moment; the
+// number must still come after one another client committed since.
+TEST_F(TransactionScopeTest, NextNumberSeesWhatAnotherClientCommittedSinceTheTransactionsFirstRead)
+{
+    db().exec(QStringLiteral("INSERT INTO tx_numbers (company, n) VALUES (1, 3)"));
+    TransactionScope scope(session);
+    CResultSet before = scope.select(QStringLiteral("SELECT MAX(n) FROM tx_numbers"));
+    ASSERT_EQ(3, before.GetNextRow()(0).intVal());
+    before.Reset();
+    // Another machine's client, outside this session and its turn.
+    AdminConnection other(databaseName());
+    other.exec(QStringLiteral("INSERT INTO tx_numbers (company, n) VALUES (2, 12)"));
+    EXPECT_EQ(13, ht::nextNumber(scope, ht::trustedSql("tx_numbers"), ht::trustedSql("n")));
+    EXPECT_TRUE(scope.commit());
+}
+
 // The session takes numbers while another client (a connection of its own,
 // as on another machine) takes them the same way: every number once.
 TEST_F(TransactionScopeTest, TwoClientsNeverGetTheSameNumber)

@@ -268,6 +268,55 @@ TEST_F(ResumeUpgrade, PieceThatLosesItsTransactionToADeadlockRunsAgainAtTheNextS
     EXPECT_EQ((QStringList{QStringLiteral("4"), QStringLiteral("1")}), logOf("#901"));
 }
 
+// A CALL may commit by itself: the step is recorded up to it before it runs
+// and past it only after it ran. Killed while it sleeps, it runs again whole.
+TEST_F(ResumeUpgrade, CallCutOffRunsAgainAndCountsOnce)
+{
+    db().exec(QStringLiteral("DROP PROCEDURE IF EXISTS resume_call"));
+    db().exec(QStringLiteral("CREATE PROCEDURE resume_call(pause int) BEGIN DO SLEEP(pause); "
+                             "UPDATE resume_counter SET m = m + 1; COMMIT; END"));
+    const char script[] = "UPDATE resume_counter SET n = n + 1;\n"
+                          "CALL resume_call(%1);\n";
+    scripts.write(QStringLiteral("#901"), QString::fromLatin1(script).arg(3));
+    options.beforeStatement = killDuring(1);
+    EXPECT_EQ(UpgradeOutcome::Stopped, runStartupUpgrade(session, options));
+    joinKiller();
+    EXPECT_EQ((QStringList{QStringLiteral("1"), QStringLiteral("0")}), logOf("#901"));
+    EXPECT_EQ((QStringList{QStringLiteral("1"), QStringLiteral("0")}), counters());
+
+    scripts.write(QStringLiteral("#901"), QString::fromLatin1(script).arg(0));
+    std::vector<int> ran;
+    EXPECT_EQ(UpgradeOutcome::Completed, startAgain([&](const QString&, int index) {
+                  ran.push_back(index);
+                  return true;
+              }));
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), ran);
+    EXPECT_EQ((QStringList{QStringLiteral("1"), QStringLiteral("1")}), counters());
+    EXPECT_EQ((QStringList{QStringLiteral("4"), QStringLiteral("1")}), logOf("#901"));
+    db().exec(QStringLiteral("DROP PROCEDURE resume_call"));
+}
+
+// The record of a piece of data statements cannot be written: the piece is
+// undone with it, and the next start does both.
+TEST_F(ResumeUpgrade, PieceWhoseRecordFailsIsUndone)
+{
+    scripts.write(QStringLiteral("#901"),
+                  QStringLiteral("UPDATE resume_counter SET n = n + 1;\n"
+                                 "UPDATE resume_counter SET m = m + 1;\n"));
+    db().exec(QStringLiteral("CREATE TRIGGER resume_log_refused BEFORE INSERT ON schema_upgrade_log FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"));
+    const bool stopped = runStartupUpgrade(session, options) == UpgradeOutcome::Stopped;
+    db().exec(QStringLiteral("DROP TRIGGER resume_log_refused"));
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ((QStringList{QStringLiteral("0"), QStringLiteral("0")}), counters());
+    EXPECT_TRUE(logOf("#901").isEmpty());
+    EXPECT_EQ(QStringLiteral("3.00.37"), db().value(QStringLiteral("SELECT value FROM options WHERE name='version3'")));
+
+    EXPECT_EQ(UpgradeOutcome::Completed, startAgain());
+    EXPECT_EQ((QStringList{QStringLiteral("1"), QStringLiteral("1")}), counters());
+    EXPECT_EQ((QStringList{QStringLiteral("4"), QStringLiteral("1")}), logOf("#901"));
+}
+
 // Statements 0 to 2 set variables of every kind from resume_items, statement
 // 3 empties it; statement 4 keeps them in a table, with their types.
 const char kVariablesScript[] =
