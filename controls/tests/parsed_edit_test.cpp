@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -143,6 +144,41 @@ TEST(ParsedEdit, PasteFollowsTheTypingRules)
         QGuiApplication::clipboard()->setText(c.pasted);
         QTest::keySequence(&edit, QKeySequence::Paste);
         EXPECT_EQ(edit.text(), c.expected) << c.pasted.toStdString();
+    }
+}
+
+// Text committed by an input method, or pasted with the middle button where the platform has a selection
+// clipboard, goes in by the typing rules as a paste does.
+TEST(ParsedEdit, InputMethodAndMiddleButtonFollowTheTypingRules)
+{
+    const struct {
+        unsigned long type;
+        QString given;
+        QString expected;
+    } cases[] = {
+        {0x04, "12a.5x67", "12.56"},
+        {0x01, "k1a 0b1", "k1a0b1"},
+        {0x00, "any text", "any text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        CountingEdit edit;
+        edit.SetType(c.type);
+        QInputMethodEvent composing(c.given, {});
+        QCoreApplication::sendEvent(&edit, &composing);
+        QInputMethodEvent committed;
+        committed.setCommitString(c.given);
+        QCoreApplication::sendEvent(&edit, &committed);
+        EXPECT_EQ(c.expected, edit.text());
+
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!clipboard->supportsSelection())
+            continue;
+        CountingEdit middle;
+        middle.SetType(c.type);
+        clipboard->setText(c.given, QClipboard::Selection);
+        QTest::mouseClick(&middle, Qt::MiddleButton);
+        EXPECT_EQ(c.expected, middle.text());
     }
 }
 
