@@ -5,7 +5,10 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -125,31 +128,9 @@ TEST(ParsedEdit, RefusalNotifiesTheOwner)
     EXPECT_TRUE(edit.BalloonShown());
 }
 
-// Pasted text goes through the typing rules one character at a time.
-TEST(ParsedEdit, PasteFollowsTheTypingRules)
-{
-    const struct {
-        unsigned long type;
-        QString pasted;
-        QString expected;
-    } cases[] = {
-        {0x04, "12a.5x67", "12.56"},
-        {0x01, "k1a 0b1", "k1a0b1"},
-        {0x80, "13/2015", "1/2015"},
-        {0x00, "any text", "any text"},
-    };
-    for (const auto& c : cases) {
-        CountingEdit edit;
-        edit.SetType(c.type);
-        QGuiApplication::clipboard()->setText(c.pasted);
-        QTest::keySequence(&edit, QKeySequence::Paste);
-        EXPECT_EQ(edit.text(), c.expected) << c.pasted.toStdString();
-    }
-}
-
-// Text committed by an input method, or pasted with the middle button where the platform has a selection
-// clipboard, goes in by the typing rules as a paste does.
-TEST(ParsedEdit, InputMethodAndMiddleButtonFollowTheTypingRules)
+// Text from anywhere but the keys goes through the typing rules one character at a time: a paste, an input
+// method's commit, and the middle button where the platform has a selection clipboard.
+TEST(ParsedEdit, PastedAndCommittedTextFollowsTheTypingRules)
 {
     const struct {
         unsigned long type;
@@ -158,27 +139,40 @@ TEST(ParsedEdit, InputMethodAndMiddleButtonFollowTheTypingRules)
     } cases[] = {
         {0x04, "12a.5x67", "12.56"},
         {0x01, "k1a 0b1", "k1a0b1"},
+        {0x80, "13/2015", "1/2015"},
         {0x00, "any text", "any text"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.given.toStdString());
-        CountingEdit edit;
-        edit.SetType(c.type);
-        QInputMethodEvent composing(c.given, {});
-        QCoreApplication::sendEvent(&edit, &composing);
-        QInputMethodEvent committed;
-        committed.setCommitString(c.given);
-        QCoreApplication::sendEvent(&edit, &committed);
-        EXPECT_EQ(c.expected, edit.text());
-
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        if (!clipboard->supportsSelection())
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const std::vector<std::pair<const char*, std::function<void(CountingEdit&, const QString&)>>> ways{
+        {"paste",
+         [clipboard](CountingEdit& edit, const QString& text) {
+             clipboard->setText(text);
+             QTest::keySequence(&edit, QKeySequence::Paste);
+         }},
+        {"input method",
+         [](CountingEdit& edit, const QString& text) {
+             QInputMethodEvent composing(text, {});
+             QCoreApplication::sendEvent(&edit, &composing);
+             QInputMethodEvent committed;
+             committed.setCommitString(text);
+             QCoreApplication::sendEvent(&edit, &committed);
+         }},
+        {"middle button",
+         [clipboard](CountingEdit& edit, const QString& text) {
+             clipboard->setText(text, QClipboard::Selection);
+             QTest::mouseClick(&edit, Qt::MiddleButton);
+         }},
+    };
+    for (const auto& [way, give] : ways) {
+        if (std::string_view(way) == "middle button" && !clipboard->supportsSelection())
             continue;
-        CountingEdit middle;
-        middle.SetType(c.type);
-        clipboard->setText(c.given, QClipboard::Selection);
-        QTest::mouseClick(&middle, Qt::MiddleButton);
-        EXPECT_EQ(c.expected, middle.text());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way) + ": " + c.given.toStdString());
+            CountingEdit edit;
+            edit.SetType(c.type);
+            give(edit, c.given);
+            EXPECT_EQ(c.expected, edit.text());
+        }
     }
 }
 
