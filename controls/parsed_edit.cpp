@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QToolTip>
 
 namespace {
@@ -175,13 +177,47 @@ void CParsedEdit::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
-void CParsedEdit::pasteTyped()
+void CParsedEdit::pasteTyped() { insertTyped(QGuiApplication::clipboard()->text()); }
+
+void CParsedEdit::insertTyped(const QString& text)
 {
     if (isReadOnly())
         return;
-    for (const QChar ch : QGuiApplication::clipboard()->text())
+    for (const QChar ch : text)
         if (OnChar(ch) && fits())
             insert(QString(ch));
+}
+
+void CParsedEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The middle button pastes the selection clipboard where the platform has one: through the typing rules too.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly()) {
+        deselect();
+        insertTyped(clipboard->text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void CParsedEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QString committed = event->commitString();
+    if (committed.isEmpty()) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    // The composition ends as usual; what it commits goes in as typed, then any new composition shows.
+    QInputMethodEvent ended;
+    ended.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+    QLineEdit::inputMethodEvent(&ended);
+    insertTyped(committed);
+    if (!event->preeditString().isEmpty()) {
+        QInputMethodEvent composing(event->preeditString(), event->attributes());
+        QLineEdit::inputMethodEvent(&composing);
+    }
+    event->accept();
 }
 
 void CParsedEdit::contextMenuEvent(QContextMenuEvent* event)

@@ -1,7 +1,8 @@
 #pragma once
 // The single-line edit for typed entries: amounts, postal and ZIP codes, phone
 // numbers, fixed-length numbers and month/year. Its type flags choose the
-// length limit, the characters it lets in (typed or pasted), how it rewrites
+// length limit, the characters it lets in (typed, pasted by key, menu or
+// middle button, or committed by an input method), how it rewrites
 // its text when it loses or gains the focus, and what GetValue gives. A
 // refused character shows a balloon under the box, notifies the owner
 // (notification with kBadInput; an owner that sets the answer to -1 keeps the
@@ -65,11 +66,15 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
     bool accepts(QChar ch) const;
     // The clipboard's text, character by character through the typing rules.
     void pasteTyped();
+    // Inserts `text` at the caret as if its characters were typed one by one.
+    void insertTyped(const QString& text);
 
     // Whether one more character fits within the limit (it replaces the selection).
     bool fits() const;

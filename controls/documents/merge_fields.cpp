@@ -1,14 +1,17 @@
 #include "controls/documents/merge_fields.h"
 
 #include "controls/documents/html_document.h"
+#include "core/image/image_convert.h"
 #include "core/util/evaluator.h"
 #include "core/util/month_arithmetic.h"
+#include "core/util/temp_directory.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
 #include <QMenu>
+#include <QTemporaryFile>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextImageFormat>
@@ -238,6 +241,23 @@ void AddMenuItem(FieldMap& fields, QMenu* menu, int id, const QString& key, cons
 QString regroupPostal(const QString& postal)
 {
     return postal.size() == 6 ? postal.left(3) + QLatin1Char(' ') + postal.right(3) : postal;
+}
+
+QString SignaturePictureFile(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    // The stored bytes as they are, then their JPEG copy, each a new "img" file of the run's folder.
+    const QString pattern = GetTempDirectory() + QStringLiteral("imgXXXXXX");
+    QTemporaryFile stored(pattern);
+    QTemporaryFile jpeg(pattern);
+    if (!stored.open() || stored.write(bytes) != bytes.size() || !stored.flush() || !jpeg.open())
+        return QString();
+    jpeg.close();
+    if (!ConvertImage(stored.fileName(), jpeg.fileName(), QStringLiteral("jpg")))
+        return QString();
+    jpeg.setAutoRemove(false);
+    return jpeg.fileName();
 }
 
 }  // namespace ht

@@ -37,6 +37,10 @@ public:
 // an item with `text` and the command id (its data) at its end.
 void AddMenuItem(FieldMap& fields, QMenu* menu, int id, const QString& key, const QString& text, const QString& value);
 
+// The value of "Picture Signature" for a property's stored signature: the path of a JPEG copy of `bytes` in the
+// run's temporary folder, or an empty text when there are no bytes or they are no picture.
+QString SignaturePictureFile(const QByteArray& bytes);
+
 // A postal code of six characters as "A1A 1A1", the way letters show it; any other as it is.
 QString regroupPostal(const QString& postal);
 

@@ -425,8 +425,9 @@ void CAccountingGrid::SetData(int recordId, int recordType, int extra, int recor
     Reset();
     std::map<int, int> lineOfId;
     while (CRow row = result.GetNextRow()) {
+        // The new line goes to the end; with auto-append the line before it is the blank one, which takes the row.
         InsertNewRow();
-        const int line = int(m_lines.size()) - 2;
+        const int line = int(m_lines.size()) - (m_bAutoAppend ? 2 : 1);
         EXPENSEENTRY& entry = m_lines[size_t(line)];
         entry.id = row("id").intVal();
         entry.chartid = row("ChartID").intVal();

@@ -33,13 +33,15 @@ bool CGridCellCheck::OnClick(CGridCtrl* grid, int row, int column, const QRect& 
 {
     if (!CheckRect(QRect(QPoint(0, 0), rect.size())).adjusted(-2, -2, 2, 2).contains(pos))
         return false;
-    grid->SetCheck(row, column, !grid->GetCheck(row, column));
+    if (grid->CanToggleCheck(row, column))
+        grid->SetCheck(row, column, !grid->GetCheck(row, column));
     return true;
 }
 
 bool CGridCellCheck::OnSpace(CGridCtrl* grid, int row, int column) const
 {
-    grid->SetCheck(row, column, !grid->GetCheck(row, column));
+    if (grid->CanToggleCheck(row, column))
+        grid->SetCheck(row, column, !grid->GetCheck(row, column));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The check cell: a box before the cell's text; a click on the box or the
-// space key ticks or unticks it, and every change notifies GVN_CELLCHANGED.
+// space key ticks or unticks it when the grid lets it (CanToggleCheck: not
+// a read-only cell), and every change notifies GVN_CELLCHANGED.
 
 #include "controls/gridkit/grid_cell_base.h"
 

@@ -83,7 +83,10 @@ CGridCtrl::CGridCtrl(QWidget* parent)
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->hide();
     connect(m_model, &GridModel::published, this, [this](bool) { applySizes(); });
-    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_savedFocus = GetFocusCell(); });
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        const QModelIndex current = currentIndex();
+        m_savedFocus = current.isValid() ? CCellID{rowOf(current), current.column()} : CCellID{};
+    });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         if (IsValid(m_savedFocus) && m_savedFocus.row >= GetFixedRowCount()) {
             m_restoring = true;
@@ -95,11 +98,11 @@ CGridCtrl::CGridCtrl(QWidget* parent)
         if (!m_applying && size_t(column) < m_model->columns.size())
             m_model->columns[size_t(column)].width = width;
     });
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
-        if (!m_headerSort)
-            return;
-        const bool ascending = m_sortColumn == column ? !m_sortAscending : true;
-        SortItems(column, ascending);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { OnFixedRowClick(column); });
+    // The header is the grid's row 0: a double click on it is a double click on that row.
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int column) {
+        if (GetFixedRowCount() == 1)
+            SendNotify(GridNotify{NM_DBLCLK, 0, column, QString(), 0});
     });
 }
 
@@ -460,6 +463,20 @@ bool CGridCtrl::GetCheck(int row, int column) const
     return cell && cell->check;
 }
 
+bool CGridCtrl::CanToggleCheck(int row, int column) const
+{
+    const GridCell* cell = m_model->valuesAt(row, column);
+    return cell && row >= GetFixedRowCount() && !(cell->state & GVIS_READONLY);
+}
+
+void CGridCtrl::OnFixedRowClick(int column)
+{
+    if (!m_headerSort)
+        return;
+    const bool ascending = m_sortColumn == column ? !m_sortAscending : true;
+    SortItems(column, ascending);
+}
+
 bool CGridCtrl::SetTime(int row, int column, const COleDateTime& time)
 {
     GridCell* cell = m_model->cellAt(row, column);
@@ -637,6 +654,8 @@ int CGridCtrl::rowOf(const QModelIndex& index) const { return index.isValid() ? 
 
 CCellID CGridCtrl::GetFocusCell() const
 {
+    // The view's current index counts the rows it shows: rows added or removed since must reach it first.
+    const_cast<CGridCtrl*>(this)->Flush();
     const QModelIndex current = currentIndex();
     if (!current.isValid())
         return {};

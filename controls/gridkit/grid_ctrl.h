@@ -57,7 +57,8 @@ public:
     bool DeleteColumn(int column);
     // Sets `heading` as the text of column 0.
     int InsertRow(const QString& heading, int row = -1);
-    bool DeleteRow(int row);
+    // Virtual so that a grid that owns something per row frees it whichever pointer deletes the row.
+    virtual bool DeleteRow(int row);
     void DeleteNonFixedRows();
     void DeleteAllItems();
     bool SetRowCount(int rows);
@@ -114,6 +115,8 @@ public:
     // Check cells. SetCheck notifies GVN_CELLCHANGED.
     bool SetCheck(int row, int column, bool checked);
     bool GetCheck(int row, int column) const;
+    // Whether the user may tick or clear the box (a click or the space key): not on a read-only cell.
+    virtual bool CanToggleCheck(int row, int column) const;
     // Date cells: the value and its text; a null date shows no text.
     bool SetTime(int row, int column, const COleDateTime& time);
     COleDateTime GetTime(int row, int column) const;
@@ -190,7 +193,9 @@ public:
 
     // The cell's rectangle in viewport coordinates.
     QRect CellRect(int row, int column) const;
-    // Publishes pending changes to the view now.
+    // Publishes pending changes to the view now. Row and column changes are published on the next turn of
+    // the event loop, so that a grid filled row by row reaches the view once; every accessor that reads the
+    // view's rows (focus, rectangles, visibility) publishes first.
     void Flush();
 
 signals:
@@ -207,6 +212,8 @@ protected:
     virtual bool OnNotify(gridkit::GridNotify& notify, qintptr* result);
     // A link cell's message to the grid; 0 passes it to the host.
     virtual qintptr OnCellMessage(int message, qintptr wParam, qintptr lParam);
+    // A click on the header of `column`: sorts by it when header sort is on, reversing a repeated column.
+    virtual void OnFixedRowClick(int column);
 
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

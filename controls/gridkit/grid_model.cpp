@@ -1,6 +1,7 @@
 #include "controls/gridkit/grid_model.h"
 
 #include <QMetaObject>
+#include <QScopedValueRollback>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cstddef>
@@ -135,6 +136,10 @@ void GridModel::changed(bool structure, bool appended)
 
 bool GridModel::publish()
 {
+    // The view reads the grid while it takes a change; what it reads then is published already.
+    if (m_publishing)
+        return false;
+    const QScopedValueRollback publishing(m_publishing, true);
     m_posted = false;
     const int total = std::max(0, int(rows.size()) - fixedRows);
     const bool structure = m_structureDirty;

@@ -1,7 +1,8 @@
 #pragma once
 // The grid's flat model: rows of cell values, row 0 the fixed header row.
 // Changes made in one go reach the view as one change: the model publishes
-// its rows on the next turn of the event loop, or when the grid asks it to.
+// its rows on the next turn of the event loop, or when the grid asks it to
+// (every grid accessor that reads the view's rows asks first).
 
 #include "controls/gridkit/grid_cell.h"
 #include "controls/gridkit/grid_cell_store.h"
@@ -107,4 +108,5 @@ private:
     bool m_dataDirty = false;
     bool m_posted = false;
     bool m_onlyAppended = true;
+    bool m_publishing = false;
 };

@@ -1,5 +1,6 @@
 #include "controls/notes/note_tab_ctrl.h"
 
+#include "controls/gridkit/grid_ctrl.h"
 #include "controls/notes/notes_list.h"
 #include "controls/notes/template_button.h"
 
@@ -112,6 +113,9 @@ void CNoteTabCtrl::tabChanged(int tab)
                                                                                 : nullptr;
         if (page)
             m_stack->setCurrentWidget(page);
+        // A grid page fills the page's width with its last column.
+        if (auto* grid = qobject_cast<CGridCtrl*>(page))
+            grid->ExpandLastColumn();
         return;
     }
     const int tableId = m_sets.tabs()[size_t(tab)].tableId;

@@ -578,7 +578,6 @@ int CPersonEdit::OnGetData(ht::FieldMap& fields, QMenu* menu)
     ht::AddMenuItem(fields, tenant, 32025, QStringLiteral("License"), QStringLiteral("&Driver License"),
                     m_person->DriverLicense);
     fields.insert(QStringLiteral("Building Increase Percent"), text(13));
-    // The signature picture is not offered yet.
-    fields.insert(QStringLiteral("Picture Signature"), QString());
+    fields.insert(QStringLiteral("Picture Signature"), ht::SignaturePictureFile(row.GetMBS(18)));
     return 1;
 }

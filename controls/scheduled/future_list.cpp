@@ -278,6 +278,9 @@ void CFutureList::UpdateRow(int row)
     SetCellType(row, 1, CGridCellDateTime::Class());
     SetTime(row, 1, item->Date);
     SetItemText(row, 2, item->Description);
+    // Rows made tall enough for a second line wrap their description.
+    if (m_extraHeight > 10)
+        SetItemFormat(row, 2, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap);
     SetCellType(row, 3, CGridCellCheck::Class());
     if (GridCell* done = GetCell(row, 3))
         done->check = item->Done != 0;  // as stored: no change notification
@@ -323,6 +326,21 @@ bool CFutureList::DeleteRow(int row)
         startRedraw();
     }
     return deleted;
+}
+
+bool CFutureList::CanToggleCheck(int row, int column) const
+{
+    return CGridCtrl::CanToggleCheck(row, column) && (column != 3 || IsEditable());
+}
+
+void CFutureList::OnFixedRowClick(int column)
+{
+    if (column != 0) {
+        CGridCtrl::OnFixedRowClick(column);
+        return;
+    }
+    m_executeAscending = !m_executeAscending;
+    SortItems(0, m_executeAscending);
 }
 
 void CFutureList::ShowExtraColumns(int show)

@@ -61,7 +61,11 @@ public:
     TODOPARAM GetTodo(int row) const;
     void ShowExtraColumns(int show);
     // Frees the row's item and deletes the row.
-    bool DeleteRow(int row);
+    bool DeleteRow(int row) override;
+    // "Done" boxes take clicks only while the list is editable (a click saves); read-only boxes never.
+    bool CanToggleCheck(int row, int column) const override;
+    // How many items the rows hold (one per data row).
+    size_t ItemCount() const { return m_items.size(); }
     void RunCommands(QString commands, int row);
 
     // The context menu as it stands now (the caller owns it); each action's data is its command.
@@ -78,6 +82,8 @@ public:
 
 protected:
     bool OnNotify(gridkit::GridNotify& notify, qintptr* result) override;
+    // The "Execute" header sorts by item number, reversing the direction each time.
+    void OnFixedRowClick(int column) override;
     void timerEvent(QTimerEvent* event) override;
 
 private:

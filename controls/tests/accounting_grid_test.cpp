@@ -22,10 +22,11 @@ namespace {
 
 class AccountingGridTest : public entrytest::EntryGridTest {
 protected:
-    CAccountingGrid& open(int taxMode = 0)
+    CAccountingGrid& open(int taxMode = 0, bool autoAppend = true)
     {
         grid = std::make_unique<CAccountingGrid>(&session, 1);
         grid->m_nTaxMode = taxMode;
+        grid->m_bAutoAppend = autoAppend;
         grid->resize(900, 400);
         grid->Attach();
         grid->show();
@@ -407,6 +408,26 @@ TEST_F(AccountingGridTest, NegativeRecordTypeStoresNegatedAmountsInTheExtraTable
     CAccountingGrid& back = open();
     back.SetData(501, -7, 1, 4);
     EXPECT_EQ(back.GetItemText(1, col(CAccountingGrid::kAmount)), QStringLiteral("40.00"));
+}
+
+// Read back with or without a blank line to type into: every stored line in its own rows.
+TEST_F(AccountingGridTest, ReadBackWithOrWithoutTheBlankLine)
+{
+    CAccountingGrid& g = open();
+    addLine(10, QStringLiteral("first"));
+    addLine(20, QStringLiteral("second"));
+    ASSERT_TRUE(g.WriteData(520, 3, COleDateTime(2026, 3, 10, 0, 0, 0), COleDateTime(2026, 3, 1, 0, 0, 0), 0, 0));
+    for (const bool autoAppend : {true, false}) {
+        SCOPED_TRACE(autoAppend);
+        CAccountingGrid& back = open(0, autoAppend);
+        back.SetData(520, 3, 0, 0);
+        ASSERT_EQ(autoAppend ? 3u : 2u, back.lines().size());
+        EXPECT_EQ(1 + 2 * int(back.lines().size()), back.GetRowCount());
+        EXPECT_EQ((QStringList{"first", "second"}), (QStringList{back.lines()[0].description,
+                                                                 back.lines()[1].description}));
+        EXPECT_EQ(QStringLiteral("second"), text(3, CAccountingGrid::kDescription));
+        EXPECT_EQ(QStringLiteral("20.00"), text(3, CAccountingGrid::kAmount));
+    }
 }
 
 TEST_F(AccountingGridTest, AFailedWriteKeepsThePreviousLines)

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -242,6 +243,86 @@ TEST_F(FutureListTest, TickingDoneMakesOneNextOccurrence)
     EXPECT_EQ(QStringLiteral("2"), count(QStringLiteral("futureitems")));
     EXPECT_EQ((std::vector<QStringList>{{"Marked Done"}, {"Marked Not Done"}, {"Marked Done"}, {"Marked Done"}}),
               db().rows(QStringLiteral("SELECT entry FROM workorder_log ORDER BY id")));
+}
+
+// A double click on the "Execute" header ticks every box, the next one clears them; each sorts by item
+// number in the direction the last header click chose.
+TEST_F(FutureListTest, ExecuteHeaderTicksEveryBoxAndSorts)
+{
+    db().exec(QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate, `sql`) VALUES "
+                             "(3, 1, 'Third', '2015-06-10', '2015-06-10', '1SELECT 1;'), "
+                             "(5, 1, 'Fifth', '2015-06-11', '2015-06-11', '1SELECT 1;'), "
+                             "(4, 1, 'Fourth', '2015-06-12', '2015-06-12', NULL)"));
+    const auto list = load(session);
+    const auto state = [&] {
+        QStringList rows;
+        for (int row = 1; row < list->GetRowCount(); ++row)
+            rows << list->GetItemText(row, 0) + (list->GetCheck(row, 0) ? QStringLiteral("+") : QString());
+        return rows.join(QLatin1Char(' '));
+    };
+    QHeaderView* header = list->horizontalHeader();
+    emit header->sectionClicked(0);
+    EXPECT_EQ(QStringLiteral("3 4 5"), state());
+    emit header->sectionDoubleClicked(0);
+    EXPECT_EQ(QStringLiteral("3+ 4 5+"), state());
+    emit header->sectionClicked(0);
+    EXPECT_EQ(QStringLiteral("5+ 4 3+"), state());
+    emit header->sectionDoubleClicked(0);
+    EXPECT_EQ(QStringLiteral("5 4 3"), state());
+    // Only the "Execute" header does it, and only in an editable list.
+    emit header->sectionDoubleClicked(2);
+    list->SetEditable(false);
+    emit header->sectionDoubleClicked(0);
+    EXPECT_EQ(QStringLiteral("5 4 3"), state());
+}
+
+// "Done" takes a click only where it would be saved: in an editable list.
+TEST_F(FutureListTest, DoneBoxTakesClicksOnlyWhenEditable)
+{
+    db().exec(QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate, Done) VALUES "
+                             "(3, 1, 'Inspect', '2015-06-10', '2015-06-10', 0)"));
+    const auto list = load(session);
+    const struct {
+        bool editable;
+        const char* done;
+    } cases[] = {{false, "0"}, {true, "1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.editable);
+        list->SetEditable(c.editable);
+        CGridCellCheck::Class()->OnSpace(list.get(), 1, 3);
+        EXPECT_EQ(c.editable, list->GetCheck(1, 3));
+        EXPECT_EQ(QString::fromLatin1(c.done), db().value(QStringLiteral("SELECT Done FROM futureitems")));
+    }
+}
+
+// Description wraps only in rows made taller than 10 pixels beyond the default.
+TEST_F(FutureListTest, TallRowsWrapTheDescription)
+{
+    db().exec(QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate) VALUES "
+                             "(3, 1, 'A long description of the work', '2015-06-10', '2015-06-10')"));
+    for (const int extra : {3, 10, 11}) {
+        SCOPED_TRACE(extra);
+        CFutureList list(&session, extra);
+        list.Attach();
+        TODOPARAM filter = window();
+        list.SetData(filter);
+        ASSERT_EQ(2, list.GetRowCount());
+        EXPECT_EQ(extra > 10, (list.GetCell(1, 2)->format & Qt::TextWordWrap) != 0);
+        EXPECT_EQ(list.GetDefaultRowHeight() + extra, list.GetRowHeight(1));
+    }
+}
+
+// Whichever pointer deletes a row, its item goes with it.
+TEST_F(FutureListTest, DeletingARowThroughTheGridFreesItsItem)
+{
+    db().exec(QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate) VALUES "
+                             "(3, 1, 'One', '2015-06-10', '2015-06-10'), (4, 1, 'Two', '2015-06-11', '2015-06-11')"));
+    const auto list = load(session);
+    ASSERT_EQ(2u, list->ItemCount());
+    CGridCtrl* grid = list.get();
+    ASSERT_TRUE(grid->DeleteRow(1));
+    EXPECT_EQ(1u, list->ItemCount());
+    EXPECT_EQ(4, list->GetTodo(1).ID);
 }
 
 TEST_F(FutureListTest, InPlaceEditsAreWrittenAsValues)

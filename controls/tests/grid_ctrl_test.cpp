@@ -257,6 +257,72 @@ TEST(GridKit, CheckNotifiesReflectedHandlerFirst)
     }
 }
 
+// A read-only box keeps its tick against clicks and the space key; an editable one beside it takes them.
+TEST(GridKit, ReadOnlyBoxesKeepTheirTick)
+{
+    CGridCtrl grid;
+    GridKitRecorder host;
+    host.attach(grid);
+    gridKitFill(grid, {"a", "b"});
+    for (const int row : {1, 2})
+        grid.SetCellType(row, 2, CGridCellCheck::Class());
+    grid.SetItemState(1, 2, GVIS_READONLY);
+    gridKitShow(grid);
+    const struct {
+        int row;
+        bool toggles;
+    } cases[] = {{1, false}, {2, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const int before = host.count(GVN_CELLCHANGED);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                          CGridCellCheck::CheckRect(grid.CellRect(c.row, 2)).center());
+        EXPECT_EQ(c.toggles, grid.GetCheck(c.row, 2));
+        QTest::keyClick(grid.viewport(), Qt::Key_Space);
+        EXPECT_FALSE(grid.GetCheck(c.row, 2));
+        EXPECT_EQ(before + (c.toggles ? 2 : 0), host.count(GVN_CELLCHANGED));
+        EXPECT_FALSE(grid.IsEditing());
+    }
+}
+
+// The header is row 0: a double click on it reaches the grid as one on row 0 of that column.
+TEST(GridKit, HeaderDoubleClickIsRowZero)
+{
+    CGridCtrl grid;
+    GridKitRecorder host;
+    host.attach(grid);
+    gridKitFill(grid, {"a"});
+    gridKitShow(grid);
+    const QPoint header = QPoint(grid.horizontalHeader()->sectionViewportPosition(1) + 5, 5);
+    QTest::mouseDClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, header);
+    ASSERT_NE(host.last(NM_DBLCLK), nullptr);
+    EXPECT_EQ(0, host.last(NM_DBLCLK)->row);
+    EXPECT_EQ(1, host.last(NM_DBLCLK)->column);
+}
+
+// Rows removed under the focus are seen at once, before the view is next repainted.
+TEST(GridKit, FocusCellSeesRowsRemovedAtOnce)
+{
+    const struct {
+        const char* what;
+        void (*change)(CGridCtrl&);
+        CCellID focus;
+    } cases[] = {
+        {"row above the focus dropped", [](CGridCtrl& g) { g.DeleteRow(1); }, {}},
+        {"row below the focus dropped", [](CGridCtrl& g) { g.DeleteRow(2); }, {1, 1}},
+        {"every data row dropped", [](CGridCtrl& g) { g.DeleteNonFixedRows(); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CGridCtrl grid;
+        gridKitFill(grid, {"a", "b", "c"});
+        grid.SetFocusCell(c.focus.IsValid() ? 1 : 3, 1);
+        c.change(grid);
+        EXPECT_EQ(c.focus, grid.GetFocusCell());
+        EXPECT_EQ(grid.GetRowCount() - 1, grid.model()->rowCount());
+    }
+}
+
 TEST(GridKit, TypingEditsAndEndNotifiesTextAndLastKey)
 {
     struct Case {

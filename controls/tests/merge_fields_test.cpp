@@ -1,11 +1,14 @@
 #include "controls/documents/html_document.h"
 #include "controls/documents/html_edit_ctrl_ex.h"
 #include "controls/documents/merge_fields.h"
+#include "core/util/temp_directory.h"
 #include "tests/support/locale_scope.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -133,6 +136,35 @@ TEST(MergeFields, SignaturePictureBecomesTheDocumentsOwn)
                                          QStringLiteral("http://127.0.0.1:9/s.png"));
     EXPECT_FALSE(other.m_WebBrowserPrint.ReplaceData());
     EXPECT_EQ(other.toPlainText(), "<<[Picture Signature]>>");
+}
+
+// A stored signature becomes a JPEG file of the run's temporary folder; no bytes, or bytes that are no
+// picture, give no path.
+TEST(MergeFields, SignaturePictureFileIsAJpegCopy)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool file;
+    } cases[] = {
+        {"none", QByteArray(), false},
+        {"not a picture", QByteArray("not a picture at all"), false},
+        {"a PNG", mergeTestPng(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = ht::SignaturePictureFile(c.bytes);
+        EXPECT_EQ(c.file, !path.isEmpty());
+        if (path.isEmpty())
+            continue;
+        const QFileInfo info(path);
+        EXPECT_EQ(QDir(GetTempDirectory()).absolutePath(), info.absolutePath());
+        EXPECT_TRUE(info.fileName().startsWith(QLatin1String("img")));
+        QImageReader reader(path);
+        EXPECT_EQ(QByteArray("jpeg"), reader.format());
+        EXPECT_EQ(QSize(40, 20), reader.size());
+        QFile::remove(path);
+    }
 }
 
 // The request goes to the first merge-data source up the owner's parents; the

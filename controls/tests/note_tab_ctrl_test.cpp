@@ -1,4 +1,6 @@
+#include "controls/gridkit/grid_ctrl.h"
 #include "controls/notes/note_sets.h"
+#include "controls/notes/note_tab.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/notes/notes_list.h"
 #include "controls/notes/template_button.h"
@@ -22,14 +24,15 @@ using ht::test::SessionTest;
 
 namespace {
 
-QStringList noteTabsShown(CNoteTabCtrl& tabs)
+QStringList notesShown(const CNotesList* list)
 {
     QStringList texts;
-    CNotesList* list = tabs.GetListCtrl();
     for (int row = 0; row < list->topLevelItemCount(); ++row)
         texts << list->topLevelItem(row)->text(1);
     return texts;
 }
+
+QStringList noteTabsShown(CNoteTabCtrl& tabs) { return notesShown(tabs.GetListCtrl()); }
 
 // A record editor with merge fields that hosts the notes tabs.
 class NoteTabHost : public QDialog, public ht::MergeDataSource {
@@ -230,4 +233,71 @@ TEST_F(NoteTabCtrlTest, NoteSetsOrderTemplatesByDescription)
     };
     EXPECT_EQ(QStringList({QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("a")}), descriptions(sets.set(0)));
     EXPECT_EQ(QStringList({QStringLiteral("y"), QStringLiteral("x")}), descriptions(sets.set(1)));
+}
+
+// A grid page shown on its tab fills the page's width with its last column; the others keep theirs.
+TEST_F(NoteTabCtrlTest, GridPageFillsThePageWithItsLastColumn)
+{
+    NoteTabHost host;
+    CNoteTabCtrl& tabs = *host.tabs;
+    CGridCtrl grid;
+    for (const char* heading : {"Date", "Amount"})
+        grid.InsertColumn(QString::fromLatin1(heading));
+    grid.SetFixedRowCount(1);
+    grid.InsertRow(QStringLiteral("2024-01-01"));
+    grid.SetColumnWidth(0, 60);
+    grid.SetColumnWidth(1, 60);
+    tabs.AddTab(-1, QStringLiteral("Notes"), 8);
+    tabs.AddOtherTab(-1, QStringLiteral("Payments"), &grid);
+    host.resize(500, 300);
+    host.show();
+    tabs.Init(&session, 100);
+    tabs.tabBar()->setCurrentIndex(1);
+    ASSERT_TRUE(grid.isVisible());
+    EXPECT_EQ(60, grid.GetColumnWidth(0));
+    EXPECT_GT(grid.viewport()->width(), 120);
+    EXPECT_EQ(grid.viewport()->width(), grid.GetColumnWidth(0) + grid.GetColumnWidth(1));
+}
+
+// One notes page for one table id: loads by description, descending (shown from the bottom up), writes under the record id given then,
+// and asks the hosts above it for merge fields.
+TEST_F(NoteTabCtrlTest, NotesPageLoadsByDescriptionAndWritesUnderTheRecordGiven)
+{
+    db().exec(QStringLiteral("INSERT INTO notes (TableID, RecordID, Description, Note, LastChange) VALUES "
+                             "(28, 7, 'alpha', COMPRESS('x'), '2024-03-01'), "
+                             "(28, 7, 'beta', COMPRESS('x'), '2024-01-01'), "
+                             "(10008, 7, 'a file', COMPRESS('x'), '2024-01-01')"));
+    NoteTabHost host;
+    auto* page = new CNoteTab(102, &session, &host);
+    host.layout()->addWidget(page);
+    page->SetRecordType(28);
+    EXPECT_EQ(28, page->GetRecordType());
+    host.show();
+    EXPECT_EQ(page->GetListCtrl(), page->findChild<CNotesList*>(QString::number(CNoteTab::kListId)));
+    EXPECT_EQ(28, page->GetListCtrl()->GetTableID());
+    EXPECT_EQ(0, page->GetListCtrl()->GetRecordID());
+    page->SetData(7);
+    QStringList loaded;
+    for (const NOTESINFO& note : page->GetListCtrl()->notes())
+        loaded << note.Description;
+    EXPECT_EQ(QStringList({QStringLiteral("beta"), QStringLiteral("alpha")}), loaded);
+    EXPECT_EQ(QStringList({QStringLiteral("alpha"), QStringLiteral("beta")}), notesShown(page->GetListCtrl()));
+
+    script->description = QStringLiteral("for the vendor");
+    script->body = "b";
+    page->GetListCtrl()->OnCommand(CNotesList::kNew);
+    ASSERT_TRUE(page->WriteData(9));
+    EXPECT_EQ((std::vector<QStringList>{{"28", "9"}}),
+              db().rows(QStringLiteral("SELECT TableID, RecordID FROM notes WHERE Description = 'for the vendor'")));
+
+    ht::FieldMap fields;
+    EXPECT_EQ(1, page->GetListCtrl()->OnGetData(fields, nullptr));
+    EXPECT_EQ(QStringLiteral("Ada"), fields.value(QStringLiteral("Tenant")));
+
+    // Loaded before it is first shown, the page is set up all the same and keeps what it loaded when shown.
+    CNoteTab hidden(102, &session);
+    hidden.SetRecordType(10008);
+    hidden.SetData(7);
+    hidden.show();
+    EXPECT_EQ(QStringList({QStringLiteral("a file")}), notesShown(hidden.GetListCtrl()));
 }

@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -124,12 +128,13 @@ TEST(ParsedEdit, RefusalNotifiesTheOwner)
     EXPECT_TRUE(edit.BalloonShown());
 }
 
-// Pasted text goes through the typing rules one character at a time.
-TEST(ParsedEdit, PasteFollowsTheTypingRules)
+// Text from anywhere but the keys goes through the typing rules one character at a time: a paste, an input
+// method's commit, and the middle button where the platform has a selection clipboard.
+TEST(ParsedEdit, PastedAndCommittedTextFollowsTheTypingRules)
 {
     const struct {
         unsigned long type;
-        QString pasted;
+        QString given;
         QString expected;
     } cases[] = {
         {0x04, "12a.5x67", "12.56"},
@@ -137,12 +142,37 @@ TEST(ParsedEdit, PasteFollowsTheTypingRules)
         {0x80, "13/2015", "1/2015"},
         {0x00, "any text", "any text"},
     };
-    for (const auto& c : cases) {
-        CountingEdit edit;
-        edit.SetType(c.type);
-        QGuiApplication::clipboard()->setText(c.pasted);
-        QTest::keySequence(&edit, QKeySequence::Paste);
-        EXPECT_EQ(edit.text(), c.expected) << c.pasted.toStdString();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const std::vector<std::pair<const char*, std::function<void(CountingEdit&, const QString&)>>> ways{
+        {"paste",
+         [clipboard](CountingEdit& edit, const QString& text) {
+             clipboard->setText(text);
+             QTest::keySequence(&edit, QKeySequence::Paste);
+         }},
+        {"input method",
+         [](CountingEdit& edit, const QString& text) {
+             QInputMethodEvent composing(text, {});
+             QCoreApplication::sendEvent(&edit, &composing);
+             QInputMethodEvent committed;
+             committed.setCommitString(text);
+             QCoreApplication::sendEvent(&edit, &committed);
+         }},
+        {"middle button",
+         [clipboard](CountingEdit& edit, const QString& text) {
+             clipboard->setText(text, QClipboard::Selection);
+             QTest::mouseClick(&edit, Qt::MiddleButton);
+         }},
+    };
+    for (const auto& [way, give] : ways) {
+        if (std::string_view(way) == "middle button" && !clipboard->supportsSelection())
+            continue;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way) + ": " + c.given.toStdString());
+            CountingEdit edit;
+            edit.SetType(c.type);
+            give(edit, c.given);
+            EXPECT_EQ(c.expected, edit.text());
+        }
     }
 }
 

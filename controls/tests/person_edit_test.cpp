@@ -14,10 +14,12 @@
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -219,6 +221,40 @@ TEST_F(PersonEditTest, MergeFieldsFromTheUnitAndTheirMenu)
     ht::FieldMap none;
     EXPECT_EQ(0, view.OnGetData(none, nullptr));
     EXPECT_TRUE(none.isEmpty());
+}
+
+// The property's signature reaches letters as a picture file; a property without one gives an empty path.
+TEST_F(PersonEditTest, MergeFieldsCarryThePropertysSignaturePicture)
+{
+    QImage image(30, 10, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    db().exec(QStringLiteral("DELETE FROM apts"));
+    db().exec(QStringLiteral("DELETE FROM buildings"));
+    db().exec(QStringLiteral("INSERT INTO buildings (ID, Name, Signature) VALUES (3, 'Elm Court', 0x")
+              + QString::fromLatin1(png.toHex()) + QStringLiteral("), (4, 'Birch Hall', NULL)"));
+    db().exec(QStringLiteral("INSERT INTO apts (ID, Name, BuildingID) VALUES (30, '101', 3), (40, '201', 4)"));
+    const struct {
+        int unit;
+        bool picture;
+    } cases[] = {{30, true}, {40, false}};
+    CPersonEdit view;
+    open(view);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.unit);
+        person.unit.ID = c.unit;
+        ht::FieldMap fields;
+        ASSERT_EQ(1, view.OnGetData(fields, nullptr));
+        ASSERT_TRUE(fields.contains(QStringLiteral("Picture Signature")));
+        const QString path = fields.value(QStringLiteral("Picture Signature"));
+        EXPECT_EQ(c.picture, !path.isEmpty());
+        if (c.picture) {
+            EXPECT_EQ(QSize(30, 10), QImage(path).size());
+        }
+    }
 }
 
 TEST_F(PersonEditTest, LoadsAPersonByIdAndShowsItsNotes)
