@@ -24,6 +24,9 @@ CNoteTabCtrl::CNoteTabCtrl(QWidget* parent)
     m_button->setFont(font());
     connect(m_button, &CTemplateButton::templateChosen, m_list, &CNotesList::OnAddTemplate);
     connect(m_bar, &QTabBar::currentChanged, this, &CNoteTabCtrl::tabChanged);
+    m_list->setOtherHome([this](int tableId, const ht::HeldKey& key, bool isNew, const NOTESINFO& result) {
+        return takeOtherResult(tableId, key, isNew, result);
+    });
     m_button->raise();
 }
 
@@ -63,6 +66,7 @@ void CNoteTabCtrl::Init(DBPERM* db, int recordId)
 {
     m_currentSet = 0;
     m_currentTab = -1;
+    m_listSet = -1;
     emit initialised();
     if (db)
         SetDB(db);
@@ -80,7 +84,10 @@ void CNoteTabCtrl::SetData(int recordId, DBPERM* db)
 {
     SetDB(db);
     m_sets.load(recordId, db);
+    // The list's notes are the other record's: they are not stored into the new sets.
     m_currentTab = -1;
+    m_listSet = -1;
+    m_list->forgetNewNotes();
     const QSignalBlocker block(m_bar);
     m_bar->setCurrentIndex(0);
     tabChanged(0);
@@ -90,14 +97,40 @@ void CNoteTabCtrl::SetData(DBPERM* db)
 {
     SetDB(db);
     m_sets.forget(db);
+    m_list->forgetNewNotes();
     m_list->setNotes({});
     m_list->UpdateData(0);
 }
 
 void CNoteTabCtrl::storeListNotes()
 {
-    if (m_sets.isNoteTab(m_currentTab))
-        m_sets.set(m_currentSet) = m_list->notes();
+    if (m_listSet >= 0)
+        m_sets.set(m_listSet) = m_list->notes();
+}
+
+bool CNoteTabCtrl::takeOtherResult(int tableId, const ht::HeldKey& key, bool isNew, const NOTESINFO& result)
+{
+    storeListNotes();
+    for (int tab = 0; tab < int(m_sets.tabs().size()); ++tab) {
+        if (!m_sets.isNoteTab(tab) || m_sets.tabs()[size_t(tab)].tableId != tableId)
+            continue;
+        const int set = m_sets.indexOfTab(tab);
+        // The list's own set was looked at by the list.
+        if (set == m_listSet)
+            return false;
+        std::vector<NOTESINFO>& notes = m_sets.set(set);
+        NOTESINFO* held = isNew ? nullptr : ht::findHeld(notes, key, CNotesList::keyOf);
+        if (isNew)
+            notes.push_back(result);
+        else if (held && !CNotesList::isRemoved(*held))
+            CNotesList::mergeResult(*held, result);
+        else
+            return false;
+        if (m_list->autoWrite())
+            WriteData();
+        return true;
+    }
+    return false;
 }
 
 void CNoteTabCtrl::tabChanged(int tab)
@@ -107,6 +140,7 @@ void CNoteTabCtrl::tabChanged(int tab)
     m_currentSet = m_sets.indexOfTab(tab);
     if (tab < 0)
         return;
+    // A page of the host's leaves the list holding the last note tab's set.
     if (!m_sets.isNoteTab(tab)) {
         m_button->hide();
         QWidget* page = m_currentSet >= 0 && m_currentSet < int(m_pages.size()) ? m_pages[size_t(m_currentSet)]
@@ -120,6 +154,7 @@ void CNoteTabCtrl::tabChanged(int tab)
     }
     const int tableId = m_sets.tabs()[size_t(tab)].tableId;
     m_stack->setCurrentWidget(m_list);
+    m_listSet = m_currentSet;
     m_list->setNotes(m_sets.set(m_currentSet));
     m_list->SetRecordInfo(tableId, m_sets.recordId());
     m_list->UpdateData(0);
@@ -134,8 +169,8 @@ bool CNoteTabCtrl::WriteData()
     storeListNotes();
     const bool written = m_sets.write();
     // The list shows the written state: new ids, cleared marks.
-    if (m_sets.isNoteTab(m_currentTab))
-        m_list->setNotes(m_sets.set(m_currentSet));
+    if (m_listSet >= 0)
+        m_list->setNotes(m_sets.set(m_listSet));
     return written;
 }
 
@@ -151,7 +186,7 @@ void CNoteTabCtrl::CopyData(const std::vector<NOTESINFO>& notes, int set)
     if (set < 0 || set >= m_sets.setCount())
         return;
     m_sets.set(set) = notes;
-    if (m_sets.isNoteTab(m_currentTab) && set == m_currentSet) {
+    if (set == m_listSet) {
         m_list->setNotes(notes);
         m_list->UpdateData(0);
     }

@@ -2,9 +2,11 @@
 // The notes of a record editor: one tab per kind of note, all shown through
 // one shared notes list, plus tabs whose page the host supplies. The notes of
 // every note tab are held in note sets and swapped into the list on each tab
-// change; WriteData writes them all for the record. An "Add.." template
+// change; WriteData writes them all for the record. An editor left open on a
+// note of another tab saves into that tab's set. An "Add.." template
 // button at the top right adds blank notes or notes from templates.
 
+#include "controls/held_key.h"
 #include "controls/notes/note_sets.h"
 
 #include <QByteArray>
@@ -63,6 +65,8 @@ protected:
 
 private:
     void storeListNotes();
+    // The list's OtherHome: a result for a note of a set the list does not show.
+    bool takeOtherResult(int tableId, const ht::HeldKey& key, bool isNew, const NOTESINFO& result);
     void tabChanged(int tab);
     void placeButton();
 
@@ -74,5 +78,6 @@ private:
     CTemplateButton* m_button;
     int m_currentTab = -1;
     int m_currentSet = 0;
+    int m_listSet = -1;  // the set whose notes the list holds; -1 none
     QString m_email;
 };

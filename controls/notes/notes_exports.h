@@ -17,7 +17,8 @@ public:
     // The list's window: the parent of the module's dialogs.
     virtual QWidget* ownerWindow() = 0;
     // The editor of `note` (the copy the list handed out) saved it; `row` is
-    // the note's place in the list, -1 for a new note.
+    // the row it was opened from, -1 for a new note. The list finds the note
+    // by the copy, never by the row.
     virtual void OnSave(NOTESINFO* note, int row) = 0;
     // `editor` shows `note` and may call OnSave until it is destroyed.
     virtual void editorOpened(NOTESINFO* note, QWidget* editor) = 0;

@@ -16,9 +16,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+#include <map>
+
 namespace {
 
-constexpr int kNotesListIndexRole = Qt::UserRole;
 const QColor kNotesListTint(198, 207, 255);
 
 // The short date format with "/" as a QDate pattern, to read the dates the query wrote.
@@ -31,7 +32,16 @@ QString notesListDatePattern()
     return pattern;
 }
 
-bool notesListIsRemoved(const NOTESINFO& note) { return note.dataLength == 0 && note.changed != 0; }
+// A blank note, keyed by a new serial, for the write table.
+NOTESINFO notesListBlank(int tableId)
+{
+    NOTESINFO blank;
+    blank.TableID = tableId;
+    blank.dataLength = 0;
+    blank.position = -1;
+    blank.reserved = ht::newHeldSerial();
+    return blank;
+}
 
 }  // namespace
 
@@ -103,6 +113,12 @@ void CNotesList::SetData(DBPERM* db)
     m_writeTable = m_queryTable;
     m_writeRecord = m_queryRecord;
     m_extraColumns = ht::isTenantLevelTable(m_queryTable) ? 5 : 0;
+    ++m_load;
+    // A note written since it was added keeps its serial, so its editor still finds it.
+    std::map<int, int> serials;
+    for (const NOTESINFO& note : m_notes)
+        if (note.ID > 0 && note.reserved != 0)
+            serials[note.ID] = note.reserved;
     m_notes.clear();
     if (!m_db) {
         UpdateData(0);
@@ -118,6 +134,9 @@ void CNotesList::SetData(DBPERM* db)
     query.description = m_description;
     query.order = m_order;
     m_notes = ht::loadNotes(query, m_db, this);
+    for (NOTESINFO& note : m_notes)
+        if (const auto kept = serials.find(note.ID); kept != serials.end())
+            note.reserved = kept->second;
     UpdateData(0);
 }
 
@@ -137,14 +156,7 @@ bool CNotesList::WriteToDB(DBPERM* db)
 {
     if (db)
         m_db = db;
-    const bool written = NOTESINFO::WriteNoteData(&m_notes, m_writeRecord, m_writeTable, m_db);
-    // An editor still open on a note written just now saves it again under its new id.
-    for (OpenNote& open : m_open) {
-        const int index = open.note->position;
-        if (index >= 0 && index < int(m_notes.size()))
-            open.note->ID = m_notes[size_t(index)].ID;
-    }
-    return written;
+    return NOTESINFO::WriteNoteData(&m_notes, m_writeRecord, m_writeTable, m_db);
 }
 
 void CNotesList::UpdateData(int save)
@@ -167,20 +179,55 @@ void CNotesList::UpdateData(int save)
     }
     const int selected = selectedRow();
     QTreeWidget::clear();
-    for (size_t i = 0; i < m_notes.size(); ++i)
-        if (!notesListIsRemoved(m_notes[i]))
-            addRow(int(i));
+    giveKeys();
+    for (const NOTESINFO& note : m_notes)
+        if (!isRemoved(note))
+            addRow(note);
     if (selected >= 0 && selected < topLevelItemCount())
         setCurrentItem(topLevelItem(selected));
 }
 
-void CNotesList::addRow(int index)
+void CNotesList::setNotes(const std::vector<NOTESINFO>& notes)
+{
+    m_notes = notes;
+    giveKeys();
+}
+
+void CNotesList::giveKeys()
+{
+    for (NOTESINFO& note : m_notes)
+        if (keyOf(note).isNull())
+            note.reserved = ht::newHeldSerial();
+}
+
+NOTESINFO* CNotesList::heldNote(const ht::HeldKey& key)
+{
+    NOTESINFO* note = ht::findHeld(m_notes, key, keyOf);
+    return note && !isRemoved(*note) ? note : nullptr;
+}
+
+void CNotesList::mergeResult(NOTESINFO& held, const NOTESINFO& result)
+{
+    const ht::HeldKey key = keyOf(held);
+    held = result;
+    held.ID = key.id;
+    held.reserved = key.serial;
+}
+
+void CNotesList::addRow(const NOTESINFO& note)
 {
     auto* item = new QTreeWidgetItem;
-    item->setData(0, kNotesListIndexRole, index);
+    ht::setRowKey(item, keyOf(note));
     insertTopLevelItem(0, item);
     fillRow(item);
     tint();
+}
+
+void CNotesList::refillRows(const ht::HeldKey& key)
+{
+    for (int r = 0; r < topLevelItemCount(); ++r)
+        if (ht::rowKey(topLevelItem(r)).names(key))
+            fillRow(topLevelItem(r));
 }
 
 void CNotesList::tint()
@@ -192,10 +239,10 @@ void CNotesList::tint()
 
 void CNotesList::fillRow(QTreeWidgetItem* item)
 {
-    const int index = item->data(0, kNotesListIndexRole).toInt();
-    if (index < 0 || index >= int(m_notes.size()))
+    const NOTESINFO* held = heldNote(ht::rowKey(item));
+    if (!held)
         return;
-    const NOTESINFO& note = m_notes[size_t(index)];
+    const NOTESINFO& note = *held;
     for (int c = 0; c < columnCount(); ++c) {
         const QString header = headerItem()->text(c);
         QString text;
@@ -240,10 +287,7 @@ int CNotesList::selectedRow() const
 NOTESINFO* CNotesList::noteOfRow(int row)
 {
     QTreeWidgetItem* item = topLevelItem(row);
-    if (!item)
-        return nullptr;
-    const int index = item->data(0, kNotesListIndexRole).toInt();
-    return index >= 0 && index < int(m_notes.size()) ? &m_notes[size_t(index)] : nullptr;
+    return item ? heldNote(ht::rowKey(item)) : nullptr;
 }
 
 QString CNotesList::today() { return COleDateTime::GetCurrentTime().Format(GetShortDateFormat(QLatin1Char('/'))); }
@@ -309,12 +353,24 @@ bool CNotesList::OnCommand(int id)
     }
 }
 
-NOTESINFO* CNotesList::newOpenNote(const NOTESINFO& from)
+NOTESINFO* CNotesList::newOpenNote(const NOTESINFO& from, bool added)
 {
     OpenNote open;
     open.note = std::make_unique<NOTESINFO>(from);
+    open.key = keyOf(from);
+    open.tableId = m_writeTable;
+    open.added = added;
+    open.load = m_load;
     m_open.push_back(std::move(open));
     return m_open.back().note.get();
+}
+
+CNotesList::OpenNote* CNotesList::openOf(const NOTESINFO* note)
+{
+    for (OpenNote& open : m_open)
+        if (open.note.get() == note)
+            return &open;
+    return nullptr;
 }
 
 void CNotesList::dropOpenNote(NOTESINFO* note)
@@ -345,9 +401,9 @@ void CNotesList::OnSubmenuEdit()
         OnSubmenuNew();
         return;
     }
-    NOTESINFO* note = newOpenNote(*held);
-    const int index = topLevelItem(row)->data(0, kNotesListIndexRole).toInt();
-    note->position = index;
+    NOTESINFO* note = newOpenNote(*held, true);
+    // The module's word for the note's place; the list goes by the note's key.
+    note->position = row;
     int result = 0;
     if (!callNotes(ht::notes::kNotesData, result, static_cast<ht::NoteEditorOwner*>(this), note, m_db, m_writeRecord)) {
         dropOpenNote(note);
@@ -358,12 +414,8 @@ void CNotesList::OnSubmenuEdit()
                                                "generated form, the form may have not been saved."),
                                 ht::PromptButtons::Ok, ht::PromptIcon::None, this);
     if (result == 1) {
-        note->date = today();
-        m_notes[size_t(index)] = *note;
-        for (int r = 0; r < topLevelItemCount(); ++r)
-            if (topLevelItem(r)->data(0, kNotesListIndexRole).toInt() == index)
-                fillRow(topLevelItem(r));
-        writeWhenAuto();
+        if (OpenNote* open = openOf(note))
+            takeResult(*open);
     } else if (result != 0 && result != 2) {
         writeWhenAuto();
     }
@@ -372,23 +424,15 @@ void CNotesList::OnSubmenuEdit()
 
 void CNotesList::OnSubmenuNew()
 {
-    NOTESINFO blank;
-    blank.TableID = m_writeTable;
-    blank.dataLength = 0;
-    blank.position = -1;
-    NOTESINFO* note = newOpenNote(blank);
+    NOTESINFO* note = newOpenNote(notesListBlank(m_writeTable), false);
     int result = 0;
     if (!callNotes(ht::notes::kNotesData, result, static_cast<ht::NoteEditorOwner*>(this), note, m_db, m_writeRecord)) {
         dropOpenNote(note);
         return;
     }
-    if (result != 0) {
-        note->date = today();
-        m_notes.push_back(*note);
-        note->position = int(m_notes.size()) - 1;
-        addRow(note->position);
-        writeWhenAuto();
-    }
+    if (result != 0)
+        if (OpenNote* open = openOf(note))
+            takeResult(*open);
     dropOpenNote(note);
 }
 
@@ -398,11 +442,7 @@ int CNotesList::OnAddTemplate(int templateId)
         OnSubmenuNew();
         return 1;
     }
-    NOTESINFO blank;
-    blank.TableID = m_writeTable;
-    blank.dataLength = 0;
-    blank.position = -1;
-    NOTESINFO* note = newOpenNote(blank);
+    NOTESINFO* note = newOpenNote(notesListBlank(m_writeTable), false);
     int result = 0;
     if (!callNotes(ht::notes::kNoteFromTemplate, result, static_cast<ht::NoteEditorOwner*>(this), note, m_db,
                    m_writeRecord, templateId)
@@ -410,39 +450,48 @@ int CNotesList::OnAddTemplate(int templateId)
         dropOpenNote(note);
         return 0;
     }
-    note->date = today();
-    m_notes.push_back(*note);
-    note->position = int(m_notes.size()) - 1;
-    addRow(note->position);
-    writeWhenAuto();
+    OpenNote* open = openOf(note);
+    const bool added = open && takeResult(*open);
     dropOpenNote(note);
-    return 1;
+    return added ? 1 : 0;
 }
 
-void CNotesList::OnSave(NOTESINFO* note, int row)
+void CNotesList::OnSave(NOTESINFO* note, int)
 {
-    if (!note)
-        return;
-    bool ours = false;
-    for (const OpenNote& open : m_open)
-        ours = ours || open.note.get() == note;
-    // Our own copies know their place; the row is only a caller's word.
-    int index = ours ? note->position : row;
-    note->date = today();
-    if (index < 0 || index >= int(m_notes.size())) {
-        m_notes.push_back(*note);
-        index = int(m_notes.size()) - 1;
-        if (ours)
-            note->position = index;
-        addRow(index);
-    } else {
-        m_notes[size_t(index)] = *note;
-        m_notes[size_t(index)].position = index;
-        for (int r = 0; r < topLevelItemCount(); ++r)
-            if (topLevelItem(r)->data(0, kNotesListIndexRole).toInt() == index)
-                fillRow(topLevelItem(r));
+    // Only the copies this list handed out come back; the row is the module's word only.
+    if (OpenNote* open = openOf(note))
+        takeResult(*open);
+}
+
+bool CNotesList::takeResult(OpenNote& open)
+{
+    NOTESINFO result(*open.note);
+    result.date = today();
+    if (open.tableId == m_writeTable) {
+        if (NOTESINFO* held = heldNote(open.key)) {
+            mergeResult(*held, result);
+            refillRows(open.key);
+            writeWhenAuto();
+            return true;
+        }
+        if (!open.added && open.load == m_load) {
+            result.position = int(m_notes.size());
+            m_notes.push_back(result);
+            open.added = true;
+            addRow(m_notes.back());
+            writeWhenAuto();
+            return true;
+        }
     }
-    writeWhenAuto();
+    if (m_otherHome && (open.added || open.load == m_load)
+        && m_otherHome(open.tableId, open.key, !open.added, result)) {
+        open.added = true;
+        return true;
+    }
+    ht::PromptService::show(QStringLiteral("The note was removed while it was being edited; the changes were not "
+                                           "saved."),
+                            ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+    return false;
 }
 
 void CNotesList::editorOpened(NOTESINFO* note, QWidget* editor)

@@ -4,9 +4,14 @@
 // by WriteToDB, or at once with auto-write. Opening and creating notes is the
 // notes module's work, reached by name; each command hands the module a copy
 // of its own, so two open editors never share a note, and the editors the
-// list opened are closed when the list goes.
+// list opened are closed when the list goes. Rows and editors name a note by
+// its key (held_key.h; a new note keeps its serial in `reserved`): an
+// editor's result goes to the note it was opened on wherever the list's
+// notes were swapped or written meanwhile, and is refused when that note is
+// gone.
 
 #include "controls/documents/merge_data_source.h"
+#include "controls/held_key.h"
 #include "controls/notes/notes_exports.h"
 #include "core/people/notes_info.h"
 #include "platform/ole_date_time.h"
@@ -15,6 +20,7 @@
 #include <QString>
 #include <QTreeWidget>
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <vector>
@@ -66,12 +72,29 @@ public:
     void SetDB(DBPERM* db) { m_db = db; }
     DBPERM* GetDB() const { return m_db; }
     void SetAutoWrite(int on) { m_autoWrite = on; }
+    int autoWrite() const { return m_autoWrite; }
     // The window asked for merge fields and saved before a new note.
     void SetOwnerWindow(QWidget* owner) { m_owner = owner; }
 
     // The held notes, in query order (the tab control swaps them per tab).
     const std::vector<NOTESINFO>& notes() const { return m_notes; }
-    void setNotes(const std::vector<NOTESINFO>& notes) { m_notes = notes; }
+    // Notes without a key get a serial.
+    void setNotes(const std::vector<NOTESINFO>& notes);
+    // The list now holds another record's notes: a new note of an editor
+    // still open is not added any more.
+    void forgetNewNotes() { ++m_load; }
+
+    // Where an editor's result goes when the list does not show its note's
+    // table: `isNew` for a new note not added yet. False when there is no
+    // such note. The tab control keeps the notes of its other tabs.
+    using OtherHome = std::function<bool(int tableId, const ht::HeldKey& key, bool isNew, const NOTESINFO& result)>;
+    void setOtherHome(OtherHome home) { m_otherHome = std::move(home); }
+
+    static ht::HeldKey keyOf(const NOTESINFO& note) { return ht::HeldKey{note.ID, note.reserved}; }
+    // Marked for deletion by the next write.
+    static bool isRemoved(const NOTESINFO& note) { return note.dataLength == 0 && note.changed != 0; }
+    // An editor's result over its held note, which keeps its id and key.
+    static void mergeResult(NOTESINFO& held, const NOTESINFO& result);
 
     int selectedRow() const;
     // The held note shown in `row`, or null.
@@ -99,10 +122,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    // A note handed to the notes module; kept while an editor shows it.
+    // A note handed to the notes module, kept while an editor shows it; the
+    // key and table of its held note. A new note is added at its first
+    // result, only while the list holds the notes it was opened on (`load`).
     struct OpenNote {
         std::unique_ptr<NOTESINFO> note;
         QPointer<QWidget> editor;
+        ht::HeldKey key;
+        int tableId = 0;
+        bool added = true;
+        int load = 0;
     };
 
     void OnSubmenuEdit();
@@ -111,12 +140,19 @@ private:
     void OnSubmenuSend();
     void OnSubmenuEmail();
 
-    NOTESINFO* newOpenNote(const NOTESINFO& from);
+    NOTESINFO* newOpenNote(const NOTESINFO& from, bool added);
+    OpenNote* openOf(const NOTESINFO* note);
     void dropOpenNote(NOTESINFO* note);
+    // The held note of `key` that is not removed, or null.
+    NOTESINFO* heldNote(const ht::HeldKey& key);
+    // Puts the editor's note back on its held note; false, told, when that is gone.
+    bool takeResult(OpenNote& open);
+    void giveKeys();
     // Calls `run` on the notes module's export; false when the module or export is missing.
     template <class Fn, class... Args>
     bool callNotes(const ht::ModuleExport<Fn>& function, int& result, Args... args);
-    void addRow(int index);
+    void addRow(const NOTESINFO& note);
+    void refillRows(const ht::HeldKey& key);
     void fillRow(QTreeWidgetItem* item);
     void tint();
     void writeWhenAuto();
@@ -135,6 +171,8 @@ private:
     int m_writeRecord = 0;
     std::vector<NOTESINFO> m_notes;
     std::list<OpenNote> m_open;
+    int m_load = 0;  // counts the loads of another record's notes
+    OtherHome m_otherHome;
     int m_autoWrite = 0;
     QPointer<QWidget> m_owner;
     QString m_email;

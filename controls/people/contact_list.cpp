@@ -13,6 +13,8 @@
 
 namespace {
 
+ht::HeldKey contactKey(const CContactInfo& contact) { return ht::HeldKey{contact.id, contact.serial}; }
+
 // The notes of one contact, read or written without a window.
 ht::NoteSets contactNoteSet(DBPERM* db, int contactId)
 {
@@ -108,7 +110,7 @@ void CContactList::UpdateData(int save)
         if (!c.inList)
             continue;
         auto* item = new QTreeWidgetItem(this);
-        item->setData(0, kIndexRole, int(i));
+        ht::setRowKey(item, contactKey(c));
         const QString texts[] = {c.lastName,
                                  c.firstName,
                                  c.company,
@@ -213,32 +215,52 @@ bool CContactList::OnCommand(int id)
     case kEdit: {
         const int row = GetSelectedItem();
         if (row >= 0)
-            edit(GetItemData(row), false);
+            edit(GetItemKey(row));
         else if (m_readOnly == 0)
-            edit(-1, true);
+            edit(ht::HeldKey());
         return true;
     }
-    case kAdd: edit(-1, true); return true;
+    case kAdd: edit(ht::HeldKey()); return true;
     case kDelete: removeSelected(); return true;
     default: return false;
     }
 }
 
-void CContactList::edit(int index, bool isNew)
+void CContactList::edit(const ht::HeldKey& key)
 {
+    const bool isNew = key.isNull();
+    auto held = [this, &key]() -> CContactInfo* {
+        CContactInfo* found = ht::findHeld(m_contacts, key, contactKey);
+        return found && found->inList ? found : nullptr;
+    };
     CContactEdit dialog(m_db, isNew ? 1 : 0, this);
-    if (!isNew)
-        dialog.contact = m_contacts[size_t(index)];
+    if (!isNew) {
+        const CContactInfo* contact = held();
+        if (!contact)
+            return;
+        dialog.contact = *contact;
+    }
     dialog.readOnly = isNew ? 0 : m_readOnly;
     if (dialog.exec() != QDialog::Accepted)
         return;
     CContactInfo c = dialog.contact;
     c.changed = true;
     c.inList = true;
-    if (isNew)
+    if (isNew) {
+        c.id = 0;
+        c.serial = ht::newHeldSerial();
         m_contacts.push_back(c);
-    else
-        m_contacts[size_t(index)] = c;
+    } else if (CContactInfo* contact = held()) {
+        // The held contact may have been stored while the dialog was open: its id stays.
+        c.id = contact->id;
+        c.serial = contact->serial;
+        *contact = c;
+    } else {
+        ht::PromptService::show(QStringLiteral("The contact was removed while it was being edited; the changes were "
+                                               "not saved."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+        return;
+    }
     writeWhenAuto();
 }
 
@@ -259,7 +281,8 @@ void CContactList::removeSelected()
     if (ht::PromptService::show(request) != ht::IDYES)
         return;
     for (QTreeWidgetItem* item : items) {
-        m_contacts[size_t(item->data(0, kIndexRole).toInt())].inList = false;
+        if (CContactInfo* contact = ht::findHeld(m_contacts, ht::rowKey(item), contactKey))
+            contact->inList = false;
         delete item;
     }
     if (m_autoWrite)

@@ -3,7 +3,9 @@
 // tenants nor vendors) as a report list, searched by a text, added, edited in
 // CContactEdit and removed. Contacts are held in memory and written by
 // WriteData, or after each change while auto-write is on (the default). A
-// removed contact stays in the table with LastChange 0.
+// removed contact stays in the table with LastChange 0. Rows and the editor
+// name a contact by its key, so a write that drops removed contacts moves no
+// row onto another contact.
 
 #include "controls/people/report_list.h"
 #include "core/people/notes_info.h"
@@ -35,6 +37,7 @@ struct CContactInfo {
     QString category;
     QString description;
     int id = 0;
+    int serial = 0;  // the list's serial while new (held_key.h)
     bool inList = true;
     bool changed = false;
     std::vector<NOTESINFO> notes;  // table id 21
@@ -59,7 +62,8 @@ public:
     bool OnCommand(int id) override;
 
 private:
-    void edit(int index, bool isNew);
+    // A new contact when `key` is null.
+    void edit(const ht::HeldKey& key);
     void removeSelected();
     void writeWhenAuto();
 

@@ -19,11 +19,7 @@ int ReportList::GetSelectedItem() const
     return first;
 }
 
-int ReportList::GetItemData(int row) const
-{
-    const QTreeWidgetItem* item = topLevelItem(row);
-    return item ? item->data(0, kIndexRole).toInt() : -1;
-}
+HeldKey ReportList::GetItemKey(int row) const { return rowKey(topLevelItem(row)); }
 
 int ReportList::shownWidth(int column) const { return isColumnHidden(column) ? 0 : columnWidth(column); }
 

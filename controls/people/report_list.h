@@ -1,8 +1,10 @@
 #pragma once
 // A report list of held records (contacts, the persons of a tenancy): each
-// row keeps the index of its record, a column of width 0 is hidden, the
+// row keeps the key of its record (held_key.h), a column of width 0 is hidden, the
 // context menu offers the list's commands and a "Columns" sub-menu that shows
 // or hides each column, and a double click edits.
+
+#include "controls/held_key.h"
 
 #include <QTreeWidget>
 
@@ -24,8 +26,8 @@ public:
 
     // The first selected row; -1 when none is.
     int GetSelectedItem() const;
-    // The index of the record shown on `row`; -1 when there is no such row.
-    int GetItemData(int row) const;
+    // The key of the record shown on `row`; a null key when there is no such row.
+    HeldKey GetItemKey(int row) const;
     void HideColumn(int column) { setShownWidth(column, 0); }
     // A column's width, 0 while it is hidden.
     int shownWidth(int column) const;
@@ -36,9 +38,6 @@ public:
     virtual bool OnCommand(int id) = 0;
 
 protected:
-    // The role under which a row keeps its record's index.
-    static constexpr int kIndexRole = Qt::UserRole;
-
     // Adds the "Columns" sub-menu for the first `count` columns, each checked while shown.
     void addColumnsMenu(QMenu& menu, int count);
     // When `id` toggles one of the first `count` columns: hides it when shown, shows it at `width` when hidden; true.

@@ -34,6 +34,8 @@ ht::NoteSets occupantNoteSet(DBPERM* db, int personId)
     return sets;
 }
 
+ht::HeldKey occupantKey(const PEOPLEINFO& person, int serial) { return ht::HeldKey{qMax(person.ID, 0), serial}; }
+
 QString occupantDate(const COleDateTime& date)
 {
     return date.GetStatus() == COleDateTime::valid ? date.Format(GetShortDateFormat(QLatin1Char('/'))) : QString();
@@ -129,9 +131,12 @@ void CTenantPeople::SetData(int id, DBPERM* db, int mode)
     CDBItemList<PEOPLEINFO> list(db);
     list.m_Item.TenantID = id;
     list.m_Item.filter = unsigned(mode);
-    m_persons = list.GetAll();
-    for (PEOPLEINFO& person : m_persons)
+    ++m_load;
+    m_persons.clear();
+    for (PEOPLEINFO& person : list.GetAll()) {
         loadNotes(person);
+        m_persons.push_back(HeldPerson{person, 0});
+    }
     MakeList();
 }
 
@@ -147,12 +152,12 @@ void CTenantPeople::MakeList()
     const int selected = GetSelectedItem();
     clear();
     int row = 0;
-    for (size_t i = 0; i < m_persons.size(); ++i) {
-        if (!m_persons[i].present)
+    for (const HeldPerson& held : m_persons) {
+        if (!held.person.present)
             continue;
         auto* item = new QTreeWidgetItem(this);
-        item->setData(0, kIndexRole, int(i));
-        fillRow(item, m_persons[i], row++);
+        ht::setRowKey(item, occupantKey(held.person, held.serial));
+        fillRow(item, held.person, row++);
     }
     if (selected >= 0 && selected < topLevelItemCount())
         setCurrentItem(topLevelItem(selected));
@@ -190,9 +195,25 @@ void CTenantPeople::fillRow(QTreeWidgetItem* item, const PEOPLEINFO& p, int row)
     }
 }
 
+std::vector<PEOPLEINFO> CTenantPeople::persons() const
+{
+    std::vector<PEOPLEINFO> persons;
+    for (const HeldPerson& held : m_persons)
+        persons.push_back(held.person);
+    return persons;
+}
+
+CTenantPeople::HeldPerson* CTenantPeople::heldPerson(const ht::HeldKey& key)
+{
+    HeldPerson* found = ht::findHeld(m_persons, key,
+                                     [](const HeldPerson& h) { return occupantKey(h.person, h.serial); });
+    return found && found->person.present ? found : nullptr;
+}
+
 int CTenantPeople::GetPrimary(PEOPLEINFO& out) const
 {
-    for (const PEOPLEINFO& p : m_persons) {
+    for (const HeldPerson& held : m_persons) {
+        const PEOPLEINFO& p = held.person;
         if (p.present && (p.isPrimary == 1 || p.Type == QLatin1String("Primary"))) {
             out.Copy(p);
             return 1;
@@ -217,8 +238,11 @@ void CTenantPeople::edit()
             NewPerson(0);
         return;
     }
-    const int index = GetItemData(row);
-    auto person = std::make_unique<PEOPLEINFO>(m_persons[size_t(index)]);
+    const ht::HeldKey key = GetItemKey(row);
+    const HeldPerson* shown = heldPerson(key);
+    if (!shown)
+        return;
+    auto person = std::make_unique<PEOPLEINFO>(shown->person);
     // The copy comes back changed only when its editor saved it.
     person->modified = false;
     if (person->ID <= 0)
@@ -228,7 +252,7 @@ void CTenantPeople::edit()
     if (person->SIN == QLatin1String("COMMERCIAL"))
         person->reserved |= CPersonEdit::kCommercial;
     person->readOnly = m_readOnly != 0;
-    openEditor(std::move(person), index, QStringLiteral("Edit Occupant"));
+    openEditor(std::move(person), key, true, QStringLiteral("Edit Occupant"));
 }
 
 void CTenantPeople::NewPerson(int kind)
@@ -245,10 +269,11 @@ void CTenantPeople::NewPerson(int kind)
         person->reserved |= CPersonEdit::kCommercial;
         person->SIN = QStringLiteral("COMMERCIAL");
     }
-    openEditor(std::move(person), -1, QStringLiteral("Add Occupant"));
+    openEditor(std::move(person), ht::HeldKey{0, ht::newHeldSerial()}, false, QStringLiteral("Add Occupant"));
 }
 
-void CTenantPeople::openEditor(std::unique_ptr<PEOPLEINFO> person, int index, const QString& label)
+void CTenantPeople::openEditor(std::unique_ptr<PEOPLEINFO> person, const ht::HeldKey& key, bool added,
+                               const QString& label)
 {
     EXPORTMENU request;
     request.call_type = 6;
@@ -256,7 +281,7 @@ void CTenantPeople::openEditor(std::unique_ptr<PEOPLEINFO> person, int index, co
     request.panel = label;
     request.record = person.get();
     request.view_lock = true;
-    m_open.push_back(OpenEdit{std::move(person), index, nullptr});
+    m_open.push_back(OpenEdit{std::move(person), key, added, m_load, nullptr});
     if (ht::HostFrame* frame = ht::hostFrame())
         frame->runExportMenu(request);
 }
@@ -281,19 +306,32 @@ void CTenantPeople::takeResult(OpenEdit& open)
 {
     if (!open.person->modified)
         return;
+    open.person->modified = false;
     PEOPLEINFO result(*open.person);
     // A pending applicant points at the unit it applies for by the negative unit id.
     result.unit.ID = -result.unit.ID;
     result.modified = true;
-    if (open.index < 0) {
+    if (HeldPerson* person = heldPerson(open.key)) {
+        // The person may have been stored while the editor was open: its id stays.
+        result.ID = person->person.ID;
+        person->person = result;
+    } else if (!open.added && open.load == m_load) {
         result.present = true;
-        m_persons.push_back(result);
+        m_persons.push_back(HeldPerson{result, open.key.serial});
         // A second save in the same editor goes to the person it added.
-        open.index = int(m_persons.size()) - 1;
+        open.added = true;
     } else {
-        m_persons[size_t(open.index)] = result;
+        // Told once the editor's signal or destruction is over.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                ht::PromptService::show(QStringLiteral("The person was removed while it was being edited; the "
+                                                       "changes were not saved."),
+                                        ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+            },
+            Qt::QueuedConnection);
+        return;
     }
-    open.person->modified = false;
     if (!holdWriteAfterEdit && m_readOnly == 0)
         WriteData();
     MakeList();
@@ -324,13 +362,10 @@ void CTenantPeople::focusInEvent(QFocusEvent* event)
 
 bool CTenantPeople::WriteData()
 {
-    int count = 0;
-    for (const PEOPLEINFO& p : m_persons)
-        count += p.present || pendingList() ? 1 : 0;
-    if (count == 0)
-        return true;
+    // Removing every person is a change like any other: it is written too.
     bool written = true;
-    for (PEOPLEINFO& p : m_persons) {
+    for (HeldPerson& held : m_persons) {
+        PEOPLEINFO& p = held.person;
         if (!p.modified && p.present)
             continue;
         p.SetDB(m_db);
@@ -376,7 +411,8 @@ void CTenantPeople::removeSelected()
     request.parent = this;
     if (ht::PromptService::show(request) != ht::IDYES)
         return;
-    m_persons[size_t(GetItemData(row))].present = false;
+    if (HeldPerson* person = heldPerson(GetItemKey(row)))
+        person->person.present = false;
     delete item;
     if (!holdWriteAfterRemoval && m_readOnly == 0)
         WriteData();
@@ -402,7 +438,7 @@ void CTenantPeople::addPending()
         return;
     picked.modified = true;
     picked.present = true;
-    m_persons.push_back(picked);
+    m_persons.push_back(HeldPerson{picked, ht::newHeldSerial()});
     MakeList();
 }
 
@@ -418,7 +454,7 @@ void CTenantPeople::AddExisting(long personId)
     person.modified = true;
     person.present = true;
     loadNotes(person);
-    m_persons.push_back(person);
+    m_persons.push_back(HeldPerson{person, ht::newHeldSerial()});
     MakeList();
 }
 

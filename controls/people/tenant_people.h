@@ -4,6 +4,8 @@
 // opens in the main frame on a copy of its own for each edit: two editors open
 // at once never share a record, each result goes back to its own person when
 // its view closes, and the editors still open are closed when the list goes.
+// Rows and editors name a person by its key (held_key.h): a result whose
+// person left the list (removed, or another tenancy loaded) is refused.
 // Persons are held in memory and written, with their notes, by WriteData.
 
 #include "controls/people/report_list.h"
@@ -50,7 +52,8 @@ public:
 
     int mode() const { return m_mode; }
     int unitId() const { return m_unitId; }
-    const std::vector<PEOPLEINFO>& persons() const { return m_persons; }
+    // The held persons, removed ones included, in the order they came.
+    std::vector<PEOPLEINFO> persons() const;
     // Editors still open on persons of this list.
     int openEditorCount() const;
 
@@ -69,17 +72,27 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    // A copy of a person handed to one editor; `index` its person (-1: a new one).
+    // A person held by the list, with its serial while new.
+    struct HeldPerson {
+        PEOPLEINFO person;
+        int serial = 0;
+    };
+    // A copy of a person handed to one editor and the key of its person. A
+    // new person is added at its first save, only while the list still holds
+    // the persons it was opened on (`load`).
     struct OpenEdit {
         std::unique_ptr<PEOPLEINFO> person;
-        int index = -1;
+        ht::HeldKey key;
+        bool added = true;
+        int load = 0;
         QPointer<CPersonEdit> editor;
     };
 
     bool pendingList() const { return (m_mode & 0x02) || (m_mode & 0x08); }
     bool commercialList() const { return m_mode & 0x40; }
     void edit();
-    void openEditor(std::unique_ptr<PEOPLEINFO> person, int index, const QString& label);
+    void openEditor(std::unique_ptr<PEOPLEINFO> person, const ht::HeldKey& key, bool added, const QString& label);
+    HeldPerson* heldPerson(const ht::HeldKey& key);
     void editorOpened(PEOPLEINFO* person, CPersonEdit* editor);
     void takeResult(OpenEdit& open);
     void dropEdit(const PEOPLEINFO* person);
@@ -97,6 +110,7 @@ private:
     int m_mode = 1;
     int m_unitId = 0;
     int m_readOnly = 0;
-    std::vector<PEOPLEINFO> m_persons;
+    std::vector<HeldPerson> m_persons;
+    int m_load = 0;  // counts the loads: persons of another tenancy
     std::list<OpenEdit> m_open;
 };

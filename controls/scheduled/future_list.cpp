@@ -507,12 +507,35 @@ void CFutureList::DeleteTodo(int row)
     const TODOPARAM* item = itemOf(row);
     if (!item || !m_db)
         return;
-    const TODOPARAM copy = *item;
-    m_db->PerformQuery(ht::trustedSql("DELETE FROM FutureItems WHERE ID = ") + ht::sqlNumber(copy.ID), this, 1);
-    if (copy.Type == QLatin1String(TODOPARAM::kWorkOrder))
-        m_db->PerformQuery(ht::trustedSql("DELETE FROM Bills WHERE TodoID = ") + ht::sqlNumber(copy.ID), this, 1);
-    RunCommands(copy.DeleteSql, -1);
-    DeleteRow(row);
+    const qintptr key = GetItemData(row, 0);
+    const ht::SqlFragment id = ht::sqlNumber(item->ID);
+    const bool workOrder = item->Type == QLatin1String(TODOPARAM::kWorkOrder);
+    ht::TransactionScope scope(*m_db);
+    // The stored commands, not the list's copy: another client may have run
+    // the item (which clears them) since this list was loaded.
+    QString commands;
+    {
+        CResultSet stored = scope.select(ht::trustedSql("SELECT DeleteSql FROM FutureItems WHERE ID = ") + id
+                                         + ht::trustedSql(" FOR UPDATE"));
+        if (CRow found = stored ? stored.GetNextRow() : CRow())
+            commands = found("DeleteSql").str();
+    }
+    if (!scope.run(ht::trustedSql("DELETE FROM FutureItems WHERE ID = ") + id))
+        return;
+    // Only the client whose delete took the row undoes what the item made.
+    const bool deleted = m_db->GetAffectedRows() == 1;
+    if (workOrder && !scope.run(ht::trustedSql("DELETE FROM Bills WHERE TodoID = ") + id))
+        return;
+    if (deleted)
+        RunCommands(commands, -1);
+    if (!scope.commit())
+        return;
+    // The commands may have shown windows that moved the rows.
+    for (int r = GetFixedRowCount(); r < GetRowCount(); ++r)
+        if (GetItemData(r, 0) == key) {
+            DeleteRow(r);
+            break;
+        }
 }
 
 void CFutureList::OnSubmenuDelete()

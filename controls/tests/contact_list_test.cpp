@@ -191,3 +191,47 @@ TEST_F(ContactListTest, ProvinceAndCountryCombosFollowEachOther)
     EXPECT_EQ(QStringLiteral("2 9"),
               db().value(QStringLiteral("SELECT CONCAT(Country, ' ', Province) FROM contacts WHERE ID = 3")));
 }
+
+// Rows and the dialog name a contact by its key: a write that drops a removed
+// contact moves no row onto another, and a result whose contact left the list
+// while the dialog was open is refused and told.
+TEST_F(ContactListTest, RowsKeepTheirContactAndAGoneContactRefusesTheEdit)
+{
+    CContactList list;
+    list.SetDataAuto(0);
+    list.SetData(&session, QString());  // Brandt, Lévesque, O'Neil
+    list.setCurrentItem(list.topLevelItem(0));
+    prompts.answerNext(ht::IDYES);
+    list.OnCommand(CContactList::kDelete);
+    ASSERT_TRUE(list.WriteData());
+    ASSERT_EQ(QStringList({QStringLiteral("Lévesque,Hélène"), QStringLiteral("O'Neil,Sean")}), contactNames(list));
+
+    QString shown;
+    list.setCurrentItem(list.topLevelItem(0));
+    contactDialogThen([&shown](CContactEdit& dialog) {
+        shown = dialog.lastNameEdit()->text();
+        dialog.firstNameEdit()->setText(QStringLiteral("Hélène-Marie"));
+    });
+    list.OnCommand(CContactList::kEdit);
+    EXPECT_EQ(QStringLiteral("Lévesque"), shown);
+    list.setCurrentItem(list.topLevelItem(1));
+    prompts.answerNext(ht::IDYES);
+    list.OnCommand(CContactList::kDelete);
+    ASSERT_TRUE(list.WriteData());
+    EXPECT_EQ((std::vector<QStringList>{{"1", "Sean", "0"}, {"2", "Hélène-Marie", "1"}, {"3", "Ilse", "0"}}),
+              db().rows(QStringLiteral("SELECT ID, FirstName, LastChange != 0 FROM contacts ORDER BY ID")));
+
+    // Removed elsewhere and reloaded while the dialog is open.
+    list.setCurrentItem(list.topLevelItem(0));
+    contactDialogThen([this, &list](CContactEdit& dialog) {
+        db().exec(QStringLiteral("UPDATE contacts SET LastChange = 0 WHERE ID = 2"));
+        list.SetData(&session, QString());
+        dialog.firstNameEdit()->setText(QStringLiteral("Too late"));
+    });
+    list.OnCommand(CContactList::kEdit);
+    EXPECT_EQ(QStringLiteral("The contact was removed while it was being edited; the changes were not saved."),
+              prompts.texts().last());
+    ASSERT_TRUE(list.WriteData());
+    EXPECT_EQ(QStringLiteral("0"),
+              db().value(QStringLiteral("SELECT COUNT(*) FROM contacts WHERE FirstName = 'Too late'")));
+}

@@ -385,6 +385,52 @@ TEST_F(FutureListTest, DeleteRunsTheItemsDeleteCommandsAfterTheRowIsGone)
               db().rows(QStringLiteral("SELECT entry FROM workorder_log ORDER BY id")));
 }
 
+// What another client did after the list was loaded decides: the stored
+// commands run, and only when this delete took the row; a failing command
+// leaves the item, its bill and the row as they were.
+TEST_F(FutureListTest, DeleteTakesTheStoredCommandsInOneTransaction)
+{
+    const struct {
+        const char* name;
+        const char* meanwhile;  // run after the list was loaded
+        std::vector<QStringList> log;
+        const char* items;
+        const char* bills;
+        int rows;
+    } cases[] = {
+        {"commands changed",
+         "UPDATE futureitems SET DeleteSql = '1INSERT INTO workorder_log (entry, todoid) VALUES (''stored'', 3);'",
+         {{"stored"}},
+         "0",
+         "0",
+         1},
+        {"already deleted", "DELETE FROM futureitems WHERE ID = 3", {}, "0", "0", 1},
+        {"a command fails",
+         "UPDATE futureitems SET DeleteSql = '1INSERT INTO workorder_log (entry, todoid) VALUES (''first'', 3);"
+         "1INSERT INTO no_such_table VALUES (1);'",
+         {},
+         "1",
+         "1",
+         2},
+    };
+    for (const auto& c : cases) {
+        db().execAll({QStringLiteral("DELETE FROM futureitems"), QStringLiteral("DELETE FROM bills"),
+                      QStringLiteral("DELETE FROM workorder_log"),
+                      QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate, DeleteSql) "
+                                     "VALUES (3, 4, 'Repair', '2015-06-10', '2015-06-10', "
+                                     "'1INSERT INTO workorder_log (entry, todoid) VALUES (''listed'', 3);')"),
+                      QStringLiteral("INSERT INTO bills (TodoID, RefNumber) VALUES (3, 'WO-3')")});
+        const auto list = load(session);
+        ASSERT_EQ(2, list->GetRowCount()) << c.name;
+        db().exec(QString::fromLatin1(c.meanwhile));
+        list->DeleteTodo(1);
+        EXPECT_EQ(c.log, db().rows(QStringLiteral("SELECT entry FROM workorder_log ORDER BY id"))) << c.name;
+        EXPECT_EQ(QString::fromLatin1(c.items), count(QStringLiteral("futureitems"))) << c.name;
+        EXPECT_EQ(QString::fromLatin1(c.bills), count(QStringLiteral("bills"))) << c.name;
+        EXPECT_EQ(c.rows, list->GetRowCount()) << c.name;
+    }
+}
+
 TEST_F(FutureListTest, ContextMenuAddsATaskThroughTheFutureItemsEditor)
 {
     TODOPARAM filter = window();

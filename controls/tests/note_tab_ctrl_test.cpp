@@ -66,6 +66,11 @@ protected:
         calls->clear();
         script = ht::resolveExport(module, ht::test::kHtTestNotesScript)();
         *script = NotesStandInScript();
+        save = ht::resolveExport(module, ht::test::kHtTestNotesSave);
+        resetNotes();
+    }
+    void resetNotes()
+    {
         db().exec(QStringLiteral("DELETE FROM notes"));
         db().exec(QStringLiteral("INSERT INTO notes (TableID, RecordID, Description, Note, LastChange) VALUES "
                                  "(8, 100, 'note a', COMPRESS('x'), '2024-01-01'), "
@@ -83,6 +88,28 @@ protected:
     HMODULE module = nullptr;
     std::vector<RecordedCall>* calls = nullptr;
     NotesStandInScript* script = nullptr;
+    NotesStandInSaveFn save = nullptr;
+
+    // Opens an editor that stays open: on the selected note, or on a new one.
+    QWidget* openEditor(CNoteTabCtrl& tabs, int row)
+    {
+        script->openEditor = true;
+        script->result = 0;
+        CNotesList* list = tabs.GetListCtrl();
+        if (row < 0) {
+            list->clearSelection();
+            tabs.NewNote();
+        } else {
+            list->setCurrentItem(list->topLevelItem(row));
+            tabs.EditNote();
+        }
+        return calls->back().frame;
+    }
+    std::vector<QStringList> notesOf(int record)
+    {
+        return db().rows(
+            QStringLiteral("SELECT TableID, Description FROM notes WHERE RecordID = %1 ORDER BY ID").arg(record));
+    }
 };
 
 TEST_F(NoteTabCtrlTest, TabsLoadSwitchAndShowTheHostsPages)
@@ -235,6 +262,7 @@ TEST_F(NoteTabCtrlTest, NoteSetsOrderTemplatesByDescription)
     EXPECT_EQ(QStringList({QStringLiteral("y"), QStringLiteral("x")}), descriptions(sets.set(1)));
 }
 
+<<<<<<< HEAD
 // A grid page shown on its tab fills the page's width with its last column; the others keep theirs.
 TEST_F(NoteTabCtrlTest, GridPageFillsThePageWithItsLastColumn)
 {
@@ -300,4 +328,75 @@ TEST_F(NoteTabCtrlTest, NotesPageLoadsByDescriptionAndWritesUnderTheRecordGiven)
     hidden.SetData(7);
     hidden.show();
     EXPECT_EQ(QStringList({QStringLiteral("a file")}), notesShown(hidden.GetListCtrl()));
+=======
+// An editor keeps its note whatever the host did meanwhile: a save of every
+// tab, a change of tab (with or without auto-write); its new note is stored once.
+TEST_F(NoteTabCtrlTest, AnOpenEditorSavesIntoItsOwnNoteWhateverTheHostDid)
+{
+    const std::vector<QStringList> expected = {{"8", "note a saved"},
+                                               {"8", "note b"},
+                                               {"11", "incident"},
+                                               {"8", "new saved again"}};
+    for (const bool autoWrite : {false, true}) {
+        SCOPED_TRACE(autoWrite ? "auto-write" : "held");
+        resetNotes();
+        CNoteTabCtrl tabs;
+        tabs.AddTab(-1, QStringLiteral("Notes"), 8);
+        tabs.AddTab(-1, QStringLiteral("Incidents"), 11);
+        tabs.SetAutoWrite(autoWrite ? 1 : 0);
+        tabs.Init(&session, 100);
+        QWidget* ofNoteA = openEditor(tabs, 1);
+        QWidget* ofNew = openEditor(tabs, -1);
+        save(ofNew, QStringLiteral("new saved"), "one");
+        ASSERT_TRUE(tabs.WriteData());
+        tabs.tabBar()->setCurrentIndex(1);
+        save(ofNoteA, QStringLiteral("note a saved"), "a");
+        save(ofNew, QStringLiteral("new saved again"), "two");
+        EXPECT_EQ(QStringList({QStringLiteral("incident")}), noteTabsShown(tabs));
+        if (!autoWrite) {
+            ASSERT_TRUE(tabs.WriteData());
+        }
+        EXPECT_EQ(expected, notesOf(100));
+        EXPECT_TRUE(prompts.texts().isEmpty());
+        tabs.tabBar()->setCurrentIndex(0);
+        EXPECT_EQ(QStringList(
+                      {QStringLiteral("new saved again"), QStringLiteral("note b"), QStringLiteral("note a saved")}),
+                  noteTabsShown(tabs));
+    }
+}
+
+// A result whose note is no longer held (another record loaded, the note
+// removed) is refused and told; nothing is written anywhere.
+TEST_F(NoteTabCtrlTest, AResultWhoseNoteIsGoneIsRefused)
+{
+    const QString refused =
+        QStringLiteral("The note was removed while it was being edited; the changes were not saved.");
+    for (const int row : {1, -1}) {
+        SCOPED_TRACE(row);
+        resetNotes();
+        prompts.clear();
+        CNoteTabCtrl tabs;
+        tabs.AddTab(-1, QStringLiteral("Notes"), 8);
+        tabs.Init(&session, 100);
+        QWidget* editor = openEditor(tabs, row);
+        tabs.SetData(101, &session);
+        save(editor, QStringLiteral("moved"), "m");
+        EXPECT_EQ(QStringList({refused}), prompts.texts());
+        EXPECT_EQ(QStringList({QStringLiteral("elsewhere")}), noteTabsShown(tabs));
+        ASSERT_TRUE(tabs.WriteData());
+        EXPECT_EQ(QStringLiteral("0"),
+                  db().value(QStringLiteral("SELECT COUNT(*) FROM notes WHERE Description = "
+                                            "'moved'")));
+    }
+    prompts.clear();
+    CNoteTabCtrl tabs;
+    tabs.AddTab(-1, QStringLiteral("Notes"), 8);
+    tabs.Init(&session, 100);
+    QWidget* editor = openEditor(tabs, 1);
+    tabs.GetListCtrl()->DeleteNote(1);
+    save(editor, QStringLiteral("after removal"), "r");
+    EXPECT_EQ(QStringList({refused}), prompts.texts());
+    ASSERT_TRUE(tabs.WriteData());
+    EXPECT_EQ((std::vector<QStringList>{{"8", "note b"}, {"11", "incident"}}), notesOf(100));
+>>>>>>> identity
 }

@@ -14,6 +14,7 @@
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -289,7 +290,7 @@ TEST_F(TenantPeopleTest, RemovalAsksAndMakesThePersonInactive)
     EXPECT_EQ(ht::IDNO, prompts.shown()[0].defaultAnswer);
     EXPECT_EQ(2, list->topLevelItemCount());
 
-    // Held writes: with every person removed, nothing at all is written.
+    // Held writes: with every person removed, the removals are written too.
     select(*list, 1);
     prompts.answerNext(ht::IDYES);
     list->OnCommand(CTenantPeople::kDelete);
@@ -298,8 +299,11 @@ TEST_F(TenantPeopleTest, RemovalAsksAndMakesThePersonInactive)
     list->OnCommand(CTenantPeople::kDelete);
     EXPECT_EQ(0, list->topLevelItemCount());
     EXPECT_EQ(2, changed.count());
-    EXPECT_TRUE(list->WriteData());
     EXPECT_EQ(QStringLiteral("2"), value(QStringLiteral("SELECT COUNT(*) FROM people WHERE TenantID = 50")));
+    EXPECT_TRUE(list->WriteData());
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM people WHERE TenantID = 50")));
+    db().exec(QStringLiteral("UPDATE people SET TenantID = 50, Type = IF(ID = 1, 'Primary', 'Occupant') "
+                             "WHERE ID IN (1, 2)"));
 
     // Writing at once: the person removed stays in the table, inactive.
     host.reset();
@@ -428,4 +432,44 @@ TEST_F(TenantPeopleTest, WithoutAHostPageNewPersonsHaveNoUnit)
     list.NewPerson(0);
     ASSERT_EQ(1u, frame.requests.size());
     EXPECT_EQ(0, dynamic_cast<PEOPLEINFO*>(frame.requests[0].record)->unit.ID);
+}
+
+// An editor's person is found by its key: a removal before it leaves the
+// rows on their persons, and a result whose person left the list (another
+// tenancy loaded) is refused and told, never written to the tenancy shown.
+TEST_F(TenantPeopleTest, ResultsGoToTheirOwnPersonOrAreRefused)
+{
+    db().execAll({QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, TenantID) VALUES (12, '3', 3, 60)"),
+                  QStringLiteral("INSERT INTO tenantinfo (ID, AptID, MovedIn) VALUES (60, 12, 1)"),
+                  QStringLiteral("INSERT INTO people (ID, LastName, FirstName, Type, TenantID) VALUES "
+                                 "(5, 'Roe', 'Rita', 'Primary', 60)")});
+    CTenantPeople* list = makeList(10, 1);
+    list->SetData(50, &session, 1);
+    select(*list, 0);
+    prompts.answerNext(ht::IDYES);
+    list->OnCommand(CTenantPeople::kDelete);
+    select(*list, 0);
+    list->OnCommand(CTenantPeople::kEdit);
+    std::unique_ptr<CPersonEdit> john = openEditor(frame.requests.back());
+    EXPECT_EQ(QStringLiteral("John"), john->firstNameEdit()->text());
+    list->NewPerson(0);
+    std::unique_ptr<CPersonEdit> added = openEditor(frame.requests.back());
+
+    list->SetData(60, &session, 1);
+    john->firstNameEdit()->setText(QStringLiteral("Moved"));
+    john->OnOK();
+    added->lastNameEdit()->setText(QStringLiteral("Stray"));
+    added->OnOK();
+    QCoreApplication::processEvents();
+    const QString refused =
+        QStringLiteral("The person was removed while it was being edited; the changes were not saved.");
+    EXPECT_EQ(QStringList({QStringLiteral("Are you sure you want to remove Doe Jane?"), refused, refused}),
+              prompts.texts());
+    ASSERT_EQ(1, list->topLevelItemCount());
+    EXPECT_EQ(QStringLiteral("Roe"), list->topLevelItem(0)->text(0));
+    EXPECT_TRUE(list->WriteData());
+    EXPECT_EQ((std::vector<QStringList>{{"1", "Jane", "50"}, {"2", "John", "50"}, {"5", "Rita", "60"}}),
+              db().rows(QStringLiteral("SELECT ID, FirstName, TenantID FROM people WHERE ID IN (1, 2, 5) "
+                                       "ORDER BY ID")));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM people WHERE LastName = 'Stray'")));
 }

@@ -189,10 +189,19 @@ bool UNITDETAILS::MakeFromRow(CRow& row)
     building.PutName(row("buildings_name").str());
     const QByteArray bytes = row.GetMBS(QStringLiteral("description"));
     descriptionFile.clear();
-    if (unitDetailsIsZip(bytes))
+    if (unitDetailsIsZip(bytes)) {
         descriptionFile = unitDetailsTempFile("desc_", "", bytes);
-    if (descriptionFile.isEmpty())
+        // Read as text, the archive would be saved back as that text: the record is not made.
+        if (descriptionFile.isEmpty()) {
+            ht::PromptService::show(QStringLiteral("The description of \"") + GetName()
+                                        + QStringLiteral("\" cannot be opened: the temporary folder cannot be "
+                                                         "written."),
+                                    ht::PromptButtons::Ok, ht::PromptIcon::Error);
+            return false;
+        }
+    } else {
         description = QString::fromUtf8(bytes);
+    }
     otherDataLoaded = false;
     return true;
 }

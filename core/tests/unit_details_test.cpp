@@ -4,6 +4,7 @@
 #include "core/util/temp_directory.h"
 #include "platform/zip_package.h"
 #include "tests/support/record_round_trip.h"
+#include "tests/support/resource_limit.h"
 #include "tests/support/server_global.h"
 #include "tests/support/session_test.h"
 
@@ -174,6 +175,29 @@ TEST_F(UnitDetailsTest, AnUnreadableDescriptionFileWritesNothing)
     EXPECT_FALSE(details.WriteData());
     EXPECT_EQ(QStringLiteral("Two|plain"),
               db().value(QStringLiteral("SELECT CONCAT_WS('|', name, description) FROM unit_details WHERE id = 1")));
+}
+
+// A zip description that cannot be put in a file is not read as text, which a
+// later save would write over the archive: the record is not made, and told.
+TEST_F(UnitDetailsTest, AZipDescriptionThatCannotBeUnpackedIsToldAndKept)
+{
+    const QByteArray zip = detailsZip();
+    db().exec(QStringLiteral("UPDATE unit_details SET description = X'%1' WHERE id = 1")
+                  .arg(QString::fromLatin1(zip.toHex())));
+    UNITDETAILS unpacked;
+    {
+        const ht::test::ResourceLimit full(RLIMIT_FSIZE, 16);
+        unpacked = stored(1);
+    }
+    EXPECT_NE(1, unpacked.ID);
+    EXPECT_EQ(QStringList({QStringLiteral("The description of \"Two\" cannot be opened: the temporary folder "
+                                          "cannot be written.")}),
+              prompts.texts());
+    EXPECT_EQ(QString::fromLatin1(zip.toHex().toUpper()),
+              db().value(QStringLiteral("SELECT HEX(description) FROM unit_details WHERE id = 1")));
+    // With room again the archive opens as it was stored.
+    const UNITDETAILS again = stored(1);
+    EXPECT_EQ(zip, detailsRead(again.descriptionFile));
 }
 
 TEST_F(UnitDetailsTest, ChildListsAndPicturesRoundTrip)

@@ -450,9 +450,14 @@ void CUnitDetailsView::Save()
                                         ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
                 return;
             }
+    // Without its package the description would be saved as it was before the edits.
     const QString package = castova::newTempPicturePath(QStringLiteral("zip_"));
-    if (!package.isEmpty() && description->SaveHTMLToFile(package))
-        m_current.descriptionFile = package;
+    if (package.isEmpty() || !description->SaveHTMLToFile(package)) {
+        ht::PromptService::show(tr("The description could not be written; the unit details were not saved."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::Error, this);
+        return;
+    }
+    m_current.descriptionFile = package;
     m_current.PutName(name);
     m_current.building.PutID(allBuildingsCheck->isChecked() ? -1 : buildingBox->GetData());
     m_current.SetDB(m_db);

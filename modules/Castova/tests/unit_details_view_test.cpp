@@ -15,6 +15,7 @@
 #include "modules/Castova/unit_features_tab.h"
 #include "platform/desktop_services.h"
 #include "tests/support/menu_script.h"
+#include "tests/support/resource_limit.h"
 #include "tests/support/scripted_files.h"
 
 #include <gtest/gtest.h>
@@ -372,6 +373,23 @@ TEST_F(UnitDetailsViewTest, ARefusedSaveChangesNothingIsToldAndKeepsTheRecord)
     save();
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_EQ(QStringList({"1", "2", "1", "1", "1", "1"}), tableCounts());
+}
+
+TEST_F(UnitDetailsViewTest, ADescriptionThatCannotBeWrittenIsToldAndNothingIsStored)
+{
+    makeRecord();
+    {
+        // No file can be opened: the description's package cannot be made.
+        const ht::test::ResourceLimit noFiles(RLIMIT_NOFILE, 0);
+        save();
+    }
+    EXPECT_EQ(QStringList({"The description could not be written; the unit details were not saved."}), prompts.texts());
+    EXPECT_EQ(QStringList({"0", "0", "0", "0", "0", "0"}), tableCounts());
+    EXPECT_EQ(QStringLiteral("Two bedroom"), view->nameEdit->text());
+    prompts.clear();
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ("1", value("SELECT count(*) FROM unit_details"));
 }
 
 TEST_F(UnitDetailsViewTest, APictureGoneBeforeTheSaveIsToldAndNothingIsStored)
