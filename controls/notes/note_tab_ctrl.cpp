@@ -2,6 +2,9 @@
 
 #include "controls/notes/notes_list.h"
 #include "controls/notes/template_button.h"
+#include "core/db/transaction_scope.h"
+
+#include <QPointer>
 
 #include <QStackedWidget>
 #include <QTabBar>
@@ -129,9 +132,16 @@ bool CNoteTabCtrl::WriteData()
 {
     storeListNotes();
     const bool written = m_sets.write();
-    // The list shows the written state: new ids, cleared marks.
-    if (m_sets.isNoteTab(m_currentTab))
-        m_list->setNotes(m_sets.set(m_currentSet));
+    // The list shows the written state (new ids, cleared marks) once the
+    // transaction holding it commits; until then it keeps what is to write.
+    const auto showWritten = [self = QPointer<CNoteTabCtrl>(this)] {
+        if (self && self->m_sets.isNoteTab(self->m_currentTab))
+            self->m_list->setNotes(self->m_sets.set(self->m_currentSet));
+    };
+    if (DBPERM* db = m_sets.db())
+        ht::TransactionScope::whenCommitted(*db, showWritten);
+    else
+        showWritten();
     return written;
 }
 

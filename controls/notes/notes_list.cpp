@@ -4,6 +4,7 @@
 #include "controls/documents/send_note_as_email.h"
 #include "controls/notes/notes_query.h"
 #include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 #include "core/modules/module_loader.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
@@ -138,12 +139,19 @@ bool CNotesList::WriteToDB(DBPERM* db)
     if (db)
         m_db = db;
     const bool written = NOTESINFO::WriteNoteData(&m_notes, m_writeRecord, m_writeTable, m_db);
-    // An editor still open on a note written just now saves it again under its new id.
-    for (OpenNote& open : m_open) {
-        const int index = open.note->position;
-        if (index >= 0 && index < int(m_notes.size()))
-            open.note->ID = m_notes[size_t(index)].ID;
-    }
+    if (!m_db)
+        return written;
+    // An editor still open on a note written just now saves it again under
+    // its new id, which the note has once the transaction commits.
+    ht::TransactionScope::whenCommitted(*m_db, [self = QPointer<CNotesList>(this)] {
+        if (!self)
+            return;
+        for (OpenNote& open : self->m_open) {
+            const int index = open.note->position;
+            if (index >= 0 && index < int(self->m_notes.size()))
+                open.note->ID = self->m_notes[size_t(index)].ID;
+        }
+    });
     return written;
 }
 
