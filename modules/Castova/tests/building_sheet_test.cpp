@@ -465,12 +465,18 @@ TEST_F(BuildingSheetTest, SetAsDefaultReachesThePropertiesThatUseTheDefaults)
     p3->setDefaultButton->click();
     EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM options WHERE name LIKE 'default\\_building\\_%'"));
 
-    // A statement failing in the copy leaves the options as they were.
+    // A statement failing in the copy leaves the options as they were, stored and in the session.
+    const QHash<QString, QString> sessionSettings = session.options;
     failOn(QStringLiteral("buildings"), QStringLiteral("UPDATE"));
     prompts.answerNext(ht::IDYES);
     p3->setDefaultButton->click();
     EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM options WHERE name LIKE 'default\\_building\\_%'"));
     EXPECT_EQ(QStringLiteral("x"), column(QStringLiteral("Uses"), "OwnerName"));
+    EXPECT_EQ(sessionSettings, session.options);
+    prompts.answerNext(ht::IDYES);
+    sheet->page4->setDefaultButton->click();
+    EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM options WHERE name LIKE 'default\\_building\\_%'"));
+    EXPECT_EQ(sessionSettings, session.options);
     clearFailures();
 
     prompts.answerNext(ht::IDYES);
@@ -480,6 +486,7 @@ TEST_F(BuildingSheetTest, SetAsDefaultReachesThePropertiesThatUseTheDefaults)
     // The same picture, byte for byte.
     EXPECT_EQ(signature, column(QStringLiteral("Uses"), "HEX(Signature)"));
     EXPECT_EQ(QStringLiteral("own"), column(QStringLiteral("Own"), "OwnerName"));
+    EXPECT_EQ(QStringLiteral("Default Co"), session.options.value(QStringLiteral("default_building_company_name")));
 
     sheet->tabs()->setCurrentIndex(3);
     CNewBuilding4* p4 = sheet->page4;
