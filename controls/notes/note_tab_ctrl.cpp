@@ -3,6 +3,9 @@
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/notes/notes_list.h"
 #include "controls/notes/template_button.h"
+#include "core/db/transaction_scope.h"
+
+#include <QPointer>
 
 #include <QStackedWidget>
 #include <QTabBar>
@@ -168,9 +171,16 @@ bool CNoteTabCtrl::WriteData()
 {
     storeListNotes();
     const bool written = m_sets.write();
-    // The list shows the written state: new ids, cleared marks.
-    if (m_listSet >= 0)
-        m_list->setNotes(m_sets.set(m_listSet));
+    // The list shows the written state (new ids, cleared marks) once the
+    // transaction holding it commits; until then it keeps what is to write.
+    const auto showWritten = [self = QPointer<CNoteTabCtrl>(this)] {
+        if (self && self->m_listSet >= 0)
+            self->m_list->setNotes(self->m_sets.set(self->m_listSet));
+    };
+    if (DBPERM* db = m_sets.db())
+        ht::TransactionScope::whenCommitted(*db, showWritten);
+    else
+        showWritten();
     return written;
 }
 

@@ -1,6 +1,7 @@
 #include "core/accounting/code.h"
 
 #include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 
 HT_IMPLEMENT_RECORD(CODE, CDBItem)
 
@@ -33,7 +34,10 @@ bool CODE::AfterSave(bool)
 {
     if (ID < 1 || !db)
         return false;
-    if (system_id == 0)
-        db->PerformQuery(ht::trustedSql("UPDATE codes SET system_id = ID WHERE ID = ") + ht::sqlNumber(ID), nullptr, 1);
-    return true;
+    if (system_id != 0)
+        return true;
+    // The postings match codes by system_id: a code saved without it is not saved.
+    ht::TransactionScope scope(*db);
+    return scope.run(ht::trustedSql("UPDATE codes SET system_id = ID WHERE ID = ") + ht::sqlNumber(ID))
+        && scope.commit();
 }

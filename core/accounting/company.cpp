@@ -191,10 +191,9 @@ bool COMPANY::SetCurrentCompany()
                              "user = SUBSTRING_INDEX(SYSTEM_USER(),'@',1)"));
     scope.run(QStringLiteral("INSERT INTO Options SET name = 'AccountingCompany', value = ") + ht::sqlText(value)
               + QStringLiteral(", user = SUBSTRING_INDEX(SYSTEM_USER(),'@',1)"));
-    if (!scope.commit())
-        return false;
-    db->options[QStringLiteral("AccountingCompany")] = value;
-    return true;
+    // The session's setting follows the outermost commit.
+    scope.onCommit([session = db, value] { session->options[QStringLiteral("AccountingCompany")] = value; });
+    return scope.commit();
 }
 
 bool COMPANY::SetUseDefaults()

@@ -183,11 +183,10 @@ bool COMPANY::AfterSave(bool isNew)
         ht::TransactionScope::runMayFail(*db, QStringLiteral("UPDATE companies a, qtvncompany c SET ") + sets.join(QStringLiteral(", "))
                               + QStringLiteral(" WHERE a.id=") + id);
     }
-    if (!scope.commit())
-        return false;
+    // The session's setting follows the outermost commit.
     if (source == kSetupGlobalDefaultAccounts)
-        db->options[kSetupGlobalAccounting] = QStringLiteral("1");
-    return true;
+        scope.onCommit([session = db] { session->options[kSetupGlobalAccounting] = QStringLiteral("1"); });
+    return scope.commit();
 }
 
 bool COMPANY::CloseYear(COleDateTime closingDate, int closingAccount)

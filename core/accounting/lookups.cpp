@@ -172,11 +172,14 @@ int UpdateDefaults(DBPERM* session, std::map<QString, QString> settings)
         return 0;
     if (!scope.run(QStringLiteral("INSERT INTO options (name,value) VALUES ") + values.join(QStringLiteral(", "))))
         return 0;
+    // The session's copy follows the outermost commit, so a caller's failed
+    // transaction leaves it as stored.
+    scope.onCommit([session, settings] {
+        for (const auto& [name, value] : settings)
+            session->options[name] = value;
+    });
     if (!scope.commit())
         return 0;
-
-    for (const auto& [name, value] : settings)
-        session->options[name] = value;
     return int(settings.size());
 }
 

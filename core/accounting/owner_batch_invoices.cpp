@@ -118,7 +118,6 @@ int OWNER::CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatch
     if (!db)
         return -1;
     carriedBuildings.clear();
-    const QString storedNumber = db->options.value(kNextInvoiceOption);
 
     ht::TransactionScope scope(*db);
     // One run at a time takes management-invoice numbers: another office's
@@ -127,10 +126,8 @@ int OWNER::CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatch
                              kBatchRunLockSeconds))
         return -1;
     int number = NextInvoiceNumber();
-    if (db->LastError() != 0) {
-        scope.fail();
+    if (!scope.ok())
         return -1;
-    }
     int firstNumber = number;
     bool anyInvoice = false;
 
@@ -210,10 +207,7 @@ int OWNER::CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatch
     }
 
     if (!UpdateDefaults(db, {{kNextInvoiceOption, QString::number(number)}}) || !scope.ok()
-        || (anyInvoice && !batch::CreateBatches(db, invoiceIds, kBatchInvoices)) || !scope.commit()) {
-        // The stored number stayed as it was.
-        db->options[kNextInvoiceOption] = storedNumber;
+        || (anyInvoice && !batch::CreateBatches(db, invoiceIds, kBatchInvoices)) || !scope.commit())
         return -1;
-    }
     return firstNumber;
 }

@@ -122,15 +122,15 @@ int OWNER::MakeNextInvoice(ht::TransactionScope& scope, int& invoiceNumber, cons
                                  "WHERE vendors.id=")
                 + vendor + QStringLiteral(" and companies.id=") + company,
             nullptr, kDuplicateEntry);
-        const int error = db->LastError();
+        // Any other failure fails the transaction.
         if (!scope.ok())
             return -1;
-        if (error == kDuplicateEntry) {
+        if (db->LastError() == kDuplicateEntry) {
             ++invoiceNumber;
             continue;
         }
-        // Any other failure, or no vendor or company to bill: the invoice cannot be made.
-        if (error != 0 || db->GetAffectedRows() != 1) {
+        // No vendor or company to bill: the invoice cannot be made.
+        if (db->GetAffectedRows() != 1) {
             scope.fail();
             return -1;
         }

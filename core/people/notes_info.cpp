@@ -1,16 +1,10 @@
 #include "core/people/notes_info.h"
 
 #include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 
 #include <QLocale>
-
-namespace {
-
-// Every failure goes through the query road's reconnect and report.
-constexpr int kNotesReportEveryError = 1;
-
-}  // namespace
 
 NotePageLayout::NotePageLayout() : unitOfMeasure(QLocale().measurementSystem() == QLocale::MetricSystem ? 0 : 1) {}
 
@@ -48,15 +42,21 @@ QString NOTESINFO::GetWriteString(int recordId, int tableId) const
     return statement;
 }
 
-bool NOTESINFO::store(int recordId, int tableId, DBPERM* db)
+int NOTESINFO::store(int recordId, int tableId, DBPERM* db)
 {
-    db->PerformQuery(GetWriteString(recordId, tableId), nullptr, kNotesReportEveryError);
-    if (db->LastError() != 0)
-        return false;
-    changed = 0;
-    if (ID == 0)
-        ID = db->LastInsertID();
-    return true;
+    // Alone, each note stands or falls by itself; inside a caller's
+    // transaction, with it.
+    ht::TransactionScope scope(*db);
+    if (!scope.run(GetWriteString(recordId, tableId)))
+        return 0;
+    const int id = ID != 0 ? ID : db->LastInsertID();
+    // The note reads as stored only once its transaction is: a save that
+    // fails later writes it again on the next try.
+    scope.onCommit([this, id] {
+        changed = 0;
+        ID = id;
+    });
+    return scope.commit() ? id : 0;
 }
 
 bool NOTESINFO::WriteNoteData(std::vector<NOTESINFO>* notes, int recordId, int tableId, DBPERM* db)
@@ -73,7 +73,8 @@ bool NOTESINFO::WriteNoteData(std::vector<NOTESINFO>* notes, int recordId, int t
         }
         if (note.changed == 0 || note.dataLength == -1)
             continue;
-        if (!note.store(recordId, tableId, db)) {
+        const int noteId = note.store(recordId, tableId, db);
+        if (noteId == 0) {
             stored = false;
             continue;
         }
@@ -82,15 +83,15 @@ bool NOTESINFO::WriteNoteData(std::vector<NOTESINFO>* notes, int recordId, int t
                 markForDeletion(attachment.ID);
             // An attachment whose body is not loaded has nothing to write.
             else if (attachment.changed != 0 && attachment.dataLength != -1)
-                stored = attachment.store(note.ID, kAttachmentTable, db) && stored;
+                stored = attachment.store(noteId, kAttachmentTable, db) != 0 && stored;
         }
     }
     if (doomed.isEmpty())
         return stored;
     // The closing 0 ends the list after its last ", ".
     const ht::SqlFragment ids = doomed + ht::sqlNumber(0);
-    db->PerformQuery(ht::trustedSql("DELETE FROM Notes WHERE ID IN (") + ids
-                         + ht::trustedSql(") OR (TableID = 10006 AND RecordID IN (") + ids + ht::trustedSql("))"),
-                     nullptr, kNotesReportEveryError);
-    return db->LastError() == 0 && stored;
+    ht::TransactionScope scope(*db);
+    return scope.run(ht::trustedSql("DELETE FROM Notes WHERE ID IN (") + ids
+                     + ht::trustedSql(") OR (TableID = 10006 AND RecordID IN (") + ids + ht::trustedSql("))"))
+        && scope.commit() && stored;
 }

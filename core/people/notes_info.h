@@ -63,7 +63,9 @@ public:
     // (dataLength 0, changed 1) with their attachments. A note whose statement
     // failed stays changed, keeps its ID and has its attachments left
     // unwritten; the others are still stored. True when every statement
-    // succeeded.
+    // succeeded. Inside a transaction the notes take their new IDs and cleared
+    // marks only when it commits (the list must stay in place until then): a
+    // transaction that fails leaves every note to be written again.
     static bool WriteNoteData(std::vector<NOTESINFO>* notes, int recordId, int tableId, DBPERM* db);
 
     QString date;  // LastChange as shown
@@ -81,6 +83,7 @@ public:
     int reserved2 = 0;
 
 private:
-    // Writes this note; false, and the note as it was, when the statement failed.
-    bool store(int recordId, int tableId, DBPERM* db);
+    // Writes this note: its ID (new or kept), taken on when the transaction
+    // commits; 0, and the note as it was, when the statement failed.
+    int store(int recordId, int tableId, DBPERM* db);
 };

@@ -197,17 +197,6 @@ QString PEOPLEINFO::GetWriteData()
     return set;
 }
 
-bool PEOPLEINFO::WriteData()
-{
-    // The bank row's id is taken in AfterSave; a rolled-back save leaves it
-    // as it was, as the base leaves the ID.
-    const int bankBefore = bank.id;
-    if (CDBItem::WriteData())
-        return true;
-    bank.id = bankBefore;
-    return false;
-}
-
 bool PEOPLEINFO::AfterSave(bool)
 {
     if (!db)
@@ -232,7 +221,9 @@ bool PEOPLEINFO::AfterSave(bool)
                           + ht::trustedSql(", branch = ") + ht::sqlText(bank.branch) + ht::trustedSql(", account = ")
                           + ht::sqlText(bank.account)))
             return false;
-        bank.id = db->LastInsertID();
+        // The bank row's id follows the outermost commit: a rolled-back save
+        // leaves it as it was.
+        scope.onCommit([this, id = db->LastInsertID()] { bank.id = id; });
     }
     return scope.commit();
 }
@@ -254,10 +245,10 @@ bool PEOPLEINFO::Delete()
 {
     if (!db || !DeleteItem())
         return false;
-    db->PerformQuery(ht::trustedSql("UPDATE people SET tenantid = 0, type = 'Inactive' WHERE ID = ")
-                         + ht::sqlNumber(ID),
-                     nullptr, kPeopleReportEveryError);
-    return db->LastError() == 0;
+    ht::TransactionScope scope(*db);
+    return scope.run(ht::trustedSql("UPDATE people SET tenantid = 0, type = 'Inactive' WHERE ID = ")
+                     + ht::sqlNumber(ID))
+        && scope.commit();
 }
 
 bool PEOPLEINFO::GetBankInformation()

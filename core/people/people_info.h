@@ -86,9 +86,9 @@ public:
     // The whole person when `other` is one, else the base fields.
     void Copy(const CDBItem* other) override;
     virtual void Copy(const PEOPLEINFO& other);
-    // The row, the application and the bank account in one transaction:
-    // false, and nothing written, when one of them failed.
-    bool WriteData() override;
+    // WriteData (the base's) writes the row, the application and the bank
+    // account in one transaction: false, and nothing written, when one of
+    // them failed; the bank row's new id is kept when it commits.
     // An attached person (a unit, and a filter bit besides 0x10000000) is
     // made inactive and detached by DeleteItem, and the result is false;
     // any other is made inactive and detached here. No row is removed.

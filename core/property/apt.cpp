@@ -232,10 +232,10 @@ bool APT::DeleteItem()
 {
     if (!db)
         return false;
-    db->PerformQuery(ht::trustedSql("UPDATE Apts SET Name = CONCAT(Name, '( id ', ID, ')') WHERE ID = ")
-                         + ht::sqlNumber(ID),
-                     nullptr, 1);
-    return db->LastError() == 0;
+    ht::TransactionScope scope(*db);
+    return scope.run(ht::trustedSql("UPDATE Apts SET Name = CONCAT(Name, '( id ', ID, ')') WHERE ID = ")
+                     + ht::sqlNumber(ID))
+        && scope.commit();
 }
 
 COLORREF APT::GetColor() { return isCurrentTenant ? 0 : kRed; }

@@ -135,13 +135,21 @@ bool INVENTORIES::AfterSave(bool)
                    + ht::sqlDate(period) + ht::trustedSql(",") + user + ht::trustedSql(" FROM companies where id=")
                    + ht::sqlNumber(company)))
         return false;
+    // No such company: nothing was booked, and the adjustment is not made.
+    if (db->GetAffectedRows() != 1) {
+        scope.fail();
+        return false;
+    }
     const int invoice = db->LastInsertID();
     if (!scope.run(ht::trustedSql("INSERT INTO expenseentry (quantity, itemid, description, chartid, amount, "
                                   "recordid, recordtype, recordid2, date, companyid, period, changedby) SELECT ")
                    + ht::sqlNumber(units) + ht::trustedSql(", ") + ht::sqlNumber(ID) + ht::trustedSql(", ")
                    + description + ht::trustedSql(", apid, 0, ") + ht::sqlNumber(invoice) + ht::trustedSql(", 3, 0, ")
                    + ht::sqlDate(day) + ht::trustedSql(", ID, ") + ht::sqlDate(period) + ht::trustedSql(", ") + user
-                   + ht::trustedSql(" FROM companies WHERE id=") + ht::sqlNumber(company)))
+                   + ht::trustedSql(" FROM companies WHERE id=") + ht::sqlNumber(company))
+        || db->GetAffectedRows() != 1) {
+        scope.fail();
         return false;
+    }
     return scope.commit();
 }

@@ -148,6 +148,26 @@ TEST_F(CodeTest, NewCodeWithoutSystemNumberTakesItsId)
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
+// The postings match codes by system_id: a code whose number was refused is
+// not saved at all.
+TEST_F(CodeTest, RefusedSystemNumberFailsTheSave)
+{
+    recordProblemReports();
+    db().exec(QStringLiteral("CREATE TRIGGER code_refuse BEFORE UPDATE ON codes FOR EACH ROW SIGNAL SQLSTATE '45000' "
+                             "SET MESSAGE_TEXT = 'refused'"));
+    CODE code;
+    code.SetDB(&session);
+    code.PutID(-1);
+    code.PutName(QStringLiteral("Test refused number"));
+    const bool written = code.WriteData();
+    db().exec(QStringLiteral("DROP TRIGGER code_refuse"));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(-1, code.ID);
+    EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM codes WHERE Name = 'Test refused "
+                                                             "number'")));
+    EXPECT_EQ(1, problemReports().size());
+}
+
 // The built-in codes that the postings name by number, as a new installation
 // holds them after its start-up upgrade.
 TEST_F(CodeTest, NewInstallationHoldsTheBuiltInCodes)

@@ -1,5 +1,6 @@
 #include "core/accounting/company.h"
 #include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "tests/support/record_round_trip.h"
 #include "tests/support/session_test.h"
@@ -375,6 +376,21 @@ TEST_F(CompanyTest, SetCurrentCompanyLeavesOneRowForTheUser)
     const COMPANY current = COMPANY::GetCurrent(&session);
     EXPECT_EQ(8103, current.ID);
     EXPECT_EQ(QStringLiteral("Gamma"), current.name);
+}
+
+// Inside a caller's transaction that fails later, the session keeps its choice.
+TEST_F(CompanyTest, SetCurrentCompanyInAFailedTransactionKeepsTheSessionsChoice)
+{
+    session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("8101");
+    COMPANY gamma = company(8103);
+    {
+        ht::TransactionScope scope(session);
+        EXPECT_TRUE(gamma.SetCurrentCompany());
+        scope.fail();
+    }
+    EXPECT_EQ(QStringLiteral("8101"), session.options.value(QStringLiteral("AccountingCompany")));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM options WHERE name = "
+                                                        "'AccountingCompany' AND value = '8103'")));
 }
 
 TEST_F(CompanyTest, SetCurrentCompanyThatFailsKeepsTheOldChoice)

@@ -1,4 +1,5 @@
 #include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 #include "core/records/db_item.h"
 #include "tests/support/record_round_trip.h"
 #include "tests/support/session_test.h"
@@ -30,6 +31,7 @@ public:
 
     // Test switches and what the hooks saw; not record fields.
     bool refuseSave = false;
+    bool refuseAfterSave = false;  // AfterSave fails with no statement failed
     bool refuseDelete = false;
     std::vector<bool> afterSaves;
 
@@ -67,7 +69,7 @@ protected:
     bool AfterSave(bool isNew) override
     {
         afterSaves.push_back(isNew);
-        return true;
+        return !refuseAfterSave;
     }
     bool DeleteItem() override { return !refuseDelete; }
 };
@@ -316,6 +318,28 @@ TEST_F(DbItemTest, RefusalsWriteAndDeleteNothing)
     alone.SetDB(nullptr);
     EXPECT_FALSE(alone.WriteData());
     EXPECT_FALSE(alone.Delete());
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+// A save hook that says no, with no statement failed, takes the row back:
+// alone, and inside a caller's transaction, which it fails.
+TEST_F(DbItemTest, AfterSaveThatFailsTakesTheRowBack)
+{
+    for (const bool inOuter : {false, true}) {
+        SCOPED_TRACE(inOuter ? "inside a transaction" : "alone");
+        REC_ITEM item = filled(QStringLiteral("Hooked"));
+        item.refuseAfterSave = true;
+        if (inOuter) {
+            ht::TransactionScope outer(session);
+            EXPECT_FALSE(item.WriteData());
+            EXPECT_FALSE(outer.commit());
+        } else {
+            EXPECT_FALSE(item.WriteData());
+        }
+        EXPECT_EQ((std::vector<bool>{true}), item.afterSaves);
+        EXPECT_EQ(-1, item.ID);
+        EXPECT_EQ(0, count(QStringLiteral("rec_items")));
+    }
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 

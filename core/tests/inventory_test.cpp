@@ -188,6 +188,22 @@ TEST_F(InventoryTest, FailedEntryKeepsNeitherInvoiceNorChange)
     EXPECT_EQ(1, problemReports().size());
 }
 
+// An adjustment into a company that does not exist books nothing, so the
+// save with it is refused and the item keeps its stored values.
+TEST_F(InventoryTest, AdjustmentIntoNoCompanyFailsTheSave)
+{
+    INVENTORIES item;
+    item.SetDB(&session);
+    item.PutID(9);
+    ASSERT_TRUE(CDBItem::GetItem(&item));
+    item.unit_price = 7;
+    item.restrictions = {{"add_num", "5"}, {"add_date", "2024-02-15"}, {"add_company", "777"}};
+    EXPECT_FALSE(item.WriteData());
+    EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM invoices")));
+    EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE recordid > 0")));
+    EXPECT_EQ(QStringLiteral("2.50"), db().value(QStringLiteral("SELECT unit_price FROM inventories WHERE id = 9")));
+}
+
 TEST_F(InventoryTest, DeletesOnlyUnusedItems)
 {
     const auto remove = [this](int id) {

@@ -1,5 +1,6 @@
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "tests/support/session_test.h"
 
@@ -215,6 +216,28 @@ TEST_F(LookupsTest, UpdateDefaultsThatFailsChangesNothing)
     EXPECT_EQ(QStringLiteral("old"), optionValue(QStringLiteral("lookupKeep")));
     EXPECT_EQ(QString(), optionValue(QStringLiteral("lookupRefused")));
     EXPECT_EQ(1, problemReports().size());
+}
+
+// Inside a caller's transaction the session's settings change when it
+// commits, and stay as they were when it fails after the options were written.
+TEST_F(LookupsTest, UpdateDefaultsInsideATransactionChangesTheSettingsWhenItCommits)
+{
+    for (const bool commits : {true, false}) {
+        SCOPED_TRACE(commits ? "committed" : "failed later");
+        session.options[QStringLiteral("lookupOuter")] = QStringLiteral("old");
+        {
+            ht::TransactionScope scope(session);
+            EXPECT_EQ(1, UpdateDefaults(&session, {{QStringLiteral("lookupOuter"), QStringLiteral("new")}}));
+            EXPECT_EQ(QStringLiteral("old"), session.options.value(QStringLiteral("lookupOuter")));
+            if (!commits)
+                scope.fail();
+            EXPECT_EQ(commits, scope.commit());
+        }
+        EXPECT_EQ(commits ? QStringLiteral("new") : QStringLiteral("old"),
+                  session.options.value(QStringLiteral("lookupOuter")));
+        EXPECT_EQ(commits ? QStringLiteral("new") : QString(), optionValue(QStringLiteral("lookupOuter")));
+        db().exec(QStringLiteral("DELETE FROM options WHERE name = 'lookupOuter'"));
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 #include "core/people/people_info.h"
 #include "core/tests/people_lists.h"
 #include "tests/support/record_round_trip.h"
@@ -272,6 +273,16 @@ TEST_F(PeopleInfoTest, AFailedBankOrApplicationRowUndoesTheSave)
     EXPECT_EQ(QStringLiteral("70|Jane"),
               db().value(QStringLiteral("SELECT CONCAT_WS('|', id, name) FROM "
                                         "bank_information")));
+    // Written inside a caller's transaction that fails later: the bank row's id stays.
+    jane.bank.name = QStringLiteral("Jane Doe");
+    {
+        ht::TransactionScope outer(session);
+        EXPECT_TRUE(jane.WriteData());
+        outer.fail();
+    }
+    EXPECT_EQ(70, jane.bank.id);
+    EXPECT_EQ(QStringLiteral("70|Jane"),
+              db().value(QStringLiteral("SELECT CONCAT_WS('|', id, name) FROM bank_information")));
 
     PEOPLEINFO fresh = person(0x20000000, 50);
     fresh.SetDB(&session);

@@ -140,6 +140,36 @@ TEST_F(TodoParamTest, FailedStatementStoresNothing)
     EXPECT_EQ(1, problemReports().size());
 }
 
+// The notes read as stored only once the work order is: a save refused at
+// its second note leaves both to be written, and the next save writes both.
+TEST_F(TodoParamTest, NotesOfAFailedSaveAreAllWrittenByTheNext)
+{
+    recordProblemReports();
+    db().exec(QStringLiteral("CREATE TRIGGER refuse_log BEFORE INSERT ON notes FOR EACH ROW BEGIN IF NEW.Description = "
+                             "'second' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF; END"));
+    TODOPARAM item = workOrder();
+    NOTESINFO second = item.bill.notes[0];
+    item.bill.notes[0].Description = QStringLiteral("first");
+    second.Description = QStringLiteral("second");
+    item.bill.notes.push_back(second);
+    EXPECT_FALSE(item.WriteData(&session, nullptr));
+    EXPECT_EQ(QStringLiteral("0"), count(QStringLiteral("notes WHERE TableID = 10007")));
+    for (const NOTESINFO& note : item.bill.notes) {
+        EXPECT_EQ(0, note.ID) << note.Description.toStdString();
+        EXPECT_EQ(1, note.changed) << note.Description.toStdString();
+    }
+    EXPECT_EQ(1, problemReports().size());
+
+    db().exec(QStringLiteral("DROP TRIGGER refuse_log"));
+    ASSERT_TRUE(item.WriteData(&session, nullptr));
+    EXPECT_EQ((std::vector<QStringList>{{QString::number(item.bill.notes[0].ID), "first"},
+                                        {QString::number(item.bill.notes[1].ID), "second"}}),
+              db().rows(QStringLiteral("SELECT ID, Description FROM notes WHERE TableID = 10007 AND RecordID = %1 "
+                                       "ORDER BY ID")
+                            .arg(item.ID)));
+    EXPECT_EQ(0, item.bill.notes[1].changed);
+}
+
 TEST_F(TodoParamTest, RecurringItemDoneMakesItsNextOccurrence)
 {
     const struct {

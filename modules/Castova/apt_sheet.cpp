@@ -118,8 +118,6 @@ int CAptSheet::SaveUnit()
     }
     APT& unit = page2->m_unit;
     const int idBefore = unit.GetID();
-    const int notesRecordBefore = page2->notes->GetTenantID();
-    const auto notesBefore = page2->noteSets();
     if (isNew && page1->m_nUnitId < 1)
         unit.PutID(-1);
     unit.building.PutID(page1->m_nPropertyId);
@@ -127,14 +125,23 @@ int CAptSheet::SaveUnit()
         unit.PutName(page1->nameEdit->text());
     unit.SetDB(m_db);
     page2->OnOK();
-    // A copy's notes are the source's: only what was changed on them goes, as new notes.
-    if (page2->m_nUnitId < 0)
-        page2->detachCopiedNotes();
 
     int error = 0;
     bool saved = false;
     {
+        // The note sets take their new ids only when the save commits; what
+        // it changes before (the unit's id, the notes' record id, a copy's
+        // note sets) goes back when it does not.
         ht::TransactionScope scope(*m_db);
+        scope.onRollback([&unit, idBefore] { unit.PutID(idBefore); });
+        scope.onRollback([notes = page2->notes, recordId = page2->notes->GetTenantID()] {
+            notes->SetTenantID(recordId);
+        });
+        // A copy's notes are the source's: only what was changed on them goes, as new notes.
+        if (page2->m_nUnitId < 0) {
+            scope.onRollback([page = page2, sets = page2->noteSets()] { page->restoreNoteSets(sets); });
+            page2->detachCopiedNotes();
+        }
         saved = unit.WriteData();
         if (!saved)
             error = m_db->LastError();
@@ -149,9 +156,6 @@ int CAptSheet::SaveUnit()
         saved = scope.commit() && saved;
     }
     if (!saved) {
-        unit.PutID(idBefore);
-        page2->notes->SetTenantID(notesRecordBefore);
-        page2->restoreNoteSets(notesBefore);
         if (error == kAptSheetDuplicateKey) {
             refuse(tr("You already have a unit in this property with the selected name. Please rename the unit."));
             tabs()->setCurrentIndex(0);

@@ -122,10 +122,15 @@ int CBuildingSheet::SaveProperty()
     bool written = false;
     {
         // The row, its after-save copies, the notes and the custom fields stand or fall together.
+        // The note sets take their new ids only when it commits; the record
+        // id they were given for the save goes back when it does not.
         ht::TransactionScope scope(*m_pDB);
         if (!record.WriteData()) {
             error = m_pDB->LastError();
         } else {
+            scope.onRollback([notes = page2->notes, recordId = page2->notes->GetTenantID()] {
+                notes->SetTenantID(recordId);
+            });
             page2->notes->SetTenantID(record.ID);
             written = page2->notes->WriteData() && page2->customFields->WriteData(record.ID) && scope.commit();
         }
@@ -138,8 +143,6 @@ int CBuildingSheet::SaveProperty()
             page1->nameEdit->setFocus();
         } else {
             // Nothing was written: the pages keep what the user typed.
-            if (page1->newProperty)
-                page2->notes->SetTenantID(-1);
             ht::PromptService::show(tr("The property could not be saved."), ht::PromptButtons::Ok,
                                     ht::PromptIcon::Error, this);
         }

@@ -253,18 +253,20 @@ void CNewBuilding3::SetAsDefault()
         {QStringLiteral("default_building_city"), cityEdit->text()},
         {QStringLiteral("default_building_agent"), QString::number(agentCheck->isChecked() ? 1 : 0)},
     };
-    const auto keptOptions = m_pDB->options;
     const QByteArray signature = m_signaturePresent ? m_signature : QByteArray();
-    // The options and their copies into the properties stand or fall together.
-    ht::TransactionScope scope(*m_pDB);
-    const bool written = UpdateDefaults(m_pDB, entries) > 0
-        && scope.run(QStringLiteral("DELETE FROM options WHERE name = 'default_building_signature'"))
-        // The picture's bytes as they are, so the copy into buildings is the same picture.
-        && scope.run(QStringLiteral("INSERT INTO options (name,value) VALUES ('default_building_signature', ")
-                     + ht::sqlBinary(signature) + QStringLiteral(")"))
-        && BUILDING::SetManagerDefaults(m_pDB) && scope.commit();
+    bool written = false;
+    {
+        // The options and their copies into the properties stand or fall
+        // together; the session's settings change only when they stood.
+        ht::TransactionScope scope(*m_pDB);
+        written = UpdateDefaults(m_pDB, entries) > 0
+            && scope.run(QStringLiteral("DELETE FROM options WHERE name = 'default_building_signature'"))
+            // The picture's bytes as they are, so the copy into buildings is the same picture.
+            && scope.run(QStringLiteral("INSERT INTO options (name,value) VALUES ('default_building_signature', ")
+                         + ht::sqlBinary(signature) + QStringLiteral(")"))
+            && BUILDING::SetManagerDefaults(m_pDB) && scope.commit();
+    }
     if (!written) {
-        m_pDB->options = keptOptions;
         ht::PromptService::show(tr("The manager defaults could not be saved."), ht::PromptButtons::Ok,
                                 ht::PromptIcon::Error, this);
     }

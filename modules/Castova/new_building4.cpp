@@ -384,12 +384,14 @@ void CNewBuilding4::SetAsDefault()
         {QStringLiteral("default_building_lmrcreditletter"), CNumber::toString(letters[1], 0)},
         {QStringLiteral("default_building_lmrincreaseletter"), CNumber::toString(letters[2], 0)},
     };
-    const auto keptOptions = m_pDB->options;
-    // The options and their copies into the properties stand or fall together.
-    ht::TransactionScope scope(*m_pDB);
-    const bool written = UpdateDefaults(m_pDB, entries) > 0 && BUILDING::SetAccountingDefaults(m_pDB) && scope.commit();
+    bool written = false;
+    {
+        // The options and their copies into the properties stand or fall
+        // together; the session's settings change only when they stood.
+        ht::TransactionScope scope(*m_pDB);
+        written = UpdateDefaults(m_pDB, entries) > 0 && BUILDING::SetAccountingDefaults(m_pDB) && scope.commit();
+    }
     if (!written) {
-        m_pDB->options = keptOptions;
         ht::PromptService::show(tr("The property defaults could not be saved."), ht::PromptButtons::Ok,
                                 ht::PromptIcon::Error, this);
     }

@@ -368,6 +368,18 @@ TEST_F(AptSheetTest, CopiedUnitTakesTheSourcesDataAndNeverTouchesItsNotes)
     EXPECT_EQ(Qt::Checked, p2()->featuresTab->amenities->findItems("Pool", Qt::MatchExactly)[0]->checkState());
     editNote("Source note", "Edited for the copy");
     addNote("Fresh note");
+    // A failed save gives the page back the source's notes as they were shown.
+    failOn("UnitFeatureList", "INSERT");
+    save();
+    clearFailures();
+    EXPECT_EQ(QStringList({"The unit could not be saved."}), prompts.texts());
+    std::vector<NOTESINFO> shown;
+    p2()->notes->GetData(shown, 0);
+    QStringList noteIds;
+    for (const NOTESINFO& note : shown)
+        noteIds << QStringLiteral("%1 %2").arg(note.ID).arg(note.Description);
+    EXPECT_EQ(QStringList({"7001 Edited for the copy", "0 Fresh note"}), noteIds);
+    prompts.clear();
     save();
 
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();

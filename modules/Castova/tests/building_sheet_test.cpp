@@ -406,6 +406,63 @@ TEST_F(BuildingSheetTest, DuplicateNameAndFailedSaveWriteNothingAndSaySo)
     EXPECT_EQ(QStringLiteral("7 Ash"), column(QStringLiteral("Ash Court"), "Address"));
 }
 
+// A save that fails late (the custom field refused) leaves the note to be
+// written: the next save stores the property's values, field and note, and
+// one more save writes the note no second time. Saved from the notes tab the
+// list holds the note; from another tab, the note sets alone.
+TEST_F(BuildingSheetTest, ANoteOfAFailedSaveIsStoredByTheNextSaveOnce)
+{
+    sql("DELETE FROM labels WHERE recordtype = 7");
+    sql("INSERT INTO labels (recordtype, recordid, label, field_type, extra_data) VALUES (7, 1, 'Zone', 1, '')");
+    for (const char* savedFrom : {"Notes", "Custom Fields"}) {
+        SCOPED_TRACE(savedFrom);
+        sql("DELETE FROM notes");
+        sql("DELETE FROM custom_fields WHERE recordtype = 7");
+        sql("DELETE FROM buildings WHERE ID = 45");
+        sql("INSERT INTO buildings (ID, Name, InDatabase, Address) VALUES (45, 'Oak Court', 1, '1 Oak')");
+        prompts.clear();
+        ASSERT_NE(nullptr, open(45));
+        sheet->tabs()->setCurrentIndex(1);
+        CNewBuilding2* p2 = sheet->page2;
+        type(p2->streetEdit, QStringLiteral("3 Oak"));
+        std::vector<NOTESINFO> notes;
+        p2->notes->GetData(notes, 0);
+        NOTESINFO note;
+        note.Description = QStringLiteral("Boiler serviced");
+        note.data = "in May";
+        note.dataLength = int(note.data.size());
+        note.changed = 1;
+        notes.push_back(note);
+        p2->notes->CopyData(notes, 0);
+        QTabBar* noteTabs = p2->notes->tabBar();
+        for (int tab = 0; tab < noteTabs->count(); ++tab)
+            if (noteTabs->tabText(tab) == QLatin1String(savedFrom))
+                noteTabs->setCurrentIndex(tab);
+        ASSERT_EQ(QLatin1String(savedFrom), noteTabs->tabText(noteTabs->currentIndex()));
+        // Every field of the property is written with it, an empty one too.
+        ASSERT_EQ(1u, p2->customFields->GetData().size());
+
+        failOn(QStringLiteral("custom_fields"), QStringLiteral("INSERT"));
+        save();
+        clearFailures();
+        EXPECT_EQ(QStringList{QStringLiteral("The property could not be saved.")}, prompts.texts());
+        EXPECT_EQ(QStringLiteral("1 Oak"), column(QStringLiteral("Oak Court"), "Address"));
+        EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM notes"));
+
+        for (const char* when : {"saved again", "saved once more"}) {
+            SCOPED_TRACE(when);
+            prompts.clear();
+            save();
+            EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(QStringLiteral("3 Oak"), column(QStringLiteral("Oak Court"), "Address"));
+            EXPECT_EQ((std::vector<QStringList>{{"45", "Boiler serviced"}}),
+                      rows("SELECT RecordID, Description FROM notes"));
+            EXPECT_EQ((std::vector<QStringList>{{"45", ""}}),
+                      rows("SELECT recordid2, value FROM custom_fields WHERE recordtype = 7"));
+        }
+    }
+}
+
 TEST_F(BuildingSheetTest, PropertyIsDeactivatedReactivatedAndDeleted)
 {
     sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (51, 'Cedar Lane', 1), (52, 'Fir Grove', 1)");
@@ -466,12 +523,18 @@ TEST_F(BuildingSheetTest, SetAsDefaultReachesThePropertiesThatUseTheDefaults)
     p3->setDefaultButton->click();
     EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM options WHERE name LIKE 'default\\_building\\_%'"));
 
-    // A statement failing in the copy leaves the options as they were.
+    // A statement failing in the copy leaves the options as they were, stored and in the session.
+    const QHash<QString, QString> sessionSettings = session.options;
     failOn(QStringLiteral("buildings"), QStringLiteral("UPDATE"));
     prompts.answerNext(ht::IDYES);
     p3->setDefaultButton->click();
     EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM options WHERE name LIKE 'default\\_building\\_%'"));
     EXPECT_EQ(QStringLiteral("x"), column(QStringLiteral("Uses"), "OwnerName"));
+    EXPECT_EQ(sessionSettings, session.options);
+    prompts.answerNext(ht::IDYES);
+    sheet->page4->setDefaultButton->click();
+    EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM options WHERE name LIKE 'default\\_building\\_%'"));
+    EXPECT_EQ(sessionSettings, session.options);
     clearFailures();
 
     prompts.answerNext(ht::IDYES);
@@ -481,6 +544,7 @@ TEST_F(BuildingSheetTest, SetAsDefaultReachesThePropertiesThatUseTheDefaults)
     // The same picture, byte for byte.
     EXPECT_EQ(signature, column(QStringLiteral("Uses"), "HEX(Signature)"));
     EXPECT_EQ(QStringLiteral("own"), column(QStringLiteral("Own"), "OwnerName"));
+    EXPECT_EQ(QStringLiteral("Default Co"), session.options.value(QStringLiteral("default_building_company_name")));
 
     sheet->tabs()->setCurrentIndex(3);
     CNewBuilding4* p4 = sheet->page4;
