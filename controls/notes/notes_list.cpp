@@ -4,7 +4,6 @@
 #include "controls/documents/send_note_as_email.h"
 #include "controls/notes/notes_query.h"
 #include "core/db/dbperm.h"
-#include "core/db/transaction_scope.h"
 #include "core/modules/module_loader.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"

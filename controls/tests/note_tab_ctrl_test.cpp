@@ -262,7 +262,6 @@ TEST_F(NoteTabCtrlTest, NoteSetsOrderTemplatesByDescription)
     EXPECT_EQ(QStringList({QStringLiteral("y"), QStringLiteral("x")}), descriptions(sets.set(1)));
 }
 
-<<<<<<< HEAD
 // A grid page shown on its tab fills the page's width with its last column; the others keep theirs.
 TEST_F(NoteTabCtrlTest, GridPageFillsThePageWithItsLastColumn)
 {
@@ -328,7 +327,8 @@ TEST_F(NoteTabCtrlTest, NotesPageLoadsByDescriptionAndWritesUnderTheRecordGiven)
     hidden.SetData(7);
     hidden.show();
     EXPECT_EQ(QStringList({QStringLiteral("a file")}), notesShown(hidden.GetListCtrl()));
-=======
+}
+
 // An editor keeps its note whatever the host did meanwhile: a save of every
 // tab, a change of tab (with or without auto-write); its new note is stored once.
 TEST_F(NoteTabCtrlTest, AnOpenEditorSavesIntoItsOwnNoteWhateverTheHostDid)
@@ -398,5 +398,4 @@ TEST_F(NoteTabCtrlTest, AResultWhoseNoteIsGoneIsRefused)
     EXPECT_EQ(QStringList({refused}), prompts.texts());
     ASSERT_TRUE(tabs.WriteData());
     EXPECT_EQ((std::vector<QStringList>{{"8", "note b"}, {"11", "incident"}}), notesOf(100));
->>>>>>> identity
 }
