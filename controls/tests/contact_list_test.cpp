@@ -8,6 +8,7 @@
 #include "tests/support/menu_script.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/session_test.h"
+#include "tests/support/screenshot.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -157,8 +158,7 @@ TEST_F(ContactListTest, ContactDialogScreenshot)
         auto* dialog = qobject_cast<CContactEdit*>(QApplication::activeModalWidget());
         ASSERT_NE(nullptr, dialog);
         EXPECT_EQ(1, dialog->notesTabs()->GetListCtrl()->topLevelItemCount());
-        QDir().mkpath(QStringLiteral("/work/notes/screens"));
-        dialog->grab().save(QStringLiteral("/work/notes/screens/contact_dialog.png"));
+        ht::test::saveScreenshot(dialog, QStringLiteral("contact_dialog"));
         dialog->reject();
     });
     list.OnCommand(CContactList::kEdit);

@@ -2,6 +2,7 @@
 #include "controls/scheduled/future_list.h"
 #include "controls/tests/scheduled_fixture.h"
 #include "core/accounting/transaction_descriptor.h"
+#include "tests/support/screenshot.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -141,9 +142,7 @@ TEST_F(FutureListTest, RowsShowTheItemAndTheirColours)
     EXPECT_THROW(list->GetTodo(list->GetRowCount()), int);
 
     list->resize(700, 200);
-    const QString screens = QStringLiteral("/work/notes/screens");
-    if (QDir().mkpath(screens))
-        list->grab().save(screens + QStringLiteral("/scheduled_items_list.png"));
+    ht::test::saveScreenshot(list.get(), QStringLiteral("scheduled_items_list"));
 }
 
 TEST_F(FutureListTest, TwoSessionsRunOneItemOnce)

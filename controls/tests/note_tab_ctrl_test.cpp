@@ -9,6 +9,7 @@
 #include "core/tests/plugins/recorded_call.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
+#include "tests/support/screenshot.h"
 
 #include <QDialog>
 #include <QDir>
@@ -166,8 +167,7 @@ TEST_F(NoteTabCtrlTest, TabsLoadSwitchAndShowTheHostsPages)
     EXPECT_EQ(QStringLiteral("Ada"), fields.value(QStringLiteral("Tenant")));
 
     tabs.tabBar()->setCurrentIndex(0);
-    QDir().mkpath(QStringLiteral("/work/notes/screens"));
-    host.grab().save(QStringLiteral("/work/notes/screens/notes_tabs.png"));
+    ht::test::saveScreenshot(&host, QStringLiteral("notes_tabs"));
 }
 
 TEST_F(NoteTabCtrlTest, WritingTwiceInsertsEachNoteOnce)

@@ -13,6 +13,7 @@
 #include "tests/support/menu_script.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
+#include "tests/support/screenshot.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -51,9 +52,8 @@ protected:
     }
     static void screenshot(QWidget& view, const char* name)
     {
-        QDir().mkpath(QStringLiteral("/work/notes/screens"));
         view.resize(560, 520);
-        view.grab().save(QStringLiteral("/work/notes/screens/%1.png").arg(QLatin1String(name)));
+        ht::test::saveScreenshot(&view, QLatin1String(name));
     }
 
     PEOPLEINFO person;

@@ -4,6 +4,7 @@
 #include "core/util/month_arithmetic.h"
 #include "platform/ole_date_time.h"
 #include "platform/settings_store.h"
+#include "tests/support/screenshot.h"
 
 #include <QDir>
 #include <QList>
@@ -147,9 +148,7 @@ TEST_F(TenantHistoryTest, GroupPaymentShowsOneSummaryOverItsMembers)
     ASSERT_TRUE(grid->Tree().TreeToggle(summary));
     EXPECT_TRUE(grid->IsRowShown(4) && grid->IsRowShown(6));
     grid->resize(640, 220);
-    const QString screens = QStringLiteral("/work/notes/screens");
-    if (QDir().mkpath(screens))
-        grid->grab().save(screens + QStringLiteral("/tenant_ledger_mul_paid.png"));
+    ht::test::saveScreenshot(grid.get(), QStringLiteral("tenant_ledger_mul_paid"));
 }
 
 TEST_F(TenantHistoryTest, ModesChooseTheirRows)

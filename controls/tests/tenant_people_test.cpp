@@ -13,6 +13,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
+#include "tests/support/screenshot.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -131,9 +132,8 @@ TEST_F(TenantPeopleTest, LoadsTheTenancyWithNotesAndShowsItsColumns)
     ASSERT_EQ(1, list->GetPrimary(primary));
     EXPECT_EQ(1, primary.ID);
 
-    QDir().mkpath(QStringLiteral("/work/notes/screens"));
     host->resize(640, 200);
-    host->grab().save(QStringLiteral("/work/notes/screens/occupants_list.png"));
+    ht::test::saveScreenshot(host.get(), QStringLiteral("occupants_list"));
 }
 
 // Each editor works on a copy of its own: saving the first of two open

@@ -1,4 +1,5 @@
 #include "modules/Castova/tests/castova_test_support.h"
+#include "tests/support/screenshot.h"
 
 #include <QDir>
 #include <QPixmap>
@@ -59,12 +60,6 @@ int CastovaSessionTest::paneValue(QTreeWidget& pane, const QString& text)
     return row < 0 ? -100 : pane.topLevelItem(row)->data(0, Qt::UserRole).toInt();
 }
 
-void screenshot(QWidget* widget, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("HT_SCREENSHOTS");
-    if (folder.isEmpty() || !QDir().mkpath(folder))
-        return;
-    widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
+void screenshot(QWidget* widget, const QString& name) { ht::test::saveScreenshot(widget, name); }
 
 }  // namespace castova::test
