@@ -6,6 +6,7 @@
 // selection changes through `notification` with the combo-box codes.
 
 #include "controls/combo_box_super.h"
+#include "core/db/server_errors.h"
 
 #include <QString>
 #include <functional>
@@ -22,7 +23,7 @@ public:
     // Notification codes sent to the owner.
     static constexpr int CBN_SELCHANGE = 1;
     static constexpr int CBN_EDITCHANGE = 5;
-    static constexpr int kDuplicateEntry = 1062;
+    static constexpr int kDuplicateEntry = ht::kDuplicateKeyError;
     static QString AddNewText() { return QStringLiteral("<Add New...>"); }
     // "Add at Top" of the Options key: where the "<Add New...>" row goes (default: the top).
     static bool AddAtTop();

@@ -5,6 +5,7 @@
 #include "core/accounting/owner.h"
 #include "core/accounting/owner_billing_dates.h"
 #include "core/db/dbperm.h"
+#include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
@@ -13,7 +14,7 @@ namespace {
 
 // Past this many numbers in use in a row something else is wrong.
 constexpr int kInvoiceNumberTries = 100;
-constexpr int kDuplicateEntry = 1062;
+constexpr int kDuplicateEntry = ht::kDuplicateKeyError;
 
 // The sales tax of the company's province on the invoice date: rate, name and tax type.
 QString invoiceTaxQuery(const ht::SqlFragment& day, int companyId)

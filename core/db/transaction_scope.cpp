@@ -1,13 +1,10 @@
 #include "core/db/transaction_scope.h"
 
 #include "core/db/dbperm.h"
+#include "core/db/server_errors.h"
 #include "core/records/sql_values.h"
 
 namespace ht {
-
-namespace {
-constexpr int kDeadlockError = 1213;  // ER_LOCK_DEADLOCK
-}
 
 TransactionScope::TransactionScope(DBPERM& session) : m_session(session)
 {

@@ -1,12 +1,13 @@
 #include "core/records/db_item.h"
 
 #include "core/db/dbperm.h"
+#include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
 #include "core/text/string_printf.h"
 
 namespace {
 
-constexpr int kDuplicateKey = 1062;
+constexpr int kDuplicateKey = ht::kDuplicateKeyError;
 // Any failure goes through the query road's reconnect and report.
 constexpr int kReportEveryError = 1;
 

@@ -3,6 +3,7 @@
 #include "controls/grids/custom_field_period_grid.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "core/db/dbperm.h"
+#include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
 #include "core/property/apt.h"
 #include "modules/Castova/apt1.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int kAptSheetDuplicateKey = 1062;
+constexpr int kAptSheetDuplicateKey = ht::kDuplicateKeyError;
 
 }  // namespace
 

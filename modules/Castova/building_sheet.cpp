@@ -4,6 +4,7 @@
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
+#include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
 #include "core/property/building.h"
 #include "modules/Castova/castova_exports.h"
@@ -22,7 +23,7 @@
 #include <QTabWidget>
 
 namespace {
-constexpr int kBuildingDuplicateKey = 1062;
+constexpr int kBuildingDuplicateKey = ht::kDuplicateKeyError;
 }
 
 const QString CBuildingSheet::kPlacementName = QStringLiteral("Castovaor");

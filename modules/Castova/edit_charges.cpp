@@ -3,6 +3,7 @@
 #include "controls/parsed_edit.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
+#include "core/db/server_errors.h"
 #include "core/menu/export_menu.h"
 #include "core/records/db_item_list.h"
 #include "core/text/number.h"
@@ -28,7 +29,7 @@
 namespace {
 
 const QString kChargeAddNew = QStringLiteral("<Add New...>");
-constexpr int kChargeDuplicateKey = 1062;
+constexpr int kChargeDuplicateKey = ht::kDuplicateKeyError;
 
 // Which unique key a duplicate-key message names.
 bool chargeDuplicateOf(const QString& message, const QString& key)
