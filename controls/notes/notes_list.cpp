@@ -3,6 +3,7 @@
 #include "controls/documents/send_email_dlg.h"
 #include "controls/documents/send_note_as_email.h"
 #include "controls/notes/notes_query.h"
+#include "controls/removal_prompt.h"
 #include "core/db/dbperm.h"
 #include "core/modules/module_loader.h"
 #include "core/records/sql_values.h"
@@ -519,15 +520,9 @@ void CNotesList::OnSubmenuDelete()
     const int row = selectedRow();
     if (row < 0)
         return;
-    ht::PromptRequest request;
-    request.text = QStringLiteral("Are you sure you want to remove ") + topLevelItem(row)->text(0) + QStringLiteral(" ")
-        + topLevelItem(row)->text(1) + QStringLiteral("?");
-    request.caption = QStringLiteral("Question!");
-    request.buttons = ht::PromptButtons::YesNo;
-    request.icon = ht::PromptIcon::Question;
-    request.defaultAnswer = ht::IDNO;
-    request.parent = this;
-    if (ht::PromptService::show(request) == ht::IDYES)
+    if (ht::confirmRemoval(QStringLiteral("Are you sure you want to remove ") + topLevelItem(row)->text(0)
+                               + QStringLiteral(" ") + topLevelItem(row)->text(1) + QStringLiteral("?"),
+                           this))
         DeleteNote(row);
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/notes/note_sets.h"
 #include "controls/people/contact_edit.h"
+#include "controls/removal_prompt.h"
 #include "core/db/dbperm.h"
 #include "core/records/sql_values.h"
 #include "core/util/phone.h"
@@ -269,16 +270,10 @@ void CContactList::removeSelected()
     const QList<QTreeWidgetItem*> items = selectedItems();
     if (items.isEmpty())
         return;
-    ht::PromptRequest request;
-    request.text = items.size() > 1 ? QStringLiteral("Are you sure you would like to remove multiple items?")
-                                    : QStringLiteral("Are you sure you like to remove ") + items.first()->text(0)
+    const QString question = items.size() > 1 ? QStringLiteral("Are you sure you would like to remove multiple items?")
+                                              : QStringLiteral("Are you sure you like to remove ") + items.first()->text(0)
             + QStringLiteral(" ") + items.first()->text(1) + QStringLiteral("?");
-    request.caption = QStringLiteral("Question!");
-    request.buttons = ht::PromptButtons::YesNo;
-    request.icon = ht::PromptIcon::Question;
-    request.defaultAnswer = ht::IDNO;
-    request.parent = this;
-    if (ht::PromptService::show(request) != ht::IDYES)
+    if (!ht::confirmRemoval(question, this))
         return;
     for (QTreeWidgetItem* item : items) {
         if (CContactInfo* contact = ht::findHeld(m_contacts, ht::rowKey(item), contactKey))

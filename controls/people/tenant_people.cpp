@@ -3,6 +3,7 @@
 #include "controls/notes/note_sets.h"
 #include "controls/people/people_hosts.h"
 #include "controls/people/person_edit.h"
+#include "controls/removal_prompt.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_loader.h"
@@ -399,17 +400,11 @@ void CTenantPeople::removeSelected()
     if (row < 0)
         return;
     QTreeWidgetItem* item = topLevelItem(row);
-    ht::PromptRequest request;
-    request.text = QStringLiteral("Are you sure you want to remove ") + item->text(0) + QStringLiteral(" ")
+    QString question = QStringLiteral("Are you sure you want to remove ") + item->text(0) + QStringLiteral(" ")
         + item->text(1) + QStringLiteral("?");
     if (m_mode & 0x02)
-        request.text += QStringLiteral("\nThis action cannot be undone.");
-    request.caption = QStringLiteral("Question!");
-    request.buttons = ht::PromptButtons::YesNo;
-    request.icon = ht::PromptIcon::Question;
-    request.defaultAnswer = ht::IDNO;
-    request.parent = this;
-    if (ht::PromptService::show(request) != ht::IDYES)
+        question += QStringLiteral("\nThis action cannot be undone.");
+    if (!ht::confirmRemoval(question, this))
         return;
     if (HeldPerson* person = heldPerson(GetItemKey(row)))
         person->person.present = false;

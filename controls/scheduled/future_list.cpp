@@ -4,6 +4,7 @@
 #include "controls/gridkit/grid_cell_combo.h"
 #include "controls/gridkit/grid_cell_date_time.h"
 #include "controls/gridkit/grid_cell_numeric.h"
+#include "controls/removal_prompt.h"
 #include "controls/scheduled/future_command_runner.h"
 #include "core/accounting/transaction_descriptor.h"
 #include "core/db/dbperm.h"
@@ -543,15 +544,9 @@ void CFutureList::OnSubmenuDelete()
     const int row = GetFocusCell().row;
     if (!itemOf(row))
         return;
-    ht::PromptRequest request;
-    request.text = QStringLiteral("Are you sure you want to remove ") + GetItemText(row, 1) + QLatin1Char(' ')
-        + GetItemText(row, 2) + QStringLiteral("?\nThis action cannot be undone.");
-    request.caption = QStringLiteral("Question!");
-    request.buttons = ht::PromptButtons::YesNo;
-    request.icon = ht::PromptIcon::Question;
-    request.parent = this;
-    request.defaultAnswer = ht::IDNO;
-    if (ht::PromptService::show(request) == ht::IDYES)
+    if (ht::confirmRemoval(QStringLiteral("Are you sure you want to remove ") + GetItemText(row, 1) + QLatin1Char(' ')
+                               + GetItemText(row, 2) + QStringLiteral("?\nThis action cannot be undone."),
+                           this))
         DeleteTodo(row);
 }
 
