@@ -6,8 +6,8 @@
 #include "platform/zip_package.h"
 #include "tests/support/any_name_zip.h"
 #include "tests/support/session_test.h"
+#include "tests/support/test_picture.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -20,16 +20,7 @@ using ht::test::SessionTest;
 
 namespace {
 
-QByteArray packageTestPng(Qt::GlobalColor colour, int width)
-{
-    QImage image(width, 10, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray packageTestPng(Qt::GlobalColor colour, int width) { return ht::test::pngBytes(width, 10, colour); }
 
 // The names of the pictures the document shows, in order.
 QStringList packageTestImages(QTextDocument& document)

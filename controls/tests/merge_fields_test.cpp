@@ -3,11 +3,10 @@
 #include "controls/documents/merge_fields.h"
 #include "core/util/temp_directory.h"
 #include "tests/support/locale_scope.h"
+#include "tests/support/test_picture.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QImage>
 #include <QImageReader>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -36,16 +35,7 @@ public:
     int requests = 0;
 };
 
-QByteArray mergeTestPng()
-{
-    QImage image(40, 20, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray mergeTestPng() { return ht::test::pngBytes(40, 20, Qt::darkGreen); }
 
 }  // namespace
 

@@ -14,8 +14,8 @@
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/test_picture.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -226,12 +226,7 @@ TEST_F(PersonEditTest, MergeFieldsFromTheUnitAndTheirMenu)
 // The property's signature reaches letters as a picture file; a property without one gives an empty path.
 TEST_F(PersonEditTest, MergeFieldsCarryThePropertysSignaturePicture)
 {
-    QImage image(30, 10, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = ht::test::pngBytes(30, 10, Qt::blue);
     db().exec(QStringLiteral("DELETE FROM apts"));
     db().exec(QStringLiteral("DELETE FROM buildings"));
     db().exec(QStringLiteral("INSERT INTO buildings (ID, Name, Signature) VALUES (3, 'Elm Court', 0x")

@@ -1,6 +1,7 @@
 #include "controls/picture_ctrl.h"
 #include "controls/static_font.h"
 #include "controls/t_group_box.h"
+#include "tests/support/test_picture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -13,16 +14,7 @@
 
 namespace {
 
-QByteArray pngOf(const QColor& colour)
-{
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray pngOf(const QColor& colour) { return ht::test::pngBytes(4, 4, colour); }
 
 QColor centreOf(QWidget& widget) { return widget.grab().toImage().pixelColor(widget.width() / 2, widget.height() / 2); }
 

@@ -1,10 +1,10 @@
 #include "core/image/image_convert.h"
 #include "core/image/image_resize.h"
 #include "core/image/image_type.h"
+#include "tests/support/test_picture.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -248,12 +248,7 @@ TEST_F(ImageTest, ResizeInMemoryAtOwnSizeLoadsTheStream)
     ASSERT_EQ(QSize(40, 20), source.size());
     // The stream holds the picture as it was loaded; here a green one tells
     // it apart from the source.
-    QImage green(40, 20, QImage::Format_RGB32);
-    green.fill(Qt::green);
-    QByteArray stream;
-    QBuffer buffer(&stream);
-    buffer.open(QIODevice::WriteOnly);
-    green.save(&buffer, "PNG");
+    const QByteArray stream = ht::test::pngBytes(40, 20, Qt::green);
 
     for (const auto& [w, h] : {std::pair{40, 20}, std::pair{40, 0}, std::pair{0, 20}}) {
         QImage destination;

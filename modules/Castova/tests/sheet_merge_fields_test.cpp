@@ -7,28 +7,18 @@
 #include "modules/Castova/sheet_merge_fields.h"
 #include "modules/Castova/tests/castova_test_support.h"
 #include "tests/support/menu_script.h"
+#include "tests/support/test_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImage>
 #include <QImageReader>
 #include <QMenu>
 
 namespace {
 
-QByteArray sheetMergePng()
-{
-    QImage image(30, 12, QImage::Format_RGB32);
-    image.fill(Qt::darkBlue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+QByteArray sheetMergePng() { return ht::test::pngBytes(30, 12, Qt::darkBlue); }
 
 // Every item of `menu` as "path=id" (submenus by their texts without "&").
 QStringList sheetMergeItems(const QMenu& menu, const QString& path = QString())
