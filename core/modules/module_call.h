@@ -8,9 +8,26 @@
 #include "core/modules/module_loader.h"
 
 #include <QString>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace ht {
+
+// The export's answer, or nothing when it could not be called.
+template <class Fn, class... Args>
+auto callModuleOnceFor(const QString& moduleName, const ModuleExport<Fn>& function, Args&&... args)
+    -> std::optional<std::invoke_result_t<Fn, Args...>>
+{
+    HMODULE module = nullptr;
+    LoadDll(module, moduleName);
+    const Fn call = resolveExport(module, function, true);
+    std::optional<std::invoke_result_t<Fn, Args...>> answer;
+    if (call)
+        answer = call(std::forward<Args>(args)...);
+    FreeDll(module);
+    return answer;
+}
 
 template <class Fn, class... Args>
 bool callModuleOnce(const QString& moduleName, const ModuleExport<Fn>& function, Args&&... args)

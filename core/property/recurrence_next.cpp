@@ -1,4 +1,4 @@
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/property/recurrence_exports.h"
 #include "platform/ole_date_time.h"
 #include "platform/prompt_service.h"
@@ -7,14 +7,11 @@ namespace ht::recurrence {
 
 Next nextOccurrence(QString& rule, COleDateTime& next, const COleDateTime& finished, const QString& description)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(kModule));
-    const StartAtNextDayFn call = resolveExport(module, kStartAtNextDay, true);
-    const int given = call ? call(&rule, &next, finished) : 0;
-    FreeDll(module);
-    if (!call)
+    const std::optional<int> given =
+        callModuleOnceFor(QString::fromLatin1(kModule), kStartAtNextDay, &rule, &next, finished);
+    if (!given)
         return Next::NotRun;
-    if (given != 0)
+    if (*given != 0)
         return Next::Given;
     if (rule.isEmpty())
         return Next::Ended;
