@@ -1,7 +1,7 @@
 #include "modules/Castova/new_building4.h"
 
 #include "controls/form_hyperlink.h"
-#include "controls/notes/notes_exports.h"
+#include "core/people/notes_exports.h"
 #include "controls/parsed_edit.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
