@@ -2,7 +2,7 @@
 
 #include "controls/gridkit/grid_cell_check.h"
 #include "core/db/dbperm.h"
-#include "core/property/property_sql.h"
+#include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
 #include "core/util/month_arithmetic.h"
 #include "platform/prompt_service.h"

@@ -10,10 +10,10 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_loader.h"
-#include "core/property/property_sql.h"
+#include "core/property/recurrence_exports.h"
+#include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
-#include "core/property/recurrence_exports.h"
 #include "platform/prompt_service.h"
 
 #include <QMenu>

@@ -9,8 +9,8 @@
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_loader.h"
+#include "core/records/restriction_value.h"
 #include "core/records/sql_values.h"
-#include "core/text/number.h"
 
 #include <QStringList>
 
@@ -92,7 +92,7 @@ bool COMPANY::AfterSave(bool isNew)
         const auto found = restrictions.find(QString::fromLatin1(key));
         return found == restrictions.end() ? QString() : found->second;
     };
-    const int source = CNumber::parseInt(restriction("copy_company"));
+    const int source = ht::restrictionInt(restriction("copy_company"));
     const ht::SqlFragment id = ht::sqlNumber(ID);
     const ht::SqlFragment from = ht::sqlNumber(source);
 

@@ -2,10 +2,10 @@
 
 #include "core/db/dbperm.h"
 #include "core/modules/module_loader.h"
-#include "core/property/property_sql.h"
 #include "core/property/unit_order.h"
 #include "core/records/permitted_ids.h"
 #include "core/records/sql_values.h"
+#include "core/records/property_sql.h"
 #include "modules/Castova/castova_exports.h"
 
 #include <QGridLayout>
