@@ -3,6 +3,7 @@
 #include "controls/parsed_edit.h"
 #include "controls/t_group_box.h"
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "modules/Castova/shared_item_save.h"
@@ -15,9 +16,6 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kLockerRightDelete = 28;
-constexpr int kLockerRightLoad = 21;
-constexpr int kLockerRightAddNew = 18;
 }  // namespace
 
 CLockerDlg::CLockerDlg(QWidget* parent) : CModelessDialog(parent, QStringLiteral("Locker Editor"))
@@ -83,15 +81,10 @@ CLockerDlg::CLockerDlg(QWidget* parent) : CModelessDialog(parent, QStringLiteral
     connect(closeButton, &QPushButton::clicked, this, [this] { EndDialog(IDCANCEL); });
 }
 
-bool CLockerDlg::hasRight(int right) const
-{
-    return m_pDB && right >= 0 && size_t(right) < m_pDB->rights.size() && m_pDB->rights[size_t(right)] != 0;
-}
-
 bool CLockerDlg::OnInitDialog()
 {
     CModelessDialog::OnInitDialog();
-    deleteButton->setVisible(hasRight(kLockerRightDelete));
+    deleteButton->setVisible(ht::hasRight(m_pDB, ht::Right::DeleteLockersParking));
     priceEdit->SetType(0x24);
     std::map<QString, QString> none;
     propertyBox->SetData(m_pDB, none, true);
@@ -111,8 +104,8 @@ void CLockerDlg::OnPropertyChanged()
     std::map<QString, QString> restrictions{{QStringLiteral("buildingid"), QString::number(m_nBuildingID)},
                                             {QStringLiteral("inunit"), QStringLiteral("2")}};
     tenantBox->SetData(m_pDB, restrictions, false);
-    lockerBox->m_nAddNew = hasRight(kLockerRightAddNew) ? 1 : 0;
-    if (hasRight(kLockerRightLoad)) {
+    lockerBox->m_nAddNew = ht::hasRight(m_pDB, ht::Right::AddLockersParking) ? 1 : 0;
+    if (ht::hasRight(m_pDB, ht::Right::ListLockersParking)) {
         lockerBox->SetData(m_pDB, restrictions, true);
     } else {
         lockerBox->clear();

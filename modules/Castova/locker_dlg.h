@@ -54,7 +54,6 @@ protected:
 
 private:
     void OnNameChanged();
-    bool hasRight(int right) const;
 
     int m_lockerId = -1;
     bool m_tenantChosen = false;  // the user picked in the tenant box since the locker was shown

@@ -3,6 +3,7 @@
 #include "controls/parsed_edit.h"
 #include "controls/t_group_box.h"
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/db/transaction_scope.h"
 #include "core/menu/export_menu.h"
 #include "core/records/db_item_list.h"
@@ -20,9 +21,6 @@
 #include <QTreeWidget>
 
 namespace {
-constexpr int kParkingRightDelete = 28;
-constexpr int kParkingRightLoad = 21;
-constexpr int kParkingRightAddNew = 18;
 const QString kParkingNotApplicable = QStringLiteral("N/A");
 }  // namespace
 
@@ -85,11 +83,6 @@ CParking::CParking(QWidget* parent) : QWidget(parent)
     connect(saveButton, &QPushButton::clicked, this, [this] { OnSave(); });
 }
 
-bool CParking::hasRight(int right) const
-{
-    return m_db && right >= 0 && size_t(right) < m_db->rights.size() && m_db->rights[size_t(right)] != 0;
-}
-
 void CParking::askForListPane()
 {
     if (ht::HostFrame* frame = ht::hostFrame())
@@ -102,7 +95,7 @@ void CParking::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
         m_db = session;
         if (!m_db)
             return;
-        deleteButton->setVisible(hasRight(kParkingRightDelete));
+        deleteButton->setVisible(ht::hasRight(m_db, ht::Right::DeleteLockersParking));
         std::map<QString, QString> none;
         shareBox->SetData(m_db, none, true);
         RefreshProperty();
@@ -123,7 +116,7 @@ void CParking::placeAddNew()
     for (int row = 0; row < spotBox->count(); ++row)
         if (spotBox->GetItemData(row) == -1)
             return;
-    if (!hasRight(kParkingRightAddNew))
+    if (!ht::hasRight(m_db, ht::Right::AddLockersParking))
         return;
     const int at = CDBList::AddAtTop() ? 0 : spotBox->count();
     spotBox->insertItem(at, CDBList::AddNewText());
@@ -136,7 +129,7 @@ void CParking::RefreshProperty()
         return;
     spotBox->setEnabled(true);
     std::map<QString, QString> restrictions{{QStringLiteral("buildingid"), QString::number(m_buildingId)}};
-    if (hasRight(kParkingRightLoad))
+    if (ht::hasRight(m_db, ht::Right::ListLockersParking))
         spotBox->SetData(m_db, restrictions, true);
     else
         spotBox->clear();

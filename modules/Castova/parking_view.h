@@ -58,7 +58,6 @@ private:
     void addCurrentProperty();
     void placeAddNew();
     void askForListPane();
-    bool hasRight(int right) const;
 
     DBPERM* m_db = nullptr;
     int m_buildingId = 0;
