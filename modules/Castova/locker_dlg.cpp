@@ -16,6 +16,10 @@
 #include <QPushButton>
 
 namespace {
+
+const castova::SharingLinks kLockerLinks{ht::trustedSql("lockers_buildings"), ht::trustedSql("building_id"),
+                                         ht::trustedSql("locker_id")};
+
 }  // namespace
 
 CLockerDlg::CLockerDlg(QWidget* parent) : CModelessDialog(parent, QStringLiteral("Locker Editor"))
@@ -74,7 +78,7 @@ CLockerDlg::CLockerDlg(QWidget* parent) : CModelessDialog(parent, QStringLiteral
     connect(propertyBox, &QComboBox::activated, this, [this] { OnPropertyChanged(); });
     connect(lockerBox, &QComboBox::activated, this, [this] { ShowLocker(); });
     connect(tenantBox, &QComboBox::activated, this, [this] { m_tenantChosen = true; });
-    connect(nameEdit, &QLineEdit::textChanged, this, [this] { OnNameChanged(); });
+    sharing->followName(nameEdit, {priceEdit, includedCheck, tenantBox, saveButton});
     connect(priceEdit, &QLineEdit::textChanged, this, [this] { saveButton->setEnabled(true); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { OnOK(); });
@@ -141,7 +145,7 @@ void CLockerDlg::ShowLocker()
     if (lockerBox->GetItemData(row) == -1) {
         m_lockerId = -1;
         nameEdit->setEnabled(true);
-        OnNameChanged();
+        sharing->enableForName();
         return;
     }
     m_lockerId = lockerBox->GetData();
@@ -170,28 +174,14 @@ void CLockerDlg::ShowLocker()
         includedCheck->setChecked(!first(1).isNull() && first(1).longVal() != 0);
     }
     result.Reset();
-    sharing->addStoredShares(*m_pDB,
-                             {ht::trustedSql("lockers_buildings"), ht::trustedSql("building_id"),
-                              ht::trustedSql("locker_id")},
-                             m_lockerId, m_nBuildingID);
+    sharing->addStoredShares(*m_pDB, kLockerLinks, m_lockerId, m_nBuildingID);
     saveButton->setEnabled(true);
-}
-
-void CLockerDlg::OnNameChanged()
-{
-    const bool named = !nameEdit->text().isEmpty();
-    for (QWidget* w : std::initializer_list<QWidget*>{priceEdit, includedCheck, shareBox, addShareButton, sharedList,
-                                                      tenantBox, saveButton})
-        w->setEnabled(named);
 }
 
 void CLockerDlg::OnDelete()
 {
-    if (!castova::confirmSharedItemDeletion(this, tr("locker"), lockerBox->currentText()))
-        return;
-    if (lockerBox->RemoveCurItem())
-        lockerBox->setCurrentIndex(-1);
-    ShowLocker();
+    if (castova::deleteSharedItem(this, tr("locker"), lockerBox->currentText(), *lockerBox))
+        ShowLocker();
 }
 
 void CLockerDlg::OnOK()
@@ -231,12 +221,9 @@ void CLockerDlg::OnOK()
         },
         this,
         {tr("A locker in the specified building already exists with that name. Please type in another name."),
-         tr("The locker could not be saved. Your changes are still shown.")});
-    if (!saved) {
-        // The entered values stay for another try.
-        nameEdit->setFocus();
+         tr("The locker could not be saved. Your changes are still shown."), nameEdit});
+    if (!saved)
         return;
-    }
     m_lockerId = locker.ID;
     saveButton->setEnabled(false);
     OnPropertyChanged();

@@ -22,6 +22,8 @@
 
 namespace {
 const QString kParkingNotApplicable = QStringLiteral("N/A");
+const castova::SharingLinks kParkingLinks{ht::trustedSql("parking_building"), ht::trustedSql("buildingid"),
+                                          ht::trustedSql("parkingid")};
 }  // namespace
 
 CParking::CParking(QWidget* parent) : QWidget(parent)
@@ -77,7 +79,7 @@ CParking::CParking(QWidget* parent) : QWidget(parent)
         w->setEnabled(false);
 
     connect(spotBox, &QComboBox::activated, this, [this] { ShowSpot(); });
-    connect(nameEdit, &QLineEdit::textChanged, this, [this] { OnNameChanged(); });
+    sharing->followName(nameEdit, {priceEdit, includedCheck, locationBox, saveButton});
     connect(priceEdit, &QLineEdit::textChanged, this, [this] { saveButton->setEnabled(true); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { OnSave(); });
@@ -175,7 +177,7 @@ void CParking::ShowSpot()
         nameEdit->setEnabled(true);
         nameEdit->setFocus();
         m_spotId = -1;
-        OnNameChanged();
+        sharing->enableForName();
         return;
     }
     m_spotId = spotBox->GetData();
@@ -207,27 +209,14 @@ void CParking::ShowSpot()
     }
     result.Reset();
     nameEdit->blockSignals(false);
-    sharing->addStoredShares(*m_db,
-                             {ht::trustedSql("parking_building"), ht::trustedSql("buildingid"),
-                              ht::trustedSql("parkingid")},
-                             m_spotId, m_buildingId);
+    sharing->addStoredShares(*m_db, kParkingLinks, m_spotId, m_buildingId);
     saveButton->setEnabled(true);
-}
-
-void CParking::OnNameChanged()
-{
-    const bool named = !nameEdit->text().isEmpty();
-    for (QWidget* w : std::initializer_list<QWidget*>{priceEdit, includedCheck, locationBox, shareBox, addShareButton,
-                                                      sharedList, saveButton})
-        w->setEnabled(named);
 }
 
 void CParking::OnDelete()
 {
-    if (!castova::confirmSharedItemDeletion(this, tr("parking spot"), nameEdit->text()))
+    if (!castova::deleteSharedItem(this, tr("parking spot"), nameEdit->text(), *spotBox))
         return;
-    if (spotBox->RemoveCurItem())
-        spotBox->setCurrentIndex(-1);
     placeAddNew();
     ShowSpot();
     askForListPane();
@@ -268,12 +257,9 @@ void CParking::OnSave()
         },
         this,
         {tr("A parking spot in the specified property already exists with that name. Please type in another name."),
-         tr("The parking spot could not be saved. Your changes are still shown.")});
-    if (!saved) {
-        // The entered values stay for another try.
-        nameEdit->setFocus();
+         tr("The parking spot could not be saved. Your changes are still shown."), nameEdit});
+    if (!saved)
         return;
-    }
     m_spotId = spot.ID;
     saveButton->setEnabled(false);
     RefreshProperty();

@@ -54,7 +54,6 @@ public:
     QPushButton* saveButton;
 
 private:
-    void OnNameChanged();
     void addCurrentProperty();
     void placeAddNew();
     void askForListPane();
