@@ -45,16 +45,6 @@ QString ledgerSettingsKey(int mode)
     return ht::SettingsStore::rootKey() + QStringLiteral("\\NewTransList%1").arg(mode);
 }
 
-// The user's short date as Qt reads and writes it ("dd/MM/yyyy" for "%d/%m/%Y").
-QString ledgerQtDateFormat()
-{
-    QString format = GetShortDateFormat(QLatin1Char('/'));
-    format.replace(QStringLiteral("%d"), QStringLiteral("dd"));
-    format.replace(QStringLiteral("%m"), QStringLiteral("MM"));
-    format.replace(QStringLiteral("%Y"), QStringLiteral("yyyy"));
-    return format;
-}
-
 // Writes dates in the user's short format (GetShortDateFormat('/')), read once for the many dates of a ledger,
 // as COleDateTime::Format writes them. A format of day, month and year fields ("%d", "%m", "%Y") between other
 // characters, which the short format is, is written directly; any other goes through Format. A ledger's dates
@@ -258,7 +248,7 @@ private:
 
 COleDateTime ledgerDate(const QString& text)
 {
-    const QDate day = QDate::fromString(text, ledgerQtDateFormat());
+    const QDate day = QDate::fromString(text, ht::shortDatePattern(QLatin1Char('/')));
     COleDateTime date;
     if (!day.isValid() || date.SetDate(day.year(), day.month(), day.day()) != 0)
         date.SetStatus(COleDateTime::invalid);
