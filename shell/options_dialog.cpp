@@ -3,6 +3,7 @@
 #include "controls/parsed_edit.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/db/transaction_scope.h"
 #include "core/image/image_convert.h"
 #include "core/modules/module_loader.h"
@@ -153,10 +154,7 @@ QString CMiscOptions::locationKey() { return ht::SettingsStore::rootKey() + QStr
 
 QString CMiscOptions::defaultViewerFolder() { return QDir(ht::programFolder()).filePath(QStringLiteral("Viewer")); }
 
-bool CMiscOptions::hasOfficeRight() const
-{
-    return m_session && m_session->rights.size() > 15 && m_session->rights.at(15) != 0;
-}
+bool CMiscOptions::hasOfficeRight() const { return ht::hasRight(m_session, ht::Right::Settings); }
 
 void CMiscOptions::updateYearsEnabled() { m_years->setEnabled(m_showTotal->isChecked()); }
 

@@ -1,6 +1,7 @@
 #include "shell/report_package_import.h"
 
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_loader.h"
@@ -156,7 +157,7 @@ QString habitrackErrorText() { return QStringLiteral("Error Loading the report w
 
 void importReportPackage(DBPERM* session, const QString& path)
 {
-    if (!session || session->rights.size() <= 15 || !session->rights.at(15))
+    if (!ht::hasRight(session, ht::Right::Settings))
         return;
     QString outcome;
     try {

@@ -81,22 +81,13 @@ QByteArray mergeReadPicture(const QString& source, QString& suffix)
     return bytes;
 }
 
-QString mergeSlashDateFormat()
-{
-    QString format = GetShortDateFormat(u'/');
-    format.replace(QLatin1String("%d"), QLatin1String("dd"));
-    format.replace(QLatin1String("%m"), QLatin1String("MM"));
-    format.replace(QLatin1String("%Y"), QLatin1String("yyyy"));
-    return format;
-}
-
 QDate mergeParseDate(const QString& text)
 {
     const QString t = text.trimmed();
     QDate date = QDate::fromString(t, Qt::ISODate);
     const QLocale locale;
     const QString formats[] = {locale.dateFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::LongFormat),
-                               mergeSlashDateFormat(), QStringLiteral("yyyy/M/d")};
+                               ht::shortDatePattern(u'/'), QStringLiteral("yyyy/M/d")};
     for (const QString& format : formats) {
         if (date.isValid())
             break;
@@ -192,7 +183,7 @@ bool MergeFields::replace(HtmlDocument& document, const FieldMap& fields, const 
                                   const QDate date = mergeParseDate(inner);
                                   if (!date.isValid())
                                       return false;
-                                  value = date.toString(mergeSlashDateFormat());
+                                  value = date.toString(ht::shortDatePattern(u'/'));
                                   return true;
                               });
     replaced |= mergeCallPass(document, kMergeOpen + QStringLiteral("MonthName("), kMergeCallClose,

@@ -639,21 +639,9 @@ bool CAccountingGrid::OnGridEndEdit(GridNotify& notify, qintptr* result)
             entry.companyid = m_companies[size_t(chosen)].ID;
         ReloadRow(line, false);
     } else if (mainRow && column == col(kAccount)) {
-        const CHARTOFACCOUNTS* editList = m_accounts.find(kEditListId);
-        if (editList && text.trimmed() == editList->AccountNumber && chosen >= 1) {
-            Refresh();
-            if (m_bEditing) {
-                m_bEditing = false;
-                *result = -1;
-                return true;
-            }
-            m_bEditing = true;
-            SetItemText(row, column, QString());
-            SetItemData(row, column, 0);
-            EditChartOfAccounts();
-            *result = -1;
-            return false;
-        }
+        if (const auto handled = ht::entry::takeEditListChoice(*this, m_accounts, text, chosen, row, column, m_bEditing,
+                                                               result, [this] { EditChartOfAccounts(); }))
+            return *handled;
         if (!m_bEditing && chosen >= 0 && size_t(chosen) < m_accounts.size()) {
             entry.chartid = m_accounts.idAt(size_t(chosen));
             entry.cam = m_accounts.find(entry.chartid)->cam;

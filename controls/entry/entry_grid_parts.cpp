@@ -60,6 +60,26 @@ void refreshJobCells(CGridCtrl& grid, int column, const std::shared_ptr<const gr
     }
 }
 
+std::optional<bool> takeEditListChoice(CGridCtrl& grid, const AccountList& accounts, const QString& text, int chosen,
+                                       int row, int column, bool& editing, qintptr* result,
+                                       const std::function<void()>& edit)
+{
+    const CHARTOFACCOUNTS* editList = accounts.find(kEditListId);
+    if (!editList || text.trimmed() != editList->AccountNumber || chosen < 1)
+        return std::nullopt;
+    grid.Refresh();
+    *result = -1;
+    if (editing) {
+        editing = false;
+        return true;
+    }
+    editing = true;
+    grid.SetItemText(row, column, QString());
+    grid.SetItemData(row, column, 0);
+    edit();
+    return false;
+}
+
 bool pickPlaceAt(CGridCtrl& grid, DBPERM* session, int company, int column, const QPoint& click, PickedPlace& picked)
 {
     int row = -1;

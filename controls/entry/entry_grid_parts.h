@@ -10,7 +10,9 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -36,6 +38,14 @@ void showKeptAccount(CGridCtrl& grid, const AccountList& accounts, int row, int 
 // The job choosers of every line but the blank last one get `options`, each showing its line's job again.
 void refreshJobCells(CGridCtrl& grid, int column, const std::shared_ptr<const gridkit::GridOptions>& options,
                      const std::vector<JOBS>& jobs);
+
+// The account cell at (`row`, `column`) ended its edit on `text`, entry `chosen` of its list. When that is the
+// list's "edit the list" entry: the cell is cleared and `edit` opens the chart of accounts, once (`editing` set
+// meanwhile; the end of edit that its closing sends is swallowed). Then the edit handler's answer, with `*result`
+// set; nothing for any other entry.
+std::optional<bool> takeEditListChoice(CGridCtrl& grid, const AccountList& accounts, const QString& text, int chosen,
+                                       int row, int column, bool& editing, qintptr* result,
+                                       const std::function<void()>& edit);
 
 // The property and unit picked for a line.
 struct PickedPlace {

@@ -399,22 +399,13 @@ bool CGenJournalGrid::OnGridEndEdit(GridNotify& notify, qintptr* result)
     }
 
     if (column == kAccount && mainRow) {
-        const CHARTOFACCOUNTS* editList = m_accounts.find(kEditListId);
-        if (editList && text.trimmed() == editList->AccountNumber && chosen >= 1) {
-            Refresh();
-            if (m_bEditing) {
-                m_bEditing = false;
-                *result = -1;
-                return true;
-            }
-            m_bEditing = true;
-            SetItemText(row, column, QString());
-            SetItemData(row, column, 0);
+        const auto edit = [this, line] {
             EditChartOfAccounts();
             ReloadRow(line);
-            *result = -1;
-            return false;
-        }
+        };
+        if (const auto handled = ht::entry::takeEditListChoice(*this, m_accounts, text, chosen, row, column, m_bEditing,
+                                                               result, edit))
+            return *handled;
         if (chosen >= 0 && size_t(chosen) < m_accounts.size()) {
             m_lines[size_t(line)].chartid = m_accounts.idAt(size_t(chosen));
             ReloadRow(line);

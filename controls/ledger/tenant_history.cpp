@@ -2,7 +2,8 @@
 
 #include "controls/gridkit/grid_cell_check.h"
 #include "core/db/dbperm.h"
-#include "core/property/property_sql.h"
+#include "core/db/function_rights.h"
+#include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
 #include "core/util/month_arithmetic.h"
 #include "platform/prompt_service.h"
@@ -29,8 +30,6 @@ namespace {
 
 using namespace gridkit;
 
-constexpr int kLedgerRightView = 25;
-constexpr int kLedgerRightEdit = 69;
 const QColor kLedgerBand(198, 255, 207);
 
 const struct {
@@ -44,16 +43,6 @@ constexpr int kLedgerColumnCount = int(std::size(kLedgerColumns));
 QString ledgerSettingsKey(int mode)
 {
     return ht::SettingsStore::rootKey() + QStringLiteral("\\NewTransList%1").arg(mode);
-}
-
-// The user's short date as Qt reads and writes it ("dd/MM/yyyy" for "%d/%m/%Y").
-QString ledgerQtDateFormat()
-{
-    QString format = GetShortDateFormat(QLatin1Char('/'));
-    format.replace(QStringLiteral("%d"), QStringLiteral("dd"));
-    format.replace(QStringLiteral("%m"), QStringLiteral("MM"));
-    format.replace(QStringLiteral("%Y"), QStringLiteral("yyyy"));
-    return format;
 }
 
 // Writes dates in the user's short format (GetShortDateFormat('/')), read once for the many dates of a ledger,
@@ -259,7 +248,7 @@ private:
 
 COleDateTime ledgerDate(const QString& text)
 {
-    const QDate day = QDate::fromString(text, ledgerQtDateFormat());
+    const QDate day = QDate::fromString(text, ht::shortDatePattern(QLatin1Char('/')));
     COleDateTime date;
     if (!day.isValid() || date.SetDate(day.year(), day.month(), day.day()) != 0)
         date.SetStatus(COleDateTime::invalid);
@@ -314,11 +303,6 @@ CTenantHistory::CTenantHistory(QWidget* parent) : CGridCtrl(parent)
 }
 
 CTenantHistory::~CTenantHistory() { FreeDll(m_transactions); }
-
-bool CTenantHistory::HasRight(int right) const
-{
-    return m_db && m_db->rights.size() > size_t(right) && m_db->rights[size_t(right)] != 0;
-}
 
 void CTenantHistory::Init(DBPERM* session)
 {
@@ -442,7 +426,7 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
     m_db = session;
     if (m_db && m_codes.empty())
         SetDB(m_db);
-    if (!HasRight(kLedgerRightView))
+    if (!ht::hasRight(m_db, ht::Right::ViewLedger))
         return;
     m_tenant = filter.TenantID;
     m_mode = filter.action;
@@ -699,7 +683,7 @@ QMenu* CTenantHistory::ContextMenu()
 {
     auto* menu = new QMenu(this);
     const int index = SelectedIndex();
-    if (index >= 0 && HasRight(kLedgerRightEdit)) {
+    if (index >= 0 && ht::hasRight(m_db, ht::Right::EditLedger)) {
         const bool locked = m_rows[size_t(index)].locked_edit != 0;
         menu->addAction(locked ? QStringLiteral("&Unlock Transaction") : QStringLiteral("&Delete Transaction"))
             ->setData(kDeleteCommand);
@@ -743,7 +727,7 @@ void CTenantHistory::Reload()
 void CTenantHistory::OnEdit()
 {
     const int index = SelectedIndex();
-    if (index < 0 || !HasRight(kLedgerRightEdit))
+    if (index < 0 || !ht::hasRight(m_db, ht::Right::EditLedger))
         return;
     TRANSACTION transaction = m_rows[size_t(index)];
     if (transaction.Code == kSummaryCode) {
@@ -766,7 +750,7 @@ void CTenantHistory::OnEdit()
 void CTenantHistory::OnDelete()
 {
     const int index = SelectedIndex();
-    if (index < 0 || !HasRight(kLedgerRightEdit))
+    if (index < 0 || !ht::hasRight(m_db, ht::Right::EditLedger))
         return;
     const TRANSACTION selected = m_rows[size_t(index)];
     const bool summary = selected.Code == kSummaryCode;

@@ -113,7 +113,6 @@ protected:
 private:
     void CreateColumns();
     void LoadColumnWidths();
-    bool HasRight(int right) const;
     // The selected data row's index in the loaded rows, or -1.
     int SelectedIndex() const;
     int Execute(TRANSACTION& transaction);

@@ -23,16 +23,6 @@ namespace {
 
 const QColor kNotesListTint(198, 207, 255);
 
-// The short date format with "/" as a QDate pattern, to read the dates the query wrote.
-QString notesListDatePattern()
-{
-    QString pattern = GetShortDateFormat(QLatin1Char('/'));
-    pattern.replace(QLatin1String("%d"), QLatin1String("dd"));
-    pattern.replace(QLatin1String("%m"), QLatin1String("MM"));
-    pattern.replace(QLatin1String("%Y"), QLatin1String("yyyy"));
-    return pattern;
-}
-
 // A blank note, keyed by a new serial, for the write table.
 NOTESINFO notesListBlank(int tableId)
 {
@@ -271,7 +261,7 @@ QString CNotesList::expires(const NOTESINFO& note) const
     if (!d.startsWith(QLatin1String("Form N4")) && !d.startsWith(QLatin1String("Form Eviction"))
         && !d.startsWith(QLatin1String("Form Form 7")) && !d.contains(QLatin1String("Form Late Payment")))
         return QString();
-    const QString pattern = notesListDatePattern();
+    const QString pattern = ht::shortDatePattern(QLatin1Char('/'));
     const QDate date = QDate::fromString(note.date, pattern);
     if (!date.isValid())
         return QString();

@@ -12,7 +12,7 @@
 
 #include "controls/documents/merge_data_source.h"
 #include "controls/held_key.h"
-#include "controls/notes/notes_exports.h"
+#include "core/people/notes_exports.h"
 #include "core/people/notes_info.h"
 #include "platform/ole_date_time.h"
 

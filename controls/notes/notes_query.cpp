@@ -1,8 +1,8 @@
 #include "controls/notes/notes_query.h"
 
 #include "core/db/dbperm.h"
-#include "core/property/property_sql.h"
 #include "core/records/permitted_ids.h"
+#include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"

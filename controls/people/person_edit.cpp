@@ -3,15 +3,16 @@
 #include "controls/combo_box_super.h"
 #include "controls/db_cbox.h"
 #include "controls/documents/merge_fields.h"
+#include "controls/documents/property_merge_menu.h"
 #include "controls/hyper_link.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/parsed_edit.h"
-#include "controls/people/varquin_exports.h"
-#include "controls/people/zelmont_exports.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_loader.h"
+#include "core/people/varquin_exports.h"
+#include "core/people/zelmont_exports.h"
 #include "core/property/apt.h"
 #include "core/property/building.h"
 #include "core/records/sql_values.h"
@@ -529,35 +530,13 @@ int CPersonEdit::OnGetData(ht::FieldMap& fields, QMenu* menu)
     if (!row)
         return 0;
     auto text = [&row](int i) { return row(i).str(); };
-    QMenu* property = menu ? menu->addMenu(QStringLiteral("Property Data")) : nullptr;
-    QMenu* manager = property ? property->addMenu(QStringLiteral("Manager Information")) : nullptr;
-    ht::AddMenuItem(fields, manager, 32000, QStringLiteral("Manager Name"), QStringLiteral("&Name"), text(5));
-    ht::AddMenuItem(fields, manager, 32001, QStringLiteral("Manager Address"), QStringLiteral("&Address"), text(6));
-    ht::AddMenuItem(fields, manager, 32002, QStringLiteral("Manager City"), QStringLiteral("&City"), text(7));
-    ht::AddMenuItem(fields, manager, 32003, QStringLiteral("Manager Province"), QStringLiteral("&Province"),
-                    GetProvince2(m_db, row(8).intVal()));
-    ht::AddMenuItem(fields, manager, 32004, QStringLiteral("Manager Postal Code"), QStringLiteral("&Postal Code"),
-                    ht::regroupPostal(text(9)));
-    ht::AddMenuItem(fields, manager, 32005, QStringLiteral("Manager Phone Number"), QStringLiteral("&Phone Number"),
-                    toProperPhone(text(10)));
-    ht::AddMenuItem(fields, manager, 32006, QStringLiteral("Manager Email"), QStringLiteral("&Email"), text(22));
-    ht::AddMenuItem(fields, manager, 32007, QStringLiteral("Manager Fax"), QStringLiteral("&Fax"), text(23));
-    ht::AddMenuItem(fields, manager, 32013, QStringLiteral("Signer Name"), QStringLiteral("Signer Name"), text(12));
-    ht::AddMenuItem(fields, property, 32008, QStringLiteral("Building Name"), QStringLiteral("&Name"), text(0));
-    ht::AddMenuItem(fields, property, 32009, QStringLiteral("Building Address"), QStringLiteral("&Address"), text(1));
-    ht::AddMenuItem(fields, property, 32010, QStringLiteral("Building City"), QStringLiteral("&City"), text(2));
-    ht::AddMenuItem(fields, property, 32011, QStringLiteral("Building Province"), QStringLiteral("&Province"),
-                    GetProvince2(m_db, row(3).intVal()));
-    ht::AddMenuItem(fields, property, 32012, QStringLiteral("Building Postal Code"), QStringLiteral("&Postal Code"),
-                    ht::regroupPostal(text(4)));
-    if (property)
-        property->addSeparator();
-    ht::AddMenuItem(fields, property, 32014, QStringLiteral("Super First Name"), QStringLiteral("&Super's First Name"),
-                    text(19));
-    ht::AddMenuItem(fields, property, 32015, QStringLiteral("Super Last Name"), QStringLiteral("Super's &Last Name"),
-                    text(20));
-    ht::AddMenuItem(fields, property, 32016, QStringLiteral("Super Phone"), QStringLiteral("Super's P&hone Number"),
-                    toProperPhone(text(21)));
+    const ht::PropertyMergeData property{
+        .name = text(0), .street = text(1), .city = text(2), .province = row(3).intVal(), .postal = text(4),
+        .superFirstName = text(19), .superLastName = text(20), .superPhone = text(21), .managerName = text(5),
+        .managerStreet = text(6), .managerCity = text(7), .managerProvince = row(8).intVal(), .managerPostal = text(9),
+        .managerPhone = text(10), .managerEmail = text(22), .managerFax = text(23), .signerName = text(12),
+        .signerCaption = QStringLiteral("Signer Name")};
+    ht::addPropertyMergeMenu(m_db, property, fields, menu);
     QMenu* tenant = menu ? menu->addMenu(QStringLiteral("&Primary Tenant Data")) : nullptr;
     ht::AddMenuItem(fields, tenant, 32017, QStringLiteral("Last Name"), QStringLiteral("&Last Name"),
                     m_person->LastName);

@@ -8,12 +8,13 @@
 #include "controls/scheduled/future_command_runner.h"
 #include "core/accounting/transaction_descriptor.h"
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_loader.h"
-#include "core/property/property_sql.h"
+#include "core/property/recurrence_exports.h"
+#include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
-#include "core/property/recurrence_exports.h"
 #include "platform/prompt_service.h"
 
 #include <QMenu>
@@ -28,7 +29,6 @@ using namespace gridkit;
 const QColor kFutureDoneColour(128, 128, 128);
 const QColor kFutureDueColour(128, 0, 0);
 const QColor kFutureLaterColour(0, 0, 0);
-constexpr int kFutureRightWorkOrdersOnly = 39;
 
 const QStringList& futurePriorities()
 {
@@ -167,7 +167,7 @@ QString CFutureList::LoadQuery(const TODOPARAM& f) const
     const ht::SqlFragment types = futureTypeList(f.Type);
     if (!types.isEmpty())
         q += ht::trustedSql(" AND Type IN (") + types + ht::trustedSql(")");
-    if (m_db && m_db->rights.size() > size_t(kFutureRightWorkOrdersOnly) && m_db->rights[kFutureRightWorkOrdersOnly])
+    if (ht::hasRight(m_db, ht::Right::WorkOrdersOnly))
         q += ht::trustedSql(" AND Type IN(4) ");
     if (f.PersonID != -1)
         q += ht::trustedSql(" AND PersonID = ") + ht::sqlNumber(f.PersonID) + ht::trustedSql(" AND persontype=")

@@ -18,8 +18,8 @@
 // insert of that occurrence, and only when its own row still carries the rule.
 
 #include "controls/gridkit/grid_ctrl.h"
+#include "core/property/future_items_exports.h"
 #include "core/property/todo_param.h"
-#include "modules/future_items/future_items_exports.h"
 
 #include <QPointer>
 #include <map>

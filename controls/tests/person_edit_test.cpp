@@ -7,13 +7,13 @@
 #include "core/modules/module_loader.h"
 #include "core/property/apt.h"
 #include "core/property/building.h"
-#include "core/property/property_sql.h"
+#include "core/records/property_sql.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/temp_directory.h"
 #include "tests/support/menu_script.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
-#include "tests/support/screenshot.h"
 #include "tests/support/test_picture.h"
 
 #include <QCheckBox>

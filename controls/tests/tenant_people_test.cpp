@@ -6,14 +6,14 @@
 #include "core/modules/module_loader.h"
 #include "core/property/apt.h"
 #include "core/property/building.h"
-#include "core/property/property_sql.h"
+#include "core/records/property_sql.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/menu_script.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
-#include "tests/support/screenshot.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_loader.h"
+#include "core/records/restriction_value.h"
 #include "core/records/sql_values.h"
-#include "core/text/number.h"
 #include "core/text/string_printf.h"
 
 #include <QStringList>
@@ -91,8 +91,7 @@ void CHARTOFACCOUNTS::reset()
     CDBItem::reset();
     AccountType = 0;
     extra_number = 0;
-    const auto company = restrictions.find(QStringLiteral("companyid"));
-    CompanyID = company != restrictions.end() ? CNumber::parseInt(company->second) : 0;
+    CompanyID = ht::restrictionInt(restrictions, QStringLiteral("companyid"));
     budgets.clear();
     bank_loaded = false;
 }
@@ -102,8 +101,7 @@ void CHARTOFACCOUNTS::SetRestrictions(std::map<QString, QString>& restrictionMap
     restrictions.clear();
     if (restrictionMap.empty())
         return;
-    const auto company = restrictionMap.find(QStringLiteral("companyid"));
-    CompanyID = company != restrictionMap.end() ? CNumber::parseInt(company->second) : 0;
+    CompanyID = ht::restrictionInt(restrictionMap, QStringLiteral("companyid"));
     restrictions = restrictionMap;
 }
 

@@ -1,5 +1,7 @@
 #include "core/accounting/company_accounts.h"
 
+#include "core/records/sql_values.h"
+
 namespace ht {
 
 namespace {
@@ -12,7 +14,65 @@ QStringList accountCustomColumns(int first, int last)
     return columns;
 }
 
+// Each company column that a default chart of accounts provides, with its account's name.
+const struct {
+    const char* column;
+    const char* account;
+    bool upgraded;  // re-pointed by an upgrade too
+} kDefaultAccountNames[] = {
+    {"BankID", "Bank Account", true},
+    {"bank_ap", "Bank Account", false},
+    {"IncomeID", "Income", true},
+    {"APID", "Accounts Payable", true},
+    {"salary", "Wages::Salary", true},
+    {"reg_pay", "Wages::Regular Hourly Pay", true},
+    {"overtime_pay", "Wages::Overtime Pay", true},
+    {"rrsp", "RRSP", true},
+    {"union_dues", "Union Dues Clearing", true},
+    {"fed_taxes", "Taxes::Federal", true},
+    {"prov_taxes", "Taxes::Provincial", true},
+    {"ei", "EI Clearing", true},
+    {"cpp", "CPP Clearing", true},
+    {"ei_expense", "Taxes::EI", true},
+    {"cpp_expense", "Taxes::CPP", true},
+    {"lmr_holding", "Security Deposits", true},
+    {"rent_income", "Rental Income", true},
+    {"parking_income", "Rental Income", false},
+    {"other_income", "Other Income", true},
+    {"rent_rec", "Rent Receivables", true},
+    {"other_rec", "Accounts Receivables", true},
+    {"rent_credit", "Tenant Rent Credit", true},
+    {"lmr_credit", "Interest Expense::LMR Credit", true},
+    {"wcb", "WCB", true},
+};
+
 }  // namespace
+
+QStringList companyDefaultAccountSets(DefaultAccountMatch match)
+{
+    const bool shared = match == DefaultAccountMatch::OwnOrShared;
+    const QString companies = shared ? QStringLiteral("(companyid = Companies.ID or companyid=0)")
+                                     : QStringLiteral("companyid = companies.ID");
+    const QString tail = shared ? QStringLiteral(" LIMIT 1)") : QStringLiteral(")");
+    QStringList sets;
+    for (const auto& d : kDefaultAccountNames) {
+        if (!shared && !d.upgraded)
+            continue;
+        sets << QLatin1String(d.column) + QStringLiteral("=(SELECT chartofaccounts.ID from chartofaccounts WHERE ")
+                + companies + QStringLiteral(" AND chartofaccounts.name=") + sqlText(QString::fromLatin1(d.account))
+                + tail;
+    }
+    return sets;
+}
+
+QStringList companyDefaultAccountNames()
+{
+    QStringList names;
+    for (const auto& d : kDefaultAccountNames)
+        names << QString::fromLatin1(d.account);
+    names.removeDuplicates();
+    return names;
+}
 
 const QStringList& companyAccountColumns()
 {

@@ -18,4 +18,22 @@ const QStringList& propertyAccountColumns();
 bool isCompanyAccountColumn(const QString& name);
 bool isPropertyAccountColumn(const QString& name);
 
+// How the company's default accounts are found by the name a default chart of
+// accounts gives them.
+enum class DefaultAccountMatch {
+    // A new company: its own account or a shared one (company 0), the first
+    // found, for every column.
+    OwnOrShared,
+    // An upgraded database: the company's own account, for every column but
+    // bank_ap and parking_income (the schema scripts fill those from bankid
+    // and rent_income).
+    OwnOnly,
+};
+
+// The assignments of an "UPDATE Companies SET" that point each default-account
+// column at its account by name, one "<column>=(SELECT ...)" per column.
+QStringList companyDefaultAccountSets(DefaultAccountMatch match);
+// The names of those accounts, each once.
+QStringList companyDefaultAccountNames();
+
 }  // namespace ht

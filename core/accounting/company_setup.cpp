@@ -9,8 +9,8 @@
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_loader.h"
+#include "core/records/restriction_value.h"
 #include "core/records/sql_values.h"
-#include "core/text/number.h"
 
 #include <QStringList>
 
@@ -19,38 +19,6 @@ namespace {
 // Copy sources besides a company's ID.
 constexpr int kSetupDefaultAccounts = -1;
 constexpr int kSetupGlobalDefaultAccounts = -3;
-
-// The company's default accounts that a default chart of accounts provides,
-// found by the account's name.
-const struct {
-    const char* column;
-    const char* account;
-} kSetupDefaultAccountNames[] = {
-    {"BankID", "Bank Account"},
-    {"bank_ap", "Bank Account"},
-    {"IncomeID", "Income"},
-    {"APID", "Accounts Payable"},
-    {"salary", "Wages::Salary"},
-    {"reg_pay", "Wages::Regular Hourly Pay"},
-    {"overtime_pay", "Wages::Overtime Pay"},
-    {"rrsp", "RRSP"},
-    {"union_dues", "Union Dues Clearing"},
-    {"fed_taxes", "Taxes::Federal"},
-    {"prov_taxes", "Taxes::Provincial"},
-    {"ei", "EI Clearing"},
-    {"cpp", "CPP Clearing"},
-    {"ei_expense", "Taxes::EI"},
-    {"cpp_expense", "Taxes::CPP"},
-    {"lmr_holding", "Security Deposits"},
-    {"rent_income", "Rental Income"},
-    {"parking_income", "Rental Income"},
-    {"other_income", "Other Income"},
-    {"rent_rec", "Rent Receivables"},
-    {"other_rec", "Accounts Receivables"},
-    {"rent_credit", "Tenant Rent Credit"},
-    {"lmr_credit", "Interest Expense::LMR Credit"},
-    {"wcb", "WCB"},
-};
 
 // The default accounts that a copied company passes on, by the name of its account.
 const char* const kSetupCarriedColumns[] = {
@@ -92,7 +60,7 @@ bool COMPANY::AfterSave(bool isNew)
         const auto found = restrictions.find(QString::fromLatin1(key));
         return found == restrictions.end() ? QString() : found->second;
     };
-    const int source = CNumber::parseInt(restriction("copy_company"));
+    const int source = ht::restrictionInt(restriction("copy_company"));
     const ht::SqlFragment id = ht::sqlNumber(ID);
     const ht::SqlFragment from = ht::sqlNumber(source);
 
@@ -144,12 +112,8 @@ bool COMPANY::AfterSave(bool isNew)
         const int chartOf = source == kSetupGlobalDefaultAccounts ? 0 : shared ? -1 : ID;
         if (chartOf >= 0 && (!scope.ok() || !setupCreateDefaultAccounts(db, chartOf)))
             return false;
-        QStringList sets{QStringLiteral("Name=Name")};
-        for (const auto& d : kSetupDefaultAccountNames)
-            sets << QLatin1String(d.column)
-                    + QStringLiteral("=(SELECT chartofaccounts.ID from chartofaccounts WHERE (companyid = Companies.ID "
-                                     "or companyid=0) AND chartofaccounts.name=")
-                    + ht::sqlText(QString::fromLatin1(d.account)) + QStringLiteral(" LIMIT 1)");
+        const QStringList sets = QStringList{QStringLiteral("Name=Name")}
+            + ht::companyDefaultAccountSets(ht::DefaultAccountMatch::OwnOrShared);
         scope.run(QStringLiteral("UPDATE Companies SET ") + sets.join(QStringLiteral(", "))
                   + QStringLiteral(" WHERE Companies.id = ") + id);
     } else if (source >= 0) {

@@ -1,7 +1,7 @@
 #include "core/accounting/document_restrictions.h"
 
+#include "core/records/restriction_value.h"
 #include "core/records/sql_values.h"
-#include "core/text/number.h"
 
 #include <QStringList>
 
@@ -10,21 +10,21 @@ namespace ht {
 void DocumentRestrictions::takePresent(const std::map<QString, QString>& map) const
 {
     if (const auto it = map.find(QStringLiteral("companyid")); it != map.end())
-        companyId = CNumber::parseInt(it->second);
+        companyId = restrictionInt(it->second);
     if (const auto it = map.find(QStringLiteral("date")); it != map.end())
-        date = COleDateTime(it->second.toDouble());
+        date = COleDateTime(restrictionDouble(it->second));
     if (const auto it = map.find(QStringLiteral("id")); it != map.end())
-        id = CNumber::parseInt(it->second);
+        id = restrictionInt(it->second);
 }
 
 void DocumentRestrictions::takeInOrder(std::map<QString, QString>& map) const
 {
     if (map.empty())
         return;
-    companyId = CNumber::parseInt(map[QStringLiteral("companyid")]);
-    date = map.size() >= 2 ? COleDateTime(map[QStringLiteral("date")].toDouble()) : ht::nullDate();
+    companyId = restrictionInt(map[QStringLiteral("companyid")]);
+    date = map.size() >= 2 ? COleDateTime(restrictionDouble(map[QStringLiteral("date")])) : ht::nullDate();
     if (map.size() >= 3)
-        id = CNumber::parseInt(map[QStringLiteral("id")]);
+        id = restrictionInt(map[QStringLiteral("id")]);
 }
 
 QString DocumentRestrictions::condition() const

@@ -2,8 +2,8 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/restriction_value.h"
 #include "core/records/sql_values.h"
-#include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 
 HT_IMPLEMENT_RECORD(JOBS, CDBItem)
@@ -39,13 +39,13 @@ void JOBS::reset()
     spare = 0;
     extra_number = 0;
     if (!restrictions.empty())
-        companyid = CNumber::parseInt(restrictions[QStringLiteral("companyid")]);
+        companyid = ht::restrictionInt(restrictions[QStringLiteral("companyid")]);
 }
 
 void JOBS::SetRestrictions(std::map<QString, QString>& restrictionMap)
 {
     if (!restrictionMap.empty())
-        companyid = CNumber::parseInt(restrictionMap[QStringLiteral("companyid")]);
+        companyid = ht::restrictionInt(restrictionMap[QStringLiteral("companyid")]);
     if (&restrictionMap != &restrictions)
         restrictions = restrictionMap;
 }

@@ -2,7 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "core/people/restriction_value.h"
+#include "core/records/restriction_value.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 

@@ -3,7 +3,7 @@
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/people/count_guard.h"
-#include "core/people/restriction_value.h"
+#include "core/records/restriction_value.h"
 #include "core/util/phone.h"
 
 HT_IMPLEMENT_RECORD(EMPLOYEE, CDBItem)

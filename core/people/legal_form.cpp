@@ -1,6 +1,6 @@
 #include "core/people/legal_form.h"
 
-#include "core/people/restriction_value.h"
+#include "core/records/restriction_value.h"
 
 HT_IMPLEMENT_RECORD(LEGALFORM, CDBItem)
 

@@ -1,7 +1,7 @@
 #include "core/people/payment.h"
 
 #include "core/accounting/accounting_exports.h"
-#include "core/people/restriction_value.h"
+#include "core/records/restriction_value.h"
 
 HT_IMPLEMENT_RECORD(PAYMENT, CDBItem)
 

@@ -2,7 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "core/property/property_sql.h"
+#include "core/records/property_sql.h"
 
 HT_IMPLEMENT_RECORD(PEOPLEINFO, CDBItem)
 

@@ -1,10 +1,10 @@
 #include "core/people/vendor.h"
 
+#include "core/accounting/accounting_exports.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
-#include "core/accounting/accounting_exports.h"
 #include "core/people/count_guard.h"
-#include "core/people/restriction_value.h"
+#include "core/records/restriction_value.h"
 #include "core/util/phone.h"
 
 HT_IMPLEMENT_RECORD(VENDOR, CDBItem)

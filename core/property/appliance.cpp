@@ -3,8 +3,8 @@
 #include "core/db/result_set.h"
 #include "core/modules/module_call.h"
 #include "core/property/appliances_exports.h"
-#include "core/property/property_sql.h"
 #include "core/records/db_item_list.h"
+#include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
 
 HT_IMPLEMENT_RECORD(APPLIANCES, CDBItem)

@@ -2,8 +2,9 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "core/property/property_sql.h"
 #include "core/property/unit_order.h"
+#include "core/records/property_sql.h"
+#include "core/records/restriction_value.h"
 
 #include <QDate>
 #include <cmath>
@@ -133,13 +134,13 @@ QString APT::GetSelectString()
     QString where;
     if (count == 1)
         AppendCondition(where, true,
-                        ht::trustedSql("Apts.ID = ") + ht::sqlNumber(restrictions.begin()->second.toInt()));
+                        ht::trustedSql("Apts.ID = ") + ht::sqlNumber(ht::restrictionInt(restrictions.begin()->second)));
     else
         AppendCondition(where, ID > 0, ht::trustedSql("Apts.ID = ") + ht::sqlNumber(ID));
     if (count == 2) {
         AppendCondition(where, true,
                         ht::trustedSql("Apts.BuildingID = ")
-                            + ht::sqlNumber(aptRestriction(restrictions, "buildingid").toInt()));
+                            + ht::sqlNumber(ht::restrictionInt(restrictions, QStringLiteral("buildingid"))));
         AppendCondition(where, aptRestriction(restrictions, "indatabase") != QLatin1String("2"),
                         ht::trustedSql("Apts.InDatabase >= 0"));
         AppendCondition(where, inUnit == QLatin1String("0"), ht::trustedSql("Apts.TenantID IS NULL"));

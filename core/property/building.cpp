@@ -2,7 +2,7 @@
 
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
-#include "core/property/property_sql.h"
+#include "core/records/property_sql.h"
 
 HT_IMPLEMENT_RECORD(BUILDING, CDBItem)
 

@@ -2,8 +2,8 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "core/property/property_sql.h"
 #include "core/records/db_item_list.h"
+#include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
 
 HT_IMPLEMENT_RECORD(BUILDING_GROUP, CDBItem)

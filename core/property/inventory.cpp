@@ -4,9 +4,9 @@
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
-#include "core/people/restriction_value.h"
 #include "core/property/appliances_exports.h"
-#include "core/property/property_sql.h"
+#include "core/records/property_sql.h"
+#include "core/records/restriction_value.h"
 #include "core/records/sql_values.h"
 
 #include <QDate>
@@ -117,9 +117,9 @@ bool INVENTORIES::AfterSave(bool)
         const auto found = restrictions.find(QString::fromLatin1(key));
         return found == restrictions.end() ? QString() : found->second;
     };
-    const int units = CNumber::parseInt(entry("add_num"));
+    const int units = ht::restrictionInt(entry("add_num"));
     const QDate date = QDate::fromString(entry("add_date"), QStringLiteral("yyyy-MM-dd"));
-    const int company = CNumber::parseInt(entry("add_company"));
+    const int company = ht::restrictionInt(entry("add_company"));
     if (units == 0 || !date.isValid() || company == 0)
         return true;
 

@@ -1,9 +1,9 @@
 #include "core/property/locker.h"
 
 #include "core/db/transaction_scope.h"
-#include "core/people/restriction_value.h"
 #include "core/property/property_links.h"
-#include "core/property/property_sql.h"
+#include "core/records/property_sql.h"
+#include "core/records/restriction_value.h"
 
 HT_IMPLEMENT_RECORD(LOCKER, CDBItem)
 

@@ -1,7 +1,7 @@
 #include "core/property/unit_style.h"
 
-#include "core/people/restriction_value.h"
-#include "core/property/property_sql.h"
+#include "core/records/property_sql.h"
+#include "core/records/restriction_value.h"
 
 HT_IMPLEMENT_RECORD(UNIT_STYLE, CDBItem)
 

@@ -3,6 +3,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/restriction_value.h"
 #include "core/text/string_printf.h"
 
 namespace {
@@ -242,6 +243,5 @@ ht::SqlFragment CDBItem::restrictionText(const QString& key) const
 
 ht::SqlFragment CDBItem::restrictionNumber(const QString& key) const
 {
-    const auto found = restrictions.find(key);
-    return ht::sqlNumber(found != restrictions.end() ? found->second.toLongLong() : 0LL);
+    return ht::sqlNumber(ht::restrictionInt(restrictions, key));
 }

@@ -2,7 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
-#include "core/property/property_sql.h"
+#include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
 
 HT_IMPLEMENT_RECORD(REPORT, CDBItem)

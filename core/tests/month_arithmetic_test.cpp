@@ -42,14 +42,17 @@ TEST(GetShortDateFormat, FollowsTheLocalesFieldOrder)
         const char* locale;
         char16_t separator;
         const char* format;
+        const char* pattern;  // the same as a Qt date pattern
     };
     const Case cases[] = {
-        {"en_GB", u'/', "%d/%m/%Y"}, {"de_DE", u'.', "%d.%m.%Y"}, {"en_US", u'/', "%m/%d/%Y"},
-        {"en_US", u'-', "%m-%d-%Y"}, {"fr_CA", u'-', "%Y-%m-%d"}, {"ja_JP", u'/', "%Y/%m/%d"},
+        {"en_GB", u'/', "%d/%m/%Y", "dd/MM/yyyy"}, {"de_DE", u'.', "%d.%m.%Y", "dd.MM.yyyy"},
+        {"en_US", u'/', "%m/%d/%Y", "MM/dd/yyyy"}, {"en_US", u'-', "%m-%d-%Y", "MM-dd-yyyy"},
+        {"fr_CA", u'-', "%Y-%m-%d", "yyyy-MM-dd"}, {"ja_JP", u'/', "%Y/%m/%d", "yyyy/MM/dd"},
     };
     for (const auto& c : cases) {
         UserLocale scope(QString::fromLatin1(c.locale));
         EXPECT_EQ(GetShortDateFormat(QChar(c.separator)), QString::fromLatin1(c.format)) << c.locale;
+        EXPECT_EQ(ht::shortDatePattern(QChar(c.separator)), QString::fromLatin1(c.pattern)) << c.locale;
     }
 }
 

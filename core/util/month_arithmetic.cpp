@@ -50,3 +50,16 @@ QString GetShortDateFormat(QChar separator)
     }
     return QStringLiteral("%Y") + s + QStringLiteral("%m") + s + QStringLiteral("%d");
 }
+
+namespace ht {
+
+QString shortDatePattern(QChar separator)
+{
+    QString pattern = GetShortDateFormat(separator);
+    pattern.replace(QLatin1String("%d"), QLatin1String("dd"));
+    pattern.replace(QLatin1String("%m"), QLatin1String("MM"));
+    pattern.replace(QLatin1String("%Y"), QLatin1String("yyyy"));
+    return pattern;
+}
+
+}  // namespace ht

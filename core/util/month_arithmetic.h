@@ -15,3 +15,9 @@ QString MonthName(int month);
 // A strftime-style date format in the field order of the user's short dates:
 // "%d/%m/%Y", "%m/%d/%Y" or "%Y/%m/%d" for the separator '/'.
 QString GetShortDateFormat(QChar separator);
+
+namespace ht {
+// The same format as a Qt date pattern, to read and write such dates with
+// QDate: "dd/MM/yyyy" for "%d/%m/%Y".
+QString shortDatePattern(QChar separator);
+}  // namespace ht

@@ -1,6 +1,7 @@
 #include "modules/Castova/apt1.h"
 
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "modules/Castova/castova_exports.h"
 #include "platform/prompt_service.h"
 
@@ -80,8 +81,6 @@ CApt1::CApt1(QWidget* parent) : QWidget(parent)
     connect(deleteButton, &QPushButton::clicked, this, [this] { OnDeleteUnit(); });
 }
 
-bool CApt1::hasRight(int right) const { return castova::hasRight(m_pDB, right); }
-
 void CApt1::OnInitDialog()
 {
     if (!m_pDB)
@@ -95,7 +94,7 @@ void CApt1::OnInitDialog()
     OnPropertyChanged();
     unitBox->SetCurSelData(m_nUnitId, 0);
     OnCopyUnitChanged();
-    unitBox->EnableRename(hasRight(castova::kRightEditUnits));
+    unitBox->EnableRename(ht::hasRight(m_pDB, ht::Right::EditUnits));
 }
 
 void CApt1::OnSetActive()
@@ -117,12 +116,12 @@ void CApt1::OnPropertyChanged()
     m_nPropertyId = propertyBox->GetData();
     std::map<QString, QString> restrictions = apt1UnitsOf(m_nPropertyId);
     unitBox->SetData(m_pDB, restrictions, true);
-    if (hasRight(castova::kRightAddUnits) && unitBox->FindStringExact(CDBList::AddNewText()) < 0) {
+    if (ht::hasRight(m_pDB, ht::Right::AddUnits) && unitBox->FindStringExact(CDBList::AddNewText()) < 0) {
         const int at = CDBList::AddAtTop() ? 0 : unitBox->count();
         unitBox->insertItem(at, CDBList::AddNewText());
         unitBox->SetItemData(at, -1);
     }
-    deleteButton->setVisible(hasRight(castova::kRightDeleteUnits));
+    deleteButton->setVisible(ht::hasRight(m_pDB, ht::Right::DeleteUnits));
     // A new unit being made stays chosen, so its name and copy source are kept.
     unitBox->SetCurSelData(m_bNewUnit && m_nUnitId == 0 ? -1 : m_nUnitId, 0);
     OnUnitChanged();

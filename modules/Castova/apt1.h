@@ -51,7 +51,6 @@ private:
     void OnCopyPropertyChanged();
     void OnCopyUnitChanged();
     void OnDeleteUnit();
-    bool hasRight(int right) const;
 
     QLabel* unitLabel;
     QLabel* nameLabel;

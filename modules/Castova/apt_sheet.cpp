@@ -3,6 +3,7 @@
 #include "controls/grids/custom_field_period_grid.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
 #include "core/property/apt.h"
@@ -113,7 +114,7 @@ int CAptSheet::SaveUnit()
     if (!m_db)
         return 1;
     const bool isNew = page1->m_bNewUnit;
-    if (!isNew && !castova::hasRight(m_db, castova::kRightEditUnits)) {
+    if (!isNew && !ht::hasRight(m_db, ht::Right::EditUnits)) {
         refuse(tr("You are not allowed to change units. The unit was not saved."));
         return 1;
     }

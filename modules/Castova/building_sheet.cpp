@@ -4,6 +4,7 @@
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
 #include "core/property/building.h"
@@ -104,7 +105,7 @@ void CBuildingSheet::SetData()
 
 int CBuildingSheet::SaveProperty()
 {
-    if (!castova::hasRight(m_pDB, castova::kRightChangeProperty) && page1->newProperty == 0) {
+    if (!ht::hasRight(m_pDB, ht::Right::ChangeProperty) && page1->newProperty == 0) {
         ht::PromptService::show(tr("You do not have permission to change properties."), ht::PromptButtons::Ok,
                                 ht::PromptIcon::Warning, this);
         return 1;

@@ -1,6 +1,7 @@
 #include "modules/Castova/castova_exports.h"
 
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
 #include "core/support/support_commands.h"
@@ -18,22 +19,13 @@
 
 #include <dlfcn.h>
 
-namespace castova {
-
-bool hasRight(const DBPERM* session, int right)
-{
-    return session && right >= 0 && size_t(right) < session->rights.size() && session->rights[size_t(right)] != 0;
-}
-
-}  // namespace castova
-
 namespace {
 
 // This module's own handle: the ribbon loads the entries' icons from it.
 HMODULE castovaOwnHandle()
 {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&castova::hasRight), &info) == 0 || !info.dli_fname)
+    if (dladdr(reinterpret_cast<void*>(&castovaOwnHandle), &info) == 0 || !info.dli_fname)
         return nullptr;
     void* handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
     // The module stays loaded; only the count this look-up added is given back.
@@ -44,7 +36,7 @@ HMODULE castovaOwnHandle()
 
 struct CastovaRibbonRow {
     const char* label;
-    int right;
+    ht::Right right;
     const char* parentButton;  // the "Property Setup" drop-down, or none
     int order;
     int icon;
@@ -64,31 +56,31 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
                                      int nextId)
 {
     const CastovaRibbonRow rows[] = {
-        {"New Property Wizard", castova::kRightProperties, "Property Setup", 30, 11024, false, 6, nullptr,
+        {"New Property Wizard", ht::Right::Properties, "Property Setup", 30, 11024, false, 6, nullptr,
          &castova::kBuildingStepsView, "BuildingSteps", 11017},
-        {"Properties", castova::kRightProperties, "Property Setup", 10, 11017, false, 0, "BuildingWizard", nullptr,
+        {"Properties", ht::Right::Properties, "Property Setup", 10, 11017, false, 0, "BuildingWizard", nullptr,
          "BuildingWizard", 0},
-        {"Vacancy List", castova::kRightUnitsOnly, nullptr, 60, 11015, false, 0, "VacancyList", nullptr, nullptr, 0,
-         "Home", "Other"},
-        {"Unit Features", castova::kRightPropertySetup, nullptr, 80, 0, true, 6, nullptr, &castova::kUnitFeaturesView,
+        {"Vacancy List", ht::Right::UnitsOnly, nullptr, 60, 11015, false, 0, "VacancyList", nullptr, nullptr, 0, "Home",
+         "Other"},
+        {"Unit Features", ht::Right::PropertySetup, nullptr, 80, 0, true, 6, nullptr, &castova::kUnitFeaturesView,
          "UnitFeatures", 0},
-        {"Charges", castova::kRightPropertySetup, nullptr, 85, 0, true, 6, nullptr, &castova::kEditChargesView,
+        {"Charges", ht::Right::PropertySetup, nullptr, 85, 0, true, 6, nullptr, &castova::kEditChargesView,
          "EditCharges", 0},
-        {"Units", castova::kRightUnits, "Property Setup", 20, 11016, false, 0, "AptWizard", nullptr, "AptWizard", 0},
-        {"Parking", castova::kRightProperties, "Property Setup", 30, 11021, false, 6, nullptr, &castova::kParkingView,
+        {"Units", ht::Right::Units, "Property Setup", 20, 11016, false, 0, "AptWizard", nullptr, "AptWizard", 0},
+        {"Parking", ht::Right::Properties, "Property Setup", 30, 11021, false, 6, nullptr, &castova::kParkingView,
          "ParkingWizard", 0},
-        {"Lockers", castova::kRightProperties, "Property Setup", 35, 11018, false, 0, "Lockers", nullptr, nullptr, 0},
-        {"Security Deposits", castova::kRightSecurityDeposits, nullptr, 80, 11023, false, 0, "SecurityDeposit", nullptr,
+        {"Lockers", ht::Right::Properties, "Property Setup", 35, 11018, false, 0, "Lockers", nullptr, nullptr, 0},
+        {"Security Deposits", ht::Right::SecurityDeposits, nullptr, 80, 11023, false, 0, "SecurityDeposit", nullptr,
          nullptr, 0},
-        {"Unit Details", castova::kRightUnitDetails, "Property Setup", 20, 11027, false, 6, nullptr,
+        {"Unit Details", ht::Right::Settings, "Property Setup", 20, 11027, false, 6, nullptr,
          &castova::kUnitDetailsView, "UnitDetails", 0},
-        {"Property Groups", castova::kRightPropertySetup, "Property Setup", 85, 11022, false, 0, "BuildingGroup",
-         nullptr, nullptr, 0},
+        {"Property Groups", ht::Right::PropertySetup, "Property Setup", 85, 11022, false, 0, "BuildingGroup", nullptr,
+         nullptr, 0},
     };
     const HMODULE self = castovaOwnHandle();
     int id = nextId;
     for (const CastovaRibbonRow& row : rows) {
-        if (!castova::hasRight(session, row.right))
+        if (!ht::hasRight(session, row.right))
             continue;
         EXPORTMENU entry;
         entry.module = QStringLiteral("Castova");
@@ -125,7 +117,7 @@ HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
 
 HT_MODULE_EXPORT void VacancyList(DBPERM* session, QWidget* parent, int buildingId, int)
 {
-    if (!castova::hasRight(session, castova::kRightUnitsOnly))
+    if (!ht::hasRight(session, ht::Right::UnitsOnly))
         return;
     CVacancyDlg dialog(parent);
     dialog.m_pDB = session;
@@ -135,7 +127,7 @@ HT_MODULE_EXPORT void VacancyList(DBPERM* session, QWidget* parent, int building
 
 HT_MODULE_EXPORT void Lockers(DBPERM* session, QWidget* parent, int buildingId, int)
 {
-    if (!castova::hasRight(session, castova::kRightLockersParking))
+    if (!ht::hasRight(session, ht::Right::LockersParking))
         return;
     CLockerDlg dialog(parent);
     dialog.m_pDB = session;
@@ -146,7 +138,7 @@ HT_MODULE_EXPORT void Lockers(DBPERM* session, QWidget* parent, int buildingId, 
 HT_MODULE_EXPORT void BuildingWizard(DBPERM* session, QWidget*, int buildingId, int recordId)
 {
     ht::HostFrame* frame = ht::hostFrame();
-    if (!castova::hasRight(session, castova::kRightProperties) || !frame)
+    if (!ht::hasRight(session, ht::Right::Properties) || !frame)
         return;
     auto* sheet = new CBuildingSheet(session, buildingId, QStringLiteral("Properties Page"));
     EXPORTMENU request;
@@ -165,7 +157,7 @@ HT_MODULE_EXPORT void BuildingWizard(DBPERM* session, QWidget*, int buildingId, 
 
 HT_MODULE_EXPORT void SecurityDeposit(DBPERM* session, QWidget* parent)
 {
-    if (!castova::hasRight(session, castova::kRightSecurityDeposits))
+    if (!ht::hasRight(session, ht::Right::SecurityDeposits))
         return;
     CSecurityDepositDlg dialog(session, parent);
     dialog.DoModal();
@@ -173,7 +165,7 @@ HT_MODULE_EXPORT void SecurityDeposit(DBPERM* session, QWidget* parent)
 
 HT_MODULE_EXPORT void AptWizard(DBPERM* session, QWidget*, int buildingId, int unitId)
 {
-    if (!castova::hasRight(session, castova::kRightUnits))
+    if (!ht::hasRight(session, ht::Right::Units))
         return;
     auto* sheet = new CAptSheet(QStringLiteral("Units Page"), nullptr, unitId > 0 ? 1 : 0, session);
     sheet->page1->m_nPropertyId = buildingId;
@@ -204,7 +196,7 @@ HT_MODULE_EXPORT void AptInfo(DBPERM* session, QWidget* frame, int buildingId, i
 
 HT_MODULE_EXPORT void BuildingGroup(DBPERM* session, QWidget* parent)
 {
-    if (!castova::hasRight(session, castova::kRightPropertySetup))
+    if (!ht::hasRight(session, ht::Right::PropertySetup))
         return;
     CBuildingGroup dialog(session, parent);
     dialog.DoModal();
@@ -229,21 +221,21 @@ HT_MODULE_EXPORT void FindFcn(DBPERM*, QWidget*, QString text)
 HT_MODULE_EXPORT void EditCharges(DBPERM* session)
 {
     // The charge types are a view the ribbon opens; the command itself shows nothing.
-    if (!castova::hasRight(session, castova::kRightUnitsOnly))
+    if (!ht::hasRight(session, ht::Right::UnitsOnly))
         return;
 }
 
 HT_MODULE_EXPORT void UnitFeatures(DBPERM* session)
 {
     // The unit features are a view the ribbon opens; the command itself shows nothing.
-    if (!castova::hasRight(session, castova::kRightUnitsOnly))
+    if (!ht::hasRight(session, ht::Right::UnitsOnly))
         return;
 }
 
 HT_MODULE_EXPORT void ParkingWizard(DBPERM* session, QWidget*, int, int)
 {
     // The parking spots are a view the ribbon opens; the command itself shows nothing.
-    if (!castova::hasRight(session, castova::kRightLockersParking))
+    if (!ht::hasRight(session, ht::Right::LockersParking))
         return;
 }
 

@@ -19,22 +19,6 @@ class EXPORTMENU;
 
 namespace castova {
 
-// Rights of the session's rights array that this module reads.
-enum Right {
-    kRightProperties = 2,      // the set-up checklist, properties, parking and lockers entries; the property editor
-    kRightUnits = 3,           // the units entry and the unit editor
-    kRightLockersParking = 4,  // the lockers and parking commands
-    kRightUnitsOnly = 5,       // the charges and unit-features commands
-    kRightUnitDetails = 15,    // the unit details entry
-    kRightPropertySetup = 16,  // the unit features, charges and property groups entries; adding a property
-    kRightAddUnits = 17,       // the unit editor offers "<Add New...>"
-    kRightChangeProperty = 19,
-    kRightEditUnits = 20,  // changing and renaming existing units
-    kRightDeleteProperty = 22,
-    kRightDeleteUnits = 23,
-    kRightSecurityDeposits = 38,
-};
-
 // The module's commands on the ribbon and in the command map, numbered from
 // `nextId`; returns the next free id.
 using GetMenuItemsFn = int (*)(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands, int nextId);

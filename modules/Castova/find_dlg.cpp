@@ -4,6 +4,7 @@
 #include "core/accounting/accounting_exports.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_call.h"
 #include "core/records/sql_values.h"
@@ -27,16 +28,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-constexpr int kFindRightBuilding = 2;
-constexpr int kFindRightUnit = 3;
-constexpr int kFindRightTenant = 26;
-constexpr int kFindRightVendor = 43;
-
-bool findGranted(const DBPERM* session, int right)
-{
-    return session && size_t(right) < session->rights.size() && session->rights[size_t(right)] != 0;
-}
 
 QStringList findWords(const QString& text)
 {
@@ -196,15 +187,15 @@ void CFindDlg::buildContextMenu(QMenu& menu) const
     if (!item)
         return;
     auto add = [&menu](const QString& text, int id) { menu.addAction(text)->setData(id); };
-    if (item->buildingId == 0 && findGranted(m_db, kFindRightVendor))
+    if (item->buildingId == 0 && ht::hasRight(m_db, ht::Right::Vendors))
         add(tr("&View/Edit Vendor"), kViewVendor);
-    if (item->aptId != 0 && item->buildingId != 0 && findGranted(m_db, kFindRightUnit))
+    if (item->aptId != 0 && item->buildingId != 0 && ht::hasRight(m_db, ht::Right::Units))
         add(tr("&View/Edit Unit"), kViewUnit);
-    if (item->buildingId != 0 && findGranted(m_db, kFindRightBuilding))
+    if (item->buildingId != 0 && ht::hasRight(m_db, ht::Right::Properties))
         add(tr("View/Edit &Building"), kViewBuilding);
-    if (item->tenantId != 0 && findGranted(m_db, kFindRightTenant))
+    if (item->tenantId != 0 && ht::hasRight(m_db, ht::Right::Tenants))
         add(tr("View/Edit &Tenant"), kViewTenant);
-    if (item->personId != 0 && findGranted(m_db, kFindRightTenant))
+    if (item->personId != 0 && ht::hasRight(m_db, ht::Right::Tenants))
         add(tr("View &Occupant"), kViewOccupant);
 }
 

@@ -3,6 +3,7 @@
 #include "controls/parsed_edit.h"
 #include "controls/t_group_box.h"
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "modules/Castova/shared_item_save.h"
@@ -15,9 +16,10 @@
 #include <QPushButton>
 
 namespace {
-constexpr int kLockerRightDelete = 28;
-constexpr int kLockerRightLoad = 21;
-constexpr int kLockerRightAddNew = 18;
+
+const castova::SharingLinks kLockerLinks{ht::trustedSql("lockers_buildings"), ht::trustedSql("building_id"),
+                                         ht::trustedSql("locker_id")};
+
 }  // namespace
 
 CLockerDlg::CLockerDlg(QWidget* parent) : CModelessDialog(parent, QStringLiteral("Locker Editor"))
@@ -76,22 +78,17 @@ CLockerDlg::CLockerDlg(QWidget* parent) : CModelessDialog(parent, QStringLiteral
     connect(propertyBox, &QComboBox::activated, this, [this] { OnPropertyChanged(); });
     connect(lockerBox, &QComboBox::activated, this, [this] { ShowLocker(); });
     connect(tenantBox, &QComboBox::activated, this, [this] { m_tenantChosen = true; });
-    connect(nameEdit, &QLineEdit::textChanged, this, [this] { OnNameChanged(); });
+    sharing->followName(nameEdit, {priceEdit, includedCheck, tenantBox, saveButton});
     connect(priceEdit, &QLineEdit::textChanged, this, [this] { saveButton->setEnabled(true); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(closeButton, &QPushButton::clicked, this, [this] { EndDialog(IDCANCEL); });
 }
 
-bool CLockerDlg::hasRight(int right) const
-{
-    return m_pDB && right >= 0 && size_t(right) < m_pDB->rights.size() && m_pDB->rights[size_t(right)] != 0;
-}
-
 bool CLockerDlg::OnInitDialog()
 {
     CModelessDialog::OnInitDialog();
-    deleteButton->setVisible(hasRight(kLockerRightDelete));
+    deleteButton->setVisible(ht::hasRight(m_pDB, ht::Right::DeleteLockersParking));
     priceEdit->SetType(0x24);
     std::map<QString, QString> none;
     propertyBox->SetData(m_pDB, none, true);
@@ -111,8 +108,8 @@ void CLockerDlg::OnPropertyChanged()
     std::map<QString, QString> restrictions{{QStringLiteral("buildingid"), QString::number(m_nBuildingID)},
                                             {QStringLiteral("inunit"), QStringLiteral("2")}};
     tenantBox->SetData(m_pDB, restrictions, false);
-    lockerBox->m_nAddNew = hasRight(kLockerRightAddNew) ? 1 : 0;
-    if (hasRight(kLockerRightLoad)) {
+    lockerBox->m_nAddNew = ht::hasRight(m_pDB, ht::Right::AddLockersParking) ? 1 : 0;
+    if (ht::hasRight(m_pDB, ht::Right::ListLockersParking)) {
         lockerBox->SetData(m_pDB, restrictions, true);
     } else {
         lockerBox->clear();
@@ -148,7 +145,7 @@ void CLockerDlg::ShowLocker()
     if (lockerBox->GetItemData(row) == -1) {
         m_lockerId = -1;
         nameEdit->setEnabled(true);
-        OnNameChanged();
+        sharing->enableForName();
         return;
     }
     m_lockerId = lockerBox->GetData();
@@ -177,28 +174,14 @@ void CLockerDlg::ShowLocker()
         includedCheck->setChecked(!first(1).isNull() && first(1).longVal() != 0);
     }
     result.Reset();
-    sharing->addStoredShares(*m_pDB,
-                             {ht::trustedSql("lockers_buildings"), ht::trustedSql("building_id"),
-                              ht::trustedSql("locker_id")},
-                             m_lockerId, m_nBuildingID);
+    sharing->addStoredShares(*m_pDB, kLockerLinks, m_lockerId, m_nBuildingID);
     saveButton->setEnabled(true);
-}
-
-void CLockerDlg::OnNameChanged()
-{
-    const bool named = !nameEdit->text().isEmpty();
-    for (QWidget* w : std::initializer_list<QWidget*>{priceEdit, includedCheck, shareBox, addShareButton, sharedList,
-                                                      tenantBox, saveButton})
-        w->setEnabled(named);
 }
 
 void CLockerDlg::OnDelete()
 {
-    if (!castova::confirmSharedItemDeletion(this, tr("locker"), lockerBox->currentText()))
-        return;
-    if (lockerBox->RemoveCurItem())
-        lockerBox->setCurrentIndex(-1);
-    ShowLocker();
+    if (castova::deleteSharedItem(this, tr("locker"), lockerBox->currentText(), *lockerBox))
+        ShowLocker();
 }
 
 void CLockerDlg::OnOK()
@@ -238,12 +221,9 @@ void CLockerDlg::OnOK()
         },
         this,
         {tr("A locker in the specified building already exists with that name. Please type in another name."),
-         tr("The locker could not be saved. Your changes are still shown.")});
-    if (!saved) {
-        // The entered values stay for another try.
-        nameEdit->setFocus();
+         tr("The locker could not be saved. Your changes are still shown."), nameEdit});
+    if (!saved)
         return;
-    }
     m_lockerId = locker.ID;
     saveButton->setEnabled(false);
     OnPropertyChanged();

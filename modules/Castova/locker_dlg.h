@@ -53,8 +53,6 @@ protected:
     void OnOK() override;
 
 private:
-    void OnNameChanged();
-    bool hasRight(int right) const;
 
     int m_lockerId = -1;
     bool m_tenantChosen = false;  // the user picked in the tenant box since the locker was shown

@@ -1,6 +1,7 @@
 #include "modules/Castova/new_building1.h"
 
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "modules/Castova/castova_exports.h"
 #include "modules/Castova/deactivate_dlg.h"
 
@@ -57,12 +58,12 @@ void CNewBuilding1::FillPropertyList()
 {
     std::map<QString, QString> none;
     propertyList->SetData(m_pDB, none, true);
-    if (castova::hasRight(m_pDB, castova::kRightPropertySetup)) {
+    if (ht::hasRight(m_pDB, ht::Right::PropertySetup)) {
         propertyList->addItem(kBuildingAddNew);
         propertyList->SetItemData(propertyList->count() - 1, -1);
     }
-    propertyList->EnableRename(castova::hasRight(m_pDB, castova::kRightChangeProperty) ? 1 : 0);
-    deleteButton->setVisible(castova::hasRight(m_pDB, castova::kRightDeleteProperty));
+    propertyList->EnableRename(ht::hasRight(m_pDB, ht::Right::ChangeProperty) ? 1 : 0);
+    deleteButton->setVisible(ht::hasRight(m_pDB, ht::Right::DeleteProperty));
     propertyList->setCurrentIndex(-1);
     propertyList->SetCurSelData(propertyId, 0);
     selectionChanged();

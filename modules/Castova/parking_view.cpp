@@ -3,6 +3,7 @@
 #include "controls/parsed_edit.h"
 #include "controls/t_group_box.h"
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/db/transaction_scope.h"
 #include "core/menu/export_menu.h"
 #include "core/records/db_item_list.h"
@@ -20,10 +21,9 @@
 #include <QTreeWidget>
 
 namespace {
-constexpr int kParkingRightDelete = 28;
-constexpr int kParkingRightLoad = 21;
-constexpr int kParkingRightAddNew = 18;
 const QString kParkingNotApplicable = QStringLiteral("N/A");
+const castova::SharingLinks kParkingLinks{ht::trustedSql("parking_building"), ht::trustedSql("buildingid"),
+                                          ht::trustedSql("parkingid")};
 }  // namespace
 
 CParking::CParking(QWidget* parent) : QWidget(parent)
@@ -79,15 +79,10 @@ CParking::CParking(QWidget* parent) : QWidget(parent)
         w->setEnabled(false);
 
     connect(spotBox, &QComboBox::activated, this, [this] { ShowSpot(); });
-    connect(nameEdit, &QLineEdit::textChanged, this, [this] { OnNameChanged(); });
+    sharing->followName(nameEdit, {priceEdit, includedCheck, locationBox, saveButton});
     connect(priceEdit, &QLineEdit::textChanged, this, [this] { saveButton->setEnabled(true); });
     connect(deleteButton, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { OnSave(); });
-}
-
-bool CParking::hasRight(int right) const
-{
-    return m_db && right >= 0 && size_t(right) < m_db->rights.size() && m_db->rights[size_t(right)] != 0;
 }
 
 void CParking::askForListPane()
@@ -102,7 +97,7 @@ void CParking::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
         m_db = session;
         if (!m_db)
             return;
-        deleteButton->setVisible(hasRight(kParkingRightDelete));
+        deleteButton->setVisible(ht::hasRight(m_db, ht::Right::DeleteLockersParking));
         std::map<QString, QString> none;
         shareBox->SetData(m_db, none, true);
         RefreshProperty();
@@ -123,7 +118,7 @@ void CParking::placeAddNew()
     for (int row = 0; row < spotBox->count(); ++row)
         if (spotBox->GetItemData(row) == -1)
             return;
-    if (!hasRight(kParkingRightAddNew))
+    if (!ht::hasRight(m_db, ht::Right::AddLockersParking))
         return;
     const int at = CDBList::AddAtTop() ? 0 : spotBox->count();
     spotBox->insertItem(at, CDBList::AddNewText());
@@ -136,7 +131,7 @@ void CParking::RefreshProperty()
         return;
     spotBox->setEnabled(true);
     std::map<QString, QString> restrictions{{QStringLiteral("buildingid"), QString::number(m_buildingId)}};
-    if (hasRight(kParkingRightLoad))
+    if (ht::hasRight(m_db, ht::Right::ListLockersParking))
         spotBox->SetData(m_db, restrictions, true);
     else
         spotBox->clear();
@@ -182,7 +177,7 @@ void CParking::ShowSpot()
         nameEdit->setEnabled(true);
         nameEdit->setFocus();
         m_spotId = -1;
-        OnNameChanged();
+        sharing->enableForName();
         return;
     }
     m_spotId = spotBox->GetData();
@@ -214,27 +209,14 @@ void CParking::ShowSpot()
     }
     result.Reset();
     nameEdit->blockSignals(false);
-    sharing->addStoredShares(*m_db,
-                             {ht::trustedSql("parking_building"), ht::trustedSql("buildingid"),
-                              ht::trustedSql("parkingid")},
-                             m_spotId, m_buildingId);
+    sharing->addStoredShares(*m_db, kParkingLinks, m_spotId, m_buildingId);
     saveButton->setEnabled(true);
-}
-
-void CParking::OnNameChanged()
-{
-    const bool named = !nameEdit->text().isEmpty();
-    for (QWidget* w : std::initializer_list<QWidget*>{priceEdit, includedCheck, locationBox, shareBox, addShareButton,
-                                                      sharedList, saveButton})
-        w->setEnabled(named);
 }
 
 void CParking::OnDelete()
 {
-    if (!castova::confirmSharedItemDeletion(this, tr("parking spot"), nameEdit->text()))
+    if (!castova::deleteSharedItem(this, tr("parking spot"), nameEdit->text(), *spotBox))
         return;
-    if (spotBox->RemoveCurItem())
-        spotBox->setCurrentIndex(-1);
     placeAddNew();
     ShowSpot();
     askForListPane();
@@ -275,12 +257,9 @@ void CParking::OnSave()
         },
         this,
         {tr("A parking spot in the specified property already exists with that name. Please type in another name."),
-         tr("The parking spot could not be saved. Your changes are still shown.")});
-    if (!saved) {
-        // The entered values stay for another try.
-        nameEdit->setFocus();
+         tr("The parking spot could not be saved. Your changes are still shown."), nameEdit});
+    if (!saved)
         return;
-    }
     m_spotId = spot.ID;
     saveButton->setEnabled(false);
     RefreshProperty();

@@ -54,11 +54,9 @@ public:
     QPushButton* saveButton;
 
 private:
-    void OnNameChanged();
     void addCurrentProperty();
     void placeAddNew();
     void askForListPane();
-    bool hasRight(int right) const;
 
     DBPERM* m_db = nullptr;
     int m_buildingId = 0;

@@ -6,6 +6,8 @@
 #include "core/records/db_item.h"
 #include "platform/prompt_service.h"
 
+#include <QWidget>
+
 namespace castova {
 
 bool saveSharedItem(DBPERM& session, CDBItem& item, const std::function<void(ht::TransactionScope&)>& prepare,
@@ -26,6 +28,8 @@ bool saveSharedItem(DBPERM& session, CDBItem& item, const std::function<void(ht:
         ht::PromptService::show(texts.duplicate, ht::PromptButtons::Ok, ht::PromptIcon::None, parent);
     else
         ht::PromptService::show(texts.failed, ht::PromptButtons::Ok, ht::PromptIcon::Warning, parent);
+    if (texts.retry)
+        texts.retry->setFocus();
     return false;
 }
 

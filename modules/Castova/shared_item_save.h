@@ -21,6 +21,7 @@ namespace castova {
 struct SaveFailureTexts {
     QString duplicate;  // the server refused the name as taken
     QString failed;     // any other failure
+    QWidget* retry = nullptr;  // takes the focus afterwards, for another try
 };
 
 // Runs `prepare` (it may read in the transaction) and writes `item`, then

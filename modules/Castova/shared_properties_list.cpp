@@ -6,6 +6,7 @@
 
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -46,6 +47,21 @@ void SharedPropertiesList::addStoredShares(DBPERM& session, const SharingLinks& 
     while (const CRow share = shares.GetNextRow())
         addShared(int(share(links.buildingColumn.toString()).longVal()), share(QStringLiteral("name")).str());
     shares.Reset();
+}
+
+void SharedPropertiesList::followName(QLineEdit* name, std::vector<QWidget*> fields)
+{
+    m_name = name;
+    m_nameFields = std::move(fields);
+    m_nameFields.insert(m_nameFields.end(), {shareBox, addShareButton, sharedList});
+    connect(name, &QLineEdit::textChanged, this, [this] { enableForName(); });
+}
+
+void SharedPropertiesList::enableForName()
+{
+    const bool named = m_name && !m_name->text().isEmpty();
+    for (QWidget* w : m_nameFields)
+        w->setEnabled(named);
 }
 
 std::vector<BUILDING> SharedPropertiesList::buildings() const

@@ -16,6 +16,7 @@
 #include <vector>
 
 class DBPERM;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QWidget;
@@ -55,15 +56,34 @@ public:
     // The current row, unless it is kept.
     void OnRemoveShare();
 
+    // The item's fields (`fields`, and this list's box, arrow and list) are
+    // enabled while `name` holds a name; enableForName applies that now.
+    void followName(QLineEdit* name, std::vector<QWidget*> fields);
+    void enableForName();
+
 private:
     void OnSelectionChanged();
     bool kept(int id) const { return m_keep && m_keep(id); }
 
     std::function<bool(int)> m_keep;
+    QLineEdit* m_name = nullptr;
+    std::vector<QWidget*> m_nameFields;
 };
 
 // "Are you sure you want to delete <kind> <name>? ..." with Yes and No, No
 // the default; true on Yes.
 bool confirmSharedItemDeletion(QWidget* parent, const QString& kind, const QString& name);
+
+// That question, and on Yes the box's current item deleted (the box left
+// without a selection when it was); true on Yes.
+template <class T>
+bool deleteSharedItem(QWidget* parent, const QString& kind, const QString& name, CDBCBox<T>& box)
+{
+    if (!confirmSharedItemDeletion(parent, kind, name))
+        return false;
+    if (box.RemoveCurItem())
+        box.setCurrentIndex(-1);
+    return true;
+}
 
 }  // namespace castova

@@ -140,39 +140,7 @@ int unitMergeFields(DBPERM* session, QWidget* parent, const UnitMergeData& unit,
 
 int propertyMergeFields(DBPERM* session, const PropertyMergeData& data, ht::FieldMap& fields, QMenu* menu)
 {
-    QMenu* property = menu ? menu->addMenu(QStringLiteral("Property Data")) : nullptr;
-    QMenu* manager = property ? property->addMenu(QStringLiteral("Manager Information")) : nullptr;
-    ht::AddMenuItem(fields, manager, 32000, QStringLiteral("Manager Name"), QStringLiteral("&Name"), data.managerName);
-    ht::AddMenuItem(fields, manager, 32001, QStringLiteral("Manager Address"), QStringLiteral("&Address"),
-                    data.managerStreet);
-    ht::AddMenuItem(fields, manager, 32002, QStringLiteral("Manager City"), QStringLiteral("&City"), data.managerCity);
-    ht::AddMenuItem(fields, manager, 32003, QStringLiteral("Manager Province"), QStringLiteral("&Province"),
-                    GetProvince2(session, data.managerProvince));
-    ht::AddMenuItem(fields, manager, 32004, QStringLiteral("Manager Postal Code"), QStringLiteral("&Postal Code"),
-                    ht::regroupPostal(data.managerPostal));
-    ht::AddMenuItem(fields, manager, 32005, QStringLiteral("Manager Phone Number"), QStringLiteral("&Phone Number"),
-                    toProperPhone(data.managerPhone));
-    ht::AddMenuItem(fields, manager, 32006, QStringLiteral("Manager Email"), QStringLiteral("&Email"),
-                    data.managerEmail);
-    ht::AddMenuItem(fields, manager, 32007, QStringLiteral("Manager Fax"), QStringLiteral("&Fax"), data.managerFax);
-    ht::AddMenuItem(fields, property, 32008, QStringLiteral("Building Name"), QStringLiteral("&Name"), data.name);
-    ht::AddMenuItem(fields, property, 32009, QStringLiteral("Building Address"), QStringLiteral("&Address"),
-                    data.street);
-    ht::AddMenuItem(fields, property, 32010, QStringLiteral("Building City"), QStringLiteral("&City"), data.city);
-    ht::AddMenuItem(fields, property, 32011, QStringLiteral("Building Province"), QStringLiteral("&Province"),
-                    GetProvince2(session, data.province));
-    ht::AddMenuItem(fields, property, 32012, QStringLiteral("Building Postal Code"), QStringLiteral("&Postal Code"),
-                    ht::regroupPostal(data.postal));
-    ht::AddMenuItem(fields, manager, 32013, QStringLiteral("Signer Name"), QStringLiteral("S&igner Name"),
-                    data.signerName);
-    if (property)
-        property->addSeparator();
-    ht::AddMenuItem(fields, property, 32014, QStringLiteral("Super First Name"), QStringLiteral("&Super's First Name"),
-                    data.superFirstName);
-    ht::AddMenuItem(fields, property, 32015, QStringLiteral("Super Last Name"), QStringLiteral("Super's &Last Name"),
-                    data.superLastName);
-    ht::AddMenuItem(fields, property, 32016, QStringLiteral("Super Phone"), QStringLiteral("Super's P&hone Number"),
-                    toProperPhone(data.superPhone));
+    ht::addPropertyMergeMenu(session, data, fields, menu);
     return 1;
 }
 

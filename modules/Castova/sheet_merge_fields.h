@@ -5,6 +5,7 @@
 // offers.
 
 #include "controls/documents/merge_data_source.h"
+#include "controls/documents/property_merge_menu.h"
 
 #include <QString>
 
@@ -34,27 +35,7 @@ struct UnitMergeData {
 int unitMergeFields(DBPERM* session, QWidget* parent, const UnitMergeData& unit, ht::FieldMap& fields, QMenu* menu);
 
 // What the property editor's pages hold, saved or not.
-struct PropertyMergeData {
-    QString name;  // page 1
-    // page 2: the property and its super
-    QString street;
-    QString city;
-    int province = 0;
-    QString postal;
-    QString superFirstName;
-    QString superLastName;
-    QString superPhone;
-    // page 3: the manager
-    QString managerName;
-    QString managerStreet;
-    QString managerCity;
-    int managerProvince = 0;
-    QString managerPostal;
-    QString managerPhone;
-    QString managerEmail;
-    QString managerFax;
-    QString signerName;
-};
+using PropertyMergeData = ht::PropertyMergeData;
 
 // The menu gets "Property Data" holding "Manager Information"; always 1.
 int propertyMergeFields(DBPERM* session, const PropertyMergeData& data, ht::FieldMap& fields, QMenu* menu);

@@ -1,10 +1,11 @@
 #include "modules/Castova/vacancy_dlg.h"
 
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/modules/module_loader.h"
-#include "core/property/property_sql.h"
 #include "core/property/unit_order.h"
 #include "core/records/permitted_ids.h"
+#include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
 #include "modules/Castova/castova_exports.h"
 
@@ -14,8 +15,6 @@
 #include <QPushButton>
 
 namespace {
-
-constexpr int kVacancyRightUnits = 3;
 
 void vacancyOpenInUnitEditor(DBPERM* session, QWidget* parent, int building, int unit)
 {
@@ -113,7 +112,7 @@ void CVacancyDlg::LoadList()
 
 void CVacancyDlg::OpenUnit()
 {
-    if (!m_pDB || size_t(kVacancyRightUnits) >= m_pDB->rights.size() || m_pDB->rights[kVacancyRightUnits] == 0)
+    if (!ht::hasRight(m_pDB, ht::Right::Units))
         return;
     const QListWidgetItem* item = unitList->currentItem();
     if (!item || !item->isSelected() || !openUnit)

@@ -1,7 +1,7 @@
 // The module "Future Items": a plain editor of a task or work order. OK saves
 // the item with TODOPARAM::WriteData; a refused save keeps the dialog open.
 
-#include "modules/future_items/future_items_exports.h"
+#include "core/property/future_items_exports.h"
 #include "core/property/todo_param.h"
 
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 // open on it that saves through its owner later, as the word processor does.
 
 #include "core/tests/plugins/ht_test_notes.h"
-#include "controls/notes/notes_exports.h"
 #include "core/db/dbperm.h"
+#include "core/people/notes_exports.h"
 #include "core/people/notes_info.h"
 #include "core/tests/plugins/recorded_call.h"
 

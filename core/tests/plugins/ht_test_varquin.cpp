@@ -1,8 +1,8 @@
 // Stands in for the credit-check module: CreditDlg records the applicant it
 // was given, changes its income and answers as the test said, with a report.
 
-#include "controls/people/varquin_exports.h"
 #include "core/people/people_info.h"
+#include "core/people/varquin_exports.h"
 #include "core/tests/plugins/recorded_call.h"
 
 #include <vector>

@@ -1,8 +1,8 @@
 // Stands in for the direct-banking module: its export of the module's name
 // records the bank account it was given and fills in an account number.
 
-#include "controls/people/zelmont_exports.h"
 #include "core/people/bank_info.h"
+#include "core/people/zelmont_exports.h"
 #include "core/tests/plugins/recorded_call.h"
 
 #include <vector>

@@ -16,6 +16,7 @@
 #include "controls/scheduled/future_list.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "modules/Castova/apt1.h"
 #include "modules/Castova/apt2.h"
@@ -563,10 +564,10 @@ TEST_F(AptSheetTest, RightsGateTheCommandNewUnitsChangesAndDeletion)
         bool deleteShown;
     } cases[] = {
         {0, true, true, true, true},
-        {castova::kRightUnits, false, false, false, false},
-        {castova::kRightAddUnits, true, false, true, true},
-        {castova::kRightEditUnits, true, true, false, true},
-        {castova::kRightDeleteUnits, true, true, true, false},
+        {int(ht::Right::Units), false, false, false, false},
+        {int(ht::Right::AddUnits), true, false, true, true},
+        {int(ht::Right::EditUnits), true, true, false, true},
+        {int(ht::Right::DeleteUnits), true, true, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.withheld);

@@ -17,6 +17,7 @@
 #include "controls/province.h"
 #include "controls/scheduled/future_list.h"
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/ht_test_notes.h"
 #include "core/tests/plugins/recorded_call.h"
@@ -571,10 +572,10 @@ TEST_F(BuildingSheetTest, RightsGateAddingChangingDeletingAndOpening)
     sql("INSERT INTO buildings (ID, Name, InDatabase, Address) VALUES (71, 'Oak Row', 1, 'old')");
     const BuildingRightCase cases[] = {
         {0, true, true, true, true},
-        {castova::kRightPropertySetup, false, true, true, true},
-        {castova::kRightChangeProperty, true, true, false, true},
-        {castova::kRightDeleteProperty, true, false, true, true},
-        {castova::kRightProperties, false, false, false, false},
+        {int(ht::Right::PropertySetup), false, true, true, true},
+        {int(ht::Right::ChangeProperty), true, true, false, true},
+        {int(ht::Right::DeleteProperty), true, false, true, true},
+        {int(ht::Right::Properties), false, false, false, false},
     };
     for (const BuildingRightCase& c : cases) {
         SCOPED_TRACE(c.withheld);

@@ -3,6 +3,7 @@
 // session, and its commands checking their rights.
 
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "core/menu/module_icon.h"
 #include "core/modules/module_loader.h"
@@ -168,8 +169,8 @@ TEST_F(CastovaRibbonTest, ModalCommandsOpenOnlyWithTheirRight)
         int right;
         const char* title;
     } cases[] = {
-        {castova::kSecurityDeposit, castova::kRightSecurityDeposits, "Security Deposits"},
-        {castova::kBuildingGroup, castova::kRightPropertySetup, "Property Groups"},
+        {castova::kSecurityDeposit, int(ht::Right::SecurityDeposits), "Security Deposits"},
+        {castova::kBuildingGroup, int(ht::Right::PropertySetup), "Property Groups"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -206,7 +207,7 @@ TEST_F(CastovaRibbonTest, UnitCommandsHandTheFrameTheUnitEditorOnlyWithTheirRigh
         for (int granted : {0, 1}) {
             SCOPED_TRACE(std::string(e.name) + (granted ? " granted" : " withheld"));
             ht::test::RecordingHostFrame frame;
-            session.rights[castova::kRightUnits] = granted;
+            session.rights[int(ht::Right::Units)] = granted;
             command(&session, nullptr, 81, 401);
             ASSERT_EQ(size_t(granted), frame.requests.size());
             if (!granted)
@@ -233,7 +234,7 @@ TEST_F(CastovaRibbonTest, ChargesAndFeaturesCommandsShowNothingWithOrWithoutThei
         const auto command = ht::resolveExport(module, e);
         ASSERT_NE(nullptr, command) << e.name;
         for (int granted : {0, 1}) {
-            session.rights[castova::kRightUnitsOnly] = granted;
+            session.rights[int(ht::Right::UnitsOnly)] = granted;
             command(&session);
             EXPECT_EQ(nullptr, QApplication::activeModalWidget());
             // One list: begin and end of two copies would walk off the first.
@@ -250,9 +251,9 @@ TEST_F(CastovaRibbonTest, LockersParkingAndVacanciesNeedTheirRightsAndParkingSho
     const struct {
         ht::ModuleExport<castova::PropertyDialogFn> command;
         int right;
-    } cases[] = {{castova::kLockers, castova::kRightLockersParking},
-                 {castova::kParkingWizard, castova::kRightLockersParking},
-                 {castova::kVacancyList, castova::kRightUnitsOnly}};
+    } cases[] = {{castova::kLockers, int(ht::Right::LockersParking)},
+                 {castova::kParkingWizard, int(ht::Right::LockersParking)},
+                 {castova::kVacancyList, int(ht::Right::UnitsOnly)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command.name);
         const auto command = ht::resolveExport(module, c.command);
@@ -262,7 +263,7 @@ TEST_F(CastovaRibbonTest, LockersParkingAndVacanciesNeedTheirRightsAndParkingSho
         EXPECT_TRUE(std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
                                  [](QWidget* w) { return w->isVisible(); }));
     }
-    session.rights[castova::kRightLockersParking] = 1;
+    session.rights[int(ht::Right::LockersParking)] = 1;
     ht::resolveExport(module, castova::kParkingWizard)(&session, nullptr, 71, 0);
     EXPECT_TRUE(std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
                              [](QWidget* w) { return w->isVisible(); }));

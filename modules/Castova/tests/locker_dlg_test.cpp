@@ -2,6 +2,7 @@
 // second property, refused as a duplicate, kept whole when a write fails,
 // saved again without losing its tenant, and deleted.
 
+#include "core/db/function_rights.h"
 #include "modules/Castova/locker_dlg.h"
 #include "modules/Castova/tests/castova_test_support.h"
 
@@ -178,6 +179,32 @@ TEST_F(LockerDlgTest, DeleteAsksAndRemovesTheLockerOnYesOnly)
     EXPECT_TRUE(lockers().isEmpty());
     EXPECT_LT(dialog->lockerBox->findText("D1"), 0);
     EXPECT_GE(dialog->lockerBox->findText("<Add New...>"), 0);
+}
+
+TEST_F(LockerDlgTest, RightsGateTheListAddingAndDeleting)
+{
+    sql("INSERT INTO lockers (ID, Name, building_id) VALUES (5, 'K5', 71)");
+    sql("INSERT INTO lockers_buildings (building_id, locker_id) VALUES (71, 5)");
+    const struct {
+        int withheld;
+        bool listed;
+        bool offersNew;
+        bool deleteShown;
+    } cases[] = {
+        {0, true, true, true},
+        {int(ht::Right::ListLockersParking), false, true, true},
+        {int(ht::Right::AddLockersParking), true, false, true},
+        {int(ht::Right::DeleteLockersParking), true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.withheld);
+        session.rights.assign(600, 1);
+        session.rights[size_t(c.withheld)] = c.withheld == 0 ? 1 : 0;
+        open(71);
+        EXPECT_EQ(c.listed, dialog->lockerBox->findText("K5") >= 0);
+        EXPECT_EQ(c.offersNew, dialog->lockerBox->findText("<Add New...>") >= 0);
+        EXPECT_EQ(c.deleteShown, dialog->deleteButton->isVisibleTo(dialog.get()));
+    }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // of the options (the first offered one when the setting is empty or unknown),
 // and a unit opened in the unit editor on its own property.
 
-#include "core/property/property_sql.h"
+#include "core/records/property_sql.h"
 #include "modules/Castova/tests/castova_test_support.h"
 #include "modules/Castova/vacancy_dlg.h"
 

@@ -1,5 +1,6 @@
 #include "modules/Onvarda/wizard/upgrade_finish.h"
 
+#include "core/accounting/company_accounts.h"
 #include "core/db/dbperm.h"
 #include "core/db/sql_script.h"
 #include "core/modules/module_loader.h"
@@ -13,35 +14,6 @@
 
 namespace ht::onvarda {
 namespace {
-
-// Company column, and the default account (by name within the company) it points to.
-const struct {
-    const char* column;
-    const char* account;
-} kCompanyAccounts[] = {
-    {"BankID", "Bank Account"},
-    {"IncomeID", "Income"},
-    {"APID", "Accounts Payable"},
-    {"salary", "Wages::Salary"},
-    {"reg_pay", "Wages::Regular Hourly Pay"},
-    {"overtime_pay", "Wages::Overtime Pay"},
-    {"rrsp", "RRSP"},
-    {"union_dues", "Union Dues Clearing"},
-    {"fed_taxes", "Taxes::Federal"},
-    {"prov_taxes", "Taxes::Provincial"},
-    {"wcb", "WCB"},
-    {"ei", "EI Clearing"},
-    {"cpp", "CPP Clearing"},
-    {"ei_expense", "Taxes::EI"},
-    {"cpp_expense", "Taxes::CPP"},
-    {"lmr_holding", "Security Deposits"},
-    {"rent_income", "Rental Income"},
-    {"other_income", "Other Income"},
-    {"rent_rec", "Rent Receivables"},
-    {"other_rec", "Accounts Receivables"},
-    {"rent_credit", "Tenant Rent Credit"},
-    {"lmr_credit", "Interest Expense::LMR Credit"},
-};
 
 // Property column, and the company column it takes its account from.
 const struct {
@@ -73,16 +45,8 @@ void tellFailure(const QString& statement, int error, const QString& message, QW
 
 QString companyAccountsStatement()
 {
-    QString sql = latin1("UPDATE Companies SET Name=Name");
-    for (const auto& link : kCompanyAccounts) {
-        QString assignment;
-        StringPrintf(assignment,
-                     latin1(", %s=(SELECT chartofaccounts.ID from chartofaccounts WHERE companyid = companies.ID AND "
-                            "chartofaccounts.name=%s)"),
-                     latin1(link.column), ht::sqlText(latin1(link.account)));
-        sql += assignment;
-    }
-    return sql;
+    return latin1("UPDATE Companies SET Name=Name, ")
+        + ht::companyDefaultAccountSets(ht::DefaultAccountMatch::OwnOnly).join(latin1(", "));
 }
 
 QString buildingAccountsStatement()
@@ -327,9 +291,8 @@ bool UpgradeFinish::createDefaultAccounts(const std::vector<int>& companies, QWi
 bool UpgradeFinish::hasLinkedAccounts(int companyId, QWidget* parent)
 {
     QStringList names;
-    for (const auto& link : kCompanyAccounts)
-        names << ht::sqlText(latin1(link.account));
-    names.removeDuplicates();
+    for (const QString& name : ht::companyDefaultAccountNames())
+        names << ht::sqlText(name);
     QString sql;
     StringPrintf(sql, latin1("SELECT COUNT(DISTINCT Name) FROM chartofaccounts WHERE CompanyID = %s AND Name IN (%s)"),
                  ht::sqlNumber(companyId), names.join(latin1(", ")));

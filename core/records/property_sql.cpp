@@ -1,4 +1,4 @@
-#include "core/property/property_sql.h"
+#include "core/records/property_sql.h"
 
 #include "core/records/sql_values.h"
 

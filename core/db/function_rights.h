@@ -1,0 +1,37 @@
+#pragma once
+// The function rights the program reads from the session's rights array
+// (DBPERM::rights, filled from the Permissions table), each under one name.
+// A right's value is its index in the array: its FunctionID.
+
+class DBPERM;
+
+namespace ht {
+
+enum class Right : int {
+    Properties = 2,           // the set-up checklist, properties, parking and lockers; the property editor
+    Units = 3,                // the units entry and the unit editor; units in find and the vacancy list
+    LockersParking = 4,       // the lockers and parking commands
+    UnitsOnly = 5,            // the vacancy list, charges and unit-features commands
+    Settings = 15,            // the settings kept in the database, the logos, report packages; "Unit Details"
+    PropertySetup = 16,       // unit features, charges, property groups; adding a property
+    AddUnits = 17,            // the unit editor offers "<Add New...>"
+    AddLockersParking = 18,   // the locker and parking boxes offer "<Add New...>"
+    ChangeProperty = 19,      // renaming properties
+    EditUnits = 20,           // changing and renaming existing units
+    ListLockersParking = 21,  // the locker and parking boxes list the stored ones
+    DeleteProperty = 22,
+    DeleteUnits = 23,
+    ViewLedger = 25,  // the tenant ledger shows its rows
+    Tenants = 26,     // editing tenants and their people
+    DeleteLockersParking = 28,
+    SecurityDeposits = 38,
+    WorkOrdersOnly = 39,  // scheduled items show work orders only
+    Vendors = 43,
+    EditLedger = 69,  // editing, deleting and unlocking ledger rows
+};
+
+// Whether the session's user holds `right`: false without a session or for
+// an index outside the rights array.
+bool hasRight(const DBPERM* session, Right right);
+
+}  // namespace ht
