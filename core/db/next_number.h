@@ -9,11 +9,11 @@
 //
 // Each series is named here once, with where its numbers live and the
 // server lock that every client takes them under, so every writer of a
-// series waits for the others whatever it is. The number is read under that
-// lock, held until the transaction ends, with a locking read that sees what
-// others committed: another client taking a number of the same series waits
-// until this transaction has written its number and ended, so two clients
-// never get the same one.
+// series, whichever part of the program it is, waits for the others. The
+// number is read under that lock, held until the transaction ends, with a
+// locking read that sees what others committed: another client taking a
+// number of the same series waits until this transaction has written its
+// number and ended, so two clients never get the same one.
 
 #include "core/records/sql_fragment.h"
 

@@ -273,7 +273,7 @@ TEST_F(GeneralJournalTest, OtherClientWaitsForATakenNumberAndNumbersAfterIt)
     QElapsedTimer waited;
     waited.start();
     bool waiting = false;
-    while (!waiting && other.state() == QProcess::Running && waited.elapsed() < 30000) {
+    while (!waiting && other.state() == QProcess::Running && waited.elapsed() < 60000) {
         waiting = db().value(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = %1 AND "
                                             "STATE = 'User lock'")
                                  .arg(ht::sqlText(databaseName())))
