@@ -5,8 +5,6 @@
 #include "core/records/sql_values.h"
 #include "tests/support/admin_connection.h"
 
-#include <QElapsedTimer>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -181,17 +179,7 @@ TEST_F(FutureCommandRunnerTest, RecurringEntryWaitsForAJournalNumberTakenElsewhe
                                          "generalledger WHERE companyid = 1 FOR UPDATE")));
 
     std::thread mine([&] { run(QStringLiteral("641;")); });
-    QElapsedTimer waited;
-    waited.start();
-    bool waiting = false;
-    while (!waiting && waited.elapsed() < 10000) {
-        waiting = db().value(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = %1 AND "
-                                            "STATE = 'User lock'")
-                                 .arg(ht::sqlText(databaseName())))
-            == QStringLiteral("1");
-        if (!waiting)
-            QThread::msleep(5);
-    }
+    const bool waiting = waitForALockWaiter();
     try {
         other.exec(QStringLiteral("INSERT INTO generalledger (itemnumber, memo, companyid) VALUES ('1', 'Other', 1)"));
         other.exec(QStringLiteral("COMMIT"));

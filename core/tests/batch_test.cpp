@@ -4,8 +4,6 @@
 #include "core/records/sql_values.h"
 #include "tests/support/session_test.h"
 
-#include <QElapsedTimer>
-#include <QThread>
 #include <thread>
 
 using ht::test::AdminConnection;
@@ -90,17 +88,7 @@ TEST_F(BatchTest, TwoClientsFilingAtOnceGetDistinctNumbers)
     bool filed = false;
     std::thread mine([&] { filed = batch::CreateBatches(&session, {200}, 4); });
     // Until the other client is done, this session waits for the number.
-    QElapsedTimer waited;
-    waited.start();
-    bool waiting = false;
-    while (!waiting && waited.elapsed() < 10000) {
-        waiting = db().value(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = %1 AND "
-                                            "STATE = 'User lock'")
-                                 .arg(ht::sqlText(databaseName())))
-            == QStringLiteral("1");
-        if (!waiting)
-            QThread::msleep(5);
-    }
+    const bool waiting = waitForALockWaiter();
     other.exec(QStringLiteral("COMMIT"));
     other.value(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(ht::sqlText(lock)));
     mine.join();

@@ -7,7 +7,6 @@
 #include "tests/support/session_test.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -270,17 +269,8 @@ TEST_F(GeneralJournalTest, OtherClientWaitsForATakenNumberAndNumbersAfterIt)
                  QStringLiteral("--gtest_also_run_disabled_tests")});
     ASSERT_TRUE(other.waitForStarted());
 
-    QElapsedTimer waited;
-    waited.start();
-    bool waiting = false;
-    while (!waiting && other.state() == QProcess::Running && waited.elapsed() < 60000) {
-        waiting = db().value(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = %1 AND "
-                                            "STATE = 'User lock'")
-                                 .arg(ht::sqlText(databaseName())))
-            == QStringLiteral("1");
-        if (!waiting)
-            other.waitForFinished(5);
-    }
+    // Until it waits for the number's lock, or has ended without.
+    const bool waiting = waitForALockWaiter(60000, [&] { return !other.waitForFinished(5); });
     EXPECT_TRUE(waiting) << "the other client did not wait for the number";
     EXPECT_EQ(QProcess::Running, other.state()) << "the other client saved while number 1 was taken";
 

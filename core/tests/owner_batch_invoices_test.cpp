@@ -4,8 +4,6 @@
 #include "core/tests/owner_billing_fixture.h"
 #include "tests/support/admin_connection.h"
 
-#include <QElapsedTimer>
-#include <QThread>
 #include <thread>
 
 using ht::test::AdminConnection;
@@ -281,17 +279,7 @@ TEST_F(OwnerBatchInvoicesTest, TwoRunsAtOnceNeverShareANumber)
     const OwnerBatchList list = o.GetBatchList(1, day(2010, 7, 1), day(2010, 7, 31));
     int first = 0;
     std::thread mine([&] { first = run(o, list); });
-    QElapsedTimer waited;
-    waited.start();
-    bool waiting = false;
-    while (!waiting && waited.elapsed() < 10000) {
-        waiting = db().value(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = %1 AND "
-                                            "STATE = 'User lock'")
-                                 .arg(ht::sqlText(databaseName())))
-            == QStringLiteral("1");
-        if (!waiting)
-            QThread::msleep(5);
-    }
+    const bool waiting = waitForALockWaiter();
     other.exec(QStringLiteral("COMMIT"));
     other.value(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(ht::sqlText(lock)));
     mine.join();
