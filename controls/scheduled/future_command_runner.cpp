@@ -192,7 +192,7 @@ bool FutureCommandRunner::copyJournalEntry(int recurId, const COleDateTime& date
     const CRow row = company ? company.GetNextRow() : CRow();
     if (!row)
         return false;
-    const int number = ht::nextNumber(scope, ht::trustedSql("generalledger"), ht::trustedSql("itemnumber+0"),
+    const int number = ht::nextNumber(scope, ht::NumberSeries::Journal,
                                       ht::trustedSql("companyid=") + ht::sqlNumber(row(0).longVal()));
     if (number == 0)
         return false;
@@ -229,7 +229,7 @@ bool FutureCommandRunner::copySale(int recurId, const COleDateTime& date)
     const CRow row = company ? company.GetNextRow() : CRow();
     if (!row)
         return false;
-    const int number = ht::nextNumber(scope, ht::trustedSql("sales"), ht::trustedSql("itemnumber+0"),
+    const int number = ht::nextNumber(scope, ht::NumberSeries::Sales,
                                       ht::trustedSql("companyid=") + ht::sqlNumber(row(0).longVal()));
     if (number == 0)
         return false;

@@ -1,8 +1,14 @@
 #include "controls/scheduled/future_command_runner.h"
 #include "controls/tests/scheduled_fixture.h"
 #include "core/accounting/transaction_descriptor.h"
+#include "core/db/next_number.h"
+#include "core/records/sql_values.h"
+#include "tests/support/admin_connection.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -151,6 +157,41 @@ TEST_F(FutureCommandRunnerTest, MissingRecurringRowWritesNoLinesUnderAnEarlierIn
                                        "memo='Accrual' ORDER BY id")));
     EXPECT_EQ(QStringLiteral("4"), count(QStringLiteral("expenseentry WHERE recordtype=4")));
     EXPECT_EQ(QStringLiteral("0"), count(QStringLiteral("expenseentry WHERE description='orphan'")));
+}
+
+// Another client has taken the company's first journal number and not
+// written it yet: the runner's copy waits for it, as every writer of journal
+// numbers does, and numbers after it. (With no row yet, only the series'
+// lock holds the copy up: the server's row locks would not.)
+TEST_F(FutureCommandRunnerTest, RecurringEntryWaitsForAJournalNumberTakenElsewhere)
+{
+    db().execAll({
+        QStringLiteral("INSERT INTO generalledger_recur (id, memo, companyid) VALUES (41, 'Accrual', 1)"),
+        QStringLiteral("INSERT INTO extraexpenseentry (description, chartid, amount, recordid, recordtype) VALUES "
+                       "('dr', 10, 75, 41, 4), ('cr', 11, -75, 41, 4)"),
+    });
+    ht::test::AdminConnection other(databaseName());
+    other.exec(QStringLiteral("START TRANSACTION"));
+    const QString lock = ht::sqlText(ht::numberLockName(ht::NumberSeries::Journal));
+    ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(lock)));
+    ASSERT_EQ(QStringLiteral("1"),
+              other.value(QStringLiteral("SELECT COALESCE(MAX(itemnumber+0), 0) + 1 FROM "
+                                         "generalledger WHERE companyid = 1 FOR UPDATE")));
+
+    std::thread mine([&] { run(QStringLiteral("641;")); });
+    const bool waiting = waitForALockWaiter();
+    try {
+        other.exec(QStringLiteral("INSERT INTO generalledger (itemnumber, memo, companyid) VALUES ('1', 'Other', 1)"));
+        other.exec(QStringLiteral("COMMIT"));
+    } catch (const std::runtime_error& e) {
+        ADD_FAILURE() << e.what();
+    }
+    other.value(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(lock));
+    mine.join();
+
+    EXPECT_TRUE(waiting) << "the runner did not wait for the other client's number";
+    EXPECT_EQ((std::vector<QStringList>{{"1", "Other"}, {"2", "Accrual"}}),
+              db().rows(QStringLiteral("SELECT itemnumber, memo FROM generalledger ORDER BY itemnumber+0")));
 }
 
 TEST_F(FutureCommandRunnerTest, RecurringSaleTakesTheNextNumberAndItsSavedTaxes)

@@ -31,17 +31,17 @@ COleDateTime documentPeriod(DBPERM* session, const COleDateTime& date)
     return period.GetStatus() == COleDateTime::valid ? firstOfMonth(period) : period;
 }
 
-bool keepProposedNumber(TransactionScope& scope, const SqlFragment& table, const SqlFragment& column,
-                        const SqlFragment& condition, int ownId, const QString& proposal, QString& number)
+bool keepProposedNumber(TransactionScope& scope, NumberSeries series, const SqlFragment& condition, int ownId,
+                        const QString& proposal, QString& number)
 {
     if (proposal.isEmpty() || number != proposal)
         return scope.ok();
-    const int next = nextNumber(scope, table, column, condition);
+    const int next = nextNumber(scope, series, condition);
     if (next == 0)
         return false;
-    QString taken = QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + column
-        + QStringLiteral(" = ") + sqlNumber(CNumber::parseInt(proposal)) + QStringLiteral(" AND ID <> ")
-        + sqlNumber(ownId);
+    QString taken = QStringLiteral("SELECT COUNT(*) FROM ") + numberTable(series) + QStringLiteral(" WHERE ")
+        + numberOfRow(series) + QStringLiteral(" = ") + sqlNumber(CNumber::parseInt(proposal))
+        + QStringLiteral(" AND ID <> ") + sqlNumber(ownId);
     if (!condition.isEmpty())
         taken += QStringLiteral(" AND ") + condition;
     // A locking read: it sees what the client before us committed.

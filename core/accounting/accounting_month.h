@@ -2,6 +2,7 @@
 // The accounting month of a document's date, and the item number a document
 // keeps when it is saved.
 
+#include "core/db/next_number.h"
 #include "core/records/sql_fragment.h"
 #include "platform/ole_date_time.h"
 
@@ -27,11 +28,10 @@ COleDateTime documentPeriod(DBPERM* session, const COleDateTime& date);
 // Inside the saving transaction: when `number` is still the `proposal` made
 // before the save and another client has meanwhile saved a document with it,
 // `number` becomes the next free one (the document's own row, `ownId`, does
-// not count). Taken under the number lock of `table`
-// and `column`, so two clients never keep one number; a number the user typed
-// (any other text) is kept as it is. False, with the transaction failed, when
-// the lock or the read failed.
-bool keepProposedNumber(TransactionScope& scope, const SqlFragment& table, const SqlFragment& column,
-                        const SqlFragment& condition, int ownId, const QString& proposal, QString& number);
+// not count). Taken under the lock of the number series, so two clients
+// never keep one number; a number the user typed (any other text) is kept as
+// it is. False, with the transaction failed, when the lock or the read failed.
+bool keepProposedNumber(TransactionScope& scope, NumberSeries series, const SqlFragment& condition, int ownId,
+                        const QString& proposal, QString& number);
 
 }  // namespace ht

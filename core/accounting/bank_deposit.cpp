@@ -122,9 +122,7 @@ bool DEPOSIT::GetNextSequence()
 {
     if (!db)
         return false;
-    CResultSet result =
-        db->MakeResultSet(QStringLiteral("SELECT IFNULL((SELECT MAX(itemnumber+0) from deposits),0)+1"));
-    const QString next = result.GetNextRow()(0).str();
+    const QString next = ht::proposedNumber(*db, ht::NumberSeries::Deposits);
     name = next.isEmpty() ? QStringLiteral("1") : next;
     return true;
 }

@@ -109,8 +109,7 @@ bool distribute_cheque::GetNextSequence()
 {
     if (!db)
         return false;
-    CResultSet result = db->MakeResultSet(QStringLiteral("SELECT IFNULL((SELECT MAX(itemnumber+0) from sales),0)+1"));
-    const QString next = result.GetNextRow()(0).str();
+    const QString next = ht::proposedNumber(*db, ht::NumberSeries::Sales);
     itemnumber = next.isEmpty() ? QStringLiteral("1") : next;
     m_proposedNumber = itemnumber;
     return true;
@@ -185,8 +184,7 @@ bool distribute_cheque::BeforeSave()
     if (!db)
         return false;
     ht::TransactionScope scope(*db);
-    return ht::keepProposedNumber(scope, ht::trustedSql("sales"), ht::trustedSql("itemnumber+0"), ht::SqlFragment(), ID,
-                                  m_proposedNumber, itemnumber)
+    return ht::keepProposedNumber(scope, ht::NumberSeries::Sales, ht::SqlFragment(), ID, m_proposedNumber, itemnumber)
         && scope.commit();
 }
 

@@ -163,8 +163,7 @@ bool COMPANY::CloseYear(COleDateTime closingDate, int closingAccount)
 
     ht::TransactionScope scope(*db);
     // Item numbers are text, numbered by their value.
-    const int item = ht::nextNumber(scope, ht::trustedSql("generalledger"), ht::trustedSql("ItemNumber+0"),
-                                    ht::trustedSql("companyid = ") + id);
+    const int item = ht::nextNumber(scope, ht::NumberSeries::Journal, ht::trustedSql("companyid = ") + id);
     if (item == 0)
         return false;
     if (!scope.run(QStringLiteral("INSERT INTO GeneralLedger SET ItemNumber = ") + ht::sqlText(QString::number(item))

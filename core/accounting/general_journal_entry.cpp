@@ -81,11 +81,9 @@ bool general_journal::GetNextSequence()
 {
     if (!db)
         return false;
-    QString select = QStringLiteral("SELECT IFNULL((SELECT MAX(itemnumber+0) from generalledger ");
-    if (company.ID > 0)
-        select += QStringLiteral(" WHERE companyid=") + ht::sqlNumber(company.ID);
-    CResultSet result = db->MakeResultSet(select + QStringLiteral(" ),0)+1"));
-    const QString next = result.GetNextRow()(0).str();
+    const QString next = ht::proposedNumber(*db, ht::NumberSeries::Journal,
+                                            company.ID > 0 ? ht::trustedSql("companyid=") + ht::sqlNumber(company.ID)
+                                                           : ht::SqlFragment());
     itemnumber = next.isEmpty() ? QStringLiteral("1") : next;
     m_proposedNumber = itemnumber;
     return true;
@@ -127,8 +125,7 @@ bool general_journal::BeforeSave()
     // The numbers of the company set-up's year-end entries come from the same lock.
     const ht::SqlFragment condition = company.ID > 0 ? ht::trustedSql("companyid = ") + ht::sqlNumber(company.ID)
                                                      : ht::SqlFragment();
-    return ht::keepProposedNumber(scope, ht::trustedSql("generalledger"), ht::trustedSql("ItemNumber+0"), condition, ID,
-                                  m_proposedNumber, itemnumber)
+    return ht::keepProposedNumber(scope, ht::NumberSeries::Journal, condition, ID, m_proposedNumber, itemnumber)
         && scope.commit();
 }
 

@@ -122,8 +122,7 @@ int OWNER::CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatch
     ht::TransactionScope scope(*db);
     // One run at a time takes management-invoice numbers: another office's
     // run waits until this one has stored its next number and ended.
-    if (!scope.holdNamedLock(ht::nextNumberLockName(ht::trustedSql("options"), ht::trustedSql("next_mgr_invoice")),
-                             kBatchRunLockSeconds))
+    if (!ht::holdNumberLock(scope, ht::NumberSeries::ManagementInvoices, kBatchRunLockSeconds))
         return -1;
     int number = NextInvoiceNumber();
     if (!scope.ok())

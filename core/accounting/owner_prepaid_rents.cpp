@@ -37,7 +37,7 @@ bool OWNER::AdjustPrepaidRents(ht::TransactionScope& scope, const COleDateTime& 
     for (const auto& entry : buildingsOf)
         companies += (companies.isEmpty() ? ht::SqlFragment() : ht::trustedSql(", ")) + ht::sqlNumber(entry.first);
     // One counter for the entries of both carries, after the highest number of these companies.
-    int item = ht::nextNumber(scope, ht::trustedSql("generalledger"), ht::trustedSql("ItemNumber+0"),
+    int item = ht::nextNumber(scope, ht::NumberSeries::Journal,
                               ht::trustedSql("companyid IN (") + companies + ht::trustedSql(")"));
     if (item == 0)
         return false;

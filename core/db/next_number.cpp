@@ -1,8 +1,7 @@
 #include "core/db/next_number.h"
 
+#include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-
-#include <QCryptographicHash>
 
 namespace ht {
 namespace {
@@ -10,22 +9,56 @@ namespace {
 // Long enough for a client whose transaction writes many rows.
 constexpr int kLockSeconds = 30;
 
-}  // namespace
+struct SeriesPlace {
+    SqlFragment table;  // empty for a counter kept elsewhere
+    SqlFragment number;
+    const char* lock;
+};
 
-QString nextNumberLockName(const SqlFragment& table, const SqlFragment& column)
+SeriesPlace placeOf(NumberSeries series)
 {
-    // Server lock names are short; a digest keeps any table and column within them.
-    const QByteArray key = (table.toString() + QLatin1Char('.') + column.toString()).toUtf8();
-    return QStringLiteral("ht_number_")
-        + QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Md5).toHex());
+    switch (series) {
+    case NumberSeries::Journal: return {trustedSql("generalledger"), trustedSql("itemnumber+0"), "ht_number_journal"};
+    case NumberSeries::Sales: return {trustedSql("sales"), trustedSql("itemnumber+0"), "ht_number_sales"};
+    case NumberSeries::Deposits: return {trustedSql("deposits"), trustedSql("itemnumber+0"), "ht_number_deposits"};
+    case NumberSeries::Batches: return {trustedSql("batches"), trustedSql("batch_id"), "ht_number_batches"};
+    case NumberSeries::ManagementInvoices: return {{}, {}, "ht_number_management_invoices"};
+    }
+    return {{}, {}, "ht_number"};
 }
 
-int nextNumber(TransactionScope& scope, const SqlFragment& table, const SqlFragment& column,
-               const SqlFragment& condition)
+QString largestPlusOne(NumberSeries series, const SqlFragment& condition)
 {
-    if (!scope.holdNamedLock(nextNumberLockName(table, column), kLockSeconds))
+    QString select = QStringLiteral("SELECT IFNULL((SELECT MAX(") + numberOfRow(series) + QStringLiteral(") from ")
+        + numberTable(series);
+    if (!condition.isEmpty())
+        select += QStringLiteral(" WHERE ") + condition;
+    return select + QStringLiteral("),0)+1");
+}
+
+}  // namespace
+
+SqlFragment numberTable(NumberSeries series) { return placeOf(series).table; }
+
+SqlFragment numberOfRow(NumberSeries series) { return placeOf(series).number; }
+
+QString numberLockName(NumberSeries series) { return QString::fromLatin1(placeOf(series).lock); }
+
+bool holdNumberLock(TransactionScope& scope, NumberSeries series, int seconds)
+{
+    return scope.holdNamedLock(numberLockName(series), seconds);
+}
+
+int nextNumber(TransactionScope& scope, NumberSeries series, const SqlFragment& condition)
+{
+    if (numberTable(series).isEmpty()) {
+        scope.fail();
         return 0;
-    QString select = QStringLiteral("SELECT COALESCE(MAX(") + column + QStringLiteral("), 0) + 1 FROM ") + table;
+    }
+    if (!holdNumberLock(scope, series, kLockSeconds))
+        return 0;
+    QString select = QStringLiteral("SELECT COALESCE(MAX(") + numberOfRow(series) + QStringLiteral("), 0) + 1 FROM ")
+        + numberTable(series);
     if (!condition.isEmpty())
         select += QStringLiteral(" WHERE ") + condition;
     select += QStringLiteral(" FOR UPDATE");
@@ -36,6 +69,14 @@ int nextNumber(TransactionScope& scope, const SqlFragment& table, const SqlFragm
         return 0;
     }
     return int(row(0).longVal());
+}
+
+QString proposedNumber(DBPERM& session, NumberSeries series, const SqlFragment& condition)
+{
+    if (numberTable(series).isEmpty())
+        return QString();
+    CResultSet result = session.MakeResultSet(largestPlusOne(series, condition));
+    return result.GetNextRow()(0).str();
 }
 
 }  // namespace ht

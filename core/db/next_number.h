@@ -1,33 +1,58 @@
 #pragma once
-// Numbers taken as "largest + 1" (batch, journal, deposit, invoice numbers).
+// Numbers taken as "largest + 1" (journal, sale, deposit and batch numbers).
 //
 //   ht::TransactionScope scope(*db);
-//   const int batch = ht::nextNumber(scope, ht::trustedSql("journal"), ht::trustedSql("Batch"));
+//   const int batch = ht::nextNumber(scope, ht::NumberSeries::Batches);
 //   if (batch == 0 || !scope.run(insertWithBatch))
 //       return false;
 //   return scope.commit();
 //
-// The number is read under the server's lock named after the table and
-// column, held until the transaction ends, with a locking read that sees what
-// others committed: another client taking a number of the same column waits
-// until this transaction has written its number and ended, so two clients
-// never get the same one.
+// Each series is named here once, with where its numbers live and the
+// server lock that every client takes them under, so every writer of a
+// series, whichever part of the program it is, waits for the others. The
+// number is read under that lock, held until the transaction ends, with a
+// locking read that sees what others committed: another client taking a
+// number of the same series waits until this transaction has written its
+// number and ended, so two clients never get the same one.
 
 #include "core/records/sql_fragment.h"
 
 #include <QString>
 
+class DBPERM;
+
 namespace ht {
 
 class TransactionScope;
 
-// The largest `column` of the rows of `table` that meet `condition` (all rows
-// when empty), plus 1; 1 when there is none. 0, with the transaction failed,
-// when the lock or the read failed.
-int nextNumber(TransactionScope& scope, const SqlFragment& table, const SqlFragment& column,
-               const SqlFragment& condition = SqlFragment());
+enum class NumberSeries {
+    Journal,             // generalledger.ItemNumber, text counted by its value; numbered per company
+    Sales,               // sales.itemnumber by its value: sales and distributed cheques
+    Deposits,            // deposits.itemnumber by its value
+    Batches,             // batches.batch_id
+    ManagementInvoices,  // the options row next_mgr_invoice: a counter kept there, not a largest + 1
+};
 
-// The name of the server lock for numbers of `table` and `column`.
-QString nextNumberLockName(const SqlFragment& table, const SqlFragment& column);
+// The table of the series' rows, and a row's number as SQL reads it (text
+// item numbers count by their value). Empty for a counter kept elsewhere.
+SqlFragment numberTable(NumberSeries series);
+SqlFragment numberOfRow(NumberSeries series);
+
+// The server lock under which the series' numbers are taken.
+QString numberLockName(NumberSeries series);
+
+// Takes the series' lock until the transaction ends; false (and the
+// transaction failed) when it is not had within `seconds`. nextNumber takes
+// it itself; a counter's users take it before they read the counter.
+bool holdNumberLock(TransactionScope& scope, NumberSeries series, int seconds);
+
+// The largest number of the series' rows that meet `condition` (all rows
+// when empty), plus 1; 1 when there is none. 0, with the transaction failed,
+// when the lock or the read failed or the series is a counter.
+int nextNumber(TransactionScope& scope, NumberSeries series, const SqlFragment& condition = SqlFragment());
+
+// The number shown to the user before a save, read without a lock: the
+// largest plus 1 as nextNumber counts it, as text; empty when the read failed.
+QString proposedNumber(DBPERM& session, NumberSeries series, const SqlFragment& condition = SqlFragment());
 
 }  // namespace ht

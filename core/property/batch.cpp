@@ -9,7 +9,7 @@ bool batch::CreateBatches(DBPERM* db, std::vector<int> recordIds, int recordType
     if (!db || recordIds.empty())
         return false;
     ht::TransactionScope scope(*db);
-    const int number = ht::nextNumber(scope, ht::trustedSql("batches"), ht::trustedSql("batch_id"));
+    const int number = ht::nextNumber(scope, ht::NumberSeries::Batches);
     if (number == 0)
         return false;
     ht::SqlFragment rows;

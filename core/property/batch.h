@@ -5,8 +5,8 @@
 // one batch payment of vendor invoices, 2 payments of one cheque run, 3
 // tenant ledger rows of one monthly charge run, 4 notes of one letter or
 // printing run, 5 invoices of one owner billing or tenant invoicing run.
-// Every writer of batches takes its number from ht::nextNumber on
-// batches.batch_id in the transaction that files the rows.
+// Every writer of batches takes its number from ht::nextNumber of
+// ht::NumberSeries::Batches in the transaction that files the rows.
 
 #include <vector>
 

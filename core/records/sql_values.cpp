@@ -1,6 +1,7 @@
 #include "core/records/sql_values.h"
 
 #include "core/db/dbperm.h"
+#include "core/util/rounding.h"
 #include "platform/ole_date_time.h"
 
 #include <cmath>
@@ -48,6 +49,12 @@ SqlFragment sqlNumber(double value, int decimals)
 {
     if (!std::isfinite(value))
         return SqlFragment(QStringLiteral("NULL"));
+    // Amounts are decimals: 5 % of 1,070.10 is 53.505, which bills 53.51
+    // although the double computed for it lies just below. So the value is
+    // rounded as cround rounds money, on the decimal it stands for; the
+    // formatting then only writes that out. Adding 0 turns -0 into 0.
+    if (decimals >= 0)
+        value = cround(value, std::pow(10.0, -decimals), 0) + 0.0;
     return SqlFragment(QString::number(value, 'f', decimals));
 }
 

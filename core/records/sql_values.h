@@ -33,7 +33,9 @@ SqlFragment sqlText(const QString& text);
 SqlFragment sqlLiteral(const QString& text);
 
 // Numbers with '.' as the decimal point whatever the user's locale; a double
-// that is not finite is NULL.
+// that is not finite is NULL. A double is written with `decimals` places,
+// rounded as cround rounds (halfway away from zero, on the decimal the double
+// stands for): the one rounding of every amount that reaches SQL.
 SqlFragment sqlInteger(long long value);
 SqlFragment sqlUnsigned(unsigned long long value);
 template <std::integral T>

@@ -4,8 +4,6 @@
 #include "core/records/sql_values.h"
 #include "tests/support/session_test.h"
 
-#include <QElapsedTimer>
-#include <QThread>
 #include <thread>
 
 using ht::test::AdminConnection;
@@ -81,7 +79,7 @@ TEST_F(BatchTest, TwoClientsFilingAtOnceGetDistinctNumbers)
     db().exec(QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) VALUES (5, 1, 1)"));
     AdminConnection other(databaseName());
     other.exec(QStringLiteral("START TRANSACTION"));
-    const QString lock = ht::nextNumberLockName(ht::trustedSql("batches"), ht::trustedSql("batch_id"));
+    const QString lock = ht::numberLockName(ht::NumberSeries::Batches);
     ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(ht::sqlText(lock))));
     const QString taken = other.value(QStringLiteral("SELECT MAX(batch_id) + 1 FROM batches FOR UPDATE"));
     ASSERT_EQ(QStringLiteral("6"), taken);
@@ -90,17 +88,7 @@ TEST_F(BatchTest, TwoClientsFilingAtOnceGetDistinctNumbers)
     bool filed = false;
     std::thread mine([&] { filed = batch::CreateBatches(&session, {200}, 4); });
     // Until the other client is done, this session waits for the number.
-    QElapsedTimer waited;
-    waited.start();
-    bool waiting = false;
-    while (!waiting && waited.elapsed() < 10000) {
-        waiting = db().value(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = %1 AND "
-                                            "STATE = 'User lock'")
-                                 .arg(ht::sqlText(databaseName())))
-            == QStringLiteral("1");
-        if (!waiting)
-            QThread::msleep(5);
-    }
+    const bool waiting = waitForALockWaiter();
     other.exec(QStringLiteral("COMMIT"));
     other.value(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(ht::sqlText(lock)));
     mine.join();

@@ -1,13 +1,23 @@
 #include "core/accounting/general_journal_entry.h"
 #include "core/db/dbperm.h"
+#include "core/db/next_number.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_values.h"
 #include "tests/support/record_round_trip.h"
 #include "tests/support/session_test.h"
 
-#include <thread>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <cstdio>
 
 using ht::test::SessionTest;
 
 namespace {
+
+// Names the database of the test that runs the other client.
+constexpr char kOtherClientDatabase[] = "HT_TEST_OTHER_CLIENT_DATABASE";
 
 class JOURNAL_PROBE : public general_journal {
 public:
@@ -213,40 +223,77 @@ TEST_F(GeneralJournalTest, AFailureMidwayWritesNothing)
     EXPECT_FALSE(problemReports().isEmpty());
 }
 
-// Both sessions propose the same number and save at once: the number lock
-// makes the second take the next one. A number typed by the user is kept.
-TEST_F(GeneralJournalTest, TwoSessionsSavingAtOnceGetDistinctNumbers)
+// The other client of the test below: a program of its own, as on another
+// machine, saving an entry with the number it was proposed. Run only by that
+// test, which names its database.
+TEST_F(GeneralJournalTest, DISABLED_OtherClientSavesAnEntry)
 {
-    db().exec(
-        QStringLiteral("INSERT INTO generalledger (ItemNumber, `date`, companyid) VALUES ('5', '2024-01-01', 3)"));
+    const QString database = qEnvironmentVariable(kOtherClientDatabase);
+    if (database.isEmpty())
+        GTEST_SKIP() << "run by OtherClientWaitsForATakenNumberAndNumbersAfterIt";
     auto otherConnection = newConnection();
     DBPERM other;
     other.connection = otherConnection.get();
-    ASSERT_EQ(0, connectAsAdmin(other));
-
-    general_journal mine = entry(QString(), COleDateTime(2024, 2, 1, 0, 0, 0));
+    ASSERT_EQ(0, connectAsAdmin(other, database)) << other.LastErrorMessage().toStdString();
     general_journal theirs = entry(QString(), COleDateTime(2024, 2, 1, 0, 0, 0));
     theirs.SetDB(&other);
-    ASSERT_TRUE(mine.GetNextSequence());
     ASSERT_TRUE(theirs.GetNextSequence());
-    ASSERT_EQ(QStringLiteral("6"), mine.itemnumber);
-    ASSERT_EQ(QStringLiteral("6"), theirs.itemnumber);
-    bool mineSaved = false;
-    bool theirsSaved = false;
-    std::thread first([&] { mineSaved = mine.WriteData(); });
-    std::thread second([&] { theirsSaved = theirs.WriteData(); });
-    first.join();
-    second.join();
+    const QString proposed = theirs.itemnumber;
+    const bool saved = theirs.WriteData();
+    std::printf("proposed %s, saved %s\n", qPrintable(proposed), saved ? qPrintable(theirs.itemnumber) : "nothing");
+    std::fflush(stdout);
     other.EndSession();
     other.connection = nullptr;
-    EXPECT_TRUE(mineSaved);
-    EXPECT_TRUE(theirsSaved);
-    EXPECT_EQ((QStringList{"5", "6", "7"}),
-              rows(QStringLiteral("SELECT ItemNumber FROM generalledger ORDER BY ItemNumber+0")));
-    EXPECT_NE(mine.itemnumber, theirs.itemnumber);
+}
 
+// This client has taken the company's first journal number and not written
+// it yet; another client, on a connection and in a program of its own, saves
+// an entry with the same number proposed. It waits for the number until this
+// transaction ends and then takes the next one. (With no row yet, only the
+// series' lock holds it up: the server's row locks would not.)
+TEST_F(GeneralJournalTest, OtherClientWaitsForATakenNumberAndNumbersAfterIt)
+{
+    ht::TransactionScope scope(session);
+    const int mine = ht::nextNumber(scope, ht::NumberSeries::Journal, ht::trustedSql("companyid = 3"));
+    ASSERT_EQ(1, mine);
+
+    QProcess other;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kOtherClientDatabase), databaseName());
+    // A runtime folder of its own: another machine's connection lock.
+    environment.remove(QStringLiteral("HT_TEST_RUNTIME_SHARED"));
+    other.setProcessEnvironment(environment);
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=GeneralJournalTest.DISABLED_OtherClientSavesAnEntry"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(other.waitForStarted());
+
+    // Until it waits for the number's lock, or has ended without.
+    const bool waiting = waitForALockWaiter(60000, [&] { return !other.waitForFinished(5); });
+    EXPECT_TRUE(waiting) << "the other client did not wait for the number";
+    EXPECT_EQ(QProcess::Running, other.state()) << "the other client saved while number 1 was taken";
+
+    const bool written = scope.run(QStringLiteral("INSERT INTO generalledger (ItemNumber, `date`, companyid) VALUES (")
+                                   + ht::sqlText(QString::number(mine)) + QStringLiteral(", '2024-02-01', 3)"))
+        && scope.commit();
+    ASSERT_TRUE(other.waitForFinished(60000));
+    const QString output = QString::fromUtf8(other.readAllStandardOutput());
+    EXPECT_EQ(0, other.exitCode()) << output.toStdString();
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(output.contains(QStringLiteral("proposed 1, saved 2\n"))) << output.toStdString();
+    EXPECT_EQ((QStringList{"1", "2"}),
+              rows(QStringLiteral("SELECT ItemNumber FROM generalledger ORDER BY ItemNumber+0")));
+}
+
+// A number the user typed is kept, even when another entry has it.
+TEST_F(GeneralJournalTest, ANumberTheUserTypedIsKept)
+{
+    db().exec(
+        QStringLiteral("INSERT INTO generalledger (ItemNumber, `date`, companyid) VALUES ('6', '2024-01-01', 3)"));
     general_journal typed = entry(QStringLiteral("6"), COleDateTime(2024, 2, 1, 0, 0, 0));
     ASSERT_TRUE(typed.WriteData());
+    EXPECT_EQ(QStringLiteral("6"), typed.itemnumber);
     EXPECT_EQ(QStringLiteral("2"),
               db().value(QStringLiteral("SELECT COUNT(*) FROM generalledger WHERE ItemNumber='6'")));
 }

@@ -4,8 +4,6 @@
 #include "core/tests/owner_billing_fixture.h"
 #include "tests/support/admin_connection.h"
 
-#include <QElapsedTimer>
-#include <QThread>
 #include <thread>
 
 using ht::test::AdminConnection;
@@ -269,7 +267,7 @@ TEST_F(OwnerBatchInvoicesTest, TwoRunsAtOnceNeverShareANumber)
     db().exec(QStringLiteral("INSERT INTO vendors (ID, VendorID, Name, CompanyID) VALUES (62, 'OTHER', 'Other', 1)"));
     AdminConnection other(databaseName());
     other.exec(QStringLiteral("START TRANSACTION"));
-    const QString lock = ht::nextNumberLockName(ht::trustedSql("options"), ht::trustedSql("next_mgr_invoice"));
+    const QString lock = ht::numberLockName(ht::NumberSeries::ManagementInvoices);
     ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(ht::sqlText(lock))));
     ASSERT_EQ(QStringLiteral("100"),
               other.value(QStringLiteral("SELECT value FROM options WHERE name = 'next_mgr_invoice' FOR UPDATE")));
@@ -281,17 +279,7 @@ TEST_F(OwnerBatchInvoicesTest, TwoRunsAtOnceNeverShareANumber)
     const OwnerBatchList list = o.GetBatchList(1, day(2010, 7, 1), day(2010, 7, 31));
     int first = 0;
     std::thread mine([&] { first = run(o, list); });
-    QElapsedTimer waited;
-    waited.start();
-    bool waiting = false;
-    while (!waiting && waited.elapsed() < 10000) {
-        waiting = db().value(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = %1 AND "
-                                            "STATE = 'User lock'")
-                                 .arg(ht::sqlText(databaseName())))
-            == QStringLiteral("1");
-        if (!waiting)
-            QThread::msleep(5);
-    }
+    const bool waiting = waitForALockWaiter();
     other.exec(QStringLiteral("COMMIT"));
     other.value(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(ht::sqlText(lock)));
     mine.join();

@@ -60,6 +60,26 @@ TEST_F(OwnerManagementInvoiceTest, SalesTaxByProvinceAndDate)
     EXPECT_TRUE(problemReports().isEmpty());
 }
 
+// 5 % of 1,070.10 is 53.505: the invoice bills 53.51, though the fee computed
+// in doubles lies just below the half cent.
+TEST_F(OwnerManagementInvoiceTest, FeeIsBilledRoundedToTheNearestCent)
+{
+    db().execAll({
+        QStringLiteral("UPDATE expenseentry SET amount = -1070.10 WHERE unitid = 31 AND chartid = 801"),
+        QStringLiteral("UPDATE owner_building SET fee_fixed = 0 WHERE unit_id = 31"),
+    });
+    OWNER o = billing();
+    OwnerBatchList list = o.GetBatchList(1, day(2010, 7, 1), day(2010, 7, 31));
+    list.at(12).selected = false;
+    ASSERT_GT(o.CreateBatchInvoices(day(2010, 7, 31), list, 61, 850, 1, day(2010, 7, 1), day(2010, 7, 31), false, 860),
+              0);
+    EXPECT_EQ((QStringList{"850|53.51", "901|-53.51"}),
+              rows(QStringLiteral(
+                  "SELECT chartid, CAST(amount AS DECIMAL(12,2)) FROM expenseentry WHERE "
+                  "recordtype = 3 AND unitid = 31 AND description = 'Management invoice' ORDER BY chartid")));
+    EXPECT_TRUE(problemReports().isEmpty());
+}
+
 TEST_F(OwnerManagementInvoiceTest, FeeOfEachRow)
 {
     const auto row = [](int building, int unit, double income, double expense, double feeForIncome, double share,

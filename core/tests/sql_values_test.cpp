@@ -107,6 +107,45 @@ TEST(SqlValues, NumbersUseAPointWhateverTheLocale)
     EXPECT_EQ(QStringLiteral("NULL"), ht::sqlNumber(std::numeric_limits<double>::infinity(), 2));
 }
 
+// Amounts are rounded on the decimal they stand for, halfway away from zero,
+// as cround rounds them: the binary double alone would round 53.505 (5 % of
+// 1,070.10) and 2.675 down, and an exact binary half to even.
+TEST(SqlValues, DecimalNumbersRoundAsMoneyRounds)
+{
+    struct Case {
+        double value;
+        int decimals;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {1070.10 * 0.05, 2, "53.51"},
+        {-(1070.10 * 0.05), 2, "-53.51"},
+        {2.675, 2, "2.68"},
+        {1.005, 2, "1.01"},
+        {-1.005, 2, "-1.01"},
+        {0.285, 2, "0.29"},
+        {0.125, 2, "0.13"},
+        {-0.125, 2, "-0.13"},
+        {1.0049999999, 2, "1.00"},
+        {1028.9999999999998, 2, "1029.00"},
+        {0.29, 2, "0.29"},
+        {-0.004, 2, "0.00"},
+        {-0.005, 2, "-0.01"},
+        {0.0, 2, "0.00"},
+        {2.5, 0, "3"},
+        {-2.5, 0, "-3"},
+        {0.0625, 3, "0.063"},
+        {123456789.125, 2, "123456789.13"},
+        {std::numeric_limits<double>::quiet_NaN(), 2, "NULL"},
+        {std::numeric_limits<double>::infinity(), 2, "NULL"},
+        {-std::numeric_limits<double>::infinity(), 2, "NULL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString::number(c.value, 'g', 17).toStdString());
+        EXPECT_EQ(QString::fromLatin1(c.expected), ht::sqlNumber(c.value, c.decimals).toString());
+    }
+}
+
 TEST(SqlValues, DatesByStatus)
 {
     const COleDateTime day(2024, 2, 29, 13, 5, 9);

@@ -61,8 +61,6 @@ protected:
     {
         db().exec(QStringLiteral("DROP TABLE IF EXISTS tx_rows"));
         db().exec(QStringLiteral("CREATE TABLE tx_rows (id INT AUTO_INCREMENT PRIMARY KEY, name VARCHAR(64))"));
-        db().exec(QStringLiteral("DROP TABLE IF EXISTS tx_numbers"));
-        db().exec(QStringLiteral("CREATE TABLE tx_numbers (id INT AUTO_INCREMENT PRIMARY KEY, company INT, n INT)"));
         SessionTest::SetUp();
         recordProblemReports();
     }
@@ -281,8 +279,7 @@ TEST_F(TransactionScopeTest, StatementSentAroundTheScopeStillFailsIt)
         {"reported query", [&](DBPERM& s) { s.PerformQuery(duplicate, nullptr, 1); }, false},
         {"result set", [](DBPERM& s) { s.MakeResultSet(QStringLiteral("SELECT * FROM tx_missing")); }, false},
         {"expected duplicate", [&](DBPERM& s) { s.PerformQuery(duplicate, nullptr, 1062); }, true},
-        {"sent as one that may fail",
-         [&](DBPERM& s) { EXPECT_FALSE(TransactionScope::runMayFail(s, duplicate)); },
+        {"sent as one that may fail", [&](DBPERM& s) { EXPECT_FALSE(TransactionScope::runMayFail(s, duplicate)); },
          true},
     };
     for (const Case& c : cases) {
@@ -406,28 +403,37 @@ TEST_F(TransactionScopeTest, PromptFromWorkerScopeWhileUiThreadWaitsDoesNotDeadl
     EXPECT_EQ((QStringList{"worker", "ui"}), names());
 }
 
-TEST_F(TransactionScopeTest, NextNumberIsTheLargestOfTheRowsPlusOne)
+// Item numbers are text, counted by their value: 10 comes after 7.
+TEST_F(TransactionScopeTest, NextNumberIsTheLargestOfTheSeriesPlusOne)
 {
-    db().exec(QStringLiteral("INSERT INTO tx_numbers (company, n) VALUES (1, 3), (1, 7), (2, 2)"));
+    db().execAll({QStringLiteral("DELETE FROM generalledger"),
+                  QStringLiteral("INSERT INTO generalledger (ItemNumber, `date`, companyid) VALUES ('3', '2024-01-01', "
+                                 "1), ('10', '2024-01-01', 1), ('7', '2024-01-01', 1), ('2', '2024-01-01', 2)")});
     struct Case {
         const char* what;
         ht::SqlFragment condition;
         int expected;
     };
     const Case cases[] = {
-        {"all rows", {}, 8},
-        {"company 1", ht::trustedSql("company = ") + ht::sqlInteger(1), 8},
-        {"company 2", ht::trustedSql("company = ") + ht::sqlInteger(2), 3},
-        {"no row", ht::trustedSql("company = ") + ht::sqlInteger(3), 1},
+        {"all rows", {}, 11},
+        {"company 1", ht::trustedSql("companyid = ") + ht::sqlInteger(1), 11},
+        {"company 2", ht::trustedSql("companyid = ") + ht::sqlInteger(2), 3},
+        {"no row", ht::trustedSql("companyid = ") + ht::sqlInteger(3), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TransactionScope scope(session);
-        EXPECT_EQ(c.expected, ht::nextNumber(scope, ht::trustedSql("tx_numbers"), ht::trustedSql("n"), c.condition));
+        EXPECT_EQ(c.expected, ht::nextNumber(scope, ht::NumberSeries::Journal, c.condition));
         EXPECT_TRUE(scope.commit());
     }
+    // A read that fails, and a counter kept elsewhere, give no number.
+    {
+        TransactionScope scope(session);
+        EXPECT_EQ(0, ht::nextNumber(scope, ht::NumberSeries::Journal, ht::trustedSql("no_such_column = 1")));
+        EXPECT_FALSE(scope.ok());
+    }
     TransactionScope scope(session);
-    EXPECT_EQ(0, ht::nextNumber(scope, ht::trustedSql("tx_missing"), ht::trustedSql("n")));
+    EXPECT_EQ(0, ht::nextNumber(scope, ht::NumberSeries::ManagementInvoices));
     EXPECT_FALSE(scope.ok());
 }
 
@@ -435,15 +441,16 @@ TEST_F(TransactionScopeTest, NextNumberIsTheLargestOfTheRowsPlusOne)
 // number must still come after one another client committed since.
 TEST_F(TransactionScopeTest, NextNumberSeesWhatAnotherClientCommittedSinceTheTransactionsFirstRead)
 {
-    db().exec(QStringLiteral("INSERT INTO tx_numbers (company, n) VALUES (1, 3)"));
+    db().execAll({QStringLiteral("DELETE FROM batches"),
+                  QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) VALUES (3, 1, 1)")});
     TransactionScope scope(session);
-    CResultSet before = scope.select(QStringLiteral("SELECT MAX(n) FROM tx_numbers"));
+    CResultSet before = scope.select(QStringLiteral("SELECT MAX(batch_id) FROM batches"));
     ASSERT_EQ(3, before.GetNextRow()(0).intVal());
     before.Reset();
     // Another machine's client, outside this session and its turn.
     AdminConnection other(databaseName());
-    other.exec(QStringLiteral("INSERT INTO tx_numbers (company, n) VALUES (2, 12)"));
-    EXPECT_EQ(13, ht::nextNumber(scope, ht::trustedSql("tx_numbers"), ht::trustedSql("n")));
+    other.exec(QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) VALUES (12, 2, 1)"));
+    EXPECT_EQ(13, ht::nextNumber(scope, ht::NumberSeries::Batches));
     EXPECT_TRUE(scope.commit());
 }
 
@@ -452,32 +459,35 @@ TEST_F(TransactionScopeTest, NextNumberSeesWhatAnotherClientCommittedSinceTheTra
 TEST_F(TransactionScopeTest, TwoClientsNeverGetTheSameNumber)
 {
     constexpr int kEach = 15;
-    const QString lockName = ht::nextNumberLockName(ht::trustedSql("tx_numbers"), ht::trustedSql("n"));
+    db().exec(QStringLiteral("DELETE FROM batches"));
+    const QString lockName = ht::numberLockName(ht::NumberSeries::Batches);
     std::thread other([&] {
         AdminConnection client(databaseName());
         for (int i = 0; i < kEach; ++i) {
             client.exec(QStringLiteral("START TRANSACTION"));
             client.value(QStringLiteral("SELECT GET_LOCK(") + ht::sqlText(lockName) + QStringLiteral(", 30)"));
-            const QString n = client.value(QStringLiteral("SELECT COALESCE(MAX(n), 0) + 1 FROM tx_numbers FOR UPDATE"));
+            const QString n =
+                client.value(QStringLiteral("SELECT COALESCE(MAX(batch_id), 0) + 1 FROM batches FOR UPDATE"));
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            client.exec(QStringLiteral("INSERT INTO tx_numbers (company, n) VALUES (2, ") + n + QStringLiteral(")"));
+            client.exec(QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) VALUES (") + n
+                        + QStringLiteral(", 2, ") + ht::sqlInteger(i) + QStringLiteral(")"));
             client.exec(QStringLiteral("COMMIT"));
             client.value(QStringLiteral("SELECT RELEASE_LOCK(") + ht::sqlText(lockName) + QStringLiteral(")"));
         }
     });
     for (int i = 0; i < kEach; ++i) {
         TransactionScope scope(session);
-        const int n = ht::nextNumber(scope, ht::trustedSql("tx_numbers"), ht::trustedSql("n"));
+        const int n = ht::nextNumber(scope, ht::NumberSeries::Batches);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const bool written = n > 0
-            && scope.run(QStringLiteral("INSERT INTO tx_numbers (company, n) VALUES (1, ") + ht::sqlInteger(n)
-                         + QStringLiteral(")"))
+            && scope.run(QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) VALUES (")
+                         + ht::sqlInteger(n) + QStringLiteral(", 1, ") + ht::sqlInteger(i) + QStringLiteral(")"))
             && scope.commit();
         EXPECT_TRUE(written) << "number " << n;
     }
     other.join();
     std::set<int> numbers;
-    for (const QStringList& row : db().rows(QStringLiteral("SELECT n FROM tx_numbers")))
+    for (const QStringList& row : db().rows(QStringLiteral("SELECT batch_id FROM batches")))
         numbers.insert(row.at(0).toInt());
     EXPECT_EQ(size_t(2 * kEach), numbers.size());
     EXPECT_EQ(2 * kEach, *numbers.rbegin());

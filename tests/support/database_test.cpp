@@ -6,7 +6,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <stdexcept>
 
 namespace ht::test {
@@ -165,6 +167,22 @@ void DatabaseTest::TearDownTestSuite()
 }
 
 QString DatabaseTest::databaseName() { return g_database; }
+
+bool DatabaseTest::waitForALockWaiter(int milliseconds, const std::function<bool()>& keepWaiting)
+{
+    const QString waiters = QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = ")
+        + sqlText(databaseName()) + QStringLiteral(" AND STATE = 'User lock'");
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < milliseconds) {
+        if (db().value(waiters) != QStringLiteral("0"))
+            return true;
+        if (keepWaiting && !keepWaiting())
+            return false;
+        QThread::msleep(5);
+    }
+    return false;
+}
 
 AdminConnection& DatabaseTest::db()
 {

@@ -8,6 +8,7 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_settings.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -21,6 +22,11 @@ public:
     // The suite's database and an administrator connection to it.
     static QString databaseName();
     static AdminConnection& db();
+
+    // Waits until a connection to the suite's database waits for a server
+    // lock (GET_LOCK): true once one does, false after `milliseconds` or once
+    // `keepWaiting` (asked between looks) says no more.
+    static bool waitForALockWaiter(int milliseconds = 10000, const std::function<bool()>& keepWaiting = {});
 
     // Creates a database on the test server: empty, or a copy of the schema
     // template when the run provides one (HT_TEST_TEMPLATE_DB).
