@@ -2,11 +2,26 @@
 
 #include "core/db/dbperm.h"
 
+#include <QVBoxLayout>
+
 namespace mirolda::test {
+
+void HostingFrame::runExportMenu(const EXPORTMENU& request)
+{
+    RecordingHostFrame::runExportMenu(request);
+    if (request.call_type != 9 || !request.icon_object)
+        return;
+    request.icon_object->setParent(&m_host, Qt::Widget);
+    m_host.layout()->addWidget(request.icon_object);
+    m_host.show();
+    request.icon_object->show();
+}
 
 void MiroldaSessionTest::SetUp()
 {
     SessionTest::SetUp();
+    host.resize(900, 700);
+    new QVBoxLayout(&host);
     session.rights.assign(600, 1);
     for (LISTACCESS& list : session.listPerms)
         list.all = 1;
@@ -19,10 +34,15 @@ void MiroldaSessionTest::SetUp()
 
 void MiroldaSessionTest::TearDown()
 {
-    for (const QString& name : m_triggers)
-        db().exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
-    m_triggers.clear();
+    clearFailures();
     SessionTest::TearDown();
+}
+
+void MiroldaSessionTest::clearFailures()
+{
+    for (const QString& name : m_triggers)
+        sql(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+    m_triggers.clear();
 }
 
 void MiroldaSessionTest::sql(const QString& statement) { db().exec(statement); }

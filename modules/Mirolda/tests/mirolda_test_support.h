@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <ostream>
 #include <vector>
@@ -16,6 +17,16 @@
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace mirolda::test {
+
+// Hosts the window of a call form 9 request in `host`, as the frame does.
+class HostingFrame : public ht::test::RecordingHostFrame {
+public:
+    explicit HostingFrame(QWidget& host) : m_host(host) {}
+    void runExportMenu(const EXPORTMENU& request) override;
+
+private:
+    QWidget& m_host;
+};
 
 class MiroldaSessionTest : public ht::test::SessionTest {
 protected:
@@ -27,6 +38,7 @@ protected:
     std::vector<QStringList> rows(const QString& query);
     // Statements of `event` ("INSERT", "UPDATE", "DELETE") on `table` fail until the test ends.
     void failOn(const QString& table, const QString& event);
+    void clearFailures();
 
     // A property; its id.
     int addProperty(const QString& name);
@@ -35,7 +47,8 @@ protected:
     // A current tenancy of `unit` with a primary occupant; the TenantInfo id.
     int moveIn(int unit, const QString& lastName, const QString& firstName, double rent = 0);
 
-    ht::test::RecordingHostFrame frame;
+    QWidget host;
+    HostingFrame frame{host};
 
 private:
     QStringList m_triggers;

@@ -85,8 +85,7 @@ protected:
 
     void choose(int unit)
     {
-        page->unitBox->SetCurSelData(unit, 0);
-        page->OnUnitChanged();
+        emit page->unitBox->activated(page->unitBox->SetCurSelData(unit, 0));
     }
 
     int property = 0, occupied = 0, other = 0, vacant = 0;
