@@ -1,0 +1,44 @@
+#pragma once
+// What the module's suites on the database share: a session with every right
+// whose frame is a recording stand-in, and a small property with units and
+// tenancies to open.
+
+#include "shell/tests/recording_host_frame.h"
+#include "tests/support/session_test.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+#include <vector>
+
+// Readable texts in the failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace mirolda::test {
+
+class MiroldaSessionTest : public ht::test::SessionTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void sql(const QString& statement);
+    QString value(const QString& query);
+    std::vector<QStringList> rows(const QString& query);
+    // Statements of `event` ("INSERT", "UPDATE", "DELETE") on `table` fail until the test ends.
+    void failOn(const QString& table, const QString& event);
+
+    // A property; its id.
+    int addProperty(const QString& name);
+    // A unit of `property` whose style has `styleType` (0 residential, 1 commercial); its id.
+    int addUnit(int property, const QString& name, int styleType = 0);
+    // A current tenancy of `unit` with a primary occupant; the TenantInfo id.
+    int moveIn(int unit, const QString& lastName, const QString& firstName, double rent = 0);
+
+    ht::test::RecordingHostFrame frame;
+
+private:
+    QStringList m_triggers;
+};
+
+}  // namespace mirolda::test
