@@ -44,7 +44,10 @@ protected:
         SessionTest::TearDown();
     }
 
-    int execute(TRANSACTION& t) { return ht::resolveExport(m_module, ht::transactions::kExecuteTransaction)(&session, nullptr, &t); }
+    int execute(TRANSACTION& t)
+    {
+        return ht::resolveExport(m_module, ht::transactions::kExecuteTransaction)(&session, nullptr, &t);
+    }
 
     static TRANSACTION transaction(int code, double amount, int action)
     {
@@ -83,8 +86,9 @@ TEST_F(TransactionsStandInTest, AddSignsTheRowByTheCodeAndMovesTheBalance)
         EXPECT_DOUBLE_EQ(c.balance, t.balance);
         EXPECT_EQ(41, t.OccupantID);  // the primary occupant
         EXPECT_EQ((std::vector<QStringList>{{QString::number(c.code), c.stored, "41", "O'Hara", "2026-03-01"}}),
-                  db().rows(QStringLiteral("SELECT Code, Amount, OccupantID, Notes, `Date` FROM tenanthistory WHERE ID = ")
-                           + QString::number(t.ID)));
+                  db().rows(
+                      QStringLiteral("SELECT Code, Amount, OccupantID, Notes, `Date` FROM tenanthistory WHERE ID = ")
+                      + QString::number(t.ID)));
         EXPECT_EQ(QString::number(c.balance, 'f', 2),
                   db().value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
     }
@@ -102,7 +106,7 @@ TEST_F(TransactionsStandInTest, ScheduledAddFilesAFutureItemAndPostsNothing)
         EXPECT_EQ((std::vector<QStringList>{{type == QLatin1String("Cheque") ? "9" : "0", MakeTransaction(t),
                                              "2026-03-01", "2026-03-01", "Rent for March", "3", "7"}}),
                   db().rows(QStringLiteral("SELECT Type, `sql`, `Date`, DueDate, Description, BuildingID, AptID FROM "
-                                          "futureitems ORDER BY ID DESC LIMIT 1")));
+                                           "futureitems ORDER BY ID DESC LIMIT 1")));
     }
     EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
     EXPECT_EQ(QStringLiteral("10.00"), db().value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));

@@ -84,7 +84,8 @@ void schedule(DBPERM* session, QWidget* parent, TRANSACTION* t)
 void post(DBPERM* session, QWidget* parent, TRANSACTION* t)
 {
     session->PerformQuery(ht::trustedSql("UPDATE tenantinfo, codes SET tenantinfo.Balance = tenantinfo.Balance + (")
-                              + ht::sqlNumber(t->Amount, 2) + ht::trustedSql(" * codes.PlusMinus) WHERE tenantinfo.ID = ")
+                              + ht::sqlNumber(t->Amount, 2)
+                              + ht::trustedSql(" * codes.PlusMinus) WHERE tenantinfo.ID = ")
                               + ht::sqlNumber(t->TenantID) + ht::trustedSql(" AND ") + codeMatch(*t),
                           parent, 1);
     if (t->OccupantID <= 0 || t->OccupantID > 100000) {

@@ -36,14 +36,13 @@ private:
 
 TEST_F(FutureItemsListTest, ShowsTheOpenToDosTasksAndWorkOrdersFromToday)
 {
-    db().exec(QStringLiteral(
-        "INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate, Done) VALUES "
-        "(1, 0, 'Post the rent', CURDATE() + INTERVAL 3 DAY, CURDATE() + INTERVAL 3 DAY, 0), "
-        "(2, 1, 'Call the plumber', CURDATE() + INTERVAL 4 DAY, CURDATE() + INTERVAL 4 DAY, 0), "
-        "(3, 4, 'Fix the roof', CURDATE() + INTERVAL 5 DAY, CURDATE() + INTERVAL 5 DAY, 0), "
-        "(4, 2, 'Move out', CURDATE() + INTERVAL 6 DAY, CURDATE() + INTERVAL 6 DAY, 0), "
-        "(5, 1, 'Done already', CURDATE() + INTERVAL 7 DAY, CURDATE() + INTERVAL 7 DAY, 1), "
-        "(6, 1, 'Overdue', CURDATE() - INTERVAL 30 DAY, CURDATE() - INTERVAL 30 DAY, 0)"));
+    db().exec(QStringLiteral("INSERT INTO futureitems (ID, Type, Description, `Date`, DueDate, Done) VALUES "
+                             "(1, 0, 'Post the rent', CURDATE() + INTERVAL 3 DAY, CURDATE() + INTERVAL 3 DAY, 0), "
+                             "(2, 1, 'Call the plumber', CURDATE() + INTERVAL 4 DAY, CURDATE() + INTERVAL 4 DAY, 0), "
+                             "(3, 4, 'Fix the roof', CURDATE() + INTERVAL 5 DAY, CURDATE() + INTERVAL 5 DAY, 0), "
+                             "(4, 2, 'Move out', CURDATE() + INTERVAL 6 DAY, CURDATE() + INTERVAL 6 DAY, 0), "
+                             "(5, 1, 'Done already', CURDATE() + INTERVAL 7 DAY, CURDATE() + INTERVAL 7 DAY, 1), "
+                             "(6, 1, 'Overdue', CURDATE() - INTERVAL 30 DAY, CURDATE() - INTERVAL 30 DAY, 0)"));
     QWidget link;
     QStringList shown;
     QString title;
