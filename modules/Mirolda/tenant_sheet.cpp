@@ -9,6 +9,7 @@
 
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTabWidget>
 
 #include <cstdlib>
@@ -62,9 +63,8 @@ CTenantPage* CTenantSheet::SetModePage()
         if (at >= 0)
             tabs()->removeTab(at);
     }
-    // The pages of modes 0, 2 and 3 come with the moves of tenants.
-    if (m_nMode == 1)
-        m_modePage = existingTenant;
+    if (CTenantPage* page = modePageOf(m_nMode))
+        m_modePage = page;
     if (!m_modePage)
         return nullptr;
     m_modePage->m_pDB = m_pDB;
@@ -75,6 +75,12 @@ CTenantPage* CTenantSheet::SetModePage()
     for (CTenantPage* page : allPages())
         page->m_nMode = m_nMode;
     return m_modePage;
+}
+
+CTenantPage* CTenantSheet::modePageOf(int mode) const
+{
+    // The pages of modes 0, 2 and 3 come with the moves of tenants.
+    return mode == 1 ? existingTenant : nullptr;
 }
 
 std::vector<CTenantPage*> CTenantSheet::allPages() const
@@ -407,4 +413,39 @@ void CTenantSheet::OnCancel()
             return;
         }
     CModelessSheet::OnCancel();
+}
+
+int CTenantSheet::FillList(QTreeWidget* list)
+{
+    list->clear();
+    list->setColumnCount(1);
+    list->setHeaderLabels({tr("Tenant Type")});
+    const struct {
+        const char* text;
+        int mode;
+    } kinds[] = {{"Current Tenants", 1}, {"Move In Tenant", 0}, {"Previous Tenants", 2}, {"Future Tenants", 3}};
+    QTreeWidgetItem* chosen = nullptr;
+    for (const auto& kind : kinds) {
+        if (!modePageOf(kind.mode))
+            continue;
+        auto* item = new QTreeWidgetItem(list, {tr(kind.text)});
+        item->setData(0, Qt::UserRole, kind.mode);
+        if (kind.mode == m_nMode || !chosen)
+            chosen = item;
+    }
+    if (chosen) {
+        list->setCurrentItem(chosen);
+        list->setFocus();
+    }
+    list->resizeColumnToContents(0);
+    return 0;
+}
+
+void CTenantSheet::OnListPane(int code, int value)
+{
+    if (code != 1 || value == m_nMode || !modePageOf(value))
+        return;
+    m_nMode = value;
+    SetModePage();
+    showPage(0);
 }

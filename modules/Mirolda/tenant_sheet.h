@@ -9,6 +9,7 @@
 #include "controls/people/people_hosts.h"
 #include "modules/Mirolda/tenant_sheet_link.h"
 #include "platform/ole_date_time.h"
+#include "platform/view_interface.h"
 
 #include <QString>
 
@@ -17,7 +18,10 @@
 class CExistingTenant;
 class CTenantPage;
 
-class CTenantSheet : public CModelessSheet, public ht::SessionHost, public mirolda::TenantSheetLink {
+class CTenantSheet : public CModelessSheet,
+                     public ht::SessionHost,
+                     public mirolda::TenantSheetLink,
+                     public ht::ViewInterface {
     Q_OBJECT
 
 public:
@@ -59,6 +63,10 @@ public:
     // ht::SessionHost
     DBPERM* hostSession() override { return m_pDB; }
 
+    // The frame's list pane: the kinds of tenants the file can show; a pick switches to it.
+    int FillList(QTreeWidget* list) override;
+    void OnListPane(int code, int value) override;
+
     CExistingTenant* existingTenant;
     CTenantPage* residential = nullptr;
     CTenantPage* commercial = nullptr;
@@ -77,6 +85,8 @@ private:
     // Sets the tenant on the sheet and every page.
     void setTenant(int tenant);
     CTenantPage* currentPage() const;
+    // The first page of `mode`; null for a mode whose page the file does not have yet.
+    CTenantPage* modePageOf(int mode) const;
 
     CTenantPage* m_modePage = nullptr;
     CTenantPage* m_information = nullptr;

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 extern "C" void EditTenant(DBPERM* session, QWidget* frame, int buildingId, int recordId);
@@ -392,6 +393,27 @@ TEST_F(TenantSheetTest, TheUnitsStyleTypeChoosesTheInformationPage)
     EXPECT_EQ(tenantA, residential->loadedTenant);
     EXPECT_EQ(residential, sheet->tabs()->currentWidget());
     EXPECT_EQ(2, sheet->GetPageCount());
+}
+
+TEST_F(TenantSheetTest, TheListPaneOffersOnlyTheKindsOfTenantsTheFileCanShow)
+{
+    EditTenant(&session, nullptr, property, unitA);
+    CTenantSheet* sheet = hosted();
+    ht::ViewInterface* view = ht::viewOf(sheet);
+    ASSERT_NE(nullptr, view);
+    QTreeWidget pane;
+    view->FillList(&pane);
+    EXPECT_EQ(QStringLiteral("Tenant Type"), pane.headerItem()->text(0));
+    ASSERT_EQ(1, pane.topLevelItemCount());
+    EXPECT_EQ(QStringLiteral("Current Tenants"), pane.topLevelItem(0)->text(0));
+    EXPECT_EQ(1, pane.topLevelItem(0)->data(0, Qt::UserRole).toInt());
+    EXPECT_EQ(pane.topLevelItem(0), pane.currentItem());
+    // No switch to a kind whose page the file does not have; its own kind keeps the page shown.
+    for (int mode : {0, 2, 3, 1}) {
+        view->OnListPane(1, mode);
+        EXPECT_EQ(1, sheet->m_nMode);
+        EXPECT_EQ(1, sheet->tabs()->currentIndex());
+    }
 }
 
 TEST_F(TenantSheetTest, AUnitWithoutATenantShowsTheUnitChoice)
