@@ -343,10 +343,8 @@ bool CTenantInfo1::OnInitDialog()
 void CTenantInfo1::OnSetActive()
 {
     if (m_pDB && propertyBox->GetData() != m_nBuilding) {
-        std::map<QString, QString> restrictions{{QStringLiteral("buildingid"), QString::number(m_nBuilding)},
-                                                {QStringLiteral("inunit"), unitsFilter()}};
-        unitBox->SetData(m_pDB, restrictions, false);
         propertyBox->SetCurSelData(m_nBuilding, 0);
+        CTenantPage::OnBuildingChanged();  // the unit box lists that property's units
     }
     if (unitBox->GetData() != m_nUnit)
         unitBox->SetCurSelData(m_nUnit, 0);
