@@ -275,8 +275,15 @@ bool CTenantInfo1::AfterSave()
         return false;
     PEOPLEINFO primary;
     m_occupants->GetPrimary(primary);
-    m_rentTab->tenant = m_nTenant;
-    m_leaseTab->tenant = m_nTenant;
+    // The plain tabs write no rows of their own; they take the saved tenancy once it is committed.
+    QPointer<CRentTab> rent(m_rentTab);
+    QPointer<CLeaseTab> lease(m_leaseTab);
+    ht::TransactionScope::whenCommitted(*m_pDB, [rent, lease, saved = m_nTenant] {
+        if (rent)
+            rent->tenant = saved;
+        if (lease)
+            lease->tenant = saved;
+    });
     return postQueued(primary.ID);
 }
 

@@ -509,11 +509,14 @@ TEST_F(InfoPageTest, MoveInPostingsWaitForTheSavedTenancy)
     EXPECT_FALSE(save(*info, true));
     info->m_nTenant = CTenantPage::kUnsavedTenant;
     EXPECT_EQ(1u, info->queuedTransactions().size());
+    EXPECT_EQ(CTenantPage::kUnsavedTenant, info->rentTab()->tenant);
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
 
     transactionCalls().clear();
     ASSERT_TRUE(save(*info));
     EXPECT_TRUE(info->queuedTransactions().empty());
+    EXPECT_EQ(info->m_nTenant, info->rentTab()->tenant);
+    EXPECT_EQ(info->m_nTenant, info->leaseTab()->tenant);
     ASSERT_EQ(1u, transactionCalls().size());
     EXPECT_EQ(ht::transactions::kAdd, transactionCalls().front().mode);
     EXPECT_EQ((std::vector<QStringList>{{QString::number(info->m_nTenant), "4", "60.00"}}),
