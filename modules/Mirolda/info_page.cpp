@@ -275,8 +275,15 @@ bool CTenantInfo1::AfterSave()
         return false;
     PEOPLEINFO primary;
     m_occupants->GetPrimary(primary);
-    m_rentTab->tenant = m_nTenant;
-    m_leaseTab->tenant = m_nTenant;
+    // The plain tabs write no rows of their own; they take the saved tenancy once it is committed.
+    QPointer<CRentTab> rent(m_rentTab);
+    QPointer<CLeaseTab> lease(m_leaseTab);
+    ht::TransactionScope::whenCommitted(*m_pDB, [rent, lease, saved = m_nTenant] {
+        if (rent)
+            rent->tenant = saved;
+        if (lease)
+            lease->tenant = saved;
+    });
     return postQueued(primary.ID);
 }
 
@@ -343,10 +350,8 @@ bool CTenantInfo1::OnInitDialog()
 void CTenantInfo1::OnSetActive()
 {
     if (m_pDB && propertyBox->GetData() != m_nBuilding) {
-        std::map<QString, QString> restrictions{{QStringLiteral("buildingid"), QString::number(m_nBuilding)},
-                                                {QStringLiteral("inunit"), unitsFilter()}};
-        unitBox->SetData(m_pDB, restrictions, false);
         propertyBox->SetCurSelData(m_nBuilding, 0);
+        CTenantPage::OnBuildingChanged();  // the unit box lists that property's units
     }
     if (unitBox->GetData() != m_nUnit)
         unitBox->SetCurSelData(m_nUnit, 0);

@@ -4,6 +4,7 @@
 // "Add Transaction" and the postings queued until the tenancy is saved, and
 // the balance that follows the ledger.
 
+#include "controls/form_hyperlink.h"
 #include "controls/hyper_link.h"
 #include "controls/ledger/tenant_history.h"
 #include "controls/people/person_edit.h"
@@ -24,10 +25,10 @@
 #include "modules/Mirolda/tenant_sheet_link.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "platform/view_interface.h"
-#include "tests/support/menu_script.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
@@ -35,6 +36,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -192,9 +194,15 @@ protected:
         editor.OnOK();
     }
 
-    void chooseCode(CTenantInfo1& info, const QString& path)
+    // The code whose item reads `text` on the first level of the button's menu.
+    void chooseCode(CTenantInfo1& info, const QString& text)
     {
-        FooButton::setPopupHandler([path](QMenu& menu) { return ht::test::chooseMenuPath(menu, path); });
+        FooButton::setPopupHandler([text](QMenu& menu) {
+            for (const QAction* action : menu.actions())
+                if (action->text().remove(QLatin1Char('&')) == text)
+                    return action->data().toInt();
+            return 0;
+        });
         auto* button = info.findChild<CTransactionButton*>(QStringLiteral("addTransaction"));
         ASSERT_NE(nullptr, button);
         button->resize(120, 24);
@@ -449,6 +457,45 @@ TEST_F(InfoPageTest, AddTransactionPostsForACurrentTenant)
     }
 }
 
+TEST_F(InfoPageTest, AnLmrTransactionTellsTheSheetTheNewCredit)
+{
+    CResidentialInfo1* info = open<CResidentialInfo1>(1, unit, tenant);
+    scriptView(1, 75.0);
+    chooseCode(*info, QStringLiteral("Transfer to/Charge LMR"));
+    EXPECT_EQ((QStringList{"lmr 75.00"}), sheet.calls);
+}
+
+TEST_F(InfoPageTest, ParkingChargeIsReadAndSetForTheParkingPage)
+{
+    sql(QStringLiteral("UPDATE tenantinfo SET ParkingCharge = 50, discountuse = 1, DiscountRent = 0.9 WHERE ID = %1")
+            .arg(tenant));
+    CResidentialInfo1* info = open<CResidentialInfo1>(1, unit, tenant);
+    const ParkingChargeSync read = info->parkingCharge();
+    EXPECT_FALSE(read.followsSpots);
+    EXPECT_DOUBLE_EQ(50.0, read.parking);
+    EXPECT_NEAR(0.9, read.discountRatio, 1e-9);
+
+    info->setParkingCharge(ParkingChargeSync{true, 30.0, 0.0});
+    EXPECT_TRUE(child<QCheckBox>(info, "autoSetParking")->isChecked());
+    EXPECT_FALSE(child<QLineEdit>(info, "parkingCharge")->isEnabled());
+    EXPECT_EQ(QStringLiteral("30.00"), child<QLineEdit>(info, "parkingCharge")->text());
+    EXPECT_EQ(QStringLiteral("$530.00"), label(info, "totalMonthly"));
+}
+
+TEST_F(InfoPageTest, PreviousTenantPageOnlyShows)
+{
+    CResidentialInfo1* info = open<CResidentialInfo1>(2, unit, tenant);
+    EXPECT_EQ(QStringLiteral("Previous Tenant Information - Main Tenant Information"), info->windowTitle());
+    EXPECT_EQ(QStringLiteral("To view an occupant's information, double click on that occupant.\n"),
+              label(info, "headerSubtitle"));
+    EXPECT_FALSE(info->propertyBox->isEnabled());
+    EXPECT_FALSE(info->unitBox->isEnabled());
+    auto* parking = child<CFormHyperlink>(info, "parkingLink");
+    EXPECT_FALSE(parking->isEnabled());
+    EXPECT_EQ(-1, parking->GetURL());
+    EXPECT_EQ(2, child<CFormHyperlink>(info, "otherInformationLink")->GetURL());
+}
+
 TEST_F(InfoPageTest, MoveInPostingsWaitForTheSavedTenancy)
 {
     CResidentialInfo1* info = open<CResidentialInfo1>(0, unit, 0);
@@ -462,11 +509,14 @@ TEST_F(InfoPageTest, MoveInPostingsWaitForTheSavedTenancy)
     EXPECT_FALSE(save(*info, true));
     info->m_nTenant = CTenantPage::kUnsavedTenant;
     EXPECT_EQ(1u, info->queuedTransactions().size());
+    EXPECT_EQ(CTenantPage::kUnsavedTenant, info->rentTab()->tenant);
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
 
     transactionCalls().clear();
     ASSERT_TRUE(save(*info));
     EXPECT_TRUE(info->queuedTransactions().empty());
+    EXPECT_EQ(info->m_nTenant, info->rentTab()->tenant);
+    EXPECT_EQ(info->m_nTenant, info->leaseTab()->tenant);
     ASSERT_EQ(1u, transactionCalls().size());
     EXPECT_EQ(ht::transactions::kAdd, transactionCalls().front().mode);
     EXPECT_EQ((std::vector<QStringList>{{QString::number(info->m_nTenant), "4", "60.00"}}),
