@@ -9,9 +9,10 @@
 class DBPERM;
 class QWidget;
 
-// Acts on the transaction by its action bits (0x02 add and post, 0x08 read
-// back with its balance, 0x10 delete unless locked, 0x80 nothing); 1 when
-// done, 0 when refused.
+// Acts on the transaction by its action bits (0x02 add and post, with 0x04
+// filed as a scheduled item at its date instead; 0x08 read back with its
+// balance, 0x10 delete unless locked, 0x80 nothing); 1 when done, 0 when
+// refused.
 using ExecuteTransactionFn = int (*)(DBPERM* session, QWidget* parent, TRANSACTION* transaction);
 // Opens the transaction for viewing and editing; nonzero when it was changed.
 using ViewTransactionFn = int (*)(DBPERM* session, QWidget* parent, TRANSACTION* transaction);
@@ -22,7 +23,12 @@ inline constexpr ModuleExport<ExecuteTransactionFn> kExecuteTransaction{"Execute
 inline constexpr ModuleExport<ViewTransactionFn> kViewTransaction{"ViewTransaction"};
 // Action bits.
 inline constexpr int kAdd = 0x02;
+// With kAdd: scheduled at the transaction's date instead of posted. In what
+// ViewTransaction leaves: the tenant file must reload.
+inline constexpr int kFuture = 0x04;
 inline constexpr int kReadBack = 0x08;
 inline constexpr int kDelete = 0x10;
 inline constexpr int kView = 0x20;
+// Deferred: not posted; the caller keeps the transaction.
+inline constexpr int kDeferred = 0x80;
 }  // namespace ht::transactions

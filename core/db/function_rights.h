@@ -8,10 +8,17 @@ class DBPERM;
 namespace ht {
 
 enum class Right : int {
+    ScheduledItems = 0,       // scheduled items and the work-order link on the tenant file
     Properties = 2,           // the set-up checklist, properties, parking and lockers; the property editor
     Units = 3,                // the units entry and the unit editor; units in find and the vacancy list
     LockersParking = 4,       // the lockers and parking commands
     UnitsOnly = 5,            // the vacancy list, charges and unit-features commands
+    MoveIn = 6,
+    Increases = 9,
+    ApplyIncreases = 10,
+    PromptPayment = 11,
+    PreviousTenants = 12,
+    ExpiringLeases = 14,
     Settings = 15,            // the settings kept in the database, the logos, report packages; "Unit Details"
     PropertySetup = 16,       // unit features, charges, property groups; adding a property
     AddUnits = 17,            // the unit editor offers "<Add New...>"
@@ -21,13 +28,17 @@ enum class Right : int {
     ListLockersParking = 21,  // the locker and parking boxes list the stored ones
     DeleteProperty = 22,
     DeleteUnits = 23,
+    MoveOut = 24,  // "Move Tenant Out": the move buttons of the current-tenant page
     ViewLedger = 25,  // the tenant ledger shows its rows
-    Tenants = 26,     // editing tenants and their people
+    Tenants = 26,     // editing tenants and their people; opening the tenant file
+    SaveTenant = 27,
     DeleteLockersParking = 28,
+    FutureTenants = 34,
     SecurityDeposits = 38,
     WorkOrdersOnly = 39,  // scheduled items show work orders only
     Vendors = 43,
     EditLedger = 69,  // editing, deleting and unlocking ledger rows
+    ArDeposit = 500,
 };
 
 // Whether the session's user holds `right`: false without a session or for

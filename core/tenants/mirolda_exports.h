@@ -4,9 +4,17 @@
 
 #include "core/modules/module_export.h"
 
+#include <map>
+#include <vector>
+
 class DBPERM;
+class EXPORTMENU;
 class PEOPLEINFO;
 class QWidget;
+struct ViewClass;
+namespace ht {
+class RibbonBar;
+}
 
 // Lets the user pick a pending applicant and puts that person into `result` (id 0 when none).
 using PendingTenantsFn = void (*)(PEOPLEINFO* result, DBPERM* session, QWidget* parent, int, int);
@@ -23,4 +31,17 @@ inline constexpr ModuleExport<TenantEditorFn> kEditTenant{"EditTenant"};
 inline constexpr ModuleExport<TenantEditorFn> kPrevTenant{"PrevTenant"};
 // A tenancy still to begin: the property and the tenancy's id.
 inline constexpr ModuleExport<TenantEditorFn> kEditFutureTenant{"EditFutureTenant"};
+// The tenancy whose id comes in the property's place (the record is not read),
+// opened as a current, former or future tenancy as it stands.
+inline constexpr ModuleExport<TenantEditorFn> kViewTenant{"ViewTenant"};
+// The tenant file in mode `buildingId` (0 move in, 1 current, 2 previous
+// tenant) on its first page, on property `recordId`.
+inline constexpr ModuleExport<TenantEditorFn> kMoveInWizard{"MoveInWizard"};
+
+// The module's commands on the ribbon and in the command map, numbered from
+// `nextId`; returns the next free id.
+using GetMenuItemsFn = int (*)(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands, int nextId);
+inline constexpr ModuleExport<GetMenuItemsFn> kGetMenuItems{"HT_GetMenuItems"};
+using GetMenuViewsFn = std::vector<const ViewClass*> (*)();
+inline constexpr ModuleExport<GetMenuViewsFn> kGetMenuViews{"HT_GetMenuViews"};
 }  // namespace ht::mirolda

@@ -1,7 +1,9 @@
-// The module "Future Items": a plain editor of a task or work order. OK saves
-// the item with TODOPARAM::WriteData; a refused save keeps the dialog open.
+// The module "Future Items": a plain editor of a task or work order (OK saves
+// the item with TODOPARAM::WriteData; a refused save keeps the dialog open),
+// and the to-do list over the scheduled-items grid.
 
 #include "core/property/future_items_exports.h"
+#include "controls/scheduled/future_list.h"
 #include "core/property/todo_param.h"
 
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -85,4 +88,38 @@ HT_MODULE_EXPORT int EditFuture(DBPERM* session, QWidget* parent, TODOPARAM* ite
     return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }
 
+HT_MODULE_EXPORT int FutureItems(DBPERM* session, QWidget* link)
+{
+    if (!session)
+        return 0;
+    QDialog dialog(link);
+    dialog.setObjectName(QStringLiteral("FutureItemsList"));
+    dialog.setWindowTitle(QStringLiteral("Todo"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new CFutureList(session, 3, &dialog);
+    list->setObjectName(QStringLiteral("futureList"));
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    list->Attach();
+    // What is still open from today on: to-do items, tasks and work orders.
+    TODOPARAM filter;
+    filter.Date = COleDateTime::GetCurrentTime();
+    filter.DueDate = COleDateTime(2038, 12, 31, 0, 0, 0);
+    filter.Done = 1;
+    filter.Priority = -1;
+    filter.PercentComplete = -1;
+    filter.ID = -1;
+    filter.BuildingID = -1;
+    filter.AptID = -1;
+    filter.PersonID = -1;
+    filter.Type = QStringLiteral("0, 1, 4");
+    list->SetData(filter);
+    dialog.resize(700, 400);
+    dialog.exec();
+    return 1;
+}
+
 HT_CHECK_EXPORT(ht::futureitems::kEditFuture, EditFuture);
+HT_CHECK_EXPORT(ht::futureitems::kFutureItems, FutureItems);

@@ -1,20 +1,41 @@
 // Stands in for the module "Transactions": records each call (function, the
 // action as mode, the row id as recordId; texts: notes, payment type, cheque
 // number, number of lines, date, amount, tenant, code, invoice_owner) and acts
-// as the posting engine does on the ledger row: add posts a tenanthistory row,
-// delete removes an unlocked row (a locked one is refused with 0), read-back
-// reads the stored row.
+// as the posting engine does, on the caller's session (inside the caller's
+// transaction when one is open):
+// - add posts a tenanthistory row whose amount is signed by the code's
+//   plusminus (-1 for a code of 0), moves the tenant's balance by amount ×
+//   plusminus, fills in the primary occupant when none was given, and hands
+//   back the row id and the tenant's balance;
+// - add with the schedule bit files a FutureItems row of Type 0 (9 for a
+//   cheque) at the transaction's date, whose command is the transaction's
+//   descriptor and whose description is text2, and posts nothing;
+// - delete removes an unlocked row (a locked one is refused with 0);
+// - read-back reads the stored row; the deferred bit does nothing.
+// ViewTransaction answers as scripted; with an entry scripted, a confirmed
+// edit takes the entered amount, posts it unless deferred, and leaves the
+// scripted bits in the action.
 
 #include "core/tests/plugins/ht_test_transactions.h"
+#include "core/accounting/transaction_descriptor.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
 #include "core/records/sql_values.h"
 #include "core/tests/plugins/recorded_call.h"
 
-static std::vector<RecordedCall> g_calls;
-static int g_viewAnswer = 0;
+#include <optional>
 
-static void record(const char* function, DBPERM* session, QWidget* parent, const TRANSACTION& t)
+namespace {
+
+std::vector<RecordedCall> g_calls;
+int g_viewAnswer = 0;
+struct ViewEntry {
+    double amount = 0.0;
+    int leaveAction = 0;
+};
+std::optional<ViewEntry> g_viewEntry;
+
+void record(const char* function, DBPERM* session, QWidget* parent, const TRANSACTION& t)
 {
     RecordedCall call;
     call.function = QString::fromLatin1(function);
@@ -34,14 +55,88 @@ static void record(const char* function, DBPERM* session, QWidget* parent, const
     g_calls.push_back(call);
 }
 
+ht::SqlFragment codeMatch(const TRANSACTION& t)
+{
+    ht::SqlFragment match = ht::trustedSql("(codes.ID = ") + ht::sqlNumber(t.Code);
+    if (t.system_id > 0)
+        match += ht::trustedSql(" OR codes.system_id = ") + ht::sqlNumber(t.system_id);
+    return match + ht::trustedSql(")");
+}
+
+void schedule(DBPERM* session, QWidget* parent, TRANSACTION* t)
+{
+    const int type = t->Type == QLatin1String("Cheque") ? 9 : 0;
+    session->PerformQuery(
+        ht::trustedSql("INSERT INTO FutureItems (Type, User, FutureItems.SQL, `date`, DueDate, Description, "
+                       "BuildingID, AptID, Recurrence) SELECT ")
+            + ht::sqlNumber(type) + ht::trustedSql(", '', ") + ht::sqlText(MakeTransaction(*t)) + ht::trustedSql(", ")
+            + ht::sqlDate(t->date) + ht::trustedSql(", ") + ht::sqlDate(t->date) + ht::trustedSql(", ")
+            + ht::sqlText(t->text2) + ht::trustedSql(", Apts.BuildingID, Apts.ID, ") + ht::sqlText(t->text1)
+            + ht::trustedSql(" FROM (Buildings, Apts, tenantinfo) WHERE tenantinfo.ID = ") + ht::sqlNumber(t->TenantID)
+            + ht::trustedSql(" AND Apts.BuildingID = Buildings.ID AND Apts.ID = tenantinfo.AptID"),
+        parent, 1);
+    session->PerformQuery(ht::trustedSql("INSERT INTO bonuses_tenant (tenantid, futureitem_id) VALUES (")
+                              + ht::sqlNumber(t->TenantID) + ht::trustedSql(", LAST_INSERT_ID())"),
+                          parent, 1);
+    t->ID = 0;
+}
+
+void post(DBPERM* session, QWidget* parent, TRANSACTION* t)
+{
+    session->PerformQuery(ht::trustedSql("UPDATE tenantinfo, codes SET tenantinfo.Balance = tenantinfo.Balance + (")
+                              + ht::sqlNumber(t->Amount, 2)
+                              + ht::trustedSql(" * codes.PlusMinus) WHERE tenantinfo.ID = ")
+                              + ht::sqlNumber(t->TenantID) + ht::trustedSql(" AND ") + codeMatch(*t),
+                          parent, 1);
+    if (t->OccupantID <= 0 || t->OccupantID > 100000) {
+        CResultSet primary = session->MakeResultSet(ht::trustedSql("SELECT ID FROM People WHERE TenantID = ")
+                                                    + ht::sqlNumber(t->TenantID)
+                                                    + ht::trustedSql(" AND Type = 'Primary'"));
+        if (const CRow row = primary.GetNextRow(); row && !row(0).str().isEmpty())
+            t->OccupantID = row(0).intVal();
+    }
+    CResultSet found = session->MakeResultSet(
+        ht::trustedSql("SELECT tenantinfo.Balance, codes.PlusMinus, codes.ID FROM tenantinfo, codes WHERE "
+                       "tenantinfo.ID = ")
+        + ht::sqlNumber(t->TenantID) + ht::trustedSql(" AND ") + codeMatch(*t));
+    const CRow row = found.GetNextRow();
+    const double balance = row ? row(0).doubleVal() : 0.0;
+    const int plusMinus = row ? row(1).intVal() : 0;
+    const int code = row ? row(2).intVal() : 0;
+    const ht::SqlFragment sign = ht::sqlNumber(plusMinus == 0 ? -1 : plusMinus);
+    session->PerformQuery(
+        ht::trustedSql("INSERT INTO tenanthistory (TenantID, Code, Amount, Notes, Type, `Date`, DepositID, OccupantID, "
+                       "chequenum, invoice_owner) VALUES (")
+            + ht::sqlNumber(t->TenantID) + ht::trustedSql(", ") + ht::sqlNumber(code) + ht::trustedSql(", ") + sign
+            + ht::trustedSql(" * ") + ht::sqlNumber(t->Amount, 2) + ht::trustedSql(", ") + ht::sqlText(t->Notes)
+            + ht::trustedSql(", ") + ht::sqlText(t->Type) + ht::trustedSql(", ") + ht::sqlDate(t->date)
+            + ht::trustedSql(", ") + ht::sqlNumber(t->DepositID) + ht::trustedSql(", ") + ht::sqlNumber(t->OccupantID)
+            + ht::trustedSql(", ") + ht::sqlText(t->chequenum) + ht::trustedSql(", ")
+            + ht::sqlNumber(int(t->invoice_owner)) + ht::trustedSql(")"),
+        parent, 1);
+    t->ID = session->LastInsertID();
+    t->balance = balance;
+}
+
+}  // namespace
+
 HT_MODULE_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_calls; }
 
-HT_MODULE_EXPORT void HtTestSetViewAnswer(int answer) { g_viewAnswer = answer; }
+HT_MODULE_EXPORT void HtTestSetViewAnswer(int answer)
+{
+    g_viewAnswer = answer;
+    g_viewEntry.reset();
+}
+
+HT_MODULE_EXPORT void HtTestSetViewEntry(double amount, int leaveAction)
+{
+    g_viewEntry = ViewEntry{amount, leaveAction};
+}
 
 HT_MODULE_EXPORT int ExecuteTransaction(DBPERM* session, QWidget* parent, TRANSACTION* t)
 {
     record("ExecuteTransaction", session, parent, *t);
-    if (!session)
+    if (!session || (t->action & ht::transactions::kDeferred))
         return 0;
     if (t->action & ht::transactions::kDelete) {
         CResultSet row = session->MakeResultSet(ht::trustedSql("SELECT locked_edit FROM tenanthistory WHERE id = ")
@@ -54,14 +149,10 @@ HT_MODULE_EXPORT int ExecuteTransaction(DBPERM* session, QWidget* parent, TRANSA
         return 1;
     }
     if (t->action & ht::transactions::kAdd) {
-        session->PerformQuery(ht::trustedSql("INSERT INTO tenanthistory (TenantID, Code, Amount, Notes, Type, `Date`, "
-                                             "invoice_owner) VALUES (")
-                                  + ht::sqlNumber(t->TenantID) + ht::trustedSql(", ") + ht::sqlNumber(t->Code)
-                                  + ht::trustedSql(", ") + ht::sqlNumber(t->Amount, 2) + ht::trustedSql(", ")
-                                  + ht::sqlText(t->Notes) + ht::trustedSql(", ") + ht::sqlText(t->Type)
-                                  + ht::trustedSql(", ") + ht::sqlDate(t->date) + ht::trustedSql(", ")
-                                  + ht::sqlNumber(int(t->invoice_owner)) + ht::trustedSql(")"),
-                              parent, 1);
+        if (t->action & ht::transactions::kFuture)
+            schedule(session, parent, t);
+        else
+            post(session, parent, t);
         return 1;
     }
     return (t->action & ht::transactions::kReadBack) ? 1 : 0;
@@ -70,10 +161,19 @@ HT_MODULE_EXPORT int ExecuteTransaction(DBPERM* session, QWidget* parent, TRANSA
 HT_MODULE_EXPORT int ViewTransaction(DBPERM* session, QWidget* parent, TRANSACTION* t)
 {
     record("ViewTransaction", session, parent, *t);
+    if (g_viewAnswer != 0 && g_viewEntry) {
+        t->Amount = g_viewEntry->amount;
+        if (t->date.GetStatus() != COleDateTime::valid || t->date.m_dt == 0.0)
+            t->date = COleDateTime::GetCurrentTime();
+        if (session && !(t->action & ht::transactions::kDeferred))
+            post(session, parent, t);
+        t->action |= g_viewEntry->leaveAction;
+    }
     return g_viewAnswer;
 }
 
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
 HT_CHECK_EXPORT(ht::test::kHtTestSetViewAnswer, HtTestSetViewAnswer);
+HT_CHECK_EXPORT(ht::test::kHtTestSetViewEntry, HtTestSetViewEntry);
 HT_CHECK_EXPORT(ht::transactions::kExecuteTransaction, ExecuteTransaction);
 HT_CHECK_EXPORT(ht::transactions::kViewTransaction, ViewTransaction);

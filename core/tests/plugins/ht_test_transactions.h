@@ -1,6 +1,6 @@
 #pragma once
 // The test exports of ht_test_transactions.so, the stand-in of the module
-// "Transactions": what ViewTransaction answers, and which rows its delete refuses.
+// "Transactions": what ViewTransaction answers and what the user enters in it.
 
 #include "core/modules/module_export.h"
 
@@ -8,5 +8,10 @@ namespace ht::test {
 
 using TransactionsSetViewAnswerFn = void (*)(int answer);
 inline constexpr ModuleExport<TransactionsSetViewAnswerFn> kHtTestSetViewAnswer{"HtTestSetViewAnswer"};
+// After HtTestSetViewAnswer (which clears it): a confirmed ViewTransaction
+// takes `amount` as entered (today's date when it has none), posts it unless
+// it is deferred, and leaves `leaveAction` set in the action.
+using TransactionsSetViewEntryFn = void (*)(double amount, int leaveAction);
+inline constexpr ModuleExport<TransactionsSetViewEntryFn> kHtTestSetViewEntry{"HtTestSetViewEntry"};
 
 }  // namespace ht::test

@@ -1,0 +1,100 @@
+#include "modules/Mirolda/tests/mirolda_test_support.h"
+
+#include "core/db/dbperm.h"
+
+#include <QVBoxLayout>
+
+namespace mirolda::test {
+
+void HostingFrame::runExportMenu(const EXPORTMENU& request)
+{
+    RecordingHostFrame::runExportMenu(request);
+    if (request.call_type != 9 || !request.icon_object)
+        return;
+    request.icon_object->setParent(&m_host, Qt::Widget);
+    m_host.layout()->addWidget(request.icon_object);
+    m_host.show();
+    request.icon_object->show();
+}
+
+void MiroldaSessionTest::SetUp()
+{
+    SessionTest::SetUp();
+    host.resize(900, 700);
+    new QVBoxLayout(&host);
+    session.rights.assign(600, 1);
+    for (LISTACCESS& list : session.listPerms)
+        list.all = 1;
+    // A statement made to fail is reported to the stand-in, not shown.
+    recordProblemReports();
+    // The suite's tests share its database: each starts without tenancies.
+    for (const char* table : {"buildings", "apts", "unit_style", "tenantinfo", "tenant_unit", "people", "futureitems"})
+        sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+}
+
+void MiroldaSessionTest::TearDown()
+{
+    clearFailures();
+    SessionTest::TearDown();
+}
+
+void MiroldaSessionTest::clearFailures()
+{
+    for (const QString& name : m_triggers)
+        sql(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
+    m_triggers.clear();
+}
+
+void MiroldaSessionTest::sql(const QString& statement) { db().exec(statement); }
+
+QString MiroldaSessionTest::value(const QString& query) { return db().value(query); }
+
+std::vector<QStringList> MiroldaSessionTest::rows(const QString& query) { return db().rows(query); }
+
+void MiroldaSessionTest::failOn(const QString& table, const QString& event)
+{
+    const QString name = QStringLiteral("mirolda_fail_%1_%2").arg(table, event).toLower();
+    sql(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
+                       "MESSAGE_TEXT = 'refused by the test'")
+            .arg(name, event, table));
+    m_triggers << name;
+}
+
+int MiroldaSessionTest::addProperty(const QString& name)
+{
+    sql(QStringLiteral("INSERT INTO buildings (Name, InDatabase) VALUES ('%1', 1)").arg(name));
+    return value(QStringLiteral("SELECT MAX(ID) FROM buildings")).toInt();
+}
+
+int MiroldaSessionTest::addUnit(int property, const QString& name, int styleType)
+{
+    sql(QStringLiteral("INSERT INTO unit_style (Name, short_name, type) VALUES ('%1 style', '%1', %2)")
+            .arg(name)
+            .arg(styleType));
+    const int style = value(QStringLiteral("SELECT MAX(ID) FROM unit_style")).toInt();
+    sql(QStringLiteral("INSERT INTO apts (Name, BuildingID, Bedroom, InDatabase) VALUES ('%1', %2, %3, 1)")
+            .arg(name)
+            .arg(property)
+            .arg(style));
+    return value(QStringLiteral("SELECT MAX(ID) FROM apts")).toInt();
+}
+
+int MiroldaSessionTest::moveIn(int unit, const QString& lastName, const QString& firstName, double rent)
+{
+    sql(QStringLiteral("INSERT INTO tenantinfo (AptID, MovedIn, StartDate, RentCharge) VALUES (%1, 1, '2026-01-01', %2)")
+            .arg(unit)
+            .arg(rent, 0, 'f', 2));
+    const int tenant = value(QStringLiteral("SELECT MAX(ID) FROM tenantinfo")).toInt();
+    sql(QStringLiteral("UPDATE apts SET TenantID = %1 WHERE ID = %2").arg(tenant).arg(unit));
+    sql(QStringLiteral("INSERT INTO tenant_unit (tenantid, unitid, buildingid, startdate, active) "
+                       "SELECT %1, ID, BuildingID, '2026-01-01', 1 FROM apts WHERE ID = %2")
+            .arg(tenant)
+            .arg(unit));
+    sql(QStringLiteral("INSERT INTO people (TenantID, LastName, FirstName, Type, onLease) VALUES (%1, '%2', '%3', "
+                       "'Primary', 1)")
+            .arg(tenant)
+            .arg(lastName, firstName));
+    return tenant;
+}
+
+}  // namespace mirolda::test

@@ -1,0 +1,427 @@
+// The tenant file as the office works it, with a small information page in
+// place of the real ones: opened from the ribbon and by its commands, a
+// property and unit picked, Next loading the tenant, the wizard's buttons and
+// Back, the save in one transaction (a statement made to fail leaves the
+// database and the pages as they were), the right to save, and the page
+// chosen by the unit's style type.
+
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/menu/export_menu.h"
+#include "core/records/sql_values.h"
+#include "core/tenants/mirolda_exports.h"
+#include "modules/Mirolda/existing_tenant.h"
+#include "modules/Mirolda/mirolda_ribbon.h"
+#include "modules/Mirolda/tenant_sheet.h"
+#include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "platform/ribbon_bar.h"
+#include "tests/support/screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+extern "C" void EditTenant(DBPERM* session, QWidget* frame, int buildingId, int recordId);
+extern "C" void ViewTenant(DBPERM* session, QWidget* frame, int tenantId, int);
+extern "C" void MoveInWizard(DBPERM* session, QWidget* frame, int mode, int buildingId);
+
+namespace {
+
+// Shows and writes one charge, and writes the occupants' charge after the tenant row.
+class StandInInfoPage : public CTenantPage, public mirolda::InformationPageLink {
+public:
+    explicit StandInInfoPage(bool isCommercial)
+        : CTenantPage(0, QStringLiteral("Main Information")), commercial(isCommercial), rentEdit(new QLineEdit(this))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(propertyBox);
+        layout->addWidget(unitBox);
+        layout->addWidget(rentEdit);
+    }
+
+    bool MakeFromRow(CRow row) override
+    {
+        loadedTenant = row.IsEmpty() ? 0 : row("ID").intVal();
+        rent = row.IsEmpty() ? 0.0 : row("RentCharge").doubleVal();
+        return true;
+    }
+    bool UpdateData(bool save) override
+    {
+        if (save)
+            rent = rentEdit->text().toDouble();
+        else
+            rentEdit->setText(QString::number(rent, 'f', 2));
+        return true;
+    }
+    bool OnInitDialog() override
+    {
+        CTenantPage::OnInitDialog();
+        UpdateData(false);
+        return true;
+    }
+    ht::SqlFragment GetWriteData() override { return ht::trustedSql(", RentCharge = ") + ht::sqlNumber(rent, 2); }
+    bool AfterSave() override
+    {
+        // Joins the sheet's transaction.
+        ht::TransactionScope scope(*m_pDB);
+        return scope.run(ht::trustedSql("UPDATE people SET Charge = ") + ht::sqlNumber(rent, 2)
+                         + ht::trustedSql(" WHERE TenantID = ") + ht::sqlNumber(m_nTenant))
+               && scope.commit();
+    }
+
+    void setPendingPerson(int personId) override { pendingPerson = personId; }
+    bool sameUnit() const override { return true; }
+    void setFutureMoveOut(const COleDateTime& date) override { futureMoveOut = date; }
+    void resetRentTab() override { ++rentTabResets; }
+    void reloadFutureChanges() override {}
+    QString primaryOccupantEmail() const override { return QString(); }
+
+    bool commercial;
+    QLineEdit* rentEdit;
+    double rent = 0;
+    int loadedTenant = 0;
+    int pendingPerson = -1;
+    int rentTabResets = 0;
+    COleDateTime futureMoveOut;
+};
+
+CTenantPage* makeStandIn(bool commercial) { return new StandInInfoPage(commercial); }
+
+class TenantSheetTest : public mirolda::test::MiroldaSessionTest {
+protected:
+    void SetUp() override
+    {
+        MiroldaSessionTest::SetUp();
+        previousMaker = mirolda::informationPageMaker();
+        mirolda::setInformationPageMaker(&makeStandIn);
+        property = addProperty(QStringLiteral("Elm Court"));
+        unitA = addUnit(property, QStringLiteral("101"));
+        unitB = addUnit(property, QStringLiteral("102"));
+        vacant = addUnit(property, QStringLiteral("103"));
+        shop = addUnit(property, QStringLiteral("Shop 1"), 1);
+        tenantA = moveIn(unitA, QStringLiteral("Hart"), QStringLiteral("Ida"), 900);
+        tenantB = moveIn(unitB, QStringLiteral("Moss"), QStringLiteral("Ben"), 1000);
+        tenantShop = moveIn(shop, QStringLiteral("Kiln"), QStringLiteral("Bakery"), 2500);
+    }
+    void TearDown() override
+    {
+        mirolda::setInformationPageMaker(previousMaker);
+        MiroldaSessionTest::TearDown();
+    }
+
+    // The sheet of the latest request the frame hosted.
+    CTenantSheet* hosted() const
+    {
+        return frame.requests.empty() ? nullptr : qobject_cast<CTenantSheet*>(frame.requests.back().icon_object);
+    }
+    static StandInInfoPage* info(CTenantSheet* sheet) { return dynamic_cast<StandInInfoPage*>(sheet->informationPage()); }
+    // As the user picks the unit.
+    static void choose(CDBCBox<APT>* box, int unit)
+    {
+        const int row = box->SetCurSelData(unit, 0);
+        ASSERT_GE(row, 0);
+        emit box->activated(row);
+    }
+    static QStringList names(QComboBox* box)
+    {
+        QStringList all;
+        for (int i = 0; i < box->count(); ++i)
+            all << box->itemText(i);
+        return all;
+    }
+    // Which of Back, Next and Finish are offered.
+    static QString buttons(CTenantSheet* sheet)
+    {
+        QString on;
+        on += sheet->backButton()->isEnabled() ? QLatin1Char('B') : QLatin1Char('-');
+        on += sheet->nextButton()->isEnabled() ? QLatin1Char('N') : QLatin1Char('-');
+        on += sheet->finishButton()->isEnabled() ? QLatin1Char('F') : QLatin1Char('-');
+        return on;
+    }
+
+    mirolda::InformationPageMaker previousMaker = nullptr;
+    int property = 0, unitA = 0, unitB = 0, vacant = 0, shop = 0;
+    int tenantA = 0, tenantB = 0, tenantShop = 0;
+};
+
+TEST_F(TenantSheetTest, FromTheRibbonAPropertyAndUnitPickedNextLoadsTheTenant)
+{
+    ht::RibbonBar ribbon;
+    CommandMap commands;
+    mirolda::addMenuItems(&session, &ribbon, &commands, 300, 5, nullptr);
+    const EXPORTMENU& entry = commands.at(300);
+    EXPECT_EQ(QStringLiteral("Add/View/Edit Tenants"), entry.label);
+    ASSERT_EQ(QStringLiteral("EditTenant"), entry.function);
+    // The frame puts its current property for the entry's 0.
+    EditTenant(&session, nullptr, property, entry.record_id);
+
+    ASSERT_EQ(1u, frame.requests.size());
+    const EXPORTMENU& request = frame.requests[0];
+    EXPECT_EQ(9, request.call_type);
+    EXPECT_EQ(QStringLiteral("Mirolda"), request.module);
+    EXPECT_EQ(QStringLiteral("Edit Tenant"), request.panel);
+    EXPECT_EQ(QStringLiteral("Edit Tenant"), request.view_name);
+    EXPECT_EQ(QStringLiteral("Tenants"), request.label);
+    EXPECT_EQ(property, request.context_building_id);
+    EXPECT_EQ(0, request.context_record_id);
+    EXPECT_FALSE(request.view_lock);
+    CTenantSheet* sheet = hosted();
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_EQ(1, sheet->m_nMode);
+    ASSERT_EQ(sheet->existingTenant, sheet->tabs()->currentWidget());
+    CExistingTenant* page = sheet->existingTenant;
+    EXPECT_EQ(property, page->propertyBox->GetData());
+    EXPECT_EQ((QStringList{"101", "102", "Shop 1"}), names(page->unitBox));
+    EXPECT_EQ(QStringLiteral("---"), buttons(sheet));
+    ht::test::saveScreenshot(sheet, QStringLiteral("tenant_unit_selection"));
+
+    choose(page->unitBox, unitB);
+    EXPECT_EQ(QStringLiteral("-N-"), buttons(sheet));
+    sheet->nextButton()->click();
+    ASSERT_EQ(1, sheet->tabs()->currentIndex());
+    StandInInfoPage* loaded = info(sheet);
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(loaded, sheet->tabs()->currentWidget());
+    EXPECT_FALSE(loaded->commercial);
+    EXPECT_EQ(tenantB, loaded->loadedTenant);
+    EXPECT_EQ(tenantB, loaded->m_nTenant);
+    EXPECT_EQ(unitB, loaded->m_nUnit);
+    EXPECT_EQ(property, loaded->m_nBuilding);
+    EXPECT_EQ(QStringLiteral("102"), loaded->m_sUnitName);
+    EXPECT_EQ(QStringLiteral("1000.00"), loaded->rentEdit->text());
+    EXPECT_EQ(QStringLiteral("B-F"), buttons(sheet));
+
+    sheet->backButton()->click();
+    EXPECT_EQ(0, sheet->tabs()->currentIndex());
+    EXPECT_EQ(QStringLiteral("-N-"), buttons(sheet));
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(TenantSheetTest, ViewTenantOpensACurrentFormerOrFutureTenancyAsItStands)
+{
+    const int former = moveIn(vacant, QStringLiteral("Gone"), QStringLiteral("Al"));
+    sql(QStringLiteral("UPDATE apts SET TenantID = NULL WHERE ID = %1").arg(vacant));
+    sql(QStringLiteral("INSERT INTO tenantinfo (AptID, MovedIn) VALUES (%1, 'no')").arg(unitA));
+    const int future = value(QStringLiteral("SELECT MAX(ID) FROM tenantinfo")).toInt();
+    const struct {
+        const char* name;
+        int tenant;
+        QString title;
+        int mode;
+        int record;
+    } cases[] = {
+        {"the unit's current tenant", tenantA, "Edit Tenant", 1, unitA},
+        {"a tenant the unit no longer has", former, "Past Tenant", 2, former},
+        {"a tenant not moved in", future, "New Tenant", 3, future},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.requests.clear();
+        ViewTenant(&session, nullptr, c.tenant, 0);
+        ASSERT_EQ(1u, frame.requests.size());
+        EXPECT_EQ(c.title, frame.requests[0].panel);
+        EXPECT_EQ(c.record, frame.requests[0].context_record_id);
+        EXPECT_EQ(property, frame.requests[0].context_building_id);
+        CTenantSheet* sheet = hosted();
+        ASSERT_NE(nullptr, sheet);
+        EXPECT_EQ(c.mode, sheet->m_nMode);
+        // It opens on the tenancy itself.
+        ASSERT_NE(nullptr, info(sheet));
+        EXPECT_EQ(c.tenant, info(sheet)->loadedTenant);
+        EXPECT_EQ(info(sheet), sheet->tabs()->currentWidget());
+    }
+    frame.requests.clear();
+    ViewTenant(&session, nullptr, 9999, 0);
+    EXPECT_TRUE(frame.requests.empty());
+    session.rights[26] = 0;
+    ViewTenant(&session, nullptr, tenantA, 0);
+    EXPECT_TRUE(frame.requests.empty());
+}
+
+TEST_F(TenantSheetTest, CommandsOpenOnlyWithTheirRight)
+{
+    const struct {
+        const char* name;
+        std::function<void()> run;
+        int right;  // -1: none asked
+        QString title;
+    } cases[] = {
+        {"EditTenant", [&] { EditTenant(&session, nullptr, property, unitA); }, 26, "Edit Tenant"},
+        {"MoveInWizard, current tenant", [&] { MoveInWizard(&session, nullptr, 1, property); }, 26, "Move In Tenant"},
+        {"MoveInWizard, another mode", [&] { MoveInWizard(&session, nullptr, 7, property); }, -1, "Move In Tenant"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.rights.assign(600, 0);
+        frame.requests.clear();
+        c.run();
+        EXPECT_EQ(c.right < 0 ? 1u : 0u, frame.requests.size());
+        if (c.right >= 0) {
+            session.rights[size_t(c.right)] = 1;
+            c.run();
+            ASSERT_EQ(1u, frame.requests.size());
+        }
+        EXPECT_EQ(c.title, frame.requests[0].panel);
+    }
+    // A record opens on the information page; none on the unit selection.
+    session.rights.assign(600, 1);
+    EditTenant(&session, nullptr, property, unitA);
+    EXPECT_EQ(1, hosted()->tabs()->currentIndex());
+    EXPECT_EQ(QStringLiteral("--F"), buttons(hosted()));
+    MoveInWizard(&session, nullptr, 1, property);
+    EXPECT_EQ(0, hosted()->tabs()->currentIndex());
+}
+
+TEST_F(TenantSheetTest, BackReturnsAlongThePagesShown)
+{
+    EditTenant(&session, nullptr, property, 0);
+    CTenantSheet* sheet = hosted();
+    ASSERT_NE(nullptr, sheet);
+    choose(sheet->existingTenant->unitBox, unitA);
+    sheet->nextButton()->click();
+    // Two more pages, as the sheet's later pages will be.
+    for (const QString& title : {QStringLiteral("Two"), QStringLiteral("Three")}) {
+        auto* page = new CTenantPage(1, title);
+        page->sheet = sheet;
+        sheet->InsertPage(page, sheet->GetPageCount());
+    }
+    sheet->showPage(3);
+    EXPECT_EQ(QStringLiteral("B-F"), buttons(sheet));
+    sheet->backButton()->click();
+    EXPECT_EQ(1, sheet->tabs()->currentIndex());
+    EXPECT_EQ(QStringLiteral("B-F"), buttons(sheet));
+    sheet->backButton()->click();
+    EXPECT_EQ(0, sheet->tabs()->currentIndex());
+    EXPECT_EQ(QStringLiteral("-N-"), buttons(sheet));
+}
+
+TEST_F(TenantSheetTest, SaveWritesTheFileAndReturnsToTheUnitChoice)
+{
+    EditTenant(&session, nullptr, property, unitA);
+    CTenantSheet* sheet = hosted();
+    ASSERT_NE(nullptr, info(sheet));
+    info(sheet)->rentEdit->setText(QStringLiteral("950"));
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(QStringList(), problemReports());
+    EXPECT_EQ(QStringLiteral("950.00"), value(QStringLiteral("SELECT RentCharge FROM tenantinfo WHERE ID = %1").arg(tenantA)));
+    EXPECT_EQ(QStringLiteral("950.00"), value(QStringLiteral("SELECT Charge FROM people WHERE TenantID = %1").arg(tenantA)));
+    EXPECT_EQ(0, sheet->tabs()->currentIndex());
+    EXPECT_EQ(-1, sheet->existingTenant->unitBox->currentIndex());
+}
+
+TEST_F(TenantSheetTest, ASaveNotWrittenLeavesTheDatabaseThePageAndTheValues)
+{
+    const struct {
+        const char* name;
+        std::function<void()> refuse;
+        QString told;
+    } cases[] = {
+        {"a statement of a page fails", [&] { failOn(QStringLiteral("people"), QStringLiteral("UPDATE")); },
+         "The tenant information could not be saved."},
+        {"the tenant row fails", [&] { failOn(QStringLiteral("tenantinfo"), QStringLiteral("UPDATE")); },
+         "The tenant information could not be saved."},
+        {"no right to save", [&] { session.rights[27] = 0; }, "You do not have permission to save tenant information."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditTenant(&session, nullptr, property, unitA);
+        CTenantSheet* sheet = hosted();
+        ASSERT_NE(nullptr, info(sheet));
+        c.refuse();
+        prompts.clear();
+        info(sheet)->rentEdit->setText(QStringLiteral("975"));
+        sheet->finishButton()->click();
+        EXPECT_EQ(QStringList{c.told}, prompts.texts());
+        EXPECT_EQ(QStringLiteral("900.00"),
+                  value(QStringLiteral("SELECT RentCharge FROM tenantinfo WHERE ID = %1").arg(tenantA)));
+        EXPECT_EQ(QStringLiteral("0.00"), value(QStringLiteral("SELECT Charge FROM people WHERE TenantID = %1").arg(tenantA)));
+        EXPECT_EQ(1, sheet->tabs()->currentIndex());
+        EXPECT_EQ(QStringLiteral("975"), info(sheet)->rentEdit->text());
+        EXPECT_EQ(tenantA, info(sheet)->m_nTenant);
+        clearFailures();
+        session.rights.assign(600, 1);
+    }
+}
+
+TEST_F(TenantSheetTest, AUnitWithTwoScheduledMoveOutsOpensWithTheEarliest)
+{
+    for (const char* date : {"2026-09-30", "2026-08-31"})
+        sql(QStringLiteral("INSERT INTO futureitems (Type, Date, DueDate, AptID, BuildingID, Done) VALUES (2, '%1', '%1', "
+                           "%2, %3, 0)")
+                .arg(QLatin1String(date))
+                .arg(unitA)
+                .arg(property));
+    EditTenant(&session, nullptr, property, unitA);
+    ASSERT_NE(nullptr, info(hosted()));
+    EXPECT_EQ(tenantA, info(hosted())->loadedTenant);
+    EXPECT_EQ(COleDateTime(2026, 8, 31, 0, 0, 0), info(hosted())->futureMoveOut);
+}
+
+TEST_F(TenantSheetTest, TheUnitsStyleTypeChoosesTheInformationPage)
+{
+    EditTenant(&session, nullptr, property, unitA);
+    CTenantSheet* sheet = hosted();
+    StandInInfoPage* residential = info(sheet);
+    ASSERT_NE(nullptr, residential);
+    EXPECT_FALSE(residential->commercial);
+    // Picked on the information page itself while it is shown.
+    prompts.answerNext(ht::IDNO);
+    choose(residential->unitBox, shop);
+    StandInInfoPage* commercial = info(sheet);
+    ASSERT_NE(nullptr, commercial);
+    EXPECT_TRUE(commercial->commercial);
+    EXPECT_EQ(tenantShop, commercial->loadedTenant);
+    EXPECT_EQ(commercial, sheet->tabs()->currentWidget());
+    EXPECT_EQ(1, sheet->tabs()->currentIndex());
+    EXPECT_EQ(2, sheet->GetPageCount());
+    EXPECT_LT(sheet->tabs()->indexOf(residential), 0);
+
+    // Style types 3 and 0 take the residential page; another keeps the page there is.
+    sql(QStringLiteral("UPDATE unit_style SET type = 7 WHERE ID = (SELECT Bedroom FROM apts WHERE ID = %1)").arg(unitB));
+    sheet->LoadTenant(property, unitB);
+    EXPECT_EQ(commercial, info(sheet));
+    EXPECT_EQ(tenantB, commercial->loadedTenant);
+    sql(QStringLiteral("UPDATE unit_style SET type = 3 WHERE ID = (SELECT Bedroom FROM apts WHERE ID = %1)").arg(unitA));
+    prompts.answerNext(ht::IDNO);
+    choose(commercial->unitBox, unitA);
+    EXPECT_EQ(residential, info(sheet));
+    EXPECT_EQ(tenantA, residential->loadedTenant);
+    EXPECT_EQ(residential, sheet->tabs()->currentWidget());
+    EXPECT_EQ(2, sheet->GetPageCount());
+}
+
+TEST_F(TenantSheetTest, TheListPaneOffersOnlyTheKindsOfTenantsTheFileCanShow)
+{
+    EditTenant(&session, nullptr, property, unitA);
+    CTenantSheet* sheet = hosted();
+    ht::ViewInterface* view = ht::viewOf(sheet);
+    ASSERT_NE(nullptr, view);
+    QTreeWidget pane;
+    view->FillList(&pane);
+    EXPECT_EQ(QStringLiteral("Tenant Type"), pane.headerItem()->text(0));
+    ASSERT_EQ(1, pane.topLevelItemCount());
+    EXPECT_EQ(QStringLiteral("Current Tenants"), pane.topLevelItem(0)->text(0));
+    EXPECT_EQ(1, pane.topLevelItem(0)->data(0, Qt::UserRole).toInt());
+    EXPECT_EQ(pane.topLevelItem(0), pane.currentItem());
+    // No switch to a kind whose page the file does not have; its own kind keeps the page shown.
+    for (int mode : {0, 2, 3, 1}) {
+        view->OnListPane(1, mode);
+        EXPECT_EQ(1, sheet->m_nMode);
+        EXPECT_EQ(1, sheet->tabs()->currentIndex());
+    }
+}
+
+TEST_F(TenantSheetTest, AUnitWithoutATenantShowsTheUnitChoice)
+{
+    EditTenant(&session, nullptr, property, vacant);
+    CTenantSheet* sheet = hosted();
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_EQ(0, sheet->tabs()->currentIndex());
+}
+
+}  // namespace
