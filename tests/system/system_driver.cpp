@@ -23,6 +23,8 @@
 #include "modules/Castova/building_sheet.h"
 #include "modules/Castova/new_building1.h"
 #include "modules/Castova/new_building2.h"
+#include "modules/Mirolda/existing_tenant.h"
+#include "modules/Mirolda/tenant_sheet.h"
 #include "platform/app_folders.h"
 #include "platform/prompt_service.h"
 #include "platform/ribbon_bar.h"
@@ -60,7 +62,9 @@ const struct {
     std::vector<const char*> buttons;
 } kRibbon[] = {
     {"Home", {"Vacancy List"}},
-    {"Property Management", {"Property Setup", "Properties", "Units", "Unit Features", "Charges", "Security Deposits"}},
+    {"Property Management",
+     {"Property Setup", "Properties", "Units", "Unit Features", "Charges", "Security Deposits",
+      "Add/View/Edit Tenants"}},
     {"Setup", {"Options"}},
     {"Help", {"About", "Online Help"}},
 };
@@ -354,6 +358,22 @@ std::vector<Step> steps(QWidget* mainWindow)
                  fail(QStringLiteral("the reopened property has %1 notes, not its one").arg(notes.size()));
              QApplication::processEvents();
              screenshot(mainWindow, QStringLiteral("property_editor_reopened"));
+             return true;
+         }},
+        opens(QStringLiteral("Add/View/Edit Tenants"), "CTenantSheet"),
+        {QStringLiteral("the tenant file offers the property, and no tenant of its empty unit"),
+         [mainWindow] {
+             auto* sheet = visibleWidget<CTenantSheet>("CTenantSheet", mainWindow);
+             CExistingTenant* page = sheet->existingTenant;
+             if (!pick(page->propertyBox, kProperty))
+                 return true;
+             QApplication::processEvents();
+             // The current tenants' file lists occupied units only: the new unit has nobody yet.
+             if (page->unitBox->findText(kUnit) >= 0)
+                 fail(QStringLiteral("the tenant file lists the empty unit as occupied"));
+             if (!page->noUnitsText->isVisible())
+                 fail(QStringLiteral("the tenant file does not say that the property has no occupied units"));
+             screenshot(mainWindow, QStringLiteral("tenant_file_unit_selection"));
              return true;
          }},
     };
