@@ -8,7 +8,7 @@
 
 namespace ht {
 namespace {
-QMutex g_mutex;
+QMutex g_foldersMutex;
 QString g_appDataOverride;
 }  // namespace
 
@@ -24,7 +24,7 @@ QString appDataFolder()
 {
     QString folder;
     {
-        QMutexLocker lock(&g_mutex);
+        QMutexLocker lock(&g_foldersMutex);
         folder = g_appDataOverride;
     }
     if (folder.isEmpty())
@@ -47,7 +47,7 @@ QString runtimeFolder()
 
 void setAppDataFolderOverride(const QString& folder)
 {
-    QMutexLocker lock(&g_mutex);
+    QMutexLocker lock(&g_foldersMutex);
     g_appDataOverride = folder;
 }
 

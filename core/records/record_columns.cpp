@@ -8,16 +8,16 @@ namespace ht {
 
 namespace {
 
-QString quotedName(const QString& name) { return QLatin1Char('`') + name + QLatin1Char('`'); }
+QString quotedColumn(const QString& name) { return QLatin1Char('`') + name + QLatin1Char('`'); }
 
 }  // namespace
 
 QString RecordColumns::selectList() const
 {
-    QStringList names{quotedName(QStringLiteral("ID"))};
+    QStringList names{quotedColumn(QStringLiteral("ID"))};
     for (const RecordColumn& c : m_columns)
         if (c.fromRow)
-            names << quotedName(c.name);
+            names << quotedColumn(c.name);
     return names.join(QStringLiteral(", "));
 }
 
@@ -26,7 +26,7 @@ QString RecordColumns::assignments(const CDBItem& item) const
     QStringList parts;
     for (const RecordColumn& c : m_columns)
         if (c.toSql)
-            parts << quotedName(c.name) + QStringLiteral(" = ") + c.toSql(item).toString();
+            parts << quotedColumn(c.name) + QStringLiteral(" = ") + c.toSql(item).toString();
     if (parts.isEmpty())
         return QString();
     return QStringLiteral("SET ") + parts.join(QStringLiteral(", "));

@@ -15,7 +15,7 @@ namespace ht::onvarda {
 namespace {
 
 const QString kDbVersion = QString::fromLatin1("db_version");
-const QString kFormCache = QString::fromLatin1("form_cache");
+const QString kFormCacheSetting = QString::fromLatin1("form_cache");
 const QString kVersion3 = QString::fromLatin1("version3");
 
 bool stepsPending(const DBPERM& session, const std::vector<SchemaStep>& steps)
@@ -25,7 +25,7 @@ bool stepsPending(const DBPERM& session, const std::vector<SchemaStep>& steps)
                        [&](const SchemaStep& step) { return versionNumber(step.version) > stored; });
 }
 
-bool formCachePending(const DBPERM& session) { return CNumber::parseInt(session.options.value(kFormCache)) < 3; }
+bool formCachePending(const DBPERM& session) { return CNumber::parseInt(session.options.value(kFormCacheSetting)) < 3; }
 
 // Reads the stored value of the `options` row `name` into the settings map:
 // another client may have written it since this session loaded its settings.
@@ -60,7 +60,7 @@ UpgradeOutcome runStartupUpgrade(DBPERM& session, const StartupUpgradeOptions& o
     UpgradeLock lock(session, options.lockTimeoutSeconds);
     if (!lock.acquired())
         return session.LastError() == 0 ? UpgradeOutcome::LockBusy : UpgradeOutcome::Failed;
-    if (!reloadSetting(session, kDbVersion) || !reloadSetting(session, kFormCache))
+    if (!reloadSetting(session, kDbVersion) || !reloadSetting(session, kFormCacheSetting))
         return UpgradeOutcome::Failed;
 
     SchemaUpgradeLog log(session);
