@@ -123,10 +123,13 @@ CTenantInfo3::CTenantInfo3(int mode, QWidget* parent)
     auto* grid = new QGridLayout;
     m_nameHeading = new QLabel(QStringLiteral("Spot Name"), this);
     m_locationHeading = new QLabel(QStringLiteral("Location"), this);
+    // Wide enough for either tab's heading.
+    m_nameHeading->setMinimumWidth(m_nameHeading->fontMetrics().horizontalAdvance(QStringLiteral("Locker Name")));
     grid->addWidget(m_nameHeading, 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Price"), this), 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("Included"), this), 0, 3);
-    grid->addWidget(new QLabel(QStringLiteral("License Plate"), this), 0, 4);
+    m_plateHeading = new QLabel(QStringLiteral("License Plate"), this);
+    grid->addWidget(m_plateHeading, 0, 4);
     grid->addWidget(m_locationHeading, 0, 5);
     for (int index = 0; index < 2; ++index) {
         Row& row = m_rows[size_t(index)];
@@ -430,6 +433,7 @@ void CTenantInfo3::showRows()
     }
     const int shown = m_firstRow < 0 ? 0 : m_firstRow == count - 1 ? 1 : 2;
     m_locationHeading->setVisible(!lockers);
+    m_plateHeading->setVisible(!lockers);
     for (int index = 0; index < 2; ++index) {
         const Row& row = m_rows[size_t(index)];
         const bool visible = index < shown;

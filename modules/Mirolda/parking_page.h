@@ -130,6 +130,7 @@ private:
     QTabBar* m_tabs = nullptr;
     QLabel* m_nameHeading = nullptr;
     QLabel* m_locationHeading = nullptr;
+    QLabel* m_plateHeading = nullptr;
     QPushButton* m_add = nullptr;
     QPushButton* m_makeForm = nullptr;
     QScrollBar* m_scroll = nullptr;
