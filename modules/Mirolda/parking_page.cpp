@@ -521,28 +521,26 @@ void CTenantInfo3::removeRow(int index)
     const int id = m_rowIds[size_t(index)];
     if (id == 0)
         return;
+    // Asked first; on Yes the record leaves the list and is offered in its box again.
+    const auto giveBack = [this, id](auto& list, auto* box) {
+        const auto it = std::find_if(list.begin(), list.end(), [id](const auto& record) { return record.ID == id; });
+        if (it == list.end()
+            || !ht::confirmRemoval(tr("Are you sure you would like to remove this tenant from ") + it->name
+                                       + QLatin1Char('?'),
+                                   this))
+            return false;
+        auto back = *it;
+        list.erase(it);
+        box->AddItem(back);
+        m_firstRow = list.empty() ? -1 : 0;
+        return true;
+    };
     if (onLockers()) {
-        const auto it = std::find_if(m_lockers.begin(), m_lockers.end(), [id](const LOCKER& l) { return l.ID == id; });
-        if (it == m_lockers.end()
-            || !ht::confirmRemoval(tr("Are you sure you would like to remove this tenant from ") + it->name
-                                       + QLatin1Char('?'),
-                                   this))
+        if (!giveBack(m_lockers, m_lockerBox))
             return;
-        LOCKER back = *it;
-        m_lockers.erase(it);
-        m_lockerBox->AddItem(back);
-        m_firstRow = m_lockers.empty() ? -1 : 0;
     } else {
-        const auto it = std::find_if(m_spots.begin(), m_spots.end(), [id](const PARKING& s) { return s.ID == id; });
-        if (it == m_spots.end()
-            || !ht::confirmRemoval(tr("Are you sure you would like to remove this tenant from ") + it->name
-                                       + QLatin1Char('?'),
-                                   this))
+        if (!giveBack(m_spots, m_spotBox))
             return;
-        PARKING back = *it;
-        m_spots.erase(it);
-        m_spotBox->AddItem(back);
-        m_firstRow = m_spots.empty() ? -1 : 0;
         if (m_followsBox->isChecked())
             m_parkingEdit->setText(parkingMoney(GetParkingTotal()));
     }
