@@ -19,6 +19,7 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -302,6 +303,35 @@ bool CTenantInfo3::writeAssignments(ht::TransactionScope& scope, int tenant, boo
     scope.run(ht::trustedSql("Update lockers Set TenantID = NULL WHERE TenantID = ") + ht::sqlNumber(tenant)
               + ht::trustedSql(" AND ID NOT IN (") + keptIds(kept) + ht::trustedSql(")"));
     return scope.ok();
+}
+
+void CTenantInfo3::AddMergeFields(CRow, MergeMenuContext* context)
+{
+    if (!context || !context->values)
+        return;
+    QStringList names;
+    int byPlace[4] = {0, 0, 0, 0};
+    for (const PARKING& spot : m_spots) {
+        names << spot.name;
+        ++byPlace[std::max<qsizetype>(spotLocations().indexOf(spot.location), 0)];
+    }
+    const auto found = context->popups.find(QStringLiteral("unit"));
+    QMenu* popup = found == context->popups.end() ? nullptr : found->second;
+    const struct {
+        const char* label;
+        const char* key;
+        QString value;
+    } fields[] = {
+        {"&Parking Spots", "Parking", names.join(QStringLiteral(", "))},
+        {"Total Nu&mber Parking Spaces", "Number Parking", QString::number(m_spots.size())},
+        {"Number &Inside Parking Space", "Number Inside Parking", QString::number(byPlace[0])},
+        {"Number &Outside Parking Spaces", "Number Outside Parking", QString::number(byPlace[1])},
+        {"Number &Covered Parking Spaces", "Number Covered Parking", QString::number(byPlace[2])},
+        {"Number &Garage Parking Spaces", "Number Garage Parking", QString::number(byPlace[3])},
+    };
+    for (const auto& field : fields)
+        AddMenuItem(*context->values, popup, context->nextId++, QString::fromLatin1(field.key),
+                    QString::fromLatin1(field.label), field.value);
 }
 
 void CTenantInfo3::loadLegalForms()

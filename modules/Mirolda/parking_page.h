@@ -47,6 +47,9 @@ public:
     void LoadAssignments();
     // The sum of the prices of the spots in the list (included spots too).
     double GetParkingTotal() const;
+    // The page's letter fields, all in the group "unit": the spots' names and
+    // their counts by location (a spot of no known location counts as "Indoor").
+    virtual void AddMergeFields(CRow row, MergeMenuContext* context);
     // The spots and lockers as the page holds them, in the order loaded and added.
     const std::vector<PARKING>& spots() const { return m_spots; }
     const std::vector<LOCKER>& lockers() const { return m_lockers; }

@@ -23,6 +23,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QAction>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -359,6 +361,55 @@ TEST_F(ParkingPageTest, WithoutTheLegalFormsModuleOrItsExportTheUserIsToldAndNot
         sheet->parking->makeFormButton()->click();
         EXPECT_EQ(QStringList{"Legal Form is not installed."}, prompts.texts());
     }
+}
+
+TEST_F(ParkingPageTest, MergeFieldsNameTheSpotsAndCountThemByLocation)
+{
+    addSpot(QStringLiteral("A1"), 10, tenant, QStringLiteral("Garage"));
+    addSpot(QStringLiteral("B2"), 10, tenant, QStringLiteral("Outdoor"));
+    addSpot(QStringLiteral("C3"), 10, tenant, QString());
+    addSpot(QStringLiteral("D4"), 10, tenant, QStringLiteral("Garage"));
+    CTenantSheet* sheet = openParking(unit);
+    ASSERT_NE(nullptr, sheet);
+    ht::FieldMap values;
+    QMenu unitMenu;
+    MergeMenuContext context;
+    context.values = &values;
+    context.popups[QStringLiteral("unit")] = &unitMenu;
+    context.nextId = 40;
+    sheet->parking->AddMergeFields(CRow(), &context);
+
+    const struct {
+        const char* key;
+        const char* value;
+        const char* label;
+    } fields[] = {
+        {"Parking", "A1, B2, C3, D4", "&Parking Spots"},
+        {"Number Parking", "4", "Total Nu&mber Parking Spaces"},
+        {"Number Inside Parking", "1", "Number &Inside Parking Space"},  // the spot without a place
+        {"Number Outside Parking", "1", "Number &Outside Parking Spaces"},
+        {"Number Covered Parking", "0", "Number &Covered Parking Spaces"},
+        {"Number Garage Parking", "2", "Number &Garage Parking Spaces"},
+    };
+    ASSERT_EQ(6, unitMenu.actions().size());
+    EXPECT_EQ(46, context.nextId);
+    for (int at = 0; at < 6; ++at) {
+        SCOPED_TRACE(fields[at].key);
+        EXPECT_EQ(QString::fromLatin1(fields[at].value), values.value(QString::fromLatin1(fields[at].key)));
+        EXPECT_EQ(QString::fromLatin1(fields[at].value), values.value(QStringLiteral("MENU_%1").arg(40 + at)));
+        EXPECT_EQ(QString::fromLatin1(fields[at].label), unitMenu.actions().at(at)->text());
+        EXPECT_EQ(40 + at, unitMenu.actions().at(at)->data().toInt());
+    }
+
+    // A tenant without spots: no names, a count of 0.
+    sql(QStringLiteral("UPDATE parking SET TenantID = NULL"));
+    CTenantSheet* none = openParking(unit);
+    ASSERT_NE(nullptr, none);
+    values.clear();
+    context.popups.clear();
+    none->parking->AddMergeFields(CRow(), &context);
+    EXPECT_EQ(QString(), values.value(QStringLiteral("Parking")));
+    EXPECT_EQ(QStringLiteral("0"), values.value(QStringLiteral("Number Parking")));
 }
 
 TEST_F(ParkingPageTest, Screenshots)
