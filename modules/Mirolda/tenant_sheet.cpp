@@ -5,6 +5,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "modules/Mirolda/existing_tenant.h"
+#include "modules/Mirolda/parking_page.h"
 #include "modules/Mirolda/tenant_page.h"
 #include "platform/prompt_service.h"
 
@@ -16,11 +17,13 @@
 #include <cstdlib>
 
 CTenantSheet::CTenantSheet(int mode, const QString& caption, QWidget* parent, int firstPage)
-    : CModelessSheet(caption, parent, firstPage), m_nMode(mode), existingTenant(new CExistingTenant(this))
+    : CModelessSheet(caption, parent, firstPage), m_nMode(mode), existingTenant(new CExistingTenant(this)),
+      parking(new CTenantInfo3(mode, this))
 {
     setObjectName(QStringLiteral("CTenantSheet"));
     key = QStringLiteral("Move In Tenant");
     existingTenant->hide();
+    parking->hide();
     if (mirolda::InformationPageMaker make = mirolda::informationPageMaker()) {
         residential = make(false);
         commercial = make(true);
@@ -134,6 +137,9 @@ int CTenantSheet::LoadTenant(int building, int record)
         m_information->m_nMode = m_nMode;
         m_information->m_nBuilding = building;
         InsertPage(m_information, 1);
+        // The parking page follows the mode page and the information page from the first load on.
+        if (m_modePage && tabs()->indexOf(parking) < 0)
+            AddPage(parking);
         m_information->m_pDB = m_pDB;
         m_information->m_nTenant = m_nTenant;
         m_busy = false;
@@ -219,6 +225,8 @@ int CTenantSheet::LoadTenant(int building, int record)
             info->reloadFutureChanges();
         m_information->UpdateData(false);
     }
+    parking->m_pDB = m_pDB;
+    parking->LoadAssignments();
     if (auto* selection = qobject_cast<CTenantPage1*>(m_modePage))
         selection->m_nUnitChosen = 0;
     handOver();
@@ -252,6 +260,8 @@ bool CTenantSheet::save()
     // A value the page refuses does not stop the save.
     if (m_information && m_information->isCreated())
         m_information->UpdateData(true);
+    if (parking->isCreated())
+        parking->UpdateData(true);
     // The information page told the user when it loaded a tenancy that has since moved.
     if (auto* info = dynamic_cast<mirolda::InformationPageLink*>(m_information); info && !info->sameUnit())
         return false;
@@ -284,6 +294,7 @@ bool CTenantSheet::save()
                           + ht::sqlDate(COleDateTime::GetCurrentTime()) + ht::trustedSql(", 1)"));
             }
             written = scope.ok() && (!m_information || m_information->AfterSave())
+                      && parking->writeAssignments(scope, m_nTenant, moveIn)
                       && (!m_modePage || m_modePage->AfterSave()) && scope.commit();
         }
     }
@@ -295,6 +306,8 @@ bool CTenantSheet::save()
     }
     return true;
 }
+
+CTenantPage* CTenantSheet::parkingPage() const { return parking; }
 
 int CTenantSheet::toModePage() { return m_modePage ? m_modePage->OnModeMessage() : 0; }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 class CExistingTenant;
+class CTenantInfo3;
 class CTenantPage;
 
 class CTenantSheet : public CModelessSheet,
@@ -57,7 +58,7 @@ public:
     CTenantPage* modePage() const override { return m_modePage; }
     CTenantPage* informationPage() const override { return m_information; }
     CTenantPage* otherInformationPage() const override { return nullptr; }
-    CTenantPage* parkingPage() const override { return nullptr; }
+    CTenantPage* parkingPage() const override;
     QWidget* sheetWindow() override { return this; }
 
     // ht::SessionHost
@@ -70,6 +71,7 @@ public:
     CExistingTenant* existingTenant;
     CTenantPage* residential = nullptr;
     CTenantPage* commercial = nullptr;
+    CTenantInfo3* parking;
 
 protected:
     bool OnInitDialog() override;

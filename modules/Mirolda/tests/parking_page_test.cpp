@@ -1,0 +1,432 @@
+// The "Parking" page of the tenant file as the office works it, in the real
+// sheet with its real information page: spots and lockers added, repriced,
+// removed and scrolled, a locker taken from another tenant, the parking
+// charge following the spots, all saved and opened again (released spots
+// cleared); a failed statement in the save leaving every row as it was;
+// "Make Form" through the legal-forms module with each log flag, and
+// without the module or its export.
+
+#include "controls/parsed_edit.h"
+#include "core/db/dbperm.h"
+#include "core/modules/module_loader.h"
+#include "core/tests/plugins/recorded_call.h"
+#include "modules/Mirolda/existing_tenant.h"
+#include "modules/Mirolda/info_page.h"
+#include "modules/Mirolda/parking_page.h"
+#include "modules/Mirolda/rent_tab.h"
+#include "modules/Mirolda/tenant_sheet.h"
+#include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/test_modules.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QAction>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+extern "C" void EditTenant(DBPERM* session, QWidget* frame, int buildingId, int recordId);
+
+namespace {
+
+class ParkingPageTest : public mirolda::test::MiroldaSessionTest {
+protected:
+    void SetUp() override
+    {
+        MiroldaSessionTest::SetUp();
+        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
+        for (const char* table : {"parking", "parking_building", "lockers", "lockers_buildings", "legalforms"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("DELETE FROM chargetenant"));
+        property = addProperty(QStringLiteral("Elm Court"));
+        sql(QStringLiteral("UPDATE buildings SET Province = 7 WHERE ID = %1").arg(property));
+        unit = addUnit(property, QStringLiteral("101"));
+        neighbourUnit = addUnit(property, QStringLiteral("102"));
+        tenant = moveIn(unit, QStringLiteral("Hart"), QStringLiteral("Ida"), 500);
+        neighbour = moveIn(neighbourUnit, QStringLiteral("Kiln"), QStringLiteral("Bo"), 600);
+    }
+    void TearDown() override
+    {
+        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
+        ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QString());
+        MiroldaSessionTest::TearDown();
+    }
+
+    // A spot of the property, held by `holder` (0: free); its id.
+    int addSpot(const QString& name, double price, int holder = 0, const QString& location = QStringLiteral("Outdoor"))
+    {
+        sql(QStringLiteral("INSERT INTO parking (Name, BuildingID, TenantID, Price, Location, car, license) VALUES "
+                           "('%1', %2, %3, %4, %5, 'old car', 'old licence')")
+                .arg(name)
+                .arg(property)
+                .arg(holder > 0 ? QString::number(holder) : QStringLiteral("NULL"))
+                .arg(price)
+                .arg(location.isEmpty() ? QStringLiteral("NULL") : QLatin1Char('\'') + location + QLatin1Char('\'')));
+        const int id = value(QStringLiteral("SELECT MAX(ID) FROM parking")).toInt();
+        sql(QStringLiteral("INSERT INTO parking_building (buildingid, parkingid) VALUES (%1, %2)")
+                .arg(property)
+                .arg(id));
+        return id;
+    }
+    int addLocker(const QString& name, double price, int holder = 0)
+    {
+        sql(QStringLiteral("INSERT INTO lockers (Name, building_id, tenantid, Price, Included) VALUES ('%1', %2, %3, "
+                           "%4, 0)")
+                .arg(name)
+                .arg(property)
+                .arg(holder > 0 ? QString::number(holder) : QStringLiteral("NULL"))
+                .arg(price));
+        return value(QStringLiteral("SELECT MAX(ID) FROM lockers")).toInt();
+    }
+
+    // The file opened on `unitId` from its command, Next pressed, and the parking page shown.
+    CTenantSheet* openParking(int unitId)
+    {
+        EditTenant(&session, nullptr, property, 0);
+        auto* sheet = qobject_cast<CTenantSheet*>(frame.requests.back().icon_object);
+        if (!sheet)
+            return nullptr;
+        CDBCBox<APT>* units = sheet->existingTenant->unitBox;
+        emit units->activated(units->SetCurSelData(unitId, 0));
+        sheet->nextButton()->click();
+        sheet->showPage(sheet->tabs()->indexOf(sheet->parking));
+        return sheet->tabs()->currentWidget() == sheet->parking ? sheet : nullptr;
+    }
+    // The names the rows show, empty rows left out.
+    static QStringList shownRows(CTenantInfo3* page)
+    {
+        QStringList names;
+        for (int index = 0; index < 2; ++index)
+            if (page->row(index).name->isVisibleTo(page))
+                names << page->row(index).name->text();
+        return names;
+    }
+    static QStringList boxItems(QComboBox* box)
+    {
+        QStringList items;
+        for (int row = 0; row < box->count(); ++row)
+            items << box->itemText(row);
+        return items;
+    }
+    static void pick(QComboBox* box, const QString& text)
+    {
+        box->setCurrentIndex(box->findText(text, Qt::MatchStartsWith));
+    }
+
+    int property = 0, unit = 0, neighbourUnit = 0, tenant = 0, neighbour = 0;
+};
+
+TEST_F(ParkingPageTest, SpotsAndLockersAreAssignedEditedSavedAndOpenAgain)
+{
+    const int a = addSpot(QStringLiteral("A1"), 10, tenant);
+    const int b = addSpot(QStringLiteral("B2"), 20);
+    addSpot(QStringLiteral("C3"), 30, neighbour);
+    addLocker(QStringLiteral("L1"), 5);
+    const int l2 = addLocker(QStringLiteral("L2"), 7, neighbour);
+
+    CTenantSheet* sheet = openParking(unit);
+    ASSERT_NE(nullptr, sheet);
+    CTenantInfo3* page = sheet->parking;
+    // The neighbour's spot is not offered; the tenant's own is in the rows.
+    EXPECT_EQ(QStringList{"A1"}, shownRows(page));
+    EXPECT_EQ(1, boxItems(page->spotBox()).filter(QStringLiteral("B2")).size());
+    EXPECT_EQ(0, boxItems(page->spotBox()).filter(QStringLiteral("C3")).size());
+
+    ASSERT_EQ(1, page->spotBox()->count());
+    page->spotBox()->setCurrentIndex(0);
+    page->addButton()->click();
+    EXPECT_EQ((QStringList{"A1", "B2"}), shownRows(page));
+    EXPECT_EQ(0, page->spotBox()->count());
+    const CTenantInfo3::Row& added = page->row(1);
+    added.price->setText(QStringLiteral("25.5"));
+    added.included->click();
+    added.plate->setText(QStringLiteral("ABC 123"));
+    added.location->setCurrentIndex(added.location->findText(QStringLiteral("Garage")));
+    emit added.location->activated(added.location->currentIndex());
+    added.car->setText(QStringLiteral("O'Brien's van"));
+    added.other->setText(QStringLiteral("back \\ left"));
+
+    prompts.answerNext(ht::IDYES);
+    page->row(0).remove->click();
+    EXPECT_EQ(QStringList{"Are you sure you would like to remove this tenant from A1?"}, prompts.texts());
+    EXPECT_EQ(QStringList{"B2"}, shownRows(page));
+    EXPECT_EQ(1, boxItems(page->spotBox()).filter(QStringLiteral("A1")).size());
+
+    // Lockers: every locker of the property, the neighbour's too, which moves to this tenant.
+    page->tabBar()->setCurrentIndex(1);
+    EXPECT_EQ(QStringList(), shownRows(page));
+    EXPECT_EQ(2, page->lockerBox()->count());
+    pick(page->lockerBox(), QStringLiteral("L2"));
+    page->addButton()->click();
+    EXPECT_EQ(QStringList{"L2"}, shownRows(page));
+    EXPECT_FALSE(page->row(0).location->isVisibleTo(page));
+    EXPECT_FALSE(page->row(0).car->isVisibleTo(page));
+    page->row(0).price->setText(QStringLiteral("8"));
+
+    prompts.clear();
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ((std::vector<QStringList>{{"A1", "", "", "", ""},
+                                        {"B2", QString::number(tenant), "25.50", "1",
+                                         "ABC 123|Garage|O'Brien's van|back \\ left"}}),
+              rows(QStringLiteral("SELECT Name, IFNULL(TenantID, ''), IF(TenantID IS NULL, '', Price), IF(TenantID "
+                                  "IS NULL, '', Included), IF(TenantID IS NULL, CONCAT(license, car, other), "
+                                  "CONCAT_WS('|', LicensePlate, Location, car, other)) FROM parking WHERE ID IN "
+                                  "(%1, %2) ORDER BY Name")
+                       .arg(a)
+                       .arg(b)));
+    EXPECT_EQ((std::vector<QStringList>{{"L1", ""}, {"L2", QString::number(tenant)}}),
+              rows(QStringLiteral("SELECT Name, IFNULL(tenantid, '') FROM lockers ORDER BY Name")));
+    EXPECT_EQ(QStringLiteral("8.00"), value(QStringLiteral("SELECT Price FROM lockers WHERE ID = %1").arg(l2)));
+
+    CTenantSheet* reopened = openParking(unit);
+    ASSERT_NE(nullptr, reopened);
+    EXPECT_EQ(QStringList{"B2"}, shownRows(reopened->parking));
+    EXPECT_EQ(QStringLiteral("25.50"), reopened->parking->row(0).price->text());
+    EXPECT_EQ(QStringLiteral("Garage"), reopened->parking->row(0).location->currentText());
+    EXPECT_EQ(QStringLiteral("O'Brien's van"), reopened->parking->row(0).car->text());
+    reopened->parking->tabBar()->setCurrentIndex(1);
+    EXPECT_EQ(QStringList{"L2"}, shownRows(reopened->parking));
+}
+
+TEST_F(ParkingPageTest, ThreeSpotsScrollTwoRowsAtATime)
+{
+    for (const char* name : {"P1", "P2", "P3"})
+        addSpot(QString::fromLatin1(name), 10, tenant);
+    CTenantSheet* sheet = openParking(unit);
+    ASSERT_NE(nullptr, sheet);
+    CTenantInfo3* page = sheet->parking;
+    ASSERT_TRUE(page->scrollBar()->isVisibleTo(page));
+    EXPECT_EQ(2, page->scrollBar()->pageStep());
+    EXPECT_EQ(2, page->scrollBar()->maximum());
+    EXPECT_EQ((QStringList{"P1", "P2"}), shownRows(page));
+    page->scrollBar()->setValue(1);
+    EXPECT_EQ((QStringList{"P2", "P3"}), shownRows(page));
+    page->scrollBar()->setValue(2);
+    EXPECT_EQ(QStringList{"P3"}, shownRows(page));
+
+    // A removal while scrolled shows the first records again.
+    page->scrollBar()->setValue(1);
+    prompts.answerNext(ht::IDYES);
+    page->row(0).remove->click();
+    EXPECT_EQ((QStringList{"P1", "P3"}), shownRows(page));
+    EXPECT_FALSE(page->scrollBar()->isVisibleTo(page));
+    // No answers No: the spot stays.
+    prompts.answerNext(ht::IDNO);
+    page->row(0).remove->click();
+    EXPECT_EQ((QStringList{"P1", "P3"}), shownRows(page));
+}
+
+TEST_F(ParkingPageTest, ParkingChargeFollowsTheSpotsIntoTheTenantRow)
+{
+    // A spot whose location was never set keeps none.
+    const int a = addSpot(QStringLiteral("A1"), 10, tenant, QString());
+    addSpot(QStringLiteral("B2"), 20.25);
+    CTenantSheet* sheet = openParking(unit);
+    ASSERT_NE(nullptr, sheet);
+    CTenantInfo3* page = sheet->parking;
+    auto* info = dynamic_cast<CTenantInfo1*>(sheet->informationPage());
+    ASSERT_NE(nullptr, info);
+    EXPECT_EQ(QStringLiteral("0.00"), page->parkingChargeEdit()->text());
+
+    // Typed by hand it reaches the rent tab at once.
+    page->parkingChargeEdit()->setText(QStringLiteral("12.5"));
+    EXPECT_EQ(12.5, info->parkingCharge().parking);
+
+    page->followsSpotsBox()->click();
+    EXPECT_EQ(QStringLiteral("10.00"), page->parkingChargeEdit()->text());
+    EXPECT_FALSE(page->parkingChargeEdit()->isEnabled());
+    ASSERT_EQ(1, page->spotBox()->count());
+    page->spotBox()->setCurrentIndex(0);
+    page->addButton()->click();
+    EXPECT_EQ(QStringLiteral("30.25"), page->parkingChargeEdit()->text());
+    page->row(1).price->setText(QStringLiteral("15"));
+    EXPECT_EQ(QStringLiteral("25.00"), page->parkingChargeEdit()->text());
+    EXPECT_EQ(25.0, page->GetParkingTotal());
+
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(
+        (QStringList{"25.00", "1"}),
+        rows(QStringLiteral("SELECT ParkingCharge, AutoSetParking FROM tenantinfo WHERE ID = %1").arg(tenant)).at(0));
+    EXPECT_EQ(QStringLiteral("none"),
+              value(QStringLiteral("SELECT IFNULL(Location, 'none') FROM parking WHERE ID = %1").arg(a)));
+
+    CTenantSheet* reopened = openParking(unit);
+    ASSERT_NE(nullptr, reopened);
+    EXPECT_TRUE(reopened->parking->followsSpotsBox()->isChecked());
+    EXPECT_EQ(QStringLiteral("25.00"), reopened->parking->parkingChargeEdit()->text());
+}
+
+TEST_F(ParkingPageTest, AStatementThatFailsInTheSaveLeavesEveryRowAsItWas)
+{
+    const int a = addSpot(QStringLiteral("A1"), 10, tenant);
+    addSpot(QStringLiteral("B2"), 20);
+    const int locker = addLocker(QStringLiteral("L1"), 5, neighbour);
+    const auto state = [this] {
+        return rows(QStringLiteral("SELECT 'spot', Name, IFNULL(TenantID, ''), Price, car FROM parking UNION ALL "
+                                   "SELECT 'locker', Name, IFNULL(tenantid, ''), Price, '' FROM lockers UNION ALL "
+                                   "SELECT 'tenant', ID, ParkingCharge, AutoSetParking, '' FROM tenantinfo"));
+    };
+    const auto before = state();
+
+    CTenantSheet* sheet = openParking(unit);
+    ASSERT_NE(nullptr, sheet);
+    CTenantInfo3* page = sheet->parking;
+    page->followsSpotsBox()->click();
+    page->spotBox()->setCurrentIndex(0);
+    page->addButton()->click();
+    page->tabBar()->setCurrentIndex(1);
+    page->lockerBox()->setCurrentIndex(0);
+    page->addButton()->click();
+    failOn(QStringLiteral("lockers"), QStringLiteral("UPDATE"));
+    prompts.answerNext(ht::IDOK);
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringList{"The tenant information could not be saved."}, prompts.texts());
+    EXPECT_EQ(before, state());
+    EXPECT_EQ(2u, page->spots().size());
+    ASSERT_EQ(1u, page->lockers().size());
+    EXPECT_EQ(locker, page->lockers().front().ID);
+
+    // Once the fault is gone the same file saves whole.
+    clearFailures();
+    prompts.clear();
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(QString::number(tenant), value(QStringLiteral("SELECT tenantid FROM lockers WHERE ID = %1").arg(locker)));
+    EXPECT_EQ(QString::number(tenant), value(QStringLiteral("SELECT TenantID FROM parking WHERE ID = %1").arg(a)));
+}
+
+TEST_F(ParkingPageTest, MakeFormFillsTheChosenFormWithTheLogFlags)
+{
+    sql(QStringLiteral("INSERT INTO legalforms (PDFName, Province) VALUES ('N4', 7), ('N12', 7)"));
+    const int n4 = value(QStringLiteral("SELECT ID FROM legalforms WHERE PDFName = 'N4'")).toInt();
+    ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
+    HMODULE pelmira = nullptr;
+    LoadDll(pelmira, QStringLiteral("ht_test_pelmira"));
+    ASSERT_NE(nullptr, pelmira);
+    std::vector<RecordedCall>& calls = *ht::resolveExport(pelmira, ht::test::kHtTestRecordedCalls)();
+    calls.clear();
+
+    CTenantSheet* sheet = openParking(unit);
+    ASSERT_NE(nullptr, sheet);
+    CTenantInfo3* page = sheet->parking;
+    EXPECT_EQ((QStringList{"N4", "N12"}), boxItems(page->legalFormBox()));
+    EXPECT_FALSE(page->makeFormButton()->isEnabled());
+    page->legalFormBox()->setCurrentIndex(0);
+    ASSERT_TRUE(page->makeFormButton()->isEnabled());
+
+    const struct {
+        int place;  // 0 "Tenant File", 1 "Pending Forms"
+        bool log;
+        int flags;
+    } cases[] = {{0, false, 0}, {0, true, 1}, {1, false, 2}, {1, true, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        calls.clear();
+        page->logPlaceBox()->setCurrentIndex(c.place);
+        page->logBox()->setChecked(c.log);
+        page->makeFormButton()->click();
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(QStringLiteral("LegalForm"), calls[0].function);
+        EXPECT_EQ(c.flags, calls[0].mode);
+        EXPECT_EQ(tenant, calls[0].recordId);
+        EXPECT_EQ(&session, calls[0].session);
+        EXPECT_EQ((QStringList{QString::number(n4), "open", "1", "1"}), calls[0].texts);
+    }
+    EXPECT_EQ(QStringList(), prompts.texts());
+    FreeDll(pelmira);
+}
+
+TEST_F(ParkingPageTest, WithoutTheLegalFormsModuleOrItsExportTheUserIsToldAndNothingRuns)
+{
+    sql(QStringLiteral("INSERT INTO legalforms (PDFName, Province) VALUES ('N4', 7)"));
+    // The stand-in without LegalForm stands for a module of an older make; the other name for none at all.
+    for (const char* standIn : {"ht_test_notes", "ht_test_no_such_module"}) {
+        SCOPED_TRACE(standIn);
+        ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QString::fromLatin1(standIn));
+        CTenantSheet* sheet = openParking(unit);
+        ASSERT_NE(nullptr, sheet);
+        sheet->parking->legalFormBox()->setCurrentIndex(0);
+        prompts.clear();
+        prompts.answerNext(ht::IDOK);
+        sheet->parking->makeFormButton()->click();
+        EXPECT_EQ(QStringList{"Legal Form is not installed."}, prompts.texts());
+    }
+}
+
+TEST_F(ParkingPageTest, MergeFieldsNameTheSpotsAndCountThemByLocation)
+{
+    addSpot(QStringLiteral("A1"), 10, tenant, QStringLiteral("Garage"));
+    addSpot(QStringLiteral("B2"), 10, tenant, QStringLiteral("Outdoor"));
+    addSpot(QStringLiteral("C3"), 10, tenant, QString());
+    addSpot(QStringLiteral("D4"), 10, tenant, QStringLiteral("Garage"));
+    CTenantSheet* sheet = openParking(unit);
+    ASSERT_NE(nullptr, sheet);
+    ht::FieldMap values;
+    QMenu unitMenu;
+    MergeMenuContext context;
+    context.values = &values;
+    context.popups[QStringLiteral("unit")] = &unitMenu;
+    context.nextId = 40;
+    sheet->parking->AddMergeFields(CRow(), &context);
+
+    const struct {
+        const char* key;
+        const char* value;
+        const char* label;
+    } fields[] = {
+        {"Parking", "A1, B2, C3, D4", "&Parking Spots"},
+        {"Number Parking", "4", "Total Nu&mber Parking Spaces"},
+        {"Number Inside Parking", "1", "Number &Inside Parking Space"},  // the spot without a place
+        {"Number Outside Parking", "1", "Number &Outside Parking Spaces"},
+        {"Number Covered Parking", "0", "Number &Covered Parking Spaces"},
+        {"Number Garage Parking", "2", "Number &Garage Parking Spaces"},
+    };
+    ASSERT_EQ(6, unitMenu.actions().size());
+    EXPECT_EQ(46, context.nextId);
+    for (int at = 0; at < 6; ++at) {
+        SCOPED_TRACE(fields[at].key);
+        EXPECT_EQ(QString::fromLatin1(fields[at].value), values.value(QString::fromLatin1(fields[at].key)));
+        EXPECT_EQ(QString::fromLatin1(fields[at].value), values.value(QStringLiteral("MENU_%1").arg(40 + at)));
+        EXPECT_EQ(QString::fromLatin1(fields[at].label), unitMenu.actions().at(at)->text());
+        EXPECT_EQ(40 + at, unitMenu.actions().at(at)->data().toInt());
+    }
+
+    // A tenant without spots: no names, a count of 0.
+    sql(QStringLiteral("UPDATE parking SET TenantID = NULL"));
+    CTenantSheet* none = openParking(unit);
+    ASSERT_NE(nullptr, none);
+    values.clear();
+    context.popups.clear();
+    none->parking->AddMergeFields(CRow(), &context);
+    EXPECT_EQ(QString(), values.value(QStringLiteral("Parking")));
+    EXPECT_EQ(QStringLiteral("0"), values.value(QStringLiteral("Number Parking")));
+}
+
+TEST_F(ParkingPageTest, Screenshots)
+{
+    addSpot(QStringLiteral("A1"), 10, tenant, QStringLiteral("Indoor"));
+    addSpot(QStringLiteral("B2"), 20, tenant, QStringLiteral("Covered"));
+    addSpot(QStringLiteral("C3"), 30);
+    addLocker(QStringLiteral("L1"), 5, tenant);
+    sql(QStringLiteral("INSERT INTO legalforms (PDFName, Province) VALUES ('N4', 7)"));
+    CTenantSheet* sheet = openParking(unit);
+    ASSERT_NE(nullptr, sheet);
+    sheet->resize(820, 640);
+    EXPECT_EQ((QStringList{"A1", "B2"}), shownRows(sheet->parking));
+    ht::test::saveScreenshot(sheet, QStringLiteral("tenant_parking_spots"));
+    sheet->parking->tabBar()->setCurrentIndex(1);
+    EXPECT_EQ(QStringList{"L1"}, shownRows(sheet->parking));
+    ht::test::saveScreenshot(sheet, QStringLiteral("tenant_parking_lockers"));
+}
+
+}  // namespace
