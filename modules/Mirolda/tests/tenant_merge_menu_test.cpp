@@ -175,7 +175,7 @@ TEST_F(TenantMergeMenuTest, EveryFieldUnderItsNameAndItsItemsId)
     for (const MergeField& field : fields)
         expectField(values, menu, field);
     // A value without an item.
-    EXPECT_EQ(QStringLiteral("2.50"), values.value(QStringLiteral("Building Increase Percent")));
+    EXPECT_EQ(QStringLiteral("2.5000"), values.value(QStringLiteral("Building Increase Percent")));  // as stored
 
     // The menu as the letter editor shows it.
     menu.popup(QPoint(0, 0));
