@@ -31,7 +31,7 @@ void addPropertyMergeMenu(DBPERM* session, const PropertyMergeData& data, FieldM
                 GetProvince2(session, data.province));
     AddMenuItem(fields, property, 32012, QStringLiteral("Building Postal Code"), QStringLiteral("&Postal Code"),
                 regroupPostal(data.postal));
-    AddMenuItem(fields, manager, 32013, QStringLiteral("Signer Name"), data.signerCaption, data.signerName);
+    AddMenuItem(fields, data.signerWithProperty ? property : manager, 32013, QStringLiteral("Signer Name"), data.signerCaption, data.signerName);
     if (property)
         property->addSeparator();
     AddMenuItem(fields, property, 32014, QStringLiteral("Super First Name"), QStringLiteral("&Super's First Name"),

@@ -34,6 +34,7 @@ struct PropertyMergeData {
     QString managerFax;
     QString signerName;
     QString signerCaption = QStringLiteral("S&igner Name");  // the person editor's item has no mnemonic
+    bool signerWithProperty = false;                          // the tenant file lists the signer with the property
 };
 
 // Adds "Property Data" holding "Manager Information" to `menu` (none: the

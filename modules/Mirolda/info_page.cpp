@@ -11,6 +11,7 @@
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
+#include "core/util/phone.h"
 #include "modules/Mirolda/commercial_page.h"
 #include "modules/Mirolda/lease_tab.h"
 #include "modules/Mirolda/residential_page.h"
@@ -19,6 +20,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -467,4 +469,68 @@ QString CTenantInfo1::primaryOccupantEmail() const
 {
     PEOPLEINFO primary;
     return m_occupants->GetPrimary(primary) ? primary.Email : QString();
+}
+
+void CTenantInfo1::AddMergeFields(CRow row, MergeMenuContext* context)
+{
+    if (!context || !context->values)
+        return;
+    ht::FieldMap& values = *context->values;
+    QMenu* unitMenu = context->popups[QStringLiteral("unit")];
+    QMenu* tenantMenu = context->popups[QStringLiteral("tenant")];
+    auto add = [&](QMenu* popup, const QString& key, const QString& text, const QString& value) {
+        AddMenuItem(values, popup, context->nextId++, key, text, value);
+    };
+    auto amount = [](double value) { return QString::asprintf("%.2f", value); };
+
+    const ChargeTotals totals = collectTotals();
+    const double current = totals.rent + totals.parking + totals.other;
+    // What the monthly charge bills: the share of rent and parking left after the discount, over the whole total.
+    const double base = totals.rent + totals.parking;
+    const double discounted =
+        m_rentTab->discountsRent() && base != 0.0 ? current * (totals.discount / base) : current;
+    add(unitMenu, QStringLiteral("Maximum Rent"), QStringLiteral("&Maximum Rent"), amount(totals.rent));
+    add(unitMenu, QStringLiteral("Unit Name"), QStringLiteral("&Name"), row(11).str());
+    add(unitMenu, QStringLiteral("Rent Charge"), QStringLiteral("&Rent Charge"), amount(totals.rent));
+    add(unitMenu, QStringLiteral("Parking Charge"), QStringLiteral("&Parking Charge"), amount(totals.parking));
+    add(unitMenu, QStringLiteral("Other Charge"), QStringLiteral("&Other Charge"), amount(totals.other));
+    add(unitMenu, QStringLiteral("Current Total Amount"), QStringLiteral("&Current Total Amount"), amount(current));
+    add(unitMenu, QStringLiteral("Current Discounted Amount"), QStringLiteral("C&urrent Discounted Amount"),
+        amount(discounted));
+    add(unitMenu, QStringLiteral("Balance"), QStringLiteral("&Balance"),
+        m_balance.startsWith(QLatin1Char('$')) ? m_balance.mid(1) : m_balance);
+    if (unitMenu)
+        unitMenu->addSeparator();
+
+    PEOPLEINFO primary;
+    m_occupants->GetPrimary(primary);
+    add(tenantMenu, QStringLiteral("Last Name"), QStringLiteral("&Last Name"), primary.LastName);
+    add(tenantMenu, QStringLiteral("First Name"), QStringLiteral("&First Name"), primary.FirstName);
+    auto* phones = new QMenu(QStringLiteral("&Phone Number"), tenantMenu);
+    add(phones, QStringLiteral("Home Number"), QStringLiteral("&Home Number"), toProperPhone(primary.PhoneNumber));
+    add(phones, QStringLiteral("Home Number 2"), QStringLiteral("&Home Number 2"), toProperPhone(primary.HomePhone2));
+    add(phones, QStringLiteral("Work Number"), QStringLiteral("&Work Number"), toProperPhone(primary.WorkPhone));
+    add(phones, QStringLiteral("Mobile Number"), QStringLiteral("&Mobile Number"), toProperPhone(primary.MobilePhone));
+    add(phones, QStringLiteral("Fax Number"), QStringLiteral("&Fax Number"), toProperPhone(primary.FaxPhone));
+    if (tenantMenu)
+        tenantMenu->addMenu(phones);
+    else
+        delete phones;
+    add(tenantMenu, QStringLiteral("SIN"), QStringLiteral("&SIN"), primary.SIN);
+    add(tenantMenu, QStringLiteral("License"), QStringLiteral("&Driver License"), primary.DriverLicense);
+    add(tenantMenu, QStringLiteral("Username"), QStringLiteral("&Username"), row("username").str());
+    add(tenantMenu, QStringLiteral("Tenant Password"), QStringLiteral("&Password"), row("default_password").str());
+
+    QStringList leaseholders;
+    QStringList others;
+    for (const PEOPLEINFO& person : m_occupants->persons())
+        if (person.present)
+            (person.onLease == 1 ? leaseholders : others) << person.FirstName + QLatin1Char(' ') + person.LastName;
+    add(unitMenu, QStringLiteral("Leaseholders"), QStringLiteral("&Leaseholders"), leaseholders.join(QLatin1Char('\n')));
+    add(unitMenu, QStringLiteral("Nonlease occupants"), QStringLiteral("Non-lease &Occupants"),
+        others.join(QLatin1Char('\n')));
+    add(unitMenu, QStringLiteral("Leaseholders comma"), QStringLiteral("Leaseholders on one line"),
+        leaseholders.join(QStringLiteral(", ")));
+    add(unitMenu, QStringLiteral("Nonlease occupants comma"), QStringLiteral("Non-lease Occupants on one line"),
+        others.join(QStringLiteral(", ")));
 }

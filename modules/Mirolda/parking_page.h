@@ -49,7 +49,7 @@ public:
     double GetParkingTotal() const;
     // The page's letter fields, all in the group "unit": the spots' names and
     // their counts by location (a spot of no known location counts as "Indoor").
-    virtual void AddMergeFields(CRow row, MergeMenuContext* context);
+    void AddMergeFields(CRow row, MergeMenuContext* context) override;
     // The spots and lockers as the page holds them, in the order loaded and added.
     const std::vector<PARKING>& spots() const { return m_spots; }
     const std::vector<LOCKER>& lockers() const { return m_lockers; }

@@ -156,6 +156,8 @@ ChargeTotals CRentTab::Collect() const
     return totals;
 }
 
+bool CRentTab::discountsRent() const { return hasDiscount() && m_discountRent->isChecked(); }
+
 double CRentTab::discountRatio() const
 {
     if (!hasDiscount() || !m_discountRent->isChecked())

@@ -79,6 +79,8 @@ public:
     void setParkingText(const QString& text);
     // Whether the tab offers the rent discount (residential units).
     virtual bool hasDiscount() const { return true; }
+    // Whether "Discount Rent" is ticked on a tab that offers it.
+    bool discountsRent() const;
     CGridCtrl* chargeList() const { return m_charges; }
 
 signals:

@@ -1,21 +1,17 @@
 #include "modules/Mirolda/tenant_page.h"
 
+#include "controls/documents/merge_fields.h"
 #include "modules/Mirolda/tenant_sheet_link.h"
 #include "platform/prompt_service.h"
 
-#include <QAction>
-#include <QMenu>
 
 void AddMenuItem(ht::FieldMap& values, QMenu* popup, int id, const QString& name, const QString& text,
                  const QString& value)
 {
-    values[name] = value;
-    values[QStringLiteral("MENU_%1").arg(id)] = value;
-    if (popup) {
-        QAction* item = popup->addAction(text);
-        item->setData(id);
-    }
+    ht::AddMenuItem(values, popup, id, name, text, value);
 }
+
+void CTenantPage::AddMergeFields(CRow, MergeMenuContext*) {}
 
 CTenantPage::CTenantPage(int mode, const QString& caption, QWidget* parent)
     : QWidget(parent), m_nMode(mode), propertyBox(new CDBCBox<BUILDING>(this)), unitBox(new CDBCBox<APT>(this))

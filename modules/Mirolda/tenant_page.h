@@ -75,6 +75,9 @@ public:
     // transaction (a scope opened here joins it; in-memory changes wait for
     // its commit). False fails the save.
     virtual bool AfterSave();
+    // The page's letter merge fields, added to the context's "unit" and
+    // "tenant" popups; `row` is the merge menu's unit row. None here.
+    virtual void AddMergeFields(CRow row, MergeMenuContext* context);
 
     // Once before the page is first shown (again after the sheet dropped it).
     virtual bool OnInitDialog();

@@ -6,6 +6,7 @@
 #include "core/records/sql_values.h"
 #include "modules/Mirolda/existing_tenant.h"
 #include "modules/Mirolda/parking_page.h"
+#include "modules/Mirolda/tenant_merge_menu.h"
 #include "modules/Mirolda/tenant_page.h"
 #include "platform/prompt_service.h"
 
@@ -311,10 +312,11 @@ CTenantPage* CTenantSheet::parkingPage() const { return parking; }
 
 int CTenantSheet::toModePage() { return m_modePage ? m_modePage->OnModeMessage() : 0; }
 
-int CTenantSheet::mergeMenu(ht::FieldMap&, QMenu*)
+int CTenantSheet::mergeMenu(ht::FieldMap& values, QMenu* menu)
 {
-    // The letters' merge fields of the tenant file come with its merge-field menu.
-    return 0;
+    const CTenantPage* ids = m_modePage ? m_modePage : m_information;
+    return mirolda::tenantMergeMenu(m_pDB, ids ? ids->m_nTenant : m_nTenant, ids ? ids->m_nUnit : m_nRecord,
+                                    {informationPage(), otherInformationPage(), parkingPage()}, values, menu);
 }
 
 void CTenantSheet::showPage(int index)

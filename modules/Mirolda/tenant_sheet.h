@@ -5,6 +5,7 @@
 // commercial). Next on the first page loads the chosen unit's tenancy into
 // the pages; "&Save" writes the file in one transaction.
 
+#include "controls/documents/merge_data_source.h"
 #include "controls/modeless_sheet.h"
 #include "controls/people/people_hosts.h"
 #include "modules/Mirolda/tenant_sheet_link.h"
@@ -22,7 +23,8 @@ class CTenantPage;
 class CTenantSheet : public CModelessSheet,
                      public ht::SessionHost,
                      public mirolda::TenantSheetLink,
-                     public ht::ViewInterface {
+                     public ht::ViewInterface,
+                     public ht::MergeDataSource {
     Q_OBJECT
 
 public:
@@ -60,6 +62,9 @@ public:
     CTenantPage* otherInformationPage() const override { return nullptr; }
     CTenantPage* parkingPage() const override;
     QWidget* sheetWindow() override { return this; }
+
+    // ht::MergeDataSource: the letters' fields of the file (mergeMenu).
+    int OnGetData(ht::FieldMap& fields, QMenu* menu) override { return mergeMenu(fields, menu); }
 
     // ht::SessionHost
     DBPERM* hostSession() override { return m_pDB; }
