@@ -158,7 +158,7 @@ TEST_F(TenantFileTest, ACommercialUnitPickedOnThePageSwapsInTheCommercialPage)
     EXPECT_EQ(shopTenant, commercial->m_nTenant);
     EXPECT_EQ((QStringList{"Kiln Bakery"}), occupantNames(commercial));
     EXPECT_LT(sheet->tabs()->indexOf(residential), 0);
-    EXPECT_EQ(2, sheet->GetPageCount());
+    EXPECT_EQ(3, sheet->GetPageCount());  // the unit choice, the information page, "Other Information"
 }
 
 }  // namespace
