@@ -359,3 +359,36 @@ TEST_F(OtherInfoPageTest, Screenshots)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OtherInfoPageTest, ASaveThatFailsLeavesTheDatabaseAndTheNextSaveWritesItAll)
+{
+    const int current = value(QStringLiteral("SELECT id FROM tenant_unit WHERE tenantid = %1").arg(tenant)).toInt();
+    CTenantInfo2* page = openOther(unit);
+    ASSERT_NE(nullptr, page);
+    addNote(page, QStringLiteral("Keys returned"));
+    setDate(page->startDateEdit(), QDate(2025, 5, 1));
+    CUnitHistoryGrid* grid = page->locations();
+    const int row = rowOfPeriod(grid, current);
+    grid->SetTime(row, 0, COleDateTime(2025, 5, 1, 0, 0, 0));
+    grid->SendNotify({gridkit::GVN_ENDLABELEDIT, row, 0, QString(), 0});
+
+    failOn(QStringLiteral("tenant_unit"), QStringLiteral("UPDATE"));
+    prompts.answerNext(ht::IDOK);
+    EXPECT_FALSE(save());
+    EXPECT_EQ(QStringLiteral("2026-01-01"), tenantValue(QStringLiteral("StartDate")));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM notes WHERE recordid = %1").arg(tenant)));
+    EXPECT_EQ(QStringLiteral("2026-01-01"),
+              value(QStringLiteral("SELECT startdate FROM tenant_unit WHERE id = %1").arg(current)));
+
+    clearFailures();
+    ASSERT_TRUE(save());
+    EXPECT_EQ(QStringLiteral("2025-05-01"), tenantValue(QStringLiteral("StartDate")));
+    EXPECT_EQ((std::vector<QStringList>{{"Keys returned"}}),
+              rows(QStringLiteral("SELECT Description FROM notes WHERE recordid = %1").arg(tenant)));
+    EXPECT_EQ(QStringLiteral("2025-05-01"),
+              value(QStringLiteral("SELECT startdate FROM tenant_unit WHERE id = %1").arg(current)));
+}
+
+}  // namespace
