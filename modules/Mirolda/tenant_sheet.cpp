@@ -5,6 +5,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "modules/Mirolda/existing_tenant.h"
+#include "modules/Mirolda/other_info_page.h"
 #include "modules/Mirolda/parking_page.h"
 #include "modules/Mirolda/tenant_merge_menu.h"
 #include "modules/Mirolda/tenant_page.h"
@@ -18,8 +19,11 @@
 #include <cstdlib>
 
 CTenantSheet::CTenantSheet(int mode, const QString& caption, QWidget* parent, int firstPage)
-    : CModelessSheet(caption, parent, firstPage), m_nMode(mode), existingTenant(new CExistingTenant(this)),
-      parking(new CTenantInfo3(mode, this))
+    : CModelessSheet(caption, parent, firstPage),
+      m_nMode(mode),
+      existingTenant(new CExistingTenant(this)),
+      parking(new CTenantInfo3(mode, this)),
+      m_other(new CTenantInfo2(mode))
 {
     setObjectName(QStringLiteral("CTenantSheet"));
     key = QStringLiteral("Move In Tenant");
@@ -33,6 +37,8 @@ CTenantSheet::CTenantSheet(int mode, const QString& caption, QWidget* parent, in
             page->hide();
         }
     }
+    // Behind the mode page and the information page, which come before it.
+    AddPage(m_other);
     SetWizardMode();
     // The sheet, not the tab order, chooses the page each button shows.
     for (QPushButton* button : {backButton(), nextButton(), finishButton()})
@@ -161,7 +167,6 @@ int CTenantSheet::LoadTenant(int building, int record)
             info->setFutureMoveOut(ht::nullDate());
         }
         m_nRecord = id;
-        m_rentIncreaseMonth = 0;
     } else {
         // The earliest open move-out: a unit may hold two of them.
         ht::SqlFragment query = ht::trustedSql(
@@ -200,7 +205,6 @@ int CTenantSheet::LoadTenant(int building, int record)
         const int modeUnit = m_modePage ? m_modePage->m_nUnit : 0;
         m_nRecord = modeUnit > 0 && m_nMode == 1 ? modeUnit : row("AptID").intVal();
         setTenant(row("ID").intVal());
-        m_rentIncreaseMonth = row("RentIncreaseMonth").intVal();
         if (info) {
             COleDateTime moveOut = ht::nullDate();
             if (!row("futuremoveout").isNull())
@@ -226,6 +230,10 @@ int CTenantSheet::LoadTenant(int building, int record)
             info->reloadFutureChanges();
         m_information->UpdateData(false);
     }
+    m_other->m_pDB = m_pDB;
+    m_other->MakeFromRow(row);
+    if (m_other->isCreated())
+        m_other->UpdateData(false);
     parking->m_pDB = m_pDB;
     parking->LoadAssignments();
     if (auto* selection = qobject_cast<CTenantPage1*>(m_modePage))
@@ -247,6 +255,8 @@ int CTenantSheet::LoadTenant(int building, int record)
     return 0;
 }
 
+CTenantPage* CTenantSheet::otherInformationPage() const { return m_other; }
+
 int CTenantSheet::loadBuildingAndRecord(int building, int record) { return LoadTenant(building, record); }
 
 bool CTenantSheet::save()
@@ -261,6 +271,8 @@ bool CTenantSheet::save()
     // A value the page refuses does not stop the save.
     if (m_information && m_information->isCreated())
         m_information->UpdateData(true);
+    if (m_other->isCreated())
+        m_other->UpdateData(true);
     if (parking->isCreated())
         parking->UpdateData(true);
     // The information page told the user when it loaded a tenancy that has since moved.
@@ -272,9 +284,10 @@ bool CTenantSheet::save()
                                        : ht::trustedSql("UPDATE TenantInfo SET ");
     if (moveIn && m_pDB->options.value(QStringLiteral("direct_lmr")) != QLatin1String("1"))
         statement += ht::trustedSql("LMRCredit=0, ");
-    statement += ht::trustedSql("RentIncreaseMonth = ") + ht::sqlNumber(m_rentIncreaseMonth);
+    statement += ht::trustedSql("RentIncreaseMonth = ") + ht::sqlNumber(m_other->rentIncreaseMonth());
     if (m_information)
         statement += m_information->GetWriteData();
+    statement += m_other->GetWriteData();
     if (moveIn)
         statement += ht::trustedSql(", MovedIn = 2, Balance=0, AptID = ") + ht::sqlNumber(m_nRecord);
     else
@@ -294,7 +307,7 @@ bool CTenantSheet::save()
                           + ht::trustedSql(", ") + ht::sqlNumber(m_nBuilding) + ht::trustedSql(", ")
                           + ht::sqlDate(COleDateTime::GetCurrentTime()) + ht::trustedSql(", 1)"));
             }
-            written = scope.ok() && (!m_information || m_information->AfterSave())
+            written = scope.ok() && (!m_information || m_information->AfterSave()) && m_other->AfterSave()
                       && parking->writeAssignments(scope, m_nTenant, moveIn)
                       && (!m_modePage || m_modePage->AfterSave()) && scope.commit();
         }

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CExistingTenant;
+class CTenantInfo2;
 class CTenantInfo3;
 class CTenantPage;
 
@@ -59,7 +60,7 @@ public:
     void removePage(CTenantPage* page) override;
     CTenantPage* modePage() const override { return m_modePage; }
     CTenantPage* informationPage() const override { return m_information; }
-    CTenantPage* otherInformationPage() const override { return nullptr; }
+    CTenantPage* otherInformationPage() const override;
     CTenantPage* parkingPage() const override;
     QWidget* sheetWindow() override { return this; }
 
@@ -101,6 +102,6 @@ private:
     bool m_busy = false;         // pages are being added or removed
     int m_buttons = 0;           // the wizard buttons offered (mirolda::WizardButton bits)
     int m_nTenant = -5;
-    // Written back as loaded until the page that edits it comes.
-    int m_rentIncreaseMonth = 0;
+    // "Other Information": the sheet's third page.
+    CTenantInfo2* m_other;
 };

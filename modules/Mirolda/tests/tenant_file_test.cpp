@@ -158,7 +158,7 @@ TEST_F(TenantFileTest, ACommercialUnitPickedOnThePageSwapsInTheCommercialPage)
     EXPECT_EQ(shopTenant, commercial->m_nTenant);
     EXPECT_EQ((QStringList{"Kiln Bakery"}), occupantNames(commercial));
     EXPECT_LT(sheet->tabs()->indexOf(residential), 0);
-    EXPECT_EQ(3, sheet->GetPageCount());  // the mode, information and parking pages
+    EXPECT_EQ(4, sheet->GetPageCount());  // the mode, information, "Other Information" and parking pages
 }
 
 }  // namespace

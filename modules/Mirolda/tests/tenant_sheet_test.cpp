@@ -378,7 +378,7 @@ TEST_F(TenantSheetTest, TheUnitsStyleTypeChoosesTheInformationPage)
     EXPECT_EQ(tenantShop, commercial->loadedTenant);
     EXPECT_EQ(commercial, sheet->tabs()->currentWidget());
     EXPECT_EQ(1, sheet->tabs()->currentIndex());
-    EXPECT_EQ(3, sheet->GetPageCount());  // the mode, information and parking pages
+    EXPECT_EQ(4, sheet->GetPageCount());  // the mode, information, "Other Information" and parking pages
     EXPECT_LT(sheet->tabs()->indexOf(residential), 0);
 
     // Style types 3 and 0 take the residential page; another keeps the page there is.
@@ -392,7 +392,7 @@ TEST_F(TenantSheetTest, TheUnitsStyleTypeChoosesTheInformationPage)
     EXPECT_EQ(residential, info(sheet));
     EXPECT_EQ(tenantA, residential->loadedTenant);
     EXPECT_EQ(residential, sheet->tabs()->currentWidget());
-    EXPECT_EQ(3, sheet->GetPageCount());
+    EXPECT_EQ(4, sheet->GetPageCount());
 }
 
 TEST_F(TenantSheetTest, TheListPaneOffersOnlyTheKindsOfTenantsTheFileCanShow)

@@ -1,0 +1,21 @@
+// Stands in for the reports module: records which report it is asked to show.
+
+#include "core/reports/reports_exports.h"
+#include "core/tests/plugins/recorded_call.h"
+
+static std::vector<RecordedCall> g_calls;
+
+HT_MODULE_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_calls; }
+
+HT_MODULE_EXPORT void ViewReport(DBPERM* session, QWidget* parent, QString parameters)
+{
+    RecordedCall call;
+    call.function = QStringLiteral("ViewReport");
+    call.session = session;
+    call.texts = QStringList{parameters};
+    call.frame = parent;
+    g_calls.push_back(call);
+}
+
+HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
+HT_CHECK_EXPORT(ht::reports::kViewReport, ViewReport);

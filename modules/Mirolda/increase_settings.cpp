@@ -1,0 +1,143 @@
+#include "modules/Mirolda/increase_settings.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/result_set.h"
+#include "core/db/value.h"
+#include "core/records/sql_values.h"
+#include "core/text/number.h"
+
+namespace {
+
+IncreaseDialog& dialogSlot()
+{
+    static IncreaseDialog dialog;
+    return dialog;
+}
+
+// Percents and amounts keep four places as their columns do; rounding steps two.
+ht::SqlFragment amountSql(const QString& text) { return ht::sqlNumber(CNumber::parseDouble(text), 4); }
+ht::SqlFragment stepSql(const QString& text) { return ht::sqlNumber(CNumber::parseDouble(text), 2); }
+
+INCREASEINFO chargeEntry(const CRow& row, const char* prefix, short type)
+{
+    const QString p = QString::fromLatin1(prefix);
+    INCREASEINFO entry;
+    entry.type = type;
+    entry.increase_type = short(row(p + QStringLiteral("IncreaseType")).intVal());
+    entry.increase_amount = row(p + QStringLiteral("IncreaseAmount")).str();
+    entry.round = row(p + QStringLiteral("IncreaseRound")).str();
+    entry.round_how = short(row(p + QStringLiteral("RoundHow")).intVal());
+    entry.decrease_type = short(row(p + QStringLiteral("DecreaseType")).intVal());
+    entry.decrease_amount = row(p + QStringLiteral("DecreaseAmount")).str();
+    entry.id = 0;
+    return entry;
+}
+
+}  // namespace
+
+void setIncreaseDialog(IncreaseDialog dialog) { dialogSlot() = std::move(dialog); }
+
+const IncreaseDialog& increaseDialog() { return dialogSlot(); }
+
+void IncreaseSettings::load(const CRow& row, DBPERM& session, int tenantId)
+{
+    entries.clear();
+    entries.push_back(chargeEntry(row, "Rent", 0));
+    entries.push_back(chargeEntry(row, "Parking", 1));
+    entries.push_back(chargeEntry(row, "Other", 2));
+    CResultSet charges = session.MakeResultSet(
+        ht::trustedSql("SELECT ChargeList.ID as ListID, ChargeTenant.* FROM ChargeList LEFT JOIN ChargeTenant ON "
+                       "ChargeTenant.ChargeID = ChargeList.ID AND TenantID = ")
+        + ht::sqlNumber(tenantId) + ht::trustedSql(" ORDER BY ListID"));
+    while (CRow charge = charges.GetNextRow()) {
+        INCREASEINFO entry;
+        entry.type = short(charge("ListID").intVal());
+        if (!charge("Amount").isNull()) {
+            entry.current_amount = charge("Amount").str();
+            entry.increase_amount = charge("IncreaseAmount").str();
+            entry.decrease_amount = charge("DecreaseAmount").str();
+            entry.decrease_type = short(charge("DecreaseType").intVal());
+            entry.increase_type = short(charge("IncreaseType").intVal());
+            entry.round = charge("IncreaseRound").str();
+            entry.round_how = short(charge("RoundHow").intVal());
+            entry.id = charge("ID").intVal();
+        } else {
+            entry.increase_type = 2;
+            entry.decrease_type = 0;
+        }
+        entries.push_back(entry);
+    }
+    lmrIncreaseType = short(row("LMRIncreaseType").intVal());
+    lmrIncreaseAmount = row("LMRIncreaseAmount").str();
+    lmrLetter = row("LMRLetter").intVal();
+    lmrAction = row("LMRAction").intVal();
+}
+
+void IncreaseSettings::addMoveInDefaults()
+{
+    for (short type : {0, 1, 2}) {
+        INCREASEINFO entry;
+        entry.type = type;
+        entry.increase_type = type == 2 ? 1 : 2;
+        entries.push_back(entry);
+    }
+}
+
+ht::SqlFragment IncreaseSettings::writeData() const
+{
+    ht::SqlFragment sql;
+    if (entries.size() >= 3) {
+        struct Columns {
+            ht::SqlFragment type, amount, round, how, decreaseType, decreaseAmount;
+        };
+        const Columns columns[] = {
+            {ht::trustedSql(", RentIncreaseType = "), ht::trustedSql(", RentIncreaseAmount = "),
+             ht::trustedSql(", RentIncreaseRound = "), ht::trustedSql(", RentRoundHow = "),
+             ht::trustedSql(", RentDecreaseType = "), ht::trustedSql(", RentDecreaseAmount = ")},
+            {ht::trustedSql(", ParkingIncreaseType = "), ht::trustedSql(", ParkingIncreaseAmount = "),
+             ht::trustedSql(", ParkingIncreaseRound = "), ht::trustedSql(", ParkingRoundHow = "),
+             ht::trustedSql(", ParkingDecreaseType = "), ht::trustedSql(", ParkingDecreaseAmount = ")},
+            {ht::trustedSql(", OtherIncreaseType = "), ht::trustedSql(", OtherIncreaseAmount = "),
+             ht::trustedSql(", OtherIncreaseRound = "), ht::trustedSql(", OtherRoundHow = "),
+             ht::trustedSql(", OtherDecreaseType = "), ht::trustedSql(", OtherDecreaseAmount = ")},
+        };
+        for (size_t i = 0; i < 3; ++i) {
+            const INCREASEINFO& entry = entries[i];
+            const Columns& c = columns[i];
+            sql += c.type + ht::sqlNumber(entry.increase_type);
+            // The property's defaults leave the tenant's own settings as they were.
+            if (entry.increase_type == 2)
+                continue;
+            sql += c.amount + amountSql(entry.increase_amount) + c.round + stepSql(entry.round) + c.how
+                   + ht::sqlNumber(entry.round_how) + c.decreaseType + ht::sqlNumber(entry.decrease_type)
+                   + c.decreaseAmount + amountSql(entry.decrease_amount);
+        }
+    }
+    sql += ht::trustedSql(", LMRIncreaseType = ") + ht::sqlNumber(lmrIncreaseType)
+           + ht::trustedSql(", LMRIncreaseAmount = ") + amountSql(lmrIncreaseAmount)
+           + ht::trustedSql(", LMRLetter = ") + ht::sqlNumber(lmrLetter) + ht::trustedSql(", LMRAction = ")
+           + ht::sqlNumber(lmrAction);
+    return sql;
+}
+
+bool IncreaseSettings::writeCharges(DBPERM& session) const
+{
+    bool written = true;
+    for (size_t i = 3; i < entries.size(); ++i) {
+        const INCREASEINFO& entry = entries[i];
+        if (entry.id <= 0)
+            continue;
+        written = session.PerformQuery(ht::trustedSql("UPDATE ChargeTenant SET IncreaseType = ")
+                                           + ht::sqlNumber(entry.increase_type)
+                                           + ht::trustedSql(", IncreaseAmount = ") + amountSql(entry.increase_amount)
+                                           + ht::trustedSql(", IncreaseRound = ") + stepSql(entry.round)
+                                           + ht::trustedSql(", RoundHow = ") + ht::sqlNumber(entry.round_how)
+                                           + ht::trustedSql(", DecreaseType = ") + ht::sqlNumber(entry.decrease_type)
+                                           + ht::trustedSql(", DecreaseAmount = ")
+                                           + amountSql(entry.decrease_amount) + ht::trustedSql(" WHERE ID = ")
+                                           + ht::sqlNumber(entry.id),
+                                       nullptr, 1)
+                  && written;
+    }
+    return written;
+}

@@ -1,0 +1,64 @@
+#pragma once
+// What the tenant file keeps about the tenant's rent increases: one entry per
+// charge (rent, parking, other, then each listed charge) and the settings of
+// the last month's rent (LMR) deposit. They are read with the tenant, edited
+// through the rent increase dialog and written with the tenant's save: the
+// first three entries and the LMR settings into TenantInfo, the listed
+// charges the tenant has into ChargeTenant. Every amount reaches SQL as a
+// number, whatever text the dialog left in it.
+
+#include "core/db/row.h"
+#include "core/records/sql_fragment.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class DBPERM;
+class QWidget;
+
+struct INCREASEINFO {
+    short type = 0;  // 0 rent, 1 parking, 2 other, else the charge list id
+    QString current_amount;
+    short increase_type = 2;  // 0 percent, 1 fixed amount, 2 the property's defaults
+    QString increase_amount = QStringLiteral("0.00");
+    QString round = QStringLiteral("0.00");  // 0: no rounding
+    short round_how = 0;                      // 1 down, 2 up, else to the nearest step
+    short decrease_type = 2;                  // 0 percent, 1 amount, else none
+    QString decrease_amount = QStringLiteral("0.00");
+    int id = 0;  // the tenant's ChargeTenant row; 0 when the tenant has none
+};
+
+struct IncreaseSettings {
+    std::vector<INCREASEINFO> entries;  // none, or at least rent, parking and other
+    short lmrIncreaseType = 0;
+    QString lmrIncreaseAmount = QStringLiteral("0.0000");
+    int lmrLetter = 0;
+    int lmrAction = 1;
+
+    // Entries and LMR settings from the tenant row, and the tenant's listed charges.
+    void load(const CRow& row, DBPERM& session, int tenantId);
+    // A new tenant: rent and parking follow the property, the other charge a fixed amount.
+    void addMoveInDefaults();
+    // The ", column = value" pairs of the TenantInfo statement.
+    ht::SqlFragment writeData() const;
+    // The increase settings of the listed charges the tenant has; false when a statement failed.
+    bool writeCharges(DBPERM& session) const;
+};
+
+// What the rent increase dialog edits and hands back on OK.
+struct IncreaseDialogData {
+    IncreaseSettings settings;
+    DBPERM* session = nullptr;
+    QString property;
+    QString unit;
+    QString month;
+    QWidget* parent = nullptr;
+};
+
+// The rent increase dialog, run modally: true on OK with `data` changed.
+using IncreaseDialog = std::function<bool(IncreaseDialogData& data)>;
+// No dialog until one is set: the page then offers no "Increase Information".
+void setIncreaseDialog(IncreaseDialog dialog);
+const IncreaseDialog& increaseDialog();
