@@ -22,6 +22,9 @@ using PendingTenantsFn = void (*)(PEOPLEINFO* result, DBPERM* session, QWidget* 
 // The tenant editors, each opened in `frame` on a property and a record of it.
 using TenantEditorFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
+// A command run on a property (the frame's current one); the record is not read.
+using PropertyCommandFn = void (*)(DBPERM* session, QWidget* parent, int buildingId, int recordId);
+
 namespace ht::mirolda {
 inline constexpr char kModule[] = "Mirolda";
 inline constexpr ModuleExport<PendingTenantsFn> kPendingTenants{"PendingTenants"};
@@ -37,6 +40,8 @@ inline constexpr ModuleExport<TenantEditorFn> kViewTenant{"ViewTenant"};
 // The tenant file in mode `buildingId` (0 move in, 1 current, 2 previous
 // tenant) on its first page, on property `recordId`.
 inline constexpr ModuleExport<TenantEditorFn> kMoveInWizard{"MoveInWizard"};
+// The prompt-payment discount reversal, run modally.
+inline constexpr ModuleExport<PropertyCommandFn> kPromptPayment{"PromptPayment"};
 
 // The module's commands on the ribbon and in the command map, numbered from
 // `nextId`; returns the next free id.

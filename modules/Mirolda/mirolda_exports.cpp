@@ -5,6 +5,7 @@
 #include "core/menu/export_menu.h"
 #include "core/records/sql_values.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
+#include "modules/Mirolda/prompt_payment_dlg.h"
 #include "modules/Mirolda/tenant_sheet.h"
 #include "modules/Mirolda/tenant_sheet_link.h"
 #include "platform/host_frame.h"
@@ -111,8 +112,18 @@ HT_MODULE_EXPORT void ViewTenant(DBPERM* session, QWidget*, int tenantId, int)
         OpenTenantSheet(session, QStringLiteral("New Tenant"), 3, 1, building, tenantId, 0);
 }
 
+// The dialog picks its own property; it starts with none, whatever the frame shows.
+HT_MODULE_EXPORT void PromptPayment(DBPERM* session, QWidget* parent, int, int)
+{
+    if (!ht::hasRight(session, ht::Right::PromptPayment))
+        return;
+    CPromptPaymentDlg dialog(session, parent);
+    dialog.DoModal();
+}
+
 HT_CHECK_EXPORT(ht::mirolda::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(ht::mirolda::kGetMenuViews, HT_GetMenuViews);
 HT_CHECK_EXPORT(ht::mirolda::kEditTenant, EditTenant);
 HT_CHECK_EXPORT(ht::mirolda::kMoveInWizard, MoveInWizard);
 HT_CHECK_EXPORT(ht::mirolda::kViewTenant, ViewTenant);
+HT_CHECK_EXPORT(ht::mirolda::kPromptPayment, PromptPayment);
