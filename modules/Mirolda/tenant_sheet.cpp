@@ -50,6 +50,14 @@ CTenantSheet::CTenantSheet(int mode, const QString& caption, QWidget* parent, in
     connect(tabs(), &QTabWidget::currentChanged, this, [this](int index) { pageChanged(index); });
 }
 
+CTenantSheet::~CTenantSheet()
+{
+    // The dialog hides its pages as it goes; a page that hands its values back
+    // when hidden must not reach a sheet that is no longer whole.
+    for (CTenantPage* page : findChildren<CTenantPage*>())
+        page->sheet = nullptr;
+}
+
 bool CTenantSheet::OnInitDialog()
 {
     m_busy = true;

@@ -31,6 +31,7 @@ class CTenantSheet : public CModelessSheet,
 public:
     // `mode`: 0 move in, 1 current, 2 previous, 3 future tenant; `firstPage` the page shown first.
     CTenantSheet(int mode, const QString& caption, QWidget* parent = nullptr, int firstPage = 0);
+    ~CTenantSheet() override;
 
     int m_nMode;
     int m_nBuilding = 0;
