@@ -1,8 +1,13 @@
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 
 #include "core/db/dbperm.h"
+#include "modules/Mirolda/existing_tenant.h"
+#include "modules/Mirolda/tenant_sheet.h"
 
+#include <QPushButton>
 #include <QVBoxLayout>
+
+extern "C" void EditTenant(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
 namespace mirolda::test {
 
@@ -95,6 +100,18 @@ int MiroldaSessionTest::moveIn(int unit, const QString& lastName, const QString&
             .arg(tenant)
             .arg(lastName, firstName));
     return tenant;
+}
+
+CTenantSheet* MiroldaSessionTest::openTenantFile(int property, int unit)
+{
+    EditTenant(&session, nullptr, property, 0);
+    auto* sheet = frame.requests.empty() ? nullptr : qobject_cast<CTenantSheet*>(frame.requests.back().icon_object);
+    if (!sheet)
+        return nullptr;
+    CDBCBox<APT>* units = sheet->existingTenant->unitBox;
+    emit units->activated(units->SetCurSelData(unit, 0));
+    sheet->nextButton()->click();
+    return sheet;
 }
 
 }  // namespace mirolda::test

@@ -13,6 +13,8 @@
 #include <ostream>
 #include <vector>
 
+class CTenantSheet;
+
 // Readable texts in the failure messages.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -46,6 +48,9 @@ protected:
     int addUnit(int property, const QString& name, int styleType = 0);
     // A current tenancy of `unit` with a primary occupant; the TenantInfo id.
     int moveIn(int unit, const QString& lastName, const QString& firstName, double rent = 0);
+    // The tenant file opened from its command on `property`, `unit` picked and
+    // Next pressed, as the user opens it; null when no file opened.
+    CTenantSheet* openTenantFile(int property, int unit);
 
     QWidget host;
     HostingFrame frame{host};

@@ -28,7 +28,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 
-extern "C" void EditTenant(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
 namespace {
 
@@ -62,13 +61,9 @@ protected:
     // The file opened on the unit, turned to "Other Information".
     CTenantInfo2* openOther(int unitId)
     {
-        EditTenant(&session, nullptr, property, 0);
-        sheet = qobject_cast<CTenantSheet*>(frame.requests.back().icon_object);
+        sheet = openTenantFile(property, unitId);
         if (!sheet)
             return nullptr;
-        CDBCBox<APT>* units = sheet->existingTenant->unitBox;
-        emit units->activated(units->SetCurSelData(unitId, 0));
-        sheet->nextButton()->click();
         auto* page = dynamic_cast<CTenantInfo2*>(sheet->otherInformationPage());
         if (page)
             sheet->showPage(sheet->tabs()->indexOf(page));

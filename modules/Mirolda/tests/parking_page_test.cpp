@@ -32,7 +32,6 @@
 
 #include <gtest/gtest.h>
 
-extern "C" void EditTenant(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
 namespace {
 
@@ -90,13 +89,9 @@ protected:
     // The file opened on `unitId` from its command, Next pressed, and the parking page shown.
     CTenantSheet* openParking(int unitId)
     {
-        EditTenant(&session, nullptr, property, 0);
-        auto* sheet = qobject_cast<CTenantSheet*>(frame.requests.back().icon_object);
+        CTenantSheet* sheet = openTenantFile(property, unitId);
         if (!sheet)
             return nullptr;
-        CDBCBox<APT>* units = sheet->existingTenant->unitBox;
-        emit units->activated(units->SetCurSelData(unitId, 0));
-        sheet->nextButton()->click();
         sheet->showPage(sheet->tabs()->indexOf(sheet->parking));
         return sheet->tabs()->currentWidget() == sheet->parking ? sheet : nullptr;
     }

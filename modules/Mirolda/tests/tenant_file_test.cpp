@@ -30,7 +30,6 @@
 
 #include <algorithm>
 
-extern "C" void EditTenant(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
 namespace {
 
@@ -64,14 +63,7 @@ protected:
     // The file opened from its command on the property, the unit picked and Next pressed.
     CTenantSheet* openUnit(int unitId)
     {
-        EditTenant(&session, nullptr, property, 0);
-        auto* sheet = qobject_cast<CTenantSheet*>(frame.requests.back().icon_object);
-        if (!sheet)
-            return nullptr;
-        CDBCBox<APT>* units = sheet->existingTenant->unitBox;
-        emit units->activated(units->SetCurSelData(unitId, 0));
-        sheet->nextButton()->click();
-        return sheet;
+        return openTenantFile(property, unitId);
     }
     static CTenantInfo1* info(CTenantSheet* sheet) { return dynamic_cast<CTenantInfo1*>(sheet->informationPage()); }
     static QStringList occupantNames(CTenantInfo1* page)

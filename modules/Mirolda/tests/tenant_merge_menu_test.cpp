@@ -27,7 +27,6 @@
 
 #include <set>
 
-extern "C" void EditTenant(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
 namespace {
 
@@ -77,13 +76,9 @@ protected:
     // The file opened on the unit, its information page loaded.
     CTenantSheet* openUnit()
     {
-        EditTenant(&session, nullptr, property, 0);
-        auto* sheet = qobject_cast<CTenantSheet*>(frame.requests.back().icon_object);
+        CTenantSheet* sheet = openTenantFile(property, unit);
         if (!sheet)
             return nullptr;
-        CDBCBox<APT>* units = sheet->existingTenant->unitBox;
-        emit units->activated(units->SetCurSelData(unit, 0));
-        sheet->nextButton()->click();
         return dynamic_cast<CTenantInfo1*>(sheet->informationPage()) ? sheet : nullptr;
     }
 
