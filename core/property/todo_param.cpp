@@ -25,6 +25,21 @@ ht::SqlFragment todoCommonColumns(const TODOPARAM& item)
 
 }  // namespace
 
+TODOPARAM TODOPARAM::openFromToday()
+{
+    TODOPARAM filter;
+    filter.Date = COleDateTime::GetCurrentTime();
+    filter.DueDate = COleDateTime(2038, 12, 31, 0, 0, 0);
+    filter.Done = 1;
+    filter.Priority = -1;
+    filter.PercentComplete = -1;
+    filter.ID = -1;
+    filter.BuildingID = -1;
+    filter.AptID = -1;
+    filter.PersonID = -1;
+    return filter;
+}
+
 bool TODOPARAM::WriteData(DBPERM* db, QWidget* parent)
 {
     (void)parent;

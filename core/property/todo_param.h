@@ -66,6 +66,9 @@ public:
     static constexpr int kWorkOrderNotes = 10007;
 
     TODOPARAM() = default;
+    // The filter of the items still open from today on, of every property,
+    // unit and person, of every priority and completion.
+    static TODOPARAM openFromToday();
     TODOPARAM(const TODOPARAM& other) = default;
     TODOPARAM& operator=(const TODOPARAM& other) = default;
     virtual ~TODOPARAM() = default;

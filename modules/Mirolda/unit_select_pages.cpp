@@ -123,15 +123,7 @@ CMoveInOut::CMoveInOut(int mode, const QString& caption, const QString& subtitle
       listHeading(new QLabel(listHeadingText, this)), executeText(new QLabel(tr("Execute selected future items:"), this)),
       goButton(new QPushButton(tr("&Go"), this))
 {
-    filter.Date = COleDateTime::GetCurrentTime();
-    filter.DueDate = COleDateTime(2038, 12, 31, 0, 0, 0);
-    filter.Done = 1;
-    filter.Priority = -1;
-    filter.PercentComplete = -1;
-    filter.ID = -1;
-    filter.BuildingID = -1;
-    filter.AptID = -1;
-    filter.PersonID = -1;
+    filter = TODOPARAM::openFromToday();
     showListLink->setText(tr("here."));
     futureItemsLink->setText(tr("here"));
     futureItemsText->setWordWrap(true);

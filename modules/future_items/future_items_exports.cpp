@@ -104,16 +104,7 @@ HT_MODULE_EXPORT int FutureItems(DBPERM* session, QWidget* link)
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     list->Attach();
     // What is still open from today on: to-do items, tasks and work orders.
-    TODOPARAM filter;
-    filter.Date = COleDateTime::GetCurrentTime();
-    filter.DueDate = COleDateTime(2038, 12, 31, 0, 0, 0);
-    filter.Done = 1;
-    filter.Priority = -1;
-    filter.PercentComplete = -1;
-    filter.ID = -1;
-    filter.BuildingID = -1;
-    filter.AptID = -1;
-    filter.PersonID = -1;
+    TODOPARAM filter = TODOPARAM::openFromToday();
     filter.Type = QStringLiteral("0, 1, 4");
     list->SetData(filter);
     dialog.resize(700, 400);
