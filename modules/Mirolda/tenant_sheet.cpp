@@ -425,6 +425,7 @@ int CTenantSheet::newLmrAmount(const QString& amount)
     const QString version = m_pDB->GetServerVersion();
     if (QString(version).remove(QLatin1Char('.')).toInt() < 5000 && version.startsWith(QLatin1Char('4')))
         return 0;
+    m_other->setLmrCredit(amount);
     ht::PromptService::show(tr("The tenant's new LMR amount is ") + amount, ht::PromptButtons::Ok,
                             ht::PromptIcon::None, this);
     return 0;

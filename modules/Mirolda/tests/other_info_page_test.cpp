@@ -168,7 +168,9 @@ TEST_F(OtherInfoPageTest, ANewLmrAmountFromElsewhereIsShownButNotWritten)
     // No dates: no interest yet.
     setDate(page->startDateEdit(), QDate(1900, 1, 1));
     setDate(page->lastLmrDateEdit(), QDate(1900, 1, 1));
-    page->setLmrCredit(QStringLiteral("1400.00"));
+    // As the sheet hears of it: told, and the page's credit set.
+    sheet->newLmrAmount(QStringLiteral("1400.00"));
+    EXPECT_TRUE(prompts.texts().contains(QStringLiteral("The tenant's new LMR amount is 1400.00")));
     EXPECT_EQ(QStringLiteral("$1400.00"), page->lmrToDate()->text());
     ASSERT_TRUE(save());
     EXPECT_EQ(QStringLiteral("1000.00"), tenantValue(QStringLiteral("LMRCredit")));
