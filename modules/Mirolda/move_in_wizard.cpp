@@ -115,14 +115,9 @@ void CMoveIn::OnBuildingChanged()
 
 bool CMoveIn::UpdateData(bool save)
 {
-    if (!save) {
-        (m_nMoveIn == 1 ? onRadio : nowRadio)->setChecked(true);
-        datePicker->setDate(m_moveInDate.toQDateTime().date());
-        prorateRent->setChecked(m_bProrateRent);
-        prorateParking->setChecked(m_bProrateParking);
-        prorateOther->setChecked(m_bProrateOther);
+    // The sheet never loads values into this page; the controls hold them.
+    if (!save)
         return true;
-    }
     m_nMoveIn = onRadio->isChecked() ? 1 : 0;
     // The picked day at the time of day the page was made, as the picker holds it.
     const QDate day = datePicker->date();

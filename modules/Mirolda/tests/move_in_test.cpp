@@ -485,7 +485,10 @@ TEST_F(MoveInTest, Screenshot)
     host.resize(900, 700);
     ht::test::saveScreenshot(&host, QStringLiteral("tenant_move_in_wizard"));
     EXPECT_EQ(2, page->list->GetRowCount());
-    EXPECT_TRUE(sheet->nextButton()->isEnabled());
+    ASSERT_TRUE(sheet->nextButton()->isEnabled());
+    sheet->nextButton()->click();
+    ASSERT_EQ(sheet->informationPage(), sheet->tabs()->currentWidget());
+    ht::test::saveScreenshot(&host, QStringLiteral("tenant_move_in_information"));
 }
 
 }  // namespace
