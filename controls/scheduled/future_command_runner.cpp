@@ -32,6 +32,11 @@ std::vector<FutureCommand> splitFutureCommands(QString commands)
     return result;
 }
 
+ht::SqlFragment futureCommandText(const QString& text)
+{
+    return text.contains(QLatin1Char(';')) ? ht::sqlBinary(text.toUtf8()) : ht::sqlLiteral(text);
+}
+
 namespace {
 
 // The id of a recurring row: a plain number above 0, else 0 (nothing runs).

@@ -16,6 +16,7 @@
 // fails is reported by the session and the rest still run. A kind-5 to 7 copy
 // is written in one transaction of its own, all of it or nothing.
 
+#include "core/records/sql_fragment.h"
 #include "platform/ole_date_time.h"
 
 #include <QString>
@@ -32,6 +33,11 @@ struct FutureCommand {
 // The commands of `commands` in order; a last command without its ";" counts
 // as ended. Empty commands come out with a null kind.
 std::vector<FutureCommand> splitFutureCommands(QString commands);
+
+// A text literal inside a statement that a kind-1 command carries: as
+// sqlLiteral writes it, or a hex literal of its UTF-8 bytes when the text
+// holds a ";", which would end the command.
+ht::SqlFragment futureCommandText(const QString& text);
 
 // Functions that kind-2 and kind-4 commands call.
 using FutureCall2Fn = void (*)(DBPERM* session, QWidget* parent, int a, int b);

@@ -40,6 +40,8 @@ inline constexpr ModuleExport<TenantEditorFn> kViewTenant{"ViewTenant"};
 // The tenant file in mode `buildingId` (0 move in, 1 current, 2 previous
 // tenant) on its first page, on property `recordId`.
 inline constexpr ModuleExport<TenantEditorFn> kMoveInWizard{"MoveInWizard"};
+// The move-in wizard on property `buildingId`: a new tenant for one of its units.
+inline constexpr ModuleExport<TenantEditorFn> kAddTenant{"AddTenant"};
 // The prompt-payment discount reversal, run modally.
 inline constexpr ModuleExport<PropertyCommandFn> kPromptPayment{"PromptPayment"};
 

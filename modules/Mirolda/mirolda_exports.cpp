@@ -90,6 +90,13 @@ HT_MODULE_EXPORT void MoveInWizard(DBPERM* session, QWidget*, int mode, int buil
     OpenTenantSheet(session, QStringLiteral("Move In Tenant"), mode, 0, buildingId, 0, 0);
 }
 
+HT_MODULE_EXPORT void AddTenant(DBPERM* session, QWidget*, int buildingId, int recordId)
+{
+    if (!ht::hasRight(session, ht::Right::MoveIn))
+        return;
+    OpenTenantSheet(session, QStringLiteral("New Tenant"), 0, 0, buildingId, recordId, 0);
+}
+
 // The habitrack: link's form: the tenancy's id in the property's place.
 HT_MODULE_EXPORT void ViewTenant(DBPERM* session, QWidget*, int tenantId, int)
 {
@@ -127,3 +134,4 @@ HT_CHECK_EXPORT(ht::mirolda::kEditTenant, EditTenant);
 HT_CHECK_EXPORT(ht::mirolda::kMoveInWizard, MoveInWizard);
 HT_CHECK_EXPORT(ht::mirolda::kViewTenant, ViewTenant);
 HT_CHECK_EXPORT(ht::mirolda::kPromptPayment, PromptPayment);
+HT_CHECK_EXPORT(ht::mirolda::kAddTenant, AddTenant);

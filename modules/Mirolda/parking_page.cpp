@@ -3,6 +3,7 @@
 #include "controls/form_hyperlink.h"
 #include "controls/parsed_edit.h"
 #include "controls/removal_prompt.h"
+#include "controls/scheduled/future_command_runner.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/people/legal_form_export.h"
@@ -273,6 +274,16 @@ double CTenantInfo3::GetParkingTotal() const
     return total;
 }
 
+ht::SqlFragment CTenantInfo3::spotAssignment(const PARKING& spot, int tenant)
+{
+    return ht::trustedSql("Update Parking Set Price=") + ht::sqlNumber(spot.price, 2) + ht::trustedSql(", Included=")
+           + ht::sqlNumber(spot.included) + ht::trustedSql(", LicensePlate= ") + futureCommandText(spot.licensePlate)
+           + ht::trustedSql(", TenantID = ") + ht::sqlNumber(tenant) + ht::trustedSql(", Location = ")
+           + spotLocationSql(spot) + ht::trustedSql(",car=") + futureCommandText(spot.car)
+           + ht::trustedSql(",other=") + futureCommandText(spot.otherDetails) + ht::trustedSql(" WHERE ID = ")
+           + ht::sqlNumber(spot.ID);
+}
+
 bool CTenantInfo3::writeAssignments(ht::TransactionScope& scope, int tenant, bool moveIn) const
 {
     // On a move-in the move itself writes the spots unless the office asks for it here.
@@ -281,13 +292,7 @@ bool CTenantInfo3::writeAssignments(ht::TransactionScope& scope, int tenant, boo
     std::vector<int> kept;
     for (const PARKING& spot : m_spots) {
         if (writeEach)
-            scope.run(ht::trustedSql("Update Parking Set Price=") + ht::sqlNumber(spot.price, 2)
-                      + ht::trustedSql(", Included=") + ht::sqlNumber(spot.included)
-                      + ht::trustedSql(", LicensePlate= ") + ht::sqlText(spot.licensePlate)
-                      + ht::trustedSql(", TenantID = ") + ht::sqlNumber(tenant) + ht::trustedSql(", Location = ")
-                      + spotLocationSql(spot) + ht::trustedSql(",car=") + ht::sqlText(spot.car)
-                      + ht::trustedSql(",other=") + ht::sqlText(spot.otherDetails) + ht::trustedSql(" WHERE ID = ")
-                      + ht::sqlNumber(spot.ID));
+            scope.run(spotAssignment(spot, tenant));
         kept.push_back(spot.ID);
     }
     scope.run(ht::trustedSql("Update Parking Set TenantID = NULL,license='',car='',other='' WHERE TenantID = ")

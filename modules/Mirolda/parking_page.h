@@ -53,6 +53,9 @@ public:
     // The spots and lockers as the page holds them, in the order loaded and added.
     const std::vector<PARKING>& spots() const { return m_spots; }
     const std::vector<LOCKER>& lockers() const { return m_lockers; }
+    // The statement that gives `spot`, with its price and particulars, to
+    // `tenant`; fit to be kept in a scheduled item's command list.
+    static ht::SqlFragment spotAssignment(const PARKING& spot, int tenant);
     // Writes the lists for `tenant` into the open transaction `scope`: each
     // spot and locker (not on a move-in unless "write_parking_on_movein" is
     // "1"), then releases those the tenant holds that are no longer listed.

@@ -5,6 +5,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "modules/Mirolda/existing_tenant.h"
+#include "modules/Mirolda/move_in_wizard.h"
 #include "modules/Mirolda/other_info_page.h"
 #include "modules/Mirolda/parking_page.h"
 #include "modules/Mirolda/tenant_merge_menu.h"
@@ -22,12 +23,14 @@ CTenantSheet::CTenantSheet(int mode, const QString& caption, QWidget* parent, in
     : CModelessSheet(caption, parent, firstPage),
       m_nMode(mode),
       existingTenant(new CExistingTenant(this)),
+      moveInPage(new CMoveIn(this)),
       parking(new CTenantInfo3(mode, this)),
       m_other(new CTenantInfo2(mode))
 {
     setObjectName(QStringLiteral("CTenantSheet"));
     key = QStringLiteral("Move In Tenant");
     existingTenant->hide();
+    moveInPage->hide();
     parking->hide();
     if (mirolda::InformationPageMaker make = mirolda::informationPageMaker()) {
         residential = make(false);
@@ -98,8 +101,8 @@ CTenantPage* CTenantSheet::SetModePage()
 
 CTenantPage* CTenantSheet::modePageOf(int mode) const
 {
-    // The pages of modes 0, 2 and 3 come with the moves of tenants.
-    return mode == 1 ? existingTenant : nullptr;
+    // The pages of modes 2 and 3 come with the moves of tenants.
+    return mode == 1 ? existingTenant : mode == 0 ? static_cast<CTenantPage*>(moveInPage) : nullptr;
 }
 
 std::vector<CTenantPage*> CTenantSheet::allPages() const
@@ -301,6 +304,10 @@ bool CTenantSheet::save()
     else
         statement += ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(m_nTenant);
 
+    // The tenancy opens at the Start Date; today when none was entered.
+    COleDateTime tenancyStart = m_other->startDate();
+    if (tenancyStart.GetStatus() != COleDateTime::valid)
+        tenancyStart = COleDateTime::GetCurrentTime();
     bool written = false;
     {
         ht::TransactionScope scope(*m_pDB);
@@ -313,7 +320,7 @@ bool CTenantSheet::save()
                                          "VALUES (")
                           + ht::sqlNumber(m_nTenant) + ht::trustedSql(", ") + ht::sqlNumber(m_nRecord)
                           + ht::trustedSql(", ") + ht::sqlNumber(m_nBuilding) + ht::trustedSql(", ")
-                          + ht::sqlDate(COleDateTime::GetCurrentTime()) + ht::trustedSql(", 1)"));
+                          + ht::sqlDate(tenancyStart) + ht::trustedSql(", 1)"));
             }
             written = scope.ok() && (!m_information || m_information->AfterSave()) && m_other->AfterSave()
                       && parking->writeAssignments(scope, m_nTenant, moveIn)

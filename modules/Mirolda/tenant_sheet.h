@@ -17,6 +17,7 @@
 #include <vector>
 
 class CExistingTenant;
+class CMoveIn;
 class CTenantInfo2;
 class CTenantInfo3;
 class CTenantPage;
@@ -76,6 +77,7 @@ public:
     void OnListPane(int code, int value) override;
 
     CExistingTenant* existingTenant;
+    CMoveIn* moveInPage;
     CTenantPage* residential = nullptr;
     CTenantPage* commercial = nullptr;
     CTenantInfo3* parking;

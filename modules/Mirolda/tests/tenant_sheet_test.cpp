@@ -28,6 +28,7 @@
 extern "C" void EditTenant(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 extern "C" void ViewTenant(DBPERM* session, QWidget* frame, int tenantId, int);
 extern "C" void MoveInWizard(DBPERM* session, QWidget* frame, int mode, int buildingId);
+extern "C" void AddTenant(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
 namespace {
 
@@ -253,6 +254,8 @@ TEST_F(TenantSheetTest, CommandsOpenOnlyWithTheirRight)
         {"EditTenant", [&] { EditTenant(&session, nullptr, property, unitA); }, 26, "Edit Tenant"},
         {"MoveInWizard, current tenant", [&] { MoveInWizard(&session, nullptr, 1, property); }, 26, "Move In Tenant"},
         {"MoveInWizard, another mode", [&] { MoveInWizard(&session, nullptr, 7, property); }, -1, "Move In Tenant"},
+        {"MoveInWizard, new tenant", [&] { MoveInWizard(&session, nullptr, 0, property); }, 6, "Move In Tenant"},
+        {"AddTenant", [&] { AddTenant(&session, nullptr, property, 0); }, 6, "New Tenant"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -404,16 +407,23 @@ TEST_F(TenantSheetTest, TheListPaneOffersOnlyTheKindsOfTenantsTheFileCanShow)
     QTreeWidget pane;
     view->FillList(&pane);
     EXPECT_EQ(QStringLiteral("Tenant Type"), pane.headerItem()->text(0));
-    ASSERT_EQ(1, pane.topLevelItemCount());
+    ASSERT_EQ(2, pane.topLevelItemCount());
     EXPECT_EQ(QStringLiteral("Current Tenants"), pane.topLevelItem(0)->text(0));
     EXPECT_EQ(1, pane.topLevelItem(0)->data(0, Qt::UserRole).toInt());
+    EXPECT_EQ(QStringLiteral("Move In Tenant"), pane.topLevelItem(1)->text(0));
+    EXPECT_EQ(0, pane.topLevelItem(1)->data(0, Qt::UserRole).toInt());
     EXPECT_EQ(pane.topLevelItem(0), pane.currentItem());
     // No switch to a kind whose page the file does not have; its own kind keeps the page shown.
-    for (int mode : {0, 2, 3, 1}) {
+    for (int mode : {2, 3, 1}) {
         view->OnListPane(1, mode);
         EXPECT_EQ(1, sheet->m_nMode);
         EXPECT_EQ(1, sheet->tabs()->currentIndex());
     }
+    // The move-in wizard's kind switches to its page.
+    view->OnListPane(1, 0);
+    EXPECT_EQ(0, sheet->m_nMode);
+    EXPECT_EQ(sheet->modePage(), sheet->tabs()->currentWidget());
+    EXPECT_EQ(QStringLiteral("CMoveIn"), sheet->modePage()->objectName());
 }
 
 TEST_F(TenantSheetTest, AUnitWithoutATenantShowsTheUnitChoice)
