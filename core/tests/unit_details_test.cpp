@@ -145,13 +145,15 @@ TEST_F(UnitDetailsTest, TextAndZipDescriptionsRoundTripByteForByte)
     EXPECT_TRUE(text.descriptionFile.isEmpty());
 
     // From a zip file: stored as the file's bytes, read back as a file of them.
-    details.descriptionFile = detailsFile(QStringLiteral("description.zip"), detailsZip());
+    // Made once: a package carries the time it was made.
+    const QByteArray zip = detailsZip();
+    details.descriptionFile = detailsFile(QStringLiteral("description.zip"), zip);
     ASSERT_TRUE(details.WriteData());
     UNITDETAILS zipped = stored(details.ID);
     ASSERT_FALSE(zipped.descriptionFile.isEmpty());
     EXPECT_TRUE(QFileInfo(zipped.descriptionFile).fileName().startsWith(QStringLiteral("desc_")));
     EXPECT_TRUE(zipped.descriptionFile.startsWith(GetTempDirectory()));
-    EXPECT_EQ(detailsZip(), detailsRead(zipped.descriptionFile));
+    EXPECT_EQ(zip, detailsRead(zipped.descriptionFile));
 
     // Back to text: the row read leaves no file path behind.
     UNITDETAILS reloaded(zipped);
