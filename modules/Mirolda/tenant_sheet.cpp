@@ -5,6 +5,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "modules/Mirolda/existing_tenant.h"
+#include "modules/Mirolda/future_tenant_pages.h"
 #include "modules/Mirolda/other_info_page.h"
 #include "modules/Mirolda/parking_page.h"
 #include "modules/Mirolda/tenant_merge_menu.h"
@@ -22,12 +23,16 @@ CTenantSheet::CTenantSheet(int mode, const QString& caption, QWidget* parent, in
     : CModelessSheet(caption, parent, firstPage),
       m_nMode(mode),
       existingTenant(new CExistingTenant(this)),
+      previousTenant(new CMovedOutProp(this)),
+      futureTenant(new CFutureTenant(this)),
       parking(new CTenantInfo3(mode, this)),
       m_other(new CTenantInfo2(mode))
 {
     setObjectName(QStringLiteral("CTenantSheet"));
     key = QStringLiteral("Move In Tenant");
     existingTenant->hide();
+    previousTenant->hide();
+    futureTenant->hide();
     parking->hide();
     if (mirolda::InformationPageMaker make = mirolda::informationPageMaker()) {
         residential = make(false);
@@ -98,8 +103,13 @@ CTenantPage* CTenantSheet::SetModePage()
 
 CTenantPage* CTenantSheet::modePageOf(int mode) const
 {
-    // The pages of modes 0, 2 and 3 come with the moves of tenants.
-    return mode == 1 ? existingTenant : nullptr;
+    // The move-in page comes with the move-in wizard.
+    switch (mode) {
+    case 1: return existingTenant;
+    case 2: return previousTenant;
+    case 3: return futureTenant;
+    default: return nullptr;
+    }
 }
 
 std::vector<CTenantPage*> CTenantSheet::allPages() const

@@ -17,6 +17,8 @@
 #include <vector>
 
 class CExistingTenant;
+class CFutureTenant;
+class CMovedOutProp;
 class CTenantInfo2;
 class CTenantInfo3;
 class CTenantPage;
@@ -76,6 +78,8 @@ public:
     void OnListPane(int code, int value) override;
 
     CExistingTenant* existingTenant;
+    CMovedOutProp* previousTenant;
+    CFutureTenant* futureTenant;
     CTenantPage* residential = nullptr;
     CTenantPage* commercial = nullptr;
     CTenantInfo3* parking;

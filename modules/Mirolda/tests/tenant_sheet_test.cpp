@@ -12,6 +12,7 @@
 #include "core/tenants/mirolda_exports.h"
 #include "modules/Mirolda/existing_tenant.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
+#include "modules/Mirolda/future_tenant_pages.h"
 #include "modules/Mirolda/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "platform/ribbon_bar.h"
@@ -404,16 +405,23 @@ TEST_F(TenantSheetTest, TheListPaneOffersOnlyTheKindsOfTenantsTheFileCanShow)
     QTreeWidget pane;
     view->FillList(&pane);
     EXPECT_EQ(QStringLiteral("Tenant Type"), pane.headerItem()->text(0));
-    ASSERT_EQ(1, pane.topLevelItemCount());
+    ASSERT_EQ(3, pane.topLevelItemCount());
     EXPECT_EQ(QStringLiteral("Current Tenants"), pane.topLevelItem(0)->text(0));
     EXPECT_EQ(1, pane.topLevelItem(0)->data(0, Qt::UserRole).toInt());
     EXPECT_EQ(pane.topLevelItem(0), pane.currentItem());
+    EXPECT_EQ(QStringLiteral("Previous Tenants"), pane.topLevelItem(1)->text(0));
+    EXPECT_EQ(QStringLiteral("Future Tenants"), pane.topLevelItem(2)->text(0));
     // No switch to a kind whose page the file does not have; its own kind keeps the page shown.
-    for (int mode : {0, 2, 3, 1}) {
+    for (int mode : {0, 1}) {
         view->OnListPane(1, mode);
         EXPECT_EQ(1, sheet->m_nMode);
         EXPECT_EQ(1, sheet->tabs()->currentIndex());
     }
+    // Another kind it has: that kind's unit choice.
+    view->OnListPane(1, 3);
+    EXPECT_EQ(3, sheet->m_nMode);
+    EXPECT_EQ(0, sheet->tabs()->currentIndex());
+    EXPECT_EQ(sheet->futureTenant, sheet->tabs()->currentWidget());
 }
 
 TEST_F(TenantSheetTest, AUnitWithoutATenantShowsTheUnitChoice)
