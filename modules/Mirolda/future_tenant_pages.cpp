@@ -180,8 +180,9 @@ void CFutureTenant::OnDeleteTenant()
     scope.run(ht::trustedSql("DELETE FROM FutureItems WHERE Mid(DeleteSQL, 2, ") + ht::sqlNumber(undoStart.size())
               + ht::trustedSql(") = ") + ht::sqlText(undoStart));
     // Its charges scheduled by the posting engine would post to a tenant that is gone.
-    scope.run(ht::trustedSql("DELETE FROM FutureItems WHERE LEFT(FutureItems.SQL, ") + ht::sqlNumber(postingStart.size())
-              + ht::trustedSql(") = ") + ht::sqlText(postingStart) + ht::trustedSql(" AND (Done IS NULL OR Done = 0)"));
+    scope.run(ht::trustedSql("DELETE FROM FutureItems WHERE LEFT(FutureItems.SQL, ")
+              + ht::sqlNumber(postingStart.size()) + ht::trustedSql(") = ") + ht::sqlText(postingStart)
+              + ht::trustedSql(" AND (Done IS NULL OR Done = 0)"));
     scope.run(ht::trustedSql("DELETE FROM TenantInfo WHERE ID = ") + id);
     scope.run(ht::trustedSql("DELETE Notes, People FROM Notes, People WHERE Notes.RecordID = People.ID AND "
                              "Notes.TableID IN(7) AND People.TenantID = ")

@@ -41,8 +41,9 @@ std::optional<PEOPLEINFO> selectedPerson(const CTenantPeople& list)
 
 }  // namespace mirolda
 
-const ViewClass CExistingPerson::kViewClass{
-    "CExistingPerson", [](QWidget* parent) -> QWidget* { return new CExistingPerson(nullptr, parent); }};
+const ViewClass CExistingPerson::kViewClass{"CExistingPerson", [](QWidget* parent) -> QWidget* {
+                                                return new CExistingPerson(nullptr, parent);
+                                            }};
 
 CExistingPerson::CExistingPerson(DBPERM* session, QWidget* parent)
     : QWidget(parent), list(new CTenantPeople(this)), m_pDB(session), helpText(new QLabel(this)),
@@ -188,8 +189,8 @@ void CExistingPerson::OnMoveIn()
     const int person = selected->ID;
     const int heldTenancy = selected->TenantID;
     AddPendingTenant(m_pDB, parentWidget(), propertyBox->GetData(), unitBox->GetData(), person);
-    CResultSet result = m_pDB->MakeResultSet(ht::trustedSql("SELECT TenantID from People WHERE ID = ")
-                                             + ht::sqlNumber(person));
+    CResultSet result =
+        m_pDB->MakeResultSet(ht::trustedSql("SELECT TenantID from People WHERE ID = ") + ht::sqlNumber(person));
     const CRow row = result.GetNextRow();
     if (row.IsEmpty() || row(0).intVal() == heldTenancy)
         return;
@@ -200,8 +201,8 @@ void CExistingPerson::OnMoveIn()
     question.icon = ht::PromptIcon::Information;
     question.parent = this;
     if (ht::PromptService::show(question) == ht::IDYES)
-        m_pDB->PerformQuery(ht::trustedSql("DELETE FROM People where tenantid = ") + ht::sqlNumber(heldTenancy),
-                            this, 1);
+        m_pDB->PerformQuery(ht::trustedSql("DELETE FROM People where tenantid = ") + ht::sqlNumber(heldTenancy), this,
+                            1);
     reloadList();
 }
 
@@ -211,8 +212,8 @@ void CExistingPerson::OnListClick()
     if (!person || person->TenantID >= 0 || !m_pDB)
         return;
     const int unit = -person->TenantID;
-    CResultSet result = m_pDB->MakeResultSet(ht::trustedSql("SELECT BuildingID FROM apts WHERE ID = ")
-                                             + ht::sqlNumber(unit));
+    CResultSet result =
+        m_pDB->MakeResultSet(ht::trustedSql("SELECT BuildingID FROM apts WHERE ID = ") + ht::sqlNumber(unit));
     const CRow row = result.GetNextRow();
     if (row.IsEmpty())
         return;

@@ -55,8 +55,7 @@ protected:
     // A tenancy that lived in `apt` and left.
     int formerTenancy(int apt, const QString& last)
     {
-        sql(QStringLiteral("INSERT INTO tenantinfo (AptID, MovedIn, StartDate) VALUES (%1, 1, '2024-01-01')")
-                .arg(apt));
+        sql(QStringLiteral("INSERT INTO tenantinfo (AptID, MovedIn, StartDate) VALUES (%1, 1, '2024-01-01')").arg(apt));
         const int id = value(QStringLiteral("SELECT MAX(ID) FROM tenantinfo")).toInt();
         sql(QStringLiteral("INSERT INTO tenant_unit (tenantid, unitid, buildingid, startdate, enddate, active) "
                            "VALUES (%1, %2, %3, '2024-01-01', '2025-12-31', 0)")
@@ -115,7 +114,8 @@ protected:
         };
         count(QStringLiteral("tenant"), QStringLiteral("SELECT COUNT(*) FROM tenantinfo WHERE ID = ") + t);
         count(QStringLiteral("people"), QStringLiteral("SELECT COUNT(*) FROM people WHERE TenantID = ") + t);
-        count(QStringLiteral("notes"), QStringLiteral("SELECT COUNT(*) FROM notes WHERE Description LIKE '% %1'").arg(t));
+        count(QStringLiteral("notes"),
+              QStringLiteral("SELECT COUNT(*) FROM notes WHERE Description LIKE '% %1'").arg(t));
         count(QStringLiteral("ledger"),
               QStringLiteral("SELECT GROUP_CONCAT(Notes ORDER BY ID) FROM tenanthistory WHERE TenantID = ") + t);
         count(QStringLiteral("move-in"),
@@ -263,8 +263,10 @@ TEST_F(FutureTenantPagesTest, DeleteRemovesTheTenancyAndAllItsRowsAndNothingOfAn
     futureTenancy(123, unit, QStringLiteral("Onetwothree"));
     attachEverything(12);
     attachEverything(123);
-    const QStringList everything{"tenant=1", "people=1", "notes=3", "ledger=with lines,no lines", "move-in=1",
-                                 "scheduled=due %1,done %1", "periods=1"};
+    const QStringList everything{"tenant=1",  "people=1",
+                                 "notes=3",   "ledger=with lines,no lines",
+                                 "move-in=1", "scheduled=due %1,done %1",
+                                 "periods=1"};
     const auto all = [&](int id) { return everything.join(QLatin1Char('|')).arg(id).split(QLatin1Char('|')); };
 
     auto* page = open<CFutureTenant>(EditFutureTenant);
@@ -359,8 +361,8 @@ TEST_F(FutureTenantPagesTest, Screenshots)
 {
     futureTenancy(12, unit, QStringLiteral("Twelve"));
     formerTenancy(unit, QStringLiteral("Gone"));
-    for (const auto& [command, name] : {std::pair{&EditFutureTenant, "future_tenant_page"},
-                                        std::pair{&PrevTenant, "previous_tenant_page"}}) {
+    for (const auto& [command, name] :
+         {std::pair{&EditFutureTenant, "future_tenant_page"}, std::pair{&PrevTenant, "previous_tenant_page"}}) {
         auto* page = open<CNotCurrentlyLiving>(command);
         ASSERT_NE(nullptr, page);
         pickUnit(page, unit);

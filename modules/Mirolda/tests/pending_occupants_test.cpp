@@ -203,7 +203,11 @@ TEST_F(PendingOccupantsTest, PerformMoveInOpensANewTenantFileAndOffersToDropTheO
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sql(QStringLiteral("UPDATE people SET TenantID = -%1, Type = 'Pending' WHERE ID = %2").arg(first).arg(ames));
-        sql(QStringLiteral("DELETE FROM people WHERE ID NOT IN (%1, %2, %3, %4)").arg(ames).arg(bell).arg(cole).arg(dean));
+        sql(QStringLiteral("DELETE FROM people WHERE ID NOT IN (%1, %2, %3, %4)")
+                .arg(ames)
+                .arg(bell)
+                .arg(cole)
+                .arg(dean));
         if (value(QStringLiteral("SELECT COUNT(*) FROM people WHERE ID = %1").arg(bell)) == QLatin1String("0"))
             bell = pending(first, QStringLiteral("Bell"));
         prompts.clear();
@@ -274,7 +278,8 @@ TEST_F(PendingOccupantsTest, TheOccupantsListPicksAPendingPersonThroughTheView)
         occupants.SetData(tenancy, &session, 1);
         bool seen = false;
         QTimer::singleShot(0, [&] {
-            QWidget* view = views.windows.empty() || !views.windows.back() ? nullptr
+            QWidget* view = views.windows.empty() || !views.windows.back()
+                ? nullptr
                 : views.windows.back()->findChild<QWidget*>(QStringLiteral("CExistingPerson"));
             ASSERT_NE(nullptr, view);
             seen = true;
