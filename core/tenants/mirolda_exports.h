@@ -19,6 +19,9 @@ class RibbonBar;
 // Lets the user pick a pending applicant and puts that person into `result` (id 0 when none).
 using PendingTenantsFn = void (*)(PEOPLEINFO* result, DBPERM* session, QWidget* parent, int, int);
 
+// Opens "Pending Occupants"; `selectionMode` 1 picks a person for a tenancy (the last number is not read).
+using PendingOccupantsFn = void (*)(DBPERM* session, QWidget* frame, int selectionMode, int);
+
 // The tenant editors, each opened in `frame` on a property and a record of it.
 using TenantEditorFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
@@ -28,12 +31,15 @@ using PropertyCommandFn = void (*)(DBPERM* session, QWidget* parent, int buildin
 namespace ht::mirolda {
 inline constexpr char kModule[] = "Mirolda";
 inline constexpr ModuleExport<PendingTenantsFn> kPendingTenants{"PendingTenants"};
+inline constexpr ModuleExport<PendingOccupantsFn> kPendingTenants2{"PendingTenants2"};
 // The current tenancy of a unit: the property and the unit's id.
 inline constexpr ModuleExport<TenantEditorFn> kEditTenant{"EditTenant"};
 // A former tenancy: the property and the tenancy's id.
 inline constexpr ModuleExport<TenantEditorFn> kPrevTenant{"PrevTenant"};
 // A tenancy still to begin: the property and the tenancy's id.
 inline constexpr ModuleExport<TenantEditorFn> kEditFutureTenant{"EditFutureTenant"};
+// A former tenancy's unit choice: the property, and the tenancy picked next.
+inline constexpr ModuleExport<TenantEditorFn> kPrevTenantUnit{"PrevTenantUnit"};
 // The tenancy whose id comes in the property's place (the record is not read),
 // opened as a current, former or future tenancy as it stands.
 inline constexpr ModuleExport<TenantEditorFn> kViewTenant{"ViewTenant"};

@@ -5,6 +5,7 @@
 #include "core/menu/export_menu.h"
 #include "core/records/sql_values.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
+#include "modules/Mirolda/pending_occupants.h"
 #include "modules/Mirolda/prompt_payment_dlg.h"
 #include "modules/Mirolda/tenant_sheet.h"
 #include "modules/Mirolda/tenant_sheet_link.h"
@@ -57,7 +58,33 @@ void OpenTenantSheet(DBPERM* session, const QString& title, int mode, int firstP
         delete sheet;
 }
 
+// Opens "Pending Occupants" in the frame; `selectionMode` 1 picks one into `pick`.
+void SendPendingOccupantsView(int selectionMode, PEOPLEINFO* pick)
+{
+    ht::HostFrame* frame = ht::hostFrame();
+    if (!frame)
+        return;
+    EXPORTMENU request;
+    request.module = QString::fromLatin1(ht::mirolda::kModule);
+    request.call_type = 6;
+    request.view_name = QStringLiteral("PendingTenants");
+    request.view_class = &CExistingPerson::kViewClass;
+    request.view_lock = true;
+    request.building_id = selectionMode;
+    request.label = QStringLiteral("Pending Occupants");
+    request.panel = QStringLiteral("Tenants");
+    request.record = pick;
+    frame->runExportMenu(request);
+}
+
 }  // namespace
+
+void AddPendingTenant(DBPERM* session, QWidget*, int building, int unit, int person)
+{
+    if (!ht::hasRight(session, ht::Right::MoveIn))
+        return;
+    OpenTenantSheet(session, QStringLiteral("Add Tenant"), 0, 0, building, unit, person);
+}
 
 HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands,
                                      int nextId)
@@ -67,8 +94,8 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
 
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
 {
-    // The increase, LMR and pending-occupants views come with their screens.
-    return {};
+    // The increase and LMR views come with their screens.
+    return {&CExistingPerson::kViewClass};
 }
 
 HT_MODULE_EXPORT void EditTenant(DBPERM* session, QWidget*, int buildingId, int recordId)
@@ -119,6 +146,42 @@ HT_MODULE_EXPORT void ViewTenant(DBPERM* session, QWidget*, int tenantId, int)
         OpenTenantSheet(session, QStringLiteral("New Tenant"), 3, 1, building, tenantId, 0);
 }
 
+// A tenancy still to begin, or one that ended: opened on the tenancy itself
+// when one is given, else on the unit choice of its kind.
+HT_MODULE_EXPORT void EditFutureTenant(DBPERM* session, QWidget*, int buildingId, int recordId)
+{
+    if (!ht::hasRight(session, ht::Right::Tenants))
+        return;
+    OpenTenantSheet(session, QStringLiteral("New Tenant"), 3, recordId != 0 ? 1 : 0, buildingId, recordId, 0);
+}
+
+HT_MODULE_EXPORT void PrevTenant(DBPERM* session, QWidget*, int buildingId, int recordId)
+{
+    if (!ht::hasRight(session, ht::Right::PreviousTenants))
+        return;
+    OpenTenantSheet(session, QStringLiteral("Previous Tenants"), 2, recordId != 0 ? 1 : 0, buildingId, recordId, 0);
+}
+
+HT_MODULE_EXPORT void PrevTenantUnit(DBPERM* session, QWidget*, int buildingId, int recordId)
+{
+    if (!ht::hasRight(session, ht::Right::PreviousTenants))
+        return;
+    OpenTenantSheet(session, QStringLiteral("Previous Tenants"), 2, 0, buildingId, recordId, 0);
+}
+
+HT_MODULE_EXPORT void PendingTenants2(DBPERM*, QWidget*, int selectionMode, int)
+{
+    SendPendingOccupantsView(selectionMode, nullptr);
+}
+
+// The occupants list of a tenant file asks for a pick: it comes back when the view closes.
+HT_MODULE_EXPORT void PendingTenants(PEOPLEINFO* result, DBPERM*, QWidget*, int selectionMode, int)
+{
+    result->ID = 0;
+    SendPendingOccupantsView(selectionMode, result);
+    CExistingPerson::waitForPick(result);
+}
+
 // The dialog picks its own property; it starts with none, whatever the frame shows.
 HT_MODULE_EXPORT void PromptPayment(DBPERM* session, QWidget* parent, int, int)
 {
@@ -135,3 +198,8 @@ HT_CHECK_EXPORT(ht::mirolda::kMoveInWizard, MoveInWizard);
 HT_CHECK_EXPORT(ht::mirolda::kViewTenant, ViewTenant);
 HT_CHECK_EXPORT(ht::mirolda::kPromptPayment, PromptPayment);
 HT_CHECK_EXPORT(ht::mirolda::kAddTenant, AddTenant);
+HT_CHECK_EXPORT(ht::mirolda::kEditFutureTenant, EditFutureTenant);
+HT_CHECK_EXPORT(ht::mirolda::kPrevTenant, PrevTenant);
+HT_CHECK_EXPORT(ht::mirolda::kPrevTenantUnit, PrevTenantUnit);
+HT_CHECK_EXPORT(ht::mirolda::kPendingTenants2, PendingTenants2);
+HT_CHECK_EXPORT(ht::mirolda::kPendingTenants, PendingTenants);

@@ -6,6 +6,7 @@
 #include "core/records/sql_values.h"
 #include "modules/Mirolda/existing_tenant.h"
 #include "modules/Mirolda/move_in_wizard.h"
+#include "modules/Mirolda/future_tenant_pages.h"
 #include "modules/Mirolda/other_info_page.h"
 #include "modules/Mirolda/parking_page.h"
 #include "modules/Mirolda/tenant_merge_menu.h"
@@ -24,6 +25,8 @@ CTenantSheet::CTenantSheet(int mode, const QString& caption, QWidget* parent, in
       m_nMode(mode),
       existingTenant(new CExistingTenant(this)),
       moveInPage(new CMoveIn(this)),
+      previousTenant(new CMovedOutProp(this)),
+      futureTenant(new CFutureTenant(this)),
       parking(new CTenantInfo3(mode, this)),
       m_other(new CTenantInfo2(mode))
 {
@@ -31,6 +34,8 @@ CTenantSheet::CTenantSheet(int mode, const QString& caption, QWidget* parent, in
     key = QStringLiteral("Move In Tenant");
     existingTenant->hide();
     moveInPage->hide();
+    previousTenant->hide();
+    futureTenant->hide();
     parking->hide();
     if (mirolda::InformationPageMaker make = mirolda::informationPageMaker()) {
         residential = make(false);
@@ -101,8 +106,13 @@ CTenantPage* CTenantSheet::SetModePage()
 
 CTenantPage* CTenantSheet::modePageOf(int mode) const
 {
-    // The pages of modes 2 and 3 come with the moves of tenants.
-    return mode == 1 ? existingTenant : mode == 0 ? static_cast<CTenantPage*>(moveInPage) : nullptr;
+    switch (mode) {
+    case 0: return moveInPage;
+    case 1: return existingTenant;
+    case 2: return previousTenant;
+    case 3: return futureTenant;
+    default: return nullptr;
+    }
 }
 
 std::vector<CTenantPage*> CTenantSheet::allPages() const

@@ -18,6 +18,8 @@
 
 class CExistingTenant;
 class CMoveIn;
+class CFutureTenant;
+class CMovedOutProp;
 class CTenantInfo2;
 class CTenantInfo3;
 class CTenantPage;
@@ -78,6 +80,8 @@ public:
 
     CExistingTenant* existingTenant;
     CMoveIn* moveInPage;
+    CMovedOutProp* previousTenant;
+    CFutureTenant* futureTenant;
     CTenantPage* residential = nullptr;
     CTenantPage* commercial = nullptr;
     CTenantInfo3* parking;

@@ -11,6 +11,7 @@
 #include "core/records/sql_values.h"
 #include "core/tenants/mirolda_exports.h"
 #include "modules/Mirolda/existing_tenant.h"
+#include "modules/Mirolda/future_tenant_pages.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
 #include "modules/Mirolda/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
@@ -398,7 +399,7 @@ TEST_F(TenantSheetTest, TheUnitsStyleTypeChoosesTheInformationPage)
     EXPECT_EQ(4, sheet->GetPageCount());
 }
 
-TEST_F(TenantSheetTest, TheListPaneOffersOnlyTheKindsOfTenantsTheFileCanShow)
+TEST_F(TenantSheetTest, TheListPaneOffersEveryKindOfTenantAndSwitchesToItsPage)
 {
     EditTenant(&session, nullptr, property, unitA);
     CTenantSheet* sheet = hosted();
@@ -407,23 +408,33 @@ TEST_F(TenantSheetTest, TheListPaneOffersOnlyTheKindsOfTenantsTheFileCanShow)
     QTreeWidget pane;
     view->FillList(&pane);
     EXPECT_EQ(QStringLiteral("Tenant Type"), pane.headerItem()->text(0));
-    ASSERT_EQ(2, pane.topLevelItemCount());
-    EXPECT_EQ(QStringLiteral("Current Tenants"), pane.topLevelItem(0)->text(0));
-    EXPECT_EQ(1, pane.topLevelItem(0)->data(0, Qt::UserRole).toInt());
-    EXPECT_EQ(QStringLiteral("Move In Tenant"), pane.topLevelItem(1)->text(0));
-    EXPECT_EQ(0, pane.topLevelItem(1)->data(0, Qt::UserRole).toInt());
-    EXPECT_EQ(pane.topLevelItem(0), pane.currentItem());
-    // No switch to a kind whose page the file does not have; its own kind keeps the page shown.
-    for (int mode : {2, 3, 1}) {
-        view->OnListPane(1, mode);
-        EXPECT_EQ(1, sheet->m_nMode);
-        EXPECT_EQ(1, sheet->tabs()->currentIndex());
+    const struct {
+        const char* text;
+        int mode;
+    } kinds[] = {{"Current Tenants", 1}, {"Move In Tenant", 0}, {"Previous Tenants", 2}, {"Future Tenants", 3}};
+    ASSERT_EQ(4, pane.topLevelItemCount());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(QString::fromLatin1(kinds[i].text), pane.topLevelItem(i)->text(0));
+        EXPECT_EQ(kinds[i].mode, pane.topLevelItem(i)->data(0, Qt::UserRole).toInt());
     }
+    EXPECT_EQ(pane.topLevelItem(0), pane.currentItem());
+    // Its own kind keeps the page shown.
+    view->OnListPane(1, 1);
+    EXPECT_EQ(1, sheet->m_nMode);
+    EXPECT_EQ(1, sheet->tabs()->currentIndex());
     // The move-in wizard's kind switches to its page.
     view->OnListPane(1, 0);
     EXPECT_EQ(0, sheet->m_nMode);
     EXPECT_EQ(sheet->modePage(), sheet->tabs()->currentWidget());
     EXPECT_EQ(QStringLiteral("CMoveIn"), sheet->modePage()->objectName());
+    // The other kinds: that kind's unit choice.
+    view->OnListPane(1, 3);
+    EXPECT_EQ(3, sheet->m_nMode);
+    EXPECT_EQ(0, sheet->tabs()->currentIndex());
+    EXPECT_EQ(sheet->futureTenant, sheet->tabs()->currentWidget());
+    view->OnListPane(1, 2);
+    EXPECT_EQ(2, sheet->m_nMode);
+    EXPECT_EQ(sheet->previousTenant, sheet->tabs()->currentWidget());
 }
 
 TEST_F(TenantSheetTest, AUnitWithoutATenantShowsTheUnitChoice)
