@@ -43,6 +43,8 @@ public:
     bool OnInitDialog() override;
     void OnSetActive() override;
     bool UpdateData(bool save) override;
+    // The increase month, start date, new totals and LMR figures for letters.
+    void AddMergeFields(CRow row, MergeMenuContext* context) override;
 
     // The month index the tenant's rent rises in (0 January), -1 none.
     int rentIncreaseMonth() const { return m_nMonth; }
