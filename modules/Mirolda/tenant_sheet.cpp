@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cstdlib>
 
 CTenantSheet::CTenantSheet(int mode, const QString& caption, QWidget* parent, int firstPage)
@@ -292,7 +293,8 @@ bool CTenantSheet::save()
                                        : ht::trustedSql("UPDATE TenantInfo SET ");
     if (moveIn && m_pDB->options.value(QStringLiteral("direct_lmr")) != QLatin1String("1"))
         statement += ht::trustedSql("LMRCredit=0, ");
-    statement += ht::trustedSql("RentIncreaseMonth = ") + ht::sqlNumber(m_other->rentIncreaseMonth());
+    // The column holds a month, 0 to 11, and no "none": a tenant without a month keeps its default, 0.
+    statement += ht::trustedSql("RentIncreaseMonth = ") + ht::sqlNumber(std::max(m_other->rentIncreaseMonth(), 0));
     if (m_information)
         statement += m_information->GetWriteData();
     statement += m_other->GetWriteData();

@@ -134,6 +134,29 @@ TEST_F(OtherInfoPageTest, TheTenantRowIsShownAndTheEditedDatesAndMonthAreSaved)
     EXPECT_EQ(QStringLiteral("1"), tenantValue(QStringLiteral("StartDate IS NULL")));
 }
 
+TEST_F(OtherInfoPageTest, ANewTenantWithoutAnIncreaseMonthIsStoredWithMonthZero)
+{
+    // The column holds a month 0 to 11: the page's "none" is not stored as -1.
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "page shown" : "page not shown");
+        sql(QStringLiteral("DELETE FROM tenantinfo WHERE AptID = %1").arg(other));
+        CTenantSheet moveIn(0, QStringLiteral("Move In Tenant"));
+        moveIn.m_pDB = &session;
+        ASSERT_EQ(0, moveIn.LoadTenant(property, other));
+        auto* page = dynamic_cast<CTenantInfo2*>(moveIn.otherInformationPage());
+        ASSERT_NE(nullptr, page);
+        if (shown) {
+            moveIn.showPage(moveIn.tabs()->indexOf(page));
+            page->ensureCreated();
+            EXPECT_EQ(-1, page->monthBox()->currentIndex());
+        }
+        EXPECT_EQ(-1, page->rentIncreaseMonth());
+        ASSERT_TRUE(moveIn.save());
+        EXPECT_EQ((std::vector<QStringList>{{"0"}}),
+                  rows(QStringLiteral("SELECT RentIncreaseMonth FROM tenantinfo WHERE AptID = %1").arg(other)));
+    }
+}
+
 TEST_F(OtherInfoPageTest, TheLmrCreditIsWrittenOnlyWhenEditedAndDirectLmrIsOn)
 {
     const struct {
