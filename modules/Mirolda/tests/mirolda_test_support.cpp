@@ -24,7 +24,7 @@ void HostingFrame::runExportMenu(const EXPORTMENU& request)
 
 void MiroldaSessionTest::SetUp()
 {
-    SessionTest::SetUp();
+    SqlSessionTest::SetUp();
     host.resize(900, 700);
     new QVBoxLayout(&host);
     session.rights.assign(600, 1);
@@ -35,34 +35,6 @@ void MiroldaSessionTest::SetUp()
     // The suite's tests share its database: each starts without tenancies.
     for (const char* table : {"buildings", "apts", "unit_style", "tenantinfo", "tenant_unit", "people", "futureitems"})
         sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
-}
-
-void MiroldaSessionTest::TearDown()
-{
-    clearFailures();
-    SessionTest::TearDown();
-}
-
-void MiroldaSessionTest::clearFailures()
-{
-    for (const QString& name : m_triggers)
-        sql(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
-    m_triggers.clear();
-}
-
-void MiroldaSessionTest::sql(const QString& statement) { db().exec(statement); }
-
-QString MiroldaSessionTest::value(const QString& query) { return db().value(query); }
-
-std::vector<QStringList> MiroldaSessionTest::rows(const QString& query) { return db().rows(query); }
-
-void MiroldaSessionTest::failOn(const QString& table, const QString& event)
-{
-    const QString name = QStringLiteral("mirolda_fail_%1_%2").arg(table, event).toLower();
-    sql(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
-                       "MESSAGE_TEXT = 'refused by the test'")
-            .arg(name, event, table));
-    m_triggers << name;
 }
 
 int MiroldaSessionTest::addProperty(const QString& name)

@@ -4,7 +4,7 @@
 // tenancies to open.
 
 #include "shell/tests/recording_host_frame.h"
-#include "tests/support/session_test.h"
+#include "tests/support/sql_session_test.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,17 +30,9 @@ private:
     QWidget& m_host;
 };
 
-class MiroldaSessionTest : public ht::test::SessionTest {
+class MiroldaSessionTest : public ht::test::SqlSessionTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
-
-    void sql(const QString& statement);
-    QString value(const QString& query);
-    std::vector<QStringList> rows(const QString& query);
-    // Statements of `event` ("INSERT", "UPDATE", "DELETE") on `table` fail until the test ends.
-    void failOn(const QString& table, const QString& event);
-    void clearFailures();
 
     // A property; its id.
     int addProperty(const QString& name);
@@ -54,9 +46,6 @@ protected:
 
     QWidget host;
     HostingFrame frame{host};
-
-private:
-    QStringList m_triggers;
 };
 
 }  // namespace mirolda::test
