@@ -3,6 +3,8 @@
 #include "core/db/dbperm.h"
 #include "modules/Mirolda/existing_tenant.h"
 #include "modules/Mirolda/tenant_sheet.h"
+#include "core/tests/plugins/ht_test_transactions.h"
+#include "tests/support/test_modules.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -35,6 +37,37 @@ void MiroldaSessionTest::SetUp()
     // The suite's tests share its database: each starts without tenancies.
     for (const char* table : {"buildings", "apts", "unit_style", "tenantinfo", "tenant_unit", "people", "futureitems"})
         sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+}
+
+void MiroldaSessionTest::TearDown()
+{
+    if (m_transactions)
+        FreeDll(m_transactions);
+    m_transactions = nullptr;
+    ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
+    SqlSessionTest::TearDown();
+}
+
+bool MiroldaSessionTest::useTransactionsStandIn()
+{
+    ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
+    if (!m_transactions)
+        LoadDll(m_transactions, QStringLiteral("ht_test_transactions"));
+    if (!m_transactions)
+        return false;
+    transactionCalls().clear();
+    return true;
+}
+
+void MiroldaSessionTest::scriptTransactionView(int answer, double amount, int leaveAction)
+{
+    ht::resolveExport(m_transactions, ht::test::kHtTestSetViewAnswer)(answer);
+    ht::resolveExport(m_transactions, ht::test::kHtTestSetViewEntry)(amount, leaveAction);
+}
+
+std::vector<RecordedCall>& MiroldaSessionTest::transactionCalls()
+{
+    return *ht::resolveExport(m_transactions, ht::test::kHtTestRecordedCalls)();
 }
 
 int MiroldaSessionTest::addProperty(const QString& name)

@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
+        ASSERT_TRUE(useTransactionsStandIn());
         for (const char* table : {"tenanthistory", "chargetenant", "chargelist", "notes", "security_deposit"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         property = addProperty(QStringLiteral("Elm Court"));
@@ -53,7 +53,6 @@ protected:
     {
         setIncreaseDialog(nullptr);
         session.options.remove(QStringLiteral("direct_lmr"));
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
         ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
         MiroldaSessionTest::TearDown();
     }
