@@ -11,7 +11,6 @@
 #include "modules/Mirolda/tenant_page.h"
 #include "platform/prompt_service.h"
 
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTabWidget>
@@ -446,13 +445,8 @@ void CTenantSheet::removePage(CTenantPage* page)
 
 void CTenantSheet::OnCancel()
 {
-    // Hosted: the frame's window goes, and the sheet with it.
-    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
-        if (auto* window = qobject_cast<QMdiSubWindow*>(up)) {
-            QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
-            return;
-        }
-    CModelessSheet::OnCancel();
+    if (!closeHostWindow())
+        CModelessSheet::OnCancel();
 }
 
 int CTenantSheet::FillList(QTreeWidget* list)
