@@ -9,6 +9,7 @@
 #include "tests/support/menu_script.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sql_session_test.h"
+#include "tests/support/test_note.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
@@ -164,12 +165,7 @@ TEST_F(ContactListTest, ASaveRolledBackIsWrittenWholeByTheNext)
         dialog.firstNameEdit()->setText(QStringLiteral("Kim"));
         std::vector<NOTESINFO> notes;
         dialog.notesTabs()->GetData(notes, 0);
-        NOTESINFO note;
-        note.Description = QStringLiteral("calls back");
-        note.data = note.Description.toUtf8();
-        note.dataLength = int(note.data.size());
-        note.changed = 1;
-        notes.push_back(note);
+        notes.push_back(ht::test::newTextNote(QStringLiteral("calls back")));
         dialog.notesTabs()->CopyData(notes, 0);
     });
     list.OnCommand(CContactList::kAdd);

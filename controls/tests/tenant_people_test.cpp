@@ -15,6 +15,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sql_session_test.h"
+#include "tests/support/test_note.h"
 #include "tests/support/test_modules.h"
 
 #include <QCoreApplication>
@@ -205,12 +206,7 @@ TEST_F(TenantPeopleTest, ASaveRolledBackIsWrittenWholeByTheNext)
         john->firstNameEdit()->setText(QStringLiteral("Johnny"));
         std::vector<NOTESINFO> notes;
         john->notesTabs()->GetData(notes, 0);
-        NOTESINFO note;
-        note.Description = QStringLiteral("has a dog too");
-        note.data = note.Description.toUtf8();
-        note.dataLength = int(note.data.size());
-        note.changed = 1;
-        notes.push_back(note);
+        notes.push_back(ht::test::newTextNote(QStringLiteral("has a dog too")));
         john->notesTabs()->CopyData(notes, 0);
         john->OnOK();
     }

@@ -87,6 +87,13 @@ protected:
         return dynamic_cast<CTenantInfo1*>(sheet->informationPage()) ? sheet : nullptr;
     }
 
+    // The file opened on the unit with its merge menu built; null when either failed.
+    CTenantSheet* openAndMerge(ht::FieldMap& values, QMenu& menu)
+    {
+        CTenantSheet* sheet = openUnit();
+        return sheet && sheet->mergeMenu(values, &menu) == 1 ? sheet : nullptr;
+    }
+
     // Every command id of the menu, submenus included, in menu order.
     static void collectIds(const QMenu& menu, std::vector<int>& ids)
     {
@@ -368,11 +375,10 @@ TEST_F(TenantMergeMenuTest, TheIncreaseAndLmrFieldsFollowTheUnitsOwnFields)
                        "lastlmrdate = '%2', LMRIncreaseType = 1 WHERE ID = %3")
             .arg(QLatin1String(kNoIncrease), today.addDays(-365).toString(Qt::ISODate))
             .arg(tenant));
-    CTenantSheet* sheet = openUnit();
-    ASSERT_NE(nullptr, sheet);
     ht::FieldMap values;
     QMenu menu;
-    ASSERT_EQ(1, sheet->mergeMenu(values, &menu));
+    CTenantSheet* sheet = openAndMerge(values, menu);
+    ASSERT_NE(nullptr, sheet);
 
     // After the information page's fields, before the parking page's.
     const QStringList outline = ht::test::menuOutline(menu);
@@ -468,11 +474,9 @@ TEST_F(TenantMergeMenuTest, NewTotalsFollowTheTenantsSettingsOrThePropertysDefau
                 .arg(charges[0], charges[1], charges[2], QLatin1String(kNoIncrease), QLatin1String(c.settings))
                 .arg(tenant));
         sql(QStringLiteral("UPDATE buildings SET %1 WHERE ID = %2").arg(QLatin1String(c.property)).arg(property));
-        CTenantSheet* sheet = openUnit();
-        ASSERT_NE(nullptr, sheet);
         ht::FieldMap values;
         QMenu menu;
-        ASSERT_EQ(1, sheet->mergeMenu(values, &menu));
+        ASSERT_NE(nullptr, openAndMerge(values, menu));
         EXPECT_EQ(QLatin1String(c.total), values.value(QStringLiteral("New Total Amount")));
         EXPECT_EQ(QLatin1String(c.discounted), values.value(QStringLiteral("New Discounted Amount")));
         ASSERT_TRUE(values.contains(QStringLiteral("Percent Increase")));
@@ -513,11 +517,9 @@ TEST_F(TenantMergeMenuTest, LmrFiguresCountInterestToTodayAndSettleItByTheTenant
                 .arg(QLatin1String(kNoIncrease), QLatin1String(c.rent), dateSql(c.lastCredit), dateSql(c.start))
                 .arg(c.lmrType)
                 .arg(tenant));
-        CTenantSheet* sheet = openUnit();
-        ASSERT_NE(nullptr, sheet);
         ht::FieldMap values;
         QMenu menu;
-        ASSERT_EQ(1, sheet->mergeMenu(values, &menu));
+        ASSERT_NE(nullptr, openAndMerge(values, menu));
         EXPECT_EQ(QLatin1String(c.newCredit), values.value(QStringLiteral("New LMR Credit")));
         EXPECT_EQ(QLatin1String(c.cheque), values.value(QStringLiteral("Cheque Amount")));
         EXPECT_EQ(QLatin1String(c.interest), values.value(QStringLiteral("LMR Interest")));
@@ -528,11 +530,9 @@ TEST_F(TenantMergeMenuTest, NoIncreaseMonthGivesNoMonthName)
 {
     // As the file used to store a new tenant's month.
     sql(QStringLiteral("UPDATE tenantinfo SET RentIncreaseMonth = -1 WHERE ID = %1").arg(tenant));
-    CTenantSheet* sheet = openUnit();
-    ASSERT_NE(nullptr, sheet);
     ht::FieldMap values;
     QMenu menu;
-    ASSERT_EQ(1, sheet->mergeMenu(values, &menu));
+    ASSERT_NE(nullptr, openAndMerge(values, menu));
     expectField(values, menu, {"Increase Month", "Unit Data/Increase Month", ""});
     expectField(values, menu, {"Increase Month Number", "Unit Data/Increase Month Number", "0"});
 }
