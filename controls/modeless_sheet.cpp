@@ -98,12 +98,27 @@ bool CModelessSheet::OnCommand(quint32) { return false; }
 
 void CModelessSheet::maximizeWithinParent() { ht::maximizeWithinParent(this, m_createdSize); }
 
-QWidget* CModelessSheet::placedWindow()
+QMdiSubWindow* CModelessSheet::hostWindow() const
 {
     for (QWidget* up = parentWidget(); up; up = up->parentWidget())
         if (auto* document = qobject_cast<QMdiSubWindow*>(up))
             return document;
-    return window();
+    return nullptr;
+}
+
+QWidget* CModelessSheet::placedWindow()
+{
+    QMdiSubWindow* document = hostWindow();
+    return document ? static_cast<QWidget*>(document) : window();
+}
+
+bool CModelessSheet::closeHostWindow()
+{
+    QMdiSubWindow* document = hostWindow();
+    if (!document)
+        return false;
+    QMetaObject::invokeMethod(document, &QWidget::close, Qt::QueuedConnection);
+    return true;
 }
 
 void CModelessSheet::showEvent(QShowEvent* event)

@@ -10,6 +10,7 @@
 #include <QString>
 
 class DBPERM;
+class QMdiSubWindow;
 class QPushButton;
 class QTabWidget;
 
@@ -61,9 +62,14 @@ protected:
     virtual bool OnCommand(quint32 wParam);
     // A sheet hosted by the frame is moved and sized with its document window.
     QWidget* placedWindow() override;
+    // Hosted by the frame: its document window closes once control returns
+    // to the event loop, and the sheet with it; false when not hosted.
+    bool closeHostWindow();
 
 private:
     void updateWizardButtons();
+    // The frame's document window that hosts the sheet, or null.
+    QMdiSubWindow* hostWindow() const;
 
     QTabWidget* m_tabs;
     QPushButton* m_back = nullptr;

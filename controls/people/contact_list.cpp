@@ -4,6 +4,7 @@
 #include "controls/people/contact_edit.h"
 #include "controls/removal_prompt.h"
 #include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "core/util/phone.h"
 #include "platform/prompt_service.h"
@@ -11,6 +12,10 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPointer>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -137,17 +142,22 @@ bool CContactList::WriteData()
     if (!m_db)
         return false;
     bool written = true;
-    for (auto it = m_contacts.begin(); it != m_contacts.end();) {
-        CContactInfo& c = *it;
+    // What the list holds changes only once the caller's transaction (when one
+    // is open) is stored, each contact found again by key: a save that is
+    // rolled back is written whole by the next.
+    const QPointer<CContactList> self(this);
+    std::vector<ht::HeldKey> removed;
+    for (CContactInfo& c : m_contacts) {
         if (!c.inList) {
             if (c.id != 0)
                 m_db->PerformQuery(QStringLiteral("Update Contacts SET LastChange =0 WHERE ID = ")
                                        + ht::sqlNumber(c.id),
                                    this, 1);
-            it = m_contacts.erase(it);
+            removed.push_back(contactKey(c));
             continue;
         }
         if (c.changed) {
+            ht::TransactionScope scope(*m_db);
             QString statement = (c.id == 0 ? QStringLiteral("INSERT INTO ") : QStringLiteral("UPDATE "))
                 + QStringLiteral("Contacts SET LastName = ") + ht::sqlText(c.lastName)
                 + QStringLiteral(", FirstName = ") + ht::sqlText(c.firstName) + QStringLiteral(", Company = ")
@@ -165,21 +175,46 @@ bool CContactList::WriteData()
             if (c.id != 0)
                 statement += QStringLiteral(" WHERE ID = ") + ht::sqlNumber(c.id);
             m_db->PerformQuery(statement, this, 1);
-            if (m_db->LastError() != 0) {
+            if (!scope.ok()) {
                 written = false;
-                ++it;
                 continue;
             }
+            const int idBefore = c.id;
             if (c.id == 0)
                 c.id = m_db->LastInsertID();
-            ht::NoteSets notes = contactNoteSet(m_db, c.id);
-            notes.set(0) = c.notes;
-            written = notes.write() && written;
-            c.notes = notes.set(0);
-            c.changed = false;
+            const ht::HeldKey key = contactKey(c);
+            // The notes' own commit hooks reach into this set: it lives as long as the hooks do.
+            auto notes = std::make_shared<ht::NoteSets>(contactNoteSet(m_db, c.id));
+            notes->set(0) = c.notes;
+            written = notes->write() && written;
+            scope.onCommit([self, key, notes] {
+                if (CContactInfo* stored = self ? ht::findHeld(self->m_contacts, key, contactKey) : nullptr) {
+                    stored->notes = notes->set(0);
+                    stored->changed = false;
+                }
+            });
+            scope.onRollback([self, key, idBefore] {
+                if (CContactInfo* kept = self ? ht::findHeld(self->m_contacts, key, contactKey) : nullptr)
+                    kept->id = idBefore;
+            });
+            written = scope.commit() && written;
         }
-        ++it;
     }
+    if (!removed.empty())
+        ht::TransactionScope::whenCommitted(*m_db, [self, removed] {
+            if (!self)
+                return;
+            std::vector<CContactInfo>& contacts = self->m_contacts;
+            contacts.erase(std::remove_if(contacts.begin(), contacts.end(),
+                                          [&removed](const CContactInfo& held) {
+                                              return !held.inList
+                                                  && std::any_of(removed.begin(), removed.end(),
+                                                                 [&held](const ht::HeldKey& key) {
+                                                                     return contactKey(held).names(key);
+                                                                 });
+                                          }),
+                           contacts.end());
+        });
     return written;
 }
 

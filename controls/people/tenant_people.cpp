@@ -5,6 +5,7 @@
 #include "controls/people/person_edit.h"
 #include "controls/removal_prompt.h"
 #include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_loader.h"
 #include "core/records/db_item_list.h"
@@ -20,6 +21,9 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPointer>
+
+#include <memory>
 
 namespace {
 
@@ -365,31 +369,48 @@ bool CTenantPeople::WriteData()
 {
     // Removing every person is a change like any other: it is written too.
     bool written = true;
+    const QPointer<CTenantPeople> self(this);
     for (HeldPerson& held : m_persons) {
         PEOPLEINFO& p = held.person;
         if (!p.modified && p.present)
             continue;
         p.SetDB(m_db);
-        if (p.present) {
-            p.TenantID = m_tenantId;
-            p.filter = pendingList() ? PEOPLEINFO::kWriteUnitAsTenancy
-                : m_tenantId != 0    ? PEOPLEINFO::kWriteTenancy
-                                     : 0u;
-            const bool ok = p.WriteData();
-            if (ok) {
-                ht::NoteSets notes = occupantNoteSet(m_db, p.ID);
-                notes.set(0) = p.notes;
-                written = notes.write() && written;
-                p.notes = notes.set(0);
-            }
-            written = ok && written;
-            p.modified = false;
-            p.filter = 0;
-        } else {
+        if (!p.present) {
             p.Delete();
             p.filter = 0;
             p.Charge = 0;
+            continue;
         }
+        // A person and its notes stand or fall together, with the caller's
+        // transaction when one is open. What the list holds changes only once
+        // they are stored, found again by key: a save that is rolled back is
+        // written whole by the next.
+        ht::TransactionScope scope(*m_db);
+        const int idBefore = p.ID;
+        p.TenantID = m_tenantId;
+        p.filter = pendingList() ? PEOPLEINFO::kWriteUnitAsTenancy
+            : m_tenantId != 0    ? PEOPLEINFO::kWriteTenancy
+                                 : 0u;
+        const bool ok = p.WriteData();
+        p.filter = 0;
+        if (ok) {
+            const ht::HeldKey key = occupantKey(p, held.serial);
+            // The notes' own commit hooks reach into this set: it lives as long as the hooks do.
+            auto notes = std::make_shared<ht::NoteSets>(occupantNoteSet(m_db, p.ID));
+            notes->set(0) = p.notes;
+            written = notes->write() && written;
+            scope.onCommit([self, key, notes] {
+                if (HeldPerson* stored = self ? self->heldPerson(key) : nullptr) {
+                    stored->person.notes = notes->set(0);
+                    stored->person.modified = false;
+                }
+            });
+            scope.onRollback([self, key, idBefore] {
+                if (HeldPerson* kept = self ? self->heldPerson(key) : nullptr)
+                    kept->person.ID = idBefore;
+            });
+        }
+        written = scope.commit() && ok && written;
     }
     return written;
 }

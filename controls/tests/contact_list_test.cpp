@@ -5,9 +5,11 @@
 #include "controls/people/contact_edit.h"
 #include "controls/people/contact_list.h"
 #include "controls/province.h"
+#include "core/db/transaction_scope.h"
 #include "tests/support/menu_script.h"
 #include "tests/support/scripted_prompts.h"
-#include "tests/support/session_test.h"
+#include "tests/support/sql_session_test.h"
+#include "tests/support/test_note.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
@@ -22,7 +24,7 @@
 
 #include <functional>
 
-using ht::test::SessionTest;
+using ht::test::SqlSessionTest;
 
 namespace {
 
@@ -47,11 +49,11 @@ void contactDialogThen(std::function<void(CContactEdit&)> work)
 
 }  // namespace
 
-class ContactListTest : public SessionTest {
+class ContactListTest : public SqlSessionTest {
 protected:
     void SetUp() override
     {
-        SessionTest::SetUp();
+        SqlSessionTest::SetUp();
         session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
         db().exec(QStringLiteral("DELETE FROM contacts"));
         db().exec(QStringLiteral("DELETE FROM notes"));
@@ -147,6 +149,67 @@ TEST_F(ContactListTest, AddEditAndRemoveWithAutoWriteOnAndOff)
     EXPECT_EQ(QStringLiteral("2"), db().value(QStringLiteral("SELECT COUNT(*) FROM contacts WHERE LastChange != 0")));
     list.SetData(&session, QString());
     EXPECT_EQ(2, list.topLevelItemCount());
+}
+
+// The list's contacts change in memory only once the caller's save is stored:
+// a save rolled back by a later statement is written whole by the next, and a
+// note written twice is stored once.
+TEST_F(ContactListTest, ASaveRolledBackIsWrittenWholeByTheNext)
+{
+    recordProblemReports();
+    CContactList list;
+    list.SetData(&session, QString());
+    list.SetDataAuto(0);
+    contactDialogThen([](CContactEdit& dialog) {
+        dialog.lastNameEdit()->setText(QStringLiteral("Roe"));
+        dialog.firstNameEdit()->setText(QStringLiteral("Kim"));
+        std::vector<NOTESINFO> notes;
+        dialog.notesTabs()->GetData(notes, 0);
+        notes.push_back(ht::test::newTextNote(QStringLiteral("calls back")));
+        dialog.notesTabs()->CopyData(notes, 0);
+    });
+    list.OnCommand(CContactList::kAdd);
+    list.setCurrentItem(list.findItems(QStringLiteral("O'Neil"), Qt::MatchExactly).value(0));
+    prompts.answerNext(ht::IDYES);
+    list.OnCommand(CContactList::kDelete);
+    auto stored = [this] {
+        return db().value(QStringLiteral("SELECT CONCAT(COUNT(*), ' Roe, ', (SELECT COUNT(*) FROM notes WHERE "
+                                         "Description = 'calls back'), ' note, ', (SELECT LastChange != 0 FROM "
+                                         "contacts WHERE ID = 1), ' O''Neil listed') FROM contacts WHERE LastName = "
+                                         "'Roe'"));
+    };
+
+    // The caller's save: the contacts are written, then a later statement of it fails.
+    failOn(QStringLiteral("buildings"), QStringLiteral("INSERT"));
+    {
+        ht::TransactionScope save(session);
+        EXPECT_TRUE(list.WriteData());
+        EXPECT_FALSE(save.run(QStringLiteral("INSERT INTO buildings (Name) VALUES ('refused')")));
+        EXPECT_FALSE(save.commit());
+    }
+    EXPECT_EQ(1, problemReports().size());
+    EXPECT_EQ(QStringLiteral("0 Roe, 0 note, 1 O'Neil listed"), stored());
+    clearFailures();
+
+    // Saved again, and once more: everything once.
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        ht::TransactionScope scope(session);
+        EXPECT_TRUE(list.WriteData());
+        ASSERT_TRUE(scope.commit());
+        EXPECT_EQ(QStringLiteral("1 Roe, 1 note, 0 O'Neil listed"), stored());
+    }
+    EXPECT_EQ(3u, list.contacts().size());
+
+    // Edited and saved once more, the note stored before is not stored again.
+    list.setCurrentItem(list.findItems(QStringLiteral("Roe"), Qt::MatchExactly).value(0));
+    contactDialogThen([](CContactEdit& dialog) { dialog.firstNameEdit()->setText(QStringLiteral("Kimberly")); });
+    list.OnCommand(CContactList::kEdit);
+    ht::TransactionScope scope(session);
+    EXPECT_TRUE(list.WriteData());
+    ASSERT_TRUE(scope.commit());
+    EXPECT_EQ(QStringLiteral("Kimberly"), db().value(QStringLiteral("SELECT FirstName FROM contacts WHERE LastName = 'Roe'")));
+    EXPECT_EQ(QStringLiteral("1 Roe, 1 note, 0 O'Neil listed"), stored());
 }
 
 TEST_F(ContactListTest, ContactDialogScreenshot)

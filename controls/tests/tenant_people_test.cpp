@@ -1,8 +1,10 @@
 #include "controls/db_cbox.h"
+#include "controls/notes/note_tab_ctrl.h"
 #include "controls/people/people_hosts.h"
 #include "controls/people/person_edit.h"
 #include "controls/people/tenant_people.h"
 #include "core/menu/export_menu.h"
+#include "core/db/transaction_scope.h"
 #include "core/modules/module_loader.h"
 #include "core/property/apt.h"
 #include "core/property/building.h"
@@ -12,7 +14,8 @@
 #include "tests/support/menu_script.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_prompts.h"
-#include "tests/support/session_test.h"
+#include "tests/support/sql_session_test.h"
+#include "tests/support/test_note.h"
 #include "tests/support/test_modules.h"
 
 #include <QCoreApplication>
@@ -28,7 +31,7 @@
 
 #include <memory>
 
-using ht::test::SessionTest;
+using ht::test::SqlSessionTest;
 
 // A tenant file page: the unit its screen shows.
 class OccupantsTestHost : public QWidget, public ht::OccupantsHost {
@@ -56,11 +59,11 @@ QStringList occupantsMenuTexts(CTenantPeople& list)
 
 // Unit 10 of property 3 is let to tenancy 50 (Jane Doe, primary, and John
 // Doe); Pat Poe is pending for unit 11.
-class TenantPeopleTest : public SessionTest {
+class TenantPeopleTest : public SqlSessionTest {
 protected:
     void SetUp() override
     {
-        SessionTest::SetUp();
+        SqlSessionTest::SetUp();
         session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
         session.listPerms[ht::kPropertiesList] = {QStringLiteral("0"), 1};  // every property
         db().execAll({
@@ -102,8 +105,6 @@ protected:
     }
 
     void select(CTenantPeople& list, int row) { list.setCurrentItem(list.topLevelItem(row)); }
-
-    QString value(const QString& sql) { return db().value(sql); }
 
     ht::test::RecordingHostFrame frame;
     std::unique_ptr<OccupantsTestHost> host;
@@ -187,6 +188,80 @@ TEST_F(TenantPeopleTest, TwoOpenEditorsSaveToTheirOwnPersonsInEitherOrder)
         host.reset();
         db().exec(QStringLiteral("UPDATE people SET FirstName = IF(ID = 1, 'Jane', 'John') WHERE ID IN (1, 2)"));
     }
+}
+
+// The list's persons change in memory only once the file's save is stored: a
+// save rolled back by a later statement is written whole by the next, and a
+// note written twice is stored once.
+TEST_F(TenantPeopleTest, ASaveRolledBackIsWrittenWholeByTheNext)
+{
+    recordProblemReports();
+    CTenantPeople* list = makeList(10, 1);
+    list->SetData(50, &session, 1);
+    list->SetTenantID(50);
+    select(*list, 1);
+    list->OnCommand(CTenantPeople::kEdit);
+    {
+        std::unique_ptr<CPersonEdit> john = openEditor(frame.requests.back());
+        john->firstNameEdit()->setText(QStringLiteral("Johnny"));
+        std::vector<NOTESINFO> notes;
+        john->notesTabs()->GetData(notes, 0);
+        notes.push_back(ht::test::newTextNote(QStringLiteral("has a dog too")));
+        john->notesTabs()->CopyData(notes, 0);
+        john->OnOK();
+    }
+    list->clearSelection();
+    list->OnCommand(CTenantPeople::kEdit);
+    {
+        std::unique_ptr<CPersonEdit> kim = openEditor(frame.requests.back());
+        kim->lastNameEdit()->setText(QStringLiteral("Roe"));
+        kim->firstNameEdit()->setText(QStringLiteral("Kim"));
+        kim->OnOK();
+    }
+    auto people = [this] {
+        return value(QStringLiteral("SELECT GROUP_CONCAT(FirstName ORDER BY ID) FROM people WHERE TenantID = 50"));
+    };
+    auto notesOfJohn = [this] { return value(QStringLiteral("SELECT COUNT(*) FROM notes WHERE RecordID = 2")); };
+
+    // The file's save: the people are written, then a later statement of it fails.
+    failOn(QStringLiteral("tenantinfo"), QStringLiteral("UPDATE"));
+    {
+        ht::TransactionScope save(session);
+        EXPECT_TRUE(list->WriteData());
+        EXPECT_FALSE(save.run(QStringLiteral("UPDATE tenantinfo SET MovedIn = 1 WHERE ID = 50")));
+        EXPECT_FALSE(save.commit());
+    }
+    EXPECT_EQ(1, problemReports().size());
+    EXPECT_EQ(QStringLiteral("Jane,John"), people());
+    EXPECT_EQ(QStringLiteral("1"), notesOfJohn());
+    clearFailures();
+
+    // Saved again, and once more: everything once.
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        ht::TransactionScope scope(session);
+        EXPECT_TRUE(list->WriteData());
+        EXPECT_TRUE(scope.run(QStringLiteral("UPDATE tenantinfo SET MovedIn = 1 WHERE ID = 50")));
+        ASSERT_TRUE(scope.commit());
+        EXPECT_EQ(QStringLiteral("Jane,Johnny,Kim"), people());
+        EXPECT_EQ(QStringLiteral("2"), notesOfJohn());
+    }
+    EXPECT_FALSE(list->persons()[1].modified);
+    EXPECT_FALSE(list->persons()[2].modified);
+
+    // Edited and saved once more, the note stored before is not stored again.
+    select(*list, 1);
+    list->OnCommand(CTenantPeople::kEdit);
+    {
+        std::unique_ptr<CPersonEdit> john = openEditor(frame.requests.back());
+        john->firstNameEdit()->setText(QStringLiteral("Jon"));
+        john->OnOK();
+    }
+    ht::TransactionScope scope(session);
+    EXPECT_TRUE(list->WriteData());
+    ASSERT_TRUE(scope.commit());
+    EXPECT_EQ(QStringLiteral("Jane,Jon,Kim"), people());
+    EXPECT_EQ(QStringLiteral("2"), notesOfJohn());
 }
 
 // The list owns what its editors work on: when it goes, they let go and close.

@@ -83,6 +83,18 @@ void tellNotInstalled(const QString& function)
 
 }  // namespace
 
+HMODULE ht::moduleHandleAt(const void* address)
+{
+    Dl_info info{};
+    if (dladdr(address, &info) == 0 || !info.dli_fname)
+        return nullptr;
+    HMODULE handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    // Only the count this look-up added is given back.
+    if (handle)
+        dlclose(handle);
+    return handle;
+}
+
 QString ht::functionCaption(const QString& function)
 {
     QString name = function;

@@ -50,6 +50,11 @@ Fn resolveExport(HMODULE module, const ModuleExport<Fn>& e, bool showErrors = fa
     return loadFunctionAs<Fn>(module, QString::fromLatin1(e.name), showErrors);
 }
 
+// The loaded module that holds `address` (pass a function of the caller's
+// own module), without a load of its own to free: the module stays loaded
+// while its code runs. Null when no loaded module holds the address.
+HMODULE moduleHandleAt(const void* address);
+
 // Maps a bare module name (no ".dll") to the name of the module file to load
 // in its place. Only test support installs one, to put stand-ins in place of
 // real modules; null (the program's state) loads every name as itself.

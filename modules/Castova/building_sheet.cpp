@@ -19,7 +19,6 @@
 #include "platform/prompt_service.h"
 
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -194,11 +193,6 @@ int CBuildingSheet::OnGetData(ht::FieldMap& fields, QMenu* menu)
 
 void CBuildingSheet::OnCancel()
 {
-    // Hosted: the frame's window goes, and the sheet with it.
-    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
-        if (auto* window = qobject_cast<QMdiSubWindow*>(up)) {
-            QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
-            return;
-        }
-    CModelessSheet::OnCancel();
+    if (!closeHostWindow())
+        CModelessSheet::OnCancel();
 }

@@ -3,6 +3,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
+#include "core/modules/module_loader.h"
 #include "core/menu/ribbon_building.h"
 #include "core/support/support_commands.h"
 #include "modules/Castova/apt1.h"
@@ -17,22 +18,10 @@
 #include "modules/Castova/vacancy_dlg.h"
 #include "platform/host_frame.h"
 
-#include <dlfcn.h>
-
 namespace {
 
 // This module's own handle: the ribbon loads the entries' icons from it.
-HMODULE castovaOwnHandle()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&castovaOwnHandle), &info) == 0 || !info.dli_fname)
-        return nullptr;
-    void* handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-    // The module stays loaded; only the count this look-up added is given back.
-    if (handle)
-        dlclose(handle);
-    return handle;
-}
+HMODULE castovaOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const void*>(&castovaOwnHandle)); }
 
 struct CastovaRibbonRow {
     const char* label;

@@ -3,47 +3,13 @@
 #include "controls/documents/merge_fields.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
-#include "core/image/image_convert.h"
 #include "core/property/apt.h"
 #include "core/records/sql_values.h"
 #include "core/util/phone.h"
-#include "core/util/temp_directory.h"
 
-#include <QFile>
 #include <QMenu>
-#include <QTemporaryFile>
 
 namespace castova {
-
-namespace {
-
-// A new file name in the program's temporary folder; the file stays.
-QString mergeTempFile()
-{
-    QTemporaryFile file(GetTempDirectory() + QStringLiteral("imgXXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return QString();
-    return file.fileName();
-}
-
-// The signature picture as a JPEG file, or an empty text when none was written.
-QString signatureJpeg(const QByteArray& picture)
-{
-    const QString raw = mergeTempFile();
-    const QString jpeg = mergeTempFile();
-    if (raw.isEmpty() || jpeg.isEmpty())
-        return QString();
-    QFile out(raw);
-    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(picture) == picture.size();
-    out.close();
-    QFile::remove(jpeg);
-    if (!written || !ConvertImage(raw, jpeg, QStringLiteral("jpg")))
-        return QString();
-    return jpeg;
-}
-
-}  // namespace
 
 UnitMergeData UnitMergeData::of(int buildingId, const QString& unitName, const APT& unit)
 {
@@ -115,7 +81,7 @@ int unitMergeFields(DBPERM* session, QWidget* parent, const UnitMergeData& unit,
     // Offered only when its picture really became a JPEG file: the letter
     // editor would otherwise insert a missing picture.
     const QByteArray signature = row.GetMBS(QStringLiteral("Signature"));
-    const QString jpeg = signature.isEmpty() ? QString() : signatureJpeg(signature);
+    const QString jpeg = ht::SignaturePictureFile(signature);
     if (!jpeg.isEmpty())
         ht::AddMenuItem(fields, manager, next++, QStringLiteral("Picture Signature"), QStringLiteral("&Signature"),
                         jpeg);

@@ -18,6 +18,12 @@
 class DBPERM;
 class QWidget;
 
+// The fixed charges' total after their next increase, with and without the decreases.
+struct NewTotals {
+    double total = 0.0;       // increased only
+    double discounted = 0.0;  // increased, then decreased
+};
+
 struct INCREASEINFO {
     short type = 0;  // 0 rent, 1 parking, 2 other, else the charge list id
     QString current_amount;
@@ -45,6 +51,11 @@ struct IncreaseSettings {
     ht::SqlFragment writeData() const;
     // The increase settings of the listed charges the tenant has; false when a statement failed.
     bool writeCharges(DBPERM& session) const;
+    // Rent, parking and other charge (`current`, in that order) after their
+    // next increase; an entry that follows the property's defaults takes the
+    // increase and decrease of `property` (its Increase* and Decrease*
+    // columns). The listed charges are not counted.
+    NewTotals newTotals(const double (&current)[3], const CRow& property) const;
 };
 
 // What the rent increase dialog edits and hands back on OK.

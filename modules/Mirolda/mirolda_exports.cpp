@@ -3,6 +3,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
+#include "core/modules/module_loader.h"
 #include "core/records/sql_values.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
 #include "modules/Mirolda/pending_occupants.h"
@@ -13,22 +14,10 @@
 
 #include <QDate>
 
-#include <dlfcn.h>
-
 namespace {
 
 // This module's own handle: the ribbon loads the entries' icons from it.
-HMODULE miroldaOwnHandle()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&miroldaOwnHandle), &info) == 0 || !info.dli_fname)
-        return nullptr;
-    void* handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-    // The module stays loaded; only the count this look-up added is given back.
-    if (handle)
-        dlclose(handle);
-    return handle;
-}
+HMODULE miroldaOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const void*>(&miroldaOwnHandle)); }
 
 // Opens the tenant file in a window of the frame, which owns it from then on.
 void OpenTenantSheet(DBPERM* session, const QString& title, int mode, int firstPage, int building, int record,

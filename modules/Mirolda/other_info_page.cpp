@@ -17,6 +17,7 @@
 #include "core/records/sql_values.h"
 #include "core/reports/reports_exports.h"
 #include "core/text/number.h"
+#include "core/util/evaluator.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/info_page.h"
 #include "modules/Mirolda/tenancy_grids.h"
@@ -28,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -449,6 +451,65 @@ void CTenantInfo2::RecalcLmrToDate()
     info.action = 1;
     const NEWLMR answer = CCalculations::LMRCalculation(info);
     m_lmrToDate->setText(QString::asprintf("$%.2f", answer.new_lmr));
+}
+
+void CTenantInfo2::AddMergeFields(CRow row, MergeMenuContext* context)
+{
+    if (!context || !context->values)
+        return;
+    const auto found = context->popups.find(QStringLiteral("unit"));
+    QMenu* popup = found == context->popups.end() ? nullptr : found->second;
+    auto add = [&](const QString& key, const QString& text, const QString& value) {
+        AddMenuItem(*context->values, popup, context->nextId++, key, text, value);
+    };
+    auto amount = [](double value) { return QString::asprintf("%.2f", value); };
+
+    // What the page shows now, saved or not.
+    const bool shown = isCreated();
+    const QString credit = shown ? m_lmrCredit->text() : m_sLmrCredit;
+    const int month = shown ? m_month->currentIndex() : m_nMonth;
+    const COleDateTime start = shown ? dateOf(m_start) : m_startDate;
+    const COleDateTime lastLmr = shown ? dateOf(m_lastLmr) : m_lastLmrDate;
+
+    auto* info = sheet ? qobject_cast<CTenantInfo1*>(sheet->informationPage()) : nullptr;
+    const ChargeTotals charges = info ? info->collectTotals() : ChargeTotals{};
+    const double current[3] = {charges.rent, charges.parking, charges.other};
+    const NewTotals next = m_increase.newTotals(current, row);
+
+    LMRINFO lmr;
+    lmr.lmr_credit = CNumber::parseDouble(credit);
+    lmr.total_rent = next.total;
+    lmr.province = m_province;
+    lmr.interest_from = lastLmr.GetStatus() == COleDateTime::valid ? lastLmr : start;
+    lmr.last_lmr_date = lmr.interest_from;
+    lmr.interest_to = COleDateTime::GetCurrentTime();
+    // As the increase letters do: what becomes of a surplus follows the tenant's LMR increase type.
+    lmr.action = m_increase.lmrIncreaseType;
+    const NEWLMR figures = CCalculations::LMRCalculation(lmr);
+
+    // Empty when there is nothing to compare with.
+    double percent = 0.0;
+    const QString oldTotal = amount(current[0] + current[1] + current[2]);
+    const bool hasPercent = evaluate(QStringLiteral("((") + amount(next.discounted) + QLatin1Char('/') + oldTotal
+                                         + QStringLiteral(")-1)*100"),
+                                     &percent)
+                            == 0;
+
+    add(QStringLiteral("LMR Credit"), QStringLiteral("&LMR/SD Credit"), credit);
+    if (popup)
+        popup->addSeparator();
+    add(QStringLiteral("Increase Month"), QStringLiteral("&Increase Month"), MonthName(month + 1));
+    add(QStringLiteral("Increase Month Number"), QStringLiteral("&Increase Month Number"),
+        QString::asprintf("%.0f", double(month + 1)));
+    add(QStringLiteral("Start Date"), QStringLiteral("&Start Date"),
+        start.GetStatus() == COleDateTime::valid ? start.Format(GetShortDateFormat(QLatin1Char('/'))) : QString());
+    add(QStringLiteral("New Total Amount"), QStringLiteral("&Total Future Amount"), amount(next.total));
+    add(QStringLiteral("New Discounted Amount"), QStringLiteral("&Discounted Future Rent"), amount(next.discounted));
+    add(QStringLiteral("Percent Increase"), QStringLiteral("&Percent Increase"),
+        hasPercent ? amount(percent) : QString());
+    add(QStringLiteral("New LMR Credit"), QStringLiteral("New LM&R Credit"), CNumber::doubleToString(figures.new_lmr));
+    add(QStringLiteral("Cheque Amount"), QStringLiteral("Che&que Amount"), amount(figures.cheque_amount));
+    add(QStringLiteral("LMR Interest"), QStringLiteral("LMR Interest"), amount(figures.interest));
 }
 
 void CTenantInfo2::OnIncreaseInformation()

@@ -13,11 +13,11 @@
 #include "modules/Mirolda/tenant_page.h"
 #include "platform/prompt_service.h"
 
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <cstdlib>
 
 CTenantSheet::CTenantSheet(int mode, const QString& caption, QWidget* parent, int firstPage)
@@ -305,7 +305,8 @@ bool CTenantSheet::save()
                                        : ht::trustedSql("UPDATE TenantInfo SET ");
     if (moveIn && m_pDB->options.value(QStringLiteral("direct_lmr")) != QLatin1String("1"))
         statement += ht::trustedSql("LMRCredit=0, ");
-    statement += ht::trustedSql("RentIncreaseMonth = ") + ht::sqlNumber(m_other->rentIncreaseMonth());
+    // The column holds a month, 0 to 11, and no "none": a tenant without a month keeps its default, 0.
+    statement += ht::trustedSql("RentIncreaseMonth = ") + ht::sqlNumber(std::max(m_other->rentIncreaseMonth(), 0));
     if (m_information)
         statement += m_information->GetWriteData();
     statement += m_other->GetWriteData();
@@ -461,13 +462,8 @@ void CTenantSheet::removePage(CTenantPage* page)
 
 void CTenantSheet::OnCancel()
 {
-    // Hosted: the frame's window goes, and the sheet with it.
-    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
-        if (auto* window = qobject_cast<QMdiSubWindow*>(up)) {
-            QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
-            return;
-        }
-    CModelessSheet::OnCancel();
+    if (!closeHostWindow())
+        CModelessSheet::OnCancel();
 }
 
 int CTenantSheet::FillList(QTreeWidget* list)

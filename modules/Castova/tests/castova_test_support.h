@@ -5,7 +5,7 @@
 
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/scripted_prompts.h"
-#include "tests/support/session_test.h"
+#include "tests/support/sql_session_test.h"
 
 #include <QByteArray>
 #include <QString>
@@ -20,19 +20,9 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 
 namespace castova::test {
 
-class CastovaSessionTest : public ht::test::SessionTest {
+class CastovaSessionTest : public ht::test::SqlSessionTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
-
-    // Runs a statement as the administrator; the session re-reads afterwards.
-    void sql(const QString& statement);
-    QString value(const QString& query);
-    std::vector<QStringList> rows(const QString& query);
-    // A statement of `table` fails from now on (until clearFailures): an
-    // insert, update or delete, as `event` names it.
-    void failOn(const QString& table, const QString& event);
-    void clearFailures();
 
     // The row of the list pane whose text is `text`, or -1.
     static int paneRow(QTreeWidget& pane, const QString& text);
@@ -40,7 +30,6 @@ protected:
 
     ht::test::RecordingHostFrame frame;
     ht::test::ScriptedPrompts prompts;
-    QStringList triggers;
 };
 
 // With HT_SCREENSHOTS set to a folder, saves a picture of `widget` there as <name>.png.

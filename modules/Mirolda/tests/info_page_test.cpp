@@ -15,7 +15,6 @@
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_loader.h"
 #include "core/records/sql_values.h"
-#include "core/tests/plugins/ht_test_transactions.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/commercial_page.h"
@@ -77,11 +76,8 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
-        LoadDll(m_transactions, QStringLiteral("ht_test_transactions"));
-        ASSERT_NE(nullptr, m_transactions);
-        ht::resolveExport(m_transactions, ht::test::kHtTestSetViewAnswer)(0);
-        transactionCalls().clear();
+        ASSERT_TRUE(useTransactionsStandIn());
+        scriptTransactionView(0);
         sql(QStringLiteral("DELETE FROM tenanthistory"));
         sql(QStringLiteral("DELETE FROM chargetenant"));
         property = addProperty(QStringLiteral("Elm Court"));
@@ -95,19 +91,7 @@ protected:
     {
         page.reset();
         FooButton::setPopupHandler(nullptr);
-        FreeDll(m_transactions);
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
         MiroldaSessionTest::TearDown();
-    }
-
-    std::vector<RecordedCall>& transactionCalls()
-    {
-        return *ht::resolveExport(m_transactions, ht::test::kHtTestRecordedCalls)();
-    }
-    void scriptView(int answer, double amount, int leaveAction = 0)
-    {
-        ht::resolveExport(m_transactions, ht::test::kHtTestSetViewAnswer)(answer);
-        ht::resolveExport(m_transactions, ht::test::kHtTestSetViewEntry)(amount, leaveAction);
     }
 
     // The tenant row as the sheet's load reads it (the columns the pages read).
@@ -224,9 +208,6 @@ protected:
     int shop = 0;
     int tenant = 0;
     int primary = 0;
-
-private:
-    HMODULE m_transactions = nullptr;
 };
 
 TEST_F(InfoPageTest, ExactlyOnePresentPrimaryOccupant)
@@ -438,7 +419,7 @@ TEST_F(InfoPageTest, AddTransactionPostsForACurrentTenant)
         CResidentialInfo1* info = open<CResidentialInfo1>(1, unit, tenant);
         sheet.calls.clear();
         transactionCalls().clear();
-        scriptView(c.answer, 125.0, c.leaveAction);
+        scriptTransactionView(c.answer, 125.0, c.leaveAction);
         chooseCode(*info, QStringLiteral("Rent"));
         ASSERT_EQ(1u, transactionCalls().size());
         const RecordedCall& call = transactionCalls().front();
@@ -460,7 +441,7 @@ TEST_F(InfoPageTest, AddTransactionPostsForACurrentTenant)
 TEST_F(InfoPageTest, AnLmrTransactionTellsTheSheetTheNewCredit)
 {
     CResidentialInfo1* info = open<CResidentialInfo1>(1, unit, tenant);
-    scriptView(1, 75.0);
+    scriptTransactionView(1, 75.0);
     chooseCode(*info, QStringLiteral("Transfer to/Charge LMR"));
     EXPECT_EQ((QStringList{"lmr 75.00"}), sheet.calls);
 }
@@ -499,7 +480,7 @@ TEST_F(InfoPageTest, PreviousTenantPageOnlyShows)
 TEST_F(InfoPageTest, MoveInPostingsWaitForTheSavedTenancy)
 {
     CResidentialInfo1* info = open<CResidentialInfo1>(0, unit, 0);
-    scriptView(1, 60.0);
+    scriptTransactionView(1, 60.0);
     chooseCode(*info, QStringLiteral("Rent"));
     ASSERT_EQ(1u, info->queuedTransactions().size());
     EXPECT_EQ(ht::transactions::kAdd | ht::transactions::kDeferred, transactionCalls().front().mode);
@@ -528,7 +509,7 @@ TEST_F(InfoPageTest, MoveInPostingsWaitForTheSavedTenancy)
 TEST_F(InfoPageTest, WithoutTransactionsNothingIsCalledAndQueuedPostingsRefuseTheSave)
 {
     CResidentialInfo1* info = open<CResidentialInfo1>(0, unit, 0);
-    scriptView(1, 60.0);
+    scriptTransactionView(1, 60.0);
     chooseCode(*info, QStringLiteral("Rent"));
     ASSERT_EQ(1u, info->queuedTransactions().size());
     transactionCalls().clear();

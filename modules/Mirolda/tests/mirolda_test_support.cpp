@@ -3,6 +3,8 @@
 #include "core/db/dbperm.h"
 #include "modules/Mirolda/existing_tenant.h"
 #include "modules/Mirolda/tenant_sheet.h"
+#include "core/tests/plugins/ht_test_transactions.h"
+#include "tests/support/test_modules.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,7 +26,7 @@ void HostingFrame::runExportMenu(const EXPORTMENU& request)
 
 void MiroldaSessionTest::SetUp()
 {
-    SessionTest::SetUp();
+    SqlSessionTest::SetUp();
     host.resize(900, 700);
     new QVBoxLayout(&host);
     session.rights.assign(600, 1);
@@ -39,30 +41,33 @@ void MiroldaSessionTest::SetUp()
 
 void MiroldaSessionTest::TearDown()
 {
-    clearFailures();
-    SessionTest::TearDown();
+    if (m_transactions)
+        FreeDll(m_transactions);
+    m_transactions = nullptr;
+    ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
+    SqlSessionTest::TearDown();
 }
 
-void MiroldaSessionTest::clearFailures()
+bool MiroldaSessionTest::useTransactionsStandIn()
 {
-    for (const QString& name : m_triggers)
-        sql(QStringLiteral("DROP TRIGGER IF EXISTS ") + name);
-    m_triggers.clear();
+    ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
+    if (!m_transactions)
+        LoadDll(m_transactions, QStringLiteral("ht_test_transactions"));
+    if (!m_transactions)
+        return false;
+    transactionCalls().clear();
+    return true;
 }
 
-void MiroldaSessionTest::sql(const QString& statement) { db().exec(statement); }
-
-QString MiroldaSessionTest::value(const QString& query) { return db().value(query); }
-
-std::vector<QStringList> MiroldaSessionTest::rows(const QString& query) { return db().rows(query); }
-
-void MiroldaSessionTest::failOn(const QString& table, const QString& event)
+void MiroldaSessionTest::scriptTransactionView(int answer, double amount, int leaveAction)
 {
-    const QString name = QStringLiteral("mirolda_fail_%1_%2").arg(table, event).toLower();
-    sql(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
-                       "MESSAGE_TEXT = 'refused by the test'")
-            .arg(name, event, table));
-    m_triggers << name;
+    ht::resolveExport(m_transactions, ht::test::kHtTestSetViewAnswer)(answer);
+    ht::resolveExport(m_transactions, ht::test::kHtTestSetViewEntry)(amount, leaveAction);
+}
+
+std::vector<RecordedCall>& MiroldaSessionTest::transactionCalls()
+{
+    return *ht::resolveExport(m_transactions, ht::test::kHtTestRecordedCalls)();
 }
 
 int MiroldaSessionTest::addProperty(const QString& name)

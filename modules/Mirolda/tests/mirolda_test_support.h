@@ -1,10 +1,12 @@
 #pragma once
 // What the module's suites on the database share: a session with every right
-// whose frame is a recording stand-in, and a small property with units and
-// tenancies to open.
+// whose frame is a recording stand-in, a small property with units and
+// tenancies to open, and the recording stand-in of "Transactions".
 
+#include "core/modules/module_loader.h"
+#include "core/tests/plugins/recorded_call.h"
 #include "shell/tests/recording_host_frame.h"
-#include "tests/support/session_test.h"
+#include "tests/support/sql_session_test.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,17 +32,10 @@ private:
     QWidget& m_host;
 };
 
-class MiroldaSessionTest : public ht::test::SessionTest {
+class MiroldaSessionTest : public ht::test::SqlSessionTest {
 protected:
     void SetUp() override;
     void TearDown() override;
-
-    void sql(const QString& statement);
-    QString value(const QString& query);
-    std::vector<QStringList> rows(const QString& query);
-    // Statements of `event` ("INSERT", "UPDATE", "DELETE") on `table` fail until the test ends.
-    void failOn(const QString& table, const QString& event);
-    void clearFailures();
 
     // A property; its id.
     int addProperty(const QString& name);
@@ -52,11 +47,19 @@ protected:
     // Next pressed, as the user opens it; null when no file opened.
     CTenantSheet* openTenantFile(int property, int unit);
 
+    // "Transactions" is the recording stand-in ht_test_transactions until the
+    // test ends, its recorded calls cleared; false when it cannot be loaded.
+    bool useTransactionsStandIn();
+    // What the stand-in's ViewTransaction answers and takes as entered
+    // (ht_test_transactions.h), and the calls it recorded.
+    void scriptTransactionView(int answer, double amount = 0.0, int leaveAction = 0);
+    std::vector<RecordedCall>& transactionCalls();
+
     QWidget host;
     HostingFrame frame{host};
 
 private:
-    QStringList m_triggers;
+    HMODULE m_transactions = nullptr;
 };
 
 }  // namespace mirolda::test

@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
+        ASSERT_TRUE(useTransactionsStandIn());
         for (const char* table : {"tenanthistory", "chargetenant", "chargelist", "notes", "security_deposit"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         property = addProperty(QStringLiteral("Elm Court"));
@@ -53,7 +53,6 @@ protected:
     {
         setIncreaseDialog(nullptr);
         session.options.remove(QStringLiteral("direct_lmr"));
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
         ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
         MiroldaSessionTest::TearDown();
     }
@@ -132,6 +131,29 @@ TEST_F(OtherInfoPageTest, TheTenantRowIsShownAndTheEditedDatesAndMonthAreSaved)
     setDate(page->startDateEdit(), QDate(1900, 1, 1));
     ASSERT_TRUE(save());
     EXPECT_EQ(QStringLiteral("1"), tenantValue(QStringLiteral("StartDate IS NULL")));
+}
+
+TEST_F(OtherInfoPageTest, ANewTenantWithoutAnIncreaseMonthIsStoredWithMonthZero)
+{
+    // The column holds a month 0 to 11: the page's "none" is not stored as -1.
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "page shown" : "page not shown");
+        sql(QStringLiteral("DELETE FROM tenantinfo WHERE AptID = %1").arg(other));
+        CTenantSheet moveIn(0, QStringLiteral("Move In Tenant"));
+        moveIn.m_pDB = &session;
+        ASSERT_EQ(0, moveIn.LoadTenant(property, other));
+        auto* page = dynamic_cast<CTenantInfo2*>(moveIn.otherInformationPage());
+        ASSERT_NE(nullptr, page);
+        if (shown) {
+            moveIn.showPage(moveIn.tabs()->indexOf(page));
+            page->ensureCreated();
+            EXPECT_EQ(-1, page->monthBox()->currentIndex());
+        }
+        EXPECT_EQ(-1, page->rentIncreaseMonth());
+        ASSERT_TRUE(moveIn.save());
+        EXPECT_EQ((std::vector<QStringList>{{"0"}}),
+                  rows(QStringLiteral("SELECT RentIncreaseMonth FROM tenantinfo WHERE AptID = %1").arg(other)));
+    }
 }
 
 TEST_F(OtherInfoPageTest, TheLmrCreditIsWrittenOnlyWhenEditedAndDirectLmrIsOn)

@@ -40,7 +40,7 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
+        ASSERT_TRUE(useTransactionsStandIn());
         for (const char* table : {"parking", "parking_building", "lockers", "lockers_buildings", "legalforms"})
             sql(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
         sql(QStringLiteral("DELETE FROM tenanthistory"));
@@ -54,7 +54,6 @@ protected:
     }
     void TearDown() override
     {
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
         ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QString());
         MiroldaSessionTest::TearDown();
     }

@@ -29,10 +29,7 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
-        LoadDll(m_transactions, QStringLiteral("ht_test_transactions"));
-        ASSERT_NE(nullptr, m_transactions);
-        transactionCalls().clear();
+        ASSERT_TRUE(useTransactionsStandIn());
         sql(QStringLiteral("DELETE FROM tenanthistory"));
         sql(QStringLiteral("DELETE FROM chargetenant"));
         property = addProperty(QStringLiteral("Elm Court"));
@@ -42,15 +39,9 @@ protected:
     {
         dialog.reset();
         sql(QStringLiteral("DROP TRIGGER IF EXISTS prompt_payment_fail_month"));
-        FreeDll(m_transactions);
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
         MiroldaSessionTest::TearDown();
     }
 
-    std::vector<RecordedCall>& transactionCalls()
-    {
-        return *ht::resolveExport(m_transactions, ht::test::kHtTestRecordedCalls)();
-    }
 
     // A tenant of a new unit on the discount: rent 1000 of which 95% is due when paid on the first.
     int discounted(const QString& unitName, double balance = 0)
@@ -118,9 +109,6 @@ protected:
 
     int property = 0;
     std::unique_ptr<CPromptPaymentDlg> dialog;
-
-private:
-    HMODULE m_transactions = nullptr;
 };
 
 TEST_F(PromptPaymentTest, OpensOnTheCurrentMonthWithNoPropertyAndTheSevenColumns)

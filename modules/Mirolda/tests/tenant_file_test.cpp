@@ -10,7 +10,6 @@
 #include "controls/transaction_button.h"
 #include "core/db/dbperm.h"
 #include "core/modules/module_loader.h"
-#include "core/tests/plugins/ht_test_transactions.h"
 #include "modules/Mirolda/commercial_page.h"
 #include "modules/Mirolda/existing_tenant.h"
 #include "modules/Mirolda/residential_page.h"
@@ -18,7 +17,6 @@
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "platform/view_interface.h"
 #include "tests/support/menu_script.h"
-#include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +36,7 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
-        LoadDll(m_transactions, QStringLiteral("ht_test_transactions"));
-        ASSERT_NE(nullptr, m_transactions);
+        ASSERT_TRUE(useTransactionsStandIn());
         sql(QStringLiteral("DELETE FROM tenanthistory"));
         sql(QStringLiteral("DELETE FROM chargetenant"));
         property = addProperty(QStringLiteral("Elm Court"));
@@ -55,8 +51,6 @@ protected:
     void TearDown() override
     {
         FooButton::setPopupHandler(nullptr);
-        FreeDll(m_transactions);
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
         MiroldaSessionTest::TearDown();
     }
 
@@ -76,7 +70,6 @@ protected:
         return names;
     }
 
-    HMODULE m_transactions = nullptr;
     int property = 0, unit = 0, shop = 0, tenant = 0, shopTenant = 0;
 };
 
@@ -120,8 +113,7 @@ TEST_F(TenantFileTest, OccupantsAddedAndRemovedAreSavedAndOpenAgain)
 
 TEST_F(TenantFileTest, AddTransactionPostsToTheLedgerAndTheBalance)
 {
-    ht::resolveExport(m_transactions, ht::test::kHtTestSetViewAnswer)(1);
-    ht::resolveExport(m_transactions, ht::test::kHtTestSetViewEntry)(125.0, 0);
+    scriptTransactionView(1, 125.0);
     CTenantSheet* sheet = openUnit(unit);
     ASSERT_NE(nullptr, sheet);
     CTenantInfo1* page = info(sheet);

@@ -6,7 +6,9 @@
 
 #include "core/db/dbperm.h"
 #include "modules/Mirolda/existing_tenant.h"
+#include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/info_page.h"
+#include "modules/Mirolda/other_info_page.h"
 #include "modules/Mirolda/tenant_merge_menu.h"
 #include "modules/Mirolda/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
@@ -18,12 +20,15 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include <set>
 
@@ -80,6 +85,13 @@ protected:
         if (!sheet)
             return nullptr;
         return dynamic_cast<CTenantInfo1*>(sheet->informationPage()) ? sheet : nullptr;
+    }
+
+    // The file opened on the unit with its merge menu built; null when either failed.
+    CTenantSheet* openAndMerge(ht::FieldMap& values, QMenu& menu)
+    {
+        CTenantSheet* sheet = openUnit();
+        return sheet && sheet->mergeMenu(values, &menu) == 1 ? sheet : nullptr;
     }
 
     // Every command id of the menu, submenus included, in menu order.
@@ -347,6 +359,182 @@ TEST_F(TenantMergeMenuTest, DiscountedAmountIsWhatTheMonthlyChargeBills)
         ASSERT_EQ(1, sheet->mergeMenu(values, &menu));
         EXPECT_EQ(QLatin1String(c.value), values.value(QStringLiteral("Current Discounted Amount")));
     }
+}
+
+// Charges whose settings add nothing, so that a case sets only what it is about.
+const char* const kNoIncrease =
+    "RentIncreaseType = 1, RentIncreaseAmount = 0, RentIncreaseRound = 0, RentRoundHow = 0, RentDecreaseType = 2, "
+    "ParkingIncreaseType = 1, ParkingIncreaseAmount = 0, ParkingIncreaseRound = 0, ParkingDecreaseType = 2, "
+    "OtherIncreaseType = 1, OtherIncreaseAmount = 0, OtherIncreaseRound = 0, OtherDecreaseType = 2";
+
+TEST_F(TenantMergeMenuTest, TheIncreaseAndLmrFieldsFollowTheUnitsOwnFields)
+{
+    const QDate today = QDate::currentDate();
+    sql(QStringLiteral("UPDATE apts SET province = 8 WHERE ID = %1").arg(unit));
+    sql(QStringLiteral("UPDATE tenantinfo SET %1, StartDate = '2024-03-15', RentIncreaseMonth = 3, LMRCredit = 1000, "
+                       "lastlmrdate = '%2', LMRIncreaseType = 1 WHERE ID = %3")
+            .arg(QLatin1String(kNoIncrease), today.addDays(-365).toString(Qt::ISODate))
+            .arg(tenant));
+    ht::FieldMap values;
+    QMenu menu;
+    CTenantSheet* sheet = openAndMerge(values, menu);
+    ASSERT_NE(nullptr, sheet);
+
+    // After the information page's fields, before the parking page's.
+    const QStringList outline = ht::test::menuOutline(menu);
+    const qsizetype first = outline.indexOf(QStringLiteral("Unit Data/LMR/SD Credit"));
+    ASSERT_GT(first, 0);
+    EXPECT_EQ(QStringLiteral("Unit Data/Non-lease Occupants on one line"), outline[first - 1]);
+    EXPECT_EQ((QStringList{"Unit Data/LMR/SD Credit", "Unit Data/Increase Month", "Unit Data/Increase Month Number",
+                           "Unit Data/Start Date", "Unit Data/Total Future Amount", "Unit Data/Discounted Future Rent",
+                           "Unit Data/Percent Increase", "Unit Data/New LMR Credit", "Unit Data/Cheque Amount",
+                           "Unit Data/LMR Interest", "Unit Data/Parking Spots"}),
+              outline.mid(first, 11));
+    // "LMR/SD Credit" holds the path's separator: found by its item, which a separator follows.
+    const QList<QAction*> unitItems = menu.actions()[1]->menu()->actions();
+    qsizetype credit = 0;
+    while (credit < unitItems.size() && unitItems[credit]->text() != QLatin1String("&LMR/SD Credit"))
+        ++credit;
+    ASSERT_LT(credit + 1, unitItems.size());
+    EXPECT_TRUE(unitItems[credit + 1]->isSeparator());
+    EXPECT_EQ(QStringLiteral("1000.00"), values.value(QStringLiteral("LMR Credit")));
+    EXPECT_EQ(values.value(QStringLiteral("LMR Credit")),
+              values.value(QStringLiteral("MENU_%1").arg(unitItems[credit]->data().toInt())));
+
+    const QByteArray start = QDate(2024, 3, 15).toString(ht::shortDatePattern(QLatin1Char('/'))).toUtf8();
+    const QByteArray april = MonthName(4).toUtf8();
+    const MergeField fields[] = {
+        {"Increase Month", "Unit Data/Increase Month", april.constData()},
+        {"Increase Month Number", "Unit Data/Increase Month Number", "4"},
+        {"Start Date", "Unit Data/Start Date", start.constData()},
+        {"New Total Amount", "Unit Data/Total Future Amount", "750.00"},
+        {"New Discounted Amount", "Unit Data/Discounted Future Rent", "750.00"},
+        {"Percent Increase", "Unit Data/Percent Increase", "0.00"},
+        {"New LMR Credit", "Unit Data/New LMR Credit", "1010.00"},  // a year at 1% on 1000
+        {"Cheque Amount", "Unit Data/Cheque Amount", "0.00"},
+        {"LMR Interest", "Unit Data/LMR Interest", "10.00"},
+    };
+    for (const MergeField& field : fields)
+        expectField(values, menu, field);
+
+    // What the page shows, saved or not.
+    auto* other = dynamic_cast<CTenantInfo2*>(sheet->otherInformationPage());
+    ASSERT_NE(nullptr, other);
+    sheet->showPage(sheet->tabs()->indexOf(other));
+    other->monthBox()->setCurrentIndex(0);
+    other->lmrCreditEdit()->setText(QStringLiteral("1200.00"));
+    ht::FieldMap shown;
+    QMenu again;
+    ASSERT_EQ(1, sheet->mergeMenu(shown, &again));
+    EXPECT_EQ(MonthName(1), shown.value(QStringLiteral("Increase Month")));
+    EXPECT_EQ(QStringLiteral("1"), shown.value(QStringLiteral("Increase Month Number")));
+    EXPECT_EQ(QStringLiteral("1200.00"), shown.value(QStringLiteral("LMR Credit")));
+    EXPECT_EQ(QStringLiteral("12.00"), shown.value(QStringLiteral("LMR Interest")));
+}
+
+TEST_F(TenantMergeMenuTest, NewTotalsFollowTheTenantsSettingsOrThePropertysDefaults)
+{
+    sql(QStringLiteral("UPDATE buildings SET IncreasePercent = 2.5, IncreaseRound = 5, IncreaseRoundHow = 0, "
+                       "DecreaseType = 2, DecreasePercent = 10 WHERE ID = %1")
+            .arg(property));
+    struct Case {
+        const char* name;
+        const char* charges;   // rent, parking and other charge
+        const char* settings;  // the tenant's increase settings over kNoIncrease
+        const char* property;  // the property's decrease
+        const char* total;
+        const char* discounted;
+        const char* percent;
+    };
+    const Case cases[] = {
+        {"no increase", "700, 40, 10", "RentDecreaseType = 2", "DecreaseType = 2", "750.00", "750.00", "0.00"},
+        // 3% then 5% off the rent, a fixed 0 on parking: the increase letters' figures.
+        {"percent, percent off", "1000, 50, 0",
+         "RentIncreaseType = 0, RentIncreaseAmount = 3, RentDecreaseType = 0, RentDecreaseAmount = 5",
+         "DecreaseType = 2", "1080.00", "1028.50", "-2.05"},
+        {"amount, amount off, rounded up", "700, 40, 10",
+         "RentIncreaseAmount = 21, RentIncreaseRound = 25, RentRoundHow = 2, RentDecreaseType = 1, "
+         "RentDecreaseAmount = 30",
+         "DecreaseType = 2", "775.00", "750.00", "0.00"},
+        // 717.50 to 720 (halfway goes up), 41 to 40, 10.25 to 10.
+        {"the property's defaults", "700, 40, 10",
+         "RentIncreaseType = 2, ParkingIncreaseType = 2, OtherIncreaseType = 2", "DecreaseType = 2", "770.00",
+         "770.00", "2.67"},
+        // 10% off: 645.75 to 645, 36.90 to 35, 9.23 to 10.
+        {"the property's decrease", "700, 40, 10",
+         "RentIncreaseType = 2, ParkingIncreaseType = 2, OtherIncreaseType = 2", "DecreaseType = 0", "770.00",
+         "690.00", "-8.00"},
+        {"nothing charged now", "0, 0, 0", "RentIncreaseAmount = 25", "DecreaseType = 2", "25.00", "25.00", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList charges = QString::fromLatin1(c.charges).split(QStringLiteral(", "));
+        sql(QStringLiteral("UPDATE tenantinfo SET RentCharge = %1, ParkingCharge = %2, ExtraCharge = %3, %4, %5 WHERE "
+                           "ID = %6")
+                .arg(charges[0], charges[1], charges[2], QLatin1String(kNoIncrease), QLatin1String(c.settings))
+                .arg(tenant));
+        sql(QStringLiteral("UPDATE buildings SET %1 WHERE ID = %2").arg(QLatin1String(c.property)).arg(property));
+        ht::FieldMap values;
+        QMenu menu;
+        ASSERT_NE(nullptr, openAndMerge(values, menu));
+        EXPECT_EQ(QLatin1String(c.total), values.value(QStringLiteral("New Total Amount")));
+        EXPECT_EQ(QLatin1String(c.discounted), values.value(QStringLiteral("New Discounted Amount")));
+        ASSERT_TRUE(values.contains(QStringLiteral("Percent Increase")));
+        EXPECT_EQ(QLatin1String(c.percent), values.value(QStringLiteral("Percent Increase")));
+    }
+}
+
+TEST_F(TenantMergeMenuTest, LmrFiguresCountInterestToTodayAndSettleItByTheTenantsLmrType)
+{
+    // The unit's province pays 1% a year: a year on 1000 earns 10.
+    const QDate today = QDate::currentDate();
+    const QString yearAgo = today.addDays(-365).toString(Qt::ISODate);
+    const QString twoYearsAgo = today.addDays(-730).toString(Qt::ISODate);
+    sql(QStringLiteral("UPDATE apts SET province = 8 WHERE ID = %1").arg(unit));
+    struct Case {
+        const char* name;
+        QString lastCredit;  // empty: NULL
+        QString start;
+        int lmrType;
+        const char* rent;  // the new total, nothing else charged or increased
+        const char* newCredit;
+        const char* cheque;
+        const char* interest;
+    };
+    const Case cases[] = {
+        {"kept in the deposit", yearAgo, twoYearsAgo, 1, "1000", "1010.00", "0.00", "10.00"},
+        {"credited to the balance", yearAgo, twoYearsAgo, 2, "1000", "1000.00", "0.00", "10.00"},
+        {"paid by cheque", yearAgo, twoYearsAgo, 3, "1000", "1000.00", "10.00", "10.00"},
+        {"below the new rent it all stays", yearAgo, twoYearsAgo, 3, "1100", "1010.00", "0.00", "10.00"},
+        {"from the start without a last credit", QString(), twoYearsAgo, 1, "1100", "1020.00", "0.00", "20.00"},
+        {"from today without either", QString(), QString(), 1, "1100", "1000.00", "0.00", "0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dateSql = [](const QString& day) { return day.isEmpty() ? QStringLiteral("NULL") : "'" + day + "'"; };
+        sql(QStringLiteral("UPDATE tenantinfo SET %1, RentCharge = %2, ParkingCharge = 0, ExtraCharge = 0, LMRCredit "
+                           "= 1000, lastlmrdate = %3, StartDate = %4, LMRIncreaseType = %5 WHERE ID = %6")
+                .arg(QLatin1String(kNoIncrease), QLatin1String(c.rent), dateSql(c.lastCredit), dateSql(c.start))
+                .arg(c.lmrType)
+                .arg(tenant));
+        ht::FieldMap values;
+        QMenu menu;
+        ASSERT_NE(nullptr, openAndMerge(values, menu));
+        EXPECT_EQ(QLatin1String(c.newCredit), values.value(QStringLiteral("New LMR Credit")));
+        EXPECT_EQ(QLatin1String(c.cheque), values.value(QStringLiteral("Cheque Amount")));
+        EXPECT_EQ(QLatin1String(c.interest), values.value(QStringLiteral("LMR Interest")));
+    }
+}
+
+TEST_F(TenantMergeMenuTest, NoIncreaseMonthGivesNoMonthName)
+{
+    // As the file used to store a new tenant's month.
+    sql(QStringLiteral("UPDATE tenantinfo SET RentIncreaseMonth = -1 WHERE ID = %1").arg(tenant));
+    ht::FieldMap values;
+    QMenu menu;
+    ASSERT_NE(nullptr, openAndMerge(values, menu));
+    expectField(values, menu, {"Increase Month", "Unit Data/Increase Month", ""});
+    expectField(values, menu, {"Increase Month Number", "Unit Data/Increase Month Number", "0"});
 }
 
 TEST_F(TenantMergeMenuTest, UnitNotReadAddsNothing)
