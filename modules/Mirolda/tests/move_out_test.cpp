@@ -593,7 +593,7 @@ TEST_F(MoveOutTest, AFailedSettlementLeavesTheDatabaseAsItWasAndThePageAsItStood
                 });
         EXPECT_EQ(before, state());
         EXPECT_EQ(units, page->unitBox->count());
-        ASSERT_GE(prompts.texts().size(), 2u);
+        EXPECT_GE(prompts.texts().size(), 2u);
         EXPECT_TRUE(std::none_of(noteCalls().begin(), noteCalls().end(),
                                  [](const RecordedCall& call) { return call.function == "PrintNote"; }));
         clearFailures();
@@ -609,6 +609,8 @@ TEST_F(MoveOutTest, Screenshot)
 {
     tenancy(QStringLiteral("101"));
     moveOut(openPage(), {nextThirtyDayMonth().addDays(14), false, CMoveOut::kIssueCredit, false, true});
+    // The file opened again shows the scheduled move-out with its to-do items.
+    delete sheet;
     CExistingTenant* page = openPage();
     ASSERT_NE(nullptr, page);
     page->showList();
