@@ -555,6 +555,19 @@ TEST_F(MoveOutTest, InterestIsScheduledAtTheCreditDateWithItsAccounts)
     EXPECT_EQ("2", value(QStringLiteral("SELECT COUNT(*) FROM futureitems_moveout")));
 }
 
+TEST_F(MoveOutTest, NamesWithQuotesAndAccentsStandInTheScheduledRowsAsTheyAre)
+{
+    tenancy(QStringLiteral("101"));
+    sql(QStringLiteral("UPDATE people SET LastName = 'O''Brien', FirstName = 'Zo\u00eb' WHERE TenantID = %1")
+            .arg(tenant));
+    sql(QStringLiteral("UPDATE buildings SET Name = '\u00c9lan''s Court' WHERE ID = %1").arg(property));
+    moveOut(openPage(), {nextThirtyDayMonth().addDays(14), false, CMoveOut::kIssueCheque, false, false});
+    EXPECT_EQ((std::vector<QStringList>{
+                  {QStringLiteral("Write cheque for credit of $900.00 to O'Brien, Zo\u00eb of 101-\u00c9lan's Court")},
+                  {QStringLiteral("Move O'Brien, Zo\u00eb out")}}),
+              rows(QStringLiteral("SELECT Description FROM futureitems WHERE Type IN (0, 2) ORDER BY ID")));
+}
+
 TEST_F(MoveOutTest, AFailedSettlementLeavesTheDatabaseAsItWasAndThePageAsItStood)
 {
     const QDate month = nextThirtyDayMonth();
