@@ -42,6 +42,10 @@ using SendUserMessageFn = void (*)(DBPERM* session, QWidget* parent);
 // (0 the tenants' templates); `flags` 1 captions its button "&Select", 2 adds
 // "None". The chosen template's Notes ID, -1 for "None", 0 when cancelled.
 using ChooseTemplateFn = int (*)(DBPERM* session, QWidget* parent, int firstTab, int flags);
+// The letter made from template `templateId` for record `recordId`, `count`
+// copies printed (-1: opened once), filed as a note of table `tableId` (12
+// when outside 0 to 10000) for the record; false when the template is missing.
+using PrintNoteFn = bool (*)(DBPERM* session, QWidget* parent, int templateId, int recordId, int count, int tableId);
 
 namespace ht::notes {
 inline constexpr char kModule[] = "Notes";
@@ -49,4 +53,5 @@ inline constexpr ModuleExport<NotesDataFn> kNotesData{"NotesData"};
 inline constexpr ModuleExport<NoteFromTemplateFn> kNoteFromTemplate{"NoteFromTemplate"};
 inline constexpr ModuleExport<SendUserMessageFn> kSendUserMessage{"SendUserMessage"};
 inline constexpr ModuleExport<ChooseTemplateFn> kChooseTemplate{"ChooseTemplate"};
+inline constexpr ModuleExport<PrintNoteFn> kPrintNote{"PrintNote"};
 }  // namespace ht::notes

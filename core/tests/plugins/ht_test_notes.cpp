@@ -105,6 +105,16 @@ HT_MODULE_EXPORT int ChooseTemplate(DBPERM* session, QWidget* parent, int firstT
     return g_notesScript.chosenTemplate;
 }
 
+// Recorded with the parent as its frame, the template as its mode, the record
+// as its record id and texts count, table id; files no letter.
+HT_MODULE_EXPORT bool PrintNote(DBPERM* session, QWidget* parent, int templateId, int recordId, int count, int tableId)
+{
+    notesRecord("PrintNote", session, nullptr, recordId, templateId);
+    g_notesCalls.back().frame = parent;
+    g_notesCalls.back().texts << QString::number(count) << QString::number(tableId);
+    return templateId > 0;
+}
+
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
 HT_CHECK_EXPORT(ht::test::kHtTestNotesScript, HtTestNotesScript);
 HT_CHECK_EXPORT(ht::test::kHtTestNotesSave, HtTestNotesSave);
@@ -112,3 +122,4 @@ HT_CHECK_EXPORT(ht::notes::kNotesData, NotesData);
 HT_CHECK_EXPORT(ht::notes::kNoteFromTemplate, NoteFromTemplate);
 HT_CHECK_EXPORT(ht::notes::kSendUserMessage, SendUserMessage);
 HT_CHECK_EXPORT(ht::notes::kChooseTemplate, ChooseTemplate);
+HT_CHECK_EXPORT(ht::notes::kPrintNote, PrintNote);
