@@ -4,6 +4,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
+#include "modules/Mirolda/move_unit_dlg.h"
 #include "modules/Mirolda/pending_occupants.h"
 #include "modules/Mirolda/tenant_sheet_link.h"
 #include "platform/prompt_service.h"
@@ -34,15 +35,11 @@ bool confirmWarning(const QString& text, QWidget* parent)
     return ht::PromptService::show(question) == ht::IDYES;
 }
 
-// Runs the move of a former tenancy (its id negated) into a unit; true when it was done.
-bool runMoveUnitDialog(DBPERM* session, int building, int formerTenancy, QWidget* parent)
+// Runs the move of a former tenant (its id negated) into a unit; true when it was done.
+bool runMoveUnitDialog(DBPERM* session, int building, int formerTenant, QWidget* parent)
 {
-    // The move dialog is not part of the module yet.
-    (void)session;
-    (void)building;
-    (void)formerTenancy;
-    (void)parent;
-    return false;
+    CMoveUnit dialog(session, building, formerTenant, parent);
+    return dialog.DoModal() == ht::Dialog::IDOK;
 }
 
 }  // namespace

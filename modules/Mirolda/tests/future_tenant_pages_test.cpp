@@ -7,14 +7,17 @@
 #include "controls/people/tenant_people.h"
 #include "core/db/dbperm.h"
 #include "modules/Mirolda/future_tenant_pages.h"
+#include "modules/Mirolda/move_unit_dlg.h"
 #include "modules/Mirolda/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTabWidget>
 
 extern "C" void EditFutureTenant(DBPERM* session, QWidget* frame, int buildingId, int recordId);
@@ -317,6 +320,32 @@ TEST_F(FutureTenantPagesTest, MoveInNowMakesThePickTheUnitsTenant)
     EXPECT_EQ(QString::number(future), value(QStringLiteral("SELECT TenantID FROM apts WHERE ID = %1").arg(other)));
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT MovedIn+0 FROM tenantinfo WHERE ID = %1").arg(future)));
     EXPECT_TRUE(names(page).isEmpty());
+}
+
+TEST_F(FutureTenantPagesTest, MoveIntoUnitMovesThePreviousTenantIntoTheUnitChosen)
+{
+    const int former = formerTenancy(unit, QStringLiteral("Gone"));
+    auto* page = open<CMovedOutProp>(PrevTenant);
+    ASSERT_NE(nullptr, page);
+    pickUnit(page, unit);
+    select(page, QStringLiteral("Gone"));
+    ASSERT_TRUE(page->actionButton->isEnabled());
+    QTimer::singleShot(0, [this] {
+        auto* modal = qobject_cast<CMoveUnit*>(QApplication::activeModalWidget());
+        if (!modal)
+            return;
+        modal->unitBox->SetCurSelData(other, 0);
+        prompts.answerNext(ht::IDOK);
+        modal->accept();
+    });
+    page->actionButton->click();
+    EXPECT_EQ(QString::number(former), value(QStringLiteral("SELECT TenantID FROM apts WHERE ID = %1").arg(other)));
+    EXPECT_EQ(QStringLiteral("1"),
+              value(QStringLiteral("SELECT COUNT(*) FROM tenant_unit WHERE tenantid = %1 AND unitid = %2 AND active = 1")
+                        .arg(former)
+                        .arg(other)));
+    // The unit it left keeps its own tenant.
+    EXPECT_EQ(QString::number(current), value(QStringLiteral("SELECT TenantID FROM apts WHERE ID = %1").arg(unit)));
 }
 
 TEST_F(FutureTenantPagesTest, AStatementThatFailsLeavesTheDatabaseAsItWas)
