@@ -1,4 +1,4 @@
-// Stands in for the reports module: records which report it is asked to show.
+// Stands in for the reports module: records which report it is asked to show or print.
 
 #include "core/reports/reports_exports.h"
 #include "core/tests/plugins/recorded_call.h"
@@ -17,5 +17,16 @@ HT_MODULE_EXPORT void ViewReport(DBPERM* session, QWidget* parent, QString param
     g_calls.push_back(call);
 }
 
+HT_MODULE_EXPORT void PrintReport(DBPERM* session, QWidget* parent, QString parameters)
+{
+    RecordedCall call;
+    call.function = QStringLiteral("PrintReport");
+    call.session = session;
+    call.texts = QStringList{parameters};
+    call.frame = parent;
+    g_calls.push_back(call);
+}
+
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
 HT_CHECK_EXPORT(ht::reports::kViewReport, ViewReport);
+HT_CHECK_EXPORT(ht::reports::kPrintReport, PrintReport);
