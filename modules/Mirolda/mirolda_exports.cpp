@@ -4,6 +4,7 @@
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "core/records/sql_values.h"
+#include "modules/Mirolda/ar_deposit_dlg.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
 #include "modules/Mirolda/prompt_payment_dlg.h"
 #include "modules/Mirolda/tenant_sheet.h"
@@ -121,9 +122,17 @@ HT_MODULE_EXPORT void PromptPayment(DBPERM* session, QWidget* parent, int, int)
     dialog.DoModal();
 }
 
+// Whoever may open it enters lines; the dialog checks the rights of adding and processing.
+HT_MODULE_EXPORT void ARDeposit(DBPERM* session, QWidget* parent)
+{
+    CARDeposit dialog(session, parent);
+    dialog.DoModal();
+}
+
 HT_CHECK_EXPORT(ht::mirolda::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(ht::mirolda::kGetMenuViews, HT_GetMenuViews);
 HT_CHECK_EXPORT(ht::mirolda::kEditTenant, EditTenant);
 HT_CHECK_EXPORT(ht::mirolda::kMoveInWizard, MoveInWizard);
 HT_CHECK_EXPORT(ht::mirolda::kViewTenant, ViewTenant);
 HT_CHECK_EXPORT(ht::mirolda::kPromptPayment, PromptPayment);
+HT_CHECK_EXPORT(ht::mirolda::kARDeposit, ARDeposit);
