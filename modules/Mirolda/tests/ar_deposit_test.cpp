@@ -386,7 +386,7 @@ TEST_F(ArDepositTest, ChangingDateCompanyOrBatchSavesTheSlipFirst)
 
 TEST_F(ArDepositTest, AFailedSaveOrProcessingLeavesTheDatabaseAsItWas)
 {
-    enum Action { Close, Cancel, Print, Process };
+    enum Action { Close, Cancel, OtherDate, OtherBatch, Print, Process };
     struct Case {
         const char* name;
         Action action;
@@ -397,6 +397,8 @@ TEST_F(ArDepositTest, AFailedSaveOrProcessingLeavesTheDatabaseAsItWas)
     const Case cases[] = {
         {"close, lines refused", Close, "tenanthistory_check", "INSERT", nullptr},
         {"escape, lines refused", Cancel, "tenanthistory_check", "INSERT", nullptr},
+        {"another date, lines refused", OtherDate, "tenanthistory_check", "INSERT", nullptr},
+        {"another batch, old lines kept", OtherBatch, "tenanthistory_check", "DELETE", nullptr},
         {"print, lines refused", Print, "tenanthistory_check", "INSERT", nullptr},
         {"print without Reports", Print, nullptr, nullptr, "Reports"},
         {"deposit refused", Process, "deposits", "INSERT", nullptr},
@@ -421,12 +423,17 @@ TEST_F(ArDepositTest, AFailedSaveOrProcessingLeavesTheDatabaseAsItWas)
         switch (c.action) {
         case Close: dialog->closeButton->click(); break;
         case Cancel: QTest::keyClick(dialog.get(), Qt::Key_Escape); break;
+        case OtherDate: dialog->depositDate->setDate(kDepositDay.addDays(1)); break;
+        case OtherBatch: pickBatch(QStringLiteral("[New Item]")); break;
         case Print: dialog->printButton->click(); break;
         case Process: dialog->processButton->click(); break;
         }
         EXPECT_EQ(before, state());
+        // The slip stays as it was, on its date and batch.
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(2u, lines().size());
+        EXPECT_EQ(kDepositDay, dialog->depositDate->date());
+        EXPECT_EQ("09:15:00", dialog->batchBox->currentText());
         EXPECT_TRUE(reportCalls().empty());
         // Told, and not as a success.
         EXPECT_EQ(1, prompts.texts().size()) << prompts.texts().join(QLatin1Char('|')).toStdString();
@@ -522,7 +529,8 @@ TEST_F(ArDepositTest, TwoClientsProcessingAtOnceGetTheirOwnNumbers)
         committed = scope.commit();
     }
     EXPECT_TRUE(committed);
-    ASSERT_TRUE(other.waitForFinished(60000));
+    other.waitForFinished(60000);
+    ASSERT_EQ(QProcess::NotRunning, other.state());
     output += other.readAllStandardOutput();
     EXPECT_EQ(0, other.exitCode()) << output.toStdString();
     EXPECT_TRUE(output.contains("Congratulations! 1 items processed successfully.")) << output.toStdString();
