@@ -9,7 +9,7 @@
 #include "core/db/function_rights.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/records/sql_values.h"
 #include "core/reports/reports_exports.h"
 #include "core/text/number.h"
@@ -464,30 +464,23 @@ void CARDeposit::OnBatchChanged()
 
 void CARDeposit::OnPrint()
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::reports::kModule));
-    // A missing module is told by the loader; the slip is not saved then.
-    const PrintReportFn print = ht::resolveExport(module, ht::reports::kPrintReport, true);
+    // Without the report module the slip is not saved either.
+    const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
     if (print && saveBatch(m_nBatch))
         print(session, parentWidget(),
               QStringLiteral("Report Name=Predeposit Slip;HT_CompanyList=%1;HT_Date_Deposit_Date=%2;batch=%3")
                   .arg(companyBox->GetData())
                   .arg(arIsoDay(depositDate->date()), batchBox->currentText()));
-    FreeDll(module);
 }
 
 void CARDeposit::OnProcess()
 {
     if (!session)
         return;
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
-    // A missing module is told by the loader; nothing is written then.
-    const ExecuteTransactionFn execute = ht::resolveExport(module, ht::transactions::kExecuteTransaction, true);
-    if (!execute) {
-        FreeDll(module);
+    const ht::BoundExport execute(QString::fromLatin1(ht::transactions::kModule),
+                                  ht::transactions::kExecuteTransaction);
+    if (!execute)
         return;
-    }
     const QDate day = procDate->date();
     const COleDateTime date = arDayOf(day);
     const int company = companyBox->GetData();
@@ -534,7 +527,6 @@ void CARDeposit::OnProcess()
                 scope.fail();
         }
     }
-    FreeDll(module);
     // The processed batch leaves the store with its postings, so it cannot be processed twice.
     scope.run(ht::trustedSql("DELETE FROM tenanthistory_check where deposit_date=")
               + ht::sqlDate(arDayOf(depositDate->date())) + ht::trustedSql(" and companyid=")
