@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QProcess>
@@ -499,15 +498,8 @@ TEST_F(ArDepositTest, TwoClientsProcessingAtOnceGetTheirOwnNumbers)
     storeBatch(QStringLiteral("10:00:00"), bob, 200, today);
 
     QProcess other;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kOtherClientDatabase), databaseName());
-    // A runtime folder of its own: another machine's connection lock.
-    environment.remove(QStringLiteral("HT_TEST_RUNTIME_SHARED"));
-    other.setProcessEnvironment(environment);
-    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    other.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=ArDepositTest.DISABLED_OtherClientProcessesABatch"),
-                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    startOtherClient(other, QStringLiteral("ArDepositTest.DISABLED_OtherClientProcessesABatch"),
+                     QString::fromLatin1(kOtherClientDatabase));
     ASSERT_TRUE(other.waitForStarted());
     QByteArray output;
     while (!output.contains("ready\n") && other.waitForReadyRead(60000))
