@@ -5,26 +5,26 @@
 
 static std::vector<RecordedCall> g_calls;
 
-HT_MODULE_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_calls; }
-
-HT_MODULE_EXPORT void ViewReport(DBPERM* session, QWidget* parent, QString parameters)
+static void recordReportCall(const char* function, DBPERM* session, QWidget* parent, const QString& parameters)
 {
     RecordedCall call;
-    call.function = QStringLiteral("ViewReport");
+    call.function = QString::fromLatin1(function);
     call.session = session;
     call.texts = QStringList{parameters};
     call.frame = parent;
     g_calls.push_back(call);
 }
 
+HT_MODULE_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_calls; }
+
+HT_MODULE_EXPORT void ViewReport(DBPERM* session, QWidget* parent, QString parameters)
+{
+    recordReportCall("ViewReport", session, parent, parameters);
+}
+
 HT_MODULE_EXPORT void PrintReport(DBPERM* session, QWidget* parent, QString parameters)
 {
-    RecordedCall call;
-    call.function = QStringLiteral("PrintReport");
-    call.session = session;
-    call.texts = QStringList{parameters};
-    call.frame = parent;
-    g_calls.push_back(call);
+    recordReportCall("PrintReport", session, parent, parameters);
 }
 
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
