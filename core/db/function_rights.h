@@ -34,6 +34,7 @@ enum class Right : int {
     SaveTenant = 27,
     DeleteLockersParking = 28,
     FutureTenants = 34,
+    AddTransaction = 36,  // "Add Transaction": posting tenant transactions, processing AR deposits
     SecurityDeposits = 38,
     WorkOrdersOnly = 39,  // scheduled items show work orders only
     Vendors = 43,

@@ -1,8 +1,9 @@
 #pragma once
-// Calls one export of a module loaded for that call alone: the module is
-// loaded by name, the export resolved and called, and the module freed right
-// after. A missing module or export is told to the user by the loader;
-// nothing is called then, and the result is false. The editors that records open by name go this way.
+// Calls exports of a module loaded by name for that call alone, or for a span
+// of work: the module is loaded, the export resolved and called, and the
+// module freed after. A missing module or export is told to the user by the
+// loader; nothing is called then, and the result is false. The editors that
+// records open by name go this way.
 
 #include "core/modules/module_export.h"
 #include "core/modules/module_loader.h"
@@ -14,31 +15,53 @@
 
 namespace ht {
 
+// An export bound for a span of work: the module is loaded by name and kept
+// until the object goes. A missing module or export is told to the user by
+// the loader, and the object is false then: nothing may be written that the
+// export was to complete.
+template <class Fn>
+class BoundExport {
+public:
+    BoundExport(const QString& moduleName, const ModuleExport<Fn>& function)
+    {
+        LoadDll(m_module, moduleName);
+        m_call = resolveExport(m_module, function, true);
+    }
+    ~BoundExport() { FreeDll(m_module); }
+    BoundExport(const BoundExport&) = delete;
+    BoundExport& operator=(const BoundExport&) = delete;
+
+    explicit operator bool() const { return m_call != nullptr; }
+    template <class... Args>
+    auto operator()(Args&&... args) const
+    {
+        return m_call(std::forward<Args>(args)...);
+    }
+
+private:
+    HMODULE m_module = nullptr;
+    Fn m_call = nullptr;
+};
+
 // The export's answer, or nothing when it could not be called.
 template <class Fn, class... Args>
 auto callModuleOnceFor(const QString& moduleName, const ModuleExport<Fn>& function, Args&&... args)
     -> std::optional<std::invoke_result_t<Fn, Args...>>
 {
-    HMODULE module = nullptr;
-    LoadDll(module, moduleName);
-    const Fn call = resolveExport(module, function, true);
+    const BoundExport<Fn> call(moduleName, function);
     std::optional<std::invoke_result_t<Fn, Args...>> answer;
     if (call)
         answer = call(std::forward<Args>(args)...);
-    FreeDll(module);
     return answer;
 }
 
 template <class Fn, class... Args>
 bool callModuleOnce(const QString& moduleName, const ModuleExport<Fn>& function, Args&&... args)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, moduleName);
-    const Fn call = resolveExport(module, function, true);
+    const BoundExport<Fn> call(moduleName, function);
     if (call)
         call(std::forward<Args>(args)...);
-    FreeDll(module);
-    return call != nullptr;
+    return bool(call);
 }
 
 }  // namespace ht

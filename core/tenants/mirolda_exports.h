@@ -51,6 +51,11 @@ inline constexpr ModuleExport<TenantEditorFn> kAddTenant{"AddTenant"};
 // The prompt-payment discount reversal, run modally.
 inline constexpr ModuleExport<PropertyCommandFn> kPromptPayment{"PromptPayment"};
 
+// A dialog of the module run modally on the session.
+using ModuleDialogFn = void (*)(DBPERM* session, QWidget* parent);
+// The AR deposit slips.
+inline constexpr ModuleExport<ModuleDialogFn> kARDeposit{"ARDeposit"};
+
 // The module's commands on the ribbon and in the command map, numbered from
 // `nextId`; returns the next free id.
 using GetMenuItemsFn = int (*)(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands, int nextId);

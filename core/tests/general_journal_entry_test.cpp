@@ -6,9 +6,7 @@
 #include "tests/support/record_round_trip.h"
 #include "tests/support/session_test.h"
 
-#include <QCoreApplication>
 #include <QProcess>
-#include <QProcessEnvironment>
 
 #include <cstdio>
 
@@ -258,15 +256,8 @@ TEST_F(GeneralJournalTest, OtherClientWaitsForATakenNumberAndNumbersAfterIt)
     ASSERT_EQ(1, mine);
 
     QProcess other;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kOtherClientDatabase), databaseName());
-    // A runtime folder of its own: another machine's connection lock.
-    environment.remove(QStringLiteral("HT_TEST_RUNTIME_SHARED"));
-    other.setProcessEnvironment(environment);
-    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    other.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=GeneralJournalTest.DISABLED_OtherClientSavesAnEntry"),
-                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    startOtherClient(other, QStringLiteral("GeneralJournalTest.DISABLED_OtherClientSavesAnEntry"),
+                     QString::fromLatin1(kOtherClientDatabase));
     ASSERT_TRUE(other.waitForStarted());
 
     // Until it waits for the number's lock, or has ended without.

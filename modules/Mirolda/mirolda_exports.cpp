@@ -5,6 +5,7 @@
 #include "core/menu/export_menu.h"
 #include "core/modules/module_loader.h"
 #include "core/records/sql_values.h"
+#include "modules/Mirolda/ar_deposit_dlg.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
 #include "modules/Mirolda/pending_occupants.h"
 #include "modules/Mirolda/prompt_payment_dlg.h"
@@ -180,6 +181,13 @@ HT_MODULE_EXPORT void PromptPayment(DBPERM* session, QWidget* parent, int, int)
     dialog.DoModal();
 }
 
+// Whoever may open it enters lines; the dialog checks the rights of adding and processing.
+HT_MODULE_EXPORT void ARDeposit(DBPERM* session, QWidget* parent)
+{
+    CARDeposit dialog(session, parent);
+    dialog.DoModal();
+}
+
 HT_CHECK_EXPORT(ht::mirolda::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(ht::mirolda::kGetMenuViews, HT_GetMenuViews);
 HT_CHECK_EXPORT(ht::mirolda::kEditTenant, EditTenant);
@@ -192,3 +200,4 @@ HT_CHECK_EXPORT(ht::mirolda::kPrevTenant, PrevTenant);
 HT_CHECK_EXPORT(ht::mirolda::kPrevTenantUnit, PrevTenantUnit);
 HT_CHECK_EXPORT(ht::mirolda::kPendingTenants2, PendingTenants2);
 HT_CHECK_EXPORT(ht::mirolda::kPendingTenants, PendingTenants);
+HT_CHECK_EXPORT(ht::mirolda::kARDeposit, ARDeposit);

@@ -7,7 +7,7 @@
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/property/unit_order.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
@@ -171,14 +171,11 @@ void CPromptPaymentDlg::OnReverse()
     if (ticked.empty() || !session)
         return;
 
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
     // A missing module is told by the loader; nothing is posted then.
-    const ExecuteTransactionFn execute = ht::resolveExport(module, ht::transactions::kExecuteTransaction, true);
-    if (!execute) {
-        FreeDll(module);
+    const ht::BoundExport execute(QString::fromLatin1(ht::transactions::kModule),
+                                  ht::transactions::kExecuteTransaction);
+    if (!execute)
         return;
-    }
     const COleDateTime date(picked.startOfDay());
     ht::SqlFragment ids;
     ht::TransactionScope scope(*session);
@@ -202,7 +199,6 @@ void CPromptPaymentDlg::OnReverse()
         if (!scope.ok())
             break;
     }
-    FreeDll(module);
     const ht::SqlFragment month = ht::sqlDate(promptFirstOfMonth(picked));
     scope.run(ht::trustedSql("UPDATE tenantinfo set lastdiscountmonth=") + month
               + ht::trustedSql(" where lastdiscountmonth < ") + month + ht::trustedSql(" AND id in (") + ids

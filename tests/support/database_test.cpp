@@ -184,6 +184,17 @@ bool DatabaseTest::waitForALockWaiter(int milliseconds, const std::function<bool
     return false;
 }
 
+void DatabaseTest::startOtherClient(QProcess& other, const QString& test, const QString& databaseVariable)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(databaseVariable, databaseName());
+    environment.remove(QStringLiteral("HT_TEST_RUNTIME_SHARED"));
+    other.setProcessEnvironment(environment);
+    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    other.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + test, QStringLiteral("--gtest_also_run_disabled_tests")});
+}
+
 AdminConnection& DatabaseTest::db()
 {
     if (!g_connection)

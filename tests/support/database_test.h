@@ -8,6 +8,8 @@
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_settings.h"
 
+#include <QProcess>
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -27,6 +29,11 @@ public:
     // lock (GET_LOCK): true once one does, false after `milliseconds` or once
     // `keepWaiting` (asked between looks) says no more.
     static bool waitForALockWaiter(int milliseconds = 10000, const std::function<bool()>& keepWaiting = {});
+    // Starts this test program again as another client, as on another machine
+    // (a runtime folder of its own), to run the one disabled test `test`
+    // ("Suite.DISABLED_Name"); the suite's database is named to it in the
+    // environment variable `databaseVariable`. Its errors go to ours.
+    static void startOtherClient(QProcess& other, const QString& test, const QString& databaseVariable);
 
     // Creates a database on the test server: empty, or a copy of the schema
     // template when the run provides one (HT_TEST_TEMPLATE_DB).
