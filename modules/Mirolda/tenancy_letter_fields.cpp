@@ -10,26 +10,6 @@
 
 namespace mirolda {
 
-namespace {
-
-QString letterCustomPrefix(int recordType, const QString& previous)
-{
-    switch (recordType) {
-    case 2:
-        return QStringLiteral("Tenant");
-    case 3:
-        return QStringLiteral("Occupant");
-    case 4:
-        return QStringLiteral("Unit");
-    case 7:
-        return QStringLiteral("Building");
-    default:
-        return previous;
-    }
-}
-
-}  // namespace
-
 CRow tenancyLetterRow(DBPERM* session, LetterTenancy by, int id)
 {
     if (!session)
@@ -126,28 +106,47 @@ void setTenancyCustomFields(DBPERM* session, LetterTenancy by, int id, ht::Field
                        "or (c.recordtype=3 and recordid2=o.id) or (c.recordtype=2 and recordid2=t.id))")
         + which
         + ht::trustedSql(" and b.id=a.buildingid and a.tenantid=t.id and o.tenantid=t.id and o.type='Primary'"));
+    // A row of another type keeps the word of the row before it.
     QString prefix;
     while (const CRow field = result.GetNextRow()) {
-        prefix = letterCustomPrefix(field(3).intVal(), prefix);
+        const QString owner = customFieldOwner(field(3).intVal());
+        if (!owner.isEmpty())
+            prefix = owner;
         fields[prefix + QStringLiteral("_Custom ") + field(1).str()] = field(0).str();
     }
 }
 
-void setSecurityDepositsField(DBPERM* session, int unit, ht::FieldMap& fields)
+QString customFieldOwner(int recordType)
+{
+    switch (recordType) {
+    case 2:
+        return QStringLiteral("Tenant");
+    case 3:
+        return QStringLiteral("Occupant");
+    case 4:
+        return QStringLiteral("Unit");
+    case 7:
+        return QStringLiteral("Building");
+    default:
+        return QString();
+    }
+}
+
+QString securityDepositsText(DBPERM* session, int unit)
 {
     QStringList lines;
-    if (session) {
-        CResultSet deposits = session->MakeResultSet(
-            ht::trustedSql("SELECT security_deposit.name, (SELECT SUM(CASE WHEN codes.credit_type=deposit_into THEN "
-                           "abs(amount) WHEN codes.debit_type=deposit_into THEN -1*abs(amount) ELSE 0 END) FROM "
-                           "tenanthistory,codes,apts WHERE tenanthistory.tenantid=apts.tenantid and apts.id=")
-            + ht::sqlNumber(unit)
-            + ht::trustedSql(" AND tenanthistory.code=codes.id AND codes.deposit=security_deposit.id) AS amount from "
-                             "security_deposit "));
-        while (const CRow deposit = deposits.GetNextRow())
-            lines << deposit(0).str() + QStringLiteral(":\t") + deposit(1).str();
-    }
-    fields[QStringLiteral("Security Deposits")] = lines.join(QLatin1Char('\n'));
+    if (!session)
+        return QString();
+    CResultSet deposits = session->MakeResultSet(
+        ht::trustedSql("SELECT security_deposit.name, (SELECT SUM(CASE WHEN codes.credit_type=deposit_into THEN "
+                       "abs(amount) WHEN codes.debit_type=deposit_into THEN -1*abs(amount) ELSE 0 END) FROM "
+                       "tenanthistory,codes,apts WHERE tenanthistory.tenantid=apts.tenantid and apts.id=")
+        + ht::sqlNumber(unit)
+        + ht::trustedSql(" AND tenanthistory.code=codes.id AND codes.deposit=security_deposit.id) AS amount from "
+                         "security_deposit "));
+    while (const CRow deposit = deposits.GetNextRow())
+        lines << deposit(0).str() + QStringLiteral(":\t") + deposit(1).str();
+    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace mirolda
