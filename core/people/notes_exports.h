@@ -42,6 +42,11 @@ using SendUserMessageFn = void (*)(DBPERM* session, QWidget* parent);
 // (0 the tenants' templates); `flags` 1 captions its button "&Select", 2 adds
 // "None". The chosen template's Notes ID, -1 for "None", 0 when cancelled.
 using ChooseTemplateFn = int (*)(DBPERM* session, QWidget* parent, int firstTab, int flags);
+// Merges the letter template for the record and stores the letter as a
+// Notes row of `tableId` (12 when outside 0..10000) right away, so the caller
+// reads its id with LastInsertID: `count` -1 opens it once in the word
+// processor, N above 0 prints N copies. False when the template is not found.
+using PrintNoteFn = bool (*)(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId);
 
 namespace ht::notes {
 inline constexpr char kModule[] = "Notes";
@@ -49,4 +54,5 @@ inline constexpr ModuleExport<NotesDataFn> kNotesData{"NotesData"};
 inline constexpr ModuleExport<NoteFromTemplateFn> kNoteFromTemplate{"NoteFromTemplate"};
 inline constexpr ModuleExport<SendUserMessageFn> kSendUserMessage{"SendUserMessage"};
 inline constexpr ModuleExport<ChooseTemplateFn> kChooseTemplate{"ChooseTemplate"};
+inline constexpr ModuleExport<PrintNoteFn> kPrintNote{"PrintNote"};
 }  // namespace ht::notes

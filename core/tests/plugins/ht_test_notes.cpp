@@ -4,8 +4,10 @@
 
 #include "core/tests/plugins/ht_test_notes.h"
 #include "core/db/dbperm.h"
+#include "core/db/result_set.h"
 #include "core/people/notes_exports.h"
 #include "core/people/notes_info.h"
+#include "core/records/sql_values.h"
 #include "core/tests/plugins/recorded_call.h"
 
 #include <QWidget>
@@ -105,6 +107,30 @@ HT_MODULE_EXPORT int ChooseTemplate(DBPERM* session, QWidget* parent, int firstT
     return g_notesScript.chosenTemplate;
 }
 
+// Recorded with the owner as its frame, the template as its mode, the record
+// id, and texts count and table id. A template that is a Notes row gives a
+// letter row of the table for the record with the template's description.
+HT_MODULE_EXPORT bool PrintNote(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId)
+{
+    notesRecord("PrintNote", session, nullptr, recordId, templateId);
+    g_notesCalls.back().frame = owner;
+    g_notesCalls.back().texts = QStringList{QString::number(count), QString::number(tableId)};
+    if (!session || templateId <= 0)
+        return false;
+    CResultSet found =
+        session->MakeResultSet(ht::trustedSql("SELECT Description FROM Notes WHERE ID = ") + ht::sqlNumber(templateId));
+    const CRow row = found.GetNextRow();
+    if (!row)
+        return false;
+    session->PerformQuery(ht::trustedSql("INSERT INTO Notes SET TableID = ")
+                              + ht::sqlNumber(tableId < 0 || tableId > 10000 ? 12 : tableId)
+                              + ht::trustedSql(", RecordID = ") + ht::sqlNumber(recordId)
+                              + ht::trustedSql(", Description = ") + ht::sqlText(row(0).str())
+                              + ht::trustedSql(", Note = COMPRESS('letter')"),
+                          owner, 1);
+    return true;
+}
+
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
 HT_CHECK_EXPORT(ht::test::kHtTestNotesScript, HtTestNotesScript);
 HT_CHECK_EXPORT(ht::test::kHtTestNotesSave, HtTestNotesSave);
@@ -112,3 +138,4 @@ HT_CHECK_EXPORT(ht::notes::kNotesData, NotesData);
 HT_CHECK_EXPORT(ht::notes::kNoteFromTemplate, NoteFromTemplate);
 HT_CHECK_EXPORT(ht::notes::kSendUserMessage, SendUserMessage);
 HT_CHECK_EXPORT(ht::notes::kChooseTemplate, ChooseTemplate);
+HT_CHECK_EXPORT(ht::notes::kPrintNote, PrintNote);
