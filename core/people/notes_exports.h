@@ -42,10 +42,12 @@ using SendUserMessageFn = void (*)(DBPERM* session, QWidget* parent);
 // (0 the tenants' templates); `flags` 1 captions its button "&Select", 2 adds
 // "None". The chosen template's Notes ID, -1 for "None", 0 when cancelled.
 using ChooseTemplateFn = int (*)(DBPERM* session, QWidget* parent, int firstTab, int flags);
-// Merges the letter template for the record and stores the letter as a
-// Notes row of `tableId` (12 when outside 0..10000) right away, so the caller
-// reads its id with LastInsertID: `count` -1 opens it once in the word
-// processor, N above 0 prints N copies. False when the template is not found.
+// Merges the template with the fields its owner window gives (the first
+// ht::MergeDataSource up the owner's parents) and, for `count` -1, opens the
+// letter once in the word processor or, for a count above 0, prints that many
+// copies; either way it stores the letter as a Notes row of `tableId` (12 when
+// outside 0..10000) and `recordId`, whose ID is then the session's last insert
+// id. False when the template is not found (0 and -1 included).
 using PrintNoteFn = bool (*)(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId);
 
 namespace ht::notes {
