@@ -42,10 +42,13 @@ using SendUserMessageFn = void (*)(DBPERM* session, QWidget* parent);
 // (0 the tenants' templates); `flags` 1 captions its button "&Select", 2 adds
 // "None". The chosen template's Notes ID, -1 for "None", 0 when cancelled.
 using ChooseTemplateFn = int (*)(DBPERM* session, QWidget* parent, int firstTab, int flags);
-// The letter made from template `templateId` for record `recordId`, `count`
-// copies printed (-1: opened once), filed as a note of table `tableId` (12
-// when outside 0 to 10000) for the record; false when the template is missing.
-using PrintNoteFn = bool (*)(DBPERM* session, QWidget* parent, int templateId, int recordId, int count, int tableId);
+// Merges the template with the fields its owner window gives (the first
+// ht::MergeDataSource up the owner's parents) and, for `count` -1, opens the
+// letter once in the word processor or, for a count above 0, prints that many
+// copies; either way it stores the letter as a Notes row of `tableId` (12 when
+// outside 0..10000) and `recordId`, whose ID is then the session's last insert
+// id. False when the template is not found (0 and -1 included).
+using PrintNoteFn = bool (*)(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId);
 
 namespace ht::notes {
 inline constexpr char kModule[] = "Notes";

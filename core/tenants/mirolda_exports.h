@@ -55,6 +55,8 @@ inline constexpr ModuleExport<PropertyCommandFn> kPromptPayment{"PromptPayment"}
 using ModuleDialogFn = void (*)(DBPERM* session, QWidget* parent);
 // The AR deposit slips.
 inline constexpr ModuleExport<ModuleDialogFn> kARDeposit{"ARDeposit"};
+// "Send Increase Notices" opens from the ribbon as a view; the export does nothing.
+inline constexpr ModuleExport<PropertyCommandFn> kIncreaseForm{"IncreaseForm"};
 
 // The module's commands on the ribbon and in the command map, numbered from
 // `nextId`; returns the next free id.

@@ -9,6 +9,17 @@
 
 namespace {
 
+// A line the tenant has no settings for: the property's defaults, no decrease.
+INCREASEINFO unsetEntry(short chargeId)
+{
+    INCREASEINFO entry;
+    entry.charge_id = chargeId;
+    entry.increase_type = 2;
+    entry.increase_amount = entry.increase_round = entry.decrease_amount = QStringLiteral("0.00");
+    entry.decrease_type = 2;
+    return entry;
+}
+
 IncreaseDialog& dialogSlot()
 {
     static IncreaseDialog dialog;
@@ -23,14 +34,13 @@ INCREASEINFO chargeEntry(const CRow& row, const char* prefix, short type)
 {
     const QString p = QString::fromLatin1(prefix);
     INCREASEINFO entry;
-    entry.type = type;
+    entry.charge_id = type;
     entry.increase_type = short(row(p + QStringLiteral("IncreaseType")).intVal());
     entry.increase_amount = row(p + QStringLiteral("IncreaseAmount")).str();
-    entry.round = row(p + QStringLiteral("IncreaseRound")).str();
+    entry.increase_round = row(p + QStringLiteral("IncreaseRound")).str();
     entry.round_how = short(row(p + QStringLiteral("RoundHow")).intVal());
     entry.decrease_type = short(row(p + QStringLiteral("DecreaseType")).intVal());
     entry.decrease_amount = row(p + QStringLiteral("DecreaseAmount")).str();
-    entry.id = 0;
     return entry;
 }
 
@@ -51,17 +61,16 @@ void IncreaseSettings::load(const CRow& row, DBPERM& session, int tenantId)
                        "ChargeTenant.ChargeID = ChargeList.ID AND TenantID = ")
         + ht::sqlNumber(tenantId) + ht::trustedSql(" ORDER BY ListID"));
     while (CRow charge = charges.GetNextRow()) {
-        INCREASEINFO entry;
-        entry.type = short(charge("ListID").intVal());
+        INCREASEINFO entry = unsetEntry(short(charge("ListID").intVal()));
         if (!charge("Amount").isNull()) {
-            entry.current_amount = charge("Amount").str();
+            entry.amount = charge("Amount").str();
             entry.increase_amount = charge("IncreaseAmount").str();
             entry.decrease_amount = charge("DecreaseAmount").str();
             entry.decrease_type = short(charge("DecreaseType").intVal());
             entry.increase_type = short(charge("IncreaseType").intVal());
-            entry.round = charge("IncreaseRound").str();
+            entry.increase_round = charge("IncreaseRound").str();
             entry.round_how = short(charge("RoundHow").intVal());
-            entry.id = charge("ID").intVal();
+            entry.charge_tenant_id = charge("ID").intVal();
         } else {
             entry.increase_type = 2;
             entry.decrease_type = 0;
@@ -77,8 +86,7 @@ void IncreaseSettings::load(const CRow& row, DBPERM& session, int tenantId)
 void IncreaseSettings::addMoveInDefaults()
 {
     for (short type : {0, 1, 2}) {
-        INCREASEINFO entry;
-        entry.type = type;
+        INCREASEINFO entry = unsetEntry(type);
         entry.increase_type = type == 2 ? 1 : 2;
         entries.push_back(entry);
     }
@@ -109,7 +117,7 @@ ht::SqlFragment IncreaseSettings::writeData() const
             // The property's defaults leave the tenant's own settings as they were.
             if (entry.increase_type == 2)
                 continue;
-            sql += c.amount + amountSql(entry.increase_amount) + c.round + stepSql(entry.round) + c.how
+            sql += c.amount + amountSql(entry.increase_amount) + c.round + stepSql(entry.increase_round) + c.how
                    + ht::sqlNumber(entry.round_how) + c.decreaseType + ht::sqlNumber(entry.decrease_type)
                    + c.decreaseAmount + amountSql(entry.decrease_amount);
         }
@@ -126,17 +134,17 @@ bool IncreaseSettings::writeCharges(DBPERM& session) const
     bool written = true;
     for (size_t i = 3; i < entries.size(); ++i) {
         const INCREASEINFO& entry = entries[i];
-        if (entry.id <= 0)
+        if (entry.charge_tenant_id <= 0)
             continue;
         written = session.PerformQuery(ht::trustedSql("UPDATE ChargeTenant SET IncreaseType = ")
                                            + ht::sqlNumber(entry.increase_type)
                                            + ht::trustedSql(", IncreaseAmount = ") + amountSql(entry.increase_amount)
-                                           + ht::trustedSql(", IncreaseRound = ") + stepSql(entry.round)
+                                           + ht::trustedSql(", IncreaseRound = ") + stepSql(entry.increase_round)
                                            + ht::trustedSql(", RoundHow = ") + ht::sqlNumber(entry.round_how)
                                            + ht::trustedSql(", DecreaseType = ") + ht::sqlNumber(entry.decrease_type)
                                            + ht::trustedSql(", DecreaseAmount = ")
                                            + amountSql(entry.decrease_amount) + ht::trustedSql(" WHERE ID = ")
-                                           + ht::sqlNumber(entry.id),
+                                           + ht::sqlNumber(entry.charge_tenant_id),
                                        nullptr, 1)
                   && written;
     }

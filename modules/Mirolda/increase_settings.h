@@ -9,6 +9,7 @@
 
 #include "core/db/row.h"
 #include "core/records/sql_fragment.h"
+#include "modules/Mirolda/increase_rules.h"
 
 #include <QString>
 
@@ -22,18 +23,6 @@ class QWidget;
 struct NewTotals {
     double total = 0.0;       // increased only
     double discounted = 0.0;  // increased, then decreased
-};
-
-struct INCREASEINFO {
-    short type = 0;  // 0 rent, 1 parking, 2 other, else the charge list id
-    QString current_amount;
-    short increase_type = 2;  // 0 percent, 1 fixed amount, 2 the property's defaults
-    QString increase_amount = QStringLiteral("0.00");
-    QString round = QStringLiteral("0.00");  // 0: no rounding
-    short round_how = 0;                      // 1 down, 2 up, else to the nearest step
-    short decrease_type = 2;                  // 0 percent, 1 amount, else none
-    QString decrease_amount = QStringLiteral("0.00");
-    int id = 0;  // the tenant's ChargeTenant row; 0 when the tenant has none
 };
 
 struct IncreaseSettings {

@@ -8,6 +8,7 @@
 #include "modules/Mirolda/ar_deposit_dlg.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
 #include "modules/Mirolda/pending_occupants.h"
+#include "modules/Mirolda/mirolda_views.h"
 #include "modules/Mirolda/prompt_payment_dlg.h"
 #include "modules/Mirolda/tenant_sheet.h"
 #include "modules/Mirolda/tenant_sheet_link.h"
@@ -84,8 +85,7 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
 
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
 {
-    // The increase and LMR views come with their screens.
-    return {&CExistingPerson::kViewClass};
+    return mirolda::menuViews();
 }
 
 HT_MODULE_EXPORT void EditTenant(DBPERM* session, QWidget*, int buildingId, int recordId)
@@ -188,6 +188,10 @@ HT_MODULE_EXPORT void ARDeposit(DBPERM* session, QWidget* parent)
     dialog.DoModal();
 }
 
+// The increase views open from the ribbon; their exports open nothing.
+HT_MODULE_EXPORT void IncreaseForm(DBPERM*, QWidget*, int, int) {}
+
+HT_CHECK_EXPORT(ht::mirolda::kIncreaseForm, IncreaseForm);
 HT_CHECK_EXPORT(ht::mirolda::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(ht::mirolda::kGetMenuViews, HT_GetMenuViews);
 HT_CHECK_EXPORT(ht::mirolda::kEditTenant, EditTenant);

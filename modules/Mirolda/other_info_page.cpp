@@ -527,12 +527,12 @@ void CTenantInfo2::OnIncreaseInformation()
         INCREASEINFO& entry = asked.settings.entries[i];
         if (i < 3) {
             const double amounts[] = {totals.rent, totals.parking, totals.other};
-            entry.current_amount = QString::asprintf("%.2f", amounts[i]);
+            entry.amount = QString::asprintf("%.2f", amounts[i]);
             continue;
         }
         for (size_t c = 0; c < totals.chargeIds.size() && c < totals.charges.size(); ++c)
-            if (totals.chargeIds[c] == entry.id)
-                entry.current_amount = QString::asprintf("%.2f", totals.charges[c]);
+            if (totals.chargeIds[c] == entry.charge_tenant_id)
+                entry.amount = QString::asprintf("%.2f", totals.charges[c]);
     }
     asked.session = m_pDB;
     asked.property = propertyBox->currentText();

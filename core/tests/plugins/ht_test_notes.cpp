@@ -3,9 +3,11 @@
 // open on it that saves through its owner later, as the word processor does.
 
 #include "core/tests/plugins/ht_test_notes.h"
+#include "controls/documents/merge_data_source.h"
 #include "core/db/dbperm.h"
 #include "core/people/notes_exports.h"
 #include "core/people/notes_info.h"
+#include "core/records/sql_values.h"
 #include "core/tests/plugins/recorded_call.h"
 
 #include <QWidget>
@@ -105,14 +107,41 @@ HT_MODULE_EXPORT int ChooseTemplate(DBPERM* session, QWidget* parent, int firstT
     return g_notesScript.chosenTemplate;
 }
 
-// Recorded with the parent as its frame, the template as its mode, the record
-// as its record id and texts count, table id; files no letter.
-HT_MODULE_EXPORT bool PrintNote(DBPERM* session, QWidget* parent, int templateId, int recordId, int count, int tableId)
+// Recorded with the owner as its frame, the template as its mode, the record, and the count and table id as
+// texts. A found template is merged with the owner's fields (each <<[key]>> replaced by its value) and, for a
+// count other than 0, stored as the letter.
+HT_MODULE_EXPORT bool PrintNote(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId)
 {
     notesRecord("PrintNote", session, nullptr, recordId, templateId);
-    g_notesCalls.back().frame = parent;
+    g_notesCalls.back().frame = owner;
     g_notesCalls.back().texts << QString::number(count) << QString::number(tableId);
-    return templateId > 0;
+    if (!session || templateId <= 0)
+        return false;
+    CResultSet found = session->MakeResultSet(
+        ht::trustedSql("SELECT UNCOMPRESS(Note), Description FROM Notes WHERE ID = ") + ht::sqlNumber(templateId));
+    const CRow row = found.GetNextRow();
+    if (!row)
+        return false;
+    ht::FieldMap fields;
+    for (QWidget* window = owner; window; window = window->parentWidget())
+        if (auto* source = dynamic_cast<ht::MergeDataSource*>(window)) {
+            source->OnGetData(fields, nullptr);
+            break;
+        }
+    g_notesScript.mergedFields.push_back(fields);
+    if (count == 0)
+        return true;
+    QString letter = row(0).str();
+    for (auto field = fields.cbegin(); field != fields.cend(); ++field)
+        letter.replace(QStringLiteral("<<[") + field.key() + QStringLiteral("]>>"), field.value());
+    if (tableId < 0 || tableId > 10000)
+        tableId = 12;
+    session->PerformQuery(ht::trustedSql("INSERT INTO Notes SET TableID = ") + ht::sqlNumber(tableId)
+                              + ht::trustedSql(", RecordID = ") + ht::sqlNumber(recordId)
+                              + ht::trustedSql(", Description = ") + ht::sqlText(row(1).str())
+                              + ht::trustedSql(", Note = COMPRESS(") + ht::sqlText(letter) + ht::trustedSql(")"),
+                          owner, 1);
+    return true;
 }
 
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);

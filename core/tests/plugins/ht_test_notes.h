@@ -4,7 +4,10 @@
 #include "core/modules/module_export.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
+
+#include <vector>
 
 class QWidget;
 
@@ -16,6 +19,8 @@ struct NotesStandInScript {
     bool openEditor = false;  // a word-processor window stays open on the note
     int lastMessageId = 0;    // SendUserMessage's message id ("last_message_sent_id")
     int chosenTemplate = 0;   // what ChooseTemplate returns
+    // The fields each PrintNote that found its template got from its owner window.
+    std::vector<QMap<QString, QString>> mergedFields;
 };
 
 using NotesStandInScriptFn = NotesStandInScript* (*)();

@@ -51,13 +51,15 @@ protected:
     }
     void TearDown() override
     {
-        setIncreaseDialog(nullptr);
+        setIncreaseDialog(moduleDialog);
         session.options.remove(QStringLiteral("direct_lmr"));
         ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
         MiroldaSessionTest::TearDown();
     }
 
     // The file opened on the unit, turned to "Other Information".
+    const IncreaseDialog moduleDialog = increaseDialog();
+
     CTenantInfo2* openOther(int unitId)
     {
         sheet = openTenantFile(property, unitId);
@@ -229,7 +231,9 @@ TEST_F(OtherInfoPageTest, IncreaseSettingsFromTheDialogAreWrittenToTheTenantAndI
     const int cable = value(QStringLiteral("SELECT MAX(ID) FROM chargetenant")).toInt();
     CTenantInfo2* page = openOther(unit);
     ASSERT_NE(nullptr, page);
-    // Hidden until there is a dialog behind it.
+    // Hidden while there is no dialog behind it.
+    setIncreaseDialog(nullptr);
+    page->OnSetActive();
     EXPECT_TRUE(page->increaseButton()->isHidden());
 
     int opened = 0;
@@ -244,7 +248,7 @@ TEST_F(OtherInfoPageTest, IncreaseSettingsFromTheDialogAreWrittenToTheTenantAndI
         INCREASEINFO& parking = data.settings.entries[1];
         parking.increase_type = 1;
         parking.increase_amount = QStringLiteral("");  // empty: a number all the same
-        parking.round = QStringLiteral("0.25");
+        parking.increase_round = QStringLiteral("0.25");
         parking.round_how = 2;
         parking.decrease_type = 1;
         parking.decrease_amount = QStringLiteral("1.5");
@@ -261,9 +265,9 @@ TEST_F(OtherInfoPageTest, IncreaseSettingsFromTheDialogAreWrittenToTheTenantAndI
     page->increaseButton()->click();
     ASSERT_EQ(1, opened);
     ASSERT_EQ(5u, seen.settings.entries.size());
-    EXPECT_EQ(QStringLiteral("500.00"), seen.settings.entries[0].current_amount);
-    EXPECT_EQ(cable, seen.settings.entries[3].id);
-    EXPECT_EQ(0, seen.settings.entries[4].id);
+    EXPECT_EQ(QStringLiteral("500.00"), seen.settings.entries[0].amount);
+    EXPECT_EQ(cable, seen.settings.entries[3].charge_tenant_id);
+    EXPECT_EQ(0, seen.settings.entries[4].charge_tenant_id);
     EXPECT_EQ(2, seen.settings.entries[4].increase_type);
     EXPECT_EQ(QStringLiteral("April"), seen.month);
     EXPECT_EQ(0, page->increaseSettings().entries[1].decrease_amount.toDouble());

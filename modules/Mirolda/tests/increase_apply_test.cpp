@@ -1,0 +1,423 @@
+// Applying the yearly increase to a tenant: the charges, the kept discount,
+// parking spots and roommates scaled, the LMR deposit topped up and its
+// interest credited, the letter and its print batch, the notes, the dates and
+// the reset settings, read back from the database; a tenant that fails leaves
+// nothing behind.
+
+#include "core/db/dbperm.h"
+#include "core/modules/module_loader.h"
+#include "core/tests/plugins/recorded_call.h"
+#include "modules/Mirolda/increase_apply.h"
+#include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "tests/support/test_modules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The Apply view's list as the run sees it.
+class ListedRows : public mirolda::IncreaseRows {
+public:
+    struct Row {
+        ALLINFO tenant;
+        int unit = 0;
+        bool ticked = true;
+    };
+    int count() const override { return int(rows.size()); }
+    bool ticked(int row) const override { return rows[size_t(row)].ticked; }
+    ALLINFO& tenant(int row) override { return rows[size_t(row)].tenant; }
+    int unitId(int row) const override { return rows[size_t(row)].unit; }
+    QString label(int row) const override { return QStringLiteral("Unit %1").arg(rows[size_t(row)].unit); }
+    void setCurrentTenant(int row) override { current.push_back(rows[size_t(row)].tenant.tenant_id); }
+    void removeRow(int row) override { rows.erase(rows.begin() + row); }
+
+    std::vector<Row> rows;
+    std::vector<int> current;
+};
+
+INCREASEINFO fixedLine(short kind, const char* amount, short type, const char* increase, short decreaseType = 2,
+                       const char* decrease = "0")
+{
+    INCREASEINFO line;
+    line.charge_id = kind;
+    line.amount = QString::fromLatin1(amount);
+    line.increase_type = type;
+    line.increase_amount = QString::fromLatin1(increase);
+    line.increase_round = QStringLiteral("0");
+    line.decrease_type = decreaseType;
+    line.decrease_amount = QString::fromLatin1(decrease);
+    return line;
+}
+
+class IncreaseApplyTest : public mirolda::test::MiroldaSessionTest {
+protected:
+    void SetUp() override
+    {
+        MiroldaSessionTest::SetUp();
+        for (const char* table : {"chargetenant", "chargelist", "notes", "tenanthistory", "parking", "batches"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
+        ht::test::setModuleStandIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
+        LoadDll(transactions, QStringLiteral("ht_test_transactions"));
+        LoadDll(notes, QStringLiteral("ht_test_notes"));
+        ht::resolveExport(transactions, ht::test::kHtTestRecordedCalls)()->clear();
+        ht::resolveExport(notes, ht::test::kHtTestRecordedCalls)()->clear();
+        // The user may see every property, as the property defaults ask the database.
+        sql(QStringLiteral("DELETE FROM listperms"));
+        sql(QStringLiteral("INSERT INTO listperms (UserName, TableID, RecordID) VALUES "
+                           "(SUBSTRING_INDEX(SYSTEM_USER(),'@',1), 0, 0)"));
+        property = addProperty(QStringLiteral("Elm Court"));
+        unit = addUnit(property, QStringLiteral("101"));
+        tenant = moveIn(unit, QStringLiteral("Hart"), QStringLiteral("Ida"), 500);
+        sql(QStringLiteral("UPDATE tenantinfo SET MaximumRent = 500, RentCharge = 500, LMRCredit = 500, "
+                           "RentIncreaseType = 0, RentIncreaseAmount = 3, LMRIncreaseType = 4, LMRLetter = 7 "
+                           "WHERE ID = %1")
+                .arg(tenant));
+        defaults.load(session, 0);
+        info.tenant_id = tenant;
+        info.building_id = property;
+        info.occupant_id = value(QStringLiteral("SELECT ID FROM people WHERE TenantID = %1").arg(tenant)).toInt();
+        info.lmr_credit = QStringLiteral("500.00");
+        info.lmr_increase_type = 4;
+        info.lmr_increase_amount = QStringLiteral("6");
+        info.last_lmr_date = COleDateTime(2026, 1, 1, 0, 0, 0);
+        info.charges = {fixedLine(0, "500.00", 0, "3", 0, "10"), fixedLine(1, "0.00", 1, "5"),
+                        fixedLine(2, "0.00", 1, "0")};
+    }
+    void TearDown() override
+    {
+        session.options.remove(QStringLiteral("use_last_query"));
+        FreeDll(transactions);
+        FreeDll(notes);
+        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
+        ht::test::setModuleStandIn(QStringLiteral("Notes"), QString());
+        MiroldaSessionTest::TearDown();
+    }
+
+    std::vector<RecordedCall>& postings() { return *ht::resolveExport(transactions, ht::test::kHtTestRecordedCalls)(); }
+    std::vector<RecordedCall>& letters() { return *ht::resolveExport(notes, ht::test::kHtTestRecordedCalls)(); }
+
+    mirolda::IncreaseApplier applier()
+    {
+        mirolda::IncreaseApplier made(session, &host, defaults);
+        made.date = mirolda::IncreaseApplier::increaseDate(4, 2027);
+        return made;
+    }
+    std::vector<QStringList> tenantRow(const QString& columns)
+    {
+        return rows(QStringLiteral("SELECT %1 FROM tenantinfo WHERE ID = %2").arg(columns).arg(tenant));
+    }
+    std::vector<QStringList> changeNotes()
+    {
+        return rows(QStringLiteral("SELECT RecordID, Description, UNCOMPRESS(Note) FROM notes WHERE TableID = 14 "
+                                   "ORDER BY ID"));
+    }
+
+    HMODULE transactions = nullptr;
+    HMODULE notes = nullptr;
+    int property = 0;
+    int unit = 0;
+    int tenant = 0;
+    mirolda::IncreaseDefaults defaults;
+    ALLINFO info;
+};
+
+TEST_F(IncreaseApplyTest, TheNewChargesAreWrittenWithTheKeptDiscountAndNoted)
+{
+    sql(QStringLiteral("INSERT INTO chargelist (ID, Name, InLMR, Increase) VALUES (7, 'Tenant''s cable', 1, 1), "
+                       "(9, 'Storage', 0, 0)"));
+    sql(QStringLiteral("INSERT INTO chargetenant (TenantID, ChargeID, Name, Amount, IncreaseType, IncreaseAmount) "
+                       "VALUES (%1, 7, 'a', 40, 1, 5), (%1, 9, 'b', 20, 1, 0), (%1, 11, 'c', NULL, 2, 0)")
+            .arg(tenant));
+    const int cable = value(QStringLiteral("SELECT MIN(ID) FROM chargetenant")).toInt();
+    INCREASEINFO cableLine = fixedLine(7, "40.00", 1, "5");
+    cableLine.charge_tenant_id = cable;
+    INCREASEINFO storageLine = fixedLine(9, "20.00", 1, "0");
+    storageLine.charge_tenant_id = cable + 1;
+    INCREASEINFO placeholder = fixedLine(-1, "0.00", 2, "0.00");
+    placeholder.charge_tenant_id = cable + 2;
+    info.charges.push_back(cableLine);
+    info.charges.push_back(storageLine);
+    info.charges.push_back(placeholder);
+
+    const QString lmrDate = value(QStringLiteral("SELECT LastLMRDate FROM tenantinfo WHERE ID = %1").arg(tenant));
+    mirolda::IncreaseApplier apply = applier();
+    ASSERT_TRUE(apply.applyTenant(info, unit));
+    EXPECT_EQ((std::vector<QStringList>{{"515.00", "463.50", "5.00", "0.00", "2027-05-01", lmrDate, "2", "2", "2", "2",
+                                         "1", "0.0000", "2", "0", "6.0000", "0", "1"}}),
+              tenantRow(QStringLiteral("MaximumRent, RentCharge, ParkingCharge, ExtraCharge, LastIncreaseDate, "
+                                       "LastLMRDate, RentIncreaseType, RentDecreaseType, ParkingIncreaseType, "
+                                       "ParkingDecreaseType, OtherIncreaseType, OtherIncreaseAmount, "
+                                       "OtherDecreaseType, LMRIncreaseType, LMRIncreaseAmount, LMRLetter, "
+                                       "LMRAction")));
+    // The cable follows the property from now on, the storage a fixed amount; a line without an amount stays.
+    EXPECT_EQ((std::vector<QStringList>{{"45.00", "2", "2", "0.0000"},
+                                        {"20.00", "1", "2", "0.0000"},
+                                        {"0.00", "2", "0", "0.0000"}}),
+              rows(QStringLiteral("SELECT Amount, IncreaseType, DecreaseType, IncreaseAmount FROM chargetenant "
+                                  "ORDER BY ID")));
+    // A changed amount is noted; one that stays is not. LMR action 4 writes no LMR date but its note.
+    const QString tenantId = QString::number(tenant);
+    EXPECT_EQ((std::vector<QStringList>{
+                  {tenantId, "Increased Rent charge", "<b>Old Amount:</b> $500.00<br /><b>New Amount:</b> $515.00"},
+                  {tenantId, "Increased Parking charge", "<b>Old Amount:</b> $0.00<br /><b>New Amount:</b> $5.00"},
+                  {tenantId, "Increased Tenant's cable charge",
+                   "<b>Old Amount:</b> $40.00<br /><b>New Amount:</b> $45.00"},
+                  {tenantId, "Increased LMR", "<b>Old Amount:</b> $500.00<br /><b>New Amount:</b> $565.00"}}),
+              changeNotes());
+    // No top-up and no interest for action 4.
+    EXPECT_TRUE(postings().empty());
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+}
+
+TEST_F(IncreaseApplyTest, TheRentClauseFollowsTheDecreaseType)
+{
+    struct Case {
+        short decreaseType;
+        const char* decrease;
+        const char* rentCharge;
+    };
+    const Case cases[] = {
+        {0, "10", "463.50"},  {0, "", "515.00"},   {1, "15.5", "499.50"},
+        {1, "abc", "515.00"}, {2, "10", "515.00"}, {3, "10", "515.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decreaseType);
+        SCOPED_TRACE(c.decrease);
+        sql(QStringLiteral("UPDATE tenantinfo SET RentCharge = 1, DiscountRent = 0.98 WHERE ID = %1").arg(tenant));
+        ALLINFO one = info;
+        one.charges[0] = fixedLine(0, "500.00", 0, "3", c.decreaseType, c.decrease);
+        mirolda::IncreaseApplier apply = applier();
+        ASSERT_TRUE(apply.applyTenant(one, unit));
+        EXPECT_EQ((std::vector<QStringList>{{"515.00", c.rentCharge}}),
+                  tenantRow(QStringLiteral("MaximumRent, "
+                                           "RentCharge")));
+    }
+}
+
+TEST_F(IncreaseApplyTest, ParkingSpotsAndRoommatesFollowTheIncrease)
+{
+    sql(QStringLiteral("UPDATE tenantinfo SET AutoSetParking = 1, Roommates = 1 WHERE ID = %1").arg(tenant));
+    sql(QStringLiteral("INSERT INTO parking (Name, BuildingID, TenantID, Price) VALUES ('P1', %1, %2, 20), "
+                       "('P2', %1, %2, 30)")
+            .arg(property)
+            .arg(tenant));
+    sql(QStringLiteral("UPDATE people SET Charge = 275 WHERE TenantID = %1").arg(tenant));
+    info.charges[1] = fixedLine(1, "50.00", 0, "10");
+    mirolda::IncreaseApplier apply = applier();
+    ASSERT_TRUE(apply.applyTenant(info, unit));
+    EXPECT_EQ((std::vector<QStringList>{{"22.00"}, {"33.00"}}),
+              rows(QStringLiteral("SELECT Price FROM parking ORDER BY ID")));
+    // 550.00 → 570.00
+    EXPECT_EQ(QStringLiteral("285.00"),
+              value(QStringLiteral("SELECT Charge FROM people WHERE TenantID = %1").arg(tenant)));
+
+    // Parking 0 and every charge 0: neither is touched.
+    sql(QStringLiteral("UPDATE parking SET Price = 20"));
+    ALLINFO nothing = info;
+    nothing.charges = {fixedLine(0, "0.00", 1, "0"), fixedLine(1, "0.00", 1, "0"), fixedLine(2, "0.00", 1, "0")};
+    ASSERT_TRUE(apply.applyTenant(nothing, unit));
+    EXPECT_EQ((std::vector<QStringList>{{"20.00"}, {"20.00"}}),
+              rows(QStringLiteral("SELECT Price FROM parking ORDER BY ID")));
+    EXPECT_EQ(QStringLiteral("285.00"),
+              value(QStringLiteral("SELECT Charge FROM people WHERE TenantID = %1").arg(tenant)));
+}
+
+TEST_F(IncreaseApplyTest, TheDepositIsToppedUpAndOldServersWriteTheCreditThemselves)
+{
+    struct Case {
+        const char* version;
+        const char* credit;
+    };
+    // The list read a deposit of 500.00; the stored credit says 300.00, so the
+    // credit the schema's triggers keep (300.00 + the top-up) differs from the
+    // one an old server's statement writes (the new LMR base).
+    const Case cases[] = {{"4.1.22", "520.00"},
+                          {"5.1.73", "320.00"},
+                          {"10.5.9", "320.00"},
+                          {"10.11.19-MariaDB", "320.00"}};
+    const QString lmrDate = value(QStringLiteral("SELECT LastLMRDate FROM tenantinfo WHERE ID = %1").arg(tenant));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        sql(QStringLiteral("UPDATE tenantinfo SET LMRCredit = 300 WHERE ID = %1").arg(tenant));
+        postings().clear();
+        ALLINFO one = info;
+        one.lmr_increase_type = 12;  // no interest, charged to update the deposit
+        mirolda::IncreaseApplier apply = applier();
+        apply.serverVersion = QString::fromLatin1(c.version);
+        ASSERT_TRUE(apply.applyTenant(one, unit));
+        ASSERT_EQ(1u, postings().size());
+        // Notes, type, cheque, lines, date, amount, tenant, code, invoice owner.
+        const QStringList& charge = postings()[0].texts;
+        // The new rent and parking, 515.00 + 5.00, less the deposit.
+        EXPECT_EQ(QStringLiteral("20.00"), charge[5]);
+        EXPECT_EQ(QStringLiteral("11"), charge[7]);
+        EXPECT_EQ(QStringLiteral("0"), charge[3]);
+        EXPECT_EQ(QString::fromLatin1(c.credit),
+                  value(QStringLiteral("SELECT LMRCredit FROM tenantinfo WHERE ID = %1").arg(tenant)));
+        // No interest: the interest period does not move.
+        EXPECT_EQ(lmrDate, value(QStringLiteral("SELECT LastLMRDate FROM tenantinfo WHERE ID = %1").arg(tenant)));
+    }
+}
+
+TEST_F(IncreaseApplyTest, TheIncreaseDateIsTheListsMonthOfTheListsYear)
+{
+    struct Case {
+        int month, year;
+        const char* date;
+    };
+    const Case cases[] = {{0, 2027, "2027-01-01"}, {3, 2026, "2026-04-01"}, {11, 2026, "2026-12-01"}};
+    for (const Case& c : cases) {
+        mirolda::IncreaseApplier apply(session, &host, defaults);
+        apply.date = mirolda::IncreaseApplier::increaseDate(c.month, c.year);
+        ALLINFO one = info;
+        ASSERT_TRUE(apply.applyTenant(one, unit));
+        EXPECT_EQ(QString::fromLatin1(c.date),
+                  value(QStringLiteral("SELECT LastIncreaseDate FROM tenantinfo WHERE ID = %1").arg(tenant)));
+    }
+}
+
+TEST_F(IncreaseApplyTest, TheLettersOfARunFormOnePrintBatch)
+{
+    sql(QStringLiteral("INSERT INTO notes (ID, TableID, RecordID, Description) VALUES (7, 10, 0, 'Credit letter')"));
+    sql(QStringLiteral("UPDATE buildings SET LMRIncreaseType = 1, LMRCreditLetter = 7, LMRCreditAction = 1, "
+                       "LMRIncreaseAmount = 2.5 WHERE ID = %1")
+            .arg(property));
+    sql(QStringLiteral("UPDATE apts SET province = 8 WHERE ID = %1").arg(unit));
+    // The property changed behind the session's back: read it again, not the last answer.
+    session.options.insert(QStringLiteral("use_last_query"), QStringLiteral("0"));
+    defaults.load(session, 0);
+    info.province = 8;
+    info.last_lmr_date = COleDateTime(2025, 5, 1, 0, 0, 0);
+    info.lmr_increase_type = 0;  // the property's: a credit with its letter
+    info.email = QStringLiteral("ida@example.com");
+
+    mirolda::IncreaseApplier apply = applier();
+    apply.copies = QStringLiteral("2");
+    ALLINFO first = info;
+    ASSERT_TRUE(apply.applyTenant(first, unit));
+    // The record holds the property's LMR settings while its letter is merged.
+    EXPECT_EQ(2, first.lmr_increase_type);
+    EXPECT_EQ(7, first.lmr_letter);
+    EXPECT_EQ(QStringLiteral("2.50"), first.lmr_increase_amount);
+    ASSERT_EQ(1u, letters().size());
+    EXPECT_EQ(QStringLiteral("PrintNote"), letters()[0].function);
+    EXPECT_EQ(7, letters()[0].mode);
+    EXPECT_EQ(tenant, letters()[0].recordId);
+    EXPECT_EQ((QStringList{"2", "12"}), letters()[0].texts);
+    ASSERT_EQ(1u, apply.letters().size());
+    const int letter = apply.letters()[0];
+    EXPECT_EQ(QStringLiteral("Credit letter"),
+              value(QStringLiteral("SELECT Description FROM notes WHERE ID = %1 AND TableID = 12 AND RecordID = %2")
+                        .arg(letter)
+                        .arg(tenant)));
+    // The deposit's interest is credited with its two ledger lines.
+    ASSERT_FALSE(postings().empty());
+    EXPECT_EQ(QStringLiteral("LMR Interest credit"), postings()[0].texts[0]);
+    EXPECT_EQ(QStringLiteral("2"), postings()[0].texts[3]);
+    EXPECT_EQ(QStringLiteral("3"), postings()[0].texts[7]);
+
+    // "Just Save" opens the letter once instead of printing it.
+    sql(QStringLiteral("UPDATE buildings SET LMRCreditAction = 0 WHERE ID = %1").arg(property));
+    defaults.load(session, 0);
+    ALLINFO second = info;
+    ASSERT_TRUE(apply.applyTenant(second, unit));
+    ASSERT_EQ(2u, letters().size());
+    EXPECT_EQ(QStringLiteral("-1"), letters()[1].texts[0]);
+    ASSERT_EQ(2u, apply.letters().size());
+
+    const std::vector<int> written = apply.letters();
+    ASSERT_TRUE(apply.fileLetters());
+    const QString batch = value(QStringLiteral("SELECT MAX(batch_id) FROM batches"));
+    EXPECT_EQ((std::vector<QStringList>{{batch, "4", QString::number(written[0])},
+                                        {batch, "4", QString::number(written[1])}}),
+              rows(QStringLiteral("SELECT batch_id, recordtype, recordid FROM batches ORDER BY recordid")));
+    EXPECT_TRUE(apply.letters().empty());
+}
+
+TEST_F(IncreaseApplyTest, ARunAppliesTheTickedRowsAndStopsAtATenantThatFails)
+{
+    const int second = addUnit(property, QStringLiteral("102"));
+    const int third = addUnit(property, QStringLiteral("103"));
+    const int fourth = addUnit(property, QStringLiteral("104"));
+    ListedRows list;
+    for (int u : {unit, second, third, fourth}) {
+        ListedRows::Row row;
+        row.unit = u;
+        row.tenant = info;
+        row.tenant.tenant_id = u == unit ? tenant : moveIn(u, QStringLiteral("T%1").arg(u), QStringLiteral("A"), 500);
+        list.rows.push_back(row);
+    }
+    list.rows[1].ticked = false;
+    // The third tenant's extra charge cannot be written.
+    sql(QStringLiteral("INSERT INTO chargetenant (TenantID, ChargeID, Amount) VALUES (%1, 7, 40)")
+            .arg(list.rows[2].tenant.tenant_id));
+    INCREASEINFO cable = fixedLine(7, "40.00", 1, "5");
+    cable.charge_tenant_id = value(QStringLiteral("SELECT MAX(ID) FROM chargetenant")).toInt();
+    list.rows[2].tenant.charges.push_back(cable);
+    failOn(QStringLiteral("chargetenant"), QStringLiteral("UPDATE"));
+    recordProblemReports();
+    prompts.clear();
+
+    mirolda::IncreaseApplier apply = applier();
+    EXPECT_FALSE(apply.applyTicked(list));
+    // The first is applied and gone; the unticked one, the failed one and the one after it stay.
+    ASSERT_EQ(3, list.count());
+    EXPECT_EQ(second, list.unitId(0));
+    EXPECT_EQ(third, list.unitId(1));
+    EXPECT_TRUE(list.ticked(1));
+    EXPECT_EQ(fourth, list.unitId(2));
+    EXPECT_EQ((std::vector<int>{tenant, list.rows[1].tenant.tenant_id}), list.current);
+    ASSERT_EQ(1u, prompts.texts().size());
+    EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("Unit %1").arg(third))) << prompts.texts()[0].toStdString();
+    EXPECT_EQ((std::vector<QStringList>{{QString::number(tenant)}}),
+              rows(QStringLiteral("SELECT ID FROM tenantinfo WHERE LastIncreaseDate IS NOT NULL")));
+
+    // Two ticked rows next to each other are both applied.
+    clearFailures();
+    list.rows[0].ticked = true;
+    list.rows.erase(list.rows.begin() + 1);
+    prompts.clear();
+    EXPECT_TRUE(apply.applyTicked(list));
+    EXPECT_EQ(0, list.count());
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(QStringLiteral("3"),
+              value(QStringLiteral("SELECT COUNT(*) FROM tenantinfo WHERE LastIncreaseDate IS NOT "
+                                   "NULL")));
+}
+
+TEST_F(IncreaseApplyTest, AFailedStatementLeavesTheTenantAsItWas)
+{
+    sql(QStringLiteral("INSERT INTO chargelist (ID, Name) VALUES (7, 'Cable')"));
+    sql(QStringLiteral("INSERT INTO chargetenant (TenantID, ChargeID, Amount) VALUES (%1, 7, 40)").arg(tenant));
+    INCREASEINFO cable = fixedLine(7, "40.00", 1, "5");
+    cable.charge_tenant_id = value(QStringLiteral("SELECT MAX(ID) FROM chargetenant")).toInt();
+    info.charges.push_back(cable);
+    info.lmr_increase_type = 12;
+    const QString columns = QStringLiteral("MaximumRent, RentCharge, LMRCredit, LastIncreaseDate, RentIncreaseType, "
+                                           "LMRIncreaseType");
+    const std::vector<QStringList> before = tenantRow(columns);
+    recordProblemReports();
+    const std::pair<const char*, const char*> failing[] = {{"notes", "INSERT"},
+                                                           {"tenanthistory", "INSERT"},
+                                                           {"tenantinfo", "UPDATE"},
+                                                           {"chargetenant", "UPDATE"}};
+    for (const auto& [table, event] : failing) {
+        SCOPED_TRACE(table);
+        failOn(QString::fromLatin1(table), QString::fromLatin1(event));
+        ALLINFO one = info;
+        mirolda::IncreaseApplier apply = applier();
+        apply.serverVersion = QStringLiteral("4.1.22");
+        EXPECT_FALSE(apply.applyTenant(one, unit));
+        clearFailures();
+        EXPECT_EQ(before, tenantRow(columns));
+        EXPECT_EQ(QStringLiteral("40.00"), value(QStringLiteral("SELECT Amount FROM chargetenant")));
+        EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM notes")));
+        EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+        // The record is put back as it was.
+        EXPECT_EQ(12, one.lmr_increase_type);
+        EXPECT_TRUE(apply.letters().empty());
+    }
+}
+
+}  // namespace

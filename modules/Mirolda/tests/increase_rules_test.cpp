@@ -1,0 +1,220 @@
+// The yearly increase rules: the new amount of a charge line with its
+// rounding and decrease, the row of new amounts the increase views show, the
+// property defaults read from the database and a tenant's settings written
+// back all or nothing.
+
+#include "core/db/dbperm.h"
+#include "modules/Mirolda/increase_rules.h"
+#include "modules/Mirolda/tests/mirolda_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+INCREASEINFO line(const char* amount, short increaseType, const char* increase, const char* step = "0",
+                  short roundHow = 0, short decreaseType = 2, const char* decrease = "")
+{
+    INCREASEINFO l;
+    l.amount = QString::fromLatin1(amount);
+    l.increase_type = increaseType;
+    l.increase_amount = QString::fromLatin1(increase);
+    l.increase_round = QString::fromLatin1(step);
+    l.round_how = roundHow;
+    l.decrease_type = decreaseType;
+    l.decrease_amount = QString::fromLatin1(decrease);
+    return l;
+}
+
+TEST(IncreaseRules, NewAmountOfALine)
+{
+    mirolda::IncreaseDefaults defaults;
+    INCREASEINFO& property = defaults[7];
+    property.increase_amount = QStringLiteral("3");
+    property.increase_round = QStringLiteral("0");
+    property.decrease_type = 2;
+
+    struct Case {
+        const char* what;
+        INCREASEINFO line;
+        int kind;
+        const char* discount;
+        int building;
+        double expected;
+    };
+    const Case cases[] = {
+        {"3 %, no step", line("1000.00", 0, "3"), 0, "", 7, 1030.00},
+        {"2.5 %, step 5 either way", line("1000.00", 0, "2.5", "5", 0), 0, "", 7, 1025.00},
+        {"2.7 %, step 5 either way", line("1000.00", 0, "2.7", "5", 0), 0, "", 7, 1025.00},
+        {"2.7 %, step 5 up", line("1000.00", 0, "2.7", "5", 2), 0, "", 7, 1030.00},
+        {"2.7 %, step 5 down", line("1000.00", 0, "2.7", "5", 1), 0, "", 7, 1025.00},
+        {"amount 25, step 10: halfway goes up", line("1000.00", 1, "25", "10", 0), 0, "", 7, 1030.00},
+        {"within 0.005 of a step is kept", line("1000.00", 1, "20.04", "10", 0), 0, "", 7, 1020.04},
+        {"decrease 10 %", line("1000.00", 0, "10", "0", 0, 0, "10"), 0, "", 7, 990.00},
+        {"decrease by 50", line("1000.00", 0, "10", "0", 0, 1, "50"), 0, "", 7, 1050.00},
+        {"no decrease", line("1000.00", 0, "10", "0", 0, 2, "50"), 0, "", 7, 1100.00},
+        {"keep tenant decrease on parking", line("1000.00", 0, "10", "0", 0, 3, "50"), 1, "0.98", 7, 1100.00},
+        {"keep tenant decrease on other", line("1000.00", 0, "10", "0", 0, 3, ""), 2, "0.98", 7, 1100.00},
+        {"keep tenant decrease: 2 % off", line("1000.00", 0, "10", "0", 0, 3, ""), 0, "0.98", 7, 1078.00},
+        {"keep tenant decrease: no discount", line("1000.00", 0, "10", "0", 0, 3, ""), 0, "0", 7, 1100.00},
+        {"keep tenant decrease: a share of 1", line("1000.00", 0, "10", "0", 0, 3, ""), 0, "1", 7, 1100.00},
+        {"property defaults", line("1000.00", 2, "9", "10", 2, 0, "50"), 0, "", 7, 1030.00},
+        {"property without defaults", line("1000.00", 2, "9", "10", 2, 0, "50"), 0, "", 8, 1000.00},
+        {"type 5 adds as an amount", line("1000.00", 5, "25"), 0, "", 7, 1025.00},
+        {"text that is not a number reads 0", line("abc", 1, "x", "", 0, 0, ""), 0, "", 7, 0.00},
+    };
+    for (const Case& c : cases) {
+        ALLINFO tenant;
+        tenant.building_id = c.building;
+        tenant.discount_rent = QString::fromLatin1(c.discount);
+        EXPECT_DOUBLE_EQ(c.expected, mirolda::NewChargeAmount(c.line, c.kind, tenant, defaults)) << c.what;
+    }
+}
+
+TEST(IncreaseRules, TenantRowAddsTheExtraChargesIntoOther)
+{
+    mirolda::IncreaseDefaults defaults;
+    ALLINFO tenant;
+    tenant.charges = {line("500.00", 0, "3"), line("25.00", 1, "1"), line("0.00", 1, "0"), line("20.00", 1, "5"),
+                      line("30.00", 1, "5")};
+    tenant.charges[3].charge_id = 7;
+    tenant.charges[4].charge_id = 9;
+    const mirolda::IncreaseRow row = mirolda::UpdateTenantRow(tenant, defaults);
+    EXPECT_EQ(QStringLiteral("575.00"), row.oldTotal);
+    EXPECT_EQ(QStringLiteral("515.00"), row.newRent);
+    EXPECT_EQ(QStringLiteral("26.00"), row.newParking);
+    EXPECT_EQ(QStringLiteral("60.00"), row.newOther);
+    EXPECT_EQ(QStringLiteral("601.00"), row.newTotal);
+    EXPECT_EQ(QStringLiteral("4.52"), row.percent);
+
+    // An old total of 0 has no percentage.
+    ALLINFO empty;
+    empty.charges = {line("0", 0, "3"), line("0", 0, "3"), line("0", 1, "10")};
+    const mirolda::IncreaseRow zero = mirolda::UpdateTenantRow(empty, defaults);
+    EXPECT_EQ(QStringLiteral("0.00"), zero.oldTotal);
+    EXPECT_EQ(QStringLiteral("10.00"), zero.newTotal);
+    EXPECT_EQ(QString(), zero.percent);
+}
+
+class IncreaseRulesTest : public mirolda::test::MiroldaSessionTest {
+protected:
+    void SetUp() override
+    {
+        MiroldaSessionTest::SetUp();
+        for (const char* table : {"chargetenant", "chargelist"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        // The user may see every property, as the property defaults ask the database.
+        sql(QStringLiteral("DELETE FROM listperms"));
+        sql(QStringLiteral("INSERT INTO listperms (UserName, TableID, RecordID) VALUES "
+                           "(SUBSTRING_INDEX(SYSTEM_USER(),'@',1), 0, 0)"));
+        property = addProperty(QStringLiteral("Elm Court"));
+        unit = addUnit(property, QStringLiteral("101"));
+        tenant = moveIn(unit, QStringLiteral("Hart"), QStringLiteral("Ida"), 500);
+    }
+    void TearDown() override
+    {
+        session.options.remove(QStringLiteral("hide_buildings"));
+        MiroldaSessionTest::TearDown();
+    }
+
+    int property = 0;
+    int unit = 0;
+    int tenant = 0;
+};
+
+TEST_F(IncreaseRulesTest, PropertyDefaultsAreReadWithTheLettersOfTheirLmrType)
+{
+    const int other = addProperty(QStringLiteral("Oak Row"));
+    sql(QStringLiteral("UPDATE buildings SET IncreasePercent = 2.5, IncreaseRound = 5, IncreaseRoundHow = 2, "
+                       "DecreasePercent = 1.5, DecreaseType = 1, LMRIncreaseType = 1, LMRIncreaseLetter = 11, "
+                       "LMRCreditLetter = 12, LMRChequeLetter = 13, LMRIncreaseAmount = 4.5, LMRIncreaseAction = 0, "
+                       "LMRCreditAction = 1, LMRChequeAction = 0 WHERE ID = %1")
+            .arg(property));
+    sql(QStringLiteral("UPDATE buildings SET LMRIncreaseType = 2, LMRChequeAction = 1, LMRIncreaseAction = 0 "
+                       "WHERE ID = %1")
+            .arg(other));
+
+    mirolda::IncreaseDefaults defaults;
+    defaults.load(session, 0);
+    ASSERT_TRUE(defaults.contains(property));
+    ASSERT_TRUE(defaults.contains(other));
+    const INCREASEINFO& elm = defaults[property];
+    EXPECT_EQ(0, elm.increase_type);
+    EXPECT_DOUBLE_EQ(2.5, elm.increase_amount.toDouble());
+    EXPECT_DOUBLE_EQ(5, elm.increase_round.toDouble());
+    EXPECT_EQ(2, elm.round_how);
+    EXPECT_EQ(1, elm.decrease_type);
+    EXPECT_DOUBLE_EQ(1.5, elm.decrease_amount.toDouble());
+    EXPECT_EQ(1, elm.lmr_increase_type);
+    EXPECT_EQ(1, elm.lmr_action);  // the credit letter's action
+    EXPECT_EQ((std::array<int, 4>{11, 12, 13, 11}), elm.lmr_letters);
+    EXPECT_DOUBLE_EQ(4.5, elm.lmr_increase_amount);
+    EXPECT_EQ(property, elm.charge_tenant_id);
+    EXPECT_EQ(1, defaults[other].lmr_action);  // the cheque letter's action
+
+    defaults.load(session, other);
+    EXPECT_FALSE(defaults.contains(property));
+    EXPECT_TRUE(defaults.contains(other));
+
+    // Only the current company's properties when the option hides the others.
+    sql(QStringLiteral("UPDATE buildings SET companyid = 999 WHERE ID = %1").arg(other));
+    session.options.insert(QStringLiteral("hide_buildings"), QStringLiteral("2"));
+    defaults.load(session, 0);
+    EXPECT_FALSE(defaults.contains(other));
+}
+
+TEST_F(IncreaseRulesTest, SettingsAreWrittenBackWithEveryTextAsANumber)
+{
+    sql(QStringLiteral("INSERT INTO chargelist (ID, Name) VALUES (7, 'Cable')"));
+    sql(QStringLiteral("INSERT INTO chargetenant (TenantID, ChargeID, Amount) VALUES (%1, 7, 40)").arg(tenant));
+    const int cable = value(QStringLiteral("SELECT MAX(ID) FROM chargetenant")).toInt();
+
+    ALLINFO info;
+    info.tenant_id = tenant;
+    info.charges = {line("500.00", 0, "3", "5", 2, 0, ""), line("25.00", 1, "", "0.25", 1, 1, "it's"),
+                    line("0.00", 1, "10", "", 0, 2, "")};
+    info.charges.push_back(line("40.00", 0, "3.5", "1", 2, 0, ""));
+    info.charges[3].charge_id = 7;
+    info.charges[3].charge_tenant_id = cable;
+    info.lmr_increase_type = 10;
+    info.lmr_increase_amount = QString();
+    info.lmr_letter = 44;
+    info.lmr_action = 1;
+
+    ASSERT_TRUE(mirolda::SaveIncreaseSettings(session, info));
+    EXPECT_EQ((std::vector<QStringList>{{"0", "3.0000", "5.00", "2", "0", "0.0000", "1", "0.0000", "0.25", "1", "1",
+                                         "0.0000", "10", "0.0000", "44", "1"}}),
+              rows(QStringLiteral("SELECT RentIncreaseType, RentIncreaseAmount, RentIncreaseRound, RentRoundHow, "
+                                  "RentDecreaseType, RentDecreaseAmount, ParkingIncreaseType, ParkingIncreaseAmount, "
+                                  "ParkingIncreaseRound, ParkingRoundHow, ParkingDecreaseType, ParkingDecreaseAmount, "
+                                  "LMRIncreaseType, LMRIncreaseAmount, LMRLetter, LMRAction FROM tenantinfo WHERE ID "
+                                  "= %1")
+                       .arg(tenant)));
+    EXPECT_EQ((std::vector<QStringList>{{"0", "3.5000", "1.00", "2", "0", "0.0000"}}),
+              rows(QStringLiteral("SELECT IncreaseType, IncreaseAmount, IncreaseRound, RoundHow, DecreaseType, "
+                                  "DecreaseAmount FROM chargetenant")));
+}
+
+TEST_F(IncreaseRulesTest, AFailedWriteBackLeavesTheSettingsAsTheyWere)
+{
+    sql(QStringLiteral("INSERT INTO chargelist (ID, Name) VALUES (7, 'Cable')"));
+    sql(QStringLiteral("INSERT INTO chargetenant (TenantID, ChargeID, Amount) VALUES (%1, 7, 40)").arg(tenant));
+    const int cable = value(QStringLiteral("SELECT MAX(ID) FROM chargetenant")).toInt();
+    const QString tenantQuery =
+        QStringLiteral("SELECT RentIncreaseType, RentIncreaseAmount, LMRLetter FROM tenantinfo WHERE ID = %1")
+            .arg(tenant);
+    const std::vector<QStringList> before = rows(tenantQuery);
+
+    ALLINFO info;
+    info.tenant_id = tenant;
+    info.charges = {line("500.00", 0, "3"), line("0", 1, "0"), line("0", 1, "0"), line("40.00", 0, "3.5")};
+    info.charges[3].charge_tenant_id = cable;
+    info.lmr_letter = 44;
+
+    failOn(QStringLiteral("chargetenant"), QStringLiteral("UPDATE"));
+    recordProblemReports();
+    EXPECT_FALSE(mirolda::SaveIncreaseSettings(session, info));
+    EXPECT_EQ(before, rows(tenantQuery));
+    EXPECT_EQ(QStringLiteral("0.0000"), value(QStringLiteral("SELECT IncreaseAmount FROM chargetenant")));
+}
+
+}  // namespace
