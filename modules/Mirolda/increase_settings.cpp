@@ -61,19 +61,10 @@ void IncreaseSettings::load(const CRow& row, DBPERM& session, int tenantId)
         + ht::sqlNumber(tenantId) + ht::trustedSql(" ORDER BY ListID"));
     while (CRow charge = charges.GetNextRow()) {
         INCREASEINFO entry = unsetEntry(short(charge("ListID").intVal()));
-        if (!charge("Amount").isNull()) {
-            entry.amount = charge("Amount").str();
-            entry.increase_amount = charge("IncreaseAmount").str();
-            entry.decrease_amount = charge("DecreaseAmount").str();
-            entry.decrease_type = short(charge("DecreaseType").intVal());
-            entry.increase_type = short(charge("IncreaseType").intVal());
-            entry.increase_round = charge("IncreaseRound").str();
-            entry.round_how = short(charge("RoundHow").intVal());
-            entry.charge_tenant_id = charge("ID").intVal();
-        } else {
-            entry.increase_type = 2;
+        if (!charge("Amount").isNull())
+            entry = mirolda::MakeExtraLine(charge);
+        else
             entry.decrease_type = 0;
-        }
         entries.push_back(entry);
     }
     lmrIncreaseType = short(row("LMRIncreaseType").intVal());
