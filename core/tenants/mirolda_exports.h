@@ -43,6 +43,9 @@ inline constexpr ModuleExport<TenantEditorFn> kMoveInWizard{"MoveInWizard"};
 // The prompt-payment discount reversal, run modally.
 inline constexpr ModuleExport<PropertyCommandFn> kPromptPayment{"PromptPayment"};
 
+// "Send Increase Notices" opens from the ribbon as a view; the export does nothing.
+inline constexpr ModuleExport<PropertyCommandFn> kIncreaseForm{"IncreaseForm"};
+
 // The module's commands on the ribbon and in the command map, numbered from
 // `nextId`; returns the next free id.
 using GetMenuItemsFn = int (*)(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands, int nextId);

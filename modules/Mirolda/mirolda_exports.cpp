@@ -5,6 +5,7 @@
 #include "core/menu/export_menu.h"
 #include "core/records/sql_values.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
+#include "modules/Mirolda/mirolda_views.h"
 #include "modules/Mirolda/prompt_payment_dlg.h"
 #include "modules/Mirolda/tenant_sheet.h"
 #include "modules/Mirolda/tenant_sheet_link.h"
@@ -67,8 +68,7 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
 
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
 {
-    // The increase, LMR and pending-occupants views come with their screens.
-    return {};
+    return mirolda::menuViews();
 }
 
 HT_MODULE_EXPORT void EditTenant(DBPERM* session, QWidget*, int buildingId, int recordId)
@@ -121,6 +121,10 @@ HT_MODULE_EXPORT void PromptPayment(DBPERM* session, QWidget* parent, int, int)
     dialog.DoModal();
 }
 
+// The increase views open from the ribbon; their exports open nothing.
+HT_MODULE_EXPORT void IncreaseForm(DBPERM*, QWidget*, int, int) {}
+
+HT_CHECK_EXPORT(ht::mirolda::kIncreaseForm, IncreaseForm);
 HT_CHECK_EXPORT(ht::mirolda::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(ht::mirolda::kGetMenuViews, HT_GetMenuViews);
 HT_CHECK_EXPORT(ht::mirolda::kEditTenant, EditTenant);

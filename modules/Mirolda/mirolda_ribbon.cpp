@@ -4,6 +4,7 @@
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
 #include "core/tenants/mirolda_exports.h"
+#include "modules/Mirolda/mirolda_views.h"
 #include "modules/Mirolda/tenant_sheet_link.h"
 
 namespace {
@@ -76,9 +77,10 @@ int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMEN
         entry.large_button = row.large;
         entry.call_type = row.callForm;
         // The views come with their screens; the frame finds them by name then.
-        if (row.callForm == 6)
+        if (row.callForm == 6) {
             entry.view_name = QString::fromLatin1(row.function);
-        else
+            entry.view_class = mirolda::menuView(entry.view_name);
+        } else
             entry.function = QString::fromLatin1(row.function);
         entry.building_id = row.buildingId;
         entry.record_id = row.recordId;

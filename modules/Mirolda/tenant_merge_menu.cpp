@@ -4,6 +4,7 @@
 #include "controls/documents/property_merge_menu.h"
 #include "core/db/dbperm.h"
 #include "core/records/sql_values.h"
+#include "modules/Mirolda/tenancy_letter_fields.h"
 #include "modules/Mirolda/tenant_page.h"
 
 #include <QAction>
@@ -16,23 +17,6 @@ namespace {
 
 // The popup that `menu`'s last item opens.
 QMenu* lastPopup(QMenu* menu) { return menu->actions().isEmpty() ? nullptr : menu->actions().last()->menu(); }
-
-// The word that names a custom field's record type in its key and popup; empty for a type the menu skips.
-QString customFieldOwner(int recordType)
-{
-    switch (recordType) {
-    case 2:
-        return QStringLiteral("Tenant");
-    case 3:
-        return QStringLiteral("Occupant");
-    case 4:
-        return QStringLiteral("Unit");
-    case 7:
-        return QStringLiteral("Building");
-    default:
-        return QString();
-    }
-}
 
 }  // namespace
 
@@ -132,18 +116,8 @@ int tenantMergeMenu(DBPERM* session, int tenant, int unit, const std::vector<CTe
                         field(2).str(), field(0).str());
     }
 
-    CResultSet deposits = session->MakeResultSet(
-        ht::trustedSql("SELECT security_deposit.name, (SELECT SUM(CASE WHEN codes.credit_type=deposit_into THEN "
-                       "abs(amount) WHEN codes.debit_type=deposit_into THEN -1*abs(amount) ELSE 0 END) FROM "
-                       "tenanthistory,codes,apts WHERE tenanthistory.tenantid=apts.tenantid and apts.id=")
-        + ht::sqlNumber(unit)
-        + ht::trustedSql(" AND tenanthistory.code=codes.id AND codes.deposit=security_deposit.id) AS amount from "
-                         "security_deposit "));
-    QStringList lines;
-    while (const CRow deposit = deposits.GetNextRow())
-        lines << deposit(0).str() + QStringLiteral(":\t") + deposit(1).str();
     ht::AddMenuItem(values, unitMenu, context.nextId++, QStringLiteral("Security Deposits"),
-                    QStringLiteral("Security Deposits"), lines.join(QLatin1Char('\n')));
+                    QStringLiteral("Security Deposits"), securityDepositsText(session, unit));
     return 1;
 }
 

@@ -1,0 +1,40 @@
+#include "modules/Mirolda/mirolda_views.h"
+
+#include "modules/Mirolda/increase_form.h"
+#include "platform/view_interface.h"
+
+namespace mirolda {
+
+const ViewClass kIncreaseFormView{"CIncreaseForm",
+                                  [](QWidget* parent) -> QWidget* { return new CIncreaseForm(nullptr, 0, parent); }};
+
+namespace {
+
+struct NamedView {
+    const char* viewName;
+    const ViewClass* view;
+};
+
+const NamedView kNamedViews[] = {
+    {"IncreaseForm", &kIncreaseFormView},
+};
+
+}  // namespace
+
+std::vector<const ViewClass*> menuViews()
+{
+    std::vector<const ViewClass*> views;
+    for (const NamedView& named : kNamedViews)
+        views.push_back(named.view);
+    return views;
+}
+
+const ViewClass* menuView(const QString& viewName)
+{
+    for (const NamedView& named : kNamedViews)
+        if (viewName == QLatin1String(named.viewName))
+            return named.view;
+    return nullptr;
+}
+
+}  // namespace mirolda

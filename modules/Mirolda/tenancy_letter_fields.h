@@ -1,0 +1,40 @@
+#pragma once
+// The merge fields that the increase notices and the LMR letters share: the
+// property and its manager, the unit, the primary tenant and the other
+// occupants, parking, lease dates, the last payment, the property's signature,
+// the custom fields and the security deposits of one tenancy. Each letter
+// adds its own amounts to them.
+
+#include "controls/documents/merge_data_source.h"
+#include "core/db/row.h"
+
+class DBPERM;
+
+namespace mirolda {
+
+// How the tenancy a letter is about is named: by its unit (the unit's current
+// tenancy) or by the tenancy itself.
+enum class LetterTenancy { OfUnit, Itself };
+
+// The tenancy's letter row (columns by name: the shared fields' sources and
+// "buildingid", "lmrincreaseamount", "discountrent" = the share of the rent the
+// tenant pays, 1 without a discount in use). Empty when the unit has no
+// tenancy, the tenancy no primary occupant or no property.
+CRow tenancyLetterRow(DBPERM* session, LetterTenancy by, int id);
+
+// Sets the shared fields of `row` (a tenancyLetterRow); `lastName` is the list
+// row's "Last Name".
+void setTenancyLetterFields(DBPERM* session, const CRow& row, const QString& lastName, ht::FieldMap& fields);
+
+// The custom fields of the tenancy, its primary occupant, its unit and its
+// property ("Tenant_Custom 7", ...).
+void setTenancyCustomFields(DBPERM* session, LetterTenancy by, int id, ht::FieldMap& fields);
+// The word that names a custom field's record type (2 "Tenant", 3 "Occupant",
+// 4 "Unit", 7 "Building") in its key; empty for any other type.
+QString customFieldOwner(int recordType);
+
+// "Security Deposits": each kind of deposit on a line, its name, ":", a tab
+// and what the unit's tenancy holds of it.
+QString securityDepositsText(DBPERM* session, int unit);
+
+}  // namespace mirolda
