@@ -123,8 +123,10 @@ HT_MODULE_EXPORT void PromptPayment(DBPERM* session, QWidget* parent, int, int)
 
 // The increase views open from the ribbon; their exports open nothing.
 HT_MODULE_EXPORT void IncreaseForm(DBPERM*, QWidget*, int, int) {}
+HT_MODULE_EXPORT void RentIncrease(DBPERM*, QWidget*, int, int) {}
 
 HT_CHECK_EXPORT(ht::mirolda::kIncreaseForm, IncreaseForm);
+HT_CHECK_EXPORT(ht::mirolda::kRentIncrease, RentIncrease);
 HT_CHECK_EXPORT(ht::mirolda::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(ht::mirolda::kGetMenuViews, HT_GetMenuViews);
 HT_CHECK_EXPORT(ht::mirolda::kEditTenant, EditTenant);

@@ -1,12 +1,16 @@
 #include "modules/Mirolda/mirolda_views.h"
 
 #include "modules/Mirolda/increase_form.h"
+#include "modules/Mirolda/rent_increase_view.h"
 #include "platform/view_interface.h"
 
 namespace mirolda {
 
 const ViewClass kIncreaseFormView{"CIncreaseForm",
                                   [](QWidget* parent) -> QWidget* { return new CIncreaseForm(nullptr, 0, parent); }};
+
+const ViewClass kRentIncreaseView{"CRentIncreaseDlg",
+                                  [](QWidget* parent) -> QWidget* { return new CRentIncreaseDlg(nullptr, 0, parent); }};
 
 namespace {
 
@@ -17,6 +21,7 @@ struct NamedView {
 
 const NamedView kNamedViews[] = {
     {"IncreaseForm", &kIncreaseFormView},
+    {"RentIncrease", &kRentIncreaseView},
 };
 
 }  // namespace

@@ -741,7 +741,8 @@ TEST_F(IncreaseViewTest, TheRibbonEntryOpensTheViewOnTheMonthFourMonthsAhead)
     EXPECT_EQ(&mirolda::kIncreaseFormView, notices->view_class);
     EXPECT_EQ(6, notices->call_type);
     EXPECT_EQ(1, notices->building_id);  // October's view proposes February
-    EXPECT_EQ(std::vector<const ViewClass*>{&mirolda::kIncreaseFormView}, HT_GetMenuViews());
+    EXPECT_EQ((std::vector<const ViewClass*>{&mirolda::kIncreaseFormView, &mirolda::kRentIncreaseView}),
+              HT_GetMenuViews());
     std::unique_ptr<QWidget> view(notices->view_class->create(nullptr));
     EXPECT_NE(nullptr, dynamic_cast<CIncreaseForm*>(view.get()));
 }
