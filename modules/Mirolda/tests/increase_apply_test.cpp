@@ -83,7 +83,7 @@ protected:
     mirolda::IncreaseApplier applier()
     {
         mirolda::IncreaseApplier made(session, &host, defaults);
-        made.date = mirolda::IncreaseApplier::increaseDate(4, 2027);
+        made.date = COleDateTime(2027, 5, 1, 0, 0, 0);
         return made;
     }
     std::vector<QStringList> tenantRow(const QString& columns)
@@ -240,23 +240,6 @@ TEST_F(IncreaseApplyTest, TheDepositIsToppedUpAndOldServersWriteTheCreditThemsel
                   value(QStringLiteral("SELECT LMRCredit FROM tenantinfo WHERE ID = %1").arg(tenant)));
         // No interest: the interest period does not move.
         EXPECT_EQ(lmrDate, value(QStringLiteral("SELECT LastLMRDate FROM tenantinfo WHERE ID = %1").arg(tenant)));
-    }
-}
-
-TEST_F(IncreaseApplyTest, TheIncreaseDateIsTheListsMonthOfTheListsYear)
-{
-    struct Case {
-        int month, year;
-        const char* date;
-    };
-    const Case cases[] = {{0, 2027, "2027-01-01"}, {3, 2026, "2026-04-01"}, {11, 2026, "2026-12-01"}};
-    for (const Case& c : cases) {
-        mirolda::IncreaseApplier apply(session, &host, defaults);
-        apply.date = mirolda::IncreaseApplier::increaseDate(c.month, c.year);
-        ALLINFO one = info;
-        ASSERT_TRUE(apply.applyTenant(one, unit));
-        EXPECT_EQ(QString::fromLatin1(c.date),
-                  value(QStringLiteral("SELECT LastIncreaseDate FROM tenantinfo WHERE ID = %1").arg(tenant)));
     }
 }
 

@@ -70,14 +70,14 @@ protected:
         return tenant;
     }
 
-    // The view opened from its ribbon entry ("RentIncrease") on May, then the year picked.
-    CRentIncreaseDlg* open(int year)
+    // The view opened from its ribbon entry ("RentIncrease") on `month`, then the year picked.
+    CRentIncreaseDlg* open(int year, int month = 4)
     {
         const ViewClass* named = mirolda::menuView(QStringLiteral("RentIncrease"));
         EXPECT_EQ(&mirolda::kRentIncreaseView, named);
         view.reset(dynamic_cast<CRentIncreaseDlg*>(mirolda::kRentIncreaseView.create(nullptr)));
         EXPORTMENU entry;
-        entry.building_id = 4;
+        entry.building_id = month;
         entry.context_building_id = property;
         view->OnUpdate(ht::ViewInterface::OpenedHint, &session, &entry);
         view->OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
@@ -116,6 +116,34 @@ TEST_F(RentIncreaseViewTest, TheTickedTenantsAreAppliedForTheListsMonthAndYear)
     EXPECT_EQ((std::vector<QStringList>{{"800.00", ""}}),
               rows(QStringLiteral("SELECT MaximumRent, IFNULL(LastIncreaseDate, '') FROM tenantinfo WHERE ID = %1")
                        .arg(lund)));
+}
+
+TEST_F(RentIncreaseViewTest, TheIncreaseIsDatedTheFirstOfTheListsMonthInTheListsYear)
+{
+    struct Case {
+        int month, year;
+        const char* date;
+    };
+    // Whatever today's month: a month before it keeps the year picked, a later one too.
+    const Case cases[] = {{0, 2027, "2027-01-01|2027-01-01"},
+                          {3, 2026, "2026-04-01|2026-04-01"},
+                          {11, 2025, "2025-12-01|2025-12-01"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        sql(QStringLiteral("DELETE FROM tenantinfo"));
+        const int tenant = tenantOf(QStringLiteral("U%1").arg(c.month), QStringLiteral("Hart"), 500);
+        sql(QStringLiteral("UPDATE tenantinfo SET RentIncreaseMonth = %1, StartDate = '2024-01-15', "
+                           "LMRIncreaseType = 1 WHERE ID = %2")
+                .arg(c.month)
+                .arg(tenant));
+        CRentIncreaseDlg* apply = open(c.year, c.month);
+        ASSERT_EQ(1, apply->tenantList->topLevelItemCount());
+        apply->mainButton->click();
+        EXPECT_EQ(0, apply->tenantList->topLevelItemCount());
+        EXPECT_EQ(
+            (std::vector<QStringList>{QString::fromLatin1(c.date).split(QLatin1Char('|'))}),
+            rows(QStringLiteral("SELECT LastIncreaseDate, LastLMRDate FROM tenantinfo WHERE ID = %1").arg(tenant)));
+    }
 }
 
 TEST_F(RentIncreaseViewTest, PreviewOpensThePropertysLetterForTheFirstTickedTenant)
