@@ -57,6 +57,8 @@ using ModuleDialogFn = void (*)(DBPERM* session, QWidget* parent);
 inline constexpr ModuleExport<ModuleDialogFn> kARDeposit{"ARDeposit"};
 // "Send Increase Notices" opens from the ribbon as a view; the export does nothing.
 inline constexpr ModuleExport<PropertyCommandFn> kIncreaseForm{"IncreaseForm"};
+// "Apply Increases" likewise.
+inline constexpr ModuleExport<PropertyCommandFn> kRentIncrease{"RentIncrease"};
 
 // The module's commands on the ribbon and in the command map, numbered from
 // `nextId`; returns the next free id.

@@ -66,13 +66,6 @@ IncreaseApplier::IncreaseApplier(DBPERM& session, QWidget* parent, IncreaseDefau
 {
 }
 
-COleDateTime IncreaseApplier::increaseDate(int monthIndex, int year)
-{
-    COleDateTime day;
-    day.SetDate(year, monthIndex + 1, 1);
-    return day;
-}
-
 bool IncreaseApplier::post(int code, double amount, const ALLINFO& tenant, const QString& notes, bool withInterestLines)
 {
     TRANSACTION t;

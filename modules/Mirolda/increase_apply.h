@@ -41,10 +41,6 @@ public:
     // `parent` owns the letters and postings (the Apply view).
     IncreaseApplier(DBPERM& session, QWidget* parent, IncreaseDefaults& defaults);
 
-    // The first day of the increase month: the list's month (0 = January) of
-    // the list's year.
-    static COleDateTime increaseDate(int monthIndex, int year);
-
     COleDateTime date;                     // the increase date
     QString copies = QStringLiteral("1");  // "Number of Copies:"
     bool sendAsEmail = false;

@@ -62,19 +62,10 @@ void IncreaseSettings::load(const CRow& row, DBPERM& session, int tenantId)
         + ht::sqlNumber(tenantId) + ht::trustedSql(" ORDER BY ListID"));
     while (CRow charge = charges.GetNextRow()) {
         INCREASEINFO entry = unsetEntry(short(charge("ListID").intVal()));
-        if (!charge("Amount").isNull()) {
-            entry.amount = charge("Amount").str();
-            entry.increase_amount = charge("IncreaseAmount").str();
-            entry.decrease_amount = charge("DecreaseAmount").str();
-            entry.decrease_type = short(charge("DecreaseType").intVal());
-            entry.increase_type = short(charge("IncreaseType").intVal());
-            entry.increase_round = charge("IncreaseRound").str();
-            entry.round_how = short(charge("RoundHow").intVal());
-            entry.charge_tenant_id = charge("ID").intVal();
-        } else {
-            entry.increase_type = 2;
+        if (!charge("Amount").isNull())
+            entry = mirolda::MakeExtraLine(charge);
+        else
             entry.decrease_type = 0;
-        }
         entries.push_back(entry);
     }
     lmrIncreaseType = short(row("LMRIncreaseType").intVal());
@@ -168,7 +159,7 @@ NewTotals IncreaseSettings::newTotals(const double (&current)[3], const CRow& pr
             increased = GetAmount(old, 0, percent, step, how, 1, 0);
         } else {
             const double amount = CNumber::parseDouble(entry.increase_amount);
-            const double step = CNumber::parseDouble(entry.round);
+            const double step = CNumber::parseDouble(entry.increase_round);
             decreased = GetAmount(old, entry.increase_type, amount, step, entry.round_how, entry.decrease_type,
                                   CNumber::parseDouble(entry.decrease_amount));
             increased = GetAmount(old, entry.increase_type, amount, step, entry.round_how, 1, 0);

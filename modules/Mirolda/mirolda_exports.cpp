@@ -190,8 +190,10 @@ HT_MODULE_EXPORT void ARDeposit(DBPERM* session, QWidget* parent)
 
 // The increase views open from the ribbon; their exports open nothing.
 HT_MODULE_EXPORT void IncreaseForm(DBPERM*, QWidget*, int, int) {}
+HT_MODULE_EXPORT void RentIncrease(DBPERM*, QWidget*, int, int) {}
 
 HT_CHECK_EXPORT(ht::mirolda::kIncreaseForm, IncreaseForm);
+HT_CHECK_EXPORT(ht::mirolda::kRentIncrease, RentIncrease);
 HT_CHECK_EXPORT(ht::mirolda::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(ht::mirolda::kGetMenuViews, HT_GetMenuViews);
 HT_CHECK_EXPORT(ht::mirolda::kEditTenant, EditTenant);

@@ -2,12 +2,16 @@
 
 #include "modules/Mirolda/increase_form.h"
 #include "modules/Mirolda/pending_occupants.h"
+#include "modules/Mirolda/rent_increase_view.h"
 #include "platform/view_interface.h"
 
 namespace mirolda {
 
 const ViewClass kIncreaseFormView{"CIncreaseForm",
                                   [](QWidget* parent) -> QWidget* { return new CIncreaseForm(nullptr, 0, parent); }};
+
+const ViewClass kRentIncreaseView{"CRentIncreaseDlg",
+                                  [](QWidget* parent) -> QWidget* { return new CRentIncreaseDlg(nullptr, 0, parent); }};
 
 namespace {
 
@@ -18,6 +22,7 @@ struct NamedView {
 
 const NamedView kNamedViews[] = {
     {"IncreaseForm", &kIncreaseFormView},
+    {"RentIncrease", &kRentIncreaseView},
     {"PendingTenants", &CExistingPerson::kViewClass},
 };
 

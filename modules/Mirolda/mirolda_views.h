@@ -10,6 +10,7 @@ struct ViewClass;
 namespace mirolda {
 
 extern const ViewClass kIncreaseFormView;  // CIncreaseForm, "IncreaseForm"
+extern const ViewClass kRentIncreaseView;  // CRentIncreaseDlg, "RentIncrease"
 
 // Every view, in the order HT_GetMenuViews gives them.
 std::vector<const ViewClass*> menuViews();

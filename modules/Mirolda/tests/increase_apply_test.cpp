@@ -8,7 +8,7 @@
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/increase_apply.h"
-#include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "modules/Mirolda/tests/increase_test_support.h"
 #include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
@@ -35,25 +35,13 @@ public:
     std::vector<int> current;
 };
 
-INCREASEINFO fixedLine(short kind, const char* amount, short type, const char* increase, short decreaseType = 2,
-                       const char* decrease = "0")
-{
-    INCREASEINFO line;
-    line.charge_id = kind;
-    line.amount = QString::fromLatin1(amount);
-    line.increase_type = type;
-    line.increase_amount = QString::fromLatin1(increase);
-    line.increase_round = QStringLiteral("0");
-    line.decrease_type = decreaseType;
-    line.decrease_amount = QString::fromLatin1(decrease);
-    return line;
-}
+using mirolda::test::increaseLine;
 
-class IncreaseApplyTest : public mirolda::test::MiroldaSessionTest {
+class IncreaseApplyTest : public mirolda::test::IncreaseSessionTest {
 protected:
     void SetUp() override
     {
-        MiroldaSessionTest::SetUp();
+        IncreaseSessionTest::SetUp();
         for (const char* table : {"chargetenant", "chargelist", "notes", "tenanthistory", "parking", "batches"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
@@ -62,10 +50,6 @@ protected:
         LoadDll(notes, QStringLiteral("ht_test_notes"));
         ht::resolveExport(transactions, ht::test::kHtTestRecordedCalls)()->clear();
         ht::resolveExport(notes, ht::test::kHtTestRecordedCalls)()->clear();
-        // The user may see every property, as the property defaults ask the database.
-        sql(QStringLiteral("DELETE FROM listperms"));
-        sql(QStringLiteral("INSERT INTO listperms (UserName, TableID, RecordID) VALUES "
-                           "(SUBSTRING_INDEX(SYSTEM_USER(),'@',1), 0, 0)"));
         property = addProperty(QStringLiteral("Elm Court"));
         unit = addUnit(property, QStringLiteral("101"));
         tenant = moveIn(unit, QStringLiteral("Hart"), QStringLiteral("Ida"), 500);
@@ -81,17 +65,16 @@ protected:
         info.lmr_increase_type = 4;
         info.lmr_increase_amount = QStringLiteral("6");
         info.last_lmr_date = COleDateTime(2026, 1, 1, 0, 0, 0);
-        info.charges = {fixedLine(0, "500.00", 0, "3", 0, "10"), fixedLine(1, "0.00", 1, "5"),
-                        fixedLine(2, "0.00", 1, "0")};
+        info.charges = {increaseLine(0, "500.00", 0, "3", 0, "10"), increaseLine(1, "0.00", 1, "5"),
+                        increaseLine(2, "0.00", 1, "0")};
     }
     void TearDown() override
     {
-        session.options.remove(QStringLiteral("use_last_query"));
         FreeDll(transactions);
         FreeDll(notes);
         ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
         ht::test::setModuleStandIn(QStringLiteral("Notes"), QString());
-        MiroldaSessionTest::TearDown();
+        IncreaseSessionTest::TearDown();
     }
 
     std::vector<RecordedCall>& postings() { return *ht::resolveExport(transactions, ht::test::kHtTestRecordedCalls)(); }
@@ -100,7 +83,7 @@ protected:
     mirolda::IncreaseApplier applier()
     {
         mirolda::IncreaseApplier made(session, &host, defaults);
-        made.date = mirolda::IncreaseApplier::increaseDate(4, 2027);
+        made.date = COleDateTime(2027, 5, 1, 0, 0, 0);
         return made;
     }
     std::vector<QStringList> tenantRow(const QString& columns)
@@ -130,11 +113,11 @@ TEST_F(IncreaseApplyTest, TheNewChargesAreWrittenWithTheKeptDiscountAndNoted)
                        "VALUES (%1, 7, 'a', 40, 1, 5), (%1, 9, 'b', 20, 1, 0), (%1, 11, 'c', NULL, 2, 0)")
             .arg(tenant));
     const int cable = value(QStringLiteral("SELECT MIN(ID) FROM chargetenant")).toInt();
-    INCREASEINFO cableLine = fixedLine(7, "40.00", 1, "5");
+    INCREASEINFO cableLine = increaseLine(7, "40.00", 1, "5");
     cableLine.charge_tenant_id = cable;
-    INCREASEINFO storageLine = fixedLine(9, "20.00", 1, "0");
+    INCREASEINFO storageLine = increaseLine(9, "20.00", 1, "0");
     storageLine.charge_tenant_id = cable + 1;
-    INCREASEINFO placeholder = fixedLine(-1, "0.00", 2, "0.00");
+    INCREASEINFO placeholder = increaseLine(-1, "0.00", 2, "0.00");
     placeholder.charge_tenant_id = cable + 2;
     info.charges.push_back(cableLine);
     info.charges.push_back(storageLine);
@@ -186,7 +169,7 @@ TEST_F(IncreaseApplyTest, TheRentClauseFollowsTheDecreaseType)
         SCOPED_TRACE(c.decrease);
         sql(QStringLiteral("UPDATE tenantinfo SET RentCharge = 1, DiscountRent = 0.98 WHERE ID = %1").arg(tenant));
         ALLINFO one = info;
-        one.charges[0] = fixedLine(0, "500.00", 0, "3", c.decreaseType, c.decrease);
+        one.charges[0] = increaseLine(0, "500.00", 0, "3", c.decreaseType, c.decrease);
         mirolda::IncreaseApplier apply = applier();
         ASSERT_TRUE(apply.applyTenant(one, unit));
         EXPECT_EQ((std::vector<QStringList>{{"515.00", c.rentCharge}}),
@@ -203,7 +186,7 @@ TEST_F(IncreaseApplyTest, ParkingSpotsAndRoommatesFollowTheIncrease)
             .arg(property)
             .arg(tenant));
     sql(QStringLiteral("UPDATE people SET Charge = 275 WHERE TenantID = %1").arg(tenant));
-    info.charges[1] = fixedLine(1, "50.00", 0, "10");
+    info.charges[1] = increaseLine(1, "50.00", 0, "10");
     mirolda::IncreaseApplier apply = applier();
     ASSERT_TRUE(apply.applyTenant(info, unit));
     EXPECT_EQ((std::vector<QStringList>{{"22.00"}, {"33.00"}}),
@@ -215,7 +198,7 @@ TEST_F(IncreaseApplyTest, ParkingSpotsAndRoommatesFollowTheIncrease)
     // Parking 0 and every charge 0: neither is touched.
     sql(QStringLiteral("UPDATE parking SET Price = 20"));
     ALLINFO nothing = info;
-    nothing.charges = {fixedLine(0, "0.00", 1, "0"), fixedLine(1, "0.00", 1, "0"), fixedLine(2, "0.00", 1, "0")};
+    nothing.charges = {increaseLine(0, "0.00", 1, "0"), increaseLine(1, "0.00", 1, "0"), increaseLine(2, "0.00", 1, "0")};
     ASSERT_TRUE(apply.applyTenant(nothing, unit));
     EXPECT_EQ((std::vector<QStringList>{{"20.00"}, {"20.00"}}),
               rows(QStringLiteral("SELECT Price FROM parking ORDER BY ID")));
@@ -260,23 +243,6 @@ TEST_F(IncreaseApplyTest, TheDepositIsToppedUpAndOldServersWriteTheCreditThemsel
     }
 }
 
-TEST_F(IncreaseApplyTest, TheIncreaseDateIsTheListsMonthOfTheListsYear)
-{
-    struct Case {
-        int month, year;
-        const char* date;
-    };
-    const Case cases[] = {{0, 2027, "2027-01-01"}, {3, 2026, "2026-04-01"}, {11, 2026, "2026-12-01"}};
-    for (const Case& c : cases) {
-        mirolda::IncreaseApplier apply(session, &host, defaults);
-        apply.date = mirolda::IncreaseApplier::increaseDate(c.month, c.year);
-        ALLINFO one = info;
-        ASSERT_TRUE(apply.applyTenant(one, unit));
-        EXPECT_EQ(QString::fromLatin1(c.date),
-                  value(QStringLiteral("SELECT LastIncreaseDate FROM tenantinfo WHERE ID = %1").arg(tenant)));
-    }
-}
-
 TEST_F(IncreaseApplyTest, TheLettersOfARunFormOnePrintBatch)
 {
     sql(QStringLiteral("INSERT INTO notes (ID, TableID, RecordID, Description) VALUES (7, 10, 0, 'Credit letter')"));
@@ -284,8 +250,6 @@ TEST_F(IncreaseApplyTest, TheLettersOfARunFormOnePrintBatch)
                        "LMRIncreaseAmount = 2.5 WHERE ID = %1")
             .arg(property));
     sql(QStringLiteral("UPDATE apts SET province = 8 WHERE ID = %1").arg(unit));
-    // The property changed behind the session's back: read it again, not the last answer.
-    session.options.insert(QStringLiteral("use_last_query"), QStringLiteral("0"));
     defaults.load(session, 0);
     info.province = 8;
     info.last_lmr_date = COleDateTime(2025, 5, 1, 0, 0, 0);
@@ -352,7 +316,7 @@ TEST_F(IncreaseApplyTest, ARunAppliesTheTickedRowsAndStopsAtATenantThatFails)
     // The third tenant's extra charge cannot be written.
     sql(QStringLiteral("INSERT INTO chargetenant (TenantID, ChargeID, Amount) VALUES (%1, 7, 40)")
             .arg(list.rows[2].tenant.tenant_id));
-    INCREASEINFO cable = fixedLine(7, "40.00", 1, "5");
+    INCREASEINFO cable = increaseLine(7, "40.00", 1, "5");
     cable.charge_tenant_id = value(QStringLiteral("SELECT MAX(ID) FROM chargetenant")).toInt();
     list.rows[2].tenant.charges.push_back(cable);
     failOn(QStringLiteral("chargetenant"), QStringLiteral("UPDATE"));
@@ -390,7 +354,7 @@ TEST_F(IncreaseApplyTest, AFailedStatementLeavesTheTenantAsItWas)
 {
     sql(QStringLiteral("INSERT INTO chargelist (ID, Name) VALUES (7, 'Cable')"));
     sql(QStringLiteral("INSERT INTO chargetenant (TenantID, ChargeID, Amount) VALUES (%1, 7, 40)").arg(tenant));
-    INCREASEINFO cable = fixedLine(7, "40.00", 1, "5");
+    INCREASEINFO cable = increaseLine(7, "40.00", 1, "5");
     cable.charge_tenant_id = value(QStringLiteral("SELECT MAX(ID) FROM chargetenant")).toInt();
     info.charges.push_back(cable);
     info.lmr_increase_type = 12;

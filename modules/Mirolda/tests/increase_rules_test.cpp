@@ -5,7 +5,7 @@
 
 #include "core/db/dbperm.h"
 #include "modules/Mirolda/increase_rules.h"
-#include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "modules/Mirolda/tests/increase_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -95,17 +95,13 @@ TEST(IncreaseRules, TenantRowAddsTheExtraChargesIntoOther)
     EXPECT_EQ(QString(), zero.percent);
 }
 
-class IncreaseRulesTest : public mirolda::test::MiroldaSessionTest {
+class IncreaseRulesTest : public mirolda::test::IncreaseSessionTest {
 protected:
     void SetUp() override
     {
-        MiroldaSessionTest::SetUp();
+        IncreaseSessionTest::SetUp();
         for (const char* table : {"chargetenant", "chargelist"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-        // The user may see every property, as the property defaults ask the database.
-        sql(QStringLiteral("DELETE FROM listperms"));
-        sql(QStringLiteral("INSERT INTO listperms (UserName, TableID, RecordID) VALUES "
-                           "(SUBSTRING_INDEX(SYSTEM_USER(),'@',1), 0, 0)"));
         property = addProperty(QStringLiteral("Elm Court"));
         unit = addUnit(property, QStringLiteral("101"));
         tenant = moveIn(unit, QStringLiteral("Hart"), QStringLiteral("Ida"), 500);
@@ -113,7 +109,7 @@ protected:
     void TearDown() override
     {
         session.options.remove(QStringLiteral("hide_buildings"));
-        MiroldaSessionTest::TearDown();
+        IncreaseSessionTest::TearDown();
     }
 
     int property = 0;

@@ -13,6 +13,7 @@
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/increase_form.h"
 #include "modules/Mirolda/increase_settings.h"
+#include "modules/Mirolda/pending_occupants.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
 #include "modules/Mirolda/mirolda_views.h"
 #include "platform/ribbon_bar.h"
@@ -741,7 +742,10 @@ TEST_F(IncreaseViewTest, TheRibbonEntryOpensTheViewOnTheMonthFourMonthsAhead)
     EXPECT_EQ(&mirolda::kIncreaseFormView, notices->view_class);
     EXPECT_EQ(6, notices->call_type);
     EXPECT_EQ(1, notices->building_id);  // October's view proposes February
-    EXPECT_EQ(std::vector<const ViewClass*>{&mirolda::kIncreaseFormView}, HT_GetMenuViews());
+    // The LMR update's view comes with its screen.
+    EXPECT_EQ((std::vector<const ViewClass*>{&mirolda::kIncreaseFormView, &mirolda::kRentIncreaseView,
+                                             &CExistingPerson::kViewClass}),
+              HT_GetMenuViews());
     std::unique_ptr<QWidget> view(notices->view_class->create(nullptr));
     EXPECT_NE(nullptr, dynamic_cast<CIncreaseForm*>(view.get()));
 }

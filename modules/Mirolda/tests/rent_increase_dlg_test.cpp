@@ -11,7 +11,7 @@
 #include "modules/Mirolda/other_info_page.h"
 #include "modules/Mirolda/rent_increase_dlg.h"
 #include "modules/Mirolda/tenant_sheet.h"
-#include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "modules/Mirolda/tests/increase_test_support.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -28,15 +28,11 @@
 
 namespace {
 
+// A line as the tenant file hands it over.
 INCREASEINFO chargeLine(short chargeId, const char* amount, short type, const char* increase)
 {
-    INCREASEINFO line;
-    line.charge_id = chargeId;
-    line.amount = QString::fromLatin1(amount);
-    line.increase_type = type;
-    line.increase_amount = QString::fromLatin1(increase);
+    INCREASEINFO line = mirolda::test::increaseLine(chargeId, amount, type, increase);
     line.increase_round = QStringLiteral("0.00");
-    line.decrease_type = 2;
     line.decrease_amount = QStringLiteral("0.0000");
     return line;
 }
