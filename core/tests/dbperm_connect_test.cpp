@@ -127,10 +127,14 @@ TEST_F(DbpermConnectTest, ConnectedSessionAnswersAboutItsConnection)
     EXPECT_EQ(databaseName(), row(4).str());
 }
 
+// The server's own mode changes for a moment: every suite connecting then
+// would take it, so the suite runs alone (see tests/support/suite_tests.cmake).
+class DbpermServerWideTest : public DbpermConnectTest {};
+
 // Values are escaped with backslashes: a server whose own mode reads a
 // backslash as a plain character (NO_BACKSLASH_ESCAPES) would let a value
 // close its literal. The session sets its own mode at every connect.
-TEST_F(DbpermConnectTest, AServerModeWithoutBackslashEscapesCannotOpenALiteral)
+TEST_F(DbpermServerWideTest, AServerModeWithoutBackslashEscapesCannotOpenALiteral)
 {
     DBPERM& other = freshSession();
     {

@@ -706,20 +706,23 @@ TEST_F(DbpermQueryTest, WaitDialogSettingStillRunsTheStatement)
 // Statements wait for the machine-wide "DB Connection" lock.
 TEST_F(DbpermQueryTest, StatementsWaitForTheConnectionLock)
 {
+    // Times are compared, not lengths: a loaded machine may run this thread late.
+    QElapsedTimer clock;
+    clock.start();
     std::atomic<bool> held{false};
+    std::atomic<qint64> releasedAt{-1};
     std::thread holder([&] {
         ht::MachineLockGuard lock(ht::MachineLock::named(QStringLiteral("DB Connection")));
         held = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        releasedAt = clock.elapsed();
     });
     while (!held)
         std::this_thread::yield();
-    QElapsedTimer clock;
-    clock.start();
     session.PerformQuery(QStringLiteral("INSERT INTO q_log (name) VALUES ('after lock')"), nullptr, 1);
-    const qint64 waited = clock.elapsed();
+    const qint64 doneAt = clock.elapsed();
     holder.join();
-    EXPECT_GE(waited, 250);
+    EXPECT_GE(doneAt, releasedAt.load());
     EXPECT_EQ(1, count(QStringLiteral("q_log")));
 }
 

@@ -281,7 +281,10 @@ TEST_F(UnitDetailsTest, AnUnreadablePictureChangesNothing)
 // max_allowed_packet) is refused with a message naming the file and the
 // limit, before anything is sent, so the connection is never lost. The
 // session runs with a small limit here, set on the server for its connect.
-TEST_F(UnitDetailsTest, PicturesBeyondTheServersPacketLimitAreRefused)
+// The packet limit is the server's own: the suite runs alone (see tests/support/suite_tests.cmake).
+class UnitDetailsServerWideTest : public UnitDetailsTest {};
+
+TEST_F(UnitDetailsServerWideTest, PicturesBeyondTheServersPacketLimitAreRefused)
 {
     constexpr int kLimit = 64 * 1024;
     {

@@ -1,7 +1,8 @@
 #pragma once
 // A global variable of the test server set for a moment: the connections made
 // while it lives take the value, and it is restored when it ends. Every suite
-// shares the server, so keep it to the connect that needs it.
+// shares the server: use it only in a suite whose name says "ServerWide",
+// which ctest runs alone (suite_tests.cmake).
 
 #include "tests/support/admin_connection.h"
 

@@ -29,4 +29,9 @@ foreach(suite IN LISTS suites)
   add_test("${HT_TEST_NAME}.${suite}" "${HT_TEST_EXECUTABLE}" "--gtest_filter=${suite}.*")
   set_tests_properties("${HT_TEST_NAME}.${suite}" PROPERTIES
                        ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${HT_TEST_TIMEOUT})
+  # A suite that changes the test server's own settings (its name says "ServerWide") runs alone:
+  # every other suite connecting meanwhile would take them.
+  if(suite MATCHES "ServerWide")
+    set_tests_properties("${HT_TEST_NAME}.${suite}" PROPERTIES RUN_SERIAL TRUE)
+  endif()
 endforeach()
