@@ -1,9 +1,11 @@
 #include "modules/Mirolda/rent_increase_view.h"
 
+#include "controls/parsed_edit.h"
 #include "core/modules/module_call.h"
 #include "core/people/notes_info.h"
 #include "modules/Mirolda/increase_apply.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>

@@ -2,6 +2,7 @@
 // month, the ticked tenants applied and gone from the list, the unticked ones
 // left as they were, and the property's LMR letter previewed.
 
+#include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/ht_test_notes.h"

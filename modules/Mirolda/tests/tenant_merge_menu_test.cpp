@@ -4,6 +4,7 @@
 // of its property, the security deposits, ids unique across the whole menu,
 // and a unit that cannot be read.
 
+#include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
 #include "modules/Mirolda/existing_tenant.h"
 #include "core/util/month_arithmetic.h"
