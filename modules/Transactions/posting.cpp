@@ -5,11 +5,10 @@
 #include "core/accounting/transaction_descriptor.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
+#include "core/db/server_version.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "platform/prompt_service.h"
-
-#include <QStringList>
 
 #include <cmath>
 
@@ -301,11 +300,8 @@ QString accountingDefaultsMessage()
 
 bool serverRunsRoutines(const QString& serverVersion)
 {
-    // Part by part as numbers: 10.5.8 is newer than 5.0, not "1058".
-    const QStringList parts = serverVersion.section(QLatin1Char('-'), 0, 0).split(QLatin1Char('.'));
-    bool ok = false;
-    const int major = parts.value(0).toInt(&ok);
-    return ok && major >= 5;
+    // Part by part as numbers: 10.5.8 is newer than 5, not "1058".
+    return ht::compareVersions(serverVersion, QStringLiteral("5")) >= 0;
 }
 
 COleDateTime accountingPeriod(DBPERM* db, const COleDateTime& date)
