@@ -49,6 +49,10 @@ inline constexpr const char* kModule = "Transactions";
 inline constexpr ModuleExport<ExecuteTransactionFn> kExecuteTransaction{"ExecuteTransaction"};
 inline constexpr ModuleExport<ViewTransactionFn> kViewTransaction{"ViewTransaction"};
 inline constexpr ModuleExport<PayTenantTransactionFn> kPayTenantTransaction{"PayTenantTransaction"};
+// Recomputes the tenant balances of the property (every property for 0 or
+// less) from their ledgers and repairs stale links; says so when done.
+using FixBalancesFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
+inline constexpr ModuleExport<FixBalancesFn> kFixBalances{"FixBalances"};
 // Action bits. The dispatcher looks at the low byte only, first match wins:
 // kDeferred, kDelete, kViewOnly or kAdd (post), kEdit, kLoad.
 // Opened for viewing: enters the post handler, which writes nothing for it alone.
