@@ -1,6 +1,7 @@
 // Posting, scheduling, editing and reading back one tenant transaction on the
 // test server.
 
+#include "modules/Transactions/accounting_lines.h"
 #include "modules/Transactions/posting.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 
@@ -295,6 +296,80 @@ TEST_F(PostingTest, AStatementMadeToFailLeavesTheDatabaseAsItWas)
         EXPECT_EQ(given.ID, t.ID);
         EXPECT_DOUBLE_EQ(given.Amount, t.Amount);
         clearFailures();
+    }
+}
+
+}  // namespace
+}  // namespace transactions::test
+
+namespace transactions::test {
+namespace {
+
+TEST_F(PostingTest, CallerLinesAreWrittenWithABalancingLineOnTheCreditAccount)
+{
+    integrateAccounting();
+    TRANSACTION t = transaction(kRent, 90.0);
+    EXPENSEENTRY first;
+    first.amount = 60.0;
+    first.chartid = 201;
+    first.description = QStringLiteral("Key's fee");
+    EXPENSEENTRY second = first;
+    second.amount = 30.0;
+    second.chartid = 202;
+    EXPENSEENTRY elsewhere = first;  // a line of another document is left alone
+    elsewhere.recordid2 = 5;
+    t.items = {first, second, elsewhere};
+    ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
+    EXPECT_EQ((QStringList{"104|-90.00|Unbalanced fix", "201|60.00|Key's fee", "202|30.00|Key's fee"}),
+              rows(
+                  QStringLiteral("SELECT chartid, amount, description FROM expenseentry WHERE recordtype = 10 ORDER BY "
+                                 "chartid")));
+}
+
+TEST_F(PostingTest, APropertyMayPostOnlyWithItsCompanyAndDefaultAccounts)
+{
+    const QString company = QStringLiteral(
+        "Before you perform transactions, you must first select a company for this property. To do this:\n1) Go to "
+        "Property Management | Property Setup | Edit Properties.\n2) Select the property, and push 'Next'.\n3) Select "
+        "Property Defaults.\n4) Select a company to which to assign this property.");
+    const QString own = QStringLiteral(
+        "Before you perform transactions, you must first set up all your default accounts. To do this:\n1) Go to "
+        "Property Management | Property Setup | Edit Properties.\n2) Select the property, and push 'Next'.\n3) Select "
+        "Property Defaults.\n4) Push 'Change Accounting Defaults', and set up the accounts needed.");
+    const QString companys = QStringLiteral(
+        "Before you perform transactions, you must first set up all your default accounts. To do this:\n1) Go to "
+        "Accounting Menu | Maintenance Menu | Company Defaults.\n2) Set up the accounts, and push 'OK'.");
+    const struct {
+        const char* name;
+        bool integrated;
+        const char* change;
+        int mode;
+        long id;
+        bool result;
+        QString message;
+    } cases[] = {
+        {"accounting off", false, "UPDATE buildings SET CompanyID = 0", 1, kTenant, true, {}},
+        {"all set, by tenancy", true, "", 1, kTenant, true, {}},
+        {"all set, by unit", true, "", 3, kUnit, true, {}},
+        {"no such property", true, "", 0, 999, false, {}},
+        {"no company", true, "UPDATE buildings SET CompanyID = 0", 0, kProperty, false, company},
+        {"no LMR credit, own accounts", true, "UPDATE buildings SET lmrcreditid = 0", 1, kTenant, false, own},
+        {"no LMR credit, the company's", true, "UPDATE buildings SET lmrcreditid = 0, use_building_defaults = 1", 1,
+         kTenant, false, companys},
+    };
+    // The cases change the property between reads of the same text, which the
+    // session would otherwise answer from its last result.
+    session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("UPDATE buildings SET CompanyID = 1, lmrcreditid = 108, use_building_defaults = 0"));
+        if (*c.change)
+            sql(QLatin1String(c.change));
+        session.options[QStringLiteral("IntegratedAccounting")] = c.integrated ? QStringLiteral("1")
+                                                                               : QStringLiteral("0");
+        prompts.clear();
+        EXPECT_EQ(c.result, LoadBuildingAccounts(&session, c.mode, c.id));
+        EXPECT_EQ(c.message.isEmpty() ? QStringList() : QStringList{c.message}, prompts.texts());
     }
 }
 
