@@ -737,12 +737,12 @@ void CTenantHistory::OnEdit()
         return;
     }
     transaction.number1 = 0;
-    transaction.action = ht::transactions::kReadBack;
+    transaction.action = ht::transactions::kLoad;
     if (Execute(transaction) < 0 || !m_view)
         return;
     transaction.TenantID = 0;
     transaction.OccupantID = 0;
-    transaction.action = ht::transactions::kView;
+    transaction.action = ht::transactions::kEdit;
     if (m_view(m_db, this, &transaction) != 0)
         Reload();
 }

@@ -5,6 +5,11 @@
 
 #include "core/accounting/transaction.h"
 #include "core/modules/module_export.h"
+#include "platform/ole_date_time.h"
+
+#include <QString>
+#include <list>
+#include <vector>
 
 class DBPERM;
 class QWidget;
@@ -14,6 +19,28 @@ class QWidget;
 // balance, 0x10 delete unless locked, 0x80 nothing); 1 when done, 0 when
 // refused.
 using ExecuteTransactionFn = int (*)(DBPERM* session, QWidget* parent, TRANSACTION* transaction);
+// One share of a payment split over the tenant's charges: the charge group it
+// pays, the payment code it is posted under, and the amounts.
+struct SPLITLINE {
+    QString name;  // the charge group ("Rent", "Misc", a charge list's name)
+    int charge_list = 0;
+    double paid = 0.0;
+    int code = 0;  // the payment code of the group
+    double owed = 0.0;
+    int priority = 0;
+    double tax = 0.0;           // tax percent of the province
+    int prov_tax = 0;           // 1: the group of the provincial tax charge
+    int exclude_from_prov = 0;  // 1: the group is not taxed
+};
+
+// Posts a tenant payment split over its charges (`shares`, or worked out from
+// the ledger when null or empty), after checking its date against the
+// accounting year and period (a null date leaves that check out). `newIds`,
+// when given, receives the ids of the posted rows. False when refused,
+// declined or when any piece failed: nothing is posted then.
+using PayTenantTransactionFn = bool (*)(TRANSACTION* payment, COleDateTime periodStart, COleDateTime periodEnd,
+                                        DBPERM* session, std::vector<int>* newIds, COleDateTime yearStart,
+                                        std::list<SPLITLINE>* shares);
 // Opens the transaction for viewing and editing; nonzero when it was changed.
 using ViewTransactionFn = int (*)(DBPERM* session, QWidget* parent, TRANSACTION* transaction);
 
@@ -21,14 +48,28 @@ namespace ht::transactions {
 inline constexpr const char* kModule = "Transactions";
 inline constexpr ModuleExport<ExecuteTransactionFn> kExecuteTransaction{"ExecuteTransaction"};
 inline constexpr ModuleExport<ViewTransactionFn> kViewTransaction{"ViewTransaction"};
-// Action bits.
+inline constexpr ModuleExport<PayTenantTransactionFn> kPayTenantTransaction{"PayTenantTransaction"};
+// Recomputes the tenant balances of the property (every property for 0 or
+// less) from their ledgers and repairs stale links; says so when done.
+using FixBalancesFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
+inline constexpr ModuleExport<FixBalancesFn> kFixBalances{"FixBalances"};
+// Action bits. The dispatcher looks at the low byte only, first match wins:
+// kDeferred, kDelete, kViewOnly or kAdd (post), kEdit, kLoad.
+// Opened for viewing: enters the post handler, which writes nothing for it alone.
+inline constexpr int kViewOnly = 0x01;
 inline constexpr int kAdd = 0x02;
 // With kAdd: scheduled at the transaction's date instead of posted. In what
 // ViewTransaction leaves: the tenant file must reload.
 inline constexpr int kFuture = 0x04;
-inline constexpr int kReadBack = 0x08;
+// Reads the stored row with its running balance.
+inline constexpr int kLoad = 0x08;
 inline constexpr int kDelete = 0x10;
-inline constexpr int kView = 0x20;
+// Rewrites the stored row; the balance moves by the change of code and amount.
+inline constexpr int kEdit = 0x20;
 // Deferred: not posted; the caller keeps the transaction.
 inline constexpr int kDeferred = 0x80;
+// With kFuture: filed as a pending charge change (scheduled item type 5).
+inline constexpr int kChargeChange = 0x100;
+// No item lines and no deposit line in the accounting lines.
+inline constexpr int kNoLines = 0x200;
 }  // namespace ht::transactions

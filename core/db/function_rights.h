@@ -38,7 +38,10 @@ enum class Right : int {
     SecurityDeposits = 38,
     WorkOrdersOnly = 39,  // scheduled items show work orders only
     Vendors = 43,
+    PreviousYear = 55,  // posting into a previous accounting year, after confirming
+    BeforePeriod = 56,  // posting before the current accounting period, after confirming
     EditLedger = 69,  // editing, deleting and unlocking ledger rows
+    AfterPeriod = 71,  // posting after the current accounting period, after confirming
     ArDeposit = 500,
 };
 

@@ -23,6 +23,9 @@ SeriesPlace placeOf(NumberSeries series)
     case NumberSeries::Deposits: return {trustedSql("deposits"), trustedSql("itemnumber+0"), "ht_number_deposits"};
     case NumberSeries::Batches: return {trustedSql("batches"), trustedSql("batch_id"), "ht_number_batches"};
     case NumberSeries::ManagementInvoices: return {{}, {}, "ht_number_management_invoices"};
+    case NumberSeries::PaymentGroups:
+        return {trustedSql("tenanthistory_group"), trustedSql("id"), "ht_number_payment_groups"};
+    case NumberSeries::LedgerRows: return {trustedSql("tenanthistory"), trustedSql("ID"), "ht_number_ledger_rows"};
     }
     return {{}, {}, "ht_number"};
 }

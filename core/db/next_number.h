@@ -31,6 +31,8 @@ enum class NumberSeries {
     Deposits,            // deposits.itemnumber by its value
     Batches,             // batches.batch_id
     ManagementInvoices,  // the options row next_mgr_invoice: a counter kept there, not a largest + 1
+    PaymentGroups,       // tenanthistory_group.id: the rows of one payment split over charges
+    LedgerRows,          // tenanthistory.ID, for a row stored without one
 };
 
 // The table of the series' rows, and a row's number as SQL reads it (text

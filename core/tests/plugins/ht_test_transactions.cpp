@@ -155,7 +155,7 @@ HT_MODULE_EXPORT int ExecuteTransaction(DBPERM* session, QWidget* parent, TRANSA
             post(session, parent, t);
         return 1;
     }
-    return (t->action & ht::transactions::kReadBack) ? 1 : 0;
+    return (t->action & ht::transactions::kLoad) ? 1 : 0;
 }
 
 HT_MODULE_EXPORT int ViewTransaction(DBPERM* session, QWidget* parent, TRANSACTION* t)

@@ -1,0 +1,205 @@
+#include "modules/Transactions/pay_charges.h"
+#include "modules/Transactions/posting.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
+#include "core/db/next_number.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_values.h"
+#include "core/util/month_arithmetic.h"
+#include "platform/prompt_service.h"
+
+#include <cmath>
+
+using ht::sqlDate;
+using ht::sqlNumber;
+using ht::trustedSql;
+
+namespace {
+
+constexpr double kCent = 0.005;
+
+bool isNull(const COleDateTime& date) { return date.GetStatus() != COleDateTime::valid || date.m_dt == 0.0; }
+
+QString shortDate(const COleDateTime& date) { return date.Format(GetShortDateFormat(QLatin1Char('/'))); }
+
+// Refused without the right; with it, the user confirms.
+bool confirmOrRefuse(DBPERM* db, const QString& text, ht::Right right)
+{
+    if (!ht::hasRight(db, right)) {
+        ht::PromptService::show(text);
+        return false;
+    }
+    return ht::PromptService::show(text + QStringLiteral("\nAre you sure you would like to post this transaction?"),
+                                   ht::PromptButtons::YesNo, ht::PromptIcon::Question)
+        == ht::IDYES;
+}
+
+// The taxable shares take `pool` again in order: a share owing more than is
+// left takes what is left; otherwise its owed amount while money is left or
+// it is a credit; nothing once the money is spent.
+void spreadTaxable(std::list<SPLITLINE>& shares, double pool)
+{
+    for (SPLITLINE& share : shares) {
+        if (share.prov_tax != 0 || share.exclude_from_prov != 0)
+            continue;
+        if (share.owed > pool)
+            share.paid = pool;
+        else if (pool > kCent || share.owed < -kCent)
+            share.paid = share.owed;
+        else
+            share.paid = 0.0;
+        pool -= share.paid;
+    }
+}
+
+}  // namespace
+
+std::list<SPLITLINE> AutoSplitPayment(DBPERM* db, int tenantId, const COleDateTime& date, double amount, double* left)
+{
+    std::list<SPLITLINE> shares;
+    double remaining = amount;
+    CResultSet groups = db->MakeResultSet(
+        trustedSql("SELECT sum(tenanthistory.amount) AS amount, IF(codes.deposit > 0, 1, chargelist.priority) AS "
+                   "priority, CASE WHEN chargelist.name IS NOT NULL THEN chargelist.name WHEN codes.id IN (2,5,6) OR "
+                   "include_late = 0 OR deposit != 0 THEN 'Misc' ELSE 'Rent' END AS name, IFNULL((SELECT id FROM "
+                   "codes c WHERE c.ledger_id = chargelist.id AND c.name = concat(chargelist.name, ' Paid') LIMIT 1), "
+                   "IF(codes.id IN (2,5,6) OR include_late = 0 OR codes.deposit != 0, 6, 1)) AS code, "
+                   "IFNULL(chargelist.id, 4) AS id, percent + IFNULL((SELECT sum(percent) FROM tax_types tt2, "
+                   "tax_types_group ttg WHERE tt.id = ttg.tax_id AND tt2.id = ttg.tax_sub_id), 0) AS tax, prov_tax, "
+                   "exclude_from_prov FROM (tenanthistory, codes, tenantinfo ti, apts a) LEFT JOIN chargelist ON "
+                   "chargelist.id = codes.ledger_id LEFT JOIN tax_types tt ON tt.province = a.province AND "
+                   "default_type = 1 WHERE codes.plusminus != 0 AND codes.id = tenanthistory.code AND "
+                   "tenanthistory.tenantid = ")
+        + sqlNumber(tenantId) + trustedSql(" AND `date` <= ") + sqlDate(date)
+        + trustedSql(" AND ti.id = tenanthistory.tenantid AND a.id = ti.aptid GROUP BY tenanthistory.tenantid, "
+                     "IFNULL(chargelist.id, IF(code IN (2,5,6) OR include_late = 0 OR deposit, -2, NULL)) HAVING "
+                     "abs(amount) > 0.005 ORDER BY IFNULL(priority = 1, 0) DESC, code IN (2,5,6) ASC, priority IS "
+                     "NULL DESC"));
+    double base = 0.0;
+    SPLITLINE* tax = nullptr;
+    while (const CRow row = groups.GetNextRow()) {
+        SPLITLINE share;
+        share.owed = row("amount").doubleVal();
+        share.priority = row("priority").intVal();
+        share.name = row("name").str().isEmpty() ? QStringLiteral("Rent") : row("name").str();
+        share.code = row("code").intVal();
+        share.charge_list = row("id").intVal();
+        share.tax = row("tax").doubleVal();
+        share.prov_tax = row("prov_tax").intVal();
+        share.exclude_from_prov = row("exclude_from_prov").intVal();
+        if (share.owed > remaining)
+            share.paid = remaining;
+        else if (remaining > kCent || share.owed < -kCent)
+            share.paid = share.owed;
+        remaining -= share.paid;
+        shares.push_back(share);
+        if (share.prov_tax == 0 && share.exclude_from_prov == 0 && share.paid > kCent)
+            base += share.paid;
+        if (share.prov_tax == 1)
+            tax = &shares.back();
+    }
+    if (tax) {
+        const double rate = tax->tax / 100.0;
+        if (rate * base > tax->paid && tax->owed > kCent) {
+            const double taxable = (tax->paid + base) / (1.0 + rate);
+            tax->paid = taxable * rate;
+            spreadTaxable(shares, taxable);
+        }
+    }
+    if (std::abs(remaining) > kCent) {
+        for (SPLITLINE& share : shares) {
+            if (share.code == 1 && share.name == QLatin1String("Rent")) {
+                share.paid += remaining;
+                remaining = 0.0;
+                break;
+            }
+        }
+    }
+    if (left)
+        *left = remaining;
+    return shares;
+}
+
+bool askPaymentDates(DBPERM* db, const COleDateTime& date, const COleDateTime& periodStart,
+                     const COleDateTime& periodEnd, const COleDateTime& yearStart)
+{
+    if (!isNull(yearStart) && date < yearStart
+        && !confirmOrRefuse(db,
+                            QStringLiteral("The selected date is from a previous accounting year. The current "
+                                           "accounting year started on %1.")
+                                .arg(shortDate(yearStart)),
+                            ht::Right::PreviousYear))
+        return false;
+    if (!isNull(periodStart) && (date < periodStart || periodEnd < date)) {
+        const QString text = QStringLiteral("The selected date is not within the current period of %1 to %2.")
+                                 .arg(shortDate(periodStart), shortDate(periodEnd));
+        if (!confirmOrRefuse(db, text, date < periodStart ? ht::Right::BeforePeriod : ht::Right::AfterPeriod))
+            return false;
+    }
+    return true;
+}
+
+bool payTenantTransactionInScope(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t, std::vector<int>* newIds,
+                                 const std::list<SPLITLINE>* shares)
+{
+    const double amount = t->Amount;
+    const int deposit = t->DepositID == -1 ? 0 : std::max(t->DepositID, 0);
+    TRANSACTION pattern = *t;
+    pattern.Amount = 0.0;
+    pattern.items.clear();
+    pattern.ID = 0;
+    pattern.DepositID = deposit;
+    // Pieces are additions, or scheduled ones when the payment is.
+    pattern.action = ht::transactions::kAdd | (t->action & ht::transactions::kFuture);
+
+    std::vector<std::pair<int, double>> pieces;  // code, amount
+    double remaining = 0.0;
+    if (shares && !shares->empty()) {
+        if (amount > kCent)
+            for (const SPLITLINE& share : *shares)
+                pieces.emplace_back(share.code, share.paid);
+    } else {
+        for (const SPLITLINE& share : AutoSplitPayment(db, t->TenantID, t->date, amount, &remaining))
+            pieces.emplace_back(share.code, share.paid);
+        if (std::abs(remaining) > kCent)
+            pieces.emplace_back(1, remaining);
+    }
+    if (!scope.ok())
+        return false;
+
+    std::vector<int> posted;
+    for (const auto& [code, paid] : pieces) {
+        if (std::abs(paid) <= kCent)
+            continue;
+        TRANSACTION piece = pattern;
+        piece.Code = code;
+        piece.system_id = code;
+        piece.Amount = paid;
+        if (DispatchTransaction(db, nullptr, &piece, TRANSACTION()) != 1) {
+            scope.fail();
+            return false;
+        }
+        *t = piece;
+        posted.push_back(piece.ID);
+    }
+    std::vector<int> rows;
+    for (const int id : posted)
+        if (id > 0)
+            rows.push_back(id);
+    if (rows.size() > 1) {
+        const int group = ht::nextNumber(scope, ht::NumberSeries::PaymentGroups);
+        if (group == 0)
+            return false;
+        ht::SqlFragment values;
+        for (const int id : rows)
+            values += (values.isEmpty() ? ht::SqlFragment() : trustedSql(", ")) + trustedSql("(") + sqlNumber(group)
+                + trustedSql(", ") + sqlNumber(id) + trustedSql(")");
+        if (!scope.run(trustedSql("INSERT INTO tenanthistory_group (id, tenanthistory_id) VALUES ") + values))
+            return false;
+        t->group_id = group;
+    }
+    if (newIds)
+        newIds->insert(newIds->end(), posted.begin(), posted.end());
+    return scope.ok();
+}

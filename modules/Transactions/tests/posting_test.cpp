@@ -1,0 +1,377 @@
+// Posting, scheduling, editing and reading back one tenant transaction on the
+// test server.
+
+#include "modules/Transactions/accounting_lines.h"
+#include "modules/Transactions/posting.h"
+#include "modules/Transactions/tests/transactions_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace transactions::test {
+namespace {
+
+namespace tx = ht::transactions;
+
+using PostingTest = TransactionsTest;
+
+TEST_F(PostingTest, AddPostsTheRowSignedByItsOwnCodeAndMovesTheBalance)
+{
+    const struct {
+        const char* name;
+        int code;
+        int systemId;
+        double amount;
+        const char* stored;
+        const char* balance;
+    } cases[] = {
+        {"a charge", kRent, kRent, 100.0, "100.00", "100.00"},
+        {"a payment", kPayment, kPayment, 40.0, "-40.00", "-40.00"},
+        {"a code of 0: stored negative, balance alone", kHeld, kHeld, 25.0, "-25.00", "0.00"},
+        // Two codes made in the editor share system id 0: each posts as itself.
+        {"an editor-made charge", kEditorCharge, 0, 30.0, "30.00", "30.00"},
+        {"an editor-made credit beside it", kEditorCredit, 0, 30.0, "-30.00", "-30.00"},
+        {"a code given by its system id only", 999, kRent, 20.0, "20.00", "20.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0"));
+        TRANSACTION t = transaction(c.code, c.amount);
+        t.system_id = c.systemId;
+        t.OccupantID = 150000;  // none that exists: the primary occupant takes it
+        ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
+        const int code = c.code == 999 ? c.systemId : c.code;
+        EXPECT_EQ((QStringList{QStringLiteral("%1|%2|%3|O'Hara \\ é|41").arg(t.ID).arg(code).arg(c.stored)}),
+                  rows(QStringLiteral("SELECT ID, Code, Amount, Notes, OccupantID FROM tenanthistory")));
+        EXPECT_EQ(QLatin1String(c.balance), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
+        EXPECT_DOUBLE_EQ(QString::fromLatin1(c.balance).toDouble(), t.balance);
+        EXPECT_EQ(kPrimary, t.OccupantID);
+    }
+}
+
+TEST_F(PostingTest, AnUnknownCodeIsRefusedWithNothingWritten)
+{
+    const QString before = snapshot();
+    TRANSACTION t = transaction(55, 10.0);
+    EXPECT_EQ(0, ExecuteTransaction(&session, nullptr, &t));
+    EXPECT_EQ(before, snapshot());
+    EXPECT_EQ(0, t.ID);
+}
+
+TEST_F(PostingTest, AFutureItemIsFiledAndLinkedToItsOwnItem)
+{
+    const struct {
+        const char* type;
+        int extra;
+        const char* itemType;
+    } cases[] = {
+        {"Cash", 0, "0"},
+        {"Cheque", 0, "9"},
+        {"Cheque", tx::kChargeChange, "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.itemType);
+        sql(QStringLiteral("DELETE FROM futureitems"));
+        sql(QStringLiteral("DELETE FROM bonuses_tenant"));
+        // Another item whose id a stale LAST_INSERT_ID() could name.
+        sql(QStringLiteral("INSERT INTO futureitems (Type, Description) VALUES (1, 'other')"));
+        TRANSACTION t = transaction(kRent, 75.0, tx::kAdd | tx::kFuture | c.extra);
+        t.Type = QString::fromLatin1(c.type);
+        t.description() = QStringLiteral("Parking from April");
+        t.recurrence() = QStringLiteral("FREQ=MONTHLY");
+        t.ID = 12;
+        ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
+        EXPECT_EQ(0, t.ID);
+        EXPECT_EQ((QStringList{QStringLiteral("%1|Parking from April|FREQ=MONTHLY|3|7|2026-03-02").arg(c.itemType)}),
+                  rows(QStringLiteral("SELECT Type, Description, Recurrence, BuildingID, AptID, DueDate FROM "
+                                      "futureitems WHERE Description != 'other'")));
+        EXPECT_EQ((QStringList{QStringLiteral("5|1")}),
+                  rows(QStringLiteral("SELECT b.tenantid, COUNT(*) FROM bonuses_tenant b JOIN futureitems f ON f.ID = "
+                                      "b.futureitem_id AND f.Description = 'Parking from April' GROUP BY b.tenantid")));
+        EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+        EXPECT_EQ(QStringLiteral("0.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
+    }
+
+    // A tenancy without a unit files no item, so nothing may be linked.
+    sql(QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance) VALUES (6, 999, 0)"));
+    const QString before = snapshot();
+    TRANSACTION t = transaction(kRent, 75.0, tx::kAdd | tx::kFuture);
+    t.TenantID = 6;
+    EXPECT_EQ(0, ExecuteTransaction(&session, nullptr, &t));
+    EXPECT_EQ(before, snapshot());
+}
+
+TEST_F(PostingTest, ATenantChequeIsMadeOutToTheLeaseAndLinkedToItsRow)
+{
+    TRANSACTION t = transaction(kCheque, 200.0);
+    t.system_id = 100;
+    ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
+    const QString payment = value(QStringLiteral("SELECT ID FROM payments"));
+    EXPECT_EQ((QStringList{QStringLiteral("3|7|106|Park, Ann|2|5")}),
+              rows(QStringLiteral("SELECT buildingid, unitid, chartid, name, payment_type, vendorid FROM payments")));
+    EXPECT_EQ((QStringList{QStringLiteral("5|%1|%2").arg(payment).arg(t.ID)}),
+              rows(QStringLiteral("SELECT tenantid, payment_id, tenanthistory_id FROM tenant_payment")));
+    EXPECT_EQ((QStringList{QStringLiteral("%1|-1|106|-200.00").arg(payment),
+                           QStringLiteral("%1|0|109|200.00").arg(payment)}),
+              rows(QStringLiteral("SELECT recordid, recordid2, chartid, amount FROM expenseentry WHERE recordtype = 1 "
+                                  "ORDER BY chartid")));
+
+    // Nobody on the lease: no cheque can be made, so nothing is posted.
+    sql(QStringLiteral("UPDATE people SET onlease = 0"));
+    const QString before = snapshot();
+    TRANSACTION refused = transaction(kCheque, 50.0);
+    refused.system_id = 100;
+    EXPECT_EQ(0, ExecuteTransaction(&session, nullptr, &refused));
+    EXPECT_EQ(before, snapshot());
+}
+
+TEST_F(PostingTest, ATaxedChargeAddsTheTaxRowAndADebitIsQueued)
+{
+    sql(QStringLiteral("INSERT INTO bank_information (account_id, person_type, name, institution, branch, account) "
+                       "VALUES (5, 1, 'Ann Park', '001', '00022', '123456')"));
+    TRANSACTION t = transaction(kRent, 100.0);
+    t.chargeTax() = 1;
+    t.directDebit() = 1;
+    ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
+    EXPECT_EQ((QStringList{QStringLiteral("4|100.00"), QStringLiteral("90|13.00")}),
+              rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory ORDER BY ID")));
+    EXPECT_EQ(QStringLiteral("113.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
+    EXPECT_EQ((QStringList{QStringLiteral("3|5|100.00|2026-03-02|001|00022|123456|Rent Payment|101Birch Hall")}),
+              rows(QStringLiteral("SELECT recordtype, recordid, amount, post_date, cust_institution, cust_branch, "
+                                  "cust_account, sundry, ref_id FROM direct_banking")));
+}
+
+TEST_F(PostingTest, RoutinesTaxRowsAndDebitsRunFromVersionFiveOnCountedAsNumbers)
+{
+    const struct {
+        const char* version;
+        bool runs;
+    } cases[] = {
+        {"4.1.22", false}, {"5.0.51", true}, {"10.5.8", true}, {"11.4.2-MariaDB", true}, {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.runs, serverRunsRoutines(QString::fromLatin1(c.version))) << c.version;
+}
+
+TEST_F(PostingTest, AnEditMovesTheBalanceOnlyWithThePreviousRow)
+{
+    TRANSACTION added = transaction(kRent, 100.0);
+    ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &added));
+
+    // Through the export there is no previous row: the row is rewritten, no balance moves.
+    TRANSACTION edit = added;
+    edit.Amount = 150.0;
+    edit.action = tx::kEdit;
+    ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &edit));
+    EXPECT_EQ(QStringLiteral("150.00"), value(QStringLiteral("SELECT Amount FROM tenanthistory")));
+    EXPECT_EQ(QStringLiteral("100.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
+
+    // With the previous row (the editor's way): a charge of 150 becomes a payment of 60.
+    TRANSACTION previous = edit;
+    previous.balance = 100.0;
+    TRANSACTION recoded = edit;
+    recoded.Code = kPayment;
+    recoded.Amount = 60.0;
+    ASSERT_EQ(1, DispatchTransaction(&session, nullptr, &recoded, previous));
+    EXPECT_EQ((QStringList{QStringLiteral("1|-60.00")}),
+              rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory")));
+    EXPECT_EQ(QStringLiteral("-110.00"), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
+    EXPECT_DOUBLE_EQ(-110.0, recoded.balance);
+
+    // Read back with its running balance, by ISO date.
+    TRANSACTION loaded;
+    loaded.ID = added.ID;
+    loaded.action = tx::kLoad;
+    ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &loaded));
+    EXPECT_EQ(kPayment, loaded.Code);
+    EXPECT_DOUBLE_EQ(60.0, loaded.Amount);
+    EXPECT_EQ(QStringLiteral("2026-03-02"), loaded.date.Format(QStringLiteral("%Y-%m-%d")));
+    EXPECT_EQ(QStringLiteral("O'Hara \\ é"), loaded.Notes);
+    loaded.ID = 999999;
+    EXPECT_EQ(0, ExecuteTransaction(&session, nullptr, &loaded));
+}
+
+TEST_F(PostingTest, TheDispatcherRunsOneHandlerByPrecedence)
+{
+    TRANSACTION stored = transaction(kRent, 100.0);
+    ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &stored));
+    const struct {
+        const char* name;
+        int action;
+        int result;
+        const char* rows;
+    } cases[] = {
+        {"nothing beats everything", tx::kDeferred | tx::kAdd | tx::kDelete, 0, "1"},
+        {"viewing alone writes nothing", tx::kViewOnly, 1, "1"},
+        {"no handled bit", 0x40, 0, "1"},
+        {"delete beats add", tx::kDelete | tx::kAdd, 1, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRANSACTION t = stored;
+        t.action = c.action;
+        EXPECT_EQ(c.result, ExecuteTransaction(&session, nullptr, &t));
+        EXPECT_EQ(QLatin1String(c.rows), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+    }
+}
+
+TEST_F(PostingTest, AccountingLinesGoToTheLedgerOfTheCompanysBasis)
+{
+    const struct {
+        bool cash;
+        const char* table;
+        const char* other;
+    } cases[] = {{false, "expenseentry", "extraexpenseentry"}, {true, "extraexpenseentry", "expenseentry"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        sql(QStringLiteral("DELETE FROM expenseentry"));
+        sql(QStringLiteral("DELETE FROM extraexpenseentry"));
+        integrateAccounting(c.cash);
+        session.options[QStringLiteral("end_of_month")] = QStringLiteral("1");
+        TRANSACTION t = transaction(kRent, 100.0);
+        ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
+        EXPECT_EQ((QStringList{QStringLiteral("%1|101|100.00|2026-04-01").arg(t.ID),
+                               QStringLiteral("%1|104|-100.00|2026-04-01").arg(t.ID)}),
+                  rows(QStringLiteral("SELECT recordid, chartid, amount, period FROM %1 WHERE recordtype = 10 ORDER BY "
+                                      "chartid")
+                           .arg(QLatin1String(c.table))));
+        EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(c.other))));
+    }
+    EXPECT_TRUE(prompts.texts().isEmpty());
+
+    // A missing default account: the row stays and the user is told after the posting.
+    sql(QStringLiteral("UPDATE buildings SET rentincomeid = 0"));
+    TRANSACTION t = transaction(kRent, 50.0);
+    ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
+    EXPECT_EQ(QStringLiteral("3"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+    EXPECT_EQ(QStringList{accountingDefaultsMessage()}, prompts.texts());
+}
+
+// Each posting is one transaction: a statement refused anywhere in it leaves
+// the database as it was and the caller's record untouched.
+TEST_F(PostingTest, AStatementMadeToFailLeavesTheDatabaseAsItWas)
+{
+    sql(QStringLiteral("INSERT INTO bank_information (account_id, person_type, name) VALUES (5, 1, 'Ann Park')"));
+    sql(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, Code, Amount, `date`, OccupantID) VALUES (900, 5, 4, "
+                       "100, '2026-02-01', 41)"));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = 100"));
+    const struct {
+        const char* name;
+        const char* table;
+        const char* event;
+        const char* when;
+        int code;
+        int action;
+        bool tax;
+        bool debit;
+    } cases[] = {
+        {"the ledger row", "tenanthistory", "INSERT", "", kRent, tx::kAdd, false, false},
+        {"the tax row", "tenanthistory", "INSERT", "NEW.Code = 90", kRent, tx::kAdd, true, false},
+        {"the debit", "direct_banking", "INSERT", "", kRent, tx::kAdd, false, true},
+        {"the item's link", "bonuses_tenant", "INSERT", "", kRent, tx::kAdd | tx::kFuture, false, false},
+        {"the cheque's link", "tenant_payment", "INSERT", "", kCheque, tx::kAdd, false, false},
+        {"the accounting lines", "expenseentry", "INSERT", "", kRent, tx::kAdd, false, false},
+        {"the edit's later rows", "tenanthistory", "UPDATE", "OLD.ID > 900", kRent, tx::kEdit | tx::kAdd, false, false},
+        {"the delete's archive", "deleted_expenseentry", "INSERT", "", kRent, tx::kDelete, false, false},
+        {"the delete itself", "tenanthistory", "DELETE", "", kRent, tx::kDelete, false, false},
+    };
+    integrateAccounting();
+    sql(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, Code, Amount, `date`, OccupantID) VALUES (901, 5, 4, "
+                       "10, '2026-02-03', 41)"));
+    sql(QStringLiteral("INSERT INTO expenseentry (recordtype, recordid, chartid, amount) VALUES (10, 900, 104, -100)"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        failOn(QLatin1String(c.table), QLatin1String(c.event), QLatin1String(c.when));
+        const QString before = snapshot();
+        TRANSACTION t = transaction(c.code, 60.0, c.action);
+        if (c.action & (tx::kDelete | tx::kEdit)) {
+            t.ID = 900;
+            t.balance = 20.0;
+        }
+        t.chargeTax() = c.tax ? 1 : 0;
+        t.directDebit() = c.debit ? 1 : 0;
+        const TRANSACTION given = t;
+        EXPECT_EQ(0, ExecuteTransaction(&session, nullptr, &t));
+        EXPECT_EQ(before, snapshot());
+        EXPECT_EQ(given.ID, t.ID);
+        EXPECT_DOUBLE_EQ(given.Amount, t.Amount);
+        clearFailures();
+    }
+}
+
+}  // namespace
+}  // namespace transactions::test
+
+namespace transactions::test {
+namespace {
+
+TEST_F(PostingTest, CallerLinesAreWrittenWithABalancingLineOnTheCreditAccount)
+{
+    integrateAccounting();
+    TRANSACTION t = transaction(kRent, 90.0);
+    EXPENSEENTRY first;
+    first.amount = 60.0;
+    first.chartid = 201;
+    first.description = QStringLiteral("Key's fee");
+    EXPENSEENTRY second = first;
+    second.amount = 30.0;
+    second.chartid = 202;
+    EXPENSEENTRY elsewhere = first;  // a line of another document is left alone
+    elsewhere.recordid2 = 5;
+    t.items = {first, second, elsewhere};
+    ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
+    EXPECT_EQ((QStringList{"104|-90.00|Unbalanced fix", "201|60.00|Key's fee", "202|30.00|Key's fee"}),
+              rows(
+                  QStringLiteral("SELECT chartid, amount, description FROM expenseentry WHERE recordtype = 10 ORDER BY "
+                                 "chartid")));
+}
+
+TEST_F(PostingTest, APropertyMayPostOnlyWithItsCompanyAndDefaultAccounts)
+{
+    const QString company = QStringLiteral(
+        "Before you perform transactions, you must first select a company for this property. To do this:\n1) Go to "
+        "Property Management | Property Setup | Edit Properties.\n2) Select the property, and push 'Next'.\n3) Select "
+        "Property Defaults.\n4) Select a company to which to assign this property.");
+    const QString own = QStringLiteral(
+        "Before you perform transactions, you must first set up all your default accounts. To do this:\n1) Go to "
+        "Property Management | Property Setup | Edit Properties.\n2) Select the property, and push 'Next'.\n3) Select "
+        "Property Defaults.\n4) Push 'Change Accounting Defaults', and set up the accounts needed.");
+    const QString companys = QStringLiteral(
+        "Before you perform transactions, you must first set up all your default accounts. To do this:\n1) Go to "
+        "Accounting Menu | Maintenance Menu | Company Defaults.\n2) Set up the accounts, and push 'OK'.");
+    const struct {
+        const char* name;
+        bool integrated;
+        const char* change;
+        int mode;
+        long id;
+        bool result;
+        QString message;
+    } cases[] = {
+        {"accounting off", false, "UPDATE buildings SET CompanyID = 0", 1, kTenant, true, {}},
+        {"all set, by tenancy", true, "", 1, kTenant, true, {}},
+        {"all set, by unit", true, "", 3, kUnit, true, {}},
+        {"no such property", true, "", 0, 999, false, {}},
+        {"no company", true, "UPDATE buildings SET CompanyID = 0", 0, kProperty, false, company},
+        {"no LMR credit, own accounts", true, "UPDATE buildings SET lmrcreditid = 0", 1, kTenant, false, own},
+        {"no LMR credit, the company's", true, "UPDATE buildings SET lmrcreditid = 0, use_building_defaults = 1", 1,
+         kTenant, false, companys},
+    };
+    // The cases change the property between reads of the same text, which the
+    // session would otherwise answer from its last result.
+    session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("UPDATE buildings SET CompanyID = 1, lmrcreditid = 108, use_building_defaults = 0"));
+        if (*c.change)
+            sql(QLatin1String(c.change));
+        session.options[QStringLiteral("IntegratedAccounting")] = c.integrated ? QStringLiteral("1")
+                                                                               : QStringLiteral("0");
+        prompts.clear();
+        EXPECT_EQ(c.result, LoadBuildingAccounts(&session, c.mode, c.id));
+        EXPECT_EQ(c.message.isEmpty() ? QStringList() : QStringList{c.message}, prompts.texts());
+    }
+}
+
+}  // namespace
+}  // namespace transactions::test

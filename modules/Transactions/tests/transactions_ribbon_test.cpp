@@ -1,0 +1,59 @@
+// The module as the main program and other modules find it: its exports by
+// name in the module file, and its ribbon entries by the session's rights.
+
+#include "core/accounting/transactions_exports.h"
+#include "core/db/dbperm.h"
+#include "core/menu/export_menu.h"
+#include "core/modules/module_loader.h"
+#include "modules/Transactions/transactions_ribbon.h"
+#include "platform/ribbon_bar.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TransactionsModuleTest, TheModuleFileExportsThePostingEngineByName)
+{
+    HMODULE module = nullptr;
+    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
+    ASSERT_NE(nullptr, module);
+    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kExecuteTransaction));
+    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kPayTenantTransaction));
+    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kFixBalances));
+    FreeDll(module);
+}
+
+TEST(TransactionsModuleTest, FixTenantBalancesGoesUnderTenantsInSetupWithItsRight)
+{
+    const struct {
+        const char* name;
+        int right;
+        int next;
+    } cases[] = {{"with right 25", 1, 301}, {"without it: no entry, no id", 0, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DBPERM session;
+        session.rights.assign(600, 1);
+        session.rights[25] = c.right;
+        ht::RibbonBar ribbon;
+        CommandMap commands;
+        EXPECT_EQ(c.next, transactions::addMenuItems(&session, &ribbon, &commands, 300, nullptr));
+        ASSERT_EQ(size_t(c.next - 300), commands.size());
+        if (commands.empty())
+            continue;
+        const EXPORTMENU& entry = commands.at(300);
+        EXPECT_EQ(QStringLiteral("Fix Tenant Balances"), entry.label);
+        EXPECT_EQ(QStringLiteral("FixBalances"), entry.function);
+        EXPECT_EQ(QStringLiteral("Transactions"), entry.module);
+        EXPECT_EQ(QStringLiteral("Property Management"), entry.category);
+        EXPECT_EQ(QStringLiteral("Setup"), entry.panel);
+        EXPECT_EQ(QStringLiteral("Tenants"), entry.parent_button);
+        EXPECT_EQ(80, entry.int_arg);
+        EXPECT_EQ(95, entry.order);
+        EXPECT_EQ(0, entry.call_type);
+        EXPECT_EQ(0, entry.building_id);
+        EXPECT_NE(nullptr, ribbon.findByCommand(300));
+    }
+}
+
+}  // namespace

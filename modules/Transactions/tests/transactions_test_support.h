@@ -1,0 +1,68 @@
+#pragma once
+// Fixture of the posting engine's suites: one property on the accrual basis
+// with all its default accounts, a unit, a tenancy with its primary
+// occupant on the lease, and the codes the cases post under.
+
+#include "core/accounting/transactions_exports.h"
+#include "tests/support/session_test.h"
+
+#include <QStringList>
+
+extern "C" int ExecuteTransaction(DBPERM* session, QWidget* parent, TRANSACTION* transaction);
+extern "C" bool PayTenantTransaction(TRANSACTION* payment, COleDateTime periodStart, COleDateTime periodEnd,
+                                     DBPERM* session, std::vector<int>* newIds, COleDateTime yearStart,
+                                     std::list<SPLITLINE>* shares);
+extern "C" void FixBalances(DBPERM* session, QWidget* frame, int buildingId, int recordId);
+
+#include <ostream>
+
+// Readable failures: Qt's texts as text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    *out << texts.join(QStringLiteral(" ; ")).toStdString();
+}
+
+namespace transactions::test {
+
+// Ids of the fixture's rows.
+inline constexpr int kTenant = 5;
+inline constexpr int kUnit = 7;
+inline constexpr int kProperty = 3;
+inline constexpr int kPrimary = 41;
+// Codes: rent (a charge), payment, a code of 0, the tenant cheque, two codes
+// made in the code editor (system id 0), the provincial tax charge.
+inline constexpr int kRent = 4;
+inline constexpr int kPayment = 1;
+inline constexpr int kHeld = 60;
+inline constexpr int kCheque = 70;
+inline constexpr int kEditorCharge = 80;
+inline constexpr int kEditorCredit = 81;
+inline constexpr int kTax = 90;
+
+class TransactionsTest : public ht::test::SessionTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void sql(const QString& statement);
+    QString value(const QString& query);
+    // The rows of `query`, each as its values joined by '|'.
+    QStringList rows(const QString& query);
+    // A statement on `table` at `event` refused by the server from now on
+    // (only rows meeting `when`, a condition on NEW or OLD, when given).
+    void failOn(const QString& table, const QString& event, const QString& when = QString());
+    void clearFailures();
+    // Integrated accounting on from 2020, the company on the cash basis or not.
+    void integrateAccounting(bool cashBasis = false);
+
+    // A transaction of the fixture's tenant, dated 2026-03-02.
+    static TRANSACTION transaction(int code, double amount, int action = ht::transactions::kAdd);
+    // What the engine may touch, to see that a failure left it as it was.
+    QString snapshot();
+
+private:
+    QStringList m_triggers;
+};
+
+}  // namespace transactions::test

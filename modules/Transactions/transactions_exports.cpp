@@ -1,0 +1,117 @@
+// The exports of Transactions.so: the posting engine for other modules, the
+// payment split over charges, and the module's commands and ribbon entries.
+
+#include "core/accounting/transactions_exports.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
+#include "core/db/next_number.h"
+#include "core/db/transaction_scope.h"
+#include "core/menu/export_menu.h"
+#include "core/menu/ribbon_building.h"
+#include "core/records/sql_values.h"
+#include "modules/Transactions/pay_charges.h"
+#include "modules/Transactions/posting.h"
+#include "modules/Transactions/transactions_ribbon.h"
+#include "platform/prompt_service.h"
+
+#include <dlfcn.h>
+
+using ht::sqlNumber;
+using ht::trustedSql;
+
+namespace {
+
+// This module's own handle, for its ribbon entries.
+HMODULE transactionsOwnHandle()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&transactionsOwnHandle), &info) == 0 || !info.dli_fname)
+        return nullptr;
+    void* handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+    // The module stays loaded; only the count this look-up added is given back.
+    if (handle)
+        dlclose(handle);
+    return handle;
+}
+
+}  // namespace
+
+HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands,
+                                     int nextId)
+{
+    return transactions::addMenuItems(session, ribbon, commands, nextId, transactionsOwnHandle());
+}
+
+HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
+{
+    // The transaction window and the forms come with their screens.
+    return {};
+}
+
+HT_MODULE_EXPORT int ExecuteTransaction(DBPERM* session, QWidget* parent, TRANSACTION* transaction)
+{
+    if (!session || !transaction)
+        return 0;
+    // The caller's record takes the results only of a posting that stood.
+    TRANSACTION work = *transaction;
+    const int result = DispatchTransaction(session, parent, &work, TRANSACTION());
+    if (result == 1)
+        *transaction = work;
+    return result;
+}
+
+HT_MODULE_EXPORT bool PayTenantTransaction(TRANSACTION* payment, COleDateTime periodStart, COleDateTime periodEnd,
+                                           DBPERM* session, std::vector<int>* newIds, COleDateTime yearStart,
+                                           std::list<SPLITLINE>* shares)
+{
+    if (!session || !payment)
+        return false;
+    // No question waits inside a transaction: they come first.
+    if (!askPaymentDates(session, payment->date, periodStart, periodEnd, yearStart))
+        return false;
+    TRANSACTION work = *payment;
+    std::vector<int> ids;
+    ht::TransactionScope scope(*session);
+    if (!payTenantTransactionInScope(scope, session, &work, &ids, shares))
+        scope.fail();
+    if (!scope.commit())
+        return false;
+    *payment = work;
+    if (newIds)
+        newIds->insert(newIds->end(), ids.begin(), ids.end());
+    return true;
+}
+
+HT_MODULE_EXPORT void FixBalances(DBPERM* session, QWidget* /*frame*/, int buildingId, int /*recordId*/)
+{
+    if (!session)
+        return;
+    ht::TransactionScope scope(*session);
+    // A ledger row stored with id 0 gets a real one.
+    const int nextRow = ht::nextNumber(scope, ht::NumberSeries::LedgerRows);
+    ht::SqlFragment property;
+    if (buildingId > 0)
+        property = trustedSql(" AND BuildingID = ") + sqlNumber(buildingId);
+    if (nextRow == 0
+        || !scope.run(trustedSql("UPDATE tenanthistory SET id = ") + sqlNumber(nextRow) + trustedSql(" WHERE id = 0"))
+        || !scope.run(trustedSql("UPDATE tenantinfo, apts SET tenantinfo.balance = (SELECT SUM(amount * "
+                                 "IF(plusminus != 0, 1, 0)) FROM tenanthistory INNER JOIN codes ON codes.id = code "
+                                 "WHERE tenantinfo.id = tenanthistory.tenantid) WHERE Apts.ID = TenantInfo.AptID")
+                      + property)
+        || !scope.run(trustedSql("UPDATE tenantinfo SET balance = 0 WHERE balance IS NULL"))
+        || !scope.run(trustedSql("UPDATE apts SET tenantid = NULL WHERE tenantid NOT IN (SELECT id FROM tenantinfo)"))
+        || !scope.run(trustedSql("UPDATE tenanthistory th, people p SET th.occupantid = p.id WHERE occupantid NOT IN "
+                                 "(SELECT id FROM people) AND p.type = 'primary' AND th.tenantid = p.tenantid"))
+        || !scope.run(trustedSql("UPDATE tenantinfo SET movedin = 1 WHERE movedin = 2 AND moveout IS NOT NULL AND id "
+                                 "NOT IN (SELECT tenantid FROM apts WHERE tenantid IS NOT NULL)"))
+        || !scope.run(trustedSql("UPDATE parking SET tenantid = NULL WHERE tenantid NOT IN (SELECT tenantid FROM apts "
+                                 "WHERE tenantid IS NOT NULL)")))
+        scope.fail();
+    if (scope.commit())
+        ht::PromptService::show(QStringLiteral("Balances fixed for selected property/properties."));
+}
+
+HT_CHECK_EXPORT(ht::transactions::kExecuteTransaction, ExecuteTransaction);
+HT_CHECK_EXPORT(ht::transactions::kPayTenantTransaction, PayTenantTransaction);
+HT_CHECK_EXPORT(ht::transactions::kFixBalances, FixBalances);

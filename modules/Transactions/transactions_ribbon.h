@@ -1,0 +1,20 @@
+#pragma once
+// The module's ribbon entries.
+
+#include "core/modules/module_loader.h"
+
+#include <map>
+
+class DBPERM;
+struct EXPORTMENU;
+namespace ht {
+class RibbonBar;
+}
+
+namespace transactions {
+
+// Puts the entries the session's rights give on `ribbon` and into `commands`,
+// numbered from `nextId`; returns the next free id.
+int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands, int nextId, HMODULE self);
+
+}  // namespace transactions
