@@ -42,13 +42,10 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
+        ASSERT_TRUE(useTransactionsStandIn());
         ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
-        LoadDll(m_transactions, QStringLiteral("ht_test_transactions"));
         LoadDll(m_reports, QStringLiteral("ht_test_reports"));
-        ASSERT_NE(nullptr, m_transactions);
         ASSERT_NE(nullptr, m_reports);
-        calls(m_transactions).clear();
         calls(m_reports).clear();
         for (const char* table : {"tenanthistory", "tenanthistory_check", "deposits", "companies"})
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
@@ -73,9 +70,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        FreeDll(m_transactions);
         FreeDll(m_reports);
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
         ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
         MiroldaSessionTest::TearDown();
     }
@@ -172,7 +167,6 @@ protected:
     std::unique_ptr<CARDeposit> dialog;
 
 private:
-    HMODULE m_transactions = nullptr;
     HMODULE m_reports = nullptr;
 };
 

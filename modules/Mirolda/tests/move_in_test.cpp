@@ -62,27 +62,13 @@ protected:
         MiroldaSessionTest::SetUp();
         // The office's scheduled move-ins, not only its work orders.
         session.rights[size_t(ht::Right::WorkOrdersOnly)] = 0;
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
-        LoadDll(m_transactions, QStringLiteral("ht_test_transactions"));
-        ASSERT_NE(nullptr, m_transactions);
+        ASSERT_TRUE(useTransactionsStandIn());
         for (const char* table : {"tenanthistory", "chargetenant", "parking", "parking_building"})
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         property = addProperty(QStringLiteral("Elm Court"));
         for (const char* name : {"101", "102", "103", "104", "105", "106", "107"})
             units.push_back(addUnit(property, QString::fromLatin1(name)));
     }
-    void TearDown() override
-    {
-        FreeDll(m_transactions);
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
-        MiroldaSessionTest::TearDown();
-    }
-
-    std::vector<RecordedCall>& transactionCalls()
-    {
-        return *ht::resolveExport(m_transactions, ht::test::kHtTestRecordedCalls)();
-    }
-
     int addSpot(const QString& name)
     {
         sql(QStringLiteral("INSERT INTO parking (Name, BuildingID, Price, Location) VALUES ('%1', %2, 40, 'Garage')")
@@ -166,7 +152,6 @@ protected:
         return value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where));
     }
 
-    HMODULE m_transactions = nullptr;
     int property = 0;
     std::vector<int> units;
 };

@@ -96,13 +96,10 @@ protected:
         MiroldaSessionTest::SetUp();
         // Scheduled items of every kind are listed, not work orders only.
         session.rights[39] = 0;
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
+        ASSERT_TRUE(useTransactionsStandIn());
         ht::test::setModuleStandIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
-        LoadDll(m_transactions, QStringLiteral("ht_test_transactions"));
         LoadDll(m_notes, QStringLiteral("ht_test_notes"));
-        ASSERT_NE(nullptr, m_transactions);
         ASSERT_NE(nullptr, m_notes);
-        transactionCalls().clear();
         noteCalls().clear();
         *notesScript() = NotesStandInScript();
         for (const char* table : {"tenanthistory", "futureitems_moveout", "parking", "notes"})
@@ -115,16 +112,10 @@ protected:
     void TearDown() override
     {
         FreeDll(m_notes);
-        FreeDll(m_transactions);
         ht::test::setModuleStandIn(QStringLiteral("Notes"), QString());
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
         MiroldaSessionTest::TearDown();
     }
 
-    std::vector<RecordedCall>& transactionCalls()
-    {
-        return *ht::resolveExport(m_transactions, ht::test::kHtTestRecordedCalls)();
-    }
     std::vector<RecordedCall>& noteCalls() { return *ht::resolveExport(m_notes, ht::test::kHtTestRecordedCalls)(); }
     NotesStandInScript* notesScript() { return ht::resolveExport(m_notes, ht::test::kHtTestNotesScript)(); }
 
@@ -253,7 +244,6 @@ protected:
     CTenantSheet* sheet = nullptr;
 
 private:
-    HMODULE m_transactions = nullptr;
     HMODULE m_notes = nullptr;
 };
 

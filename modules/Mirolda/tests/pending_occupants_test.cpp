@@ -66,7 +66,7 @@ protected:
     {
         MiroldaSessionTest::SetUp();
         // The tenant file a move-in opens binds its posting module.
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
+        ASSERT_TRUE(useTransactionsStandIn());
         elm = addProperty(QStringLiteral("Elm Court"));
         fir = addProperty(QStringLiteral("Fir Lane"));
         first = addUnit(elm, QStringLiteral("101"));
@@ -82,7 +82,6 @@ protected:
     {
         for (const QPointer<QWidget>& window : views.windows)
             delete window.data();
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
         MiroldaSessionTest::TearDown();
     }
 
