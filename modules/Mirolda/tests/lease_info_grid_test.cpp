@@ -267,7 +267,8 @@ TEST_F(LeaseInfoGridTest, AChangedPeriodIsWrittenAsANewRowAndAnUntouchedOneInPla
 
 TEST_F(LeaseInfoGridTest, AStoredDateThatDoesNotParseShowsEmptyAndIsKept)
 {
-    storePeriod(QStringLiteral("0000-00-00"), QStringLiteral("2024-12-31"), 1000, 10);
+    // A day the server keeps but no calendar has.
+    storePeriod(QStringLiteral("2024-05-00"), QStringLiteral("2024-12-31"), 1000, 10);
     const auto grid = openGrid();
     ASSERT_EQ(3, grid->GetRowCount());
     EXPECT_EQ(QString(), grid->GetItemText(1, CLeaseInfoGrid::kStart));
@@ -276,7 +277,7 @@ TEST_F(LeaseInfoGridTest, AStoredDateThatDoesNotParseShowsEmptyAndIsKept)
     ASSERT_TRUE(grid->SaveRows());
     const std::vector<QStringList> stored = storedPeriods();
     ASSERT_EQ(1u, stored.size());
-    EXPECT_EQ((QStringList{"0000-00-00", "2024-12-31", "9000.00", "900.00", "10.0000"}), stored[0].mid(1));
+    EXPECT_EQ((QStringList{"2024-05-00", "2024-12-31", "9000.00", "900.00", "10.0000"}), stored[0].mid(1));
 }
 
 TEST_F(LeaseInfoGridTest, TheDetailsDialogReturnsEveryChargeInItsOrder)
@@ -371,6 +372,9 @@ TEST_F(LeaseInfoGridTest, APeriodThatFailsToBeWrittenLeavesTheDatabaseAsItWas)
         });
         tab->findChild<CWndHyperlink*>(QStringLiteral("leaseDetails"))->click();
         failOn(QString::fromLatin1(table), QStringLiteral("INSERT"));
+        // The tab itself says so, not only the save around it.
+        EXPECT_FALSE(tab->leaseInfoDialog()->Save());
+        EXPECT_EQ(before, storedPeriods());
         prompts.clear();
         sheet->finishButton()->click();
         EXPECT_EQ(QStringList{"The tenant information could not be saved."}, prompts.texts());

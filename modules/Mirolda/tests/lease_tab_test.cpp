@@ -361,6 +361,9 @@ TEST_F(LeaseTabTest, AStatementThatFailsInTheSaveLeavesTheDatabaseAsItWas)
         prompts.answerNext(ht::IDYES);
         click(tab, "changeLease");
         failOn(QString::fromLatin1(c.table), QString::fromLatin1(c.event));
+        // The tab itself says so, not only the save around it.
+        EXPECT_FALSE(tab->AfterSave());
+        EXPECT_EQ(documents, leaseDocuments());
         prompts.clear();
 
         EXPECT_FALSE(save());
