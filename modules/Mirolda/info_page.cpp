@@ -277,15 +277,25 @@ bool CTenantInfo1::AfterSave()
         return false;
     PEOPLEINFO primary;
     m_occupants->GetPrimary(primary);
-    // The plain tabs write no rows of their own; they take the saved tenancy once it is committed.
+    // The plain rent tab writes no rows of its own; it takes the saved tenancy once it is committed.
     QPointer<CRentTab> rent(m_rentTab);
-    QPointer<CLeaseTab> lease(m_leaseTab);
-    ht::TransactionScope::whenCommitted(*m_pDB, [rent, lease, saved = m_nTenant] {
+    ht::TransactionScope::whenCommitted(*m_pDB, [rent, saved = m_nTenant] {
         if (rent)
             rent->tenant = saved;
-        if (lease)
-            lease->tenant = saved;
     });
+    // The lease tab writes its document for the saved tenancy; a failed save gives it back the one it had.
+    {
+        ht::TransactionScope scope(*m_pDB);
+        QPointer<CLeaseTab> lease(m_leaseTab);
+        scope.onRollback([lease, before = m_leaseTab->tenant] {
+            if (lease)
+                lease->tenant = before;
+        });
+        m_leaseTab->tenant = m_nTenant;
+        m_leaseTab->unit = m_nUnit;
+        if (!m_leaseTab->AfterSave() || !scope.commit())
+            return false;
+    }
     return postQueued(primary.ID);
 }
 
@@ -533,4 +543,5 @@ void CTenantInfo1::AddMergeFields(CRow row, MergeMenuContext* context)
         leaseholders.join(QStringLiteral(", ")));
     add(unitMenu, QStringLiteral("Nonlease occupants comma"), QStringLiteral("Non-lease Occupants on one line"),
         others.join(QStringLiteral(", ")));
+    m_leaseTab->AddMenuItems(context);
 }

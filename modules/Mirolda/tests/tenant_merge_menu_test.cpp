@@ -381,11 +381,13 @@ TEST_F(TenantMergeMenuTest, TheIncreaseAndLmrFieldsFollowTheUnitsOwnFields)
     CTenantSheet* sheet = openAndMerge(values, menu);
     ASSERT_NE(nullptr, sheet);
 
-    // After the information page's fields, before the parking page's.
+    // After the information page's fields (its lease tab's last), before the parking page's.
     const QStringList outline = ht::test::menuOutline(menu);
     const qsizetype first = outline.indexOf(QStringLiteral("Unit Data/LMR/SD Credit"));
-    ASSERT_GT(first, 0);
-    EXPECT_EQ(QStringLiteral("Unit Data/Non-lease Occupants on one line"), outline[first - 1]);
+    ASSERT_GT(first, 2);
+    EXPECT_EQ((QStringList{"Unit Data/Non-lease Occupants on one line", "Unit Data/Lease Start",
+                           "Unit Data/Lease Expire"}),
+              outline.mid(first - 3, 3));
     EXPECT_EQ((QStringList{"Unit Data/LMR/SD Credit", "Unit Data/Increase Month", "Unit Data/Increase Month Number",
                            "Unit Data/Start Date", "Unit Data/Total Future Amount", "Unit Data/Discounted Future Rent",
                            "Unit Data/Percent Increase", "Unit Data/New LMR Credit", "Unit Data/Cheque Amount",
