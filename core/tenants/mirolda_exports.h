@@ -60,6 +60,11 @@ inline constexpr ModuleExport<PropertyCommandFn> kIncreaseForm{"IncreaseForm"};
 // "Apply Increases" likewise.
 inline constexpr ModuleExport<PropertyCommandFn> kRentIncrease{"RentIncrease"};
 
+// "Tenant Bonuses" run modally on a tenancy: its property, its unit and the
+// tenancy's id.
+using BonusDlgFn = void (*)(DBPERM* session, QWidget* parent, int propertyId, int unitId, int tenantId);
+inline constexpr ModuleExport<BonusDlgFn> kBonusDlg{"BonusDlg"};
+
 // The module's commands on the ribbon and in the command map, numbered from
 // `nextId`; returns the next free id.
 using GetMenuItemsFn = int (*)(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands, int nextId);

@@ -8,13 +8,14 @@
 //   plusminus, fills in the primary occupant when none was given, and hands
 //   back the row id and the tenant's balance;
 // - add with the schedule bit files a FutureItems row of Type 0 (9 for a
-//   cheque) at the transaction's date, whose command is the transaction's
-//   descriptor and whose description is text2, and posts nothing;
+//   cheque, 5 for a charge change) linked to the tenant, at the
+//   transaction's date, whose command is the transaction's descriptor and
+//   whose description is text2, and posts nothing;
 // - delete removes an unlocked row (a locked one is refused with 0);
 // - read-back reads the stored row; the deferred bit does nothing.
 // ViewTransaction answers as scripted; with an entry scripted, a confirmed
-// edit takes the entered amount, posts it unless deferred, and leaves the
-// scripted bits in the action.
+// edit takes the entered amount, posts it (or files it, with the schedule
+// bit) unless deferred, and leaves the scripted bits in the action.
 
 #include "core/tests/plugins/ht_test_transactions.h"
 #include "core/accounting/transaction_descriptor.h"
@@ -65,7 +66,7 @@ ht::SqlFragment codeMatch(const TRANSACTION& t)
 
 void schedule(DBPERM* session, QWidget* parent, TRANSACTION* t)
 {
-    const int type = t->Type == QLatin1String("Cheque") ? 9 : 0;
+    const int type = (t->action & ht::transactions::kChargeChange) ? 5 : t->Type == QLatin1String("Cheque") ? 9 : 0;
     session->PerformQuery(
         ht::trustedSql("INSERT INTO FutureItems (Type, User, FutureItems.SQL, `date`, DueDate, Description, "
                        "BuildingID, AptID, Recurrence) SELECT ")
@@ -165,8 +166,12 @@ HT_MODULE_EXPORT int ViewTransaction(DBPERM* session, QWidget* parent, TRANSACTI
         t->Amount = g_viewEntry->amount;
         if (t->date.GetStatus() != COleDateTime::valid || t->date.m_dt == 0.0)
             t->date = COleDateTime::GetCurrentTime();
-        if (session && !(t->action & ht::transactions::kDeferred))
-            post(session, parent, t);
+        if (session && !(t->action & ht::transactions::kDeferred)) {
+            if ((t->action & ht::transactions::kAdd) && (t->action & ht::transactions::kFuture))
+                schedule(session, parent, t);
+            else
+                post(session, parent, t);
+        }
         t->action |= g_viewEntry->leaveAction;
     }
     return g_viewAnswer;
