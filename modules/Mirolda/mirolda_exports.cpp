@@ -7,6 +7,7 @@
 #include "core/records/sql_values.h"
 #include "modules/Mirolda/ar_deposit_dlg.h"
 #include "modules/Mirolda/bonus_dlg.h"
+#include "modules/Mirolda/expired_leases.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
 #include "modules/Mirolda/pending_occupants.h"
 #include "modules/Mirolda/mirolda_views.h"
@@ -217,3 +218,12 @@ HT_MODULE_EXPORT void BonusDlg(DBPERM* session, QWidget* parent, int propertyId,
 }
 
 HT_CHECK_EXPORT(ht::mirolda::kBonusDlg, BonusDlg);
+
+// Runs in its own loop, leaving the program usable; a second call brings the open one forward.
+HT_MODULE_EXPORT void ExpiredLeases(DBPERM* session, QWidget* parent, int buildingId, int)
+{
+    CExpiredLeases dialog(session, parent, buildingId);
+    dialog.DoModal();
+}
+
+HT_CHECK_EXPORT(ht::mirolda::kExpiredLeases, ExpiredLeases);
