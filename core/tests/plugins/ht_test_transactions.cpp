@@ -1,6 +1,7 @@
 // Stands in for the module "Transactions": records each call (function, the
 // action as mode, the row id as recordId; texts: notes, payment type, cheque
-// number, number of lines, date, amount, tenant, code, invoice_owner) and acts
+// number, number of lines, date, amount, tenant, code, invoice_owner, the
+// property and the record of the screen that opened it) and acts
 // as the posting engine does, on the caller's session (inside the caller's
 // transaction when one is open):
 // - add posts a tenanthistory row whose amount is signed by the code's
@@ -52,7 +53,9 @@ void record(const char* function, DBPERM* session, QWidget* parent, const TRANSA
                              QString::number(t.Amount, 'f', 2),
                              QString::number(t.TenantID),
                              QString::number(t.Code),
-                             QString::number(t.invoice_owner)};
+                             QString::number(t.invoice_owner),
+                             QString::number(t.contextBuildingId()),
+                             QString::number(t.contextRecordId())};
     g_calls.push_back(call);
 }
 

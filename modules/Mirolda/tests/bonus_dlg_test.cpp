@@ -151,6 +151,8 @@ TEST_F(BonusDlgTest, ABonusEnteredInTheEditorIsFiledAndListed)
     EXPECT_EQ(QString::number(tenant), call.texts.value(6));
     EXPECT_EQ("8", call.texts.value(7));
     EXPECT_EQ("1", call.texts.value(8));
+    EXPECT_EQ(QString::number(property), call.texts.value(9));
+    EXPECT_EQ(QString::number(unit), call.texts.value(10));
 
     const std::vector<QStringList> stored = rows(QStringLiteral(
         "SELECT f.ID, f.Type, f.AptID, f.BuildingID, b.tenantid FROM futureitems f JOIN bonuses_tenant b ON "
