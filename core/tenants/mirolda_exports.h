@@ -60,6 +60,15 @@ inline constexpr ModuleExport<PropertyCommandFn> kIncreaseForm{"IncreaseForm"};
 // "Apply Increases" likewise.
 inline constexpr ModuleExport<PropertyCommandFn> kRentIncrease{"RentIncrease"};
 
+// "Tenant Bonuses" run modally on a tenancy: its property, its unit and the
+// tenancy's id.
+using BonusDlgFn = void (*)(DBPERM* session, QWidget* parent, int propertyId, int unitId, int tenantId);
+inline constexpr ModuleExport<BonusDlgFn> kBonusDlg{"BonusDlg"};
+
+// "Lease Expirations" on a property (the frame's current one; -1 all), run
+// until the user closes it; the record is not read.
+inline constexpr ModuleExport<PropertyCommandFn> kExpiredLeases{"ExpiredLeases"};
+
 // The module's commands on the ribbon and in the command map, numbered from
 // `nextId`; returns the next free id.
 using GetMenuItemsFn = int (*)(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands, int nextId);

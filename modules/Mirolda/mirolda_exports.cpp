@@ -6,6 +6,8 @@
 #include "core/modules/module_loader.h"
 #include "core/records/sql_values.h"
 #include "modules/Mirolda/ar_deposit_dlg.h"
+#include "modules/Mirolda/bonus_dlg.h"
+#include "modules/Mirolda/expired_leases.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
 #include "modules/Mirolda/pending_occupants.h"
 #include "modules/Mirolda/mirolda_views.h"
@@ -207,3 +209,21 @@ HT_CHECK_EXPORT(ht::mirolda::kPrevTenantUnit, PrevTenantUnit);
 HT_CHECK_EXPORT(ht::mirolda::kPendingTenants2, PendingTenants2);
 HT_CHECK_EXPORT(ht::mirolda::kPendingTenants, PendingTenants);
 HT_CHECK_EXPORT(ht::mirolda::kARDeposit, ARDeposit);
+
+// The rent page's "Bonuses/Charges" link; the page reloads its own scheduled changes after.
+HT_MODULE_EXPORT void BonusDlg(DBPERM* session, QWidget* parent, int propertyId, int unitId, int tenantId)
+{
+    CBonusDlg dialog(unitId, propertyId, tenantId, session, parent);
+    dialog.DoModal();
+}
+
+HT_CHECK_EXPORT(ht::mirolda::kBonusDlg, BonusDlg);
+
+// Runs in its own loop, leaving the program usable; a second call brings the open one forward.
+HT_MODULE_EXPORT void ExpiredLeases(DBPERM* session, QWidget* parent, int buildingId, int)
+{
+    CExpiredLeases dialog(session, parent, buildingId);
+    dialog.DoModal();
+}
+
+HT_CHECK_EXPORT(ht::mirolda::kExpiredLeases, ExpiredLeases);

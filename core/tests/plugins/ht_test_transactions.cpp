@@ -1,6 +1,7 @@
 // Stands in for the module "Transactions": records each call (function, the
 // action as mode, the row id as recordId; texts: notes, payment type, cheque
-// number, number of lines, date, amount, tenant, code, invoice_owner) and acts
+// number, number of lines, date, amount, tenant, code, invoice_owner, the
+// property and the record of the screen that opened it) and acts
 // as the posting engine does, on the caller's session (inside the caller's
 // transaction when one is open):
 // - add posts a tenanthistory row whose amount is signed by the code's
@@ -8,13 +9,14 @@
 //   plusminus, fills in the primary occupant when none was given, and hands
 //   back the row id and the tenant's balance;
 // - add with the schedule bit files a FutureItems row of Type 0 (9 for a
-//   cheque) at the transaction's date, whose command is the transaction's
-//   descriptor and whose description is text2, and posts nothing;
+//   cheque, 5 for a charge change) linked to the tenant, at the
+//   transaction's date, whose command is the transaction's descriptor and
+//   whose description is text2, and posts nothing;
 // - delete removes an unlocked row (a locked one is refused with 0);
 // - read-back reads the stored row; the deferred bit does nothing.
 // ViewTransaction answers as scripted; with an entry scripted, a confirmed
-// edit takes the entered amount, posts it unless deferred, and leaves the
-// scripted bits in the action.
+// edit takes the entered amount, posts it (or files it, with the schedule
+// bit) unless deferred, and leaves the scripted bits in the action.
 
 #include "core/tests/plugins/ht_test_transactions.h"
 #include "core/accounting/transaction_descriptor.h"
@@ -51,7 +53,9 @@ void record(const char* function, DBPERM* session, QWidget* parent, const TRANSA
                              QString::number(t.Amount, 'f', 2),
                              QString::number(t.TenantID),
                              QString::number(t.Code),
-                             QString::number(t.invoice_owner)};
+                             QString::number(t.invoice_owner),
+                             QString::number(t.contextBuildingId()),
+                             QString::number(t.contextRecordId())};
     g_calls.push_back(call);
 }
 
@@ -65,7 +69,7 @@ ht::SqlFragment codeMatch(const TRANSACTION& t)
 
 void schedule(DBPERM* session, QWidget* parent, TRANSACTION* t)
 {
-    const int type = t->Type == QLatin1String("Cheque") ? 9 : 0;
+    const int type = (t->action & ht::transactions::kChargeChange) ? 5 : t->Type == QLatin1String("Cheque") ? 9 : 0;
     session->PerformQuery(
         ht::trustedSql("INSERT INTO FutureItems (Type, User, FutureItems.SQL, `date`, DueDate, Description, "
                        "BuildingID, AptID, Recurrence) SELECT ")
@@ -165,8 +169,12 @@ HT_MODULE_EXPORT int ViewTransaction(DBPERM* session, QWidget* parent, TRANSACTI
         t->Amount = g_viewEntry->amount;
         if (t->date.GetStatus() != COleDateTime::valid || t->date.m_dt == 0.0)
             t->date = COleDateTime::GetCurrentTime();
-        if (session && !(t->action & ht::transactions::kDeferred))
-            post(session, parent, t);
+        if (session && !(t->action & ht::transactions::kDeferred)) {
+            if ((t->action & ht::transactions::kAdd) && (t->action & ht::transactions::kFuture))
+                schedule(session, parent, t);
+            else
+                post(session, parent, t);
+        }
         t->action |= g_viewEntry->leaveAction;
     }
     return g_viewAnswer;
