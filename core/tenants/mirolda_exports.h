@@ -60,6 +60,9 @@ inline constexpr ModuleExport<PropertyCommandFn> kIncreaseForm{"IncreaseForm"};
 // "Apply Increases" likewise.
 inline constexpr ModuleExport<PropertyCommandFn> kRentIncrease{"RentIncrease"};
 
+// "RGI Calculations": incomes and rents geared to them, run modally.
+inline constexpr ModuleExport<ModuleDialogFn> kRGICalculations{"RGICalculations"};
+
 // The module's commands on the ribbon and in the command map, numbered from
 // `nextId`; returns the next free id.
 using GetMenuItemsFn = int (*)(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands, int nextId);
