@@ -9,6 +9,7 @@
 #include "core/modules/module_call.h"
 #include "core/tenants/mirolda_exports.h"
 #include "modules/Mirolda/rgi_calculations.h"
+#include "modules/Mirolda/tests/grid_texts.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "tests/support/screenshot.h"
 
@@ -89,24 +90,8 @@ protected:
         QTest::keyClicks(dialog->grid->GetEditWnd(), text.mid(1));
         QTest::keyClick(dialog->grid->GetEditWnd(), Qt::Key_Return);
     }
-    std::vector<QStringList> listed() const
-    {
-        std::vector<QStringList> shown;
-        for (int row = 1; row < dialog->grid->GetRowCount(); ++row) {
-            QStringList texts;
-            for (int column = 0; column < dialog->grid->GetColumnCount(); ++column)
-                texts << dialog->grid->GetItemText(row, column);
-            shown.push_back(texts);
-        }
-        return shown;
-    }
-    int rowOf(int tenantId) const
-    {
-        for (int row = 1; row < dialog->grid->GetRowCount(); ++row)
-            if (dialog->grid->GetItemData(row, 0) == tenantId)
-                return row;
-        return -1;
-    }
+    std::vector<QStringList> listed() const { return mirolda::test::gridRowTexts(*dialog->grid); }
+    int rowOf(int tenantId) const { return mirolda::test::gridRowOf(*dialog->grid, tenantId); }
     // What confirming may change: the incomes and the rents.
     std::vector<QStringList> state()
     {
