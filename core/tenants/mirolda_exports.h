@@ -68,6 +68,8 @@ inline constexpr ModuleExport<BonusDlgFn> kBonusDlg{"BonusDlg"};
 // "Lease Expirations" on a property (the frame's current one; -1 all), run
 // until the user closes it; the record is not read.
 inline constexpr ModuleExport<PropertyCommandFn> kExpiredLeases{"ExpiredLeases"};
+// "RGI Calculations": incomes and rents geared to them, run modally.
+inline constexpr ModuleExport<ModuleDialogFn> kRGICalculations{"RGICalculations"};
 
 // The module's commands on the ribbon and in the command map, numbered from
 // `nextId`; returns the next free id.

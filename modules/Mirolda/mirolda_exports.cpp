@@ -12,6 +12,7 @@
 #include "modules/Mirolda/pending_occupants.h"
 #include "modules/Mirolda/mirolda_views.h"
 #include "modules/Mirolda/prompt_payment_dlg.h"
+#include "modules/Mirolda/rgi_calculations.h"
 #include "modules/Mirolda/tenant_sheet.h"
 #include "modules/Mirolda/tenant_sheet_link.h"
 #include "platform/host_frame.h"
@@ -227,3 +228,12 @@ HT_MODULE_EXPORT void ExpiredLeases(DBPERM* session, QWidget* parent, int buildi
 }
 
 HT_CHECK_EXPORT(ht::mirolda::kExpiredLeases, ExpiredLeases);
+
+// Rent geared to income: the dialog picks its own property and month.
+HT_MODULE_EXPORT void RGICalculations(DBPERM* session, QWidget* parent)
+{
+    CRGICalculations dialog(session, parent);
+    dialog.DoModal();
+}
+
+HT_CHECK_EXPORT(ht::mirolda::kRGICalculations, RGICalculations);

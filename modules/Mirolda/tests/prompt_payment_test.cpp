@@ -10,6 +10,7 @@
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/prompt_payment_dlg.h"
+#include "modules/Mirolda/tests/grid_texts.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
@@ -77,24 +78,8 @@ protected:
         emit dialog->propertyBox->activated(dialog->propertyBox->currentIndex());
     }
     // The listed rows' texts, header excluded.
-    std::vector<QStringList> listed() const
-    {
-        std::vector<QStringList> shown;
-        for (int row = 1; row < dialog->grid->GetRowCount(); ++row) {
-            QStringList texts;
-            for (int column = 0; column < dialog->grid->GetColumnCount(); ++column)
-                texts << dialog->grid->GetItemText(row, column);
-            shown.push_back(texts);
-        }
-        return shown;
-    }
-    int rowOf(int tenant) const
-    {
-        for (int row = 1; row < dialog->grid->GetRowCount(); ++row)
-            if (dialog->grid->GetItemData(row, 0) == tenant)
-                return row;
-        return -1;
-    }
+    std::vector<QStringList> listed() const { return mirolda::test::gridRowTexts(*dialog->grid); }
+    int rowOf(int tenant) const { return mirolda::test::gridRowOf(*dialog->grid, tenant); }
     bool checkable(int row) const { return dialog->grid->GetCell(row, 0)->type == CGridCellCheck::Class(); }
     // What a reversal may change: the ledger, the balances and the marked months.
     std::vector<QStringList> state()
