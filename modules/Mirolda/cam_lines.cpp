@@ -1,8 +1,14 @@
 #include "modules/Mirolda/cam_lines.h"
 
+#include "core/db/dbperm.h"
+#include "core/db/result_set.h"
 #include "core/db/row.h"
+#include "core/db/transaction_scope.h"
 #include "core/db/value.h"
 #include "core/records/sql_values.h"
+
+#include <QStringList>
+#include <cmath>
 
 namespace {
 
@@ -30,6 +36,13 @@ COleDateTime camDateFromText(const QString& text, bool isNull)
     if (!day.isValid() || date.SetDate(day.year(), day.month(), day.day()) != 0)
         date.SetStatus(COleDateTime::invalid);
     return date;
+}
+
+bool camSameStart(const COleDateTime& first, const COleDateTime& second)
+{
+    if (first.GetStatus() == COleDateTime::valid && second.GetStatus() == COleDateTime::valid)
+        return std::abs(double(first) - double(second)) < 1.0 / 172800.0;
+    return first.GetStatus() == COleDateTime::null && second.GetStatus() == COleDateTime::null;
 }
 
 bool camLineCurrentOn(const CAM_INFORMATION& line, const QDate& day)
@@ -87,6 +100,65 @@ ht::SqlFragment camLineTuple(const CAM_INFORMATION& line, int tenantId)
          + ht::sqlNumber(line.calc_amount, 2) + comma + ht::sqlNumber(line.amount, 2) + comma
          + ht::sqlNumber(line.recordid) + comma + ht::sqlNumber(tenantId) + comma + camSqlDate(line.start) + comma
          + camSqlDate(line.end) + ht::trustedSql(")");
+}
+
+CamLines loadCamLines(DBPERM& session, int tenantId, const QDate& day)
+{
+    CamLines lines;
+    // Every period that any tenant stored is offered for every charge.
+    CResultSet candidates = session.MakeResultSet(QStringLiteral(
+        "SELECT distinct IFNULL(start,'2000-01-01') as start,IFNULL(end,'2030-01-01') as end, name, cam_charges.id "
+        "FROM cam_charges LEFT JOIN cam_information ON 1=1 ORDER BY start, cam_charges.id"));
+    while (CRow row = candidates.GetNextRow()) {
+        CAM_INFORMATION line;
+        line.name = row("name").str();
+        line.recordid = row("id").intVal();
+        line.calc_type = 1;
+        const CValue start = row("start");
+        const CValue end = row("end");
+        line.start = camDateFromText(start.str(), start.isNull());
+        line.end = camDateFromText(end.str(), end.isNull());
+        line.current = camLineCurrentOn(line, day);
+        lines.push_back(line);
+    }
+    CResultSet stored = session.MakeResultSet(
+        QStringLiteral("SELECT name, prop_area, unit_area, area_percent, calc_type, calc_amount, amount, "
+                       "cam_charges.id as recordid, (SELECT count(*) FROM chartofaccounts where cam=cam_charges.id) "
+                       "as count, start,end FROM cam_charges INNER JOIN cam_information ON "
+                       "cam_information.recordid=cam_charges.id and cam_information.recordtype=0 and "
+                       "cam_information.tenantid = ")
+        + ht::sqlNumber(tenantId) + QStringLiteral(" ORDER BY Start, recordid"));
+    // A stored line takes the place of the first offered line of its charge and start; the others are added.
+    const size_t candidateCount = lines.size();
+    while (CRow row = stored.GetNextRow()) {
+        CAM_INFORMATION line = camLineFromRow(row, day);
+        bool replaced = false;
+        for (size_t i = 0; i < candidateCount && !replaced; ++i) {
+            CAM_INFORMATION& candidate = lines[i];
+            if (candidate.recordid == line.recordid && camSameStart(candidate.start, line.start)) {
+                candidate = line;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+bool writeCamLines(DBPERM& session, const CamLines& lines, int tenantId)
+{
+    ht::TransactionScope scope(session);
+    scope.run(QStringLiteral("DELETE FROM cam_information where recordtype=0 and tenantid=")
+              + ht::sqlNumber(tenantId));
+    QStringList tuples;
+    for (const CAM_INFORMATION& line : lines)
+        if (line.used)
+            tuples << camLineTuple(line, tenantId);
+    if (!tuples.isEmpty())
+        scope.run(QStringLiteral("INSERT INTO cam_information ") + camInsertColumns().toString()
+                  + QStringLiteral(" VALUES ") + tuples.join(QStringLiteral(", ")));
+    return scope.commit();
 }
 
 }  // namespace mirolda

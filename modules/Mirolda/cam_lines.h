@@ -17,6 +17,7 @@
 #include <vector>
 
 class CRow;
+class DBPERM;
 
 struct CAM_INFORMATION {
     QString name;             // cam_charges.name
@@ -42,6 +43,10 @@ namespace mirolda {
 // empty gives a null date, a text that is no date an invalid one.
 COleDateTime camDateFromText(const QString& text, bool isNull);
 
+// Two starts are one period's when both are valid and less than half a
+// second apart, or both null; a start that is no date matches none.
+bool camSameStart(const COleDateTime& first, const COleDateTime& second);
+
 // Whether the line is current on `day`: both dates valid and the day within them.
 bool camLineCurrentOn(const CAM_INFORMATION& line, const QDate& day);
 
@@ -59,5 +64,16 @@ CAM_INFORMATION camLineFromRow(const CRow& row, const QDate& day);
 // helpers with a missing date as NULL.
 ht::SqlFragment camLineTuple(const CAM_INFORMATION& line, int tenantId);
 ht::SqlFragment camInsertColumns();
+
+// The lines the rent page shows for `tenantId`: one unused line per charge
+// and per period any tenant stored (2000-01-01 to 2030-01-01 when none),
+// each replaced by the tenant's stored line of that charge and start, and the
+// tenant's stored lines that match none appended. Current on `day`.
+CamLines loadCamLines(DBPERM& session, int tenantId, const QDate& day);
+
+// Replaces the tenant's stored lines (record type 0) with its used lines, in
+// one transaction that joins the one open on the session. False when a
+// statement failed: the transaction fails and nothing of it stays.
+bool writeCamLines(DBPERM& session, const CamLines& lines, int tenantId);
 
 }  // namespace mirolda

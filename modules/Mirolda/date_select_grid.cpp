@@ -7,18 +7,8 @@
 #include <QFont>
 #include <QMouseEvent>
 #include <QPainter>
-#include <cmath>
 
 namespace {
-
-// Two dates are one period's when both are valid and less than half a second
-// apart, or both null.
-bool periodSameStart(const COleDateTime& first, const COleDateTime& second)
-{
-    if (first.GetStatus() == COleDateTime::valid && second.GetStatus() == COleDateTime::valid)
-        return std::abs(double(first) - double(second)) < 1.0 / 172800.0;
-    return first.GetStatus() == COleDateTime::null && second.GetStatus() == COleDateTime::null;
-}
 
 // A date cell drawn in bold: the periods that are current.
 class PeriodBoldDateCell : public CGridCellDateTime {
@@ -80,7 +70,7 @@ void CDateSelectGrid::SetInfo()
             m_currentLines.push_back(line);
         bool known = false;
         for (const auto& [start, first] : starts) {
-            if (periodSameStart(start, line.start)) {
+            if (mirolda::camSameStart(start, line.start)) {
                 m_periodLines[first].push_back(i);
                 known = true;
                 break;
