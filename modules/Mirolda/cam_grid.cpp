@@ -2,36 +2,16 @@
 
 #include "controls/gridkit/grid_cell.h"
 #include "controls/gridkit/tree_column.h"
+#include "modules/Mirolda/bold_grid_cell.h"
 
-#include <QFont>
-#include <QPainter>
 #include <vector>
 
 namespace {
 
 // The name of a charge the tenant uses.
-class CamBoldNameCell : public CGridCell {
-public:
-    void Draw(QPainter* painter, const QStyleOptionViewItem& option, const GridCell& cell, bool editing) const override
-    {
-        painter->save();
-        QFont font = painter->font();
-        font.setWeight(QFont::Bold);
-        painter->setFont(font);
-        CGridCell::Draw(painter, option, cell, editing);
-        painter->restore();
-    }
-
-    QSize GetCellExtent(const QFontMetrics& metrics, const GridCell& cell) const override
-    {
-        const QSize size = CGridCell::GetCellExtent(metrics, cell);
-        return {size.width() + size.width() / 8, size.height()};
-    }
-};
-
-const CamBoldNameCell* camBoldNameType()
+const CGridCellBase* camBoldNameType()
 {
-    static const CamBoldNameCell type;
+    static const BoldGridCell<CGridCell> type;
     return &type;
 }
 

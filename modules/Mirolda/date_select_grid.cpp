@@ -3,32 +3,11 @@
 #include "controls/gridkit/grid_cell_date_time.h"
 #include "controls/gridkit/grid_url_cell.h"
 #include "core/util/month_arithmetic.h"
+#include "modules/Mirolda/bold_grid_cell.h"
 
-#include <QFont>
 #include <QMouseEvent>
-#include <QPainter>
 
 namespace {
-
-// A date cell drawn in bold: the periods that are current.
-class PeriodBoldDateCell : public CGridCellDateTime {
-public:
-    void Draw(QPainter* painter, const QStyleOptionViewItem& option, const GridCell& cell, bool editing) const override
-    {
-        painter->save();
-        QFont font = painter->font();
-        font.setWeight(QFont::Bold);
-        painter->setFont(font);
-        CGridCellDateTime::Draw(painter, option, cell, editing);
-        painter->restore();
-    }
-
-    QSize GetCellExtent(const QFontMetrics& metrics, const GridCell& cell) const override
-    {
-        const QSize size = CGridCellDateTime::GetCellExtent(metrics, cell);
-        return {size.width() + size.width() / 8, size.height()};
-    }
-};
 
 constexpr int kPeriodStart = 0;
 constexpr int kPeriodEnd = 1;
@@ -46,7 +25,7 @@ CDateSelectGrid::CDateSelectGrid(QWidget* parent) : CAddBottomGrid(parent)
 
 const CGridCellBase* CDateSelectGrid::BoldDateType()
 {
-    static const PeriodBoldDateCell type;
+    static const BoldGridCell<CGridCellDateTime> type;
     return &type;
 }
 
