@@ -9,6 +9,7 @@
 #include "core/accounting/transaction_descriptor.h"
 #include "core/crypto/bank_field_cipher.h"
 #include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/ht_test_zelmont.h"
 #include "modules/Mirolda/info_page.h"
@@ -568,6 +569,30 @@ TEST_F(RentTabTest, AStatementFailingInTheSaveLeavesTheDatabaseAsItWas)
         sql(QStringLiteral("DELETE FROM bank_information"));
         sql(QStringLiteral("UPDATE tenantinfo SET RentCharge = 1000 WHERE ID = %1").arg(tenant));
     }
+}
+
+TEST_F(RentTabTest, RowIdsLearnedInASaveAreKeptOnlyOnceItCommits)
+{
+    zelmontAnswers(QStringLiteral("open sesame"), QStringLiteral("0012345"));
+    addCharge(QStringLiteral("Storage"));
+    CTenantSheet* sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    CTenantChargeList* list = rent(sheet)->chargeList();
+    list->SetCheck(1, 0, true);
+    child<QPushButton>(sheet, "bankInfo")->click();
+    {
+        ht::TransactionScope scope(session);
+        EXPECT_TRUE(rent(sheet)->AfterSave(tenant));
+        scope.fail();  // a later step of the save failed
+    }
+    EXPECT_EQ(0, rent(sheet)->bankRecord().id);
+    EXPECT_EQ(0, list->charges().at(0).tenantChargeId);
+    EXPECT_EQ(0, list->GetItemData(1, 0));
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(QStringLiteral("1|1"),
+              value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM chargetenant), '|', (SELECT COUNT(*) FROM "
+                                   "bank_information))")));
 }
 
 TEST_F(RentTabTest, Screenshot)
