@@ -595,6 +595,44 @@ TEST_F(RentTabTest, RowIdsLearnedInASaveAreKeptOnlyOnceItCommits)
                                    "bank_information))")));
 }
 
+TEST_F(RentTabTest, AMoveInHasNoLinkAndItsBankAccountGoesToTheNewTenancy)
+{
+    zelmontAnswers(QStringLiteral("open sesame"), QStringLiteral("0012345"));
+    const struct {
+        int mode;
+        bool linkShown;
+        bool followsSpots;
+    } modes[] = {{0, false, true}, {1, true, false}, {2, false, false}, {3, true, false}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        CRentTab tab(&session);
+        tab.mode = m.mode;
+        tab.unit = unit;
+        tab.building = property;
+        tab.tenant = m.mode == 0 ? -5 : tenant;
+        tab.MakeFromRow(CRow());
+        tab.OnInitDialog();
+        EXPECT_EQ(m.linkShown, !tab.findChild<CFunctionHyperlink*>(QStringLiteral("bonusesLink"))->isHidden());
+        EXPECT_EQ(m.followsSpots, tab.followsSpots());
+    }
+
+    // Edited before the first save, the account is written with the id the save gave the tenancy.
+    CRentTab tab(&session);
+    tab.mode = 0;
+    tab.tenant = -5;
+    tab.MakeFromRow(CRow());
+    tab.OnInitDialog();
+    tab.findChild<QPushButton*>(QStringLiteral("bankInfo"))->click();
+    EXPECT_EQ(0, tab.bankRecord().id);
+    {
+        ht::TransactionScope scope(session);
+        ASSERT_TRUE(tab.AfterSave(tenant));
+        ASSERT_TRUE(scope.commit());
+    }
+    EXPECT_EQ(QString::number(tenant), value(QStringLiteral("SELECT account_id FROM bank_information")));
+    EXPECT_EQ(value(QStringLiteral("SELECT id FROM bank_information")).toInt(), tab.bankRecord().id);
+}
+
 TEST_F(RentTabTest, Screenshot)
 {
     giveCharge(addCharge(QStringLiteral("Storage locker")), 25);
