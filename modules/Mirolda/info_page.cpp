@@ -245,6 +245,7 @@ bool CTenantInfo1::OnWizardFinish() { return mayLeave() && CTenantPage::OnWizard
 bool CTenantInfo1::MakeFromRow(CRow row)
 {
     m_rentTab->session = m_pDB;
+    m_rentTab->sheet = sheet;
     m_rentTab->unit = m_nUnit;
     m_rentTab->building = m_nBuilding;
     m_rentTab->mode = m_nMode;
@@ -275,9 +276,11 @@ bool CTenantInfo1::AfterSave()
     m_occupants->SetTenantID(m_nTenant);
     if (!m_occupants->WriteData())
         return false;
+    if (!m_rentTab->AfterSave(m_nTenant))
+        return false;
     PEOPLEINFO primary;
     m_occupants->GetPrimary(primary);
-    // The plain rent tab writes no rows of its own; it takes the saved tenancy once it is committed.
+    // The rent tab takes the saved tenancy once it is committed.
     QPointer<CRentTab> rent(m_rentTab);
     ht::TransactionScope::whenCommitted(*m_pDB, [rent, saved = m_nTenant] {
         if (rent)
@@ -344,6 +347,8 @@ bool CTenantInfo1::OnInitDialog()
     CTenantPage::OnInitDialog();
     applyModeTexts();
     m_rentTab->session = m_pDB;
+    m_rentTab->sheet = sheet;
+    m_rentTab->OnInitDialog();
     m_leaseTab->session = m_pDB;
     m_transactionButton->SetDB(m_pDB);
     m_occupants->Init(m_pDB, GetPeopleFlags());
@@ -465,14 +470,12 @@ void CTenantInfo1::addTransaction()
     }
 }
 
-void CTenantInfo1::resetRentTab()
-{
-    // The plain rent tab keeps no direct-debit settings to start afresh.
-}
+void CTenantInfo1::resetRentTab() { m_rentTab->resetForNewTenant(); }
 
 void CTenantInfo1::reloadFutureChanges()
 {
-    // The plain rent tab shows no scheduled charge changes.
+    m_rentTab->LoadFutureChanges();
+    m_rentTab->RecalcCharges();
 }
 
 QString CTenantInfo1::primaryOccupantEmail() const

@@ -36,5 +36,19 @@ HT_MODULE_EXPORT void PendingTenants(PEOPLEINFO* result, DBPERM* session, QWidge
     }
 }
 
+// The bonus dialog: records the property (mode), the unit (record id) and the tenancy (its one text).
+HT_MODULE_EXPORT void BonusDlg(DBPERM* session, QWidget* parent, int buildingId, int unitId, int tenantId)
+{
+    RecordedCall call;
+    call.function = QStringLiteral("BonusDlg");
+    call.session = session;
+    call.frame = parent;
+    call.mode = buildingId;
+    call.recordId = unitId;
+    call.texts << QString::number(tenantId);
+    g_miroldaCalls.push_back(call);
+}
+
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
 HT_CHECK_EXPORT(ht::mirolda::kPendingTenants, PendingTenants);
+HT_CHECK_EXPORT(ht::mirolda::kBonusDlg, BonusDlg);

@@ -1,8 +1,12 @@
 // Stands in for the direct-banking module: its export of the module's name
-// records the bank account it was given and fills in an account number.
+// records the bank account it was given and fills in an account number; its
+// password check records the call and gives the scripted password when the
+// session has none.
 
+#include "core/db/dbperm.h"
 #include "core/people/bank_info.h"
 #include "core/people/zelmont_exports.h"
+#include "core/tests/plugins/ht_test_zelmont.h"
 #include "core/tests/plugins/recorded_call.h"
 
 #include <vector>
@@ -10,6 +14,8 @@
 namespace {
 
 std::vector<RecordedCall> g_zelmontCalls;
+QString g_zelmontPassword;
+QString g_zelmontAccount = QStringLiteral("0012345");
 
 }  // namespace
 
@@ -25,8 +31,28 @@ HT_MODULE_EXPORT void Zelmont(DBPERM* session, QWidget* parent, BANKINFO* bank)
     call.recordId = bank->id;
     call.mode = bank->person_type;
     g_zelmontCalls.push_back(call);
-    bank->account = QStringLiteral("0012345");
+    bank->account = g_zelmontAccount;
+}
+
+HT_MODULE_EXPORT void CheckBankPassword(DBPERM* session, QWidget* parent)
+{
+    RecordedCall call;
+    call.function = QStringLiteral("CheckBankPassword");
+    call.session = session;
+    call.frame = parent;
+    g_zelmontCalls.push_back(call);
+    QString& password = session->options[QStringLiteral("bank_password")];
+    if (password.isEmpty())
+        password = g_zelmontPassword;
+}
+
+HT_MODULE_EXPORT void HtTestZelmontAnswers(const QString& password, const QString& account)
+{
+    g_zelmontPassword = password;
+    g_zelmontAccount = account;
 }
 
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
 HT_CHECK_EXPORT(ht::zelmont::kZelmont, Zelmont);
+HT_CHECK_EXPORT(ht::zelmont::kCheckBankPassword, CheckBankPassword);
+HT_CHECK_EXPORT(ht::test::kHtTestZelmontAnswers, HtTestZelmontAnswers);

@@ -362,6 +362,8 @@ TEST_F(InfoPageTest, WritesItsColumnsAndLoadsThemBack)
 
 TEST_F(InfoPageTest, EveryChargeOfTheListCounts)
 {
+    sql(QStringLiteral("DELETE FROM chargelist"));
+    sql(QStringLiteral("INSERT INTO chargelist (ID, Name) VALUES (1, 'Storage')"));
     for (int i = 1; i <= 51; ++i)
         sql(QStringLiteral("INSERT INTO chargetenant (TenantID, ChargeID, Amount, name) VALUES (%1, 1, 1, 'c%2')")
                 .arg(tenant)
@@ -374,6 +376,7 @@ TEST_F(InfoPageTest, EveryChargeOfTheListCounts)
     EXPECT_FALSE(info->rentTab()->chargeList()->isHidden());
     // Without charges the list shows only its header and is hidden.
     sql(QStringLiteral("DELETE FROM chargetenant"));
+    sql(QStringLiteral("DELETE FROM chargelist"));
     EXPECT_TRUE(open<CResidentialInfo1>(1, unit, tenant)->rentTab()->chargeList()->isHidden());
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+// The test export of ht_test_zelmont.so, the stand-in of the module "Zelmont":
+// the bank password its CheckBankPassword takes as the user's answer.
+
+#include "core/modules/module_export.h"
+
+#include <QString>
+
+namespace ht::test {
+
+// Empty: the user gives no password. Also what the editor puts into the account it is given.
+using ZelmontSetAnswersFn = void (*)(const QString& password, const QString& account);
+inline constexpr ModuleExport<ZelmontSetAnswersFn> kHtTestZelmontAnswers{"HtTestZelmontAnswers"};
+
+}  // namespace ht::test

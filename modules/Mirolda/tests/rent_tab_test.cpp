@@ -1,0 +1,649 @@
+// The "Charges" tab inside the tenant file, as the user works it: the charge
+// list and its tax lines, the zero-rent question, the debit settings, the
+// rent discount, parking that follows the spots, the scheduled bonuses and
+// charges of the month, the bank account through the direct-banking module,
+// the "Bonuses/Charges" link, and saves whose statement fails.
+
+#include "controls/function_hyperlink.h"
+#include "core/accounting/transaction.h"
+#include "core/accounting/transaction_descriptor.h"
+#include "core/crypto/bank_field_cipher.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/modules/module_loader.h"
+#include "core/tests/plugins/ht_test_zelmont.h"
+#include "modules/Mirolda/info_page.h"
+#include "modules/Mirolda/rent_tab.h"
+#include "modules/Mirolda/tenant_charge_list.h"
+#include "modules/Mirolda/tenant_sheet.h"
+#include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "platform/ole_date_time.h"
+#include "platform/prompt_service.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/test_modules.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class RentTabTest : public mirolda::test::MiroldaSessionTest {
+protected:
+    void SetUp() override
+    {
+        MiroldaSessionTest::SetUp();
+        for (const char* table : {"chargelist", "chargetenant", "chargelist_building", "bank_information", "parking",
+                                  "parking_building"})
+            sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        property = addProperty(QStringLiteral("Elm Court"));
+        sql(QStringLiteral("UPDATE buildings SET Province = 10 WHERE ID = %1").arg(property));
+        // The province's own tax: 13 percent.
+        sql(QStringLiteral("UPDATE tax_types SET default_type = (id = 11)"));
+        unit = addUnit(property, QStringLiteral("101"));
+        tenant = moveIn(unit, QStringLiteral("Hart"), QStringLiteral("Ida"), 1000);
+        ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QStringLiteral("ht_test_zelmont"));
+    }
+
+    void TearDown() override
+    {
+        if (zelmont)
+            FreeDll(zelmont);
+        if (miroldaStandIn)
+            FreeDll(miroldaStandIn);
+        ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QString());
+        ht::test::setModuleStandIn(QStringLiteral("Mirolda"), QString());
+        MiroldaSessionTest::TearDown();
+    }
+
+    // A charge type; its id.
+    int addCharge(const QString& name, double tax = 0, int includeOther = 0, int provincial = 0, int excluded = 0)
+    {
+        sql(QStringLiteral("INSERT INTO chargelist (Name, tax_amount, include_other, prov_tax, exclude_from_prov, "
+                           "active, Increase) VALUES ('%1', %2, %3, %4, %5, 1, 1)")
+                .arg(name)
+                .arg(tax)
+                .arg(includeOther)
+                .arg(provincial)
+                .arg(excluded));
+        return value(QStringLiteral("SELECT MAX(ID) FROM chargelist")).toInt();
+    }
+    // The tenancy pays charge `id` at `amount`.
+    void giveCharge(int id, double amount)
+    {
+        sql(QStringLiteral("INSERT INTO chargetenant (TenantID, ChargeID, Amount, name, tax_amount, include_other, "
+                           "prov_tax, exclude_from_prov) SELECT %1, ID, %2, Name, tax_amount, include_other, prov_tax, "
+                           "exclude_from_prov FROM chargelist WHERE ID = %3")
+                .arg(tenant)
+                .arg(amount)
+                .arg(id));
+    }
+
+    CTenantSheet* open()
+    {
+        CTenantSheet* sheet = openTenantFile(property, unit);
+        return sheet && info(sheet) ? sheet : nullptr;
+    }
+    static CTenantInfo1* info(CTenantSheet* sheet) { return qobject_cast<CTenantInfo1*>(sheet->informationPage()); }
+    static CRentTab* rent(CTenantSheet* sheet) { return info(sheet)->rentTab(); }
+    template <class T>
+    static T* child(CTenantSheet* sheet, const char* name)
+    {
+        return rent(sheet)->findChild<T*>(QString::fromLatin1(name));
+    }
+    static QLineEdit* edit(CTenantSheet* sheet, const char* name) { return child<QLineEdit>(sheet, name); }
+    static QCheckBox* box(CTenantSheet* sheet, const char* name) { return child<QCheckBox>(sheet, name); }
+    // The charge list's row showing `name`.
+    static int rowOf(CTenantChargeList* list, const QString& name)
+    {
+        for (int row = 1; row < list->GetRowCount(); ++row)
+            if (list->GetItemText(row, 0) == name)
+                return row;
+        return -1;
+    }
+    QString tenantValue(const QString& column)
+    {
+        return value(QStringLiteral("SELECT %1 FROM tenantinfo WHERE ID = %2").arg(column).arg(tenant));
+    }
+    std::vector<RecordedCall>& bankCalls()
+    {
+        if (!zelmont)
+            LoadDll(zelmont, QStringLiteral("ht_test_zelmont"));
+        return *ht::resolveExport(zelmont, ht::test::kHtTestRecordedCalls)();
+    }
+    void zelmontAnswers(const QString& password, const QString& account)
+    {
+        bankCalls();
+        ht::resolveExport(zelmont, ht::test::kHtTestZelmontAnswers)(password, account);
+    }
+
+    HMODULE zelmont = nullptr;
+    HMODULE miroldaStandIn = nullptr;
+    int property = 0;
+    int unit = 0;
+    int tenant = 0;
+};
+
+TEST_F(RentTabTest, TaxLinesFollowTheMonthlyTotalAndTheOtherTickedCharges)
+{
+    const struct {
+        const char* name;
+        int includeOther;
+        int provincial;
+        int excluded;  // the other charge is left out of provincial tax
+        bool ticked;
+        QString shown;
+    } cases[] = {
+        {"13 percent of 1000.00", 0, 0, 0, true, "130.00"},
+        {"with the other charge of 50.00", 1, 0, 0, true, "136.50"},
+        {"unticked", 1, 0, 0, false, "0.00"},
+        {"provincial, the other charge excluded", 1, 1, 1, true, "130.00"},
+        {"provincial, the other charge not excluded", 1, 1, 0, true, "136.50"},
+        {"not provincial counts an excluded charge", 1, 0, 1, true, "136.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("DELETE FROM chargelist"));
+        sql(QStringLiteral("DELETE FROM chargetenant"));
+        const int laundry = addCharge(QStringLiteral("Laundry"), 0, 0, 0, c.excluded);
+        const int tax = addCharge(QStringLiteral("Tax"), c.provincial ? 0 : 13, c.includeOther, c.provincial);
+        giveCharge(laundry, 50);
+        if (c.ticked)
+            giveCharge(tax, 0);
+        CTenantSheet* sheet = open();
+        ASSERT_NE(nullptr, sheet);
+        CTenantChargeList* list = rent(sheet)->chargeList();
+        ASSERT_EQ(3, list->GetRowCount());
+        EXPECT_EQ(QStringLiteral("50.00"), list->GetItemText(rowOf(list, QStringLiteral("Laundry")), 1));
+        EXPECT_EQ(c.shown, list->GetItemText(rowOf(list, QStringLiteral("Tax")), 1));
+        EXPECT_DOUBLE_EQ(1000.0, list->baseTotal());
+    }
+}
+
+TEST_F(RentTabTest, ATaxLineFollowsTheRentAsItIsTyped)
+{
+    giveCharge(addCharge(QStringLiteral("Tax"), 13), 0);
+    CTenantSheet* sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    edit(sheet, "rentCharge")->setText(QStringLiteral("1100.00"));
+    edit(sheet, "parkingCharge")->setText(QStringLiteral("50.00"));
+    CTenantChargeList* list = rent(sheet)->chargeList();
+    EXPECT_EQ(QStringLiteral("149.50"), list->GetItemText(1, 1));
+    EXPECT_EQ(QStringLiteral("$1299.50"), info(sheet)->findChild<QLabel*>(QStringLiteral("monthlyWithOther"))->text());
+}
+
+TEST_F(RentTabTest, TickingAChargeEditsItAndTheSaveKeepsOneRowPerCharge)
+{
+    const int parkingPass = addCharge(QStringLiteral("Parking pass"));
+    sql(QStringLiteral("INSERT INTO chargelist (Name, active) VALUES ('Retired', 0)"));
+    CTenantSheet* sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    CTenantChargeList* list = rent(sheet)->chargeList();
+    // Only active charges are offered; none is the tenant's yet.
+    ASSERT_EQ(2, list->GetRowCount());
+    EXPECT_FALSE(list->GetCheck(1, 0));
+    EXPECT_EQ(QStringLiteral("0.00"), list->GetItemText(1, 1));
+    EXPECT_FALSE(list->IsCellEditable(1, 1));
+    EXPECT_FALSE(list->IsCellEditable(1, 2));
+
+    list->SetCheck(1, 0, true);
+    EXPECT_TRUE(list->IsCellEditable(1, 1));
+    EXPECT_TRUE(list->IsCellEditable(1, 2));
+    list->SetItemText(1, 1, QStringLiteral("25.00"));
+    list->SetItemText(1, 2, QStringLiteral("Bay 'B'"));
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    const QString stored = QStringLiteral("SELECT ChargeID, Amount, Note, name, increasetype FROM chargetenant WHERE "
+                                          "TenantID = %1")
+                               .arg(tenant);
+    EXPECT_EQ((std::vector<QStringList>{{QString::number(parkingPass), "25.00", "Bay 'B'", "Parking pass", "2"}}),
+              rows(stored));
+
+    // Saved again: the row is updated, not inserted twice; unticked it goes, its amount kept on screen.
+    sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    list = rent(sheet)->chargeList();
+    ASSERT_TRUE(list->GetCheck(1, 0));
+    list->SetItemText(1, 1, QStringLiteral("30.00"));
+    sheet->finishButton()->click();
+    EXPECT_EQ((std::vector<QStringList>{{QString::number(parkingPass), "30.00", "Bay 'B'", "Parking pass", "2"}}),
+              rows(stored));
+    sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    list = rent(sheet)->chargeList();
+    list->SetCheck(1, 0, false);
+    EXPECT_FALSE(list->IsCellEditable(1, 1));
+    EXPECT_EQ(QStringLiteral("30.00"), list->GetItemText(1, 1));
+    sheet->finishButton()->click();
+    EXPECT_EQ(std::vector<QStringList>(), rows(stored));
+}
+
+TEST_F(RentTabTest, AZeroRentIsAskedAboutOnlyWhenTheOptionSaysSo)
+{
+    const struct {
+        const char* option;
+        int answer;
+        bool asked;
+        QString rent;
+    } cases[] = {
+        {"1", ht::IDYES, true, "0.00"},
+        {"1", ht::IDNO, true, "1000.00"},
+        {"", ht::IDYES, false, "0.00"},
+        {"0", ht::IDNO, false, "0.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + (c.answer == ht::IDYES ? " yes" : " no"));
+        sql(QStringLiteral("UPDATE tenantinfo SET RentCharge = 1000, MaximumRent = 1000, ParkingCharge = 0 WHERE ID = %1")
+                .arg(tenant));
+        session.options[QStringLiteral("warn_on_zero_rent")] = QString::fromLatin1(c.option);
+        CTenantSheet* sheet = open();
+        ASSERT_NE(nullptr, sheet);
+        edit(sheet, "rentCharge")->setText(QStringLiteral("0.00"));
+        edit(sheet, "parkingCharge")->setText(QStringLiteral("12.00"));
+        prompts.clear();
+        prompts.answerNext(c.answer);
+        sheet->finishButton()->click();
+        if (c.asked) {
+            ASSERT_EQ(1u, prompts.shown().size());
+            const ht::PromptRequest question = prompts.shown()[0];
+            EXPECT_EQ(QStringLiteral("Are you sure you would like this tenant to have no rent charge?"), question.text);
+            EXPECT_EQ(QStringLiteral("Are you sure?"), question.caption);
+            EXPECT_EQ(ht::PromptButtons::YesNo, question.buttons);
+            EXPECT_EQ(ht::IDNO, question.defaultAnswer);
+        } else {
+            EXPECT_EQ(QStringList(), prompts.texts());
+        }
+        EXPECT_EQ((QStringList{c.rent, c.rent, "12.00"}),
+                  rows(QStringLiteral("SELECT RentCharge, MaximumRent, ParkingCharge FROM tenantinfo WHERE ID = %1")
+                           .arg(tenant))
+                      .at(0));
+    }
+}
+
+TEST_F(RentTabTest, DirectDebitSettingsAreSavedAndLoadedBack)
+{
+    const struct {
+        QString day;
+        QString saved;
+    } days[] = {{"0", "1"}, {"29", "1"}, {"", "1"}, {"x7", "1"}, {"28", "28"}};
+    for (const auto& d : days) {
+        SCOPED_TRACE(d.day.toStdString());
+        CTenantSheet* sheet = open();
+        ASSERT_NE(nullptr, sheet);
+        box(sheet, "directDebit")->setChecked(true);
+        edit(sheet, "withdrawalDay")->setText(d.day);
+        sheet->finishButton()->click();
+        EXPECT_EQ(d.saved, tenantValue(QStringLiteral("direct_withdrawal_date")));
+    }
+
+    // A fixed amount and a maximum; a quote typed in the plain "Maximum" edit cannot break the save.
+    CTenantSheet* sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_EQ(QStringLiteral("28"), edit(sheet, "withdrawalDay")->text());
+    EXPECT_TRUE(box(sheet, "directDebit")->isChecked());
+    EXPECT_FALSE(edit(sheet, "debitAmount")->isEnabled());
+    EXPECT_FALSE(edit(sheet, "debitMaximum")->isEnabled());
+    box(sheet, "setAmount")->click();
+    EXPECT_TRUE(edit(sheet, "debitAmount")->isEnabled());
+    edit(sheet, "debitAmount")->setText(QStringLiteral("400.00"));
+    box(sheet, "maximum")->click();
+    EXPECT_TRUE(edit(sheet, "debitMaximum")->isEnabled());
+    edit(sheet, "debitMaximum")->setText(QStringLiteral("1'500"));
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ((QStringList{"1", "28", "400.00", "1.00"}),
+              rows(QStringLiteral("SELECT DirectDebit, direct_withdrawal_date, direct_debit_amount, direct_debit_max "
+                                  "FROM tenantinfo WHERE ID = %1")
+                       .arg(tenant))
+                  .at(0));
+    sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_TRUE(box(sheet, "setAmount")->isChecked());
+    EXPECT_EQ(QStringLiteral("400.00"), edit(sheet, "debitAmount")->text());
+    EXPECT_TRUE(box(sheet, "maximum")->isChecked());
+    EXPECT_TRUE(edit(sheet, "debitMaximum")->isEnabled());
+    // Unticked, both are written as 0.
+    box(sheet, "setAmount")->click();
+    box(sheet, "maximum")->click();
+    sheet->finishButton()->click();
+    EXPECT_EQ((QStringList{"0.00", "0.00"}),
+              rows(QStringLiteral("SELECT direct_debit_amount, direct_debit_max FROM tenantinfo WHERE ID = %1")
+                       .arg(tenant))
+                  .at(0));
+}
+
+TEST_F(RentTabTest, TheDiscountIsWrittenAsTheShareOfRentAndParking)
+{
+    const struct {
+        const char* name;
+        bool ticked;
+        QString discounted;
+        QString written;
+    } cases[] = {
+        {"1029.00 of 1050.00", true, "1029.00", ", discountrent=0.9800000"},
+        {"an empty amount", true, "", ", discountrent=0.0000000"},
+        {"an amount of 0", true, "0", ", discountrent=0.0000000"},
+        {"not ticked", false, "1029.00", ", discountrent=0,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTenantSheet* sheet = open();
+        ASSERT_NE(nullptr, sheet);
+        edit(sheet, "rentCharge")->setText(QStringLiteral("1000.00"));
+        edit(sheet, "parkingCharge")->setText(QStringLiteral("50.00"));
+        if (box(sheet, "discountRent")->isChecked() != c.ticked)
+            box(sheet, "discountRent")->click();
+        edit(sheet, "discountedAmount")->setText(c.discounted);
+        EXPECT_TRUE(rent(sheet)->GetWriteData().toString().contains(c.written))
+            << rent(sheet)->GetWriteData().toString().toStdString();
+    }
+
+    sql(QStringLiteral("UPDATE tenantinfo SET RentCharge = 1000, ParkingCharge = 50, DiscountRent = 0.98, discountuse = "
+                       "1 WHERE ID = %1")
+            .arg(tenant));
+    CTenantSheet* sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_TRUE(box(sheet, "discountRent")->isChecked());
+    EXPECT_FALSE(edit(sheet, "discountedAmount")->isHidden());
+    EXPECT_EQ(QStringLiteral("1029.00"), edit(sheet, "discountedAmount")->text());
+    // The discounted amount keeps its share as the rent changes.
+    edit(sheet, "rentCharge")->setText(QStringLiteral("1100.00"));
+    EXPECT_EQ(QStringLiteral("1127.00"), edit(sheet, "discountedAmount")->text());
+}
+
+TEST_F(RentTabTest, ParkingFollowsTheTenantsSpotsLessTheDiscount)
+{
+    for (const double price : {30.0, 25.0}) {
+        sql(QStringLiteral("INSERT INTO parking (Name, BuildingID, TenantID, Price) VALUES ('P%1', %2, %3, %1)")
+                .arg(price)
+                .arg(property)
+                .arg(tenant));
+        sql(QStringLiteral("INSERT INTO parking_building (buildingid, parkingid) SELECT %1, MAX(ID) FROM parking")
+                .arg(property));
+    }
+    sql(QStringLiteral("UPDATE tenantinfo SET AutoSetParking = 1, ParkingCharge = 0 WHERE ID = %1").arg(tenant));
+    CTenantSheet* sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_EQ(QStringLiteral("55.00"), edit(sheet, "parkingCharge")->text());
+    EXPECT_FALSE(edit(sheet, "parkingCharge")->isEnabled());
+    // Discounted without a usable amount: 0.98 of the spots.
+    box(sheet, "discountRent")->click();
+    edit(sheet, "discountedAmount")->setText(QString());
+    box(sheet, "autoSetParking")->click();
+    EXPECT_TRUE(edit(sheet, "parkingCharge")->isEnabled());
+    box(sheet, "autoSetParking")->click();
+    EXPECT_EQ(QStringLiteral("53.90"), edit(sheet, "parkingCharge")->text());
+}
+
+TEST_F(RentTabTest, ScheduledChargesDueWithinTheMonthChangeTheMonthlyAmount)
+{
+    const COleDateTime today = COleDateTime::GetCurrentTime();
+    auto schedule = [&](int code, double amount, int days) {
+        TRANSACTION due;
+        due.TenantID = tenant;
+        due.Code = code;
+        due.Amount = amount;
+        due.date = today + COleDateTimeSpan(days, 0, 0, 0);
+        sql(QStringLiteral("INSERT INTO futureitems (BuildingID, AptID, Type, `SQL`) VALUES (%1, %2, 5, '%3')")
+                .arg(property)
+                .arg(unit)
+                .arg(MakeTransaction(due)));
+    };
+    const struct {
+        const char* name;
+        int code;
+        int days;
+        QString monthly;
+    } cases[] = {
+        {"a charge in 10 days", 2, 10, "$1100.00"},
+        {"a charge in 40 days", 2, 40, "$1000.00"},
+        {"a credit tomorrow", 8, 1, "$900.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("DELETE FROM futureitems"));
+        schedule(c.code, 100.0, c.days);
+        CTenantSheet* sheet = open();
+        ASSERT_NE(nullptr, sheet);
+        EXPECT_EQ(c.monthly, info(sheet)->findChild<QLabel*>(QStringLiteral("monthlyWithOther"))->text());
+        EXPECT_EQ(QStringLiteral("$1000.00"), info(sheet)->findChild<QLabel*>(QStringLiteral("totalMonthly"))->text());
+    }
+}
+
+TEST_F(RentTabTest, TheBankAccountIsKeptEncipheredUnderTheBankPassword)
+{
+    zelmontAnswers(QStringLiteral("open sesame"), QStringLiteral("0012345"));
+    bankCalls().clear();
+    session.options.remove(QStringLiteral("bank_password"));
+    CTenantSheet* sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    QPushButton* bankInfo = child<QPushButton>(sheet, "bankInfo");
+    ASSERT_FALSE(bankInfo->isHidden());
+    bankInfo->click();
+    ASSERT_EQ(2u, bankCalls().size());
+    EXPECT_EQ(QStringLiteral("CheckBankPassword"), bankCalls()[0].function);
+    EXPECT_EQ(QStringLiteral("Zelmont"), bankCalls()[1].function);
+    EXPECT_EQ(0, bankCalls()[1].recordId);  // none on file: a new one
+    EXPECT_EQ(1, bankCalls()[1].mode);
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    const std::vector<QStringList> stored =
+        rows(QStringLiteral("SELECT id, account, person_type FROM bank_information WHERE account_id = %1").arg(tenant));
+    ASSERT_EQ(1u, stored.size());
+    EXPECT_NE(QStringLiteral("0012345"), stored[0][1]);
+    EXPECT_EQ(QStringLiteral("0012345"), BankFieldCipher(QStringLiteral("open sesame"), stored[0][1], BankCipherMode::Decipher));
+    EXPECT_EQ(QStringLiteral("1"), stored[0][2]);
+
+    // Read back deciphered and updated in place; under another password it reads empty.
+    sql(QStringLiteral("UPDATE bank_information SET institution = '%1', name = 'First Bank' WHERE id = %2")
+            .arg(BankFieldCipher(QStringLiteral("open sesame"), QStringLiteral("004"), BankCipherMode::Encipher),
+                 stored[0][0]));
+    zelmontAnswers(QString(), QStringLiteral("7654321"));
+    sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    child<QPushButton>(sheet, "bankInfo")->click();
+    EXPECT_EQ(stored[0][0].toInt(), rent(sheet)->bankRecord().id);
+    EXPECT_EQ(QStringLiteral("004"), rent(sheet)->bankRecord().institution);
+    EXPECT_EQ(QStringLiteral("First Bank"), rent(sheet)->bankRecord().name);
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM bank_information")));
+    EXPECT_EQ(QStringLiteral("7654321"),
+              BankFieldCipher(QStringLiteral("open sesame"),
+                              value(QStringLiteral("SELECT account FROM bank_information")), BankCipherMode::Decipher));
+    session.options[QStringLiteral("bank_password")] = QStringLiteral("wrong");
+    sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    child<QPushButton>(sheet, "bankInfo")->click();
+    EXPECT_EQ(QString(), rent(sheet)->bankRecord().institution);
+}
+
+TEST_F(RentTabTest, BankInfoDoesNothingWithoutThePasswordAndIsHiddenWithoutTheModule)
+{
+    zelmontAnswers(QString(), QStringLiteral("0012345"));
+    bankCalls().clear();
+    session.options.remove(QStringLiteral("bank_password"));
+    CTenantSheet* sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    child<QPushButton>(sheet, "bankInfo")->click();
+    ASSERT_EQ(1u, bankCalls().size());
+    EXPECT_EQ(QStringLiteral("CheckBankPassword"), bankCalls()[0].function);
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM bank_information")));
+
+    ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QStringLiteral("ht_test_no_such_module"));
+    frame.requests.clear();
+    sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_TRUE(child<QPushButton>(sheet, "bankInfo")->isHidden());
+}
+
+TEST_F(RentTabTest, TheBonusesLinkOpensTheModulesBonusDialogForTheTenant)
+{
+    ht::test::setModuleStandIn(QStringLiteral("Mirolda"), QStringLiteral("ht_test_mirolda"));
+    LoadDll(miroldaStandIn, QStringLiteral("ht_test_mirolda"));
+    ASSERT_NE(nullptr, miroldaStandIn);
+    std::vector<RecordedCall>& calls = *ht::resolveExport(miroldaStandIn, ht::test::kHtTestRecordedCalls)();
+    calls.clear();
+    CTenantSheet* sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    auto* link = child<CFunctionHyperlink>(sheet, "bonusesLink");
+    ASSERT_FALSE(link->isHidden());
+    EXPECT_EQ(QStringLiteral("Bonuses/Charges"), link->text());
+    // The dialog changed the month's scheduled items (through the session, as it writes): the totals follow once
+    // it closes.
+    TRANSACTION due;
+    due.TenantID = tenant;
+    due.Code = 2;
+    due.Amount = 40.0;
+    due.date = COleDateTime::GetCurrentTime();
+    session.PerformQuery(QStringLiteral("INSERT INTO futureitems (BuildingID, AptID, Type, `SQL`) VALUES (%1, %2, 5, '%3')")
+                             .arg(property)
+                             .arg(unit)
+                             .arg(MakeTransaction(due)),
+                         nullptr, 0);
+    link->click();
+    QCoreApplication::processEvents();
+    EXPECT_DOUBLE_EQ(-40.0, rent(sheet)->scheduledAdjustment());
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(QStringLiteral("BonusDlg"), calls[0].function);
+    EXPECT_EQ(&session, calls[0].session);
+    EXPECT_EQ(property, calls[0].mode);
+    EXPECT_EQ(unit, calls[0].recordId);
+    EXPECT_EQ(QStringList{QString::number(tenant)}, calls[0].texts);
+    EXPECT_EQ(QStringLiteral("$1040.00"), info(sheet)->findChild<QLabel*>(QStringLiteral("monthlyWithOther"))->text());
+
+    // A module without the dialog: the user is told, nothing is called.
+    ht::test::setModuleStandIn(QStringLiteral("Mirolda"), QStringLiteral("ht_test_zelmont"));
+    calls.clear();
+    prompts.clear();
+    link->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(QStringList{QStringLiteral("Bonus Dlg is not installed.")}, prompts.texts());
+}
+
+TEST_F(RentTabTest, AStatementFailingInTheSaveLeavesTheDatabaseAsItWas)
+{
+    zelmontAnswers(QStringLiteral("open sesame"), QStringLiteral("0012345"));
+    const struct {
+        const char* table;
+        const char* event;
+    } failures[] = {{"chargetenant", "INSERT"}, {"bank_information", "INSERT"}};
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.table);
+        sql(QStringLiteral("DELETE FROM chargelist"));
+        addCharge(QStringLiteral("Storage"));
+        session.options.remove(QStringLiteral("bank_password"));
+        CTenantSheet* sheet = open();
+        ASSERT_NE(nullptr, sheet);
+        CTenantChargeList* list = rent(sheet)->chargeList();
+        list->SetCheck(1, 0, true);
+        list->SetItemText(1, 1, QStringLiteral("15.00"));
+        child<QPushButton>(sheet, "bankInfo")->click();
+        edit(sheet, "rentCharge")->setText(QStringLiteral("1250.00"));
+        failOn(QString::fromLatin1(f.table), QString::fromLatin1(f.event));
+        prompts.clear();
+        sheet->finishButton()->click();
+        EXPECT_EQ(QStringList{QStringLiteral("The tenant information could not be saved.")}, prompts.texts());
+        EXPECT_EQ(QStringLiteral("1000.00"), tenantValue(QStringLiteral("RentCharge")));
+        EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM chargetenant")));
+        EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM bank_information")));
+        // The sheet keeps the form, and a retry writes everything once.
+        EXPECT_EQ(1, sheet->tabs()->currentIndex());
+        EXPECT_EQ(QStringLiteral("1250.00"), edit(sheet, "rentCharge")->text());
+        EXPECT_EQ(0, rent(sheet)->bankRecord().id);
+        clearFailures();
+        prompts.clear();
+        sheet->finishButton()->click();
+        EXPECT_EQ(QStringList(), prompts.texts());
+        EXPECT_EQ(QStringLiteral("1250.00"), tenantValue(QStringLiteral("RentCharge")));
+        EXPECT_EQ(QStringLiteral("1|15.00"), value(QStringLiteral("SELECT CONCAT(COUNT(*), '|', MAX(Amount)) FROM chargetenant")));
+        EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM bank_information")));
+        sql(QStringLiteral("DELETE FROM chargetenant"));
+        sql(QStringLiteral("DELETE FROM bank_information"));
+        sql(QStringLiteral("UPDATE tenantinfo SET RentCharge = 1000 WHERE ID = %1").arg(tenant));
+    }
+}
+
+TEST_F(RentTabTest, RowIdsLearnedInASaveAreKeptOnlyOnceItCommits)
+{
+    zelmontAnswers(QStringLiteral("open sesame"), QStringLiteral("0012345"));
+    addCharge(QStringLiteral("Storage"));
+    CTenantSheet* sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    CTenantChargeList* list = rent(sheet)->chargeList();
+    list->SetCheck(1, 0, true);
+    child<QPushButton>(sheet, "bankInfo")->click();
+    {
+        ht::TransactionScope scope(session);
+        EXPECT_TRUE(rent(sheet)->AfterSave(tenant));
+        scope.fail();  // a later step of the save failed
+    }
+    EXPECT_EQ(0, rent(sheet)->bankRecord().id);
+    EXPECT_EQ(0, list->charges().at(0).tenantChargeId);
+    EXPECT_EQ(0, list->GetItemData(1, 0));
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(QStringLiteral("1|1"),
+              value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM chargetenant), '|', (SELECT COUNT(*) FROM "
+                                   "bank_information))")));
+}
+
+TEST_F(RentTabTest, AMoveInHasNoLinkAndItsBankAccountGoesToTheNewTenancy)
+{
+    zelmontAnswers(QStringLiteral("open sesame"), QStringLiteral("0012345"));
+    const struct {
+        int mode;
+        bool linkShown;
+        bool followsSpots;
+    } modes[] = {{0, false, true}, {1, true, false}, {2, false, false}, {3, true, false}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        CRentTab tab(&session);
+        tab.mode = m.mode;
+        tab.unit = unit;
+        tab.building = property;
+        tab.tenant = m.mode == 0 ? -5 : tenant;
+        tab.MakeFromRow(CRow());
+        tab.OnInitDialog();
+        EXPECT_EQ(m.linkShown, !tab.findChild<CFunctionHyperlink*>(QStringLiteral("bonusesLink"))->isHidden());
+        EXPECT_EQ(m.followsSpots, tab.followsSpots());
+    }
+
+    // Edited before the first save, the account is written with the id the save gave the tenancy.
+    CRentTab tab(&session);
+    tab.mode = 0;
+    tab.tenant = -5;
+    tab.MakeFromRow(CRow());
+    tab.OnInitDialog();
+    tab.findChild<QPushButton*>(QStringLiteral("bankInfo"))->click();
+    EXPECT_EQ(0, tab.bankRecord().id);
+    {
+        ht::TransactionScope scope(session);
+        ASSERT_TRUE(tab.AfterSave(tenant));
+        ASSERT_TRUE(scope.commit());
+    }
+    EXPECT_EQ(QString::number(tenant), value(QStringLiteral("SELECT account_id FROM bank_information")));
+    EXPECT_EQ(value(QStringLiteral("SELECT id FROM bank_information")).toInt(), tab.bankRecord().id);
+}
+
+TEST_F(RentTabTest, Screenshot)
+{
+    giveCharge(addCharge(QStringLiteral("Storage locker")), 25);
+    giveCharge(addCharge(QStringLiteral("HST"), 13, 1), 0);
+    addCharge(QStringLiteral("Cable"));
+    CTenantSheet* sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    box(sheet, "directDebit")->setChecked(true);
+    host.resize(1000, 760);
+    ht::test::saveScreenshot(&host, QStringLiteral("tenant_residential_charges"));
+    EXPECT_TRUE(rent(sheet)->isVisible());
+}
+
+}  // namespace
