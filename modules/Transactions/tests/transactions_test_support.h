@@ -13,6 +13,7 @@ extern "C" bool PayTenantTransaction(TRANSACTION* payment, COleDateTime periodSt
                                      DBPERM* session, std::vector<int>* newIds, COleDateTime yearStart,
                                      std::list<SPLITLINE>* shares);
 extern "C" void FixBalances(DBPERM* session, QWidget* frame, int buildingId, int recordId);
+extern "C" void CodeDlg(DBPERM* session, QWidget* parent, int buildingId, int recordId);
 
 #include <ostream>
 
