@@ -57,6 +57,11 @@ protected:
     // Integrated accounting on from 2020, the company on the cash basis or not.
     void integrateAccounting(bool cashBasis = false);
 
+    // The parking charge list (priority 1) with its charge and paid codes, 30 and 31.
+    void addParking();
+    // A charge already on the tenant's ledger, dated 2026-03-01, with the balance.
+    void charge(int code, double amount);
+
     // A transaction of the fixture's tenant, dated 2026-03-02.
     static TRANSACTION transaction(int code, double amount, int action = ht::transactions::kAdd);
     // What the engine may touch, to see that a failure left it as it was.
