@@ -36,24 +36,6 @@ bool confirmOrRefuse(DBPERM* db, const QString& text, ht::Right right)
         == ht::IDYES;
 }
 
-// The taxable shares take `pool` again in order: a share owing more than is
-// left takes what is left; otherwise its owed amount while money is left or
-// it is a credit; nothing once the money is spent.
-void spreadTaxable(std::list<SPLITLINE>& shares, double pool)
-{
-    for (SPLITLINE& share : shares) {
-        if (share.prov_tax != 0 || share.exclude_from_prov != 0)
-            continue;
-        if (share.owed > pool)
-            share.paid = pool;
-        else if (pool > kCent || share.owed < -kCent)
-            share.paid = share.owed;
-        else
-            share.paid = 0.0;
-        pool -= share.paid;
-    }
-}
-
 // A split line from a row of the split queries.
 SPLITLINE splitLineOf(const CRow& row)
 {
@@ -83,6 +65,15 @@ double payInOrder(SPLITLINE& share, double remaining)
 }
 
 bool taxable(const SPLITLINE& share) { return share.prov_tax == 0 && share.exclude_from_prov == 0; }
+
+// The taxable shares take `pool` again in order, as the first pass pays:
+// what is left once the money is spent is nothing.
+void spreadTaxable(std::list<SPLITLINE>& shares, double pool)
+{
+    for (SPLITLINE& share : shares)
+        if (taxable(share))
+            pool = payInOrder(share, pool);
+}
 
 // The tax line is paid at the province's rate on the taxable lines paid: the
 // money of both is split again into base and tax.
