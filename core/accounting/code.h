@@ -9,6 +9,9 @@
 class CODE : public CDBItem {
     HT_RECORD(CODE, "codes")
 public:
+    // The list permission (DBPERM::listPerms) of the codes.
+    static constexpr int kCodesList = 2;
+
     const ht::RecordColumns& Columns() const override;
 
     int plusminus = 1;     // 1 raises the balance, -1 lowers it, 0 leaves it alone

@@ -53,6 +53,9 @@ inline constexpr ModuleExport<PayTenantTransactionFn> kPayTenantTransaction{"Pay
 // less) from their ledgers and repairs stale links; says so when done.
 using FixBalancesFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 inline constexpr ModuleExport<FixBalancesFn> kFixBalances{"FixBalances"};
+// Opens the transaction codes editor, for a user who may use every code.
+using CodeDlgFn = void (*)(DBPERM* session, QWidget* parent, int buildingId, int recordId);
+inline constexpr ModuleExport<CodeDlgFn> kCodeDlg{"CodeDlg"};
 // Action bits. The dispatcher looks at the low byte only, first match wins:
 // kDeferred, kDelete, kViewOnly or kAdd (post), kEdit, kLoad.
 // Opened for viewing: enters the post handler, which writes nothing for it alone.

@@ -1,13 +1,13 @@
 #include "modules/Castova/edit_charges.h"
 
 #include "controls/parsed_edit.h"
+#include "core/accounting/account_labels.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/db/server_errors.h"
 #include "core/menu/export_menu.h"
 #include "core/records/db_item_list.h"
 #include "core/text/number.h"
-#include "modules/Castova/account_labels.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
@@ -135,7 +135,7 @@ CEditCharges::CEditCharges(DBPERM* session, QWidget* parent) : QWidget(parent), 
 void CEditCharges::enterFixedAccountNames()
 {
     m_accountIndex.clear();
-    for (const auto& [label, number] : castova::fixedAccountLabels())
+    for (const auto& [label, number] : ht::fixedAccountLabels())
         m_accountIndex[label] = number;
 }
 
@@ -151,10 +151,10 @@ void CEditCharges::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
     if (!m_db)
         return;
     enterFixedAccountNames();
-    const std::map<QString, int> custom = castova::accountNumbersByLabel(*m_db, GetCurrentCompany(m_db));
+    const std::map<QString, int> custom = ht::accountNumbersByLabel(*m_db, GetCurrentCompany(m_db));
     for (const auto& [label, number] : custom)
         m_accountIndex[label] = number;
-    m_accountNames = castova::labelsByAccountNumber(m_accountIndex);
+    m_accountNames = ht::labelsByAccountNumber(m_accountIndex);
     receivablesList->clear();
     incomeList->clear();
     for (const auto& [index, label] : m_accountNames) {

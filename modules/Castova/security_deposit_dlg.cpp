@@ -1,7 +1,7 @@
 #include "modules/Castova/security_deposit_dlg.h"
 
+#include "core/accounting/account_labels.h"
 #include "core/accounting/lookups.h"
-#include "modules/Castova/account_labels.h"
 #include "platform/prompt_service.h"
 
 #include <QComboBox>
@@ -53,11 +53,11 @@ bool CSecurityDepositDlg::OnInitDialog()
 {
     typeBox->SetData(m_db, true);
     EnableControls(false);
-    m_numbers = m_db ? castova::accountNumbersByLabel(*m_db, GetCurrentCompany(m_db)) : std::map<QString, int>();
+    m_numbers = m_db ? ht::accountNumbersByLabel(*m_db, GetCurrentCompany(m_db)) : std::map<QString, int>();
     if (!m_db)
-        for (const auto& [label, number] : castova::fixedAccountLabels())
+        for (const auto& [label, number] : ht::fixedAccountLabels())
             m_numbers[label] = number;
-    m_labels = castova::labelsByAccountNumber(m_numbers);
+    m_labels = ht::labelsByAccountNumber(m_numbers);
     accountBox->clear();
     for (const auto& [number, label] : m_labels)
         accountBox->addItem(label);

@@ -13,11 +13,16 @@ namespace ht {
 class TransactionScope;
 }
 
-// The split of `amount` over the tenant's charges up to `date`, in paying
-// order, with the tax share corrected to the province's rate on the taxable
-// shares paid and any overpayment on the "Rent" share of code 1. `left`
-// receives what no share took.
-std::list<SPLITLINE> AutoSplitPayment(DBPERM* db, int tenantId, const COleDateTime& date, double amount, double* left);
+// The automatic split of a payment of `amount` over every outstanding charge
+// of the tenant, one line per kind of charge in paying order, filled into
+// `lines` only when they are empty: a "Rent" line owing 0 is there when the
+// tenant has no plain rent up to `date`; lines are paid in order, a credit in
+// full, the lines before a credit topped up with what it freed; the tax line
+// is paid at the province's rate on the taxable lines paid (its copy goes to
+// `taxLine`), and what is left goes on the first "Rent" line. Returns what no
+// line took (0 when the lines were not empty).
+double AutoSplitPayment(DBPERM* db, int tenantId, const COleDateTime& date, double amount, SPLITLINE* taxLine,
+                        std::list<SPLITLINE>* lines);
 
 // The date questions of a payment, asked before anything is written: false
 // when the user is refused or declines. A null date leaves its check out.

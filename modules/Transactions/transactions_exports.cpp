@@ -10,6 +10,7 @@
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
 #include "core/records/sql_values.h"
+#include "modules/Transactions/code_editor_dlg.h"
 #include "modules/Transactions/pay_charges.h"
 #include "modules/Transactions/posting.h"
 #include "modules/Transactions/transactions_ribbon.h"
@@ -112,6 +113,16 @@ HT_MODULE_EXPORT void FixBalances(DBPERM* session, QWidget* /*frame*/, int build
         ht::PromptService::show(QStringLiteral("Balances fixed for selected property/properties."));
 }
 
+HT_MODULE_EXPORT void CodeDlg(DBPERM* session, QWidget* parent, int /*buildingId*/, int /*recordId*/)
+{
+    // Codes are kept by a user who may use every one of them.
+    if (!session || session->listPerms[CODE::kCodesList].all == 0)
+        return;
+    CCodeEditorDlg dialog(session, parent);
+    dialog.DoModal();
+}
+
 HT_CHECK_EXPORT(ht::transactions::kExecuteTransaction, ExecuteTransaction);
 HT_CHECK_EXPORT(ht::transactions::kPayTenantTransaction, PayTenantTransaction);
 HT_CHECK_EXPORT(ht::transactions::kFixBalances, FixBalances);
+HT_CHECK_EXPORT(ht::transactions::kCodeDlg, CodeDlg);

@@ -102,21 +102,7 @@ protected:
     void SetUp() override
     {
         TransactionsTest::SetUp();
-        for (const char* statement : {
-                 "INSERT INTO chargelist (ID, Name, priority, prov_tax) VALUES (8, 'Parking', 1, 0)",
-                 "INSERT INTO codes (ID, Name, PlusMinus, include_late, ledger_id, system_id) VALUES (30, "
-                 "'Parking', 1, 1, 8, 30), (31, 'Parking Paid', -1, -1, 8, 31)",
-             })
-            sql(QString::fromUtf8(statement));
-    }
-
-    void charge(int code, double amount)
-    {
-        sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `date`, OccupantID, Notes) VALUES (5, "
-                           "%1, %2, '2026-03-01', 41, 'charged')")
-                .arg(code)
-                .arg(amount));
-        sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + %1").arg(amount));
+        addParking();
     }
 
     // The rows the payment made: code and amount, with whether they share a group.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 namespace {
 
 TEST(TransactionsModuleTest, TheModuleFileExportsThePostingEngineByName)
@@ -20,6 +22,7 @@ TEST(TransactionsModuleTest, TheModuleFileExportsThePostingEngineByName)
     EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kExecuteTransaction));
     EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kPayTenantTransaction));
     EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kFixBalances));
+    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kCodeDlg));
     FreeDll(module);
 }
 
@@ -35,6 +38,7 @@ TEST(TransactionsModuleTest, FixTenantBalancesGoesUnderTenantsInSetupWithItsRigh
         DBPERM session;
         session.rights.assign(600, 1);
         session.rights[25] = c.right;
+        session.rights[15] = 0;  // the code editor's entry is tested on its own
         ht::RibbonBar ribbon;
         CommandMap commands;
         EXPECT_EQ(c.next, transactions::addMenuItems(&session, &ribbon, &commands, 300, nullptr));
@@ -53,6 +57,46 @@ TEST(TransactionsModuleTest, FixTenantBalancesGoesUnderTenantsInSetupWithItsRigh
         EXPECT_EQ(0, entry.call_type);
         EXPECT_EQ(0, entry.building_id);
         EXPECT_NE(nullptr, ribbon.findByCommand(300));
+    }
+}
+
+TEST(TransactionsModuleTest, TheCodeEditorFollowsFixTenantBalancesUnderTenantsWithItsOwnRight)
+{
+    const struct {
+        const char* name;
+        int viewLedger;
+        int settings;
+        QStringList labels;  // by command id from 300
+    } cases[] = {
+        {"both rights", 1, 1, {"Fix Tenant Balances", "Transaction Code Editor"}},
+        {"right 15 only: the editor takes the first id", 0, 1, {"Transaction Code Editor"}},
+        {"right 25 only", 1, 0, {"Fix Tenant Balances"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DBPERM session;
+        session.rights.assign(600, 0);
+        session.rights[25] = c.viewLedger;
+        session.rights[15] = c.settings;
+        ht::RibbonBar ribbon;
+        CommandMap commands;
+        EXPECT_EQ(300 + int(c.labels.size()), transactions::addMenuItems(&session, &ribbon, &commands, 300, nullptr));
+        QStringList labels;
+        for (const auto& [id, entry] : commands)
+            labels << entry.label;
+        EXPECT_EQ(c.labels, labels);
+        for (const auto& [id, entry] : commands) {
+            if (entry.label != QLatin1String("Transaction Code Editor"))
+                continue;
+            EXPECT_EQ(QStringLiteral("CodeDlg"), entry.function);
+            EXPECT_EQ(QStringLiteral("Property Management"), entry.category);
+            EXPECT_EQ(QStringLiteral("Setup"), entry.panel);
+            EXPECT_EQ(QStringLiteral("Tenants"), entry.parent_button);
+            EXPECT_EQ(80, entry.int_arg);
+            EXPECT_EQ(80, entry.order);
+            EXPECT_EQ(0, entry.call_type);
+            EXPECT_NE(nullptr, ribbon.findByCommand(id));
+        }
     }
 }
 

@@ -98,6 +98,22 @@ void TransactionsTest::integrateAccounting(bool cashBasis)
     sql(QStringLiteral("UPDATE companies SET cash_accounting = %1").arg(cashBasis ? 1 : 0));
 }
 
+void TransactionsTest::addParking()
+{
+    sql(QStringLiteral("INSERT INTO chargelist (ID, Name, priority, prov_tax) VALUES (8, 'Parking', 1, 0)"));
+    sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, include_late, ledger_id, system_id) VALUES (30, "
+                       "'Parking', 1, 1, 8, 30), (31, 'Parking Paid', -1, -1, 8, 31)"));
+}
+
+void TransactionsTest::charge(int code, double amount)
+{
+    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `date`, OccupantID, Notes) VALUES (5, "
+                       "%1, %2, '2026-03-01', 41, 'charged')")
+            .arg(code)
+            .arg(amount));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + %1").arg(amount));
+}
+
 TRANSACTION TransactionsTest::transaction(int code, double amount, int action)
 {
     TRANSACTION t;

@@ -13,6 +13,7 @@ extern "C" bool PayTenantTransaction(TRANSACTION* payment, COleDateTime periodSt
                                      DBPERM* session, std::vector<int>* newIds, COleDateTime yearStart,
                                      std::list<SPLITLINE>* shares);
 extern "C" void FixBalances(DBPERM* session, QWidget* frame, int buildingId, int recordId);
+extern "C" void CodeDlg(DBPERM* session, QWidget* parent, int buildingId, int recordId);
 
 #include <ostream>
 
@@ -55,6 +56,11 @@ protected:
     void clearFailures();
     // Integrated accounting on from 2020, the company on the cash basis or not.
     void integrateAccounting(bool cashBasis = false);
+
+    // The parking charge list (priority 1) with its charge and paid codes, 30 and 31.
+    void addParking();
+    // A charge already on the tenant's ledger, dated 2026-03-01, with the balance.
+    void charge(int code, double amount);
 
     // A transaction of the fixture's tenant, dated 2026-03-02.
     static TRANSACTION transaction(int code, double amount, int action = ht::transactions::kAdd);
