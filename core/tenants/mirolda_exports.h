@@ -60,6 +60,9 @@ inline constexpr ModuleExport<PropertyCommandFn> kIncreaseForm{"IncreaseForm"};
 // "Apply Increases" likewise.
 inline constexpr ModuleExport<PropertyCommandFn> kRentIncrease{"RentIncrease"};
 
+// "LMR Update" opens from the ribbon as a view; the export does nothing.
+inline constexpr ModuleExport<PropertyCommandFn> kLMRIncrease{"LMRIncrease"};
+
 // The module's commands on the ribbon and in the command map, numbered from
 // `nextId`; returns the next free id.
 using GetMenuItemsFn = int (*)(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands, int nextId);
