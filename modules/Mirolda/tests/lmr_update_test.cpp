@@ -282,6 +282,39 @@ TEST_F(LmrUpdateTest, ALoweredDepositEndsAtTheNewLmr)
     EXPECT_EQ((std::vector<QStringList>{{"900.00", "-114.71", "2009-03-15"}}), tenantFigures(tenant));
 }
 
+// The fixture's connection, reporting another server version.
+class VersionedSession : public DBPERM {
+public:
+    VersionedSession(const DBPERM& from, const char* reported) : m_reported(QString::fromLatin1(reported))
+    {
+        Copy(from);
+        connection = from.connection;
+    }
+    QString GetServerVersion() override { return m_reported; }
+
+private:
+    QString m_reported;
+};
+
+TEST_F(LmrUpdateTest, EveryServerVersionStoresTheCreditTheLetterAnnounces)
+{
+    for (const char* version : {"5.5.62", "10.11.6", "10.11.19-MariaDB"}) {
+        SCOPED_TRACE(version);
+        sql(QStringLiteral("UPDATE tenantinfo SET LMRCredit = 1000, Balance = 0, LastLMRDate = '2008-03-15' WHERE ID "
+                           "= %1")
+                .arg(tenant));
+        VersionedSession server(session, version);
+        ASSERT_EQ(QString::fromLatin1(version), server.GetServerVersion());
+        LmrListed list;
+        list.rows = mirolda::loadLmrRows(server, property, false, COleDateTime(2009, 3, 14, 0, 0, 0), 900);
+        mirolda::LmrApplier apply(server, &host);
+        apply.defaults.action = mirolda::kLmrIncrease;
+        ASSERT_TRUE(apply.applyTicked(list));
+        // The interest stays in the deposit, and the next update starts after this one.
+        EXPECT_EQ((std::vector<QStringList>{{"1014.71", "0.00", "2009-03-15"}}), tenantFigures(tenant));
+    }
+}
+
 TEST_F(LmrUpdateTest, TheHostedServiceKeepsTheCreditFromThePostingsAlone)
 {
     ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost2"),
