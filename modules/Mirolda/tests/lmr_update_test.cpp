@@ -159,6 +159,38 @@ TEST_F(LmrUpdateTest, TheListShowsEachTenantsDepositAndInterestFromItsLastUpdate
     EXPECT_NEAR(14.71 + 0.18, outcome.figures.interest, 0.005);
 }
 
+TEST_F(LmrUpdateTest, FormerTenantsWithACreditJoinOnRequestAndEveryPropertyListsAll)
+{
+    // A former tenant of the unit still holding 300.00, moved out on 30 June 2008.
+    const int former = moveIn(unit, QStringLiteral("Ames"), QStringLiteral("Al"), 800);
+    sql(QStringLiteral("UPDATE tenantinfo SET LMRCredit = 300, MoveOut = '2008-06-30', LastLMRDate = '2007-01-01' "
+                       "WHERE ID = %1")
+            .arg(former));
+    sql(QStringLiteral("UPDATE apts SET TenantID = %1 WHERE ID = %2").arg(tenant).arg(unit));
+    const int other = addProperty(QStringLiteral("Oak Row"));
+    const int oak = tenantOf(addUnit(other, QStringLiteral("1")), QStringLiteral("Oakes"));
+    const COleDateTime until(2009, 3, 14, 0, 0, 0);
+
+    std::vector<mirolda::LmrRow> current = mirolda::loadLmrRows(session, property, false, until, 0);
+    ASSERT_EQ(1u, current.size());
+    EXPECT_EQ(tenant, current[0].info.tenant_id);
+
+    std::vector<mirolda::LmrRow> withFormer = mirolda::loadLmrRows(session, property, true, until, 0);
+    ASSERT_EQ(2u, withFormer.size());
+    // Same unit: the older last update first; the former tenant's is its move-out.
+    EXPECT_EQ(tenant, withFormer[0].info.tenant_id);
+    const LMRINFO& ames = withFormer[1].info;
+    EXPECT_EQ(former, ames.tenant_id);
+    EXPECT_EQ(QStringLiteral("2008-06-30"), ames.last_lmr_date.Format(QStringLiteral("%Y-%m-%d")));
+    EXPECT_DOUBLE_EQ(300.0, mirolda::storedLmrCredit(ames));
+
+    std::vector<mirolda::LmrRow> every = mirolda::loadLmrRows(session, -1, false, until, 0);
+    std::set<int> listed;
+    for (const mirolda::LmrRow& row : every)
+        listed.insert(row.info.tenant_id);
+    EXPECT_EQ((std::set<int>{tenant, oak}), listed);
+}
+
 TEST_F(LmrUpdateTest, EachActionPostsStoresTheCreditAndMovesTheDateOn)
 {
     using Rows = std::vector<QStringList>;
