@@ -7,14 +7,13 @@
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/property/unit_order.h"
-#include "core/records/permitted_ids.h"
-#include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/evaluator.h"
 #include "core/util/month_arithmetic.h"
 #include "core/util/rounding.h"
 #include "modules/Mirolda/increase_settings.h"
+#include "modules/Mirolda/listed_units.h"
 #include "modules/Mirolda/tenancy_letter_fields.h"
 #include "platform/host_frame.h"
 
@@ -43,16 +42,6 @@ QString increaseCompanyCondition(DBPERM* session)
         return QString();
     return QStringLiteral(" AND buildings.companyid=") + ht::sqlNumber(GetCurrentCompany(session))
            + QStringLiteral(" ");
-}
-
-// The units and properties the user may see, unless every property is allowed.
-QString increasePermissionCondition(DBPERM* session)
-{
-    if (session->listPerms[ht::kPropertiesList].all != 0)
-        return QString();
-    return QStringLiteral(" AND (Apts.ID IN (") + ht::permittedIds(session->listPerms[ht::kUnitsList])
-           + QStringLiteral(") OR Apts.BuildingID IN (") + ht::permittedIds(session->listPerms[ht::kPropertiesList])
-           + QStringLiteral(")) ");
 }
 
 // The letter's new amount of a fixed line with and without its decrease.
@@ -249,7 +238,7 @@ void CIncreaseDlgParent::LoadIncreaseList()
     sql += QStringLiteral(" AND buildings.indatabase>=0") + increaseCompanyCondition(m_pDB);
     if (!commercialUnits)
         sql += QStringLiteral(" AND (unit_style.type IN(0,3) OR unit_style.id IS NULL)");
-    sql += increasePermissionCondition(m_pDB);
+    sql += mirolda::listedUnitsCondition(*m_pDB);
     sql += QStringLiteral(" ORDER BY Buildings.Name, ") + ht::unitOrder(m_pDB);
 
     const bool allProperties = property <= 0;
@@ -292,7 +281,7 @@ void CIncreaseDlgParent::LoadIncreaseList()
         + QStringLiteral(", INTERVAL 1 MONTH)) AND chargetenant.ID IS NOT NULL");
     if (property > 0)
         charges += QStringLiteral(" AND Apts.BuildingID = ") + ht::sqlNumber(property);
-    charges += increaseCompanyCondition(m_pDB) + increasePermissionCondition(m_pDB);
+    charges += increaseCompanyCondition(m_pDB) + mirolda::listedUnitsCondition(*m_pDB);
     CResultSet extras = m_pDB->MakeResultSet(charges);
     while (const CRow row = extras.GetNextRow()) {
         const int tenantId = row("tid").intVal();

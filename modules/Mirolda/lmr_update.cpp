@@ -12,10 +12,9 @@
 #include "core/people/notes_exports.h"
 #include "core/property/batch.h"
 #include "core/property/unit_order.h"
-#include "core/records/permitted_ids.h"
-#include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
+#include "modules/Mirolda/listed_units.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
 
@@ -27,16 +26,6 @@ namespace mirolda {
 namespace {
 
 constexpr double kLmrCent = 0.005;
-
-// The units and properties the user may see, unless every property is allowed.
-QString lmrPermissionCondition(const DBPERM& session)
-{
-    if (session.listPerms[ht::kPropertiesList].all != 0)
-        return QString();
-    return QStringLiteral(" AND (Apts.ID IN (") + ht::permittedIds(session.listPerms[ht::kUnitsList])
-        + QStringLiteral(") OR Apts.BuildingID IN (") + ht::permittedIds(session.listPerms[ht::kPropertiesList])
-        + QStringLiteral(")) ");
-}
 
 // The hosted service's database servers (settings of the options, empty by default).
 bool lmrOnHostedService(const DBPERM& session)
@@ -141,7 +130,7 @@ std::vector<LmrRow> loadLmrRows(DBPERM& session, int property, bool movedOut, co
     QString filter;
     if (property > 0)
         filter = QStringLiteral(" AND apts.buildingid= ") + ht::sqlNumber(property) + QStringLiteral(" ");
-    const QString permitted = lmrPermissionCondition(session);
+    const QString permitted = listedUnitsCondition(session);
     filter += permitted;
     const QString columns = QStringLiteral(
         "SELECT buildings.name as building, Apts.Name as unit, People.LastName, MaximumRent, ParkingCharge, "
