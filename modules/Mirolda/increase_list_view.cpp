@@ -14,6 +14,7 @@
 #include "core/util/rounding.h"
 #include "modules/Mirolda/increase_settings.h"
 #include "modules/Mirolda/listed_units.h"
+#include "modules/Mirolda/ticked_list.h"
 #include "modules/Mirolda/tenancy_letter_fields.h"
 #include "platform/host_frame.h"
 
@@ -28,7 +29,6 @@
 #include <QTreeWidget>
 
 #include <cmath>
-#include <iterator>
 
 namespace {
 
@@ -87,18 +87,11 @@ CIncreaseDlgParent::CIncreaseDlgParent(const QString& mainCaption, DBPERM* sessi
     yearEdit->setMaximumWidth(70);
     copiesEdit->setMaximumWidth(50);
     tenantList = new QTreeWidget(this);
-    tenantList->setObjectName(QStringLiteral("tenantList"));
-    tenantList->setRootIsDecorated(false);
-    tenantList->setSelectionMode(QAbstractItemView::SingleSelection);
-    tenantList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tenantList->setAllColumnsShowFocus(true);
+    mirolda::setUpTickedList(tenantList,
+                             {tr("Bldg/Apt"), tr("Last Name"), tr("Bdrm"), tr("Old Total"), tr("New Rent"),
+                              tr("New Pkg"), tr("New Oth"), tr("New Total"), tr("%")},
+                             {120, 85, 40, 65, 65, 65, 65, 65, 40});
     tenantList->header()->setSectionsClickable(false);
-    const QStringList headings{tr("Bldg/Apt"), tr("Last Name"), tr("Bdrm"),    tr("Old Total"), tr("New Rent"),
-                               tr("New Pkg"),  tr("New Oth"),   tr("New Total"), tr("%")};
-    tenantList->setHeaderLabels(headings);
-    const int widths[] = {120, 85, 40, 65, 65, 65, 65, 65, 40};
-    for (int column = 0; column < int(std::size(widths)); ++column)
-        tenantList->setColumnWidth(column, widths[column]);
     selectAllLink = new CWndHyperlink(this);
     selectAllLink->setText(tr("Select All"));
     selectNoneLink = new CWndHyperlink(this);
@@ -186,11 +179,7 @@ COleDateTime CIncreaseDlgParent::increaseDate() const
     return COleDateTime(yearEdit->text().toInt(), m_nMonth + 1, 1, 0, 0, 0);
 }
 
-bool CIncreaseDlgParent::isTicked(int row) const
-{
-    const QTreeWidgetItem* item = tenantList->topLevelItem(row);
-    return item && item->checkState(0) == Qt::Checked;
-}
+bool CIncreaseDlgParent::isTicked(int row) const { return mirolda::isRowTicked(tenantList, row); }
 
 int CIncreaseDlgParent::unitOf(int row) const
 {
@@ -198,11 +187,7 @@ int CIncreaseDlgParent::unitOf(int row) const
     return item ? item->data(0, Qt::UserRole).toInt() : 0;
 }
 
-void CIncreaseDlgParent::selectRows(bool ticked)
-{
-    for (int row = 0; row < tenantList->topLevelItemCount(); ++row)
-        tenantList->topLevelItem(row)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
-}
+void CIncreaseDlgParent::selectRows(bool ticked) { mirolda::tickEveryRow(tenantList, ticked); }
 
 void CIncreaseDlgParent::LoadIncreaseList()
 {

@@ -10,6 +10,7 @@
 #include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/lmr_details_dlg.h"
 #include "modules/Mirolda/tenancy_letter_fields.h"
+#include "modules/Mirolda/ticked_list.h"
 #include "platform/host_frame.h"
 
 #include <QCheckBox>
@@ -24,8 +25,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <iterator>
 
 namespace {
 
@@ -66,18 +65,12 @@ CLmrIncreaseDlg::CLmrIncreaseDlg(QWidget* parent) : QWidget(parent), untilDate(C
     propertyBox = new CDBCBox<BUILDING>(this);
     propertyBox->setObjectName(QStringLiteral("propertyBox"));
     tenantList = new QTreeWidget(this);
-    tenantList->setObjectName(QStringLiteral("tenantList"));
-    tenantList->setRootIsDecorated(false);
-    tenantList->setSelectionMode(QAbstractItemView::SingleSelection);
-    tenantList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tenantList->setAllColumnsShowFocus(true);
-    tenantList->header()->setSectionsMovable(true);
-    tenantList->setHeaderLabels({tr("Unit"), tr("Last Name"), tr("Tot Rent"), tr("Cur Bal"), tr("LMR Start"),
-                                 tr("Last LMR"), tr("New Bal"), tr("New LMR")});
     // Wide enough for the amounts and dates in the program's font.
-    const int widths[] = {70, 95, 70, 70, 78, 90, 70, 70};
-    for (int column = 0; column < int(std::size(widths)); ++column)
-        tenantList->setColumnWidth(column, widths[column]);
+    mirolda::setUpTickedList(tenantList,
+                             {tr("Unit"), tr("Last Name"), tr("Tot Rent"), tr("Cur Bal"), tr("LMR Start"),
+                              tr("Last LMR"), tr("New Bal"), tr("New LMR")},
+                             {70, 95, 70, 70, 78, 90, 70, 70});
+    tenantList->header()->setSectionsMovable(true);
     itemCount = new QLabel(tr("No Items"), this);
     auto* pageText = new QLabel(
         tr("On this page, you will apply the LMR interest to tenants. Also, if you have selected to send a letter "
@@ -197,17 +190,9 @@ mirolda::LmrDefaults CLmrIncreaseDlg::defaults() const
     return given;
 }
 
-bool CLmrIncreaseDlg::isTicked(int row) const
-{
-    const QTreeWidgetItem* item = tenantList->topLevelItem(row);
-    return item && item->checkState(0) == Qt::Checked;
-}
+bool CLmrIncreaseDlg::isTicked(int row) const { return mirolda::isRowTicked(tenantList, row); }
 
-void CLmrIncreaseDlg::selectRows(bool ticked)
-{
-    for (int row = 0; row < tenantList->topLevelItemCount(); ++row)
-        tenantList->topLevelItem(row)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
-}
+void CLmrIncreaseDlg::selectRows(bool ticked) { mirolda::tickEveryRow(tenantList, ticked); }
 
 void CLmrIncreaseDlg::LoadTenants()
 {
