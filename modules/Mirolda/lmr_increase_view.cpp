@@ -161,6 +161,7 @@ void CLmrIncreaseDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entr
 {
     if (hint == OpenedHint && entry) {
         m_nCurrentProperty = entry->context_building_id;
+        m_viewLock = entry->view_lock;
     } else if (hint == SessionHint) {
         m_pDB = session;
         if (!m_pDB)

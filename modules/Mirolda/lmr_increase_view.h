@@ -36,6 +36,7 @@ public:
     explicit CLmrIncreaseDlg(QWidget* parent = nullptr);
 
     void OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry) override;
+    int viewLock() const override { return m_viewLock ? 1 : 0; }
     // The letter's fields for the row at m_nCurrentRow; 0 when it is no current tenancy.
     int OnGetData(ht::FieldMap& fields, QMenu* menu) override;
 
@@ -74,4 +75,7 @@ public:
     CParsedEdit* copiesEdit;
     QPushButton* applyButton;
     QPushButton* closeButton;
+
+private:
+    bool m_viewLock = false;  // the opening entry's
 };
