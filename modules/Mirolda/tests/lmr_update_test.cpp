@@ -555,6 +555,33 @@ TEST_F(LmrIncreaseViewTest, ATenantChangedInItsDetailsIsAppliedWithItsOwnActionA
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM batches WHERE recordtype = 4")));
 }
 
+TEST_F(LmrIncreaseViewTest, DefaultsInTheDetailsFollowTheViewAndCancelKeepsTheRow)
+{
+    CLmrIncreaseDlg* lmr = openFromRibbon();
+    ASSERT_NE(nullptr, lmr);
+    lmr->actionBox->setCurrentIndex(mirolda::kLmrCheque - 1);
+    notesScript()->chosenTemplate = 900;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* details = qobject_cast<CLMRIncreaseDetails*>(QApplication::activeModalWidget());
+        if (!details)
+            return;
+        shown = true;
+        EXPECT_EQ(QStringLiteral("Defaults"), details->actionBox->currentText());
+        // "Defaults" is the view's cheque: the interest beyond the rent is paid out.
+        EXPECT_EQ(QStringLiteral("$14.71"), details->chequeAmount->text());
+        details->changeButton->click();
+        details->transferEdit->setText(QStringLiteral("100"));
+        details->cancelButton->click();
+    });
+    lmr->tenantList->setCurrentItem(lmr->tenantList->topLevelItem(0));
+    lmr->OnDblclkTenantList();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(0, lmr->rows[0].letter_id);
+    EXPECT_TRUE(lmr->rows[0].info.transfer.isEmpty());
+    EXPECT_EQ(QStringLiteral("1000.00"), rowTexts(0).value(CLmrIncreaseDlg::kNewLmrColumn));
+}
+
 TEST_F(LmrIncreaseViewTest, ANewInterestEndMovesEveryRowButOneSetInItsDetails)
 {
     const int second = addUnit(property, QStringLiteral("102"));
