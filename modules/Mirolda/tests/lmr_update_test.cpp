@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -470,6 +471,22 @@ protected:
 
     NotesStandInScript* notesScript() { return ht::resolveExport(notes, ht::test::kHtTestNotesScript)(); }
 
+    // Double-clicks list row `row`; `work` does what the user does in the details dialog, which must close it.
+    // False when no dialog came up.
+    bool inDetailsOf(int row, const std::function<void(CLMRIncreaseDetails*)>& work)
+    {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* details = qobject_cast<CLMRIncreaseDetails*>(QApplication::activeModalWidget())) {
+                shown = true;
+                work(details);
+            }
+        });
+        view->tenantList->setCurrentItem(view->tenantList->topLevelItem(row));
+        view->OnDblclkTenantList();
+        return shown;
+    }
+
     std::unique_ptr<CLmrIncreaseDlg> view;
 };
 
@@ -506,12 +523,7 @@ TEST_F(LmrIncreaseViewTest, ATenantChangedInItsDetailsIsAppliedWithItsOwnActionA
     CLmrIncreaseDlg* lmr = openFromRibbon();
     ASSERT_NE(nullptr, lmr);
     notesScript()->chosenTemplate = 900;
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-        auto* details = qobject_cast<CLMRIncreaseDetails*>(QApplication::activeModalWidget());
-        if (!details)
-            return;
-        shown = true;
+    ASSERT_TRUE(inDetailsOf(0, [&](CLMRIncreaseDetails* details) {
         EXPECT_EQ(QStringLiteral("101-Elm Court"), details->unitProperty->text());
         EXPECT_EQ(QStringLiteral("$1000.00"), details->currentLmr->text());
         EXPECT_EQ(QStringLiteral("$14.71"), details->interestAmount->text());
@@ -524,10 +536,7 @@ TEST_F(LmrIncreaseViewTest, ATenantChangedInItsDetailsIsAppliedWithItsOwnActionA
         EXPECT_EQ(QStringLiteral("LMR letter"), details->letterEdit->text());
         ht::test::saveScreenshot(details, QStringLiteral("lmr_details_dialog"));
         details->okButton->click();
-    });
-    lmr->tenantList->setCurrentItem(lmr->tenantList->topLevelItem(0));
-    lmr->OnDblclkTenantList();
-    ASSERT_TRUE(shown);
+    }));
     EXPECT_EQ(QStringLiteral("914.71"), rowTexts(0).value(CLmrIncreaseDlg::kNewLmrColumn));
     // The row keeps what the dialog set.
     EXPECT_EQ(mirolda::kLmrIncrease, lmr->rows[0].info.action);
@@ -561,22 +570,14 @@ TEST_F(LmrIncreaseViewTest, DefaultsInTheDetailsFollowTheViewAndCancelKeepsTheRo
     ASSERT_NE(nullptr, lmr);
     lmr->actionBox->setCurrentIndex(mirolda::kLmrCheque - 1);
     notesScript()->chosenTemplate = 900;
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-        auto* details = qobject_cast<CLMRIncreaseDetails*>(QApplication::activeModalWidget());
-        if (!details)
-            return;
-        shown = true;
+    ASSERT_TRUE(inDetailsOf(0, [&](CLMRIncreaseDetails* details) {
         EXPECT_EQ(QStringLiteral("Defaults"), details->actionBox->currentText());
         // "Defaults" is the view's cheque: the interest beyond the rent is paid out.
         EXPECT_EQ(QStringLiteral("$14.71"), details->chequeAmount->text());
         details->changeButton->click();
         details->transferEdit->setText(QStringLiteral("100"));
         details->cancelButton->click();
-    });
-    lmr->tenantList->setCurrentItem(lmr->tenantList->topLevelItem(0));
-    lmr->OnDblclkTenantList();
-    ASSERT_TRUE(shown);
+    }));
     EXPECT_EQ(0, lmr->rows[0].letter_id);
     EXPECT_TRUE(lmr->rows[0].info.transfer.isEmpty());
     EXPECT_EQ(QStringLiteral("1000.00"), rowTexts(0).value(CLmrIncreaseDlg::kNewLmrColumn));
@@ -589,14 +590,10 @@ TEST_F(LmrIncreaseViewTest, ANewInterestEndMovesEveryRowButOneSetInItsDetails)
     CLmrIncreaseDlg* lmr = openFromRibbon();
     ASSERT_NE(nullptr, lmr);
     ASSERT_EQ(2u, lmr->rows.size());
-    QTimer::singleShot(0, [] {
-        if (auto* details = qobject_cast<CLMRIncreaseDetails*>(QApplication::activeModalWidget())) {
-            details->toDate->setDate(QDate(2008, 12, 31));
-            details->okButton->click();
-        }
-    });
-    lmr->tenantList->setCurrentItem(lmr->tenantList->topLevelItem(1));
-    lmr->OnDblclkTenantList();
+    ASSERT_TRUE(inDetailsOf(1, [](CLMRIncreaseDetails* details) {
+        details->toDate->setDate(QDate(2008, 12, 31));
+        details->okButton->click();
+    }));
     lmr->untilEdit->setDate(QDate(2010, 3, 14));
     EXPECT_EQ(QStringLiteral("2010-03-14"), lmr->rows[0].info.interest_to.Format(QStringLiteral("%Y-%m-%d")));
     EXPECT_EQ(QStringLiteral("2008-12-31"), lmr->rows[1].info.interest_to.Format(QStringLiteral("%Y-%m-%d")));
