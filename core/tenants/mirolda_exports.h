@@ -70,6 +70,8 @@ inline constexpr ModuleExport<BonusDlgFn> kBonusDlg{"BonusDlg"};
 inline constexpr ModuleExport<PropertyCommandFn> kExpiredLeases{"ExpiredLeases"};
 // "RGI Calculations": incomes and rents geared to them, run modally.
 inline constexpr ModuleExport<ModuleDialogFn> kRGICalculations{"RGICalculations"};
+// "LMR Update" opens from the ribbon as a view; the export does nothing.
+inline constexpr ModuleExport<PropertyCommandFn> kLMRIncrease{"LMRIncrease"};
 
 // The module's commands on the ribbon and in the command map, numbered from
 // `nextId`; returns the next free id.

@@ -7,14 +7,14 @@
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/property/unit_order.h"
-#include "core/records/permitted_ids.h"
-#include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/evaluator.h"
 #include "core/util/month_arithmetic.h"
 #include "core/util/rounding.h"
 #include "modules/Mirolda/increase_settings.h"
+#include "modules/Mirolda/listed_units.h"
+#include "modules/Mirolda/ticked_list.h"
 #include "modules/Mirolda/tenancy_letter_fields.h"
 #include "platform/host_frame.h"
 
@@ -29,7 +29,6 @@
 #include <QTreeWidget>
 
 #include <cmath>
-#include <iterator>
 
 namespace {
 
@@ -43,16 +42,6 @@ QString increaseCompanyCondition(DBPERM* session)
         return QString();
     return QStringLiteral(" AND buildings.companyid=") + ht::sqlNumber(GetCurrentCompany(session))
            + QStringLiteral(" ");
-}
-
-// The units and properties the user may see, unless every property is allowed.
-QString increasePermissionCondition(DBPERM* session)
-{
-    if (session->listPerms[ht::kPropertiesList].all != 0)
-        return QString();
-    return QStringLiteral(" AND (Apts.ID IN (") + ht::permittedIds(session->listPerms[ht::kUnitsList])
-           + QStringLiteral(") OR Apts.BuildingID IN (") + ht::permittedIds(session->listPerms[ht::kPropertiesList])
-           + QStringLiteral(")) ");
 }
 
 // The letter's new amount of a fixed line with and without its decrease.
@@ -98,18 +87,11 @@ CIncreaseDlgParent::CIncreaseDlgParent(const QString& mainCaption, DBPERM* sessi
     yearEdit->setMaximumWidth(70);
     copiesEdit->setMaximumWidth(50);
     tenantList = new QTreeWidget(this);
-    tenantList->setObjectName(QStringLiteral("tenantList"));
-    tenantList->setRootIsDecorated(false);
-    tenantList->setSelectionMode(QAbstractItemView::SingleSelection);
-    tenantList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tenantList->setAllColumnsShowFocus(true);
+    mirolda::setUpTickedList(tenantList,
+                             {tr("Bldg/Apt"), tr("Last Name"), tr("Bdrm"), tr("Old Total"), tr("New Rent"),
+                              tr("New Pkg"), tr("New Oth"), tr("New Total"), tr("%")},
+                             {120, 85, 40, 65, 65, 65, 65, 65, 40});
     tenantList->header()->setSectionsClickable(false);
-    const QStringList headings{tr("Bldg/Apt"), tr("Last Name"), tr("Bdrm"),    tr("Old Total"), tr("New Rent"),
-                               tr("New Pkg"),  tr("New Oth"),   tr("New Total"), tr("%")};
-    tenantList->setHeaderLabels(headings);
-    const int widths[] = {120, 85, 40, 65, 65, 65, 65, 65, 40};
-    for (int column = 0; column < int(std::size(widths)); ++column)
-        tenantList->setColumnWidth(column, widths[column]);
     selectAllLink = new CWndHyperlink(this);
     selectAllLink->setText(tr("Select All"));
     selectNoneLink = new CWndHyperlink(this);
@@ -197,11 +179,7 @@ COleDateTime CIncreaseDlgParent::increaseDate() const
     return COleDateTime(yearEdit->text().toInt(), m_nMonth + 1, 1, 0, 0, 0);
 }
 
-bool CIncreaseDlgParent::isTicked(int row) const
-{
-    const QTreeWidgetItem* item = tenantList->topLevelItem(row);
-    return item && item->checkState(0) == Qt::Checked;
-}
+bool CIncreaseDlgParent::isTicked(int row) const { return mirolda::isRowTicked(tenantList, row); }
 
 int CIncreaseDlgParent::unitOf(int row) const
 {
@@ -209,11 +187,7 @@ int CIncreaseDlgParent::unitOf(int row) const
     return item ? item->data(0, Qt::UserRole).toInt() : 0;
 }
 
-void CIncreaseDlgParent::selectRows(bool ticked)
-{
-    for (int row = 0; row < tenantList->topLevelItemCount(); ++row)
-        tenantList->topLevelItem(row)->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);
-}
+void CIncreaseDlgParent::selectRows(bool ticked) { mirolda::tickEveryRow(tenantList, ticked); }
 
 void CIncreaseDlgParent::LoadIncreaseList()
 {
@@ -249,7 +223,7 @@ void CIncreaseDlgParent::LoadIncreaseList()
     sql += QStringLiteral(" AND buildings.indatabase>=0") + increaseCompanyCondition(m_pDB);
     if (!commercialUnits)
         sql += QStringLiteral(" AND (unit_style.type IN(0,3) OR unit_style.id IS NULL)");
-    sql += increasePermissionCondition(m_pDB);
+    sql += mirolda::listedUnitsCondition(*m_pDB);
     sql += QStringLiteral(" ORDER BY Buildings.Name, ") + ht::unitOrder(m_pDB);
 
     const bool allProperties = property <= 0;
@@ -292,7 +266,7 @@ void CIncreaseDlgParent::LoadIncreaseList()
         + QStringLiteral(", INTERVAL 1 MONTH)) AND chargetenant.ID IS NOT NULL");
     if (property > 0)
         charges += QStringLiteral(" AND Apts.BuildingID = ") + ht::sqlNumber(property);
-    charges += increaseCompanyCondition(m_pDB) + increasePermissionCondition(m_pDB);
+    charges += increaseCompanyCondition(m_pDB) + mirolda::listedUnitsCondition(*m_pDB);
     CResultSet extras = m_pDB->MakeResultSet(charges);
     while (const CRow row = extras.GetNextRow()) {
         const int tenantId = row("tid").intVal();

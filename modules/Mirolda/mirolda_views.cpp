@@ -1,6 +1,7 @@
 #include "modules/Mirolda/mirolda_views.h"
 
 #include "modules/Mirolda/increase_form.h"
+#include "modules/Mirolda/lmr_increase_view.h"
 #include "modules/Mirolda/pending_occupants.h"
 #include "modules/Mirolda/rent_increase_view.h"
 #include "platform/view_interface.h"
@@ -13,6 +14,9 @@ const ViewClass kIncreaseFormView{"CIncreaseForm",
 const ViewClass kRentIncreaseView{"CRentIncreaseDlg",
                                   [](QWidget* parent) -> QWidget* { return new CRentIncreaseDlg(nullptr, 0, parent); }};
 
+const ViewClass kLmrIncreaseView{"CLmrIncreaseDlg",
+                                 [](QWidget* parent) -> QWidget* { return new CLmrIncreaseDlg(parent); }};
+
 namespace {
 
 struct NamedView {
@@ -23,6 +27,7 @@ struct NamedView {
 const NamedView kNamedViews[] = {
     {"IncreaseForm", &kIncreaseFormView},
     {"RentIncrease", &kRentIncreaseView},
+    {"LMRIncrease", &kLmrIncreaseView},
     {"PendingTenants", &CExistingPerson::kViewClass},
 };
 

@@ -11,6 +11,7 @@ namespace mirolda {
 
 extern const ViewClass kIncreaseFormView;  // CIncreaseForm, "IncreaseForm"
 extern const ViewClass kRentIncreaseView;  // CRentIncreaseDlg, "RentIncrease"
+extern const ViewClass kLmrIncreaseView;   // CLmrIncreaseDlg, "LMRIncrease"
 
 // Every view, in the order HT_GetMenuViews gives them.
 std::vector<const ViewClass*> menuViews();

@@ -742,9 +742,8 @@ TEST_F(IncreaseViewTest, TheRibbonEntryOpensTheViewOnTheMonthFourMonthsAhead)
     EXPECT_EQ(&mirolda::kIncreaseFormView, notices->view_class);
     EXPECT_EQ(6, notices->call_type);
     EXPECT_EQ(1, notices->building_id);  // October's view proposes February
-    // The LMR update's view comes with its screen.
     EXPECT_EQ((std::vector<const ViewClass*>{&mirolda::kIncreaseFormView, &mirolda::kRentIncreaseView,
-                                             &CExistingPerson::kViewClass}),
+                                             &mirolda::kLmrIncreaseView, &CExistingPerson::kViewClass}),
               HT_GetMenuViews());
     std::unique_ptr<QWidget> view(notices->view_class->create(nullptr));
     EXPECT_NE(nullptr, dynamic_cast<CIncreaseForm*>(view.get()));

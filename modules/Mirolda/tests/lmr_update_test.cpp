@@ -1,0 +1,602 @@
+// The LMR update on the database: the tenants listed with their deposit, each
+// action applied with and without a transfer to the balance (ledger rows,
+// stored credit, balance, next LMR date, note, letter and its print batch read
+// back), the hosted service keeping the credit from the postings, and a row
+// that fails leaving nothing behind.
+
+#include "controls/parsed_edit.h"
+#include "core/db/dbperm.h"
+#include "core/menu/export_menu.h"
+#include "core/util/month_arithmetic.h"
+#include "core/modules/module_loader.h"
+#include "core/tests/plugins/ht_test_notes.h"
+#include "core/tests/plugins/recorded_call.h"
+#include "modules/Mirolda/lmr_details_dlg.h"
+#include "modules/Mirolda/lmr_increase_view.h"
+#include "modules/Mirolda/lmr_update.h"
+#include "modules/Mirolda/mirolda_ribbon.h"
+#include "modules/Mirolda/mirolda_views.h"
+#include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "platform/ribbon_bar.h"
+#include "platform/settings_store.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/test_modules.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace {
+
+// The view's list as a run walks it.
+class LmrListed : public mirolda::LmrRows {
+public:
+    int count() const override { return int(rows.size()); }
+    bool ticked(int row) const override { return unticked.count(rows[size_t(row)].info.tenant_id) == 0; }
+    mirolda::LmrRow& at(int row) override { return rows[size_t(row)]; }
+    QString label(int row) const override { return rows[size_t(row)].info.unit; }
+    void setCurrentRow(int row) override { current.push_back(rows[size_t(row)].info.tenant_id); }
+    void removeRow(int row) override { rows.erase(rows.begin() + row); }
+
+    std::vector<mirolda::LmrRow> rows;
+    std::set<int> unticked;
+    std::vector<int> current;
+};
+
+class LmrUpdateTest : public mirolda::test::MiroldaSessionTest {
+protected:
+    void SetUp() override
+    {
+        MiroldaSessionTest::SetUp();
+        for (const char* table : {"chargetenant", "notes", "tenanthistory", "batches"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        ASSERT_TRUE(useTransactionsStandIn());
+        ht::test::setModuleStandIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
+        LoadDll(notes, QStringLiteral("ht_test_notes"));
+        ASSERT_NE(nullptr, notes);
+        ht::resolveExport(notes, ht::test::kHtTestRecordedCalls)()->clear();
+        ht::resolveExport(notes, ht::test::kHtTestNotesScript)()->mergedFields.clear();
+        // The letter template: its fields show what the letter announces.
+        sql(QStringLiteral("INSERT INTO notes (ID, TableID, RecordID, Description, Note) VALUES (900, 0, 0, 'LMR "
+                           "letter', COMPRESS('interest <<[LMR Interest]>> new <<[New LMR Credit]>>'))"));
+        property = addProperty(QStringLiteral("Elm Court"));
+        unit = addUnit(property, QStringLiteral("101"));
+        tenant = tenantOf(unit, QStringLiteral("Hart"));
+    }
+    void TearDown() override
+    {
+        FreeDll(notes);
+        ht::test::setModuleStandIn(QStringLiteral("Notes"), QString());
+        MiroldaSessionTest::TearDown();
+    }
+
+    // A tenant of rent 1000.00 holding 1000.00 since its last LMR update on 15 March 2008, in province 1.
+    int tenantOf(int unitId, const QString& lastName)
+    {
+        const int id = moveIn(unitId, lastName, QStringLiteral("Ida"), 1000);
+        sql(QStringLiteral("UPDATE apts SET Province = 1 WHERE ID = %1").arg(unitId));
+        sql(QStringLiteral("UPDATE tenantinfo SET MaximumRent = 1000, ParkingCharge = 0, ExtraCharge = 0, "
+                           "LMRCredit = 1000, Balance = 0, LastLMRDate = '2008-03-15' WHERE ID = %1")
+                .arg(id));
+        return id;
+    }
+
+    // The property's tenants with interest to 14 March 2009, the template as their letter.
+    LmrListed listed()
+    {
+        LmrListed list;
+        list.rows = mirolda::loadLmrRows(session, property, false, COleDateTime(2009, 3, 14, 0, 0, 0), 900);
+        return list;
+    }
+
+    mirolda::LmrApplier applier(int action)
+    {
+        mirolda::LmrApplier apply(session, &host);
+        apply.defaults.action = action;
+        apply.defaults.letter_id = 900;
+        apply.chequeDate = COleDateTime(2009, 3, 20, 0, 0, 0);
+        return apply;
+    }
+
+    std::vector<QStringList> ledger(int id)
+    {
+        return rows(QStringLiteral("SELECT Notes, Code, Amount, DATE(`Date`) FROM tenanthistory WHERE TenantID = %1 ORDER "
+                                   "BY ID")
+                        .arg(id));
+    }
+    std::vector<QStringList> tenantFigures(int id)
+    {
+        return rows(QStringLiteral("SELECT LMRCredit, Balance, LastLMRDate FROM tenantinfo WHERE ID = %1").arg(id));
+    }
+
+    HMODULE notes = nullptr;
+    int property = 0;
+    int unit = 0;
+    int tenant = 0;
+};
+
+TEST_F(LmrUpdateTest, TheListShowsEachTenantsDepositAndInterestFromItsLastUpdate)
+{
+    // A deposit movement since the last update earns interest from its own day.
+    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `Date`) VALUES (%1, 11, 50, "
+                       "'2009-01-01')")
+            .arg(tenant));
+    sql(QStringLiteral("INSERT INTO chargelist (ID, Name, InLMR) VALUES (7, 'Cable', 1), (8, 'Locker', 0)"));
+    sql(QStringLiteral("INSERT INTO chargetenant (TenantID, ChargeID, Name, Amount) VALUES (%1, 7, 'Cable', 40), (%1, 8, "
+                       "'Locker', 25)")
+            .arg(tenant));
+    const int second = addUnit(property, QStringLiteral("102"));
+    const int lund = tenantOf(second, QStringLiteral("Lund"));
+    sql(QStringLiteral("UPDATE tenantinfo SET LastLMRDate = NULL, StartDate = '2008-06-01' WHERE ID = %1").arg(lund));
+
+    const LmrListed list = listed();
+    ASSERT_EQ(2, list.count());
+    const LMRINFO& hart = list.rows[0].info;
+    EXPECT_EQ(tenant, hart.tenant_id);
+    EXPECT_EQ(QStringLiteral("Hart"), hart.last_name);
+    EXPECT_DOUBLE_EQ(1040.0, hart.total_rent);
+    EXPECT_DOUBLE_EQ(1050.0, mirolda::storedLmrCredit(hart));
+    EXPECT_DOUBLE_EQ(1000.0, hart.lmr_credit);
+    ASSERT_EQ(1u, hart.payments.size());
+    EXPECT_EQ(QStringLiteral("2008-03-15"), hart.interest_from.Format(QStringLiteral("%Y-%m-%d")));
+    EXPECT_EQ(900, list.rows[0].letter_id);
+    // Without a last update the interest runs from the tenancy's start.
+    EXPECT_EQ(QStringLiteral("2008-06-01"), list.rows[1].info.interest_from.Format(QStringLiteral("%Y-%m-%d")));
+
+    const mirolda::LmrOutcome outcome(list.rows[0], mirolda::LmrDefaults{mirolda::kLmrIncrease, 0, 0},
+                                      COleDateTime());
+    // 14.71 on the 1000.00, and 72 days at 1.8 % on the 50.00.
+    EXPECT_NEAR(14.71 + 0.18, outcome.figures.interest, 0.005);
+}
+
+TEST_F(LmrUpdateTest, FormerTenantsWithACreditJoinOnRequestAndEveryPropertyListsAll)
+{
+    // A former tenant of the unit still holding 300.00, moved out on 30 June 2008.
+    const int former = moveIn(unit, QStringLiteral("Ames"), QStringLiteral("Al"), 800);
+    sql(QStringLiteral("UPDATE tenantinfo SET LMRCredit = 300, MoveOut = '2008-06-30', LastLMRDate = '2007-01-01' "
+                       "WHERE ID = %1")
+            .arg(former));
+    sql(QStringLiteral("UPDATE apts SET TenantID = %1 WHERE ID = %2").arg(tenant).arg(unit));
+    const int other = addProperty(QStringLiteral("Oak Row"));
+    const int oak = tenantOf(addUnit(other, QStringLiteral("1")), QStringLiteral("Oakes"));
+    const COleDateTime until(2009, 3, 14, 0, 0, 0);
+
+    std::vector<mirolda::LmrRow> current = mirolda::loadLmrRows(session, property, false, until, 0);
+    ASSERT_EQ(1u, current.size());
+    EXPECT_EQ(tenant, current[0].info.tenant_id);
+
+    std::vector<mirolda::LmrRow> withFormer = mirolda::loadLmrRows(session, property, true, until, 0);
+    ASSERT_EQ(2u, withFormer.size());
+    // Same unit: the older last update first; the former tenant's is its move-out.
+    EXPECT_EQ(tenant, withFormer[0].info.tenant_id);
+    const LMRINFO& ames = withFormer[1].info;
+    EXPECT_EQ(former, ames.tenant_id);
+    EXPECT_EQ(QStringLiteral("2008-06-30"), ames.last_lmr_date.Format(QStringLiteral("%Y-%m-%d")));
+    EXPECT_DOUBLE_EQ(300.0, mirolda::storedLmrCredit(ames));
+
+    std::vector<mirolda::LmrRow> every = mirolda::loadLmrRows(session, -1, false, until, 0);
+    std::set<int> listed;
+    for (const mirolda::LmrRow& row : every)
+        listed.insert(row.info.tenant_id);
+    EXPECT_EQ((std::set<int>{tenant, oak}), listed);
+}
+
+TEST_F(LmrUpdateTest, EachActionPostsStoresTheCreditAndMovesTheDateOn)
+{
+    using Rows = std::vector<QStringList>;
+    struct Case {
+        int action;
+        const char* transfer;
+        Rows ledger;  // notes, code, signed amount, date
+        const char* credit;
+        const char* balance;
+        bool noted;
+    };
+    const QString chequeCode = value(QStringLiteral("SELECT ID FROM codes WHERE system_id = 100"));
+    const Rows interest{{"LMR Interest credit", "3", "-14.71", "2009-03-14"}};
+    const Rows transfer{{"Transfer from LMR", "3", "-100.00", "2009-03-14"}};
+    const Rows raised{{"LMR Adjustment", "11", "14.71", "2009-03-14"},
+                      {"LMR Interest credit", "3", "-14.71", "2009-03-14"},
+                      {"Transfer from LMR", "3", "-100.00", "2009-03-14"}};
+    const Case cases[] = {
+        {1, "", {}, "1014.71", "0.00", true},
+        {1, "100", transfer, "914.71", "-100.00", true},
+        {2, "", interest, "1000.00", "-14.71", true},
+        // The adjustment is the change before the transfer: the balance moves by the 100.00 once.
+        {2, "100", raised, "914.71", "-100.00", true},
+        {3,
+         "",
+         {{"LMR Interest credit", "3", "-14.71", "2009-03-14"},
+          {"LMR Interest cheque", chequeCode, "14.71", "2009-03-20"}},
+         "1000.00",
+         "0.00",
+         true},
+        {3, "100", raised, "914.71", "-100.00", true},
+        // All the interest goes to the balance: the deposit keeps its amount, less the transfer.
+        {5, "", interest, "1000.00", "-14.71", false},
+        {5,
+         "100",
+         {{"LMR Interest credit", "3", "-14.71", "2009-03-14"}, {"Transfer from LMR", "3", "-100.00", "2009-03-14"}},
+         "900.00",
+         "-114.71",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("action %1, transfer '%2'").arg(c.action).arg(QLatin1String(c.transfer)).toStdString());
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("DELETE FROM notes WHERE ID <> 900"));
+        sql(QStringLiteral("DELETE FROM batches"));
+        sql(QStringLiteral("UPDATE tenantinfo SET LMRCredit = 1000, Balance = 0, LastLMRDate = '2008-03-15' WHERE ID "
+                           "= %1")
+                .arg(tenant));
+        LmrListed list = listed();
+        ASSERT_EQ(1, list.count());
+        list.rows[0].info.transfer = QString::fromLatin1(c.transfer);
+        mirolda::LmrApplier apply = applier(c.action);
+        EXPECT_TRUE(apply.applyTicked(list));
+        EXPECT_EQ(0, list.count());
+
+        EXPECT_EQ(c.ledger, ledger(tenant));
+        EXPECT_EQ((Rows{{c.credit, c.balance, "2009-03-15"}}), tenantFigures(tenant));
+        const Rows note{{"<b>Old Amount</b>: $1000.00<br /><b>New Amount</b>: $" + QString::fromLatin1(c.credit)
+                         + "\\par}"}};
+        EXPECT_EQ(c.noted ? note : Rows{},
+                  rows(QStringLiteral("SELECT UNCOMPRESS(Note) FROM notes WHERE TableID = 14 AND RecordID = %1 AND "
+                                      "Description = 'Changed LMR'")
+                           .arg(tenant)));
+        // The letter is stored for the tenant and filed as the run's print batch.
+        const QString letter =
+            value(QStringLiteral("SELECT ID FROM notes WHERE TableID = 12 AND RecordID = %1").arg(tenant));
+        EXPECT_FALSE(letter.isEmpty());
+        EXPECT_EQ((Rows{{"4", letter}}), rows(QStringLiteral("SELECT recordtype, recordid FROM batches")));
+    }
+}
+
+TEST_F(LmrUpdateTest, ThePostingsCarryTheirLedgerLines)
+{
+    // The lines of each posting, by the account types they take: a lowered deposit first.
+    mirolda::LmrRow lowered = listed().rows[0];
+    lowered.info.total_rent = 900;
+    const mirolda::LmrOutcome lowering(lowered, mirolda::LmrDefaults{mirolda::kLmrCredit, 0, 0}, COleDateTime());
+    ASSERT_EQ(2u, lowering.postings.size());
+    const mirolda::LmrPosting& adjustment = lowering.postings[0];
+    EXPECT_EQ(QStringLiteral("LMR Adjustment"), adjustment.notes);
+    EXPECT_EQ(10, adjustment.code);
+    EXPECT_NEAR(100.0, adjustment.amount, 0.005);
+    ASSERT_EQ(2u, adjustment.lines.size());
+    EXPECT_EQ(0, adjustment.lines[0].accountType);
+    EXPECT_EQ(1, adjustment.lines[0].sign);
+    EXPECT_EQ(7, adjustment.lines[1].accountType);
+    EXPECT_EQ(-1, adjustment.lines[1].sign);
+    const mirolda::LmrPosting& credited = lowering.postings[1];
+    EXPECT_EQ(QStringLiteral("LMR Interest credit"), credited.notes);
+    ASSERT_EQ(2u, credited.lines.size());
+    EXPECT_EQ(1, credited.lines[0].accountType);
+    EXPECT_EQ(-1, credited.lines[0].sign);
+    EXPECT_EQ(5, credited.lines[1].accountType);
+    EXPECT_EQ(1, credited.lines[1].sign);
+
+    // What reaches the posting engine.
+    LmrListed list = listed();
+    list.rows[0].info.transfer = QStringLiteral("100");
+    mirolda::LmrApplier apply = applier(mirolda::kLmrCredit);
+    ASSERT_TRUE(apply.applyTicked(list));
+    std::vector<QStringList> seen;
+    for (const RecordedCall& call : transactionCalls())
+        seen.push_back({call.texts[0], call.texts[3], call.texts[5], call.texts[8]});
+    // Notes, number of lines, amount, invoice owner.
+    EXPECT_EQ((std::vector<QStringList>{{"LMR Adjustment", "2", "14.71", "1"},
+                                        {"LMR Interest credit", "2", "14.71", "1"},
+                                        {"Transfer from LMR", "2", "100.00", "1"}}),
+              seen);
+}
+
+TEST_F(LmrUpdateTest, ALoweredDepositEndsAtTheNewLmr)
+{
+    // The rent fell to 900.00: the adjustment of code 10 lowers the credit through the ledger.
+    sql(QStringLiteral("UPDATE tenantinfo SET MaximumRent = 900 WHERE ID = %1").arg(tenant));
+    LmrListed list = listed();
+    mirolda::LmrApplier apply = applier(mirolda::kLmrCredit);
+    ASSERT_TRUE(apply.applyTicked(list));
+    EXPECT_EQ((std::vector<QStringList>{{"LMR Adjustment", "10", "-100.00", "2009-03-14"},
+                                        {"LMR Interest credit", "3", "-14.71", "2009-03-14"}}),
+              ledger(tenant));
+    EXPECT_EQ((std::vector<QStringList>{{"900.00", "-114.71", "2009-03-15"}}), tenantFigures(tenant));
+}
+
+// The fixture's connection, reporting another server version.
+class VersionedSession : public DBPERM {
+public:
+    VersionedSession(const DBPERM& from, const char* reported) : m_reported(QString::fromLatin1(reported))
+    {
+        Copy(from);
+        connection = from.connection;
+    }
+    QString GetServerVersion() override { return m_reported; }
+
+private:
+    QString m_reported;
+};
+
+TEST_F(LmrUpdateTest, EveryServerVersionStoresTheCreditTheLetterAnnounces)
+{
+    for (const char* version : {"5.5.62", "10.11.6", "10.11.19-MariaDB"}) {
+        SCOPED_TRACE(version);
+        sql(QStringLiteral("UPDATE tenantinfo SET LMRCredit = 1000, Balance = 0, LastLMRDate = '2008-03-15' WHERE ID "
+                           "= %1")
+                .arg(tenant));
+        VersionedSession server(session, version);
+        ASSERT_EQ(QString::fromLatin1(version), server.GetServerVersion());
+        LmrListed list;
+        list.rows = mirolda::loadLmrRows(server, property, false, COleDateTime(2009, 3, 14, 0, 0, 0), 900);
+        mirolda::LmrApplier apply(server, &host);
+        apply.defaults.action = mirolda::kLmrIncrease;
+        ASSERT_TRUE(apply.applyTicked(list));
+        // The interest stays in the deposit, and the next update starts after this one.
+        EXPECT_EQ((std::vector<QStringList>{{"1014.71", "0.00", "2009-03-15"}}), tenantFigures(tenant));
+    }
+}
+
+TEST_F(LmrUpdateTest, TheHostedServiceKeepsTheCreditFromThePostingsAlone)
+{
+    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost2"),
+                                   session.GetHost());
+    LmrListed list = listed();
+    list.rows[0].info.transfer = QStringLiteral("100");
+    mirolda::LmrApplier apply = applier(mirolda::kLmrCredit);
+    ASSERT_TRUE(apply.applyTicked(list));
+    // Only the adjustment of code 11 moved it; the date moves on all the same.
+    EXPECT_EQ((std::vector<QStringList>{{"1014.71", "-100.00", "2009-03-15"}}), tenantFigures(tenant));
+    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost2"), QString());
+}
+
+TEST_F(LmrUpdateTest, NoneOnlyDropsTheRowAndUntickedRowsStay)
+{
+    const int second = addUnit(property, QStringLiteral("102"));
+    const int lund = tenantOf(second, QStringLiteral("Lund"));
+    const int third = addUnit(property, QStringLiteral("103"));
+    const int moss = tenantOf(third, QStringLiteral("Moss"));
+    LmrListed list = listed();
+    ASSERT_EQ(3, list.count());
+    list.rows[0].info.action = mirolda::kLmrNone;
+    list.unticked.insert(moss);
+    mirolda::LmrApplier apply = applier(mirolda::kLmrIncrease);
+    EXPECT_TRUE(apply.applyTicked(list));
+    // Two ticked rows next to each other are both taken.
+    EXPECT_EQ((std::vector<int>{tenant, lund}), list.current);
+    ASSERT_EQ(1, list.count());
+    EXPECT_EQ(moss, list.rows[0].info.tenant_id);
+    const std::vector<QStringList> untouched{{"1000.00", "0.00", "2008-03-15"}};
+    EXPECT_EQ(untouched, tenantFigures(tenant));
+    EXPECT_EQ(untouched, tenantFigures(moss));
+    EXPECT_EQ((std::vector<QStringList>{{"1014.71", "0.00", "2009-03-15"}}), tenantFigures(lund));
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM notes WHERE TableID = 12")));
+}
+
+TEST_F(LmrUpdateTest, ARowThatFailsLeavesTheDatabaseAsItWasAndStopsTheRun)
+{
+    const int second = addUnit(property, QStringLiteral("102"));
+    const int lund = tenantOf(second, QStringLiteral("Lund"));
+    recordProblemReports();
+    const std::pair<const char*, const char*> failing[] = {
+        {"tenanthistory", "INSERT"}, {"tenantinfo", "UPDATE"}, {"notes", "INSERT"}, {"batches", "INSERT"}};
+    for (const auto& [table, event] : failing) {
+        SCOPED_TRACE(table);
+        prompts.clear();
+        failOn(QString::fromLatin1(table), QString::fromLatin1(event));
+        LmrListed list = listed();
+        list.rows[0].info.transfer = QStringLiteral("100");
+        mirolda::LmrApplier apply = applier(mirolda::kLmrCheque);
+        const bool applied = apply.applyTicked(list);
+        clearFailures();
+        if (QLatin1String(table) == QLatin1String("batches")) {
+            // The rows stand; only their letters stay out of a batch.
+            EXPECT_TRUE(applied);
+            EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM batches")));
+            EXPECT_EQ(QStringLiteral("2"), value(QStringLiteral("SELECT COUNT(*) FROM notes WHERE TableID = 12")));
+            continue;
+        }
+        EXPECT_FALSE(applied);
+        // The failed row stays, ticked, and the one after it was not tried.
+        EXPECT_EQ(2, list.count());
+        EXPECT_EQ((std::vector<int>{tenant}), list.current);
+        ASSERT_EQ(1, prompts.texts().size());
+        EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("101"))) << prompts.texts()[0].toStdString();
+        for (int id : {tenant, lund})
+            EXPECT_EQ((std::vector<QStringList>{{"1000.00", "0.00", "2008-03-15"}}), tenantFigures(id));
+        EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+        EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM notes")));
+        EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM batches")));
+        EXPECT_TRUE(apply.letters().empty());
+    }
+}
+
+// The view as the office works it: opened from its ribbon entry, a tenant
+// changed in its details dialog, the ticked tenants applied.
+class LmrIncreaseViewTest : public LmrUpdateTest {
+protected:
+    void TearDown() override
+    {
+        view.reset();
+        LmrUpdateTest::TearDown();
+    }
+
+    // The view opened from "LMR Update" while the frame shows `property`, its interest up to 14 March 2009.
+    CLmrIncreaseDlg* openFromRibbon()
+    {
+        ht::RibbonBar ribbon;
+        CommandMap commands;
+        mirolda::addMenuItems(&session, &ribbon, &commands, 300, 3, nullptr);
+        const EXPORTMENU* lmr = nullptr;
+        for (const auto& [id, entry] : commands)
+            if (entry.label == QLatin1String("LMR Update"))
+                lmr = &entry;
+        EXPECT_NE(nullptr, lmr);
+        if (!lmr)
+            return nullptr;
+        EXPECT_EQ(6, lmr->call_type);
+        EXPECT_EQ(&mirolda::kLmrIncreaseView, lmr->view_class);
+        EXPORTMENU opened = *lmr;
+        opened.context_building_id = property;
+        view.reset(dynamic_cast<CLmrIncreaseDlg*>(lmr->view_class->create(nullptr)));
+        if (!view)
+            return nullptr;
+        view->OnUpdate(ht::ViewInterface::OpenedHint, &session, &opened);
+        view->OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
+        view->resize(760, 460);
+        view->show();
+        view->untilEdit->setDate(QDate(2009, 3, 14));
+        return view.get();
+    }
+
+    QStringList rowTexts(int row) const
+    {
+        QStringList texts;
+        const QTreeWidgetItem* item = view->tenantList->topLevelItem(row);
+        for (int column = 0; item && column < view->tenantList->columnCount(); ++column)
+            texts << item->text(column);
+        return texts;
+    }
+
+    NotesStandInScript* notesScript() { return ht::resolveExport(notes, ht::test::kHtTestNotesScript)(); }
+
+    // Double-clicks list row `row`; `work` does what the user does in the details dialog, which must close it.
+    // False when no dialog came up.
+    bool inDetailsOf(int row, const std::function<void(CLMRIncreaseDetails*)>& work)
+    {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* details = qobject_cast<CLMRIncreaseDetails*>(QApplication::activeModalWidget())) {
+                shown = true;
+                work(details);
+            }
+        });
+        view->tenantList->setCurrentItem(view->tenantList->topLevelItem(row));
+        view->OnDblclkTenantList();
+        return shown;
+    }
+
+    std::unique_ptr<CLmrIncreaseDlg> view;
+};
+
+TEST_F(LmrIncreaseViewTest, TheRibbonEntryListsThePropertysTenantsWithTheDefaultAction)
+{
+    CLmrIncreaseDlg* lmr = openFromRibbon();
+    ASSERT_NE(nullptr, lmr);
+    EXPECT_TRUE(frame.calls.contains(QStringLiteral("fillListPane 0")));
+    EXPECT_EQ(property, lmr->propertyBox->GetData());
+    EXPECT_EQ(QStringLiteral("Issue credit, send letter"), lmr->actionBox->currentText());
+    EXPECT_EQ(QStringLiteral("None Selected"), lmr->letterEdit->text());
+    const QString lastUpdate = QDate(2008, 3, 15).toString(ht::shortDatePattern(QLatin1Char('/')));
+    // The first load already credits the interest beyond the rent, as the box shows.
+    EXPECT_EQ((QStringList{"101", "Hart", "1000.00", "0.00", "1000.00", lastUpdate, "-14.71", "1000.00"}),
+              rowTexts(0));
+    EXPECT_EQ(QStringLiteral("1 Item(s)"), lmr->itemCount->text());
+    ht::test::saveScreenshot(lmr, QStringLiteral("lmr_update_view"));
+
+    // Every property: the unit shows its property.
+    lmr->propertyBox->SetCurSelData(-1, 0);
+    lmr->LoadTenants();
+    EXPECT_EQ(QStringLiteral("101-Elm Court"), rowTexts(0).value(0));
+
+    // Nothing ticked, nothing applied.
+    emit lmr->selectNoneLink->notifyParent(0);
+    lmr->applyButton->click();
+    EXPECT_EQ(1, lmr->tenantList->topLevelItemCount());
+    EXPECT_EQ((std::vector<QStringList>{{"1000.00", "0.00", "2008-03-15"}}), tenantFigures(tenant));
+    EXPECT_TRUE(transactionCalls().empty());
+}
+
+TEST_F(LmrIncreaseViewTest, ATenantChangedInItsDetailsIsAppliedWithItsOwnActionAndLetter)
+{
+    CLmrIncreaseDlg* lmr = openFromRibbon();
+    ASSERT_NE(nullptr, lmr);
+    notesScript()->chosenTemplate = 900;
+    ASSERT_TRUE(inDetailsOf(0, [&](CLMRIncreaseDetails* details) {
+        EXPECT_EQ(QStringLiteral("101-Elm Court"), details->unitProperty->text());
+        EXPECT_EQ(QStringLiteral("$1000.00"), details->currentLmr->text());
+        EXPECT_EQ(QStringLiteral("$14.71"), details->interestAmount->text());
+        EXPECT_EQ(QStringLiteral("$1000.00"), details->newLmr->text());
+        details->actionBox->setCurrentIndex(mirolda::kLmrIncrease);
+        details->transferEdit->setText(QStringLiteral("100"));
+        EXPECT_EQ(QStringLiteral("$914.71"), details->newLmr->text());
+        EXPECT_EQ(QStringLiteral("$0.00"), details->chequeAmount->text());
+        details->changeButton->click();
+        EXPECT_EQ(QStringLiteral("LMR letter"), details->letterEdit->text());
+        ht::test::saveScreenshot(details, QStringLiteral("lmr_details_dialog"));
+        details->okButton->click();
+    }));
+    EXPECT_EQ(QStringLiteral("914.71"), rowTexts(0).value(CLmrIncreaseDlg::kNewLmrColumn));
+    // The row keeps what the dialog set.
+    EXPECT_EQ(mirolda::kLmrIncrease, lmr->rows[0].info.action);
+    EXPECT_EQ(900, lmr->rows[0].letter_id);
+
+    lmr->applyButton->click();
+    EXPECT_EQ(0, lmr->tenantList->topLevelItemCount());
+    EXPECT_EQ(QStringLiteral("0 Item(s)"), lmr->itemCount->text());
+    EXPECT_EQ((std::vector<QStringList>{{"Transfer from LMR", "3", "-100.00", "2009-03-14"}}), ledger(tenant));
+    EXPECT_EQ((std::vector<QStringList>{{"914.71", "-100.00", "2009-03-15"}}), tenantFigures(tenant));
+    // The letter announces the deposit the tenant now holds.
+    EXPECT_EQ(QStringLiteral("interest 14.71 new 914.71"),
+              value(QStringLiteral("SELECT UNCOMPRESS(Note) FROM notes WHERE TableID = 12 AND RecordID = %1")
+                        .arg(tenant)));
+    ASSERT_EQ(1u, notesScript()->mergedFields.size());
+    const QMap<QString, QString>& fields = notesScript()->mergedFields[0];
+    EXPECT_EQ(QStringLiteral("Hart"), fields.value(QStringLiteral("Last Name")));
+    EXPECT_EQ(QStringLiteral("1000.00"), fields.value(QStringLiteral("LMR Credit")));
+    EXPECT_EQ(QStringLiteral("1000.00"), fields.value(QStringLiteral("Current Total Amount")));
+    EXPECT_EQ(QDate(2008, 3, 15).toString(ht::shortDatePattern(QLatin1Char('/'))),
+              fields.value(QStringLiteral("LMR Credit From")));
+    EXPECT_EQ(QDate(2009, 3, 14).toString(ht::shortDatePattern(QLatin1Char('/'))),
+              fields.value(QStringLiteral("LMR Credit To")));
+    EXPECT_EQ(QStringLiteral("Elm Court"), fields.value(QStringLiteral("Building Name")));
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM batches WHERE recordtype = 4")));
+}
+
+TEST_F(LmrIncreaseViewTest, DefaultsInTheDetailsFollowTheViewAndCancelKeepsTheRow)
+{
+    CLmrIncreaseDlg* lmr = openFromRibbon();
+    ASSERT_NE(nullptr, lmr);
+    lmr->actionBox->setCurrentIndex(mirolda::kLmrCheque - 1);
+    notesScript()->chosenTemplate = 900;
+    ASSERT_TRUE(inDetailsOf(0, [&](CLMRIncreaseDetails* details) {
+        EXPECT_EQ(QStringLiteral("Defaults"), details->actionBox->currentText());
+        // "Defaults" is the view's cheque: the interest beyond the rent is paid out.
+        EXPECT_EQ(QStringLiteral("$14.71"), details->chequeAmount->text());
+        details->changeButton->click();
+        details->transferEdit->setText(QStringLiteral("100"));
+        details->cancelButton->click();
+    }));
+    EXPECT_EQ(0, lmr->rows[0].letter_id);
+    EXPECT_TRUE(lmr->rows[0].info.transfer.isEmpty());
+    EXPECT_EQ(QStringLiteral("1000.00"), rowTexts(0).value(CLmrIncreaseDlg::kNewLmrColumn));
+}
+
+TEST_F(LmrIncreaseViewTest, ANewInterestEndMovesEveryRowButOneSetInItsDetails)
+{
+    const int second = addUnit(property, QStringLiteral("102"));
+    tenantOf(second, QStringLiteral("Lund"));
+    CLmrIncreaseDlg* lmr = openFromRibbon();
+    ASSERT_NE(nullptr, lmr);
+    ASSERT_EQ(2u, lmr->rows.size());
+    ASSERT_TRUE(inDetailsOf(1, [](CLMRIncreaseDetails* details) {
+        details->toDate->setDate(QDate(2008, 12, 31));
+        details->okButton->click();
+    }));
+    lmr->untilEdit->setDate(QDate(2010, 3, 14));
+    EXPECT_EQ(QStringLiteral("2010-03-14"), lmr->rows[0].info.interest_to.Format(QStringLiteral("%Y-%m-%d")));
+    EXPECT_EQ(QStringLiteral("2008-12-31"), lmr->rows[1].info.interest_to.Format(QStringLiteral("%Y-%m-%d")));
+}
+
+}  // namespace
