@@ -64,6 +64,8 @@ public:
     virtual int Connect(QString host, QString user, QString password, QString database);
     virtual QString GetUser() const;
     virtual QString GetHost() const;
+    // Whether `name` is one of the hosted service's servers (the options' two host settings).
+    bool IsHostedServiceHost(const QString& name) const;
     virtual QString GetHTVersion() const;
     virtual unsigned long GetAffectedRows();
     virtual QString GetPassword();
@@ -153,7 +155,6 @@ private:
     int GiveUpStatement(int error, const QString& message);
     void ReportFailedStatement(const QString& text, const QString& error);
     bool UseLastQuery() const;
-    bool IsHostedServiceHost(const QString& name) const;
     void LoadRights();
     void LoadSettings();
     void LoadCompany();

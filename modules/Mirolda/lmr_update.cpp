@@ -16,7 +16,6 @@
 #include "core/text/number.h"
 #include "modules/Mirolda/listed_units.h"
 #include "platform/prompt_service.h"
-#include "platform/settings_store.h"
 
 #include <cmath>
 #include <optional>
@@ -26,18 +25,6 @@ namespace mirolda {
 namespace {
 
 constexpr double kLmrCent = 0.005;
-
-// The hosted service's database servers (settings of the options, empty by default).
-bool lmrOnHostedService(const DBPERM& session)
-{
-    for (const char* setting : {"HostedServiceHost1", "HostedServiceHost2"}) {
-        const std::optional<QString> host =
-            ht::SettingsStore::readString(ht::SettingsStore::optionsKey(), QString::fromLatin1(setting));
-        if (host && !host->isEmpty() && *host == session.GetHost())
-            return true;
-    }
-    return false;
-}
 
 LmrRow* lmrRowOfTenant(std::vector<LmrRow>& rows, int tenantId)
 {
@@ -215,7 +202,7 @@ std::vector<LmrRow> loadLmrRows(DBPERM& session, int property, bool movedOut, co
 
 LmrApplier::LmrApplier(DBPERM& session, QWidget* parent)
     : chequeDate(COleDateTime::GetCurrentTime()), m_session(session), m_parent(parent),
-      m_writesCredit(!lmrOnHostedService(session))
+      m_writesCredit(!session.IsHostedServiceHost(session.GetHost()))
 {
 }
 
