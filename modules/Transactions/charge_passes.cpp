@@ -115,10 +115,11 @@ bool stageRows(ht::TransactionScope& scope, DBPERM& db, const SqlFragment& selec
     if (static_cast<long>(db.GetAffectedRows()) != staged
         || !scope.run(trustedSql("UPDATE charge_run_rows r JOIN TenantHistory t ON t.ID = ") + sqlNumber(firstId)
                       + trustedSql(" + (r.seq - ") + sqlNumber(firstSeq)
-                      + trustedSql(") * @@auto_increment_increment AND t.TenantID = r.tenantid AND t.Code = r.code "
+                      + trustedSql(") AND t.TenantID = r.tenantid AND t.Code = r.code "
                                    "AND t.OccupantID = r.occupant SET r.th_id = t.ID"))
         || static_cast<long>(db.GetAffectedRows()) != staged) {
-        // The ids were not handed out in one run: which row is which is unknown.
+        // The stage and the ledger number their rows with the session's same
+    // step; ids not handed out in one run leave it unknown which row is which.
         scope.fail();
         return false;
     }

@@ -1,9 +1,13 @@
 // Each charge pass as a table of cases on the charge run's portfolio.
 #include "modules/Transactions/tests/charge_run_fixture.h"
 
+#include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_values.h"
+#include "tests/support/admin_connection.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace transactions::test {
 namespace {
@@ -161,6 +165,28 @@ TEST_F(ChargePassTest, EachChargePostedApartGetsItsOwnChargesAccounts)
     EXPECT_EQ(batched(), (QStringList{"8|5|30.00", "8|5|12.00"}));
 }
 
+// A server numbering rows in steps of 3 (as in a replicated cluster).
+TEST_F(ChargePassTest, RowsNumberedInStepsKeepTheirOwnCharges)
+{
+    integrateAccounting();
+    CHARGERUNPARAM r = run();
+    r.batch = 8;
+    {
+        ht::TransactionScope scope(session);
+        ASSERT_TRUE(scope.run(QStringLiteral("SET SESSION auto_increment_increment = 3")));
+        EXPECT_TRUE(ChargeOtherCharges(&r));
+        EXPECT_TRUE(scope.run(QStringLiteral("SET SESSION auto_increment_increment = 1")));
+        ASSERT_TRUE(scope.commit());
+    }
+    EXPECT_EQ(lines("expenseentry"), (QStringList{
+                                         "5|30.00|0|102|30.00|3|7|2026-06-01|1|2026-06-01",
+                                         "5|30.00|-1|105|-30.00|3|7|2026-06-01|1|2026-06-01",
+                                         "5|12.00|0|102|12.00|3|7|2026-06-01|1|2026-06-01",
+                                         "5|12.00|-1|116|-12.00|3|7|2026-06-01|1|2026-06-01",
+                                     }));
+    EXPECT_EQ(batched(), (QStringList{"8|5|30.00", "8|5|12.00"}));
+}
+
 TEST_F(ChargePassTest, TaxRowsPerTaxAndPerMemberOfAGroup)
 {
     integrateAccounting();
@@ -264,6 +290,37 @@ TEST_F(ChargePassTest, AFailedStatementInAPassLeavesTheDatabaseAsItWas)
         clearFailures();
         EXPECT_EQ(snapshot() + value(QStringLiteral("SELECT COUNT(*) FROM batches")), before);
     }
+}
+
+// Another client files a batch meanwhile and holds the next number: the
+// run waits and takes the one after it.
+TEST_F(ChargePassTest, TwoClientsFilingAtOnceGetDistinctBatches)
+{
+    ht::test::AdminConnection other(databaseName());
+    other.exec(QStringLiteral("START TRANSACTION"));
+    const QString lock = ht::numberLockName(ht::NumberSeries::Batches);
+    ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(ht::sqlText(lock))));
+    other.exec(QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) VALUES (8, 4, 100)"));
+
+    CHARGERUNPARAM r = run();
+    int units = -1;
+    std::thread mine([&] {
+        ht::TransactionScope scope(session);
+        const int charged = ChargeMonthlyRent(&r);
+        if (scope.commit())
+            units = charged;
+    });
+    const bool waiting = waitForALockWaiter();
+    other.exec(QStringLiteral("COMMIT"));
+    other.value(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(ht::sqlText(lock)));
+    mine.join();
+
+    EXPECT_TRUE(waiting) << "the run did not wait for the other client";
+    EXPECT_EQ(units, 4);
+    EXPECT_EQ(r.batch, 9);
+    EXPECT_EQ(rows(QStringLiteral("SELECT batch_id, recordtype, COUNT(*) FROM batches GROUP BY batch_id, recordtype "
+                                  "ORDER BY batch_id")),
+              (QStringList{"7|4|1", "8|4|1", "9|3|5"}));
 }
 
 }  // namespace

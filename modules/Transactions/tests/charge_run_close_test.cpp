@@ -2,9 +2,13 @@
 #include "modules/Transactions/charge_run_close.h"
 #include "modules/Transactions/tests/charge_run_fixture.h"
 
+#include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_values.h"
+#include "tests/support/admin_connection.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace transactions::test {
 namespace {
@@ -61,6 +65,36 @@ TEST_F(ChargeRunCloseTest, PrepaidRentMovedOverTheMonthEndUnderThisRunsJournals)
                            "42|140|Prepaid Rent|-200.00|4|3|7|2026-06-30|1|2026-06-01",
                            "43|104|Prepaid Rent|-200.00|4|3|7|2026-07-01|1|2026-07-01",
                            "43|140|Prepaid Rent|200.00|4|3|7|2026-07-01|1|2026-07-01"}));
+}
+
+// Another client writes a journal of the company meanwhile: the run waits
+// for it and numbers its journals after it, and its lines stay on its own.
+TEST_F(ChargeRunCloseTest, JournalsNumberedAfterAnotherClientsJournal)
+{
+    ht::test::AdminConnection other(databaseName());
+    other.exec(QStringLiteral("START TRANSACTION"));
+    const QString lock = ht::numberLockName(ht::NumberSeries::Journal);
+    ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(ht::sqlText(lock))));
+    other.exec(QStringLiteral("INSERT INTO generalledger (ItemNumber, `date`, BuildingID, Memo, companyid, period) "
+                              "VALUES ('42', '2026-06-30', 0, 'Prepaid Rents', 1, '2026-06-01')"));
+
+    CHARGERUNPARAM r = july();
+    bool done = false;
+    std::thread mine([&] {
+        ht::TransactionScope scope(session);
+        done = AdjustPrepaidRents(&r) && scope.commit();
+    });
+    const bool waiting = waitForALockWaiter();
+    other.exec(QStringLiteral("COMMIT"));
+    other.value(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(ht::sqlText(lock)));
+    mine.join();
+
+    EXPECT_TRUE(waiting) << "the run did not wait for the other client";
+    EXPECT_TRUE(done);
+    EXPECT_EQ(rows(QStringLiteral("SELECT g.ItemNumber, g.`date`, COUNT(e.ID) FROM generalledger g LEFT JOIN "
+                                  "expenseentry e ON e.recordid = g.ID AND e.recordtype = 4 WHERE g.companyid = 1 "
+                                  "GROUP BY g.ID ORDER BY g.ID")),
+              (QStringList{"41|2026-05-31|0", "42|2026-06-30|0", "43|2026-06-30|2", "44|2026-07-01|2"}));
 }
 
 TEST_F(ChargeRunCloseTest, NoTenancyInCreditWritesNoJournal)
