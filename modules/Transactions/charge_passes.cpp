@@ -8,9 +8,9 @@
 #include <cmath>
 
 using ht::sqlDate;
+using ht::SqlFragment;
 using ht::sqlNumber;
 using ht::sqlText;
-using ht::SqlFragment;
 using ht::trustedSql;
 
 ht::SqlFragment chargeAccountCase()
@@ -72,7 +72,10 @@ SqlFragment primaryOf(const CHARGERUNPARAM& run)
         + trustedSql(" AND People.TenantID = TenantInfo.ID AND People.Type = 'Primary' AND TenantInfo.Roommates != 1");
 }
 
-SqlFragment typeCode() { return trustedSql("IFNULL((SELECT ID FROM codes WHERE plusminus = 1 AND codes.ledger_id = chargelist.id), 4)"); }
+SqlFragment typeCode()
+{
+    return trustedSql("IFNULL((SELECT ID FROM codes WHERE plusminus = 1 AND codes.ledger_id = chargelist.id), 4)");
+}
 
 void announce(const CHARGERUNPARAM& run, const char* text)
 {
@@ -107,9 +110,10 @@ bool stageRows(ht::TransactionScope& scope, DBPERM& db, const SqlFragment& selec
     if (staged == 0)
         return true;
     const int firstSeq = db.LastInsertID();
-    if (!scope.run(trustedSql("INSERT INTO TenantHistory (`date`, TenantID, Code, Amount, Type, ChangedBy, "
-                              "OccupantID, notes) SELECT `date`, tenantid, code, amount, type, "
-                              "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), occupant, notes FROM charge_run_rows ORDER BY seq")))
+    if (!scope.run(
+            trustedSql("INSERT INTO TenantHistory (`date`, TenantID, Code, Amount, Type, ChangedBy, "
+                       "OccupantID, notes) SELECT `date`, tenantid, code, amount, type, "
+                       "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), occupant, notes FROM charge_run_rows ORDER BY seq")))
         return false;
     const int firstId = db.LastInsertID();
     if (static_cast<long>(db.GetAffectedRows()) != staged
@@ -119,7 +123,7 @@ bool stageRows(ht::TransactionScope& scope, DBPERM& db, const SqlFragment& selec
                                    "AND t.OccupantID = r.occupant SET r.th_id = t.ID"))
         || static_cast<long>(db.GetAffectedRows()) != staged) {
         // The stage and the ledger number their rows with the session's same
-    // step; ids not handed out in one run leave it unknown which row is which.
+        // step; ids not handed out in one run leave it unknown which row is which.
         scope.fail();
         return false;
     }
@@ -129,8 +133,8 @@ bool stageRows(ht::TransactionScope& scope, DBPERM& db, const SqlFragment& selec
 
 bool fileInBatch(ht::TransactionScope& scope, const CHARGERUNPARAM& run)
 {
-    return scope.run(trustedSql("REPLACE INTO batches (batch_id, recordtype, recordid) SELECT ")
-                     + sqlNumber(run.batch) + trustedSql(", 3, th_id FROM charge_run_rows"));
+    return scope.run(trustedSql("REPLACE INTO batches (batch_id, recordtype, recordid) SELECT ") + sqlNumber(run.batch)
+                     + trustedSql(", 3, th_id FROM charge_run_rows"));
 }
 
 // The run's batch number; it stands only if the transaction commits.
@@ -145,9 +149,9 @@ bool takeBatch(ht::TransactionScope& scope, CHARGERUNPARAM& run)
 struct Lines {
     SqlFragment debit;
     SqlFragment credit;
-    SqlFragment joins;            // further joins after the row, its unit, property and company
-    SqlFragment accrualCondition; // the accrual ledger's further condition; empty for none
-    bool described = false;       // the lines carry the row's notes
+    SqlFragment joins;             // further joins after the row, its unit, property and company
+    SqlFragment accrualCondition;  // the accrual ledger's further condition; empty for none
+    bool described = false;        // the lines carry the row's notes
 };
 
 // The debit line (the row's amount) and the credit line (its negation) of
@@ -156,17 +160,22 @@ bool writeLines(ht::TransactionScope& scope, const CHARGERUNPARAM& run, const Li
 {
     for (const bool cashBasis : {false, true}) {
         for (const bool debit : {true, false}) {
-            SqlFragment statement = (cashBasis ? trustedSql("INSERT INTO extraexpenseentry") : trustedSql("INSERT INTO expenseentry"))
+            SqlFragment statement = (cashBasis ? trustedSql("INSERT INTO extraexpenseentry")
+                                               : trustedSql("INSERT INTO expenseentry"))
                 + trustedSql(" (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, unitid, `date`, "
                              "CompanyID, period, changedby")
                 + (lines.described ? trustedSql(", description) ") : trustedSql(") ")) + trustedSql("SELECT 10, t.ID, ")
-                + (debit ? trustedSql("0, t.Amount, ") : trustedSql("-1, t.Amount * -1, ")) + (debit ? lines.debit : lines.credit)
+                + (debit ? trustedSql("0, t.Amount, ") : trustedSql("-1, t.Amount * -1, "))
+                + (debit ? lines.debit : lines.credit)
                 + trustedSql(", buildings.id, apts.id, t.Date, buildings.companyid, ") + chargePeriod(run)
-                + trustedSql(", SUBSTRING_INDEX(SYSTEM_USER(),'@',1)") + (lines.described ? trustedSql(", t.notes ") : trustedSql(" "))
+                + trustedSql(", SUBSTRING_INDEX(SYSTEM_USER(),'@',1)")
+                + (lines.described ? trustedSql(", t.notes ") : trustedSql(" "))
                 + trustedSql("FROM charge_run_rows r JOIN TenantHistory t ON t.ID = r.th_id JOIN apts ON "
                              "apts.TenantID = t.TenantID JOIN buildings ON buildings.id = apts.BuildingID JOIN "
                              "companies ON companies.id = buildings.companyid ")
-                + lines.joins + (cashBasis ? trustedSql(" WHERE companies.cash_accounting = 1") : trustedSql(" WHERE companies.cash_accounting = 0"));
+                + lines.joins
+                + (cashBasis ? trustedSql(" WHERE companies.cash_accounting = 1")
+                             : trustedSql(" WHERE companies.cash_accounting = 0"));
             if (!cashBasis && !lines.accrualCondition.isEmpty())
                 statement += trustedSql(" AND ") + lines.accrualCondition;
             if (!scope.run(statement))
@@ -188,8 +197,7 @@ bool chargeStep(CHARGERUNPARAM& run, const SqlFragment& select, const Lines& lin
         return false;
     if (posted > 0 && run.batch == 0 && !takeBatch(scope, run))
         return false;
-    if (posted > 0
-        && (!fileInBatch(scope, run) || (withLines && linesWanted(run) && !writeLines(scope, run, lines))))
+    if (posted > 0 && (!fileInBatch(scope, run) || (withLines && linesWanted(run) && !writeLines(scope, run, lines))))
         return false;
     return scope.commit();
 }
@@ -257,14 +265,13 @@ int ChargeMonthlyRent(CHARGERUNPARAM* run)
     // posted apart, the discount taken off those that count for it;
     // roommate tenancies by their whole charges.
     if (!scope.run(
-            trustedSql(
-                "UPDATE TenantInfo, Apts SET Balance = Balance + (RentCharge + ParkingCharge + ExtraCharge + "
-                "IFNULL((SELECT SUM(Amount) FROM ChargeTenant INNER JOIN ChargeList ON ChargeList.ID = "
-                "ChargeTenant.ChargeID AND ChargeList.separate = 0 AND ChargeList.include_discount = 1 WHERE "
-                "ChargeTenant.TenantID = TenantInfo.ID), 0)) * IF(discountuse = 0, 1, discountrent) + "
-                "IFNULL((SELECT SUM(Amount) FROM ChargeTenant INNER JOIN ChargeList ON ChargeList.ID = "
-                "ChargeTenant.ChargeID AND ChargeList.separate = 0 AND ChargeList.include_discount = 0 WHERE "
-                "ChargeTenant.TenantID = TenantInfo.ID), 0) WHERE TenantInfo.ID = Apts.TenantID AND ")
+            trustedSql("UPDATE TenantInfo, Apts SET Balance = Balance + (RentCharge + ParkingCharge + ExtraCharge + "
+                       "IFNULL((SELECT SUM(Amount) FROM ChargeTenant INNER JOIN ChargeList ON ChargeList.ID = "
+                       "ChargeTenant.ChargeID AND ChargeList.separate = 0 AND ChargeList.include_discount = 1 WHERE "
+                       "ChargeTenant.TenantID = TenantInfo.ID), 0)) * IF(discountuse = 0, 1, discountrent) + "
+                       "IFNULL((SELECT SUM(Amount) FROM ChargeTenant INNER JOIN ChargeList ON ChargeList.ID = "
+                       "ChargeTenant.ChargeID AND ChargeList.separate = 0 AND ChargeList.include_discount = 0 WHERE "
+                       "ChargeTenant.TenantID = TenantInfo.ID), 0) WHERE TenantInfo.ID = Apts.TenantID AND ")
             + startedIn(*run)))
         return -1;
     const int units = static_cast<int>(run->db->GetAffectedRows());
@@ -301,8 +308,8 @@ bool ChargePromptPaymentDiscount(CHARGERUNPARAM* run)
         "(rentcharge + parkingcharge + extracharge + IFNULL((SELECT SUM(Amount) FROM ChargeTenant INNER JOIN "
         "ChargeList ON ChargeList.ID = ChargeTenant.ChargeID WHERE ChargeTenant.TenantID = TenantInfo.ID AND "
         "ChargeList.include_discount = 1), 0))");
-    const SqlFragment rows = trustedSql("SELECT ") + rowDate(*run) + trustedSql(", TenantInfo.ID, 3, -(1 - discountrent) * ")
-        + base
+    const SqlFragment rows = trustedSql("SELECT ") + rowDate(*run)
+        + trustedSql(", TenantInfo.ID, 3, -(1 - discountrent) * ") + base
         + trustedSql(", 'None', MIN(People.ID), 'Prompt Payment Discount', NULL, NULL FROM (TenantInfo, People) INNER "
                      "JOIN Apts ON TenantInfo.ID = Apts.TenantID INNER JOIN Buildings ON Buildings.ID = "
                      "Apts.BuildingID WHERE ")
@@ -315,7 +322,8 @@ bool ChargePromptPaymentDiscount(CHARGERUNPARAM* run)
 bool ChargeOtherCharges(CHARGERUNPARAM* run)
 {
     announce(*run, "Performing other monthly charges...");
-    const SqlFragment rows = trustedSql("SELECT ") + rowDate(*run) + trustedSql(", TenantInfo.ID, ") + typeCode()
+    const SqlFragment rows =
+        trustedSql("SELECT ") + rowDate(*run) + trustedSql(", TenantInfo.ID, ") + typeCode()
         + trustedSql(
             ", ChargeTenant.Amount, 'Charge', MIN(People.ID), IF(ChargeTenant.name = '', ChargeList.Name, "
             "ChargeTenant.name), ChargeTenant.ID, NULL FROM (TenantInfo, People) INNER JOIN Apts ON TenantInfo.ID = "
@@ -338,7 +346,8 @@ bool ChargeTax(CHARGERUNPARAM* run)
     announce(*run, "Charging tax...");
     // One row per tax of the property's province, or per member of a tax
     // group, the charge split in proportion to the rates.
-    const SqlFragment rows = trustedSql("SELECT ") + rowDate(*run) + trustedSql(", TenantInfo.ID, ") + typeCode()
+    const SqlFragment rows =
+        trustedSql("SELECT ") + rowDate(*run) + trustedSql(", TenantInfo.ID, ") + typeCode()
         + trustedSql(
             ", ChargeTenant.Amount / ChargeTenant.tax_amount * IF(tt2.id IS NOT NULL, tt2.percent, tt.percent), "
             "'Charge', MIN(People.ID), CONCAT(ChargeList.Name, ': ', IF(tt2.id IS NOT NULL, tt2.name, tt.name)), "
@@ -370,8 +379,8 @@ bool ChargeParking(CHARGERUNPARAM* run)
     const SqlFragment untyped = trustedSql("SELECT ") + rowDate(*run) + trustedSql(", TenantInfo.ID, 4, parkingcharge")
         + common + trustedSql("LEFT JOIN chargelist cl ON cl.special_type = 2 WHERE ") + primaryOf(*run)
         + trustedSql(" AND cl.id IS NULL") + separate;
-    const Lines untypedLines{trustedSql("buildings.rentrecid"), trustedSql("buildings.parkingincomeid"),
-                             SqlFragment(), trustedSql("buildings.rentrecid != buildings.parkingincomeid")};
+    const Lines untypedLines{trustedSql("buildings.rentrecid"), trustedSql("buildings.parkingincomeid"), SqlFragment(),
+                             trustedSql("buildings.rentrecid != buildings.parkingincomeid")};
     const SqlFragment typed = trustedSql("SELECT ") + rowDate(*run) + trustedSql(", TenantInfo.ID, ") + typeCode()
         + trustedSql(", TenantInfo.parkingcharge") + common
         + trustedSql("JOIN ChargeList ON ChargeList.special_type = 2 AND ChargeList.separate = 1 WHERE ")

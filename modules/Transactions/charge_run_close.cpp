@@ -7,9 +7,9 @@
 #include "core/records/sql_values.h"
 
 using ht::sqlDate;
+using ht::SqlFragment;
 using ht::sqlNumber;
 using ht::sqlText;
-using ht::SqlFragment;
 using ht::trustedSql;
 
 namespace {
@@ -70,7 +70,8 @@ bool prepaidJournal(ht::TransactionScope& scope, const CHARGERUNPARAM& run, cons
     };
     return scope.run(trustedSql("INSERT INTO expenseentry (chartid, description, amount, recordtype, recordid, "
                                 "buildingid, unitid, `date`, companyid, period, changedby) ")
-                     + line(trustedSql("b.rentincomeid"), -sign) + trustedSql(" UNION ALL ") + line(trustedSql("b.prepaidrentid"), sign));
+                     + line(trustedSql("b.rentincomeid"), -sign) + trustedSql(" UNION ALL ")
+                     + line(trustedSql("b.prepaidrentid"), sign));
 }
 
 }  // namespace
@@ -108,8 +109,8 @@ bool QueueMonthlyDebits(CHARGERUNPARAM* run)
     // Units with a move (future item of type 2) this month are left out.
     const SqlFragment noMove =
         trustedSql(" AND TenantInfo.aptid NOT IN (SELECT aptid FROM futureitems WHERE buildingid IN (") + ids
-        + trustedSql(") AND type = 2 AND `date` BETWEEN ") + firstDay + trustedSql(" AND DATE_SUB(DATE_ADD(")
-        + firstDay + trustedSql(", INTERVAL 1 MONTH), INTERVAL 1 DAY))");
+        + trustedSql(") AND type = 2 AND `date` BETWEEN ") + firstDay + trustedSql(" AND DATE_SUB(DATE_ADD(") + firstDay
+        + trustedSql(", INTERVAL 1 MONTH), INTERVAL 1 DAY))");
     const SqlFragment insert = trustedSql(
         "INSERT INTO direct_banking (recordtype, recordid, amount, post_date, cust_institution, cust_branch, "
         "cust_account, sundry, name, ref_id, institution, branch, account, company_id) SELECT 0, TenantInfo.ID, ");

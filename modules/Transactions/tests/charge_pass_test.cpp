@@ -29,31 +29,34 @@ TEST_F(ChargePassTest, RentRowsBalancesBatchAndLinesOfBothBases)
     EXPECT_EQ(r.batch, 8);
     // Ordinary tenancies in occupant order, then each roommate's share; the
     // late starter, the moved-out tenancy and the vacant unit get nothing.
-    EXPECT_EQ(ledger(), (QStringList{
-                            "5|41|2026-06-01|4|1075.00|Charge|June rent",
-                            "10|63|2026-06-01|4|2000.00|Charge|",
-                            "11|64|2026-06-15|4|800.00|Charge|",
-                            "6|61|2026-06-01|4|500.00|Charge|",
-                            "6|62|2026-06-01|4|400.00|Charge|",
-                        }));
+    EXPECT_EQ(ledger(),
+              (QStringList{
+                  "5|41|2026-06-01|4|1075.00|Charge|June rent",
+                  "10|63|2026-06-01|4|2000.00|Charge|",
+                  "11|64|2026-06-15|4|800.00|Charge|",
+                  "6|61|2026-06-01|4|500.00|Charge|",
+                  "6|62|2026-06-01|4|400.00|Charge|",
+              }));
     EXPECT_EQ(rows(QStringLiteral("SELECT ID, Balance FROM tenantinfo ORDER BY ID")),
               (QStringList{"5|1021.25", "6|900.00", "10|2300.00", "11|840.00", "13|0.00", "14|0.00"}));
     EXPECT_EQ(batched(), (QStringList{"8|5|1075.00", "8|10|2000.00", "8|11|800.00", "8|6|500.00", "8|6|400.00"}));
     // The shop's rent goes to commercial rent income.
-    EXPECT_EQ(lines("expenseentry"), (QStringList{
-                                         "5|1075.00|0|101|1075.00|3|7|2026-06-01|1|2026-06-01",
-                                         "5|1075.00|-1|104|-1075.00|3|7|2026-06-01|1|2026-06-01",
-                                         "10|2000.00|0|101|2000.00|3|9|2026-06-01|1|2026-06-01",
-                                         "10|2000.00|-1|120|-2000.00|3|9|2026-06-01|1|2026-06-01",
-                                         "6|500.00|0|101|500.00|3|8|2026-06-01|1|2026-06-01",
-                                         "6|500.00|-1|104|-500.00|3|8|2026-06-01|1|2026-06-01",
-                                         "6|400.00|0|101|400.00|3|8|2026-06-01|1|2026-06-01",
-                                         "6|400.00|-1|104|-400.00|3|8|2026-06-01|1|2026-06-01",
-                                     }));
-    EXPECT_EQ(lines("extraexpenseentry"), (QStringList{
-                                              "11|800.00|0|201|800.00|4|10|2026-06-15|2|2026-06-01",
-                                              "11|800.00|-1|204|-800.00|4|10|2026-06-15|2|2026-06-01",
-                                          }));
+    EXPECT_EQ(lines("expenseentry"),
+              (QStringList{
+                  "5|1075.00|0|101|1075.00|3|7|2026-06-01|1|2026-06-01",
+                  "5|1075.00|-1|104|-1075.00|3|7|2026-06-01|1|2026-06-01",
+                  "10|2000.00|0|101|2000.00|3|9|2026-06-01|1|2026-06-01",
+                  "10|2000.00|-1|120|-2000.00|3|9|2026-06-01|1|2026-06-01",
+                  "6|500.00|0|101|500.00|3|8|2026-06-01|1|2026-06-01",
+                  "6|500.00|-1|104|-500.00|3|8|2026-06-01|1|2026-06-01",
+                  "6|400.00|0|101|400.00|3|8|2026-06-01|1|2026-06-01",
+                  "6|400.00|-1|104|-400.00|3|8|2026-06-01|1|2026-06-01",
+              }));
+    EXPECT_EQ(lines("extraexpenseentry"),
+              (QStringList{
+                  "11|800.00|0|201|800.00|4|10|2026-06-15|2|2026-06-01",
+                  "11|800.00|-1|204|-800.00|4|10|2026-06-15|2|2026-06-01",
+              }));
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT description FROM expenseentry WHERE RecordID2 = 0 AND unitid = 7")),
               QStringList{"June rent"});
 }
@@ -96,10 +99,12 @@ TEST_F(ChargePassTest, CamOfCommercialUnitsByTheKindOfCamType)
     };
     const QStringList ownCode{"10|63|2026-06-01|95|300.00|Charge|CAM Charge"};
     for (const Case& c : {
-             Case{"", {"10|63|2026-06-01|4|300.00|Charge|CAM Charge"},
+             Case{"",
+                  {"10|63|2026-06-01|4|300.00|Charge|CAM Charge"},
                   {"10|300.00|0|101|300.00|3|9|2026-06-01|1|2026-06-01",
                    "10|300.00|-1|115|-300.00|3|9|2026-06-01|1|2026-06-01"}},
-             Case{"1", ownCode,
+             Case{"1",
+                  ownCode,
                   {"10|300.00|0|101|300.00|3|9|2026-06-01|1|2026-06-01",
                    "10|300.00|-1|115|-300.00|3|9|2026-06-01|1|2026-06-01"}},
              Case{"0", {}, {}},
@@ -139,52 +144,45 @@ TEST_F(ChargePassTest, DiscountOffTheBaseThatCountsForIt)
     ASSERT_TRUE(scope.commit());
     // 5 % of rent 1000, parking 50 and Storage 25; Water and the tax do not count.
     EXPECT_EQ(ledger(), QStringList{"5|41|2026-06-01|3|-53.75|None|Prompt Payment Discount"});
-    EXPECT_EQ(lines("expenseentry"), (QStringList{"5|-53.75|0|101|-53.75|3|7|2026-06-01|1|2026-06-01",
-                                                  "5|-53.75|-1|104|53.75|3|7|2026-06-01|1|2026-06-01"}));
+    EXPECT_EQ(lines("expenseentry"),
+              (QStringList{"5|-53.75|0|101|-53.75|3|7|2026-06-01|1|2026-06-01",
+                           "5|-53.75|-1|104|53.75|3|7|2026-06-01|1|2026-06-01"}));
     EXPECT_EQ(batched(), QStringList{"8|5|-53.75"});
 }
 
+// Also where the server numbers rows in steps of 3 (as in a replicated cluster).
 TEST_F(ChargePassTest, EachChargePostedApartGetsItsOwnChargesAccounts)
 {
     integrateAccounting();
-    CHARGERUNPARAM r = run();
-    r.batch = 8;
-    ht::TransactionScope scope(session);
-    EXPECT_TRUE(ChargeOtherCharges(&r));
-    ASSERT_TRUE(scope.commit());
-    EXPECT_EQ(m_status, QStringList{QStringLiteral("Performing other monthly charges...")});
-    // The Water charge without a name of its own is named by its type; the
-    // Sewer charge the tenant named Water keeps its own accounts.
-    EXPECT_EQ(ledger(), (QStringList{"5|41|2026-06-01|96|30.00|Charge|Water", "5|41|2026-06-01|4|12.00|Charge|Water"}));
-    EXPECT_EQ(lines("expenseentry"), (QStringList{
-                                         "5|30.00|0|102|30.00|3|7|2026-06-01|1|2026-06-01",
-                                         "5|30.00|-1|105|-30.00|3|7|2026-06-01|1|2026-06-01",
-                                         "5|12.00|0|102|12.00|3|7|2026-06-01|1|2026-06-01",
-                                         "5|12.00|-1|116|-12.00|3|7|2026-06-01|1|2026-06-01",
-                                     }));
-    EXPECT_EQ(batched(), (QStringList{"8|5|30.00", "8|5|12.00"}));
-}
-
-// A server numbering rows in steps of 3 (as in a replicated cluster).
-TEST_F(ChargePassTest, RowsNumberedInStepsKeepTheirOwnCharges)
-{
-    integrateAccounting();
-    CHARGERUNPARAM r = run();
-    r.batch = 8;
-    {
-        ht::TransactionScope scope(session);
-        ASSERT_TRUE(scope.run(QStringLiteral("SET SESSION auto_increment_increment = 3")));
-        EXPECT_TRUE(ChargeOtherCharges(&r));
-        EXPECT_TRUE(scope.run(QStringLiteral("SET SESSION auto_increment_increment = 1")));
-        ASSERT_TRUE(scope.commit());
+    for (const int step : {1, 3}) {
+        SCOPED_TRACE(step);
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("DELETE FROM expenseentry"));
+        sql(QStringLiteral("DELETE FROM batches WHERE recordtype = 3"));
+        m_status.clear();
+        CHARGERUNPARAM r = run();
+        r.batch = 8;
+        {
+            ht::TransactionScope scope(session);
+            ASSERT_TRUE(scope.run(QStringLiteral("SET SESSION auto_increment_increment = %1").arg(step)));
+            EXPECT_TRUE(ChargeOtherCharges(&r));
+            EXPECT_TRUE(scope.run(QStringLiteral("SET SESSION auto_increment_increment = 1")));
+            ASSERT_TRUE(scope.commit());
+        }
+        EXPECT_EQ(m_status, QStringList{QStringLiteral("Performing other monthly charges...")});
+        // The Water charge without a name of its own is named by its type; the
+        // Sewer charge the tenant named Water keeps its own accounts.
+        EXPECT_EQ(ledger(),
+                  (QStringList{"5|41|2026-06-01|96|30.00|Charge|Water", "5|41|2026-06-01|4|12.00|Charge|Water"}));
+        EXPECT_EQ(lines("expenseentry"),
+                  (QStringList{
+                      "5|30.00|0|102|30.00|3|7|2026-06-01|1|2026-06-01",
+                      "5|30.00|-1|105|-30.00|3|7|2026-06-01|1|2026-06-01",
+                      "5|12.00|0|102|12.00|3|7|2026-06-01|1|2026-06-01",
+                      "5|12.00|-1|116|-12.00|3|7|2026-06-01|1|2026-06-01",
+                  }));
+        EXPECT_EQ(batched(), (QStringList{"8|5|30.00", "8|5|12.00"}));
     }
-    EXPECT_EQ(lines("expenseentry"), (QStringList{
-                                         "5|30.00|0|102|30.00|3|7|2026-06-01|1|2026-06-01",
-                                         "5|30.00|-1|105|-30.00|3|7|2026-06-01|1|2026-06-01",
-                                         "5|12.00|0|102|12.00|3|7|2026-06-01|1|2026-06-01",
-                                         "5|12.00|-1|116|-12.00|3|7|2026-06-01|1|2026-06-01",
-                                     }));
-    EXPECT_EQ(batched(), (QStringList{"8|5|30.00", "8|5|12.00"}));
 }
 
 TEST_F(ChargePassTest, TaxRowsPerTaxAndPerMemberOfAGroup)
@@ -197,18 +195,21 @@ TEST_F(ChargePassTest, TaxRowsPerTaxAndPerMemberOfAGroup)
     EXPECT_TRUE(ChargeTax(&r));
     ASSERT_TRUE(scope.commit());
     EXPECT_EQ(m_status, QStringList{QStringLiteral("Charging tax...")});
-    EXPECT_EQ(ledger(), (QStringList{"5|41|2026-06-01|90|13.00|Charge|Sales Tax: HST",
-                                     "11|64|2026-06-15|90|5.00|Charge|Sales Tax: GST",
-                                     "11|64|2026-06-15|90|8.00|Charge|Sales Tax: PST"}));
-    EXPECT_EQ(lines("expenseentry"), (QStringList{"5|13.00|0|101|13.00|3|7|2026-06-01|1|2026-06-01",
-                                                  "5|13.00|-1|131|-13.00|3|7|2026-06-01|1|2026-06-01"}));
+    EXPECT_EQ(ledger(),
+              (QStringList{"5|41|2026-06-01|90|13.00|Charge|Sales Tax: HST",
+                           "11|64|2026-06-15|90|5.00|Charge|Sales Tax: GST",
+                           "11|64|2026-06-15|90|8.00|Charge|Sales Tax: PST"}));
+    EXPECT_EQ(lines("expenseentry"),
+              (QStringList{"5|13.00|0|101|13.00|3|7|2026-06-01|1|2026-06-01",
+                           "5|13.00|-1|131|-13.00|3|7|2026-06-01|1|2026-06-01"}));
     // Cash basis as accrual: each member's own account.
-    EXPECT_EQ(lines("extraexpenseentry"), (QStringList{
-                                              "11|5.00|0|201|5.00|4|10|2026-06-15|2|2026-06-01",
-                                              "11|5.00|-1|232|-5.00|4|10|2026-06-15|2|2026-06-01",
-                                              "11|8.00|0|201|8.00|4|10|2026-06-15|2|2026-06-01",
-                                              "11|8.00|-1|233|-8.00|4|10|2026-06-15|2|2026-06-01",
-                                          }));
+    EXPECT_EQ(lines("extraexpenseentry"),
+              (QStringList{
+                  "11|5.00|0|201|5.00|4|10|2026-06-15|2|2026-06-01",
+                  "11|5.00|-1|232|-5.00|4|10|2026-06-15|2|2026-06-01",
+                  "11|8.00|0|201|8.00|4|10|2026-06-15|2|2026-06-01",
+                  "11|8.00|-1|233|-8.00|4|10|2026-06-15|2|2026-06-01",
+              }));
 }
 
 TEST_F(ChargePassTest, ParkingPostedApartWhereThePropertySaysSo)
@@ -236,8 +237,9 @@ TEST_F(ChargePassTest, ParkingPostedApartWhereThePropertySaysSo)
         ASSERT_TRUE(scope.commit());
         // Birch Hall keeps parking in the rent row.
         EXPECT_EQ(ledger(), c.rows);
-        EXPECT_EQ(lines("extraexpenseentry"), (QStringList{"11|40.00|0|201|40.00|4|10|2026-06-15|2|2026-06-01",
-                                                           "11|40.00|-1|214|-40.00|4|10|2026-06-15|2|2026-06-01"}));
+        EXPECT_EQ(lines("extraexpenseentry"),
+                  (QStringList{"11|40.00|0|201|40.00|4|10|2026-06-15|2|2026-06-01",
+                               "11|40.00|-1|214|-40.00|4|10|2026-06-15|2|2026-06-01"}));
     }
     EXPECT_EQ(m_status.value(0), QStringLiteral("Charging Parking..."));
 }
@@ -269,9 +271,10 @@ TEST_F(ChargePassTest, AFailedStatementInAPassLeavesTheDatabaseAsItWas)
     integrateAccounting();
     // The discount row, the rent pass's batch rows, the tax's credit line, the
     // balances, the parking's cash-basis line.
-    for (const Case& c : {Case{"tenanthistory", "INSERT", "NEW.Code = 3"}, Case{"batches", "INSERT", "NEW.batch_id = 8"},
-                          Case{"expenseentry", "INSERT", "NEW.Amount = -13"}, Case{"tenantinfo", "UPDATE", ""},
-                          Case{"extraexpenseentry", "INSERT", "NEW.ChartID = 214"}}) {
+    for (const Case& c :
+         {Case{"tenanthistory", "INSERT", "NEW.Code = 3"}, Case{"batches", "INSERT", "NEW.batch_id = 8"},
+          Case{"expenseentry", "INSERT", "NEW.Amount = -13"}, Case{"tenantinfo", "UPDATE", ""},
+          Case{"extraexpenseentry", "INSERT", "NEW.ChartID = 214"}}) {
         SCOPED_TRACE(c.table);
         sql(QStringLiteral("UPDATE companies SET cash_accounting = 1 WHERE ID = 2"));
         const QString before = snapshot() + value(QStringLiteral("SELECT COUNT(*) FROM batches"));

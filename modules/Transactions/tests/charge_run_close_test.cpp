@@ -57,10 +57,12 @@ TEST_F(ChargeRunCloseTest, PrepaidRentMovedOverTheMonthEndUnderThisRunsJournals)
     EXPECT_EQ(rows(QStringLiteral("SELECT ItemNumber, `date`, BuildingID, Memo, companyid, period FROM generalledger "
                                   "ORDER BY ID")),
               (QStringList{"41|2026-05-31|0|Prepaid Rents|1|2026-05-01", "7|2026-05-31|0|Prepaid Rents|2|2026-05-01",
-                           "42|2026-06-30|0|Prepaid Rents|1|2026-06-01", "43|2026-07-01|0|Prepaid Rents|1|2026-07-01"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT g.ItemNumber, e.chartid, e.description, e.amount, e.recordtype, e.buildingid, "
-                                  "e.unitid, e.`date`, e.companyid, e.period FROM expenseentry e JOIN generalledger g "
-                                  "ON g.ID = e.recordid ORDER BY e.ID")),
+                           "42|2026-06-30|0|Prepaid Rents|1|2026-06-01",
+                           "43|2026-07-01|0|Prepaid Rents|1|2026-07-01"}));
+    EXPECT_EQ(rows(
+                  QStringLiteral("SELECT g.ItemNumber, e.chartid, e.description, e.amount, e.recordtype, e.buildingid, "
+                                 "e.unitid, e.`date`, e.companyid, e.period FROM expenseentry e JOIN generalledger g "
+                                 "ON g.ID = e.recordid ORDER BY e.ID")),
               (QStringList{"42|104|Prepaid Rent|200.00|4|3|7|2026-06-30|1|2026-06-01",
                            "42|140|Prepaid Rent|-200.00|4|3|7|2026-06-30|1|2026-06-01",
                            "43|104|Prepaid Rent|-200.00|4|3|7|2026-07-01|1|2026-07-01",
@@ -126,17 +128,15 @@ TEST_F(ChargeRunCloseTest, MonthlyDebitsAsTable)
         double amount;
         double max;
         double balance;
-        const char* moveOn;  // date of a move in the unit, none when empty
-        QStringList queued;
+        const char* moveOn;  // date of a move in Ann's unit, none when empty
+        const char* queued;  // Ann's debit, none when empty
     };
-    const char* property = "|Birch Bank|001|7777|";
-    for (const Case& c : {
-             Case{0, 500, 750, "", {QStringLiteral("5|500.00|2026-06-01|9|10|555|Rent Payment|Ann Park|101Birch Hall") + property + "1", QStringLiteral("6|500.00|2026-06-01|9|11|666|Rent Payment|Kim Lee|102Birch Hall") + property + "1"}},
-             Case{0, 0, 750, "", {QStringLiteral("5|750.00|2026-06-01|9|10|555|Rent Payment|Ann Park|101Birch Hall") + property + "1", QStringLiteral("6|500.00|2026-06-01|9|11|666|Rent Payment|Kim Lee|102Birch Hall") + property + "1"}},
-             Case{300, 0, 750, "", {QStringLiteral("5|300.00|2026-06-01|9|10|555|Rent Payment|Ann Park|101Birch Hall") + property + "1", QStringLiteral("6|500.00|2026-06-01|9|11|666|Rent Payment|Kim Lee|102Birch Hall") + property + "1"}},
-             Case{300, 0, 750, "2026-06-20", {QStringLiteral("6|500.00|2026-06-01|9|11|666|Rent Payment|Kim Lee|102Birch Hall") + property + "1"}},
-             Case{300, 0, 750, "2026-07-01", {QStringLiteral("5|300.00|2026-06-01|9|10|555|Rent Payment|Ann Park|101Birch Hall") + property + "1", QStringLiteral("6|500.00|2026-06-01|9|11|666|Rent Payment|Kim Lee|102Birch Hall") + property + "1"}},
-         }) {
+    // Kim's share is queued from her own bank whatever Ann's case.
+    const QString kim = QStringLiteral("6|500.00|2026-06-01|9|11|666|Rent Payment|Kim Lee|102Birch Hall|Birch "
+                                       "Bank|001|7777|1");
+    for (const Case& c :
+         {Case{0, 500, 750, "", "500.00"}, Case{0, 0, 750, "", "750.00"}, Case{300, 0, 750, "", "300.00"},
+          Case{300, 0, 750, "2026-06-20", ""}, Case{300, 0, 750, "2026-07-01", "300.00"}}) {
         SCOPED_TRACE(std::to_string(c.amount) + " " + std::to_string(c.max) + " " + c.moveOn);
         for (const QString& statement : {
                  QStringLiteral("DELETE FROM direct_banking"),
@@ -162,10 +162,15 @@ TEST_F(ChargeRunCloseTest, MonthlyDebitsAsTable)
         ht::TransactionScope scope(session);
         EXPECT_TRUE(QueueMonthlyDebits(&r));
         ASSERT_TRUE(scope.commit());
+        QStringList queued{kim};
+        if (*c.queued)
+            queued.prepend(QStringLiteral("5|%1|2026-06-01|9|10|555|Rent Payment|Ann Park|101Birch Hall|Birch "
+                                          "Bank|001|7777|1")
+                               .arg(QLatin1String(c.queued)));
         EXPECT_EQ(rows(QStringLiteral("SELECT recordid, amount, post_date, cust_institution, cust_branch, "
                                       "cust_account, sundry, name, ref_id, institution, branch, account, company_id "
                                       "FROM direct_banking WHERE recordtype = 0 ORDER BY recordid")),
-                  c.queued);
+                  queued);
     }
 }
 
@@ -193,9 +198,11 @@ TEST_F(ChargeRunCloseTest, AFailedStatementLeavesTheDatabaseAsItWas)
                           Case{"generalledger", "INSERT", "NEW.period = '2026-07-01'"},
                           Case{"buildings", "UPDATE", "NEW.ID = 4"}, Case{"direct_banking", "INSERT", ""}}) {
         SCOPED_TRACE(c.table);
-        sql(QStringLiteral("INSERT IGNORE INTO bank_information (person_type, account_id, companyid) VALUES (1, 5, 1)"));
+        sql(QStringLiteral(
+            "INSERT IGNORE INTO bank_information (person_type, account_id, companyid) VALUES (1, 5, 1)"));
         sql(QStringLiteral("UPDATE tenantinfo SET DirectDebit = 1 WHERE ID = 5"));
-        const QString before = snapshot() + value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(ID, ':', ItemNumber)) FROM generalledger"))
+        const QString before = snapshot()
+            + value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(ID, ':', ItemNumber)) FROM generalledger"))
             + value(QStringLiteral("SELECT GROUP_CONCAT(IFNULL(LastCharge, '-')) FROM buildings"));
         failOn(QString::fromLatin1(c.table), QString::fromLatin1(c.event), QString::fromLatin1(c.when));
         CHARGERUNPARAM r = july();
@@ -208,7 +215,8 @@ TEST_F(ChargeRunCloseTest, AFailedStatementLeavesTheDatabaseAsItWas)
             EXPECT_FALSE(scope.commit());
         }
         clearFailures();
-        EXPECT_EQ(snapshot() + value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(ID, ':', ItemNumber)) FROM generalledger"))
+        EXPECT_EQ(snapshot()
+                      + value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(ID, ':', ItemNumber)) FROM generalledger"))
                       + value(QStringLiteral("SELECT GROUP_CONCAT(IFNULL(LastCharge, '-')) FROM buildings")),
                   before);
     }
