@@ -185,6 +185,10 @@ TEST_F(ChargeRunCloseTest, LastChargeOfEveryRunPropertyAndTheBatchHandedOn)
     ASSERT_TRUE(scope.commit());
     EXPECT_EQ(rows(QStringLiteral("SELECT ID, LastCharge FROM buildings ORDER BY ID")),
               (QStringList{"3|2026-06-01", "4|2026-06-01"}));
+    // The amounts owing of the batch's tenancies: Ann's payment of 200.00 covers part of her rent.
+    EXPECT_EQ(rows(QStringLiteral("SELECT TenantID, Amount, amount_owing FROM tenanthistory WHERE `Date` = "
+                                  "'2026-06-01' AND TenantID IN (5, 6) ORDER BY ID")),
+              (QStringList{"5|1075.00|875.00", "6|500.00|500.00", "6|400.00|400.00"}));
 }
 
 TEST_F(ChargeRunCloseTest, AFailedStatementLeavesTheDatabaseAsItWas)
