@@ -1,0 +1,58 @@
+#pragma once
+// The charge passes of the monthly charge run: each posts one kind of the
+// month's charges to every qualifying tenancy of the run's properties with a
+// few set-based statements, files the new ledger rows under the run's batch
+// and, under integrated accounting, writes their double-entry lines.
+//
+// The passes run inside the caller's transaction and never open questions:
+//
+//   ht::TransactionScope scope(*db);
+//   CHARGERUNPARAM run{db, {3, 8}, chargeDate};
+//   run.status = [](const QString& text) { /* queue it to the dialog */ };
+//   ChargeMonthlyRent(&run);
+//   ChargeCAM(&run);  ...
+//   scope.commit();   // false: nothing of the run is kept
+//
+// A failed statement fails the caller's scope; a pass then returns at once.
+
+#include "core/records/sql_fragment.h"
+#include "platform/ole_date_time.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class DBPERM;
+
+// The text that turns an account slot into the property's account column:
+// a statement writes CASE, the slot expression, then this text.
+ht::SqlFragment chargeAccountCase();
+
+// The run's parameters. `batch` is the run's batch number, taken by
+// ChargeMonthlyRent (or by the first pass that files rows when the rent pass
+// did not run) and back to 0 when the transaction rolls back; the parameters
+// must outlive the caller's transaction.
+struct CHARGERUNPARAM {
+    DBPERM* db = nullptr;
+    std::vector<int> building_ids;
+    COleDateTime charge_date;
+    ht::SqlFragment account_case = chargeAccountCase();
+    // Each pass's status text; called on the thread the pass runs on.
+    std::function<void(const QString&)> status;
+    int batch = 0;
+};
+
+// The run's property ids as a list for IN (...); a list matching none when empty.
+ht::SqlFragment chargeRunProperties(const CHARGERUNPARAM& run);
+
+// Rent rows (rent, parking unless posted apart, CAM of non-commercial units,
+// the charges not posted apart; roommates one row per share) and the
+// tenancies' balances. The number of tenancies whose balance changed; -1
+// when a statement failed.
+int ChargeMonthlyRent(CHARGERUNPARAM* run);
+// Each returns false when a statement failed.
+bool ChargeCAM(CHARGERUNPARAM* run);
+bool ChargePromptPaymentDiscount(CHARGERUNPARAM* run);
+bool ChargeOtherCharges(CHARGERUNPARAM* run);
+bool ChargeTax(CHARGERUNPARAM* run);
+bool ChargeParking(CHARGERUNPARAM* run);

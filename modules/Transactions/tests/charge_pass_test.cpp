@@ -1,0 +1,330 @@
+// Each charge pass as a table of cases on the charge run's portfolio.
+#include "modules/Transactions/tests/charge_run_fixture.h"
+
+#include "core/db/next_number.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_values.h"
+#include "tests/support/admin_connection.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace transactions::test {
+namespace {
+
+using ChargePassTest = ChargeRunTest;
+
+TEST_F(ChargePassTest, RentRowsBalancesBatchAndLinesOfBothBases)
+{
+    integrateAccounting();
+    sql(QStringLiteral("UPDATE companies SET cash_accounting = 1 WHERE ID = 2"));
+    // Charged in May by an earlier run: neither filed again nor given lines.
+    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, `Date`, Code, Amount) VALUES (5, '2026-05-01', 4, 1075)"));
+    CHARGERUNPARAM r = run();
+    ht::TransactionScope scope(session);
+    EXPECT_EQ(ChargeMonthlyRent(&r), 4);
+    ASSERT_TRUE(scope.commit());
+
+    EXPECT_EQ(m_status, QStringList{QStringLiteral("Performing monthly charge...")});
+    EXPECT_EQ(r.batch, 8);
+    // Ordinary tenancies in occupant order, then each roommate's share; the
+    // late starter, the moved-out tenancy and the vacant unit get nothing.
+    EXPECT_EQ(ledger(),
+              (QStringList{
+                  "5|41|2026-06-01|4|1075.00|Charge|June rent",
+                  "10|63|2026-06-01|4|2000.00|Charge|",
+                  "11|64|2026-06-15|4|800.00|Charge|",
+                  "6|61|2026-06-01|4|500.00|Charge|",
+                  "6|62|2026-06-01|4|400.00|Charge|",
+              }));
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, Balance FROM tenantinfo ORDER BY ID")),
+              (QStringList{"5|1021.25", "6|900.00", "10|2300.00", "11|840.00", "13|0.00", "14|0.00"}));
+    EXPECT_EQ(batched(), (QStringList{"8|5|1075.00", "8|10|2000.00", "8|11|800.00", "8|6|500.00", "8|6|400.00"}));
+    // The shop's rent goes to commercial rent income.
+    EXPECT_EQ(lines("expenseentry"),
+              (QStringList{
+                  "5|1075.00|0|101|1075.00|3|7|2026-06-01|1|2026-06-01",
+                  "5|1075.00|-1|104|-1075.00|3|7|2026-06-01|1|2026-06-01",
+                  "10|2000.00|0|101|2000.00|3|9|2026-06-01|1|2026-06-01",
+                  "10|2000.00|-1|120|-2000.00|3|9|2026-06-01|1|2026-06-01",
+                  "6|500.00|0|101|500.00|3|8|2026-06-01|1|2026-06-01",
+                  "6|500.00|-1|104|-500.00|3|8|2026-06-01|1|2026-06-01",
+                  "6|400.00|0|101|400.00|3|8|2026-06-01|1|2026-06-01",
+                  "6|400.00|-1|104|-400.00|3|8|2026-06-01|1|2026-06-01",
+              }));
+    EXPECT_EQ(lines("extraexpenseentry"),
+              (QStringList{
+                  "11|800.00|0|201|800.00|4|10|2026-06-15|2|2026-06-01",
+                  "11|800.00|-1|204|-800.00|4|10|2026-06-15|2|2026-06-01",
+              }));
+    EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT description FROM expenseentry WHERE RecordID2 = 0 AND unitid = 7")),
+              QStringList{"June rent"});
+}
+
+TEST_F(ChargePassTest, RentLinesFollowTheAccountingOptions)
+{
+    struct Case {
+        const char* integrated;
+        const char* start;
+        int rentLines;
+        int discountLines;
+    };
+    for (const Case& c : {Case{"0", "2020-01-01", 0, 0}, Case{"1", "2026-06-02", 0, 2}, Case{"1", "2026-06-01", 8, 2},
+                          Case{"1", "", 0, 2}}) {
+        SCOPED_TRACE(std::string(c.integrated) + " " + c.start);
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("DELETE FROM expenseentry"));
+        session.options[QStringLiteral("IntegratedAccounting")] = QString::fromLatin1(c.integrated);
+        session.options[QStringLiteral("2.1_upgrade_date")] = QString::fromLatin1(c.start);
+        CHARGERUNPARAM r = run({3});
+        {
+            ht::TransactionScope scope(session);
+            ChargeMonthlyRent(&r);
+            ASSERT_TRUE(scope.commit());
+        }
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")).toInt(), c.rentLines);
+        ht::TransactionScope scope(session);
+        ChargePromptPaymentDiscount(&r);
+        ASSERT_TRUE(scope.commit());
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")).toInt(), c.rentLines + c.discountLines);
+    }
+}
+
+TEST_F(ChargePassTest, CamOfCommercialUnitsByTheKindOfCamType)
+{
+    struct Case {
+        const char* type;  // the CAM charge type, none when empty
+        QStringList rows;
+        QStringList lines;
+    };
+    const QStringList ownCode{"10|63|2026-06-01|95|300.00|Charge|CAM Charge"};
+    for (const Case& c : {
+             Case{"",
+                  {"10|63|2026-06-01|4|300.00|Charge|CAM Charge"},
+                  {"10|300.00|0|101|300.00|3|9|2026-06-01|1|2026-06-01",
+                   "10|300.00|-1|115|-300.00|3|9|2026-06-01|1|2026-06-01"}},
+             Case{"1",
+                  ownCode,
+                  {"10|300.00|0|101|300.00|3|9|2026-06-01|1|2026-06-01",
+                   "10|300.00|-1|115|-300.00|3|9|2026-06-01|1|2026-06-01"}},
+             Case{"0", {}, {}},
+         }) {
+        SCOPED_TRACE(c.type);
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("DELETE FROM expenseentry"));
+        sql(QStringLiteral("DELETE FROM chargelist WHERE ID = 22"));
+        sql(QStringLiteral("DELETE FROM codes WHERE ID = 95"));
+        sql(QStringLiteral("DELETE FROM batches WHERE recordtype = 3"));
+        if (*c.type) {
+            sql(QStringLiteral("INSERT INTO chargelist (ID, Name, separate, special_type, debit_id, credit_id) VALUES "
+                               "(22, 'CAM', %1, 3, 1, 12)")
+                    .arg(QLatin1String(c.type)));
+            sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, ledger_id) VALUES (95, 'CAM', 1, 22)"));
+        }
+        integrateAccounting();
+        CHARGERUNPARAM r = run();
+        r.batch = 8;
+        ht::TransactionScope scope(session);
+        EXPECT_TRUE(ChargeCAM(&r));
+        ASSERT_TRUE(scope.commit());
+        EXPECT_EQ(ledger(), c.rows);
+        EXPECT_EQ(lines("expenseentry"), c.lines);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM batches WHERE batch_id = 8")).toInt(), c.rows.size());
+    }
+    EXPECT_EQ(m_status.value(0), QStringLiteral("Charging CAM..."));
+}
+
+TEST_F(ChargePassTest, DiscountOffTheBaseThatCountsForIt)
+{
+    integrateAccounting();
+    CHARGERUNPARAM r = run();
+    r.batch = 8;
+    ht::TransactionScope scope(session);
+    EXPECT_TRUE(ChargePromptPaymentDiscount(&r));
+    ASSERT_TRUE(scope.commit());
+    // 5 % of rent 1000, parking 50 and Storage 25; Water and the tax do not count.
+    EXPECT_EQ(ledger(), QStringList{"5|41|2026-06-01|3|-53.75|None|Prompt Payment Discount"});
+    EXPECT_EQ(lines("expenseentry"),
+              (QStringList{"5|-53.75|0|101|-53.75|3|7|2026-06-01|1|2026-06-01",
+                           "5|-53.75|-1|104|53.75|3|7|2026-06-01|1|2026-06-01"}));
+    EXPECT_EQ(batched(), QStringList{"8|5|-53.75"});
+}
+
+// Also where the server numbers rows in steps of 3 (as in a replicated cluster).
+TEST_F(ChargePassTest, EachChargePostedApartGetsItsOwnChargesAccounts)
+{
+    integrateAccounting();
+    for (const int step : {1, 3}) {
+        SCOPED_TRACE(step);
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("DELETE FROM expenseentry"));
+        sql(QStringLiteral("DELETE FROM batches WHERE recordtype = 3"));
+        m_status.clear();
+        CHARGERUNPARAM r = run();
+        r.batch = 8;
+        {
+            ht::TransactionScope scope(session);
+            ASSERT_TRUE(scope.run(QStringLiteral("SET SESSION auto_increment_increment = %1").arg(step)));
+            EXPECT_TRUE(ChargeOtherCharges(&r));
+            EXPECT_TRUE(scope.run(QStringLiteral("SET SESSION auto_increment_increment = 1")));
+            ASSERT_TRUE(scope.commit());
+        }
+        EXPECT_EQ(m_status, QStringList{QStringLiteral("Performing other monthly charges...")});
+        // The Water charge without a name of its own is named by its type; the
+        // Sewer charge the tenant named Water keeps its own accounts.
+        EXPECT_EQ(ledger(),
+                  (QStringList{"5|41|2026-06-01|96|30.00|Charge|Water", "5|41|2026-06-01|4|12.00|Charge|Water"}));
+        EXPECT_EQ(lines("expenseentry"),
+                  (QStringList{
+                      "5|30.00|0|102|30.00|3|7|2026-06-01|1|2026-06-01",
+                      "5|30.00|-1|105|-30.00|3|7|2026-06-01|1|2026-06-01",
+                      "5|12.00|0|102|12.00|3|7|2026-06-01|1|2026-06-01",
+                      "5|12.00|-1|116|-12.00|3|7|2026-06-01|1|2026-06-01",
+                  }));
+        EXPECT_EQ(batched(), (QStringList{"8|5|30.00", "8|5|12.00"}));
+    }
+}
+
+TEST_F(ChargePassTest, TaxRowsPerTaxAndPerMemberOfAGroup)
+{
+    integrateAccounting();
+    sql(QStringLiteral("UPDATE companies SET cash_accounting = 1 WHERE ID = 2"));
+    CHARGERUNPARAM r = run();
+    r.batch = 8;
+    ht::TransactionScope scope(session);
+    EXPECT_TRUE(ChargeTax(&r));
+    ASSERT_TRUE(scope.commit());
+    EXPECT_EQ(m_status, QStringList{QStringLiteral("Charging tax...")});
+    EXPECT_EQ(ledger(),
+              (QStringList{"5|41|2026-06-01|90|13.00|Charge|Sales Tax: HST",
+                           "11|64|2026-06-15|90|5.00|Charge|Sales Tax: GST",
+                           "11|64|2026-06-15|90|8.00|Charge|Sales Tax: PST"}));
+    EXPECT_EQ(lines("expenseentry"),
+              (QStringList{"5|13.00|0|101|13.00|3|7|2026-06-01|1|2026-06-01",
+                           "5|13.00|-1|131|-13.00|3|7|2026-06-01|1|2026-06-01"}));
+    // Cash basis as accrual: each member's own account.
+    EXPECT_EQ(lines("extraexpenseentry"),
+              (QStringList{
+                  "11|5.00|0|201|5.00|4|10|2026-06-15|2|2026-06-01",
+                  "11|5.00|-1|232|-5.00|4|10|2026-06-15|2|2026-06-01",
+                  "11|8.00|0|201|8.00|4|10|2026-06-15|2|2026-06-01",
+                  "11|8.00|-1|233|-8.00|4|10|2026-06-15|2|2026-06-01",
+              }));
+}
+
+TEST_F(ChargePassTest, ParkingPostedApartWhereThePropertySaysSo)
+{
+    struct Case {
+        bool typed;
+        QStringList rows;
+    };
+    for (const Case& c : {Case{false, {"11|64|2026-06-15|4|40.00|Charge|Parking Charge"}},
+                          Case{true, {"11|64|2026-06-15|98|40.00|Charge|Parking Charge"}}}) {
+        SCOPED_TRACE(c.typed);
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("DELETE FROM extraexpenseentry"));
+        if (c.typed) {
+            sql(QStringLiteral("INSERT INTO chargelist (ID, Name, separate, special_type, debit_id, credit_id) VALUES "
+                               "(24, 'Parking', 1, 2, 1, 14)"));
+            sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, ledger_id) VALUES (98, 'Parking', 1, 24)"));
+        }
+        integrateAccounting();
+        sql(QStringLiteral("UPDATE companies SET cash_accounting = 1 WHERE ID = 2"));
+        CHARGERUNPARAM r = run();
+        r.batch = 8;
+        ht::TransactionScope scope(session);
+        EXPECT_TRUE(ChargeParking(&r));
+        ASSERT_TRUE(scope.commit());
+        // Birch Hall keeps parking in the rent row.
+        EXPECT_EQ(ledger(), c.rows);
+        EXPECT_EQ(lines("extraexpenseentry"),
+                  (QStringList{"11|40.00|0|201|40.00|4|10|2026-06-15|2|2026-06-01",
+                               "11|40.00|-1|214|-40.00|4|10|2026-06-15|2|2026-06-01"}));
+    }
+    EXPECT_EQ(m_status.value(0), QStringLiteral("Charging Parking..."));
+}
+
+TEST_F(ChargePassTest, NothingToChargeFilesAndLinesNothing)
+{
+    integrateAccounting();
+    // Only the late starter and a moved-out tenancy remain.
+    sql(QStringLiteral("UPDATE apts SET TenantID = NULL WHERE ID IN (7, 8, 9, 10)"));
+    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, `Date`, Code, Amount) VALUES (5, '2026-05-01', 4, 1075)"));
+    CHARGERUNPARAM r = run();
+    ht::TransactionScope scope(session);
+    EXPECT_EQ(ChargeMonthlyRent(&r), 0);
+    EXPECT_TRUE(ChargeCAM(&r) && ChargePromptPaymentDiscount(&r) && ChargeOtherCharges(&r) && ChargeTax(&r)
+                && ChargeParking(&r));
+    ASSERT_TRUE(scope.commit());
+    EXPECT_EQ(ledger(), QStringList());
+    EXPECT_EQ(batched(), QStringList());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")), QStringLiteral("0"));
+}
+
+TEST_F(ChargePassTest, AFailedStatementInAPassLeavesTheDatabaseAsItWas)
+{
+    struct Case {
+        const char* table;
+        const char* event;
+        const char* when;
+    };
+    integrateAccounting();
+    // The discount row, the rent pass's batch rows, the tax's credit line, the
+    // balances, the parking's cash-basis line.
+    for (const Case& c :
+         {Case{"tenanthistory", "INSERT", "NEW.Code = 3"}, Case{"batches", "INSERT", "NEW.batch_id = 8"},
+          Case{"expenseentry", "INSERT", "NEW.Amount = -13"}, Case{"tenantinfo", "UPDATE", ""},
+          Case{"extraexpenseentry", "INSERT", "NEW.ChartID = 214"}}) {
+        SCOPED_TRACE(c.table);
+        sql(QStringLiteral("UPDATE companies SET cash_accounting = 1 WHERE ID = 2"));
+        const QString before = snapshot() + value(QStringLiteral("SELECT COUNT(*) FROM batches"));
+        failOn(QString::fromLatin1(c.table), QString::fromLatin1(c.event), QString::fromLatin1(c.when));
+        CHARGERUNPARAM r = run();
+        {
+            ht::TransactionScope scope(session);
+            ChargeMonthlyRent(&r);
+            ChargeCAM(&r);
+            ChargePromptPaymentDiscount(&r);
+            ChargeOtherCharges(&r);
+            ChargeTax(&r);
+            ChargeParking(&r);
+            EXPECT_FALSE(scope.commit());
+        }
+        clearFailures();
+        EXPECT_EQ(snapshot() + value(QStringLiteral("SELECT COUNT(*) FROM batches")), before);
+    }
+}
+
+// Another client files a batch meanwhile and holds the next number: the
+// run waits and takes the one after it.
+TEST_F(ChargePassTest, TwoClientsFilingAtOnceGetDistinctBatches)
+{
+    ht::test::AdminConnection other(databaseName());
+    other.exec(QStringLiteral("START TRANSACTION"));
+    const QString lock = ht::numberLockName(ht::NumberSeries::Batches);
+    ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(ht::sqlText(lock))));
+    other.exec(QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) VALUES (8, 4, 100)"));
+
+    CHARGERUNPARAM r = run();
+    int units = -1;
+    std::thread mine([&] {
+        ht::TransactionScope scope(session);
+        const int charged = ChargeMonthlyRent(&r);
+        if (scope.commit())
+            units = charged;
+    });
+    const bool waiting = waitForALockWaiter();
+    other.exec(QStringLiteral("COMMIT"));
+    other.value(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(ht::sqlText(lock)));
+    mine.join();
+
+    EXPECT_TRUE(waiting) << "the run did not wait for the other client";
+    EXPECT_EQ(units, 4);
+    EXPECT_EQ(r.batch, 9);
+    EXPECT_EQ(rows(QStringLiteral("SELECT batch_id, recordtype, COUNT(*) FROM batches GROUP BY batch_id, recordtype "
+                                  "ORDER BY batch_id")),
+              (QStringList{"7|4|1", "8|4|1", "9|3|5"}));
+}
+
+}  // namespace
+}  // namespace transactions::test

@@ -1,0 +1,230 @@
+// Prepaid rent over the month end and the statements that close a charge run.
+#include "modules/Transactions/charge_run_close.h"
+#include "modules/Transactions/tests/charge_run_fixture.h"
+
+#include "core/db/next_number.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_values.h"
+#include "tests/support/admin_connection.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace transactions::test {
+namespace {
+
+class ChargeRunCloseTest : public ChargeRunTest {
+protected:
+    void SetUp() override
+    {
+        ChargeRunTest::SetUp();
+        for (const char* statement : {
+                 "DELETE FROM generalledger",
+                 // Birch Hall posts prepaid rent; Cedar Court has the account but does not post.
+                 "UPDATE buildings SET prepaidrentid = 140, post_prepaid = 1 WHERE ID = 3",
+                 "UPDATE buildings SET prepaidrentid = 240, post_prepaid = 0 WHERE ID = 4",
+                 "INSERT INTO generalledger (ItemNumber, `date`, BuildingID, Memo, companyid, period) VALUES ('41', "
+                 "'2026-05-31', 0, 'Prepaid Rents', 1, '2026-05-01'), ('7', '2026-05-31', 0, 'Prepaid Rents', 2, "
+                 "'2026-05-01')",
+                 // In credit: Ann by a payment of 200.00 in May, Dana at Cedar Court too;
+                 // the shop's balance is in credit but its ledger is not.
+                 "INSERT INTO tenanthistory (TenantID, `Date`, Code, Amount) VALUES (5, '2026-06-10', 1, -200), (11, "
+                 "'2026-06-10', 1, -90), (10, '2026-06-10', 4, 50)",
+                 "UPDATE tenantinfo SET Balance = -200 WHERE ID = 5",
+                 "UPDATE tenantinfo SET Balance = -90 WHERE ID = 11",
+                 "UPDATE tenantinfo SET Balance = -10 WHERE ID = 10",
+             })
+            sql(QString::fromUtf8(statement));
+    }
+
+    CHARGERUNPARAM july()
+    {
+        CHARGERUNPARAM r = run();
+        r.charge_date = COleDateTime(2026, 7, 1, 0, 0, 0);
+        return r;
+    }
+};
+
+TEST_F(ChargeRunCloseTest, PrepaidRentMovedOverTheMonthEndUnderThisRunsJournals)
+{
+    CHARGERUNPARAM r = july();
+    ht::TransactionScope scope(session);
+    EXPECT_TRUE(AdjustPrepaidRents(&r));
+    ASSERT_TRUE(scope.commit());
+    EXPECT_EQ(m_status, QStringList{QStringLiteral("Adjusting prepaid rents...")});
+    // The day before in the month before, then the charge date; each the
+    // company's next number.
+    EXPECT_EQ(rows(QStringLiteral("SELECT ItemNumber, `date`, BuildingID, Memo, companyid, period FROM generalledger "
+                                  "ORDER BY ID")),
+              (QStringList{"41|2026-05-31|0|Prepaid Rents|1|2026-05-01", "7|2026-05-31|0|Prepaid Rents|2|2026-05-01",
+                           "42|2026-06-30|0|Prepaid Rents|1|2026-06-01",
+                           "43|2026-07-01|0|Prepaid Rents|1|2026-07-01"}));
+    EXPECT_EQ(rows(
+                  QStringLiteral("SELECT g.ItemNumber, e.chartid, e.description, e.amount, e.recordtype, e.buildingid, "
+                                 "e.unitid, e.`date`, e.companyid, e.period FROM expenseentry e JOIN generalledger g "
+                                 "ON g.ID = e.recordid ORDER BY e.ID")),
+              (QStringList{"42|104|Prepaid Rent|200.00|4|3|7|2026-06-30|1|2026-06-01",
+                           "42|140|Prepaid Rent|-200.00|4|3|7|2026-06-30|1|2026-06-01",
+                           "43|104|Prepaid Rent|-200.00|4|3|7|2026-07-01|1|2026-07-01",
+                           "43|140|Prepaid Rent|200.00|4|3|7|2026-07-01|1|2026-07-01"}));
+}
+
+// Another client writes a journal of the company meanwhile: the run waits
+// for it and numbers its journals after it, and its lines stay on its own.
+TEST_F(ChargeRunCloseTest, JournalsNumberedAfterAnotherClientsJournal)
+{
+    ht::test::AdminConnection other(databaseName());
+    other.exec(QStringLiteral("START TRANSACTION"));
+    const QString lock = ht::numberLockName(ht::NumberSeries::Journal);
+    ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(ht::sqlText(lock))));
+    other.exec(QStringLiteral("INSERT INTO generalledger (ItemNumber, `date`, BuildingID, Memo, companyid, period) "
+                              "VALUES ('42', '2026-06-30', 0, 'Prepaid Rents', 1, '2026-06-01')"));
+
+    CHARGERUNPARAM r = july();
+    bool done = false;
+    std::thread mine([&] {
+        ht::TransactionScope scope(session);
+        done = AdjustPrepaidRents(&r) && scope.commit();
+    });
+    const bool waiting = waitForALockWaiter();
+    other.exec(QStringLiteral("COMMIT"));
+    other.value(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(ht::sqlText(lock)));
+    mine.join();
+
+    EXPECT_TRUE(waiting) << "the run did not wait for the other client";
+    EXPECT_TRUE(done);
+    EXPECT_EQ(rows(QStringLiteral("SELECT g.ItemNumber, g.`date`, COUNT(e.ID) FROM generalledger g LEFT JOIN "
+                                  "expenseentry e ON e.recordid = g.ID AND e.recordtype = 4 WHERE g.companyid = 1 "
+                                  "GROUP BY g.ID ORDER BY g.ID")),
+              (QStringList{"41|2026-05-31|0", "42|2026-06-30|0", "43|2026-06-30|2", "44|2026-07-01|2"}));
+}
+
+TEST_F(ChargeRunCloseTest, NoTenancyInCreditWritesNoJournal)
+{
+    sql(QStringLiteral("DELETE FROM tenanthistory WHERE TenantID = 5"));
+    CHARGERUNPARAM r = july();
+    ht::TransactionScope scope(session);
+    EXPECT_TRUE(AdjustPrepaidRents(&r));
+    ASSERT_TRUE(scope.commit());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM generalledger")), QStringLiteral("2"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")), QStringLiteral("0"));
+}
+
+TEST_F(ChargeRunCloseTest, ChargesPostedApartJoinTheBalances)
+{
+    CHARGERUNPARAM r = run();
+    ht::TransactionScope scope(session);
+    EXPECT_TRUE(ChargeSeparateBalances(&r));
+    ASSERT_TRUE(scope.commit());
+    // Water 30, Sewer 12 and the tax 13 for Ann, the tax 13 for Dana; the
+    // charge in the rent, the roommates and the late starter are left.
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, Balance FROM tenantinfo ORDER BY ID")),
+              (QStringList{"5|-145.00", "6|0.00", "10|-10.00", "11|-77.00", "13|0.00", "14|0.00"}));
+}
+
+TEST_F(ChargeRunCloseTest, MonthlyDebitsAsTable)
+{
+    struct Case {
+        double amount;
+        double max;
+        double balance;
+        const char* moveOn;  // date of a move in Ann's unit, none when empty
+        const char* queued;  // Ann's debit, none when empty
+    };
+    // Kim's share is queued from her own bank whatever Ann's case.
+    const QString kim = QStringLiteral("6|500.00|2026-06-01|9|11|666|Rent Payment|Kim Lee|102Birch Hall|Birch "
+                                       "Bank|001|7777|1");
+    for (const Case& c :
+         {Case{0, 500, 750, "", "500.00"}, Case{0, 0, 750, "", "750.00"}, Case{300, 0, 750, "", "300.00"},
+          Case{300, 0, 750, "2026-06-20", ""}, Case{300, 0, 750, "2026-07-01", "300.00"}}) {
+        SCOPED_TRACE(std::to_string(c.amount) + " " + std::to_string(c.max) + " " + c.moveOn);
+        for (const QString& statement : {
+                 QStringLiteral("DELETE FROM direct_banking"),
+                 QStringLiteral("DELETE FROM bank_information"),
+                 QStringLiteral("DELETE FROM futureitems"),
+                 QStringLiteral("UPDATE tenantinfo SET DirectDebit = 1, direct_debit_amount = %1, direct_debit_max = "
+                                "%2, Balance = %3 WHERE ID = 5")
+                     .arg(c.amount)
+                     .arg(c.max)
+                     .arg(c.balance),
+                 // Ann's bank, Kim's own bank for her share, the property's bank; Dana
+                 // has a bank but no debit.
+                 QStringLiteral("INSERT INTO bank_information (person_type, account_id, companyid, institution, "
+                                "branch, account, name) VALUES (1, 5, 1, '9', '10', '555', 'Ann Park'), (5, 61, 1, "
+                                "'9', '11', '666', 'Kim Lee'), (0, 106, 1, 'Birch Bank', '001', '7777', 'Birch "
+                                "Hall'), (1, 11, 2, '8', '12', '444', 'Dana Cole')"),
+             })
+            sql(statement);
+        if (*c.moveOn)
+            sql(QStringLiteral("INSERT INTO futureitems (Type, `date`, BuildingID, AptID) VALUES (2, '%1', 3, 7)")
+                    .arg(QLatin1String(c.moveOn)));
+        CHARGERUNPARAM r = run();
+        ht::TransactionScope scope(session);
+        EXPECT_TRUE(QueueMonthlyDebits(&r));
+        ASSERT_TRUE(scope.commit());
+        QStringList queued{kim};
+        if (*c.queued)
+            queued.prepend(QStringLiteral("5|%1|2026-06-01|9|10|555|Rent Payment|Ann Park|101Birch Hall|Birch "
+                                          "Bank|001|7777|1")
+                               .arg(QLatin1String(c.queued)));
+        EXPECT_EQ(rows(QStringLiteral("SELECT recordid, amount, post_date, cust_institution, cust_branch, "
+                                      "cust_account, sundry, name, ref_id, institution, branch, account, company_id "
+                                      "FROM direct_banking WHERE recordtype = 0 ORDER BY recordid")),
+                  queued);
+    }
+}
+
+TEST_F(ChargeRunCloseTest, LastChargeOfEveryRunPropertyAndTheBatchHandedOn)
+{
+    sql(QStringLiteral("UPDATE buildings SET LastCharge = '2026-05-01'"));
+    CHARGERUNPARAM r = run();
+    ht::TransactionScope scope(session);
+    ASSERT_GT(ChargeMonthlyRent(&r), 0);
+    EXPECT_TRUE(RunChargeBatchProcedures(&r));
+    EXPECT_TRUE(RecordLastCharge(&r));
+    ASSERT_TRUE(scope.commit());
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, LastCharge FROM buildings ORDER BY ID")),
+              (QStringList{"3|2026-06-01", "4|2026-06-01"}));
+    // The amounts owing of the batch's tenancies: Ann's payment of 200.00 covers part of her rent.
+    EXPECT_EQ(rows(QStringLiteral("SELECT TenantID, Amount, amount_owing FROM tenanthistory WHERE `Date` = "
+                                  "'2026-06-01' AND TenantID IN (5, 6) ORDER BY ID")),
+              (QStringList{"5|1075.00|875.00", "6|500.00|500.00", "6|400.00|400.00"}));
+}
+
+TEST_F(ChargeRunCloseTest, AFailedStatementLeavesTheDatabaseAsItWas)
+{
+    struct Case {
+        const char* table;
+        const char* event;
+        const char* when;
+    };
+    for (const Case& c : {Case{"expenseentry", "INSERT", "NEW.amount = 200 AND NEW.chartid = 140"},
+                          Case{"generalledger", "INSERT", "NEW.period = '2026-07-01'"},
+                          Case{"buildings", "UPDATE", "NEW.ID = 4"}, Case{"direct_banking", "INSERT", ""}}) {
+        SCOPED_TRACE(c.table);
+        sql(QStringLiteral(
+            "INSERT IGNORE INTO bank_information (person_type, account_id, companyid) VALUES (1, 5, 1)"));
+        sql(QStringLiteral("UPDATE tenantinfo SET DirectDebit = 1 WHERE ID = 5"));
+        const QString before = snapshot()
+            + value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(ID, ':', ItemNumber)) FROM generalledger"))
+            + value(QStringLiteral("SELECT GROUP_CONCAT(IFNULL(LastCharge, '-')) FROM buildings"));
+        failOn(QString::fromLatin1(c.table), QString::fromLatin1(c.event), QString::fromLatin1(c.when));
+        CHARGERUNPARAM r = july();
+        {
+            ht::TransactionScope scope(session);
+            AdjustPrepaidRents(&r);
+            ChargeSeparateBalances(&r);
+            QueueMonthlyDebits(&r);
+            RecordLastCharge(&r);
+            EXPECT_FALSE(scope.commit());
+        }
+        clearFailures();
+        EXPECT_EQ(snapshot()
+                      + value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(ID, ':', ItemNumber)) FROM generalledger"))
+                      + value(QStringLiteral("SELECT GROUP_CONCAT(IFNULL(LastCharge, '-')) FROM buildings")),
+                  before);
+    }
+}
+
+}  // namespace
+}  // namespace transactions::test
