@@ -10,6 +10,8 @@
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
 #include "core/records/sql_values.h"
+#include "modules/Transactions/batch_transaction_dlg.h"
+#include "modules/Transactions/delete_mul_dlg.h"
 #include "modules/Transactions/pay_charges.h"
 #include "modules/Transactions/posting.h"
 #include "modules/Transactions/transactions_ribbon.h"
@@ -115,3 +117,23 @@ HT_MODULE_EXPORT void FixBalances(DBPERM* session, QWidget* /*frame*/, int build
 HT_CHECK_EXPORT(ht::transactions::kExecuteTransaction, ExecuteTransaction);
 HT_CHECK_EXPORT(ht::transactions::kPayTenantTransaction, PayTenantTransaction);
 HT_CHECK_EXPORT(ht::transactions::kFixBalances, FixBalances);
+
+// Batch entry and bulk delete: commands of the ribbon's "Batch" drop-down.
+HT_MODULE_EXPORT void BatchAddTransaction(DBPERM* session, QWidget* parent, int /*buildingId*/, int /*recordId*/)
+{
+    if (!ht::hasRight(session, ht::Right::AddTransaction))
+        return;
+    CBatchTransactionDlg dialog(session, parent);
+    dialog.DoModal();
+}
+
+HT_MODULE_EXPORT void DeleteTransactions(DBPERM* session, QWidget* parent, int /*buildingId*/, int /*recordId*/)
+{
+    if (!ht::hasRight(session, ht::Right::EditLedger))
+        return;
+    CDeleteMulDlg dialog(session, parent);
+    dialog.DoModal();
+}
+
+HT_CHECK_EXPORT(ht::transactions::kBatchAddTransaction, BatchAddTransaction);
+HT_CHECK_EXPORT(ht::transactions::kDeleteTransactions, DeleteTransactions);
