@@ -7,6 +7,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_export.h"
 #include "core/records/sql_values.h"
+#include "core/util/month_arithmetic.h"
 #include "core/text/number.h"
 #include "core/util/rounding.h"
 #include "platform/ole_date_time.h"
@@ -36,6 +37,7 @@ CBatchTransactionDlg::CBatchTransactionDlg(DBPERM* db, QWidget* parent) : ht::Di
     m_date = new QDateEdit(QDate::currentDate(), this);
     m_date->setObjectName(QStringLiteral("dateEdit"));
     m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(ht::shortDatePattern(QLatin1Char('/')));
     m_amount = new CParsedEdit(this);
     m_amount->setObjectName(QStringLiteral("amountEdit"));
     m_percentOfRent = new QCheckBox(tr("% of Rent"), this);

@@ -3,6 +3,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
+#include "core/util/month_arithmetic.h"
 #include "modules/Transactions/posting.h"
 #include "platform/ole_date_time.h"
 #include "platform/prompt_service.h"
@@ -68,6 +69,7 @@ CDeleteMulDlg::CDeleteMulDlg(DBPERM* db, QWidget* parent) : ht::Dialog(parent), 
     m_date = new QDateEdit(QDate::currentDate(), this);
     m_date->setObjectName(QStringLiteral("dateEdit"));
     m_date->setCalendarPopup(true);
+    m_date->setDisplayFormat(ht::shortDatePattern(QLatin1Char('/')));
     performButton = new QPushButton(tr("&Perform"), this);
     performButton->setDefault(true);
     closeButton = new QPushButton(tr("&Close"), this);

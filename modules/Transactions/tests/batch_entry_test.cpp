@@ -185,16 +185,7 @@ TEST_F(BatchEntryTest, TheExportRunsTheDialogOnlyWithTheRightToAddTransactions)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         session.rights[36] = c.right;
-        QString shown;
-        QTimer::singleShot(0, [&] {
-            if (auto* running = qobject_cast<CBatchTransactionDlg*>(QApplication::activeModalWidget())) {
-                shown = running->windowTitle();
-                running->closeButton->click();
-            }
-        });
-        BatchAddTransaction(&session, nullptr, 0, 0);
-        QApplication::processEvents();
-        EXPECT_EQ(QLatin1String(c.shown), shown);
+        EXPECT_EQ(QLatin1String(c.shown), modalRunTitle<CBatchTransactionDlg>(&BatchAddTransaction));
         EXPECT_TRUE(prompts.texts().isEmpty());
         EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
     }

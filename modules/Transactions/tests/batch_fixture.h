@@ -8,6 +8,11 @@
 
 #include "tests/support/scripted_prompts.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QString>
+#include <QTimer>
+
 namespace transactions::test {
 
 // Tenancies: 5, 6 and 10 occupy units of the fixture's property, 9 a unit out
@@ -47,6 +52,23 @@ protected:
     QString balances()
     {
         return value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(ID, ':', Balance) ORDER BY ID) FROM tenantinfo"));
+    }
+
+    // The title of the dialog `command` ran modally, closed at once with its
+    // "&Close"; empty when nothing opened.
+    template <class Dialog>
+    QString modalRunTitle(void (*command)(DBPERM*, QWidget*, int, int))
+    {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* modal = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+                shown = modal->windowTitle();
+                modal->closeButton->click();
+            }
+        });
+        command(&session, nullptr, 0, 0);
+        QApplication::processEvents();
+        return shown;
     }
 
     ht::test::ScriptedPrompts prompts;

@@ -224,16 +224,7 @@ TEST_F(BulkDeleteTest, TheExportRunsTheDialogOnlyWithTheRightToEditTheLedger)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         session.rights[69] = c.right;
-        QString shown;
-        QTimer::singleShot(0, [&] {
-            if (auto* modal = qobject_cast<CDeleteMulDlg*>(QApplication::activeModalWidget())) {
-                shown = modal->windowTitle();
-                modal->closeButton->click();
-            }
-        });
-        DeleteTransactions(&session, nullptr, 0, 0);
-        QApplication::processEvents();
-        EXPECT_EQ(QLatin1String(c.shown), shown);
+        EXPECT_EQ(QLatin1String(c.shown), modalRunTitle<CDeleteMulDlg>(&DeleteTransactions));
         EXPECT_TRUE(prompts.texts().isEmpty());
         EXPECT_EQ(before, snapshot());
     }
