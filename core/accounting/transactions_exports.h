@@ -56,6 +56,11 @@ inline constexpr ModuleExport<FixBalancesFn> kFixBalances{"FixBalances"};
 // Opens the transaction codes editor, for a user who may use every code.
 using CodeDlgFn = void (*)(DBPERM* session, QWidget* parent, int buildingId, int recordId);
 inline constexpr ModuleExport<CodeDlgFn> kCodeDlg{"CodeDlg"};
+// Batch entry for every occupied unit of a property, and deleting the rows
+// of one code and day; each runs its dialog modally when the right is held.
+using BatchCommandFn = void (*)(DBPERM* session, QWidget* parent, int buildingId, int recordId);
+inline constexpr ModuleExport<BatchCommandFn> kBatchAddTransaction{"BatchAddTransaction"};
+inline constexpr ModuleExport<BatchCommandFn> kDeleteTransactions{"DeleteTransactions"};
 // Action bits. The dispatcher looks at the low byte only, first match wins:
 // kDeferred, kDelete, kViewOnly or kAdd (post), kEdit, kLoad.
 // Opened for viewing: enters the post handler, which writes nothing for it alone.

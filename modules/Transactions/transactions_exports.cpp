@@ -11,6 +11,8 @@
 #include "core/menu/ribbon_building.h"
 #include "core/records/sql_values.h"
 #include "modules/Transactions/code_editor_dlg.h"
+#include "modules/Transactions/batch_transaction_dlg.h"
+#include "modules/Transactions/delete_mul_dlg.h"
 #include "modules/Transactions/pay_charges.h"
 #include "modules/Transactions/posting.h"
 #include "modules/Transactions/transactions_ribbon.h"
@@ -126,3 +128,23 @@ HT_CHECK_EXPORT(ht::transactions::kExecuteTransaction, ExecuteTransaction);
 HT_CHECK_EXPORT(ht::transactions::kPayTenantTransaction, PayTenantTransaction);
 HT_CHECK_EXPORT(ht::transactions::kFixBalances, FixBalances);
 HT_CHECK_EXPORT(ht::transactions::kCodeDlg, CodeDlg);
+
+// Batch entry and bulk delete: commands of the ribbon's "Batch" drop-down.
+HT_MODULE_EXPORT void BatchAddTransaction(DBPERM* session, QWidget* parent, int /*buildingId*/, int /*recordId*/)
+{
+    if (!ht::hasRight(session, ht::Right::AddTransaction))
+        return;
+    CBatchTransactionDlg dialog(session, parent);
+    dialog.DoModal();
+}
+
+HT_MODULE_EXPORT void DeleteTransactions(DBPERM* session, QWidget* parent, int /*buildingId*/, int /*recordId*/)
+{
+    if (!ht::hasRight(session, ht::Right::EditLedger))
+        return;
+    CDeleteMulDlg dialog(session, parent);
+    dialog.DoModal();
+}
+
+HT_CHECK_EXPORT(ht::transactions::kBatchAddTransaction, BatchAddTransaction);
+HT_CHECK_EXPORT(ht::transactions::kDeleteTransactions, DeleteTransactions);

@@ -16,6 +16,8 @@ struct TransactionsRibbonRow {
     int order;
     const char* parentButton;
     int parentOrder;
+    int icon = 0;
+    bool large = true;
 };
 
 }  // namespace
@@ -29,6 +31,10 @@ int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMEN
         {"Fix Tenant Balances", "FixBalances", ht::Right::ViewLedger, "Property Management", "Setup", 95, "Tenants",
          80},
         {"Transaction Code Editor", "CodeDlg", ht::Right::Settings, "Property Management", "Setup", 80, "Tenants", 80},
+        {"Delete Transactions", "DeleteTransactions", ht::Right::EditLedger, "Receivables", "Charges/Payments", 90,
+         "Batch", 70, 23021, false},
+        {"Add Transactions", "BatchAddTransaction", ht::Right::ViewLedger, "Receivables", "Charges/Payments", 70,
+         "Batch", 70, 23022, false},
     };
     int id = nextId;
     for (const TransactionsRibbonRow& row : rows) {
@@ -44,6 +50,8 @@ int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMEN
         entry.order = row.order;
         entry.parent_button = QString::fromLatin1(row.parentButton);
         entry.int_arg = row.parentOrder;
+        entry.icon_id = row.icon;
+        entry.large_button = row.large;
         entry.command_id = id++;
         AddFindMenuItem(ribbon, entry, commands);
     }

@@ -32,11 +32,11 @@ TEST(TransactionsModuleTest, FixTenantBalancesGoesUnderTenantsInSetupWithItsRigh
         const char* name;
         int right;
         int next;
-    } cases[] = {{"with right 25", 1, 301}, {"without it: no entry, no id", 0, 300}};
+    } cases[] = {{"with right 25: also \"Add Transactions\"", 1, 302}, {"without it: no entry, no id", 0, 300}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DBPERM session;
-        session.rights.assign(600, 1);
+        session.rights.assign(600, 0);
         session.rights[25] = c.right;
         session.rights[15] = 0;  // the code editor's entry is tested on its own
         ht::RibbonBar ribbon;
