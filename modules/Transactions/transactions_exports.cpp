@@ -13,6 +13,7 @@
 #include "modules/Transactions/pay_charges.h"
 #include "modules/Transactions/posting.h"
 #include "modules/Transactions/transactions_ribbon.h"
+#include "modules/Transactions/view_transaction.h"
 #include "platform/prompt_service.h"
 
 #include <dlfcn.h>
@@ -115,3 +116,11 @@ HT_MODULE_EXPORT void FixBalances(DBPERM* session, QWidget* /*frame*/, int build
 HT_CHECK_EXPORT(ht::transactions::kExecuteTransaction, ExecuteTransaction);
 HT_CHECK_EXPORT(ht::transactions::kPayTenantTransaction, PayTenantTransaction);
 HT_CHECK_EXPORT(ht::transactions::kFixBalances, FixBalances);
+
+// The viewer and editor of one transaction, for the ledger and other modules.
+HT_MODULE_EXPORT int ViewTransaction(DBPERM* session, QWidget* parent, TRANSACTION* transaction)
+{
+    return viewTransaction(session, parent, transaction);
+}
+
+HT_CHECK_EXPORT(ht::transactions::kViewTransaction, ViewTransaction);
