@@ -81,6 +81,7 @@ CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSAC
     dateEdit = new QDateEdit(this);
     dateEdit->setObjectName(QStringLiteral("dateEdit"));
     dateEdit->setCalendarPopup(true);
+    dateEdit->setDisplayFormat(ht::shortDatePattern(QLatin1Char('/')));
     dateLabel = new QLabel(QStringLiteral("Date"), this);
     form->addRow(dateLabel, dateEdit);
     codeList = new QComboBox(this);
@@ -115,8 +116,12 @@ CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSAC
     grid->addLayout(form, 1, 0, 1, 2);
 
     auto* side = new QVBoxLayout;
-    auto* balanceCaption = new QLabel(QStringLiteral("Balance"), this);
+    auto* balanceRow = new QHBoxLayout;
+    balanceRow->addWidget(new QLabel(QStringLiteral("Balance:"), this));
     balanceLabel = new QLabel(this);
+    balanceRow->addWidget(balanceLabel);
+    balanceRow->addStretch();
+    side->addLayout(balanceRow);
     balanceLabel->setObjectName(QStringLiteral("balanceLabel"));
     userLabel = new QLabel(this);
     userLabel->setObjectName(QStringLiteral("userLabel"));
@@ -133,7 +138,7 @@ CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSAC
     createEftBox = new QCheckBox(QStringLiteral("Create EFT Payment"), this);
     createEftBox->setObjectName(QStringLiteral("createEftBox"));
     createEftBox->hide();
-    for (QWidget* widget : std::initializer_list<QWidget*>{balanceCaption, balanceLabel, userLabel, recurBox,
+    for (QWidget* widget : std::initializer_list<QWidget*>{userLabel, recurBox,
                                                            useDefaultsBox, excludeOwnerFeesBox, chargeTaxesBox,
                                                            createEftBox})
         side->addWidget(widget);
