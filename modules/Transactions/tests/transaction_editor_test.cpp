@@ -169,6 +169,8 @@ TEST_F(TransactionEditorTest, TheEditorLoadsForEachKindOfRequest)
             okShown = sheet.button("okButton")->isVisibleTo(sheet.dialog);
             applyShown = sheet.button("applyButton")->isVisibleTo(sheet.dialog);
             cancelText = sheet.button("cancelButton")->text();
+            if (!amountEnabled)
+                ht::test::saveScreenshot(sheet.dialog, "transaction_editor_read_only");
             sheet.click("cancelButton");
         });
         ASSERT_TRUE(m_reached);
