@@ -145,6 +145,10 @@ CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSAC
     side->addStretch();
     grid->addLayout(side, 1, 2, 1, 2);
 
+    m_depositTimer = new QTimer(this);
+    m_depositTimer->setSingleShot(true);
+    m_depositTimer->setInterval(500);
+    connect(m_depositTimer, &QTimer::timeout, this, [this] { loadDeposits(); });
     connect(codeList, &QComboBox::currentIndexChanged, this, [this] { codeChanged(); });
     connect(paymentTypeList, &QComboBox::currentIndexChanged, this, [this] { paymentTypeChanged(); });
     connect(amountEdit, &QLineEdit::textEdited, this, [this] { amountChanged(); });
@@ -153,7 +157,7 @@ CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSAC
         if (recurBox->isChecked() && m_sheet)
             m_sheet->recurChanged(COleDateTime(dateEdit->date().startOfDay()), true);
         // The deposits of the new date, once the user stopped changing it.
-        QTimer::singleShot(500, this, [this] { loadDeposits(); });
+        m_depositTimer->start();
     });
 }
 

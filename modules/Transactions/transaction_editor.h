@@ -18,6 +18,7 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+class QTimer;
 
 class CNewTransaction : public QWidget, public ht::recurrence::RecurrencePage {
 public:
@@ -89,6 +90,7 @@ private:
     int m_applyFlag = 1;
     std::vector<CodeEntry> m_codes;
     int m_unitId = 0;
+    QTimer* m_depositTimer = nullptr;
     COleDateTime m_periodStart;
     COleDateTime m_periodEnd;
     COleDateTime m_yearStart;

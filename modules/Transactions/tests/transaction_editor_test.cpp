@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -399,6 +400,31 @@ TEST_F(TransactionEditorTest, ATypedDepositIsWrittenWithThePayment)
     ASSERT_FALSE(deposit.isEmpty());
     EXPECT_EQ(deposit, value("SELECT DepositID FROM tenanthistory"));
     EXPECT_EQ(deposit.toInt(), t.DepositID);
+}
+
+TEST_F(TransactionEditorTest, TheDepositsOfANewDateComeHalfASecondAfterTheLastChange)
+{
+    session.options["IntegratedAccounting"] = "1";
+    sql("INSERT INTO deposits (ID, itemnumber, `date`, companyid) VALUES (70, 'June-1', '2026-06-10', 1)");
+    TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
+    const auto wait = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    QStringList steps;
+    view(t, [&](OpenSheet& sheet) {
+        QComboBox* deposits = sheet.page->depositList;
+        const auto listed = [&] { return deposits->findText("June-1") >= 0 ? "listed" : "not listed"; };
+        sheet.page->dateEdit->setDate(QDate(2026, 6, 8));
+        wait(300);
+        sheet.page->dateEdit->setDate(QDate(2026, 6, 9));
+        wait(300);
+        steps << listed();
+        wait(400);
+        steps << listed();
+    });
+    EXPECT_EQ((QStringList{"not listed", "listed"}), steps);
 }
 
 }  // namespace
