@@ -26,4 +26,21 @@ inline constexpr ModuleExport<ProcessUpdateFileFn> kProcessUpdateFile{"ProcessUp
 using NVDefineFn = int (*)(QString path);
 inline constexpr ModuleExport<NVDefineFn> kNVDefine{"NVDefine"};
 
+// "receipt_printer": prints the receipt of a confirmed tenant transaction.
+struct ReceiptInfo {
+    double balance = 0.0;  // the tenant's balance without this transaction
+    double paid = 0.0;     // the amount paid; 0 for a charge
+    int transactionId = 0;
+    QString property;
+    QString unit;
+    QString occupant;
+    QString payment;  // the payment type, with " #" and the cheque number when there is one
+    QString spare;
+    int unitId = 0;
+    DBPERM* session = nullptr;
+};
+using PrintReceiptFn = void (*)(ReceiptInfo receipt);
+inline constexpr const char* kReceiptPrinter = "receipt_printer";
+inline constexpr ModuleExport<PrintReceiptFn> kPrintReceipt{"PrintReceipt"};
+
 }  // namespace ht::shell

@@ -35,6 +35,7 @@ enum class Right : int {
     DeleteLockersParking = 28,
     FutureTenants = 34,
     AddTransaction = 36,  // "Add Transaction": posting tenant transactions, processing AR deposits
+    AddTransactionLater = 37,  // with LimitedPosting: filing transactions for later
     SecurityDeposits = 38,
     WorkOrdersOnly = 39,  // scheduled items show work orders only
     Vendors = 43,
@@ -42,6 +43,7 @@ enum class Right : int {
     BeforePeriod = 56,  // posting before the current accounting period, after confirming
     EditLedger = 69,  // editing, deleting and unlocking ledger rows
     AfterPeriod = 71,  // posting after the current accounting period, after confirming
+    LimitedPosting = 85,  // posting only as AddTransaction and AddTransactionLater allow
     ArDeposit = 500,
 };
 

@@ -51,3 +51,51 @@ enum class Next {
 // The next occurrence of the item `description` through the module.
 Next nextOccurrence(QString& rule, COleDateTime& next, const COleDateTime& finished, const QString& description);
 }  // namespace ht::recurrence
+
+// The sheet of the module's export "Recurrence": it hosts one page (the
+// transaction editor, say) above the rule's own controls, with the buttons
+// OK, Apply (which the page may relabel "Apply Later") and Cancel.
+class QWidget;
+
+namespace ht::recurrence {
+
+class RecurrenceSheet {
+public:
+    enum Button { Ok = 1, Cancel = 2, Apply = 12321 };
+    virtual ~RecurrenceSheet() = default;
+    virtual void setButtonText(Button button, const QString& text) = 0;
+    virtual void setButtonVisible(Button button, bool visible) = 0;
+    virtual void setButtonEnabled(Button button, bool enabled) = 0;
+    // The page repeats from `start` (on) or no longer repeats (off).
+    virtual void recurChanged(const COleDateTime& start, bool on) = 0;
+};
+
+class RecurrencePage {
+public:
+    virtual ~RecurrencePage() = default;
+    virtual QWidget* pageWidget() = 0;
+    // Fills the page once it sits in `sheet`; false when it closed itself
+    // (the sheet then ends as cancelled).
+    virtual bool loadPage(RecurrenceSheet* sheet) = 0;
+    // Whether the page's Recur box is ticked.
+    virtual bool recurs() const = 0;
+    // "Apply Later" was chosen: what the page applies is kept for later.
+    virtual void applyLater() = 0;
+    // Checks and reads the page; false keeps the sheet open.
+    virtual bool applyPage() = 0;
+    // Completes the page's record once the sheet is confirmed.
+    virtual void completePage() = 0;
+};
+
+}  // namespace ht::recurrence
+
+// Export "Recurrence": shows `page` modally in the sheet, the rule `rule`
+// editable beside it (emptied when the page does not recur); 1 when the
+// user confirmed, else 0. The three numbers are kept for the sheet's
+// options and are 0, 1, 1 for the transaction editor.
+using RecurrenceFn = int (*)(ht::recurrence::RecurrencePage* page, QString* rule, int options, int withApply,
+                             int withRule);
+
+namespace ht::recurrence {
+inline constexpr ModuleExport<RecurrenceFn> kRecurrence{"Recurrence"};
+}  // namespace ht::recurrence

@@ -16,6 +16,7 @@
 #include "modules/Transactions/pay_charges.h"
 #include "modules/Transactions/posting.h"
 #include "modules/Transactions/transactions_ribbon.h"
+#include "modules/Transactions/view_transaction.h"
 #include "platform/prompt_service.h"
 
 #include <dlfcn.h>
@@ -148,3 +149,11 @@ HT_MODULE_EXPORT void DeleteTransactions(DBPERM* session, QWidget* parent, int /
 
 HT_CHECK_EXPORT(ht::transactions::kBatchAddTransaction, BatchAddTransaction);
 HT_CHECK_EXPORT(ht::transactions::kDeleteTransactions, DeleteTransactions);
+
+// The viewer and editor of one transaction, for the ledger and other modules.
+HT_MODULE_EXPORT int ViewTransaction(DBPERM* session, QWidget* parent, TRANSACTION* transaction)
+{
+    return viewTransaction(session, parent, transaction);
+}
+
+HT_CHECK_EXPORT(ht::transactions::kViewTransaction, ViewTransaction);

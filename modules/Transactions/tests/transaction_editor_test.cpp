@@ -1,0 +1,431 @@
+// The transaction editor as the user meets it through ViewTransaction: in the
+// real recurrence sheet, loading for each kind of request, the checks on
+// apply, what a confirmed sheet writes, the receipt, and what a cancel, a
+// missing module or a failed statement leave behind.
+
+#include "modules/Transactions/tests/transactions_test_support.h"
+
+#include "core/modules/module_loader.h"
+#include "core/util/month_arithmetic.h"
+#include "core/tests/plugins/recorded_call.h"
+#include "modules/Transactions/transaction_editor.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/test_modules.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+extern "C" int ViewTransaction(DBPERM* session, QWidget* parent, TRANSACTION* transaction);
+
+namespace transactions::test {
+namespace {
+
+namespace tx = ht::transactions;
+
+// What a test sees of the open sheet.
+struct OpenSheet {
+    QDialog* dialog = nullptr;
+    CNewTransaction* page = nullptr;
+    QPushButton* button(const char* name) const { return dialog->findChild<QPushButton*>(QLatin1String(name)); }
+    void click(const char* name) const { button(name)->click(); }
+};
+
+class TransactionEditorTest : public TransactionsTest {
+protected:
+    void SetUp() override
+    {
+        TransactionsTest::SetUp();
+        sql("UPDATE apts SET TenantID = 5 WHERE ID = 7");
+        ht::test::setModuleStandIn(QStringLiteral("receipt_printer"), QStringLiteral("ht_test_receipt_printer"));
+        // Held open, so the stand-in keeps what it recorded between calls.
+        LoadDll(m_printer, QStringLiteral("receipt_printer"));
+        receipts()->clear();
+    }
+    void TearDown() override
+    {
+        FreeDll(m_printer);
+        ht::test::setModuleStandIn(QStringLiteral("receipt_printer"), QString());
+        ht::test::setModuleStandIn(QStringLiteral("recurrence"), QString());
+        TransactionsTest::TearDown();
+    }
+
+    std::vector<RecordedCall>* receipts()
+    {
+        return ht::resolveExport(m_printer, ht::test::kHtTestRecordedCalls)();
+    }
+
+    // Runs ViewTransaction with `act` working the sheet as the user would;
+    // a sheet `act` leaves open is cancelled.
+    int view(TRANSACTION& t, const std::function<void(OpenSheet&)>& act)
+    {
+        bool reached = false;
+        // A sheet that never opened leaves no timer behind.
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            OpenSheet sheet{dialog, dynamic_cast<CNewTransaction*>(
+                                        dialog->findChild<QWidget*>(QStringLiteral("transactionEditor")))};
+            reached = sheet.page != nullptr;
+            if (reached)
+                act(sheet);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        const int result = ViewTransaction(&session, nullptr, &t);
+        m_reached = reached;
+        return result;
+    }
+
+    // A stored row of the tenant: `amount` as entered, signed by its code.
+    int storeRow(int code, double amount, int locked = 0)
+    {
+        sql(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, Code, Amount, `Date`, Notes, Type, OccupantID, "
+                           "locked_edit) SELECT 500, 5, %1, %2 * plusminus, '2026-03-02', 'March rent', 'Cash', 41, %3 "
+                           "FROM codes WHERE id = %1")
+                .arg(code)
+                .arg(amount)
+                .arg(locked));
+        sql(QStringLiteral("UPDATE tenantinfo SET Balance = (SELECT SUM(Amount) FROM tenanthistory WHERE TenantID = 5)"));
+        return 500;
+    }
+
+    // The company's current period is March 2026 in a year that began in January.
+    void openPeriod()
+    {
+        sql(QStringLiteral("DELETE FROM accperiods"));
+        sql(QStringLiteral("INSERT INTO accperiods (ID, companyid, start, end, periodno, active) VALUES (29, 1, "
+                           "'2026-01-01', '2026-01-31', 0, 1), (31, 1, '2026-03-01', '2026-03-31', 2, 1)"));
+        sql(QStringLiteral("UPDATE companies SET current_period = 31 WHERE ID = 1"));
+    }
+
+    bool m_reached = false;
+    HMODULE m_printer = nullptr;
+};
+
+TEST_F(TransactionEditorTest, TheEditorLoadsForEachKindOfRequest)
+{
+    storeRow(kRent, 100);
+    struct Case {
+        const char* name;
+        TRANSACTION t;
+        QString code;
+        bool codeEnabled;
+        QString amount;
+        QString type;
+        QString okText;
+        bool okShown;
+        bool applyShown;
+        QString cancelText;
+        bool amountEnabled;
+    };
+    TRANSACTION newCharge = transaction(kRent, 55, tx::kAdd);
+    TRANSACTION newAuto = transaction(0, 0, tx::kAdd);
+    TRANSACTION edit;
+    edit.ID = 500;
+    edit.action = tx::kEdit;
+    TRANSACTION supplied = transaction(kPayment, 75, tx::kViewOnly);
+    supplied.Type = QStringLiteral("Visa");
+    TRANSACTION readOnly = edit;
+    readOnly.action = tx::kEdit | 0x40;
+    const Case cases[] = {
+        {"new charge", newCharge, "Rent", true, "0.00", "Charge", "&Apply Now", true, true, "Cancel", true},
+        {"new without code", newAuto, "Paid - Auto Assign", false, "0.00", "None", "&Apply Now", true, true,
+         "Cancel", true},
+        {"edit by id", edit, "Rent", true, "100.00", "Cash", "&Apply", true, false, "Cancel", true},
+        {"supplied", supplied, "Payment", true, "75.00", "Visa", "OK", true, false, "Cancel", true},
+        {"read-only", readOnly, "Rent", false, "100.00", "Cash", "&Apply", false, false, "Close", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRANSACTION t = c.t;
+        QStringList seen;
+        bool codeEnabled = false;
+        bool okShown = false;
+        bool applyShown = false;
+        bool amountEnabled = false;
+        QString okText;
+        QString cancelText;
+        const int result = view(t, [&](OpenSheet& sheet) {
+            seen << sheet.page->codeList->currentText() << sheet.page->amountEdit->text()
+                 << sheet.page->paymentTypeList->currentText() << sheet.page->occupantList->currentText()
+                 << sheet.page->unitLabel->text() << sheet.page->propertyLabel->text();
+            codeEnabled = sheet.page->codeList->isEnabled();
+            amountEnabled = sheet.page->amountEdit->isEnabled();
+            okText = sheet.button("okButton")->text();
+            okShown = sheet.button("okButton")->isVisibleTo(sheet.dialog);
+            applyShown = sheet.button("applyButton")->isVisibleTo(sheet.dialog);
+            cancelText = sheet.button("cancelButton")->text();
+            if (!amountEnabled)
+                ht::test::saveScreenshot(sheet.dialog, "transaction_editor_read_only");
+            sheet.click("cancelButton");
+        });
+        ASSERT_TRUE(m_reached);
+        EXPECT_EQ(0, result);
+        EXPECT_EQ((QStringList{c.code, c.amount, c.type, "Park, Ann", "101", "Birch Hall"}), seen);
+        EXPECT_EQ(c.codeEnabled, codeEnabled);
+        EXPECT_EQ(c.amountEnabled, amountEnabled);
+        EXPECT_EQ(c.okShown, okShown);
+        if (c.okShown) {
+            EXPECT_EQ(c.okText, okText);
+        }
+        EXPECT_EQ(c.applyShown, applyShown);
+        EXPECT_EQ(c.cancelText, cancelText);
+    }
+}
+
+TEST_F(TransactionEditorTest, ANewTransactionOpensOnTheFirstOfTheMonthAndALockedRowReadOnly)
+{
+    TRANSACTION t = transaction(kRent, 10, tx::kAdd);
+    QDate shown;
+    view(t, [&](OpenSheet& sheet) { shown = sheet.page->dateEdit->date(); });
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(QDate(today.year(), today.month(), 1), shown);
+
+    storeRow(kRent, 100, 1);
+    TRANSACTION locked;
+    locked.ID = 500;
+    locked.action = tx::kEdit;
+    bool okShown = true;
+    QString cancelText;
+    view(locked, [&](OpenSheet& sheet) {
+        okShown = sheet.button("okButton")->isVisibleTo(sheet.dialog);
+        cancelText = sheet.button("cancelButton")->text();
+    });
+    EXPECT_FALSE(okShown);
+    EXPECT_EQ("Close", cancelText);
+}
+
+TEST_F(TransactionEditorTest, ApplyRefusesWhatThePageRefuses)
+{
+    openPeriod();
+    const auto shown = [](int month, int day) {
+        return QDate(2026, month, day).toString(ht::shortDatePattern(QLatin1Char('/')));
+    };
+    const QString period =
+        "The selected date is not within the current period of " + shown(3, 1) + " to " + shown(3, 31) + ".";
+    const QString year = "The selected date is from a previous accounting year. The current accounting year started "
+                         "on " + shown(1, 1) + ".";
+    const QString asked = "\nAre you sure you would like to post this transaction?";
+    struct Case {
+        const char* name;
+        QString notes;
+        QDate date;
+        std::vector<int> missingRights;
+        int answer;  // to a question, 0 when none is expected
+        QString message;
+        bool posted;
+    };
+    const Case cases[] = {
+        {"ampersand", "rent & keys", QDate(2026, 3, 10), {}, 0, "You cannot use &, ' or < in the Notes field. Please remove them.", false},
+        {"less-than", "a<b", QDate(2026, 3, 10), {}, 0, "You cannot use &, ' or < in the Notes field. Please remove them.", false},
+        {"apostrophe", "Ann's", QDate(2026, 3, 10), {}, 0, "You cannot use &, ' or < in the Notes field. Please remove them.", false},
+        {"inside the period", "rent and keys", QDate(2026, 3, 10), {}, 0, QString(), true},
+        {"before the period without 56", "x", QDate(2026, 2, 28), {56}, 0, period, false},
+        {"before the period, declined", "x", QDate(2026, 2, 28), {}, ht::IDNO, period + asked, false},
+        {"before the period, confirmed", "x", QDate(2026, 2, 28), {}, ht::IDYES, period + asked, true},
+        {"after the period without 71", "x", QDate(2026, 4, 1), {71}, 0, period, false},
+        {"before the year without 55", "x", QDate(2025, 12, 31), {55}, 0, year, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.rights.assign(600, 1);
+        for (int right : c.missingRights)
+            session.rights[size_t(right)] = 0;
+        sql("DELETE FROM tenanthistory");
+        prompts.clear();
+        if (c.answer)
+            prompts.answerNext(c.answer);
+        TRANSACTION t = transaction(kRent, 0, tx::kAdd);
+        bool keptOpen = false;
+        const int result = view(t, [&](OpenSheet& sheet) {
+            sheet.page->dateEdit->setDate(c.date);
+            sheet.page->amountEdit->setText("20.00");
+            sheet.page->notesEdit->setText(c.notes);
+            sheet.click("okButton");
+            keptOpen = sheet.dialog->isVisible();
+        });
+        EXPECT_EQ(!c.posted, keptOpen);
+        EXPECT_EQ(c.posted ? 1 : 0, result);
+        EXPECT_EQ(c.posted ? "1" : "0", value("SELECT COUNT(*) FROM tenanthistory"));
+        QStringList expected;
+        if (!c.message.isEmpty())
+            expected << c.message;
+        EXPECT_EQ(expected, prompts.texts());
+    }
+}
+
+TEST_F(TransactionEditorTest, AConfirmedPaymentIsPostedAndItsReceiptPrinted)
+{
+    TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
+    const int result = view(t, [&](OpenSheet& sheet) {
+        sheet.page->dateEdit->setDate(QDate(2026, 3, 5));
+        sheet.page->amountEdit->setText("250.00");
+        sheet.page->paymentTypeList->setCurrentText("Cheque");
+        sheet.page->chequeNumberEdit->setText("311");
+        sheet.page->notesEdit->setText("March é");
+        sheet.click("okButton");
+    });
+    ASSERT_EQ(1, result);
+    EXPECT_EQ((QStringList{QString::number(t.ID) + "|1|-250.00|2026-03-05|March é|Cheque|311|41"}),
+              rows("SELECT ID, Code, Amount, `Date`, Notes, Type, chequenum, OccupantID FROM tenanthistory"));
+    EXPECT_EQ("-250.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5"));
+    ASSERT_EQ(1u, receipts()->size());
+    const RecordedCall& receipt = receipts()->front();
+    EXPECT_EQ(t.ID, receipt.recordId);
+    EXPECT_EQ(kUnit, receipt.mode);
+    EXPECT_EQ((QStringList{"0.00", "250.00", "Birch Hall", "101", "Park, Ann", "Cheque #311"}), receipt.texts);
+
+    // A charge has nothing paid: no receipt.
+    TRANSACTION charge = transaction(kRent, 0, tx::kAdd);
+    EXPECT_EQ(1, view(charge, [&](OpenSheet& sheet) {
+                  sheet.page->amountEdit->setText("40.00");
+                  sheet.click("okButton");
+              }));
+    EXPECT_EQ(1u, receipts()->size());
+    EXPECT_EQ("-210.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5"));
+}
+
+TEST_F(TransactionEditorTest, AnEditAppliesTheChangeAgainstTheStoredRow)
+{
+    storeRow(kRent, 100);
+    TRANSACTION t;
+    t.ID = 500;
+    t.action = tx::kEdit;  // the ledger passes no tenant
+    const int result = view(t, [&](OpenSheet& sheet) {
+        sheet.page->amountEdit->setText("80.00");
+        sheet.page->notesEdit->setText("corrected");
+        sheet.click("okButton");
+    });
+    ASSERT_EQ(1, result);
+    EXPECT_EQ((QStringList{"500|4|80.00|corrected"}), rows("SELECT ID, Code, Amount, Notes FROM tenanthistory"));
+    EXPECT_EQ("80.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5"));
+    EXPECT_EQ(kTenant, t.TenantID);
+    EXPECT_EQ(80.0, t.Amount);
+    EXPECT_TRUE(receipts()->empty());
+}
+
+TEST_F(TransactionEditorTest, ApplyLaterFilesTheTransactionWithItsRule)
+{
+    TRANSACTION t = transaction(kRent, 0, tx::kAdd);
+    const int result = view(t, [&](OpenSheet& sheet) {
+        sheet.page->dateEdit->setDate(QDate(2026, 4, 1));
+        sheet.page->amountEdit->setText("900.00");
+        sheet.page->recurBox->click();
+        EXPECT_FALSE(sheet.button("okButton")->isEnabled());
+        sheet.dialog->findChild<QSpinBox*>("repeatCount")->setValue(3);
+        sheet.click("applyButton");
+    });
+    ASSERT_EQ(1, result);
+    EXPECT_TRUE(t.action & tx::kFuture);
+    EXPECT_EQ("EVERY 1 MONTH;COUNT 3", t.recurrence());
+    EXPECT_EQ("0", value("SELECT COUNT(*) FROM tenanthistory"));
+    EXPECT_EQ("EVERY 1 MONTH;COUNT 3|2026-04-01", value("SELECT CONCAT(recurrence, '|', `date`) FROM futureitems"));
+}
+
+TEST_F(TransactionEditorTest, AViewConfirmedWritesNothingButHandsBackTheEdits)
+{
+    TRANSACTION t = transaction(kRent, 30, tx::kViewOnly);
+    const QString before = snapshot();
+    EXPECT_EQ(1, view(t, [&](OpenSheet& sheet) {
+                  sheet.page->notesEdit->setText("seen");
+                  sheet.click("okButton");
+              }));
+    EXPECT_EQ("seen", t.Notes);
+    EXPECT_EQ(before, snapshot());
+}
+
+TEST_F(TransactionEditorTest, CancelAMissingSheetOrAFailedStatementWriteNothing)
+{
+    session.options["IntegratedAccounting"] = "1";
+    const QString before = snapshot();
+    const QString deposits = value("SELECT COUNT(*) FROM deposits");
+    const auto enter = [&](OpenSheet& sheet, const char* button) {
+        sheet.page->dateEdit->setDate(QDate(2026, 3, 5));
+        sheet.page->amountEdit->setText("60.00");
+        sheet.page->depositList->setEditText("D-77");
+        sheet.click(button);
+    };
+
+    TRANSACTION cancelled = transaction(kPayment, 0, tx::kAdd);
+    EXPECT_EQ(0, view(cancelled, [&](OpenSheet& sheet) { enter(sheet, "cancelButton"); }));
+    EXPECT_EQ(before, snapshot());
+
+    failOn("tenanthistory", "INSERT");
+    TRANSACTION failed = transaction(kPayment, 0, tx::kAdd);
+    prompts.clear();
+    EXPECT_EQ(0, view(failed, [&](OpenSheet& sheet) { enter(sheet, "okButton"); }));
+    clearFailures();
+    EXPECT_EQ(before, snapshot());
+    // The typed deposit went with the posting.
+    EXPECT_EQ(deposits, value("SELECT COUNT(*) FROM deposits"));
+    EXPECT_EQ(0, failed.ID);
+    EXPECT_TRUE(prompts.texts().contains("The transaction was not saved."));
+    EXPECT_TRUE(receipts()->empty());
+
+    ht::test::setModuleStandIn(QStringLiteral("recurrence"), QStringLiteral("no_such_recurrence_module"));
+    prompts.clear();
+    TRANSACTION missing = transaction(kPayment, 40, tx::kAdd);
+    EXPECT_EQ(0, ViewTransaction(&session, nullptr, &missing));
+    EXPECT_FALSE(prompts.texts().isEmpty());
+    EXPECT_EQ(before, snapshot());
+}
+
+TEST_F(TransactionEditorTest, ATypedDepositIsWrittenWithThePayment)
+{
+    session.options["IntegratedAccounting"] = "1";
+    TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
+    ASSERT_EQ(1, view(t, [&](OpenSheet& sheet) {
+                  sheet.page->dateEdit->setDate(QDate(2026, 3, 5));
+                  sheet.page->amountEdit->setText("60.00");
+                  sheet.page->depositList->setEditText("D-77");
+                  ht::test::saveScreenshot(sheet.dialog, "transaction_editor_new_payment");
+                  sheet.click("okButton");
+              }));
+    const QString deposit = value("SELECT ID FROM deposits WHERE itemnumber = 'D-77' AND companyid = 1");
+    ASSERT_FALSE(deposit.isEmpty());
+    EXPECT_EQ(deposit, value("SELECT DepositID FROM tenanthistory"));
+    EXPECT_EQ(deposit.toInt(), t.DepositID);
+}
+
+TEST_F(TransactionEditorTest, TheDepositsOfANewDateComeHalfASecondAfterTheLastChange)
+{
+    session.options["IntegratedAccounting"] = "1";
+    sql("INSERT INTO deposits (ID, itemnumber, `date`, companyid) VALUES (70, 'June-1', '2026-06-10', 1)");
+    TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
+    const auto wait = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    QStringList steps;
+    view(t, [&](OpenSheet& sheet) {
+        QComboBox* deposits = sheet.page->depositList;
+        const auto listed = [&] { return deposits->findText("June-1") >= 0 ? "listed" : "not listed"; };
+        sheet.page->dateEdit->setDate(QDate(2026, 6, 8));
+        wait(300);
+        sheet.page->dateEdit->setDate(QDate(2026, 6, 9));
+        wait(300);
+        steps << listed();
+        wait(400);
+        steps << listed();
+    });
+    EXPECT_EQ((QStringList{"not listed", "listed"}), steps);
+}
+
+}  // namespace
+}  // namespace transactions::test

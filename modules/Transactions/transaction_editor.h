@@ -1,0 +1,97 @@
+#pragma once
+// The page on which one tenant transaction is entered or changed: date,
+// amount, code, payment type, cheque number, notes, occupant and deposit.
+// It works on its own copy of the transaction, shown in the sheet of the
+// module "recurrence", and is read back by ViewTransaction once confirmed.
+
+#include "core/accounting/transaction.h"
+#include "core/property/recurrence_exports.h"
+#include "shell/outside_exports.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class DBPERM;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QTimer;
+
+class CNewTransaction : public QWidget, public ht::recurrence::RecurrencePage {
+public:
+    // The code id of the ledger's "Paid - Auto Assign" entry.
+    static constexpr int kAutoAssign = 1073741824;
+
+    CNewTransaction(QWidget* parent, DBPERM* session, const TRANSACTION& transaction);
+
+    QWidget* pageWidget() override { return this; }
+    bool loadPage(ht::recurrence::RecurrenceSheet* sheet) override;
+    bool recurs() const override;
+    void applyLater() override { m_applyFlag = 0; }
+    bool applyPage() override;
+    void completePage() override;
+
+    TRANSACTION transaction;
+    // Filled when the sheet is confirmed; the caller puts the posted id in.
+    ht::shell::ReceiptInfo receipt;
+    // A deposit reference typed that is not in the list: the caller writes
+    // the deposit in the posting's transaction and gives its id to the row.
+    QString newDepositNumber;
+    int companyId = 0;
+
+    // The controls, for the tests and the screenshots.
+    QDateEdit* dateEdit = nullptr;
+    QLineEdit* amountEdit = nullptr;
+    QComboBox* codeList = nullptr;
+    QCheckBox* recurBox = nullptr;
+    QComboBox* paymentTypeList = nullptr;
+    QCheckBox* useDefaultsBox = nullptr;
+    QComboBox* depositList = nullptr;
+    QLineEdit* chequeNumberEdit = nullptr;
+    QLineEdit* notesEdit = nullptr;
+    QComboBox* occupantList = nullptr;
+    QCheckBox* excludeOwnerFeesBox = nullptr;
+    QCheckBox* chargeTaxesBox = nullptr;
+    QCheckBox* createEftBox = nullptr;
+    QLabel* unitLabel = nullptr;
+    QLabel* propertyLabel = nullptr;
+    QLabel* balanceLabel = nullptr;
+    QLabel* userLabel = nullptr;
+    QLabel* dateLabel = nullptr;
+    QLabel* companyLabel = nullptr;
+
+private:
+    struct CodeEntry {
+        int id = 0;
+        QString name;
+        int plusminus = 0;
+        int systemId = 0;
+    };
+
+    const CodeEntry* selectedCode() const;
+    void selectCode(int id);
+    void codeChanged();
+    void amountChanged();
+    void paymentTypeChanged();
+    void recurClicked();
+    void loadDeposits();
+    void showRecord();
+    void readControls();
+    void readOnly();
+    bool askDate(const QString& text, bool allowed);
+    QString shortDate(const COleDateTime& date) const;
+    bool integrated() const;
+
+    DBPERM* m_session;
+    ht::recurrence::RecurrenceSheet* m_sheet = nullptr;
+    int m_applyFlag = 1;
+    std::vector<CodeEntry> m_codes;
+    int m_unitId = 0;
+    QTimer* m_depositTimer = nullptr;
+    COleDateTime m_periodStart;
+    COleDateTime m_periodEnd;
+    COleDateTime m_yearStart;
+};
