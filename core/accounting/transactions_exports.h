@@ -53,6 +53,9 @@ inline constexpr ModuleExport<PayTenantTransactionFn> kPayTenantTransaction{"Pay
 // less) from their ledgers and repairs stale links; says so when done.
 using FixBalancesFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 inline constexpr ModuleExport<FixBalancesFn> kFixBalances{"FixBalances"};
+// Opens "Move Transaction Between Tenants" modally.
+using MoveTransactionsFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
+inline constexpr ModuleExport<MoveTransactionsFn> kMoveTransactions{"MoveTransactions"};
 // Action bits. The dispatcher looks at the low byte only, first match wins:
 // kDeferred, kDelete, kViewOnly or kAdd (post), kEdit, kLoad.
 // Opened for viewing: enters the post handler, which writes nothing for it alone.

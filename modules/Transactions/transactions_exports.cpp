@@ -10,6 +10,7 @@
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
 #include "core/records/sql_values.h"
+#include "modules/Transactions/move_transactions_dlg.h"
 #include "modules/Transactions/pay_charges.h"
 #include "modules/Transactions/posting.h"
 #include "modules/Transactions/transactions_ribbon.h"
@@ -115,3 +116,19 @@ HT_MODULE_EXPORT void FixBalances(DBPERM* session, QWidget* /*frame*/, int build
 HT_CHECK_EXPORT(ht::transactions::kExecuteTransaction, ExecuteTransaction);
 HT_CHECK_EXPORT(ht::transactions::kPayTenantTransaction, PayTenantTransaction);
 HT_CHECK_EXPORT(ht::transactions::kFixBalances, FixBalances);
+
+// Moving ledger rows between tenants.
+HT_MODULE_EXPORT void MoveTransactions(DBPERM* session, QWidget* frame, int /*buildingId*/, int /*recordId*/)
+{
+    if (!session)
+        return;
+    if (!ht::hasRight(session, ht::Right::Settings)) {
+        ht::PromptService::show(QStringLiteral("You do not have permission to move transactions."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, frame);
+        return;
+    }
+    CMoveTransactionsDlg dialog(session, frame);
+    dialog.DoModal();
+}
+
+HT_CHECK_EXPORT(ht::transactions::kMoveTransactions, MoveTransactions);

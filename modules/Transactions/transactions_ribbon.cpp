@@ -28,6 +28,7 @@ int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMEN
     const TransactionsRibbonRow rows[] = {
         {"Fix Tenant Balances", "FixBalances", ht::Right::ViewLedger, "Property Management", "Setup", 95, "Tenants",
          80},
+        {"Move Transactions", "MoveTransactions", ht::Right::Settings, "Receivables", "Charges/Payments", 95, "", 0},
     };
     int id = nextId;
     for (const TransactionsRibbonRow& row : rows) {

@@ -33,7 +33,7 @@ TEST(TransactionsModuleTest, FixTenantBalancesGoesUnderTenantsInSetupWithItsRigh
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DBPERM session;
-        session.rights.assign(600, 1);
+        session.rights.assign(600, 0);
         session.rights[25] = c.right;
         ht::RibbonBar ribbon;
         CommandMap commands;
@@ -52,6 +52,41 @@ TEST(TransactionsModuleTest, FixTenantBalancesGoesUnderTenantsInSetupWithItsRigh
         EXPECT_EQ(95, entry.order);
         EXPECT_EQ(0, entry.call_type);
         EXPECT_EQ(0, entry.building_id);
+        EXPECT_NE(nullptr, ribbon.findByCommand(300));
+    }
+}
+
+TEST(TransactionsModuleTest, MoveTransactionsStandsInChargesPaymentsWithRight15)
+{
+    HMODULE module = nullptr;
+    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
+    ASSERT_NE(nullptr, module);
+    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kMoveTransactions));
+    FreeDll(module);
+    const struct {
+        const char* name;
+        int right;
+        int next;
+    } cases[] = {{"with right 15", 1, 301}, {"without it: no entry, no id", 0, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DBPERM session;
+        session.rights.assign(600, 0);
+        session.rights[15] = c.right;
+        ht::RibbonBar ribbon;
+        CommandMap commands;
+        EXPECT_EQ(c.next, transactions::addMenuItems(&session, &ribbon, &commands, 300, nullptr));
+        ASSERT_EQ(size_t(c.next - 300), commands.size());
+        if (commands.empty())
+            continue;
+        const EXPORTMENU& entry = commands.at(300);
+        EXPECT_EQ(QStringLiteral("Move Transactions"), entry.label);
+        EXPECT_EQ(QStringLiteral("MoveTransactions"), entry.function);
+        EXPECT_EQ(QStringLiteral("Receivables"), entry.category);
+        EXPECT_EQ(QStringLiteral("Charges/Payments"), entry.panel);
+        EXPECT_EQ(QString(), entry.parent_button);
+        EXPECT_EQ(95, entry.order);
+        EXPECT_EQ(0, entry.call_type);
         EXPECT_NE(nullptr, ribbon.findByCommand(300));
     }
 }
