@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
@@ -22,19 +23,15 @@ MoveResult moveLedgerRows(DBPERM& session, const std::vector<int>& ids, int targ
     const std::set<int> distinct(ids.begin(), ids.end());
     if (distinct.empty())
         return MoveResult::Moved;
-    ht::SqlFragment list;
-    for (const int id : distinct) {
-        if (!list.toString().isEmpty())
-            list += ht::trustedSql(", ");
-        list += ht::sqlNumber(id);
-    }
+    ht::SqlFragment list = ht::sqlNumber(*distinct.begin());
+    for (auto id = std::next(distinct.begin()); id != distinct.end(); ++id)
+        list += ht::trustedSql(", ") + ht::sqlNumber(*id);
     const ht::SqlFragment to = ht::sqlNumber(target);
     ht::TransactionScope scope(session);
     scope.run(ht::trustedSql("UPDATE (tenanthistory t,tenantinfo ti,apts a,people p) LEFT JOIN expenseentry e ON "
                              "e.recordtype=10 and e.recordid=t.id SET t.tenantid=ti.id, "
                              "e.buildingid=a.buildingid,e.unitid=a.id,t.occupantid=p.id WHERE t.id IN (")
-              + list
-              + ht::trustedSql(") AND ti.id=") + to
+              + list + ht::trustedSql(") AND ti.id=") + to
               + ht::trustedSql(" and a.id=ti.aptid and p.tenantid=ti.id AND p.type='Primary'"));
     // A target without a primary occupant, or a row gone meanwhile, leaves rows
     // behind: the move stands only when every one of them now is the target's.
@@ -61,8 +58,8 @@ MoveResult moveLedgerRows(DBPERM& session, const std::vector<int>& ids, int targ
 CMoveTransactionsDlg::CMoveTransactionsDlg(DBPERM* session, QWidget* parent)
     : ht::Dialog(parent), sourceProperty(new CDBCBox<BUILDING>(this)), sourceUnit(new CDBCBox<APT>(this)),
       targetProperty(new CDBCBox<BUILDING>(this)), targetUnit(new CDBCBox<APT>(this)),
-      sourceTenants(new CTenantPeople(this)), targetTenants(new CTenantPeople(this)),
-      ledger(new CTenantHistory(this)), moveButton(new QPushButton(tr("&Move Selected"), this)), m_pDB(session)
+      sourceTenants(new CTenantPeople(this)), targetTenants(new CTenantPeople(this)), ledger(new CTenantHistory(this)),
+      moveButton(new QPushButton(tr("&Move Selected"), this)), m_pDB(session)
 {
     setObjectName(QStringLiteral("CMoveTransactionsDlg"));
     setWindowTitle(tr("Move Transaction Between Tenants"));
@@ -199,8 +196,8 @@ void CMoveTransactionsDlg::OnMoveSelected()
         return;
     switch (transactions::moveLedgerRows(*m_pDB, ids, target, source)) {
     case transactions::MoveResult::Moved:
-        ht::PromptService::show(tr("Transactions moved succesfully."), ht::PromptButtons::Ok,
-                                ht::PromptIcon::None, this);
+        ht::PromptService::show(tr("Transactions moved succesfully."), ht::PromptButtons::Ok, ht::PromptIcon::None,
+                                this);
         break;
     case transactions::MoveResult::TargetHasNoPrimary:
         ht::PromptService::show(tr("The transactions were not moved: the tenant they would go to has no primary "
@@ -208,8 +205,8 @@ void CMoveTransactionsDlg::OnMoveSelected()
                                 ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
         break;
     case transactions::MoveResult::Failed:
-        ht::PromptService::show(tr("The transactions could not be moved. Nothing was changed."),
-                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+        ht::PromptService::show(tr("The transactions could not be moved. Nothing was changed."), ht::PromptButtons::Ok,
+                                ht::PromptIcon::Warning, this);
         break;
     }
     OnSourceTenantChanged();

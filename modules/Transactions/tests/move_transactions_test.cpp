@@ -20,7 +20,8 @@
 
 extern "C" void MoveTransactions(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
-namespace {
+// Named, not anonymous: the suites share unity batches.
+namespace move_transactions_test {
 
 using namespace transactions::test;
 
@@ -154,7 +155,8 @@ protected:
     QString state()
     {
         return snapshot() + QLatin1Char(' ')
-            + rows(QStringLiteral("SELECT ID, TenantID, OccupantID FROM tenanthistory ORDER BY ID")).join(QLatin1Char(' '))
+            + rows(QStringLiteral("SELECT ID, TenantID, OccupantID FROM tenanthistory ORDER BY ID"))
+                  .join(QLatin1Char(' '))
             + QLatin1Char(' ')
             + rows(QStringLiteral("SELECT RecordType, RecordID, buildingid, unitid FROM expenseentry ORDER BY ID"))
                   .join(QLatin1Char(' '));
@@ -174,13 +176,48 @@ TEST_F(MoveTransactionsTest, TickedRowsGoToTheTargetWithTheirLinesAndBothBalance
         const char* fromBalance;
         const char* toBalance;
     } cases[] = {
-        {"a charge and a payment to a tenant of another property", kProperty, kUnit, kTenant, kOtherProperty,
-         kOtherUnit, kOtherTenant, {kCharge, kPaid}, kOtherTenant, kOtherPrimary, kOtherProperty, kOtherUnit,
-         "700.00", "500.00"},
-        {"to a tenant who has moved out of the first unit", kProperty, kUnit, kTenant, kProperty, kUnit,
-         kPastTenant, {kCharge, kPaid}, kPastTenant, kPastPrimary, kProperty, kUnit, "700.00", "540.00"},
-        {"the same tenant: occupant and lines follow the tenancy", kOtherProperty, kOtherUnit, kOtherTenant,
-         kOtherProperty, kOtherUnit, kOtherTenant, {}, 0, 0, 0, 0, "0.00", "0.00"},
+        {"a charge and a payment to a tenant of another property",
+         kProperty,
+         kUnit,
+         kTenant,
+         kOtherProperty,
+         kOtherUnit,
+         kOtherTenant,
+         {kCharge, kPaid},
+         kOtherTenant,
+         kOtherPrimary,
+         kOtherProperty,
+         kOtherUnit,
+         "700.00",
+         "500.00"},
+        {"to a tenant who has moved out of the first unit",
+         kProperty,
+         kUnit,
+         kTenant,
+         kProperty,
+         kUnit,
+         kPastTenant,
+         {kCharge, kPaid},
+         kPastTenant,
+         kPastPrimary,
+         kProperty,
+         kUnit,
+         "700.00",
+         "540.00"},
+        {"the same tenant: occupant and lines follow the tenancy",
+         kOtherProperty,
+         kOtherUnit,
+         kOtherTenant,
+         kOtherProperty,
+         kOtherUnit,
+         kOtherTenant,
+         {},
+         0,
+         0,
+         0,
+         0,
+         "0.00",
+         "0.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,9 +243,10 @@ TEST_F(MoveTransactionsTest, TickedRowsGoToTheTargetWithTheirLinesAndBothBalance
         const QString where = QStringLiteral("%1|%2|").arg(property).arg(unit);
         EXPECT_EQ(where + QStringLiteral("-1000.00|104 ") + where + QStringLiteral("1000.00|101"), lines(kCharge));
         EXPECT_EQ(where + QStringLiteral("-500.00|101 ") + where + QStringLiteral("500.00|106"), lines(kPaid));
-        EXPECT_EQ(untouched, ledgerRow(kLater) + lines(kLater) + ledgerRow(kHeldRow) + ledgerRow(kPastRow)
-                                 + value(QStringLiteral(
-                                     "SELECT CONCAT(buildingid, unitid) FROM expenseentry WHERE RecordType = 3")));
+        EXPECT_EQ(untouched,
+                  ledgerRow(kLater) + lines(kLater) + ledgerRow(kHeldRow) + ledgerRow(kPastRow)
+                      + value(
+                          QStringLiteral("SELECT CONCAT(buildingid, unitid) FROM expenseentry WHERE RecordType = 3")));
         if (c.ticked.empty()) {
             EXPECT_EQ(QStringLiteral("500.00"), balance(kOtherTenant));
             EXPECT_EQ(QStringLiteral("999.00"), balance(kTenant)) << "not a side of this move: left as it was";
@@ -352,4 +390,4 @@ TEST_F(MoveTransactionsTest, Screenshot)
     EXPECT_TRUE(dialog->moveButton->isEnabled());
 }
 
-}  // namespace
+}  // namespace move_transactions_test
