@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include <iterator>
 #include <set>
@@ -138,6 +139,13 @@ int CMoveTransactionsDlg::selectedTenant(const CTenantPeople& list)
     return 0;
 }
 
+void CMoveTransactionsDlg::emptyList(CTenantPeople* list)
+{
+    // Emptied, no line is chosen anew: the ledger keeps its rows until one is.
+    const QSignalBlocker quiet(list);
+    list->clear();
+}
+
 void CMoveTransactionsDlg::updateMoveButton()
 {
     moveButton->setEnabled(selectedTenant(*sourceTenants) > 0 && selectedTenant(*targetTenants) > 0);
@@ -148,7 +156,7 @@ void CMoveTransactionsDlg::OnPropertyChanged(bool source)
     CTenantPeople* tenants = source ? sourceTenants : targetTenants;
     CDBCBox<BUILDING>* property = source ? sourceProperty : targetProperty;
     CDBCBox<APT>* unit = source ? sourceUnit : targetUnit;
-    tenants->clear();
+    emptyList(tenants);
     // Every unit, whoever lives there now: past tenancies are offered too.
     std::map<QString, QString> restrictions{{QStringLiteral("buildingid"), QString::number(property->GetData())},
                                             {QStringLiteral("inunit"), QStringLiteral("2")}};
@@ -160,7 +168,7 @@ void CMoveTransactionsDlg::OnUnitChanged(bool source)
 {
     CTenantPeople* tenants = source ? sourceTenants : targetTenants;
     CDBCBox<APT>* unit = source ? sourceUnit : targetUnit;
-    tenants->clear();
+    emptyList(tenants);
     updateMoveButton();
     if (unit->currentIndex() >= 0 && unit->GetCurData())
         tenants->SetData(unit->GetData(), m_pDB, 0);

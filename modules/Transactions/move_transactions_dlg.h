@@ -56,6 +56,7 @@ protected:
 private:
     // The tenancy of the selected line of `list`, 0 for none.
     static int selectedTenant(const CTenantPeople& list);
+    static void emptyList(CTenantPeople* list);
     void updateMoveButton();
 
     DBPERM* m_pDB;

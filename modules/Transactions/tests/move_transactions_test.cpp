@@ -304,6 +304,7 @@ TEST_F(MoveTransactionsTest, TheButtonWantsATenantOnBothSides)
     EXPECT_FALSE(dialog->moveButton->isEnabled());
     choose(dialog->sourceUnit, kOtherUnit);
     EXPECT_FALSE(dialog->moveButton->isEnabled());
+    EXPECT_EQ((std::set<int>{kCharge, kPaid, kLater, kHeldRow}), shownRows());
     ASSERT_TRUE(selectTenant(dialog->sourceTenants, kOtherTenant));
     EXPECT_TRUE(dialog->moveButton->isEnabled());
     EXPECT_EQ(std::set<int>{}, shownRows());
