@@ -61,6 +61,9 @@ inline constexpr ModuleExport<CodeDlgFn> kCodeDlg{"CodeDlg"};
 using BatchCommandFn = void (*)(DBPERM* session, QWidget* parent, int buildingId, int recordId);
 inline constexpr ModuleExport<BatchCommandFn> kBatchAddTransaction{"BatchAddTransaction"};
 inline constexpr ModuleExport<BatchCommandFn> kDeleteTransactions{"DeleteTransactions"};
+// Opens "Move Transaction Between Tenants" modally.
+using MoveTransactionsFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
+inline constexpr ModuleExport<MoveTransactionsFn> kMoveTransactions{"MoveTransactions"};
 // Action bits. The dispatcher looks at the low byte only, first match wins:
 // kDeferred, kDelete, kViewOnly or kAdd (post), kEdit, kLoad.
 // Opened for viewing: enters the post handler, which writes nothing for it alone.

@@ -10,9 +10,10 @@
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
 #include "core/records/sql_values.h"
-#include "modules/Transactions/code_editor_dlg.h"
 #include "modules/Transactions/batch_transaction_dlg.h"
+#include "modules/Transactions/code_editor_dlg.h"
 #include "modules/Transactions/delete_mul_dlg.h"
+#include "modules/Transactions/move_transactions_dlg.h"
 #include "modules/Transactions/pay_charges.h"
 #include "modules/Transactions/posting.h"
 #include "modules/Transactions/transactions_ribbon.h"
@@ -157,3 +158,19 @@ HT_MODULE_EXPORT int ViewTransaction(DBPERM* session, QWidget* parent, TRANSACTI
 }
 
 HT_CHECK_EXPORT(ht::transactions::kViewTransaction, ViewTransaction);
+
+// Moving ledger rows between tenants.
+HT_MODULE_EXPORT void MoveTransactions(DBPERM* session, QWidget* frame, int /*buildingId*/, int /*recordId*/)
+{
+    if (!session)
+        return;
+    if (!ht::hasRight(session, ht::Right::Settings)) {
+        ht::PromptService::show(QStringLiteral("You do not have permission to move transactions."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, frame);
+        return;
+    }
+    CMoveTransactionsDlg dialog(session, frame);
+    dialog.DoModal();
+}
+
+HT_CHECK_EXPORT(ht::transactions::kMoveTransactions, MoveTransactions);

@@ -35,6 +35,7 @@ int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMEN
          "Batch", 70, 23021, false},
         {"Add Transactions", "BatchAddTransaction", ht::Right::ViewLedger, "Receivables", "Charges/Payments", 70,
          "Batch", 70, 23022, false},
+        {"Move Transactions", "MoveTransactions", ht::Right::Settings, "Receivables", "Charges/Payments", 95, "", 0},
     };
     int id = nextId;
     for (const TransactionsRibbonRow& row : rows) {

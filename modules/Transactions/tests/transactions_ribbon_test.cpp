@@ -68,9 +68,9 @@ TEST(TransactionsModuleTest, TheCodeEditorFollowsFixTenantBalancesUnderTenantsWi
         int settings;
         QStringList labels;  // by command id from 300
     } cases[] = {
-        {"both rights", 1, 1, {"Fix Tenant Balances", "Transaction Code Editor"}},
-        {"right 15 only: the editor takes the first id", 0, 1, {"Transaction Code Editor"}},
-        {"right 25 only", 1, 0, {"Fix Tenant Balances"}},
+        {"both rights", 1, 1, {"Fix Tenant Balances", "Transaction Code Editor", "Add Transactions", "Move Transactions"}},
+        {"right 15 only: the editor takes the first id", 0, 1, {"Transaction Code Editor", "Move Transactions"}},
+        {"right 25 only", 1, 0, {"Fix Tenant Balances", "Add Transactions"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,6 +97,41 @@ TEST(TransactionsModuleTest, TheCodeEditorFollowsFixTenantBalancesUnderTenantsWi
             EXPECT_EQ(0, entry.call_type);
             EXPECT_NE(nullptr, ribbon.findByCommand(id));
         }
+    }
+}
+
+TEST(TransactionsModuleTest, MoveTransactionsStandsInChargesPaymentsWithRight15)
+{
+    HMODULE module = nullptr;
+    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
+    ASSERT_NE(nullptr, module);
+    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kMoveTransactions));
+    FreeDll(module);
+    const struct {
+        const char* name;
+        int right;
+        int next;
+    } cases[] = {{"with right 15: after the code editor", 1, 302}, {"without it: no entry, no id", 0, 300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DBPERM session;
+        session.rights.assign(600, 0);
+        session.rights[15] = c.right;
+        ht::RibbonBar ribbon;
+        CommandMap commands;
+        EXPECT_EQ(c.next, transactions::addMenuItems(&session, &ribbon, &commands, 300, nullptr));
+        ASSERT_EQ(size_t(c.next - 300), commands.size());
+        if (commands.empty())
+            continue;
+        const EXPORTMENU& entry = commands.at(301);
+        EXPECT_EQ(QStringLiteral("Move Transactions"), entry.label);
+        EXPECT_EQ(QStringLiteral("MoveTransactions"), entry.function);
+        EXPECT_EQ(QStringLiteral("Receivables"), entry.category);
+        EXPECT_EQ(QStringLiteral("Charges/Payments"), entry.panel);
+        EXPECT_EQ(QString(), entry.parent_button);
+        EXPECT_EQ(95, entry.order);
+        EXPECT_EQ(0, entry.call_type);
+        EXPECT_NE(nullptr, ribbon.findByCommand(301));
     }
 }
 
