@@ -10,6 +10,7 @@
 #include "core/util/month_arithmetic.h"
 #include "core/text/number.h"
 #include "core/util/rounding.h"
+#include "modules/Transactions/code_day_fields.h"
 #include "platform/ole_date_time.h"
 #include "platform/prompt_service.h"
 
@@ -30,14 +31,10 @@ CBatchTransactionDlg::CBatchTransactionDlg(DBPERM* db, QWidget* parent) : ht::Di
 {
     setObjectName(QStringLiteral("CBatchTransactionDlg"));
     setWindowTitle(tr("Create Multiple Transactions"));
-    m_property = new CDBCBox<BUILDING>(this);
-    m_property->setObjectName(QStringLiteral("propertyBox"));
-    m_code = new CDBCBox<CODE>(this);
-    m_code->setObjectName(QStringLiteral("codeBox"));
-    m_date = new QDateEdit(QDate::currentDate(), this);
-    m_date->setObjectName(QStringLiteral("dateEdit"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(ht::shortDatePattern(QLatin1Char('/')));
+    const transactions::CodeDayFields fields = transactions::makeCodeDayFields(this);
+    m_property = fields.property;
+    m_code = fields.code;
+    m_date = fields.date;
     m_amount = new CParsedEdit(this);
     m_amount->setObjectName(QStringLiteral("amountEdit"));
     m_percentOfRent = new QCheckBox(tr("% of Rent"), this);

@@ -5,6 +5,7 @@
 #include "core/records/sql_values.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/posting.h"
+#include "modules/Transactions/code_day_fields.h"
 #include "platform/ole_date_time.h"
 #include "platform/prompt_service.h"
 
@@ -62,14 +63,10 @@ CDeleteMulDlg::CDeleteMulDlg(DBPERM* db, QWidget* parent) : ht::Dialog(parent), 
 {
     setObjectName(QStringLiteral("CDeleteMulDlg"));
     setWindowTitle(tr("Delete Multiple Transactions"));
-    m_property = new CDBCBox<BUILDING>(this);
-    m_property->setObjectName(QStringLiteral("propertyBox"));
-    m_code = new CDBCBox<CODE>(this);
-    m_code->setObjectName(QStringLiteral("codeBox"));
-    m_date = new QDateEdit(QDate::currentDate(), this);
-    m_date->setObjectName(QStringLiteral("dateEdit"));
-    m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(ht::shortDatePattern(QLatin1Char('/')));
+    const transactions::CodeDayFields fields = transactions::makeCodeDayFields(this);
+    m_property = fields.property;
+    m_code = fields.code;
+    m_date = fields.date;
     performButton = new QPushButton(tr("&Perform"), this);
     performButton->setDefault(true);
     closeButton = new QPushButton(tr("&Close"), this);

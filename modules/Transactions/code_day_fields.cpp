@@ -1,0 +1,24 @@
+#include "modules/Transactions/code_day_fields.h"
+
+#include "core/util/month_arithmetic.h"
+
+#include <QDate>
+#include <QDateEdit>
+
+namespace transactions {
+
+CodeDayFields makeCodeDayFields(QWidget* parent)
+{
+    CodeDayFields fields;
+    fields.property = new CDBCBox<BUILDING>(parent);
+    fields.property->setObjectName(QStringLiteral("propertyBox"));
+    fields.code = new CDBCBox<CODE>(parent);
+    fields.code->setObjectName(QStringLiteral("codeBox"));
+    fields.date = new QDateEdit(QDate::currentDate(), parent);
+    fields.date->setObjectName(QStringLiteral("dateEdit"));
+    fields.date->setCalendarPopup(true);
+    fields.date->setDisplayFormat(ht::shortDatePattern(QLatin1Char('/')));
+    return fields;
+}
+
+}  // namespace transactions
