@@ -92,6 +92,17 @@ protected:
         });
         rent(sheet)->camLink()->click();
     }
+    // The tenant already uses snow removal with a typed yearly base, its charge a quarter of it.
+    void storeSnow(double yearlyBase)
+    {
+        sql(QStringLiteral("INSERT INTO cam_information (recordtype, prop_area, unit_area, area_percent, calc_type, "
+                           "calc_amount, amount, recordid, tenantid, start, end) VALUES (0, 4800, 1200, 25, 2, %1, "
+                           "%2, 1, %3, '2000-01-01', '2030-01-01')")
+                .arg(yearlyBase)
+                .arg(yearlyBase / 48)
+                .arg(tenant));
+        sql(QStringLiteral("UPDATE tenantinfo SET ExtraCharge = %1 WHERE ID = %2").arg(yearlyBase / 48).arg(tenant));
+    }
     QString tenantValue(const QString& column)
     {
         return value(QStringLiteral("SELECT %1 FROM tenantinfo WHERE ID = %2").arg(column).arg(tenant));
@@ -229,11 +240,7 @@ TEST_F(CommercialRentTabTest, AStatementFailingInTheSaveLeavesTheDatabaseAsItWas
     for (const auto& f : failures) {
         SCOPED_TRACE(std::string(f.table) + " " + f.event);
         sql(QStringLiteral("DELETE FROM cam_information"));
-        sql(QStringLiteral("INSERT INTO cam_information (recordtype, prop_area, unit_area, area_percent, calc_type, "
-                           "calc_amount, amount, recordid, tenantid, start, end) VALUES (0, 4800, 1200, 25, 2, 14400, "
-                           "300, 1, %1, '2000-01-01', '2030-01-01')")
-                .arg(tenant));
-        sql(QStringLiteral("UPDATE tenantinfo SET ExtraCharge = 300 WHERE ID = %1").arg(tenant));
+        storeSnow(14400);
         CTenantSheet* sheet = open();
         ASSERT_NE(nullptr, sheet);
         EXPECT_EQ(QStringLiteral("300.00"), camCharge(sheet)->text());
@@ -270,11 +277,7 @@ TEST_F(CommercialRentTabTest, AStatementFailingInTheSaveLeavesTheDatabaseAsItWas
 
 TEST_F(CommercialRentTabTest, Screenshot)
 {
-    sql(QStringLiteral("INSERT INTO cam_information (recordtype, prop_area, unit_area, area_percent, calc_type, "
-                       "calc_amount, amount, recordid, tenantid, start, end) VALUES (0, 4800, 1200, 25, 2, 24000, "
-                       "500, 1, %1, '2000-01-01', '2030-01-01')")
-            .arg(tenant));
-    sql(QStringLiteral("UPDATE tenantinfo SET ExtraCharge = 500 WHERE ID = %1").arg(tenant));
+    storeSnow(24000);
     CTenantSheet* sheet = open();
     ASSERT_NE(nullptr, sheet);
     host.resize(1000, 760);
