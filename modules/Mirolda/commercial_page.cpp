@@ -1,5 +1,6 @@
 #include "modules/Mirolda/commercial_page.h"
 
+#include "modules/Mirolda/commercial_rent_tab.h"
 #include "modules/Mirolda/lease_tab.h"
 
 CCommercialInfo1::CCommercialInfo1(int mode, QWidget* parent)

@@ -481,9 +481,3 @@ void CRentTab::showDiscount()
 }
 
 void CRentTab::enableMaximum() { m_debitMaximum->setEnabled(m_maximum->isChecked()); }
-
-CCommercialRentTab::CCommercialRentTab(DBPERM* db, QWidget* parent) : CRentTab(db, parent)
-{
-    setOtherCaption(QStringLiteral("CAM Charge"));
-    showDiscount();
-}

@@ -128,6 +128,8 @@ signals:
 protected:
     // Names the other charge's caption (the commercial tab: "CAM Charge").
     void setOtherCaption(const QString& caption);
+    // The other charge's edit (the commercial tab fills it from its calculator).
+    CParsedEdit* otherEdit() const { return m_other; }
     double discountRatio() const;
     // The discounted amount shows while the rent is discounted.
     void showDiscount();
@@ -157,14 +159,4 @@ private:
     double m_lastBase = 0.0;
     int m_loadedDiscountUse = 0;
     bool m_recalculating = false;
-};
-
-// The commercial unit's "Charges" tab: the other charge is the CAM charge and
-// there is no rent discount (the stored discount use is written back as loaded).
-class CCommercialRentTab : public CRentTab {
-    Q_OBJECT
-
-public:
-    explicit CCommercialRentTab(DBPERM* session, QWidget* parent = nullptr);
-    bool hasDiscount() const override { return false; }
 };
