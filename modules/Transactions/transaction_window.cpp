@@ -209,8 +209,6 @@ void CTransactionMain::OnPropertyChanged()
 {
     if (!m_db || propertyBox->currentIndex() < 0)
         return;
-    // The tenant being left keeps what the user typed.
-    SaveTenantNote();
     newButton->setEnabled(false);
     m_propertyId = propertyBox->GetData();
     std::map<QString, QString> restrictions = occupiedUnitsOf(m_propertyId);
