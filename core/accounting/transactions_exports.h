@@ -64,6 +64,9 @@ inline constexpr ModuleExport<BatchCommandFn> kDeleteTransactions{"DeleteTransac
 // Opens "Move Transaction Between Tenants" modally.
 using MoveTransactionsFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 inline constexpr ModuleExport<MoveTransactionsFn> kMoveTransactions{"MoveTransactions"};
+// Asks the main frame to open the transaction window on the property and unit.
+using TransactionWindowFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
+inline constexpr ModuleExport<TransactionWindowFn> kTransactionWindow{"TransactionWindow"};
 // Action bits. The dispatcher looks at the low byte only, first match wins:
 // kDeferred, kDelete, kViewOnly or kAdd (post), kEdit, kLoad.
 // Opened for viewing: enters the post handler, which writes nothing for it alone.

@@ -16,8 +16,10 @@
 #include "modules/Transactions/move_transactions_dlg.h"
 #include "modules/Transactions/pay_charges.h"
 #include "modules/Transactions/posting.h"
+#include "modules/Transactions/transaction_window.h"
 #include "modules/Transactions/transactions_ribbon.h"
 #include "modules/Transactions/view_transaction.h"
+#include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 
 #include <dlfcn.h>
@@ -50,8 +52,8 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
 
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
 {
-    // The transaction window and the forms come with their screens.
-    return {};
+    // The forms come with their screens.
+    return {&CTransactionMain::kViewClass};
 }
 
 HT_MODULE_EXPORT int ExecuteTransaction(DBPERM* session, QWidget* parent, TRANSACTION* transaction)
@@ -174,3 +176,24 @@ HT_MODULE_EXPORT void MoveTransactions(DBPERM* session, QWidget* frame, int /*bu
 }
 
 HT_CHECK_EXPORT(ht::transactions::kMoveTransactions, MoveTransactions);
+
+// The transaction window, opened by the main frame on a property and unit.
+HT_MODULE_EXPORT void TransactionWindow(DBPERM* session, QWidget* /*frame*/, int buildingId, int recordId)
+{
+    ht::HostFrame* host = ht::hostFrame();
+    if (!host || !ht::hasRight(session, ht::Right::PromptPayment))
+        return;
+    EXPORTMENU request;
+    request.module = QString::fromLatin1(ht::transactions::kModule);
+    request.view_name = QStringLiteral("TransactionWindow");
+    request.call_type = 6;
+    request.order = 40;
+    request.building_id = buildingId;
+    request.record_id = recordId;
+    request.view_class = &CTransactionMain::kViewClass;
+    // The frame opens the window even while a view holds it.
+    request.view_lock = true;
+    host->runExportMenu(request);
+}
+
+HT_CHECK_EXPORT(ht::transactions::kTransactionWindow, TransactionWindow);

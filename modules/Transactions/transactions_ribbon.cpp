@@ -4,6 +4,8 @@
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
+#include "modules/Transactions/transaction_window.h"
+#include "platform/view_interface.h"
 
 namespace {
 
@@ -18,16 +20,26 @@ struct TransactionsRibbonRow {
     int parentOrder;
     int icon = 0;
     bool large = true;
+    int callForm = 0;  // 6: `function` is the name of a view of this module
 };
 
 }  // namespace
 
 namespace transactions {
 
+const ViewClass* menuView(const QString& viewName)
+{
+    if (viewName == QLatin1String("TransactionWindow"))
+        return &CTransactionMain::kViewClass;
+    return nullptr;
+}
+
 int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands, int nextId, HMODULE self)
 {
     // The module's other entries come with their screens.
     const TransactionsRibbonRow rows[] = {
+        {"Transactions", "TransactionWindow", ht::Right::PromptPayment, "Receivables", "Receipts", 40, "", 0, 23029,
+         false, 6},
         {"Fix Tenant Balances", "FixBalances", ht::Right::ViewLedger, "Property Management", "Setup", 95, "Tenants",
          80},
         {"Transaction Code Editor", "CodeDlg", ht::Right::Settings, "Property Management", "Setup", 80, "Tenants", 80},
@@ -45,7 +57,12 @@ int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMEN
         entry.module = QString::fromLatin1(ht::transactions::kModule);
         entry.module_handle = self;
         entry.label = QString::fromLatin1(row.label);
-        entry.function = QString::fromLatin1(row.function);
+        entry.call_type = row.callForm;
+        if (row.callForm == 6) {
+            entry.view_name = QString::fromLatin1(row.function);
+            entry.view_class = transactions::menuView(entry.view_name);
+        } else
+            entry.function = QString::fromLatin1(row.function);
         entry.category = QString::fromLatin1(row.category);
         entry.panel = QString::fromLatin1(row.panel);
         entry.order = row.order;

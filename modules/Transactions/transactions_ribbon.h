@@ -7,6 +7,8 @@
 
 class DBPERM;
 struct EXPORTMENU;
+struct ViewClass;
+class QString;
 namespace ht {
 class RibbonBar;
 }
@@ -15,6 +17,9 @@ namespace transactions {
 
 // Puts the entries the session's rights give on `ribbon` and into `commands`,
 // numbered from `nextId`; returns the next free id.
+// The view an entry of that view name opens; null when none.
+const ViewClass* menuView(const QString& viewName);
+
 int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands, int nextId, HMODULE self);
 
 }  // namespace transactions
