@@ -4,6 +4,7 @@
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
+#include "modules/Transactions/nsf_charges.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ struct TransactionsRibbonRow {
     int parentOrder;
     int icon = 0;
     bool large = true;
+    int callForm = 0;  // 6: a view, opened by its view name
 };
 
 }  // namespace
@@ -28,6 +30,8 @@ int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMEN
 {
     // The module's other entries come with their screens.
     const TransactionsRibbonRow rows[] = {
+        {"NSF Charges", "NSFCharge", ht::Right::NsfCharges, "Receivables", "Charges/Payments", 50, "", 0, 23020, false,
+         6},
         {"Fix Tenant Balances", "FixBalances", ht::Right::ViewLedger, "Property Management", "Setup", 95, "Tenants",
          80},
         {"Transaction Code Editor", "CodeDlg", ht::Right::Settings, "Property Management", "Setup", 80, "Tenants", 80},
@@ -45,7 +49,12 @@ int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMEN
         entry.module = QString::fromLatin1(ht::transactions::kModule);
         entry.module_handle = self;
         entry.label = QString::fromLatin1(row.label);
-        entry.function = QString::fromLatin1(row.function);
+        entry.call_type = row.callForm;
+        if (row.callForm == 6) {
+            entry.view_name = QString::fromLatin1(row.function);
+            entry.view_class = &CNSFDlg::kViewClass;
+        } else
+            entry.function = QString::fromLatin1(row.function);
         entry.category = QString::fromLatin1(row.category);
         entry.panel = QString::fromLatin1(row.panel);
         entry.order = row.order;
