@@ -197,7 +197,8 @@ void CNSFAptGrid::LoadTenants(int property, DBPERM* session)
         Payments(row).clear();
     }
     AutoSizeColumns();
-    SetColumnWidth(kDate, 80);
+    // At least 80 pixels, and the whole date.
+    SetColumnWidth(kDate, std::max(80, GetColumnWidth(kDate)));
     Refresh();
 }
 
@@ -378,6 +379,8 @@ void CNSFDlg::OnTenantSelected(int row)
         return;
     m_shownTenant = grid->Tenant(row);
     ledger->SetData(m_shownTenant, m_pDB, 1, 0, 0);
+    // A payment's running balance says nothing here; loading shows the column again.
+    ledger->HideColumn(6);
     m_busy = true;
     const std::vector<TRANSACTION>& chosen = grid->Payments(row);
     for (int line = ledger->GetFixedRowCount(); line < ledger->GetRowCount(); ++line) {
