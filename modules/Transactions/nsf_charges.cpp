@@ -39,21 +39,30 @@ constexpr int kNsfFeeCode = 5;
 
 QString nsfMoney(double value) { return QString::number(value, 'f', 2); }
 
+// A new charge of the tenant's ledger, as the run posts its reversals and fees.
+TRANSACTION nsfCharge(int tenant, int occupant, int code, double amount, const COleDateTime& date,
+                      const QString& notes)
+{
+    TRANSACTION t;
+    t.TenantID = tenant;
+    t.OccupantID = occupant;
+    t.Code = code;
+    t.system_id = code;
+    t.Type = QStringLiteral("Charge");
+    t.Notes = notes;
+    t.date = date;
+    t.Amount = amount;
+    t.invoice_owner = 1;
+    t.action = ht::transactions::kAdd;
+    return t;
+}
+
 // Posts one reversal through the engine, inside the caller's transaction: the
 // bank-side line on the account of the deposit that held the payment.
 bool postNsfReversal(DBPERM& session, const TRANSACTION& payment, int code, const COleDateTime& date)
 {
-    TRANSACTION t;
-    t.TenantID = payment.TenantID;
-    t.OccupantID = payment.OccupantID;
-    t.Code = code;
-    t.system_id = code;
-    t.Type = QStringLiteral("Charge");
-    t.Notes = QStringLiteral("NSF Cheque");
-    t.date = date;
-    t.Amount = payment.Amount;
-    t.invoice_owner = 1;
-    t.action = ht::transactions::kAdd;
+    TRANSACTION t = nsfCharge(payment.TenantID, payment.OccupantID, code, payment.Amount, date,
+                              QStringLiteral("NSF Cheque"));
     int bank = 0;
     CResultSet deposit = session.MakeResultSet(
         ht::trustedSql("SELECT d.depositid from deposits d,tenanthistory t where d.id=t.depositid and t.id =")
@@ -111,17 +120,8 @@ bool applyNsfPosting(DBPERM& session, const NsfPosting& posting, const std::func
     if (scope.ok() && notice)
         notice();
     if (scope.ok()) {
-        TRANSACTION fee;
-        fee.TenantID = posting.tenant;
-        fee.OccupantID = posting.occupant;
-        fee.Code = kNsfFeeCode;
-        fee.system_id = kNsfFeeCode;
-        fee.Type = QStringLiteral("Charge");
-        fee.Notes = QStringLiteral("NSF Charge");
-        fee.Amount = posting.fee;
-        fee.date = posting.date;
-        fee.invoice_owner = 1;
-        fee.action = ht::transactions::kAdd;
+        TRANSACTION fee = nsfCharge(posting.tenant, posting.occupant, kNsfFeeCode, posting.fee, posting.date,
+                                    QStringLiteral("NSF Charge"));
         if (DispatchTransaction(&session, nullptr, &fee, TRANSACTION()) != 1)
             scope.fail();
     }
