@@ -33,6 +33,7 @@ enum class Right : int {
     Tenants = 26,     // editing tenants and their people; opening the tenant file
     SaveTenant = 27,
     DeleteLockersParking = 28,
+    NsfCharges = 33,  // "NSF Charges"
     FutureTenants = 34,
     AddTransaction = 36,  // "Add Transaction": posting tenant transactions, processing AR deposits
     AddTransactionLater = 37,  // with LimitedPosting: filing transactions for later

@@ -14,6 +14,7 @@
 #include "modules/Transactions/code_editor_dlg.h"
 #include "modules/Transactions/delete_mul_dlg.h"
 #include "modules/Transactions/move_transactions_dlg.h"
+#include "modules/Transactions/nsf_charges.h"
 #include "modules/Transactions/pay_charges.h"
 #include "modules/Transactions/posting.h"
 #include "modules/Transactions/transaction_window.h"
@@ -52,8 +53,8 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
 
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
 {
-    // The forms come with their screens.
-    return {&CTransactionMain::kViewClass};
+    // The other forms come with their screens.
+    return {&CTransactionMain::kViewClass, &CNSFDlg::kViewClass};
 }
 
 HT_MODULE_EXPORT int ExecuteTransaction(DBPERM* session, QWidget* parent, TRANSACTION* transaction)

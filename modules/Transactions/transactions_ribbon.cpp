@@ -4,6 +4,7 @@
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
+#include "modules/Transactions/nsf_charges.h"
 #include "modules/Transactions/transaction_window.h"
 #include "platform/view_interface.h"
 
@@ -31,6 +32,8 @@ const ViewClass* menuView(const QString& viewName)
 {
     if (viewName == QLatin1String("TransactionWindow"))
         return &CTransactionMain::kViewClass;
+    if (viewName == QLatin1String("NSFCharge"))
+        return &CNSFDlg::kViewClass;
     return nullptr;
 }
 
@@ -40,6 +43,8 @@ int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMEN
     const TransactionsRibbonRow rows[] = {
         {"Transactions", "TransactionWindow", ht::Right::PromptPayment, "Receivables", "Receipts", 40, "", 0, 23029,
          false, 6},
+        {"NSF Charges", "NSFCharge", ht::Right::NsfCharges, "Receivables", "Charges/Payments", 50, "", 0, 23020, false,
+         6},
         {"Fix Tenant Balances", "FixBalances", ht::Right::ViewLedger, "Property Management", "Setup", 95, "Tenants",
          80},
         {"Transaction Code Editor", "CodeDlg", ht::Right::Settings, "Property Management", "Setup", 80, "Tenants", 80},
