@@ -64,6 +64,9 @@ inline constexpr ModuleExport<BatchCommandFn> kDeleteTransactions{"DeleteTransac
 // Opens "Move Transaction Between Tenants" modally.
 using MoveTransactionsFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 inline constexpr ModuleExport<MoveTransactionsFn> kMoveTransactions{"MoveTransactions"};
+// Opens "Monthly Charges" with `buildingId` selected, when the right is held.
+using MonthlyChargeFn = void (*)(DBPERM* session, QWidget* parent, int buildingId, int recordId);
+inline constexpr ModuleExport<MonthlyChargeFn> kMonthlyCharge{"MonthlyCharge"};
 // Action bits. The dispatcher looks at the low byte only, first match wins:
 // kDeferred, kDelete, kViewOnly or kAdd (post), kEdit, kLoad.
 // Opened for viewing: enters the post handler, which writes nothing for it alone.
