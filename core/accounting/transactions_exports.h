@@ -67,6 +67,9 @@ inline constexpr ModuleExport<MoveTransactionsFn> kMoveTransactions{"MoveTransac
 // Asks the main frame to open the transaction window on the property and unit.
 using TransactionWindowFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 inline constexpr ModuleExport<TransactionWindowFn> kTransactionWindow{"TransactionWindow"};
+// Opens "Monthly Charges" with `buildingId` selected, when the right is held.
+using MonthlyChargeFn = void (*)(DBPERM* session, QWidget* parent, int buildingId, int recordId);
+inline constexpr ModuleExport<MonthlyChargeFn> kMonthlyCharge{"MonthlyCharge"};
 // Action bits. The dispatcher looks at the low byte only, first match wins:
 // kDeferred, kDelete, kViewOnly or kAdd (post), kEdit, kLoad.
 // Opened for viewing: enters the post handler, which writes nothing for it alone.

@@ -14,6 +14,7 @@ enum class Right : int {
     LockersParking = 4,       // the lockers and parking commands
     UnitsOnly = 5,            // the vacancy list, charges and unit-features commands
     MoveIn = 6,
+    MonthlyCharge = 7,  // the monthly charge run
     Increases = 9,
     ApplyIncreases = 10,
     PromptPayment = 11,

@@ -13,6 +13,7 @@
 #include "modules/Transactions/batch_transaction_dlg.h"
 #include "modules/Transactions/code_editor_dlg.h"
 #include "modules/Transactions/delete_mul_dlg.h"
+#include "modules/Transactions/monthly_charge_dlg.h"
 #include "modules/Transactions/move_transactions_dlg.h"
 #include "modules/Transactions/nsf_charges.h"
 #include "modules/Transactions/pay_charges.h"
@@ -198,3 +199,14 @@ HT_MODULE_EXPORT void TransactionWindow(DBPERM* session, QWidget* /*frame*/, int
 }
 
 HT_CHECK_EXPORT(ht::transactions::kTransactionWindow, TransactionWindow);
+
+// The monthly charge run.
+HT_MODULE_EXPORT void MonthlyCharge(DBPERM* session, QWidget* parent, int buildingId, int /*recordId*/)
+{
+    if (!ht::hasRight(session, ht::Right::MonthlyCharge))
+        return;
+    CMonthlyCharge dialog(session, parent, buildingId);
+    dialog.DoModal();
+}
+
+HT_CHECK_EXPORT(ht::transactions::kMonthlyCharge, MonthlyCharge);

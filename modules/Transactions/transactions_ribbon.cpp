@@ -53,6 +53,7 @@ int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMEN
         {"Add Transactions", "BatchAddTransaction", ht::Right::ViewLedger, "Receivables", "Charges/Payments", 70,
          "Batch", 70, 23022, false},
         {"Move Transactions", "MoveTransactions", ht::Right::Settings, "Receivables", "Charges/Payments", 95, "", 0},
+        {"Monthly Charges", "MonthlyCharge", ht::Right::MonthlyCharge, "Receivables", "Charges/Payments", 60, "", 0},
     };
     int id = nextId;
     for (const TransactionsRibbonRow& row : rows) {

@@ -197,7 +197,7 @@ TEST_F(CamCalculatorTest, TheShareOfThePropertyComesFromTheUnitsAreas)
     EXPECT_FALSE(dialog->rateEdit->isEnabled());
     EXPECT_FALSE(dialog->useCharge->isEnabled());
     const QString format = GetShortDateFormat(QLatin1Char('/'));
-    const CAM_INFORMATION& snow = currentLines()[1];
+    const CAM_INFORMATION snow = currentLines()[1];
     EXPECT_EQ(dialog->dateRangeLabel->text(), snow.start.Format(format) + " to " + snow.end.Format(format));
     selectCharge(1);
     EXPECT_TRUE(dialog->useCharge->isChecked());

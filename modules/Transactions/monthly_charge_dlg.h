@@ -1,0 +1,85 @@
+#pragma once
+// "Monthly Charges": the user picks properties and a charge date, and a
+// worker thread posts the month's charges to them as one transaction. The
+// questions come first, on the UI thread; the worker locks the properties,
+// checks that no one charged them since they were shown, runs the passes
+// and commits, or writes nothing. Its status texts and its end reach the
+// dialog queued on the UI thread; the user is told only once it has ended.
+
+#include "controls/modeless_dialog.h"
+#include "modules/Transactions/charge_passes.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <thread>
+
+class DBPERM;
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeWidget;
+
+// How a run ended.
+struct ChargeRunOutcome {
+    bool committed = false;
+    int units = 0;
+    // Properties whose last charge differed from what the user confirmed:
+    // the run stopped there and wrote nothing.
+    QStringList changed;
+};
+
+// The run on the calling thread, in one transaction: locks the run's
+// property rows, compares each one's last charge (ISO date, empty for none)
+// with `confirmed`, then the passes and the closing statements in order.
+ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QString>& confirmed);
+
+class CMonthlyCharge : public CModelessDialog {
+    Q_OBJECT
+
+public:
+    CMonthlyCharge(DBPERM* db, QWidget* parent, int selectBuildingID);
+    ~CMonthlyCharge() override;
+
+    DBPERM* m_db;
+    CHARGERUNPARAM m_run;
+    int m_selectBuildingID;
+    QTreeWidget* m_propertyList;
+    QCheckBox* selectAllBox;
+    QDateEdit* m_chargeDate;
+    QCheckBox* m_printRentRolls;
+    QLineEdit* statusText;
+    QPushButton* goButton;
+    QPushButton* closeButton;
+    QLabel* previewLink;
+
+    bool running() const { return m_worker.joinable(); }
+    // Asks about properties charged on or after the date, then starts the worker.
+    void OnGo();
+    void LoadProperties();
+    // Previews the rent rolls of the selected properties; writes nothing.
+    void OnPreviewRentRolls();
+
+signals:
+    // A run ended and the user was told.
+    void runFinished();
+
+protected:
+    bool OnInitDialog() override;
+    void OnCancel() override;
+
+private:
+    void UpdateGoButton();
+    void OnSelectAll();
+    void showStatus(const QString& text);
+    // The selected rows' property ids in list order.
+    QString selectedIds(const QString& separator) const;
+    void finishRun(const ChargeRunOutcome& outcome);
+
+    // Each listed property's last charge as loaded (ISO, empty for none).
+    std::map<int, QString> m_shown;
+    std::thread m_worker;
+};

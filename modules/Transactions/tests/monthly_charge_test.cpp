@@ -1,0 +1,381 @@
+// The "Monthly Charges" dialog and its worker on the charge run's portfolio:
+// one transaction over the passes, a property charged by another client
+// meanwhile, a failed statement, the last-charge questions.
+#include "modules/Transactions/monthly_charge_dlg.h"
+#include "modules/Transactions/tests/charge_run_fixture.h"
+#include "modules/Transactions/transactions_ribbon.h"
+
+#include "core/accounting/transactions_exports.h"
+#include "core/menu/export_menu.h"
+#include "core/records/property_sql.h"
+#include "core/modules/module_loader.h"
+#include "platform/ribbon_bar.h"
+#include "core/tests/plugins/recorded_call.h"
+#include "tests/support/admin_connection.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/test_modules.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <thread>
+
+namespace transactions::test {
+namespace {
+
+class MonthlyChargeTest : public ChargeRunTest {
+protected:
+    void SetUp() override
+    {
+        ChargeRunTest::SetUp();
+        // The office's user may see every property and unit.
+        session.listPerms[ht::kPropertiesList].all = 1;
+        session.listPerms[ht::kUnitsList].all = 1;
+        sql(QStringLiteral("UPDATE buildings SET LastCharge = '2026-05-01' WHERE ID IN (3, 4)"));
+    }
+
+    void open(std::initializer_list<int> properties, QDate date = QDate(2026, 6, 1))
+    {
+        dialog = std::make_unique<CMonthlyCharge>(&session, nullptr, 0);
+        dialog->show();
+        dialog->m_chargeDate->setDate(date);
+        for (int i = 0; i < dialog->m_propertyList->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = dialog->m_propertyList->topLevelItem(i);
+            item->setSelected(std::find(properties.begin(), properties.end(), item->data(0, Qt::UserRole).toInt())
+                              != properties.end());
+        }
+    }
+
+    // Clicks "&Go" and waits for the run's end; false when none started or it never ended.
+    bool go()
+    {
+        bool finished = false;
+        QEventLoop loop;
+        QObject::connect(dialog.get(), &CMonthlyCharge::runFinished, &loop, [&] {
+            finished = true;
+            loop.quit();
+        });
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        dialog->goButton->click();
+        if (!dialog->running())
+            return false;
+        // Running: nothing to click, and the dialog will not close.
+        wasLocked = !dialog->goButton->isEnabled() && !dialog->closeButton->isEnabled()
+            && !dialog->m_propertyList->isEnabled();
+        dialog->reject();
+        wasLocked = wasLocked && dialog->isVisible();
+        if (!finished)
+            loop.exec();
+        return finished;
+    }
+
+    QString lastCharges() { return value(QStringLiteral("SELECT GROUP_CONCAT(ID, ':', IFNULL(LastCharge, '-') ORDER BY ID) FROM buildings")); }
+    QString everything()
+    {
+        return snapshot() + lastCharges()
+            + value(QStringLiteral("SELECT GROUP_CONCAT(batch_id, ':', recordtype, ':', recordid ORDER BY batch_id, "
+                                   "recordid) FROM batches"))
+            + value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory"));
+    }
+    QString shownDate(int property)
+    {
+        for (int i = 0; i < dialog->m_propertyList->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = dialog->m_propertyList->topLevelItem(i);
+            if (item->data(0, Qt::UserRole).toInt() == property)
+                return item->text(1);
+        }
+        return QString();
+    }
+
+    ht::test::ScriptedPrompts prompts;
+    std::unique_ptr<CMonthlyCharge> dialog;
+    bool wasLocked = false;
+};
+
+TEST_F(MonthlyChargeTest, ARunOverTwoPropertiesChargesThemInOneBatchAndRecordsTheDate)
+{
+    open({3, 4});
+    ASSERT_TRUE(go());
+    EXPECT_TRUE(wasLocked);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(dialog->statusText->text(), QStringLiteral("Charged 4 units in 2 properties."));
+    // Each pass once, in the run's order: rent, CAM, discount, charges posted
+    // apart, tax, parking posted apart.
+    EXPECT_EQ(ledger(), (QStringList{
+                            "5|41|2026-06-01|4|1075.00|Charge|June rent",
+                            "10|63|2026-06-01|4|2000.00|Charge|",
+                            "11|64|2026-06-15|4|800.00|Charge|",
+                            "6|61|2026-06-01|4|500.00|Charge|",
+                            "6|62|2026-06-01|4|400.00|Charge|",
+                            "10|63|2026-06-01|4|300.00|Charge|CAM Charge",
+                            "5|41|2026-06-01|3|-53.75|None|Prompt Payment Discount",
+                            "5|41|2026-06-01|96|30.00|Charge|Water",
+                            "5|41|2026-06-01|4|12.00|Charge|Water",
+                            "5|41|2026-06-01|90|13.00|Charge|Sales Tax: HST",
+                            "11|64|2026-06-15|90|5.00|Charge|Sales Tax: GST",
+                            "11|64|2026-06-15|90|8.00|Charge|Sales Tax: PST",
+                            "11|64|2026-06-15|4|40.00|Charge|Parking Charge",
+                        }));
+    // The charges posted apart (30 + 12 + 13, 5 + 8) join the balances at the close.
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, Balance FROM tenantinfo ORDER BY ID")),
+              (QStringList{"5|1076.25", "6|900.00", "10|2300.00", "11|853.00", "13|0.00", "14|0.00"}));
+    // Every row of the run, and nothing else, under the one new batch.
+    EXPECT_EQ(rows(QStringLiteral("SELECT b.batch_id, COUNT(*) FROM batches b JOIN tenanthistory t ON t.ID = "
+                                  "b.recordid WHERE b.recordtype = 3 GROUP BY b.batch_id")),
+              QStringList{QStringLiteral("8|%1").arg(ledger().size())});
+    EXPECT_EQ(lastCharges(), QStringLiteral("3:2026-06-01,4:2026-06-01"));
+    // The list shows the new date; the dialog is idle again.
+    EXPECT_EQ(shownDate(4), QLocale().toString(QDate(2026, 6, 1), QLocale().dateFormat(QLocale::ShortFormat)));
+    EXPECT_TRUE(dialog->closeButton->isEnabled());
+    dialog->closeButton->click();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+// Another client charged Cedar Court after the list was shown: the run
+// writes nothing and says so; the list now shows that date, so "&Go" asks
+// the last-charge question before a deliberate second charge.
+TEST_F(MonthlyChargeTest, APropertyChargedByAnotherClientMeanwhileEndsTheRunWithNothingWritten)
+{
+    open({3, 4});
+    ht::test::AdminConnection other(databaseName());
+    other.exec(QStringLiteral("UPDATE buildings SET LastCharge = '2026-06-01' WHERE ID = 4"));
+    const QString before = everything();
+    ASSERT_TRUE(go());
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(prompts.texts(),
+              QStringList{QStringLiteral("Another user has charged Cedar Court since this list was shown. Nothing "
+                                         "was charged; check the last charge dates and click 'Go' again.")});
+    EXPECT_EQ(dialog->statusText->text(), QString());
+    EXPECT_EQ(shownDate(4), QLocale().toString(QDate(2026, 6, 1), QLocale().dateFormat(QLocale::ShortFormat)));
+    EXPECT_TRUE(dialog->closeButton->isEnabled());
+
+    prompts.clear();
+    open({3, 4});
+    prompts.answerNext(ht::IDNO);
+    EXPECT_FALSE(go());
+    ASSERT_EQ(prompts.shown().size(), size_t(1));
+    EXPECT_EQ(prompts.shown().at(0).caption, QStringLiteral("Question!"));
+    EXPECT_EQ(prompts.texts().at(0),
+              QStringLiteral("Property 'Cedar Court' was last charged on Jun 01, 2026, which is on or after the "
+                             "selected charge date of Jun 01, 2026. Are you sure you would like to continue with the "
+                             "charges?"));
+    EXPECT_EQ(everything(), before);
+}
+
+// The second of two clients charging the same property waits for the first
+// one's lock, then finds the date it wrote and charges nothing.
+TEST_F(MonthlyChargeTest, TwoClientsChargingOnePropertyChargeItOnce)
+{
+    ht::test::AdminConnection other(databaseName());
+    other.exec(QStringLiteral("START TRANSACTION"));
+    other.exec(QStringLiteral("UPDATE buildings SET LastCharge = '2026-06-01' WHERE ID = 4"));
+    CHARGERUNPARAM r = run();
+    ChargeRunOutcome outcome;
+    std::thread mine([&] { outcome = MonthlyChargeThread(&r, {{3, "2026-05-01"}, {4, "2026-05-01"}}); });
+    ht::test::AdminConnection watcher(databaseName());
+    bool waiting = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!waiting && waited.elapsed() < 10000) {
+        waiting = watcher.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state "
+                                               "= 'LOCK WAIT'"))
+            != QStringLiteral("0");
+        QThread::msleep(5);
+    }
+    other.exec(QStringLiteral("COMMIT"));
+    mine.join();
+    EXPECT_TRUE(waiting) << "the run did not wait for the other client's lock";
+    EXPECT_FALSE(outcome.committed);
+    EXPECT_EQ(outcome.changed, QStringList{QStringLiteral("Cedar Court")});
+    EXPECT_EQ(ledger(), QStringList());
+    EXPECT_EQ(lastCharges().contains(QStringLiteral("3:2026-05-01")), true);
+}
+
+TEST_F(MonthlyChargeTest, AFailedStatementAnywhereInTheRunUndoesAllOfItAndIsNeverToldAsDone)
+{
+    const struct {
+        const char* name;
+        const char* table;
+        const char* event;
+        const char* when;
+    } cases[] = {
+        {"a rent row of the second property", "tenanthistory", "INSERT", "NEW.TenantID = 11"},
+        {"filing the batch", "batches", "INSERT", ""},
+        {"a balance of the second property", "tenantinfo", "UPDATE", "NEW.ID = 11"},
+        {"the last charge of the second property", "buildings", "UPDATE", "NEW.ID = 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = everything();
+        failOn(QLatin1String(c.table), QLatin1String(c.event), QLatin1String(c.when));
+        prompts.clear();
+        open({3, 4});
+        ASSERT_TRUE(go());
+        clearFailures();
+        EXPECT_EQ(everything(), before);
+        EXPECT_EQ(prompts.texts(),
+                  QStringList{QStringLiteral("The monthly charges could not be completed; nothing was charged.")});
+        EXPECT_EQ(dialog->statusText->text(), QString());
+        EXPECT_TRUE(dialog->closeButton->isEnabled());
+    }
+}
+
+TEST_F(MonthlyChargeTest, TheLastChargeQuestionsComeFirstAndNoWritesNothing)
+{
+    sql(QStringLiteral("UPDATE buildings SET LastCharge = NULL WHERE ID = 3"));
+    const struct {
+        const char* name;
+        const char* lastCharge;  // of Cedar Court; null: as the run before left it
+        QDate date;
+        bool asked;
+        bool withBirchHall;
+    } cases[] = {
+        {"charged on the date", "2026-06-01", QDate(2026, 6, 1), true, true},
+        {"charged after the date", "2026-07-01", QDate(2026, 6, 1), true, true},
+        {"never charged", "2001-01-01", QDate(2026, 6, 1), false, true},
+        {"charged before the date", "2026-05-01", QDate(2026, 7, 1), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Written on the dialog's own session, as the office's other client would have it seen.
+        if (c.lastCharge)
+            session.PerformQuickQuery(
+                QStringLiteral("UPDATE buildings SET LastCharge = '%1' WHERE ID = 4").arg(QLatin1String(c.lastCharge)));
+        const QString before = everything();
+        prompts.clear();
+        if (c.withBirchHall) {
+            open({3, 4}, c.date);
+            // Birch Hall (no date at all) reads as never charged.
+            EXPECT_EQ(shownDate(3), QStringLiteral("Never Charged"));
+        } else {
+            open({4}, c.date);
+        }
+        if (c.asked)
+            prompts.answerNext(ht::IDNO);
+        dialog->goButton->click();
+        EXPECT_EQ(dialog->running(), !c.asked);
+        ASSERT_EQ(prompts.shown().size(), size_t(c.asked ? 1 : 0));
+        if (c.asked) {
+            EXPECT_EQ(prompts.shown().at(0).defaultAnswer, ht::IDNO);
+            EXPECT_EQ(prompts.shown().at(0).icon, ht::PromptIcon::Error);
+            EXPECT_EQ(everything(), before);
+            EXPECT_TRUE(dialog->goButton->isEnabled());
+        } else {
+            QEventLoop loop;
+            QObject::connect(dialog.get(), &CMonthlyCharge::runFinished, &loop, &QEventLoop::quit);
+            if (dialog->running())
+                loop.exec();
+            EXPECT_NE(everything(), before);
+        }
+    }
+}
+
+TEST_F(MonthlyChargeTest, GoFollowsTheSelectionAndSelectAllSelectsEveryRow)
+{
+    open({});
+    EXPECT_FALSE(dialog->goButton->isEnabled());
+    EXPECT_FALSE(dialog->selectAllBox->isChecked());
+    dialog->selectAllBox->click();
+    EXPECT_EQ(int(dialog->m_propertyList->selectedItems().size()), dialog->m_propertyList->topLevelItemCount());
+    EXPECT_TRUE(dialog->goButton->isEnabled());
+    dialog->selectAllBox->click();
+    EXPECT_TRUE(dialog->m_propertyList->selectedItems().isEmpty());
+    EXPECT_FALSE(dialog->goButton->isEnabled());
+    dialog->m_propertyList->topLevelItem(0)->setSelected(true);
+    EXPECT_TRUE(dialog->goButton->isEnabled());
+    // A user limited to Cedar Court's units sees that property alone.
+    session.listPerms[ht::kPropertiesList].all = 0;
+    session.listPerms[ht::kPropertiesList].ids = QStringLiteral("-1");
+    session.listPerms[ht::kUnitsList].all = 0;
+    session.listPerms[ht::kUnitsList].ids = QStringLiteral("10, 11");
+    dialog->LoadProperties();
+    ASSERT_EQ(dialog->m_propertyList->topLevelItemCount(), 1);
+    EXPECT_EQ(dialog->m_propertyList->topLevelItem(0)->text(0), QStringLiteral("Cedar Court"));
+    session.listPerms[ht::kPropertiesList].all = 1;
+    session.listPerms[ht::kUnitsList].all = 1;
+    // A dialog opened for one property has it selected; the charge date is next month's first.
+    CMonthlyCharge preselected(&session, nullptr, 4);
+    preselected.show();
+    ASSERT_EQ(preselected.m_propertyList->selectedItems().size(), 1);
+    EXPECT_EQ(preselected.m_propertyList->selectedItems().at(0)->text(0), QStringLiteral("Cedar Court"));
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(preselected.m_chargeDate->date(), QDate(today.year(), today.month(), 1).addMonths(1));
+}
+
+TEST_F(MonthlyChargeTest, TheRibbonRowAndTheExportNeedRight7)
+{
+    HMODULE module = nullptr;
+    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
+    ASSERT_NE(nullptr, module);
+    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kMonthlyCharge));
+    FreeDll(module);
+    for (int right : {1, 0}) {
+        SCOPED_TRACE(right);
+        DBPERM rights;
+        rights.rights.assign(600, 0);
+        rights.rights[7] = right;
+        ht::RibbonBar ribbon;
+        std::map<int, EXPORTMENU> commands;
+        transactions::addMenuItems(&rights, &ribbon, &commands, 300, nullptr);
+        ASSERT_EQ(commands.size(), size_t(right));
+        if (!right)
+            continue;
+        const EXPORTMENU& entry = commands.at(300);
+        EXPECT_EQ(entry.label, QStringLiteral("Monthly Charges"));
+        EXPECT_EQ(entry.function, QStringLiteral("MonthlyCharge"));
+        EXPECT_EQ(entry.category, QStringLiteral("Receivables"));
+        EXPECT_EQ(entry.panel, QStringLiteral("Charges/Payments"));
+        EXPECT_NE(nullptr, ribbon.findByCommand(300));
+    }
+}
+
+TEST_F(MonthlyChargeTest, Screenshot)
+{
+    open({3, 4});
+    ASSERT_TRUE(go());
+    dialog->m_propertyList->topLevelItem(0)->setSelected(true);
+    ht::test::saveScreenshot(dialog.get(), QStringLiteral("Monthly Charges"));
+}
+
+// After a committed run the rent rolls of the selected properties are
+// printed when asked for; the preview needs no run.
+TEST_F(MonthlyChargeTest, RentRollsPrintedAfterTheRunAndPreviewedOfTheSelection)
+{
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    HMODULE reports = nullptr;
+    LoadDll(reports, QStringLiteral("ht_test_reports"));
+    ASSERT_NE(nullptr, reports);
+    std::vector<RecordedCall>& calls = *ht::resolveExport(reports, ht::test::kHtTestRecordedCalls)();
+    calls.clear();
+    open({3, 4});
+    dialog->OnPreviewRentRolls();
+    dialog->m_printRentRolls->setChecked(true);
+    const bool ran = go();
+    QStringList seen;
+    for (const RecordedCall& call : calls)
+        seen << call.function + QLatin1Char(':') + call.texts.join(QLatin1Char('|'));
+    calls.clear();
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
+    FreeDll(reports);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("PrintReport:Report Name=Rent Roll Preview;All_Buildings= 3, 4"),
+                                 QStringLiteral("PrintReport:Report Name=Rent Roll;HT_BuildingList=-1;"
+                                                "HT_String_AllBuildings= 3,4")}));
+}
+
+}  // namespace
+}  // namespace transactions::test
