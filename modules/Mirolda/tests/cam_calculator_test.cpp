@@ -321,7 +321,7 @@ TEST_F(CamCalculatorTest, ChangeShowsThePeriodChosenInSelectDate)
     dialog->changeButton->click();
     ASSERT_EQ(dialog->m_grid->GetRowCount(), 2);
     EXPECT_EQ(dialog->m_grid->GetItemText(1, 1), QStringLiteral("300.00"));
-    const CAM_INFORMATION& old = currentLines()[0];
+    const CAM_INFORMATION old = currentLines()[0];
     const QString format = GetShortDateFormat(QLatin1Char('/'));
     EXPECT_EQ(dialog->dateRangeLabel->text(), old.start.Format(format) + " to " + old.end.Format(format));
 }
