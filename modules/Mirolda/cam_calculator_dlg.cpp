@@ -169,6 +169,14 @@ CCamCalculatorDlg::CCamCalculatorDlg(DBPERM* session, int unitId, QWidget* paren
     connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
+CCamCalculatorDlg::~CCamCalculatorDlg()
+{
+    // A focused amount edit tidies its text when the closing window takes its
+    // focus away; by then this dialog is half gone, so its handlers must not run.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
+}
+
 bool CCamCalculatorDlg::OnInitDialog()
 {
     ht::Dialog::OnInitDialog();

@@ -33,6 +33,7 @@ class CCamCalculatorDlg : public ht::Dialog {
 
 public:
     CCamCalculatorDlg(DBPERM* session, int unitId, QWidget* parent = nullptr);
+    ~CCamCalculatorDlg() override;
 
     // Set by the caller before the dialog runs: the page's CAM charge.
     QString m_sTotal;
