@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -185,20 +186,23 @@ TEST_F(MonthlyChargeTest, TwoClientsChargingOnePropertyChargeItOnce)
     other.exec(QStringLiteral("UPDATE buildings SET LastCharge = '2026-06-01' WHERE ID = 4"));
     CHARGERUNPARAM r = run();
     ChargeRunOutcome outcome;
-    std::thread mine([&] { outcome = MonthlyChargeThread(&r, {{3, "2026-05-01"}, {4, "2026-05-01"}}); });
+    std::atomic<bool> finished{false};
+    std::thread mine([&] {
+        outcome = MonthlyChargeThread(&r, {{3, "2026-05-01"}, {4, "2026-05-01"}});
+        finished = true;
+    });
+    // However slow the machine, a run that waits for the lock cannot end before the other client commits.
     ht::test::AdminConnection watcher(databaseName());
-    bool waiting = false;
     QElapsedTimer waited;
     waited.start();
-    while (!waiting && waited.elapsed() < 10000) {
-        waiting = watcher.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state "
-                                               "= 'LOCK WAIT'"))
-            != QStringLiteral("0");
+    while (waited.elapsed() < 2000
+           && watcher.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state "
+                                           "= 'LOCK WAIT'"))
+               == QStringLiteral("0"))
         QThread::msleep(5);
-    }
+    EXPECT_FALSE(finished) << "the run did not wait for the other client's lock";
     other.exec(QStringLiteral("COMMIT"));
     mine.join();
-    EXPECT_TRUE(waiting) << "the run did not wait for the other client's lock";
     EXPECT_FALSE(outcome.committed);
     EXPECT_EQ(outcome.changed, QStringList{QStringLiteral("Cedar Court")});
     EXPECT_EQ(ledger(), QStringList());
