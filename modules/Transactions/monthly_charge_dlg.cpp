@@ -253,9 +253,9 @@ void CMonthlyCharge::OnGo()
             },
             Qt::QueuedConnection);
     };
-    CHARGERUNPARAM* run = &m_run;
-    m_worker = std::thread([run, confirmed, ui, dialog] {
-        const ChargeRunOutcome outcome = MonthlyChargeThread(run, confirmed);
+    // The worker runs on its own copy: should the dialog go first, the run must not read freed memory.
+    m_worker = std::thread([run = m_run, confirmed, ui, dialog]() mutable {
+        const ChargeRunOutcome outcome = MonthlyChargeThread(&run, confirmed);
         // The transaction has ended: only now is the user told.
         QMetaObject::invokeMethod(
             ui, [dialog, outcome] {
