@@ -8,12 +8,12 @@
 
 #include "controls/modeless_dialog.h"
 #include "modules/Transactions/charge_passes.h"
+#include "modules/Transactions/worker_thread.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <map>
-#include <thread>
 
 class DBPERM;
 class QCheckBox;
@@ -42,7 +42,6 @@ class CMonthlyCharge : public CModelessDialog {
 
 public:
     CMonthlyCharge(DBPERM* db, QWidget* parent, int selectBuildingID);
-    ~CMonthlyCharge() override;
 
     DBPERM* m_db;
     CHARGERUNPARAM m_run;
@@ -56,7 +55,7 @@ public:
     QPushButton* closeButton;
     QLabel* previewLink;
 
-    bool running() const { return m_worker.joinable(); }
+    bool running() const { return m_worker.running(); }
     // Asks about properties charged on or after the date, then starts the worker.
     void OnGo();
     void LoadProperties();
@@ -81,5 +80,5 @@ private:
 
     // Each listed property's last charge as loaded (ISO, empty for none).
     std::map<int, QString> m_shown;
-    std::thread m_worker;
+    transactions::WorkerThread m_worker{this};
 };
