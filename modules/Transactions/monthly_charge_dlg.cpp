@@ -34,7 +34,19 @@ QString chargeQuestionDate(const QDate& date)
     return QLocale::c().toString(date, QStringLiteral("MMM dd, yyyy"));
 }
 
+std::function<void(const char*)> g_chargeRunTestHook;
+
+// The step's result, once a test hook has seen the step done.
+bool chargeRunStep(const char* step, bool done)
+{
+    if (done && g_chargeRunTestHook)
+        g_chargeRunTestHook(step);
+    return done;
+}
+
 }  // namespace
+
+void setChargeRunTestHook(std::function<void(const char* step)> hook) { g_chargeRunTestHook = std::move(hook); }
 
 ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QString>& confirmed)
 {
@@ -53,14 +65,19 @@ ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QS
         scope.fail();
         return outcome;
     }
-    bool done = AdjustPrepaidRents(run);
+    bool done = chargeRunStep("prepaid rents", AdjustPrepaidRents(run));
     if (done) {
         outcome.units = ChargeMonthlyRent(run);
-        done = outcome.units >= 0;
+        done = chargeRunStep("rent", outcome.units >= 0);
     }
-    done = done && ChargeCAM(run) && ChargePromptPaymentDiscount(run) && ChargeOtherCharges(run) && ChargeTax(run)
-        && ChargeParking(run) && ChargeSeparateBalances(run) && QueueMonthlyDebits(run)
-        && RunChargeBatchProcedures(run) && RecordLastCharge(run);
+    done = done && chargeRunStep("CAM", ChargeCAM(run))
+        && chargeRunStep("discount", ChargePromptPaymentDiscount(run))
+        && chargeRunStep("other charges", ChargeOtherCharges(run)) && chargeRunStep("tax", ChargeTax(run))
+        && chargeRunStep("parking", ChargeParking(run))
+        && chargeRunStep("separate balances", ChargeSeparateBalances(run))
+        && chargeRunStep("debits", QueueMonthlyDebits(run))
+        && chargeRunStep("batch procedures", RunChargeBatchProcedures(run))
+        && chargeRunStep("last charge", RecordLastCharge(run));
     if (!done)
         scope.fail();
     outcome.committed = scope.commit();

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 
 class DBPERM;
@@ -36,6 +37,12 @@ struct ChargeRunOutcome {
 // property rows, compares each one's last charge (ISO date, empty for none)
 // with `confirmed`, then the passes and the closing statements in order.
 ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QString>& confirmed);
+
+// For tests only, which stop a run between its steps to kill it, cut its
+// connection or fail it there: `hook` hears, on the worker and inside the
+// transaction, the name of each step done ("prepaid rents", "rent", ...);
+// the last, "last charge", comes just before the commit. Empty in the program.
+void setChargeRunTestHook(std::function<void(const char* step)> hook);
 
 class CMonthlyCharge : public CModelessDialog {
     Q_OBJECT
