@@ -9,12 +9,10 @@
 #include "platform/ole_date_time.h"
 #include "platform/prompt_service.h"
 
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 #include <functional>
@@ -92,15 +90,6 @@ CDeleteMulDlg::CDeleteMulDlg(DBPERM* db, QWidget* parent) : ht::Dialog(parent), 
     connect(closeButton, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
-CDeleteMulDlg::~CDeleteMulDlg()
-{
-    // The dialog refuses to close while the worker runs; should its owner go
-    // anyway, the worker finishes alone (it reaches the dialog only through a
-    // guarded pointer), rather than making this thread wait on it.
-    if (m_worker.joinable())
-        m_worker.detach();
-}
-
 bool CDeleteMulDlg::OnInitDialog()
 {
     ht::Dialog::OnInitDialog();
@@ -135,26 +124,14 @@ void CDeleteMulDlg::OnOK()
     closeButton->setEnabled(false);
     progressText->clear();
     DBPERM* db = m_db;
-    // Guarded: read only on the UI thread, where the queued calls run.
-    const QPointer<CDeleteMulDlg> dialog(this);
-    m_worker = std::thread([db, property, code, date, dialog] {
-        QObject* ui = QCoreApplication::instance();
-        const Outcome outcome = removeMatchingRows(db, property, code, date, [ui, dialog](int done, int count) {
-            QMetaObject::invokeMethod(
-                ui, [dialog, done, count] {
-                    if (dialog)
-                        dialog->showProgress(done, count);
-                },
-                Qt::QueuedConnection);
-        });
+    m_worker.start(
+        [db, property, code, date, toDialog = m_worker.toOwner(), this] {
+            return removeMatchingRows(db, property, code, date, [toDialog, this](int done, int count) {
+                toDialog([this, done, count] { showProgress(done, count); });
+            });
+        },
         // The transaction has ended: only now is the user told.
-        QMetaObject::invokeMethod(
-            ui, [dialog, outcome] {
-                if (dialog)
-                    dialog->finishRun(outcome);
-            },
-            Qt::QueuedConnection);
-    });
+        [this](const Outcome& outcome) { finishRun(outcome); });
 }
 
 void CDeleteMulDlg::OnCancel()
@@ -171,9 +148,6 @@ void CDeleteMulDlg::showProgress(int done, int count)
 
 void CDeleteMulDlg::finishRun(const Outcome& outcome)
 {
-    // The worker's last act was queuing this call.
-    if (m_worker.joinable())
-        m_worker.join();
     if (outcome.committed) {
         QString text = tr("Transactions successfully removed.");
         if (outcome.locked == 1)

@@ -9,9 +9,8 @@
 #include "controls/db_cbox.h"
 #include "core/accounting/code.h"
 #include "core/property/building.h"
+#include "modules/Transactions/worker_thread.h"
 #include "platform/dialog.h"
-
-#include <thread>
 
 class DBPERM;
 class QDateEdit;
@@ -23,7 +22,6 @@ class CDeleteMulDlg : public ht::Dialog {
 
 public:
     CDeleteMulDlg(DBPERM* db, QWidget* parent);
-    ~CDeleteMulDlg() override;
 
     // How a run ended: committed or not, rows removed and locked rows kept.
     struct Outcome {
@@ -41,7 +39,7 @@ public:
     QLabel* progressText;
 
     // The worker is deleting; the dialog refuses to close meanwhile.
-    bool running() const { return m_worker.joinable(); }
+    bool running() const { return m_worker.running(); }
 
     // Confirms and starts the worker ("&Perform").
     void OnOK() override;
@@ -59,5 +57,5 @@ private:
     void showProgress(int done, int count);
     void finishRun(const Outcome& outcome);
 
-    std::thread m_worker;
+    transactions::WorkerThread m_worker{this};
 };

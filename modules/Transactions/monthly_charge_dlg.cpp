@@ -13,7 +13,6 @@
 #include "platform/settings_store.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDateTime>
 #include <QGridLayout>
@@ -22,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -36,7 +34,19 @@ QString chargeQuestionDate(const QDate& date)
     return QLocale::c().toString(date, QStringLiteral("MMM dd, yyyy"));
 }
 
+std::function<void(const char*)> g_chargeRunTestHook;
+
+// The step's result, once a test hook has seen the step done.
+bool chargeRunStep(const char* step, bool done)
+{
+    if (done && g_chargeRunTestHook)
+        g_chargeRunTestHook(step);
+    return done;
+}
+
 }  // namespace
+
+void setChargeRunTestHook(std::function<void(const char* step)> hook) { g_chargeRunTestHook = std::move(hook); }
 
 ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QString>& confirmed)
 {
@@ -55,14 +65,19 @@ ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QS
         scope.fail();
         return outcome;
     }
-    bool done = AdjustPrepaidRents(run);
+    bool done = chargeRunStep("prepaid rents", AdjustPrepaidRents(run));
     if (done) {
         outcome.units = ChargeMonthlyRent(run);
-        done = outcome.units >= 0;
+        done = chargeRunStep("rent", outcome.units >= 0);
     }
-    done = done && ChargeCAM(run) && ChargePromptPaymentDiscount(run) && ChargeOtherCharges(run) && ChargeTax(run)
-        && ChargeParking(run) && ChargeSeparateBalances(run) && QueueMonthlyDebits(run)
-        && RunChargeBatchProcedures(run) && RecordLastCharge(run);
+    done = done && chargeRunStep("CAM", ChargeCAM(run))
+        && chargeRunStep("discount", ChargePromptPaymentDiscount(run))
+        && chargeRunStep("other charges", ChargeOtherCharges(run)) && chargeRunStep("tax", ChargeTax(run))
+        && chargeRunStep("parking", ChargeParking(run))
+        && chargeRunStep("separate balances", ChargeSeparateBalances(run))
+        && chargeRunStep("debits", QueueMonthlyDebits(run))
+        && chargeRunStep("batch procedures", RunChargeBatchProcedures(run))
+        && chargeRunStep("last charge", RecordLastCharge(run));
     if (!done)
         scope.fail();
     outcome.committed = scope.commit();
@@ -130,15 +145,6 @@ CMonthlyCharge::CMonthlyCharge(DBPERM* db, QWidget* parent, int selectBuildingID
     connect(selectAllBox, &QCheckBox::clicked, this, [this] { OnSelectAll(); });
     connect(previewLink, &QLabel::linkActivated, this, [this] { OnPreviewRentRolls(); });
     connect(m_propertyList, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateGoButton(); });
-}
-
-CMonthlyCharge::~CMonthlyCharge()
-{
-    // The dialog refuses to close while the worker runs; should its owner go
-    // anyway, the worker ends alone (it reaches the dialog only through a
-    // guarded pointer) rather than making this thread wait on it.
-    if (m_worker.joinable())
-        m_worker.detach();
 }
 
 bool CMonthlyCharge::OnInitDialog()
@@ -238,32 +244,18 @@ void CMonthlyCharge::OnGo()
     goButton->setEnabled(false);
     statusText->clear();
 
-    const QPointer<CMonthlyCharge> dialog(this);
-    QObject* ui = QCoreApplication::instance();
     m_run = CHARGERUNPARAM();
     m_run.db = m_db;
     m_run.building_ids = std::move(ids);
     m_run.charge_date = COleDateTime(chargeDate.startOfDay());
     // Queued copies: the worker never waits on the dialog.
-    m_run.status = [ui, dialog](const QString& text) {
-        QMetaObject::invokeMethod(
-            ui, [dialog, text] {
-                if (dialog)
-                    dialog->showStatus(text);
-            },
-            Qt::QueuedConnection);
+    m_run.status = [toDialog = m_worker.toOwner(), this](const QString& text) {
+        toDialog([this, text] { showStatus(text); });
     };
     // The worker runs on its own copy: should the dialog go first, the run must not read freed memory.
-    m_worker = std::thread([run = m_run, confirmed, ui, dialog]() mutable {
-        const ChargeRunOutcome outcome = MonthlyChargeThread(&run, confirmed);
-        // The transaction has ended: only now is the user told.
-        QMetaObject::invokeMethod(
-            ui, [dialog, outcome] {
-                if (dialog)
-                    dialog->finishRun(outcome);
-            },
-            Qt::QueuedConnection);
-    });
+    m_worker.start([run = m_run, confirmed]() mutable { return MonthlyChargeThread(&run, confirmed); },
+                   // The transaction has ended: only now is the user told.
+                   [this](const ChargeRunOutcome& outcome) { finishRun(outcome); });
 }
 
 void CMonthlyCharge::OnCancel()
@@ -282,9 +274,6 @@ void CMonthlyCharge::showStatus(const QString& text)
 
 void CMonthlyCharge::finishRun(const ChargeRunOutcome& outcome)
 {
-    // The worker's last act was queuing this call.
-    if (m_worker.joinable())
-        m_worker.join();
     m_propertyList->setEnabled(true);
     closeButton->setEnabled(true);
     if (outcome.committed) {

@@ -8,12 +8,13 @@
 
 #include "controls/modeless_dialog.h"
 #include "modules/Transactions/charge_passes.h"
+#include "modules/Transactions/worker_thread.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
-#include <thread>
 
 class DBPERM;
 class QCheckBox;
@@ -37,12 +38,17 @@ struct ChargeRunOutcome {
 // with `confirmed`, then the passes and the closing statements in order.
 ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QString>& confirmed);
 
+// For tests only, which stop a run between its steps to kill it, cut its
+// connection or fail it there: `hook` hears, on the worker and inside the
+// transaction, the name of each step done ("prepaid rents", "rent", ...);
+// the last, "last charge", comes just before the commit. Empty in the program.
+void setChargeRunTestHook(std::function<void(const char* step)> hook);
+
 class CMonthlyCharge : public CModelessDialog {
     Q_OBJECT
 
 public:
     CMonthlyCharge(DBPERM* db, QWidget* parent, int selectBuildingID);
-    ~CMonthlyCharge() override;
 
     DBPERM* m_db;
     CHARGERUNPARAM m_run;
@@ -56,7 +62,7 @@ public:
     QPushButton* closeButton;
     QLabel* previewLink;
 
-    bool running() const { return m_worker.joinable(); }
+    bool running() const { return m_worker.running(); }
     // Asks about properties charged on or after the date, then starts the worker.
     void OnGo();
     void LoadProperties();
@@ -81,5 +87,5 @@ private:
 
     // Each listed property's last charge as loaded (ISO, empty for none).
     std::map<int, QString> m_shown;
-    std::thread m_worker;
+    transactions::WorkerThread m_worker{this};
 };

@@ -68,6 +68,9 @@ void AdminConnection::exec(const QString& sql)
     // Drain any result so the connection is ready for the next statement.
     if (MYSQL_RES* res = mysql_store_result(m_mysql))
         mysql_free_result(res);
+    // A statement can fail after its result began (a locking read refused).
+    else if (mysql_errno(m_mysql) != 0)
+        throw std::runtime_error("\"" + q.toStdString() + "\": " + mysql_error(m_mysql));
 }
 
 void AdminConnection::execAll(const QStringList& statements)
@@ -99,6 +102,8 @@ std::vector<QStringList> AdminConnection::rows(const QString& sql)
         throw std::runtime_error("\"" + q.toStdString() + "\": " + mysql_error(m_mysql));
     std::vector<QStringList> out;
     MYSQL_RES* res = mysql_store_result(m_mysql);
+    if (!res && mysql_errno(m_mysql) != 0)
+        throw std::runtime_error("\"" + q.toStdString() + "\": " + mysql_error(m_mysql));
     if (!res)
         return out;
     const unsigned n = mysql_num_fields(res);

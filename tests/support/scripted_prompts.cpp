@@ -37,8 +37,21 @@ void ScriptedPrompts::clear()
     m_answers.clear();
 }
 
+void ScriptedPrompts::lookAtEach(std::function<void(const PromptRequest&)> look)
+{
+    QMutexLocker lock(&m_mutex);
+    m_look = std::move(look);
+}
+
 int ScriptedPrompts::answer(const PromptRequest& request)
 {
+    std::function<void(const PromptRequest&)> look;
+    {
+        QMutexLocker lock(&m_mutex);
+        look = m_look;
+    }
+    if (look)
+        look(request);
     QMutexLocker lock(&m_mutex);
     m_shown.push_back(request);
     if (!m_answers.empty()) {

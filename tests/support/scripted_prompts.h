@@ -7,6 +7,7 @@
 
 #include <QMutex>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace ht::test {
@@ -23,12 +24,16 @@ public:
     std::vector<PromptRequest> shown() const;
     QStringList texts() const;
     void clear();
+    // Called at each prompt before it is answered, on the thread that answers
+    // it: a test reads there the state the program shows the prompt in.
+    void lookAtEach(std::function<void(const PromptRequest&)> look);
 
 private:
     int answer(const PromptRequest& request);
     mutable QMutex m_mutex;
     std::deque<int> m_answers;
     std::vector<PromptRequest> m_shown;
+    std::function<void(const PromptRequest&)> m_look;
 };
 
 }  // namespace ht::test

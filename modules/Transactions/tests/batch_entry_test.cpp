@@ -102,12 +102,7 @@ TEST_F(BatchEntryTest, PerformPostsOneRowPerOccupiedUnitWithItsBalanceAndLines)
 
 TEST_F(BatchEntryTest, AFailedPostingPostsNothingSaysSoAndARetryChargesEachTenancyOnce)
 {
-    const struct {
-        const char* name;
-        const char* table;
-        const char* event;
-        const char* when;
-    } cases[] = {
+    const FailurePoint cases[] = {
         {"the second tenancy's row", "tenanthistory", "INSERT", "NEW.TenantID = 6"},
         {"the last tenancy's balance", "tenantinfo", "UPDATE", "NEW.ID = 10"},
         {"an accounting line", "expenseentry", "INSERT", ""},
@@ -119,7 +114,7 @@ TEST_F(BatchEntryTest, AFailedPostingPostsNothingSaysSoAndARetryChargesEachTenan
         const QString before = snapshot();
         open(kProperty, kRent);
         enter("25.00", false);
-        failOn(QLatin1String(c.table), QLatin1String(c.event), QLatin1String(c.when));
+        failOn(c);
         dialog->performButton->click();
         EXPECT_EQ(before, snapshot());
         EXPECT_EQ(QStringList{QStringLiteral("The transactions could not be added; nothing was posted.")},

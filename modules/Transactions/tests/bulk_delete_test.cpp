@@ -166,12 +166,7 @@ TEST_F(BulkDeleteTest, TheRowsOfTheCodeAndDayGoWithTheirBalanceAndArchiveLockedR
 
 TEST_F(BulkDeleteTest, AFailedDeleteUndoesTheWholeSetAndIsNeverToldAsSuccess)
 {
-    const struct {
-        const char* name;
-        const char* table;
-        const char* event;
-        const char* when;
-    } cases[] = {
+    const FailurePoint cases[] = {
         {"the archive of the last row", "deleted_header", "INSERT", "NEW.id = @bulk_last"},
         {"the delete of the last row", "tenanthistory", "DELETE", "OLD.ID = @bulk_last"},
         {"a balance", "tenantinfo", "UPDATE", "NEW.ID = 8"},

@@ -1,8 +1,7 @@
 // The "Monthly Charges" dialog and its worker on the charge run's portfolio:
 // one transaction over the passes, a property charged by another client
 // meanwhile, a failed statement, the last-charge questions.
-#include "modules/Transactions/monthly_charge_dlg.h"
-#include "modules/Transactions/tests/charge_run_fixture.h"
+#include "modules/Transactions/tests/monthly_charge_fixture.h"
 #include "modules/Transactions/transactions_ribbon.h"
 
 #include "core/accounting/transactions_exports.h"
@@ -38,75 +37,6 @@
 namespace transactions::test {
 namespace {
 
-class MonthlyChargeTest : public ChargeRunTest {
-protected:
-    void SetUp() override
-    {
-        ChargeRunTest::SetUp();
-        // The office's user may see every property and unit.
-        session.listPerms[ht::kPropertiesList].all = 1;
-        session.listPerms[ht::kUnitsList].all = 1;
-        sql(QStringLiteral("UPDATE buildings SET LastCharge = '2026-05-01' WHERE ID IN (3, 4)"));
-    }
-
-    void open(std::initializer_list<int> properties, QDate date = QDate(2026, 6, 1))
-    {
-        dialog = std::make_unique<CMonthlyCharge>(&session, nullptr, 0);
-        dialog->show();
-        dialog->m_chargeDate->setDate(date);
-        for (int i = 0; i < dialog->m_propertyList->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* item = dialog->m_propertyList->topLevelItem(i);
-            item->setSelected(std::find(properties.begin(), properties.end(), item->data(0, Qt::UserRole).toInt())
-                              != properties.end());
-        }
-    }
-
-    // Clicks "&Go" and waits for the run's end; false when none started or it never ended.
-    bool go()
-    {
-        bool finished = false;
-        QEventLoop loop;
-        QObject::connect(dialog.get(), &CMonthlyCharge::runFinished, &loop, [&] {
-            finished = true;
-            loop.quit();
-        });
-        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
-        dialog->goButton->click();
-        if (!dialog->running())
-            return false;
-        // Running: nothing to click, and the dialog will not close.
-        wasLocked = !dialog->goButton->isEnabled() && !dialog->closeButton->isEnabled()
-            && !dialog->m_propertyList->isEnabled();
-        dialog->reject();
-        wasLocked = wasLocked && dialog->isVisible();
-        if (!finished)
-            loop.exec();
-        return finished;
-    }
-
-    QString lastCharges() { return value(QStringLiteral("SELECT GROUP_CONCAT(ID, ':', IFNULL(LastCharge, '-') ORDER BY ID) FROM buildings")); }
-    QString everything()
-    {
-        return snapshot() + lastCharges()
-            + value(QStringLiteral("SELECT GROUP_CONCAT(batch_id, ':', recordtype, ':', recordid ORDER BY batch_id, "
-                                   "recordid) FROM batches"))
-            + value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory"));
-    }
-    QString shownDate(int property)
-    {
-        for (int i = 0; i < dialog->m_propertyList->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = dialog->m_propertyList->topLevelItem(i);
-            if (item->data(0, Qt::UserRole).toInt() == property)
-                return item->text(1);
-        }
-        return QString();
-    }
-
-    ht::test::ScriptedPrompts prompts;
-    std::unique_ptr<CMonthlyCharge> dialog;
-    bool wasLocked = false;
-};
-
 TEST_F(MonthlyChargeTest, ARunOverTwoPropertiesChargesThemInOneBatchAndRecordsTheDate)
 {
     open({3, 4});
@@ -114,26 +44,10 @@ TEST_F(MonthlyChargeTest, ARunOverTwoPropertiesChargesThemInOneBatchAndRecordsTh
     EXPECT_TRUE(wasLocked);
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_EQ(dialog->statusText->text(), QStringLiteral("Charged 4 units in 2 properties."));
-    // Each pass once, in the run's order: rent, CAM, discount, charges posted
-    // apart, tax, parking posted apart.
-    EXPECT_EQ(ledger(), (QStringList{
-                            "5|41|2026-06-01|4|1075.00|Charge|June rent",
-                            "10|63|2026-06-01|4|2000.00|Charge|",
-                            "11|64|2026-06-15|4|800.00|Charge|",
-                            "6|61|2026-06-01|4|500.00|Charge|",
-                            "6|62|2026-06-01|4|400.00|Charge|",
-                            "10|63|2026-06-01|4|300.00|Charge|CAM Charge",
-                            "5|41|2026-06-01|3|-53.75|None|Prompt Payment Discount",
-                            "5|41|2026-06-01|96|30.00|Charge|Water",
-                            "5|41|2026-06-01|4|12.00|Charge|Water",
-                            "5|41|2026-06-01|90|13.00|Charge|Sales Tax: HST",
-                            "11|64|2026-06-15|90|5.00|Charge|Sales Tax: GST",
-                            "11|64|2026-06-15|90|8.00|Charge|Sales Tax: PST",
-                            "11|64|2026-06-15|4|40.00|Charge|Parking Charge",
-                        }));
+    // Each pass once, in the run's order.
+    EXPECT_EQ(ledger(), juneLedger());
     // The charges posted apart (30 + 12 + 13, 5 + 8) join the balances at the close.
-    EXPECT_EQ(rows(QStringLiteral("SELECT ID, Balance FROM tenantinfo ORDER BY ID")),
-              (QStringList{"5|1076.25", "6|900.00", "10|2300.00", "11|853.00", "13|0.00", "14|0.00"}));
+    EXPECT_EQ(balanceRows(), juneBalances());
     // Every row of the run, and nothing else, under the one new batch.
     EXPECT_EQ(rows(QStringLiteral("SELECT b.batch_id, COUNT(*) FROM batches b JOIN tenanthistory t ON t.ID = "
                                   "b.recordid WHERE b.recordtype = 3 GROUP BY b.batch_id")),
@@ -211,12 +125,7 @@ TEST_F(MonthlyChargeTest, TwoClientsChargingOnePropertyChargeItOnce)
 
 TEST_F(MonthlyChargeTest, AFailedStatementAnywhereInTheRunUndoesAllOfItAndIsNeverToldAsDone)
 {
-    const struct {
-        const char* name;
-        const char* table;
-        const char* event;
-        const char* when;
-    } cases[] = {
+    const FailurePoint cases[] = {
         {"a rent row of the second property", "tenanthistory", "INSERT", "NEW.TenantID = 11"},
         {"filing the batch", "batches", "INSERT", ""},
         {"a balance of the second property", "tenantinfo", "UPDATE", "NEW.ID = 11"},
@@ -225,7 +134,7 @@ TEST_F(MonthlyChargeTest, AFailedStatementAnywhereInTheRunUndoesAllOfItAndIsNeve
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString before = everything();
-        failOn(QLatin1String(c.table), QLatin1String(c.event), QLatin1String(c.when));
+        failOn(c);
         prompts.clear();
         open({3, 4});
         ASSERT_TRUE(go());

@@ -41,6 +41,14 @@ inline constexpr int kEditorCharge = 80;
 inline constexpr int kEditorCredit = 81;
 inline constexpr int kTax = 90;
 
+// Where a failure case refuses a statement of the code under test (see failOn).
+struct FailurePoint {
+    const char* name;
+    const char* table;
+    const char* event;
+    const char* when;  // a condition on NEW or OLD; "" for every row
+};
+
 class TransactionsTest : public ht::test::SessionTest {
 protected:
     void SetUp() override;
@@ -53,6 +61,10 @@ protected:
     // A statement on `table` at `event` refused by the server from now on
     // (only rows meeting `when`, a condition on NEW or OLD, when given).
     void failOn(const QString& table, const QString& event, const QString& when = QString());
+    void failOn(const FailurePoint& point)
+    {
+        failOn(QLatin1String(point.table), QLatin1String(point.event), QLatin1String(point.when));
+    }
     void clearFailures();
     // Integrated accounting on from 2020, the company on the cash basis or not.
     void integrateAccounting(bool cashBasis = false);
