@@ -8,6 +8,7 @@
 #include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
 #include "modules/Transactions/charge_run_close.h"
+#include "modules/Transactions/rent_update.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
@@ -55,13 +56,13 @@ ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QS
         scope.fail();
         return outcome;
     }
-    bool done = AdjustPrepaidRents(run);
+    bool done = UpdateRents(run) && AdjustPrepaidRents(run);
     if (done) {
         outcome.units = ChargeMonthlyRent(run);
         done = outcome.units >= 0;
     }
     done = done && ChargeCAM(run) && ChargePromptPaymentDiscount(run) && ChargeOtherCharges(run) && ChargeTax(run)
-        && ChargeParking(run) && ChargeSeparateBalances(run) && QueueMonthlyDebits(run)
+        && ChargeParking(run) && AddVacancyLoss(run) && ChargeSeparateBalances(run) && QueueMonthlyDebits(run)
         && RunChargeBatchProcedures(run) && RecordLastCharge(run);
     if (!done)
         scope.fail();

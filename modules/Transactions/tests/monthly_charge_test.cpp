@@ -126,14 +126,16 @@ TEST_F(MonthlyChargeTest, ARunOverTwoPropertiesChargesThemInOneBatchAndRecordsTh
                             "5|41|2026-06-01|3|-53.75|None|Prompt Payment Discount",
                             "5|41|2026-06-01|96|30.00|Charge|Water",
                             "5|41|2026-06-01|4|12.00|Charge|Water",
-                            "5|41|2026-06-01|90|13.00|Charge|Sales Tax: HST",
-                            "11|64|2026-06-15|90|5.00|Charge|Sales Tax: GST",
-                            "11|64|2026-06-15|90|8.00|Charge|Sales Tax: PST",
+                            "5|41|2026-06-01|90|145.21|Charge|Sales Tax: HST",
+                            "11|64|2026-06-15|90|42.00|Charge|Sales Tax: GST",
+                            "11|64|2026-06-15|90|67.20|Charge|Sales Tax: PST",
                             "11|64|2026-06-15|4|40.00|Charge|Parking Charge",
                         }));
-    // The charges posted apart (30 + 12 + 13, 5 + 8) join the balances at the close.
+    // The taxes were brought up to date first: 13% of Ann's rent, parking and
+    // charges (1117.00), of Dana's rent and parking (840.00). The charges
+    // posted apart (30 + 12 + 145.21, 42 + 67.20) join the balances at the close.
     EXPECT_EQ(rows(QStringLiteral("SELECT ID, Balance FROM tenantinfo ORDER BY ID")),
-              (QStringList{"5|1076.25", "6|900.00", "10|2300.00", "11|853.00", "13|0.00", "14|0.00"}));
+              (QStringList{"5|1208.46", "6|900.00", "10|2300.00", "11|949.20", "13|0.00", "14|0.00"}));
     // Every row of the run, and nothing else, under the one new batch.
     EXPECT_EQ(rows(QStringLiteral("SELECT b.batch_id, COUNT(*) FROM batches b JOIN tenanthistory t ON t.ID = "
                                   "b.recordid WHERE b.recordtype = 3 GROUP BY b.batch_id")),
