@@ -13,6 +13,7 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -376,6 +377,51 @@ TEST_F(RentUpdateTest, AFailedStatementLeavesTheDatabaseAsItWas)
         if (c.undo)
             sql(QString::fromUtf8(c.undo));
         EXPECT_EQ(rentState(), before);
+    }
+}
+
+// The run's property list: properties in use with a unit, as far as the
+// user may see them or one of their units.
+TEST_F(RentUpdateTest, ThePropertyListOffersPropertiesInUseWithUnitsTheUserMaySee)
+{
+    for (const char* statement : {
+             "UPDATE buildings SET LastCharge = '2001-01-01' WHERE ID = 3",
+             "UPDATE buildings SET LastCharge = '2026-05-01' WHERE ID = 4",
+             "UPDATE buildings SET LastCharge = NULL WHERE ID = 5",
+             // Without units; deactivated; deleted.
+             "INSERT INTO buildings (ID, Name, CompanyID, InDatabase) VALUES (6, 'Empty Lot', 1, 1), (7, 'Old Mill', "
+             "1, -2), (8, 'Gone Row', 1, -1)",
+             "INSERT INTO apts (ID, Name, BuildingID) VALUES (18, '1', 7), (19, '1', 8)",
+         })
+        sql(QString::fromUtf8(statement));
+    const QString may = QLocale().toString(QDate(2026, 5, 1), QLocale().dateFormat(QLocale::ShortFormat));
+    const struct {
+        const char* name;
+        const char* properties;  // permitted property ids; null: all
+        const char* units;
+        QStringList shown;
+    } cases[] = {
+        {"every property",
+         nullptr,
+         nullptr,
+         {"Birch Hall|Never Charged", "Cedar Court|" + may, "Elm House|Never Charged"}},
+        {"a permitted property", "5, 6", "-1", {"Elm House|Never Charged"}},
+        {"a permitted unit", "-1", "10", {"Cedar Court|" + may}},
+        {"units of properties not in use", "7, 8", "18, 19", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.listPerms[ht::kPropertiesList].all = c.properties ? 0 : 1;
+        session.listPerms[ht::kPropertiesList].ids = QString::fromLatin1(c.properties ? c.properties : "");
+        session.listPerms[ht::kUnitsList].all = c.units ? 0 : 1;
+        session.listPerms[ht::kUnitsList].ids = QString::fromLatin1(c.units ? c.units : "");
+        CMonthlyCharge dialog(&session, nullptr, 0);
+        dialog.show();
+        QStringList shown;
+        for (int i = 0; i < dialog.m_propertyList->topLevelItemCount(); ++i)
+            shown << dialog.m_propertyList->topLevelItem(i)->text(0) + QLatin1Char('|')
+                    + dialog.m_propertyList->topLevelItem(i)->text(1);
+        EXPECT_EQ(shown, c.shown);
     }
 }
 
