@@ -8,6 +8,7 @@
 #include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
 #include "modules/Transactions/charge_run_close.h"
+#include "modules/Transactions/rent_update.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
@@ -65,7 +66,7 @@ ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QS
         scope.fail();
         return outcome;
     }
-    bool done = chargeRunStep("prepaid rents", AdjustPrepaidRents(run));
+    bool done = chargeRunStep("rent update", UpdateRents(run)) && chargeRunStep("prepaid rents", AdjustPrepaidRents(run));
     if (done) {
         outcome.units = ChargeMonthlyRent(run);
         done = chargeRunStep("rent", outcome.units >= 0);
@@ -74,6 +75,7 @@ ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QS
         && chargeRunStep("discount", ChargePromptPaymentDiscount(run))
         && chargeRunStep("other charges", ChargeOtherCharges(run)) && chargeRunStep("tax", ChargeTax(run))
         && chargeRunStep("parking", ChargeParking(run))
+        && chargeRunStep("vacancy loss", AddVacancyLoss(run))
         && chargeRunStep("separate balances", ChargeSeparateBalances(run))
         && chargeRunStep("debits", QueueMonthlyDebits(run))
         && chargeRunStep("batch procedures", RunChargeBatchProcedures(run))

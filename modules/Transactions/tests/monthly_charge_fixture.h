@@ -96,15 +96,15 @@ protected:
             "5|41|2026-06-01|3|-53.75|None|Prompt Payment Discount",
             "5|41|2026-06-01|96|30.00|Charge|Water",
             "5|41|2026-06-01|4|12.00|Charge|Water",
-            "5|41|2026-06-01|90|13.00|Charge|Sales Tax: HST",
-            "11|64|2026-06-15|90|5.00|Charge|Sales Tax: GST",
-            "11|64|2026-06-15|90|8.00|Charge|Sales Tax: PST",
+            "5|41|2026-06-01|90|145.21|Charge|Sales Tax: HST",
+            "11|64|2026-06-15|90|42.00|Charge|Sales Tax: GST",
+            "11|64|2026-06-15|90|67.20|Charge|Sales Tax: PST",
             "11|64|2026-06-15|4|40.00|Charge|Parking Charge",
         };
     }
     static QStringList juneBalances()
     {
-        return {"5|1076.25", "6|900.00", "10|2300.00", "11|853.00", "13|0.00", "14|0.00"};
+        return {"5|1208.46", "6|900.00", "10|2300.00", "11|949.20", "13|0.00", "14|0.00"};
     }
     QStringList balanceRows() { return rows(QStringLiteral("SELECT ID, Balance FROM tenantinfo ORDER BY ID")); }
 

@@ -46,7 +46,9 @@ TEST_F(MonthlyChargeTest, ARunOverTwoPropertiesChargesThemInOneBatchAndRecordsTh
     EXPECT_EQ(dialog->statusText->text(), QStringLiteral("Charged 4 units in 2 properties."));
     // Each pass once, in the run's order.
     EXPECT_EQ(ledger(), juneLedger());
-    // The charges posted apart (30 + 12 + 13, 5 + 8) join the balances at the close.
+    // The taxes were brought up to date first: 13% of Ann's rent, parking and
+    // charges (1117.00), of Dana's rent and parking (840.00). The charges
+    // posted apart (30 + 12 + 145.21, 42 + 67.20) join the balances at the close.
     EXPECT_EQ(balanceRows(), juneBalances());
     // Every row of the run, and nothing else, under the one new batch.
     EXPECT_EQ(rows(QStringLiteral("SELECT b.batch_id, COUNT(*) FROM batches b JOIN tenanthistory t ON t.ID = "
