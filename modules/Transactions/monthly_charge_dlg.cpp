@@ -1,5 +1,6 @@
 #include "modules/Transactions/monthly_charge_dlg.h"
 
+#include "controls/scheduled/future_item_run.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
@@ -61,13 +62,54 @@ ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QS
         done = outcome.units >= 0;
     }
     done = done && ChargeCAM(run) && ChargePromptPaymentDiscount(run) && ChargeOtherCharges(run) && ChargeTax(run)
-        && ChargeParking(run) && ChargeSeparateBalances(run) && QueueMonthlyDebits(run)
-        && RunChargeBatchProcedures(run) && RecordLastCharge(run);
+        && ChargeParking(run) && ChargeSeparateBalances(run);
+    if (done) {
+        const FutureItemsOutcome items = RunFutureItems(run, QStringLiteral("5,9"));
+        outcome.heldItems = items.held;
+        outcome.failedItem = items.failed;
+        done = items.ok;
+    }
+    done = done && QueueMonthlyDebits(run) && RunChargeBatchProcedures(run) && RecordLastCharge(run);
     if (!done)
         scope.fail();
     outcome.committed = scope.commit();
     if (!outcome.committed)
         outcome.units = 0;
+    return outcome;
+}
+
+FutureItemsOutcome RunFutureItems(CHARGERUNPARAM* run, const QString& types, QWidget* parent)
+{
+    FutureItemsOutcome outcome;
+    if (!run || !run->db)
+        return outcome;
+    const FutureItemWindows windows = parent ? FutureItemWindows::Allowed : FutureItemWindows::None;
+    for (const int property : run->building_ids) {
+        TODOPARAM filter;
+        filter.Date = run->charge_date;
+        filter.DueDate = run->charge_date;
+        filter.BuildingID = property;
+        filter.AptID = -1;
+        filter.PersonID = -1;
+        filter.ID = -1;
+        filter.Done = 0;
+        filter.Type = types;
+        for (TODOPARAM& item : loadFutureItems(*run->db, filter)) {
+            switch (runFutureItem(*run->db, parent, item, windows)) {
+            case FutureItemRun::Held: outcome.held << item.Description; break;
+            case FutureItemRun::Failed:
+                outcome.ok = false;
+                if (outcome.failed.isEmpty())
+                    outcome.failed = item.Description;
+                // Inside the run's transaction nothing more of it will stand.
+                if (!parent)
+                    return outcome;
+                break;
+            case FutureItemRun::Ran:
+            case FutureItemRun::NotClaimed: break;
+            }
+        }
+    }
     return outcome;
 }
 
@@ -233,6 +275,7 @@ void CMonthlyCharge::OnGo()
     }
     if (ids.empty())
         return;
+    const bool futureItems = askFutureItems(chargeDate);
     m_propertyList->setEnabled(false);
     closeButton->setEnabled(false);
     goButton->setEnabled(false);
@@ -253,6 +296,10 @@ void CMonthlyCharge::OnGo()
             },
             Qt::QueuedConnection);
     };
+    // Move-ins and move-outs first, here: their modules may open windows and
+    // ask. Each is claimed and stands on its own, outside the run's transaction.
+    if (futureItems)
+        RunFutureItems(&m_run, QStringLiteral("2,3"), this);
     // The worker runs on its own copy: should the dialog go first, the run must not read freed memory.
     m_worker = std::thread([run = m_run, confirmed, ui, dialog]() mutable {
         const ChargeRunOutcome outcome = MonthlyChargeThread(&run, confirmed);
@@ -264,6 +311,18 @@ void CMonthlyCharge::OnGo()
             },
             Qt::QueuedConnection);
     });
+}
+
+bool CMonthlyCharge::askFutureItems(const QDate& chargeDate)
+{
+    ht::PromptRequest question;
+    question.caption = tr("Perform Future Items?");
+    question.text = QStringLiteral("Would you like to perform all future move ins and move outs for the selected "
+                                   "properties as of ")
+        + chargeQuestionDate(chargeDate) + QStringLiteral("?");
+    question.buttons = ht::PromptButtons::YesNo;
+    question.parent = this;
+    return ht::PromptService::show(question) == ht::IDYES;
 }
 
 void CMonthlyCharge::OnCancel()
@@ -297,6 +356,10 @@ void CMonthlyCharge::finishRun(const ChargeRunOutcome& outcome)
             text.replace(QStringLiteral("ts"), QStringLiteral("t"));
         if (properties == 1)
             text.replace(QStringLiteral("ies"), QStringLiteral("y"));
+        // Items that would open windows are left for the scheduled-items list.
+        if (!outcome.heldItems.isEmpty())
+            text += tr(" These future items call other modules and were left due: %1.")
+                        .arg(outcome.heldItems.join(QStringLiteral(", ")));
         showStatus(text);
         if (m_printRentRolls->isChecked())
             ht::callModuleOnce(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport, m_db,
@@ -311,8 +374,10 @@ void CMonthlyCharge::finishRun(const ChargeRunOutcome& outcome)
                                 ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
     } else {
         statusText->clear();
-        ht::PromptService::show(tr("The monthly charges could not be completed; nothing was charged."),
-                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+        QString text = tr("The monthly charges could not be completed; nothing was charged.");
+        if (!outcome.failedItem.isEmpty())
+            text += tr(" The future item '%1' could not be posted.").arg(outcome.failedItem);
+        ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
     }
     // The last charge dates now show this run's date, or another user's.
     LoadProperties();
