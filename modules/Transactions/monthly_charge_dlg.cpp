@@ -337,6 +337,9 @@ void CMonthlyCharge::showStatus(const QString& text)
     if (ht::HostFrame* frame = ht::hostFrame())
         frame->showNotification(text);
     statusText->setText(text);
+    // A result longer than the line reads from its start; the whole shows on hover.
+    statusText->setCursorPosition(0);
+    statusText->setToolTip(text);
 }
 
 void CMonthlyCharge::finishRun(const ChargeRunOutcome& outcome)

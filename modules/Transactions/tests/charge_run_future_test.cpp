@@ -11,6 +11,7 @@
 #include "core/db/function_rights.h"
 #include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_modules.h"
 
@@ -216,6 +217,10 @@ TEST_F(ChargeRunFutureItemsTest, AnItemThatCallsAModuleStaysDueAndIsNamed)
                              "due: Print the lease note."));
     EXPECT_EQ(items(), (QStringList{"5|due|0", "5|-|1"}));
     EXPECT_EQ(value(QStringLiteral("SELECT LastCharge FROM buildings WHERE ID = 4")), QStringLiteral("2026-06-01"));
+    // The line shows the result from its start, and the whole of it on hover.
+    EXPECT_EQ(dialog->statusText->cursorPosition(), 0);
+    EXPECT_EQ(dialog->statusText->toolTip(), dialog->statusText->text());
+    ht::test::saveScreenshot(dialog.get(), QStringLiteral("Monthly Charges with an item left due"));
 }
 
 // The list's "Execute" column and the run share one claim: an item run from
