@@ -62,39 +62,42 @@ int futureInsertedId(ht::TransactionScope& scope, const QString& insert)
 
 }  // namespace
 
-void FutureCommandRunner::run(const QString& commands, const COleDateTime& itemDate)
+bool FutureCommandRunner::run(const QString& commands, const COleDateTime& itemDate)
 {
     const bool dated = itemDate.GetStatus() == COleDateTime::valid && itemDate.m_dt != 0.0;
+    bool all = true;
     for (const FutureCommand& command : splitFutureCommands(commands)) {
         switch (command.kind.unicode()) {
-        case '1': runStatement(command.payload); break;
+        case '1': all = runStatement(command.payload) && all; break;
         case '2':
-        case '4': callModule(command); break;
-        case '3': postTransaction(command.payload); break;
+        case '4': all = callModule(command) && all; break;
+        case '3': all = postTransaction(command.payload) && all; break;
         case '5':
             if (dated)
-                copyPayment(futureRecurId(command.payload), itemDate);
+                all = copyPayment(futureRecurId(command.payload), itemDate) && all;
             break;
         case '6':
             if (dated)
-                copyJournalEntry(futureRecurId(command.payload), itemDate);
+                all = copyJournalEntry(futureRecurId(command.payload), itemDate) && all;
             break;
         case '7':
             if (dated)
-                copySale(futureRecurId(command.payload), itemDate);
+                all = copySale(futureRecurId(command.payload), itemDate) && all;
             break;
         default: break;
         }
     }
+    return all;
 }
 
-void FutureCommandRunner::runStatement(const QString& payload)
+bool FutureCommandRunner::runStatement(const QString& payload)
 {
-    if (!payload.isEmpty() && m_session)
-        m_session->PerformQuery(payload, m_parent, 1);
+    if (payload.isEmpty())
+        return true;
+    return m_session && m_session->PerformQuery(payload, m_parent, 1) != 0;
 }
 
-void FutureCommandRunner::callModule(const FutureCommand& command)
+bool FutureCommandRunner::callModule(const FutureCommand& command)
 {
     const bool three = command.kind == QLatin1Char('4');
     const QStringList fields = command.payload.split(QLatin1Char(','));
@@ -102,7 +105,7 @@ void FutureCommandRunner::callModule(const FutureCommand& command)
     if (fields.size() < needed || fields[0].isEmpty() || fields[1].isEmpty()) {
         qWarning().noquote() << "Scheduled command without module, function or numbers, not called:"
                              << command.kind + command.payload;
-        return;
+        return false;
     }
     // The last number runs to the end of the payload.
     const int a = CNumber::parseInt(fields[2]);
@@ -110,16 +113,21 @@ void FutureCommandRunner::callModule(const FutureCommand& command)
     const int c = three ? CNumber::parseInt(fields.mid(4).join(QLatin1Char(','))) : 0;
     HMODULE module = nullptr;
     LoadDll(module, fields[0]);
+    bool called = false;
     if (three) {
-        if (const auto call = ht::loadFunctionAs<FutureCall3Fn>(module, fields[1], true))
+        if (const auto call = ht::loadFunctionAs<FutureCall3Fn>(module, fields[1], m_report)) {
             call(m_session, m_parent, a, b, c);
-    } else if (const auto call = ht::loadFunctionAs<FutureCall2Fn>(module, fields[1], true)) {
+            called = true;
+        }
+    } else if (const auto call = ht::loadFunctionAs<FutureCall2Fn>(module, fields[1], m_report)) {
         call(m_session, m_parent, a, b);
+        called = true;
     }
     FreeDll(module);
+    return called;
 }
 
-void FutureCommandRunner::postTransaction(const QString& payload)
+bool FutureCommandRunner::postTransaction(const QString& payload)
 {
     TRANSACTION transaction = GetTransaction(payload);
     transaction.action = ht::transactions::kAdd;
@@ -127,9 +135,11 @@ void FutureCommandRunner::postTransaction(const QString& payload)
     transaction.invoice_owner = 1;
     HMODULE module = nullptr;
     LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
-    if (const auto execute = ht::resolveExport(module, ht::transactions::kExecuteTransaction, true))
-        execute(m_session, m_parent, &transaction);
+    bool posted = false;
+    if (const auto execute = ht::resolveExport(module, ht::transactions::kExecuteTransaction, m_report))
+        posted = execute(m_session, m_parent, &transaction) == 1;
     FreeDll(module);
+    return posted;
 }
 
 bool FutureCommandRunner::copyPayment(int recurId, const COleDateTime& date)

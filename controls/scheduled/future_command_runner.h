@@ -45,12 +45,20 @@ using FutureCall3Fn = void (*)(DBPERM* session, QWidget* parent, int a, int b, i
 
 class FutureCommandRunner {
 public:
-    FutureCommandRunner(DBPERM* session, QWidget* parent) : m_session(session), m_parent(parent) {}
+    // `report`: a missing module or export is told to the user; a runner
+    // that may open no window (a worker thread, an open transaction) only
+    // counts it as a failure.
+    FutureCommandRunner(DBPERM* session, QWidget* parent, bool report = true)
+        : m_session(session), m_parent(parent), m_report(report)
+    {
+    }
 
     // Runs every command of `commands`. `itemDate` is the scheduled item's
     // date, which kinds 5 to 7 give their copies; a null date (a deleted
-    // item's DeleteSql) runs no command of those kinds.
-    void run(const QString& commands, const COleDateTime& itemDate);
+    // item's DeleteSql) runs no command of those kinds. False when any
+    // command failed: a statement, a refused posting, a module or copy that
+    // could not be made; the others still ran.
+    bool run(const QString& commands, const COleDateTime& itemDate);
 
     // Each copies one recurring row dated `date`; false when nothing was written.
     bool copyPayment(int recurId, const COleDateTime& date);
@@ -58,10 +66,11 @@ public:
     bool copySale(int recurId, const COleDateTime& date);
 
 private:
-    void runStatement(const QString& payload);
-    void callModule(const FutureCommand& command);
-    void postTransaction(const QString& payload);
+    bool runStatement(const QString& payload);
+    bool callModule(const FutureCommand& command);
+    bool postTransaction(const QString& payload);
 
     DBPERM* m_session;
     QWidget* m_parent;
+    bool m_report;
 };

@@ -6,13 +6,10 @@
 #include "controls/gridkit/grid_cell_numeric.h"
 #include "controls/removal_prompt.h"
 #include "controls/scheduled/future_command_runner.h"
-#include "core/accounting/transaction_descriptor.h"
+#include "controls/scheduled/future_item_run.h"
 #include "core/db/dbperm.h"
-#include "core/db/function_rights.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_loader.h"
-#include "core/property/recurrence_exports.h"
-#include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "platform/prompt_service.h"
@@ -36,29 +33,6 @@ const QStringList& futurePriorities()
     return names;
 }
 
-// The types of a filter's type list ("6,7,8" or "'0','5'"), each as a literal.
-ht::SqlFragment futureTypeList(const QString& list)
-{
-    ht::SqlFragment result;
-    for (QString type : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        type = type.trimmed();
-        if (type.size() >= 2 && type.startsWith(QLatin1Char('\'')) && type.endsWith(QLatin1Char('\'')))
-            type = type.mid(1, type.size() - 2);
-        if (!result.isEmpty())
-            result += ht::trustedSql(",");
-        result += ht::sqlText(type);
-    }
-    return result;
-}
-
-COleDateTime futureDate(const CValue& value)
-{
-    COleDateTime date;
-    if (value.isNull() || !date.ParseDateTime(value.str()))
-        date.SetStatus(value.isNull() ? COleDateTime::null : COleDateTime::invalid);
-    return date;
-}
-
 // Dates sort as dates, numbers as numbers, the rest as text.
 int futureCompare(const GridCell& first, const GridCell& second, qintptr)
 {
@@ -71,17 +45,6 @@ int futureCompare(const GridCell& first, const GridCell& second, qintptr)
     if (firstNumber && secondNumber)
         return a < b ? -1 : (b < a ? 1 : 0);
     return first.text.compare(second.text, Qt::CaseInsensitive);
-}
-
-// The id of a recurring row that a kind-5 to 7 command string names; 0 when none.
-int futureRecurringRow(const QString& commands)
-{
-    const std::vector<FutureCommand> parsed = splitFutureCommands(commands);
-    if (parsed.empty())
-        return 0;
-    bool ok = false;
-    const int id = parsed.front().payload.toInt(&ok);
-    return ok && id > 0 ? id : 0;
 }
 
 }  // namespace
@@ -124,73 +87,7 @@ void CFutureList::SetProperties()
     SetColumnOptions(5, futurePriorities(), CBS_DROPDOWNLIST);
 }
 
-QString CFutureList::LoadQuery(const TODOPARAM& f) const
-{
-    const ht::SqlFragment from = ht::sqlDate(f.Date, ht::NullDate::AsEmpty);
-    const ht::SqlFragment to = ht::sqlDate(f.DueDate, ht::NullDate::AsEmpty);
-    ht::SqlFragment q = ht::trustedSql(
-        "SELECT FutureItems.`sql`, Description, FutureItems.ID, Done,FutureItems.`Date`, DueDate, Priority, "
-        "PercentComplete, FutureItems.`User`, FutureItems.BuildingID, AptID, PersonID, Type, Recurrence, DeleteSql, "
-        "Buildings.Name as BuildingName, Apts.Name AS UnitName,Reported, Completed, RefNumber, JobID, Bills.ID AS "
-        "BillID, bonuses_tenant.tenantid, bills.access_notes,futureitems.persontype  FROM FutureItems LEFT JOIN Bills "
-        "ON Bills.TodoID = FutureItems.ID LEFT JOIN Apts ON Apts.ID = FutureItems.AptID AND apts.indatabase>0 LEFT "
-        "JOIN Buildings ON Buildings.ID = FutureItems.BuildingID AND buildings.indatabase > 0 LEFT JOIN "
-        "bonuses_tenant ON bonuses_tenant.futureitem_id=futureitems.id ");
-    if (!f.bill.invoices.empty())
-        q += ht::trustedSql(" INNER JOIN workorder_invoice ON FutureItems.ID = workorder_invoice.workorder_id AND "
-                            "invoice_id=")
-            + ht::sqlNumber(f.bill.invoices.front());
-    q += ht::trustedSql(" WHERE (((TO_DAYS(FutureItems.`Date`) >= TO_DAYS(") + from
-        + ht::trustedSql(" - interval 1 year) OR TO_DAYS(DueDate - interval 1 year) >= TO_DAYS(") + from
-        + ht::trustedSql(")) AND (TO_DAYS(DueDate) <= TO_DAYS(") + to
-        + ht::trustedSql(") OR TO_DAYS(FutureItems.`Date`) <= TO_DAYS(") + to
-        + ht::trustedSql("))) OR (TO_DAYS(FutureItems.`Date`) <= TO_DAYS(") + from
-        + ht::trustedSql(") and (Done != 1 OR Done is Null)))");
-    if (m_db && m_db->listPerms[ht::kPropertiesList].all == 0) {
-        q += ht::trustedSql(" AND (apts.ID IN (") + ht::permittedIds(m_db->listPerms[ht::kUnitsList])
-            + ht::trustedSql(") OR buildings.id IN (") + ht::permittedIds(m_db->listPerms[ht::kPropertiesList])
-            + ht::trustedSql(")) AND (User = SUBSTRING_INDEX(SYSTEM_USER(),'@',1) OR User IS NULL OR User = '')");
-    }
-    if (f.BuildingID != 0 && f.BuildingID != -1)
-        q += ht::trustedSql(" AND FutureItems.BuildingID = ") + ht::sqlNumber(f.BuildingID);
-    if (!f.Description.isEmpty()) {
-        ht::SqlFragment terms;
-        for (const QString& term : f.Description.split(QStringLiteral("||"))) {
-            const ht::SqlFragment literal = ht::sqlLiteral(term);
-            if (!terms.isEmpty())
-                terms += ht::trustedSql(" OR ");
-            terms += ht::trustedSql(" Locate(") + literal + ht::trustedSql(", Description) != 0 OR futureitems.id=")
-                + literal;
-        }
-        q += ht::trustedSql(" AND (") + terms + ht::trustedSql(")");
-    }
-    const ht::SqlFragment types = futureTypeList(f.Type);
-    if (!types.isEmpty())
-        q += ht::trustedSql(" AND Type IN (") + types + ht::trustedSql(")");
-    if (ht::hasRight(m_db, ht::Right::WorkOrdersOnly))
-        q += ht::trustedSql(" AND Type IN(4) ");
-    if (f.PersonID != -1)
-        q += ht::trustedSql(" AND PersonID = ") + ht::sqlNumber(f.PersonID) + ht::trustedSql(" AND persontype=")
-            + ht::sqlNumber(f.persontype);
-    if (f.AptID != -1)
-        q += ht::trustedSql(" AND AptID = ") + ht::sqlNumber(f.AptID);
-    if (f.ID != -1)
-        q += ht::trustedSql(" AND FutureItems.ID = ") + ht::sqlNumber(f.ID);
-    if (f.Done > 0)
-        q += ht::trustedSql(" AND (Done != 1 OR Done is Null)");
-    if (f.sql == QLatin1String("1"))
-        q += ht::trustedSql(" AND (FutureItems.sql IS NOT NULL AND FutureItems.sql != '')");
-    if (f.tenantid > 0)
-        q += ht::trustedSql(" AND bonuses_tenant.tenantid=") + ht::sqlNumber(f.tenantid);
-    if (f.User == QLatin1String("_tenant_user_"))
-        q += ht::trustedSql(" AND user IN (SELECT username from tenantinfo where username is not null)");
-    q += ht::trustedSql(" GROUP BY futureitems.id  ORDER BY ");
-    if (!types.isEmpty())
-        q += ht::trustedSql("IF(FIELD(type,") + types + ht::trustedSql("),FIELD(type,") + types
-            + ht::trustedSql("),1000), ");
-    q += ht::trustedSql("IF(type=4,bills.refnumber,futureitems.id)+0,`Date`, BuildingName,UnitName");
-    return q;
-}
+QString CFutureList::LoadQuery(const TODOPARAM& f) const { return futureItemsQuery(m_db, f); }
 
 void CFutureList::SetData(TODOPARAM& filter)
 {
@@ -202,36 +99,7 @@ void CFutureList::SetData(TODOPARAM& filter)
     m_items.clear();
     CResultSet result = m_db->MakeResultSet(LoadQuery(filter), this);
     for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
-        TODOPARAM item;
-        item.sql = row("sql").str();
-        item.Description = row("Description").str();
-        item.ID = row("ID").longVal();
-        item.Done = row("Done").intVal();
-        item.Date = futureDate(row("Date"));
-        item.DueDate = row("DueDate").isNull() ? COleDateTime::GetCurrentTime() : futureDate(row("DueDate"));
-        item.Priority = row("Priority").isNull() ? 1 : row("Priority").intVal();
-        item.PercentComplete = row("PercentComplete").intVal();
-        item.User = row("User").str();
-        item.BuildingID = row("BuildingID").longVal();
-        item.AptID = row("AptID").longVal();
-        item.PersonID = row("PersonID").longVal();
-        item.persontype = row("persontype").intVal();
-        item.Type = row("Type").str();
-        item.Recurrence = row("Recurrence").str();
-        item.DeleteSql = row("DeleteSql").str();
-        item.BuildingName = row("BuildingName").str();
-        item.UnitName = row("UnitName").str();
-        item.tenantid = row("tenantid").longVal();
-        if (item.Type == QLatin1String(TODOPARAM::kWorkOrder)) {
-            item.bill.ID = row("BillID").longVal();
-            item.bill.TodoID = item.ID;
-            item.bill.Reported = futureDate(row("Reported"));
-            item.bill.Completed = futureDate(row("Completed"));
-            item.bill.RefNumber = row("RefNumber").str();
-            item.bill.JobID = row("JobID").longVal();
-            item.bill.access_notes = row("access_notes").str();
-        }
-        InsertFutureRow(item);
+        InsertFutureRow(futureItemFromRow(row));
     }
     AutoSizeColumns();
     SetColumnWidth(1, GetColumnWidth(1) + 20);
@@ -385,22 +253,18 @@ void CFutureList::ExecuteColumn(int row, bool keepRow)
     if (!item || !m_db)
         return;
     if (!item->sql.isEmpty()) {
-        // Claim the item: only the client whose update takes its command runs it.
-        const QString claim = ht::trustedSql("UPDATE FutureItems SET FutureItems.`SQL`=NULL, Done=1, deletesql=NULL "
-                                             "WHERE ID = ")
-            + ht::sqlNumber(item->ID)
-            + ht::trustedSql(" AND FutureItems.`SQL` IS NOT NULL AND FutureItems.`SQL` != ''");
-        const bool claimed = m_db->PerformQuery(claim, this, 1) != 0 && m_db->GetAffectedRows() == 1;
-        if (claimed) {
-            RunCommands(item->sql, row);
-            if (!item->Recurrence.isEmpty())
-                RepeatItem(*item, true);
-        }
+        // Run on a copy: the commands may show windows that move the rows.
+        TODOPARAM work = *item;
+        TODOPARAM next;
+        runFutureItem(*m_db, this, work, FutureItemWindows::Allowed, &next);
+        if (next.ID > 0)
+            InsertFutureRow(next);
         item = itemOf(row);
         if (item) {
-            item->sql.clear();
-            item->DeleteSql.clear();
-            item->Done = 1;
+            item->sql = work.sql;
+            item->DeleteSql = work.DeleteSql;
+            item->Recurrence = work.Recurrence;
+            item->Done = work.Done;
         }
     }
     if (keepRow) {
@@ -417,88 +281,10 @@ void CFutureList::ExecuteColumn(int row, bool keepRow)
 
 bool CFutureList::RepeatItem(TODOPARAM& item, bool markDone)
 {
-    TODOPARAM next(item);
-    next.Done = 0;
-    COleDateTime day;
-    // An unreadable rule stays on the item rather than ending its series.
-    const ht::recurrence::Next outcome = ht::recurrence::nextOccurrence(next.Recurrence, day, next.Date, item.Description);
-    if (outcome != ht::recurrence::Next::Given && outcome != ht::recurrence::Next::Ended)
+    TODOPARAM next;
+    if (!m_db || !writeNextOccurrence(*m_db, item, markDone, next))
         return false;
-    const QString held = item.Recurrence;
-    ht::TransactionScope scope(*m_db);
-    int newId = 0;
-    if (!next.Recurrence.isEmpty()) {
-        next.Date = day;
-        next.DueDate = day;
-        if (next.Type == QLatin1String("0") || next.Type == QLatin1String("5") || next.Type == QLatin1String("9")) {
-            if (next.sql.startsWith(QLatin1Char('3'))) {
-                TRANSACTION transaction = GetTransaction(next.sql.mid(1));
-                transaction.date = day;
-                next.sql = MakeTransaction(transaction);
-            }
-        }
-        if (!scope.run(ht::trustedSql("INSERT INTO FutureItems SET Type = ") + ht::sqlText(next.Type)
-                       + ht::trustedSql(", FutureItems.sql=") + ht::sqlText(next.sql)
-                       + ht::trustedSql(", Description = ") + ht::sqlText(next.Description)
-                       + ht::trustedSql(", `Date` = ") + ht::sqlDate(day, ht::NullDate::AsEmpty)
-                       + ht::trustedSql(", Done=0, Priority = ") + ht::sqlNumber(next.Priority)
-                       + ht::trustedSql(", PercentComplete = ") + ht::sqlNumber(next.PercentComplete)
-                       + ht::trustedSql(", DueDate=") + ht::sqlDate(day, ht::NullDate::AsEmpty)
-                       + ht::trustedSql(", BuildingID = ") + ht::sqlNumber(next.BuildingID)
-                       + ht::trustedSql(", AptID = ") + ht::sqlNumber(next.AptID) + ht::trustedSql(", PersonID = ")
-                       + ht::sqlNumber(next.PersonID) + ht::trustedSql(", User=NULL, persontype=")
-                       + ht::sqlNumber(next.persontype) + ht::trustedSql(", recurrence = ")
-                       + ht::sqlText(next.Recurrence)))
-            return false;
-        newId = m_db->LastInsertID();
-        next.ID = newId;
-        const ht::SqlFragment id = ht::sqlNumber(newId);
-        if (next.Type == QLatin1String(TODOPARAM::kWorkOrder)) {
-            if (!scope.run(ht::trustedSql("INSERT INTO Bills SET TodoID=") + id + ht::trustedSql(", Reported=")
-                           + ht::sqlDate(next.bill.Reported, ht::NullDate::AsEmpty) + ht::trustedSql(", Completed=")
-                           + ht::sqlDate(next.bill.Completed)))
-                return false;
-            next.bill.ID = m_db->LastInsertID();
-            next.bill.TodoID = newId;
-        } else if (next.Type == QLatin1String(TODOPARAM::kBonus) && next.tenantid >= 1) {
-            if (!scope.run(ht::trustedSql("REPLACE INTO bonuses_tenant (tenantid, futureitem_id)VALUES (")
-                           + ht::sqlNumber(next.tenantid) + ht::trustedSql(", ") + id + ht::trustedSql(")")))
-                return false;
-        }
-        const int recurring = futureRecurringRow(item.sql);
-        const ht::SqlFragment r = ht::sqlNumber(recurring);
-        const ht::SqlFragment moveDate = ht::trustedSql(" p,futureitems f set p.`date`=f.`date` WHERE p.id=") + r
-            + ht::trustedSql(" and f.id=") + id;
-        bool linked = true;
-        if (recurring > 0 && next.Type == QLatin1String("6"))
-            linked = scope.run(ht::trustedSql("REPLACE INTO futureitems_payment (payment_id, future_id) VALUES (") + r
-                               + ht::trustedSql(", ") + id + ht::trustedSql(")"))
-                && scope.run(ht::trustedSql("UPDATE payment_recur") + moveDate);
-        else if (recurring > 0 && next.Type == QLatin1String("7"))
-            linked = scope.run(ht::trustedSql("REPLACE INTO futureitems_generalledger (journal_id, future_id) VALUES (")
-                               + r + ht::trustedSql(", ") + id + ht::trustedSql(")"))
-                && scope.run(ht::trustedSql("UPDATE generalledger_recur") + moveDate);
-        else if (recurring > 0 && next.Type == QLatin1String("8"))
-            linked = scope.run(ht::trustedSql("REPLACE INTO futureitems_sales (sales_id, future_id) VALUES (") + r
-                               + ht::trustedSql(", ") + id + ht::trustedSql(")"))
-                && scope.run(ht::trustedSql("UPDATE sales_recur") + moveDate);
-        if (!linked)
-            return false;
-    }
-    // The rule moves on only from a row that still carries it: a second
-    // client, or a tick after an untick, writes no second occurrence.
-    if (!scope.run(ht::trustedSql("UPDATE FutureItems SET Recurrence=''")
-                   + (markDone ? ht::trustedSql(", Done=1") : ht::SqlFragment()) + ht::trustedSql(" WHERE ID = ")
-                   + ht::sqlNumber(item.ID) + ht::trustedSql(" AND Recurrence = ") + ht::sqlText(held)))
-        return false;
-    if (m_db->GetAffectedRows() != 1) {
-        scope.fail();
-        return false;
-    }
-    if (!scope.commit())
-        return false;
-    item.Recurrence.clear();
-    if (newId > 0)
+    if (next.ID > 0)
         InsertFutureRow(next);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "modules/Transactions/monthly_charge_dlg.h"
 
+#include "controls/scheduled/future_item_run.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
@@ -76,8 +77,14 @@ ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QS
         && chargeRunStep("other charges", ChargeOtherCharges(run)) && chargeRunStep("tax", ChargeTax(run))
         && chargeRunStep("parking", ChargeParking(run))
         && chargeRunStep("vacancy loss", AddVacancyLoss(run))
-        && chargeRunStep("separate balances", ChargeSeparateBalances(run))
-        && chargeRunStep("debits", QueueMonthlyDebits(run))
+        && chargeRunStep("separate balances", ChargeSeparateBalances(run));
+    if (done) {
+        const FutureItemsOutcome items = RunFutureItems(run, QStringLiteral("5,9"));
+        outcome.heldItems = items.held;
+        outcome.failedItem = items.failed;
+        done = chargeRunStep("future items", items.ok);
+    }
+    done = done && chargeRunStep("debits", QueueMonthlyDebits(run))
         && chargeRunStep("batch procedures", RunChargeBatchProcedures(run))
         && chargeRunStep("last charge", RecordLastCharge(run));
     if (!done)
@@ -85,6 +92,41 @@ ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QS
     outcome.committed = scope.commit();
     if (!outcome.committed)
         outcome.units = 0;
+    return outcome;
+}
+
+FutureItemsOutcome RunFutureItems(CHARGERUNPARAM* run, const QString& types, QWidget* parent)
+{
+    FutureItemsOutcome outcome;
+    if (!run || !run->db)
+        return outcome;
+    const FutureItemWindows windows = parent ? FutureItemWindows::Allowed : FutureItemWindows::None;
+    for (const int property : run->building_ids) {
+        TODOPARAM filter;
+        filter.Date = run->charge_date;
+        filter.DueDate = run->charge_date;
+        filter.BuildingID = property;
+        filter.AptID = -1;
+        filter.PersonID = -1;
+        filter.ID = -1;
+        filter.Done = 0;
+        filter.Type = types;
+        for (TODOPARAM& item : loadFutureItems(*run->db, filter)) {
+            switch (runFutureItem(*run->db, parent, item, windows)) {
+            case FutureItemRun::Held: outcome.held << item.Description; break;
+            case FutureItemRun::Failed:
+                outcome.ok = false;
+                if (outcome.failed.isEmpty())
+                    outcome.failed = item.Description;
+                // Inside the run's transaction nothing more of it will stand.
+                if (!parent)
+                    return outcome;
+                break;
+            case FutureItemRun::Ran:
+            case FutureItemRun::NotClaimed: break;
+            }
+        }
+    }
     return outcome;
 }
 
@@ -241,6 +283,7 @@ void CMonthlyCharge::OnGo()
     }
     if (ids.empty())
         return;
+    const bool futureItems = askFutureItems(chargeDate);
     m_propertyList->setEnabled(false);
     closeButton->setEnabled(false);
     goButton->setEnabled(false);
@@ -254,10 +297,26 @@ void CMonthlyCharge::OnGo()
     m_run.status = [toDialog = m_worker.toOwner(), this](const QString& text) {
         toDialog([this, text] { showStatus(text); });
     };
+    // Move-ins and move-outs first, here: their modules may open windows and
+    // ask. Each is claimed and stands on its own, outside the run's transaction.
+    if (futureItems)
+        RunFutureItems(&m_run, QStringLiteral("2,3"), this);
     // The worker runs on its own copy: should the dialog go first, the run must not read freed memory.
     m_worker.start([run = m_run, confirmed]() mutable { return MonthlyChargeThread(&run, confirmed); },
                    // The transaction has ended: only now is the user told.
                    [this](const ChargeRunOutcome& outcome) { finishRun(outcome); });
+}
+
+bool CMonthlyCharge::askFutureItems(const QDate& chargeDate)
+{
+    ht::PromptRequest question;
+    question.caption = tr("Perform Future Items?");
+    question.text = QStringLiteral("Would you like to perform all future move ins and move outs for the selected "
+                                   "properties as of ")
+        + chargeQuestionDate(chargeDate) + QStringLiteral("?");
+    question.buttons = ht::PromptButtons::YesNo;
+    question.parent = this;
+    return ht::PromptService::show(question) == ht::IDYES;
 }
 
 void CMonthlyCharge::OnCancel()
@@ -272,6 +331,9 @@ void CMonthlyCharge::showStatus(const QString& text)
     if (ht::HostFrame* frame = ht::hostFrame())
         frame->showNotification(text);
     statusText->setText(text);
+    // A result longer than the line reads from its start; the whole shows on hover.
+    statusText->setCursorPosition(0);
+    statusText->setToolTip(text);
 }
 
 void CMonthlyCharge::finishRun(const ChargeRunOutcome& outcome)
@@ -288,6 +350,10 @@ void CMonthlyCharge::finishRun(const ChargeRunOutcome& outcome)
             text.replace(QStringLiteral("ts"), QStringLiteral("t"));
         if (properties == 1)
             text.replace(QStringLiteral("ies"), QStringLiteral("y"));
+        // Items that would open windows are left for the scheduled-items list.
+        if (!outcome.heldItems.isEmpty())
+            text += tr(" These future items call other modules and were left due: %1.")
+                        .arg(outcome.heldItems.join(QStringLiteral(", ")));
         showStatus(text);
         if (m_printRentRolls->isChecked())
             ht::callModuleOnce(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport, m_db,
@@ -302,8 +368,10 @@ void CMonthlyCharge::finishRun(const ChargeRunOutcome& outcome)
                                 ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
     } else {
         statusText->clear();
-        ht::PromptService::show(tr("The monthly charges could not be completed; nothing was charged."),
-                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+        QString text = tr("The monthly charges could not be completed; nothing was charged.");
+        if (!outcome.failedItem.isEmpty())
+            text += tr(" The future item '%1' could not be posted.").arg(outcome.failedItem);
+        ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
     }
     // The last charge dates now show this run's date, or another user's.
     LoadProperties();

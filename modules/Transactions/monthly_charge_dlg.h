@@ -31,11 +31,31 @@ struct ChargeRunOutcome {
     // Properties whose last charge differed from what the user confirmed:
     // the run stopped there and wrote nothing.
     QStringList changed;
+    // Due items the run left due because they call a module, and the item
+    // whose posting failed (the run then wrote nothing): their descriptions.
+    QStringList heldItems;
+    QString failedItem;
 };
+
+// How a pass over the future items went; `ok` false once an item failed.
+struct FutureItemsOutcome {
+    bool ok = true;
+    QStringList held;
+    QString failed;
+};
+
+// Claims and runs the future items of `types` ("2,3") due by the run's charge
+// date in each of the run's properties. With a `parent` (the UI thread) the
+// items' modules may open windows under it and a failed item does not stop
+// the others. Without one (the worker, inside the run's transaction) an item
+// that calls a module stays due and is named in `held`, and the first item
+// that fails ends the pass, named in `failed`.
+FutureItemsOutcome RunFutureItems(CHARGERUNPARAM* run, const QString& types, QWidget* parent = nullptr);
 
 // The run on the calling thread, in one transaction: locks the run's
 // property rows, compares each one's last charge (ISO date, empty for none)
-// with `confirmed`, then the passes and the closing statements in order.
+// with `confirmed`, then the passes, the due scheduled charge changes and
+// cheques, and the closing statements in order.
 ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QString>& confirmed);
 
 // For tests only, which stop a run between its steps to kill it, cut its
@@ -84,6 +104,8 @@ private:
     // The selected rows' property ids in list order.
     QString selectedIds(const QString& separator) const;
     void finishRun(const ChargeRunOutcome& outcome);
+    // "Perform Future Items?"; false for No.
+    bool askFutureItems(const QDate& chargeDate);
 
     // Each listed property's last charge as loaded (ISO, empty for none).
     std::map<int, QString> m_shown;

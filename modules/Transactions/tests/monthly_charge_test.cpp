@@ -37,12 +37,16 @@
 namespace transactions::test {
 namespace {
 
+// Asked before every run that gets past the last-charge questions.
+const QString kFutureItemsQuestion = QStringLiteral(
+    "Would you like to perform all future move ins and move outs for the selected properties as of Jun 01, 2026?");
+
 TEST_F(MonthlyChargeTest, ARunOverTwoPropertiesChargesThemInOneBatchAndRecordsTheDate)
 {
     open({3, 4});
     ASSERT_TRUE(go());
     EXPECT_TRUE(wasLocked);
-    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(prompts.texts(), QStringList{kFutureItemsQuestion});
     EXPECT_EQ(dialog->statusText->text(), QStringLiteral("Charged 4 units in 2 properties."));
     // Each pass once, in the run's order.
     EXPECT_EQ(ledger(), juneLedger());
@@ -74,8 +78,9 @@ TEST_F(MonthlyChargeTest, APropertyChargedByAnotherClientMeanwhileEndsTheRunWith
     ASSERT_TRUE(go());
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(prompts.texts(),
-              QStringList{QStringLiteral("Another user has charged Cedar Court since this list was shown. Nothing "
-                                         "was charged; check the last charge dates and click 'Go' again.")});
+              (QStringList{kFutureItemsQuestion,
+                           QStringLiteral("Another user has charged Cedar Court since this list was shown. Nothing "
+                                          "was charged; check the last charge dates and click 'Go' again.")}));
     EXPECT_EQ(dialog->statusText->text(), QString());
     EXPECT_EQ(shownDate(4), QLocale().toString(QDate(2026, 6, 1), QLocale().dateFormat(QLocale::ShortFormat)));
     EXPECT_TRUE(dialog->closeButton->isEnabled());
@@ -143,7 +148,8 @@ TEST_F(MonthlyChargeTest, AFailedStatementAnywhereInTheRunUndoesAllOfItAndIsNeve
         clearFailures();
         EXPECT_EQ(everything(), before);
         EXPECT_EQ(prompts.texts(),
-                  QStringList{QStringLiteral("The monthly charges could not be completed; nothing was charged.")});
+                  (QStringList{kFutureItemsQuestion,
+                               QStringLiteral("The monthly charges could not be completed; nothing was charged.")}));
         EXPECT_EQ(dialog->statusText->text(), QString());
         EXPECT_TRUE(dialog->closeButton->isEnabled());
     }
@@ -183,7 +189,10 @@ TEST_F(MonthlyChargeTest, TheLastChargeQuestionsComeFirstAndNoWritesNothing)
             prompts.answerNext(ht::IDNO);
         dialog->goButton->click();
         EXPECT_EQ(dialog->running(), !c.asked);
-        ASSERT_EQ(prompts.shown().size(), size_t(c.asked ? 1 : 0));
+        // Past the last-charge questions comes the one about future items.
+        ASSERT_EQ(prompts.shown().size(), size_t(1));
+        EXPECT_EQ(prompts.shown().at(0).caption,
+                  c.asked ? QStringLiteral("Question!") : QStringLiteral("Perform Future Items?"));
         if (c.asked) {
             EXPECT_EQ(prompts.shown().at(0).defaultAnswer, ht::IDNO);
             EXPECT_EQ(prompts.shown().at(0).icon, ht::PromptIcon::Error);
