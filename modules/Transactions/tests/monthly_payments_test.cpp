@@ -16,12 +16,14 @@
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/monthly_payments_form.h"
 #include "modules/Transactions/monthly_payments_grid.h"
+#include "modules/Transactions/split_payment_dlg.h"
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -29,9 +31,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace transactions::test {
@@ -163,6 +167,36 @@ protected:
                               grid().GetItemText(row, CPayGridCtrl::kPaid),
                               grid().GetItemText(row, CPayGridCtrl::kNewBalance));
         return texts;
+    }
+    // "Split Payment" for the entry of `name`, worked by `act` while it runs.
+    bool split(const QString& name, const std::function<void(CSplitPaymentDlg*)>& act)
+    {
+        bool reached = false;
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&] {
+            auto* dialog = qobject_cast<CSplitPaymentDlg*>(QApplication::activeModalWidget());
+            reached = dialog != nullptr;
+            if (!dialog)
+                return;
+            act(dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        grid().SetFocusCell(rowOf(name), CPayGridCtrl::kCheck);
+        grid().OnSplitPayment();
+        return reached;
+    }
+    static void typeLine(CSplitPaymentDlg* dialog, const QString& charge, const QString& text)
+    {
+        int row = 1;
+        while (row < dialog->grid->GetRowCount() && dialog->grid->GetItemText(row, 0) != charge)
+            ++row;
+        ASSERT_LT(row, dialog->grid->GetRowCount()) << charge.toStdString();
+        dialog->grid->EditCell(row, 2, gridkit::VK_RETURN);
+        auto* edit = qobject_cast<QLineEdit*>(dialog->grid->GetEditWnd());
+        ASSERT_NE(nullptr, edit);
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
     }
     void apply(int answer = ht::IDYES)
     {
@@ -296,9 +330,42 @@ TEST_F(MonthlyPaymentsTest, AppliedPaymentsAreReadBackSplitOverTheirChargesOnANe
     EXPECT_EQ("0.00", value("SELECT FORMAT(SUM(amount), 2) FROM expenseentry WHERE recordtype = 10"));
     EXPECT_EQ("2", value("SELECT COUNT(*) FROM expenseentry WHERE recordtype = 10 AND recordid2 = " + deposit));
     // The posted row left; the others stay as they were.
-    EXPECT_EQ(3, shown().size());
+    ASSERT_EQ(3, shown().size());
     EXPECT_EQ("Birch Hall-102|Lee, Bo|500.00|200.00|300.00|Cheque||", shown().last());
     EXPECT_EQ(QStringLiteral("Total: 0.00"), form->sumsText->text());
+}
+
+TEST_F(MonthlyPaymentsTest, ASplitSetByHandIsPostedAndSplitAutomaticallyWorksItOutAgain)
+{
+    addParking();
+    charge(kParkingCharge, 50);
+    open(kProperty);
+    tick("Park, Ann");
+    EXPECT_EQ((QStringList{"Parking|50.00|50.00|0.00", "Rent|800.00|800.00|0.00"}), splitShown("Park, Ann"));
+
+    const auto byHand = [](CSplitPaymentDlg* dialog) {
+        EXPECT_FALSE(dialog->splitAutomatically->isChecked());
+        EXPECT_EQ(QStringLiteral("850.00"), dialog->totalEdit->text());
+        typeLine(dialog, "Parking", "0");
+        typeLine(dialog, "Rent", "850");
+        dialog->okButton->click();
+    };
+    ASSERT_TRUE(split("Park, Ann", byHand));
+    EXPECT_EQ((QStringList{"Parking|50.00|0.00|50.00", "Rent|800.00|850.00|-50.00"}), splitShown("Park, Ann"));
+    ASSERT_TRUE(split("Park, Ann", [](CSplitPaymentDlg* dialog) {
+        dialog->splitAutomatically->click();
+        dialog->okButton->click();
+    }));
+    EXPECT_EQ((QStringList{"Parking|50.00|50.00|0.00", "Rent|800.00|800.00|0.00"}), splitShown("Park, Ann"));
+    // Cancel keeps the split.
+    ASSERT_TRUE(split("Park, Ann", [](CSplitPaymentDlg* dialog) { typeLine(dialog, "Parking", "0"); }));
+    EXPECT_EQ((QStringList{"Parking|50.00|50.00|0.00", "Rent|800.00|800.00|0.00"}), splitShown("Park, Ann"));
+
+    ASSERT_TRUE(split("Park, Ann", byHand));
+    apply();
+    EXPECT_EQ((QStringList{"1|-850.00"}),
+              rows("SELECT Code, Amount FROM tenanthistory WHERE TenantID = 5 AND Code IN (1, 31)"));
+    EXPECT_EQ("50.00", value("SELECT FORMAT(SUM(Amount), 2) FROM tenanthistory WHERE TenantID = 5 AND Code = 30"));
 }
 
 TEST_F(MonthlyPaymentsTest, ARefusedOrFailedPostingLeavesTheDatabaseAsItWasAndTheGridAsTyped)
