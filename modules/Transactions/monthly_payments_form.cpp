@@ -349,7 +349,7 @@ void CRentPaid::OnApplyPayments()
     // One request per company of a new deposit, else one for them all; the
     // questions about each payment's date come before anything is written.
     struct Request {
-        int company = 0;
+        int company = -1;  // the company of a new deposit; -1 none
         std::vector<int> payments;
     };
     std::vector<Request> requests;
@@ -361,7 +361,7 @@ void CRentPaid::OnApplyPayments()
         for (const int company : companies)
             requests.push_back({company, grid->AcceptedPayments(company)});
     } else {
-        requests.push_back({0, grid->AcceptedPayments(0)});
+        requests.push_back({-1, grid->AcceptedPayments(-1)});
     }
 
     ht::TransactionScope scope(*m_pDB);
@@ -369,7 +369,7 @@ void CRentPaid::OnApplyPayments()
     std::vector<int> posted;
     for (const Request& request : requests) {
         int deposit = selected;
-        if (request.company > 0 && scope.ok()) {
+        if (request.company >= 0 && scope.ok()) {
             DEPOSIT made;
             made.SetDB(m_pDB);
             made.ID = -1;

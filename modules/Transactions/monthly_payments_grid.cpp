@@ -527,7 +527,7 @@ std::vector<int> CPayGridCtrl::AcceptedPayments(int company)
 {
     std::vector<int> keys;
     for (const PAYMENTROW& record : m_rows) {
-        if (!record.ticked || (company > 0 && record.company_id != company))
+        if (!record.ticked || (company >= 0 && record.company_id != company))
             continue;
         if (askPaymentDates(m_pDB, record.date, m_periodStart, m_periodEnd, m_yearStart))
             keys.push_back(record.key);

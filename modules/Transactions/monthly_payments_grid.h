@@ -72,7 +72,7 @@ public:
     // Ticks or clears every entry, as the user does.
     void TickAll(bool ticked);
 
-    // The ticked entries of `company` (every company for 0 or less) whose
+    // The ticked entries of `company` (every company for -1) whose
     // dates the user accepts, asked in order before anything is written; a
     // refused or declined entry stays ticked.
     std::vector<int> AcceptedPayments(int company);

@@ -437,6 +437,56 @@ TEST_F(MonthlyPaymentsTest, EachCompanyGetsItsOwnNewDepositWithTheProposedSlipNu
         EXPECT_FALSE(row.endsWith("|x")) << row.toStdString();
 }
 
+TEST_F(MonthlyPaymentsTest, APropertyWithoutACompanyGetsANewDepositOfItsOwnAndEachPaymentIsPostedOnce)
+{
+    integrateAccounting();
+    sql("UPDATE buildings SET CompanyID = 0 WHERE ID = 4");
+    open(-1);
+    tick("Park, Ann");
+    tick("Roy, Eve");
+    form->depositBox->setEditText(QStringLiteral("40"));
+    apply();
+    EXPECT_EQ((QStringList{"40|0|9|-50.00", "40|1|5|-800.00"}),
+              rows("SELECT d.itemnumber, d.companyid, t.TenantID, t.Amount FROM deposits d, tenanthistory t WHERE "
+                   "t.DepositID = d.ID ORDER BY d.companyid"));
+}
+
+TEST_F(MonthlyPaymentsTest, LimitedPostingDecidesAddTransactionsLaterAndALaterPaymentIsFiled)
+{
+    const struct {
+        const char* name;
+        int limited, now, later;
+        bool laterTicked, laterEnabled, applyEnabled;
+    } cases[] = {
+        {"without right 85 the other two change nothing", 0, 0, 0, false, true, true},
+        {"both rights", 1, 1, 1, false, true, true},
+        {"posting now only", 1, 1, 0, false, false, true},
+        {"filing for later only", 1, 0, 1, true, false, true},
+        {"neither", 1, 0, 0, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.rights[int(ht::Right::LimitedPosting)] = c.limited;
+        session.rights[int(ht::Right::AddTransaction)] = c.now;
+        session.rights[int(ht::Right::AddTransactionLater)] = c.later;
+        open(kProperty);
+        EXPECT_EQ(c.laterTicked, form->addLaterBox->isChecked());
+        EXPECT_EQ(c.laterEnabled, form->addLaterBox->isEnabled());
+        EXPECT_EQ(c.applyEnabled, form->applyButton->isEnabled());
+        EXPECT_EQ(c.applyEnabled, form->propertyBox->isEnabled());
+    }
+
+    session.rights[int(ht::Right::AddTransaction)] = 1;
+    session.rights[int(ht::Right::AddTransactionLater)] = 1;
+    open(kProperty);
+    tick("Park, Ann");
+    form->addLaterBox->setChecked(true);
+    apply();
+    EXPECT_EQ((QStringList{"Transaction for Birch Hall-101. \r\nAmount: $800.00. Notes:|2026-03-02"}),
+              rows("SELECT Description, DueDate FROM futureitems"));
+    EXPECT_EQ("0", value("SELECT COUNT(*) FROM tenanthistory WHERE TenantID = 5 AND Code = 1"));
+}
+
 TEST_F(MonthlyPaymentsTest, TheDefaultDateQuestionMovesOnlyTheRowsThatKeptTheOldDate)
 {
     open(kProperty);
