@@ -44,9 +44,8 @@ QString slashDate(const COleDateTime& date) { return date.Format(GetShortDateFor
 
 }  // namespace
 
-const ViewClass CRentPaid::kViewClass{"CRentPaid", [](QWidget* parent) -> QWidget* {
-                                          return new CRentPaid(nullptr, 0, parent);
-                                      }};
+const ViewClass CRentPaid::kViewClass{"CRentPaid",
+                                      [](QWidget* parent) -> QWidget* { return new CRentPaid(nullptr, 0, parent); }};
 
 CRentPaid::CRentPaid(DBPERM* session, int property, QWidget* parent)
     : QWidget(parent), m_pDB(session), propertyBox(new CDBCBox<BUILDING>(this)),
@@ -198,7 +197,7 @@ void CRentPaid::OnFilterChanged()
     if (!m_pDB || (propertyBox->currentIndex() < 0 && groupBox->currentIndex() < 0))
         return;
     const int property = propertyBox->currentIndex() >= 0 ? int(propertyBox->GetItemData(propertyBox->currentIndex()))
-                                                           : -1;
+                                                          : -1;
     const int group = groupBox->currentIndex() >= 0 ? int(groupBox->GetItemData(groupBox->currentIndex())) : -1;
     // Item data of a record row is its place in the list: the record gives the ID.
     const int propertyId = property < 0 ? -1 : propertyBox->GetData();
@@ -243,9 +242,9 @@ void CRentPaid::reloadDeposits()
 {
     const int previous = depositBox->currentIndex() >= 0 ? depositBox->GetData() : 0;
     const QString typed = depositBox->currentText();
-    std::map<QString, QString> restrictions{
-        {QStringLiteral("companyid"), QString::number(m_nCompany)},
-        {QStringLiteral("date"), QString::number(int(dayOf(datePicker->date()).m_dt))}};
+    std::map<QString, QString> restrictions{{QStringLiteral("companyid"), QString::number(m_nCompany)},
+                                            {QStringLiteral("date"),
+                                             QString::number(int(dayOf(datePicker->date()).m_dt))}};
     depositBox->SetData(m_pDB, restrictions, true);
     if (previous > 0 && depositBox->SetCurSelData(previous, 0) >= 0)
         return;
@@ -419,10 +418,10 @@ void CRentPaid::OnApplyPayments()
                                    ht::PromptIcon::None, this, tr("Print?"))
             == ht::IDYES) {
         if (lastDeposit > 0)
-            ht::callModuleOnce(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport, m_pDB,
-                               static_cast<QWidget*>(this),
-                               QStringLiteral("Report Name=Account Bank Slip;Item ID=%1;Item Type=Deposit")
-                                   .arg(lastDeposit));
+            ht::callModuleOnce(
+                QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport, m_pDB,
+                static_cast<QWidget*>(this),
+                QStringLiteral("Report Name=Account Bank Slip;Item ID=%1;Item Type=Deposit").arg(lastDeposit));
         else
             OnPrintDepositSlips();
     }

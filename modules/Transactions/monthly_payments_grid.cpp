@@ -102,9 +102,9 @@ bool payEntryBefore(const PAYMENTROW& a, const PAYMENTROW& b, int column)
 
 const QStringList& CPayGridCtrl::PaymentKinds()
 {
-    static const QStringList kinds{"Cheque",           "Cash",       "Visa",      "AMEX", "Mastercard",
-                                   "Discover",         "Interac",    "Direct",    "Money Order",
-                                   "Certified Cheque", "Gov Cheque", "TenantPay", "None"};
+    static const QStringList kinds{"Cheque",     "Cash",      "Visa",   "AMEX",        "Mastercard",
+                                   "Discover",   "Interac",   "Direct", "Money Order", "Certified Cheque",
+                                   "Gov Cheque", "TenantPay", "None"};
     return kinds;
 }
 
@@ -146,8 +146,7 @@ int CPayGridCtrl::RowOf(int key) const
 
 PAYMENTROW* CPayGridCtrl::RecordAt(int row)
 {
-    if (row < GetFixedRowCount() || row >= GetRowCount() || m_tree.GetLevel(row) != 1
-        || GetItemData(row, kCheck) <= 0)
+    if (row < GetFixedRowCount() || row >= GetRowCount() || m_tree.GetLevel(row) != 1 || GetItemData(row, kCheck) <= 0)
         return nullptr;
     const int key = int(GetItemData(row, kCheque));
     for (PAYMENTROW& record : m_rows)
@@ -169,8 +168,7 @@ void CPayGridCtrl::LoadRows(DBPERM* session, int property, int group)
         m_bLoading = false;
         return;
     }
-    const ht::SqlFragment balance = session->options.value(QStringLiteral("use_balance_shortcut"))
-            == QLatin1String("1")
+    const ht::SqlFragment balance = session->options.value(QStringLiteral("use_balance_shortcut")) == QLatin1String("1")
         ? ht::trustedSql(" tenantinfo.Balance")
         : ht::trustedSql("IFNULL((SELECT SUM(IF(plusminus=0,0,Amount)) FROM TenantHistory,codes WHERE "
                          "TenantHistory.TenantID = TenantInfo.ID AND codes.id=tenanthistory.code),0) AS Balance");
@@ -184,8 +182,8 @@ void CPayGridCtrl::LoadRows(DBPERM* session, int property, int group)
         conditions += ht::trustedSql(" AND Apts.BuildingID = ") + ht::sqlNumber(property);
     if (session->listPerms[ht::kPropertiesList].all == 0)
         conditions += ht::trustedSql(" AND (Apts.ID IN (") + ht::permittedIds(session->listPerms[ht::kUnitsList])
-            + ht::trustedSql(") OR Apts.BuildingID IN (")
-            + ht::permittedIds(session->listPerms[ht::kPropertiesList]) + ht::trustedSql("))");
+            + ht::trustedSql(") OR Apts.BuildingID IN (") + ht::permittedIds(session->listPerms[ht::kPropertiesList])
+            + ht::trustedSql("))");
     if (session->options.value(QStringLiteral("hide_buildings")) == QLatin1String("2"))
         conditions += ht::trustedSql(" AND buildings.companyid=") + ht::sqlNumber(GetCurrentCompany(session))
             + ht::trustedSql(" ");
@@ -538,8 +536,8 @@ std::vector<int> CPayGridCtrl::AcceptedPayments(int company)
 bool CPayGridCtrl::PostPayments(ht::TransactionScope& scope, const std::vector<int>& keys, int depositId, bool later)
 {
     for (const int key : keys) {
-        const auto found =
-            std::find_if(m_rows.begin(), m_rows.end(), [key](const PAYMENTROW& record) { return record.key == key; });
+        const auto found = std::find_if(m_rows.begin(), m_rows.end(),
+                                        [key](const PAYMENTROW& record) { return record.key == key; });
         if (found == m_rows.end())
             continue;
         const PAYMENTROW& record = *found;

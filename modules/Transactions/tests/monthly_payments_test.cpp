@@ -163,7 +163,8 @@ protected:
         QStringList texts;
         for (int row = rowOf(name) + 1; row < grid().GetRowCount() && !grid().RecordAt(row); ++row)
             texts << QStringLiteral("%1|%2|%3|%4")
-                         .arg(grid().GetItemText(row, CPayGridCtrl::kDate), grid().GetItemText(row, CPayGridCtrl::kOwing),
+                         .arg(grid().GetItemText(row, CPayGridCtrl::kDate),
+                              grid().GetItemText(row, CPayGridCtrl::kOwing),
                               grid().GetItemText(row, CPayGridCtrl::kPaid),
                               grid().GetItemText(row, CPayGridCtrl::kNewBalance));
         return texts;
@@ -280,8 +281,7 @@ TEST_F(MonthlyPaymentsTest, TypedPaymentsTickTheirRowsAndAddUpByKind)
     form->OnFilterChanged();
     EXPECT_EQ("Birch Hall-102|Lee, Cy|500.00|450.00|50.00|Cash|1007|x", shown().last());
     grid().SetFocusCell(1, 0);
-    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {},
-                      grid().CellRect(0, CPayGridCtrl::kCheque).center());
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().CellRect(0, CPayGridCtrl::kCheque).center());
     EXPECT_EQ("Birch Hall-102|Lee, Cy|500.00|450.00|50.00|Cash|1007|x", shown().last());
     EXPECT_EQ(QStringLiteral("Cheque: 800.00; Cash: 450.00; Total: 1250.00"), form->sumsText->text());
 
