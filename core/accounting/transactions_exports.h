@@ -70,6 +70,10 @@ inline constexpr ModuleExport<TransactionWindowFn> kTransactionWindow{"Transacti
 // Opens "Monthly Charges" with `buildingId` selected, when the right is held.
 using MonthlyChargeFn = void (*)(DBPERM* session, QWidget* parent, int buildingId, int recordId);
 inline constexpr ModuleExport<MonthlyChargeFn> kMonthlyCharge{"MonthlyCharge"};
+// "Tenant Payments" is a view the ribbon opens: with the right, the command
+// makes the form and discards it, showing nothing.
+using MonthlyPaymentsFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
+inline constexpr ModuleExport<MonthlyPaymentsFn> kMonthlyPayments{"MonthlyPayments"};
 // Action bits. The dispatcher looks at the low byte only, first match wins:
 // kDeferred, kDelete, kViewOnly or kAdd (post), kEdit, kLoad.
 // Opened for viewing: enters the post handler, which writes nothing for it alone.

@@ -19,6 +19,7 @@ enum class Right : int {
     ApplyIncreases = 10,
     PromptPayment = 11,
     PreviousTenants = 12,
+    Reports = 13,  // printing and showing reports
     ExpiringLeases = 14,
     Settings = 15,            // the settings kept in the database, the logos, report packages; "Unit Details"
     PropertySetup = 16,       // unit features, charges, property groups; adding a property
@@ -34,6 +35,7 @@ enum class Right : int {
     Tenants = 26,     // editing tenants and their people; opening the tenant file
     SaveTenant = 27,
     DeleteLockersParking = 28,
+    MonthlyPayments = 29,  // "Tenant Payments"
     NsfCharges = 33,  // "NSF Charges"
     FutureTenants = 34,
     AddTransaction = 36,  // "Add Transaction": posting tenant transactions, processing AR deposits

@@ -14,6 +14,7 @@
 #include "modules/Transactions/code_editor_dlg.h"
 #include "modules/Transactions/delete_mul_dlg.h"
 #include "modules/Transactions/monthly_charge_dlg.h"
+#include "modules/Transactions/monthly_payments_form.h"
 #include "modules/Transactions/move_transactions_dlg.h"
 #include "modules/Transactions/nsf_charges.h"
 #include "modules/Transactions/pay_charges.h"
@@ -55,7 +56,7 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
 {
     // The other forms come with their screens.
-    return {&CTransactionMain::kViewClass, &CNSFDlg::kViewClass};
+    return {&CTransactionMain::kViewClass, &CRentPaid::kViewClass, &CNSFDlg::kViewClass};
 }
 
 HT_MODULE_EXPORT int ExecuteTransaction(DBPERM* session, QWidget* parent, TRANSACTION* transaction)
@@ -210,3 +211,14 @@ HT_MODULE_EXPORT void MonthlyCharge(DBPERM* session, QWidget* parent, int buildi
 }
 
 HT_CHECK_EXPORT(ht::transactions::kMonthlyCharge, MonthlyCharge);
+
+// "Tenant Payments" opens from the ribbon as a view: the command makes the
+// form and lets it go, showing nothing.
+HT_MODULE_EXPORT void MonthlyPayments(DBPERM* session, QWidget* /*frame*/, int buildingId, int /*recordId*/)
+{
+    if (!ht::hasRight(session, ht::Right::MonthlyPayments))
+        return;
+    CRentPaid form(session, buildingId);
+}
+
+HT_CHECK_EXPORT(ht::transactions::kMonthlyPayments, MonthlyPayments);

@@ -4,6 +4,7 @@
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
+#include "modules/Transactions/monthly_payments_form.h"
 #include "modules/Transactions/nsf_charges.h"
 #include "modules/Transactions/transaction_window.h"
 #include "platform/view_interface.h"
@@ -21,7 +22,7 @@ struct TransactionsRibbonRow {
     int parentOrder;
     int icon = 0;
     bool large = true;
-    int callForm = 0;  // 6: `function` is the name of a view of this module
+    int callForm = 0;  // 6 and 7: `function` is the name of a view of this module
 };
 
 }  // namespace
@@ -34,6 +35,8 @@ const ViewClass* menuView(const QString& viewName)
         return &CTransactionMain::kViewClass;
     if (viewName == QLatin1String("NSFCharge"))
         return &CNSFDlg::kViewClass;
+    if (viewName == QLatin1String("MonthlyPayments"))
+        return &CRentPaid::kViewClass;
     return nullptr;
 }
 
@@ -45,6 +48,8 @@ int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMEN
          false, 6},
         {"NSF Charges", "NSFCharge", ht::Right::NsfCharges, "Receivables", "Charges/Payments", 50, "", 0, 23020, false,
          6},
+        {"Tenant Payments", "MonthlyPayments", ht::Right::MonthlyPayments, "Receivables", "Receipts", 30, "", 0, 23026,
+         false, 7},
         {"Fix Tenant Balances", "FixBalances", ht::Right::ViewLedger, "Property Management", "Setup", 95, "Tenants",
          80},
         {"Transaction Code Editor", "CodeDlg", ht::Right::Settings, "Property Management", "Setup", 80, "Tenants", 80},
@@ -64,7 +69,7 @@ int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMEN
         entry.module_handle = self;
         entry.label = QString::fromLatin1(row.label);
         entry.call_type = row.callForm;
-        if (row.callForm == 6) {
+        if (row.callForm == 6 || row.callForm == 7) {
             entry.view_name = QString::fromLatin1(row.function);
             entry.view_class = transactions::menuView(entry.view_name);
         } else

@@ -1,0 +1,581 @@
+// "Tenant Payments" as the office works it: the tenants of a property with
+// what they owe, payments ticked and typed with their sums, the split of a
+// payment over two charges, the apply read back from the ledger and the
+// accounting lines, new deposits per company, and what a refusal or a failed
+// statement leaves behind.
+
+#include "modules/Transactions/tests/transactions_test_support.h"
+
+#include "controls/gridkit/grid_cell_check.h"
+#include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
+#include "core/menu/export_menu.h"
+#include "core/modules/module_loader.h"
+#include "core/records/property_sql.h"
+#include "core/tests/plugins/recorded_call.h"
+#include "core/util/month_arithmetic.h"
+#include "modules/Transactions/monthly_payments_form.h"
+#include "modules/Transactions/monthly_payments_grid.h"
+#include "modules/Transactions/split_payment_dlg.h"
+#include "modules/Transactions/transactions_ribbon.h"
+#include "platform/ribbon_bar.h"
+#include "shell/tests/recording_host_frame.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/test_modules.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace transactions::test {
+namespace {
+
+constexpr int kParkingCharge = 30;
+
+QString shortDate(int year, int month, int day)
+{
+    return COleDateTime(year, month, day, 0, 0, 0).Format(GetShortDateFormat(QLatin1Char('/')));
+}
+
+// Property 3 (company 1): Ann Park in 101 owing 800; Bo and Cy Lee sharing
+// 102, owing 500; Al and Jo Kim in 9, roommates who pay alone (300 and 200);
+// 103 owing nothing. Property 4 (company 2): Eve Roy in 1, owing 50.
+class MonthlyPaymentsTest : public TransactionsTest {
+protected:
+    void SetUp() override
+    {
+        TransactionsTest::SetUp();
+        session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+        // Printing is asked about only where a case looks at it.
+        session.rights[int(ht::Right::Reports)] = 0;
+        // Before the other tenancies: the charge moves every stored balance.
+        charge(kRent, 800);
+        for (LISTACCESS& list : session.listPerms)
+            list.all = 1;
+        for (const char* statement : {
+                 "UPDATE apts SET TenantID = 5 WHERE ID = 7",
+                 "INSERT INTO apts (ID, Name, BuildingID, province) VALUES (8, '102', 3, 1), (9, '9', 3, 1), (10, "
+                 "'103', 3, 1)",
+                 "INSERT INTO tenantinfo (ID, AptID, Balance, Roommates) VALUES (6, 8, 500, 0), (7, 9, 500, 1), (8, "
+                 "10, 0, 0)",
+                 "UPDATE apts SET TenantID = ID - 2 WHERE ID IN (8, 9, 10)",
+                 "INSERT INTO people (ID, TenantID, LastName, FirstName, Type, onlease) VALUES (42, 6, 'Lee', 'Bo', "
+                 "'Primary', 1), (43, 6, 'Lee', 'Cy', 'Other', 1), (44, 7, 'Kim', 'Al', 'Primary', 1), (45, 7, "
+                 "'Kim', 'Jo', 'Other', 1), (47, 8, 'Ng', 'Di', 'Primary', 1)",
+                 "INSERT INTO companies (ID, Name, cash_accounting) VALUES (2, 'Cedar Estates', 0)",
+                 "INSERT INTO buildings (ID, Name, CompanyID, rentrecid, otherrecid, lmracctid, rentincomeid, "
+                 "otherincomeid, bankid, rentcreditid, lmrcreditid, ap_id) VALUES (4, 'Cedar Court', 2, 101, 102, "
+                 "103, 104, 105, 106, 107, 108, 109)",
+                 "INSERT INTO apts (ID, Name, BuildingID, province, TenantID) VALUES (11, '1', 4, 1, 9)",
+                 "INSERT INTO tenantinfo (ID, AptID, Balance) VALUES (9, 11, 50)",
+                 "INSERT INTO people (ID, TenantID, LastName, FirstName, Type, onlease) VALUES (46, 9, 'Roy', 'Eve', "
+                 "'Primary', 1)",
+                 "INSERT INTO tenanthistory (TenantID, Code, Amount, `date`, OccupantID) VALUES (6, 4, 500, "
+                 "'2026-03-01', 42), (7, 4, 300, '2026-03-01', 44), (7, 4, 200, '2026-03-01', 45), (9, 4, 50, "
+                 "'2026-03-01', 46)",
+             })
+            sql(QString::fromUtf8(statement));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        TransactionsTest::TearDown();
+    }
+
+    // The form as the frame opens it on `property`, with the default date 2026-03-02.
+    CRentPaid* open(int property)
+    {
+        form = std::make_unique<CRentPaid>();
+        EXPORTMENU opened;
+        opened.context_building_id = property;
+        opened.parent_icon_id = 1;
+        form->OnUpdate(ht::ViewInterface::OpenedHint, &session, &opened);
+        form->OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
+        form->resize(1000, 520);
+        form->show();
+        prompts.answerNext(ht::IDYES);
+        setDefaultDate(QDate(2026, 3, 2));
+        prompts.clear();
+        return form.get();
+    }
+    void setDefaultDate(const QDate& date)
+    {
+        form->datePicker->setDate(date);
+        form->OnDefaultDateChanged();
+    }
+    CPayGridCtrl& grid() { return *form->grid; }
+    // The tenant rows as "unit|name|owing|paid|new balance|kind|cheque|ticked".
+    QStringList shown()
+    {
+        QStringList texts;
+        for (int row = 1; row < grid().GetRowCount(); ++row) {
+            if (!grid().RecordAt(row))
+                continue;
+            QStringList cells;
+            for (int column = CPayGridCtrl::kUnit; column <= CPayGridCtrl::kCheque; ++column)
+                if (column != CPayGridCtrl::kDate)
+                    cells << grid().GetItemText(row, column);
+            cells << (grid().GetCheck(row, CPayGridCtrl::kCheck) ? QStringLiteral("x") : QString());
+            texts << cells.join(QLatin1Char('|'));
+        }
+        return texts;
+    }
+    int rowOf(const QString& name)
+    {
+        for (int row = 1; row < grid().GetRowCount(); ++row)
+            if (grid().RecordAt(row) && grid().GetItemText(row, CPayGridCtrl::kName) == name)
+                return row;
+        ADD_FAILURE() << name.toStdString();
+        return -1;
+    }
+    // Types `text` into a cell, as the user does.
+    void type(int row, int column, const QString& text)
+    {
+        grid().EditCell(row, column, gridkit::VK_RETURN);
+        auto* edit = qobject_cast<QLineEdit*>(grid().GetEditWnd());
+        ASSERT_NE(nullptr, edit) << row << ' ' << column;
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    void choose(int row, int column, const QString& choice)
+    {
+        grid().EditCell(row, column, gridkit::VK_RETURN);
+        auto* list = qobject_cast<QComboBox*>(grid().GetEditWnd());
+        ASSERT_NE(nullptr, list) << row << ' ' << column;
+        list->setCurrentIndex(list->findText(choice));
+        QTest::keyClick(list, Qt::Key_Return);
+    }
+    void tick(const QString& name) { grid().SetCheck(rowOf(name), CPayGridCtrl::kCheck, true); }
+    // The split lines shown under the row of `name` as "charge|owing|paid|left".
+    QStringList splitShown(const QString& name)
+    {
+        QStringList texts;
+        for (int row = rowOf(name) + 1; row < grid().GetRowCount() && !grid().RecordAt(row); ++row)
+            texts << QStringLiteral("%1|%2|%3|%4")
+                         .arg(grid().GetItemText(row, CPayGridCtrl::kDate),
+                              grid().GetItemText(row, CPayGridCtrl::kOwing),
+                              grid().GetItemText(row, CPayGridCtrl::kPaid),
+                              grid().GetItemText(row, CPayGridCtrl::kNewBalance));
+        return texts;
+    }
+    // "Split Payment" for the entry of `name`, worked by `act` while it runs.
+    bool split(const QString& name, const std::function<void(CSplitPaymentDlg*)>& act)
+    {
+        bool reached = false;
+        QObject guard;
+        QTimer::singleShot(0, &guard, [&] {
+            auto* dialog = qobject_cast<CSplitPaymentDlg*>(QApplication::activeModalWidget());
+            reached = dialog != nullptr;
+            if (!dialog)
+                return;
+            act(dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        grid().SetFocusCell(rowOf(name), CPayGridCtrl::kCheck);
+        grid().OnSplitPayment();
+        return reached;
+    }
+    static void typeLine(CSplitPaymentDlg* dialog, const QString& charge, const QString& text)
+    {
+        int row = 1;
+        while (row < dialog->grid->GetRowCount() && dialog->grid->GetItemText(row, 0) != charge)
+            ++row;
+        ASSERT_LT(row, dialog->grid->GetRowCount()) << charge.toStdString();
+        dialog->grid->EditCell(row, 2, gridkit::VK_RETURN);
+        auto* edit = qobject_cast<QLineEdit*>(dialog->grid->GetEditWnd());
+        ASSERT_NE(nullptr, edit);
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    void apply(int answer = ht::IDYES)
+    {
+        prompts.answerNext(answer);
+        form->OnApplyPayments();
+    }
+
+    std::unique_ptr<CRentPaid> form;
+    ht::test::RecordingHostFrame frame;
+};
+
+TEST_F(MonthlyPaymentsTest, ThePropertysTenantsAreListedInUnitOrderWithTheirBalancesWithinTheUsersPermissions)
+{
+    open(kProperty);
+    EXPECT_TRUE(frame.calls.contains(QStringLiteral("fillListPane 0")));
+    EXPECT_EQ(QStringLiteral("Birch Hall"), form->propertyBox->currentText());
+    EXPECT_EQ(QStringLiteral("[All Groups]"), form->groupBox->currentText());
+    EXPECT_EQ(1, form->company());
+    // Unit 9 before 101: the units' numbers count. Roommates each have a row and their own balance.
+    EXPECT_EQ((QStringList{"Birch Hall-9|Kim, Jo|200.00|200.00|0.00|Cheque||",
+                           "Birch Hall-9|Kim, Al|300.00|300.00|0.00|Cheque||",
+                           "Birch Hall-101|Park, Ann|800.00|800.00|0.00|Cheque||",
+                           "Birch Hall-102|Lee, Bo|500.00|500.00|0.00|Cheque||"}),
+              shown());
+    // A shared tenancy chooses its occupant; a roommate's name is fixed.
+    EXPECT_TRUE(grid().IsCellEditable(rowOf("Lee, Bo"), CPayGridCtrl::kName));
+    ASSERT_NE(nullptr, grid().GetOptions(rowOf("Lee, Bo"), CPayGridCtrl::kName));
+    EXPECT_EQ((QStringList{"Lee, Bo", "Lee, Cy"}), grid().GetOptions(rowOf("Lee, Bo"), CPayGridCtrl::kName)->choices);
+    EXPECT_FALSE(grid().IsCellEditable(rowOf("Kim, Al"), CPayGridCtrl::kName));
+    EXPECT_EQ(QDate(2026, 3, 2), grid().GetTime(rowOf("Park, Ann"), CPayGridCtrl::kDate).toQDateTime().date());
+
+    // Those owing nothing come with "Show all tenants"; every property with "[All Properties]".
+    form->showAllBox->setChecked(true);
+    form->OnFilterChanged();
+    EXPECT_EQ(5, shown().size());
+    EXPECT_TRUE(shown().contains("Birch Hall-103|Ng, Di|0.00|0.00|0.00|Cheque||"));
+    form->showAllBox->setChecked(false);
+    form->propertyBox->SetCurSelData(-1, 0);
+    form->OnFilterChanged();
+    EXPECT_EQ(5, shown().size());
+    EXPECT_EQ("Cedar Court-1|Roy, Eve|50.00|50.00|0.00|Cheque||", shown().last());
+    // Two companies: no deposit list.
+    EXPECT_EQ(-1, form->company());
+    EXPECT_FALSE(form->depositBox->isVisibleTo(form.get()));
+
+    // A user who may see unit 7 and property 4 only.
+    session.listPerms[ht::kPropertiesList] = LISTACCESS{QStringLiteral("4"), 0};
+    session.listPerms[ht::kUnitsList] = LISTACCESS{QStringLiteral("7"), 0};
+    form->OnFilterChanged();
+    EXPECT_EQ((QStringList{"Birch Hall-101|Park, Ann|800.00|800.00|0.00|Cheque||",
+                           "Cedar Court-1|Roy, Eve|50.00|50.00|0.00|Cheque||"}),
+              shown());
+}
+
+TEST_F(MonthlyPaymentsTest, TypedPaymentsTickTheirRowsAndAddUpByKind)
+{
+    open(kProperty);
+    EXPECT_EQ(QStringLiteral("Total: 0.00"), form->sumsText->text());
+    const struct {
+        const char* name;
+        QString typed;
+        bool ticked;
+    } cases[] = {{"a fraction of a cent ticks nothing", "0.004", false}, {"a cent ticks the row", "0.01", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        type(rowOf("Kim, Jo"), CPayGridCtrl::kPaid, c.typed);
+        EXPECT_EQ(c.ticked, grid().GetCheck(rowOf("Kim, Jo"), CPayGridCtrl::kCheck));
+    }
+    type(rowOf("Kim, Jo"), CPayGridCtrl::kPaid, "200");
+    grid().SetCheck(rowOf("Kim, Jo"), CPayGridCtrl::kCheck, false);
+
+    tick("Park, Ann");
+    type(rowOf("Lee, Bo"), CPayGridCtrl::kPaid, "450");
+    choose(rowOf("Lee, Bo"), CPayGridCtrl::kKind, "Cash");
+    choose(rowOf("Lee, Bo"), CPayGridCtrl::kName, "Lee, Cy");
+    type(rowOf("Lee, Cy"), CPayGridCtrl::kCheque, "1007");
+    EXPECT_EQ("Birch Hall-102|Lee, Cy|500.00|450.00|50.00|Cash|1007|x", shown().last());
+    EXPECT_EQ(QStringLiteral("Cheque: 800.00; Cash: 450.00; Total: 1250.00"), form->sumsText->text());
+
+    // A reload keeps what was typed; sorting by cheque number keeps each row's values.
+    form->OnFilterChanged();
+    EXPECT_EQ("Birch Hall-102|Lee, Cy|500.00|450.00|50.00|Cash|1007|x", shown().last());
+    grid().SetFocusCell(1, 0);
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().CellRect(0, CPayGridCtrl::kCheque).center());
+    EXPECT_EQ("Birch Hall-102|Lee, Cy|500.00|450.00|50.00|Cash|1007|x", shown().last());
+    EXPECT_EQ(QStringLiteral("Cheque: 800.00; Cash: 450.00; Total: 1250.00"), form->sumsText->text());
+
+    form->OnSelectNone();
+    EXPECT_EQ(QStringLiteral("Total: 0.00"), form->sumsText->text());
+    form->OnSelectAll();
+    EXPECT_EQ(QStringLiteral("Cheque: 1300.00; Cash: 450.00; Total: 1750.00"), form->sumsText->text());
+}
+
+TEST_F(MonthlyPaymentsTest, AppliedPaymentsAreReadBackSplitOverTheirChargesOnANewDeposit)
+{
+    integrateAccounting();
+    addParking();
+    charge(kParkingCharge, 50);
+    open(kProperty);
+    EXPECT_TRUE(form->depositBox->isVisibleTo(form.get()));
+    tick("Park, Ann");
+    // The split of a ticked row is worked out: the parking first.
+    EXPECT_EQ((QStringList{"Parking|50.00|50.00|0.00", "Rent|800.00|800.00|0.00"}), splitShown("Park, Ann"));
+    // A line changed by hand moves the row's payment.
+    grid().Tree().TreeToggle(rowOf("Park, Ann"));
+    const int firstLine = rowOf("Park, Ann") + 2;
+    type(firstLine, CPayGridCtrl::kPaid, "780");
+    EXPECT_EQ("Birch Hall-101|Park, Ann|850.00|830.00|20.00|Cheque||x", shown()[2]);
+    EXPECT_EQ((QStringList{"Parking|50.00|50.00|0.00", "Rent|800.00|780.00|20.00"}), splitShown("Park, Ann"));
+    type(rowOf("Park, Ann"), CPayGridCtrl::kCheque, "311");
+    // Bo Lee's split opened: the picture of the form at work.
+    grid().Tree().TreeToggle(rowOf("Lee, Bo"));
+    type(rowOf("Lee, Bo"), CPayGridCtrl::kPaid, "200");
+    grid().Tree().TreeToggle(rowOf("Lee, Bo"));
+    ht::test::saveScreenshot(form.get(), "monthly_payments_split");
+    grid().SetCheck(rowOf("Lee, Bo"), CPayGridCtrl::kCheck, false);
+
+    form->depositBox->setEditText(QStringLiteral("77"));
+    apply();
+    EXPECT_EQ((QStringList{"Are you sure you would like to process 1 selected monthly payments?"}), prompts.texts());
+    const QString deposit = value("SELECT ID FROM deposits WHERE itemnumber = '77' AND companyid = 1");
+    ASSERT_FALSE(deposit.isEmpty());
+    EXPECT_EQ((QStringList{QStringLiteral("31|50.00|Cheque|311|2026-03-02|") + deposit,
+                           QStringLiteral("1|780.00|Cheque|311|2026-03-02|") + deposit}),
+              rows("SELECT Code, FORMAT(-Amount * 1, 2), Type, chequenum, `date`, DepositID FROM tenanthistory "
+                   "WHERE TenantID = 5 AND Code IN (1, 31) ORDER BY Code DESC"));
+    EXPECT_EQ("20.00", value("SELECT FORMAT(Balance, 2) FROM tenantinfo WHERE ID = 5"));
+    EXPECT_EQ("2", value("SELECT COUNT(*) FROM tenanthistory_group"));
+    // Each payment has its balanced accounting lines, the bank side on the deposit.
+    EXPECT_EQ("0.00", value("SELECT FORMAT(SUM(amount), 2) FROM expenseentry WHERE recordtype = 10"));
+    EXPECT_EQ("2", value("SELECT COUNT(*) FROM expenseentry WHERE recordtype = 10 AND recordid2 = " + deposit));
+    // The posted row left; the others stay as they were.
+    ASSERT_EQ(3, shown().size());
+    EXPECT_EQ("Birch Hall-102|Lee, Bo|500.00|200.00|300.00|Cheque||", shown().last());
+    EXPECT_EQ(QStringLiteral("Total: 0.00"), form->sumsText->text());
+}
+
+TEST_F(MonthlyPaymentsTest, ASplitSetByHandIsPostedAndSplitAutomaticallyWorksItOutAgain)
+{
+    addParking();
+    charge(kParkingCharge, 50);
+    open(kProperty);
+    tick("Park, Ann");
+    EXPECT_EQ((QStringList{"Parking|50.00|50.00|0.00", "Rent|800.00|800.00|0.00"}), splitShown("Park, Ann"));
+
+    const auto byHand = [](CSplitPaymentDlg* dialog) {
+        EXPECT_FALSE(dialog->splitAutomatically->isChecked());
+        EXPECT_EQ(QStringLiteral("850.00"), dialog->totalEdit->text());
+        typeLine(dialog, "Parking", "0");
+        typeLine(dialog, "Rent", "850");
+        dialog->okButton->click();
+    };
+    ASSERT_TRUE(split("Park, Ann", byHand));
+    EXPECT_EQ((QStringList{"Parking|50.00|0.00|50.00", "Rent|800.00|850.00|-50.00"}), splitShown("Park, Ann"));
+    ASSERT_TRUE(split("Park, Ann", [](CSplitPaymentDlg* dialog) {
+        dialog->splitAutomatically->click();
+        dialog->okButton->click();
+    }));
+    EXPECT_EQ((QStringList{"Parking|50.00|50.00|0.00", "Rent|800.00|800.00|0.00"}), splitShown("Park, Ann"));
+    // Cancel keeps the split.
+    ASSERT_TRUE(split("Park, Ann", [](CSplitPaymentDlg* dialog) { typeLine(dialog, "Parking", "0"); }));
+    EXPECT_EQ((QStringList{"Parking|50.00|50.00|0.00", "Rent|800.00|800.00|0.00"}), splitShown("Park, Ann"));
+
+    ASSERT_TRUE(split("Park, Ann", byHand));
+    apply();
+    EXPECT_EQ((QStringList{"1|-850.00"}),
+              rows("SELECT Code, Amount FROM tenanthistory WHERE TenantID = 5 AND Code IN (1, 31)"));
+    EXPECT_EQ("50.00", value("SELECT FORMAT(SUM(Amount), 2) FROM tenanthistory WHERE TenantID = 5 AND Code = 30"));
+}
+
+TEST_F(MonthlyPaymentsTest, ARefusedOrFailedPostingLeavesTheDatabaseAsItWasAndTheGridAsTyped)
+{
+    sql("INSERT INTO accperiods (ID, CompanyID, Start, End, PeriodNo, active) VALUES (1, 1, '2026-03-01', "
+        "'2026-03-31', 3, 1), (2, 1, '2026-01-01', '2026-01-31', 0, 1)");
+    sql("UPDATE companies SET current_period = 1 WHERE ID = 1");
+    integrateAccounting();
+    open(kProperty);
+    tick("Park, Ann");
+    tick("Lee, Bo");
+    type(rowOf("Lee, Bo"), CPayGridCtrl::kPaid, "450");
+    const QStringList typed = shown();
+    const QString before = snapshot();
+
+    // A statement refused midway: nothing is posted, not even the new deposit; the user is told after the rollback.
+    failOn("tenanthistory", "INSERT", "NEW.TenantID = 6");
+    form->depositBox->setEditText(QStringLiteral("88"));
+    apply();
+    EXPECT_EQ((QStringList{"Are you sure you would like to process 2 selected monthly payments?",
+                           "The payments could not be posted; nothing was posted."}),
+              prompts.texts());
+    EXPECT_EQ(before, snapshot());
+    EXPECT_EQ("0", value("SELECT COUNT(*) FROM deposits"));
+    EXPECT_EQ(typed, shown());
+    EXPECT_EQ(QStringLiteral("88"), form->depositBox->currentText());
+    clearFailures();
+    form->depositBox->setEditText(QString());
+
+    // A date after the current period, declined: that row stays ticked, the other is posted.
+    prompts.clear();
+    grid().SetTime(rowOf("Lee, Bo"), CPayGridCtrl::kDate, COleDateTime(2026, 4, 2, 0, 0, 0));
+    type(rowOf("Lee, Bo"), CPayGridCtrl::kCheque, "12");
+    prompts.answerNext(ht::IDYES);
+    prompts.answerNext(ht::IDNO);
+    form->OnApplyPayments();
+    ASSERT_EQ(2, prompts.texts().size());
+    EXPECT_EQ(QStringLiteral("The selected date is not within the current period of %1 to %2.\nAre you sure you "
+                             "would like to post this transaction?")
+                  .arg(shortDate(2026, 3, 1), shortDate(2026, 3, 31)),
+              prompts.texts()[1]);
+    EXPECT_EQ("0.00", value("SELECT FORMAT(Balance, 2) FROM tenantinfo WHERE ID = 5"));
+    EXPECT_EQ("500.00", value("SELECT FORMAT(Balance, 2) FROM tenantinfo WHERE ID = 6"));
+    EXPECT_EQ((QStringList{"Birch Hall-9|Kim, Jo|200.00|200.00|0.00|Cheque||",
+                           "Birch Hall-9|Kim, Al|300.00|300.00|0.00|Cheque||",
+                           "Birch Hall-102|Lee, Bo|500.00|450.00|50.00|Cheque|12|x"}),
+              shown());
+}
+
+TEST_F(MonthlyPaymentsTest, EachCompanyGetsItsOwnNewDepositWithTheProposedSlipNumber)
+{
+    integrateAccounting();
+    sql("INSERT INTO deposits (ID, itemnumber, date, companyid) VALUES (50, '12', '2026-02-02', 1)");
+    open(-1);
+    tick("Park, Ann");
+    tick("Roy, Eve");
+    form->nextSlipBox->setChecked(true);
+    form->OnNextDepositSlip();
+    EXPECT_EQ(QStringLiteral("13"), form->depositBox->currentText());
+    EXPECT_FALSE(form->depositBox->isEnabled());
+    // Another client takes 13 in the first company meanwhile.
+    sql("INSERT INTO deposits (ID, itemnumber, date, companyid) VALUES (51, '13', '2026-03-02', 1)");
+    apply(ht::IDYES);
+    EXPECT_EQ((QStringList{"14|1|2026-03-02|5", "13|2|2026-03-02|9"}),
+              rows("SELECT d.itemnumber, d.companyid, d.date, t.TenantID FROM deposits d, tenanthistory t WHERE "
+                   "t.DepositID = d.ID AND d.ID > 51 ORDER BY d.companyid"));
+    EXPECT_EQ(3, shown().size());
+    for (const QString& row : shown())
+        EXPECT_FALSE(row.endsWith("|x")) << row.toStdString();
+}
+
+TEST_F(MonthlyPaymentsTest, APropertyWithoutACompanyGetsANewDepositOfItsOwnAndEachPaymentIsPostedOnce)
+{
+    integrateAccounting();
+    sql("UPDATE buildings SET CompanyID = 0 WHERE ID = 4");
+    open(-1);
+    tick("Park, Ann");
+    tick("Roy, Eve");
+    form->depositBox->setEditText(QStringLiteral("40"));
+    apply();
+    EXPECT_EQ((QStringList{"40|0|9|-50.00", "40|1|5|-800.00"}),
+              rows("SELECT d.itemnumber, d.companyid, t.TenantID, t.Amount FROM deposits d, tenanthistory t WHERE "
+                   "t.DepositID = d.ID ORDER BY d.companyid"));
+}
+
+TEST_F(MonthlyPaymentsTest, LimitedPostingDecidesAddTransactionsLaterAndALaterPaymentIsFiled)
+{
+    const struct {
+        const char* name;
+        int limited, now, later;
+        bool laterTicked, laterEnabled, applyEnabled;
+    } cases[] = {
+        {"without right 85 the other two change nothing", 0, 0, 0, false, true, true},
+        {"both rights", 1, 1, 1, false, true, true},
+        {"posting now only", 1, 1, 0, false, false, true},
+        {"filing for later only", 1, 0, 1, true, false, true},
+        {"neither", 1, 0, 0, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.rights[int(ht::Right::LimitedPosting)] = c.limited;
+        session.rights[int(ht::Right::AddTransaction)] = c.now;
+        session.rights[int(ht::Right::AddTransactionLater)] = c.later;
+        open(kProperty);
+        EXPECT_EQ(c.laterTicked, form->addLaterBox->isChecked());
+        EXPECT_EQ(c.laterEnabled, form->addLaterBox->isEnabled());
+        EXPECT_EQ(c.applyEnabled, form->applyButton->isEnabled());
+        EXPECT_EQ(c.applyEnabled, form->propertyBox->isEnabled());
+    }
+
+    session.rights[int(ht::Right::AddTransaction)] = 1;
+    session.rights[int(ht::Right::AddTransactionLater)] = 1;
+    open(kProperty);
+    tick("Park, Ann");
+    form->addLaterBox->setChecked(true);
+    apply();
+    EXPECT_EQ((QStringList{"Transaction for Birch Hall-101. \r\nAmount: $800.00. Notes:|2026-03-02"}),
+              rows("SELECT Description, DueDate FROM futureitems"));
+    EXPECT_EQ("0", value("SELECT COUNT(*) FROM tenanthistory WHERE TenantID = 5 AND Code = 1"));
+}
+
+TEST_F(MonthlyPaymentsTest, TheDefaultDateQuestionMovesOnlyTheRowsThatKeptTheOldDate)
+{
+    open(kProperty);
+    grid().SetTime(rowOf("Park, Ann"), CPayGridCtrl::kDate, COleDateTime(2026, 3, 9, 0, 0, 0));
+    grid().SetFocusCell(rowOf("Park, Ann"), CPayGridCtrl::kDate);
+    // The picker already shows the default date: nothing is asked.
+    setDefaultDate(QDate(2026, 3, 2));
+    EXPECT_TRUE(prompts.texts().isEmpty());
+
+    prompts.answerNext(ht::IDNO);
+    setDefaultDate(QDate(2026, 3, 5));
+    EXPECT_EQ(QStringList{QStringLiteral("Are you sure you would like to change all rows with date '%1' to '%2'")
+                              .arg(shortDate(2026, 3, 2), shortDate(2026, 3, 5))},
+              prompts.texts());
+    EXPECT_EQ(QDate(2026, 3, 2), form->datePicker->date());
+    EXPECT_EQ(QStringLiteral("2026-03-02"), session.options.value("PayDefaultDate"));
+
+    prompts.answerNext(ht::IDYES);
+    setDefaultDate(QDate(2026, 3, 5));
+    EXPECT_EQ(QStringLiteral("2026-03-05"), session.options.value("PayDefaultDate"));
+    EXPECT_EQ(QDate(2026, 3, 5), grid().GetTime(rowOf("Lee, Bo"), CPayGridCtrl::kDate).toQDateTime().date());
+    EXPECT_EQ(QDate(2026, 3, 9), grid().GetTime(rowOf("Park, Ann"), CPayGridCtrl::kDate).toQDateTime().date());
+    // The form takes its setting with it.
+    form.reset();
+    EXPECT_FALSE(session.options.contains("PayDefaultDate"));
+}
+
+TEST_F(MonthlyPaymentsTest, TheRibbonRowOpensTheFormByRightAndTheSlipsPrintThroughReports)
+{
+    const struct {
+        const char* name;
+        int right;
+        bool listed;
+    } cases[] = {{"with right 29", 1, true}, {"without it", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DBPERM rights;
+        rights.rights.assign(600, 0);
+        rights.rights[int(ht::Right::MonthlyPayments)] = c.right;
+        ht::RibbonBar ribbon;
+        CommandMap commands;
+        EXPECT_EQ(300 + (c.listed ? 1 : 0), transactions::addMenuItems(&rights, &ribbon, &commands, 300, nullptr));
+        if (!c.listed)
+            continue;
+        const EXPORTMENU& entry = commands.at(300);
+        EXPECT_EQ(QStringLiteral("Tenant Payments"), entry.label);
+        EXPECT_EQ(7, entry.call_type);
+        EXPECT_EQ(QStringLiteral("MonthlyPayments"), entry.view_name);
+        EXPECT_EQ(&CRentPaid::kViewClass, entry.view_class);
+        EXPECT_EQ(QString(), entry.function);
+        EXPECT_EQ(QStringLiteral("Receivables"), entry.category);
+        EXPECT_EQ(QStringLiteral("Receipts"), entry.panel);
+        EXPECT_EQ(30, entry.order);
+        EXPECT_EQ(23026, entry.icon_id);
+        EXPECT_FALSE(entry.large_button);
+    }
+    HMODULE module = nullptr;
+    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
+    ASSERT_NE(nullptr, module);
+    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kMonthlyPayments));
+    FreeDll(module);
+
+    session.rights[int(ht::Right::Reports)] = 1;
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    HMODULE reports = nullptr;
+    LoadDll(reports, QStringLiteral("ht_test_reports"));
+    ASSERT_NE(nullptr, reports);
+    std::vector<RecordedCall>* calls = ht::resolveExport(reports, ht::test::kHtTestRecordedCalls)();
+    calls->clear();
+    open(kProperty);
+    // Nothing ticked, no deposit: the slips of the day are shown.
+    apply();
+    EXPECT_EQ((QStringList{"Are you sure you would like to process 0 selected monthly payments?",
+                           "Would you like to print a deposit slip now?"}),
+              prompts.texts());
+    ASSERT_EQ(1u, calls->size());
+    EXPECT_EQ(QStringLiteral("ViewReport"), (*calls)[0].function);
+    EXPECT_EQ(QStringLiteral("Report Name=Bank Deposit Slips;HT_BuildingList=3;HT_Date_Start_Date=2026-03-02;"
+                             "HT_Date_End_Date=2026-03-02;"),
+              (*calls)[0].texts.value(0));
+    // Without the reports right nothing is asked about printing.
+    prompts.clear();
+    session.rights[int(ht::Right::Reports)] = 0;
+    apply();
+    EXPECT_EQ((QStringList{"Are you sure you would like to process 0 selected monthly payments?"}), prompts.texts());
+    EXPECT_EQ(1u, calls->size());
+    FreeDll(reports);
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
+}
+
+}  // namespace
+}  // namespace transactions::test
