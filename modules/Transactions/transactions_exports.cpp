@@ -17,6 +17,7 @@
 #include "modules/Transactions/move_transactions_dlg.h"
 #include "modules/Transactions/nsf_charges.h"
 #include "modules/Transactions/pay_charges.h"
+#include "modules/Transactions/rent_letters_view.h"
 #include "modules/Transactions/posting.h"
 #include "modules/Transactions/transaction_window.h"
 #include "modules/Transactions/transactions_ribbon.h"
@@ -55,7 +56,7 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
 {
     // The other forms come with their screens.
-    return {&CTransactionMain::kViewClass, &CNSFDlg::kViewClass};
+    return {&CTransactionMain::kViewClass, &CNSFDlg::kViewClass, &CDecreaseLettersDlg::kViewClass};
 }
 
 HT_MODULE_EXPORT int ExecuteTransaction(DBPERM* session, QWidget* parent, TRANSACTION* transaction)
@@ -210,3 +211,8 @@ HT_MODULE_EXPORT void MonthlyCharge(DBPERM* session, QWidget* parent, int buildi
 }
 
 HT_CHECK_EXPORT(ht::transactions::kMonthlyCharge, MonthlyCharge);
+
+// The rent decrease: the ribbon opens its view; the command itself does nothing.
+HT_MODULE_EXPORT void DecreaseLetters(DBPERM* /*session*/, QWidget* /*frame*/, int /*buildingId*/, int /*recordId*/) {}
+
+HT_CHECK_EXPORT(ht::transactions::kDecreaseLetters, DecreaseLetters);

@@ -5,6 +5,7 @@
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
 #include "modules/Transactions/nsf_charges.h"
+#include "modules/Transactions/rent_letters_view.h"
 #include "modules/Transactions/transaction_window.h"
 #include "platform/view_interface.h"
 
@@ -34,6 +35,8 @@ const ViewClass* menuView(const QString& viewName)
         return &CTransactionMain::kViewClass;
     if (viewName == QLatin1String("NSFCharge"))
         return &CNSFDlg::kViewClass;
+    if (viewName == QLatin1String("DecreaseLetters"))
+        return &CDecreaseLettersDlg::kViewClass;
     return nullptr;
 }
 
@@ -52,6 +55,8 @@ int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMEN
          "Batch", 70, 23021, false},
         {"Add Transactions", "BatchAddTransaction", ht::Right::ViewLedger, "Receivables", "Charges/Payments", 70,
          "Batch", 70, 23022, false},
+        {"Decrease Rent", "DecreaseLetters", ht::Right::ViewLedger, "Receivables", "Charges/Payments", 80, "Batch", 70,
+         23024, false, 6},
         {"Move Transactions", "MoveTransactions", ht::Right::Settings, "Receivables", "Charges/Payments", 95, "", 0},
         {"Monthly Charges", "MonthlyCharge", ht::Right::MonthlyCharge, "Receivables", "Charges/Payments", 60, "", 0},
     };
