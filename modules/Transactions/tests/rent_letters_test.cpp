@@ -200,6 +200,8 @@ private:
 
 TEST_F(RentDecreaseTest, SendAndPrintLowersEveryTenantWithNotesLettersBatchAndResetsThenCloses)
 {
+    // The notes module logs each print after the letter: the session's last insert is then that log row.
+    script()->afterLetter = QStringLiteral("INSERT INTO notes (TableID, RecordID, Description) VALUES (99, 0, 'printed')");
     open();
     send();
     EXPECT_EQ(QStringList(), prompts.texts());
