@@ -35,6 +35,8 @@ CDecreaseLettersDlg::CDecreaseLettersDlg(QWidget* parent)
     m_percent->SetType(CParsedEdit::Amount4);
     m_roundTo->SetType(CParsedEdit::Amount);
     m_roundTo->setText(QStringLiteral("0.00"));
+    m_percent->setMaximumWidth(100);
+    m_roundTo->setMaximumWidth(100);
     sendButton->setDefault(true);
 
     auto* form = new QGridLayout;
