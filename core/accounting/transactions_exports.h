@@ -74,6 +74,9 @@ inline constexpr ModuleExport<MonthlyChargeFn> kMonthlyCharge{"MonthlyCharge"};
 // makes the form and discards it, showing nothing.
 using MonthlyPaymentsFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 inline constexpr ModuleExport<MonthlyPaymentsFn> kMonthlyPayments{"MonthlyPayments"};
+// The rent decrease's command: its view is opened by the ribbon, so it does nothing.
+using DecreaseLettersFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
+inline constexpr ModuleExport<DecreaseLettersFn> kDecreaseLetters{"DecreaseLetters"};
 // Action bits. The dispatcher looks at the low byte only, first match wins:
 // kDeferred, kDelete, kViewOnly or kAdd (post), kEdit, kLoad.
 // Opened for viewing: enters the post handler, which writes nothing for it alone.

@@ -18,6 +18,7 @@
 #include "modules/Transactions/move_transactions_dlg.h"
 #include "modules/Transactions/nsf_charges.h"
 #include "modules/Transactions/pay_charges.h"
+#include "modules/Transactions/rent_letters_view.h"
 #include "modules/Transactions/posting.h"
 #include "modules/Transactions/transaction_window.h"
 #include "modules/Transactions/transactions_ribbon.h"
@@ -56,7 +57,8 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
 {
     // The other forms come with their screens.
-    return {&CTransactionMain::kViewClass, &CRentPaid::kViewClass, &CNSFDlg::kViewClass};
+    return {&CTransactionMain::kViewClass, &CRentPaid::kViewClass, &CNSFDlg::kViewClass,
+            &CDecreaseLettersDlg::kViewClass};
 }
 
 HT_MODULE_EXPORT int ExecuteTransaction(DBPERM* session, QWidget* parent, TRANSACTION* transaction)
@@ -222,3 +224,8 @@ HT_MODULE_EXPORT void MonthlyPayments(DBPERM* session, QWidget* /*frame*/, int b
 }
 
 HT_CHECK_EXPORT(ht::transactions::kMonthlyPayments, MonthlyPayments);
+
+// The rent decrease: the ribbon opens its view; the command itself does nothing.
+HT_MODULE_EXPORT void DecreaseLetters(DBPERM* /*session*/, QWidget* /*frame*/, int /*buildingId*/, int /*recordId*/) {}
+
+HT_CHECK_EXPORT(ht::transactions::kDecreaseLetters, DecreaseLetters);

@@ -6,6 +6,7 @@
 #include "core/menu/ribbon_building.h"
 #include "modules/Transactions/monthly_payments_form.h"
 #include "modules/Transactions/nsf_charges.h"
+#include "modules/Transactions/rent_letters_view.h"
 #include "modules/Transactions/transaction_window.h"
 #include "platform/view_interface.h"
 
@@ -37,6 +38,8 @@ const ViewClass* menuView(const QString& viewName)
         return &CNSFDlg::kViewClass;
     if (viewName == QLatin1String("MonthlyPayments"))
         return &CRentPaid::kViewClass;
+    if (viewName == QLatin1String("DecreaseLetters"))
+        return &CDecreaseLettersDlg::kViewClass;
     return nullptr;
 }
 
@@ -57,6 +60,8 @@ int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMEN
          "Batch", 70, 23021, false},
         {"Add Transactions", "BatchAddTransaction", ht::Right::ViewLedger, "Receivables", "Charges/Payments", 70,
          "Batch", 70, 23022, false},
+        {"Decrease Rent", "DecreaseLetters", ht::Right::ViewLedger, "Receivables", "Charges/Payments", 80, "Batch", 70,
+         23024, false, 6},
         {"Move Transactions", "MoveTransactions", ht::Right::Settings, "Receivables", "Charges/Payments", 95, "", 0},
         {"Monthly Charges", "MonthlyCharge", ht::Right::MonthlyCharge, "Receivables", "Charges/Payments", 60, "", 0},
     };

@@ -141,6 +141,8 @@ HT_MODULE_EXPORT bool PrintNote(DBPERM* session, QWidget* owner, int templateId,
                               + ht::trustedSql(", Description = ") + ht::sqlText(row(1).str())
                               + ht::trustedSql(", Note = COMPRESS(") + ht::sqlText(letter) + ht::trustedSql(")"),
                           owner, 1);
+    if (!g_notesScript.afterLetter.isEmpty())
+        session->PerformQuery(g_notesScript.afterLetter, owner, 1);
     return true;
 }
 

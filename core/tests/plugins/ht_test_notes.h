@@ -19,6 +19,8 @@ struct NotesStandInScript {
     bool openEditor = false;  // a word-processor window stays open on the note
     int lastMessageId = 0;    // SendUserMessage's message id ("last_message_sent_id")
     int chosenTemplate = 0;   // what ChooseTemplate returns
+    // Run by PrintNote after it stored a letter, as a module that logs its printing would.
+    QString afterLetter;
     // The fields each PrintNote that found its template got from its owner window.
     std::vector<QMap<QString, QString>> mergedFields;
 };

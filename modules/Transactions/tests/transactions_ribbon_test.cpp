@@ -32,7 +32,7 @@ TEST(TransactionsModuleTest, FixTenantBalancesGoesUnderTenantsInSetupWithItsRigh
         const char* name;
         int right;
         int next;
-    } cases[] = {{"with right 25: also \"Add Transactions\"", 1, 302}, {"without it: no entry, no id", 0, 300}};
+    } cases[] = {{"with right 25: also \"Add Transactions\" and \"Decrease Rent\"", 1, 303}, {"without it: no entry, no id", 0, 300}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DBPERM session;
@@ -68,9 +68,12 @@ TEST(TransactionsModuleTest, TheCodeEditorFollowsFixTenantBalancesUnderTenantsWi
         int settings;
         QStringList labels;  // by command id from 300
     } cases[] = {
-        {"both rights", 1, 1, {"Fix Tenant Balances", "Transaction Code Editor", "Add Transactions", "Move Transactions"}},
+        {"both rights",
+         1,
+         1,
+         {"Fix Tenant Balances", "Transaction Code Editor", "Add Transactions", "Decrease Rent", "Move Transactions"}},
         {"right 15 only: the editor takes the first id", 0, 1, {"Transaction Code Editor", "Move Transactions"}},
-        {"right 25 only", 1, 0, {"Fix Tenant Balances", "Add Transactions"}},
+        {"right 25 only", 1, 0, {"Fix Tenant Balances", "Add Transactions", "Decrease Rent"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
