@@ -15,6 +15,7 @@
 #include "modules/Transactions/delete_mul_dlg.h"
 #include "modules/Transactions/monthly_charge_dlg.h"
 #include "modules/Transactions/move_transactions_dlg.h"
+#include "modules/Transactions/notices_view.h"
 #include "modules/Transactions/nsf_charges.h"
 #include "modules/Transactions/pay_charges.h"
 #include "modules/Transactions/posting.h"
@@ -55,7 +56,7 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
 {
     // The other forms come with their screens.
-    return {&CTransactionMain::kViewClass, &CNSFDlg::kViewClass};
+    return {&CTransactionMain::kViewClass, &CNotPaid::kViewClass, &CNSFDlg::kViewClass};
 }
 
 HT_MODULE_EXPORT int ExecuteTransaction(DBPERM* session, QWidget* parent, TRANSACTION* transaction)

@@ -4,6 +4,7 @@
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
+#include "modules/Transactions/notices_view.h"
 #include "modules/Transactions/nsf_charges.h"
 #include "modules/Transactions/transaction_window.h"
 #include "platform/view_interface.h"
@@ -34,6 +35,8 @@ const ViewClass* menuView(const QString& viewName)
         return &CTransactionMain::kViewClass;
     if (viewName == QLatin1String("NSFCharge"))
         return &CNSFDlg::kViewClass;
+    if (viewName == QLatin1String("EvictionNotice"))
+        return &CNotPaid::kViewClass;
     return nullptr;
 }
 
@@ -54,6 +57,8 @@ int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMEN
          "Batch", 70, 23022, false},
         {"Move Transactions", "MoveTransactions", ht::Right::Settings, "Receivables", "Charges/Payments", 95, "", 0},
         {"Monthly Charges", "MonthlyCharge", ht::Right::MonthlyCharge, "Receivables", "Charges/Payments", 60, "", 0},
+        {"Late Payment Notices", "EvictionNotice", ht::Right::LateNotices, "Property Management", "Communication", 10,
+         "", 0, 23020, true, 6},
     };
     int id = nextId;
     for (const TransactionsRibbonRow& row : rows) {
