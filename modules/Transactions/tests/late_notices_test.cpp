@@ -345,6 +345,8 @@ TEST_F(LateNoticesTest, APreviewWithCopiesOpensOneFormAtATimeAndFilesTheRunsLett
     open();
     choose(CNotPaid::kSendBoth, QStringLiteral("1"));
     tick({kTenant, kLee, kGray});
+    ht::FieldMap outsideRun;
+    EXPECT_EQ(0, view->FillMergeFields(outsideRun)) << "no letter is being made";
     view->previewButton->click();
     EXPECT_EQ(QStringList({"5 3 -1 open 1 1"}), formCalls());
     EXPECT_EQ(QStringList({"5 70 1 12"}), letterCalls());
@@ -400,7 +402,10 @@ TEST_F(LateNoticesTest, APrintNoteThatStoredNothingMailsNothingAndFilesNothing)
         const char* name;
         bool templateGone;  // PrintNote answers false
         bool refused;       // PrintNote answers true but its row is refused
-    } cases[] = {{"the template is gone", true, false}, {"the letter's row is refused", false, true}};
+        const char* before;  // the note the session inserted last: table and record
+    } cases[] = {{"the template is gone", true, false, "27, 5"},
+                 {"the letter's row is refused", false, true, "27, 5"},
+                 {"the last insert was an earlier letter to the same tenant", true, false, "12, 6"}};
     useModules();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -411,9 +416,9 @@ TEST_F(LateNoticesTest, APrintNoteThatStoredNothingMailsNothingAndFilesNothing)
         choose(CNotPaid::kSendBoth, QStringLiteral("0"), c.templateGone ? 71 : kTemplate);
         view->emailBox->setChecked(true);
         tick({kLee});
-        // The session's last insert is another note, of another tenant.
+        // The session's last insert is another note.
         session.PerformQuery(
-            QStringLiteral("INSERT INTO notes (TableID, RecordID, Description) VALUES (27, 5, 'Tenant Notes')"),
+            QStringLiteral("INSERT INTO notes (TableID, RecordID, Description) VALUES (%1, 'Earlier')").arg(c.before),
             nullptr, 1);
         ASSERT_GT(session.LastInsertID(), kTemplate);
         if (c.refused)
