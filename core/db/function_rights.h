@@ -15,6 +15,7 @@ enum class Right : int {
     UnitsOnly = 5,            // the vacancy list, charges and unit-features commands
     MoveIn = 6,
     MonthlyCharge = 7,  // the monthly charge run
+    LateNotices = 8,    // "Late Payment Notices"
     Increases = 9,
     ApplyIncreases = 10,
     PromptPayment = 11,

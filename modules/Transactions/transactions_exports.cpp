@@ -16,6 +16,7 @@
 #include "modules/Transactions/monthly_charge_dlg.h"
 #include "modules/Transactions/monthly_payments_form.h"
 #include "modules/Transactions/move_transactions_dlg.h"
+#include "modules/Transactions/notices_view.h"
 #include "modules/Transactions/nsf_charges.h"
 #include "modules/Transactions/pay_charges.h"
 #include "modules/Transactions/rent_letters_view.h"
@@ -57,7 +58,7 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
 {
     // The other forms come with their screens.
-    return {&CTransactionMain::kViewClass, &CRentPaid::kViewClass, &CNSFDlg::kViewClass,
+    return {&CTransactionMain::kViewClass, &CRentPaid::kViewClass, &CNotPaid::kViewClass, &CNSFDlg::kViewClass,
             &CDecreaseLettersDlg::kViewClass};
 }
 

@@ -5,6 +5,7 @@
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
 #include "modules/Transactions/monthly_payments_form.h"
+#include "modules/Transactions/notices_view.h"
 #include "modules/Transactions/nsf_charges.h"
 #include "modules/Transactions/rent_letters_view.h"
 #include "modules/Transactions/transaction_window.h"
@@ -40,6 +41,8 @@ const ViewClass* menuView(const QString& viewName)
         return &CRentPaid::kViewClass;
     if (viewName == QLatin1String("DecreaseLetters"))
         return &CDecreaseLettersDlg::kViewClass;
+    if (viewName == QLatin1String("EvictionNotice"))
+        return &CNotPaid::kViewClass;
     return nullptr;
 }
 
@@ -64,6 +67,8 @@ int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMEN
          23024, false, 6},
         {"Move Transactions", "MoveTransactions", ht::Right::Settings, "Receivables", "Charges/Payments", 95, "", 0},
         {"Monthly Charges", "MonthlyCharge", ht::Right::MonthlyCharge, "Receivables", "Charges/Payments", 60, "", 0},
+        {"Late Payment Notices", "EvictionNotice", ht::Right::LateNotices, "Property Management", "Communication", 10,
+         "", 0, 23020, true, 6},
     };
     int id = nextId;
     for (const TransactionsRibbonRow& row : rows) {
