@@ -70,6 +70,9 @@ inline constexpr ModuleExport<TransactionWindowFn> kTransactionWindow{"Transacti
 // Opens "Monthly Charges" with `buildingId` selected, when the right is held.
 using MonthlyChargeFn = void (*)(DBPERM* session, QWidget* parent, int buildingId, int recordId);
 inline constexpr ModuleExport<MonthlyChargeFn> kMonthlyCharge{"MonthlyCharge"};
+// Opens "Tenant Invoicing" modally, when the right is held.
+using TenantInvoicingFn = void (*)(DBPERM* session, QWidget* parent, int buildingId, int recordId);
+inline constexpr ModuleExport<TenantInvoicingFn> kTenantInvoicing{"TenantInvoicing"};
 // Action bits. The dispatcher looks at the low byte only, first match wins:
 // kDeferred, kDelete, kViewOnly or kAdd (post), kEdit, kLoad.
 // Opened for viewing: enters the post handler, which writes nothing for it alone.

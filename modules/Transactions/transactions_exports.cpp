@@ -17,6 +17,7 @@
 #include "modules/Transactions/move_transactions_dlg.h"
 #include "modules/Transactions/nsf_charges.h"
 #include "modules/Transactions/pay_charges.h"
+#include "modules/Transactions/tenant_invoice_dlg.h"
 #include "modules/Transactions/posting.h"
 #include "modules/Transactions/transaction_window.h"
 #include "modules/Transactions/transactions_ribbon.h"
@@ -210,3 +211,14 @@ HT_MODULE_EXPORT void MonthlyCharge(DBPERM* session, QWidget* parent, int buildi
 }
 
 HT_CHECK_EXPORT(ht::transactions::kMonthlyCharge, MonthlyCharge);
+
+// Tenant invoicing.
+HT_MODULE_EXPORT void TenantInvoicing(DBPERM* session, QWidget* parent, int /*buildingId*/, int /*recordId*/)
+{
+    if (!ht::hasRight(session, ht::Right::PromptPayment))
+        return;
+    CTenantInvoicingDlg dialog(session, parent);
+    dialog.DoModal();
+}
+
+HT_CHECK_EXPORT(ht::transactions::kTenantInvoicing, TenantInvoicing);
