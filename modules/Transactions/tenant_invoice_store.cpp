@@ -41,6 +41,21 @@ ht::SqlFragment invoiceChargeFilter()
         "t.tenantid=a.tenantid AND ti.id=t.tenantid");
 }
 
+// A tenant of the set from its row: id, unit, balance, the name shown
+// (lastname), print_invoice and the unit style's type.
+InvoiceTenant invoiceTenantOf(const CRow& row, int displayOrder)
+{
+    InvoiceTenant tenant;
+    tenant.tenant = row("id").intVal();
+    tenant.unit = row("unit").str();
+    tenant.balance = row("balance").doubleVal();
+    tenant.name = row("lastname").str();
+    tenant.print = row("print_invoice").intVal() != 0;
+    tenant.taxed = row("type").intVal() != 0;
+    tenant.displayOrder = displayOrder;
+    return tenant;
+}
+
 void addInvoiceLines(TenantSet& set, CResultSet& result)
 {
     for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
@@ -147,15 +162,8 @@ TenantSet loadCandidates(DBPERM& session, int property)
         + ht::unitOrder(&session));
     int order = 0;
     for (CRow row = tenants.GetNextRow(); row; row = tenants.GetNextRow()) {
-        InvoiceTenant tenant;
-        tenant.tenant = row("id").intVal();
-        tenant.unit = row("unit").str();
-        tenant.balance = row("balance").doubleVal();
-        tenant.name = row("lastname").str();
-        tenant.print = row("print_invoice").intVal() != 0;
-        tenant.taxed = row("type").intVal() != 0;
+        InvoiceTenant tenant = invoiceTenantOf(row, ++order);
         tenant.addressType = row("address_type").str();
-        tenant.displayOrder = ++order;
         set[tenant.tenant] = tenant;
     }
     CResultSet lines = session.MakeResultSet(
@@ -181,14 +189,7 @@ TenantSet loadInvoice(DBPERM& session, int invoice, int* property)
                    "ti.tenantid=t.id AND t.aptid=Apts.id AND us.id=Apts.bedroom AND ti.id=")
         + sqlNumber(invoice));
     if (const CRow row = header.GetNextRow()) {
-        InvoiceTenant tenant;
-        tenant.tenant = row("id").intVal();
-        tenant.unit = row("unit").str();
-        tenant.balance = row("balance").doubleVal();
-        tenant.name = row("lastname").str();
-        tenant.print = row("print_invoice").intVal() != 0;
-        tenant.taxed = row("type").intVal() != 0;
-        tenant.displayOrder = 1;
+        const InvoiceTenant tenant = invoiceTenantOf(row, 1);
         set[tenant.tenant] = tenant;
         if (property)
             *property = row("buildingid").intVal();
