@@ -21,6 +21,10 @@ inline constexpr ModuleExport<AccountingEditorFn> kPayments{"Payments"};
 inline constexpr ModuleExport<AccountingEditorFn> kRenameFields{"RenameFields"};
 // The custom letters set-up of one property.
 inline constexpr ModuleExport<AccountingEditorFn> kCustomLetters{"CustomLetters"};
+// Lets the user pick an existing document of one kind (8 tenant invoices) of
+// the company (0 the current one): its ID, 0 when none was picked.
+using OpenItemFn = int (*)(DBPERM* session, QWidget* parent, int kind, int company);
+inline constexpr ModuleExport<OpenItemFn> kOpenItem{"OpenItem"};
 }  // namespace ht::accounting
 
 namespace ht {

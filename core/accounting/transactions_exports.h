@@ -77,6 +77,9 @@ inline constexpr ModuleExport<MonthlyPaymentsFn> kMonthlyPayments{"MonthlyPaymen
 // The rent decrease's command: its view is opened by the ribbon, so it does nothing.
 using DecreaseLettersFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 inline constexpr ModuleExport<DecreaseLettersFn> kDecreaseLetters{"DecreaseLetters"};
+// Opens "Tenant Invoicing" modally, when the right is held.
+using TenantInvoicingFn = void (*)(DBPERM* session, QWidget* parent, int buildingId, int recordId);
+inline constexpr ModuleExport<TenantInvoicingFn> kTenantInvoicing{"TenantInvoicing"};
 // Action bits. The dispatcher looks at the low byte only, first match wins:
 // kDeferred, kDelete, kViewOnly or kAdd (post), kEdit, kLoad.
 // Opened for viewing: enters the post handler, which writes nothing for it alone.

@@ -26,6 +26,8 @@ SeriesPlace placeOf(NumberSeries series)
     case NumberSeries::PaymentGroups:
         return {trustedSql("tenanthistory_group"), trustedSql("id"), "ht_number_payment_groups"};
     case NumberSeries::LedgerRows: return {trustedSql("tenanthistory"), trustedSql("ID"), "ht_number_ledger_rows"};
+    case NumberSeries::TenantInvoices:
+        return {trustedSql("tenant_invoices"), trustedSql("itemnumber+0"), "ht_number_tenant_invoices"};
     }
     return {{}, {}, "ht_number"};
 }

@@ -33,6 +33,7 @@ enum class NumberSeries {
     ManagementInvoices,  // the options row next_mgr_invoice: a counter kept there, not a largest + 1
     PaymentGroups,       // tenanthistory_group.id: the rows of one payment split over charges
     LedgerRows,          // tenanthistory.ID, for a row stored without one
+    TenantInvoices,      // tenant_invoices.itemnumber by its value
 };
 
 // The table of the series' rows, and a row's number as SQL reads it (text

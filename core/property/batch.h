@@ -4,7 +4,8 @@
 // listed, reprinted or undone as a whole. Record types in use: 1 payments of
 // one batch payment of vendor invoices, 2 payments of one cheque run, 3
 // tenant ledger rows of one monthly charge run, 4 notes of one letter or
-// printing run, 5 invoices of one owner billing or tenant invoicing run.
+// printing run, 5 invoices of one owner billing run (and tenant invoices
+// of runs before type 6), 6 tenant invoices of one tenant invoicing run.
 // Every writer of batches takes its number from ht::nextNumber of
 // ht::NumberSeries::Batches in the transaction that files the rows.
 

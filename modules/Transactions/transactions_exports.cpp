@@ -20,6 +20,7 @@
 #include "modules/Transactions/nsf_charges.h"
 #include "modules/Transactions/pay_charges.h"
 #include "modules/Transactions/rent_letters_view.h"
+#include "modules/Transactions/tenant_invoice_dlg.h"
 #include "modules/Transactions/posting.h"
 #include "modules/Transactions/transaction_window.h"
 #include "modules/Transactions/transactions_ribbon.h"
@@ -230,3 +231,13 @@ HT_CHECK_EXPORT(ht::transactions::kMonthlyPayments, MonthlyPayments);
 HT_MODULE_EXPORT void DecreaseLetters(DBPERM* /*session*/, QWidget* /*frame*/, int /*buildingId*/, int /*recordId*/) {}
 
 HT_CHECK_EXPORT(ht::transactions::kDecreaseLetters, DecreaseLetters);
+// Tenant invoicing.
+HT_MODULE_EXPORT void TenantInvoicing(DBPERM* session, QWidget* parent, int /*buildingId*/, int /*recordId*/)
+{
+    if (!ht::hasRight(session, ht::Right::PromptPayment))
+        return;
+    CTenantInvoicingDlg dialog(session, parent);
+    dialog.DoModal();
+}
+
+HT_CHECK_EXPORT(ht::transactions::kTenantInvoicing, TenantInvoicing);

@@ -52,6 +52,7 @@ int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMEN
     const TransactionsRibbonRow rows[] = {
         {"Transactions", "TransactionWindow", ht::Right::PromptPayment, "Receivables", "Receipts", 40, "", 0, 23029,
          false, 6},
+        {"Invoices", "TenantInvoicing", ht::Right::PromptPayment, "Receivables", "Charges/Payments", 99, "", 0},
         {"NSF Charges", "NSFCharge", ht::Right::NsfCharges, "Receivables", "Charges/Payments", 50, "", 0, 23020, false,
          6},
         {"Tenant Payments", "MonthlyPayments", ht::Right::MonthlyPayments, "Receivables", "Receipts", 30, "", 0, 23026,

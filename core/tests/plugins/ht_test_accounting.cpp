@@ -49,6 +49,18 @@ HT_MODULE_EXPORT void CustomLetters(DBPERM* session, QWidget* frame, int first, 
     record("CustomLetters", session, frame, first, second);
 }
 
+// OpenItem records kind and company and answers what the test set last.
+static int g_openItemAnswer = 0;
+
+HT_MODULE_EXPORT void HtTestSetOpenItemAnswer(int id) { g_openItemAnswer = id; }
+
+HT_MODULE_EXPORT int OpenItem(DBPERM* session, QWidget* parent, int kind, int company)
+{
+    record("OpenItem", session, parent, kind, company);
+    return g_openItemAnswer;
+}
+
+HT_CHECK_EXPORT(ht::accounting::kOpenItem, OpenItem);
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
 HT_CHECK_EXPORT(ht::accounting::kChartOfAccounts, ChartOfAccounts);
 HT_CHECK_EXPORT(ht::accounting::kCustomers, Customers);
