@@ -4,10 +4,12 @@
 #include "modules/Transactions/transaction_editor.h"
 
 #include "controls/entry/gen_journal_grid.h"
+#include "core/accounting/code.h"
 #include "core/accounting/lookups.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
+#include "core/records/permitted_ids.h"
 #include "core/records/sql_values.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/accounting_lines.h"
@@ -222,8 +224,12 @@ bool CNewTransaction::loadPage(Sheet* sheet)
 
     {
         const QSignalBlocker block(codeList);
-        CResultSet codes = db->MakeResultSet(
-            trustedSql("SELECT id, name, plusminus, system_id FROM codes ORDER BY name"));
+        // Only the codes the user may use.
+        ht::SqlFragment select = trustedSql("SELECT id, name, plusminus, system_id FROM codes");
+        const LISTACCESS& permitted = db->listPerms[CODE::kCodesList];
+        if (!permitted.all)
+            select += trustedSql(" WHERE id IN (") + ht::permittedIds(permitted) + trustedSql(")");
+        CResultSet codes = db->MakeResultSet(select + trustedSql(" ORDER BY name"));
         for (CRow row = codes.GetNextRow(); row; row = codes.GetNextRow()) {
             m_codes.push_back(
                 {row("id").intVal(), row("name").str(), row("plusminus").intVal(), row("system_id").intVal()});

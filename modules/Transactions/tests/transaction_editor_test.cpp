@@ -7,6 +7,7 @@
 
 #include "controls/entry/gen_journal_grid.h"
 #include "controls/tests/entry_grid_support.h"
+#include "core/accounting/code.h"
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/month_arithmetic.h"
@@ -53,6 +54,7 @@ protected:
     {
         TransactionsTest::SetUp();
         sql("UPDATE apts SET TenantID = 5 WHERE ID = 7");
+        session.listPerms[CODE::kCodesList].all = 1;
         ht::test::setModuleStandIn(QStringLiteral("receipt_printer"), QStringLiteral("ht_test_receipt_printer"));
         // Held open, so the stand-in keeps what it recorded between calls.
         LoadDll(m_printer, QStringLiteral("receipt_printer"));
@@ -644,6 +646,41 @@ TEST_F(TransactionEditorTest, WithoutIntegratedAccountingNoLedgerLinesAreShown)
         });
         ASSERT_TRUE(m_reached);
         EXPECT_EQ(c.shown, shown);
+    }
+}
+
+TEST_F(TransactionEditorTest, TheCodeListHoldsTheCodesTheUserMayUse)
+{
+    const QString none = "You do not have access to any type of transaction type. Please contact the Administrator.";
+    struct Case {
+        const char* name;
+        int all;
+        const char* ids;
+        QStringList listed;  // empty: the page does not open
+    };
+    const Case cases[] = {
+        {"every code",
+         1,
+         "-1",
+         {"Cheque to Tenant", "Deposit Held", "HST", "HST Paid", "Key Fee", "Key Refund", "Misc Paid", "Payment",
+          "Rent"}},
+        {"two codes", 0, "4, 1", {"Payment", "Rent"}},
+        {"one code", 0, "80", {"Key Fee"}},
+        {"no code", 0, "-1", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.listPerms[CODE::kCodesList] = {QLatin1String(c.ids), c.all};
+        prompts.clear();
+        TRANSACTION t = transaction(kRent, 0, tx::kAdd);
+        QStringList listed;
+        EXPECT_EQ(0, view(t, [&](OpenSheet& sheet) {
+                      for (int i = 0; i < sheet.page->codeList->count(); ++i)
+                          listed << sheet.page->codeList->itemText(i);
+                  }));
+        EXPECT_EQ(!c.listed.isEmpty(), m_reached);
+        EXPECT_EQ(c.listed, listed);
+        EXPECT_EQ(c.listed.isEmpty() ? QStringList{none} : QStringList(), prompts.texts());
     }
 }
 
