@@ -1,5 +1,6 @@
 #include "controls/ledger/tenant_history.h"
 
+#include "controls/gridkit/grid_cell_base.h"
 #include "controls/gridkit/grid_cell_check.h"
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
@@ -325,6 +326,20 @@ void CTenantHistory::CreateColumns()
     for (const auto& column : kLedgerColumns)
         SetColumnWidth(InsertColumn(QString::fromLatin1(column.heading), Qt::AlignCenter), column.width);
     SetFixedRowCount(1);
+    FitDateColumn();
+}
+
+void CTenantHistory::FitDateColumn()
+{
+    if (GetColumnCount() == 0 || GetColumnWidth(0) == 0)
+        return;
+    // Digits share one width in the fonts we show: one two-digit day and month stands for every date.
+    GridCell sample;
+    sample.text = LedgerDateWriter(GetShortDateFormat(QLatin1Char('/')))(COleDateTime(2028, 12, 28, 0, 0, 0));
+    // One pixel more for the grid line between the columns.
+    const int needed = CGridCell::Class()->GetCellExtent(fontMetrics(), sample).width() + 1;
+    if (GetColumnWidth(0) < needed)
+        SetColumnWidth(0, needed);
 }
 
 void CTenantHistory::SetDB(DBPERM* session)
@@ -594,6 +609,7 @@ void CTenantHistory::ShowData()
         QFont font = this->font();
         font.setPointSize(12);
         setFont(font);
+        FitDateColumn();
     }
     // The tree makes the rows: grid row r is loaded row r - 1.
     m_tree.TreeSetup(this, 1, int(m_rows.size()), 1, m_levels.data(), true, false);
@@ -654,6 +670,8 @@ void CTenantHistory::LoadColumnWidths()
         const auto width = ht::SettingsStore::readDword(key, QString::number(column));
         SetColumnWidth(column, width ? int(*width) : kLedgerColumns[column].width);
     }
+    // A width kept from a smaller font or an older default would cut the dates.
+    FitDateColumn();
 }
 
 void CTenantHistory::SaveColumnWidths() const

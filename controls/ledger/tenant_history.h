@@ -113,6 +113,9 @@ protected:
 private:
     void CreateColumns();
     void LoadColumnWidths();
+    // Widens a shown Date column to what a date of the user's short format
+    // needs in the grid's font.
+    void FitDateColumn();
     // The selected data row's index in the loaded rows, or -1.
     int SelectedIndex() const;
     int Execute(TRANSACTION& transaction);

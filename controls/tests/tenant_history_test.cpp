@@ -7,12 +7,14 @@
 #include "tests/support/screenshot.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QList>
 #include <QMenu>
 #include <QStringList>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -288,6 +290,50 @@ TEST_F(TenantHistoryTest, ColumnChoiceIsKeptPerMode)
                   .value_or(99));
     EXPECT_EQ(0, load(0)->GetColumnWidth(4));
     EXPECT_EQ(95, load(1)->GetColumnWidth(4));
+}
+
+// Every date shows whole in its column, whatever width was kept and whichever font the office chose; a column the
+// user hid stays hidden and a wider one keeps its width.
+TEST_F(TenantHistoryTest, TheDateColumnHoldsItsDates)
+{
+    ledgerRow(1, "2026-03-01", 1, 100);
+    ledgerRow(2, "2026-12-28", 1, 100);
+    const QString key = ht::SettingsStore::rootKey() + QStringLiteral("\\NewTransList0");
+    struct Case {
+        const char* name;
+        std::optional<quint32> kept;
+        const char* largeFont;
+        int width;  // expected exactly; -1: wide enough for every date
+    };
+    const Case cases[] = {
+        {"no width kept", std::nullopt, "0", -1},
+        {"the old default kept", 74, "0", -1},
+        {"the large font", 74, "1", -1},
+        {"a wider width kept", 150, "0", 150},
+        {"hidden", 0, "0", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.kept)
+            ht::SettingsStore::writeDword(key, QStringLiteral("0"), *c.kept);
+        else
+            ht::SettingsStore::remove(key, QStringLiteral("0"));
+        session.options[QStringLiteral("use_large_font")] = QLatin1String(c.largeFont);
+        const auto grid = load(0);
+        ASSERT_EQ(3, grid->GetRowCount());
+        const int width = grid->GetColumnWidth(0);
+        if (c.width >= 0) {
+            EXPECT_EQ(c.width, width);
+            continue;
+        }
+        const QFontMetrics metrics = grid->fontMetrics();
+        for (int row = 1; row < grid->GetRowCount(); ++row) {
+            const QString date = grid->GetItemText(row, 0);
+            ASSERT_EQ(10, date.size()) << date.toStdString();
+            // The text between the cell's margins of 4 pixels.
+            EXPECT_LE(metrics.horizontalAdvance(date) + 8, width) << date.toStdString();
+        }
+    }
 }
 
 TEST_F(TenantHistoryTest, OwnSetCheckTellsNoOne)

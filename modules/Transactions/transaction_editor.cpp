@@ -3,10 +3,13 @@
 
 #include "modules/Transactions/transaction_editor.h"
 
+#include "controls/entry/gen_journal_grid.h"
+#include "core/accounting/code.h"
 #include "core/accounting/lookups.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
+#include "core/records/permitted_ids.h"
 #include "core/records/sql_values.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/accounting_lines.h"
@@ -47,6 +50,16 @@ COleDateTime editorDate(const QString& iso)
 }
 
 bool editorDateValid(const COleDateTime& date) { return date.GetStatus() == COleDateTime::valid; }
+
+// The lines that carry an amount: the grid's blank last line posts nothing.
+std::vector<EXPENSEENTRY> editorLinesWithAmounts(const std::vector<EXPENSEENTRY>& lines)
+{
+    std::vector<EXPENSEENTRY> kept;
+    for (const EXPENSEENTRY& line : lines)
+        if (std::fabs(line.amount) > 0.005)
+            kept.push_back(line);
+    return kept;
+}
 
 }  // namespace
 
@@ -145,6 +158,15 @@ CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSAC
     side->addStretch();
     grid->addLayout(side, 1, 2, 1, 2);
 
+    linesGrid = new CGenJournalGrid(session, GetCurrentCompany(session), this);
+    linesGrid->setObjectName(QStringLiteral("linesGrid"));
+    linesGrid->Attach();
+    // Room for the header and three lines of two rows each.
+    linesGrid->setMinimumHeight(8 * linesGrid->GetDefaultRowHeight());
+    linesGrid->hide();
+    grid->addWidget(linesGrid, 2, 0, 1, 4);
+    grid->setRowStretch(2, 1);
+
     m_depositTimer = new QTimer(this);
     m_depositTimer->setSingleShot(true);
     m_depositTimer->setInterval(500);
@@ -153,6 +175,7 @@ CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSAC
     connect(paymentTypeList, &QComboBox::currentIndexChanged, this, [this] { paymentTypeChanged(); });
     connect(amountEdit, &QLineEdit::textEdited, this, [this] { amountChanged(); });
     connect(recurBox, &QCheckBox::clicked, this, [this] { recurClicked(); });
+    connect(useDefaultsBox, &QCheckBox::clicked, this, [this] { showLines(); });
     connect(dateEdit, &QDateEdit::dateChanged, this, [this] {
         if (recurBox->isChecked() && m_sheet)
             m_sheet->recurChanged(COleDateTime(dateEdit->date().startOfDay()), true);
@@ -189,6 +212,11 @@ bool CNewTransaction::loadPage(Sheet* sheet)
     if (!LoadBuildingAccounts(db, 1, transaction.TenantID) && !LoadBuildingAccounts(db, 2, transaction.ID)
         && !LoadBuildingAccounts(db, 0, transaction.contextBuildingId()))
         return false;
+    // The lines of one tenancy: its property and job columns say nothing.
+    linesGrid->SetColumnWidth(CGenJournalGrid::kProperty, 0);
+    linesGrid->SetColumnWidth(CGenJournalGrid::kJobs, 0);
+    for (int column : {int(CGenJournalGrid::kCredit), int(CGenJournalGrid::kMemo)})
+        linesGrid->SetColumnWidth(column, linesGrid->GetColumnWidth(column) - 20);
     paymentTypeList->setCurrentText(QStringLiteral("None"));
     dateLabel->setText(QStringLiteral("Date (") + GetShortDateFormat(QLatin1Char('/')).toUpper().remove(QLatin1Char('%'))
                        + QStringLiteral(")"));
@@ -196,8 +224,12 @@ bool CNewTransaction::loadPage(Sheet* sheet)
 
     {
         const QSignalBlocker block(codeList);
-        CResultSet codes = db->MakeResultSet(
-            trustedSql("SELECT id, name, plusminus, system_id FROM codes ORDER BY name"));
+        // Only the codes the user may use.
+        ht::SqlFragment select = trustedSql("SELECT id, name, plusminus, system_id FROM codes");
+        const LISTACCESS& permitted = db->listPerms[CODE::kCodesList];
+        if (!permitted.all)
+            select += trustedSql(" WHERE id IN (") + ht::permittedIds(permitted) + trustedSql(")");
+        CResultSet codes = db->MakeResultSet(select + trustedSql(" ORDER BY name"));
         for (CRow row = codes.GetNextRow(); row; row = codes.GetNextRow()) {
             m_codes.push_back(
                 {row("id").intVal(), row("name").str(), row("plusminus").intVal(), row("system_id").intVal()});
@@ -340,6 +372,8 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         m_periodEnd = editorDate(found("period_end").str());
     }
     loadDeposits();
+    // The lines belong to the property's company, whose ledger they are posted to.
+    linesGrid->SetCompany(companyId);
 
     if (transaction.action & (tx::kViewOnly | tx::kEdit)) {
         if (transaction.Code == -1 || transaction.Code == kAutoAssign) {
@@ -350,6 +384,14 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         }
         if (const CodeEntry* code = selectedCode())
             transaction.balance -= code->plusminus * transaction.Amount;
+        if (!transaction.items.empty()) {
+            linesGrid->SetData(transaction.journalId(), 4, nullptr);
+            for (int line = 0; line < linesGrid->GetTotalLines(); ++line)
+                linesGrid->ReloadRow(line);
+        } else {
+            linesGrid->SetData(transaction.ID, 10, nullptr);
+            transaction.items = editorLinesWithAmounts(linesGrid->lines());
+        }
         paymentTypeList->setCurrentIndex(paymentTypeList->findText(transaction.Type));
         notesEdit->setText(transaction.Notes);
         if ((transaction.action & 0x40) || transaction.locked_edit) {
@@ -373,7 +415,11 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         }
     }
     showRecord();
-    codeChanged();
+    if (!transaction.items.empty())
+        useDefaultsBox->setChecked(false);
+    showForCode();
+    showLines();
+    amountChanged();
     paymentTypeChanged();
     if (!transaction.recurrence().isEmpty()) {
         recurBox->setChecked(true);
@@ -388,6 +434,10 @@ bool CNewTransaction::loadPage(Sheet* sheet)
     }
     return true;
 }
+
+bool CNewTransaction::linesShown() const { return !linesGrid->isHidden(); }
+
+void CNewTransaction::showLines() { linesGrid->setVisible(integrated() && !useDefaultsBox->isChecked()); }
 
 void CNewTransaction::readOnly()
 {
@@ -433,6 +483,12 @@ void CNewTransaction::codeChanged()
 {
     amountChanged();
     useDefaultsBox->setChecked(true);
+    showLines();
+    showForCode();
+}
+
+void CNewTransaction::showForCode()
+{
     const CodeEntry* code = selectedCode();
     const bool payment = code && code->plusminus < 0;
     if (integrated()) {
@@ -452,6 +508,23 @@ void CNewTransaction::amountChanged()
     const CodeEntry* code = selectedCode();
     const double typed = amountEdit->text().toDouble();
     balanceLabel->setText(QString::asprintf("%.2f", transaction.balance + typed * (code ? code->plusminus : 0)));
+    if (!linesShown())
+        return;
+    // Lines that carried the old amount carry the new one, each on its own side.
+    std::vector<EXPENSEENTRY> lines = linesGrid->lines();
+    std::vector<int> changed;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        // A line without an amount (the blank last one) has no old amount to follow.
+        if (std::fabs(lines[k].amount) > 0.005
+            && std::fabs(std::fabs(lines[k].amount) - std::fabs(transaction.Amount)) < 0.005) {
+            lines[k].amount = lines[k].amount < 0 ? -typed : typed;
+            changed.push_back(int(k));
+        }
+    }
+    linesGrid->SetData(lines);
+    for (int line : changed)
+        linesGrid->ReloadRow(line);
+    readControls();
 }
 
 void CNewTransaction::paymentTypeChanged()
@@ -536,6 +609,8 @@ bool CNewTransaction::applyPage()
                      allowed))
             return false;
     }
+    if (integrated() && !useDefaultsBox->isChecked() && !checkLines())
+        return false;
     transaction.description() = QStringLiteral("Transaction for %1-%2. \r\nAmount: $%3. Notes: %4")
                                     .arg(unitLabel->text(), propertyLabel->text(), amountEdit->text(),
                                          notesEdit->text());
@@ -543,9 +618,42 @@ bool CNewTransaction::applyPage()
     return true;
 }
 
+bool CNewTransaction::checkLines()
+{
+    const auto refuse = [this](const QString& text) {
+        ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::None, this);
+        return false;
+    };
+    const bool known = linesGrid->CheckData();
+    const double sum = linesGrid->GetTotalSum();
+    if (!known && std::fabs(sum) > 0.005)
+        return refuse(QString::asprintf("The General Ledger entries are not balanced. If you are unsure why you are "
+                                        "getting this message, click 'Use Accounting Defaults'. The balance is off "
+                                        "by %.2f",
+                                        sum));
+    const int row = linesGrid->CheckAccountsValid();
+    if (row >= 0 || !known) {
+        refuse(QStringLiteral("You do not have an account selected for each line in the General Ledger. If you are "
+                              "unsure why you are getting this message, click 'Use Accounting Defaults'."));
+        linesGrid->setFocus();
+        if (row > 0)
+            linesGrid->SetFocusCell(row, CGenJournalGrid::kAccount);
+        return false;
+    }
+    const double debit = linesGrid->GetTotalDebit();
+    if (std::fabs(debit - std::fabs(transaction.Amount)) >= 0.005)
+        return refuse(QString::asprintf("Your total General Ledger amount does match your transaction amount. Your "
+                                        "total GL debit is $%.2f, while your transaction amount is $%.2f. If you are "
+                                        "unsure why you are getting this message, click 'Use Accounting Defaults'.",
+                                        debit, transaction.Amount));
+    return true;
+}
+
 void CNewTransaction::completePage()
 {
     transaction.items.clear();
+    if (!useDefaultsBox->isChecked())
+        transaction.items = editorLinesWithAmounts(linesGrid->GetExpenseEntry());
     readControls();
     transaction.chargeTax() = chargeTaxesBox->isChecked() ? 1 : 0;
     transaction.directDebit() = createEftBox->isChecked() ? 1 : 0;
@@ -557,7 +665,8 @@ void CNewTransaction::completePage()
     if (depositList->isVisible() && !typed.isEmpty() && found < 0)
         newDepositNumber = typed;
     transaction.DepositID = found >= 0 && !typed.isEmpty() ? depositList->itemData(found).toInt() : 0;
-    if (integrated()) {
+    if (integrated() && (transaction.items.empty() || useDefaultsBox->isChecked())) {
+        transaction.items.clear();
         EXPENSEENTRY credit;
         credit.amount = -transaction.Amount;
         credit.chartid = GetDefaultAccount(transaction.Code, 0, transaction.TenantID, 2, true, m_session);

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+class CGenJournalGrid;
 class DBPERM;
 class QCheckBox;
 class QComboBox;
@@ -62,6 +63,9 @@ public:
     QLabel* userLabel = nullptr;
     QLabel* dateLabel = nullptr;
     QLabel* companyLabel = nullptr;
+    // The transaction's own general-ledger lines, shown while "Use
+    // Accounting Defaults" is clear under integrated accounting.
+    CGenJournalGrid* linesGrid = nullptr;
 
 private:
     struct CodeEntry {
@@ -74,6 +78,10 @@ private:
     const CodeEntry* selectedCode() const;
     void selectCode(int id);
     void codeChanged();
+    void showForCode();
+    void showLines();
+    bool linesShown() const;
+    bool checkLines();
     void amountChanged();
     void paymentTypeChanged();
     void recurClicked();

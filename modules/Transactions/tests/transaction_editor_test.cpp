@@ -5,9 +5,12 @@
 
 #include "modules/Transactions/tests/transactions_test_support.h"
 
+#include "controls/entry/gen_journal_grid.h"
+#include "controls/tests/entry_grid_support.h"
+#include "core/accounting/code.h"
 #include "core/modules/module_loader.h"
-#include "core/util/month_arithmetic.h"
 #include "core/tests/plugins/recorded_call.h"
+#include "core/util/month_arithmetic.h"
 #include "modules/Transactions/transaction_editor.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
@@ -17,15 +20,17 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 extern "C" int ViewTransaction(DBPERM* session, QWidget* parent, TRANSACTION* transaction);
@@ -49,6 +54,7 @@ protected:
     {
         TransactionsTest::SetUp();
         sql("UPDATE apts SET TenantID = 5 WHERE ID = 7");
+        session.listPerms[CODE::kCodesList].all = 1;
         ht::test::setModuleStandIn(QStringLiteral("receipt_printer"), QStringLiteral("ht_test_receipt_printer"));
         // Held open, so the stand-in keeps what it recorded between calls.
         LoadDll(m_printer, QStringLiteral("receipt_printer"));
@@ -113,9 +119,38 @@ protected:
         sql(QStringLiteral("UPDATE companies SET current_period = 31 WHERE ID = 1"));
     }
 
+    // Integrated accounting with the company's chart: the property's default
+    // accounts, an account kept for memos (type 16) and a closed one.
+    void ledgerAccounts()
+    {
+        integrateAccounting();
+        sql("DELETE FROM chartofaccounts");
+        sql("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) VALUES (101, "
+            "'1100', 'Rent Receivable', 1, 1, 1), (102, '1150', 'Other Receivable', 1, 1, 1), (104, '4000', 'Rent "
+            "Income', 10, 1, 1), (105, '4100', 'Other Income', 10, 1, 1), (106, '1000', 'Bank', 1, 1, 1), (120, "
+            "'9000', 'Memo Only', 16, 1, 1), (121, '1010', 'Closed Bank', 1, 0, 1)");
+    }
+
+    // The lines of the posted row, "account:amount" in the order written.
+    QString postedLines(int id)
+    {
+        return value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(chartid, ':', amount) ORDER BY id) FROM expenseentry "
+                                    "WHERE recordtype = 10 AND recordid = %1")
+                         .arg(id));
+    }
+
     bool m_reached = false;
     HMODULE m_printer = nullptr;
 };
+
+// Types a line as the user does: its account, then its debit (positive) or credit (negative).
+void typeLine(CGenJournalGrid& grid, int line, const QString& account, double amount)
+{
+    const int row = 2 * line + 1;
+    entrytest::choose(grid, row, CGenJournalGrid::kAccount, account);
+    entrytest::typeInto(grid, row, amount < 0 ? CGenJournalGrid::kCredit : CGenJournalGrid::kDebit,
+                        QString::number(std::fabs(amount), 'f', 2));
+}
 
 TEST_F(TransactionEditorTest, TheEditorLoadsForEachKindOfRequest)
 {
@@ -425,6 +460,228 @@ TEST_F(TransactionEditorTest, TheDepositsOfANewDateComeHalfASecondAfterTheLastCh
         steps << listed();
     });
     EXPECT_EQ((QStringList{"not listed", "listed"}), steps);
+}
+
+}  // namespace
+}  // namespace transactions::test
+
+namespace transactions::test {
+namespace {
+
+TEST_F(TransactionEditorTest, TypedLedgerLinesArePostedAndComeBackWithTheRow)
+{
+    ledgerAccounts();
+    TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
+    bool hiddenAtFirst = false;
+    ASSERT_EQ(1, view(t, [&](OpenSheet& sheet) {
+                  CNewTransaction& page = *sheet.page;
+                  hiddenAtFirst = page.linesGrid->isHidden();
+                  page.dateEdit->setDate(QDate(2026, 3, 5));
+                  page.amountEdit->setText("250.00");
+                  page.useDefaultsBox->click();
+                  ASSERT_TRUE(page.linesGrid->isVisible());
+                  typeLine(*page.linesGrid, 0, "1000", 250);
+                  typeLine(*page.linesGrid, 1, "1100", -200);
+                  typeLine(*page.linesGrid, 2, "1150", -50);
+                  ht::test::saveScreenshot(sheet.dialog, "transaction_editor_ledger_lines");
+                  sheet.click("okButton");
+              }));
+    EXPECT_TRUE(hiddenAtFirst);
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(" | ").toStdString();
+    EXPECT_EQ("106:250.00,101:-200.00,102:-50.00", postedLines(t.ID));
+
+    // Opened again from the ledger, the row shows its lines; a new amount moves the lines that carried the old one.
+    TRANSACTION edit;
+    edit.ID = t.ID;
+    edit.action = tx::kEdit;
+    QStringList shown;
+    ASSERT_EQ(1, view(edit, [&](OpenSheet& sheet) {
+                  CNewTransaction& page = *sheet.page;
+                  shown << (page.useDefaultsBox->isChecked() ? "defaults" : "own lines")
+                        << (page.linesGrid->isVisible() ? "grid shown" : "grid hidden");
+                  for (int row = 1; row < page.linesGrid->GetRowCount() - 2; row += 2)
+                      shown << page.linesGrid->GetItemText(row, CGenJournalGrid::kAccount).trimmed() + " "
+                              + page.linesGrid->GetItemText(row, CGenJournalGrid::kDebit) + "/"
+                              + page.linesGrid->GetItemText(row, CGenJournalGrid::kCredit);
+                  page.amountEdit->selectAll();
+                  QTest::keyClicks(page.amountEdit, "300.00");
+                  shown << page.linesGrid->GetItemText(1, CGenJournalGrid::kDebit)
+                        << page.linesGrid->GetItemText(5, CGenJournalGrid::kCredit);
+                  entrytest::typeInto(*page.linesGrid, 3, CGenJournalGrid::kCredit, "250.00");
+                  sheet.click("okButton");
+              }));
+    EXPECT_EQ((QStringList{"own lines", "grid shown", "1000 250.00/", "1100 /200.00", "1150 /50.00", "300.00",
+                           "50.00"}),
+              shown);
+    EXPECT_EQ("106:300.00,101:-250.00,102:-50.00", postedLines(t.ID));
+    EXPECT_EQ("-300.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5"));
+}
+
+TEST_F(TransactionEditorTest, ApplyRefusesLedgerLinesThatDoNotFitTheTransaction)
+{
+    ledgerAccounts();
+    const QString unbalanced = "The General Ledger entries are not balanced. If you are unsure why you are getting "
+                               "this message, click 'Use Accounting Defaults'. The balance is off by ";
+    const QString noAccount = "You do not have an account selected for each line in the General Ledger. If you are "
+                              "unsure why you are getting this message, click 'Use Accounting Defaults'.";
+    const auto debitOff = [](const char* debit) {
+        return QStringLiteral("Your total General Ledger amount does match your transaction amount. Your total GL "
+                              "debit is $%1, while your transaction amount is $100.00. If you are unsure why you are "
+                              "getting this message, click 'Use Accounting Defaults'.")
+            .arg(QLatin1String(debit));
+    };
+    struct Line {
+        const char* account;
+        double amount;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Line> typed;         // typed into the grid
+        std::vector<EXPENSEENTRY> held;  // or put in the grid as held lines (amounts no cell takes)
+        bool defaultsAgain;              // "Use Accounting Defaults" ticked again before OK
+        QString message;
+        QString posted;  // the row's lines, empty when nothing was posted
+    };
+    const auto held = [](int account, double amount) {
+        EXPENSEENTRY line;
+        line.chartid = account;
+        line.amount = amount;
+        line.quantity = 1;
+        return line;
+    };
+    const std::vector<Case> cases = {
+        {"one side only", {{"1100", 100}}, {}, false, unbalanced + "100.00", QString()},
+        {"an account no posting takes", {{"1000", 100}, {"9000", -100}}, {}, false, noAccount, QString()},
+        {"a closed account", {{"1010", 100}, {"1100", -100}}, {}, false, noAccount, QString()},
+        {"debits below the amount", {{"1000", 99.99}, {"1100", -99.99}}, {}, false, debitOff("99.99"), QString()},
+        {"debits within half a cent",
+         {},
+         {held(106, 99.996), held(101, -99.996)},
+         false,
+         QString(),
+         "106:100.00,101:-100.00"},
+        {"balanced and matching",
+         {{"1000", 60}, {"1100", -40}, {"1150", -60}, {"1000", 40}},
+         {},
+         false,
+         QString(),
+         "106:60.00,101:-40.00,102:-60.00,106:40.00"},
+        {"defaults ticked again", {{"1100", 100}}, {}, true, QString(), "101:-100.00,106:100.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("DELETE FROM tenanthistory");
+        sql("DELETE FROM expenseentry");
+        prompts.clear();
+        TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
+        bool keptOpen = false;
+        int focusRow = -2;
+        const int result = view(t, [&](OpenSheet& sheet) {
+            CNewTransaction& page = *sheet.page;
+            page.dateEdit->setDate(QDate(2026, 3, 5));
+            page.amountEdit->setText("100.00");
+            page.useDefaultsBox->click();
+            for (size_t k = 0; k < c.typed.size(); ++k)
+                typeLine(*page.linesGrid, int(k), QLatin1String(c.typed[k].account), c.typed[k].amount);
+            if (!c.held.empty())
+                page.linesGrid->SetData(c.held);
+            if (c.defaultsAgain)
+                page.useDefaultsBox->click();
+            sheet.click("okButton");
+            keptOpen = sheet.dialog->isVisible();
+            focusRow = page.linesGrid->GetFocusCell().row;
+        });
+        EXPECT_EQ(c.posted.isEmpty(), keptOpen);
+        EXPECT_EQ(c.posted.isEmpty() ? 0 : 1, result);
+        QStringList expected;
+        if (!c.message.isEmpty())
+            expected << c.message;
+        EXPECT_EQ(expected, prompts.texts());
+        EXPECT_EQ(c.posted.isEmpty() ? "0" : "1", value("SELECT COUNT(*) FROM tenanthistory"));
+        if (!c.posted.isEmpty()) {
+            EXPECT_EQ(c.posted, postedLines(t.ID));
+        }
+        if (QLatin1String(c.name) == QLatin1String("a closed account")) {
+            EXPECT_EQ(1, focusRow);  // on the line without a usable account
+        }
+    }
+}
+
+TEST_F(TransactionEditorTest, WithoutIntegratedAccountingNoLedgerLinesAreShown)
+{
+    ledgerAccounts();
+    storeRow(kRent, 100);
+    sql("INSERT INTO expenseentry (recordid, recordtype, chartid, amount, `date`, companyid, buildingid, unitid) "
+        "VALUES (500, 10, 101, 100, '2026-03-02', 1, 3, 7), (500, 10, 104, -100, '2026-03-02', 1, 3, 7)");
+    struct Case {
+        const char* name;
+        const char* integrated;
+        int action;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"new, integrated", "1", tx::kAdd, "defaults box shown, grid hidden"},
+        {"new, not integrated", "0", tx::kAdd, "defaults box hidden, grid hidden"},
+        {"stored lines, integrated", "1", tx::kEdit, "defaults box shown, grid shown"},
+        {"stored lines, not integrated", "0", tx::kEdit, "defaults box hidden, grid hidden"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.options["IntegratedAccounting"] = QLatin1String(c.integrated);
+        TRANSACTION t = transaction(kRent, 0, c.action);
+        if (c.action == tx::kEdit)
+            t.ID = 500;
+        QString shown;
+        view(t, [&](OpenSheet& sheet) {
+            shown = QStringLiteral("defaults box %1, grid %2")
+                        .arg(sheet.page->useDefaultsBox->isVisible() ? "shown" : "hidden",
+                             sheet.page->linesGrid->isVisible() ? "shown" : "hidden");
+            // Clearing the box shows the lines, ticking it again hides them.
+            if (sheet.page->useDefaultsBox->isVisible() && sheet.page->useDefaultsBox->isChecked()) {
+                sheet.page->useDefaultsBox->click();
+                EXPECT_TRUE(sheet.page->linesGrid->isVisible());
+                sheet.page->useDefaultsBox->click();
+                EXPECT_FALSE(sheet.page->linesGrid->isVisible());
+            }
+        });
+        ASSERT_TRUE(m_reached);
+        EXPECT_EQ(c.shown, shown);
+    }
+}
+
+TEST_F(TransactionEditorTest, TheCodeListHoldsTheCodesTheUserMayUse)
+{
+    const QString none = "You do not have access to any type of transaction type. Please contact the Administrator.";
+    struct Case {
+        const char* name;
+        int all;
+        const char* ids;
+        QStringList listed;  // empty: the page does not open
+    };
+    const Case cases[] = {
+        {"every code",
+         1,
+         "-1",
+         {"Cheque to Tenant", "Deposit Held", "HST", "HST Paid", "Key Fee", "Key Refund", "Misc Paid", "Payment",
+          "Rent"}},
+        {"two codes", 0, "4, 1", {"Payment", "Rent"}},
+        {"one code", 0, "80", {"Key Fee"}},
+        {"no code", 0, "-1", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        session.listPerms[CODE::kCodesList] = {QLatin1String(c.ids), c.all};
+        prompts.clear();
+        TRANSACTION t = transaction(kRent, 0, tx::kAdd);
+        QStringList listed;
+        EXPECT_EQ(0, view(t, [&](OpenSheet& sheet) {
+                      for (int i = 0; i < sheet.page->codeList->count(); ++i)
+                          listed << sheet.page->codeList->itemText(i);
+                  }));
+        EXPECT_EQ(!c.listed.isEmpty(), m_reached);
+        EXPECT_EQ(c.listed, listed);
+        EXPECT_EQ(c.listed.isEmpty() ? QStringList{none} : QStringList(), prompts.texts());
+    }
 }
 
 }  // namespace
