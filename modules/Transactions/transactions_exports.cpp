@@ -231,6 +231,7 @@ HT_CHECK_EXPORT(ht::transactions::kMonthlyPayments, MonthlyPayments);
 HT_MODULE_EXPORT void DecreaseLetters(DBPERM* /*session*/, QWidget* /*frame*/, int /*buildingId*/, int /*recordId*/) {}
 
 HT_CHECK_EXPORT(ht::transactions::kDecreaseLetters, DecreaseLetters);
+
 // Tenant invoicing.
 HT_MODULE_EXPORT void TenantInvoicing(DBPERM* session, QWidget* parent, int /*buildingId*/, int /*recordId*/)
 {
