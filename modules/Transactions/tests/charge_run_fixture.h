@@ -12,6 +12,11 @@
 
 namespace transactions::test {
 
+// Asked by the monthly charge dialog before every run of June 1, 2026 that
+// gets past the last-charge questions.
+inline const QString kFutureItemsQuestion = QStringLiteral(
+    "Would you like to perform all future move ins and move outs for the selected properties as of Jun 01, 2026?");
+
 class ChargeRunTest : public TransactionsTest {
 protected:
     void SetUp() override

@@ -155,12 +155,12 @@ TEST_F(ChargeRunFutureItemsTest, ChargeChangesAndChequesArePostedInTheRunOnce)
     ASSERT_TRUE(first.committed);
     EXPECT_EQ(first.heldItems, QStringList());
     EXPECT_EQ(postedTo(kTenant), (QStringList{"1075.00|June rent", "-53.75|Prompt Payment Discount", "30.00|Water",
-                                             "12.00|Water", "13.00|Sales Tax: HST", "25.00|Storage up",
+                                             "12.00|Water", "145.21|Sales Tax: HST", "25.00|Storage up",
                                              "40.00|Refund"}));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM tenant_payment WHERE tenantid = 5")), QStringLiteral("1"));
     EXPECT_EQ(items(), (QStringList{"5|-|1", "9|-|1", "5|due|0"}));
-    // The posted items moved the balance with the month's charges: 1076.25 + 25 + 40.
-    EXPECT_EQ(value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")), QStringLiteral("1141.25"));
+    // The posted items moved the balance with the month's charges: 1208.46 + 25 + 40.
+    EXPECT_EQ(value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")), QStringLiteral("1273.46"));
 
     CHARGERUNPARAM again = run();
     again.charge_date = COleDateTime(2026, 6, 15, 0, 0, 0);

@@ -96,7 +96,7 @@ protected:
                                        "recordtype = 3")),
                   QStringLiteral("1|%1").arg(juneLedger().size()));
         EXPECT_EQ(lastCharges(), QStringLiteral("3:2026-06-01,4:2026-06-01"));
-        EXPECT_EQ(prompts.texts(), QStringList());
+        EXPECT_EQ(prompts.texts(), QStringList{kFutureItemsQuestion});
     }
 
     QStringList promptsInTransaction;
@@ -218,9 +218,10 @@ TEST_F(ChargeRunKillTest, ACutConnectionOrAFailedStatementMidRunWritesNothingSay
         EXPECT_EQ(everything(), before);
         // A cut connection is made anew by the next statement, once the run
         // has ended, and the session says so in two prompts of its own.
-        EXPECT_EQ(prompts.texts().value(0),
+        EXPECT_EQ(prompts.texts().value(0), kFutureItemsQuestion);
+        EXPECT_EQ(prompts.texts().value(1),
                   QStringLiteral("The monthly charges could not be completed; nothing was charged."));
-        EXPECT_EQ(prompts.texts().size(), c.cut ? 3 : 1);
+        EXPECT_EQ(prompts.texts().size(), c.cut ? 4 : 2);
         EXPECT_EQ(dialog->statusText->text(), QString());
         EXPECT_TRUE(dialog->closeButton->isEnabled());
         EXPECT_EQ(shownDate(4), QLocale().toString(QDate(2026, 5, 1), QLocale().dateFormat(QLocale::ShortFormat)));

@@ -37,10 +37,6 @@
 namespace transactions::test {
 namespace {
 
-// Asked before every run that gets past the last-charge questions.
-const QString kFutureItemsQuestion = QStringLiteral(
-    "Would you like to perform all future move ins and move outs for the selected properties as of Jun 01, 2026?");
-
 TEST_F(MonthlyChargeTest, ARunOverTwoPropertiesChargesThemInOneBatchAndRecordsTheDate)
 {
     open({3, 4});

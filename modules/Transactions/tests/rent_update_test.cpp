@@ -446,7 +446,7 @@ TEST_F(RentUpdateTest, TheMonthlyRunUpdatesRentsFirstAndAddsVacancyLossAfterTheC
     dialog.goButton->click();
     ASSERT_TRUE(finished.wait(20000));
 
-    EXPECT_EQ(prompts.texts(), QStringList());
+    EXPECT_EQ(prompts.texts(), QStringList{kFutureItemsQuestion});
     EXPECT_EQ(frame.calls.filter(QStringLiteral("showNotification ")),
               (QStringList{"showNotification Updating rents...", "showNotification Adjusting prepaid rents...",
                            "showNotification Performing monthly charge...", "showNotification Charging CAM...",
