@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -447,19 +448,30 @@ TEST_F(TransactionEditorTest, TheDepositsOfANewDateComeHalfASecondAfterTheLastCh
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
     };
-    QStringList steps;
+    // Measured from the second change rather than slept for: a busy machine
+    // can only make the list come later, never sooner.
+    bool listedAtOnce = true;
+    qint64 listedAfter = -1;
     view(t, [&](OpenSheet& sheet) {
         QComboBox* deposits = sheet.page->depositList;
-        const auto listed = [&] { return deposits->findText("June-1") >= 0 ? "listed" : "not listed"; };
+        const auto listed = [&] { return deposits->findText("June-1") >= 0; };
+        QElapsedTimer clock;
+        clock.start();
         sheet.page->dateEdit->setDate(QDate(2026, 6, 8));
-        wait(300);
+        listedAtOnce = listed();
+        while (clock.elapsed() < 250)
+            wait(10);
         sheet.page->dateEdit->setDate(QDate(2026, 6, 9));
-        wait(300);
-        steps << listed();
-        wait(400);
-        steps << listed();
+        const qint64 secondChange = clock.elapsed();
+        while (!listed() && clock.elapsed() - secondChange < 10000)
+            wait(10);
+        if (listed())
+            listedAfter = clock.elapsed() - secondChange;
     });
-    EXPECT_EQ((QStringList{"not listed", "listed"}), steps);
+    EXPECT_FALSE(listedAtOnce);
+    // The second change started the half second afresh (a timer may fire a
+    // little early, hence 450).
+    EXPECT_GE(listedAfter, 450);
 }
 
 }  // namespace
