@@ -289,6 +289,15 @@ int DBPERM::HandleQueryFailure(const QString& text, QWidget* parent, int tolerat
 
 void DBPERM::ReportFailedStatement(const QString& text, const QString& error)
 {
+    // The user is asked nothing while a transaction holds its locks: the
+    // report follows once it has ended (rolled back, as a failed statement
+    // fails it, unless the statement was one allowed to fail).
+    if (ht::TransactionScope* open = m_transaction.load(); open && ht::ConnectionTurn::heldByThisThread()) {
+        const auto report = [this, text, error] { ReportFailedStatement(text, error); };
+        open->onCommit(report);
+        open->onRollback(report);
+        return;
+    }
     HMODULE functions = nullptr;
     LoadDll(functions, QStringLiteral("Functions.dll"));
     const ReportProblemFn report = ht::resolveExport(functions, ht::functions::kReportProblem);

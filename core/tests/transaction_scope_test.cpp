@@ -296,6 +296,29 @@ TEST_F(TransactionScopeTest, StatementSentAroundTheScopeStillFailsIt)
     }
 }
 
+// The problem report of a statement that failed inside a transaction waits
+// until the transaction has ended: the form must not hold its locks while the
+// user fills it in.
+TEST_F(TransactionScopeTest, AFailedStatementIsReportedOnlyOnceTheScopeHasEnded)
+{
+    const QString missing = QStringLiteral("SELECT * FROM tx_missing");
+    {
+        TransactionScope scope(session);
+        ASSERT_TRUE(scope.run(insert("a")));
+        session.PerformQuery(missing, nullptr, 1);
+        EXPECT_EQ(QStringList(), problemReports());
+        EXPECT_FALSE(scope.commit());
+    }
+    const QStringList reports = problemReports();
+    ASSERT_EQ(1, reports.size());
+    EXPECT_TRUE(reports.front().startsWith(missing)) << reports.front().toStdString();
+    EXPECT_EQ(QStringList(), names());
+
+    // Outside a transaction the report comes at once.
+    session.PerformQuery(missing, nullptr, 1);
+    EXPECT_EQ(1, problemReports().size());
+}
+
 // The transaction went with its connection: the statement is not run again on
 // a new one, where it would be written on its own.
 TEST_F(TransactionScopeTest, KilledConnectionFailsTheScopeAndWritesNothing)
