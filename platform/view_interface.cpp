@@ -1,6 +1,8 @@
 #include "platform/view_interface.h"
 
 #include <QCoreApplication>
+#include <QMdiSubWindow>
+#include <QMetaObject>
 #include <QWidget>
 
 namespace ht {
@@ -22,6 +24,19 @@ int ViewInterface::FillList(QTreeWidget*) { return 0; }
 void ViewInterface::OnListPane(int, int) {}
 
 ViewInterface* viewOf(QWidget* widget) { return dynamic_cast<ViewInterface*>(widget); }
+
+void closeViewWindow(QWidget* view)
+{
+    // Inside the frame, window() is the frame itself: its document window is
+    // the nearest sub-window above the view.
+    QWidget* holder = view->window();
+    for (QWidget* up = view->parentWidget(); up; up = up->parentWidget())
+        if (auto* document = qobject_cast<QMdiSubWindow*>(up)) {
+            holder = document;
+            break;
+        }
+    QMetaObject::invokeMethod(holder, &QWidget::close, Qt::QueuedConnection);
+}
 
 QEvent::Type CommandEvent::eventType()
 {

@@ -48,6 +48,11 @@ public:
 // The view interface of `widget`, or null when it is no view.
 ViewInterface* viewOf(QWidget* widget);
 
+// Closes the window that holds `view`: its document window in the frame, else
+// its own top-level window; never the frame. Queued, so a view may call it
+// from one of its own buttons' handlers.
+void closeViewWindow(QWidget* view);
+
 // A command sent to a window, as a menu, a button or a module window sends one
 // to the window that should run it: the command id in the low 16 bits of
 // `wParam`, a notification code in the high ones. The receiver accepts it

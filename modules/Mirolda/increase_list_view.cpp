@@ -143,7 +143,7 @@ CIncreaseDlgParent::CIncreaseDlgParent(const QString& mainCaption, DBPERM* sessi
     connect(tenantList, &QTreeWidget::itemDoubleClicked, this, [this] { OnDblclkTenantList(); });
     connect(selectAllLink, &CWndHyperlink::notifyParent, this, [this] { selectRows(true); });
     connect(selectNoneLink, &CWndHyperlink::notifyParent, this, [this] { selectRows(false); });
-    connect(closeButton, &QPushButton::clicked, this, [this] { window()->close(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { ht::closeViewWindow(this); });
 }
 
 void CIncreaseDlgParent::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)

@@ -154,7 +154,7 @@ CLmrIncreaseDlg::CLmrIncreaseDlg(QWidget* parent) : QWidget(parent), untilDate(C
     connect(selectNoneLink, &CWndHyperlink::notifyParent, this, [this] { selectRows(false); });
     connect(changeButton, &QPushButton::clicked, this, [this] { OnChangeLetter(); });
     connect(applyButton, &QPushButton::clicked, this, [this] { OnApply(); });
-    connect(closeButton, &QPushButton::clicked, this, [this] { window()->close(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { ht::closeViewWindow(this); });
 }
 
 void CLmrIncreaseDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)

@@ -124,7 +124,7 @@ CRentPaid::CRentPaid(DBPERM* session, int property, QWidget* parent)
     });
     connect(showAllBox, &QCheckBox::clicked, this, [this] { OnFilterChanged(); });
     connect(applyButton, &QPushButton::clicked, this, [this] { OnApplyPayments(); });
-    connect(closeButton, &QPushButton::clicked, this, [this] { window()->close(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { ht::closeViewWindow(this); });
     connect(selectAllLink, &CWndHyperlink::notifyParent, this, [this] { OnSelectAll(); });
     connect(selectNoneLink, &CWndHyperlink::notifyParent, this, [this] { OnSelectNone(); });
     connect(printLink, &CWndHyperlink::notifyParent, this, [this] { OnPrintDepositSlips(); });

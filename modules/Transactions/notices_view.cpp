@@ -143,7 +143,7 @@ CNotPaid::CNotPaid(QWidget* parent)
     connect(advanceLink, &CWndHyperlink::notifyParent, this, [this] { NextForm(); });
     connect(previewButton, &QPushButton::clicked, this, [this] { OnPreview(); });
     connect(printButton, &QPushButton::clicked, this, [this] { OnPrint(); });
-    connect(closeButton, &QPushButton::clicked, this, [this] { window()->close(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { ht::closeViewWindow(this); });
 }
 
 CNotPaid::~CNotPaid() = default;

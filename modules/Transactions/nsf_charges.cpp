@@ -335,7 +335,7 @@ CNSFDlg::CNSFDlg(QWidget* parent)
     });
     connect(logTargetBox, &QComboBox::activated, this, [this] { OnLogTarget(); });
     connect(applyButton, &QPushButton::clicked, this, [this] { OnApply(); });
-    connect(closeButton, &QPushButton::clicked, this, [this] { window()->close(); });
+    connect(closeButton, &QPushButton::clicked, this, [this] { ht::closeViewWindow(this); });
 }
 
 void CNSFDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)

@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -112,17 +111,7 @@ void CDecreaseLettersDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* 
     }
 }
 
-void CDecreaseLettersDlg::closeFrame()
-{
-    // The document window that holds the view in the frame, or the view's own window; closed once this click is over.
-    QWidget* frame = window();
-    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
-        if (auto* document = qobject_cast<QMdiSubWindow*>(up)) {
-            frame = document;
-            break;
-        }
-    QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
-}
+void CDecreaseLettersDlg::closeFrame() { ht::closeViewWindow(this); }
 
 int CDecreaseLettersDlg::selectedProperty() const
 {
