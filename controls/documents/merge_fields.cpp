@@ -251,4 +251,20 @@ QString SignaturePictureFile(const QByteArray& bytes)
     return jpeg.fileName();
 }
 
+QString customFieldOwner(int recordType)
+{
+    switch (recordType) {
+    case 2:
+        return QStringLiteral("Tenant");
+    case 3:
+        return QStringLiteral("Occupant");
+    case 4:
+        return QStringLiteral("Unit");
+    case 7:
+        return QStringLiteral("Building");
+    default:
+        return QString();
+    }
+}
+
 }  // namespace ht

@@ -44,4 +44,9 @@ QString SignaturePictureFile(const QByteArray& bytes);
 // A postal code of six characters as "A1A 1A1", the way letters show it; any other as it is.
 QString regroupPostal(const QString& postal);
 
+// The word that names a custom field's record type in its merge key (2
+// "Tenant", 3 "Occupant", 4 "Unit", 7 "Building": "Tenant_Custom 7"); empty
+// for any other type.
+QString customFieldOwner(int recordType);
+
 }  // namespace ht

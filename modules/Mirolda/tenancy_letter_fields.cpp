@@ -109,26 +109,10 @@ void setTenancyCustomFields(DBPERM* session, LetterTenancy by, int id, ht::Field
     // A row of another type keeps the word of the row before it.
     QString prefix;
     while (const CRow field = result.GetNextRow()) {
-        const QString owner = customFieldOwner(field(3).intVal());
+        const QString owner = ht::customFieldOwner(field(3).intVal());
         if (!owner.isEmpty())
             prefix = owner;
         fields[prefix + QStringLiteral("_Custom ") + field(1).str()] = field(0).str();
-    }
-}
-
-QString customFieldOwner(int recordType)
-{
-    switch (recordType) {
-    case 2:
-        return QStringLiteral("Tenant");
-    case 3:
-        return QStringLiteral("Occupant");
-    case 4:
-        return QStringLiteral("Unit");
-    case 7:
-        return QStringLiteral("Building");
-    default:
-        return QString();
     }
 }
 

@@ -29,9 +29,6 @@ void setTenancyLetterFields(DBPERM* session, const CRow& row, const QString& las
 // The custom fields of the tenancy, its primary occupant, its unit and its
 // property ("Tenant_Custom 7", ...).
 void setTenancyCustomFields(DBPERM* session, LetterTenancy by, int id, ht::FieldMap& fields);
-// The word that names a custom field's record type (2 "Tenant", 3 "Occupant",
-// 4 "Unit", 7 "Building") in its key; empty for any other type.
-QString customFieldOwner(int recordType);
 
 // "Security Deposits": each kind of deposit on a line, its name, ":", a tab
 // and what the unit's tenancy holds of it.

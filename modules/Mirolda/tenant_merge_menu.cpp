@@ -104,7 +104,7 @@ int tenantMergeMenu(DBPERM* session, int tenant, int unit, const std::vector<CTe
     std::map<int, QMenu*> customMenus;
     while (const CRow field = custom.GetNextRow()) {
         const int type = field(3).intVal();
-        const QString owner = customFieldOwner(type);
+        const QString owner = ht::customFieldOwner(type);
         if (owner.isEmpty())
             continue;
         QMenu*& popup = customMenus[type];

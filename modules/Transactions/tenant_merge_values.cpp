@@ -63,22 +63,6 @@ enum MergeColumn {
     kDefaultPassword,
 };
 
-QString noticeCustomFieldOwner(int recordType)
-{
-    switch (recordType) {
-    case 2:
-        return QStringLiteral("Tenant");
-    case 3:
-        return QStringLiteral("Occupant");
-    case 4:
-        return QStringLiteral("Unit");
-    case 7:
-        return QStringLiteral("Building");
-    default:
-        return QString();
-    }
-}
-
 }  // namespace
 
 namespace transactions {
@@ -187,7 +171,7 @@ bool tenantMergeValues(DBPERM& session, int tenant, ht::FieldMap& fields)
         + ht::sqlNumber(tenant)
         + ht::trustedSql(" and a.tenantid=t.id and b.id=a.buildingid and o.tenantid=t.id and o.type='Primary'"));
     for (CRow field = custom.GetNextRow(); field; field = custom.GetNextRow())
-        fields[noticeCustomFieldOwner(field(3).intVal()) + QStringLiteral("_Custom ") + field(1).str()] =
+        fields[ht::customFieldOwner(field(3).intVal()) + QStringLiteral("_Custom ") + field(1).str()] =
             field(0).str();
 
     QStringList deposits;
