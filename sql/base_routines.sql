@@ -112,25 +112,31 @@ BEGIN
 END//
 
 -- After a monthly charge run: every tenancy with a row in the run's batch
--- (batch rows of record type 3 name ledger rows).
+-- (batch rows of record type 3 name ledger rows), as amount_owing_tenant
+-- computes it, all tenancies in one statement.
 CREATE OR REPLACE PROCEDURE amount_owing_add_batch(IN p_batch INT)
   MODIFIES SQL DATA SQL SECURITY INVOKER
 BEGIN
-  DECLARE v_done INT DEFAULT 0;
-  DECLARE v_tenant INT;
-  DECLARE tenants CURSOR FOR
-    SELECT DISTINCT t.tenantid FROM batches b JOIN tenanthistory t ON t.id = b.recordid
-      WHERE b.batch_id = p_batch AND b.recordtype = 3;
-  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = 1;
-  OPEN tenants;
-  read_loop: LOOP
-    FETCH tenants INTO v_tenant;
-    IF v_done THEN
-      LEAVE read_loop;
-    END IF;
-    CALL amount_owing_tenant(v_tenant, NULL);
-  END LOOP;
-  CLOSE tenants;
+  UPDATE tenanthistory th
+    JOIN (SELECT DISTINCT t.tenantid FROM batches b JOIN tenanthistory t ON t.id = b.recordid
+           WHERE b.batch_id = p_batch AND b.recordtype = 3) bt ON bt.tenantid = th.tenantid
+    LEFT JOIN (SELECT t.tenantid, CAST(-SUM(t.amount) AS DECIMAL(15,2)) AS credit
+                 FROM tenanthistory t JOIN codes c ON c.id = t.code
+                 WHERE c.plusminus <> 0 AND t.amount < 0
+                   AND t.tenantid IN (SELECT t2.tenantid FROM batches b2 JOIN tenanthistory t2 ON t2.id = b2.recordid
+                                       WHERE b2.batch_id = p_batch AND b2.recordtype = 3)
+                 GROUP BY t.tenantid) cr ON cr.tenantid = th.tenantid
+    LEFT JOIN (SELECT t.id, t.amount,
+                      SUM(t.amount) OVER (PARTITION BY t.tenantid ORDER BY t.`date`, t.id) AS running
+                 FROM tenanthistory t JOIN codes c ON c.id = t.code
+                 WHERE c.plusminus <> 0 AND t.amount > 0
+                   AND t.tenantid IN (SELECT t2.tenantid FROM batches b2 JOIN tenanthistory t2 ON t2.id = b2.recordid
+                                       WHERE b2.batch_id = p_batch AND b2.recordtype = 3)) ch ON ch.id = th.id
+    SET th.amount_owing = IF(ch.id IS NULL, NULL,
+                             ROUND(LEAST(ch.amount, GREATEST(0, ch.running - IFNULL(cr.credit, 0))), 2)),
+        th.lastchange = th.lastchange
+    WHERE NOT (th.amount_owing <=> IF(ch.id IS NULL, NULL,
+                                      ROUND(LEAST(ch.amount, GREATEST(0, ch.running - IFNULL(cr.credit, 0))), 2)));
 END//
 
 -- Cash-basis books: a company on the cash basis keeps the ledger lines of its
@@ -184,25 +190,37 @@ BEGIN
 END//
 
 -- After a monthly charge run: the run's charges that existing credits already
--- cover are posted with their own dates.
+-- cover are posted with their own dates, as cash_post_tenant posts them
+-- without a date, all tenancies of the batch in one statement.
 CREATE OR REPLACE PROCEDURE add_charge_cash_batch(IN p_batch INT)
   MODIFIES SQL DATA SQL SECURITY INVOKER
 BEGIN
-  DECLARE v_done INT DEFAULT 0;
-  DECLARE v_tenant INT;
-  DECLARE tenants CURSOR FOR
-    SELECT DISTINCT t.tenantid FROM batches b JOIN tenanthistory t ON t.id = b.recordid
-      WHERE b.batch_id = p_batch AND b.recordtype = 3;
-  DECLARE CONTINUE HANDLER FOR NOT FOUND SET v_done = 1;
-  OPEN tenants;
-  read_loop: LOOP
-    FETCH tenants INTO v_tenant;
-    IF v_done THEN
-      LEAVE read_loop;
-    END IF;
-    CALL cash_post_tenant(v_tenant, NULL);
-  END LOOP;
-  CLOSE tenants;
+  INSERT INTO expenseentry (RecordID, ChartID, Amount, Description, RecordType, JobID,
+                            buildingid, unitid, RecordID2, cam, companyid, `date`, period,
+                            changedby, invoice_owner, extraexpenseentry_id)
+    SELECT e.RecordID, e.ChartID, e.Amount, e.Description, e.RecordType, e.JobID,
+           e.buildingid, e.unitid, e.RecordID2, e.cam, e.companyid,
+           GREATEST(e.`date`, DATE '1000-01-01'), GREATEST(e.period, DATE '1000-01-01'),
+           e.changedby, e.invoice_owner, e.ID
+      FROM extraexpenseentry e
+      JOIN (SELECT r.id FROM
+              (SELECT t.id, t.tenantid, t.amount, c.plusminus,
+                      SUM(IF(c.plusminus <> 0 AND t.amount > 0, t.amount, 0))
+                        OVER (PARTITION BY t.tenantid ORDER BY t.`date`, t.id) AS running
+                 FROM tenanthistory t JOIN codes c ON c.id = t.code
+                 WHERE t.tenantid IN (SELECT t2.tenantid FROM batches b2 JOIN tenanthistory t2 ON t2.id = b2.recordid
+                                       WHERE b2.batch_id = p_batch AND b2.recordtype = 3)) r
+              LEFT JOIN (SELECT t.tenantid, CAST(-SUM(t.amount) AS DECIMAL(15,2)) AS credit
+                           FROM tenanthistory t JOIN codes c ON c.id = t.code
+                           WHERE c.plusminus <> 0 AND t.amount < 0
+                           GROUP BY t.tenantid) cr ON cr.tenantid = r.tenantid
+             WHERE NOT (r.plusminus <> 0 AND r.amount > 0)
+                OR r.running <= IFNULL(cr.credit, 0) + 0.005) settled ON settled.id = e.RecordID
+      LEFT JOIN (SELECT DISTINCT x.extraexpenseentry_id FROM expenseentry x
+                  WHERE x.RecordType = 10 AND x.extraexpenseentry_id <> 0) posted
+        ON posted.extraexpenseentry_id = e.ID
+      WHERE e.RecordType = 10 AND posted.extraexpenseentry_id IS NULL
+      ORDER BY e.ID;
 END//
 
 DELIMITER ;

@@ -191,6 +191,39 @@ TEST_F(ChargeRunCloseTest, LastChargeOfEveryRunPropertyAndTheBatchHandedOn)
               (QStringList{"5|1075.00|875.00", "6|500.00|500.00", "6|400.00|400.00"}));
 }
 
+// The batch procedures work on all the batch's tenancies at once, yet each
+// tenancy's credits settle only its own charges, oldest first: Dana's 300.00
+// and 90.00 cover her first 200.00 and all but 10.00 of the second; Kim's
+// 100.00 covers none of his 150.00, charged before Dana's. Pending cash-basis lines of payments
+// and covered charges are posted once, with their own dates.
+TEST_F(ChargeRunCloseTest, BatchProceduresSettleEachTenancyWithItsOwnCredits)
+{
+    sql(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, Code, Amount, `date`, OccupantID) VALUES (901, 11, 1, "
+                       "-300, '2026-05-20', 64), (902, 11, 4, 200, '2026-06-01', 64), (903, 11, 4, 200, "
+                       "'2026-06-15', 64), (904, 6, 1, -100, '2026-05-10', 61), (905, 6, 4, 150, '2026-05-25', 61)"));
+    sql(QStringLiteral("INSERT INTO extraexpenseentry (RecordType, RecordID, Amount, ChartID, `date`, period) SELECT "
+                       "10, ID, Amount, 201, `date`, DATE_FORMAT(`date`, '%Y-%m-01') FROM tenanthistory WHERE ID "
+                       "BETWEEN 901 AND 905"));
+    sql(QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) VALUES (50, 3, 902), (50, 3, 903), (50, "
+                       "3, 905)"));
+    const QStringList posted{"901|-300.00|2026-05-20", "902|200.00|2026-06-01", "904|-100.00|2026-05-10"};
+    for (int call = 1; call <= 2; ++call) {
+        SCOPED_TRACE(call);
+        CHARGERUNPARAM r = run();
+        r.batch = 50;
+        ht::TransactionScope scope(session);
+        EXPECT_TRUE(RunChargeBatchProcedures(&r));
+        ASSERT_TRUE(scope.commit());
+        EXPECT_EQ(rows(QStringLiteral("SELECT RecordID, Amount, `date` FROM expenseentry WHERE extraexpenseentry_id "
+                                      "<> 0 ORDER BY RecordID")),
+                  posted);
+        EXPECT_EQ(rows(QStringLiteral(
+                      "SELECT ID, IF(amount_owing IS NULL, '-', FORMAT(amount_owing, 2)) FROM tenanthistory "
+                      "WHERE ID BETWEEN 901 AND 905 ORDER BY ID")),
+                  (QStringList{"901|-", "902|0.00", "903|10.00", "904|-", "905|50.00"}));
+    }
+}
+
 TEST_F(ChargeRunCloseTest, AFailedStatementLeavesTheDatabaseAsItWas)
 {
     struct Case {
