@@ -100,7 +100,7 @@ bool stageRows(ht::TransactionScope& scope, DBPERM& db, const SqlFragment& selec
             "CREATE TEMPORARY TABLE IF NOT EXISTS charge_run_rows (seq INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
             "th_id INT NULL, `date` DATE NULL, tenantid INT NOT NULL, code INT NOT NULL, amount DOUBLE(10,2) NOT "
             "NULL, type VARCHAR(10) NOT NULL, occupant INT NOT NULL, notes TINYTEXT NULL, charge_id INT NULL, "
-            "credit_slot INT NULL) ENGINE=InnoDB"))
+            "credit_slot INT NULL, KEY (th_id), KEY (charge_id)) ENGINE=InnoDB"))
         || !scope.run(trustedSql("DELETE FROM charge_run_rows"))
         || !scope.run(trustedSql("INSERT INTO charge_run_rows (`date`, tenantid, code, amount, type, occupant, "
                                  "notes, charge_id, credit_slot) ")
