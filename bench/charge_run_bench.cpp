@@ -288,6 +288,9 @@ double median(std::vector<double> values)
 RunFigures runReference(const QString& database)
 {
     AdminConnection db(database);
+    // The reference keeps its working rows in memory tables; 50 properties of
+    // 200 units outgrow the server's default size for them.
+    db.exec(QStringLiteral("SET SESSION max_heap_table_size = 1073741824"));
     AdminConnection counter(database);
     const QString user = QStringLiteral("SUBSTRING_INDEX(SYSTEM_USER(),'@',1)");
     const QString day = QStringLiteral("'2026-06-01'");
