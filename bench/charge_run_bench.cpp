@@ -32,6 +32,7 @@
 #include "tests/support/admin_connection.h"
 #include "tests/support/database_test.h"
 
+#include "bench/bench_support.h"
 #include "ht_client_version.h"
 
 #include <QCoreApplication>
@@ -272,15 +273,6 @@ BENCHMARK(BM_ChargeRunStatements)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseManualTime();
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 // The reference: the same month's rows for every property of the database,
 // by a few statements in one transaction. The database is the bench's own,
@@ -581,7 +573,7 @@ void BM_ChargeRunAgainstReference(benchmark::State& state)
         }
     }
     if (!g_runSeconds.empty()) {
-        const double reference = median(g_referenceSeconds), run = median(g_runSeconds);
+        const double reference = ht::bench::median(g_referenceSeconds), run = ht::bench::median(g_runSeconds);
         std::printf("%d properties of %d units, median of %zu rounds: reference %.0f ms, charge run %.0f ms, ratio "
                     "%.2f\n",
                     properties, perProperty, g_runSeconds.size(), reference * 1000, run * 1000, run / reference);
@@ -610,16 +602,7 @@ int main(int argc, char** argv)
         return 1;
 
     QTemporaryDir settings;
-    // A private runtime folder keeps other processes of the program from
-    // pausing the timed statements on the machine-wide connection lock.
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(settings.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(settings.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
-    ht::SettingsStore::setLocation(settings.path());
-    ht::setAppDataFolderOverride(settings.path());
-    ht::PromptService::setHandler([](const ht::PromptRequest& request) {
-        return request.buttons == ht::PromptButtons::YesNo ? int(ht::IDYES) : int(ht::IDOK);
-    });
+    ht::bench::isolateRun(settings.path());
 
     HMODULE connector = nullptr;
     LoadDll(connector, QStringLiteral("connector_mariadb"));

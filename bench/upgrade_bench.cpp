@@ -23,6 +23,7 @@
 #include "platform/settings_store.h"
 #include "tests/support/admin_connection.h"
 
+#include "bench/bench_support.h"
 #include "ht_client_version.h"
 
 #include <QCoreApplication>
@@ -157,15 +158,6 @@ void BM_StartupUpgradeAgainstClient(benchmark::State& state)
 
 BENCHMARK(BM_StartupUpgradeAgainstClient)->Unit(benchmark::kMillisecond)->Iterations(kRounds)->UseManualTime();
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -176,19 +168,8 @@ int main(int argc, char** argv)
         return 1;
 
     QTemporaryDir settings;
-    // Every statement of the program takes the machine-wide connection lock in
-    // the runtime folder: a private folder keeps other processes of the
-    // program on this machine (test suites) from pausing the timed statements.
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(settings.path()));
-    // OnStartupBlock registers the program with the desktop: keep it off the user's.
-    qputenv("XDG_DATA_HOME", QFile::encodeName(settings.path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
-    ht::SettingsStore::setLocation(settings.path());
-    ht::setAppDataFolderOverride(settings.path());
     // The form-cache question of a new database is answered Yes, as the test template is built.
-    ht::PromptService::setHandler([](const ht::PromptRequest& request) {
-        return request.buttons == ht::PromptButtons::YesNo ? int(ht::IDYES) : int(ht::IDOK);
-    });
+    ht::bench::isolateRun(settings.path());
 
     HMODULE connector = nullptr, onvarda = nullptr;
     LoadDll(connector, QStringLiteral("connector_mariadb"));
@@ -222,7 +203,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!g_upgradeSeconds.empty()) {
-        const double client = median(g_clientSeconds), upgrade = median(g_upgradeSeconds);
+        const double client = ht::bench::median(g_clientSeconds), upgrade = ht::bench::median(g_upgradeSeconds);
         std::printf("median of %zu rounds: mariadb client %.0f ms, start-up upgrade %.0f ms, ratio %.2f\n",
                     g_upgradeSeconds.size(), client * 1000, upgrade * 1000, upgrade / client);
     }
