@@ -57,12 +57,13 @@ static std::optional<QString> readRaw(const QString& key, const QString& name)
     return s.value(name).toString();
 }
 
-static void writeRaw(const QString& key, const QString& name, const QString& value)
+static void writeRaw(const QString& key, const QList<std::pair<QString, QString>>& values)
 {
     QMutexLocker lock(&g_mutex);
     QSettings s(storeFile(), QSettings::IniFormat);
     s.beginGroup(groupOf(key));
-    s.setValue(name, value);
+    for (const auto& [name, value] : values)
+        s.setValue(name, value);
     s.sync();
 }
 
@@ -88,12 +89,21 @@ std::optional<quint32> SettingsStore::readDword(const QString& key, const QStrin
 
 void SettingsStore::writeString(const QString& key, const QString& name, const QString& value)
 {
-    writeRaw(key, name, QLatin1String(kStringTag) + value);
+    writeRaw(key, {{name, QLatin1String(kStringTag) + value}});
 }
 
 void SettingsStore::writeDword(const QString& key, const QString& name, quint32 value)
 {
-    writeRaw(key, name, QLatin1String(kDwordTag) + QString::number(value));
+    writeDwords(key, {{name, value}});
+}
+
+void SettingsStore::writeDwords(const QString& key, const QList<std::pair<QString, quint32>>& values)
+{
+    QList<std::pair<QString, QString>> tagged;
+    tagged.reserve(values.size());
+    for (const auto& [name, value] : values)
+        tagged.append({name, QLatin1String(kDwordTag) + QString::number(value)});
+    writeRaw(key, tagged);
 }
 
 void SettingsStore::remove(const QString& key, const QString& name)

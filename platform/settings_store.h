@@ -4,9 +4,11 @@
 // their names and kinds (string or DWORD). Backed by an INI file under the
 // user's configuration folder; tests point it at a temporary folder.
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <utility>
 
 namespace ht {
 
@@ -25,6 +27,8 @@ public:
     static std::optional<quint32> readDword(const QString& key, const QString& name);
     static void writeString(const QString& key, const QString& name, const QString& value);
     static void writeDword(const QString& key, const QString& name, quint32 value);
+    // Several values of one key in one write of the file (each write above rewrites and syncs it).
+    static void writeDwords(const QString& key, const QList<std::pair<QString, quint32>>& values);
     static void remove(const QString& key, const QString& name);
     static bool keyExists(const QString& key);
 };

@@ -676,9 +676,10 @@ void CTenantHistory::LoadColumnWidths()
 
 void CTenantHistory::SaveColumnWidths() const
 {
-    const QString key = ledgerSettingsKey(m_mode);
+    QList<std::pair<QString, quint32>> widths;
     for (int column = 0; column < GetColumnCount(); ++column)
-        ht::SettingsStore::writeDword(key, QString::number(column), quint32(GetColumnWidth(column)));
+        widths.append({QString::number(column), quint32(GetColumnWidth(column))});
+    ht::SettingsStore::writeDwords(ledgerSettingsKey(m_mode), widths);
 }
 
 void CTenantHistory::hideEvent(QHideEvent* event)

@@ -123,9 +123,10 @@ void CTenantPeople::loadWidths()
 
 void CTenantPeople::saveWidths()
 {
-    const QString key = settingsKey();
+    QList<std::pair<QString, quint32>> widths;
     for (int c = 0; c < kColumnCount; ++c)
-        ht::SettingsStore::writeDword(key, QString::number(c), quint32(shownWidth(c)));
+        widths.append({QString::number(c), quint32(shownWidth(c))});
+    ht::SettingsStore::writeDwords(settingsKey(), widths);
 }
 
 void CTenantPeople::SetData(int id, DBPERM* db, int mode)

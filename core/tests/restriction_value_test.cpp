@@ -9,14 +9,14 @@
 
 namespace {
 
-struct ReadCase {
+struct RestrictionReadCase {
     QString text;
     int asInt;
     double asDouble;
 };
 
 // -1 is the default each read is given, so a refused text shows as -1.
-const ReadCase kReadCases[] = {
+const RestrictionReadCase kRestrictionReadCases[] = {
     {QStringLiteral("7"), 7, 7.0},
     {QStringLiteral(" 7"), 7, 7.0},
     {QStringLiteral("\t7 \n"), 7, 7.0},
@@ -45,7 +45,7 @@ const ReadCase kReadCases[] = {
 
 TEST(RestrictionValueTest, OneRuleForTextsAndMapEntries)
 {
-    for (const ReadCase& c : kReadCases) {
+    for (const RestrictionReadCase& c : kRestrictionReadCases) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(ht::restrictionInt(c.text, -1), c.asInt);
         EXPECT_DOUBLE_EQ(ht::restrictionDouble(c.text, -1.0), c.asDouble);

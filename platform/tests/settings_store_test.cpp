@@ -34,3 +34,18 @@ TEST(SettingsStore, KeysAreSeparateAndSurviveSpecialCharacters)
     EXPECT_EQ(SettingsStore::readString(login, "Server").value_or(""), "db.example; x=1 \\ \"q\"");
     EXPECT_EQ(SettingsStore::readString(SettingsStore::optionsKey(), "Server").value_or(""), "other");
 }
+
+TEST(SettingsStore, SeveralDwordsAreWrittenTogetherBesideTheKeysOtherValues)
+{
+    ht::test::TempSettings temp;
+    const QString key = SettingsStore::rootKey() + "\\PeopleList1";
+    SettingsStore::writeString(key, "Title", "kept");
+    SettingsStore::writeString(key, "1", "was a string");
+    SettingsStore::writeDwords(key, {{"0", 120}, {"1", 0}, {"14", 4000000000u}});
+    EXPECT_EQ(SettingsStore::readDword(key, "0").value_or(99), 120u);
+    EXPECT_EQ(SettingsStore::readDword(key, "1").value_or(99), 0u);
+    EXPECT_EQ(SettingsStore::readDword(key, "14").value_or(99), 4000000000u);
+    EXPECT_FALSE(SettingsStore::readString(key, "1"));
+    EXPECT_EQ(SettingsStore::readString(key, "Title").value_or(""), "kept");
+    EXPECT_FALSE(SettingsStore::readDword(SettingsStore::optionsKey(), "0"));
+}

@@ -24,8 +24,8 @@ std::unique_ptr<ConnectionDB> SessionTest::newConnection()
 
 void SessionTest::pointSettingsAtTestServer()
 {
-    SettingsStore::writeDword(SettingsStore::optionsKey(), QStringLiteral("FakeUse"), 1);
-    SettingsStore::writeDword(SettingsStore::optionsKey(), QStringLiteral("FakePort"), quint32(TestServer::get().port));
+    SettingsStore::writeDwords(SettingsStore::optionsKey(), {{QStringLiteral("FakeUse"), 1},
+                                                             {QStringLiteral("FakePort"), quint32(TestServer::get().port)}});
 }
 
 int SessionTest::connectAsAdmin(DBPERM& s, const QString& database)
