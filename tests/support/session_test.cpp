@@ -34,6 +34,13 @@ int SessionTest::connectAsAdmin(DBPERM& s, const QString& database)
     return s.Connect(server.host, server.user, server.password, database.isEmpty() ? databaseName() : database);
 }
 
+void SessionTest::grantEverything(DBPERM& s)
+{
+    s.rights.assign(600, 1);
+    for (LISTACCESS& list : s.listPerms)
+        list.all = 1;
+}
+
 void SessionTest::createSessionTables()
 {
     db().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS options (ID int NOT NULL AUTO_INCREMENT, name varchar(100) "

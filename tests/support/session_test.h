@@ -31,6 +31,8 @@ protected:
     // Connects `s` as the test server's administrator (to the suite's database
     // unless another is named); the Connect result.
     static int connectAsAdmin(DBPERM& s, const QString& database = QString());
+    // Gives `s` every function right and every list, as an administrator's session has them.
+    static void grantEverything(DBPERM& s);
 
     // From now on problem reports go to the test stand-in of the buildings
     // module (ht_test_castova), which records them instead of showing its form.

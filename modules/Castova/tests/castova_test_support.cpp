@@ -11,9 +11,7 @@ void CastovaSessionTest::SetUp()
 {
     SqlSessionTest::SetUp();
     session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
-    session.rights.assign(600, 1);
-    for (LISTACCESS& list : session.listPerms)
-        list.all = 1;
+    grantEverything(session);
     // A statement made to fail is reported to the stand-in, not shown.
     recordProblemReports();
 }

@@ -456,9 +456,7 @@ TEST_F(ArDepositTest, DISABLED_OtherClientProcessesABatch)
     DBPERM other;
     other.connection = otherConnection.get();
     ASSERT_EQ(0, connectAsAdmin(other, database)) << other.LastErrorMessage().toStdString();
-    other.rights.assign(600, 1);
-    for (LISTACCESS& list : other.listPerms)
-        list.all = 1;
+    grantEverything(other);
     CResultSet north = other.MakeResultSet(QStringLiteral("SELECT ID FROM companies WHERE Name = 'North Office'"));
     other.options[QStringLiteral("AccountingCompany")] = north.GetNextRow()(0).str();
     {

@@ -29,9 +29,7 @@ void MiroldaSessionTest::SetUp()
     SqlSessionTest::SetUp();
     host.resize(900, 700);
     new QVBoxLayout(&host);
-    session.rights.assign(600, 1);
-    for (LISTACCESS& list : session.listPerms)
-        list.all = 1;
+    grantEverything(session);
     // A statement made to fail is reported to the stand-in, not shown.
     recordProblemReports();
     // The suite's tests share its database: each starts without tenancies.

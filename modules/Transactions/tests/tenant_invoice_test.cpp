@@ -518,9 +518,7 @@ TEST_F(TenantInvoicingTest, DISABLED_OtherClientInvoicesItsProperty)
     DBPERM other;
     other.connection = otherConnection.get();
     ASSERT_EQ(0, connectAsAdmin(other, database)) << other.LastErrorMessage().toStdString();
-    other.rights.assign(600, 1);
-    for (LISTACCESS& list : other.listPerms)
-        list.all = 1;
+    grantEverything(other);
     {
         CTenantInvoicingDlg theirs(&other);
         theirs.show();
