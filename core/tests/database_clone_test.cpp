@@ -1,6 +1,8 @@
 #include "core/records/sql_values.h"
 #include "tests/support/database_test.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using ht::test::AdminConnection;
@@ -154,6 +156,30 @@ TEST_F(DatabaseCloneTest, DatabaseWithoutSchemaIsEmpty)
                                         "routine_schema = %1")
                              .arg(ht::sqlText(name))));
     dropDatabase(name);
+}
+
+// A suite's database the server cannot remove, for a file of its own left in the folder, is left
+// behind without failing the suite; once the file is gone it drops as any other.
+TEST_F(DatabaseCloneTest, SuiteDatabaseWithAServerLeftoverIsLeftBehind)
+{
+    const QString dataFolder = qEnvironmentVariable("HT_DB_DIR");
+    if (dataFolder.isEmpty())
+        GTEST_SKIP() << "HT_DB_DIR is not set: run the tests with scripts/test";
+    const QString name = databaseName().left(58) + QStringLiteral("_stray");
+    createDatabase(name, false);
+    db().exec(QStringLiteral("CREATE TABLE %1.kept (id INT)").arg(name));
+    QFile leftover(dataFolder + QStringLiteral("/data/") + name + QStringLiteral("/kept.TRG-"));
+    ASSERT_TRUE(leftover.open(QIODevice::WriteOnly)) << leftover.fileName().toStdString();
+    leftover.close();
+
+    EXPECT_FALSE(dropSuiteDatabase(name));
+    const QString exists = QStringLiteral("SELECT COUNT(*) FROM information_schema.schemata WHERE schema_name = %1")
+                               .arg(ht::sqlText(name));
+    EXPECT_EQ(QStringLiteral("1"), db().value(exists));
+
+    ASSERT_TRUE(leftover.remove());
+    EXPECT_TRUE(dropSuiteDatabase(name));
+    EXPECT_EQ(QStringLiteral("0"), db().value(exists));
 }
 
 }  // namespace

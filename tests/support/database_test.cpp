@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace ht::test {
@@ -138,6 +140,20 @@ void DatabaseTest::dropDatabase(const QString& name)
     admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(quotedName(name)));
 }
 
+bool DatabaseTest::dropSuiteDatabase(const QString& name)
+{
+    try {
+        dropDatabase(name);
+        return true;
+    } catch (const std::runtime_error& e) {
+        // The server's words for rmdir failing with ENOTEMPTY on the database's folder.
+        if (!std::strstr(e.what(), "errno: 39"))
+            throw;
+        std::fprintf(stderr, "warning: the test server kept files of its own in %s: %s\n", qPrintable(name), e.what());
+        return false;
+    }
+}
+
 void DatabaseTest::loadNewInstallation(const QString& name)
 {
     AdminConnection admin(name);
@@ -162,7 +178,7 @@ void DatabaseTest::TearDownTestSuite()
 {
     g_connection.reset();
     if (!g_database.isEmpty())
-        dropDatabase(g_database);
+        dropSuiteDatabase(g_database);
     g_database.clear();
 }
 

@@ -45,6 +45,11 @@ public:
     // The schema template's database on the test server; empty when the run has none.
     static QString templateDatabase();
     static void dropDatabase(const QString& name);
+    // Drops a suite's database after its tests. Now and then the server, having created a table's
+    // triggers without error, leaves its backup of their definitions (<table>.TRG-) in the database's
+    // folder and then cannot remove the folder: that is said on stderr, the database is left on the
+    // throwaway server, and false returned. Any other failure throws as dropDatabase does.
+    static bool dropSuiteDatabase(const QString& name);
     // Loads into the database `name` what a new installation holds before its
     // first start: base tables, routines and scripts 100 and 102 from the
     // program folder. Throws std::runtime_error with the failing statement.
