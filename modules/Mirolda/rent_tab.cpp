@@ -189,13 +189,6 @@ bool CRentTab::MakeFromRow(const CRow& row)
     if (row.IsEmpty()) {
         for (CParsedEdit* edit : {m_rent, m_parking, m_other, m_discounted})
             edit->setText(QStringLiteral("0.00"));
-        // A tenant moving in starts at the rent the office keeps with the unit.
-        if (mode == 0 && unit > 0 && session) {
-            CResultSet found =
-                session->MakeResultSet(ht::trustedSql("SELECT Rent FROM apts WHERE ID = ") + ht::sqlNumber(unit));
-            if (const CRow unitRow = found.GetNextRow(); unitRow && !unitRow.IsNull(0))
-                m_rent->setText(rentMoney(unitRow(0).doubleVal()));
-        }
         m_discountRent->setChecked(false);
         m_followsSpots->setChecked(false);
         m_loadedDiscountUse = 0;

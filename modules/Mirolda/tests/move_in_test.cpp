@@ -216,9 +216,9 @@ TEST_F(MoveInTest, AMoveInNowTakesTheUnitOpensOneTenancyAndPostsTheProratedCharg
     }
 }
 
-// Nothing typed in the Start Date or the rent: the tenancy starts the day the
-// tenant moves in, at the rent the office keeps with the unit.
-TEST_F(MoveInTest, ATenantMovedInStartsOnTheMoveInDayAtTheUnitsRent)
+// Nothing typed in the Start Date: the tenancy starts the day the tenant moves
+// in. The rent charge of a new tenant starts at 0.00 whatever the unit's rent.
+TEST_F(MoveInTest, ATenantMovedInStartsOnTheMoveInDay)
 {
     sql(QStringLiteral("UPDATE apts SET Rent = 1250 WHERE ID = %1").arg(units[0]));
     sql(QStringLiteral("UPDATE apts SET Rent = 980.5 WHERE ID = %1").arg(units[1]));
@@ -231,8 +231,8 @@ TEST_F(MoveInTest, ATenantMovedInStartsOnTheMoveInDayAtTheUnitsRent)
         QDate start;
         const char* rent;
     };
-    const Case cases[] = {{"now", units[0], std::nullopt, today, "1250.00"},
-                          {"on a later day", units[1], later, later, "980.50"},
+    const Case cases[] = {{"now", units[0], std::nullopt, today, "0.00"},
+                          {"on a later day", units[1], later, later, "0.00"},
                           {"a unit without a rent", units[2], std::nullopt, today, "0.00"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
