@@ -227,9 +227,9 @@ bool LmrApplier::post(const LmrPosting& posting, const LMRINFO& info)
         entry.quantity = 1;
         t.items.push_back(entry);
     }
-    const std::optional<int> posted = ht::callModuleOnceFor(QString::fromLatin1(ht::transactions::kModule),
-                                                            ht::transactions::kExecuteTransaction, &m_session, m_parent,
-                                                            &t);
+    const std::optional<int> posted = ht::BoundExport(QString::fromLatin1(ht::transactions::kModule),
+                                                      ht::transactions::kExecuteTransaction)
+                                          .callIfBound(&m_session, m_parent, &t);
     return posted && *posted != 0;
 }
 
@@ -243,9 +243,9 @@ bool LmrApplier::applyRow(const LmrRow& given)
     ht::TransactionScope scope(m_session);
     int letter = 0;
     const int count = outcome.row.letter_action == 0 ? -1 : CNumber::parseInt(copies);
-    const std::optional<bool> printed =
-        ht::callModuleOnceFor(QString::fromLatin1(ht::notes::kModule), ht::notes::kPrintNote, &m_session, m_parent,
-                              outcome.row.letter_id, info.tenant_id, count, 12);
+    const std::optional<bool> printed = ht::BoundExport(QString::fromLatin1(ht::notes::kModule), ht::notes::kPrintNote)
+                                            .callIfBound(&m_session, m_parent, outcome.row.letter_id, info.tenant_id,
+                                                         count, 12);
     if (!printed)
         return false;
     if (*printed && count != 0)
