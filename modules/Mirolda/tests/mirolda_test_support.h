@@ -3,15 +3,16 @@
 // whose frame is a recording stand-in, a small property with units and
 // tenancies to open, and the recording stand-in of "Transactions".
 
-#include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/sql_session_test.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -59,7 +60,7 @@ protected:
     HostingFrame frame{host};
 
 private:
-    HMODULE m_transactions = nullptr;
+    std::optional<ht::test::RecordingStandIn> m_transactions;
 };
 
 }  // namespace mirolda::test
