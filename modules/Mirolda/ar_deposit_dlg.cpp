@@ -1,5 +1,6 @@
 #include "modules/Mirolda/ar_deposit_dlg.h"
 
+#include "controls/date_edit.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/parsed_edit.h"
 #include "core/accounting/lookups.h"
@@ -88,9 +89,8 @@ CARDeposit::CARDeposit(DBPERM* db, QWidget* parent)
     removeButton = new QPushButton(tr("Remove Selected"), this);
     batchBox = new QComboBox(this);
     batchBox->setObjectName(QStringLiteral("batchBox"));
-    procDate = new QDateEdit(this);
+    procDate = new ht::DateEdit(this);
     procDate->setObjectName(QStringLiteral("procDate"));
-    procDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     procDate->setCalendarPopup(true);
     // Enter adds the line; no other button takes it.
     for (QPushButton* button : {clearButton, printButton, processButton, closeButton, removeButton})

@@ -1,5 +1,6 @@
 #include "modules/Mirolda/cam_calculator_dlg.h"
 
+#include "controls/date_edit.h"
 #include "controls/parsed_edit.h"
 #include "controls/t_group_box.h"
 #include "core/db/dbperm.h"
@@ -53,8 +54,8 @@ CCamCalculatorDlg::CCamCalculatorDlg(DBPERM* session, int unitId, QWidget* paren
       rateRadio(new QRadioButton(QStringLiteral("Set $/area"), this)),
       calculateRadio(new QRadioButton(QStringLiteral("Calculate Base $"), this)),
       manualRadio(new QRadioButton(QStringLiteral("Manual Base $"), this)), rateEdit(new CParsedEdit(this)),
-      baseEdit(new CParsedEdit(this)), startPicker(new QDateEdit(QDate::currentDate(), this)),
-      endPicker(new QDateEdit(QDate::currentDate(), this)), goButton(new QPushButton(QStringLiteral("Go"), this)),
+      baseEdit(new CParsedEdit(this)), startPicker(new ht::DateEdit(QDate::currentDate(), this)),
+      endPicker(new ht::DateEdit(QDate::currentDate(), this)), goButton(new QPushButton(QStringLiteral("Go"), this)),
       calculatedLabel(new QLabel(QStringLiteral("Calculated"), this)), yearlyEdit(camReadOnlyEdit(this)),
       monthlyEdit(new CParsedEdit(this)), useCharge(new QCheckBox(QStringLiteral("Use this charge"), this)),
       totalEdit(new CParsedEdit(this)), dateRangeLabel(new QLabel(QStringLiteral("Date Range:"), this)),
@@ -74,7 +75,6 @@ CCamCalculatorDlg::CCamCalculatorDlg(DBPERM* session, int unitId, QWidget* paren
     okButton->setDefault(true);
     for (QDateEdit* picker : {startPicker, endPicker}) {
         picker->setCalendarPopup(true);
-        picker->setDisplayFormat(ht::shortDatePattern(QLatin1Char('/')));
     }
 
     auto* areas = new CTGroupBox(QStringLiteral("Estimated CAM"), this);

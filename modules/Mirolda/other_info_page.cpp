@@ -1,5 +1,6 @@
 #include "modules/Mirolda/other_info_page.h"
 
+#include "controls/date_edit.h"
 #include "controls/form_hyperlink.h"
 #include "controls/grids/custom_fields_grid.h"
 #include "controls/grids/payment_grid.h"
@@ -42,7 +43,7 @@ const QDate kNoDate(1900, 1, 1);
 
 QDateEdit* otherDateEdit(const char* name, QWidget* parent)
 {
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new ht::DateEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setCalendarPopup(true);
     edit->setMinimumDate(kNoDate);

@@ -1,5 +1,6 @@
 #include "modules/Transactions/monthly_payments_form.h"
 
+#include "controls/date_edit.h"
 #include "controls/t_group_box.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/accounting/accounting_month.h"
@@ -52,7 +53,7 @@ CRentPaid::CRentPaid(DBPERM* session, int property, QWidget* parent)
       groupBox(new CDBCBox<BUILDING_GROUP>(this)), filterFrame(new CTGroupBox(tr("Filter By ..."), this)),
       applyButton(new QPushButton(tr("&Apply Payments"), this)), closeButton(new QPushButton(tr("&Close"), this)),
       grid(new CPayGridCtrl(this)), sumsText(new QLabel(tr("None"), this)),
-      showAllBox(new QCheckBox(tr("Show all tenants"), this)), datePicker(new QDateEdit(this)),
+      showAllBox(new QCheckBox(tr("Show all tenants"), this)), datePicker(new ht::DateEdit(this)),
       depositLabel(new QLabel(tr("Select Deposit #"), this)), depositBox(new CDBCBox<DEPOSIT>(this)),
       nextSlipBox(new QCheckBox(tr("Next Deposit Slip"), this)),
       depositTip(new QLabel(tr("Tip: To create a new deposit, type in a new Ref#."), this)),

@@ -3,6 +3,7 @@
 
 #include "modules/Transactions/transaction_editor.h"
 
+#include "controls/date_edit.h"
 #include "controls/entry/gen_journal_grid.h"
 #include "core/accounting/code.h"
 #include "core/accounting/lookups.h"
@@ -91,10 +92,9 @@ CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSAC
     occupantList = new QComboBox(this);
     occupantList->setObjectName(QStringLiteral("occupantList"));
     form->addRow(QStringLiteral("Occupant"), occupantList);
-    dateEdit = new QDateEdit(this);
+    dateEdit = new ht::DateEdit(this);
     dateEdit->setObjectName(QStringLiteral("dateEdit"));
     dateEdit->setCalendarPopup(true);
-    dateEdit->setDisplayFormat(ht::shortDatePattern(QLatin1Char('/')));
     dateLabel = new QLabel(QStringLiteral("Date"), this);
     form->addRow(dateLabel, dateEdit);
     codeList = new QComboBox(this);

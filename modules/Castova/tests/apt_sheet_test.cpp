@@ -352,6 +352,34 @@ TEST_F(AptSheetTest, NewUnitIsStoredWithFeaturesItsOwnAddressNotesAndCustomField
     EXPECT_TRUE(notes.empty());
 }
 
+// "<Add New...>" after a unit was shown or saved starts with an empty name, so
+// what is typed is the new name alone; Back from a new unit keeps its name.
+TEST_F(AptSheetTest, AddNewStartsWithAnEmptyName)
+{
+    open(81, 0);
+    choose(p1()->unitBox, "101");
+    choose(p1()->unitBox, CDBList::AddNewText());
+    EXPECT_TRUE(p1()->nameEdit->text().isEmpty());
+    QTest::keyClicks(p1()->nameEdit, "103");
+    next();
+    sheet->backButton()->click();
+    EXPECT_EQ(QStringLiteral("103"), p1()->nameEdit->text());
+    next();
+    save();
+    ASSERT_FALSE(unitValue("ID", "103").isEmpty());
+    EXPECT_EQ(QStringLiteral("103"), p1()->unitBox->currentText());
+
+    choose(p1()->unitBox, CDBList::AddNewText());
+    EXPECT_TRUE(p1()->nameEdit->text().isEmpty());
+    p1()->nameEdit->setFocus();
+    QTest::keyClicks(p1()->nameEdit, "104");
+    EXPECT_EQ(QStringLiteral("104"), p1()->nameEdit->text());
+    next();
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_FALSE(unitValue("ID", "104").isEmpty());
+}
+
 TEST_F(AptSheetTest, CopiedUnitTakesTheSourcesDataAndNeverTouchesItsNotes)
 {
     open(82, 0);

@@ -250,6 +250,33 @@ TEST_F(BuildingSheetTest, NewPropertyIsMadeWithAddressManagerSignatureAndDefault
 // "&Save" on the first page saves the property chosen there as Next and then
 // "&Save" would: a new one with its notes, an existing one with what it holds
 // (its address, which its units copy), not the blank pages never shown.
+// "<Add New...>" stands where Options put it: on top unless the setting says the end.
+TEST_F(BuildingSheetTest, AddNewStandsWhereTheOptionsPutIt)
+{
+    sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (71, 'Oak Row', 1), (72, 'Pine Court', 1)");
+    const struct {
+        int addAtTop;  // -1: not set
+        int row;
+    } cases[] = {{-1, 0}, {1, 0}, {0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.addAtTop);
+        if (c.addAtTop < 0)
+            ht::SettingsStore::remove(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"));
+        else
+            ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"),
+                                          quint32(c.addAtTop));
+        ASSERT_NE(nullptr, open(0));
+        QComboBox* list = sheet->page1->propertyList;
+        ASSERT_EQ(3, list->count());
+        EXPECT_EQ(c.row, listRow(list, QStringLiteral("<Add New...>")));
+        // Chosen, it still starts a new property.
+        pick(list, QStringLiteral("<Add New...>"));
+        EXPECT_TRUE(sheet->page1->nameEdit->isEnabled());
+        EXPECT_EQ(-1, sheet->page1->propertyId);
+    }
+    ht::SettingsStore::remove(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"));
+}
+
 TEST_F(BuildingSheetTest, SaveOnTheFirstPageSavesTheChoiceWithItsNotesAndUnits)
 {
     sql("INSERT INTO buildings (ID, Name, Address, City, InDatabase) VALUES (31, 'Birch Hall', '1 Birch', 'Ottawa', 1)");

@@ -56,7 +56,7 @@ TEST_F(MonthlyChargeTest, ARunOverTwoPropertiesChargesThemInOneBatchAndRecordsTh
               QStringList{QStringLiteral("8|%1").arg(ledger().size())});
     EXPECT_EQ(lastCharges(), QStringLiteral("3:2026-06-01,4:2026-06-01"));
     // The list shows the new date; the dialog is idle again.
-    EXPECT_EQ(shownDate(4), QLocale().toString(QDate(2026, 6, 1), QLocale().dateFormat(QLocale::ShortFormat)));
+    EXPECT_EQ(shownDate(4), ht::shortDateText(QDate(2026, 6, 1)));
     EXPECT_TRUE(dialog->closeButton->isEnabled());
     dialog->closeButton->click();
     EXPECT_FALSE(dialog->isVisible());
@@ -78,7 +78,7 @@ TEST_F(MonthlyChargeTest, APropertyChargedByAnotherClientMeanwhileEndsTheRunWith
                            QStringLiteral("Another user has charged Cedar Court since this list was shown. Nothing "
                                           "was charged; check the last charge dates and click 'Go' again.")}));
     EXPECT_EQ(dialog->statusText->text(), QString());
-    EXPECT_EQ(shownDate(4), QLocale().toString(QDate(2026, 6, 1), QLocale().dateFormat(QLocale::ShortFormat)));
+    EXPECT_EQ(shownDate(4), ht::shortDateText(QDate(2026, 6, 1)));
     EXPECT_TRUE(dialog->closeButton->isEnabled());
 
     prompts.clear();
