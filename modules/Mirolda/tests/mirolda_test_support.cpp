@@ -37,8 +37,26 @@ void MiroldaSessionTest::SetUp()
         sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
 }
 
+bool MiroldaSessionTest::asAnotherClient(const QString& statement)
+{
+    if (!m_other) {
+        m_otherConnection = newConnection();
+        m_other = std::make_unique<DBPERM>();
+        m_other->connection = m_otherConnection.get();
+        if (connectAsAdmin(*m_other) != 0)
+            return false;
+    }
+    return m_other->PerformQuery(statement, nullptr, 0) != 0;
+}
+
 void MiroldaSessionTest::TearDown()
 {
+    if (m_other) {
+        m_other->EndSession();
+        m_other->connection = nullptr;
+        m_other.reset();
+        m_otherConnection.reset();
+    }
     if (m_transactions)
         FreeDll(m_transactions);
     m_transactions = nullptr;

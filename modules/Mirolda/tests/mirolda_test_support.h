@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -55,11 +56,17 @@ protected:
     void scriptTransactionView(int answer, double amount = 0.0, int leaveAction = 0);
     std::vector<RecordedCall>& transactionCalls();
 
+    // Runs `statement` as another client of the database does, on a session
+    // of its own that commits it at once; false when it failed.
+    bool asAnotherClient(const QString& statement);
+
     QWidget host;
     HostingFrame frame{host};
 
 private:
     HMODULE m_transactions = nullptr;
+    std::unique_ptr<ConnectionDB> m_otherConnection;
+    std::unique_ptr<DBPERM> m_other;
 };
 
 }  // namespace mirolda::test
