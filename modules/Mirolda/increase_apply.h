@@ -46,8 +46,8 @@ public:
     bool sendAsEmail = false;
     QString serverVersion;  // the session's database server
 
-    // Applies the increase to `tenant` of unit `unitId` in one transaction.
-    // `tenant` holds its LMR defaults while its letter is merged; it is put
+    // Applies the increase to `tenant` of unit `unitId` in one transaction,
+    // then prints its letter once that stands. `tenant` holds its LMR defaults while its letter is merged; it is put
     // back as it was when the tenant fails. False when anything failed: then
     // nothing of the tenant was written.
     bool applyTenant(ALLINFO& tenant, int unitId);

@@ -240,16 +240,11 @@ bool LmrApplier::applyRow(const LmrRow& given)
     if (!outcome.updatesTenant)
         return true;
 
-    ht::TransactionScope scope(m_session);
-    int letter = 0;
-    const int count = outcome.row.letter_action == 0 ? -1 : CNumber::parseInt(copies);
-    const std::optional<bool> printed =
-        ht::callModuleOnceFor(QString::fromLatin1(ht::notes::kModule), ht::notes::kPrintNote, &m_session, m_parent,
-                              outcome.row.letter_id, info.tenant_id, count, 12);
-    if (!printed)
+    // Bound before anything is written; the letter prints once the change stands.
+    const ht::BoundExport printNote(QString::fromLatin1(ht::notes::kModule), ht::notes::kPrintNote);
+    if (!printNote)
         return false;
-    if (*printed && count != 0)
-        letter = m_session.LastInsertID();
+    ht::TransactionScope scope(m_session);
     for (const LmrPosting& posting : outcome.postings)
         if (!post(posting, info)) {
             scope.fail();
@@ -267,6 +262,10 @@ bool LmrApplier::applyRow(const LmrRow& given)
                   + ht::trustedSql(")"));
     if (!scope.commit())
         return false;
+    const int count = outcome.row.letter_action == 0 ? -1 : CNumber::parseInt(copies);
+    const int letter = printNote(&m_session, m_parent, outcome.row.letter_id, info.tenant_id, count, 12) && count != 0
+        ? m_session.LastInsertID()
+        : 0;
     if (letter > 0) {
         m_letters.push_back(letter);
         if (sendAsEmail && !info.email.isEmpty())
