@@ -447,16 +447,19 @@ void CTenantPeople::addPending()
         FreeDll(module);
         return;
     }
-    PEOPLEINFO picked;
-    picked.ID = 0;
-    pendingTenants(&picked, m_db, this, 1, 0);
+    // The pick comes when the user makes it, or never; a list gone by then takes nothing.
+    pendingTenants(
+        [list = QPointer<CTenantPeople>(this)](const PEOPLEINFO& picked) {
+            if (!list || picked.ID == 0)
+                return;
+            PEOPLEINFO person = picked;
+            person.modified = true;
+            person.present = true;
+            list->m_persons.push_back(HeldPerson{person, ht::newHeldSerial()});
+            list->MakeList();
+        },
+        m_db, this, 1, 0);
     FreeDll(module);
-    if (picked.ID == 0)
-        return;
-    picked.modified = true;
-    picked.present = true;
-    m_persons.push_back(HeldPerson{picked, ht::newHeldSerial()});
-    MakeList();
 }
 
 void CTenantPeople::AddExisting(long personId)

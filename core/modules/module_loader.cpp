@@ -1,5 +1,6 @@
 #include "core/modules/module_loader.h"
 
+#include "core/db/connection_turn.h"
 #include "core/db/dbperm_query_log.h"
 #include "platform/app_folders.h"
 #include "platform/prompt_service.h"
@@ -77,8 +78,9 @@ void logLoadFailure(const QString& line)
 // A failed lookup as the user reads it: which function is missing, never how.
 void tellNotInstalled(const QString& function)
 {
-    ht::PromptService::show(
-        QCoreApplication::translate("LoadFunction", "%1 is not installed.").arg(ht::functionCaption(function)));
+    ht::tellWhenFree(
+        QCoreApplication::translate("LoadFunction", "%1 is not installed.").arg(ht::functionCaption(function)),
+        ht::PromptIcon::None);
 }
 
 }  // namespace

@@ -254,14 +254,9 @@ RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
 
     double topUp = 0;
     ht::SqlFragment lmrStatement;
-    int letter = 0;
-    if (r.new_lmr > lmrBase || newTotal > oldTotal || r.transfer_amount > 0) {
-        const int count = a.lmr_action == 0 ? -1 : CNumber::parseInt(copies);
-        const std::optional<bool> printed = ht::callModuleOnceFor(QString::fromLatin1(ht::notes::kModule),
-                                                                  ht::notes::kPrintNote, &m_session, m_parent,
-                                                                  a.lmr_letter, a.tenant_id, count, 12);
-        if (printed && *printed && count != 0)
-            letter = m_session.LastInsertID();
+    // The letter prints once the increase stands.
+    const bool sendsLetter = r.new_lmr > lmrBase || newTotal > oldTotal || r.transfer_amount > 0;
+    if (sendsLetter) {
         if ((t == 1 || t == 2 || t == 3) && r.interest > 0
             && !post(3, r.interest, a, QStringLiteral("LMR Interest credit"), true))
             scope.fail();
@@ -314,6 +309,15 @@ RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
         m_parent, 1);
     if (!scope.commit())
         return RowApplied::Failed;
+    int letter = 0;
+    if (sendsLetter) {
+        const int count = a.lmr_action == 0 ? -1 : CNumber::parseInt(copies);
+        const std::optional<bool> printed = ht::callModuleOnceFor(QString::fromLatin1(ht::notes::kModule),
+                                                                  ht::notes::kPrintNote, &m_session, m_parent,
+                                                                  a.lmr_letter, a.tenant_id, count, 12);
+        if (printed && *printed && count != 0)
+            letter = m_session.LastInsertID();
+    }
     if (letter > 0) {
         m_letters.push_back(letter);
         if (sendAsEmail && !a.email.isEmpty())

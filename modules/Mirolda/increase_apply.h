@@ -42,12 +42,12 @@ public:
     bool sendAsEmail = false;
     QString serverVersion;  // the session's database server
 
-    // Applies the increase to `tenant` of unit `unitId` in one transaction.
-    // `tenant` holds its LMR defaults while its letter is merged; it is put
-    // back as it was when the tenant is not applied. Refused (Moved) when a
-    // charge, the deposit or the last LMR date stored for the tenant is no
-    // longer what the list loaded. Unless Done, nothing of the tenant was
-    // written.
+    // Applies the increase to `tenant` of unit `unitId` in one transaction,
+    // then prints its letter once that stands. `tenant` holds its LMR
+    // defaults while its letter is merged; it is put back as it was when the
+    // tenant is not applied. Refused (Moved) when a charge, the deposit or
+    // the last LMR date stored for the tenant is no longer what the list
+    // loaded. Unless Done, nothing of the tenant was written.
     RowApplied applyTenant(ALLINFO& tenant, int unitId);
     // Applies every ticked row in list order and drops it from the list. A
     // tenant that fails stops the run: its row stays ticked and the user is

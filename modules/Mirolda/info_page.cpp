@@ -244,6 +244,8 @@ bool CTenantInfo1::OnWizardFinish() { return mayLeave() && CTenantPage::OnWizard
 
 bool CTenantInfo1::MakeFromRow(CRow row)
 {
+    // Postings queued for the unit the page showed before do not follow it to another.
+    m_queued.clear();
     m_rentTab->session = m_pDB;
     m_rentTab->sheet = sheet;
     m_rentTab->unit = m_nUnit;
@@ -331,7 +333,11 @@ bool CTenantInfo1::postQueued(int primaryPerson)
         copy.action &= ~ht::transactions::kDeferred;
         copy.items.clear();
         copy.flag1 = 1;
-        execute(m_pDB, this, &copy);
+        // A refused posting fails the save: the file would be kept without it.
+        if (execute(m_pDB, this, &copy) != 1) {
+            FreeDll(module);
+            return false;
+        }
     }
     FreeDll(module);
     QPointer<CTenantInfo1> page(this);

@@ -245,6 +245,10 @@ RowApplied LmrApplier::applyRow(const LmrRow& given)
     if (!outcome.updatesTenant)
         return RowApplied::Done;
 
+    // Bound before anything is written; the letter prints once the change stands.
+    const ht::BoundExport printNote(QString::fromLatin1(ht::notes::kModule), ht::notes::kPrintNote);
+    if (!printNote)
+        return RowApplied::Failed;
     ht::TransactionScope scope(m_session);
     // The figures stand on the credit and the last LMR date the list read.
     ht::LoadedRow shown(ht::trustedSql("TenantInfo WHERE ID = ") + ht::sqlNumber(info.tenant_id));
@@ -255,15 +259,6 @@ RowApplied LmrApplier::applyRow(const LmrRow& given)
         scope.fail();
         return found == ht::LoadedRow::Moved ? RowApplied::Moved : RowApplied::Failed;
     }
-    int letter = 0;
-    const int count = outcome.row.letter_action == 0 ? -1 : CNumber::parseInt(copies);
-    const std::optional<bool> printed =
-        ht::callModuleOnceFor(QString::fromLatin1(ht::notes::kModule), ht::notes::kPrintNote, &m_session, m_parent,
-                              outcome.row.letter_id, info.tenant_id, count, 12);
-    if (!printed)
-        return RowApplied::Failed;
-    if (*printed && count != 0)
-        letter = m_session.LastInsertID();
     for (const LmrPosting& posting : outcome.postings)
         if (!post(posting, info)) {
             scope.fail();
@@ -281,6 +276,10 @@ RowApplied LmrApplier::applyRow(const LmrRow& given)
                   + ht::trustedSql(")"));
     if (!scope.commit())
         return RowApplied::Failed;
+    const int count = outcome.row.letter_action == 0 ? -1 : CNumber::parseInt(copies);
+    const int letter = printNote(&m_session, m_parent, outcome.row.letter_id, info.tenant_id, count, 12) && count != 0
+        ? m_session.LastInsertID()
+        : 0;
     if (letter > 0) {
         m_letters.push_back(letter);
         if (sendAsEmail && !info.email.isEmpty())

@@ -87,7 +87,7 @@ bool postNsfReversal(DBPERM& session, const TRANSACTION& payment, int code, cons
 
 namespace transactions {
 
-bool applyNsfPosting(DBPERM& session, const NsfPosting& posting, const std::function<void()>& notice)
+bool applyNsfPosting(DBPERM& session, const NsfPosting& posting)
 {
     ht::TransactionScope scope(session);
     for (const TRANSACTION& payment : posting.payments) {
@@ -117,8 +117,6 @@ bool applyNsfPosting(DBPERM& session, const NsfPosting& posting, const std::func
             if (!postNsfReversal(session, reversals[i], codes[i], posting.date))
                 scope.fail();
     }
-    if (scope.ok() && notice)
-        notice();
     if (scope.ok()) {
         TRANSACTION fee = nsfCharge(posting.tenant, posting.occupant, kNsfFeeCode, posting.fee, posting.date,
                                     QStringLiteral("NSF Charge"));
@@ -257,14 +255,12 @@ QStringList CNSFAptGrid::ApplyCharges(DBPERM* session, const NSFApplySettings& s
         if (typedAmount && posting.payments.empty())
             told << tr("Unit %1: no payments were chosen in the ledger, so its NSF Amount of %2 reversed nothing.")
                         .arg(GetItemText(row, kUnit), GetItemText(row, kAmount));
-        std::function<void()> notice;
-        if (notices && legalForm && *legalForm)
-            notice = [&, tenant = posting.tenant] {
-                (*legalForm)(-1, tenant, session, window(), settings.flags, mode, settings.copies, 1);
-            };
-        if (transactions::applyNsfPosting(*session, posting, notice))
+        if (transactions::applyNsfPosting(*session, posting)) {
+            // The notice is made once the charges stand: never for ones rolled back.
+            if (notices && legalForm && *legalForm)
+                (*legalForm)(-1, posting.tenant, session, window(), settings.flags, mode, settings.copies, 1);
             resetRow(row, session);
-        else
+        } else
             told << tr("The NSF charges of unit %1 could not be applied. Nothing was changed for this tenant.")
                         .arg(GetItemText(row, kUnit));
     }

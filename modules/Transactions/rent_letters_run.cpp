@@ -103,22 +103,38 @@ RentDecreaseRun::Outcome RentDecreaseRun::run()
     const PrintNote printNote(QString::fromLatin1(ht::notes::kModule), ht::notes::kPrintNote);
     if (!printNote)
         return Outcome::ModuleMissing;
+    std::vector<DecreaseTenant> tenants;
+    {
+        ht::TransactionScope scope(m_session);
+        tenants = decreaseTenants(m_session, property);
+        for (const DecreaseTenant& row : tenants)
+            if (!scope.ok() || !applyTenant(row)) {
+                scope.fail();
+                break;
+            }
+        const ht::SqlFragment building = sqlNumber(property);
+        scope.run(trustedSql("UPDATE TenantInfo SET parkingdecreaseamount=0,rentdecreaseamount=0 WHERE ID IN (SELECT "
+                             "TenantID FROM apts WHERE buildingid=")
+                  + building + trustedSql(")"));
+        scope.run(trustedSql("UPDATE Buildings SET decreasepercent = 0 where id=") + building);
+        if (!scope.commit())
+            return Outcome::Failed;
+    }
+    // Printed once the decrease stands, never for one rolled back.
     std::vector<int> letters;
+    for (const DecreaseTenant& row : tenants) {
+        if (currentTenant)
+            currentTenant(row.tenant);
+        if (const int letter = printLetter(row, printNote); letter > 0)
+            letters.push_back(letter);
+    }
+    m_letters = letters;
+    if (letters.empty())
+        return Outcome::Done;
     ht::TransactionScope scope(m_session);
-    for (const DecreaseTenant& row : decreaseTenants(m_session, property))
-        if (!scope.ok() || !applyTenant(row, printNote, letters)) {
-            scope.fail();
-            break;
-        }
-    if (scope.ok() && !letters.empty() && !batch::CreateBatches(&m_session, letters, kLetterBatchType))
+    if (!batch::CreateBatches(&m_session, letters, kLetterBatchType))
         scope.fail();
-    const ht::SqlFragment building = sqlNumber(property);
-    scope.run(trustedSql("UPDATE TenantInfo SET parkingdecreaseamount=0,rentdecreaseamount=0 WHERE ID IN (SELECT "
-                         "TenantID FROM apts WHERE buildingid=")
-              + building + trustedSql(")"));
-    scope.run(trustedSql("UPDATE Buildings SET decreasepercent = 0 where id=") + building);
-    scope.onCommit([this, letters] { m_letters = letters; });
-    return scope.commit() ? Outcome::Done : Outcome::Failed;
+    return scope.commit() ? Outcome::Done : Outcome::LettersUnbatched;
 }
 
 int RentDecreaseRun::printLetter(const DecreaseTenant& row, const PrintNote& printNote)
@@ -141,12 +157,11 @@ int RentDecreaseRun::printLetter(const DecreaseTenant& row, const PrintNote& pri
     return made ? made(0).intVal() : 0;
 }
 
-bool RentDecreaseRun::applyTenant(const DecreaseTenant& row, const PrintNote& printNote, std::vector<int>& letters)
+bool RentDecreaseRun::applyTenant(const DecreaseTenant& row)
 {
-    if (currentTenant)
-        currentTenant(row.tenant);
-    if (const int letter = printLetter(row, printNote); letter > 0)
-        letters.push_back(letter);
+    // The letter prints after the commit, with what the tenant had before.
+    if (keepLetterFields && templates.forMonth(row.month) > 0)
+        keepLetterFields(row.tenant);
     const DecreasedCharges charges = decreasedCharges(row.rent, row.parking, row.other, percent, roundTo);
     const ht::SqlFragment tenant = sqlNumber(row.tenant);
     double lmrCut = row.lmr - charges.total;

@@ -1,4 +1,7 @@
-// Test entry point: a headless application object, then every test.
+// Test entry point: a headless application object, the guard against
+// waiting for the user while the connection is held, then every test.
+
+#include "platform/user_wait_guard.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -20,5 +23,8 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // A box, file chooser or print while this thread holds the database
+    // connection fails the test that shows it.
+    ht::UserWaitGuard::setReporter([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
     return RUN_ALL_TESTS();
 }

@@ -12,6 +12,7 @@
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/ar_deposit_dlg.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "tests/support/expected_refusals.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -502,6 +503,9 @@ TEST_F(ArDepositTest, TwoClientsProcessingAtOnceGetTheirOwnNumbers)
     pickBatch(QStringLiteral("09:00:00"));
     bool committed = false;
     {
+        // The scope stands in for a slow save that keeps the number taken: what the
+        // program would show or print inside it is refused.
+        const ht::test::ExpectedRefusals refusals;
         ht::TransactionScope scope(session);
         dialog->processButton->click();
         ASSERT_TRUE(scope.ok());
@@ -511,6 +515,8 @@ TEST_F(ArDepositTest, TwoClientsProcessingAtOnceGetTheirOwnNumbers)
         EXPECT_TRUE(waiting) << "the other client did not wait for the number";
         EXPECT_EQ(QProcess::Running, other.state()) << "the other client processed while number 1 was taken";
         committed = scope.commit();
+        EXPECT_EQ(1, refusals.messages().size()) << refusals.messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(refusals.messages().value(0).contains(QStringLiteral("Congratulations! 1 items processed successfully.")));
     }
     EXPECT_TRUE(committed);
     other.waitForFinished(60000);

@@ -533,6 +533,35 @@ TEST_F(InfoPageTest, WithoutTransactionsNothingIsCalledAndQueuedPostingsRefuseTh
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM tenantinfo")));
 }
 
+TEST_F(InfoPageTest, QueuedPostingsGoWithThePageAndARefusedOneFailsTheSave)
+{
+    // Back to the unit choice and on to another unit: the page is made anew, its queue with it.
+    CResidentialInfo1* info = open<CResidentialInfo1>(0, unit, 0);
+    scriptTransactionView(1, 60.0);
+    chooseCode(*info, QStringLiteral("Rent"));
+    ASSERT_EQ(1u, info->queuedTransactions().size());
+    const int other = addUnit(property, QStringLiteral("102"));
+    info->m_nUnit = other;
+    info->MakeFromRow(CRow());
+    EXPECT_TRUE(info->queuedTransactions().empty());
+    transactionCalls().clear();
+    ASSERT_TRUE(save(*info));
+    EXPECT_TRUE(transactionCalls().empty());
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+
+    // A posting the engine refuses fails the whole save, and stays queued for another try.
+    info = open<CResidentialInfo1>(0, unit, 0);
+    scriptTransactionView(1, 60.0);
+    chooseCode(*info, QStringLiteral("Rent"));
+    ASSERT_EQ(1u, info->queuedTransactions().size());
+    const QString files = value(QStringLiteral("SELECT COUNT(*) FROM tenantinfo"));
+    refuseExecutes(1);
+    EXPECT_FALSE(save(*info));
+    EXPECT_EQ(1u, info->queuedTransactions().size());
+    EXPECT_EQ(files, value(QStringLiteral("SELECT COUNT(*) FROM tenantinfo")));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+}
+
 TEST_F(InfoPageTest, BalanceFollowsTheLedger)
 {
     CResidentialInfo1* info = open<CResidentialInfo1>(1, unit, tenant);

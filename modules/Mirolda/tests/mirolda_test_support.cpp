@@ -81,6 +81,11 @@ void MiroldaSessionTest::scriptTransactionView(int answer, double amount, int le
     ht::resolveExport(m_transactions, ht::test::kHtTestSetViewEntry)(amount, leaveAction);
 }
 
+void MiroldaSessionTest::refuseExecutes(int count)
+{
+    ht::resolveExport(m_transactions, ht::test::kHtTestRefuseExecutes)(count);
+}
+
 std::vector<RecordedCall>& MiroldaSessionTest::transactionCalls()
 {
     return *ht::resolveExport(m_transactions, ht::test::kHtTestRecordedCalls)();

@@ -54,6 +54,8 @@ protected:
     // What the stand-in's ViewTransaction answers and takes as entered
     // (ht_test_transactions.h), and the calls it recorded.
     void scriptTransactionView(int answer, double amount = 0.0, int leaveAction = 0);
+    // The next `count` ExecuteTransaction calls refuse.
+    void refuseExecutes(int count);
     std::vector<RecordedCall>& transactionCalls();
 
     // Runs `statement` as another client of the database does, on a session

@@ -15,6 +15,7 @@
 #include "modules/Transactions/tests/transactions_test_support.h"
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"
+#include "tests/support/expected_refusals.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -487,6 +488,9 @@ TEST_F(TenantInvoicingTest, TwoClientsCreatingAtOnceGetTheirOwnNumbers)
     tickTenant(kSecondTenant, CTenantInvoicingDlg::kUse, false);
     bool committed = false;
     {
+        // The scope stands in for a slow save that keeps the number taken: what the
+        // program would show or print inside it is refused.
+        const ht::test::ExpectedRefusals refusals;
         ht::TransactionScope scope(session);
         ASSERT_TRUE(dialog->CreateInvoices());
         other.write("go\n");
@@ -494,6 +498,8 @@ TEST_F(TenantInvoicingTest, TwoClientsCreatingAtOnceGetTheirOwnNumbers)
         EXPECT_TRUE(waiting) << "the other client did not wait for the number";
         EXPECT_EQ(QProcess::Running, other.state()) << "the other client saved while number 1001 was taken";
         committed = scope.commit();
+        EXPECT_EQ(1, refusals.messages().size()) << refusals.messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(refusals.messages().value(0).contains(QStringLiteral("PrintReport")));
     }
     EXPECT_TRUE(committed);
     other.waitForFinished(60000);
