@@ -139,6 +139,14 @@ int CBuildingSheet::SaveProperty()
     }
     if (!m_pDB)
         return 1;
+    // A property without a name could not be told apart in any list, nor be deleted by name.
+    if (page1->newProperty && page1->nameEdit->text().trimmed().isEmpty()) {
+        ht::PromptService::show(tr("Please type a name for the property."), ht::PromptButtons::Ok,
+                                ht::PromptIcon::Warning, this);
+        tabs()->setCurrentIndex(0);
+        page1->nameEdit->setFocus();
+        return 1;
+    }
     BUILDING record;
     record.SetDB(m_pDB);
     record.PutID(page1->newProperty ? -1 : page1->propertyId);

@@ -129,6 +129,12 @@ bool CMoveIn::UpdateData(bool save)
     return true;
 }
 
+COleDateTime CMoveIn::moveInDay() const
+{
+    const QDate day = onRadio->isChecked() ? datePicker->date() : QDate::currentDate();
+    return COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0);
+}
+
 bool CMoveIn::chargesCanBePosted(bool tell) const
 {
     HMODULE module = nullptr;
@@ -171,8 +177,13 @@ int CMoveIn::OnWizardNext()
     // The charges are told missing now, before the user fills in the tenant.
     if (anyProrated() && !chargesCanBePosted(true))
         return -1;
-    if (sheet)
+    if (sheet) {
         sheet->loadBuildingAndRecord(propertyBox->GetData(), -unit);
+        // The tenancy starts the day the tenant moves in unless the user says otherwise.
+        if (auto* other = qobject_cast<CTenantInfo2*>(sheet->otherInformationPage());
+            other && other->startDate().GetStatus() != COleDateTime::valid)
+            other->setStartDate(moveInDay());
+    }
     return 0;
 }
 
@@ -243,7 +254,7 @@ bool CMoveIn::AfterSave()
     auto* other = qobject_cast<CTenantInfo2*>(sheet->otherInformationPage());
     COleDateTime start = other ? other->startDate() : ht::nullDate();
     if (start.GetStatus() != COleDateTime::valid)
-        start = later ? m_moveInDate : COleDateTime::GetCurrentTime();
+        start = moveInDay();
 
     run(ht::trustedSql("Update Apts Set TenantID = ") + tenant + ht::trustedSql(" WHERE ID = ") + unit);
     run(ht::trustedSql("Update TenantInfo Set MovedIn = 1 WHERE ID = ") + tenant);

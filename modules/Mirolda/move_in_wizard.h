@@ -33,6 +33,8 @@ public:
     bool AfterSave() override;
     bool UpdateData(bool save) override;
 
+    // The day the tenant moves in: today for "Move in &now", else the picked day.
+    COleDateTime moveInDay() const;
     // The undo list of the scheduled move-in of `tenant`.
     static QString undoList(int tenant);
     // The share of `charge` from `start` to the end of its month, days counted inclusively.

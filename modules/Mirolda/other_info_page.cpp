@@ -243,6 +243,13 @@ void CTenantInfo2::showDate(QDateEdit* edit, const COleDateTime& date)
                                                            : kNoDate);
 }
 
+void CTenantInfo2::setStartDate(const COleDateTime& day)
+{
+    m_startDate = day;
+    if (isCreated())
+        showDate(m_start, m_startDate);
+}
+
 bool CTenantInfo2::OnInitDialog()
 {
     m_loading = true;

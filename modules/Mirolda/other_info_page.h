@@ -48,6 +48,8 @@ public:
 
     // "&Start Date" as last taken from the page; null when none was entered.
     COleDateTime startDate() const { return m_startDate; }
+    // Sets "&Start Date" and shows it once the page is made.
+    void setStartDate(const COleDateTime& day);
     // The month index the tenant's rent rises in (0 January), -1 none.
     int rentIncreaseMonth() const { return m_nMonth; }
     // The LMR credit set from elsewhere (a new LMR amount): not an edit of the user's.

@@ -301,6 +301,13 @@ bool CTenantSheet::save()
         return false;
 
     const bool moveIn = m_nMode == 0;
+    // A tenant moved in has a Start Date: the move-in day when none was entered.
+    if (moveIn && m_other->startDate().GetStatus() != COleDateTime::valid) {
+        const auto* page = qobject_cast<const CMoveIn*>(m_modePage);
+        const QDate today = QDate::currentDate();
+        m_other->setStartDate(page ? page->moveInDay()
+                                   : COleDateTime(today.year(), today.month(), today.day(), 0, 0, 0));
+    }
     ht::SqlFragment statement = moveIn ? ht::trustedSql("INSERT INTO TenantInfo SET ")
                                        : ht::trustedSql("UPDATE TenantInfo SET ");
     if (moveIn && m_pDB->options.value(QStringLiteral("direct_lmr")) != QLatin1String("1"))
@@ -315,7 +322,7 @@ bool CTenantSheet::save()
     else
         statement += ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(m_nTenant);
 
-    // The tenancy opens at the Start Date; today when none was entered.
+    // The tenancy opens at the Start Date.
     COleDateTime tenancyStart = m_other->startDate();
     if (tenancyStart.GetStatus() != COleDateTime::valid)
         tenancyStart = COleDateTime::GetCurrentTime();

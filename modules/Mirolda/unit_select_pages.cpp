@@ -118,8 +118,9 @@ CMoveInOut::CMoveInOut(int mode, const QString& caption, const QString& subtitle
       futureItemsLink(new CWndHyperlink(this)), showListLink(new CWndHyperlink(this)), list(new CFutureList(this)),
       listIntro(new QLabel(listIntroText, this)),
       futureItemsText(new QLabel(tr("You may view all future tasks and todos by going to PIM in the menu bar, then "
-                                    "Todo. Or, click         to go there right now."),
+                                    "Todo."),
                                  this)),
+      futureItemsRow(new QWidget(this)),
       listHeading(new QLabel(listHeadingText, this)), executeText(new QLabel(tr("Execute selected future items:"), this)),
       goButton(new QPushButton(tr("&Go"), this))
 {
@@ -131,15 +132,20 @@ CMoveInOut::CMoveInOut(int mode, const QString& caption, const QString& subtitle
     showRow->addWidget(listIntro);
     showRow->addWidget(showListLink);
     showRow->addStretch();
-    auto* futureRow = new QHBoxLayout;
-    futureRow->addWidget(futureItemsText, 1);
+    // The link is read in its sentence: "Or, click here to go there right now."
+    auto* futureRow = new QHBoxLayout(futureItemsRow);
+    futureRow->setContentsMargins(0, 0, 0, 0);
+    futureRow->addWidget(new QLabel(tr("Or, click"), futureItemsRow));
     futureRow->addWidget(futureItemsLink);
+    futureRow->addWidget(new QLabel(tr("to go there right now."), futureItemsRow));
+    futureRow->addStretch();
     auto* goRow = new QHBoxLayout;
     goRow->addStretch();
     goRow->addWidget(executeText);
     goRow->addWidget(goButton);
     grid->addLayout(showRow, nextRow++, 0);
-    grid->addLayout(futureRow, nextRow++, 0);
+    grid->addWidget(futureItemsText, nextRow++, 0);
+    grid->addWidget(futureItemsRow, nextRow++, 0);
     grid->addWidget(listHeading, nextRow++, 0);
     grid->addWidget(list, nextRow, 0);
     grid->setRowStretch(nextRow++, 1);
@@ -155,7 +161,8 @@ bool CMoveInOut::OnInitDialog()
     CTenantPage1::OnInitDialog();
     list->SetDB(m_pDB);
     if (!ht::hasRight(m_pDB, ht::Right::ScheduledItems)) {
-        for (QWidget* control : std::initializer_list<QWidget*>{futureItemsText, futureItemsLink, listIntro, showListLink})
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{futureItemsText, futureItemsRow, futureItemsLink, listIntro, showListLink})
             control->hide();
     } else {
         futureItemsLink->SetURL(QStringLiteral("Future Items"), QStringLiteral("FutureItems"), m_pDB);

@@ -70,6 +70,7 @@ public:
     TODOPARAM filter;
     QLabel* listIntro;
     QLabel* futureItemsText;
+    QWidget* futureItemsRow;  // "Or, click", the link, "to go there right now."
     QLabel* listHeading;
     QLabel* executeText;
     QPushButton* goButton;

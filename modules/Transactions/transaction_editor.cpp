@@ -590,6 +590,14 @@ bool CNewTransaction::applyPage()
     transaction.Type = paymentTypeList->currentText();
     if (!code)
         return false;
+    // The amount edit drops what is not a number: a slip leaves 0.00, which posts nothing owed or paid.
+    if (std::fabs(transaction.Amount) < 0.005) {
+        ht::PromptService::show(QStringLiteral("The amount cannot be 0.00. Please type in the amount."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+        amountEdit->setFocus();
+        amountEdit->selectAll();
+        return false;
+    }
     if (!m_applyFlag)
         transaction.action |= tx::kFuture;
     if (recurBox->isChecked() && m_sheet)

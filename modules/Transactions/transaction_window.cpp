@@ -319,6 +319,8 @@ void CTransactionMain::OnNewTransaction(int code)
 void CTransactionMain::showBalance(double balance)
 {
     balanceField->setText(QString::asprintf("%.2f", balance));
+    // The list pane shows every unit's balance: filled again, it shows this one's new one.
+    askForListPane();
 }
 
 void CTransactionMain::OnPrintHistory()

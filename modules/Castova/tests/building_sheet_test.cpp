@@ -452,6 +452,30 @@ TEST_F(BuildingSheetTest, DuplicateNameAndFailedSaveWriteNothingAndSaySo)
     EXPECT_EQ(QStringLiteral("7 Ash"), column(QStringLiteral("Ash Court"), "Address"));
 }
 
+// "&Save" works from every page, also before Next: a new property without a
+// name (or with blanks only) is refused and the name edit asked for.
+TEST_F(BuildingSheetTest, ANewPropertyWithoutANameIsRefusedAndSaysSo)
+{
+    ASSERT_NE(nullptr, open(0));
+    for (const char* name : {"", "   "}) {
+        SCOPED_TRACE(name);
+        prompts.clear();
+        sheet->tabs()->setCurrentIndex(0);
+        pick(sheet->page1->propertyList, QStringLiteral("<Add New...>"));
+        type(sheet->page1->nameEdit, QString::fromLatin1(name));
+        save();
+        EXPECT_EQ(QStringList{QStringLiteral("Please type a name for the property.")}, prompts.texts());
+        EXPECT_EQ(0, sheet->tabs()->currentIndex());
+        EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM buildings"));
+        EXPECT_FALSE(hosting.calls.join(QLatin1Char('|')).contains(QStringLiteral("setConnection")));
+    }
+    prompts.clear();
+    type(sheet->page1->nameEdit, QStringLiteral("Birch Hall"));
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ((std::vector<QStringList>{{"Birch Hall"}}), rows("SELECT Name FROM buildings"));
+}
+
 // A save that fails late (the custom field refused) leaves the note to be
 // written: the next save stores the property's values, field and note, and
 // one more save writes the note no second time. Saved from the notes tab the

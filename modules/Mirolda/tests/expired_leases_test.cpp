@@ -186,6 +186,23 @@ TEST_F(ExpiredLeasesTest, TypedDaysRefreshTheListASecondAfterTheLastKey)
     EXPECT_EQ((QStringList{"Soon", "Later"}), column(2));
 }
 
+// Days typed and Enter pressed: the list follows at once, and no lease is
+// offered for removal.
+TEST_F(ExpiredLeasesTest, EnterAfterTheDaysRefreshesTheListAtOnce)
+{
+    leased(QStringLiteral("1"), QStringLiteral("Soon"), 10);
+    leased(QStringLiteral("2"), QStringLiteral("Later"), 45);
+    open(-1);
+    ASSERT_EQ((QStringList{"Soon"}), column(2));
+    dialog->daysEdit->setFocus();
+    dialog->daysEdit->selectAll();
+    QTest::keyClicks(dialog->daysEdit, QStringLiteral("60"));
+    QTest::keyClick(dialog->daysEdit, Qt::Key_Return);
+    EXPECT_EQ((QStringList{"Soon", "Later"}), column(2));
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dialog->isVisible());
+}
+
 TEST_F(ExpiredLeasesTest, RemovesTheTickedLeasesAfterTheQuestion)
 {
     const int first = leased(QStringLiteral("1"), QStringLiteral("First"), 3);

@@ -50,6 +50,7 @@ struct MoveInEntry {
     QString lastName = QStringLiteral("Lee");
     QDate start;
     double rent = 0, parking = 0, other = 0;
+    bool typeCharges = true;  // else the charges stay as the wizard fills them
     bool prorateRent = false, prorateParking = false, prorateOther = false;
     std::optional<QDate> on;  // "Move in &on" this day, else now
     QStringList plates;       // free spots of the property given to the tenant, with these licence plates
@@ -109,9 +110,11 @@ protected:
     {
         auto* info = dynamic_cast<CTenantInfo1*>(sheet->informationPage());
         ASSERT_NE(nullptr, info);
-        info->rentTab()->findChild<QLineEdit*>(QStringLiteral("rentCharge"))->setText(QString::number(entry.rent));
-        info->rentTab()->findChild<QLineEdit*>(QStringLiteral("parkingCharge"))->setText(QString::number(entry.parking));
-        info->rentTab()->findChild<QLineEdit*>(QStringLiteral("otherCharge"))->setText(QString::number(entry.other));
+        if (entry.typeCharges) {
+            info->rentTab()->findChild<QLineEdit*>(QStringLiteral("rentCharge"))->setText(QString::number(entry.rent));
+            info->rentTab()->findChild<QLineEdit*>(QStringLiteral("parkingCharge"))->setText(QString::number(entry.parking));
+            info->rentTab()->findChild<QLineEdit*>(QStringLiteral("otherCharge"))->setText(QString::number(entry.other));
+        }
         CTenantPeople* list = info->occupants();
         list->clearSelection();
         list->OnCommand(CTenantPeople::kEdit);  // no row chosen: a new person
@@ -133,7 +136,8 @@ protected:
         CTenantPage* other = sheet->otherInformationPage();
         sheet->showPage(sheet->tabs()->indexOf(other));
         ASSERT_EQ(other, sheet->tabs()->currentWidget());
-        static_cast<CTenantInfo2*>(other)->startDateEdit()->setDate(entry.start);
+        if (entry.start.isValid())
+            static_cast<CTenantInfo2*>(other)->startDateEdit()->setDate(entry.start);
     }
 
     // The whole move-in, saved; the new tenant's id, 0 when nothing was saved.
@@ -209,6 +213,52 @@ TEST_F(MoveInTest, AMoveInNowTakesTheUnitOpensOneTenancyAndPostsTheProratedCharg
                                               "TenantID = %1 ORDER BY ID")
                                    .arg(tenant)));
         EXPECT_EQ(QLatin1String(c.balance), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = ") + id));
+    }
+}
+
+// Nothing typed in the Start Date: the tenancy starts the day the tenant moves
+// in. The rent charge of a new tenant starts at 0.00 whatever the unit's rent.
+TEST_F(MoveInTest, ATenantMovedInStartsOnTheMoveInDay)
+{
+    sql(QStringLiteral("UPDATE apts SET Rent = 1250 WHERE ID = %1").arg(units[0]));
+    sql(QStringLiteral("UPDATE apts SET Rent = 980.5 WHERE ID = %1").arg(units[1]));
+    const QDate today = QDate::currentDate();
+    const QDate later = today.addDays(12);
+    struct Case {
+        const char* name;
+        int unit;
+        std::optional<QDate> on;
+        QDate start;
+        const char* rent;
+    };
+    const Case cases[] = {{"now", units[0], std::nullopt, today, "0.00"},
+                          {"on a later day", units[1], later, later, "0.00"},
+                          {"a unit without a rent", units[2], std::nullopt, today, "0.00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        MoveInEntry entry;
+        entry.unit = c.unit;
+        entry.on = c.on;
+        entry.typeCharges = false;
+        CTenantSheet* sheet = openWizard();
+        ASSERT_NE(nullptr, sheet);
+        ASSERT_TRUE(chooseUnit(sheet, entry));
+        auto* info = dynamic_cast<CTenantInfo1*>(sheet->informationPage());
+        ASSERT_NE(nullptr, info);
+        EXPECT_EQ(QLatin1String(c.rent), info->rentTab()->findChild<QLineEdit*>(QStringLiteral("rentCharge"))->text());
+        fillTenant(sheet, entry);
+        auto* other = static_cast<CTenantInfo2*>(sheet->otherInformationPage());
+        EXPECT_EQ(c.start, other->startDateEdit()->date());
+        sheet->finishButton()->click();
+        EXPECT_EQ(QStringList(), prompts.texts());
+        const int tenant = sheet->tenantId();
+        ASSERT_GT(tenant, 0);
+        const QString start = c.start.toString(Qt::ISODate);
+        EXPECT_EQ((std::vector<QStringList>{{start, c.rent, c.rent}}),
+                  rows(QStringLiteral("SELECT StartDate, RentCharge, MaximumRent FROM tenantinfo WHERE ID = %1")
+                           .arg(tenant)));
+        EXPECT_EQ(start, value(QStringLiteral("SELECT startdate FROM tenant_unit WHERE tenantid = %1").arg(tenant)));
     }
 }
 

@@ -9,9 +9,11 @@
 #include "modules/Mirolda/existing_tenant.h"
 #include "modules/Mirolda/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -91,6 +93,36 @@ TEST_F(UnitSelectPageTest, TheScheduledItemsAreShownOnlyWithRightZero)
         emit page->propertyBox->activated(page->propertyBox->SetCurSelData(empty, 0));
         EXPECT_EQ(granted ? empty : -1, page->filter.BuildingID);
     }
+}
+
+// The work-order link is read where its sentence leaves room for it:
+// "Or, click here to go there right now.", not after the sentence's end.
+TEST_F(UnitSelectPageTest, TheWorkOrderLinkSitsInItsSentence)
+{
+    session.rights[0] = 1;
+    CExistingTenant* page = open();
+    ASSERT_NE(nullptr, page);
+    sheet->resize(900, 700);
+    sheet->show();
+    QApplication::processEvents();
+    const QLabel* before = nullptr;
+    const QLabel* after = nullptr;
+    for (const QLabel* label : page->findChildren<QLabel*>()) {
+        if (label->text().endsWith(QLatin1String("Or, click")))
+            before = label;
+        if (label->text().contains(QLatin1String("to go there right now.")))
+            after = label;
+    }
+    ASSERT_NE(nullptr, before);
+    ASSERT_NE(nullptr, after);
+    const auto box = [page](const QWidget* widget) { return QRect(widget->mapTo(page, QPoint(0, 0)), widget->size()); };
+    const QRect link = box(page->futureItemsLink);
+    EXPECT_EQ(QStringLiteral("here"), page->futureItemsLink->text());
+    EXPECT_LE(box(before).right(), link.left());
+    EXPECT_LE(link.right(), box(after).left());
+    for (const QLabel* label : {before, after})
+        EXPECT_TRUE(box(label).contains(QPoint(box(label).center().x(), link.center().y())));
+    ht::test::saveScreenshot(sheet, "unit_select_work_order_link");
 }
 
 }  // namespace

@@ -305,6 +305,36 @@ TEST_F(TransactionEditorTest, ApplyRefusesWhatThePageRefuses)
     }
 }
 
+// Letters typed in the amount are dropped; what is left may be nothing at all.
+TEST_F(TransactionEditorTest, AZeroAmountIsRefusedAndTheSheetStaysOpen)
+{
+    const QString refused = QStringLiteral("The amount cannot be 0.00. Please type in the amount.");
+    struct Case {
+        const char* typed;
+        QString posted;  // the stored amount, empty when refused
+    };
+    const Case cases[] = {{"0.00", QString()}, {"", QString()}, {"abc", QString()}, {"0.004", QString()},
+                          {"12.50", "-12.50"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        sql("DELETE FROM tenanthistory");
+        prompts.clear();
+        TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
+        bool keptOpen = false;
+        const int result = view(t, [&](OpenSheet& sheet) {
+            sheet.page->amountEdit->clear();
+            QTest::keyClicks(sheet.page->amountEdit, QString::fromLatin1(c.typed));
+            sheet.click("okButton");
+            keptOpen = sheet.dialog->isVisible();
+        });
+        const bool posted = !c.posted.isEmpty();
+        EXPECT_EQ(!posted, keptOpen);
+        EXPECT_EQ(posted ? 1 : 0, result);
+        EXPECT_EQ(posted ? QStringList{c.posted} : QStringList{}, rows("SELECT Amount FROM tenanthistory"));
+        EXPECT_EQ(posted ? QStringList{} : QStringList{refused}, prompts.texts());
+    }
+}
+
 TEST_F(TransactionEditorTest, AConfirmedPaymentIsPostedAndItsReceiptPrinted)
 {
     TRANSACTION t = transaction(kPayment, 0, tx::kAdd);

@@ -205,16 +205,23 @@ TEST_F(TransactionWindowTest, ATransactionEnteredInTheEditorIsPostedShownAndTheW
     ASSERT_NE(nullptr, window);
     window->OnListPane(1, kUnit);
     window->advanceCheck->setChecked(true);
+    frame.calls.clear();
     // Cancelled: nothing changes.
     EXPECT_TRUE(newTransaction(kRent, [](CNewTransaction* page, QDialog*) { page->amountEdit->setText("40.00"); }));
     EXPECT_EQ(kTenant, window->tenantId());
     EXPECT_EQ("1", value("SELECT COUNT(*) FROM tenanthistory"));
 
+    EXPECT_FALSE(frame.calls.contains(QStringLiteral("fillListPane 0")));
+
+    frame.calls.clear();
     EXPECT_TRUE(newTransaction(kRent, [](CNewTransaction* page, QDialog* dialog) {
         page->amountEdit->setText("40.00");
         page->notesEdit->setText("Key copy");
         dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
     }));
+    // The frame's list pane is filled again, with the new balance.
+    EXPECT_TRUE(frame.calls.contains(QStringLiteral("fillListPane 0")));
+    EXPECT_EQ((QStringList{"101|Park, Ann|160.00|7", "102|Lee, Bo|0.00|8"}), paneRows());
     EXPECT_EQ((QStringList{"5|4|40.00|Key copy|41"}),
               rows("SELECT TenantID, Code, Amount, Notes, OccupantID FROM tenanthistory WHERE ID != 500"));
     EXPECT_EQ("160.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5"));
