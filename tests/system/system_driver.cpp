@@ -35,10 +35,9 @@ bool restarting() { return qEnvironmentVariable("HT_SYSTEM_PHASE") == QLatin1Str
 
 extern "C" Q_DECL_EXPORT void HtTestDriverStart()
 {
-    // Every box is a failure but those a step expects, and the first start's
-    // offer to move the legal forms into the form cache, which a new user may put off: No.
-    if (!restarting())
-        systest::expectPrompt(kFormCacheOffer, ht::IDNO);
+    // Every box is a failure but those a step expects, and the offer at each
+    // start to move the legal forms into the form cache, which a new user may put off: No.
+    systest::expectPrompt(kFormCacheOffer, ht::IDNO);
     systest::installPromptHandler();
     // From the login on, a dialog nobody asked for is caught as it opens.
     auto* watch = new QTimer(qApp);
