@@ -1,6 +1,6 @@
 // The start-up upgrade of a new installation's database against the same
 // scripts through the `mariadb` client, side by side on the same server:
-//   client:  the step scripts from "#103" to "#161", in the order of the step
+//   client:  the step scripts from "#103" to "#162", in the order of the step
 //            table, piped through one `mariadb --force` (a failing statement
 //            is skipped, as the upgrade skips it);
 //   upgrade: OnStartupBlock of the Onvarda module, from the tables that a new

@@ -3,7 +3,8 @@
 // of work: the module is loaded, the export resolved and called, and the
 // module freed after. A missing module or export is told to the user by the
 // loader; nothing is called then, and the result is false. The editors that
-// records open by name go this way.
+// records open by name go this way. A call the user did not ask for says
+// nothing when its module is missing: the log keeps it.
 
 #include "core/modules/module_export.h"
 #include "core/modules/module_loader.h"
@@ -22,10 +23,14 @@ namespace ht {
 template <class Fn>
 class BoundExport {
 public:
-    BoundExport(const QString& moduleName, const ModuleExport<Fn>& function)
+    // Whether the user asked for the call: only then is a missing export told.
+    enum class Asked { Yes, No };
+
+    BoundExport(const QString& moduleName, const ModuleExport<Fn>& function, Asked asked = Asked::Yes)
     {
         LoadDll(m_module, moduleName);
-        m_call = resolveExport(m_module, function, true);
+        m_call = asked == Asked::Yes ? resolveExport(m_module, function, true)
+                                     : resolveExportUnasked(m_module, function);
     }
     ~BoundExport() { FreeDll(m_module); }
     BoundExport(const BoundExport&) = delete;
@@ -53,6 +58,16 @@ auto callModuleOnceFor(const QString& moduleName, const ModuleExport<Fn>& functi
     if (call)
         answer = call(std::forward<Args>(args)...);
     return answer;
+}
+
+// A call the user did not ask for: nothing is told when it cannot be made.
+template <class Fn, class... Args>
+bool callModuleUnasked(const QString& moduleName, const ModuleExport<Fn>& function, Args&&... args)
+{
+    const BoundExport<Fn> call(moduleName, function, BoundExport<Fn>::Asked::No);
+    if (call)
+        call(std::forward<Args>(args)...);
+    return bool(call);
 }
 
 template <class Fn, class... Args>

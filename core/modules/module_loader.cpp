@@ -131,27 +131,44 @@ extern "C" void LoadDll(HMODULE& module, QString name)
         logLoadFailure(QStringLiteral("Module %1 cannot be loaded: %2").arg(path, QString::fromLocal8Bit(dlerror())));
 }
 
-extern "C" void* LoadFunction(HMODULE module, const QString& function, bool showErrors)
+namespace {
+
+// The export's address; when it is missing, `log` writes why to the log and
+// `tell` says so to the user.
+void* lookUpExport(HMODULE module, const QString& function, bool log, bool tell)
 {
     if (!module) {
-        if (showErrors) {
+        if (log)
             logLoadFailure(QStringLiteral("Cannot load %1: its module is not loaded").arg(function));
+        if (tell)
             tellNotInstalled(function);
-        }
         return nullptr;
     }
     dlerror();
     void* address = dlsym(module, function.toUtf8().constData());
     if (address && !liesInModule(module, address))
         address = nullptr;
-    if (!address && showErrors) {
+    if (!address && log) {
         link_map* own = nullptr;
         const QString file = dlinfo(module, RTLD_DI_LINKMAP, &own) == 0 && own ? QFile::decodeName(own->l_name)
                                                                                  : QString();
         logLoadFailure(QStringLiteral("Cannot load function %1: module %2 has no such export").arg(function, file));
-        tellNotInstalled(function);
     }
+    if (!address && tell)
+        tellNotInstalled(function);
     return address;
+}
+
+}  // namespace
+
+extern "C" void* LoadFunction(HMODULE module, const QString& function, bool showErrors)
+{
+    return lookUpExport(module, function, showErrors, showErrors);
+}
+
+void* ht::loadFunctionUnasked(HMODULE module, const QString& function)
+{
+    return lookUpExport(module, function, true, false);
 }
 
 extern "C" void FreeDll(HMODULE module)

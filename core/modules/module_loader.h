@@ -31,6 +31,10 @@ namespace ht {
 // "ReportProblem2" "Report Problem".
 QString functionCaption(const QString& function);
 
+// As LoadFunction with its errors shown, for a call the user did not ask for
+// (a receipt printed after a payment): a missing export is only logged.
+void* loadFunctionUnasked(HMODULE module, const QString& function);
+
 // The export `function` of `module` as the type it is called through; null as
 // LoadFunction gives it. Only for names known at run time (a menu entry's
 // function, whose call type fixes the signature); every export known when
@@ -48,6 +52,14 @@ template <class Fn>
 Fn resolveExport(HMODULE module, const ModuleExport<Fn>& e, bool showErrors = false)
 {
     return loadFunctionAs<Fn>(module, QString::fromLatin1(e.name), showErrors);
+}
+
+// The export `e` of `module` for a call the user did not ask for; a missing
+// one is only logged.
+template <class Fn>
+Fn resolveExportUnasked(HMODULE module, const ModuleExport<Fn>& e)
+{
+    return reinterpret_cast<Fn>(loadFunctionUnasked(module, QString::fromLatin1(e.name)));
 }
 
 // The loaded module that holds `address` (pass a function of the caller's

@@ -1,4 +1,5 @@
 #include "core/menu/classic_menu.h"
+#include "core/modules/module_call.h"
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/ht_test_plugin.h"
 #include "platform/app_folders.h"
@@ -129,6 +130,22 @@ TEST_F(ModuleLoaderTest, NullHandleGivesNullAndOneMessageWhenAsked)
     EXPECT_EQ(nullptr, LoadFunction(module, QStringLiteral("FindFcn"), true));
     EXPECT_EQ(QStringList{QStringLiteral("Find is not installed.")}, prompts.texts());
     FreeDll(module);  // a null handle is ignored
+}
+
+TEST_F(ModuleLoaderTest, ACallTheUserDidNotAskForIsOnlyLogged)
+{
+    LogCapture log;
+    EXPECT_FALSE(ht::callModuleUnasked(QStringLiteral("ht_no_such_module"), kHtTestPluginAnswer));
+    EXPECT_EQ(QStringList(), prompts.texts());
+    ASSERT_EQ(1, log.lines().size());
+    EXPECT_TRUE(log.lines().first().contains(QStringLiteral("HtTestPluginAnswer"))) << log.lines().first().toStdString();
+
+    // The same call asked for is told.
+    EXPECT_FALSE(ht::callModuleOnce(QStringLiteral("ht_no_such_module"), kHtTestPluginAnswer));
+    EXPECT_EQ(QStringList{ht::test::notInstalledText(QStringLiteral("Ht Test Plugin Answer"))}, prompts.texts());
+
+    // A present module is called either way.
+    EXPECT_TRUE(ht::callModuleUnasked(QStringLiteral("ht_test_plugin"), kHtTestPluginAnswer));
 }
 
 TEST(FunctionCaption, NamesExportsInWords)

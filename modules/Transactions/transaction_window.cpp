@@ -15,6 +15,7 @@
 #include "core/reports/reports_exports.h"
 #include "modules/Transactions/view_transaction.h"
 #include "platform/host_frame.h"
+#include "platform/view_interface.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -148,7 +149,7 @@ CTransactionMain::CTransactionMain(DBPERM* session, int propertyId, int unitId, 
     connect(newButton, &FooButton::clickPassedOn, this, [this] { OnNewTransaction(newButton->GetCode()); });
     connect(ledger, &CTenantHistory::balanceChanged, this, &CTransactionMain::showBalance);
     connect(historyLink, &CWndHyperlink::notifyParent, this, [this](int) { OnPrintHistory(); });
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(closeButton, &QPushButton::clicked, this, [this] { ht::closeViewWindow(this); });
 }
 
 void CTransactionMain::askForListPane()

@@ -83,6 +83,6 @@ int viewTransaction(DBPERM* db, QWidget* parent, TRANSACTION* t)
     ht::shell::ReceiptInfo receipt = editor.receipt;
     receipt.transactionId = t->ID;
     if (receipt.paid > 0.005)
-        ht::callModuleOnce(QString::fromLatin1(ht::shell::kReceiptPrinter), ht::shell::kPrintReceipt, receipt);
+        ht::callModuleUnasked(QString::fromLatin1(ht::shell::kReceiptPrinter), ht::shell::kPrintReceipt, receipt);
     return 1;
 }

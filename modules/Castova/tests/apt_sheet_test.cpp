@@ -331,9 +331,10 @@ TEST_F(AptSheetTest, NewUnitIsStoredWithFeaturesItsOwnAddressNotesAndCustomField
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(id.toInt(), p1()->m_nUnitId);
     EXPECT_EQ(QStringLiteral("103"), p1()->unitBox->currentText());
-    EXPECT_EQ((std::vector<QStringList>{{"81", "2", "720.00", "1250.00", "2", "0", "Garden suite", "3 Side St"}}),
-              rows("SELECT BuildingID, Bedroom, Area, Rent, Facing, use_building_address, unit_name, address FROM "
-                   "Apts WHERE ID = "
+    // In use (1), as the Home page's vacancy count and the letters' merge rows look for it.
+    EXPECT_EQ((std::vector<QStringList>{{"81", "2", "720.00", "1250.00", "2", "0", "Garden suite", "3 Side St", "1"}}),
+              rows("SELECT BuildingID, Bedroom, Area, Rent, Facing, use_building_address, unit_name, address, "
+                   "InDatabase FROM Apts WHERE ID = "
                    + id));
     EXPECT_EQ(QStringList({"11", "12", "21"}), featuresOf(id));
     EXPECT_EQ((std::vector<QStringList>{{"Keys at the desk"}}),

@@ -44,7 +44,7 @@ public:
     }
 
 protected:
-    // One start of the program on `database`: login as the client 3.00.37, then OnStartupBlock.
+    // One start of the program on `database`: login as the client 3.00.38, then OnStartupBlock.
     static std::pair<qint64, int> startOnce(const QString& database)
     {
         pointSettingsAtTestServer();
@@ -53,7 +53,7 @@ protected:
         session.connection = connection.get();
         if (connectAsAdmin(session, database) != 0)
             throw std::runtime_error("cannot connect to the fresh database");
-        setClientVersion(session, QStringLiteral("3.00.37"));
+        setClientVersion(session, QStringLiteral("3.00.38"));
         QElapsedTimer clock;
         clock.start();
         const int result = callOnStartupBlock(session);
@@ -81,9 +81,9 @@ TEST_F(FreshUpgrade, ReachesTheClientsVersion)
     std::printf("[          ] first start upgraded a new database in %lld ms\n",
                 static_cast<long long>(s_firstStartMs));
     EXPECT_EQ(0, s_firstStartResult);
-    EXPECT_EQ(QStringLiteral("3.00.37"), option(admin, "db_version"));
-    EXPECT_EQ(QStringLiteral("3.00.37"), option(admin, "version3"));
-    EXPECT_EQ(QStringLiteral("3.00.37"), option(admin, "version"));
+    EXPECT_EQ(QStringLiteral("3.00.38"), option(admin, "db_version"));
+    EXPECT_EQ(QStringLiteral("3.00.38"), option(admin, "version3"));
+    EXPECT_EQ(QStringLiteral("3.00.38"), option(admin, "version"));
     EXPECT_EQ(QStringLiteral("1"), admin.value(QStringLiteral("SELECT COUNT(*) FROM options WHERE name='db_version'")));
     // The form cache was offered once and, with Yes, is in use with its packages repaired.
     EXPECT_EQ(QStringList{QStringLiteral(
@@ -96,12 +96,12 @@ TEST_F(FreshUpgrade, ReachesTheClientsVersion)
               s_firstStartPrompts);
     EXPECT_EQ(QStringLiteral("3"), option(admin, "form_cache"));
     // Every scripted step finished once; "#158" stands twice in the table but is one script.
-    EXPECT_EQ(QStringLiteral("58"),
+    EXPECT_EQ(QStringLiteral("59"),
               admin.value(QStringLiteral("SELECT COUNT(*) FROM schema_upgrade_log WHERE finished=1")));
     EXPECT_EQ(QStringLiteral("0"),
               admin.value(QStringLiteral("SELECT COUNT(*) FROM schema_upgrade_log WHERE finished=0")));
-    EXPECT_EQ(QStringLiteral("3.00.37"),
-              admin.value(QStringLiteral("SELECT version FROM schema_upgrade_log WHERE script='#161'")));
+    EXPECT_EQ(QStringLiteral("3.00.38"),
+              admin.value(QStringLiteral("SELECT version FROM schema_upgrade_log WHERE script='#162'")));
 }
 
 TEST_F(FreshUpgrade, HoldsWhatTheScriptsBuild)
@@ -219,7 +219,7 @@ TEST_F(FreshUpgrade, OlderClientsDatabaseIsOnlyProbed)
         ran << row.value(0);
     EXPECT_EQ(QStringList(), ran);
     expectSameDatabase(before, withoutLog());
-    EXPECT_EQ(QStringLiteral("3.00.37"), option(admin, "db_version"));
+    EXPECT_EQ(QStringLiteral("3.00.38"), option(admin, "db_version"));
 }
 
 }  // namespace

@@ -366,6 +366,20 @@ TEST_F(TransactionEditorTest, AConfirmedPaymentIsPostedAndItsReceiptPrinted)
     EXPECT_EQ("-210.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5"));
 }
 
+TEST_F(TransactionEditorTest, WithoutAReceiptPrinterAPaymentPostsAndNothingIsShown)
+{
+    // The receipt is printed unasked: a missing printer module only goes to the log.
+    ht::test::setModuleStandIn(QStringLiteral("receipt_printer"), QString());
+    TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
+    ASSERT_EQ(1, view(t, [&](OpenSheet& sheet) {
+                  sheet.page->amountEdit->setText("250.00");
+                  sheet.click("okButton");
+              }));
+    EXPECT_EQ("-250.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5"));
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_TRUE(receipts()->empty());
+}
+
 TEST_F(TransactionEditorTest, AnEditAppliesTheChangeAgainstTheStoredRow)
 {
     storeRow(kRent, 100);
