@@ -20,7 +20,7 @@ using namespace gridkit;
 
 namespace {
 
-QString journalMoney(double value) { return CNumber::toString(value, 2); }
+QString journalMoney(double value) { return ht::moneyText(value); }
 
 }  // namespace
 

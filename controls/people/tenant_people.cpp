@@ -10,6 +10,7 @@
 #include "core/modules/module_loader.h"
 #include "core/records/db_item_list.h"
 #include "core/tenants/mirolda_exports.h"
+#include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "core/util/phone.h"
 #include "platform/host_frame.h"
@@ -180,8 +181,8 @@ void CTenantPeople::fillRow(QTreeWidgetItem* item, const PEOPLEINFO& p, int row)
                                          p.Type,
                                          toProperPhone(p.HomePhone2),
                                          toProperPhone(p.WorkPhone),
-                                         QString::asprintf("%.2f", p.Charge),
-                                         QString::asprintf("%.2f", p.Balance),
+                                         ht::moneyText(p.Charge),
+                                         ht::moneyText(p.Balance),
                                          toProperPhone(p.MobilePhone),
                                          toProperPhone(p.FaxPhone),
                                          p.Email,

@@ -307,7 +307,7 @@ void CARDeposit::refreshTotals()
     for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)
         total += CNumber::parseDouble(grid->GetItemText(row, AmountColumn));
     countEdit->setText(QString::number(grid->GetRowCount() - grid->GetFixedRowCount()));
-    totalEdit->setText(CNumber::toString(total, 2));
+    totalEdit->setText(ht::moneyText(total));
 }
 
 void CARDeposit::refreshOk() { okButton->setEnabled(m_nTenant != 0); }
@@ -391,8 +391,8 @@ void CARDeposit::OnAddLine()
     grid->SetItemData(line, PropertyColumn, m_nBuilding);
     grid->SetItemText(line, SuiteColumn, parts[1]);
     grid->SetItemData(line, SuiteColumn, m_nUnit);
-    grid->SetItemText(line, AmountColumn, CNumber::toString(amountEdit->GetWindowTextNum(), 2));
-    grid->SetItemText(line, LmrColumn, CNumber::toString(lmrEdit->GetWindowTextNum(), 2));
+    grid->SetItemText(line, AmountColumn, ht::moneyText(amountEdit->GetWindowTextNum()));
+    grid->SetItemText(line, LmrColumn, ht::moneyText(lmrEdit->GetWindowTextNum()));
     grid->SetItemText(line, NameColumn, nameEdit->text());
     grid->SetItemData(line, NameColumn, m_nTenant);
     grid->SetItemText(line, ExplanationColumn, explanationEdit->text());

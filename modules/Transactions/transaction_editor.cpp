@@ -11,6 +11,7 @@
 #include "core/db/function_rights.h"
 #include "core/records/permitted_ids.h"
 #include "core/records/sql_values.h"
+#include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/accounting_lines.h"
 #include "platform/prompt_service.h"
@@ -454,7 +455,7 @@ void CNewTransaction::showRecord()
     const QSignalBlocker block(dateEdit);
     if (editorDateValid(transaction.date))
         dateEdit->setDate(transaction.date.toQDateTime().date());
-    amountEdit->setText(QString::asprintf("%.2f", transaction.Amount));
+    amountEdit->setText(ht::moneyText(transaction.Amount));
     chequeNumberEdit->setText(transaction.chequenum);
     excludeOwnerFeesBox->setChecked(!transaction.invoice_owner);
     chargeTaxesBox->setChecked(transaction.chargeTax());
@@ -507,7 +508,7 @@ void CNewTransaction::amountChanged()
 {
     const CodeEntry* code = selectedCode();
     const double typed = amountEdit->text().toDouble();
-    balanceLabel->setText(QString::asprintf("%.2f", transaction.balance + typed * (code ? code->plusminus : 0)));
+    balanceLabel->setText(ht::moneyText(transaction.balance + typed * (code ? code->plusminus : 0)));
     if (!linesShown())
         return;
     // Lines that carried the old amount carry the new one, each on its own side.
@@ -627,10 +628,9 @@ bool CNewTransaction::checkLines()
     const bool known = linesGrid->CheckData();
     const double sum = linesGrid->GetTotalSum();
     if (!known && std::fabs(sum) > 0.005)
-        return refuse(QString::asprintf("The General Ledger entries are not balanced. If you are unsure why you are "
-                                        "getting this message, click 'Use Accounting Defaults'. The balance is off "
-                                        "by %.2f",
-                                        sum));
+        return refuse(QStringLiteral("The General Ledger entries are not balanced. If you are unsure why you are "
+                                     "getting this message, click 'Use Accounting Defaults'. The balance is off by %1")
+                          .arg(ht::moneyText(sum)));
     const int row = linesGrid->CheckAccountsValid();
     if (row >= 0 || !known) {
         refuse(QStringLiteral("You do not have an account selected for each line in the General Ledger. If you are "
@@ -642,10 +642,10 @@ bool CNewTransaction::checkLines()
     }
     const double debit = linesGrid->GetTotalDebit();
     if (std::fabs(debit - std::fabs(transaction.Amount)) >= 0.005)
-        return refuse(QString::asprintf("Your total General Ledger amount does match your transaction amount. Your "
-                                        "total GL debit is $%.2f, while your transaction amount is $%.2f. If you are "
-                                        "unsure why you are getting this message, click 'Use Accounting Defaults'.",
-                                        debit, transaction.Amount));
+        return refuse(QStringLiteral("Your total General Ledger amount does match your transaction amount. Your "
+                                     "total GL debit is $%1, while your transaction amount is $%2. If you are "
+                                     "unsure why you are getting this message, click 'Use Accounting Defaults'.")
+                          .arg(ht::moneyText(debit), ht::moneyText(transaction.Amount)));
     return true;
 }
 
