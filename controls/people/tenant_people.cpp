@@ -371,6 +371,7 @@ bool CTenantPeople::WriteData()
 {
     // Removing every person is a change like any other: it is written too.
     bool written = true;
+    bool stayed = false;
     const QPointer<CTenantPeople> self(this);
     for (HeldPerson& held : m_persons) {
         PEOPLEINFO& p = held.person;
@@ -378,7 +379,16 @@ bool CTenantPeople::WriteData()
             continue;
         p.SetDB(m_db);
         if (!p.present) {
+            // Delete's answer also says whether it detached the person itself:
+            // the scope tells whether a statement failed.
+            ht::TransactionScope removal(*m_db);
             p.Delete();
+            if (!removal.commit()) {
+                // The server kept the person: the list shows it again.
+                p.present = true;
+                stayed = true;
+                continue;
+            }
             p.filter = 0;
             p.Charge = 0;
             continue;
@@ -414,7 +424,9 @@ bool CTenantPeople::WriteData()
         }
         written = scope.commit() && ok && written;
     }
-    return written;
+    if (stayed)
+        MakeList();
+    return written && !stayed;
 }
 
 void CTenantPeople::removeSelected()

@@ -201,6 +201,24 @@ bool DatabaseTest::waitForALockWaiter(int milliseconds, const std::function<bool
 }
 
 void DatabaseTest::startOtherClient(QProcess& other, const QString& test, const QString& databaseVariable)
+bool DatabaseTest::waitForARowLockWaiter(int milliseconds)
+{
+    const QString waiters = QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX t JOIN "
+                                           "information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id WHERE "
+                                           "t.trx_state = 'LOCK WAIT' AND p.DB = ")
+        + sqlText(databaseName());
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < milliseconds) {
+        if (db().value(waiters) != QStringLiteral("0"))
+            return true;
+        // The server renews its list of transactions only when nobody read it
+        // for a tenth of a second: looking more often sees the old list forever.
+        QThread::msleep(150);
+    }
+    return false;
+}
+
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(databaseVariable, databaseName());
