@@ -375,8 +375,10 @@ void CRentTab::RecalcCharges()
     totals.adjustment = m_adjustment;
     totals.discount = discountRatio();
     emit totalsChanged(totals);
-    emit recalculated();
+    // Over before the page hears of it: a field the page sets in answer (the
+    // roommates' rent) is counted in again at once.
     m_recalculating = false;
+    emit recalculated();
 }
 
 void CRentTab::UpdateTotals()

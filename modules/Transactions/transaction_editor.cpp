@@ -443,8 +443,10 @@ void CNewTransaction::showLines() { linesGrid->setVisible(integrated() && !useDe
 void CNewTransaction::readOnly()
 {
     for (QWidget* widget :
-         std::initializer_list<QWidget*>{dateEdit, amountEdit, notesEdit, codeList, paymentTypeList})
+         std::initializer_list<QWidget*>{dateEdit, amountEdit, notesEdit, codeList, paymentTypeList, useDefaultsBox})
         widget->setEnabled(false);
+    // The lines stay readable and scrollable, but take no typing.
+    linesGrid->SetEditable(false);
     m_sheet->setButtonVisible(Sheet::Ok, false);
     m_sheet->setButtonVisible(Sheet::Apply, false);
     m_sheet->setButtonText(Sheet::Cancel, QStringLiteral("Close"));
