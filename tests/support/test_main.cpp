@@ -1,5 +1,7 @@
 // Test entry point: a headless application object, then every test.
 
+#include "tests/support/test_modules.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@ int main(int argc, char** argv)
         qputenv("HT_TEST_RUNTIME_SHARED", "1");
     }
     QApplication app(argc, argv);
+    ht::test::useTestModuleFolder();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
