@@ -158,7 +158,8 @@ void DatabaseTest::loadNewInstallation(const QString& name)
 {
     AdminConnection admin(name);
     const QDir sql(ht::programFolder() + QStringLiteral("/sql"));
-    for (const char* file : {"base.sql", "base_routines.sql", "scripts/100.sql", "scripts/102.sql"}) {
+    for (const char* file :
+         {"base.sql", "base_routines.sql", "scripts/100.sql", "scripts/102.sql", "new_installation.sql"}) {
         QFile script(sql.filePath(QString::fromLatin1(file)));
         if (!script.open(QIODevice::ReadOnly))
             throw std::runtime_error("cannot read " + script.fileName().toStdString());
@@ -200,7 +201,6 @@ bool DatabaseTest::waitForALockWaiter(int milliseconds, const std::function<bool
     return false;
 }
 
-void DatabaseTest::startOtherClient(QProcess& other, const QString& test, const QString& databaseVariable)
 bool DatabaseTest::waitForARowLockWaiter(int milliseconds)
 {
     const QString waiters = QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX t JOIN "
@@ -219,6 +219,7 @@ bool DatabaseTest::waitForARowLockWaiter(int milliseconds)
     return false;
 }
 
+void DatabaseTest::startOtherClient(QProcess& other, const QString& test, const QString& databaseVariable)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(databaseVariable, databaseName());

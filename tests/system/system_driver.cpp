@@ -73,7 +73,6 @@ const QString kProperty = QStringLiteral("Maple Court");
 const QString kStreet = QStringLiteral("12 Maple St");
 const QString kUnit = QStringLiteral("101");
 const QString kNote = QStringLiteral("Keys at the desk");
-const QString kFormCacheOffer = QStringLiteral("Habitrack has a new feature that will save space");
 
 QStringList g_failures;
 QStringList g_prompts;
@@ -383,11 +382,8 @@ std::vector<Step> steps(QWidget* mainWindow)
 
 extern "C" Q_DECL_EXPORT void HtTestDriverStart()
 {
-    // Every box is a failure but the first start's offer to move the legal
-    // forms into the form cache, which a new user may put off: No.
+    // Every box is a failure: a new installation's first start asks nothing.
     ht::PromptService::setHandler([](const ht::PromptRequest& request) {
-        if (request.text.startsWith(kFormCacheOffer))
-            return int(ht::IDNO);
         g_prompts << request.text;
         return request.defaultAnswer ? request.defaultAnswer : int(ht::IDOK);
     });
