@@ -243,6 +243,8 @@ void CTenantInfo2::showDate(QDateEdit* edit, const COleDateTime& date)
                                                            : kNoDate);
 }
 
+void CTenantInfo2::setEmail(const QString& email) { m_notes->SetEmail(email); }
+
 bool CTenantInfo2::OnInitDialog()
 {
     m_loading = true;
