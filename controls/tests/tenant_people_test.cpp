@@ -457,6 +457,33 @@ TEST_F(TenantPeopleTest, RemovalAsksAndMakesThePersonInactive)
               prompts.texts().last());
 }
 
+// A removal the server refuses: the person stays in the table, so the list
+// shows it again, and the write says it failed.
+TEST_F(TenantPeopleTest, ARemovalTheServerRefusesKeepsThePersonListed)
+{
+    recordProblemReports();
+    failOn(QStringLiteral("people"), QStringLiteral("UPDATE"));
+    auto stillThere = [this] { return value(QStringLiteral("SELECT TenantID FROM people WHERE ID = 2")); };
+    for (const bool writeAtOnce : {true, false}) {
+        SCOPED_TRACE(writeAtOnce);
+        host.reset();
+        CTenantPeople* list = makeList(10, 1);
+        list->SetData(50, &session, 1);
+        list->holdWriteAfterRemoval = !writeAtOnce;
+        select(*list, 1);
+        prompts.answerNext(ht::IDYES);
+        list->OnCommand(CTenantPeople::kDelete);
+        if (!writeAtOnce) {
+            EXPECT_EQ(1, list->topLevelItemCount());
+            EXPECT_FALSE(list->WriteData());
+        }
+        EXPECT_EQ(QStringLiteral("50"), stillThere());
+        ASSERT_EQ(2, list->topLevelItemCount());
+        EXPECT_EQ(QStringLiteral("John"), list->topLevelItem(1)->text(1));
+    }
+    EXPECT_FALSE(problemReports().isEmpty());
+}
+
 TEST_F(TenantPeopleTest, AddPendingThroughTheTenantModule)
 {
     CTenantPeople* list = makeList(10, 1);

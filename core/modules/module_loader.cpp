@@ -18,6 +18,8 @@
 namespace {
 
 std::atomic<ht::ModuleNameResolver> g_resolver{nullptr};
+// Set once at a test program's start, before any module is loaded.
+QString g_extraFolder;
 
 // The file in `folder` called `fileName`, letter case ignored; an exact match
 // wins over the others.
@@ -31,9 +33,20 @@ QString findFile(const QDir& folder, const QStringList& files, const QString& fi
     return QString();
 }
 
+// The module file `base` names in `folder`: "<base>.so", else "lib<base>.so".
+QString moduleIn(const QString& folderPath, const QString& base)
+{
+    const QDir folder(folderPath);
+    const QStringList files = folder.entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name);
+    QString path = findFile(folder, files, base + QLatin1String(".so"));
+    if (path.isEmpty())
+        path = findFile(folder, files, QLatin1String("lib") + base + QLatin1String(".so"));
+    return path;
+}
+
 // Callers name modules with or without a ".dll" ("Reports", "Castova.dll",
-// "Functions.dll"); only files of the program folder ever match, so a name
-// can never lead elsewhere.
+// "Functions.dll"); only files of the program folder (and of a test program's
+// own module folder) ever match, so a name can never lead elsewhere.
 QString modulePath(const QString& name)
 {
     QString base = name;
@@ -43,11 +56,9 @@ QString modulePath(const QString& name)
         return QString();
     if (const ht::ModuleNameResolver resolve = g_resolver.load())
         base = resolve(base);
-    const QDir folder(ht::programFolder());
-    const QStringList files = folder.entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name);
-    QString path = findFile(folder, files, base + QLatin1String(".so"));
-    if (path.isEmpty())
-        path = findFile(folder, files, QLatin1String("lib") + base + QLatin1String(".so"));
+    const QString path = moduleIn(ht::programFolder(), base);
+    if (path.isEmpty() && !g_extraFolder.isEmpty())
+        return moduleIn(g_extraFolder, base);
     return path;
 }
 
@@ -184,3 +195,5 @@ extern "C" void FreeDll(HMODULE module)
 }
 
 void ht::setModuleNameResolver(ModuleNameResolver resolver) { g_resolver.store(resolver); }
+
+void ht::setExtraModuleFolder(const QString& folder) { g_extraFolder = folder; }

@@ -73,4 +73,10 @@ HMODULE moduleHandleAt(const void* address);
 using ModuleNameResolver = QString (*)(const QString& name);
 void setModuleNameResolver(ModuleNameResolver resolver);
 
+// A folder where module files are also found by name, after the program
+// folder. Only a test program sets one, at its start, for its stand-in
+// modules: they never lie in the program folder, where the program would
+// take them for its own. Empty (the program's state): the program folder alone.
+void setExtraModuleFolder(const QString& folder);
+
 }  // namespace ht

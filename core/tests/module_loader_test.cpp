@@ -26,7 +26,8 @@ protected:
 // Whether the module file is loaded in this process at the moment.
 bool isLoaded(const QString& fileName)
 {
-    const QByteArray path = QFile::encodeName(QDir(ht::programFolder()).filePath(fileName));
+    const QByteArray path =
+        QFile::encodeName(QDir(ht::programFolder() + QStringLiteral("/test_modules")).filePath(fileName));
     void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD);
     if (!handle)
         return false;

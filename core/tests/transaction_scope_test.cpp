@@ -152,6 +152,13 @@ TEST_F(TransactionScopeTest, NestedScopeJoinsTheOuterOne)
          true,
          {"outer", "inner"}},
         {"inner fails", [](TransactionScope& s) { s.fail(); }, false, {}},
+        {"inner statement fails",
+         [](TransactionScope& s) {
+             EXPECT_FALSE(s.run(QStringLiteral("INSERT INTO tx_missing (name) VALUES ('b')")));
+             EXPECT_FALSE(s.commit()) << "a joined scope answers for the whole";
+         },
+         false,
+         {}},
         {"inner left without commit", [](TransactionScope& s) { s.run(insert("inner")); }, false, {}},
     };
     for (const Case& c : cases) {
@@ -261,6 +268,32 @@ TEST_F(TransactionScopeTest, CommitOnALostConnectionIsAFailure)
     }
     EXPECT_FALSE(committedHook);
     EXPECT_TRUE(rolledBackHook);
+    EXPECT_EQ(QStringList(), names());
+}
+
+// The server refuses the COMMIT itself while the connection stays: here the
+// work runs in an XA branch, which a plain COMMIT may not end (XAER_RMFAIL).
+// Nothing was committed: the scope must say so and run its rollback hooks.
+TEST_F(TransactionScopeTest, CommitTheServerRefusesIsAFailure)
+{
+    const unsigned generation = session.ConnectionGeneration();
+    bool committedHook = false;
+    bool rolledBackHook = false;
+    {
+        TransactionScope scope(session);
+        scope.onCommit([&] { committedHook = true; });
+        scope.onRollback([&] { rolledBackHook = true; });
+        ASSERT_TRUE(scope.run(QStringLiteral("COMMIT")));
+        ASSERT_TRUE(scope.run(QStringLiteral("XA START 'tx_refused'")));
+        ASSERT_TRUE(scope.run(insert("refused")));
+        EXPECT_FALSE(scope.commit());
+        EXPECT_EQ(generation, session.ConnectionGeneration()) << "the connection stayed";
+    }
+    EXPECT_FALSE(committedHook);
+    EXPECT_TRUE(rolledBackHook);
+    session.PerformQuickQuery(QStringLiteral("XA END 'tx_refused'"));
+    session.PerformQuickQuery(QStringLiteral("XA ROLLBACK 'tx_refused'"));
+    EXPECT_EQ(0, session.LastError());
     EXPECT_EQ(QStringList(), names());
 }
 

@@ -8,6 +8,7 @@
 #include "core/db/row.h"
 #include "core/db/value.h"
 #include "core/records/sql_values.h"
+#include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/cam_grid.h"
 #include "modules/Mirolda/date_select_grid.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-QString camMoney(double value) { return QString::number(value, 'f', 2); }
+QString camMoney(double value) { return ht::moneyText(value); }
 
 COleDateTime camPickerDate(const QDateEdit* picker)
 {
@@ -414,6 +415,6 @@ bool RunCamCalculator(DBPERM* session, int unitId, QWidget* parent, QString& cam
     if (dialog.DoModal() != ht::Dialog::IDOK)
         return false;
     lines = dialog.m_grid->m_lines;
-    camCharge = QString::number(mirolda::camChargeOn(lines, QDate::currentDate()), 'f', 2);
+    camCharge = ht::moneyText(mirolda::camChargeOn(lines, QDate::currentDate()));
     return true;
 }

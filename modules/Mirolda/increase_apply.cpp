@@ -38,7 +38,7 @@ ht::SqlFragment changeNote(int tenantId, const QString& description, const QStri
 QString amountsNote(const QString& oldAmount, double newAmount)
 {
     return QStringLiteral("<b>Old Amount:</b> $%1<br /><b>New Amount:</b> $%2")
-        .arg(oldAmount, QString::asprintf("%.2f", newAmount));
+        .arg(oldAmount, ht::moneyText(newAmount));
 }
 
 ht::SqlFragment rentClause(short decreaseType, const QString& decrease)
@@ -182,7 +182,7 @@ RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
         }
         if (old != amount)
             m_session.PerformQuery(changeNote(a.tenant_id, QStringLiteral("Increased %1 charge").arg(label),
-                                              amountsNote(QString::asprintf("%.2f", old), amount)),
+                                              amountsNote(ht::moneyText(old), amount)),
                                    m_parent, 1);
         if (j < 3) {
             if (!setList.isEmpty())
@@ -235,7 +235,7 @@ RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
         a.lmr_letter = type >= 0 && type < 4 ? property.lmr_letters[size_t(type)] : 0;
         a.lmr_action = property.lmr_action;
     }
-    a.lmr_increase_amount = QString::asprintf("%.2f", property.lmr_increase_amount);
+    a.lmr_increase_amount = ht::moneyText(property.lmr_increase_amount);
     const int t = a.lmr_increase_type % 8;
     const double deposit = amountOf(a.lmr_credit);
 

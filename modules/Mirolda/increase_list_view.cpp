@@ -32,7 +32,7 @@
 
 namespace {
 
-QString listMoney(double value) { return QString::number(value, 'f', 2); }
+QString listMoney(double value) { return ht::moneyText(value); }
 double listNumber(const QString& text) { return CNumber::parseDouble(text); }
 
 // The current company's properties alone, when the properties of other companies are hidden.

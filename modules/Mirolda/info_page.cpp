@@ -75,7 +75,7 @@ QFrame* infoPanel(const char* name, const char* colour, QWidget* parent)
     return frame;
 }
 
-QString infoMoney(double value) { return QString::asprintf("$%.2f", value); }
+QString infoMoney(double value) { return QStringLiteral("$") + ht::moneyText(value); }
 
 // The sheet makes its information page by the unit's type; its mode is set before the page is first shown.
 CTenantPage* makeTenantInformationPage(bool commercial)
@@ -417,7 +417,7 @@ ParkingChargeSync CTenantInfo1::parkingCharge() const
 void CTenantInfo1::setParkingCharge(const ParkingChargeSync& sync)
 {
     m_rentTab->setFollowsSpots(sync.followsSpots);
-    m_rentTab->setParkingText(CNumber::doubleToString(sync.parking));
+    m_rentTab->setParkingText(ht::moneyText(sync.parking));
     m_rentTab->RecalcCharges();
 }
 
@@ -500,7 +500,7 @@ void CTenantInfo1::AddMergeFields(CRow row, MergeMenuContext* context)
     auto add = [&](QMenu* popup, const QString& key, const QString& text, const QString& value) {
         AddMenuItem(values, popup, context->nextId++, key, text, value);
     };
-    auto amount = [](double value) { return QString::asprintf("%.2f", value); };
+    auto amount = [](double value) { return ht::moneyText(value); };
 
     const ChargeTotals totals = collectTotals();
     const double current = totals.rent + totals.parking + totals.other;

@@ -72,7 +72,7 @@ std::optional<QString> lmrLetterDescription(DBPERM& session, int letter)
     return std::nullopt;
 }
 
-QString lmrAmountText(double amount) { return CNumber::toString(amount, 2); }
+QString lmrAmountText(double amount) { return ht::moneyText(amount); }
 
 LmrOutcome::LmrOutcome(const LmrRow& given, const LmrDefaults& defaults, const COleDateTime& chequeDate)
     : row(resolvedLmrRow(given, defaults))
@@ -88,7 +88,7 @@ LmrOutcome::LmrOutcome(const LmrRow& given, const LmrDefaults& defaults, const C
     writesNote = action == kLmrIncrease || action == kLmrCredit || action == kLmrCheque;
     nextLmrDate = info.interest_to + COleDateTimeSpan(1, 0, 0, 0);
     note = QStringLiteral("<b>Old Amount</b>: $%1<br /><b>New Amount</b>: $%2\\par}")
-               .arg(QString::asprintf("%.2f", oldCredit), QString::asprintf("%.2f", newCredit));
+               .arg(ht::moneyText(oldCredit), ht::moneyText(newCredit));
 
     auto add = [this](LmrPosting posting) {
         if (std::abs(posting.amount) >= kLmrCent)

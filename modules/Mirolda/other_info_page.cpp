@@ -251,6 +251,8 @@ void CTenantInfo2::setStartDate(const COleDateTime& day)
         showDate(m_start, m_startDate);
 }
 
+void CTenantInfo2::setEmail(const QString& email) { m_notes->SetEmail(email); }
+
 bool CTenantInfo2::OnInitDialog()
 {
     m_loading = true;
@@ -346,7 +348,7 @@ bool CTenantInfo2::MakeFromRow(CRow row)
     if (m_nMode == 2)
         m_moveOutDate = otherRowDate(row("moveout"));
     m_nMonth = row("RentIncreaseMonth").isNull() ? -1 : row("RentIncreaseMonth").intVal();
-    m_sLmrCredit = QString::asprintf("%.2f", row("LMRCredit").doubleVal());
+    m_sLmrCredit = ht::moneyText(row("LMRCredit").doubleVal());
     m_lastLmrDate = otherRowDate(row("lastlmrdate"));
     m_startDate = otherRowDate(row("StartDate"));
     if (m_pDB)
@@ -458,7 +460,7 @@ void CTenantInfo2::RecalcLmrToDate()
     info.interest_to = COleDateTime::GetCurrentTime();
     info.action = 1;
     const NEWLMR answer = CCalculations::LMRCalculation(info);
-    m_lmrToDate->setText(QString::asprintf("$%.2f", answer.new_lmr));
+    m_lmrToDate->setText(QStringLiteral("$") + ht::moneyText(answer.new_lmr));
 }
 
 void CTenantInfo2::AddMergeFields(CRow row, MergeMenuContext* context)
@@ -470,7 +472,7 @@ void CTenantInfo2::AddMergeFields(CRow row, MergeMenuContext* context)
     auto add = [&](const QString& key, const QString& text, const QString& value) {
         AddMenuItem(*context->values, popup, context->nextId++, key, text, value);
     };
-    auto amount = [](double value) { return QString::asprintf("%.2f", value); };
+    auto amount = [](double value) { return ht::moneyText(value); };
 
     // What the page shows now, saved or not.
     const bool shown = isCreated();
@@ -515,7 +517,7 @@ void CTenantInfo2::AddMergeFields(CRow row, MergeMenuContext* context)
     add(QStringLiteral("New Discounted Amount"), QStringLiteral("&Discounted Future Rent"), amount(next.discounted));
     add(QStringLiteral("Percent Increase"), QStringLiteral("&Percent Increase"),
         hasPercent ? amount(percent) : QString());
-    add(QStringLiteral("New LMR Credit"), QStringLiteral("New LM&R Credit"), CNumber::doubleToString(figures.new_lmr));
+    add(QStringLiteral("New LMR Credit"), QStringLiteral("New LM&R Credit"), ht::moneyText(figures.new_lmr));
     add(QStringLiteral("Cheque Amount"), QStringLiteral("Che&que Amount"), amount(figures.cheque_amount));
     add(QStringLiteral("LMR Interest"), QStringLiteral("LMR Interest"), amount(figures.interest));
 }
@@ -535,12 +537,12 @@ void CTenantInfo2::OnIncreaseInformation()
         INCREASEINFO& entry = asked.settings.entries[i];
         if (i < 3) {
             const double amounts[] = {totals.rent, totals.parking, totals.other};
-            entry.amount = QString::asprintf("%.2f", amounts[i]);
+            entry.amount = ht::moneyText(amounts[i]);
             continue;
         }
         for (size_t c = 0; c < totals.chargeIds.size() && c < totals.charges.size(); ++c)
             if (totals.chargeIds[c] == entry.charge_tenant_id)
-                entry.amount = QString::asprintf("%.2f", totals.charges[c]);
+                entry.amount = ht::moneyText(totals.charges[c]);
     }
     asked.session = m_pDB;
     asked.property = propertyBox->currentText();

@@ -15,6 +15,7 @@
 #include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
 #include "core/reports/reports_exports.h"
+#include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/monthly_payments_grid.h"
 #include "platform/host_frame.h"
@@ -267,10 +268,10 @@ void CRentPaid::OnTransactionSums()
     for (size_t kind = 0; kind < sums.size(); ++kind) {
         if (sums[kind] == 0.0)
             continue;
-        text += QStringLiteral("%1: %2; ").arg(kinds[qsizetype(kind)]).arg(sums[kind], 0, 'f', 2);
+        text += QStringLiteral("%1: %2; ").arg(kinds[qsizetype(kind)]).arg(ht::moneyText(sums[kind]));
         total += sums[kind];
     }
-    sumsText->setText(text + QStringLiteral("Total: %1").arg(total, 0, 'f', 2));
+    sumsText->setText(text + QStringLiteral("Total: %1").arg(ht::moneyText(total)));
 }
 
 void CRentPaid::OnDefaultDateChanged()

@@ -35,7 +35,7 @@ constexpr int kOpenTransactionsMessage = 1034;
 constexpr int kSplitPaymentMessage = 1035;
 const QColor kEvenEntry(230, 230, 255);
 
-QString payMoney(double value) { return QString::number(value, 'f', 2); }
+QString payMoney(double value) { return ht::moneyText(value); }
 
 double payNumber(const QString& text) { return CNumber::parseDouble(text); }
 

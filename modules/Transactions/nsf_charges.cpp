@@ -15,6 +15,7 @@
 #include "core/records/permitted_ids.h"
 #include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
+#include "core/text/number.h"
 #include "modules/Transactions/posting.h"
 #include "platform/host_frame.h"
 #include "platform/ole_date_time.h"
@@ -37,7 +38,7 @@ namespace {
 constexpr int kNsfChequeCode = 7;
 constexpr int kNsfFeeCode = 5;
 
-QString nsfMoney(double value) { return QString::number(value, 'f', 2); }
+QString nsfMoney(double value) { return ht::moneyText(value); }
 
 // A new charge of the tenant's ledger, as the run posts its reversals and fees.
 TRANSACTION nsfCharge(int tenant, int occupant, int code, double amount, const COleDateTime& date,

@@ -8,6 +8,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/property/batch.h"
 #include "core/records/sql_values.h"
+#include "core/text/number.h"
 #include "core/util/rounding.h"
 #include "modules/Transactions/posting.h"
 #include "platform/ole_date_time.h"
@@ -203,8 +204,8 @@ bool RentDecreaseRun::applyTenant(const DecreaseTenant& row)
         return false;
     const QString note = QStringLiteral("<b>Old Total Rent Amount:</b> $%1<br /><b>New Total Rent Amount:</b> "
                                         "$%2<br /><b>Old LMR:</b> $%3<br /><b>New LMR:</b> $%4")
-                             .arg(row.charge, QString::asprintf("%.2f", charges.total), row.lmrText,
-                                  QString::asprintf("%.2f", row.lmr - lmrCut));
+                             .arg(row.charge, ht::moneyText(charges.total), row.lmrText,
+                                  ht::moneyText(row.lmr - lmrCut));
     return m_session.PerformQuery(trustedSql("INSERT INTO Notes SET TableID = 14, RecordID = ") + tenant
                                       + trustedSql(", Description = 'Decreased Rent, LMR', Note = COMPRESS(")
                                       + ht::sqlText(note) + trustedSql(")"),

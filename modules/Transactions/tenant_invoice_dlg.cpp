@@ -11,6 +11,7 @@
 #include "core/db/dbperm.h"
 #include "core/modules/module_call.h"
 #include "core/reports/reports_exports.h"
+#include "core/text/number.h"
 #include "platform/prompt_service.h"
 
 #include <QAction>
@@ -33,7 +34,7 @@ namespace {
 
 const QString kSaveQuestion = QStringLiteral("Would you like to save the current invoices?");
 
-QString invoiceMoney(double amount) { return QString::number(amount, 'f', 2); }
+QString invoiceMoney(double amount) { return ht::moneyText(amount); }
 
 COleDateTime invoiceDateOf(const QDateEdit* edit)
 {

@@ -3,6 +3,8 @@
 
 #include "platform/user_wait_guard.h"
 
+#include "tests/support/test_modules.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@ int main(int argc, char** argv)
         qputenv("HT_TEST_RUNTIME_SHARED", "1");
     }
     QApplication app(argc, argv);
+    ht::test::useTestModuleFolder();
     ::testing::InitGoogleTest(&argc, argv);
     // A box, file chooser or print while this thread holds the database
     // connection fails the test that shows it.

@@ -27,17 +27,13 @@
 
 namespace {
 
-const QString kFormCacheOffer = QStringLiteral("Habitrack has a new feature that will save space");
-
 bool restarting() { return qEnvironmentVariable("HT_SYSTEM_PHASE") == QLatin1String("restart"); }
 
 }  // namespace
 
 extern "C" Q_DECL_EXPORT void HtTestDriverStart()
 {
-    // Every box is a failure but those a step expects, and the offer at each
-    // start to move the legal forms into the form cache, which a new user may put off: No.
-    systest::expectPrompt(kFormCacheOffer, ht::IDNO);
+    // Every box is a failure but those a step expects: a new installation's first start asks nothing.
     systest::installPromptHandler();
     // From the login on, a dialog nobody asked for is caught as it opens.
     auto* watch = new QTimer(qApp);

@@ -378,6 +378,36 @@ TEST_F(ArDepositTest, ChangingDateCompanyOrBatchSavesTheSlipFirst)
     EXPECT_EQ("1", value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory_check WHERE batch = '08:00:00'")));
 }
 
+// A new batch saved in the same second as stored ones (keyed by the time of
+// their first save): left empty it writes nothing, with lines it takes a key
+// of its own; the stored batches stay as they were.
+TEST_F(ArDepositTest, ANewBatchSavedInTheSecondOfStoredOnesLeavesThem)
+{
+    const QTime now = QTime::currentTime();
+    QStringList stored;
+    for (int second = 0; second < 4; ++second) {
+        stored << now.addSecs(second).toString(QStringLiteral("HH:mm:ss"));
+        storeBatch(stored.last(), bob, 40 + second);
+    }
+    const std::vector<QStringList> before = state();
+    open();
+    dialog->closeButton->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(before, state()) << "an empty new batch";
+
+    open();
+    enter(QStringLiteral("Elm Court-101"), 12);
+    dialog->closeButton->click();
+    for (int second = 0; second < 4; ++second)
+        EXPECT_EQ(QString::number(40 + second) + QStringLiteral(".00"),
+                  value(QStringLiteral("SELECT GROUP_CONCAT(amount) FROM tenanthistory_check WHERE batch = '%1'")
+                            .arg(stored.at(second))));
+    const QString key = value(QStringLiteral("SELECT batch FROM tenanthistory_check WHERE amount = 12"));
+    EXPECT_FALSE(stored.contains(key)) << key.toStdString();
+    EXPECT_EQ(QStringLiteral("1"),
+              value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory_check WHERE batch = '%1'").arg(key)));
+}
+
 TEST_F(ArDepositTest, AFailedSaveOrProcessingLeavesTheDatabaseAsItWas)
 {
     enum Action { Close, Cancel, OtherDate, OtherBatch, Print, Process };

@@ -281,6 +281,21 @@ TEST_F(InfoPageTest, RoommatesWithSeparateChargesMustAddUpToTheCharges)
     EXPECT_EQ(QString(), info->Validate());
 }
 
+// The roommates' charges make the rent: "Total Monthly" counts the rent they
+// make, on opening and when another charge changes it.
+TEST_F(InfoPageTest, TotalMonthlyFollowsTheRentTheRoommatesMake)
+{
+    sql(QStringLiteral("UPDATE tenantinfo SET Roommates = 1, RentCharge = 450 WHERE ID = %1").arg(tenant));
+    sql(QStringLiteral("UPDATE people SET Charge = 300 WHERE TenantID = %1").arg(tenant));
+    addOccupant(tenant, QStringLiteral("Moss"), QStringLiteral("Secondary"), 200);
+    CResidentialInfo1* info = open<CResidentialInfo1>(1, unit, tenant);
+    EXPECT_EQ(QStringLiteral("500.00"), child<QLineEdit>(info, "rentCharge")->text());
+    EXPECT_EQ(QStringLiteral("$500.00"), label(info, "totalMonthly"));
+    child<QLineEdit>(info, "otherCharge")->setText(QStringLiteral("40.00"));
+    EXPECT_EQ(QStringLiteral("460.00"), child<QLineEdit>(info, "rentCharge")->text());
+    EXPECT_EQ(QStringLiteral("$500.00"), label(info, "totalMonthly"));
+}
+
 TEST_F(InfoPageTest, RoommateBoxesWriteTheirStateAndChooseTheColumns)
 {
     const struct {

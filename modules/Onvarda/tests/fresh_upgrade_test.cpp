@@ -30,7 +30,7 @@ public:
         loadNewInstallation(s_database);
 
         ht::test::TempSettings settings;
-        ht::test::ScriptedPrompts prompts;  // the form-cache question is answered Yes
+        ht::test::ScriptedPrompts prompts;
         const auto upgraded = startOnce(s_database);
         s_firstStartMs = upgraded.first;
         s_firstStartPrompts = prompts.texts();
@@ -85,15 +85,8 @@ TEST_F(FreshUpgrade, ReachesTheClientsVersion)
     EXPECT_EQ(QStringLiteral("3.00.38"), option(admin, "version3"));
     EXPECT_EQ(QStringLiteral("3.00.38"), option(admin, "version"));
     EXPECT_EQ(QStringLiteral("1"), admin.value(QStringLiteral("SELECT COUNT(*) FROM options WHERE name='db_version'")));
-    // The form cache was offered once and, with Yes, is in use with its packages repaired.
-    EXPECT_EQ(QStringList{QStringLiteral(
-                  "Habitrack has a new feature that will save space and speed up many legal form "
-                  "processing called the 'Form Cache'.\n\nTo apply this update, you need to on "
-                  "the same network as the server (i.e. in the same office). This update may also "
-                  "take some time to apply and will affect your computer's performance during that "
-                  "time.\n\nWould you like to perform this update now? If you select no, you will "
-                  "be asked to perform this update later.")},
-              s_firstStartPrompts);
+    // A new installation keeps its forms in the form cache from the start: nothing is asked.
+    EXPECT_EQ(QStringList(), s_firstStartPrompts);
     EXPECT_EQ(QStringLiteral("3"), option(admin, "form_cache"));
     // Every scripted step finished once; "#158" stands twice in the table but is one script.
     EXPECT_EQ(QStringLiteral("59"),

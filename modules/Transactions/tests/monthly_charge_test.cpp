@@ -17,11 +17,9 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -109,14 +107,7 @@ TEST_F(MonthlyChargeTest, TwoClientsChargingOnePropertyChargeItOnce)
         finished = true;
     });
     // However slow the machine, a run that waits for the lock cannot end before the other client commits.
-    ht::test::AdminConnection watcher(databaseName());
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 2000
-           && watcher.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state "
-                                           "= 'LOCK WAIT'"))
-               == QStringLiteral("0"))
-        QThread::msleep(5);
+    EXPECT_TRUE(waitForARowLockWaiter(2000));
     EXPECT_FALSE(finished) << "the run did not wait for the other client's lock";
     other.exec(QStringLiteral("COMMIT"));
     mine.join();
