@@ -1,13 +1,13 @@
 // The start-up upgrade of a new installation's database against the same
 // scripts through the `mariadb` client, side by side on the same server:
-//   client:  the step scripts from "#103" to "#161", in the order of the step
-//            table, piped through one `mariadb --force` (a failing statement
+//   client:  the step scripts of the upgrade's step table, in its order,
+//            piped through one `mariadb --force` (a failing statement
 //            is skipped, as the upgrade skips it);
 //   upgrade: OnStartupBlock of the Onvarda module, from the tables that a new
 //            installation holds to the client's schema, with its lock,
 //            probes, progress log and form-cache migration.
 // Each round loads a fresh new-installation database (base tables, routines,
-// scripts 100 and 102) before each of the two runs; only the runs are timed.
+// scripts 100 and 102, the new installation's settings) before each of the two runs; only the runs are timed.
 // The two alternate within a round, so that a busy machine slows both alike.
 // The client connects over TCP to the host and port the session uses.
 //
@@ -18,6 +18,7 @@
 #include "core/db/sql_script.h"
 #include "core/modules/module_loader.h"
 #include "modules/Onvarda/onvarda_exports.h"
+#include "modules/Onvarda/schema_steps.h"
 #include "platform/app_folders.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
@@ -68,24 +69,27 @@ void loadNewInstallation()
     admin.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(g_database));
     AdminConnection db(g_database);
     const QDir sql(ht::programFolder() + QStringLiteral("/sql"));
-    for (const char* name : {"base.sql", "base_routines.sql", "scripts/100.sql", "scripts/102.sql"})
+    for (const char* name :
+         {"base.sql", "base_routines.sql", "scripts/100.sql", "scripts/102.sql", "new_installation.sql"})
         for (const QString& statement :
              ht::splitSqlScript(QString::fromUtf8(readFile(sql.filePath(QString::fromLatin1(name))))))
             db.exec(statement);
 }
 
-// Scripts 103 to 159 in the order the upgrade runs them ("#158" once), each
-// starting with the standard delimiter whatever the one before left.
+// The scripts of the upgrade's own step table, in its order ("#158" once:
+// the table names it twice, the upgrade runs it once), each starting with the
+// standard delimiter whatever the one before left.
 QByteArray stepScripts()
 {
     QByteArray all;
     const QDir scripts(ht::programFolder() + QStringLiteral("/sql/scripts"));
-    for (int number = 103; number <= 159; ++number) {
-        const QString path = scripts.filePath(QString::number(number) + QStringLiteral(".sql"));
-        if (!QFile::exists(path))
+    QString previous;
+    for (const ht::onvarda::SchemaStep& step : ht::onvarda::startupSteps()) {
+        if (step.script.isEmpty() || step.script == previous)
             continue;
+        previous = step.script;
         all += "DELIMITER ;\n";
-        all += readFile(path);
+        all += readFile(scripts.filePath(step.script.mid(1) + QStringLiteral(".sql")));
         all += "\n";
     }
     return all;
@@ -168,7 +172,6 @@ int main(int argc, char** argv)
         return 1;
 
     QTemporaryDir settings;
-    // The form-cache question of a new database is answered Yes, as the test template is built.
     ht::bench::isolateRun(settings.path());
 
     HMODULE connector = nullptr, onvarda = nullptr;

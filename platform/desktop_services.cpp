@@ -1,5 +1,7 @@
 #include "platform/desktop_services.h"
 
+#include "platform/user_wait_guard.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMutex>
@@ -25,6 +27,8 @@ bool performOnDesktop(DesktopServices::Action action, const QString& path)
 
 bool DesktopServices::perform(Action action, const QString& path)
 {
+    if (action == Action::Print && !UserWaitGuard::mayWait(QStringLiteral("printing ") + path))
+        return false;
     Handler handler;
     {
         QMutexLocker lock(&g_desktopMutex);

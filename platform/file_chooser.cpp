@@ -1,6 +1,7 @@
 #include "platform/file_chooser.h"
 
 #include "platform/ui_thread.h"
+#include "platform/user_wait_guard.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -24,6 +25,8 @@ QString chooseOnScreen(const FileChooserRequest& r)
 QString choose(FileChooserRequest::Mode mode, QWidget* parent, const QString& caption, const QString& directory,
                const QString& filter)
 {
+    if (!UserWaitGuard::mayWait(QStringLiteral("the file chooser \"") + caption + QStringLiteral("\"")))
+        return QString();
     const FileChooserRequest request{mode, parent, caption, directory, filter};
     FileChooser::Handler handler;
     {

@@ -94,7 +94,8 @@ QDate parseLocaleDate(const QString& text, const QLocale& locale)
 {
     const QString shortPattern = locale.dateFormat(QLocale::ShortFormat);
     const QString widePattern = widenYear(shortPattern);
-    for (const QString& pattern : {widePattern, locale.dateFormat(QLocale::LongFormat)}) {
+    // First as the screens write dates, then as the locale does.
+    for (const QString& pattern : {ht::shortDatePicture(), widePattern, locale.dateFormat(QLocale::LongFormat)}) {
         const QDate date = locale.toDate(text, pattern);
         if (date.isValid() && date.year() >= 100)
             return date;
@@ -341,7 +342,7 @@ QString COleDateTime::Format() const
     const QString timeText = locale.toString(time, timePattern(locale));
     if (date == epoch())
         return timeText;
-    const QString dateText = locale.toString(date, widenYear(locale.dateFormat(QLocale::ShortFormat)));
+    const QString dateText = locale.toString(date, ht::shortDatePicture());
     if (seconds == 0)
         return dateText;
     return dateText + u' ' + timeText;
@@ -544,6 +545,22 @@ DateOrder shortDateOrder(const QLocale& locale)
             return DateOrder::YearMonthDay;
     }
     return DateOrder::YearMonthDay;
+}
+
+QString shortDatePicture(QChar separator)
+{
+    const QString s(separator);
+    switch (shortDateOrder(QLocale())) {
+    case DateOrder::DayMonthYear: return QStringLiteral("dd") + s + QStringLiteral("MM") + s + QStringLiteral("yyyy");
+    case DateOrder::MonthDayYear: return QStringLiteral("MM") + s + QStringLiteral("dd") + s + QStringLiteral("yyyy");
+    case DateOrder::YearMonthDay: break;
+    }
+    return QStringLiteral("yyyy") + s + QStringLiteral("MM") + s + QStringLiteral("dd");
+}
+
+QString shortDateText(const QDate& date)
+{
+    return date.isValid() ? QLocale().toString(date, shortDatePicture()) : QString();
 }
 
 }  // namespace ht

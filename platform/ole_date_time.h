@@ -147,4 +147,11 @@ inline COleDateTime nullDate()
 enum class DateOrder { MonthDayYear, DayMonthYear, YearMonthDay };
 DateOrder shortDateOrder(const QLocale& locale);
 
+// The user's short date as every screen shows it: two-digit day and month and
+// the four-digit year in the order of the user's locale, joined by
+// `separator` ("dd/MM/yyyy", "MM/dd/yyyy" or "yyyy/MM/dd" for '/').
+QString shortDatePicture(QChar separator = QLatin1Char('/'));
+// `date` written with that picture; empty for an invalid date.
+QString shortDateText(const QDate& date);
+
 }  // namespace ht

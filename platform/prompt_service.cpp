@@ -1,6 +1,7 @@
 #include "platform/prompt_service.h"
 
 #include "platform/ui_thread.h"
+#include "platform/user_wait_guard.h"
 
 #include <QApplication>
 #include <QCommandLinkButton>
@@ -64,10 +65,16 @@ int showTaskDialog(QMessageBox& box, const PromptRequest& r)
     return IDCANCEL;
 }
 
+// What a box answers that is never shown.
+int unshownAnswer(const PromptRequest& r)
+{
+    return r.buttons == PromptButtons::Ok && r.choices.empty() ? IDOK : IDCANCEL;
+}
+
 int showOnScreen(const PromptRequest& r)
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return r.buttons == PromptButtons::Ok && r.choices.empty() ? IDOK : IDCANCEL;
+        return unshownAnswer(r);
 
     QMessageBox box(r.parent);
     box.setWindowTitle(r.caption.isEmpty() ? defaultCaption() : r.caption);
@@ -122,6 +129,9 @@ int showHere(const PromptRequest& r)
 
 int PromptService::show(const PromptRequest& request)
 {
+    if (!UserWaitGuard::mayWait(QStringLiteral("the box \"") + request.mainInstruction + request.text
+                                + QStringLiteral("\"")))
+        return unshownAnswer(request);
     // A worker waits for the UI thread to answer.
     int answer = IDCANCEL;
     runOnUiThread([&] { answer = showHere(request); });

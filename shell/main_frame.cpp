@@ -329,10 +329,19 @@ bool CMainFrame::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
-// The module windows open over the frame end with it, so that the calls that
-// opened them return before the frame goes away.
+// Exit closes every document window first, as closing its tab does: each asks
+// its view, and a view that refuses (unsaved edits the user keeps) stops the
+// Exit there. The module windows open over the frame end with it, so that the
+// calls that opened them return before the frame goes away.
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    for (QMdiSubWindow* document : m_documents->subWindowList()) {
+        m_documents->setActiveSubWindow(document);
+        if (!document->close()) {
+            event->ignore();
+            return;
+        }
+    }
     QMainWindow::closeEvent(event);
     if (!event->isAccepted())
         return;

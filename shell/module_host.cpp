@@ -1,5 +1,6 @@
 #include "shell/module_host.h"
 
+#include "core/menu/module_icon.h"
 #include "core/menu/ribbon_building.h"
 #include "core/modules/module_loader.h"
 #include "platform/ribbon_bar.h"
@@ -8,10 +9,8 @@
 #include "platform/ribbon_panel.h"
 #include "shell/module_protocol.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QStyle>
 
 #include <dlfcn.h>
 
@@ -125,7 +124,7 @@ void addFixedRibbonEntries(ht::RibbonBar* ribbon)
     entry.panel = QStringLiteral("Other");
     RibbonCategory* setup = ribbon->category(AddFindCategory(ribbon, entry));
     RibbonPanel* other = setup->panel(AddFindPanel(setup, entry));
-    const QIcon optionsIcon = QApplication::style()->standardIcon(QStyle::SP_FileDialogDetailedView);
+    const QIcon optionsIcon = ht::themeIcon(QStringLiteral("preferences-system"), QStringLiteral("emblem-system"));
     other->add(new RibbonButton(32772, QStringLiteral("Options"), optionsIcon));
 
     entry.category = QStringLiteral("Help");

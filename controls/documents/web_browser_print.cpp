@@ -4,6 +4,7 @@
 #include "controls/documents/document_paginator.h"
 #include "controls/documents/html_document.h"
 #include "controls/documents/merge_fields.h"
+#include "platform/user_wait_guard.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,7 +45,7 @@ ht::HtmlDocument* CWebBrowserPrint::GetDocument() const
 bool CWebBrowserPrint::Print(bool noPrompt)
 {
     ht::HtmlDocument* document = GetDocument();
-    if (!document || !m_pNote)
+    if (!document || !m_pNote || !ht::UserWaitGuard::mayWait(QStringLiteral("printing a document")))
         return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Habitrack Document"));
@@ -67,7 +68,7 @@ bool CWebBrowserPrint::Print(bool noPrompt)
 bool CWebBrowserPrint::PrintPreview()
 {
     ht::HtmlDocument* document = GetDocument();
-    if (!document || !m_pNote)
+    if (!document || !m_pNote || !ht::UserWaitGuard::mayWait(QStringLiteral("a print preview")))
         return false;
     QPrinter printer(QPrinter::HighResolution);
     ht::DocumentPaginator::setUpPrinter(printer, m_pNote->NoteHeader);

@@ -36,7 +36,8 @@ public:
     ht::HtmlDocument* GetDocument() const;
 
     // Prints on the note's page layout; `noPrompt` prints at once, otherwise the
-    // printer dialog comes first. False without a document or a note.
+    // printer dialog comes first. False without a document or a note, or
+    // while this thread holds the database connection (platform/user_wait_guard.h).
     bool Print(bool noPrompt);
     bool PrintPreview();
     // "printing" while a print runs, "complete" once its pages are sent or its dialog was cancelled.

@@ -24,7 +24,7 @@ using namespace gridkit;
 
 namespace {
 
-QString accGridMoney(double value) { return CNumber::toString(value, 2); }
+QString accGridMoney(double value) { return ht::moneyText(value); }
 
 std::map<QString, QString> accGridCompanyRestriction(int company)
 {

@@ -4,7 +4,6 @@
 #include "controls/gridkit/in_place_date_time.h"
 
 #include <QDate>
-#include <QLocale>
 
 const CGridCellDateTime* CGridCellDateTime::Class()
 {
@@ -16,7 +15,7 @@ QString CGridCellDateTime::DateText(const COleDateTime& time)
 {
     if (time.GetStatus() != COleDateTime::valid)
         return QString();
-    return QLocale().toString(QDate(time.GetYear(), time.GetMonth(), time.GetDay()), QLocale::ShortFormat);
+    return ht::shortDateText(QDate(time.GetYear(), time.GetMonth(), time.GetDay()));
 }
 
 QWidget* CGridCellDateTime::Edit(CGridCtrl* grid, int row, int column, const QRect& rect, int) const

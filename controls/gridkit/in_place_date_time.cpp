@@ -6,7 +6,6 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLocale>
 
 using namespace gridkit;
 
@@ -18,12 +17,11 @@ const QDate kGridNoDate(1752, 9, 14);
 
 CInPlaceDateTime::CInPlaceDateTime(CGridCtrl* grid, const QRect& rect, int row, int column, const QDate& date,
                                    bool allowNone)
-    : QDateEdit(grid->viewport()), m_grid(grid), m_row(row), m_column(column), m_allowNone(allowNone), m_initial(date)
+    : ht::DateEdit(grid->viewport()), m_grid(grid), m_row(row), m_column(column), m_allowNone(allowNone), m_initial(date)
 {
     setMinimumDate(kGridNoDate);
     if (allowNone)
         setSpecialValueText(QStringLiteral(" "));
-    setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     setDate(date.isValid() ? date : (allowNone ? kGridNoDate : QDate::currentDate()));
     setCalendarPopup(true);
     setGeometry(rect);
@@ -49,7 +47,7 @@ bool CInPlaceDateTime::event(QEvent* event)
             return true;
         }
     }
-    return QDateEdit::event(event);
+    return ht::DateEdit::event(event);
 }
 
 void CInPlaceDateTime::keyPressEvent(QKeyEvent* event)
@@ -62,16 +60,18 @@ void CInPlaceDateTime::keyPressEvent(QKeyEvent* event)
     if (code == VK_TAB || code == VK_RETURN || code == VK_ESCAPE) {
         if (code == VK_ESCAPE)
             setDate(m_initial.isValid() ? m_initial : kGridNoDate);
+        else
+            refuseTyped();
         m_lastKey = code;
         EndEdit();
         return;
     }
-    QDateEdit::keyPressEvent(event);
+    ht::DateEdit::keyPressEvent(event);
 }
 
 void CInPlaceDateTime::focusOutEvent(QFocusEvent* event)
 {
-    QDateEdit::focusOutEvent(event);
+    ht::DateEdit::focusOutEvent(event);
     if (event->reason() != Qt::PopupFocusReason)
         EndEdit();
 }

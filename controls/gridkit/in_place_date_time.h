@@ -2,11 +2,11 @@
 // The in-place date editor of a date cell; a special "no date" value (the
 // minimum date) stands for an empty cell when the cell may hold no date.
 
-#include <QDateEdit>
+#include "controls/date_edit.h"
 
 class CGridCtrl;
 
-class CInPlaceDateTime : public QDateEdit {
+class CInPlaceDateTime : public ht::DateEdit {
     Q_OBJECT
 
 public:

@@ -6,6 +6,7 @@
 #include "core/db/function_rights.h"
 #include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
+#include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
@@ -175,38 +176,6 @@ QString ledgerShortDate(const COleDateTime& date)
     return LedgerDateWriter(GetShortDateFormat(QLatin1Char('/')))(date);
 }
 
-// An amount as QString::number(amount, 'f', 2) writes it (exact halves away from zero, -0 as "0.00"), without its
-// general conversion: a ledger writes two amounts a row.
-QString ledgerAmount(double amount)
-{
-    const double scaled = amount * 100.0;
-    // Beyond 2^52 cents (and for NaN and infinities) the general conversion writes it.
-    if (!(std::fabs(scaled) < 4503599627370496.0))
-        return QString::number(amount, 'f', 2);
-    // amount * 100 is exactly scaled + error: the error decides an apparent half.
-    const double error = std::fma(amount, 100.0, -scaled);
-    const bool negative = amount < 0.0;
-    const double magnitude = std::fabs(scaled);
-    const double whole = std::floor(magnitude);
-    const double fraction = magnitude - whole;
-    const double beyond = negative ? -error : error;
-    const bool up = fraction > 0.5 || (fraction == 0.5 && beyond >= 0.0);
-    auto cents = static_cast<unsigned long long>(whole) + (up ? 1 : 0);
-    char16_t digits[32];
-    char16_t* const end = digits + std::size(digits);
-    char16_t* p = end;
-    for (int place = 0; place < 2; ++place, cents /= 10)
-        *--p = char16_t(u'0' + cents % 10);
-    *--p = u'.';
-    do {
-        *--p = char16_t(u'0' + cents % 10);
-        cents /= 10;
-    } while (cents != 0);
-    if (negative)
-        *--p = u'-';
-    return QString(reinterpret_cast<const QChar*>(p), end - p);
-}
-
 // The texts of a ledger row, in column order; the dates and property-unit texts of one ShowData are shared.
 class LedgerRowTexts {
 public:
@@ -223,14 +192,14 @@ public:
         const double signedAmount = (code ? code->PlusMinus : 0) * t.Amount;
         const bool credit = signedAmount <= 0;
         const bool debit = signedAmount >= 0;
-        QString amount = credit || debit ? ledgerAmount(t.Amount) : QString();
+        QString amount = credit || debit ? ht::moneyText(t.Amount) : QString();
         std::array<QString, kLedgerColumnCount> texts{m_shortDate(t.date),
                                                       code ? code->Name : QString(),
                                                       credit ? (debit ? amount : std::move(amount)) : QString(),
                                                       debit ? std::move(amount) : QString(),
                                                       t.Notes,
                                                       t.Type,
-                                                      ledgerAmount(t.balance),
+                                                      ht::moneyText(t.balance),
                                                       t.ChangedBy,
                                                       m_places(t.text3, t.text4),
                                                       t.text5,
@@ -533,7 +502,7 @@ QString CTenantHistory::addItem(int id)
     t.action = m_mode == 2 && t.DepositID != 0 ? 1 : 0;
     m_rows.insert(m_rows.begin(), t);
     ShowData();
-    return QString::asprintf("%.2f", t.balance);
+    return ht::moneyText(t.balance);
 }
 
 QString CTenantHistory::addItem(TRANSACTION transaction)
@@ -541,7 +510,7 @@ QString CTenantHistory::addItem(TRANSACTION transaction)
     transaction.action = 0;
     m_rows.insert(m_rows.begin(), transaction);
     ShowData();
-    return QString::asprintf("%.2f", transaction.balance);
+    return ht::moneyText(transaction.balance);
 }
 
 QString CTenantHistory::SetItem(int index, TRANSACTION transaction)
@@ -551,7 +520,7 @@ QString CTenantHistory::SetItem(int index, TRANSACTION transaction)
     const double before = m_rows[size_t(index)].balance;
     m_rows[size_t(index)] = transaction;
     ShowData();
-    return QString::asprintf("%.2f", transaction.balance - before);
+    return ht::moneyText(transaction.balance - before);
 }
 
 double CTenantHistory::GetBalance() const { return m_rows.empty() ? 0.0 : m_rows.front().balance; }
@@ -809,7 +778,7 @@ void CTenantHistory::OnDelete()
     question.text = QStringLiteral("Are you sure you would like to delete this transcation? this action cannot be "
                                    "undone.\n\nTransaction details:\nDate: %1\nTransaction type: %2\nAmount: %3")
                         .arg(ledgerShortDate(selected.date), CodeName(selected.Code),
-                             QString::asprintf("%.2f", PlusMinus(selected.Code) * selected.Amount));
+                             ht::moneyText(PlusMinus(selected.Code) * selected.Amount));
     question.caption = QStringLiteral("Question!");
     question.buttons = ht::PromptButtons::YesNo;
     question.icon = ht::PromptIcon::Warning;

@@ -167,6 +167,12 @@ void CNoteTabCtrl::tabChanged(int tab)
     placeButton();
 }
 
+void CNoteTabCtrl::SetEmail(const QString& email)
+{
+    m_email = email;
+    m_list->SetEmail(email);
+}
+
 bool CNoteTabCtrl::WriteData()
 {
     storeListNotes();

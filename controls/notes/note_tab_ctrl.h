@@ -47,7 +47,8 @@ public:
     void AddAttachmentToNote(const QByteArray& content, const QString& description, int note);
 
     void SetAutoWrite(int on);
-    void SetEmail(const QString& email) { m_email = email; }
+    // The address a note sent by e-mail goes to first; the list shown takes it at once.
+    void SetEmail(const QString& email);
     QString GetEmail() const { return m_email; }
     void SetTenantID(int recordId) { m_sets.setRecordId(recordId); }
     int GetTenantID() const { return m_sets.recordId(); }

@@ -248,7 +248,7 @@ void CNotesList::fillRow(QTreeWidgetItem* item)
         else if (header == QLatin1String("Last Name"))
             text = note.NoteTriple.lastName;
         else if (header == QLatin1String("Balance"))
-            text = CNumber::toString(note.NoteTriple.balance, 2);
+            text = ht::moneyText(note.NoteTriple.balance);
         else if (header == QLatin1String("Expires"))
             text = expires(note);
         item->setText(c, text);

@@ -1,6 +1,7 @@
 #include "controls/people/person_edit.h"
 
 #include "controls/combo_box_super.h"
+#include "controls/date_edit.h"
 #include "controls/db_cbox.h"
 #include "controls/documents/merge_fields.h"
 #include "controls/documents/property_merge_menu.h"
@@ -18,6 +19,7 @@
 #include "core/records/sql_values.h"
 #include "core/util/phone.h"
 #include "core/util/temp_directory.h"
+#include "platform/prompt_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -69,7 +71,7 @@ PersonEditors& PersonEditors::instance()
 
 CPersonEdit::CPersonEdit(QWidget* parent)
     : QWidget(parent), m_lastName(new QLineEdit(this)), m_firstName(new QLineEdit(this)), m_sin(new CParsedEdit(this)),
-      m_license(new QLineEdit(this)), m_dob(new QDateEdit(this)), m_email(new QLineEdit(this)),
+      m_license(new QLineEdit(this)), m_dob(new ht::DateEdit(this)), m_email(new QLineEdit(this)),
       m_phoneType(new CComboBoxSuper(this)), m_phone(new CParsedEdit(this)), m_type(new QComboBox(this)),
       m_primary(new QCheckBox(QStringLiteral("Primary Tenant"), this)),
       m_onLease(new QCheckBox(QStringLiteral("Include on all forms"), this)), m_charge(new CParsedEdit(this)),
@@ -188,6 +190,7 @@ void CPersonEdit::abandon()
     m_person = nullptr;
     m_owned.reset();
     emit closeRequested();
+    ht::closeViewWindow(this);
 }
 
 DBPERM* CPersonEdit::hostSession()
@@ -400,6 +403,15 @@ void CPersonEdit::OnOK()
         OnCancel();
         return;
     }
+    // A person without a name cannot be found in any list: ask for it instead.
+    const bool company = (m_person->reserved & kCommercial) != 0;
+    if (m_lastName->text().trimmed().isEmpty() && (company || m_firstName->text().trimmed().isEmpty())) {
+        ht::PromptService::show(company ? QStringLiteral("Please enter the company name.")
+                                        : QStringLiteral("Please enter the person's last or first name."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+        m_lastName->setFocus();
+        return;
+    }
     m_saved = true;
     saveControls();
     // A pending person's place is the one chosen here; another keeps its unit
@@ -411,6 +423,7 @@ void CPersonEdit::OnOK()
     m_person->modified = true;
     m_notes->GetData(m_person->notes, 0);
     emit closeRequested();
+    ht::closeViewWindow(this);
 }
 
 void CPersonEdit::OnCancel()
@@ -420,6 +433,7 @@ void CPersonEdit::OnCancel()
         fillControls();
     }
     emit closeRequested();
+    ht::closeViewWindow(this);
 }
 
 void CPersonEdit::loadApplication()

@@ -92,6 +92,7 @@ public:
     CParsedEdit* phoneEdit() const { return m_phone; }
     QLineEdit* emailEdit() const { return m_email; }
     QPushButton* creditButton() const { return m_credit; }
+    QPushButton* okButton() const { return m_ok; }
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* bankButton() const { return m_bank; }
     CDBCBox<BUILDING>* propertyCombo() const { return m_property; }

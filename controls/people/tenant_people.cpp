@@ -10,6 +10,7 @@
 #include "core/modules/module_loader.h"
 #include "core/records/db_item_list.h"
 #include "core/tenants/mirolda_exports.h"
+#include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "core/util/phone.h"
 #include "platform/host_frame.h"
@@ -180,8 +181,8 @@ void CTenantPeople::fillRow(QTreeWidgetItem* item, const PEOPLEINFO& p, int row)
                                          p.Type,
                                          toProperPhone(p.HomePhone2),
                                          toProperPhone(p.WorkPhone),
-                                         QString::asprintf("%.2f", p.Charge),
-                                         QString::asprintf("%.2f", p.Balance),
+                                         ht::moneyText(p.Charge),
+                                         ht::moneyText(p.Balance),
                                          toProperPhone(p.MobilePhone),
                                          toProperPhone(p.FaxPhone),
                                          p.Email,
@@ -370,6 +371,7 @@ bool CTenantPeople::WriteData()
 {
     // Removing every person is a change like any other: it is written too.
     bool written = true;
+    bool stayed = false;
     const QPointer<CTenantPeople> self(this);
     for (HeldPerson& held : m_persons) {
         PEOPLEINFO& p = held.person;
@@ -377,7 +379,16 @@ bool CTenantPeople::WriteData()
             continue;
         p.SetDB(m_db);
         if (!p.present) {
+            // Delete's answer also says whether it detached the person itself:
+            // the scope tells whether a statement failed.
+            ht::TransactionScope removal(*m_db);
             p.Delete();
+            if (!removal.commit()) {
+                // The server kept the person: the list shows it again.
+                p.present = true;
+                stayed = true;
+                continue;
+            }
             p.filter = 0;
             p.Charge = 0;
             continue;
@@ -413,7 +424,9 @@ bool CTenantPeople::WriteData()
         }
         written = scope.commit() && ok && written;
     }
-    return written;
+    if (stayed)
+        MakeList();
+    return written && !stayed;
 }
 
 void CTenantPeople::removeSelected()
@@ -447,16 +460,19 @@ void CTenantPeople::addPending()
         FreeDll(module);
         return;
     }
-    PEOPLEINFO picked;
-    picked.ID = 0;
-    pendingTenants(&picked, m_db, this, 1, 0);
+    // The pick comes when the user makes it, or never; a list gone by then takes nothing.
+    pendingTenants(
+        [list = QPointer<CTenantPeople>(this)](const PEOPLEINFO& picked) {
+            if (!list || picked.ID == 0)
+                return;
+            PEOPLEINFO person = picked;
+            person.modified = true;
+            person.present = true;
+            list->m_persons.push_back(HeldPerson{person, ht::newHeldSerial()});
+            list->MakeList();
+        },
+        m_db, this, 1, 0);
     FreeDll(module);
-    if (picked.ID == 0)
-        return;
-    picked.modified = true;
-    picked.present = true;
-    m_persons.push_back(HeldPerson{picked, ht::newHeldSerial()});
-    MakeList();
 }
 
 void CTenantPeople::AddExisting(long personId)

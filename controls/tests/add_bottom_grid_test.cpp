@@ -124,6 +124,8 @@ TEST(AddRowGrid, EditingADataRowAddsNoRow)
     QTest::keyClick(grid.GetEditWnd(), Qt::Key_Return);
     EXPECT_EQ(grid.GetRowCount(), 3);
     EXPECT_EQ(grid.GetItemText(1, 0), QStringLiteral("y"));
+    // A record above the placeholder: no notice any more.
+    EXPECT_TRUE(grid.NoticeRect().isEmpty());
 }
 
 TEST(AddRowGrid, RowsFillingTheWindowLeaveNoNotice)

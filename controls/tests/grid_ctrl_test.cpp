@@ -465,20 +465,27 @@ TEST(GridKit, LinkMessageGoesToTheGridThenTheHost)
     EXPECT_EQ(heard[0].second, 100);
 }
 
-TEST(GridKit, NoticeUnderTheLastRowOnly)
+// "No records below" stands under the header of a grid without records, and
+// nowhere once a record is shown: a reader takes it for "there are none".
+TEST(GridKit, NoticeOnlyUnderAGridWithoutRecords)
 {
     CGridCtrl grid;
-    gridKitFill(grid, {"a"});
+    gridKitFill(grid, {});
     gridKitShow(grid);
     const QRect notice = grid.NoticeRect();
     ASSERT_FALSE(notice.isEmpty());
-    const QImage shot = grid.viewport()->grab().toImage();
-    bool ink = false;
-    for (int y = notice.top(); y < std::min(notice.top() + 20, shot.height()) && !ink; ++y)
-        for (int x = notice.left(); x < notice.right() && !ink; ++x)
-            ink = qGray(shot.pixel(x, y)) < 128;
-    EXPECT_TRUE(ink);
-    for (int i = 0; i < 40; ++i)
-        grid.InsertRow(QStringLiteral("row"));
+    const auto inked = [&grid](const QRect& area) {
+        const QImage shot = grid.viewport()->grab().toImage();
+        for (int y = area.top(); y < std::min(area.top() + 20, shot.height()); ++y)
+            for (int x = area.left(); x < area.right(); ++x)
+                if (qGray(shot.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(notice));
+    grid.InsertRow(QStringLiteral("a"));
     EXPECT_TRUE(grid.NoticeRect().isEmpty());
+    // Below the one row nothing is written.
+    const QRect row = grid.CellRect(1, 0);
+    EXPECT_FALSE(inked(QRect(0, row.bottom() + 2, grid.viewport()->width(), 20)));
 }

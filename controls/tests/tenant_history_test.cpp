@@ -1,6 +1,7 @@
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/ledger/tenant_history.h"
 #include "controls/tests/scheduled_fixture.h"
+#include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "platform/ole_date_time.h"
 #include "platform/settings_store.h"
@@ -366,8 +367,8 @@ public:
     }
 };
 
-// Amounts and balances read as QString::number writes them with two places (halves away from zero, -0 as 0.00),
-// dates as the user's short date format writes them.
+// Amounts and balances read as the one money formatter writes them (the cent cround keeps: a half cent whose
+// double lies a hair below the half goes up; -0 as 0.00), dates as the user's short date format writes them.
 TEST_F(TenantHistoryTest, AmountsAndDatesShowAsTheirFormatsWriteThem)
 {
     const double amounts[] = {0.0,    -0.0,    0.125,    -0.125, 2.675,         1.005,
@@ -392,12 +393,16 @@ TEST_F(TenantHistoryTest, AmountsAndDatesShowAsTheirFormatsWriteThem)
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(testing::Message() << i << ": " << amounts[i]);
         const int row = int(i) + 1;
-        const QString amount = QString::number(amounts[i], 'f', 2);
+        const QString amount = ht::moneyText(amounts[i]);
         EXPECT_EQ(amount, amounts[i] >= 0.0 ? grid.GetItemText(row, 3) : grid.GetItemText(row, 2));
-        EXPECT_EQ(QString::number(-amounts[i], 'f', 2), grid.GetItemText(row, 6));
+        EXPECT_EQ(ht::moneyText(-amounts[i]), grid.GetItemText(row, 6));
         const COleDateTime& date = rows[i].date;
         EXPECT_EQ(date.m_dt == 0.0 ? QString() : date.Format(format), grid.GetItemText(row, 0));
     }
+    // The half cents: 0.125, 2.675 and 1.005 as stored, not a cent less.
+    EXPECT_EQ((QStringList{"0.13", "-0.13", "2.68", "1.01"}),
+              (QStringList{grid.GetItemText(3, 3), grid.GetItemText(3, 6), grid.GetItemText(5, 3),
+                           grid.GetItemText(6, 3)}));
 }
 
 // Dates across the calendar (leap days of 1900, 2000, 2100 and 2400, days far apart that come back) and

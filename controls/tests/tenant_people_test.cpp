@@ -22,6 +22,9 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -283,6 +286,56 @@ TEST_F(TenantPeopleTest, ClosesItsEditorsWhenItGoes)
     EXPECT_EQ(QStringLiteral("Doe"), value(QStringLiteral("SELECT LastName FROM people WHERE ID = 2")));
 }
 
+// The Add Occupant panel in its document window, as the frame holds it: OK and
+// Cancel close the window; OK without a name says so and keeps it open.
+TEST_F(TenantPeopleTest, AddOccupantPanelClosesOnOkAndCancelAndAsksForAName)
+{
+    const struct {
+        const char* lastName;
+        const char* firstName;
+        bool ok;
+        bool closes;
+        const char* listed;
+    } cases[] = {
+        {"Roe", "Kim", true, true, "Doe,Doe,Roe"},
+        {"", "Kim", true, true, "Doe,Doe,"},
+        {"Roe", "Kim", false, true, "Doe,Doe"},
+        {" ", "", true, false, "Doe,Doe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lastName) + "/" + c.firstName + (c.ok ? " OK" : " Cancel"));
+        CTenantPeople* list = makeList(10, 1);
+        list->SetData(50, &session, 1);
+        list->clearSelection();
+        list->OnCommand(CTenantPeople::kEdit);
+        ASSERT_EQ(QStringLiteral("Add Occupant"), frame.requests.back().panel);
+
+        QMdiArea documents;
+        auto* view = new CPersonEdit;
+        QPointer<QMdiSubWindow> window = documents.addSubWindow(view);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        view->OnUpdate(ht::ViewInterface::OpenedHint, &session, &frame.requests.back());
+        view->OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
+        documents.show();
+        window->show();
+
+        prompts.clear();
+        view->lastNameEdit()->setText(QString::fromLatin1(c.lastName));
+        view->firstNameEdit()->setText(QString::fromLatin1(c.firstName));
+        QTest::mouseClick(c.ok ? view->okButton() : view->cancelButton(), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_EQ(c.closes, window.isNull());
+        EXPECT_EQ(c.closes ? QStringList() : QStringList{QStringLiteral("Please enter the person's last or first name.")},
+                  prompts.texts());
+        QStringList names;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            names << list->topLevelItem(i)->text(0);
+        EXPECT_EQ(QString::fromLatin1(c.listed), names.join(u','));
+    }
+}
+
 // Cancel on a stored person leaves the list untouched; a new person comes back
 // added, and a second save in its editor changes it rather than adding it again.
 TEST_F(TenantPeopleTest, CancelKeepsTheListAndANewPersonIsAddedOnce)
@@ -402,6 +455,33 @@ TEST_F(TenantPeopleTest, RemovalAsksAndMakesThePersonInactive)
     list->OnCommand(CTenantPeople::kDelete);
     EXPECT_EQ(QStringLiteral("Are you sure you want to remove Poe Pat?\nThis action cannot be undone."),
               prompts.texts().last());
+}
+
+// A removal the server refuses: the person stays in the table, so the list
+// shows it again, and the write says it failed.
+TEST_F(TenantPeopleTest, ARemovalTheServerRefusesKeepsThePersonListed)
+{
+    recordProblemReports();
+    failOn(QStringLiteral("people"), QStringLiteral("UPDATE"));
+    auto stillThere = [this] { return value(QStringLiteral("SELECT TenantID FROM people WHERE ID = 2")); };
+    for (const bool writeAtOnce : {true, false}) {
+        SCOPED_TRACE(writeAtOnce);
+        host.reset();
+        CTenantPeople* list = makeList(10, 1);
+        list->SetData(50, &session, 1);
+        list->holdWriteAfterRemoval = !writeAtOnce;
+        select(*list, 1);
+        prompts.answerNext(ht::IDYES);
+        list->OnCommand(CTenantPeople::kDelete);
+        if (!writeAtOnce) {
+            EXPECT_EQ(1, list->topLevelItemCount());
+            EXPECT_FALSE(list->WriteData());
+        }
+        EXPECT_EQ(QStringLiteral("50"), stillThere());
+        ASSERT_EQ(2, list->topLevelItemCount());
+        EXPECT_EQ(QStringLiteral("John"), list->topLevelItem(1)->text(1));
+    }
+    EXPECT_FALSE(problemReports().isEmpty());
 }
 
 TEST_F(TenantPeopleTest, AddPendingThroughTheTenantModule)

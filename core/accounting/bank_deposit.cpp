@@ -90,7 +90,7 @@ QString DEPOSIT::GetColumnText(int column)
     if (column == 0)
         return name + QStringLiteral(" (") + date.Format(GetShortDateFormat(QLatin1Char('/'))) + QStringLiteral(")");
     if (column == 1)
-        return CNumber::toString(amount, 2);
+        return ht::moneyText(amount);
     return INVALID_COLUMN_TEXT;
 }
 

@@ -58,7 +58,7 @@ QString descriptorDecoded(QString text)
     return text;
 }
 
-QString descriptorAmount(double amount) { return QString::number(amount, 'f', 2); }
+QString descriptorAmount(double amount) { return ht::moneyText(amount); }
 
 QString descriptorDate(const COleDateTime& date) { return date.Format(QStringLiteral("%Y-%m-%d")); }
 

@@ -61,7 +61,7 @@ inline constexpr ModuleExport<CodeDlgFn> kCodeDlg{"CodeDlg"};
 using BatchCommandFn = void (*)(DBPERM* session, QWidget* parent, int buildingId, int recordId);
 inline constexpr ModuleExport<BatchCommandFn> kBatchAddTransaction{"BatchAddTransaction"};
 inline constexpr ModuleExport<BatchCommandFn> kDeleteTransactions{"DeleteTransactions"};
-// Opens "Move Transaction Between Tenants" modally.
+// Opens "Move Transaction Between Tenants" modally, when the right is held.
 using MoveTransactionsFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 inline constexpr ModuleExport<MoveTransactionsFn> kMoveTransactions{"MoveTransactions"};
 // Asks the main frame to open the transaction window on the property and unit.
@@ -74,6 +74,11 @@ inline constexpr ModuleExport<MonthlyChargeFn> kMonthlyCharge{"MonthlyCharge"};
 // makes the form and discards it, showing nothing.
 using MonthlyPaymentsFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 inline constexpr ModuleExport<MonthlyPaymentsFn> kMonthlyPayments{"MonthlyPayments"};
+// "Late Payment Notices" and "NSF Charges" are views the ribbon opens: with
+// the right, each command makes its form and discards it, showing nothing.
+using FormCommandFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
+inline constexpr ModuleExport<FormCommandFn> kEvictionNotice{"EvictionNotice"};
+inline constexpr ModuleExport<FormCommandFn> kNSFCharge{"NSFCharge"};
 // The rent decrease's command: its view is opened by the ribbon, so it does nothing.
 using DecreaseLettersFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 inline constexpr ModuleExport<DecreaseLettersFn> kDecreaseLetters{"DecreaseLetters"};

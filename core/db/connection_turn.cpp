@@ -2,15 +2,20 @@
 
 #include "core/db/dbperm.h"
 #include "platform/machine_lock.h"
+#include "platform/prompt_service.h"
+#include "platform/user_wait_guard.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QThread>
+#include <QWidget>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace ht {
 namespace {
@@ -22,11 +27,21 @@ struct TurnState {
     int depth = 0;
 };
 
+// What waits for this thread's turn to end.
+thread_local std::vector<std::function<void()>> t_afterTurn;
+
 TurnState& turnState()
 {
     static TurnState state;
     return state;
 }
+
+// Boxes, file choosers and printing refuse while this thread has the turn
+// (which an open transaction keeps).
+[[maybe_unused]] const bool g_guardRegistered = [] {
+    UserWaitGuard::setConnectionHeldQuery(&ConnectionTurn::heldByThisThread);
+    return true;
+}();
 
 bool onUiThread()
 {
@@ -65,11 +80,33 @@ ConnectionTurn::~ConnectionTurn()
 {
     DBPERM::ConnectionLock().unlock();
     TurnState& s = turnState();
-    std::lock_guard lock(s.mutex);
-    if (--s.depth == 0) {
+    {
+        std::lock_guard lock(s.mutex);
+        if (--s.depth > 0)
+            return;
         s.owner = std::thread::id();
         s.released.notify_all();
     }
+    // Taken out first: a hook may take the turn again.
+    const std::vector<std::function<void()>> hooks = std::move(t_afterTurn);
+    t_afterTurn.clear();
+    for (const auto& hook : hooks)
+        hook();
+}
+
+void ConnectionTurn::whenReleased(std::function<void()> hook)
+{
+    if (heldByThisThread())
+        t_afterTurn.push_back(std::move(hook));
+    else
+        hook();
+}
+
+void tellWhenFree(const QString& text, PromptIcon icon, QWidget* parent)
+{
+    ConnectionTurn::whenReleased([text, icon, parent = QPointer<QWidget>(parent)] {
+        PromptService::show(text, PromptButtons::Ok, icon, parent);
+    });
 }
 
 bool ConnectionTurn::heldByThisThread()

@@ -3,12 +3,19 @@
 // lock, taken in turn by the threads of this process. Re-entrant for the
 // thread that has it.
 //
-// A thread holding the turn may wait for the UI thread (a box shown from a
-// transaction). So the UI thread never just blocks for the turn: while it
-// waits it carries out the calls marshalled to it, and the holder's box gets
-// its answer.
+// Nothing waits for the user while the turn is held: boxes, file choosers and
+// printing refuse (platform/user_wait_guard.h). A holder may still wait for
+// other work carried to the UI thread, so the UI thread never just blocks for
+// the turn: while it waits it carries out the calls marshalled to it.
+
+#include <functional>
+
+class QString;
+class QWidget;
 
 namespace ht {
+
+enum class PromptIcon;
 
 class ConnectionTurn {
 public:
@@ -18,6 +25,13 @@ public:
     ConnectionTurn& operator=(const ConnectionTurn&) = delete;
 
     static bool heldByThisThread();
+    // Runs `hook` now, or, while this thread holds the turn, once it lets go of it.
+    static void whenReleased(std::function<void()> hook);
 };
+
+// A box that asks nothing (its one button is OK): shown now, or once this
+// thread has let go of the turn (its transaction has ended), as nothing waits
+// for the user while the turn is held.
+void tellWhenFree(const QString& text, PromptIcon icon, QWidget* parent = nullptr);
 
 }  // namespace ht

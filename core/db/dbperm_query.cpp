@@ -252,19 +252,19 @@ int DBPERM::HandleQueryFailure(const QString& text, QWidget* parent, int tolerat
         // The statement lost the connection again right after this call
         // reconnected for it: it is the statement, not the line, so give up
         // on it instead of going round for ever. The next statement starts afresh.
-        ht::PromptService::show(kLostConnection);
+        ht::tellWhenFree(kLostConnection, ht::PromptIcon::None);
         g_reconnectCounter = 0;
         inQuery = false;
         return GiveUpStatement(failedError, failedMessage);
     }
     if (lost && g_reconnectCounter < kMaxReconnects) {
-        ht::PromptService::show(kLostConnection);
+        ht::tellWhenFree(kLostConnection, ht::PromptIcon::None);
         Connect(host, user, connection->GetPassword(), connection->GetDatabase());
         if (!connection->IsConnected()) {
             inQuery = false;
             return GiveUpStatement(failedError, failedMessage);
         }
-        ht::PromptService::show(kReconnected);
+        ht::tellWhenFree(kReconnected, ht::PromptIcon::None);
         g_reconnectCounter = 0;
         PerformQuickQuery(kSetNames);
         if (ht::usesSessionVariable(text)) {
@@ -277,7 +277,7 @@ int DBPERM::HandleQueryFailure(const QString& text, QWidget* parent, int tolerat
         return PerformQueryOnce(text, parent, tolerated, true);
     }
     if (lost) {
-        ht::PromptService::show(kLostConnection);
+        ht::tellWhenFree(kLostConnection, ht::PromptIcon::None);
         inQuery = false;
         return GiveUpStatement(failedError, failedMessage);
     }

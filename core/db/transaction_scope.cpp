@@ -81,12 +81,16 @@ void TransactionScope::onRollback(std::function<void()> hook) { m_outer->m_rollb
 
 void TransactionScope::whenCommitted(DBPERM& session, std::function<void()> hook)
 {
-    ConnectionTurn turn;
-    // With the turn held, a scope open on the session is this thread's.
-    if (TransactionScope* open = session.m_transaction.load())
-        open->onCommit(std::move(hook));
-    else
-        hook();
+    {
+        ConnectionTurn turn;
+        // With the turn held, a scope open on the session is this thread's.
+        if (TransactionScope* open = session.m_transaction.load()) {
+            open->onCommit(std::move(hook));
+            return;
+        }
+    }
+    // Outside the turn: the hook may ask the user.
+    hook();
 }
 
 bool TransactionScope::runMayFail(DBPERM& session, const QString& statement)
@@ -140,7 +144,9 @@ bool TransactionScope::commit()
         return false;
     if (m_outer != this) {
         m_finished = true;
-        return ok();
+        const bool whole = ok();
+        m_turn.reset();
+        return whole;
     }
     finish(ok());
     return !m_failed;
@@ -154,6 +160,7 @@ void TransactionScope::finish(bool commitIt)
         // locks went with it.
         m_failed = true;
         m_session.m_transaction = nullptr;
+        m_turn.reset();
         runHooks(false);
         return;
     }
@@ -178,6 +185,8 @@ void TransactionScope::finish(bool commitIt)
     m_namedLocks.clear();
     if (error != 0)
         m_session.GiveUpStatement(error, message);
+    // The transaction has ended: its hooks may ask the user.
+    m_turn.reset();
     runHooks(!m_failed);
 }
 

@@ -6,9 +6,11 @@
 //       return false;             // the destructor rolls back
 //   return scope.commit();
 //
-// The scope holds the connection's turn for its whole span, so no other
-// thread's statement lands inside it; it never runs a statement through the
-// wait dialog. A scope opened while another is open on the session joins it:
+// The scope holds the connection's turn from its start until its transaction
+// ends (the outermost commit or rollback, or a joined scope's own commit), so
+// no other thread's statement lands inside it; it never runs a statement
+// through the wait dialog. Nothing may wait for the user while the turn is
+// held (platform/user_wait_guard.h): ask before the scope, show after commit(). A scope opened while another is open on the session joins it:
 // only the outermost commits, and a failure in any of them (a failed
 // statement, fail(), a joined scope left without commit) fails the whole.
 // When the connection is lost or made anew after the transaction began, the
@@ -30,6 +32,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class DBPERM;
@@ -79,7 +82,7 @@ private:
     void runHooks(bool committed);
 
     DBPERM& m_session;
-    ConnectionTurn m_turn;
+    std::optional<ConnectionTurn> m_turn{std::in_place};  // until the transaction ends
     TransactionScope* m_outer = nullptr;  // the outermost scope; this for itself
     unsigned m_generation = 0;
     bool m_failed = false;  // outermost only: the whole transaction

@@ -8,6 +8,64 @@
 
 namespace ht {
 
+namespace {
+
+// Each icon id of the modules' ribbon rows: its theme name and a plainer one.
+const struct {
+    int id;
+    const char* name;
+    const char* fallback;
+} kRibbonIcons[] = {
+    // Buildings and units
+    {11015, "system-search", "edit-find"},              // Vacancy List
+    {11016, "go-home", "user-home"},                    // Units
+    {11017, "user-home", "go-home"},                    // Properties, Property Setup
+    {11018, "changes-prevent", "security-high"},        // Lockers
+    {11021, "mark-location", "emblem-generic"},         // Parking
+    {11022, "folder", "inode-directory"},               // Property Groups
+    {11023, "security-high", "dialog-password"},        // Security Deposits
+    {11024, "document-new", "list-add"},                // New Property Wizard
+    {11027, "document-properties", "text-x-generic"},   // Unit Details
+    // Tenants
+    {17046, "appointment-missed", "x-office-calendar"},  // Expiring Leases
+    {17047, "view-refresh", "system-software-update"},   // LMR Update
+    {17048, "mail-send", "document-send"},               // Send Increase Notices
+    {17049, "go-up", "list-add"},                        // Apply Increases
+    {17050, "appointment-soon", "x-office-calendar"},    // Prompt Payment
+    {17053, "contact-new", "avatar-default"},            // Pending Occupants
+    {17054, "system-users", "avatar-default"},           // Add/View/Edit Tenants
+    // Transactions
+    {23020, "dialog-warning", "emblem-important"},            // NSF Charges, Late Payment Notices
+    {23021, "edit-delete", "list-remove"},                    // Delete Transactions
+    {23022, "list-add", "document-new"},                      // Add Transactions
+    {23024, "go-down", "list-remove"},                        // Decrease Rent
+    {23026, "accessories-calculator", "x-office-spreadsheet"},  // Tenant Payments
+    {23029, "x-office-spreadsheet", "text-x-generic"},         // Transactions
+};
+
+// The theme the program installs, for where no desktop names one.
+constexpr const char* kInstalledTheme = "Adwaita";
+
+void chooseTheme()
+{
+    static const bool chosen = [] {
+        const QString installed = QString::fromLatin1(kInstalledTheme);
+        QStringList paths = QIcon::themeSearchPaths();
+        if (!paths.contains(QStringLiteral("/usr/share/icons"))) {
+            paths << QStringLiteral("/usr/share/icons");
+            QIcon::setThemeSearchPaths(paths);
+        }
+        // Headless or on a desktop without a theme of its own, Qt names none (or only the base theme).
+        if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+            QIcon::setThemeName(installed);
+        QIcon::setFallbackThemeName(installed);
+        return true;
+    }();
+    (void)chosen;
+}
+
+}  // namespace
+
 QString moduleNameOf(HMODULE module)
 {
     if (!module)
@@ -23,22 +81,21 @@ QString moduleNameOf(HMODULE module)
     return name;
 }
 
-QString moduleIconPath(const QString& moduleName, int id)
+QIcon themeIcon(const QString& name, const QString& fallback)
 {
-    return QStringLiteral(":/%1/icons/%2.png").arg(moduleName).arg(id & 0xFFFF);
+    chooseTheme();
+    QIcon icon = QIcon::fromTheme(name);
+    return icon.isNull() ? QIcon::fromTheme(fallback) : icon;
 }
 
 QIcon LoadModuleIcon(HMODULE module, int id)
 {
     if (!module || (id & 0xFFFF) == 0)
         return QIcon();
-    const QString name = moduleNameOf(module);
-    if (name.isEmpty())
-        return QIcon();
-    const QString path = moduleIconPath(name, id);
-    if (!QFile::exists(path))
-        return QIcon();
-    return QIcon(path);
+    for (const auto& row : kRibbonIcons)
+        if (row.id == (id & 0xFFFF))
+            return themeIcon(QString::fromLatin1(row.name), QString::fromLatin1(row.fallback));
+    return QIcon();
 }
 
 }  // namespace ht

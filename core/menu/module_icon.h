@@ -1,7 +1,9 @@
 #pragma once
-// Icons of a module. A module carries its icons as Qt resources compiled into
-// it, at ":/<module>/icons/<id>.png", where <module> is the module's file name
-// without ".so" (and without a leading "lib"), letter case as in the file.
+// The pictures of the modules' ribbon entries. An entry names its picture by
+// an icon id; one table gives each id a name of the freedesktop icon naming
+// scheme, drawn from the desktop's icon theme (a plain, more general name
+// where the theme lacks the first). Where no desktop names a theme (headless),
+// the Adwaita theme the program installs is used.
 
 #include "core/modules/module_loader.h"
 
@@ -14,11 +16,12 @@ namespace ht {
 // an empty text.
 QString moduleNameOf(HMODULE module);
 
-// The icon `id` of the module (only its low 16 bits count), or a null icon
-// when the handle is null, the id is 0 or the module has no such icon.
+// The picture of the icon `id` (only its low 16 bits count) of the module,
+// in every size the theme has; a null icon when the handle is null, the id
+// is 0 or no entry names it.
 QIcon LoadModuleIcon(HMODULE module, int id);
 
-// Where the icon `id` of the named module is looked up.
-QString moduleIconPath(const QString& moduleName, int id);
+// The theme's picture for `name`, else for `fallback`; null when the theme has neither.
+QIcon themeIcon(const QString& name, const QString& fallback);
 
 }  // namespace ht

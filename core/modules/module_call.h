@@ -15,10 +15,12 @@
 
 namespace ht {
 
-// Who tells a missing module or export: the binding, as the function not
-// being installed ("Find is not installed."), or the caller, which tells it
-// later (once no transaction holds the rows) or counts it as a failure.
-enum class MissingExport { Tell, Quiet };
+// Who hears of a missing module or export: the user, told by the binding as
+// the function not being installed ("Find is not installed."); only the log,
+// for a call the user did not ask for (a receipt printed after a payment); or
+// the caller, which tells it later (once no transaction holds the rows) or
+// counts it as a failure.
+enum class MissingExport { Tell, Logged, Quiet };
 
 // An export bound for a span of work; false when its module or the export is
 // missing.
@@ -29,14 +31,17 @@ public:
                 MissingExport missing = MissingExport::Tell)
     {
         LoadDll(m_module, moduleName);
-        m_call = resolveExport(m_module, function, missing == MissingExport::Tell);
+        m_call = missing == MissingExport::Logged ? resolveExportUnasked(m_module, function)
+                                                  : resolveExport(m_module, function, missing == MissingExport::Tell);
     }
     // An export named at run time (a stored command's or a link's function),
     // whose call type fixes its signature.
     BoundExport(const QString& moduleName, const QString& functionName, MissingExport missing)
     {
         LoadDll(m_module, moduleName);
-        m_call = loadFunctionAs<Fn>(m_module, functionName, missing == MissingExport::Tell);
+        m_call = missing == MissingExport::Logged
+            ? reinterpret_cast<Fn>(loadFunctionUnasked(m_module, functionName))
+            : loadFunctionAs<Fn>(m_module, functionName, missing == MissingExport::Tell);
     }
     ~BoundExport() { FreeDll(m_module); }
     BoundExport(const BoundExport&) = delete;

@@ -1,5 +1,6 @@
 #include "core/modules/module_loader.h"
 
+#include "core/db/connection_turn.h"
 #include "core/db/dbperm_query_log.h"
 #include "platform/app_folders.h"
 #include "platform/prompt_service.h"
@@ -17,6 +18,8 @@
 namespace {
 
 std::atomic<ht::ModuleNameResolver> g_resolver{nullptr};
+// Set once at a test program's start, before any module is loaded.
+QString g_extraFolder;
 
 // The file in `folder` called `fileName`, letter case ignored; an exact match
 // wins over the others.
@@ -30,9 +33,20 @@ QString findFile(const QDir& folder, const QStringList& files, const QString& fi
     return QString();
 }
 
+// The module file `base` names in `folder`: "<base>.so", else "lib<base>.so".
+QString moduleIn(const QString& folderPath, const QString& base)
+{
+    const QDir folder(folderPath);
+    const QStringList files = folder.entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name);
+    QString path = findFile(folder, files, base + QLatin1String(".so"));
+    if (path.isEmpty())
+        path = findFile(folder, files, QLatin1String("lib") + base + QLatin1String(".so"));
+    return path;
+}
+
 // Callers name modules with or without a ".dll" ("Reports", "Castova.dll",
-// "Functions.dll"); only files of the program folder ever match, so a name
-// can never lead elsewhere.
+// "Functions.dll"); only files of the program folder (and of a test program's
+// own module folder) ever match, so a name can never lead elsewhere.
 QString modulePath(const QString& name)
 {
     QString base = name;
@@ -42,11 +56,9 @@ QString modulePath(const QString& name)
         return QString();
     if (const ht::ModuleNameResolver resolve = g_resolver.load())
         base = resolve(base);
-    const QDir folder(ht::programFolder());
-    const QStringList files = folder.entryList({QStringLiteral("*.so")}, QDir::Files, QDir::Name);
-    QString path = findFile(folder, files, base + QLatin1String(".so"));
-    if (path.isEmpty())
-        path = findFile(folder, files, QLatin1String("lib") + base + QLatin1String(".so"));
+    const QString path = moduleIn(ht::programFolder(), base);
+    if (path.isEmpty() && !g_extraFolder.isEmpty())
+        return moduleIn(g_extraFolder, base);
     return path;
 }
 
@@ -77,8 +89,9 @@ void logLoadFailure(const QString& line)
 // A failed lookup as the user reads it: which function is missing, never how.
 void tellNotInstalled(const QString& function)
 {
-    ht::PromptService::show(
-        QCoreApplication::translate("LoadFunction", "%1 is not installed.").arg(ht::functionCaption(function)));
+    ht::tellWhenFree(
+        QCoreApplication::translate("LoadFunction", "%1 is not installed.").arg(ht::functionCaption(function)),
+        ht::PromptIcon::None);
 }
 
 }  // namespace
@@ -129,27 +142,44 @@ extern "C" void LoadDll(HMODULE& module, QString name)
         logLoadFailure(QStringLiteral("Module %1 cannot be loaded: %2").arg(path, QString::fromLocal8Bit(dlerror())));
 }
 
-extern "C" void* LoadFunction(HMODULE module, const QString& function, bool showErrors)
+namespace {
+
+// The export's address; when it is missing, `log` writes why to the log and
+// `tell` says so to the user.
+void* lookUpExport(HMODULE module, const QString& function, bool log, bool tell)
 {
     if (!module) {
-        if (showErrors) {
+        if (log)
             logLoadFailure(QStringLiteral("Cannot load %1: its module is not loaded").arg(function));
+        if (tell)
             tellNotInstalled(function);
-        }
         return nullptr;
     }
     dlerror();
     void* address = dlsym(module, function.toUtf8().constData());
     if (address && !liesInModule(module, address))
         address = nullptr;
-    if (!address && showErrors) {
+    if (!address && log) {
         link_map* own = nullptr;
         const QString file = dlinfo(module, RTLD_DI_LINKMAP, &own) == 0 && own ? QFile::decodeName(own->l_name)
                                                                                  : QString();
         logLoadFailure(QStringLiteral("Cannot load function %1: module %2 has no such export").arg(function, file));
-        tellNotInstalled(function);
     }
+    if (!address && tell)
+        tellNotInstalled(function);
     return address;
+}
+
+}  // namespace
+
+extern "C" void* LoadFunction(HMODULE module, const QString& function, bool showErrors)
+{
+    return lookUpExport(module, function, showErrors, showErrors);
+}
+
+void* ht::loadFunctionUnasked(HMODULE module, const QString& function)
+{
+    return lookUpExport(module, function, true, false);
 }
 
 extern "C" void FreeDll(HMODULE module)
@@ -165,3 +195,5 @@ extern "C" void FreeDll(HMODULE module)
 }
 
 void ht::setModuleNameResolver(ModuleNameResolver resolver) { g_resolver.store(resolver); }
+
+void ht::setExtraModuleFolder(const QString& folder) { g_extraFolder = folder; }

@@ -31,6 +31,10 @@ namespace ht {
 // "ReportProblem2" "Report Problem".
 QString functionCaption(const QString& function);
 
+// As LoadFunction with its errors shown, for a call the user did not ask for
+// (a receipt printed after a payment): a missing export is only logged.
+void* loadFunctionUnasked(HMODULE module, const QString& function);
+
 // The export `function` of `module` as the type it is called through; null as
 // LoadFunction gives it. Only for names known at run time (a menu entry's
 // function, whose call type fixes the signature); every export known when
@@ -50,6 +54,14 @@ Fn resolveExport(HMODULE module, const ModuleExport<Fn>& e, bool showErrors = fa
     return loadFunctionAs<Fn>(module, QString::fromLatin1(e.name), showErrors);
 }
 
+// The export `e` of `module` for a call the user did not ask for; a missing
+// one is only logged.
+template <class Fn>
+Fn resolveExportUnasked(HMODULE module, const ModuleExport<Fn>& e)
+{
+    return reinterpret_cast<Fn>(loadFunctionUnasked(module, QString::fromLatin1(e.name)));
+}
+
 // The loaded module that holds `address` (pass a function of the caller's
 // own module), without a load of its own to free: the module stays loaded
 // while its code runs. Null when no loaded module holds the address.
@@ -60,5 +72,11 @@ HMODULE moduleHandleAt(const void* address);
 // real modules; null (the program's state) loads every name as itself.
 using ModuleNameResolver = QString (*)(const QString& name);
 void setModuleNameResolver(ModuleNameResolver resolver);
+
+// A folder where module files are also found by name, after the program
+// folder. Only a test program sets one, at its start, for its stand-in
+// modules: they never lie in the program folder, where the program would
+// take them for its own. Empty (the program's state): the program folder alone.
+void setExtraModuleFolder(const QString& folder);
 
 }  // namespace ht

@@ -1,3 +1,4 @@
+#include "core/db/connection_turn.h"
 #include "core/modules/module_call.h"
 #include "core/property/recurrence_exports.h"
 #include "platform/ole_date_time.h"
@@ -15,10 +16,10 @@ Next nextOccurrence(QString& rule, COleDateTime& next, const COleDateTime& finis
         return Next::Given;
     if (rule.isEmpty())
         return Next::Ended;
-    PromptService::show(QStringLiteral("The repeat rule of \"%1\" (\"%2\") cannot be read, so its next occurrence "
-                                       "was not scheduled. The item keeps its rule.")
-                            .arg(description, rule),
-                        PromptButtons::Ok, PromptIcon::Warning);
+    tellWhenFree(QStringLiteral("The repeat rule of \"%1\" (\"%2\") cannot be read, so its next occurrence "
+                                "was not scheduled. The item keeps its rule.")
+                     .arg(description, rule),
+                 PromptIcon::Warning);
     return Next::Unreadable;
 }
 

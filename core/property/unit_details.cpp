@@ -1,5 +1,6 @@
 #include "core/property/unit_details.h"
 
+#include "core/db/connection_turn.h"
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/row.h"
@@ -336,14 +337,14 @@ bool UNITDETAILS::WritePictures(std::vector<Picture> pictures, const QString& ki
             limit = unitDetailsStatementLimit(*db);
         const qint64 size = unitDetailsStatementSize(replace(picture.id, *bytes));
         if (limit > 0 && size >= limit) {
-            ht::PromptService::show(QStringLiteral("The picture \"%1\" is too large to store: the database server "
+            ht::tellWhenFree(QStringLiteral("The picture \"%1\" is too large to store: the database server "
                                                    "takes statements shorter than %2 bytes (its max_allowed_packet), "
                                                    "and this picture needs %3. Choose a smaller picture, or ask the "
                                                    "server's administrator to raise max_allowed_packet.")
                                         .arg(QDir::toNativeSeparators(picture.path))
                                         .arg(limit)
-                                        .arg(size),
-                                    ht::PromptButtons::Ok, ht::PromptIcon::Error);
+                                 .arg(size),
+                             ht::PromptIcon::Error);
             return false;
         }
         stored.emplace_back(picture.id, *bytes);

@@ -1,7 +1,8 @@
 #pragma once
 // A piece of SQL that is safe to put into a statement as it stands: a value
 // made by the helpers of sql_values.h, a fixed text of the program's own
-// (trustedSql, from a string literal only), or fragments joined together.
+// (trustedSql, from a string literal only), a statement filled with its values
+// (sql_statement.h), or fragments joined together.
 // Plain text cannot become a fragment, so a record's custom columns and
 // conditions, which take fragments, cannot splice a value unescaped.
 //
@@ -57,6 +58,7 @@ private:
     friend SqlFragment sqlIdentifier(const QString& name);
     template <std::size_t N>
     friend SqlFragment trustedSql(const char (&sql)[N]);
+    friend class SqlStatementText;
 
     QString m_sql;
 };

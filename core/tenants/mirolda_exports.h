@@ -4,6 +4,7 @@
 
 #include "core/modules/module_export.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -16,8 +17,12 @@ namespace ht {
 class RibbonBar;
 }
 
-// Lets the user pick a pending applicant and puts that person into `result` (id 0 when none).
-using PendingTenantsFn = void (*)(PEOPLEINFO* result, DBPERM* session, QWidget* parent, int, int);
+// What a pick of a pending applicant answers to; it may come at any time after
+// the call, or never, so it must stay harmless once its receiver is gone.
+using PendingPick = std::function<void(const PEOPLEINFO& picked)>;
+// Lets the user pick a pending applicant: returns at once, and `onPick` gets
+// the person when the user picks one.
+using PendingTenantsFn = void (*)(const PendingPick& onPick, DBPERM* session, QWidget* parent, int, int);
 
 // Opens "Pending Occupants"; `selectionMode` 1 picks a person for a tenancy (the last number is not read).
 using PendingOccupantsFn = void (*)(DBPERM* session, QWidget* frame, int selectionMode, int);

@@ -190,7 +190,7 @@ TEST_F(DdxTextNmb, Dates)
     COleDateTime bad;
     bad.SetStatus(COleDateTime::invalid);
     EXPECT_EQ(load(bad), QStringLiteral("Invalid DateTime"));
-    EXPECT_EQ(load(COleDateTime(2024, 2, 29, 0, 0, 0)), QStringLiteral("2/29/2024"));
+    EXPECT_EQ(load(COleDateTime(2024, 2, 29, 0, 0, 0)), QStringLiteral("02/29/2024"));
 
     COleDateTime value(2020, 1, 1, 0, 0, 0);
     EXPECT_TRUE(save(QStringLiteral("2/29/2024"), value));

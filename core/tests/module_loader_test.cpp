@@ -27,7 +27,8 @@ protected:
 // Whether the module file is loaded in this process at the moment.
 bool isLoaded(const QString& fileName)
 {
-    const QByteArray path = QFile::encodeName(QDir(ht::programFolder()).filePath(fileName));
+    const QByteArray path =
+        QFile::encodeName(QDir(ht::programFolder() + QStringLiteral("/test_modules")).filePath(fileName));
     void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD);
     if (!handle)
         return false;
@@ -131,6 +132,25 @@ TEST_F(ModuleLoaderTest, NullHandleGivesNullAndOneMessageWhenAsked)
     EXPECT_EQ(nullptr, LoadFunction(module, QStringLiteral("FindFcn"), true));
     EXPECT_EQ(QStringList{QStringLiteral("Find is not installed.")}, prompts.texts());
     FreeDll(module);  // a null handle is ignored
+}
+
+TEST_F(ModuleLoaderTest, ACallTheUserDidNotAskForIsOnlyLogged)
+{
+    LogCapture log;
+    EXPECT_FALSE(ht::BoundExport(QStringLiteral("ht_no_such_module"), kHtTestPluginAnswer, ht::MissingExport::Logged)
+                     .callIfBound());
+    EXPECT_EQ(QStringList(), prompts.texts());
+    ASSERT_EQ(1, log.lines().size());
+    EXPECT_TRUE(log.lines().first().contains(QStringLiteral("HtTestPluginAnswer")))
+        << log.lines().first().toStdString();
+
+    // The same call asked for is told.
+    EXPECT_FALSE(ht::BoundExport(QStringLiteral("ht_no_such_module"), kHtTestPluginAnswer).callIfBound());
+    EXPECT_EQ(QStringList{ht::test::notInstalledText(QStringLiteral("Ht Test Plugin Answer"))}, prompts.texts());
+
+    // A present module is called either way.
+    EXPECT_TRUE(ht::BoundExport(QStringLiteral("ht_test_plugin"), kHtTestPluginAnswer, ht::MissingExport::Logged)
+                    .callIfBound());
 }
 
 TEST(FunctionCaption, NamesExportsInWords)

@@ -149,6 +149,26 @@ TEST(CNumber, DoubleToStringUsesTwoDecimals)
     }
 }
 
+// Amounts on screen show the cent the store keeps: the half cents that a
+// plain "%.2f" rounds down (their doubles lie just below the half) go up.
+TEST(MoneyText, ShowsTheCentThatIsStored)
+{
+    const struct {
+        double value;
+        const char* expected;
+    } table[] = {
+        {1.005, "1.01"},        {2.675, "2.68"},       {1070.125, "1070.13"}, {0.125, "0.13"},
+        {53.505, "53.51"},      {-1.005, "-1.01"},     {-0.004, "0.00"},      {-0.0, "0.00"},
+        {1234.5678, "1234.57"}, {1048.845, "1048.85"}, {0.0, "0.00"},         {1e6, "1000000.00"},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(ht::moneyText(c.value).toStdString(), c.expected);
+    }
+    // Computed amounts with their arithmetic noise: 5 % of 1,070.10 is 53.505.
+    EXPECT_EQ(ht::moneyText(1070.10 * 0.05), QStringLiteral("53.51"));
+}
+
 TEST(CNumber, DecimalPointIsAlwaysAPoint)
 {
     const ht::test::CommaDecimalLocale locale;
@@ -163,6 +183,7 @@ TEST(CNumber, DecimalPointIsAlwaysAPoint)
     // ...and yet numbers are written and read with '.'.
     EXPECT_EQ(CNumber::toString(1234.5678, 2), "1234.57");
     EXPECT_EQ(CNumber::doubleToString(-2.5), "-2.50");
+    EXPECT_EQ(ht::moneyText(1.005), "1.01");
     EXPECT_DOUBLE_EQ(CNumber::parseDouble(QStringLiteral("2.5")), 2.5);
     EXPECT_DOUBLE_EQ(CNumber::parseDouble(QStringLiteral("2,5")), 2.0);
     EXPECT_DOUBLE_EQ(CNumber::parseDouble(QStringLiteral("-1.25e2")), -125.0);

@@ -13,47 +13,21 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QLibraryInfo>
 #include <QMenu>
-#include <QProcess>
-#include <QResource>
-#include <QTemporaryDir>
+#include <QPixmap>
 
 namespace {
 
-// Icons compiled as Qt resources under the test module's name, the way a
-// module carries its own: icon 7 exists, icon 8 does not.
+// A loaded module whose ribbon entries name icon 11015, which the icon table
+// knows, and icon 8, which it does not.
 class ModuleIcons {
 public:
-    ModuleIcons()
-    {
-        LoadDll(module, QStringLiteral("ht_test_plugin"));
-        QImage image(16, 16, QImage::Format_ARGB32);
-        image.fill(Qt::red);
-        image.save(dir.filePath(QStringLiteral("7.png")));
-        QFile qrc(dir.filePath(QStringLiteral("icons.qrc")));
-        if (qrc.open(QIODevice::WriteOnly))
-            qrc.write("<RCC><qresource prefix=\"/ht_test_plugin/icons\"><file>7.png</file></qresource></RCC>");
-        qrc.close();
-        const QString rcc = QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/rcc");
-        rccFile = dir.filePath(QStringLiteral("icons.rcc"));
-        QProcess::execute(rcc, {QStringLiteral("--binary"), QStringLiteral("-o"), rccFile, qrc.fileName()});
-        registered = QResource::registerResource(rccFile);
-    }
-    ~ModuleIcons()
-    {
-        if (registered)
-            QResource::unregisterResource(rccFile);
-        FreeDll(module);
-    }
+    ModuleIcons() { LoadDll(module, QStringLiteral("ht_test_plugin")); }
+    ~ModuleIcons() { FreeDll(module); }
 
-    QTemporaryDir dir;
-    QString rccFile;
-    bool registered = false;
     HMODULE module = nullptr;
+    static constexpr int kKnown = 11015;
+    static constexpr int kUnknown = 8;
 };
 
 EXPORTMENU entry(const QString& category, const QString& panel, const QString& label, int id, int order = 99)
@@ -260,7 +234,6 @@ TEST(RibbonBuildingTest, ParentButtonsAreReusedOnlyBeforeTheFirstGreaterKey)
 TEST(RibbonBuildingTest, ButtonKindFollowsIconAndSize)
 {
     ModuleIcons icons;
-    ASSERT_TRUE(icons.registered) << "rcc could not compile the test icons";
     ASSERT_NE(nullptr, icons.module);
     EXPECT_EQ(QStringLiteral("ht_test_plugin"), ht::moduleNameOf(icons.module));
 
@@ -273,14 +246,14 @@ TEST(RibbonBuildingTest, ButtonKindFollowsIconAndSize)
         bool hasImage;
     };
     const Case cases[] = {
-        {"large with icon", 7, true, Large, true},
-        {"small with icon", 7, false, SmallIcon, true},
-        {"high bits ignored", 0x30007, true, Large, true},
+        {"large with icon", ModuleIcons::kKnown, true, Large, true},
+        {"small with icon", ModuleIcons::kKnown, false, SmallIcon, true},
+        {"high bits ignored", 0x30000 | ModuleIcons::kKnown, true, Large, true},
         {"no icon, large", 0, true, Text, false},
         {"no icon, small", 0, false, Text, false},
         // A missing icon leaves the button without an image.
-        {"missing icon, small", 8, false, SmallIcon, false},
-        {"missing icon, large", 8, true, Text, false},
+        {"missing icon, small", ModuleIcons::kUnknown, false, SmallIcon, false},
+        {"missing icon, large", ModuleIcons::kUnknown, true, Text, false},
     };
     ht::RibbonBar bar;
     CommandMap commands;
@@ -298,6 +271,10 @@ TEST(RibbonBuildingTest, ButtonKindFollowsIconAndSize)
         EXPECT_EQ(c.kind == Large, b->isLargeLayout());
         EXPECT_EQ(c.iconId != 0 && c.large, b->alwaysLargeImage());
         EXPECT_EQ(c.hasImage, !b->icon().isNull());
+        // The picture comes from the icon theme, drawn at the button's size.
+        if (c.hasImage) {
+            EXPECT_FALSE(b->icon().pixmap(b->iconSize()).isNull());
+        }
         if (c.kind == Large) {
             EXPECT_EQ(QSize(32, 32), b->iconSize());
             EXPECT_EQ(Qt::ToolButtonTextUnderIcon, b->toolButtonStyle());
@@ -316,7 +293,7 @@ TEST(RibbonBuildingTest, ButtonKindFollowsIconAndSize)
     // A parent made for an entry takes the parent icon of the entry's module.
     EXPORTMENU sub = subEntry(QStringLiteral("Kinds"), QStringLiteral("Sub"), 600, 1, QStringLiteral("Drop"), 200);
     sub.module_handle = icons.module;
-    sub.parent_icon_id = 7;
+    sub.parent_icon_id = ModuleIcons::kKnown;
     AddFindMenuItem(&bar, sub, &commands);
     ht::RibbonButton* parent = bar.findByCommand(600)->parentButton();
     ASSERT_NE(nullptr, parent);

@@ -1,11 +1,14 @@
+#include "core/db/connection_turn.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "platform/prompt_service.h"
+#include "platform/user_wait_guard.h"
 #include "tests/support/admin_connection.h"
 #include "tests/support/session_test.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <atomic>
@@ -149,6 +152,13 @@ TEST_F(TransactionScopeTest, NestedScopeJoinsTheOuterOne)
          true,
          {"outer", "inner"}},
         {"inner fails", [](TransactionScope& s) { s.fail(); }, false, {}},
+        {"inner statement fails",
+         [](TransactionScope& s) {
+             EXPECT_FALSE(s.run(QStringLiteral("INSERT INTO tx_missing (name) VALUES ('b')")));
+             EXPECT_FALSE(s.commit()) << "a joined scope answers for the whole";
+         },
+         false,
+         {}},
         {"inner left without commit", [](TransactionScope& s) { s.run(insert("inner")); }, false, {}},
     };
     for (const Case& c : cases) {
@@ -258,6 +268,32 @@ TEST_F(TransactionScopeTest, CommitOnALostConnectionIsAFailure)
     }
     EXPECT_FALSE(committedHook);
     EXPECT_TRUE(rolledBackHook);
+    EXPECT_EQ(QStringList(), names());
+}
+
+// The server refuses the COMMIT itself while the connection stays: here the
+// work runs in an XA branch, which a plain COMMIT may not end (XAER_RMFAIL).
+// Nothing was committed: the scope must say so and run its rollback hooks.
+TEST_F(TransactionScopeTest, CommitTheServerRefusesIsAFailure)
+{
+    const unsigned generation = session.ConnectionGeneration();
+    bool committedHook = false;
+    bool rolledBackHook = false;
+    {
+        TransactionScope scope(session);
+        scope.onCommit([&] { committedHook = true; });
+        scope.onRollback([&] { rolledBackHook = true; });
+        ASSERT_TRUE(scope.run(QStringLiteral("COMMIT")));
+        ASSERT_TRUE(scope.run(QStringLiteral("XA START 'tx_refused'")));
+        ASSERT_TRUE(scope.run(insert("refused")));
+        EXPECT_FALSE(scope.commit());
+        EXPECT_EQ(generation, session.ConnectionGeneration()) << "the connection stayed";
+    }
+    EXPECT_FALSE(committedHook);
+    EXPECT_TRUE(rolledBackHook);
+    session.PerformQuickQuery(QStringLiteral("XA END 'tx_refused'"));
+    session.PerformQuickQuery(QStringLiteral("XA ROLLBACK 'tx_refused'"));
+    EXPECT_EQ(0, session.LastError());
     EXPECT_EQ(QStringList(), names());
 }
 
@@ -401,29 +437,118 @@ TEST_F(TransactionScopeTest, AnotherThreadsStatementWaitsForTheScope)
     EXPECT_EQ(QStringList{"other"}, names());
 }
 
-// A box shown from a worker's transaction is answered on the UI thread, also
-// while that thread waits to run a statement of its own.
-TEST_F(TransactionScopeTest, PromptFromWorkerScopeWhileUiThreadWaitsDoesNotDeadlock)
+// A box asked from a worker's open transaction is refused, while the UI
+// thread waits for the turn to run a statement of its own: nothing deadlocks,
+// the worker hears no yes, and its box after the commit is answered.
+TEST_F(TransactionScopeTest, PromptFromWorkerScopeIsRefusedWhileUiThreadWaits)
 {
     DeadlockGuard guard(std::chrono::seconds(30));
+    QStringList refused;
+    std::mutex refusedMutex;
+    const ht::UserWaitGuard::Reporter reporter = ht::UserWaitGuard::setReporter([&](const QString& message) {
+        std::lock_guard lock(refusedMutex);
+        refused << message;
+    });
     prompts.answerNext(ht::IDYES);
     std::atomic<bool> inScope{false};
-    bool committed = false;
+    std::atomic<bool> done{false};
+    int inside = 0;
+    int after = 0;
     std::thread worker([&] {
         TransactionScope scope(session);
         scope.run(insert("worker"));
         inScope = true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the UI thread is waiting by now
-        if (ht::PromptService::show(QStringLiteral("Save the worker's rows?"), ht::PromptButtons::YesNo) == ht::IDYES)
-            committed = scope.commit();
+        inside = ht::PromptService::show(QStringLiteral("Save the worker's rows?"), ht::PromptButtons::YesNo);
+        EXPECT_TRUE(scope.commit());
+        after = ht::PromptService::show(QStringLiteral("Saved."), ht::PromptButtons::YesNo);
+        done = true;
     });
     while (!inScope)
         std::this_thread::yield();
     session.PerformQuery(insert("ui"), nullptr, 1);
+    // The worker's box after its commit is answered here.
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     worker.join();
-    EXPECT_TRUE(committed);
-    EXPECT_EQ(QStringList{"Save the worker's rows?"}, prompts.texts());
+    ht::UserWaitGuard::setReporter(reporter);
+    EXPECT_NE(ht::IDYES, inside);
+    EXPECT_EQ(ht::IDYES, after);
+    EXPECT_EQ(QStringList{"Saved."}, prompts.texts());
+    ASSERT_EQ(1, refused.size());
+    EXPECT_TRUE(refused[0].contains(QStringLiteral("Save the worker's rows?"))) << refused[0].toStdString();
     EXPECT_EQ((QStringList{"worker", "ui"}), names());
+}
+
+// The connection's turn ends with the transaction, not with the scope object:
+// what follows a commit or a rollback in the same block holds up nobody.
+TEST_F(TransactionScopeTest, TheTurnEndsWhenTheTransactionEnds)
+{
+    DeadlockGuard guard(std::chrono::seconds(30));
+    const auto otherThreadWrites = [this](const char* name) {
+        std::thread other([this, name] { session.PerformQuery(insert(name), nullptr, 1); });
+        other.join();
+    };
+    const struct {
+        const char* what;
+        std::function<void(TransactionScope&)> end;
+        QStringList rows;
+    } cases[] = {
+        {"committed", [](TransactionScope& s) { EXPECT_TRUE(s.commit()); }, {"scope", "other"}},
+        {"failed, then committed",
+         [](TransactionScope& s) {
+             s.fail();
+             EXPECT_FALSE(s.commit());
+         },
+         {"other"}},
+        {"a joined scope committed, then the outer one",
+         [](TransactionScope& s) {
+             {
+                 TransactionScope joined(s.session());
+                 EXPECT_TRUE(joined.commit());
+                 EXPECT_TRUE(ht::ConnectionTurn::heldByThisThread()) << "the outer transaction is still open";
+             }
+             EXPECT_TRUE(ht::ConnectionTurn::heldByThisThread());
+             EXPECT_TRUE(s.commit());
+         },
+         {"scope", "other"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("DELETE FROM tx_rows"));
+        {
+            TransactionScope scope(session);
+            ASSERT_TRUE(scope.run(insert("scope")));
+            EXPECT_TRUE(ht::ConnectionTurn::heldByThisThread());
+            c.end(scope);
+            EXPECT_FALSE(ht::ConnectionTurn::heldByThisThread());
+            // Would wait for ever while the scope object lives, were the turn still held.
+            otherThreadWrites("other");
+        }
+        EXPECT_EQ(c.rows, names());
+    }
+}
+
+// Commit hooks, and whenCommitted's hook with no scope open, run outside the
+// turn: they may tell the user.
+TEST_F(TransactionScopeTest, HooksRunOutsideTheTurn)
+{
+    bool heldInHook = true;
+    {
+        TransactionScope scope(session);
+        scope.onCommit([&] { heldInHook = ht::ConnectionTurn::heldByThisThread(); });
+        EXPECT_TRUE(scope.commit());
+    }
+    EXPECT_FALSE(heldInHook);
+    heldInHook = true;
+    {
+        TransactionScope scope(session);
+        scope.onRollback([&] { heldInHook = ht::ConnectionTurn::heldByThisThread(); });
+    }
+    EXPECT_FALSE(heldInHook);
+    heldInHook = true;
+    TransactionScope::whenCommitted(session, [&] { heldInHook = ht::ConnectionTurn::heldByThisThread(); });
+    EXPECT_FALSE(heldInHook);
 }
 
 // Item numbers are text, counted by their value: 10 comes after 7.

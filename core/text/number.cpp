@@ -1,9 +1,11 @@
 #include "core/text/number.h"
 
 #include "core/text/c_locale.h"
+#include "core/util/rounding.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -89,6 +91,27 @@ QString CNumber::toString(double value, int decimals)
 }
 
 QString CNumber::doubleToString(double value) { return toString(value, 2); }
+
+QString ht::moneyText(double amount)
+{
+    // Beyond a billion (and for NaN and infinities) the general rounding and
+    // conversion write it; adding 0 turns a -0 into 0.
+    if (!(std::fabs(amount) < 1e9))
+        return CNumber::toString(std::isfinite(amount) ? cround(amount, 0.01, 0) + 0.0 : amount, 2);
+    // Grids write amounts by the thousand: only an apparent half cent (its
+    // double a hair off the half) needs cround's reading of the decimal.
+    const double scaled = std::fabs(amount) * 100.0;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    const unsigned long long cents = std::fabs(fraction - 0.5) > 1e-3
+        ? static_cast<unsigned long long>(whole) + (fraction > 0.5 ? 1 : 0)
+        : static_cast<unsigned long long>(std::llround(std::fabs(cround(amount, 0.01, 0)) * 100.0));
+    QString text = QString::number(cents / 100) + QLatin1Char('.') + QLatin1Char(char('0' + cents / 10 % 10))
+        + QLatin1Char(char('0' + cents % 10));
+    if (amount < 0 && cents != 0)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
 
 void stringReplace(QString& subject, const QString& search, const QString& replacement)
 {

@@ -17,6 +17,16 @@ public:
     static QString doubleToString(double value);
 };
 
+namespace ht {
+
+// An amount as the screen, a letter or a message shows it: two decimals,
+// rounded as cround rounds (halfway away from zero, on the decimal the double
+// stands for), so it shows the cent that is stored; '.' as the point, and
+// never "-0.00". Every amount shown goes through it.
+QString moneyText(double amount);
+
+}  // namespace ht
+
 // Replaces every occurrence of `search`; inserted text is never searched again.
 void stringReplace(QString& subject, const QString& search, const QString& replacement);
 

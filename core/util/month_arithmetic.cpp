@@ -42,24 +42,15 @@ QString MonthName(int month)
 
 QString GetShortDateFormat(QChar separator)
 {
-    const QString s(separator);
-    switch (ht::shortDateOrder(QLocale())) {
-    case ht::DateOrder::DayMonthYear: return QStringLiteral("%d") + s + QStringLiteral("%m") + s + QStringLiteral("%Y");
-    case ht::DateOrder::MonthDayYear: return QStringLiteral("%m") + s + QStringLiteral("%d") + s + QStringLiteral("%Y");
-    case ht::DateOrder::YearMonthDay: break;
-    }
-    return QStringLiteral("%Y") + s + QStringLiteral("%m") + s + QStringLiteral("%d");
+    QString format = ht::shortDatePicture(separator);
+    format.replace(QLatin1String("dd"), QLatin1String("%d"));
+    format.replace(QLatin1String("MM"), QLatin1String("%m"));
+    format.replace(QLatin1String("yyyy"), QLatin1String("%Y"));
+    return format;
 }
 
 namespace ht {
 
-QString shortDatePattern(QChar separator)
-{
-    QString pattern = GetShortDateFormat(separator);
-    pattern.replace(QLatin1String("%d"), QLatin1String("dd"));
-    pattern.replace(QLatin1String("%m"), QLatin1String("MM"));
-    pattern.replace(QLatin1String("%Y"), QLatin1String("yyyy"));
-    return pattern;
-}
+QString shortDatePattern(QChar separator) { return shortDatePicture(separator); }
 
 }  // namespace ht

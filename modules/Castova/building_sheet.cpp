@@ -1,5 +1,6 @@
 #include "modules/Castova/building_sheet.h"
 
+#include "controls/entered_values.h"
 #include "controls/grids/custom_fields_grid.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/parsed_edit.h"
@@ -100,6 +101,33 @@ void CBuildingSheet::SetData()
     }
     page2->SetBuilding(page1->propertyId, m_pDB);
     page2->LoadNotes();
+    m_savedValues = enteredValues();
+}
+
+QString CBuildingSheet::enteredValues() const
+{
+    return page1->nameEdit->text() + ht::enteredValues(page2) + ht::enteredValues(page3) + ht::enteredValues(page4);
+}
+
+bool CBuildingSheet::hasUnsavedEdits() const
+{
+    return m_loadedChoice != 0 && page1->propertyId == m_loadedChoice && enteredValues() != m_savedValues;
+}
+
+int CBuildingSheet::queryClose()
+{
+    if (!hasUnsavedEdits())
+        return 0;
+    const QString name = page1->nameEdit->text().trimmed();
+    const int answer = ht::PromptService::show(
+        name.isEmpty() ? tr("Would you like to save the changes to the new property?")
+                       : tr("Would you like to save the changes to %1?").arg(name),
+        ht::PromptButtons::YesNoCancel, ht::PromptIcon::Question, this, tr("Save?"));
+    if (answer == ht::IDNO)
+        return 0;
+    if (answer != ht::IDYES)
+        return 1;
+    return SaveProperty();
 }
 
 int CBuildingSheet::SaveProperty()
@@ -160,6 +188,7 @@ int CBuildingSheet::SaveProperty()
     page1->propertyId = record.ID;
     page2->propertyId = record.ID;
     page3->saved();
+    m_savedValues = enteredValues();
     if (ht::HostFrame* frame = ht::hostFrame())
         frame->setConnection(m_pDB, record.ID);
     return 0;

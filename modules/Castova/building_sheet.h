@@ -4,10 +4,12 @@
 // on the first page loads the chosen property or clears the pages for a new
 // one; "&Save" writes it, with its notes and custom fields, in one
 // transaction, and only then tells the frame. Letters written from its notes
-// take their merge fields from what the pages hold.
+// take their merge fields from what the pages hold. Closed (its window or
+// the program) with unsaved edits, it asks whether to save them first.
 
 #include "controls/documents/merge_data_source.h"
 #include "controls/modeless_sheet.h"
+#include "platform/view_interface.h"
 
 #include <QString>
 
@@ -17,7 +19,7 @@ class CNewBuilding3;
 class CNewBuilding4;
 class QMenu;
 
-class CBuildingSheet : public CModelessSheet, public ht::MergeDataSource {
+class CBuildingSheet : public CModelessSheet, public ht::MergeDataSource, public ht::ViewInterface {
     Q_OBJECT
 
 public:
@@ -33,6 +35,11 @@ public:
     int SaveProperty();
     // The property's, its manager's and its super's fields as the pages hold them, saved or not; 1.
     int OnGetData(ht::FieldMap& fields, QMenu* menu) override;
+    // Whether the pages hold edits of the loaded property that are not saved.
+    bool hasUnsavedEdits() const;
+    // With unsaved edits: Yes saves them (a refused save keeps the sheet
+    // open), No drops them, Cancel keeps the sheet open; nonzero refuses.
+    int queryClose() override;
 
     CNewBuilding1* page1;
     CNewBuilding2* page2;
@@ -46,7 +53,9 @@ protected:
 private:
     void pageChanged(int index);
     void saveFromButton();
+    QString enteredValues() const;
 
     int m_shownPage = 0;
     int m_loadedChoice = 0;  // the property (-1 a new one) the pages were last made ready for
+    QString m_savedValues;   // the pages' entries when last loaded or saved
 };

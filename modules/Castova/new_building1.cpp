@@ -59,8 +59,10 @@ void CNewBuilding1::FillPropertyList()
     std::map<QString, QString> none;
     propertyList->SetData(m_pDB, none, true);
     if (ht::hasRight(m_pDB, ht::Right::PropertySetup)) {
-        propertyList->addItem(kBuildingAddNew);
-        propertyList->SetItemData(propertyList->count() - 1, -1);
+        // Placed where the Options say every "<Add New...>" entry goes.
+        const int at = CDBList::AddAtTop() ? 0 : propertyList->count();
+        propertyList->insertItem(at, kBuildingAddNew);
+        propertyList->SetItemData(at, -1);
     }
     propertyList->EnableRename(ht::hasRight(m_pDB, ht::Right::ChangeProperty) ? 1 : 0);
     deleteButton->setVisible(ht::hasRight(m_pDB, ht::Right::DeleteProperty));

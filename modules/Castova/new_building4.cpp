@@ -234,11 +234,11 @@ void CNewBuilding4::load(const BUILDING& record)
 {
     increaseEdit->setText(CNumber::toString(record.increasepercent, 4));
     roundCheck->setChecked(record.increaseround != 0.0);
-    roundEdit->setText(CNumber::toString(record.increaseround, 2));
+    roundEdit->setText(ht::moneyText(record.increaseround));
     roundHowList->setCurrentIndex(record.increaseround != 0.0 ? record.increaseroundhow : 0);
     decreaseTypeList->setCurrentIndex(record.decreasetype);
     decreaseEdit->setText(CNumber::toString(record.decreasepercent, record.decreasetype == 1 ? 2 : 4));
-    nsfEdit->setText(CNumber::toString(record.nsfcharge, 2));
+    nsfEdit->setText(ht::moneyText(record.nsfcharge));
     interestActionList->setCurrentIndex(record.lmrincreasetype & ~8);
     lmrUpdateCheck->setChecked((record.lmrincreasetype & 8) != 0);
     interestRateEdit->setText(CNumber::toString(record.lmrincreaseamount, 4));

@@ -5,6 +5,7 @@
 #include "core/db/dbperm.h"
 #include "core/property/apt.h"
 #include "core/records/sql_values.h"
+#include "core/text/number.h"
 #include "core/util/phone.h"
 
 #include <QMenu>
@@ -20,7 +21,7 @@ UnitMergeData UnitMergeData::of(int buildingId, const QString& unitName, const A
     data.city = unit.city;
     data.province = unit.province;
     data.postal = unit.postal;
-    data.rent = QString::number(unit.rent, 'f', 2);
+    data.rent = ht::moneyText(unit.rent);
     return data;
 }
 

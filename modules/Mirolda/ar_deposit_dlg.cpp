@@ -1,5 +1,6 @@
 #include "modules/Mirolda/ar_deposit_dlg.h"
 
+#include "controls/date_edit.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/parsed_edit.h"
 #include "core/accounting/lookups.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTime>
 
 #include <cmath>
 
@@ -88,9 +90,8 @@ CARDeposit::CARDeposit(DBPERM* db, QWidget* parent)
     removeButton = new QPushButton(tr("Remove Selected"), this);
     batchBox = new QComboBox(this);
     batchBox->setObjectName(QStringLiteral("batchBox"));
-    procDate = new QDateEdit(this);
+    procDate = new ht::DateEdit(this);
     procDate->setObjectName(QStringLiteral("procDate"));
-    procDate->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     procDate->setCalendarPopup(true);
     // Enter adds the line; no other button takes it.
     for (QPushButton* button : {clearButton, printButton, processButton, closeButton, removeButton})
@@ -248,21 +249,45 @@ void CARDeposit::loadBatch()
     refreshTotals();
 }
 
+namespace {
+
+// A new batch is keyed by the time of its first save; a second later while
+// a stored batch of the day and company has that key, so it never joins it.
+QString newBatchKey(ht::TransactionScope& scope, const ht::SqlFragment& day, const ht::SqlFragment& company)
+{
+    QTime time = QTime::currentTime();
+    for (int tries = 0; tries < 86400; ++tries, time = time.addSecs(1)) {
+        const QString key = time.toString(QStringLiteral("HH:mm:ss"));
+        CResultSet taken = scope.select(ht::trustedSql("SELECT 1 FROM tenanthistory_check WHERE deposit_date=") + day
+                                        + ht::trustedSql(" and companyid=") + company + ht::trustedSql(" and batch=")
+                                        + ht::sqlText(key) + ht::trustedSql(" LIMIT 1 FOR UPDATE"));
+        if (!scope.ok() || !taken.GetNextRow())
+            return key;
+    }
+    scope.fail();
+    return QString();
+}
+
+}  // namespace
+
 bool CARDeposit::saveBatch(int batchIndex)
 {
     if (!session)
         return false;
     const bool isNew = batchIndex <= kNewBatch;
-    const QString key = isNew ? COleDateTime::GetCurrentTime().Format(QStringLiteral("%H:%M:%S"))
-                              : batchBox->itemText(batchIndex);
+    const int lines = grid->GetRowCount() - grid->GetFixedRowCount();
+    // A new batch has nothing stored yet: left empty, there is nothing to write.
+    if (isNew && lines == 0)
+        return true;
     const ht::SqlFragment day = ht::sqlDate(m_depositDate);
     const ht::SqlFragment company = ht::sqlNumber(m_nCompany);
-    const ht::SqlFragment batch = ht::sqlText(key);
-    const int lines = grid->GetRowCount() - grid->GetFixedRowCount();
 
     ht::TransactionScope scope(*session);
-    scope.run(ht::trustedSql("DELETE FROM tenanthistory_check WHERE deposit_date=") + day
-              + ht::trustedSql(" and companyid=") + company + ht::trustedSql(" and batch=") + batch);
+    const QString key = isNew ? newBatchKey(scope, day, company) : batchBox->itemText(batchIndex);
+    const ht::SqlFragment batch = ht::sqlText(key);
+    if (!isNew)
+        scope.run(ht::trustedSql("DELETE FROM tenanthistory_check WHERE deposit_date=") + day
+                  + ht::trustedSql(" and companyid=") + company + ht::trustedSql(" and batch=") + batch);
     if (lines > 0) {
         ht::SqlFragment insert = ht::trustedSql(
             "INSERT INTO tenanthistory_check (deposit_date,companyid,buildingid,unitid,tenantid,tenant_name,amount,lmr,"
@@ -307,7 +332,7 @@ void CARDeposit::refreshTotals()
     for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)
         total += CNumber::parseDouble(grid->GetItemText(row, AmountColumn));
     countEdit->setText(QString::number(grid->GetRowCount() - grid->GetFixedRowCount()));
-    totalEdit->setText(CNumber::toString(total, 2));
+    totalEdit->setText(ht::moneyText(total));
 }
 
 void CARDeposit::refreshOk() { okButton->setEnabled(m_nTenant != 0); }
@@ -391,8 +416,8 @@ void CARDeposit::OnAddLine()
     grid->SetItemData(line, PropertyColumn, m_nBuilding);
     grid->SetItemText(line, SuiteColumn, parts[1]);
     grid->SetItemData(line, SuiteColumn, m_nUnit);
-    grid->SetItemText(line, AmountColumn, CNumber::toString(amountEdit->GetWindowTextNum(), 2));
-    grid->SetItemText(line, LmrColumn, CNumber::toString(lmrEdit->GetWindowTextNum(), 2));
+    grid->SetItemText(line, AmountColumn, ht::moneyText(amountEdit->GetWindowTextNum()));
+    grid->SetItemText(line, LmrColumn, ht::moneyText(lmrEdit->GetWindowTextNum()));
     grid->SetItemText(line, NameColumn, nameEdit->text());
     grid->SetItemData(line, NameColumn, m_nTenant);
     grid->SetItemText(line, ExplanationColumn, explanationEdit->text());

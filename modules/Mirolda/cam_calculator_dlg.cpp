@@ -1,5 +1,6 @@
 #include "modules/Mirolda/cam_calculator_dlg.h"
 
+#include "controls/date_edit.h"
 #include "controls/parsed_edit.h"
 #include "controls/t_group_box.h"
 #include "core/db/dbperm.h"
@@ -7,6 +8,7 @@
 #include "core/db/row.h"
 #include "core/db/value.h"
 #include "core/records/sql_values.h"
+#include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/cam_grid.h"
 #include "modules/Mirolda/date_select_grid.h"
@@ -26,7 +28,7 @@
 
 namespace {
 
-QString camMoney(double value) { return QString::number(value, 'f', 2); }
+QString camMoney(double value) { return ht::moneyText(value); }
 
 COleDateTime camPickerDate(const QDateEdit* picker)
 {
@@ -53,8 +55,8 @@ CCamCalculatorDlg::CCamCalculatorDlg(DBPERM* session, int unitId, QWidget* paren
       rateRadio(new QRadioButton(QStringLiteral("Set $/area"), this)),
       calculateRadio(new QRadioButton(QStringLiteral("Calculate Base $"), this)),
       manualRadio(new QRadioButton(QStringLiteral("Manual Base $"), this)), rateEdit(new CParsedEdit(this)),
-      baseEdit(new CParsedEdit(this)), startPicker(new QDateEdit(QDate::currentDate(), this)),
-      endPicker(new QDateEdit(QDate::currentDate(), this)), goButton(new QPushButton(QStringLiteral("Go"), this)),
+      baseEdit(new CParsedEdit(this)), startPicker(new ht::DateEdit(QDate::currentDate(), this)),
+      endPicker(new ht::DateEdit(QDate::currentDate(), this)), goButton(new QPushButton(QStringLiteral("Go"), this)),
       calculatedLabel(new QLabel(QStringLiteral("Calculated"), this)), yearlyEdit(camReadOnlyEdit(this)),
       monthlyEdit(new CParsedEdit(this)), useCharge(new QCheckBox(QStringLiteral("Use this charge"), this)),
       totalEdit(new CParsedEdit(this)), dateRangeLabel(new QLabel(QStringLiteral("Date Range:"), this)),
@@ -74,7 +76,6 @@ CCamCalculatorDlg::CCamCalculatorDlg(DBPERM* session, int unitId, QWidget* paren
     okButton->setDefault(true);
     for (QDateEdit* picker : {startPicker, endPicker}) {
         picker->setCalendarPopup(true);
-        picker->setDisplayFormat(ht::shortDatePattern(QLatin1Char('/')));
     }
 
     auto* areas = new CTGroupBox(QStringLiteral("Estimated CAM"), this);
@@ -414,6 +415,6 @@ bool RunCamCalculator(DBPERM* session, int unitId, QWidget* parent, QString& cam
     if (dialog.DoModal() != ht::Dialog::IDOK)
         return false;
     lines = dialog.m_grid->m_lines;
-    camCharge = QString::number(mirolda::camChargeOn(lines, QDate::currentDate()), 'f', 2);
+    camCharge = ht::moneyText(mirolda::camChargeOn(lines, QDate::currentDate()));
     return true;
 }

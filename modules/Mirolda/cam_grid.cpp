@@ -2,6 +2,7 @@
 
 #include "controls/gridkit/grid_cell.h"
 #include "controls/gridkit/tree_column.h"
+#include "core/text/number.h"
 #include "modules/Mirolda/bold_grid_cell.h"
 
 #include <vector>
@@ -60,7 +61,7 @@ void CCamGrid::FillGrid()
         if (m_nFirstCurrent < 0)
             m_nFirstCurrent = int(i);
         SetItemText(row, 0, line.name);
-        SetItemText(row, 1, QString::number(line.amount, 'f', 2));
+        SetItemText(row, 1, ht::moneyText(line.amount));
         SetItemData(row, 1, qintptr(i));
         SetNameBold(row, line.used);
         for (int column = 0; column < 2; ++column)

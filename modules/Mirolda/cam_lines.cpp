@@ -124,18 +124,20 @@ CamLines loadCamLines(DBPERM& session, int tenantId, const QDate& day)
     CResultSet stored = session.MakeResultSet(
         QStringLiteral("SELECT name, prop_area, unit_area, area_percent, calc_type, calc_amount, amount, "
                        "cam_charges.id as recordid, (SELECT count(*) FROM chartofaccounts where cam=cam_charges.id) "
-                       "as count, start,end FROM cam_charges INNER JOIN cam_information ON "
-                       "cam_information.recordid=cam_charges.id and cam_information.recordtype=0 and "
-                       "cam_information.tenantid = ")
-        + ht::sqlNumber(tenantId) + QStringLiteral(" ORDER BY Start, recordid"));
-    // A stored line takes the place of the first offered line of its charge and start; the others are added.
+                       "as count, start,end, cam_information.id AS row_id FROM cam_charges INNER JOIN "
+                       "cam_information ON cam_information.recordid=cam_charges.id and cam_information.recordtype=0 "
+                       "and cam_information.tenantid = ")
+        + ht::sqlNumber(tenantId) + QStringLiteral(" ORDER BY Start, recordid, row_id"));
+    // A stored line takes the place of the first offered line of its charge and start that no stored line took;
+    // the others are added. Each stored row is kept, so the next save writes every one of them again.
     const size_t candidateCount = lines.size();
     while (CRow row = stored.GetNextRow()) {
         CAM_INFORMATION line = camLineFromRow(row, day);
+        line.id = row("row_id").intVal();
         bool replaced = false;
         for (size_t i = 0; i < candidateCount && !replaced; ++i) {
             CAM_INFORMATION& candidate = lines[i];
-            if (candidate.recordid == line.recordid && camSameStart(candidate.start, line.start)) {
+            if (candidate.id == 0 && candidate.recordid == line.recordid && camSameStart(candidate.start, line.start)) {
                 candidate = line;
                 replaced = true;
             }

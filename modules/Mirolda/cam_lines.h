@@ -33,6 +33,7 @@ struct CAM_INFORMATION {
     bool current = false;     // in the period the calculator shows
     COleDateTime start = ht::nullDate();
     COleDateTime end = ht::nullDate();
+    int id = 0;               // the cam_information row it was loaded from; 0 for an offered line
 };
 
 using CamLines = std::vector<CAM_INFORMATION>;
@@ -68,7 +69,8 @@ ht::SqlFragment camInsertColumns();
 // The lines the rent page shows for `tenantId`: one unused line per charge
 // and per period any tenant stored (2000-01-01 to 2030-01-01 when none),
 // each replaced by the tenant's stored line of that charge and start, and the
-// tenant's stored lines that match none appended. Current on `day`.
+// tenant's other stored lines appended (a second one of the same charge and
+// start among them), each stored row once. Current on `day`.
 CamLines loadCamLines(DBPERM& session, int tenantId, const QDate& day);
 
 // Replaces the tenant's stored lines (record type 0) with its used lines, in

@@ -5,6 +5,7 @@
 #include "core/accounting/lookups.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
+#include "core/db/loaded_row.h"
 #include "core/db/result_set.h"
 #include "core/db/server_version.h"
 #include "core/db/transaction_scope.h"
@@ -14,7 +15,6 @@
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/rounding.h"
-#include "platform/prompt_service.h"
 
 #include <cmath>
 
@@ -38,7 +38,7 @@ ht::SqlFragment changeNote(int tenantId, const QString& description, const QStri
 QString amountsNote(const QString& oldAmount, double newAmount)
 {
     return QStringLiteral("<b>Old Amount:</b> $%1<br /><b>New Amount:</b> $%2")
-        .arg(oldAmount, QString::asprintf("%.2f", newAmount));
+        .arg(oldAmount, ht::moneyText(newAmount));
 }
 
 ht::SqlFragment rentClause(short decreaseType, const QString& decrease)
@@ -57,6 +57,29 @@ ht::SqlFragment lmrCreditTo(double amount, int tenantId)
 {
     return ht::trustedSql("UPDATE TenantInfo SET LMRCredit = ") + ht::sqlNumber(amount, 2)
         + ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(tenantId);
+}
+
+// Locks the tenant's row and its extra charges, and compares them with what the list loaded: the
+// charges the new amounts are worked out from, the deposit and where its interest starts.
+ht::LoadedRow::Found lockAsLoaded(ht::TransactionScope& scope, const ALLINFO& tenant)
+{
+    const ht::SqlFragment columns[] = {ht::trustedSql("MaximumRent"), ht::trustedSql("ParkingCharge"),
+                                       ht::trustedSql("ExtraCharge")};
+    ht::LoadedRow shown(ht::trustedSql("TenantInfo WHERE ID = ") + ht::sqlNumber(tenant.tenant_id));
+    shown.amount(ht::trustedSql("LMRCredit"), amountOf(tenant.lmr_credit))
+        .day(ht::trustedSql("IFNULL(NULLIF(LastLMRDate, '0000-00-00'), StartDate)"), tenant.last_lmr_date);
+    for (size_t j = 0; j < 3 && j < tenant.charges.size(); ++j)
+        shown.amount(columns[j], amountOf(tenant.charges[j].amount));
+    ht::LoadedRow::Found found = shown.lock(scope);
+    for (size_t j = 3; j < tenant.charges.size() && found == ht::LoadedRow::Unchanged; ++j) {
+        const INCREASEINFO& line = tenant.charges[j];
+        if (line.charge_id == -1)
+            continue;
+        found = ht::LoadedRow(ht::trustedSql("ChargeTenant WHERE ID = ") + ht::sqlNumber(line.charge_tenant_id))
+                    .amount(ht::trustedSql("Amount"), amountOf(line.amount))
+                    .lock(scope);
+    }
+    return found;
 }
 
 }  // namespace
@@ -98,11 +121,15 @@ bool IncreaseApplier::post(int code, double amount, const ALLINFO& tenant, const
     return posted && *posted != 0;
 }
 
-bool IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
+RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
 {
     ht::TransactionScope scope(m_session);
     const ALLINFO before = tenant;
     scope.onRollback([&tenant, before] { tenant = before; });
+    if (const ht::LoadedRow::Found found = lockAsLoaded(scope, tenant); found != ht::LoadedRow::Unchanged) {
+        scope.fail();
+        return found == ht::LoadedRow::Moved ? RowApplied::Moved : RowApplied::Failed;
+    }
 
     ALLINFO a = tenant;
     INCREASEINFO& property = m_defaults[a.building_id];
@@ -155,7 +182,7 @@ bool IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
         }
         if (old != amount)
             m_session.PerformQuery(changeNote(a.tenant_id, QStringLiteral("Increased %1 charge").arg(label),
-                                              amountsNote(QString::asprintf("%.2f", old), amount)),
+                                              amountsNote(ht::moneyText(old), amount)),
                                    m_parent, 1);
         if (j < 3) {
             if (!setList.isEmpty())
@@ -208,7 +235,7 @@ bool IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
         a.lmr_letter = type >= 0 && type < 4 ? property.lmr_letters[size_t(type)] : 0;
         a.lmr_action = property.lmr_action;
     }
-    a.lmr_increase_amount = QString::asprintf("%.2f", property.lmr_increase_amount);
+    a.lmr_increase_amount = ht::moneyText(property.lmr_increase_amount);
     const int t = a.lmr_increase_type % 8;
     const double deposit = amountOf(a.lmr_credit);
 
@@ -227,14 +254,9 @@ bool IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
 
     double topUp = 0;
     ht::SqlFragment lmrStatement;
-    int letter = 0;
-    if (r.new_lmr > lmrBase || newTotal > oldTotal || r.transfer_amount > 0) {
-        const int count = a.lmr_action == 0 ? -1 : CNumber::parseInt(copies);
-        const std::optional<bool> printed =
-            ht::BoundExport(QString::fromLatin1(ht::notes::kModule), ht::notes::kPrintNote)
-                .callIfBound(&m_session, m_parent, a.lmr_letter, a.tenant_id, count, 12);
-        if (printed && *printed && count != 0)
-            letter = m_session.LastInsertID();
+    // The letter prints once the increase stands.
+    const bool sendsLetter = r.new_lmr > lmrBase || newTotal > oldTotal || r.transfer_amount > 0;
+    if (sendsLetter) {
         if ((t == 1 || t == 2 || t == 3) && r.interest > 0
             && !post(3, r.interest, a, QStringLiteral("LMR Interest credit"), true))
             scope.fail();
@@ -286,38 +308,41 @@ bool IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
             + ht::sqlNumber(unitId),
         m_parent, 1);
     if (!scope.commit())
-        return false;
+        return RowApplied::Failed;
+    int letter = 0;
+    if (sendsLetter) {
+        const int count = a.lmr_action == 0 ? -1 : CNumber::parseInt(copies);
+        const std::optional<bool> printed =
+            ht::BoundExport(QString::fromLatin1(ht::notes::kModule), ht::notes::kPrintNote)
+                .callIfBound(&m_session, m_parent, a.lmr_letter, a.tenant_id, count, 12);
+        if (printed && *printed && count != 0)
+            letter = m_session.LastInsertID();
+    }
     if (letter > 0) {
         m_letters.push_back(letter);
         if (sendAsEmail && !a.email.isEmpty())
             SendNoteAsEmail(&m_session, letter, a.email);
     }
-    return true;
+    return RowApplied::Done;
 }
 
 bool IncreaseApplier::applyTicked(IncreaseRows& rows)
 {
-    bool stopped = false;
     m_rows = &rows;
-    for (int row = 0; row < rows.count();) {
-        if (!rows.ticked(row)) {
-            ++row;
-            continue;
-        }
-        m_row = row;
-        if (!applyTenant(rows.tenant(row), rows.unitId(row))) {
-            ht::PromptService::show(QStringLiteral("The increase for %1 could not be applied, so nothing of it was "
-                                                   "written. The tenants after it were not increased either.")
-                                        .arg(rows.label(row)),
-                                    ht::PromptButtons::Ok, ht::PromptIcon::Warning, m_parent);
-            stopped = true;
-            break;
-        }
-        rows.removeRow(row);
-    }
+    const bool whole = applyTickedRows(
+        rows,
+        [&](int row) {
+            m_row = row;
+            return applyTenant(rows.tenant(row), rows.unitId(row));
+        },
+        {QStringLiteral("The increase for %1 could not be applied, so nothing of it was written. The tenants after it "
+                        "were not increased either."),
+         QStringLiteral("The charges or the LMR of %1 changed since the list was loaded, so their increase was not "
+                        "applied. Load the list again to increase them.")},
+        m_parent);
     m_rows = nullptr;
     fileLetters();
-    return !stopped;
+    return whole;
 }
 
 bool IncreaseApplier::fileLetters()

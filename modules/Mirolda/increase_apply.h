@@ -7,6 +7,7 @@
 // applied whole or not at all. The letters of a run form one print batch.
 
 #include "modules/Mirolda/increase_rules.h"
+#include "modules/Mirolda/ticked_run.h"
 
 #include <QString>
 
@@ -20,17 +21,12 @@ namespace mirolda {
 
 // The rows of the Apply view as a run walks them: row i of the list is
 // element i of the view's tenants.
-class IncreaseRows {
+class IncreaseRows : public TickedRows {
 public:
-    virtual int count() const = 0;
-    virtual bool ticked(int row) const = 0;
     virtual ALLINFO& tenant(int row) = 0;
     virtual int unitId(int row) const = 0;
-    virtual QString label(int row) const = 0;
     // The row whose letter is being merged.
     virtual void setCurrentTenant(int row) = 0;
-    // Drops the row from the list and its tenant from the view.
-    virtual void removeRow(int row) = 0;
 
 protected:
     ~IncreaseRows() = default;
@@ -46,15 +42,18 @@ public:
     bool sendAsEmail = false;
     QString serverVersion;  // the session's database server
 
-    // Applies the increase to `tenant` of unit `unitId` in one transaction.
-    // `tenant` holds its LMR defaults while its letter is merged; it is put
-    // back as it was when the tenant fails. False when anything failed: then
-    // nothing of the tenant was written.
-    bool applyTenant(ALLINFO& tenant, int unitId);
+    // Applies the increase to `tenant` of unit `unitId` in one transaction,
+    // then prints its letter once that stands. `tenant` holds its LMR
+    // defaults while its letter is merged; it is put back as it was when the
+    // tenant is not applied. Refused (Moved) when a charge, the deposit or
+    // the last LMR date stored for the tenant is no longer what the list
+    // loaded. Unless Done, nothing of the tenant was written.
+    RowApplied applyTenant(ALLINFO& tenant, int unitId);
     // Applies every ticked row in list order and drops it from the list. A
     // tenant that fails stops the run: its row stays ticked and the user is
-    // told. The letters written are filed as one print batch either way.
-    // False when the run stopped.
+    // told; a tenant that moved stays ticked and the others go on. The
+    // letters written are filed as one print batch either way. False when
+    // the run stopped.
     bool applyTicked(IncreaseRows& rows);
     // Files the letters of the run under one print batch; true when there
     // were none or they were filed.

@@ -121,17 +121,27 @@ void CIncreaseForm::SendNotices(bool preview)
 {
     action = preview ? QStringLiteral("open") : QStringLiteral("print");
     processedCount = 0;
-    for (int row = 0; row < tenantList->topLevelItemCount(); ++row) {
-        if (!isTicked(row))
-            continue;
+    endRun();
+    for (int row = 0; row < tenantList->topLevelItemCount() && row < int(tenants.size()); ++row)
+        if (isTicked(row))
+            m_runTenants.push_back(tenants[size_t(row)].tenant_id);
+    while (m_runPosition < m_runTenants.size()) {
+        const int row = rowOfTenant(m_runTenants[m_runPosition]);
         m_nCurrentTenant = row;
         PrintIncreaseLetter(row);
         // A notice whose settings could not be fixed ends the run.
-        if (!FinishNotice())
-            return;
-        if (action == QLatin1String("open"))
+        if (!FinishNotice() || action == QLatin1String("open"))
             break;
     }
+}
+
+void CIncreaseForm::listReloaded() { endRun(); }
+
+void CIncreaseForm::endRun()
+{
+    m_runTenants.clear();
+    m_runPosition = 0;
+    nextFormLink->hide();
 }
 
 void CIncreaseForm::PrintIncreaseLetter(int row)
@@ -181,8 +191,10 @@ bool CIncreaseForm::FixNoticeSettings(int row)
 
 bool CIncreaseForm::FinishNotice()
 {
-    const int row = m_nCurrentTenant;
-    if (row < 0 || row >= tenantList->topLevelItemCount() || !FixNoticeSettings(row))
+    if (m_runPosition >= m_runTenants.size())
+        return false;
+    const int row = rowOfTenant(m_runTenants[m_runPosition]);
+    if (row < 0 || !FixNoticeSettings(row))
         return false;
     const bool preview = action == QLatin1String("open");
     const int copies = copiesEdit->text().toInt();
@@ -190,16 +202,14 @@ bool CIncreaseForm::FinishNotice()
     ht::BoundExport(QStringLiteral("Pelmira"), ht::pelmira::kLegalForm)
         .callIfBound(kRentIncreaseNoticeForm, unitOf(row), m_pDB, window(), logFlags, action, copies, 0);
     ++processedCount;
+    ++m_runPosition;
     if (!preview)
         return true;
-    int next = row + 1;
-    while (next < tenantList->topLevelItemCount() && !isTicked(next))
-        ++next;
-    m_nCurrentTenant = next;
-    int ticked = 0;
-    for (int at = 0; at < tenantList->topLevelItemCount(); ++at)
-        ticked += isTicked(at) ? 1 : 0;
-    nextFormLink->setText(tr("Click to advance to next form. Processed: %1/%2").arg(processedCount).arg(ticked));
-    nextFormLink->setVisible(m_nCurrentTenant < tenantList->topLevelItemCount());
+    const bool more = m_runPosition < m_runTenants.size();
+    m_nCurrentTenant = more ? rowOfTenant(m_runTenants[m_runPosition]) : tenantList->topLevelItemCount();
+    nextFormLink->setText(tr("Click to advance to next form. Processed: %1/%2")
+                              .arg(processedCount)
+                              .arg(m_runTenants.size()));
+    nextFormLink->setVisible(more);
     return true;
 }

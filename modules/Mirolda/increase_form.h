@@ -24,8 +24,8 @@ public:
     void SetIncreaseLetter(int templateId);
     void SendNotices(bool preview);
     void PrintIncreaseLetter(int row);
-    // Fixes the settings of the tenant at m_nCurrentTenant and makes its legal form; a preview then
-    // moves on to the next ticked tenant. False, with nothing done, when the settings could not be fixed.
+    // Fixes the settings of the run's current tenant and makes its legal form; the run then moves on to
+    // its next tenant. False, with nothing done, when the settings could not be fixed or the run is over.
     bool FinishNotice();
     // The notice's settings of the tenant at `row` made its own, all or nothing; false when refused.
     bool FixNoticeSettings(int row);
@@ -41,4 +41,15 @@ public:
     int processedCount = 0;
 
     static QString letterKey();
+
+protected:
+    // A preview run ends with the list it started from.
+    void listReloaded() override;
+
+private:
+    void endRun();
+
+    // The tenants ticked when the run started, and the position of the one whose notice is next.
+    std::vector<int> m_runTenants;
+    size_t m_runPosition = 0;
 };

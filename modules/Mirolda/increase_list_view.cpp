@@ -32,7 +32,7 @@
 
 namespace {
 
-QString listMoney(double value) { return QString::number(value, 'f', 2); }
+QString listMoney(double value) { return ht::moneyText(value); }
 double listNumber(const QString& text) { return CNumber::parseDouble(text); }
 
 // The current company's properties alone, when the properties of other companies are hidden.
@@ -186,6 +186,14 @@ int CIncreaseDlgParent::unitOf(int row) const
     return item ? item->data(0, Qt::UserRole).toInt() : 0;
 }
 
+int CIncreaseDlgParent::rowOfTenant(int tenantId) const
+{
+    for (size_t row = 0; row < tenants.size(); ++row)
+        if (tenants[row].tenant_id == tenantId)
+            return int(row);
+    return -1;
+}
+
 void CIncreaseDlgParent::selectRows(bool ticked) { mirolda::tickEveryRow(tenantList, ticked); }
 
 void CIncreaseDlgParent::LoadIncreaseList()
@@ -194,6 +202,7 @@ void CIncreaseDlgParent::LoadIncreaseList()
         return;
     tenantList->clear();
     tenants.clear();
+    listReloaded();
     const int property = propertyBox->GetData();
     propertyDefaults.load(*m_pDB, property);
     m_nMonth = monthBox->currentIndex();
@@ -298,23 +307,30 @@ void CIncreaseDlgParent::OnDblclkTenantList()
     const QList<QTreeWidgetItem*> selected = tenantList->selectedItems();
     if (selected.isEmpty() || !m_pDB || !increaseDialog())
         return;
-    const int row = tenantList->indexOfTopLevelItem(selected.first());
-    if (row < 0 || row >= int(tenants.size()))
+    const int clicked = tenantList->indexOfTopLevelItem(selected.first());
+    if (clicked < 0 || clicked >= int(tenants.size()))
         return;
-    ALLINFO& tenant = tenants[size_t(row)];
+    const ALLINFO& shown = tenants[size_t(clicked)];
+    const int tenantId = shown.tenant_id;
     IncreaseDialogData asked;
     asked.session = m_pDB;
     asked.property = propertyBox->currentText();
     asked.month = MonthName(m_nMonth + 1);
     asked.unit = selected.first()->text(kUnitColumn);
     asked.parent = this;
-    asked.settings.entries = tenant.charges;
-    asked.settings.lmrIncreaseAmount = tenant.lmr_increase_amount;
-    asked.settings.lmrLetter = tenant.lmr_letter;
-    asked.settings.lmrIncreaseType = short(tenant.lmr_increase_type);
-    asked.settings.lmrAction = tenant.lmr_action;
+    asked.settings.entries = shown.charges;
+    asked.settings.lmrIncreaseAmount = shown.lmr_increase_amount;
+    asked.settings.lmrLetter = shown.lmr_letter;
+    asked.settings.lmrIncreaseType = short(shown.lmr_increase_type);
+    asked.settings.lmrAction = shown.lmr_action;
     if (!increaseDialog()(asked))
         return;
+    // The list may have been loaded again while the dialog was open: the row is found by its tenant, and a
+    // tenant the list no longer holds takes nothing.
+    const int row = rowOfTenant(tenantId);
+    if (row < 0)
+        return;
+    ALLINFO& tenant = tenants[size_t(row)];
     ALLINFO changed = tenant;
     for (size_t line = 0; line < changed.charges.size() && line < asked.settings.entries.size(); ++line)
         changed.charges[line] = asked.settings.entries[line];

@@ -48,6 +48,8 @@ public:
     COleDateTime increaseDate() const;
     bool isTicked(int row) const;
     int unitOf(int row) const;
+    // The row of the tenant `tenantId`; -1 when the list holds it no longer.
+    int rowOfTenant(int tenantId) const;
 
     DBPERM* m_pDB = nullptr;
     mirolda::IncreaseDefaults propertyDefaults;
@@ -70,6 +72,9 @@ public:
     QPushButton* closeButton;
 
 protected:
+    // The list was emptied to be loaded again: rows found by their position are gone.
+    virtual void listReloaded() {}
+
     QBoxLayout* actionRow;
     QBoxLayout* optionsArea;
     QBoxLayout* optionsRow;

@@ -15,7 +15,7 @@ namespace {
 
 double number(const QString& text) { return CNumber::parseDouble(text); }
 
-QString money(double value) { return QString::asprintf("%.2f", value); }
+QString money(double value) { return ht::moneyText(value); }
 
 }  // namespace
 

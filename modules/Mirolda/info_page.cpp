@@ -75,7 +75,7 @@ QFrame* infoPanel(const char* name, const char* colour, QWidget* parent)
     return frame;
 }
 
-QString infoMoney(double value) { return QString::asprintf("$%.2f", value); }
+QString infoMoney(double value) { return QStringLiteral("$") + ht::moneyText(value); }
 
 // The sheet makes its information page by the unit's type; its mode is set before the page is first shown.
 CTenantPage* makeTenantInformationPage(bool commercial)
@@ -244,6 +244,8 @@ bool CTenantInfo1::OnWizardFinish() { return mayLeave() && CTenantPage::OnWizard
 
 bool CTenantInfo1::MakeFromRow(CRow row)
 {
+    // Postings queued for the unit the page showed before do not follow it to another.
+    m_queued.clear();
     m_rentTab->session = m_pDB;
     m_rentTab->sheet = sheet;
     m_rentTab->unit = m_nUnit;
@@ -326,7 +328,9 @@ bool CTenantInfo1::postQueued(int primaryPerson)
         copy.action &= ~ht::transactions::kDeferred;
         copy.items.clear();
         copy.flag1 = 1;
-        execute(m_pDB, this, &copy);
+        // A refused posting fails the save: the file would be kept without it.
+        if (execute(m_pDB, this, &copy) != 1)
+            return false;
     }
     QPointer<CTenantInfo1> page(this);
     ht::TransactionScope::whenCommitted(*m_pDB, [page, posted] {
@@ -405,7 +409,7 @@ ParkingChargeSync CTenantInfo1::parkingCharge() const
 void CTenantInfo1::setParkingCharge(const ParkingChargeSync& sync)
 {
     m_rentTab->setFollowsSpots(sync.followsSpots);
-    m_rentTab->setParkingText(CNumber::doubleToString(sync.parking));
+    m_rentTab->setParkingText(ht::moneyText(sync.parking));
     m_rentTab->RecalcCharges();
 }
 
@@ -483,7 +487,7 @@ void CTenantInfo1::AddMergeFields(CRow row, MergeMenuContext* context)
     auto add = [&](QMenu* popup, const QString& key, const QString& text, const QString& value) {
         AddMenuItem(values, popup, context->nextId++, key, text, value);
     };
-    auto amount = [](double value) { return QString::asprintf("%.2f", value); };
+    auto amount = [](double value) { return ht::moneyText(value); };
 
     const ChargeTotals totals = collectTotals();
     const double current = totals.rent + totals.parking + totals.other;

@@ -39,7 +39,7 @@ bool CLeaseDetailsDlg::OnInitDialog()
     grid->SetFixedRowCount(1);
     for (const LEASECHARGE& charge : charges) {
         const int row = grid->InsertRow(charge.name);
-        grid->SetItemText(row, 1, CNumber::toString(charge.amount, 2));
+        grid->SetItemText(row, 1, ht::moneyText(charge.amount));
         grid->SetItemState(row, 0, grid->GetItemState(row, 0) | gridkit::GVIS_READONLY);
         grid->SetItemData(row, 0, charge.id);
     }

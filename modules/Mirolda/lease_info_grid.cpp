@@ -38,7 +38,7 @@ bool leaseGridSameDay(const COleDateTime& first, const COleDateTime& second)
 
 COleDateTime leaseGridDaysLater(const COleDateTime& date, int days) { return date + COleDateTimeSpan(days, 0, 0, 0); }
 
-QString leaseGridAmount(double value) { return QString::asprintf("%.2f", value); }
+QString leaseGridAmount(double value) { return ht::moneyText(value); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "modules/Mirolda/lease_tab.h"
 
+#include "controls/date_edit.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
@@ -25,10 +26,9 @@ namespace {
 
 QDateEdit* leaseDateEdit(const char* name, QWidget* parent)
 {
-    auto* edit = new QDateEdit(QDate::currentDate(), parent);
+    auto* edit = new ht::DateEdit(QDate::currentDate(), parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setCalendarPopup(true);
-    edit->setDisplayFormat(ht::shortDatePattern(QLatin1Char('/')));
     return edit;
 }
 

@@ -1,5 +1,6 @@
 #include "modules/Mirolda/lmr_details_dlg.h"
 
+#include "controls/date_edit.h"
 #include "controls/parsed_edit.h"
 #include "controls/t_group_box.h"
 #include "core/modules/module_call.h"
@@ -49,8 +50,8 @@ CLMRIncreaseDetails::CLMRIncreaseDetails(DBPERM* session, const mirolda::LmrRow&
     changeButton = new QPushButton(tr("Change"), this);
     letterActionBox = new QComboBox(this);
     letterActionBox->addItems({tr("Just Save"), tr("Save & Print")});
-    fromDate = new QDateEdit(this);
-    toDate = new QDateEdit(this);
+    fromDate = new ht::DateEdit(this);
+    toDate = new ht::DateEdit(this);
     for (QDateEdit* date : {fromDate, toDate})
         date->setCalendarPopup(true);
     transferEdit = new CParsedEdit(this);

@@ -1,5 +1,6 @@
 #include "modules/Mirolda/lmr_increase_view.h"
 
+#include "controls/date_edit.h"
 #include "controls/parsed_edit.h"
 #include "controls/t_group_box.h"
 #include "controls/wnd_hyperlink.h"
@@ -90,8 +91,8 @@ CLmrIncreaseDlg::CLmrIncreaseDlg(QWidget* parent) : QWidget(parent), untilDate(C
     changeButton = new QPushButton(tr("Change"), this);
     letterActionBox = new QComboBox(this);
     letterActionBox->addItems({tr("Just Save"), tr("Save & Print")});
-    untilEdit = new QDateEdit(QDate::currentDate(), this);
-    chequeDateEdit = new QDateEdit(QDate::currentDate(), this);
+    untilEdit = new ht::DateEdit(QDate::currentDate(), this);
+    chequeDateEdit = new ht::DateEdit(QDate::currentDate(), this);
     for (QDateEdit* date : {untilEdit, chequeDateEdit})
         date->setCalendarPopup(true);
     movedOutBox = new QCheckBox(tr("Show Moved Out Tenants with LMR Balance"), this);

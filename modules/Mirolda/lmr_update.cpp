@@ -6,6 +6,7 @@
 #include "core/accounting/transaction.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
+#include "core/db/loaded_row.h"
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
@@ -15,7 +16,6 @@
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "modules/Mirolda/listed_units.h"
-#include "platform/prompt_service.h"
 
 #include <cmath>
 #include <optional>
@@ -72,7 +72,7 @@ std::optional<QString> lmrLetterDescription(DBPERM& session, int letter)
     return std::nullopt;
 }
 
-QString lmrAmountText(double amount) { return CNumber::toString(amount, 2); }
+QString lmrAmountText(double amount) { return ht::moneyText(amount); }
 
 LmrOutcome::LmrOutcome(const LmrRow& given, const LmrDefaults& defaults, const COleDateTime& chequeDate)
     : row(resolvedLmrRow(given, defaults))
@@ -88,13 +88,16 @@ LmrOutcome::LmrOutcome(const LmrRow& given, const LmrDefaults& defaults, const C
     writesNote = action == kLmrIncrease || action == kLmrCredit || action == kLmrCheque;
     nextLmrDate = info.interest_to + COleDateTimeSpan(1, 0, 0, 0);
     note = QStringLiteral("<b>Old Amount</b>: $%1<br /><b>New Amount</b>: $%2\\par}")
-               .arg(QString::asprintf("%.2f", oldCredit), QString::asprintf("%.2f", newCredit));
+               .arg(ht::moneyText(oldCredit), ht::moneyText(newCredit));
 
     auto add = [this](LmrPosting posting) {
         if (std::abs(posting.amount) >= kLmrCent)
             postings.push_back(std::move(posting));
     };
-    if (action == kLmrCredit || action == kLmrCheque) {
+    // Every change of the deposit is a ledger row of code 10 or 11, whose
+    // amount the database adds to the stored credit: the credit then ends
+    // where the letter says whether or not it is also written directly.
+    if (action == kLmrIncrease || action == kLmrCredit || action == kLmrCheque) {
         // The change of the deposit before the transfer, which posts on its own.
         const double change = figures.new_lmr + transfer - oldCredit;
         if (std::abs(change) > kLmrCent) {
@@ -103,12 +106,14 @@ LmrOutcome::LmrOutcome(const LmrRow& given, const LmrDefaults& defaults, const C
                  info.interest_to, {{0, -sign}, {7, sign}}});
         }
     }
-    if (action == kLmrCredit || action == kLmrCheque || action == kLmrAllCredit)
+    // Kept in the deposit, the interest is credited and charged into it at once: the balance stays.
+    if (updatesTenant)
         add({QStringLiteral("LMR Interest credit"), 3, 3, figures.interest, info.interest_to, {{1, -1}, {5, 1}}});
     if (action == kLmrCheque)
         add({QStringLiteral("LMR Interest cheque"), 0, 100, figures.cheque_amount, chequeDate, {}});
+    // Out of the deposit into the balance.
     if (updatesTenant)
-        add({QStringLiteral("Transfer from LMR"), 3, 3, transfer, info.interest_to, {{5, -1}, {0, 1}}});
+        add({QStringLiteral("Transfer from LMR"), 10, 10, transfer, info.interest_to, {{5, -1}, {0, 1}}});
 }
 
 std::vector<LmrRow> loadLmrRows(DBPERM& session, int property, bool movedOut, const COleDateTime& until, int letter)
@@ -233,29 +238,33 @@ bool LmrApplier::post(const LmrPosting& posting, const LMRINFO& info)
     return posted && *posted != 0;
 }
 
-bool LmrApplier::applyRow(const LmrRow& given)
+RowApplied LmrApplier::applyRow(const LmrRow& given)
 {
     const LmrOutcome outcome(given, defaults, chequeDate);
     const LMRINFO& info = outcome.row.info;
     if (!outcome.updatesTenant)
-        return true;
+        return RowApplied::Done;
 
+    // Bound before anything is written; the letter prints once the change stands.
+    const ht::BoundExport printNote(QString::fromLatin1(ht::notes::kModule), ht::notes::kPrintNote);
+    if (!printNote)
+        return RowApplied::Failed;
     ht::TransactionScope scope(m_session);
-    int letter = 0;
-    const int count = outcome.row.letter_action == 0 ? -1 : CNumber::parseInt(copies);
-    const std::optional<bool> printed = ht::BoundExport(QString::fromLatin1(ht::notes::kModule), ht::notes::kPrintNote)
-                                            .callIfBound(&m_session, m_parent, outcome.row.letter_id, info.tenant_id,
-                                                         count, 12);
-    if (!printed)
-        return false;
-    if (*printed && count != 0)
-        letter = m_session.LastInsertID();
+    // The figures stand on the credit and the last LMR date the list read.
+    ht::LoadedRow shown(ht::trustedSql("TenantInfo WHERE ID = ") + ht::sqlNumber(info.tenant_id));
+    shown.amount(ht::trustedSql("LMRCredit"), outcome.oldCredit)
+        .day(ht::trustedSql("IFNULL(NULLIF(IF(MoveOut IS NULL, LastLMRDate, MoveOut), '0000-00-00'), StartDate)"),
+             info.last_lmr_date);
+    if (const ht::LoadedRow::Found found = shown.lock(scope); found != ht::LoadedRow::Unchanged) {
+        scope.fail();
+        return found == ht::LoadedRow::Moved ? RowApplied::Moved : RowApplied::Failed;
+    }
     for (const LmrPosting& posting : outcome.postings)
         if (!post(posting, info)) {
             scope.fail();
-            return false;
+            return RowApplied::Failed;
         }
-    // Written after the postings, whose codes 10 and 11 moved the credit by the adjustment only.
+    // The row is locked and was as loaded: the postings brought the credit to the new amount.
     ht::SqlFragment set;
     if (m_writesCredit)
         set = ht::trustedSql("LMRCredit = ") + ht::sqlNumber(outcome.newCredit, 2) + ht::trustedSql(", ");
@@ -266,37 +275,35 @@ bool LmrApplier::applyRow(const LmrRow& given)
                   + ht::trustedSql(", Description = 'Changed LMR', Note = COMPRESS(") + ht::sqlText(outcome.note)
                   + ht::trustedSql(")"));
     if (!scope.commit())
-        return false;
+        return RowApplied::Failed;
+    const int count = outcome.row.letter_action == 0 ? -1 : CNumber::parseInt(copies);
+    const int letter = printNote(&m_session, m_parent, outcome.row.letter_id, info.tenant_id, count, 12) && count != 0
+        ? m_session.LastInsertID()
+        : 0;
     if (letter > 0) {
         m_letters.push_back(letter);
         if (sendAsEmail && !info.email.isEmpty())
             SendNoteAsEmail(&m_session, letter, info.email);
     }
-    return true;
+    return RowApplied::Done;
 }
 
 bool LmrApplier::applyTicked(LmrRows& rows)
 {
-    bool stopped = false;
-    for (int row = 0; row < rows.count();) {
-        if (!rows.ticked(row)) {
-            ++row;
-            continue;
-        }
-        rows.setCurrentRow(row);
-        if (!applyRow(rows.at(row))) {
-            ht::PromptService::show(QStringLiteral("The LMR update for %1 could not be applied, so nothing of it was "
-                                                   "written. The tenants after it were not updated either.")
-                                        .arg(rows.label(row)),
-                                    ht::PromptButtons::Ok, ht::PromptIcon::Warning, m_parent);
-            stopped = true;
-            break;
-        }
-        rows.removeRow(row);
-    }
+    const bool whole = applyTickedRows(
+        rows,
+        [&](int row) {
+            rows.setCurrentRow(row);
+            return applyRow(rows.at(row));
+        },
+        {QStringLiteral("The LMR update for %1 could not be applied, so nothing of it was written. The tenants after "
+                        "it were not updated either."),
+         QStringLiteral("The LMR of %1 changed since the list was loaded, so their update was not applied. Load the "
+                        "list again to update them.")},
+        m_parent);
     if (!m_letters.empty() && batch::CreateBatches(&m_session, m_letters, 4))
         m_letters.clear();
-    return !stopped;
+    return whole;
 }
 
 }  // namespace mirolda

@@ -5,6 +5,7 @@
 // tenant in one transaction. The letters of a run form one print batch.
 
 #include "core/accounting/lmr_interest.h"
+#include "modules/Mirolda/ticked_run.h"
 
 #include <QString>
 #include <QStringList>
@@ -96,15 +97,11 @@ public:
 std::vector<LmrRow> loadLmrRows(DBPERM& session, int property, bool movedOut, const COleDateTime& until, int letter);
 
 // The rows of the view as a run walks them.
-class LmrRows {
+class LmrRows : public TickedRows {
 public:
-    virtual int count() const = 0;
-    virtual bool ticked(int row) const = 0;
     virtual LmrRow& at(int row) = 0;
-    virtual QString label(int row) const = 0;
     // The row whose letter is being merged.
     virtual void setCurrentRow(int row) = 0;
-    virtual void removeRow(int row) = 0;
 
 protected:
     ~LmrRows() = default;
@@ -121,12 +118,13 @@ public:
     bool sendAsEmail = false;
 
     // Applies `row` in one transaction: letter, postings, credit, date and
-    // note, or nothing of them. False when anything failed.
-    bool applyRow(const LmrRow& row);
+    // note, or nothing of them. Refused (Moved) when the tenant's stored
+    // credit or last LMR date is no longer the one the row was loaded with.
+    RowApplied applyRow(const LmrRow& row);
     // Applies every ticked row in list order and drops it from the list. A
-    // row that fails stops the run: it stays ticked and the user is told.
-    // The letters written are filed as one print batch either way. False
-    // when the run stopped.
+    // row that fails stops the run: it stays ticked and the user is told; a
+    // row that moved stays ticked and the others go on. The letters written
+    // are filed as one print batch either way. False when the run stopped.
     bool applyTicked(LmrRows& rows);
     const std::vector<int>& letters() const { return m_letters; }
 
@@ -135,7 +133,8 @@ private:
 
     DBPERM& m_session;
     QWidget* m_parent;
-    // The hosted service keeps the credit from the postings alone.
+    // The hosted service keeps the credit from the postings alone; elsewhere
+    // it is written as well, to the amount the postings brought it to.
     bool m_writesCredit = true;
     std::vector<int> m_letters;
 };

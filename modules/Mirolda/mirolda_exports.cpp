@@ -52,8 +52,8 @@ void OpenTenantSheet(DBPERM* session, const QString& title, int mode, int firstP
         delete sheet;
 }
 
-// Opens "Pending Occupants" in the frame; `selectionMode` 1 picks one into `pick`.
-void SendPendingOccupantsView(int selectionMode, PEOPLEINFO* pick)
+// Opens "Pending Occupants" in the frame; `selectionMode` 1 picks one for `onPick`.
+void SendPendingOccupantsView(int selectionMode, const PendingPick& onPick)
 {
     ht::HostFrame* frame = ht::hostFrame();
     if (!frame)
@@ -67,8 +67,10 @@ void SendPendingOccupantsView(int selectionMode, PEOPLEINFO* pick)
     request.building_id = selectionMode;
     request.label = QStringLiteral("Pending Occupants");
     request.panel = QStringLiteral("Tenants");
-    request.record = pick;
+    CExistingPerson::answerNextPick(onPick);
     frame->runExportMenu(request);
+    // A frame that opened no view leaves no answer behind for a later one.
+    CExistingPerson::answerNextPick(PendingPick());
 }
 
 }  // namespace
@@ -164,15 +166,14 @@ HT_MODULE_EXPORT void PrevTenantUnit(DBPERM* session, QWidget*, int buildingId, 
 
 HT_MODULE_EXPORT void PendingTenants2(DBPERM*, QWidget*, int selectionMode, int)
 {
-    SendPendingOccupantsView(selectionMode, nullptr);
+    SendPendingOccupantsView(selectionMode, PendingPick());
 }
 
-// The occupants list of a tenant file asks for a pick: it comes back when the view closes.
-HT_MODULE_EXPORT void PendingTenants(PEOPLEINFO* result, DBPERM*, QWidget*, int selectionMode, int)
+// The occupants list of a tenant file asks for a pick: the view answers it
+// when the user adds a person, nothing waits meanwhile.
+HT_MODULE_EXPORT void PendingTenants(const PendingPick& onPick, DBPERM*, QWidget*, int selectionMode, int)
 {
-    result->ID = 0;
-    SendPendingOccupantsView(selectionMode, result);
-    CExistingPerson::waitForPick(result);
+    SendPendingOccupantsView(selectionMode, onPick);
 }
 
 // The dialog picks its own property; it starts with none, whatever the frame shows.

@@ -1,5 +1,6 @@
 #include "modules/Mirolda/move_in_wizard.h"
 
+#include "controls/date_edit.h"
 #include "controls/people/tenant_people.h"
 #include "controls/scheduled/future_command_runner.h"
 #include "core/accounting/transactions_exports.h"
@@ -46,7 +47,7 @@ CMoveIn::CMoveIn(QWidget* parent)
       m_moveInDate(COleDateTime::GetCurrentTime()),
       nowRadio(new QRadioButton(tr("Move in &now"), this)),
       onRadio(new QRadioButton(tr("Move in &on"), this)),
-      datePicker(new QDateEdit(this)),
+      datePicker(new ht::DateEdit(this)),
       prorateGroup(new QGroupBox(tr("Prorate 1st month:"), this)),
       prorateRent(new QCheckBox(tr("Rent"), prorateGroup)),
       prorateParking(new QCheckBox(tr("Parking"), prorateGroup)),

@@ -1,5 +1,6 @@
 #include "modules/Mirolda/move_out_dlg.h"
 
+#include "controls/date_edit.h"
 #include "core/db/dbperm.h"
 #include "core/modules/module_call.h"
 #include "core/people/notes_exports.h"
@@ -27,7 +28,7 @@ CMoveOut::CMoveOut(const QString& unitText, QWidget* parent) : ht::Dialog(parent
     auto* group = new QButtonGroup(this);
     group->addButton(nowRadio);
     group->addButton(futureRadio);
-    datePicker = new QDateEdit(QDate::currentDate(), this);
+    datePicker = new ht::DateEdit(QDate::currentDate(), this);
     datePicker->setCalendarPopup(true);
     interestBox = new QCheckBox(tr("Add LMR Interest to date"), this);
     interestBox->setEnabled(false);

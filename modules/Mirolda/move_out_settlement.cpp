@@ -11,6 +11,7 @@
 #include "core/modules/module_call.h"
 #include "core/people/notes_exports.h"
 #include "core/records/sql_values.h"
+#include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "platform/prompt_service.h"
 
@@ -50,7 +51,7 @@ TRANSACTION depositPosting(int tenant, int code, double amount, const COleDateTi
     return posting;
 }
 
-QString amountText(double amount) { return QString::number(amount, 'f', 2); }
+QString amountText(double amount) { return ht::moneyText(amount); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "modules/Mirolda/move_unit_dlg.h"
 
+#include "controls/date_edit.h"
 #include "controls/scheduled/future_command_runner.h"
 #include "controls/t_group_box.h"
 #include "core/db/dbperm.h"
@@ -31,7 +32,7 @@ CMoveUnit::CMoveUnit(DBPERM* session, int propertyId, int origin, QWidget* paren
     propertyText = new QLabel(this);
     unitText = new QLabel(this);
     moveInto = new CTGroupBox(tr("Move into:"), this);
-    datePicker = new QDateEdit(QDate::currentDate(), this);
+    datePicker = new ht::DateEdit(QDate::currentDate(), this);
     datePicker->setCalendarPopup(true);
     futureBox = new QCheckBox(tr("Perform in Future"), this);
 

@@ -1,5 +1,6 @@
 #include "modules/Mirolda/other_info_page.h"
 
+#include "controls/date_edit.h"
 #include "controls/form_hyperlink.h"
 #include "controls/grids/custom_fields_grid.h"
 #include "controls/grids/payment_grid.h"
@@ -43,7 +44,7 @@ const QDate kNoDate(1900, 1, 1);
 
 QDateEdit* otherDateEdit(const char* name, QWidget* parent)
 {
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new ht::DateEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setCalendarPopup(true);
     edit->setMinimumDate(kNoDate);
@@ -236,6 +237,8 @@ void CTenantInfo2::setStartDate(const COleDateTime& day)
         showDate(m_start, m_startDate);
 }
 
+void CTenantInfo2::setEmail(const QString& email) { m_notes->SetEmail(email); }
+
 bool CTenantInfo2::OnInitDialog()
 {
     m_loading = true;
@@ -331,7 +334,7 @@ bool CTenantInfo2::MakeFromRow(CRow row)
     if (m_nMode == 2)
         m_moveOutDate = ht::validDateFromValue(row("moveout"));
     m_nMonth = row("RentIncreaseMonth").isNull() ? -1 : row("RentIncreaseMonth").intVal();
-    m_sLmrCredit = QString::asprintf("%.2f", row("LMRCredit").doubleVal());
+    m_sLmrCredit = ht::moneyText(row("LMRCredit").doubleVal());
     m_lastLmrDate = ht::validDateFromValue(row("lastlmrdate"));
     m_startDate = ht::validDateFromValue(row("StartDate"));
     if (m_pDB)
@@ -443,7 +446,7 @@ void CTenantInfo2::RecalcLmrToDate()
     info.interest_to = COleDateTime::GetCurrentTime();
     info.action = 1;
     const NEWLMR answer = CCalculations::LMRCalculation(info);
-    m_lmrToDate->setText(QString::asprintf("$%.2f", answer.new_lmr));
+    m_lmrToDate->setText(QStringLiteral("$") + ht::moneyText(answer.new_lmr));
 }
 
 void CTenantInfo2::AddMergeFields(CRow row, MergeMenuContext* context)
@@ -455,7 +458,7 @@ void CTenantInfo2::AddMergeFields(CRow row, MergeMenuContext* context)
     auto add = [&](const QString& key, const QString& text, const QString& value) {
         AddMenuItem(*context->values, popup, context->nextId++, key, text, value);
     };
-    auto amount = [](double value) { return QString::asprintf("%.2f", value); };
+    auto amount = [](double value) { return ht::moneyText(value); };
 
     // What the page shows now, saved or not.
     const bool shown = isCreated();
@@ -500,7 +503,7 @@ void CTenantInfo2::AddMergeFields(CRow row, MergeMenuContext* context)
     add(QStringLiteral("New Discounted Amount"), QStringLiteral("&Discounted Future Rent"), amount(next.discounted));
     add(QStringLiteral("Percent Increase"), QStringLiteral("&Percent Increase"),
         hasPercent ? amount(percent) : QString());
-    add(QStringLiteral("New LMR Credit"), QStringLiteral("New LM&R Credit"), CNumber::doubleToString(figures.new_lmr));
+    add(QStringLiteral("New LMR Credit"), QStringLiteral("New LM&R Credit"), ht::moneyText(figures.new_lmr));
     add(QStringLiteral("Cheque Amount"), QStringLiteral("Che&que Amount"), amount(figures.cheque_amount));
     add(QStringLiteral("LMR Interest"), QStringLiteral("LMR Interest"), amount(figures.interest));
 }
@@ -520,12 +523,12 @@ void CTenantInfo2::OnIncreaseInformation()
         INCREASEINFO& entry = asked.settings.entries[i];
         if (i < 3) {
             const double amounts[] = {totals.rent, totals.parking, totals.other};
-            entry.amount = QString::asprintf("%.2f", amounts[i]);
+            entry.amount = ht::moneyText(amounts[i]);
             continue;
         }
         for (size_t c = 0; c < totals.chargeIds.size() && c < totals.charges.size(); ++c)
             if (totals.chargeIds[c] == entry.charge_tenant_id)
-                entry.amount = QString::asprintf("%.2f", totals.charges[c]);
+                entry.amount = ht::moneyText(totals.charges[c]);
     }
     asked.session = m_pDB;
     asked.property = propertyBox->currentText();

@@ -50,6 +50,19 @@ public:
     COleDateTime startDate() const { return m_startDate; }
     // Sets "&Start Date" and shows it once the page is made.
     void setStartDate(const COleDateTime& day);
+    // The primary occupant's address, offered when a note is sent by e-mail.
+    void setEmail(const QString& email);
+    // The unit and the span of the tenant's account history, as the sheet's load sets them.
+    struct AccountHistoryRange {
+        int unit = 0;
+        COleDateTime start;
+        COleDateTime end;
+    };
+    void setAccountHistoryRange(int unit, const COleDateTime& start, const COleDateTime& end)
+    {
+        m_accountHistory = {unit, start, end};
+    }
+    const AccountHistoryRange& accountHistoryRange() const { return m_accountHistory; }
     // The month index the tenant's rent rises in (0 January), -1 none.
     int rentIncreaseMonth() const { return m_nMonth; }
     // The LMR credit set from elsewhere (a new LMR amount): not an edit of the user's.
@@ -114,5 +127,6 @@ private:
     int m_province = 0;
     IncreaseSettings m_increase;
     TODOPARAM m_todo;
+    AccountHistoryRange m_accountHistory;
     bool m_loading = false;
 };

@@ -43,7 +43,7 @@ const QStringList& spotLocations()
     return locations;
 }
 
-QString parkingMoney(double value) { return QString::asprintf("%.2f", value); }
+QString parkingMoney(double value) { return ht::moneyText(value); }
 
 CParsedEdit* parkingAmountEdit(QWidget* parent)
 {

@@ -8,20 +8,26 @@
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 
-#include <QApplication>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
+
+#include <utility>
 
 namespace {
 
 // The list's loading modes: the pending occupants of a unit (all for 0), and those of a property (all for -1).
 constexpr int kPendingOfUnit = 8;
 constexpr int kPendingOfProperty = 32;
+
+// The answer the next selection-mode view takes.
+PendingPick& nextPick()
+{
+    static PendingPick pick;
+    return pick;
+}
 
 }  // namespace
 
@@ -87,7 +93,8 @@ void CExistingPerson::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entr
 {
     if (hint == OpenedHint && entry) {
         selectionMode = entry->building_id == 1 ? 1 : 0;
-        m_pickFor = dynamic_cast<PEOPLEINFO*>(entry->record);
+        if (selectionMode == 1)
+            m_onPick = std::exchange(nextPick(), PendingPick());
     } else if (hint == SessionHint) {
         m_pDB = session;
         initialise();
@@ -176,8 +183,8 @@ void CExistingPerson::OnAdd()
         chosen.ID = 0;
     // Made at run time: the caller may unload the module while it holds the pick.
     chosen.Type = QString::fromLatin1("Secondary");
-    if (m_pickFor)
-        m_pickFor->Copy(chosen);
+    if (m_onPick && chosen.ID != 0)
+        m_onPick(chosen);
     closeView();
 }
 
@@ -238,15 +245,4 @@ void CExistingPerson::closeView()
     QMetaObject::invokeMethod(frame, &QWidget::close, Qt::QueuedConnection);
 }
 
-void CExistingPerson::waitForPick(const PEOPLEINFO* target)
-{
-    QPointer<CExistingPerson> view;
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* candidate = qobject_cast<CExistingPerson*>(widget); candidate && candidate->m_pickFor == target)
-            view = candidate;
-    if (!view)
-        return;
-    QEventLoop loop;
-    connect(view, &QObject::destroyed, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+void CExistingPerson::answerNextPick(PendingPick onPick) { nextPick() = std::move(onPick); }

@@ -3,13 +3,13 @@
 // 'Pending' whose tenancy is minus the unit's id), filtered by property and
 // unit; they are added and edited here and moved in through a new tenant
 // file. In selection mode the view picks one for the occupants list of a
-// tenant file instead: the pick goes into the caller's record when the view
-// closes.
+// tenant file instead: "Add" answers the caller's callback and closes the view.
 
 #include "controls/db_cbox.h"
 #include "core/people/people_info.h"
 #include "core/property/apt.h"
 #include "core/property/building.h"
+#include "core/tenants/mirolda_exports.h"
 #include "platform/view_interface.h"
 
 #include <QWidget>
@@ -37,12 +37,13 @@ public:
 
     explicit CExistingPerson(DBPERM* session = nullptr, QWidget* parent = nullptr);
 
-    // Hint 2 sets the selection mode (the opening entry's building_id 1) and
-    // the caller's record for the pick; hint 1 fills the view.
+    // Hint 2 sets the selection mode (the opening entry's building_id 1), in
+    // which the view takes the answer given to answerNextPick; hint 1 fills the view.
     void OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry) override;
 
-    // Waits until the selection-mode view that picks into `target` closes; at once when none is open.
-    static void waitForPick(const PEOPLEINFO* target);
+    // What the next selection-mode view opened answers its pick to; an empty
+    // one takes back an answer no view took.
+    static void answerNextPick(PendingPick onPick);
 
     void OnPropertyChanged();
     // Lists the pending occupants of the unit or property chosen.
@@ -73,6 +74,6 @@ private:
     void initialise();
     void closeView();
 
-    // The caller's record the pick goes to.
-    PEOPLEINFO* m_pickFor = nullptr;
+    // Where the pick goes.
+    PendingPick m_onPick;
 };

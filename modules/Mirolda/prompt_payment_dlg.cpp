@@ -127,11 +127,11 @@ void CPromptPaymentDlg::OnBuildingChanged()
         grid->SetItemData(line, 0, row("id").intVal());
         grid->SetItemText(line, 1, row("apt").str());
         grid->SetItemText(line, 2, row("amount").str());
-        grid->SetItemText(line, kDiscountColumn, CNumber::toString(amount * (1.0 - share), 2));
+        grid->SetItemText(line, kDiscountColumn, ht::moneyText(amount * (1.0 - share)));
         // The credit before the month already pays the discounted amount.
         const bool prepaid = -prev >= amount * share - 0.005;
         grid->SetItemText(line, 4, prepaid ? tr("Prepaid") : row("date").str());
-        grid->SetItemText(line, 5, CNumber::toString(paid, 2));
+        grid->SetItemText(line, 5, ht::moneyText(paid));
         grid->SetItemText(line, 6, row("balance").str());
     }
     grid->AutoSizeColumns();

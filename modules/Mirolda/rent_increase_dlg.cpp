@@ -338,7 +338,7 @@ void CRentIncrease::Recalculate()
         return;
     const bool wasFilling = m_filling;
     m_filling = true;
-    newAmountEdit->setText(QString::asprintf("%.2f", value));
+    newAmountEdit->setText(ht::moneyText(value));
     m_filling = wasFilling;
 }
 
@@ -351,7 +351,7 @@ void CRentIncrease::onNewAmountTyped()
     if (percentage->isChecked() && std::abs(old * numberOf(percentEdit->text()) / 100 - difference) <= 0.005)
         return;
     setAmount->setChecked(true);
-    amountEdit->setText(QString::asprintf("%.2f", difference));
+    amountEdit->setText(ht::moneyText(difference));
     amountEdit->setEnabled(true);
     percentEdit->setEnabled(false);
     Recalculate();

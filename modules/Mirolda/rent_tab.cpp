@@ -53,7 +53,7 @@ QCheckBox* rentCheck(const char* name, const QString& text, QWidget* parent)
     return box;
 }
 
-QString rentMoney(double value) { return QString::asprintf("%.2f", value); }
+QString rentMoney(double value) { return ht::moneyText(value); }
 
 // A withdrawal day the bank takes: 1 to 28; anything else is the first.
 int rentWithdrawalDay(const QString& text)
@@ -201,7 +201,7 @@ bool CRentTab::MakeFromRow(const CRow& row)
         m_other->setText(rentMoney(row("ExtraCharge").doubleVal()));
         m_loadedDiscountUse = row("discountuse").intVal();
         m_discountRent->setChecked(hasDiscount() && m_loadedDiscountUse != 0);
-        m_discounted->setText(CNumber::toString((rent + parking) * row("DiscountRent").doubleVal(), 2));
+        m_discounted->setText(ht::moneyText((rent + parking) * row("DiscountRent").doubleVal()));
         const CValue autoSet = row("AutoSetParking");
         if (!autoSet.isNull() && !autoSet.str().isEmpty())
             m_followsSpots->setChecked(autoSet.intVal() != 0);
@@ -365,19 +365,20 @@ void CRentTab::RecalcCharges()
         ratio = kRentNoUsableDiscount;
     const double base = CNumber::parseDouble(m_rent->text()) + CNumber::parseDouble(m_parking->text());
     if (hasDiscount())
-        m_discounted->setText(CNumber::toString(base * ratio, 2));
+        m_discounted->setText(ht::moneyText(base * ratio));
     m_lastBase = base;
 
     ChargeTotals totals = Collect();
-    const double total =
-        CNumber::parseDouble(QString::asprintf("%.2f", totals.rent + totals.other + totals.parking));
+    const double total = CNumber::parseDouble(ht::moneyText(totals.rent + totals.other + totals.parking));
     m_charges->SetBaseTotal(total);
     totals = Collect();
     totals.adjustment = m_adjustment;
     totals.discount = discountRatio();
     emit totalsChanged(totals);
-    emit recalculated();
+    // Over before the page hears of it: a field the page sets in answer (the
+    // roommates' rent) is counted in again at once.
     m_recalculating = false;
+    emit recalculated();
 }
 
 void CRentTab::UpdateTotals()
@@ -387,7 +388,7 @@ void CRentTab::UpdateTotals()
     if (!follows || !sheet)
         return;
     if (auto* parking = qobject_cast<CTenantInfo3*>(sheet->parkingPage())) {
-        m_parking->setText(CNumber::toString(discountRatio() * parking->GetParkingTotal(), 2));
+        m_parking->setText(ht::moneyText(discountRatio() * parking->GetParkingTotal()));
         m_parking->update();
     }
 }

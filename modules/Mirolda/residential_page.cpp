@@ -2,6 +2,7 @@
 
 #include "controls/people/tenant_people.h"
 #include "core/records/sql_values.h"
+#include "core/text/number.h"
 #include "modules/Mirolda/lease_tab.h"
 
 #include <QCheckBox>
@@ -81,10 +82,9 @@ QString CResidentialInfo1::Validate()
         const double people = occupantChargeSum();
         const double total = totals.rent + totals.parking + totals.other + totals.chargeSum();
         if (std::fabs(people - total) >= 0.005)
-            result = QString::asprintf("You have selected that this unit has roommates; the sum of the individual "
-                                       "roommate charges is $%.2f, but the total charge is $%.2f. These two must be "
-                                       "equal.",
-                                       people, total);
+            result = QStringLiteral("You have selected that this unit has roommates; the sum of the individual "
+                                    "roommate charges is $%1, but the total charge is $%2. These two must be equal.")
+                         .arg(ht::moneyText(people), ht::moneyText(total));
     }
     return result;
 }

@@ -121,7 +121,7 @@ void CRGICalculations::LoadTenants()
         CGridCellParsedEdit::Init(grid, line, kRgiIncomeColumn, CParsedEdit::Amount);
         grid->SetItemText(line, kRgiCeilingColumn, row("ceiling").str());
         grid->SetItemText(line, kRgiNewRentColumn,
-                          CNumber::toString(NewRent(row("income").doubleVal(), row("ceiling").doubleVal()), 2));
+                          ht::moneyText(NewRent(row("income").doubleVal(), row("ceiling").doubleVal())));
         for (const int column : {1, kRgiCeilingColumn, kRgiNewRentColumn})
             grid->SetItemState(line, column, gridkit::GVIS_READONLY);
     }
@@ -135,7 +135,7 @@ void CRGICalculations::OnIncomeEdited(int row, int column)
         return;
     const double rent = NewRent(CNumber::parseDouble(grid->GetItemText(row, kRgiIncomeColumn)),
                                 CNumber::parseDouble(grid->GetItemText(row, kRgiCeilingColumn)));
-    grid->SetItemText(row, kRgiNewRentColumn, CNumber::toString(rent, 2));
+    grid->SetItemText(row, kRgiNewRentColumn, ht::moneyText(rent));
     grid->RedrawCell(row, kRgiNewRentColumn);
 }
 

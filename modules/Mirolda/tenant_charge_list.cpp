@@ -84,7 +84,7 @@ void CTenantChargeList::LoadCharges(int tenantId)
     for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
         TENANT_CHARGE charge;
         charge.name = row("Name").str();
-        charge.amount = row("Amount").isNull() ? QStringLiteral("0.00") : CNumber::toString(row("Amount").doubleVal(), 2);
+        charge.amount = row("Amount").isNull() ? QStringLiteral("0.00") : ht::moneyText(row("Amount").doubleVal());
         charge.tenantChargeId = row(2).intVal();
         charge.chargeId = row("ChargeID").intVal();
         charge.note = row("Note").str();
@@ -165,7 +165,7 @@ void CTenantChargeList::recomputeTaxLines()
                 amount += percent * CNumber::parseDouble(GetItemText(other, kChargeAmountColumn)) / 100.0;
             }
         }
-        SetItemText(row, kChargeAmountColumn, QString::asprintf("%.2f", amount));
+        SetItemText(row, kChargeAmountColumn, ht::moneyText(amount));
         RedrawCell(row, kChargeAmountColumn);
     }
 }

@@ -253,6 +253,8 @@ int CTenantSheet::LoadTenant(int building, int record)
     }
     m_other->m_pDB = m_pDB;
     m_other->MakeFromRow(row);
+    if (info)
+        m_other->setEmail(info->primaryOccupantEmail());
     if (m_other->isCreated())
         m_other->UpdateData(false);
     parking->m_pDB = m_pDB;
@@ -269,6 +271,7 @@ int CTenantSheet::LoadTenant(int building, int record)
         if (m_information)
             m_information->m_sUnitName = m_modePage->unitBox->currentText();
     }
+    m_other->setAccountHistoryRange(m_nRecord, m_other->startDate(), COleDateTime(2038, 12, 31, 0, 0, 0));
     if (tabs()->currentIndex() != shownBefore && shownBefore >= 0) {
         showPage(shownBefore);
         return -1;

@@ -2,8 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/sql_script.h"
-#include "core/records/sql_values.h"
-#include "core/text/string_printf.h"
+#include "core/records/sql_statement.h"
 #include "modules/Onvarda/connection_state.h"
 #include "modules/Onvarda/schema_upgrade_log.h"
 #include "modules/Onvarda/schema_version.h"
@@ -89,12 +88,8 @@ SchemaStepRunner::Result SchemaStepRunner::run(const SchemaStep& step)
 QStringList SchemaStepRunner::versionStatements(const QString& version) const
 {
     QStringList statements;
-    for (const char* name : {"version", "version3"}) {
-        QString sql;
-        StringPrintf(sql, QString::fromLatin1("UPDATE options set value=%s where name=%s"), ht::sqlText(version),
-                     ht::sqlText(QString::fromLatin1(name)));
-        statements << sql;
-    }
+    for (const char* name : {"version", "version3"})
+        statements << ht::sql("UPDATE options set value=? where name=?", version, QString::fromLatin1(name));
     return statements;
 }
 

@@ -131,6 +131,7 @@ const std::vector<SchemaStep>& startupSteps()
         {QString::fromLatin1("#161"), QString::fromLatin1("3.00.37"),
          QString::fromLatin1("SELECT s.memo, e.written, g.address, g.name FROM sales s, extraexpenseentry e, "
                              "generalledger g WHERE s.id=0")},
+        {QString::fromLatin1("#162"), QString::fromLatin1("3.00.38"), QString()},
     };
     return steps;
 }

@@ -136,15 +136,18 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t)
         }
     }
     if (t->DepositID > 0 && !noLines) {
-        append(trustedSql("SELECT buildings.id, apts.id, tenanthistory.id, 10, deposits.id, deposits.depositid, ")
-               + sqlNumber(-sum, 2)
-               + trustedSql(", deposits.`date`, deposits.companyid, deposits.period, "
-                            "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), '', ")
-               + owner
-               + trustedSql(" FROM (tenantinfo, buildings, apts, deposits, tenanthistory, companies) WHERE "
-                            "tenantinfo.id = tenanthistory.tenantid AND tenantinfo.aptid = apts.id AND buildings.id = "
-                            "apts.buildingid AND deposits.id = tenanthistory.depositid AND tenanthistory.id = ")
-               + id + trustedSql(" AND companies.id = buildings.companyid AND cash_accounting = "));
+        // The deposit takes what the lines leave; lines that balance leave it nothing.
+        if (std::abs(sum) > 0.005)
+            append(
+                trustedSql("SELECT buildings.id, apts.id, tenanthistory.id, 10, deposits.id, deposits.depositid, ")
+                + sqlNumber(-sum, 2)
+                + trustedSql(", deposits.`date`, deposits.companyid, deposits.period, "
+                             "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), '', ")
+                + owner
+                + trustedSql(" FROM (tenantinfo, buildings, apts, deposits, tenanthistory, companies) WHERE "
+                             "tenantinfo.id = tenanthistory.tenantid AND tenantinfo.aptid = apts.id AND buildings.id = "
+                             "apts.buildingid AND deposits.id = tenanthistory.depositid AND tenanthistory.id = ")
+                + id + trustedSql(" AND companies.id = buildings.companyid AND cash_accounting = "));
         sum = 0.0;
     } else {
         t->DepositID = -1;

@@ -1,5 +1,6 @@
 #include "modules/Transactions/code_day_fields.h"
 
+#include "controls/date_edit.h"
 #include "core/util/month_arithmetic.h"
 
 #include <QDate>
@@ -14,10 +15,9 @@ CodeDayFields makeCodeDayFields(QWidget* parent)
     fields.property->setObjectName(QStringLiteral("propertyBox"));
     fields.code = new CDBCBox<CODE>(parent);
     fields.code->setObjectName(QStringLiteral("codeBox"));
-    fields.date = new QDateEdit(QDate::currentDate(), parent);
+    fields.date = new ht::DateEdit(QDate::currentDate(), parent);
     fields.date->setObjectName(QStringLiteral("dateEdit"));
     fields.date->setCalendarPopup(true);
-    fields.date->setDisplayFormat(ht::shortDatePattern(QLatin1Char('/')));
     return fields;
 }
 

@@ -1,5 +1,6 @@
 #include "modules/Transactions/monthly_charge_dlg.h"
 
+#include "controls/date_edit.h"
 #include "controls/scheduled/future_item_run.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
@@ -11,6 +12,7 @@
 #include "modules/Transactions/charge_run_close.h"
 #include "modules/Transactions/rent_update.h"
 #include "platform/host_frame.h"
+#include "platform/ole_date_time.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
 
@@ -151,7 +153,7 @@ CMonthlyCharge::CMonthlyCharge(DBPERM* db, QWidget* parent, int selectBuildingID
     m_propertyList->sortByColumn(0, Qt::AscendingOrder);
     m_propertyList->header()->setSectionsClickable(false);
     selectAllBox = new QCheckBox(tr("&Select All"), this);
-    m_chargeDate = new QDateEdit(this);
+    m_chargeDate = new ht::DateEdit(this);
     m_chargeDate->setCalendarPopup(true);
     m_printRentRolls = new QCheckBox(tr("Print Rent Rolls"), this);
     statusText = new QLineEdit(this);
@@ -215,7 +217,6 @@ void CMonthlyCharge::LoadProperties()
             + ht::trustedSql(") OR EXISTS (SELECT 1 FROM apts p WHERE p.BuildingID = b.ID AND p.ID IN (")
             + ht::permittedIds(m_db->listPerms[ht::kUnitsList]) + ht::trustedSql(")))");
     CResultSet rows = m_db->MakeResultSet(query);
-    const QString shortFormat = QLocale().dateFormat(QLocale::ShortFormat);
     for (CRow row = rows.GetNextRow(); row; row = rows.GetNextRow()) {
         const int id = row(0).intVal();
         const QString lastCharge = row(2).str();
@@ -225,7 +226,7 @@ void CMonthlyCharge::LoadProperties()
         const bool never = !date.isValid() || date == QDate(2001, 1, 1);
         auto* item = new QTreeWidgetItem(m_propertyList);
         item->setText(0, row(1).str());
-        item->setText(1, never ? tr("Never Charged") : QLocale().toString(date, shortFormat));
+        item->setText(1, never ? tr("Never Charged") : ht::shortDateText(date));
         item->setData(0, Qt::UserRole, id);
         item->setData(0, kLastChargeRole, never ? QDate() : date);
         item->setSelected(id == m_selectBuildingID);

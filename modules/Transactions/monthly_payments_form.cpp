@@ -1,5 +1,6 @@
 #include "modules/Transactions/monthly_payments_form.h"
 
+#include "controls/date_edit.h"
 #include "controls/t_group_box.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/accounting/accounting_month.h"
@@ -14,6 +15,7 @@
 #include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
 #include "core/reports/reports_exports.h"
+#include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/monthly_payments_grid.h"
 #include "platform/host_frame.h"
@@ -52,7 +54,7 @@ CRentPaid::CRentPaid(DBPERM* session, int property, QWidget* parent)
       groupBox(new CDBCBox<BUILDING_GROUP>(this)), filterFrame(new CTGroupBox(tr("Filter By ..."), this)),
       applyButton(new QPushButton(tr("&Apply Payments"), this)), closeButton(new QPushButton(tr("&Close"), this)),
       grid(new CPayGridCtrl(this)), sumsText(new QLabel(tr("None"), this)),
-      showAllBox(new QCheckBox(tr("Show all tenants"), this)), datePicker(new QDateEdit(this)),
+      showAllBox(new QCheckBox(tr("Show all tenants"), this)), datePicker(new ht::DateEdit(this)),
       depositLabel(new QLabel(tr("Select Deposit #"), this)), depositBox(new CDBCBox<DEPOSIT>(this)),
       nextSlipBox(new QCheckBox(tr("Next Deposit Slip"), this)),
       depositTip(new QLabel(tr("Tip: To create a new deposit, type in a new Ref#."), this)),
@@ -264,10 +266,10 @@ void CRentPaid::OnTransactionSums()
     for (size_t kind = 0; kind < sums.size(); ++kind) {
         if (sums[kind] == 0.0)
             continue;
-        text += QStringLiteral("%1: %2; ").arg(kinds[qsizetype(kind)]).arg(sums[kind], 0, 'f', 2);
+        text += QStringLiteral("%1: %2; ").arg(kinds[qsizetype(kind)]).arg(ht::moneyText(sums[kind]));
         total += sums[kind];
     }
-    sumsText->setText(text + QStringLiteral("Total: %1").arg(total, 0, 'f', 2));
+    sumsText->setText(text + QStringLiteral("Total: %1").arg(ht::moneyText(total)));
 }
 
 void CRentPaid::OnDefaultDateChanged()

@@ -35,7 +35,7 @@ constexpr int kOpenTransactionsMessage = 1034;
 constexpr int kSplitPaymentMessage = 1035;
 const QColor kEvenEntry(230, 230, 255);
 
-QString payMoney(double value) { return QString::number(value, 'f', 2); }
+QString payMoney(double value) { return ht::moneyText(value); }
 
 double payNumber(const QString& text) { return CNumber::parseDouble(text); }
 
@@ -55,8 +55,8 @@ constexpr char kEntriesFrom[] =
 constexpr char kTenancyEntries[] =
     " UNION ALL SELECT TenantInfo.ID as ID, Apts.Name as AptName, Apts.ID AS AptID, Buildings.Name AS "
     "BuildingName, Buildings.ID AS BuildingID, GROUP_CONCAT(concat(People.LastName, ', ', People.FirstName) ORDER "
-    "BY People.Type='Primary' DESC SEPARATOR '|' ) AS LastName, GROUP_CONCAT(People.ID ORDER BY "
-    "People.Type='Primary' DESC SEPARATOR '|' ) AS OccupantID, ";
+    "BY People.Type='Primary' DESC, People.ID SEPARATOR '|' ) AS LastName, GROUP_CONCAT(People.ID ORDER BY "
+    "People.Type='Primary' DESC, People.ID SEPARATOR '|' ) AS OccupantID, ";
 constexpr char kTenancyRest[] =
     ", Roommates, Buildings.bankid, Buildings.rentrecid,People.Type,accperiods.start,accperiods.end, (SELECT "
     "ap.start from accperiods ap where companies.id=ap.companyid and active=1 and periodno=0 LIMIT 1) as "
@@ -96,6 +96,24 @@ bool payEntryBefore(const PAYMENTROW& a, const PAYMENTROW& b, int column)
     case CPayGridCtrl::kCheque: return a.cheque < b.cheque;
     default: return false;
     }
+}
+// The names as the occupant box offers them: a name that comes again is told apart by its number.
+QString distinctNames(const QString& joined)
+{
+    const QStringList given = joined.split(QLatin1Char('|'));
+    QStringList names = given;
+    for (qsizetype at = 1; at < given.size(); ++at)
+        if (const qsizetype before = given.mid(0, at).count(given[at]); before > 0)
+            names[at] += QStringLiteral(" (%1)").arg(before + 1);
+    return names.join(QLatin1Char('|'));
+}
+
+// The occupant whose name is shown; the first when the name is none of theirs.
+int occupantNamed(const PAYMENTROW& record, const QString& name)
+{
+    const QStringList ids = record.occupant_ids.split(QLatin1Char('|'));
+    const qsizetype at = std::max<qsizetype>(record.names.split(QLatin1Char('|')).indexOf(name), 0);
+    return ids.value(at, ids.value(0)).toInt();
 }
 
 }  // namespace
@@ -223,9 +241,10 @@ void CPayGridCtrl::LoadRows(DBPERM* session, int property, int group)
         record.company_id = entry("companyid").intVal();
         record.date = date;
         record.row_number = ++number;
-        record.names = entry("lastName").str();
+        record.names = distinctNames(entry("lastName").str());
         record.name = record.names.section(QLatin1Char('|'), 0, 0);
         record.occupant_ids = entry("occupantid").str();
+        record.occupant_id = occupantNamed(record, record.name);
         record.tenant_id = entry("id").intVal();
         record.unit_name = entry("aptname").str();
         record.unit_id = entry("aptid").intVal();
@@ -240,6 +259,7 @@ void CPayGridCtrl::LoadRows(DBPERM* session, int property, int group)
             record.cheque = before->cheque;
             record.lines = before->lines;
             record.name = before->name;
+            record.occupant_id = before->occupant_id;
             record.kind = before->kind;
             record.date = before->date;
             record.paid = before->paid;
@@ -470,6 +490,7 @@ void CPayGridCtrl::OnCellChanged(int row, int column)
     if (PAYMENTROW* record = RecordAt(row)) {
         record->ticked = GetCheck(row, kCheck);
         record->name = GetItemText(row, kName);
+        record->occupant_id = occupantNamed(*record, record->name);
         record->date = GetTime(row, kDate);
         record->paid = payNumber(GetItemText(row, kPaid));
         record->kind = GetItemText(row, kKind);
@@ -547,11 +568,7 @@ bool CPayGridCtrl::PostPayments(ht::TransactionScope& scope, const std::vector<i
         t.invoice_owner = 1;
         t.TenantID = record.tenant_id;
         t.chequenum = record.cheque;
-        // The occupant whose name is chosen.
-        const QStringList names = record.names.split(QLatin1Char('|'));
-        const QStringList ids = record.occupant_ids.split(QLatin1Char('|'));
-        const qsizetype chosen = std::max<qsizetype>(names.indexOf(record.name), 0);
-        t.OccupantID = chosen < ids.size() ? ids[chosen].toInt() : ids.value(0).toInt();
+        t.OccupantID = record.occupant_id;
         t.Type = record.kind;
         t.date = record.date;
         t.description() = QStringLiteral("Transaction for %1. \r\nAmount: $%2. Notes:")

@@ -39,9 +39,10 @@ struct PAYMENTROW {
     int property_id = 0;
     int company_id = 0;
     QString occupant_ids;  // joined by '|', in the order of the names
+    int occupant_id = 0;   // the chosen occupant
     QString property_name;
     QString unit_name;
-    QString names;  // "Last, First" joined by '|', the primary occupant first
+    QString names;  // "Last, First" joined by '|', the primary occupant first; a repeated name numbered
     int key = 0;    // the entry's own number while the grid lives: a posting names its entries by it
 };
 

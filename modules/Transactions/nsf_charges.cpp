@@ -15,6 +15,7 @@
 #include "core/records/permitted_ids.h"
 #include "core/records/property_sql.h"
 #include "core/records/sql_values.h"
+#include "core/text/number.h"
 #include "modules/Transactions/posting.h"
 #include "platform/host_frame.h"
 #include "platform/ole_date_time.h"
@@ -37,7 +38,7 @@ namespace {
 constexpr int kNsfChequeCode = 7;
 constexpr int kNsfFeeCode = 5;
 
-QString nsfMoney(double value) { return QString::number(value, 'f', 2); }
+QString nsfMoney(double value) { return ht::moneyText(value); }
 
 // A new charge of the tenant's ledger, as the run posts its reversals and fees.
 TRANSACTION nsfCharge(int tenant, int occupant, int code, double amount, const COleDateTime& date,
@@ -87,7 +88,7 @@ bool postNsfReversal(DBPERM& session, const TRANSACTION& payment, int code, cons
 
 namespace transactions {
 
-bool applyNsfPosting(DBPERM& session, const NsfPosting& posting, const std::function<void()>& notice)
+bool applyNsfPosting(DBPERM& session, const NsfPosting& posting)
 {
     ht::TransactionScope scope(session);
     for (const TRANSACTION& payment : posting.payments) {
@@ -117,8 +118,6 @@ bool applyNsfPosting(DBPERM& session, const NsfPosting& posting, const std::func
             if (!postNsfReversal(session, reversals[i], codes[i], posting.date))
                 scope.fail();
     }
-    if (scope.ok() && notice)
-        notice();
     if (scope.ok()) {
         TRANSACTION fee = nsfCharge(posting.tenant, posting.occupant, kNsfFeeCode, posting.fee, posting.date,
                                     QStringLiteral("NSF Charge"));
@@ -257,14 +256,12 @@ QStringList CNSFAptGrid::ApplyCharges(DBPERM* session, const NSFApplySettings& s
         if (typedAmount && posting.payments.empty())
             told << tr("Unit %1: no payments were chosen in the ledger, so its NSF Amount of %2 reversed nothing.")
                         .arg(GetItemText(row, kUnit), GetItemText(row, kAmount));
-        std::function<void()> notice;
-        if (notices && legalForm && *legalForm)
-            notice = [&, tenant = posting.tenant] {
-                (*legalForm)(-1, tenant, session, window(), settings.flags, mode, settings.copies, 1);
-            };
-        if (transactions::applyNsfPosting(*session, posting, notice))
+        if (transactions::applyNsfPosting(*session, posting)) {
+            // The notice is made once the charges stand: never for ones rolled back.
+            if (notices && legalForm && *legalForm)
+                (*legalForm)(-1, posting.tenant, session, window(), settings.flags, mode, settings.copies, 1);
             resetRow(row, session);
-        else
+        } else
             told << tr("The NSF charges of unit %1 could not be applied. Nothing was changed for this tenant.")
                         .arg(GetItemText(row, kUnit));
     }

@@ -17,7 +17,6 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <vector>
 
 class CParsedEdit;
@@ -39,10 +38,9 @@ struct NsfPosting {
 };
 
 // Reverses the chosen payments (a grouped one by its members) and posts the
-// fee (also of 0.00), one transaction; `notice`, when given, runs inside it
-// before the fee, as the tenant's notice is made. False, with nothing
-// written, when a statement failed.
-bool applyNsfPosting(DBPERM& session, const NsfPosting& posting, const std::function<void()>& notice);
+// fee (also of 0.00), one transaction. False, with nothing written, when a
+// statement failed.
+bool applyNsfPosting(DBPERM& session, const NsfPosting& posting);
 
 }  // namespace transactions
 

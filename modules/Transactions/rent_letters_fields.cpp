@@ -135,7 +135,7 @@ int decreaseLetterFields(DBPERM& session, const DecreaseLetterInput& input, ht::
                                        row("ExtraCharge").doubleVal()};
     const DecreasedCharges decreased = decreasedCharges(old[0], old[1], old[2], input.percent, input.roundTo);
     fields[QStringLiteral("Decrease Percent")] = QString::asprintf("%.4f", input.percent);
-    fields[QStringLiteral("Decrease Amount")] = CNumber::doubleToString(decreased.total);
+    fields[QStringLiteral("Decrease Amount")] = ht::moneyText(decreased.total);
 
     // After the coming increase: type 2 follows the property's defaults, and only
     // there does the property's decrease make the two totals differ.
@@ -158,8 +158,8 @@ int decreaseLetterFields(DBPERM& session, const DecreaseLetterInput& input, ht::
             withoutDecrease += amount;
         }
     }
-    fields[QStringLiteral("New Discounted Amount")] = QString::asprintf("%.2f", withDecrease);
-    fields[QStringLiteral("New Total Amount")] = QString::asprintf("%.2f", withoutDecrease);
+    fields[QStringLiteral("New Discounted Amount")] = ht::moneyText(withDecrease);
+    fields[QStringLiteral("New Total Amount")] = ht::moneyText(withoutDecrease);
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/property/batch.h"
 #include "core/records/sql_values.h"
+#include "core/text/number.h"
 #include "core/util/rounding.h"
 #include "modules/Transactions/posting.h"
 #include "platform/ole_date_time.h"
@@ -103,22 +104,38 @@ RentDecreaseRun::Outcome RentDecreaseRun::run()
     const PrintNote printNote(QString::fromLatin1(ht::notes::kModule), ht::notes::kPrintNote);
     if (!printNote)
         return Outcome::ModuleMissing;
+    std::vector<DecreaseTenant> tenants;
+    {
+        ht::TransactionScope scope(m_session);
+        tenants = decreaseTenants(m_session, property);
+        for (const DecreaseTenant& row : tenants)
+            if (!scope.ok() || !applyTenant(row)) {
+                scope.fail();
+                break;
+            }
+        const ht::SqlFragment building = sqlNumber(property);
+        scope.run(trustedSql("UPDATE TenantInfo SET parkingdecreaseamount=0,rentdecreaseamount=0 WHERE ID IN (SELECT "
+                             "TenantID FROM apts WHERE buildingid=")
+                  + building + trustedSql(")"));
+        scope.run(trustedSql("UPDATE Buildings SET decreasepercent = 0 where id=") + building);
+        if (!scope.commit())
+            return Outcome::Failed;
+    }
+    // Printed once the decrease stands, never for one rolled back.
     std::vector<int> letters;
+    for (const DecreaseTenant& row : tenants) {
+        if (currentTenant)
+            currentTenant(row.tenant);
+        if (const int letter = printLetter(row, printNote); letter > 0)
+            letters.push_back(letter);
+    }
+    m_letters = letters;
+    if (letters.empty())
+        return Outcome::Done;
     ht::TransactionScope scope(m_session);
-    for (const DecreaseTenant& row : decreaseTenants(m_session, property))
-        if (!scope.ok() || !applyTenant(row, printNote, letters)) {
-            scope.fail();
-            break;
-        }
-    if (scope.ok() && !letters.empty() && !batch::CreateBatches(&m_session, letters, kLetterBatchType))
+    if (!batch::CreateBatches(&m_session, letters, kLetterBatchType))
         scope.fail();
-    const ht::SqlFragment building = sqlNumber(property);
-    scope.run(trustedSql("UPDATE TenantInfo SET parkingdecreaseamount=0,rentdecreaseamount=0 WHERE ID IN (SELECT "
-                         "TenantID FROM apts WHERE buildingid=")
-              + building + trustedSql(")"));
-    scope.run(trustedSql("UPDATE Buildings SET decreasepercent = 0 where id=") + building);
-    scope.onCommit([this, letters] { m_letters = letters; });
-    return scope.commit() ? Outcome::Done : Outcome::Failed;
+    return scope.commit() ? Outcome::Done : Outcome::LettersUnbatched;
 }
 
 int RentDecreaseRun::printLetter(const DecreaseTenant& row, const PrintNote& printNote)
@@ -141,12 +158,11 @@ int RentDecreaseRun::printLetter(const DecreaseTenant& row, const PrintNote& pri
     return made ? made(0).intVal() : 0;
 }
 
-bool RentDecreaseRun::applyTenant(const DecreaseTenant& row, const PrintNote& printNote, std::vector<int>& letters)
+bool RentDecreaseRun::applyTenant(const DecreaseTenant& row)
 {
-    if (currentTenant)
-        currentTenant(row.tenant);
-    if (const int letter = printLetter(row, printNote); letter > 0)
-        letters.push_back(letter);
+    // The letter prints after the commit, with what the tenant had before.
+    if (keepLetterFields && templates.forMonth(row.month) > 0)
+        keepLetterFields(row.tenant);
     const DecreasedCharges charges = decreasedCharges(row.rent, row.parking, row.other, percent, roundTo);
     const ht::SqlFragment tenant = sqlNumber(row.tenant);
     double lmrCut = row.lmr - charges.total;
@@ -188,8 +204,8 @@ bool RentDecreaseRun::applyTenant(const DecreaseTenant& row, const PrintNote& pr
         return false;
     const QString note = QStringLiteral("<b>Old Total Rent Amount:</b> $%1<br /><b>New Total Rent Amount:</b> "
                                         "$%2<br /><b>Old LMR:</b> $%3<br /><b>New LMR:</b> $%4")
-                             .arg(row.charge, QString::asprintf("%.2f", charges.total), row.lmrText,
-                                  QString::asprintf("%.2f", row.lmr - lmrCut));
+                             .arg(row.charge, ht::moneyText(charges.total), row.lmrText,
+                                  ht::moneyText(row.lmr - lmrCut));
     return m_session.PerformQuery(trustedSql("INSERT INTO Notes SET TableID = 14, RecordID = ") + tenant
                                       + trustedSql(", Description = 'Decreased Rent, LMR', Note = COMPRESS(")
                                       + ht::sqlText(note) + trustedSql(")"),

@@ -1,10 +1,10 @@
 #pragma once
 // The rent decrease of one property without its screen: the letter each
 // tenant gets by the month of its yearly increase, the decreased charges, and
-// the run that writes every tenant's letter, LMR decrease, charges, parking
-// prices and note, the print batch and the property's resets in one
-// transaction, so that a run that fails leaves nothing and a re-run lowers
-// each tenant once.
+// the run that writes every tenant's LMR decrease, charges, parking prices and
+// note and the property's resets in one transaction, so that a run that fails
+// leaves nothing and a re-run lowers each tenant once. The letters print once
+// that transaction stands, and their print batch follows them.
 
 #include "core/modules/module_call.h"
 #include "core/people/notes_exports.h"
@@ -73,21 +73,27 @@ public:
     double roundTo = 0.0;
     bool reduceLmr = false;
     DecreaseLetterSet templates;
+    // Told, inside the transaction and before the tenant's decrease is
+    // written, to keep the fields its letter shows: the letter is made after
+    // the commit, from what the tenant had before.
+    std::function<void(int tenant)> keepLetterFields;
     // Told the tenant whose letter is made next, before the notes module asks for its fields.
     std::function<void(int tenant)> currentTenant;
 
-    enum class Outcome { Done, ModuleMissing, Failed };
-    // Prints the letters and writes the decrease of every tenant of the
-    // property, the batch of the letters and the resets, all or nothing.
-    // Nothing is written when the notes module could not be bound (the loader
-    // told the user) or a statement failed.
+    enum class Outcome { Done, ModuleMissing, Failed, LettersUnbatched };
+    // Writes the decrease of every tenant of the property and the resets, all
+    // or nothing, then prints the letters and files them in a batch. Nothing
+    // is written or printed when the notes module could not be bound (the
+    // loader told the user) or a statement failed (Failed). LettersUnbatched:
+    // the decrease stands and its letters are printed, but their batch could
+    // not be stored.
     Outcome run();
     // The letters the last run that stood stored.
     const std::vector<int>& storedLetters() const { return m_letters; }
 
 private:
     using PrintNote = ht::BoundExport<PrintNoteFn>;
-    bool applyTenant(const DecreaseTenant& row, const PrintNote& printNote, std::vector<int>& letters);
+    bool applyTenant(const DecreaseTenant& row);
     // The ID of the letter this call stored for the tenant; 0 when none was.
     int printLetter(const DecreaseTenant& row, const PrintNote& printNote);
 

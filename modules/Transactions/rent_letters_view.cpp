@@ -122,6 +122,10 @@ int CDecreaseLettersDlg::OnGetData(ht::FieldMap& fields, QMenu*)
 {
     if (!m_db)
         return 0;
+    if (const auto kept = m_keptFields.find(m_tenantId); kept != m_keptFields.end()) {
+        fields.insert(kept->second);
+        return 1;
+    }
     transactions::DecreaseLetterInput input;
     input.tenant = m_tenantId;
     input.property = selectedProperty();
@@ -180,16 +184,29 @@ void CDecreaseLettersDlg::OnOK()
     run.roundTo = m_roundTo->GetWindowTextNum();
     run.reduceLmr = m_reduceLmr->isChecked();
     run.templates = m_letters;
+    run.keepLetterFields = [this](int tenant) {
+        m_tenantId = tenant;
+        ht::FieldMap fields;
+        if (OnGetData(fields, nullptr) != 0)
+            m_keptFields[tenant] = fields;
+    };
     run.currentTenant = [this](int tenant) { m_tenantId = tenant; };
-    switch (run.run()) {
+    const transactions::RentDecreaseRun::Outcome outcome = run.run();
+    m_keptFields.clear();
+    switch (outcome) {
     case transactions::RentDecreaseRun::Outcome::Done:
         closeFrame();
         break;
     case transactions::RentDecreaseRun::Outcome::Failed:
         ht::PromptService::show(tr("The rent decrease could not be applied, so nothing of it was written: no rent "
-                                   "was lowered and no letter was kept. Letters already printed by this run can be "
-                                   "thrown away."),
+                                   "was lowered and no letter was printed."),
                                 ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+        break;
+    case transactions::RentDecreaseRun::Outcome::LettersUnbatched:
+        ht::PromptService::show(tr("The rent decrease was applied and its letters were printed and kept with the "
+                                   "tenants, but they could not be filed in a print batch."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+        closeFrame();
         break;
     case transactions::RentDecreaseRun::Outcome::ModuleMissing:
         // The loader told the user which module or export is missing.

@@ -14,6 +14,7 @@
 
 #include <QWidget>
 
+#include <map>
 #include <memory>
 
 class CParsedEdit;
@@ -35,7 +36,8 @@ public:
     ~CDecreaseLettersDlg() override;
 
     void OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry) override;
-    // The letter's fields for m_tenantId; 0 when it has no letter row.
+    // The letter's fields for m_tenantId (those kept for it before a run
+    // lowered its rent); 0 when it has no letter row.
     int OnGetData(ht::FieldMap& fields, QMenu* menu) override;
 
     // The previewed letter's editor.
@@ -50,6 +52,7 @@ public:
 
     DBPERM* m_db = nullptr;
     int m_tenantId = 0;  // the tenant whose letter is being made
+    std::map<int, ht::FieldMap> m_keptFields;  // during a run: each letter's fields from before the decrease
     transactions::DecreaseLetterSet m_letters;
 
     CDBCBox<BUILDING>* m_property;

@@ -21,7 +21,7 @@ constexpr double kSplitCent = 0.005;
 constexpr int kOwingColumn = 1;
 constexpr int kPaidColumn = 2;
 
-QString twoPlaces(double amount) { return QString::number(amount, 'f', 2); }
+QString twoPlaces(double amount) { return ht::moneyText(amount); }
 
 }  // namespace
 

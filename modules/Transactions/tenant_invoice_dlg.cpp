@@ -1,5 +1,6 @@
 #include "modules/Transactions/tenant_invoice_dlg.h"
 
+#include "controls/date_edit.h"
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/gridkit/grid_cell_date_time.h"
 #include "controls/gridkit/grid_cell_parsed_edit.h"
@@ -10,6 +11,7 @@
 #include "core/db/dbperm.h"
 #include "core/modules/module_call.h"
 #include "core/reports/reports_exports.h"
+#include "core/text/number.h"
 #include "platform/prompt_service.h"
 
 #include <QAction>
@@ -32,7 +34,7 @@ namespace {
 
 const QString kSaveQuestion = QStringLiteral("Would you like to save the current invoices?");
 
-QString invoiceMoney(double amount) { return QString::number(amount, 'f', 2); }
+QString invoiceMoney(double amount) { return ht::moneyText(amount); }
 
 COleDateTime invoiceDateOf(const QDateEdit* edit)
 {
@@ -47,8 +49,8 @@ InvoicingLink::InvoicingLink(const QString& text, QWidget* parent) : ht::HyperLi
 CTenantInvoicingDlg::CTenantInvoicingDlg(DBPERM* session, QWidget* parent)
     : ht::Dialog(parent), toolBar(new QToolBar(this)), propertyBox(new CDBCBox<BUILDING>(this)),
       companyLabel(new QLabel(tr("Company"), this)), companyBox(new CDBCBox<COMPANY>(this)),
-      tenantGrid(new CGridCtrl(this)), lineGrid(new CGridCtrl(this)), invoiceDate(new QDateEdit(this)),
-      dueDate(new QDateEdit(this)), selectAllTenants(new InvoicingLink(tr("Select All"), this)),
+      tenantGrid(new CGridCtrl(this)), lineGrid(new CGridCtrl(this)), invoiceDate(new ht::DateEdit(this)),
+      dueDate(new ht::DateEdit(this)), selectAllTenants(new InvoicingLink(tr("Select All"), this)),
       selectNoTenants(new InvoicingLink(tr("Select None"), this)),
       selectAllLines(new InvoicingLink(tr("Select All"), this)),
       selectNoLines(new InvoicingLink(tr("Select None"), this)),
@@ -73,7 +75,6 @@ CTenantInvoicingDlg::CTenantInvoicingDlg(DBPERM* session, QWidget* parent)
     companyBox->hide();
     for (QDateEdit* picker : {invoiceDate, dueDate}) {
         picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     }
     invoiceDate->setDate(QDate::currentDate());
     dueDate->setDate(QDate::currentDate());

@@ -4,6 +4,7 @@
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/records/sql_values.h"
+#include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "core/util/phone.h"
 
@@ -98,7 +99,7 @@ bool tenantMergeValues(DBPERM& session, int tenant, ht::FieldMap& fields)
         return false;
     auto text = [&row](int column) { return row(column).str(); };
     auto phone = [&row](int column) { return toProperPhone(row(column).str()); };
-    auto amount = [](double value) { return QString::number(value, 'f', 2); };
+    auto amount = [](double value) { return ht::moneyText(value); };
 
     fields[QStringLiteral("Building Name")] = text(kBuildingName);
     fields[QStringLiteral("Building Address")] = text(kUnitAddress);

@@ -3,6 +3,7 @@
 
 #include "modules/Transactions/transaction_editor.h"
 
+#include "controls/date_edit.h"
 #include "controls/entry/gen_journal_grid.h"
 #include "core/accounting/code.h"
 #include "core/accounting/lookups.h"
@@ -11,6 +12,7 @@
 #include "core/db/function_rights.h"
 #include "core/records/permitted_ids.h"
 #include "core/records/sql_values.h"
+#include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/accounting_lines.h"
 #include "platform/prompt_service.h"
@@ -91,10 +93,9 @@ CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSAC
     occupantList = new QComboBox(this);
     occupantList->setObjectName(QStringLiteral("occupantList"));
     form->addRow(QStringLiteral("Occupant"), occupantList);
-    dateEdit = new QDateEdit(this);
+    dateEdit = new ht::DateEdit(this);
     dateEdit->setObjectName(QStringLiteral("dateEdit"));
     dateEdit->setCalendarPopup(true);
-    dateEdit->setDisplayFormat(ht::shortDatePattern(QLatin1Char('/')));
     dateLabel = new QLabel(QStringLiteral("Date"), this);
     form->addRow(dateLabel, dateEdit);
     codeList = new QComboBox(this);
@@ -442,8 +443,10 @@ void CNewTransaction::showLines() { linesGrid->setVisible(integrated() && !useDe
 void CNewTransaction::readOnly()
 {
     for (QWidget* widget :
-         std::initializer_list<QWidget*>{dateEdit, amountEdit, notesEdit, codeList, paymentTypeList})
+         std::initializer_list<QWidget*>{dateEdit, amountEdit, notesEdit, codeList, paymentTypeList, useDefaultsBox})
         widget->setEnabled(false);
+    // The lines stay readable and scrollable, but take no typing.
+    linesGrid->SetEditable(false);
     m_sheet->setButtonVisible(Sheet::Ok, false);
     m_sheet->setButtonVisible(Sheet::Apply, false);
     m_sheet->setButtonText(Sheet::Cancel, QStringLiteral("Close"));
@@ -454,7 +457,7 @@ void CNewTransaction::showRecord()
     const QSignalBlocker block(dateEdit);
     if (editorDateValid(transaction.date))
         dateEdit->setDate(transaction.date.toQDateTime().date());
-    amountEdit->setText(QString::asprintf("%.2f", transaction.Amount));
+    amountEdit->setText(ht::moneyText(transaction.Amount));
     chequeNumberEdit->setText(transaction.chequenum);
     excludeOwnerFeesBox->setChecked(!transaction.invoice_owner);
     chargeTaxesBox->setChecked(transaction.chargeTax());
@@ -507,7 +510,7 @@ void CNewTransaction::amountChanged()
 {
     const CodeEntry* code = selectedCode();
     const double typed = amountEdit->text().toDouble();
-    balanceLabel->setText(QString::asprintf("%.2f", transaction.balance + typed * (code ? code->plusminus : 0)));
+    balanceLabel->setText(ht::moneyText(transaction.balance + typed * (code ? code->plusminus : 0)));
     if (!linesShown())
         return;
     // Lines that carried the old amount carry the new one, each on its own side.
@@ -635,10 +638,9 @@ bool CNewTransaction::checkLines()
     const bool known = linesGrid->CheckData();
     const double sum = linesGrid->GetTotalSum();
     if (!known && std::fabs(sum) > 0.005)
-        return refuse(QString::asprintf("The General Ledger entries are not balanced. If you are unsure why you are "
-                                        "getting this message, click 'Use Accounting Defaults'. The balance is off "
-                                        "by %.2f",
-                                        sum));
+        return refuse(QStringLiteral("The General Ledger entries are not balanced. If you are unsure why you are "
+                                     "getting this message, click 'Use Accounting Defaults'. The balance is off by %1")
+                          .arg(ht::moneyText(sum)));
     const int row = linesGrid->CheckAccountsValid();
     if (row >= 0 || !known) {
         refuse(QStringLiteral("You do not have an account selected for each line in the General Ledger. If you are "
@@ -650,10 +652,10 @@ bool CNewTransaction::checkLines()
     }
     const double debit = linesGrid->GetTotalDebit();
     if (std::fabs(debit - std::fabs(transaction.Amount)) >= 0.005)
-        return refuse(QString::asprintf("Your total General Ledger amount does match your transaction amount. Your "
-                                        "total GL debit is $%.2f, while your transaction amount is $%.2f. If you are "
-                                        "unsure why you are getting this message, click 'Use Accounting Defaults'.",
-                                        debit, transaction.Amount));
+        return refuse(QStringLiteral("Your total General Ledger amount does match your transaction amount. Your "
+                                     "total GL debit is $%1, while your transaction amount is $%2. If you are "
+                                     "unsure why you are getting this message, click 'Use Accounting Defaults'.")
+                          .arg(ht::moneyText(debit), ht::moneyText(transaction.Amount)));
     return true;
 }
 

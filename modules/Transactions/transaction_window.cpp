@@ -13,8 +13,10 @@
 #include "core/records/db_item_list.h"
 #include "core/records/sql_values.h"
 #include "core/reports/reports_exports.h"
+#include "core/text/number.h"
 #include "modules/Transactions/view_transaction.h"
 #include "platform/host_frame.h"
+#include "platform/view_interface.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -148,7 +150,7 @@ CTransactionMain::CTransactionMain(DBPERM* session, int propertyId, int unitId, 
     connect(newButton, &FooButton::clickPassedOn, this, [this] { OnNewTransaction(newButton->GetCode()); });
     connect(ledger, &CTenantHistory::balanceChanged, this, &CTransactionMain::showBalance);
     connect(historyLink, &CWndHyperlink::notifyParent, this, [this](int) { OnPrintHistory(); });
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(closeButton, &QPushButton::clicked, this, [this] { ht::closeViewWindow(this); });
 }
 
 void CTransactionMain::askForListPane()
@@ -266,8 +268,8 @@ void CTransactionMain::OnUnitChanged()
         m_primaryId = primary.ID;
     ledger->SetData(m_tenantId, m_db, 0, 0, 0);
     ledger->SetItemState(0, 2, gridkit::GVIS_SELECTED);
-    totalField->setText(QString::asprintf(
-        "%.2f", row("ExtraCharge").doubleVal() + row("ParkingCharge").doubleVal() + row("RentCharge").doubleVal()));
+    totalField->setText(ht::moneyText(row("ExtraCharge").doubleVal() + row("ParkingCharge").doubleVal()
+                                      + row("RentCharge").doubleVal()));
     const QString spots = row("ParkingName").str();
     spotsField->setText(spots.isEmpty() ? QString() : tr("Parking spots: ") + spots);
 }
@@ -317,7 +319,7 @@ void CTransactionMain::OnNewTransaction(int code)
 
 void CTransactionMain::showBalance(double balance)
 {
-    balanceField->setText(QString::asprintf("%.2f", balance));
+    balanceField->setText(ht::moneyText(balance));
     // The list pane shows every unit's balance: filled again, it shows this one's new one.
     askForListPane();
 }

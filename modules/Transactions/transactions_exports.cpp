@@ -171,13 +171,8 @@ HT_CHECK_EXPORT(ht::transactions::kViewTransaction, ViewTransaction);
 // Moving ledger rows between tenants.
 HT_MODULE_EXPORT void MoveTransactions(DBPERM* session, QWidget* frame, int /*buildingId*/, int /*recordId*/)
 {
-    if (!session)
+    if (!ht::hasRight(session, ht::Right::Settings))
         return;
-    if (!ht::hasRight(session, ht::Right::Settings)) {
-        ht::PromptService::show(QStringLiteral("You do not have permission to move transactions."),
-                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, frame);
-        return;
-    }
     CMoveTransactionsDlg dialog(session, frame);
     dialog.DoModal();
 }
@@ -226,6 +221,25 @@ HT_MODULE_EXPORT void MonthlyPayments(DBPERM* session, QWidget* /*frame*/, int b
 }
 
 HT_CHECK_EXPORT(ht::transactions::kMonthlyPayments, MonthlyPayments);
+
+// "Late Payment Notices" and "NSF Charges" open from the ribbon as views: each
+// command makes its form and lets it go, showing nothing.
+HT_MODULE_EXPORT void EvictionNotice(DBPERM* session, QWidget* /*frame*/, int /*buildingId*/, int /*recordId*/)
+{
+    if (!ht::hasRight(session, ht::Right::LateNotices))
+        return;
+    CNotPaid form;
+}
+
+HT_MODULE_EXPORT void NSFCharge(DBPERM* session, QWidget* /*frame*/, int /*buildingId*/, int /*recordId*/)
+{
+    if (!ht::hasRight(session, ht::Right::NsfCharges))
+        return;
+    CNSFDlg form;
+}
+
+HT_CHECK_EXPORT(ht::transactions::kEvictionNotice, EvictionNotice);
+HT_CHECK_EXPORT(ht::transactions::kNSFCharge, NSFCharge);
 
 // The rent decrease: the ribbon opens its view; the command itself does nothing.
 HT_MODULE_EXPORT void DecreaseLetters(DBPERM* /*session*/, QWidget* /*frame*/, int /*buildingId*/, int /*recordId*/) {}

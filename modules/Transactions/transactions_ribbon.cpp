@@ -48,28 +48,30 @@ const ViewClass* menuView(const QString& viewName)
 
 int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands, int nextId, HMODULE self)
 {
-    // The module's other entries come with their screens.
+    // Built in this order: each granted entry takes the next id.
     const TransactionsRibbonRow rows[] = {
         {"Transactions", "TransactionWindow", ht::Right::PromptPayment, "Receivables", "Receipts", 40, "", 0, 23029,
          false, 6},
         {"Invoices", "TenantInvoicing", ht::Right::PromptPayment, "Receivables", "Charges/Payments", 99, "", 0},
         {"NSF Charges", "NSFCharge", ht::Right::NsfCharges, "Receivables", "Charges/Payments", 50, "", 0, 23020, false,
          6},
+        {"Monthly Charges", "MonthlyCharge", ht::Right::MonthlyCharge, "Receivables", "Charges/Payments", 10, "", 0,
+         23025},
         {"Tenant Payments", "MonthlyPayments", ht::Right::MonthlyPayments, "Receivables", "Receipts", 30, "", 0, 23026,
          false, 7},
+        {"Late Payment Notices", "EvictionNotice", ht::Right::LateNotices, "Property Management", "Communication", 10,
+         "", 0, 23020, true, 6},
         {"Fix Tenant Balances", "FixBalances", ht::Right::ViewLedger, "Property Management", "Setup", 95, "Tenants",
          80},
-        {"Transaction Code Editor", "CodeDlg", ht::Right::Settings, "Property Management", "Setup", 80, "Tenants", 80},
         {"Delete Transactions", "DeleteTransactions", ht::Right::EditLedger, "Receivables", "Charges/Payments", 90,
          "Batch", 70, 23021, false},
         {"Add Transactions", "BatchAddTransaction", ht::Right::ViewLedger, "Receivables", "Charges/Payments", 70,
          "Batch", 70, 23022, false},
         {"Decrease Rent", "DecreaseLetters", ht::Right::ViewLedger, "Receivables", "Charges/Payments", 80, "Batch", 70,
          23024, false, 6},
-        {"Move Transactions", "MoveTransactions", ht::Right::Settings, "Receivables", "Charges/Payments", 95, "", 0},
-        {"Monthly Charges", "MonthlyCharge", ht::Right::MonthlyCharge, "Receivables", "Charges/Payments", 60, "", 0},
-        {"Late Payment Notices", "EvictionNotice", ht::Right::LateNotices, "Property Management", "Communication", 10,
-         "", 0, 23020, true, 6},
+        {"Transaction Code Editor", "CodeDlg", ht::Right::Settings, "Property Management", "Setup", 80, "Tenants", 80},
+        {"Move Transactions", "MoveTransactions", ht::Right::Settings, "Receivables", "Charges/Payments", 95, "", 0,
+         23027, false},
     };
     int id = nextId;
     for (const TransactionsRibbonRow& row : rows) {

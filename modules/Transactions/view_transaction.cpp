@@ -83,6 +83,8 @@ int viewTransaction(DBPERM* db, QWidget* parent, TRANSACTION* t)
     ht::shell::ReceiptInfo receipt = editor.receipt;
     receipt.transactionId = t->ID;
     if (receipt.paid > 0.005)
-        ht::BoundExport(QString::fromLatin1(ht::shell::kReceiptPrinter), ht::shell::kPrintReceipt).callIfBound(receipt);
+        ht::BoundExport(QString::fromLatin1(ht::shell::kReceiptPrinter), ht::shell::kPrintReceipt,
+                        ht::MissingExport::Logged)
+            .callIfBound(receipt);
     return 1;
 }

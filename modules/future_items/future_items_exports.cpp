@@ -3,6 +3,7 @@
 // and the to-do list over the scheduled-items grid.
 
 #include "core/property/future_items_exports.h"
+#include "controls/date_edit.h"
 #include "controls/scheduled/future_list.h"
 #include "core/property/todo_param.h"
 
@@ -39,9 +40,9 @@ HT_MODULE_EXPORT int EditFuture(DBPERM* session, QWidget* parent, TODOPARAM* ite
     auto* form = new QFormLayout(&dialog);
     auto* description = new QLineEdit(item->Description, &dialog);
     description->setObjectName(QStringLiteral("description"));
-    auto* date = new QDateEdit(futureEditDay(item->Date), &dialog);
+    auto* date = new ht::DateEdit(futureEditDay(item->Date), &dialog);
     date->setObjectName(QStringLiteral("date"));
-    auto* due = new QDateEdit(futureEditDay(item->DueDate), &dialog);
+    auto* due = new ht::DateEdit(futureEditDay(item->DueDate), &dialog);
     due->setObjectName(QStringLiteral("dueDate"));
     auto* priority = new QComboBox(&dialog);
     priority->setObjectName(QStringLiteral("priority"));

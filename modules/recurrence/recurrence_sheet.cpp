@@ -84,7 +84,7 @@ public:
     {
         m_ruleBox->setEnabled(on);
         m_starts->setText(on && start.GetStatus() == COleDateTime::valid
-                              ? QString::fromLatin1("starting ") + start.toQDateTime().date().toString(Qt::ISODate)
+                              ? QString::fromLatin1("starting ") + ht::shortDateText(start.toQDateTime().date())
                               : QString());
     }
 

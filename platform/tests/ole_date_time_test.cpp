@@ -178,12 +178,21 @@ TEST(OleDateTime, DefaultFormatInTheUsersLocale)
 {
     UserLocale english(QStringLiteral("en_US"));
     // Date only at midnight, with the full year; time only on day 0.
-    EXPECT_EQ(COleDateTime(2024, 2, 29, 0, 0, 0).Format(), QStringLiteral("2/29/2024"));
-    EXPECT_EQ(COleDateTime(2024, 2, 29, 13, 5, 0).Format(), QStringLiteral("2/29/2024 1:05:00 PM"));
+    EXPECT_EQ(COleDateTime(2024, 2, 29, 0, 0, 0).Format(), QStringLiteral("02/29/2024"));
+    EXPECT_EQ(COleDateTime(2024, 2, 29, 13, 5, 0).Format(), QStringLiteral("02/29/2024 1:05:00 PM"));
     EXPECT_EQ(COleDateTime(0.75).Format(), QStringLiteral("6:00:00 PM"));
     {
         UserLocale british(QStringLiteral("en_GB"));
         EXPECT_EQ(COleDateTime(2024, 2, 29, 13, 5, 0).Format(), QStringLiteral("29/02/2024 13:05:00"));
+    }
+    {
+        // A locale whose own short date names the month still shows the short date every screen shows.
+        UserLocale plain(QLocale::c());
+        EXPECT_EQ(COleDateTime(2026, 12, 14, 0, 0, 0).Format(), QStringLiteral("14/12/2026"));
+        EXPECT_EQ(ht::shortDateText(QDate(2026, 12, 14)), QStringLiteral("14/12/2026"));
+        COleDateTime read;
+        EXPECT_TRUE(read.ParseDateTime(QStringLiteral("14/12/2026")));
+        EXPECT_EQ(COleDateTime(2026, 12, 14, 0, 0, 0), read);
     }
 }
 

@@ -297,6 +297,46 @@ TEST_F(ShellFrameCommands, WindowsDialogActivatesOneAndClosesTheChosen)
     EXPECT_EQ(2, frame->documents()->subWindowList().size());
 }
 
+TEST_F(ShellFrameCommands, ExitAsksEveryOpenWindowAndOneThatRefusesKeepsTheProgramOpen)
+{
+    struct Asking : FrameCommandsHosted {
+        int queryClose() override
+        {
+            ++asked;
+            return refuseClose;
+        }
+        int asked = 0;
+    };
+    auto open = [this](Asking* window, const QString& label) {
+        EXPORTMENU e;
+        e.call_type = 9;
+        e.icon_object = window;
+        e.label = label;
+        frame->RunExportMenu(e);
+    };
+    auto* a = new Asking;
+    auto* b = new Asking;
+    open(a, QStringLiteral("A"));
+    open(b, QStringLiteral("B"));
+    QPointer<Asking> first(a);
+    b->refuseClose = 1;
+
+    // A may close and goes; B keeps its unsaved edits, and with them the program.
+    frame->OnCommand(57665);
+    EXPECT_EQ(1, b->asked);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(frame->isVisible());
+    ASSERT_EQ(1, frame->documents()->subWindowList().size());
+    EXPECT_TRUE(frame->documents()->subWindowList().front()->isAncestorOf(b));
+
+    // Allowed now, the last window closes with the program.
+    b->refuseClose = 0;
+    frame->OnCommand(57665);
+    EXPECT_EQ(2, b->asked);
+    EXPECT_FALSE(frame->isVisible());
+}
+
 TEST_F(ShellFrameCommands, ModelessWindowsPassTheirCommandsToTheFrame)
 {
     CModelessDialog dialog(frame.get());

@@ -1,4 +1,5 @@
 #include "core/menu/export_menu.h"
+#include "platform/app_folders.h"
 #include "platform/ribbon_bar.h"
 #include "shell/module_host.h"
 #include "shell/tests/shell_test_folder.h"
@@ -41,6 +42,16 @@ TEST(ShellModuleHost, ScanSkipsAndOrdersByNameWithoutLetterCase)
     for (const char* name : {"Update.so", "reports.so", "Onvarda.so", "mfcx.so", "connector_x.so"})
         folder.addModule(QStringLiteral("ht_shell_views"), QString::fromLatin1(name));
     EXPECT_EQ(QStringList({"Onvarda.so", "reports.so", "Update.so"}), ModuleHost(folder.path()).scan());
+}
+
+// The program scans its own folder: the tests' modules, built beside it,
+// lie in a folder of their own and are never taken for the program's.
+TEST(ShellModuleHost, TheProgramFolderHoldsNoTestModule)
+{
+    const QStringList modules = ModuleHost(ht::programFolder()).scan();
+    EXPECT_TRUE(modules.contains(QStringLiteral("Transactions.so"))) << modules.join(u' ').toStdString();
+    for (const QString& module : modules)
+        EXPECT_FALSE(module.startsWith(QLatin1String("ht_"))) << module.toStdString();
 }
 
 TEST(ShellModuleHost, MenuPassNumbersCommandsAndCountsOnlyEachModulesOwnExports)

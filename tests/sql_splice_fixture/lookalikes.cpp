@@ -1,5 +1,6 @@
 // Texts that look like splices but are none: check-sql-splices must pass this file.
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/string_printf.h"
 
@@ -19,6 +20,9 @@ void lookalikes(DBPERM& session, const QString& name, int id)
     line = QStringLiteral("You cannot delete 'Mul. Paid' here: select the individual's screen and update it there.");
     sql = QStringLiteral("SELECT ") + ht::sqlIdentifier(name) + QStringLiteral(",DATE_FORMAT(d,'%Y') FROM t WHERE id = ")
         + ht::sqlNumber(id) + QStringLiteral(" AND kind IN ('x','y')");
+    // Statements written as one piece, quoted text of their own included.
+    sql = ht::sql("UPDATE TenantInfo SET Balance = Balance + ? WHERE ID = ?", ht::money(1.5), id);
+    sql = ht::sql("SELECT ID FROM tenants WHERE Name = ? AND Kind IN ('it''s ?', 'a\\'b') AND Unit = ?", name, id);
     const char quote = '\'';
     const int big = 1'000'000;
     (void)quote;

@@ -158,7 +158,8 @@ void DatabaseTest::loadNewInstallation(const QString& name)
 {
     AdminConnection admin(name);
     const QDir sql(ht::programFolder() + QStringLiteral("/sql"));
-    for (const char* file : {"base.sql", "base_routines.sql", "scripts/100.sql", "scripts/102.sql"}) {
+    for (const char* file :
+         {"base.sql", "base_routines.sql", "scripts/100.sql", "scripts/102.sql", "new_installation.sql"}) {
         QFile script(sql.filePath(QString::fromLatin1(file)));
         if (!script.open(QIODevice::ReadOnly))
             throw std::runtime_error("cannot read " + script.fileName().toStdString());
@@ -196,6 +197,24 @@ bool DatabaseTest::waitForALockWaiter(int milliseconds, const std::function<bool
         if (keepWaiting && !keepWaiting())
             return false;
         QThread::msleep(5);
+    }
+    return false;
+}
+
+bool DatabaseTest::waitForARowLockWaiter(int milliseconds)
+{
+    const QString waiters = QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX t JOIN "
+                                           "information_schema.PROCESSLIST p ON p.ID = t.trx_mysql_thread_id WHERE "
+                                           "t.trx_state = 'LOCK WAIT' AND p.DB = ")
+        + sqlText(databaseName());
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < milliseconds) {
+        if (db().value(waiters) != QStringLiteral("0"))
+            return true;
+        // The server renews its list of transactions only when nobody read it
+        // for a tenth of a second: looking more often sees the old list forever.
+        QThread::msleep(150);
     }
     return false;
 }

@@ -29,6 +29,9 @@ public:
     // lock (GET_LOCK): true once one does, false after `milliseconds` or once
     // `keepWaiting` (asked between looks) says no more.
     static bool waitForALockWaiter(int milliseconds = 10000, const std::function<bool()>& keepWaiting = {});
+    // Waits until a connection to the suite's database waits for a row lock
+    // another transaction holds: true once one does, false after `milliseconds`.
+    static bool waitForARowLockWaiter(int milliseconds = 10000);
     // Starts this test program again as another client, as on another machine
     // (a runtime folder of its own), to run the one disabled test `test`
     // ("Suite.DISABLED_Name"); the suite's database is named to it in the

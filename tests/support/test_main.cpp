@@ -1,4 +1,9 @@
-// Test entry point: a headless application object, then every test.
+// Test entry point: a headless application object, the guard against
+// waiting for the user while the connection is held, then every test.
+
+#include "platform/user_wait_guard.h"
+
+#include "tests/support/test_modules.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -19,6 +24,10 @@ int main(int argc, char** argv)
         qputenv("HT_TEST_RUNTIME_SHARED", "1");
     }
     QApplication app(argc, argv);
+    ht::test::useTestModuleFolder();
     ::testing::InitGoogleTest(&argc, argv);
+    // A box, file chooser or print while this thread holds the database
+    // connection fails the test that shows it.
+    ht::UserWaitGuard::setReporter([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
     return RUN_ALL_TESTS();
 }

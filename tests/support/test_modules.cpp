@@ -1,6 +1,7 @@
 #include "tests/support/test_modules.h"
 
 #include "core/modules/module_loader.h"
+#include "platform/app_folders.h"
 
 #include <QHash>
 #include <QMutex>
@@ -28,5 +29,7 @@ void setModuleStandIn(const QString& name, const QString& standIn)
         g_standIns.insert(name.toLower(), standIn);
     ht::setModuleNameResolver(g_standIns.isEmpty() ? nullptr : &standInFor);
 }
+
+void useTestModuleFolder() { ht::setExtraModuleFolder(ht::programFolder() + QStringLiteral("/test_modules")); }
 
 }  // namespace ht::test

@@ -13,4 +13,8 @@ namespace ht::test {
 // With no stand-in left, the loader is back to the program's own behaviour.
 void setModuleStandIn(const QString& name, const QString& standIn);
 
+// The folder of the test modules, "test_modules" in the program folder: the
+// test program finds them there by name. Called once as it starts.
+void useTestModuleFolder();
+
 }  // namespace ht::test

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The program as a new user meets it: a database made by the steps scripts/run
 # takes (scripts/install-database) on the test server, then the real program,
-# headless, worked by the system driver (system_driver.cpp) from the login to
-# the exit. Passes when the program ends by itself and the driver found
-# nothing wrong.
+# headless, worked by the system driver (system_driver.cpp) through the
+# landlord's month from the login to the exit, and started again to find it
+# all there. Passes when the program ends by itself both times and the driver
+# found nothing wrong.
 #
 #   first_run_test.sh <repository> <program> <driver> <module files, "," between> <scratch folder>
 #
@@ -29,23 +30,34 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # "This Computer" reaches the server through its socket, as scripts/run sets it.
 export MYSQL_UNIX_PORT="$HT_DB_SOCKET"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-export HT_TEST_DRIVER="$DRIVER" HT_SYSTEM_MODULES="$MODULES" HT_SYSTEM_RESULT="$SCRATCH/result.txt"
+export HT_TEST_DRIVER="$DRIVER" HT_SYSTEM_MODULES="$MODULES"
+# A picture of each step, kept with the run unless a folder is named.
+export HT_SCREENSHOTS="${HT_SCREENSHOTS:-$SCRATCH/screenshots}"
 export HT_SYSTEM_USER="$(sed -n 's/^user: //p' "$SCRATCH/login.txt")"
 export HT_SYSTEM_PASSWORD="$(sed -n 's/^password: //p' "$SCRATCH/login.txt")"
 
-status=0
-timeout --kill-after=10 800 "$PROGRAM" || status=$?
-if [ ! -f "$HT_SYSTEM_RESULT" ]; then
-  echo "FAILED: the program ended (status $status) before the driver was done" >&2
-  exit 1
-fi
-if [ "$(cat "$HT_SYSTEM_RESULT")" != passed ]; then
-  echo "FAILED:" >&2
-  cat "$HT_SYSTEM_RESULT" >&2
-  exit 1
-fi
-if [ "$status" -ne 0 ]; then
-  echo "FAILED: the program ended with status $status" >&2
-  exit 1
-fi
-echo "the first run went as a user expects"
+# One start of the program as the user starts it; the driver's outcome for `phase`.
+run_phase() {
+  local phase="$1" status=0
+  export HT_SYSTEM_PHASE="$phase" HT_SYSTEM_RESULT="$SCRATCH/result_$phase.txt"
+  rm -f "$HT_SYSTEM_RESULT"
+  timeout --kill-after=10 420 "$PROGRAM" || status=$?
+  if [ ! -f "$HT_SYSTEM_RESULT" ]; then
+    echo "FAILED ($phase): the program ended (status $status) before the driver was done" >&2
+    return 1
+  fi
+  if [ "$(cat "$HT_SYSTEM_RESULT")" != passed ]; then
+    echo "FAILED ($phase):" >&2
+    cat "$HT_SYSTEM_RESULT" >&2
+    return 1
+  fi
+  if [ "$status" -ne 0 ]; then
+    echo "FAILED ($phase): the program ended with status $status" >&2
+    return 1
+  fi
+}
+
+# The month, then a restart that finds everything there.
+run_phase month
+run_phase restart
+echo "the landlord's month went as a user expects, and it was all there after a restart"

@@ -1,5 +1,5 @@
-// Stands in for the tenant module: PendingTenants records its call and hands
-// back the pending applicant the test named, or nobody (id 0).
+// Stands in for the tenant module: PendingTenants records its call and
+// answers with the pending applicant the test named, or not at all (id 0).
 
 #include "core/tenants/mirolda_exports.h"
 #include "core/people/people_info.h"
@@ -18,21 +18,22 @@ HT_MODULE_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_mi
 // The applicant the next PendingTenants picks: its id and last name (id 0: none).
 HT_MODULE_EXPORT void HtTestMiroldaPick(int id) { g_miroldaPickedId = id; }
 
-HT_MODULE_EXPORT void PendingTenants(PEOPLEINFO* result, DBPERM* session, QWidget* parent, int a, int b)
+HT_MODULE_EXPORT void PendingTenants(const PendingPick& onPick, DBPERM* session, QWidget* parent, int a, int b)
 {
     RecordedCall call;
     call.function = QStringLiteral("PendingTenants");
     call.session = session;
-    call.pointer = result;
     call.frame = parent;
     call.mode = a;
     call.recordId = b;
     g_miroldaCalls.push_back(call);
-    result->ID = g_miroldaPickedId;
     if (g_miroldaPickedId != 0) {
-        result->LastName = QStringLiteral("Picked");
-        result->FirstName = QString::number(g_miroldaPickedId);
-        result->Type = QStringLiteral("Pending");
+        PEOPLEINFO picked;
+        picked.ID = g_miroldaPickedId;
+        picked.LastName = QStringLiteral("Picked");
+        picked.FirstName = QString::number(g_miroldaPickedId);
+        picked.Type = QStringLiteral("Pending");
+        onPick(picked);
     }
 }
 

@@ -112,6 +112,9 @@ HT_MODULE_EXPORT int ChooseTemplate(DBPERM* session, QWidget* parent, int firstT
 // count other than 0, stored as the letter.
 HT_MODULE_EXPORT bool PrintNote(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId)
 {
+    // A count of -1 stores the merged letter without printing it.
+    if (count != -1)
+        standInPrints(QStringLiteral("PrintNote"));
     notesRecord("PrintNote", session, nullptr, recordId, templateId);
     g_notesCalls.back().frame = owner;
     g_notesCalls.back().texts << QString::number(count) << QString::number(tableId);

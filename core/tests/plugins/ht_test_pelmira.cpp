@@ -12,6 +12,7 @@ HT_MODULE_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_ca
 HT_MODULE_EXPORT void ShowPDF(void* pointer, const QString& pdf, const QString& stamp, const QString& fdf, int mode,
                               int recordId, QWidget* frame)
 {
+    standInPrints(QStringLiteral("ShowPDF"));
     RecordedCall call;
     call.function = QStringLiteral("ShowPDF");
     call.pointer = pointer;
@@ -26,6 +27,7 @@ HT_MODULE_EXPORT void ShowPDF(void* pointer, const QString& pdf, const QString& 
 HT_MODULE_EXPORT void LegalForm(int form, int record, DBPERM* session, QWidget* parent, int logFlags,
                                 const QString& action, int copies, int recordIsTenant)
 {
+    standInPrints(QStringLiteral("LegalForm"));
     RecordedCall call;
     call.function = QStringLiteral("LegalForm");
     call.session = session;

@@ -10,6 +10,7 @@ HT_MODULE_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_re
 // texts: balance, paid, property, unit, occupant, payment; recordId the transaction, mode the unit.
 HT_MODULE_EXPORT void PrintReceipt(ht::shell::ReceiptInfo receipt)
 {
+    standInPrints(QStringLiteral("PrintReceipt"));
     RecordedCall call;
     call.function = QStringLiteral("PrintReceipt");
     call.session = receipt.session;

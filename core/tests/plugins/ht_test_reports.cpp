@@ -24,6 +24,7 @@ HT_MODULE_EXPORT void ViewReport(DBPERM* session, QWidget* parent, QString param
 
 HT_MODULE_EXPORT void PrintReport(DBPERM* session, QWidget* parent, QString parameters)
 {
+    standInPrints(QStringLiteral("PrintReport"));
     recordReportCall("PrintReport", session, parent, parameters);
 }
 

@@ -36,6 +36,7 @@ struct ViewEntry {
     int leaveAction = 0;
 };
 std::optional<ViewEntry> g_viewEntry;
+int g_refusals = 0;
 
 void record(const char* function, DBPERM* session, QWidget* parent, const TRANSACTION& t)
 {
@@ -130,7 +131,10 @@ HT_MODULE_EXPORT void HtTestSetViewAnswer(int answer)
 {
     g_viewAnswer = answer;
     g_viewEntry.reset();
+    g_refusals = 0;
 }
+
+HT_MODULE_EXPORT void HtTestRefuseExecutes(int count) { g_refusals = count; }
 
 HT_MODULE_EXPORT void HtTestSetViewEntry(double amount, int leaveAction)
 {
@@ -140,6 +144,10 @@ HT_MODULE_EXPORT void HtTestSetViewEntry(double amount, int leaveAction)
 HT_MODULE_EXPORT int ExecuteTransaction(DBPERM* session, QWidget* parent, TRANSACTION* t)
 {
     record("ExecuteTransaction", session, parent, *t);
+    if (g_refusals > 0) {
+        --g_refusals;
+        return 0;
+    }
     if (!session || (t->action & ht::transactions::kDeferred))
         return 0;
     if (t->action & ht::transactions::kDelete) {
@@ -183,5 +191,6 @@ HT_MODULE_EXPORT int ViewTransaction(DBPERM* session, QWidget* parent, TRANSACTI
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
 HT_CHECK_EXPORT(ht::test::kHtTestSetViewAnswer, HtTestSetViewAnswer);
 HT_CHECK_EXPORT(ht::test::kHtTestSetViewEntry, HtTestSetViewEntry);
+HT_CHECK_EXPORT(ht::test::kHtTestRefuseExecutes, HtTestRefuseExecutes);
 HT_CHECK_EXPORT(ht::transactions::kExecuteTransaction, ExecuteTransaction);
 HT_CHECK_EXPORT(ht::transactions::kViewTransaction, ViewTransaction);

@@ -1,6 +1,7 @@
 #pragma once
 // The test exports of ht_test_transactions.so, the stand-in of the module
-// "Transactions": what ViewTransaction answers and what the user enters in it.
+// "Transactions": what ViewTransaction answers and what the user enters in it,
+// and ExecuteTransaction's refusals.
 
 #include "core/modules/module_export.h"
 
@@ -13,5 +14,9 @@ inline constexpr ModuleExport<TransactionsSetViewAnswerFn> kHtTestSetViewAnswer{
 // it is deferred, and leaves `leaveAction` set in the action.
 using TransactionsSetViewEntryFn = void (*)(double amount, int leaveAction);
 inline constexpr ModuleExport<TransactionsSetViewEntryFn> kHtTestSetViewEntry{"HtTestSetViewEntry"};
+// After HtTestSetViewAnswer (which clears it): the next `count` calls of
+// ExecuteTransaction refuse (answer 0) and write nothing.
+using TransactionsRefuseExecutesFn = void (*)(int count);
+inline constexpr ModuleExport<TransactionsRefuseExecutesFn> kHtTestRefuseExecutes{"HtTestRefuseExecutes"};
 
 }  // namespace ht::test

@@ -3,6 +3,7 @@
 // Each module keeps its own list, handed out by its export HtTestRecordedCalls.
 
 #include "core/modules/module_export.h"
+#include "platform/user_wait_guard.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,10 @@ struct RecordedCall {
     QWidget* frame = nullptr;
     bool uiThread = false;  // the call came on the application's UI thread
 };
+
+// A stand-in for a call that prints or shows a form asks first, as printing
+// does: under test, one made while the connection is held fails the test.
+inline void standInPrints(const QString& function) { ht::UserWaitGuard::mayWait(function); }
 
 using RecordedCallsFn = std::vector<RecordedCall>* (*)();
 namespace ht::test {

@@ -331,9 +331,10 @@ TEST_F(AptSheetTest, NewUnitIsStoredWithFeaturesItsOwnAddressNotesAndCustomField
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(id.toInt(), p1()->m_nUnitId);
     EXPECT_EQ(QStringLiteral("103"), p1()->unitBox->currentText());
-    EXPECT_EQ((std::vector<QStringList>{{"81", "2", "720.00", "1250.00", "2", "0", "Garden suite", "3 Side St"}}),
-              rows("SELECT BuildingID, Bedroom, Area, Rent, Facing, use_building_address, unit_name, address FROM "
-                   "Apts WHERE ID = "
+    // In use (1), as the Home page's vacancy count and the letters' merge rows look for it.
+    EXPECT_EQ((std::vector<QStringList>{{"81", "2", "720.00", "1250.00", "2", "0", "Garden suite", "3 Side St", "1"}}),
+              rows("SELECT BuildingID, Bedroom, Area, Rent, Facing, use_building_address, unit_name, address, "
+                   "InDatabase FROM Apts WHERE ID = "
                    + id));
     EXPECT_EQ(QStringList({"11", "12", "21"}), featuresOf(id));
     EXPECT_EQ((std::vector<QStringList>{{"Keys at the desk"}}),
@@ -350,6 +351,34 @@ TEST_F(AptSheetTest, NewUnitIsStoredWithFeaturesItsOwnAddressNotesAndCustomField
     std::vector<NOTESINFO> notes;
     p2()->notes->GetData(notes, 0);
     EXPECT_TRUE(notes.empty());
+}
+
+// "<Add New...>" after a unit was shown or saved starts with an empty name, so
+// what is typed is the new name alone; Back from a new unit keeps its name.
+TEST_F(AptSheetTest, AddNewStartsWithAnEmptyName)
+{
+    open(81, 0);
+    choose(p1()->unitBox, "101");
+    choose(p1()->unitBox, CDBList::AddNewText());
+    EXPECT_TRUE(p1()->nameEdit->text().isEmpty());
+    QTest::keyClicks(p1()->nameEdit, "103");
+    next();
+    sheet->backButton()->click();
+    EXPECT_EQ(QStringLiteral("103"), p1()->nameEdit->text());
+    next();
+    save();
+    ASSERT_FALSE(unitValue("ID", "103").isEmpty());
+    EXPECT_EQ(QStringLiteral("103"), p1()->unitBox->currentText());
+
+    choose(p1()->unitBox, CDBList::AddNewText());
+    EXPECT_TRUE(p1()->nameEdit->text().isEmpty());
+    p1()->nameEdit->setFocus();
+    QTest::keyClicks(p1()->nameEdit, "104");
+    EXPECT_EQ(QStringLiteral("104"), p1()->nameEdit->text());
+    next();
+    save();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_FALSE(unitValue("ID", "104").isEmpty());
 }
 
 TEST_F(AptSheetTest, CopiedUnitTakesTheSourcesDataAndNeverTouchesItsNotes)

@@ -250,6 +250,33 @@ TEST_F(BuildingSheetTest, NewPropertyIsMadeWithAddressManagerSignatureAndDefault
 // "&Save" on the first page saves the property chosen there as Next and then
 // "&Save" would: a new one with its notes, an existing one with what it holds
 // (its address, which its units copy), not the blank pages never shown.
+// "<Add New...>" stands where Options put it: on top unless the setting says the end.
+TEST_F(BuildingSheetTest, AddNewStandsWhereTheOptionsPutIt)
+{
+    sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (71, 'Oak Row', 1), (72, 'Pine Court', 1)");
+    const struct {
+        int addAtTop;  // -1: not set
+        int row;
+    } cases[] = {{-1, 0}, {1, 0}, {0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.addAtTop);
+        if (c.addAtTop < 0)
+            ht::SettingsStore::remove(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"));
+        else
+            ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"),
+                                          quint32(c.addAtTop));
+        ASSERT_NE(nullptr, open(0));
+        QComboBox* list = sheet->page1->propertyList;
+        ASSERT_EQ(3, list->count());
+        EXPECT_EQ(c.row, listRow(list, QStringLiteral("<Add New...>")));
+        // Chosen, it still starts a new property.
+        pick(list, QStringLiteral("<Add New...>"));
+        EXPECT_TRUE(sheet->page1->nameEdit->isEnabled());
+        EXPECT_EQ(-1, sheet->page1->propertyId);
+    }
+    ht::SettingsStore::remove(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top"));
+}
+
 TEST_F(BuildingSheetTest, SaveOnTheFirstPageSavesTheChoiceWithItsNotesAndUnits)
 {
     sql("INSERT INTO buildings (ID, Name, Address, City, InDatabase) VALUES (31, 'Birch Hall', '1 Birch', 'Ottawa', 1)");
@@ -291,6 +318,51 @@ TEST_F(BuildingSheetTest, SaveOnTheFirstPageSavesTheChoiceWithItsNotesAndUnits)
     ASSERT_GT(maple, cedar);
     EXPECT_EQ(QStringLiteral("Keys at the desk"),
               value(QStringLiteral("SELECT Description FROM notes WHERE RecordID = %1 AND TableID = 2").arg(maple)));
+}
+
+// Closed with edits not saved, the editor asks: Cancel keeps it open with the
+// edits, No lets it close without them, Yes saves them first. Without edits,
+// or once saved, it closes without a word.
+TEST_F(BuildingSheetTest, ClosingWithUnsavedEditsAsksWhetherToSaveThem)
+{
+    sql("INSERT INTO buildings (ID, Name, Address, City, InDatabase) VALUES (31, 'Birch Hall', '1 Birch', 'Ottawa', 1)");
+    ASSERT_NE(nullptr, open(0));
+    EXPECT_EQ(0, sheet->queryClose());  // nothing loaded yet
+    pick(sheet->page1->propertyList, QStringLiteral("Birch Hall"));
+    sheet->nextButton()->click();
+    ASSERT_EQ(1, sheet->tabs()->currentIndex());
+    EXPECT_EQ(0, sheet->queryClose());
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+
+    type(sheet->page2->streetEdit, QStringLiteral("2 Birch"));
+    const struct {
+        int answer;
+        int refused;
+        const char* stored;
+    } answers[] = {{ht::IDCANCEL, 1, "1 Birch"}, {ht::IDNO, 0, "1 Birch"}, {ht::IDYES, 0, "2 Birch"}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.answer);
+        prompts.clear();
+        prompts.answerNext(a.answer);
+        EXPECT_EQ(a.refused, sheet->queryClose());
+        ASSERT_EQ(1u, prompts.shown().size());
+        EXPECT_EQ(QStringLiteral("Would you like to save the changes to Birch Hall?"), prompts.shown()[0].text);
+        EXPECT_EQ(QStringLiteral("Save?"), prompts.shown()[0].caption);
+        EXPECT_EQ(QLatin1String(a.stored), column(QStringLiteral("Birch Hall"), "Address"));
+    }
+    // Saved: nothing left to ask about.
+    prompts.clear();
+    EXPECT_EQ(0, sheet->queryClose());
+    EXPECT_TRUE(prompts.texts().isEmpty());
+
+    // A save the editor refuses keeps it open.
+    type(sheet->page2->streetEdit, QStringLiteral("3 Birch"));
+    failOn("buildings", "UPDATE");
+    prompts.answerNext(ht::IDYES);
+    EXPECT_EQ(1, sheet->queryClose());
+    clearFailures();
+    EXPECT_EQ(QStringLiteral("2 Birch"), column(QStringLiteral("Birch Hall"), "Address"));
+    EXPECT_EQ(QStringLiteral("3 Birch"), sheet->page2->streetEdit->text());
 }
 
 TEST_F(BuildingSheetTest, ReopenedPropertyKeepsItsSignatureWhenSavedWithoutItsPage)

@@ -139,10 +139,11 @@ TEST_F(CastovaRibbonTest, RightsGiveTheirButtonsInTableOrderWithConsecutiveIds)
     }
 }
 
-TEST_F(CastovaRibbonTest, EveryIconIsAResourceOfTheModule)
+TEST_F(CastovaRibbonTest, EveryIconIsDrawnFromTheIconThemeLargeAndSmall)
 {
     for (int icon : {11015, 11016, 11017, 11018, 11021, 11022, 11023, 11024, 11027})
-        EXPECT_FALSE(ht::LoadModuleIcon(module, icon).isNull()) << icon;
+        for (int side : {16, 32})
+            EXPECT_FALSE(ht::LoadModuleIcon(module, icon).pixmap(side).isNull()) << icon << " at " << side;
 }
 
 TEST_F(CastovaRibbonTest, ViewsAreOfferedInOrderAndOpenAsViews)

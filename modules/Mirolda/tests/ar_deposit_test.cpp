@@ -12,6 +12,7 @@
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/ar_deposit_dlg.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "tests/support/expected_refusals.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -377,6 +378,36 @@ TEST_F(ArDepositTest, ChangingDateCompanyOrBatchSavesTheSlipFirst)
     EXPECT_EQ("1", value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory_check WHERE batch = '08:00:00'")));
 }
 
+// A new batch saved in the same second as stored ones (keyed by the time of
+// their first save): left empty it writes nothing, with lines it takes a key
+// of its own; the stored batches stay as they were.
+TEST_F(ArDepositTest, ANewBatchSavedInTheSecondOfStoredOnesLeavesThem)
+{
+    const QTime now = QTime::currentTime();
+    QStringList stored;
+    for (int second = 0; second < 4; ++second) {
+        stored << now.addSecs(second).toString(QStringLiteral("HH:mm:ss"));
+        storeBatch(stored.last(), bob, 40 + second);
+    }
+    const std::vector<QStringList> before = state();
+    open();
+    dialog->closeButton->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(before, state()) << "an empty new batch";
+
+    open();
+    enter(QStringLiteral("Elm Court-101"), 12);
+    dialog->closeButton->click();
+    for (int second = 0; second < 4; ++second)
+        EXPECT_EQ(QString::number(40 + second) + QStringLiteral(".00"),
+                  value(QStringLiteral("SELECT GROUP_CONCAT(amount) FROM tenanthistory_check WHERE batch = '%1'")
+                            .arg(stored.at(second))));
+    const QString key = value(QStringLiteral("SELECT batch FROM tenanthistory_check WHERE amount = 12"));
+    EXPECT_FALSE(stored.contains(key)) << key.toStdString();
+    EXPECT_EQ(QStringLiteral("1"),
+              value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory_check WHERE batch = '%1'").arg(key)));
+}
+
 TEST_F(ArDepositTest, AFailedSaveOrProcessingLeavesTheDatabaseAsItWas)
 {
     enum Action { Close, Cancel, OtherDate, OtherBatch, Print, Process };
@@ -502,6 +533,9 @@ TEST_F(ArDepositTest, TwoClientsProcessingAtOnceGetTheirOwnNumbers)
     pickBatch(QStringLiteral("09:00:00"));
     bool committed = false;
     {
+        // The scope stands in for a slow save that keeps the number taken: what the
+        // program would show or print inside it is refused.
+        const ht::test::ExpectedRefusals refusals;
         ht::TransactionScope scope(session);
         dialog->processButton->click();
         ASSERT_TRUE(scope.ok());
@@ -511,6 +545,8 @@ TEST_F(ArDepositTest, TwoClientsProcessingAtOnceGetTheirOwnNumbers)
         EXPECT_TRUE(waiting) << "the other client did not wait for the number";
         EXPECT_EQ(QProcess::Running, other.state()) << "the other client processed while number 1 was taken";
         committed = scope.commit();
+        EXPECT_EQ(1, refusals.messages().size()) << refusals.messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(refusals.messages().value(0).contains(QStringLiteral("Congratulations! 1 items processed successfully.")));
     }
     EXPECT_TRUE(committed);
     other.waitForFinished(60000);

@@ -208,6 +208,9 @@ TEST_F(BonusDlgTest, DeletesTheTickedItemsAfterTheQuestion)
     EXPECT_EQ((std::vector<QStringList>{{QString::number(kept), inDays(30), "kept"}}), listed());
     EXPECT_EQ((std::vector<QStringList>{{QString::number(kept), "5", "kept"}}),
               rows(QStringLiteral("SELECT ID, Type, Description FROM futureitems")));
+    // Their ties to the tenant went with them.
+    EXPECT_EQ((std::vector<QStringList>{{QString::number(tenant), QString::number(kept)}}),
+              rows(QStringLiteral("SELECT tenantid, futureitem_id FROM bonuses_tenant")));
 }
 
 TEST_F(BonusDlgTest, DeleteWithNothingListedOnlyAsks)
@@ -242,6 +245,7 @@ TEST_F(BonusDlgTest, ADeleteThatFailsLeavesEveryItem)
     prompts.answerNext(ht::IDYES);
     dialog->deleteButton->click();
     EXPECT_EQ("0", value(QStringLiteral("SELECT COUNT(*) FROM futureitems")));
+    EXPECT_EQ("0", value(QStringLiteral("SELECT COUNT(*) FROM bonuses_tenant")));
     EXPECT_TRUE(listed().empty());
 }
 

@@ -114,6 +114,32 @@ TEST_F(CamLinesStoreTest, EveryStoredPeriodIsOfferedAndTheTenantsLinesTakeTheirP
     EXPECT_EQ(lines[6].amount, 12.5);
 }
 
+TEST_F(CamLinesStoreTest, TwoLinesOfOneChargeAndStartAreBothLoadedAndSavedAgain)
+{
+    const QDate start(2024, 2, 1);
+    const QDate end(2025, 1, 31);
+    // Snow clearing billed in two lines for the same period: by area and a fixed part.
+    ASSERT_TRUE(mirolda::writeCamLines(
+        session, {used(1, "Snow O'Hara", 500, start, end), used(1, "Snow O'Hara", 40, start, end)}, tenant));
+    const QString stored = QStringLiteral("SELECT recordid, amount, start, end FROM cam_information WHERE tenantid = "
+                                          "%1 ORDER BY amount")
+                               .arg(tenant);
+    const std::vector<QStringList> before = rows(stored);
+    ASSERT_EQ(2u, before.size());
+    const CamLines lines = mirolda::loadCamLines(session, tenant, today);
+    std::vector<double> loaded;
+    for (const CAM_INFORMATION& line : lines)
+        if (line.used)
+            loaded.push_back(line.amount);
+    EXPECT_EQ((std::vector<double>{500.0, 40.0}), loaded);
+    EXPECT_EQ(storeDescribed(lines),
+              (QStringList{"Snow O'Hara 2024-02-01..2025-01-31 used", "Éclairage 2024-02-01..2025-01-31",
+                           "Snow O'Hara 2024-02-01..2025-01-31 used"}));
+    // Saving what was loaded keeps both.
+    ASSERT_TRUE(mirolda::writeCamLines(session, lines, tenant));
+    EXPECT_EQ(rows(stored), before);
+}
+
 TEST_F(CamLinesStoreTest, ALineEndingYesterdayIsNotCurrentOneEndingTodayIs)
 {
     ASSERT_TRUE(mirolda::writeCamLines(session,

@@ -67,6 +67,7 @@ protected:
         info.last_lmr_date = COleDateTime(2026, 1, 1, 0, 0, 0);
         info.charges = {increaseLine(0, "500.00", 0, "3", 0, "10"), increaseLine(1, "0.00", 1, "5"),
                         increaseLine(2, "0.00", 1, "0")};
+        storeAsListed(info);
     }
     void TearDown() override
     {
@@ -85,6 +86,24 @@ protected:
         mirolda::IncreaseApplier made(session, &host, defaults);
         made.date = COleDateTime(2027, 5, 1, 0, 0, 0);
         return made;
+    }
+    // A cable charge of 40.00 raised by 5.00, stored for the tenant and in its list's record.
+    void addCable()
+    {
+        sql(QStringLiteral("INSERT INTO chargelist (ID, Name) VALUES (7, 'Cable')"));
+        sql(QStringLiteral("INSERT INTO chargetenant (TenantID, ChargeID, Amount) VALUES (%1, 7, 40)").arg(tenant));
+        INCREASEINFO cable = increaseLine(7, "40.00", 1, "5");
+        cable.charge_tenant_id = value(QStringLiteral("SELECT MAX(ID) FROM chargetenant")).toInt();
+        info.charges.push_back(cable);
+    }
+    // The tenant's charges, deposit and last LMR date stored as the list shows them.
+    void storeAsListed(const ALLINFO& listed)
+    {
+        sql(QStringLiteral("UPDATE tenantinfo SET MaximumRent = %1, ParkingCharge = %2, ExtraCharge = %3, LMRCredit = "
+                           "%4, LastLMRDate = '%5' WHERE ID = %6")
+                .arg(listed.charges[0].amount, listed.charges[1].amount, listed.charges[2].amount, listed.lmr_credit,
+                     listed.last_lmr_date.Format(QStringLiteral("%Y-%m-%d")))
+                .arg(listed.tenant_id));
     }
     std::vector<QStringList> tenantRow(const QString& columns)
     {
@@ -125,7 +144,7 @@ TEST_F(IncreaseApplyTest, TheNewChargesAreWrittenWithTheKeptDiscountAndNoted)
 
     const QString lmrDate = value(QStringLiteral("SELECT LastLMRDate FROM tenantinfo WHERE ID = %1").arg(tenant));
     mirolda::IncreaseApplier apply = applier();
-    ASSERT_TRUE(apply.applyTenant(info, unit));
+    ASSERT_EQ(mirolda::RowApplied::Done, apply.applyTenant(info, unit));
     EXPECT_EQ((std::vector<QStringList>{{"515.00", "463.50", "5.00", "0.00", "2027-05-01", lmrDate, "2", "2", "2", "2",
                                          "1", "0.0000", "2", "0", "6.0000", "0", "1"}}),
               tenantRow(QStringLiteral("MaximumRent, RentCharge, ParkingCharge, ExtraCharge, LastIncreaseDate, "
@@ -170,8 +189,9 @@ TEST_F(IncreaseApplyTest, TheRentClauseFollowsTheDecreaseType)
         sql(QStringLiteral("UPDATE tenantinfo SET RentCharge = 1, DiscountRent = 0.98 WHERE ID = %1").arg(tenant));
         ALLINFO one = info;
         one.charges[0] = increaseLine(0, "500.00", 0, "3", c.decreaseType, c.decrease);
+        storeAsListed(one);
         mirolda::IncreaseApplier apply = applier();
-        ASSERT_TRUE(apply.applyTenant(one, unit));
+        ASSERT_EQ(mirolda::RowApplied::Done, apply.applyTenant(one, unit));
         EXPECT_EQ((std::vector<QStringList>{{"515.00", c.rentCharge}}),
                   tenantRow(QStringLiteral("MaximumRent, "
                                            "RentCharge")));
@@ -187,8 +207,9 @@ TEST_F(IncreaseApplyTest, ParkingSpotsAndRoommatesFollowTheIncrease)
             .arg(tenant));
     sql(QStringLiteral("UPDATE people SET Charge = 275 WHERE TenantID = %1").arg(tenant));
     info.charges[1] = increaseLine(1, "50.00", 0, "10");
+    storeAsListed(info);
     mirolda::IncreaseApplier apply = applier();
-    ASSERT_TRUE(apply.applyTenant(info, unit));
+    ASSERT_EQ(mirolda::RowApplied::Done, apply.applyTenant(info, unit));
     EXPECT_EQ((std::vector<QStringList>{{"22.00"}, {"33.00"}}),
               rows(QStringLiteral("SELECT Price FROM parking ORDER BY ID")));
     // 550.00 → 570.00
@@ -199,7 +220,8 @@ TEST_F(IncreaseApplyTest, ParkingSpotsAndRoommatesFollowTheIncrease)
     sql(QStringLiteral("UPDATE parking SET Price = 20"));
     ALLINFO nothing = info;
     nothing.charges = {increaseLine(0, "0.00", 1, "0"), increaseLine(1, "0.00", 1, "0"), increaseLine(2, "0.00", 1, "0")};
-    ASSERT_TRUE(apply.applyTenant(nothing, unit));
+    storeAsListed(nothing);
+    ASSERT_EQ(mirolda::RowApplied::Done, apply.applyTenant(nothing, unit));
     EXPECT_EQ((std::vector<QStringList>{{"20.00"}, {"20.00"}}),
               rows(QStringLiteral("SELECT Price FROM parking ORDER BY ID")));
     EXPECT_EQ(QStringLiteral("285.00"),
@@ -212,23 +234,22 @@ TEST_F(IncreaseApplyTest, TheDepositIsToppedUpAndOldServersWriteTheCreditThemsel
         const char* version;
         const char* credit;
     };
-    // The list read a deposit of 500.00; the stored credit says 300.00, so the
-    // credit the schema's triggers keep (300.00 + the top-up) differs from the
-    // one an old server's statement writes (the new LMR base).
+    // Whether an old server's statement writes the credit or the schema's
+    // triggers raise it by the top-up, it ends at the new LMR base.
     const Case cases[] = {{"4.1.22", "520.00"},
-                          {"5.1.73", "320.00"},
-                          {"10.5.9", "320.00"},
-                          {"10.11.19-MariaDB", "320.00"}};
+                          {"5.1.73", "520.00"},
+                          {"10.5.9", "520.00"},
+                          {"10.11.19-MariaDB", "520.00"}};
     const QString lmrDate = value(QStringLiteral("SELECT LastLMRDate FROM tenantinfo WHERE ID = %1").arg(tenant));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        sql(QStringLiteral("UPDATE tenantinfo SET LMRCredit = 300 WHERE ID = %1").arg(tenant));
+        storeAsListed(info);
         postings().clear();
         ALLINFO one = info;
         one.lmr_increase_type = 12;  // no interest, charged to update the deposit
         mirolda::IncreaseApplier apply = applier();
         apply.serverVersion = QString::fromLatin1(c.version);
-        ASSERT_TRUE(apply.applyTenant(one, unit));
+        ASSERT_EQ(mirolda::RowApplied::Done, apply.applyTenant(one, unit));
         ASSERT_EQ(1u, postings().size());
         // Notes, type, cheque, lines, date, amount, tenant, code, invoice owner.
         const QStringList& charge = postings()[0].texts;
@@ -255,11 +276,12 @@ TEST_F(IncreaseApplyTest, TheLettersOfARunFormOnePrintBatch)
     info.last_lmr_date = COleDateTime(2025, 5, 1, 0, 0, 0);
     info.lmr_increase_type = 0;  // the property's: a credit with its letter
     info.email = QStringLiteral("ida@example.com");
+    storeAsListed(info);
 
     mirolda::IncreaseApplier apply = applier();
     apply.copies = QStringLiteral("2");
     ALLINFO first = info;
-    ASSERT_TRUE(apply.applyTenant(first, unit));
+    ASSERT_EQ(mirolda::RowApplied::Done, apply.applyTenant(first, unit));
     // The record holds the property's LMR settings while its letter is merged.
     EXPECT_EQ(2, first.lmr_increase_type);
     EXPECT_EQ(7, first.lmr_letter);
@@ -284,8 +306,9 @@ TEST_F(IncreaseApplyTest, TheLettersOfARunFormOnePrintBatch)
     // "Just Save" opens the letter once instead of printing it.
     sql(QStringLiteral("UPDATE buildings SET LMRCreditAction = 0 WHERE ID = %1").arg(property));
     defaults.load(session, 0);
+    storeAsListed(info);
     ALLINFO second = info;
-    ASSERT_TRUE(apply.applyTenant(second, unit));
+    ASSERT_EQ(mirolda::RowApplied::Done, apply.applyTenant(second, unit));
     ASSERT_EQ(2u, letters().size());
     EXPECT_EQ(QStringLiteral("-1"), letters()[1].texts[0]);
     ASSERT_EQ(2u, apply.letters().size());
@@ -310,6 +333,7 @@ TEST_F(IncreaseApplyTest, ARunAppliesTheTickedRowsAndStopsAtATenantThatFails)
         row.unit = u;
         row.tenant = info;
         row.tenant.tenant_id = u == unit ? tenant : moveIn(u, QStringLiteral("T%1").arg(u), QStringLiteral("A"), 500);
+        storeAsListed(row.tenant);
         list.rows.push_back(row);
     }
     list.rows[1].ticked = false;
@@ -352,11 +376,7 @@ TEST_F(IncreaseApplyTest, ARunAppliesTheTickedRowsAndStopsAtATenantThatFails)
 
 TEST_F(IncreaseApplyTest, AFailedStatementLeavesTheTenantAsItWas)
 {
-    sql(QStringLiteral("INSERT INTO chargelist (ID, Name) VALUES (7, 'Cable')"));
-    sql(QStringLiteral("INSERT INTO chargetenant (TenantID, ChargeID, Amount) VALUES (%1, 7, 40)").arg(tenant));
-    INCREASEINFO cable = increaseLine(7, "40.00", 1, "5");
-    cable.charge_tenant_id = value(QStringLiteral("SELECT MAX(ID) FROM chargetenant")).toInt();
-    info.charges.push_back(cable);
+    addCable();
     info.lmr_increase_type = 12;
     const QString columns = QStringLiteral("MaximumRent, RentCharge, LMRCredit, LastIncreaseDate, RentIncreaseType, "
                                            "LMRIncreaseType");
@@ -372,7 +392,7 @@ TEST_F(IncreaseApplyTest, AFailedStatementLeavesTheTenantAsItWas)
         ALLINFO one = info;
         mirolda::IncreaseApplier apply = applier();
         apply.serverVersion = QStringLiteral("4.1.22");
-        EXPECT_FALSE(apply.applyTenant(one, unit));
+        EXPECT_EQ(mirolda::RowApplied::Failed, apply.applyTenant(one, unit));
         clearFailures();
         EXPECT_EQ(before, tenantRow(columns));
         EXPECT_EQ(QStringLiteral("40.00"), value(QStringLiteral("SELECT Amount FROM chargetenant")));
@@ -381,6 +401,63 @@ TEST_F(IncreaseApplyTest, AFailedStatementLeavesTheTenantAsItWas)
         // The record is put back as it was.
         EXPECT_EQ(12, one.lmr_increase_type);
         EXPECT_TRUE(apply.letters().empty());
+    }
+}
+
+TEST_F(IncreaseApplyTest, ATenantAnotherClientChangedSinceTheListWasLoadedIsRefusedAndTheOthersGoOn)
+{
+    addCable();
+    const int second = addUnit(property, QStringLiteral("102"));
+    ALLINFO next = info;
+    next.charges.pop_back();
+    next.tenant_id = moveIn(second, QStringLiteral("Lund"), QStringLiteral("Al"), 500);
+    const QString columns = QStringLiteral("MaximumRent, ParkingCharge, LMRCredit, LastLMRDate, LastIncreaseDate");
+    struct Case {
+        const char* name;
+        const char* statement;  // by the other client, on the first tenant
+        std::vector<QStringList> stored;
+    };
+    const Case cases[] = {
+        {"the rent", "UPDATE tenantinfo SET MaximumRent = 525 WHERE ID = %1",
+         {{"525.00", "0.00", "500.00", "2026-01-01", ""}}},
+        {"the deposit", "INSERT INTO tenanthistory (TenantID, Code, Amount, `Date`) VALUES (%1, 11, 60, '2027-04-01')",
+         {{"500.00", "0.00", "560.00", "2026-01-01", ""}}},
+        {"where its interest starts", "UPDATE tenantinfo SET LastLMRDate = '2027-04-01' WHERE ID = %1",
+         {{"500.00", "0.00", "500.00", "2027-04-01", ""}}},
+        {"an extra charge", "UPDATE chargetenant SET Amount = 42 WHERE TenantID = %1",
+         {{"500.00", "0.00", "500.00", "2026-01-01", ""}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"notes", "tenanthistory"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        sql(QStringLiteral("UPDATE chargetenant SET Amount = 40"));
+        sql(QStringLiteral("UPDATE tenantinfo SET LastIncreaseDate = NULL"));
+        storeAsListed(info);
+        storeAsListed(next);
+        ListedRows list;
+        list.rows = {{info, unit, true}, {next, second, true}};
+        ASSERT_TRUE(asAnotherClient(QString::fromLatin1(c.statement).arg(tenant)));
+        prompts.clear();
+
+        mirolda::IncreaseApplier apply = applier();
+        EXPECT_TRUE(apply.applyTicked(list));
+        // The first keeps what the other client stored and stays ticked; the second is increased.
+        ASSERT_EQ(1, list.count());
+        EXPECT_EQ(unit, list.unitId(0));
+        EXPECT_TRUE(list.ticked(0));
+        EXPECT_EQ(c.stored, tenantRow(columns));
+        EXPECT_EQ(QStringLiteral("0"),
+                  value(QStringLiteral("SELECT COUNT(*) FROM notes WHERE RecordID = %1").arg(tenant)));
+        EXPECT_EQ(QStringLiteral("515.00|2027-05-01"),
+                  rows(QStringLiteral("SELECT MaximumRent, LastIncreaseDate FROM tenantinfo WHERE ID = %1")
+                           .arg(next.tenant_id))
+                      .at(0)
+                      .join(QLatin1Char('|')));
+        // Told once the rows' transactions ended.
+        ASSERT_EQ(1, prompts.texts().size());
+        EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("Unit %1").arg(unit)))
+            << prompts.texts()[0].toStdString();
     }
 }
 

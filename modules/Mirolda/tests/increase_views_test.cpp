@@ -664,6 +664,55 @@ TEST_F(IncreaseViewTest, PreviewMakesTheFirstLetterThenOneFormPerClickUntilTheLi
     EXPECT_EQ(QStringLiteral("0"), tenantValue(third, QStringLiteral("RentIncreaseType")));
 }
 
+TEST_F(IncreaseViewTest, AReloadEndsAPreviewRunSoTheLinkNeverActsOnWhoeverSitsAtTheOldRow)
+{
+    sql(QStringLiteral("UPDATE buildings SET IncreasePercent = 2 WHERE ID = %1").arg(property));
+    const int other = addProperty(QStringLiteral("Ash Lane"));
+    tenantOf(property, QStringLiteral("1"), QStringLiteral("One"), 1000);
+    tenantOf(property, QStringLiteral("2"), QStringLiteral("Two"), 1000);
+    const int ashFirst = tenantOf(other, QStringLiteral("11"), QStringLiteral("AshOne"), 1000);
+    const int ashSecond = tenantOf(other, QStringLiteral("12"), QStringLiteral("AshTwo"), 1000);
+    sql(QStringLiteral("UPDATE tenantinfo SET RentIncreaseType = 2"));
+    open(property, 4, 2030);
+    form->previewButton->click();
+    ASSERT_TRUE(form->nextFormLink->isVisible());
+    ASSERT_EQ(1u, calls(formCalls, QStringLiteral("LegalForm")).size());
+
+    // The frame picks another property: its tenants now sit at the rows of the run.
+    EXPORTMENU picked;
+    picked.context_building_id = other;
+    form->OnUpdate(ht::ViewInterface::PropertyHint, &session, &picked);
+    ASSERT_EQ((QStringList{"AshOne", "AshTwo"}), column(CIncreaseDlgParent::kLastNameColumn));
+    EXPECT_FALSE(form->nextFormLink->isVisible());
+    emit form->nextFormLink->notifyParent(CWndHyperlink::kIncompleteTarget);
+    EXPECT_EQ(1u, calls(formCalls, QStringLiteral("LegalForm")).size());
+    for (int tenant : {ashFirst, ashSecond})
+        EXPECT_EQ(QStringLiteral("2"), tenantValue(tenant, QStringLiteral("RentIncreaseType")));
+}
+
+TEST_F(IncreaseViewTest, TheSettingsDialogsResultGoesToItsTenantWhereverTheListMovedIt)
+{
+    const int lee = tenantOf(property, QStringLiteral("2"), QStringLiteral("Lee"), 1000);
+    tenantOf(property, QStringLiteral("3"), QStringLiteral("Moss"), 900);
+    tenantOf(property, QStringLiteral("4"), QStringLiteral("Pike"), 900);
+    open(property, 4, 2030);
+    int ames = 0;
+    setIncreaseDialog([&](IncreaseDialogData& data) {
+        // Meanwhile a tenant of unit 1 comes in and the list is loaded again: Lee moves to the second row.
+        ames = tenantOf(property, QStringLiteral("1"), QStringLiteral("Ames"), 800);
+        form->LoadIncreaseList();
+        data.settings.entries[0].increase_type = 0;
+        data.settings.entries[0].increase_amount = QStringLiteral("2");
+        return true;
+    });
+    form->tenantList->setCurrentItem(form->tenantList->topLevelItem(0));
+    form->OnDblclkTenantList();
+    ASSERT_EQ((QStringList{"Ames", "Lee", "Moss", "Pike"}), column(CIncreaseDlgParent::kLastNameColumn));
+    EXPECT_EQ(QStringLiteral("0|2.0000"), tenantValue(lee, QStringLiteral("RentIncreaseType, RentIncreaseAmount")));
+    EXPECT_EQ(QStringLiteral("1|0.0000"), tenantValue(ames, QStringLiteral("RentIncreaseType, RentIncreaseAmount")));
+    EXPECT_EQ((QStringList{"800.00", "1020.00", "900.00", "900.00"}), column(CIncreaseDlgParent::kNewRentColumn));
+}
+
 TEST_F(IncreaseViewTest, NoTickedTenantMakesNothing)
 {
     tenantOf(property, QStringLiteral("1"), QStringLiteral("One"), 1000);

@@ -281,6 +281,21 @@ TEST_F(InfoPageTest, RoommatesWithSeparateChargesMustAddUpToTheCharges)
     EXPECT_EQ(QString(), info->Validate());
 }
 
+// The roommates' charges make the rent: "Total Monthly" counts the rent they
+// make, on opening and when another charge changes it.
+TEST_F(InfoPageTest, TotalMonthlyFollowsTheRentTheRoommatesMake)
+{
+    sql(QStringLiteral("UPDATE tenantinfo SET Roommates = 1, RentCharge = 450 WHERE ID = %1").arg(tenant));
+    sql(QStringLiteral("UPDATE people SET Charge = 300 WHERE TenantID = %1").arg(tenant));
+    addOccupant(tenant, QStringLiteral("Moss"), QStringLiteral("Secondary"), 200);
+    CResidentialInfo1* info = open<CResidentialInfo1>(1, unit, tenant);
+    EXPECT_EQ(QStringLiteral("500.00"), child<QLineEdit>(info, "rentCharge")->text());
+    EXPECT_EQ(QStringLiteral("$500.00"), label(info, "totalMonthly"));
+    child<QLineEdit>(info, "otherCharge")->setText(QStringLiteral("40.00"));
+    EXPECT_EQ(QStringLiteral("460.00"), child<QLineEdit>(info, "rentCharge")->text());
+    EXPECT_EQ(QStringLiteral("$500.00"), label(info, "totalMonthly"));
+}
+
 TEST_F(InfoPageTest, RoommateBoxesWriteTheirStateAndChooseTheColumns)
 {
     const struct {
@@ -531,6 +546,35 @@ TEST_F(InfoPageTest, WithoutTransactionsNothingIsCalledAndQueuedPostingsRefuseTh
     EXPECT_EQ(1u, info->queuedTransactions().size());
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM tenantinfo")));
+}
+
+TEST_F(InfoPageTest, QueuedPostingsGoWithThePageAndARefusedOneFailsTheSave)
+{
+    // Back to the unit choice and on to another unit: the page is made anew, its queue with it.
+    CResidentialInfo1* info = open<CResidentialInfo1>(0, unit, 0);
+    scriptTransactionView(1, 60.0);
+    chooseCode(*info, QStringLiteral("Rent"));
+    ASSERT_EQ(1u, info->queuedTransactions().size());
+    const int other = addUnit(property, QStringLiteral("102"));
+    info->m_nUnit = other;
+    info->MakeFromRow(CRow());
+    EXPECT_TRUE(info->queuedTransactions().empty());
+    transactionCalls().clear();
+    ASSERT_TRUE(save(*info));
+    EXPECT_TRUE(transactionCalls().empty());
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+
+    // A posting the engine refuses fails the whole save, and stays queued for another try.
+    info = open<CResidentialInfo1>(0, unit, 0);
+    scriptTransactionView(1, 60.0);
+    chooseCode(*info, QStringLiteral("Rent"));
+    ASSERT_EQ(1u, info->queuedTransactions().size());
+    const QString files = value(QStringLiteral("SELECT COUNT(*) FROM tenantinfo"));
+    refuseExecutes(1);
+    EXPECT_FALSE(save(*info));
+    EXPECT_EQ(1u, info->queuedTransactions().size());
+    EXPECT_EQ(files, value(QStringLiteral("SELECT COUNT(*) FROM tenantinfo")));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
 }
 
 TEST_F(InfoPageTest, BalanceFollowsTheLedger)

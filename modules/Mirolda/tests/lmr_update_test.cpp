@@ -205,13 +205,16 @@ TEST_F(LmrUpdateTest, EachActionPostsStoresTheCreditAndMovesTheDateOn)
     };
     const QString chequeCode = value(QStringLiteral("SELECT ID FROM codes WHERE system_id = 100"));
     const Rows interest{{"LMR Interest credit", "3", "-14.71", "2009-03-14"}};
-    const Rows transfer{{"Transfer from LMR", "3", "-100.00", "2009-03-14"}};
+    const Rows kept{{"LMR Adjustment", "11", "14.71", "2009-03-14"},
+                    {"LMR Interest credit", "3", "-14.71", "2009-03-14"}};
+    // Every move of the deposit is a row of code 10 or 11, so the postings alone give the stored credit.
     const Rows raised{{"LMR Adjustment", "11", "14.71", "2009-03-14"},
                       {"LMR Interest credit", "3", "-14.71", "2009-03-14"},
-                      {"Transfer from LMR", "3", "-100.00", "2009-03-14"}};
+                      {"Transfer from LMR", "10", "-100.00", "2009-03-14"}};
     const Case cases[] = {
-        {1, "", {}, "1014.71", "0.00", true},
-        {1, "100", transfer, "914.71", "-100.00", true},
+        // The interest kept in the deposit is credited and charged into it: the balance stays.
+        {1, "", kept, "1014.71", "0.00", true},
+        {1, "100", raised, "914.71", "-100.00", true},
         {2, "", interest, "1000.00", "-14.71", true},
         // The adjustment is the change before the transfer: the balance moves by the 100.00 once.
         {2, "100", raised, "914.71", "-100.00", true},
@@ -227,13 +230,20 @@ TEST_F(LmrUpdateTest, EachActionPostsStoresTheCreditAndMovesTheDateOn)
         {5, "", interest, "1000.00", "-14.71", false},
         {5,
          "100",
-         {{"LMR Interest credit", "3", "-14.71", "2009-03-14"}, {"Transfer from LMR", "3", "-100.00", "2009-03-14"}},
+         {{"LMR Interest credit", "3", "-14.71", "2009-03-14"}, {"Transfer from LMR", "10", "-100.00", "2009-03-14"}},
          "900.00",
          "-114.71",
          false},
     };
+    // Where the credit is also written directly, and on the hosted service where the postings alone keep it.
+    for (const bool hosted : {false, true})
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("action %1, transfer '%2'").arg(c.action).arg(QLatin1String(c.transfer)).toStdString());
+        SCOPED_TRACE(QStringLiteral("action %1, transfer '%2'%3")
+                         .arg(c.action)
+                         .arg(QLatin1String(c.transfer), hosted ? QStringLiteral(", hosted") : QString())
+                         .toStdString());
+        ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost2"),
+                                       hosted ? session.GetHost() : QString());
         sql(QStringLiteral("DELETE FROM tenanthistory"));
         sql(QStringLiteral("DELETE FROM notes WHERE ID <> 900"));
         sql(QStringLiteral("DELETE FROM batches"));
@@ -261,6 +271,7 @@ TEST_F(LmrUpdateTest, EachActionPostsStoresTheCreditAndMovesTheDateOn)
         EXPECT_FALSE(letter.isEmpty());
         EXPECT_EQ((Rows{{"4", letter}}), rows(QStringLiteral("SELECT recordtype, recordid FROM batches")));
     }
+    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost2"), QString());
 }
 
 TEST_F(LmrUpdateTest, ThePostingsCarryTheirLedgerLines)
@@ -333,6 +344,7 @@ TEST_F(LmrUpdateTest, EveryServerVersionStoresTheCreditTheLetterAnnounces)
 {
     for (const char* version : {"5.5.62", "10.11.6", "10.11.19-MariaDB"}) {
         SCOPED_TRACE(version);
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
         sql(QStringLiteral("UPDATE tenantinfo SET LMRCredit = 1000, Balance = 0, LastLMRDate = '2008-03-15' WHERE ID "
                            "= %1")
                 .arg(tenant));
@@ -356,8 +368,8 @@ TEST_F(LmrUpdateTest, TheHostedServiceKeepsTheCreditFromThePostingsAlone)
     list.rows[0].info.transfer = QStringLiteral("100");
     mirolda::LmrApplier apply = applier(mirolda::kLmrCredit);
     ASSERT_TRUE(apply.applyTicked(list));
-    // Only the adjustment of code 11 moved it; the date moves on all the same.
-    EXPECT_EQ((std::vector<QStringList>{{"1014.71", "-100.00", "2009-03-15"}}), tenantFigures(tenant));
+    // The adjustment of code 11 and the transfer of code 10 moved it to what the letter announces.
+    EXPECT_EQ((std::vector<QStringList>{{"914.71", "-100.00", "2009-03-15"}}), tenantFigures(tenant));
     ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost2"), QString());
 }
 
@@ -419,6 +431,55 @@ TEST_F(LmrUpdateTest, ARowThatFailsLeavesTheDatabaseAsItWasAndStopsTheRun)
         EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM notes")));
         EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM batches")));
         EXPECT_TRUE(apply.letters().empty());
+    }
+}
+
+TEST_F(LmrUpdateTest, ATenantAnotherClientChangedSinceTheListWasLoadedIsRefusedAndTheOthersGoOn)
+{
+    const int second = addUnit(property, QStringLiteral("102"));
+    const int lund = tenantOf(second, QStringLiteral("Lund"));
+    struct Case {
+        const char* name;
+        const char* statement;  // by the other client, on the first tenant
+        std::vector<QStringList> figures;
+        const char* ledgerRows;
+    };
+    const Case cases[] = {
+        // Its ledger row raises the credit through the database.
+        {"a transfer to the deposit posted",
+         "INSERT INTO tenanthistory (TenantID, Code, Amount, Notes, `Date`) VALUES (%1, 11, 100, 'Top-up', "
+         "'2009-03-10')",
+         {{"1100.00", "0.00", "2008-03-15"}},
+         "1"},
+        // The same update applied there: the credit stayed, the interest period moved on.
+        {"the update applied elsewhere", "UPDATE tenantinfo SET LastLMRDate = '2009-03-15' WHERE ID = %1",
+         {{"1000.00", "0.00", "2009-03-15"}},
+         "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("UPDATE tenantinfo SET LMRCredit = 1000, Balance = 0, LastLMRDate = '2008-03-15'"));
+        prompts.clear();
+        LmrListed list = listed();
+        ASSERT_EQ(2, list.count());
+        ASSERT_TRUE(asAnotherClient(QString::fromLatin1(c.statement).arg(tenant)));
+        mirolda::LmrApplier apply = applier(mirolda::kLmrCredit);
+        EXPECT_TRUE(apply.applyTicked(list));
+        // The first stays in the list, ticked, as the other client left it; the second is applied.
+        ASSERT_EQ(1, list.count());
+        EXPECT_EQ(tenant, list.rows[0].info.tenant_id);
+        EXPECT_EQ(c.figures, tenantFigures(tenant));
+        EXPECT_EQ(QString::fromLatin1(c.ledgerRows),
+                  value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory WHERE TenantID = %1").arg(tenant)));
+        EXPECT_EQ(QStringLiteral("0"),
+                  value(QStringLiteral("SELECT COUNT(*) FROM notes WHERE RecordID = %1 AND TableID IN (12, 14)")
+                            .arg(tenant)));
+        EXPECT_EQ((std::vector<QStringList>{{"1000.00", "-14.71", "2009-03-15"}}), tenantFigures(lund));
+        // Told once the rows' transactions ended.
+        ASSERT_EQ(1, prompts.texts().size());
+        EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("101"))) << prompts.texts()[0].toStdString();
+        EXPECT_FALSE(prompts.texts()[0].contains(QStringLiteral("102"))) << prompts.texts()[0].toStdString();
     }
 }
 
@@ -545,7 +606,10 @@ TEST_F(LmrIncreaseViewTest, ATenantChangedInItsDetailsIsAppliedWithItsOwnActionA
     lmr->applyButton->click();
     EXPECT_EQ(0, lmr->tenantList->topLevelItemCount());
     EXPECT_EQ(QStringLiteral("0 Item(s)"), lmr->itemCount->text());
-    EXPECT_EQ((std::vector<QStringList>{{"Transfer from LMR", "3", "-100.00", "2009-03-14"}}), ledger(tenant));
+    EXPECT_EQ((std::vector<QStringList>{{"LMR Adjustment", "11", "14.71", "2009-03-14"},
+                                        {"LMR Interest credit", "3", "-14.71", "2009-03-14"},
+                                        {"Transfer from LMR", "10", "-100.00", "2009-03-14"}}),
+              ledger(tenant));
     EXPECT_EQ((std::vector<QStringList>{{"914.71", "-100.00", "2009-03-15"}}), tenantFigures(tenant));
     // The letter announces the deposit the tenant now holds.
     EXPECT_EQ(QStringLiteral("interest 14.71 new 914.71"),

@@ -37,8 +37,26 @@ void MiroldaSessionTest::SetUp()
         sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
 }
 
+bool MiroldaSessionTest::asAnotherClient(const QString& statement)
+{
+    if (!m_other) {
+        m_otherConnection = newConnection();
+        m_other = std::make_unique<DBPERM>();
+        m_other->connection = m_otherConnection.get();
+        if (connectAsAdmin(*m_other) != 0)
+            return false;
+    }
+    return m_other->PerformQuery(statement, nullptr, 0) != 0;
+}
+
 void MiroldaSessionTest::TearDown()
 {
+    if (m_other) {
+        m_other->EndSession();
+        m_other->connection = nullptr;
+        m_other.reset();
+        m_otherConnection.reset();
+    }
     m_transactions.reset();
     ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
     SqlSessionTest::TearDown();
@@ -62,6 +80,8 @@ void MiroldaSessionTest::scriptTransactionView(int answer, double amount, int le
     m_transactions->get(ht::test::kHtTestSetViewAnswer)(answer);
     m_transactions->get(ht::test::kHtTestSetViewEntry)(amount, leaveAction);
 }
+
+void MiroldaSessionTest::refuseExecutes(int count) { m_transactions->get(ht::test::kHtTestRefuseExecutes)(count); }
 
 std::vector<RecordedCall>& MiroldaSessionTest::transactionCalls() { return m_transactions->calls(); }
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -54,13 +55,21 @@ protected:
     // What the stand-in's ViewTransaction answers and takes as entered
     // (ht_test_transactions.h), and the calls it recorded.
     void scriptTransactionView(int answer, double amount = 0.0, int leaveAction = 0);
+    // The next `count` ExecuteTransaction calls refuse.
+    void refuseExecutes(int count);
     std::vector<RecordedCall>& transactionCalls();
+
+    // Runs `statement` as another client of the database does, on a session
+    // of its own that commits it at once; false when it failed.
+    bool asAnotherClient(const QString& statement);
 
     QWidget host;
     HostingFrame frame{host};
 
 private:
     std::optional<ht::test::RecordingStandIn> m_transactions;
+    std::unique_ptr<ConnectionDB> m_otherConnection;
+    std::unique_ptr<DBPERM> m_other;
 };
 
 }  // namespace mirolda::test

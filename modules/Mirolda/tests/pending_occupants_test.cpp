@@ -14,19 +14,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 extern "C" void PendingTenants2(DBPERM* session, QWidget* frame, int selectionMode, int);
 
 namespace {
 
 // Opens the views of call form 6 as the frame does: in a window of their own
-// that goes when closed, told the opening request, then the session.
+// that goes when closed, told the opening request, then the session; the
+// views' modules stay loaded until the frame goes.
 class ViewHostingFrame : public mirolda::test::HostingFrame {
 public:
     ViewHostingFrame(QWidget& host, DBPERM& db) : HostingFrame(host), m_session(db) {}
@@ -37,6 +39,10 @@ public:
         if (request.call_type == 6 && request.view_class) {
             auto* window = new QWidget;
             window->setAttribute(Qt::WA_DeleteOnClose);
+            // The view's code stays loaded while the view lives, whoever asked for it.
+            HMODULE module = nullptr;
+            LoadDll(module, request.module);
+            m_modules.push_back(module);
             window->resize(760, 460);
             QWidget* view = request.view_class->create(window);
             (new QVBoxLayout(window))->addWidget(view);
@@ -52,12 +58,21 @@ public:
             hosted(request);
     }
 
+    ~ViewHostingFrame() override
+    {
+        for (const QPointer<QWidget>& window : windows)
+            delete window.data();
+        for (HMODULE module : m_modules)
+            FreeDll(module);
+    }
+
     std::vector<QPointer<QWidget>> windows;
     // Runs after each request is hosted.
     std::function<void(const EXPORTMENU&)> hosted;
 
 private:
     DBPERM& m_session;
+    std::vector<HMODULE> m_modules;
 };
 
 class PendingOccupantsTest : public mirolda::test::MiroldaSessionTest {
@@ -275,27 +290,26 @@ TEST_F(PendingOccupantsTest, TheOccupantsListPicksAPendingPersonThroughTheView)
         CTenantPeople occupants;
         occupants.Init(&session, 1);
         occupants.SetData(tenancy, &session, 1);
-        bool seen = false;
-        QTimer::singleShot(0, [&] {
-            QWidget* view = views.windows.empty() || !views.windows.back()
-                ? nullptr
-                : views.windows.back()->findChild<QWidget*>(QStringLiteral("CExistingPerson"));
-            ASSERT_NE(nullptr, view);
-            seen = true;
-            auto* list = view->findChild<CTenantPeople*>();
-            ASSERT_NE(nullptr, list);
-            EXPECT_EQ(QStringLiteral("Add Pending Tenant"), view->windowTitle());
-            EXPECT_TRUE(button(view, QStringLiteral("Perform Move In"))->isHidden());
-            EXPECT_EQ(1, views.requests.back().building_id);
-            if (c.pick)
-                row(list, QString::fromLatin1(c.pick))->setSelected(true);
-            else
-                list->clearSelection();
-            ht::test::saveScreenshot(views.windows.back(), QStringLiteral("pending_occupants_pick"));
-            button(view, QString::fromLatin1(c.pressed))->click();
-        });
+        // The command returns with the view open: nothing waits for the pick.
         EXPECT_TRUE(occupants.OnCommand(CTenantPeople::kAddPending));
-        EXPECT_TRUE(seen);
+        ASSERT_FALSE(views.windows.empty());
+        ASSERT_FALSE(views.windows.back().isNull());
+        QWidget* view = views.windows.back()->findChild<QWidget*>(QStringLiteral("CExistingPerson"));
+        ASSERT_NE(nullptr, view);
+        auto* list = view->findChild<CTenantPeople*>();
+        ASSERT_NE(nullptr, list);
+        EXPECT_EQ(QStringLiteral("Add Pending Tenant"), view->windowTitle());
+        EXPECT_TRUE(button(view, QStringLiteral("Perform Move In"))->isHidden());
+        EXPECT_EQ(1, views.requests.back().building_id);
+        EXPECT_TRUE(occupants.persons().empty());
+        if (c.pick)
+            row(list, QString::fromLatin1(c.pick))->setSelected(true);
+        else
+            list->clearSelection();
+        ht::test::saveScreenshot(views.windows.back(), QStringLiteral("pending_occupants_pick"));
+        button(view, QString::fromLatin1(c.pressed))->click();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(views.windows.back().isNull());
         const std::vector<PEOPLEINFO> held = occupants.persons();
         if (c.pick) {
@@ -303,11 +317,38 @@ TEST_F(PendingOccupantsTest, TheOccupantsListPicksAPendingPersonThroughTheView)
             EXPECT_EQ(bell, held[0].ID);
             EXPECT_EQ(QStringLiteral("Bell"), held[0].LastName);
             EXPECT_EQ(QStringLiteral("Secondary"), held[0].Type);
+            EXPECT_TRUE(held[0].modified);
             EXPECT_EQ(QStringList{"Bell"}, names(&occupants));
         } else {
             EXPECT_TRUE(held.empty());
         }
     }
+}
+
+TEST_F(PendingOccupantsTest, APickAfterTheTenantFileClosedGoesNowhere)
+{
+    sql(QStringLiteral("INSERT INTO tenantinfo (AptID, MovedIn) VALUES (%1, 'no')").arg(first));
+    const int tenancy = value(QStringLiteral("SELECT MAX(ID) FROM tenantinfo")).toInt();
+    auto occupants = std::make_unique<CTenantPeople>();
+    occupants->Init(&session, 1);
+    occupants->SetData(tenancy, &session, 1);
+    EXPECT_TRUE(occupants->OnCommand(CTenantPeople::kAddPending));
+    ASSERT_FALSE(views.windows.empty());
+    const QPointer<QWidget> window = views.windows.back();
+    ASSERT_FALSE(window.isNull());
+    QWidget* view = window->findChild<QWidget*>(QStringLiteral("CExistingPerson"));
+    ASSERT_NE(nullptr, view);
+
+    // The frame closes the tenant file, and its list, while the pick is open.
+    occupants.reset();
+    QApplication::processEvents();
+    auto* list = view->findChild<CTenantPeople*>();
+    ASSERT_NE(nullptr, list);
+    row(list, QStringLiteral("Bell"))->setSelected(true);
+    button(view, QStringLiteral("&Add"))->click();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull()) << "the view closes as after any pick";
 }
 
 TEST_F(PendingOccupantsTest, Screenshot)

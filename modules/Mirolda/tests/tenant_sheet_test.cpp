@@ -5,6 +5,8 @@
 // database and the pages as they were), the right to save, and the page
 // chosen by the unit's style type.
 
+#include "controls/notes/note_tab_ctrl.h"
+#include "controls/notes/notes_list.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/menu/export_menu.h"
@@ -13,6 +15,7 @@
 #include "modules/Mirolda/existing_tenant.h"
 #include "modules/Mirolda/future_tenant_pages.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
+#include "modules/Mirolda/other_info_page.h"
 #include "modules/Mirolda/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "platform/ribbon_bar.h"
@@ -80,7 +83,10 @@ public:
     void setFutureMoveOut(const COleDateTime& date) override { futureMoveOut = date; }
     void resetRentTab() override { ++rentTabResets; }
     void reloadFutureChanges() override {}
-    QString primaryOccupantEmail() const override { return QString(); }
+    QString primaryOccupantEmail() const override
+    {
+        return loadedTenant > 0 ? QStringLiteral("tenant%1@example.com").arg(loadedTenant) : QString();
+    }
 
     bool commercial;
     QLineEdit* rentEdit;
@@ -242,6 +248,26 @@ TEST_F(TenantSheetTest, ViewTenantOpensACurrentFormerOrFutureTenancyAsItStands)
     session.rights[26] = 0;
     ViewTenant(&session, nullptr, tenantA, 0);
     EXPECT_TRUE(frame.requests.empty());
+}
+
+// The load hands the other-information page the primary occupant's e-mail
+// address (for notes sent by e-mail) and the span of the account history:
+// the unit, the tenant's start date and the end of 2038.
+TEST_F(TenantSheetTest, TheLoadHandsTheNotesTheEmailAndTheAccountHistoryItsSpan)
+{
+    sql(QStringLiteral("UPDATE tenantinfo SET StartDate = '2025-04-01' WHERE ID = %1").arg(tenantA));
+    ViewTenant(&session, nullptr, tenantA, 0);
+    CTenantSheet* sheet = hosted();
+    ASSERT_NE(nullptr, sheet);
+    auto* other = qobject_cast<CTenantInfo2*>(sheet->otherInformationPage());
+    ASSERT_NE(nullptr, other);
+    const QString email = QStringLiteral("tenant%1@example.com").arg(tenantA);
+    EXPECT_EQ(email, other->notes()->GetEmail());
+    EXPECT_EQ(email, other->notes()->GetListCtrl()->GetEmail());
+    const CTenantInfo2::AccountHistoryRange& range = other->accountHistoryRange();
+    EXPECT_EQ(unitA, range.unit);
+    EXPECT_EQ(QStringLiteral("2025-04-01"), range.start.Format(QStringLiteral("%Y-%m-%d")));
+    EXPECT_EQ(QStringLiteral("2038-12-31"), range.end.Format(QStringLiteral("%Y-%m-%d")));
 }
 
 TEST_F(TenantSheetTest, CommandsOpenOnlyWithTheirRight)

@@ -1,46 +1,14 @@
 // The start-up step that gives a database the built-in transaction codes it
 // lacks, leaving the codes it has as they are, however often it runs.
 
-#include "modules/Onvarda/tests/onvarda_test_support.h"
-
-#include "core/db/dbperm.h"
-#include "tests/support/session_test.h"
-
-#include <gtest/gtest.h>
+#include "modules/Onvarda/tests/startup_step_test.h"
 
 namespace ht::onvarda::test {
 namespace {
 
-using ht::test::SessionTest;
-
-class BuiltInCodesStep : public SessionTest {
+class BuiltInCodesStep : public StartupStepTest {
 protected:
-    void TearDown() override
-    {
-        setVersions(QStringLiteral("3.00.36"));
-        SessionTest::TearDown();
-    }
-
-    // The database as one before this step: its version, and the step not in the log.
-    static void setVersions(const QString& version)
-    {
-        db().exec(QStringLiteral("DELETE FROM schema_upgrade_log WHERE script = '#160'"));
-        db().exec(QStringLiteral("UPDATE options SET value = '%1' WHERE name IN ('db_version', 'version', 'version3')")
-                      .arg(version));
-    }
-
-    // One start of the client 3.00.36 on the suite's database.
-    void start()
-    {
-        auto ownConnection = newConnection();
-        DBPERM client;
-        client.connection = ownConnection.get();
-        ASSERT_EQ(0, connectAsAdmin(client));
-        setClientVersion(client, QStringLiteral("3.00.36"));
-        EXPECT_EQ(0, callOnStartupBlock(client));
-        client.EndSession();
-        client.connection = nullptr;
-    }
+    BuiltInCodesStep() : StartupStepTest("#160", "3.00.36") {}
 
     static QStringList builtInCodes()
     {
@@ -73,8 +41,7 @@ TEST_F(BuiltInCodesStep, AddsTheMissingCodesAndKeepsTheOthers)
         EXPECT_EQ(QStringLiteral("3.00.36"),
                   db().value(QStringLiteral("SELECT value FROM options WHERE name = "
                                             "'db_version'")));
-        EXPECT_EQ(QStringLiteral("1"),
-                  db().value(QStringLiteral("SELECT finished FROM schema_upgrade_log WHERE script = '#160'")));
+        EXPECT_EQ(QStringLiteral("1"), finished());
     }
 }
 

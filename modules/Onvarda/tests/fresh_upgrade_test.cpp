@@ -30,7 +30,7 @@ public:
         loadNewInstallation(s_database);
 
         ht::test::TempSettings settings;
-        ht::test::ScriptedPrompts prompts;  // the form-cache question is answered Yes
+        ht::test::ScriptedPrompts prompts;
         const auto upgraded = startOnce(s_database);
         s_firstStartMs = upgraded.first;
         s_firstStartPrompts = prompts.texts();
@@ -44,7 +44,7 @@ public:
     }
 
 protected:
-    // One start of the program on `database`: login as the client 3.00.37, then OnStartupBlock.
+    // One start of the program on `database`: login as the client 3.00.38, then OnStartupBlock.
     static std::pair<qint64, int> startOnce(const QString& database)
     {
         pointSettingsAtTestServer();
@@ -53,7 +53,7 @@ protected:
         session.connection = connection.get();
         if (connectAsAdmin(session, database) != 0)
             throw std::runtime_error("cannot connect to the fresh database");
-        setClientVersion(session, QStringLiteral("3.00.37"));
+        setClientVersion(session, QStringLiteral("3.00.38"));
         QElapsedTimer clock;
         clock.start();
         const int result = callOnStartupBlock(session);
@@ -81,27 +81,20 @@ TEST_F(FreshUpgrade, ReachesTheClientsVersion)
     std::printf("[          ] first start upgraded a new database in %lld ms\n",
                 static_cast<long long>(s_firstStartMs));
     EXPECT_EQ(0, s_firstStartResult);
-    EXPECT_EQ(QStringLiteral("3.00.37"), option(admin, "db_version"));
-    EXPECT_EQ(QStringLiteral("3.00.37"), option(admin, "version3"));
-    EXPECT_EQ(QStringLiteral("3.00.37"), option(admin, "version"));
+    EXPECT_EQ(QStringLiteral("3.00.38"), option(admin, "db_version"));
+    EXPECT_EQ(QStringLiteral("3.00.38"), option(admin, "version3"));
+    EXPECT_EQ(QStringLiteral("3.00.38"), option(admin, "version"));
     EXPECT_EQ(QStringLiteral("1"), admin.value(QStringLiteral("SELECT COUNT(*) FROM options WHERE name='db_version'")));
-    // The form cache was offered once and, with Yes, is in use with its packages repaired.
-    EXPECT_EQ(QStringList{QStringLiteral(
-                  "Habitrack has a new feature that will save space and speed up many legal form "
-                  "processing called the 'Form Cache'.\n\nTo apply this update, you need to on "
-                  "the same network as the server (i.e. in the same office). This update may also "
-                  "take some time to apply and will affect your computer's performance during that "
-                  "time.\n\nWould you like to perform this update now? If you select no, you will "
-                  "be asked to perform this update later.")},
-              s_firstStartPrompts);
+    // A new installation keeps its forms in the form cache from the start: nothing is asked.
+    EXPECT_EQ(QStringList(), s_firstStartPrompts);
     EXPECT_EQ(QStringLiteral("3"), option(admin, "form_cache"));
     // Every scripted step finished once; "#158" stands twice in the table but is one script.
-    EXPECT_EQ(QStringLiteral("58"),
+    EXPECT_EQ(QStringLiteral("59"),
               admin.value(QStringLiteral("SELECT COUNT(*) FROM schema_upgrade_log WHERE finished=1")));
     EXPECT_EQ(QStringLiteral("0"),
               admin.value(QStringLiteral("SELECT COUNT(*) FROM schema_upgrade_log WHERE finished=0")));
-    EXPECT_EQ(QStringLiteral("3.00.37"),
-              admin.value(QStringLiteral("SELECT version FROM schema_upgrade_log WHERE script='#161'")));
+    EXPECT_EQ(QStringLiteral("3.00.38"),
+              admin.value(QStringLiteral("SELECT version FROM schema_upgrade_log WHERE script='#162'")));
 }
 
 TEST_F(FreshUpgrade, HoldsWhatTheScriptsBuild)
@@ -219,7 +212,7 @@ TEST_F(FreshUpgrade, OlderClientsDatabaseIsOnlyProbed)
         ran << row.value(0);
     EXPECT_EQ(QStringList(), ran);
     expectSameDatabase(before, withoutLog());
-    EXPECT_EQ(QStringLiteral("3.00.37"), option(admin, "db_version"));
+    EXPECT_EQ(QStringLiteral("3.00.38"), option(admin, "db_version"));
 }
 
 }  // namespace

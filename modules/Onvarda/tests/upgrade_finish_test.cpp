@@ -80,7 +80,7 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        setClientVersion(session, QStringLiteral("3.00.37"));
+        setClientVersion(session, QStringLiteral("3.00.38"));
         ht::test::setModuleStandIn(QStringLiteral("Update"), QStringLiteral("ht_test_update"));
         ht::test::setModuleStandIn(QStringLiteral("Onvarda"), QStringLiteral("ht_test_accounts"));
         LoadDll(m_update, QStringLiteral("Update"));
@@ -141,7 +141,7 @@ protected:
     // The schema is the client's, as a new installation's first start makes it.
     void expectClientsSchema()
     {
-        EXPECT_EQ(QStringLiteral("3.00.37"),
+        EXPECT_EQ(QStringLiteral("3.00.38"),
                   value(QStringLiteral("SELECT value FROM options WHERE name='db_version'")));
         const QStringList actual = schemaDescription(db(), databaseName()).split(QLatin1Char('\n'));
         const QStringList expected = checkedInSchemaDescription().split(QLatin1Char('\n'));

@@ -295,6 +295,32 @@ TEST_F(ChargePassTest, AFailedStatementInAPassLeavesTheDatabaseAsItWas)
     }
 }
 
+// A pass run without the rent pass takes the batch number itself. When its
+// transaction rolls back after that, the number was never kept: another
+// client may take it meanwhile, and the retry takes the next free one
+// instead of filing its rows with that client's.
+TEST_F(ChargePassTest, ARetryAfterARollbackTakesANumberOfItsOwn)
+{
+    CHARGERUNPARAM r = run();
+    failOn(QStringLiteral("batches"), QStringLiteral("INSERT"));
+    {
+        ht::TransactionScope scope(session);
+        EXPECT_FALSE(ChargeCAM(&r));
+        EXPECT_FALSE(scope.commit());
+    }
+    clearFailures();
+    EXPECT_EQ(r.batch, 0) << "the rolled-back number is not the run's";
+    sql(QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) VALUES (8, 4, 100)"));
+
+    ht::TransactionScope scope(session);
+    EXPECT_TRUE(ChargeCAM(&r));
+    ASSERT_TRUE(scope.commit());
+    EXPECT_EQ(r.batch, 9);
+    EXPECT_EQ(rows(QStringLiteral("SELECT batch_id, recordtype, COUNT(*) FROM batches GROUP BY batch_id, recordtype "
+                                  "ORDER BY batch_id")),
+              (QStringList{"7|4|1", "8|4|1", "9|3|1"}));
+}
+
 // Another client files a batch meanwhile and holds the next number: the
 // run waits and takes the one after it.
 TEST_F(ChargePassTest, TwoClientsFilingAtOnceGetDistinctBatches)

@@ -224,7 +224,7 @@ TEST_F(ChargeRunKillTest, ACutConnectionOrAFailedStatementMidRunWritesNothingSay
         EXPECT_EQ(prompts.texts().size(), c.cut ? 4 : 2);
         EXPECT_EQ(dialog->statusText->text(), QString());
         EXPECT_TRUE(dialog->closeButton->isEnabled());
-        EXPECT_EQ(shownDate(4), QLocale().toString(QDate(2026, 5, 1), QLocale().dateFormat(QLocale::ShortFormat)));
+        EXPECT_EQ(shownDate(4), ht::shortDateText(QDate(2026, 5, 1)));
         // Connecting again read the user's lists from the database, where the
         // fixture's user has none.
         session.listPerms[ht::kPropertiesList].all = 1;

@@ -7,9 +7,11 @@
 #include "core/db/function_rights.h"
 #include "core/db/next_number.h"
 #include "core/records/sql_values.h"
+#include "tests/support/admin_connection.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 namespace transactions::test {
@@ -95,6 +97,34 @@ TEST_F(DeleteTest, ALockedRowIsNeverDeletedWhateverTheCallersCopySays)
         else
             EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
     }
+}
+
+// Another client locks the row and has not committed yet: the delete waits
+// for that client, then reads the lock it committed and leaves the row.
+TEST_F(DeleteTest, ADeleteWaitsForAnotherClientLockingTheRowAndThenRefuses)
+{
+    TRANSACTION t = transaction(kRent, 100.0);
+    ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
+    const QString before = snapshot();
+    ht::test::AdminConnection other(databaseName());
+    other.exec(QStringLiteral("START TRANSACTION"));
+    other.exec(QStringLiteral("UPDATE tenanthistory SET locked_edit = 1 WHERE ID = %1").arg(t.ID));
+
+    std::atomic<int> result{-1};
+    std::thread mine([&] {
+        TRANSACTION gone;
+        gone.ID = t.ID;
+        gone.action = tx::kDelete;
+        result = ExecuteTransaction(&session, nullptr, &gone);
+    });
+    const bool waiting = waitForARowLockWaiter();
+    EXPECT_TRUE(waiting) << "the delete did not wait for the other client";
+    EXPECT_EQ(-1, result.load());
+    other.exec(QStringLiteral("COMMIT"));
+    mine.join();
+    EXPECT_EQ(0, result.load());
+    sql(QStringLiteral("UPDATE tenanthistory SET locked_edit = 0"));
+    EXPECT_EQ(before, snapshot());
 }
 
 class PayTest : public TransactionsTest {

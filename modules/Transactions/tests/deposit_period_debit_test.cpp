@@ -68,6 +68,12 @@ TEST_F(DepositLineTest, ADepositedPaymentIsDebitedToTheDepositsAccountInItsDateA
          {"150|80.00|2026-02-27|2026-02-01|12", "201|-50.00|2026-02-27|2026-02-01|0",
           "202|-30.00|2026-02-27|2026-02-01|0"},
          kDeposit},
+        {"the caller's lines balanced already: no deposit line of 0.00",
+         kDeposit,
+         0,
+         {{201, -80.0}, {202, 80.0}},
+         {"201|-80.00|2026-02-27|2026-02-01|0", "202|80.00|2026-02-27|2026-02-01|0"},
+         kDeposit},
         {"no lines asked for: neither the code's nor the deposit's", kDeposit, tx::kNoLines, {}, {}, -1},
     };
     for (const auto& c : cases) {

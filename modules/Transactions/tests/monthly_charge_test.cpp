@@ -17,11 +17,9 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -56,7 +54,7 @@ TEST_F(MonthlyChargeTest, ARunOverTwoPropertiesChargesThemInOneBatchAndRecordsTh
               QStringList{QStringLiteral("8|%1").arg(ledger().size())});
     EXPECT_EQ(lastCharges(), QStringLiteral("3:2026-06-01,4:2026-06-01"));
     // The list shows the new date; the dialog is idle again.
-    EXPECT_EQ(shownDate(4), QLocale().toString(QDate(2026, 6, 1), QLocale().dateFormat(QLocale::ShortFormat)));
+    EXPECT_EQ(shownDate(4), ht::shortDateText(QDate(2026, 6, 1)));
     EXPECT_TRUE(dialog->closeButton->isEnabled());
     dialog->closeButton->click();
     EXPECT_FALSE(dialog->isVisible());
@@ -78,7 +76,7 @@ TEST_F(MonthlyChargeTest, APropertyChargedByAnotherClientMeanwhileEndsTheRunWith
                            QStringLiteral("Another user has charged Cedar Court since this list was shown. Nothing "
                                           "was charged; check the last charge dates and click 'Go' again.")}));
     EXPECT_EQ(dialog->statusText->text(), QString());
-    EXPECT_EQ(shownDate(4), QLocale().toString(QDate(2026, 6, 1), QLocale().dateFormat(QLocale::ShortFormat)));
+    EXPECT_EQ(shownDate(4), ht::shortDateText(QDate(2026, 6, 1)));
     EXPECT_TRUE(dialog->closeButton->isEnabled());
 
     prompts.clear();
@@ -109,14 +107,7 @@ TEST_F(MonthlyChargeTest, TwoClientsChargingOnePropertyChargeItOnce)
         finished = true;
     });
     // However slow the machine, a run that waits for the lock cannot end before the other client commits.
-    ht::test::AdminConnection watcher(databaseName());
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 2000
-           && watcher.value(QStringLiteral("SELECT COUNT(*) FROM information_schema.INNODB_TRX WHERE trx_state "
-                                           "= 'LOCK WAIT'"))
-               == QStringLiteral("0"))
-        QThread::msleep(5);
+    EXPECT_TRUE(waitForARowLockWaiter(2000));
     EXPECT_FALSE(finished) << "the run did not wait for the other client's lock";
     other.exec(QStringLiteral("COMMIT"));
     mine.join();

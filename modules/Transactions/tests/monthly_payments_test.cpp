@@ -335,6 +335,25 @@ TEST_F(MonthlyPaymentsTest, AppliedPaymentsAreReadBackSplitOverTheirChargesOnANe
     EXPECT_EQ(QStringLiteral("Total: 0.00"), form->sumsText->text());
 }
 
+TEST_F(MonthlyPaymentsTest, AnOccupantIsChosenByWhoItIsEvenWhenTwoShareOneName)
+{
+    // A second and a third Cy Lee in unit 102: father, son and grandson.
+    sql("INSERT INTO people (ID, TenantID, LastName, FirstName, Type, onlease) VALUES (48, 6, 'Lee', 'Cy', 'Other', "
+        "1), (49, 6, 'Lee', 'Cy', 'Other', 1)");
+    open(kProperty);
+    const QStringList offered{"Lee, Bo", "Lee, Cy", "Lee, Cy (2)", "Lee, Cy (3)"};
+    ASSERT_NE(nullptr, grid().GetOptions(rowOf("Lee, Bo"), CPayGridCtrl::kName));
+    EXPECT_EQ(offered, grid().GetOptions(rowOf("Lee, Bo"), CPayGridCtrl::kName)->choices);
+    choose(rowOf("Lee, Bo"), CPayGridCtrl::kName, "Lee, Cy (2)");
+    type(rowOf("Lee, Cy (2)"), CPayGridCtrl::kPaid, "100");
+    // A reload keeps the occupant chosen.
+    form->OnFilterChanged();
+    EXPECT_EQ(QStringLiteral("Lee, Cy (2)"), grid().GetItemText(rowOf("Lee, Cy (2)"), CPayGridCtrl::kName));
+    apply();
+    EXPECT_EQ((QStringList{"48|-100.00"}),
+              rows("SELECT OccupantID, FORMAT(Amount, 2) FROM tenanthistory WHERE TenantID = 6 AND Code = 1"));
+}
+
 TEST_F(MonthlyPaymentsTest, ASplitSetByHandIsPostedAndSplitAutomaticallyWorksItOutAgain)
 {
     addParking();

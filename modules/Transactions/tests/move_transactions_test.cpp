@@ -358,7 +358,7 @@ TEST_F(MoveTransactionsTest, TheCommandOpensTheDialogOnlyWithItsRight)
         QStringList told;
     } cases[] = {
         {"with right 15", 1, "Move Transaction Between Tenants", {}},
-        {"without it", 0, "", {QStringLiteral("You do not have permission to move transactions.")}},
+        {"without it: nothing opens, nothing is told", 0, "", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -375,11 +375,10 @@ TEST_F(MoveTransactionsTest, TheCommandOpensTheDialogOnlyWithItsRight)
         MoveTransactions(&session, nullptr, kProperty, kUnit);
         QApplication::processEvents();
         EXPECT_EQ(QString::fromLatin1(c.opened), opened);
-        // The ledger may tell of its own missing viewer; the refusal is told alone.
-        if (c.right)
-            EXPECT_FALSE(prompts.texts().contains(QStringLiteral("You do not have permission to move transactions.")));
-        else
+        // The ledger may tell of its own missing viewer.
+        if (!c.right) {
             EXPECT_EQ(c.told, prompts.texts());
+        }
         EXPECT_EQ(before, state());
     }
 }

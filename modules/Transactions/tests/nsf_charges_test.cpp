@@ -301,13 +301,17 @@ TEST_F(NsfChargesTest, NoticesFollowTheActionAndAreLeftOutWhenTheFormsModuleIsMi
 
 TEST_F(NsfChargesTest, ATenantThatFailsKeepsItsRowAndItsDatabaseAndTheOthersAreApplied)
 {
+    std::vector<RecordedCall>* notices = usePelmira();
     open();
     choose(kTenant, {kPaid500});
     choose(kSecondTenant, {kGroupRow});
     const QString before = tenantState(kSecondTenant);
     // The second tenant's fee is refused, after its reversals went in.
     failOn(QStringLiteral("tenanthistory"), QStringLiteral("INSERT"), QStringLiteral("NEW.Code = 5 AND NEW.TenantID = 6"));
-    apply();
+    apply(0);
+    // A notice only for the charges that stand, made after they were committed.
+    ASSERT_EQ(1u, notices->size());
+    EXPECT_EQ(kTenant, notices->front().recordId);
     EXPECT_EQ(QStringLiteral("7|500.00|NSF Cheque 5|25.00|NSF Charge"), posted(kTenant));
     EXPECT_EQ(QStringLiteral("625.00"), balance(kTenant));
     EXPECT_EQ(before, tenantState(kSecondTenant));

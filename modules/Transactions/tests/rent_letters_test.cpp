@@ -279,7 +279,6 @@ TEST_F(RentDecreaseTest, AFailureMidRunLeavesTheDatabaseAsItWasAndASecondRunLowe
         {"the second tenant's charges", "tenantinfo", "UPDATE", "NEW.ID = 6 AND NEW.RentCharge <> OLD.RentCharge"},
         {"the first tenant's LMR row", "tenanthistory", "INSERT", "NEW.Code = 10"},
         {"the first tenant's parking", "parking", "UPDATE", "NEW.TenantID = 5"},
-        {"the batch of the letters", "batches", "INSERT", ""},
         {"the property's reset, after every tenant", "buildings", "UPDATE", "NEW.DecreasePercent = 0"},
     };
     for (const auto& f : failures) {
@@ -289,6 +288,7 @@ TEST_F(RentDecreaseTest, AFailureMidRunLeavesTheDatabaseAsItWasAndASecondRunLowe
         failOn(QString::fromLatin1(f.table), QString::fromLatin1(f.event), QString::fromLatin1(f.when));
         send();
         EXPECT_EQ(before, state());
+        EXPECT_TRUE(calls()->empty()) << "no letter is printed for a decrease that did not stand";
         EXPECT_TRUE(prompts.texts().join(QLatin1Char('|')).contains(QStringLiteral("could not be applied")))
             << prompts.texts().join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(view->isVisible()) << "the view stays for another try";
@@ -304,6 +304,20 @@ TEST_F(RentDecreaseTest, AFailureMidRunLeavesTheDatabaseAsItWasAndASecondRunLowe
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(RentDecreaseTest, ABatchThatCannotBeStoredLeavesTheDecreaseAndItsPrintedLettersAndSaysSo)
+{
+    open();
+    failOn(QStringLiteral("batches"), QStringLiteral("INSERT"), QString());
+    send();
+    EXPECT_EQ(QStringLiteral("970.00|48.50|19.40|970.00|1037.90"), charges(kTenant));
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM notes WHERE TableID = 12")));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM batches")));
+    const QString told = prompts.texts().join(QLatin1Char('|'));
+    EXPECT_TRUE(told.contains(QStringLiteral("could not be filed in a print batch"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("could not be applied"))) << told.toStdString();
+    EXPECT_FALSE(view->isVisible());
 }
 
 TEST_F(RentDecreaseTest, WithoutTheNotesModuleTheUserIsToldAndNothingIsWritten)

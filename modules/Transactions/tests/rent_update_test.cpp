@@ -394,7 +394,7 @@ TEST_F(RentUpdateTest, ThePropertyListOffersPropertiesInUseWithUnitsTheUserMaySe
              "INSERT INTO apts (ID, Name, BuildingID) VALUES (18, '1', 7), (19, '1', 8)",
          })
         sql(QString::fromUtf8(statement));
-    const QString may = QLocale().toString(QDate(2026, 5, 1), QLocale().dateFormat(QLocale::ShortFormat));
+    const QString may = ht::shortDateText(QDate(2026, 5, 1));
     const struct {
         const char* name;
         const char* properties;  // permitted property ids; null: all

@@ -15,6 +15,7 @@
 #include "modules/Transactions/tests/transactions_test_support.h"
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"
+#include "tests/support/expected_refusals.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -316,8 +317,8 @@ TEST_F(TenantInvoicingTest, OffersUninvoicedChargesAndTotalsFollowTicksAndEdits)
 
 // Create Invoice: one numbered invoice per ticked tenant (the billing
 // person's name and address, the tax rate of a taxed unit), the ticked lines
-// with their edited texts, the descriptions remembered for the next charges,
-// the printed invoices in a batch of their own type, and printed after.
+// with their edited texts, the descriptions remembered for the next charges
+// (apostrophes and all), the printed invoices in a batch of their own type, and printed after.
 TEST_F(TenantInvoicingTest, CreateInvoiceWritesHeadersLinesNotesAndAPrintBatch)
 {
     // An owner invoice with the ID the first tenant invoice will get, in an owner billing batch.
@@ -328,19 +329,19 @@ TEST_F(TenantInvoicingTest, CreateInvoiceWritesHeadersLinesNotesAndAPrintBatch)
     setDates(QDate(2026, 3, 5), QDate(2026, 3, 31));
     showTenant(kTenant);
     tickLine(kKeyRow, false);
-    editLine(kRentRow, CTenantInvoicingDlg::kLineDescription, QStringLiteral("April rent"));
-    editLine(kParkingRow, CTenantInvoicingDlg::kLineDescription, QStringLiteral("Spot 9"));
+    editLine(kRentRow, CTenantInvoicingDlg::kLineDescription, QStringLiteral("Ann's April rent"));
+    editLine(kParkingRow, CTenantInvoicingDlg::kLineDescription, QStringLiteral("O'Hara's spot"));
     editLine(kParkingRow, CTenantInvoicingDlg::kLineAmount, QStringLiteral("35"));
     ASSERT_TRUE(dialog->CreateInvoices());
 
     EXPECT_EQ((QStringList{"1001|5|Park, Ann|101-12 Birch Road / Halton, ON / K1A 0B1|0.0000|1|2026-03-05|2026-03-31",
                            "1002|6|Ng Holdings|4 Elm St / Ottawa, ON / K2P 1A1|13.0000|1|2026-03-05|2026-03-31"}),
               invoices());
-    EXPECT_EQ((QStringList{"1001|700|700.00|April rent|2026-03-01", "1001|705|35.00|Spot 9|2026-03-04",
+    EXPECT_EQ((QStringList{"1001|700|700.00|Ann's April rent|2026-03-01", "1001|705|35.00|O'Hara's spot|2026-03-04",
                            "1002|710|900.00|Rent|2026-03-01"}),
               items());
-    EXPECT_EQ("April rent", value(QStringLiteral("SELECT rentcharge_note FROM tenantinfo WHERE ID = 5")));
-    EXPECT_EQ("Spot 9", value(QStringLiteral("SELECT Note FROM chargetenant WHERE TenantID = 5")));
+    EXPECT_EQ("Ann's April rent", value(QStringLiteral("SELECT rentcharge_note FROM tenantinfo WHERE ID = 5")));
+    EXPECT_EQ("O'Hara's spot", value(QStringLiteral("SELECT Note FROM chargetenant WHERE TenantID = 5")));
     const int first = invoiceId(QStringLiteral("1001"));
     ASSERT_EQ(301, first);
     EXPECT_EQ((QStringList{"4|5|301", "5|6|301"}),
@@ -487,6 +488,9 @@ TEST_F(TenantInvoicingTest, TwoClientsCreatingAtOnceGetTheirOwnNumbers)
     tickTenant(kSecondTenant, CTenantInvoicingDlg::kUse, false);
     bool committed = false;
     {
+        // The scope stands in for a slow save that keeps the number taken: what the
+        // program would show or print inside it is refused.
+        const ht::test::ExpectedRefusals refusals;
         ht::TransactionScope scope(session);
         ASSERT_TRUE(dialog->CreateInvoices());
         other.write("go\n");
@@ -494,6 +498,8 @@ TEST_F(TenantInvoicingTest, TwoClientsCreatingAtOnceGetTheirOwnNumbers)
         EXPECT_TRUE(waiting) << "the other client did not wait for the number";
         EXPECT_EQ(QProcess::Running, other.state()) << "the other client saved while number 1001 was taken";
         committed = scope.commit();
+        EXPECT_EQ(1, refusals.messages().size()) << refusals.messages().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(refusals.messages().value(0).contains(QStringLiteral("PrintReport")));
     }
     EXPECT_TRUE(committed);
     other.waitForFinished(60000);

@@ -194,6 +194,7 @@ TEST_F(TransactionEditorTest, TheEditorLoadsForEachKindOfRequest)
         bool okShown = false;
         bool applyShown = false;
         bool amountEnabled = false;
+        bool linesEditable = false;
         QString okText;
         QString cancelText;
         const int result = view(t, [&](OpenSheet& sheet) {
@@ -202,6 +203,7 @@ TEST_F(TransactionEditorTest, TheEditorLoadsForEachKindOfRequest)
                  << sheet.page->unitLabel->text() << sheet.page->propertyLabel->text();
             codeEnabled = sheet.page->codeList->isEnabled();
             amountEnabled = sheet.page->amountEdit->isEnabled();
+            linesEditable = sheet.page->linesGrid->IsEditable();
             okText = sheet.button("okButton")->text();
             okShown = sheet.button("okButton")->isVisibleTo(sheet.dialog);
             applyShown = sheet.button("applyButton")->isVisibleTo(sheet.dialog);
@@ -215,6 +217,7 @@ TEST_F(TransactionEditorTest, TheEditorLoadsForEachKindOfRequest)
         EXPECT_EQ((QStringList{c.code, c.amount, c.type, "Park, Ann", "101", "Birch Hall"}), seen);
         EXPECT_EQ(c.codeEnabled, codeEnabled);
         EXPECT_EQ(c.amountEnabled, amountEnabled);
+        EXPECT_EQ(c.amountEnabled, linesEditable) << "the ledger lines take typing as the amount does";
         EXPECT_EQ(c.okShown, okShown);
         if (c.okShown) {
             EXPECT_EQ(c.okText, okText);
@@ -364,6 +367,20 @@ TEST_F(TransactionEditorTest, AConfirmedPaymentIsPostedAndItsReceiptPrinted)
               }));
     EXPECT_EQ(1u, receipts()->size());
     EXPECT_EQ("-210.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5"));
+}
+
+TEST_F(TransactionEditorTest, WithoutAReceiptPrinterAPaymentPostsAndNothingIsShown)
+{
+    // The receipt is printed unasked: a missing printer module only goes to the log.
+    ht::test::setModuleStandIn(QStringLiteral("receipt_printer"), QString());
+    TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
+    ASSERT_EQ(1, view(t, [&](OpenSheet& sheet) {
+                  sheet.page->amountEdit->setText("250.00");
+                  sheet.click("okButton");
+              }));
+    EXPECT_EQ("-250.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5"));
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_TRUE(receipts()->empty());
 }
 
 TEST_F(TransactionEditorTest, AnEditAppliesTheChangeAgainstTheStoredRow)
@@ -557,6 +574,28 @@ TEST_F(TransactionEditorTest, TypedLedgerLinesArePostedAndComeBackWithTheRow)
               shown);
     EXPECT_EQ("106:300.00,101:-250.00,102:-50.00", postedLines(t.ID));
     EXPECT_EQ("-300.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5"));
+
+    // Locked, the row opens read-only: its lines show but take no typing.
+    sql(QStringLiteral("UPDATE tenanthistory SET locked_edit = 1 WHERE ID = %1").arg(t.ID));
+    TRANSACTION locked;
+    locked.ID = t.ID;
+    locked.action = tx::kEdit;
+    bool editorOpened = true;
+    bool menuOffered = true;
+    QString credit;
+    view(locked, [&](OpenSheet& sheet) {
+        CNewTransaction& page = *sheet.page;
+        page.linesGrid->EditCell(3, CGenJournalGrid::kCredit, gridkit::VK_RETURN);
+        QTest::keyClick(page.linesGrid, Qt::Key_9);
+        editorOpened = page.linesGrid->GetEditWnd() != nullptr;
+        credit = page.linesGrid->GetItemText(3, CGenJournalGrid::kCredit);
+        page.linesGrid->SetFocusCell(3, CGenJournalGrid::kCredit);
+        menuOffered = !page.linesGrid->ContextMenuCommands().empty();
+        sheet.click("cancelButton");
+    });
+    EXPECT_FALSE(editorOpened);
+    EXPECT_FALSE(menuOffered);
+    EXPECT_EQ("250.00", credit);
 }
 
 TEST_F(TransactionEditorTest, ApplyRefusesLedgerLinesThatDoNotFitTheTransaction)

@@ -28,7 +28,10 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -267,6 +270,31 @@ TEST_F(TransactionWindowTest, TheTenantNoteIsSavedWhenTheUserLeavesTheUnitOrClos
     window->noteEdit->setPlainText("Second tenant");
     window->close();
     EXPECT_EQ("Second tenant", value("SELECT CONVERT(uncompress(note) USING utf8mb4) FROM notes WHERE recordid = 6"));
+}
+
+TEST_F(TransactionWindowTest, CloseShutsTheWindowsTabAndKeepsTheNote)
+{
+    CTransactionMain* window = openFromRibbon();
+    ASSERT_NE(nullptr, window);
+    // Hosted as the frame hosts it: a document window of its own beside another.
+    QMdiArea documents;
+    QPointer<QMdiSubWindow> tab = documents.addSubWindow(view.release());
+    tab->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<QMdiSubWindow> other = documents.addSubWindow(new QWidget);
+    documents.show();
+    tab->show();
+    other->show();
+    window->OnListPane(1, kUnit);
+    window->noteEdit->setPlainText(QStringLiteral("Cheques on the 1st"));
+
+    window->closeButton->click();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(tab.isNull()) << "the tab stays open";
+    ASSERT_FALSE(other.isNull());
+    EXPECT_TRUE(other->isVisible());
+    EXPECT_EQ("Cheques on the 1st",
+              value("SELECT CONVERT(uncompress(note) USING utf8mb4) FROM notes WHERE tableid = 27 AND recordid = 5"));
 }
 
 TEST_F(TransactionWindowTest, AnotherPropertyPickedInTheFrameReloadsTheUnitsAndTheSameOneChangesNothing)

@@ -7,6 +7,9 @@
 #include "core/modules/module_loader.h"
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"
+#include "platform/ribbon_button.h"
+#include "platform/ribbon_category.h"
+#include "platform/ribbon_panel.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,33 @@ TEST(TransactionsModuleTest, TheModuleFileExportsThePostingEngineByName)
     EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kPayTenantTransaction));
     EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kFixBalances));
     EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kCodeDlg));
+    FreeDll(module);
+}
+
+// The forms the ribbon opens as views have commands of their own, found by
+// name in the module file; run with or without the right, they return.
+TEST(TransactionsModuleTest, TheFormCommandsAreExportedByName)
+{
+    HMODULE module = nullptr;
+    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
+    ASSERT_NE(nullptr, module);
+    const struct {
+        const char* name;
+        ht::ModuleExport<ht::transactions::FormCommandFn> command;
+        int right;
+    } cases[] = {{"EvictionNotice", ht::transactions::kEvictionNotice, 8},
+                 {"NSFCharge", ht::transactions::kNSFCharge, 33}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto command = ht::resolveExport(module, c.command);
+        ASSERT_NE(nullptr, command);
+        for (int granted : {1, 0}) {
+            DBPERM session;
+            session.rights.assign(600, 0);
+            session.rights[size_t(c.right)] = granted;
+            command(&session, nullptr, 3, 0);
+        }
+    }
     FreeDll(module);
 }
 
@@ -71,7 +101,7 @@ TEST(TransactionsModuleTest, TheCodeEditorFollowsFixTenantBalancesUnderTenantsWi
         {"both rights",
          1,
          1,
-         {"Fix Tenant Balances", "Transaction Code Editor", "Add Transactions", "Decrease Rent", "Move Transactions"}},
+         {"Fix Tenant Balances", "Add Transactions", "Decrease Rent", "Transaction Code Editor", "Move Transactions"}},
         {"right 15 only: the editor takes the first id", 0, 1, {"Transaction Code Editor", "Move Transactions"}},
         {"right 25 only", 1, 0, {"Fix Tenant Balances", "Add Transactions", "Decrease Rent"}},
     };
@@ -134,8 +164,42 @@ TEST(TransactionsModuleTest, MoveTransactionsStandsInChargesPaymentsWithRight15)
         EXPECT_EQ(QString(), entry.parent_button);
         EXPECT_EQ(95, entry.order);
         EXPECT_EQ(0, entry.call_type);
+        EXPECT_EQ(23027, entry.icon_id);
+        EXPECT_FALSE(entry.large_button);
         EXPECT_NE(nullptr, ribbon.findByCommand(301));
     }
+}
+
+// Every entry granted: the ids follow the module's table, whatever the places
+// the order keys give the buttons in their panels.
+TEST(TransactionsModuleTest, EntriesTakeTheirIdsInTableOrderAndStandByTheirKeys)
+{
+    DBPERM session;
+    session.rights.assign(600, 1);
+    ht::RibbonBar ribbon;
+    CommandMap commands;
+    EXPECT_EQ(312, transactions::addMenuItems(&session, &ribbon, &commands, 300, nullptr));
+    QStringList labels;
+    for (const auto& [id, entry] : commands)
+        labels << entry.label;
+    EXPECT_EQ((QStringList{"Transactions", "Invoices", "NSF Charges", "Monthly Charges", "Tenant Payments",
+                           "Late Payment Notices", "Fix Tenant Balances", "Delete Transactions", "Add Transactions",
+                           "Decrease Rent", "Transaction Code Editor", "Move Transactions"}),
+              labels);
+    const EXPORTMENU& monthly = commands.at(303);
+    EXPECT_EQ(QStringLiteral("MonthlyCharge"), monthly.function);
+    EXPECT_EQ(10, monthly.order);
+    EXPECT_EQ(23025, monthly.icon_id);
+    EXPECT_TRUE(monthly.large_button);
+
+    const ht::RibbonCategory* receivables = ribbon.category(ribbon.findCategory(QStringLiteral("Receivables")));
+    ASSERT_NE(nullptr, receivables);
+    const ht::RibbonPanel* charges = receivables->panel(receivables->findPanel(QStringLiteral("Charges/Payments")));
+    ASSERT_NE(nullptr, charges);
+    QStringList shown;
+    for (int i = 0; i < charges->count(); ++i)
+        shown << charges->element(i)->text();
+    EXPECT_EQ((QStringList{"Monthly Charges", "NSF Charges", "Batch", "Move Transactions", "Invoices"}), shown);
 }
 
 }  // namespace

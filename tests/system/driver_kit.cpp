@@ -1,0 +1,206 @@
+#include "tests/system/driver_kit.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/result_set.h"
+#include "core/db/row.h"
+#include "platform/host_frame.h"
+#include "platform/prompt_service.h"
+#include "platform/ribbon_bar.h"
+#include "platform/ribbon_button.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <utility>
+
+namespace systest {
+
+namespace {
+
+QStringList g_failures;
+std::vector<std::pair<QString, int>> g_expectedPrompts;
+QStringList g_expectedDialogs;
+
+}  // namespace
+
+void fail(const QString& what) { g_failures << what; }
+
+bool failed() { return !g_failures.isEmpty(); }
+
+void finish()
+{
+    QFile result(qEnvironmentVariable("HT_SYSTEM_RESULT"));
+    if (result.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        result.write((g_failures.isEmpty() ? QStringLiteral("passed\n") : g_failures.join(QLatin1Char('\n')) + '\n')
+                         .toUtf8());
+}
+
+void screenshot(QWidget* widget, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("HT_SCREENSHOTS");
+    if (folder.isEmpty() || !widget || !QDir().mkpath(folder))
+        return;
+    QApplication::processEvents();
+    widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+void expectPrompt(const QString& textStart, int answer) { g_expectedPrompts.emplace_back(textStart, answer); }
+
+bool expectedPromptsCame(const QString& step)
+{
+    if (g_expectedPrompts.empty())
+        return true;
+    for (const auto& [text, answer] : g_expectedPrompts)
+        fail(QStringLiteral("%1: no message \"%2...\" was shown").arg(step, text));
+    g_expectedPrompts.clear();
+    return false;
+}
+
+void installPromptHandler()
+{
+    ht::PromptService::setHandler([](const ht::PromptRequest& request) {
+        for (auto it = g_expectedPrompts.begin(); it != g_expectedPrompts.end(); ++it)
+            if (request.text.startsWith(it->first)) {
+                const int answer = it->second;
+                g_expectedPrompts.erase(it);
+                return answer;
+            }
+        fail(QStringLiteral("a message was shown: ") + request.text);
+        return request.defaultAnswer ? request.defaultAnswer : int(ht::IDOK);
+    });
+}
+
+void expectDialog(const char* className) { g_expectedDialogs << QString::fromLatin1(className); }
+
+void watchDialogs()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible() || !qobject_cast<QDialog*>(widget) || widget->property("htSystemSeen").toBool())
+            continue;
+        const QString className = QString::fromLatin1(widget->metaObject()->className());
+        if (className == QLatin1String("CUserName") || g_expectedDialogs.contains(className))
+            continue;
+        widget->setProperty("htSystemSeen", true);
+        QStringList texts;
+        for (QLabel* label : widget->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts << label->text();
+        for (QLineEdit* edit : widget->findChildren<QLineEdit*>())
+            if (!edit->text().isEmpty())
+                texts << edit->text();
+        for (QPlainTextEdit* edit : widget->findChildren<QPlainTextEdit*>())
+            if (!edit->toPlainText().isEmpty())
+                texts << edit->toPlainText();
+        fail(QStringLiteral("a dialog opened: %1 \"%2\": %3")
+                 .arg(className, widget->windowTitle(), texts.join(QStringLiteral(" | "))));
+        screenshot(widget, QStringLiteral("unexpected_dialog"));
+        widget->close();
+    }
+}
+
+QWidget* visibleWidget(const char* className, QWidget* within)
+{
+    const QWidgetList widgets = within ? within->findChildren<QWidget*>() : QApplication::topLevelWidgets();
+    for (auto widget = widgets.rbegin(); widget != widgets.rend(); ++widget)
+        if ((*widget)->isVisible() && qstrcmp((*widget)->metaObject()->className(), className) == 0)
+            return *widget;
+    return nullptr;
+}
+
+namespace {
+
+bool pickWhere(QComboBox* box, const QString& text, bool whole)
+{
+    for (int row = 0; row < box->count(); ++row) {
+        const QString item = box->itemText(row).trimmed();
+        if (whole ? item == text : item.contains(text)) {
+            box->setCurrentIndex(row);
+            emit box->activated(row);
+            return true;
+        }
+    }
+    QStringList items;
+    for (int row = 0; row < box->count(); ++row)
+        items << box->itemText(row);
+    fail(QStringLiteral("no \"%1\" to choose in %2 (it has: %3)")
+             .arg(text, box->objectName(), items.join(QStringLiteral(", "))));
+    return false;
+}
+
+}  // namespace
+
+bool pick(QComboBox* box, const QString& text) { return pickWhere(box, text, true); }
+
+bool pickContaining(QComboBox* box, const QString& text) { return pickWhere(box, text, false); }
+
+ht::RibbonButton* ribbonButton(ht::RibbonBar* ribbon, const QString& text)
+{
+    for (ht::RibbonButton* button : ribbon->findChildren<ht::RibbonButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+DBPERM* session()
+{
+    ht::HostFrame* frame = ht::hostFrame();
+    return frame ? frame->connection() : nullptr;
+}
+
+QString value(const QString& select)
+{
+    DBPERM* db = session();
+    if (!db)
+        return QString();
+    CResultSet result = db->MakeResultSet(select, nullptr);
+    if (CRow row = result.GetNextRow())
+        return row(0);
+    return QString();
+}
+
+QPushButton* buttonNamed(QWidget* window, const QString& text)
+{
+    if (!window)
+        return nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->text().remove(QLatin1Char('&')) == text)
+            return button;
+    return nullptr;
+}
+
+Script::Script(std::vector<Step> steps, std::function<void()> end) : m_steps(std::move(steps)), m_end(std::move(end))
+{
+    connect(&m_timer, &QTimer::timeout, this, &Script::tick);
+    m_timer.start(100);
+    m_clock.start();
+}
+
+void Script::tick()
+{
+    watchDialogs();
+    if (m_next >= m_steps.size() || m_running)
+        return;
+    m_running = true;
+    const Step& step = m_steps[m_next];
+    if (step.run()) {
+        ++m_next;
+        m_clock.restart();
+    } else if (m_clock.elapsed() > step.seconds * 1000) {
+        fail(QStringLiteral("timed out: ") + step.name);
+        m_next = m_steps.size();
+    }
+    m_running = false;
+    if (m_next >= m_steps.size()) {
+        m_timer.stop();
+        m_end();
+    }
+}
+
+}  // namespace systest

@@ -1,0 +1,85 @@
+#pragma once
+// What the system driver works the program with: the failures it keeps, the
+// prompts and dialogs it expects, screenshots, the windows it finds, and the
+// script of steps it runs from a timer.
+
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class DBPERM;
+class QComboBox;
+
+namespace ht {
+class RibbonBar;
+class RibbonButton;
+}  // namespace ht
+
+namespace systest {
+
+void fail(const QString& what);
+bool failed();
+// Writes the outcome to HT_SYSTEM_RESULT: "passed", or one failure a line.
+void finish();
+void screenshot(QWidget* widget, const QString& name);
+
+// The prompt service's answers: a prompt whose text starts with an expected
+// text gets its answer, once; any other prompt is a failure.
+void expectPrompt(const QString& textStart, int answer);
+// Whether every expected prompt came; the missing ones are failures.
+bool expectedPromptsCame(const QString& step);
+void installPromptHandler();
+// A dialog of this class may open (the editor a step opens); others are failures.
+void expectDialog(const char* className);
+// Fails and closes every dialog nobody expected.
+void watchDialogs();
+
+// The newest shown window of the class, among the top-level windows or within `within`.
+QWidget* visibleWidget(const char* className, QWidget* within = nullptr);
+template <class T>
+T* visible(const char* className, QWidget* within = nullptr)
+{
+    return static_cast<T*>(visibleWidget(className, within));
+}
+
+bool pick(QComboBox* box, const QString& text);
+// The row of `box` whose text contains `text`, chosen as the user chooses it.
+bool pickContaining(QComboBox* box, const QString& text);
+ht::RibbonButton* ribbonButton(ht::RibbonBar* ribbon, const QString& text);
+// The session the program works with.
+DBPERM* session();
+// The first column of the first row of `select`; empty when there is none.
+QString value(const QString& select);
+// The push button of `window` that reads `text` (mnemonics ignored); null when none.
+class QPushButton* buttonNamed(QWidget* window, const QString& text);
+
+// Steps run one after the other from a timer; a step that is not ready yet
+// returns false and is asked again, until its time is up.
+struct Step {
+    QString name;
+    std::function<bool()> run;
+    int seconds = 30;
+};
+
+class Script : public QObject {
+public:
+    // `end` runs once the steps are done, or one failed or timed out.
+    Script(std::vector<Step> steps, std::function<void()> end);
+
+private:
+    void tick();
+
+    std::vector<Step> m_steps;
+    std::function<void()> m_end;
+    size_t m_next = 0;
+    bool m_running = false;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+}  // namespace systest

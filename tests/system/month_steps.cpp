@@ -1,0 +1,802 @@
+#include "tests/system/month_steps.h"
+
+#include "controls/foo_button.h"
+#include "controls/gridkit/grid_ctrl.h"
+#include "controls/ledger/tenant_history.h"
+#include "controls/parsed_edit.h"
+#include "controls/notes/note_tab_ctrl.h"
+#include "controls/people/person_edit.h"
+#include "controls/people/tenant_people.h"
+#include "controls/transaction_button.h"
+#include "controls/wnd_hyperlink.h"
+#include "core/people/notes_info.h"
+#include "core/records/sql_values.h"
+#include "modules/Castova/apt1.h"
+#include "modules/Castova/apt2.h"
+#include "modules/Castova/apt_sheet.h"
+#include "modules/Castova/building_sheet.h"
+#include "modules/Castova/building_steps.h"
+#include "modules/Castova/new_building1.h"
+#include "modules/Castova/new_building2.h"
+#include "modules/Mirolda/existing_tenant.h"
+#include "modules/Mirolda/increase_list_view.h"
+#include "modules/Mirolda/move_in_wizard.h"
+#include "modules/Mirolda/tenant_sheet.h"
+#include "modules/Transactions/monthly_charge_dlg.h"
+#include "modules/Transactions/monthly_payments_form.h"
+#include "modules/Transactions/monthly_payments_grid.h"
+#include "modules/Transactions/transaction_window.h"
+#include "platform/app_folders.h"
+#include "platform/prompt_service.h"
+#include "platform/ribbon_bar.h"
+#include "platform/ribbon_button.h"
+#include "platform/ribbon_category.h"
+#include "platform/ribbon_panel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <dlfcn.h>
+
+#include <memory>
+
+namespace systest {
+
+namespace {
+
+// Each ribbon tab and some of the buttons its modules give it.
+const struct {
+    const char* tab;
+    std::vector<const char*> buttons;
+} kRibbon[] = {
+    {"Home", {"Vacancy List"}},
+    {"Property Management",
+     {"Property Setup", "Properties", "Units", "Unit Features", "Charges", "Security Deposits",
+      "Add/View/Edit Tenants", "Send Increase Notices"}},
+    {"Receivables", {"Transactions", "Tenant Payments", "Monthly Charges"}},
+    {"Setup", {"Options"}},
+    {"Help", {"About", "Online Help"}},
+};
+
+const QString kProperty = QStringLiteral("Maple Court");
+const QString kStreet = QStringLiteral("12 Maple St");
+const QString kNewStreet = QStringLiteral("14 Maple St");
+const QString kNote = QStringLiteral("Keys at the desk");
+const struct {
+    const char* name;
+    const char* rent;
+} kUnits[] = {{"101", "1250.00"}, {"102", "1300.00"}, {"103", "1350.00"}};
+const QString kTenantUnit = QStringLiteral("101");
+const QString kTenantLast = QStringLiteral("Lee");
+const QString kTenantFirst = QStringLiteral("Ann");
+const QString kChequeAmount = QStringLiteral("600.00");
+
+// An amount as the screens may show it ("$1,250.00") in one form: "1250.00".
+QString money(QString amount)
+{
+    amount.remove(QLatin1Char(',')).remove(QLatin1Char('$'));
+    return QString::number(amount.toDouble(), 'f', 2);
+}
+
+QStringList buttonTexts(ht::RibbonCategory* category)
+{
+    QStringList texts;
+    std::function<void(ht::RibbonButton*)> add = [&](ht::RibbonButton* button) {
+        texts << button->text();
+        for (ht::RibbonButton* item : button->subItems())
+            add(item);
+    };
+    for (int p = 0; p < category->panelCount(); ++p)
+        for (int e = 0; e < category->panel(p)->count(); ++e)
+            add(category->panel(p)->element(e));
+    return texts;
+}
+
+// Each tab shown and photographed; its large buttons draw a large picture, the small ones a small one.
+void checkRibbon(QWidget* mainWindow, ht::RibbonBar* ribbon)
+{
+    for (const auto& row : kRibbon) {
+        const QString tab = QString::fromLatin1(row.tab);
+        const int index = ribbon->findCategory(tab);
+        if (index < 0) {
+            fail(QStringLiteral("no ribbon tab ") + tab);
+            continue;
+        }
+        ribbon->setActiveCategory(index);
+        screenshot(mainWindow, QStringLiteral("ribbon_") + tab.toLower().replace(QLatin1Char(' '), QLatin1Char('_')));
+        const QStringList texts = buttonTexts(ribbon->category(index));
+        for (const char* button : row.buttons)
+            if (!texts.contains(QString::fromLatin1(button)))
+                fail(QStringLiteral("the ribbon tab %1 has no \"%2\" (it has: %3)")
+                         .arg(tab, QString::fromLatin1(button), texts.join(QStringLiteral(", "))));
+    }
+    int pictures = 0;
+    for (ht::RibbonButton* button : ribbon->findChildren<ht::RibbonButton*>()) {
+        if (button->icon().isNull())
+            continue;
+        ++pictures;
+        const int side = button->isLargeLayout() ? 32 : 16;
+        if (button->iconSize() != QSize(side, side) || button->icon().pixmap(button->iconSize()).isNull())
+            fail(QStringLiteral("the ribbon button %1 has no %2-pixel picture").arg(button->text()).arg(side));
+    }
+    if (pictures < 10)
+        fail(QStringLiteral("only %1 ribbon buttons show a picture").arg(pictures));
+}
+
+void checkModulesLoaded()
+{
+    const QStringList modules = qEnvironmentVariable("HT_SYSTEM_MODULES").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (modules.isEmpty())
+        fail(QStringLiteral("HT_SYSTEM_MODULES names no module"));
+    for (const QString& file : modules) {
+        const QByteArray path = QFile::encodeName(QDir(ht::programFolder()).filePath(file));
+        void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD);
+        if (!handle)
+            fail(QStringLiteral("the module %1 is not loaded").arg(file));
+        else
+            dlclose(handle);
+    }
+}
+
+void addNote(CNoteTabCtrl* notes, const QString& text)
+{
+    std::vector<NOTESINFO> list;
+    notes->GetData(list, 0);
+    NOTESINFO note;
+    note.Description = text;
+    note.data = text.toUtf8();
+    note.dataLength = int(note.data.size());
+    note.changed = 1;
+    list.push_back(note);
+    notes->CopyData(list, 0);
+}
+
+// Types `text` into the cell as the user does: the cell's editor, then Enter.
+void typeInCell(CGridCtrl* grid, int row, int column, const QString& text)
+{
+    grid->EditCell(row, column, gridkit::VK_RETURN);
+    auto* edit = qobject_cast<QLineEdit*>(grid->GetEditWnd());
+    if (!edit) {
+        fail(QStringLiteral("the cell %1, %2 takes no typing").arg(row).arg(column));
+        return;
+    }
+    edit->setText(text);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(edit, &press);
+}
+
+// The database's figures the screens must agree with.
+QString unitId(const QString& unit)
+{
+    return value(QStringLiteral("SELECT a.ID FROM apts a JOIN buildings b ON b.ID = a.BuildingID WHERE b.Name = %1 "
+                                "AND a.Name = %2")
+                     .arg(ht::sqlText(kProperty).toString(), ht::sqlText(unit).toString()));
+}
+QString tenantId() { return value(QStringLiteral("SELECT IFNULL(TenantID, 0) FROM apts WHERE ID = ") + unitId(kTenantUnit)); }
+QString balance() { return value(QStringLiteral("SELECT CAST(Balance AS DECIMAL(12, 2)) FROM tenantinfo WHERE ID = ") + tenantId()); }
+QString ledgerRows()
+{
+    return value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory WHERE TenantID = ") + tenantId());
+}
+QString vacancies()
+{
+    return value(QStringLiteral("SELECT COUNT(*) FROM apts u, buildings b WHERE b.id = u.buildingid AND "
+                                "b.indatabase > 0 AND u.indatabase > 0 AND u.tenantid IS NULL"));
+}
+
+void checkHomeCounts(QWidget* mainWindow, const QString& step)
+{
+    auto* ribbon = mainWindow->findChild<ht::RibbonBar*>();
+    ht::RibbonButton* vacancyLink = nullptr;
+    for (ht::RibbonButton* button : ribbon->findChildren<ht::RibbonButton*>())
+        if (button->text().startsWith(QStringLiteral("Vacancies: ")))
+            vacancyLink = button;
+    ribbon->setActiveCategory(ribbon->findCategory(QStringLiteral("Home")));
+    // The counts are of the property the Home tab shows: every property, chosen anew.
+    for (QComboBox* box : ribbon->findChildren<QComboBox*>())
+        if (box->findText(QStringLiteral("[All Properties]")) >= 0)
+            pick(box, QStringLiteral("[All Properties]"));
+    screenshot(mainWindow, QStringLiteral("home_counts_") + step);
+    const QString expected = QStringLiteral("Vacancies: ") + vacancies();
+    if (!vacancyLink || vacancyLink->text() != expected)
+        fail(QStringLiteral("%1: Home shows \"%2\", the database \"%3\"")
+                 .arg(step, vacancyLink ? vacancyLink->text() : QStringLiteral("no vacancy count"), expected));
+}
+
+// A click of the mouse on `widget`, as the user clicks a link.
+void click(QWidget* widget)
+{
+    const QPointF inside(widget->width() / 2.0, widget->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, widget->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, widget->mapToGlobal(inside), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// The transaction window on the tenant: the property chosen, then the unit picked in the shortcuts list.
+void showTenant(CTransactionMain* window)
+{
+    pick(window->propertyBox, kProperty);
+    window->OnListPane(1, unitId(kTenantUnit).toInt());
+    QApplication::processEvents();
+}
+
+// Picks the ribbon button once (queued, as a click is: a modal window it
+// opens does not hold the script), then waits for the window of `className`
+// to show, and the tick after, by which its initialisation has run.
+Step opens(QWidget* mainWindow, const QString& button, const char* className, bool topLevel = false)
+{
+    auto asked = std::make_shared<bool>(false);
+    auto shown = std::make_shared<int>(0);
+    return Step{QStringLiteral("the window of ") + button + QStringLiteral(" opens"), [=] {
+                    auto* ribbon = mainWindow->findChild<ht::RibbonBar*>();
+                    if (!*asked) {
+                        *asked = true;
+                        if (ht::RibbonButton* found = ribbon ? ribbonButton(ribbon, button) : nullptr)
+                            QMetaObject::invokeMethod(found, &ht::RibbonButton::triggerCommand, Qt::QueuedConnection);
+                        else
+                            fail(QStringLiteral("no ribbon button ") + button);
+                    }
+                    *shown = visibleWidget(className, topLevel ? nullptr : mainWindow) ? *shown + 1 : 0;
+                    return *shown > 1;
+                }};
+}
+
+// The first start: the ribbon, the property, its three units.
+std::vector<Step> setUpSteps(QWidget* mainWindow)
+{
+    return {
+        {QStringLiteral("the start-up ends"),
+         [mainWindow] {
+             auto* ribbon = mainWindow->findChild<ht::RibbonBar*>();
+             if (QApplication::activeModalWidget() || !mainWindow->isVisible() || !ribbon)
+                 return false;
+             screenshot(mainWindow, QStringLiteral("main_window_first_start"));
+             checkModulesLoaded();
+             checkRibbon(mainWindow, ribbon);
+             return true;
+         },
+         120},
+        opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"),
+        {QStringLiteral("a new property is saved"),
+         [mainWindow] {
+             auto* sheet = visible<CBuildingSheet>("CBuildingSheet", mainWindow);
+             if (!pick(sheet->page1->propertyList, QStringLiteral("<Add New...>")))
+                 return true;
+             sheet->page1->nameEdit->setText(kProperty);
+             sheet->nextButton()->click();
+             if (sheet->tabs()->currentIndex() != 1)
+                 fail(QStringLiteral("Next did not lead to the property's information"));
+             sheet->page2->streetEdit->setText(kStreet);
+             sheet->page2->cityEdit->setText(QStringLiteral("Ottawa"));
+             addNote(sheet->page2->notes, kNote);
+             screenshot(mainWindow, QStringLiteral("property_editor_new_property"));
+             sheet->finishButton()->click();
+             screenshot(mainWindow, QStringLiteral("property_editor_after_first_save"));
+             if (sheet->page1->propertyList->currentText().trimmed() != kProperty)
+                 fail(QStringLiteral("the property was not saved"));
+             return true;
+         }},
+        opens(mainWindow, QStringLiteral("Units"), "CAptSheet"),
+        {QStringLiteral("three units of the property are saved with their rents"),
+         [mainWindow] {
+             auto* sheet = visible<CAptSheet>("CAptSheet", mainWindow);
+             for (const auto& unit : kUnits) {
+                 const QString name = QString::fromLatin1(unit.name);
+                 if (!pick(sheet->page1->propertyBox, kProperty)
+                     || !pick(sheet->page1->unitBox, QStringLiteral("<Add New...>")))
+                     return true;
+                 sheet->page1->nameEdit->setText(name);
+                 sheet->nextButton()->click();
+                 if (sheet->tabs()->currentIndex() != 1)
+                     fail(QStringLiteral("Next did not lead to the information of unit ") + name);
+                 sheet->page2->rentEdit->setText(QString::fromLatin1(unit.rent));
+                 screenshot(mainWindow, QStringLiteral("unit_editor_unit_") + name);
+                 sheet->finishButton()->click();
+                 pick(sheet->page1->propertyBox, kProperty);
+                 if (sheet->page1->unitBox->findText(name) < 0)
+                     fail(QStringLiteral("the new unit %1 is not listed for its property").arg(name));
+                 const QString stored = value(QStringLiteral("SELECT Rent FROM apts WHERE ID = ") + unitId(name));
+                 if (stored != QLatin1String(unit.rent))
+                     fail(QStringLiteral("unit %1 is stored with the rent \"%2\"").arg(name, stored));
+             }
+             screenshot(mainWindow, QStringLiteral("unit_editor_after_saves"));
+             checkHomeCounts(mainWindow, QStringLiteral("three_vacant_units"));
+             return true;
+         }},
+        opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"),
+        {QStringLiteral("the property reopens"),
+         [mainWindow] {
+             auto* sheet = visible<CBuildingSheet>("CBuildingSheet", mainWindow);
+             if (!pick(sheet->page1->propertyList, kProperty))
+                 return true;
+             sheet->nextButton()->click();
+             if (sheet->page2->streetEdit->text() != kStreet)
+                 fail(QStringLiteral("the reopened property's street is \"%1\"").arg(sheet->page2->streetEdit->text()));
+             std::vector<NOTESINFO> notes;
+             sheet->page2->notes->GetData(notes, 0);
+             if (notes.size() != 1 || notes.front().Description != kNote)
+                 fail(QStringLiteral("the reopened property has %1 notes, not its one").arg(notes.size()));
+             screenshot(mainWindow, QStringLiteral("property_editor_reopened"));
+             return true;
+         }},
+    };
+}
+
+// The move-in through the set-up checklist's tenant step: unit 101 now, its
+// rent taken from the unit, the occupant added through the panel.
+std::vector<Step> moveInSteps(QWidget* mainWindow)
+{
+    return {
+        opens(mainWindow, QStringLiteral("New Property Wizard"), "CBuildingSteps"),
+        {QStringLiteral("the checklist's tenant step opens the move-in"),
+         [mainWindow] {
+             auto* steps = visible<CBuildingSteps>("CBuildingSteps", mainWindow);
+             screenshot(mainWindow, QStringLiteral("new_property_checklist"));
+             click(steps->links[3]);
+             return true;
+         }},
+        {QStringLiteral("the move-in wizard shows"),
+         [mainWindow] {
+             auto* sheet = visible<CTenantSheet>("CTenantSheet", mainWindow);
+             return sheet && sheet->moveInPage->isVisible();
+         }},
+        {QStringLiteral("unit 101 is chosen to move in now at the unit's rent"),
+         [mainWindow] {
+             auto* sheet = visible<CTenantSheet>("CTenantSheet", mainWindow);
+             CMoveIn* page = sheet->moveInPage;
+             if (!pick(page->propertyBox, kProperty) || !pickContaining(page->unitBox, kTenantUnit))
+                 return true;
+             page->nowRadio->click();
+             screenshot(mainWindow, QStringLiteral("move_in_unit"));
+             sheet->nextButton()->click();
+             if (sheet->tabs()->currentWidget() != sheet->informationPage()) {
+                 fail(QStringLiteral("Next did not lead to the new tenant's information"));
+                 return true;
+             }
+             // The rent charge starts empty (0.00): the unit's rent is typed in.
+             auto* rent = sheet->informationPage()->findChild<QLineEdit*>(QStringLiteral("rentCharge"));
+             if (!rent) {
+                 fail(QStringLiteral("the move-in offers no rent charge"));
+                 return true;
+             }
+             rent->setText(QString::fromLatin1(kUnits[0].rent));
+             screenshot(mainWindow, QStringLiteral("move_in_information"));
+             auto* occupants = visible<CTenantPeople>("CTenantPeople", sheet->informationPage());
+             if (!occupants) {
+                 fail(QStringLiteral("the move-in shows no occupants list"));
+                 return true;
+             }
+             occupants->OnCommand(CTenantPeople::kAddPerson);
+             return true;
+         }},
+        {QStringLiteral("the occupant is entered in the Add Occupant panel and OK closes it"),
+         [mainWindow] {
+             auto* panel = visible<CPersonEdit>("CPersonEdit", mainWindow);
+             if (!panel)
+                 return false;
+             QPushButton* ok = buttonNamed(panel, QStringLiteral("OK"));
+             if (!ok) {
+                 fail(QStringLiteral("the Add Occupant panel has no OK"));
+                 return true;
+             }
+             panel->lastNameEdit()->setText(kTenantLast);
+             panel->firstNameEdit()->setText(kTenantFirst);
+             if (!panel->primaryCheck()->isChecked())
+                 panel->primaryCheck()->click();
+             screenshot(mainWindow, QStringLiteral("add_occupant_panel"));
+             ok->click();
+             return true;
+         }},
+        {QStringLiteral("the Add Occupant panel closes and the move-in is saved"),
+         [mainWindow, waited = std::make_shared<int>(0)] {
+             if (QWidget* panel = visibleWidget("CPersonEdit", mainWindow)) {
+                 if (++*waited < 20)
+                     return false;
+                 // Told, and closed by its tab's button, as the user is left to do.
+                 fail(QStringLiteral("OK leaves the Add Occupant panel open"));
+                 for (QWidget* up = panel; up; up = up->parentWidget())
+                     if (qobject_cast<QMdiSubWindow*>(up)) {
+                         up->close();
+                         break;
+                     }
+                 return false;
+             }
+             // Back on the wizard's tab, as the user is when the panel closes.
+             CTenantSheet* sheet = nullptr;
+             for (QWidget* widget : mainWindow->findChildren<QWidget*>())
+                 if (qstrcmp(widget->metaObject()->className(), "CTenantSheet") == 0)
+                     sheet = static_cast<CTenantSheet*>(widget);
+             if (!sheet) {
+                 fail(QStringLiteral("the move-in wizard is gone"));
+                 return true;
+             }
+             for (QWidget* up = sheet; up; up = up->parentWidget())
+                 if (auto* tab = qobject_cast<QMdiSubWindow*>(up)) {
+                     tab->mdiArea()->setActiveSubWindow(tab);
+                     break;
+                 }
+             screenshot(mainWindow, QStringLiteral("move_in_occupant_added"));
+             // The rent goes up in four months: the increase notices go out now.
+             for (QWidget* link : sheet->informationPage()->findChildren<QWidget*>())
+                 if (link->isVisible() && link->property("text").toString() == QLatin1String("Other Information")) {
+                     click(link);
+                     break;
+                 }
+             auto* increaseMonth = sheet->findChild<QComboBox*>(QStringLiteral("rentIncreaseMonth"));
+             if (!increaseMonth || sheet->tabs()->currentWidget() != sheet->otherInformationPage()) {
+                 fail(QStringLiteral("the move-in offers no rent increase month"));
+             } else {
+                 increaseMonth->setCurrentIndex(QDate::currentDate().addMonths(4).month() - 1);
+                 screenshot(mainWindow, QStringLiteral("move_in_other_information"));
+             }
+             sheet->finishButton()->click();
+             screenshot(mainWindow, QStringLiteral("move_in_saved"));
+             const QString tenant = tenantId();
+             if (tenant.toInt() <= 0) {
+                 fail(QStringLiteral("unit 101 has no tenant after the move-in"));
+                 return true;
+             }
+             const QString stored = value(
+                 QStringLiteral("SELECT CONCAT_WS('|', RentCharge, MovedIn + 0, IFNULL(StartDate, 'none')) FROM "
+                                "tenantinfo WHERE ID = ")
+                 + tenant);
+             const QString expected = QStringLiteral("%1|1|%2").arg(QString::fromLatin1(kUnits[0].rent),
+                                                                    QDate::currentDate().toString(Qt::ISODate));
+             if (stored != expected)
+                 fail(QStringLiteral("the tenant is stored as \"%1\" (rent, moved in, start), not \"%2\"")
+                          .arg(stored, expected));
+             const QString occupant = value(
+                 QStringLiteral("SELECT CONCAT(LastName, ', ', FirstName) FROM people WHERE Type = 'Primary' AND "
+                                "TenantID = ")
+                 + tenant);
+             if (occupant != kTenantLast + QStringLiteral(", ") + kTenantFirst)
+                 fail(QStringLiteral("the tenant's primary occupant is \"%1\"").arg(occupant));
+             checkHomeCounts(mainWindow, QStringLiteral("after_move_in"));
+             return true;
+         }},
+    };
+}
+
+// The month's rent charged, and the ledger shows it with the balance.
+std::vector<Step> chargeSteps(QWidget* mainWindow)
+{
+    auto charged = std::make_shared<QString>();
+    return {
+        {QStringLiteral("Monthly Charges opens"),
+         [mainWindow] {
+             expectDialog("CMonthlyCharge");
+             auto* ribbon = mainWindow->findChild<ht::RibbonBar*>();
+             if (ht::RibbonButton* button = ribbonButton(ribbon, QStringLiteral("Monthly Charges")))
+                 QMetaObject::invokeMethod(button, &ht::RibbonButton::triggerCommand, Qt::QueuedConnection);
+             else
+                 fail(QStringLiteral("no ribbon button Monthly Charges"));
+             return true;
+         }},
+        {QStringLiteral("the property is charged"),
+         [] {
+             auto* dialog = visible<CMonthlyCharge>("CMonthlyCharge");
+             if (!dialog)
+                 return false;
+             for (int i = 0; i < dialog->m_propertyList->topLevelItemCount(); ++i)
+                 dialog->m_propertyList->topLevelItem(i)->setSelected(
+                     dialog->m_propertyList->topLevelItem(i)->text(0) == kProperty);
+             expectPrompt(QStringLiteral("Would you like to perform all future move ins and move outs"), ht::IDNO);
+             screenshot(dialog, QStringLiteral("monthly_charge"));
+             dialog->goButton->click();
+             return true;
+         }},
+        {QStringLiteral("the charge run ends"),
+         [charged] {
+             auto* dialog = visible<CMonthlyCharge>("CMonthlyCharge");
+             if (!dialog || !dialog->statusText->text().startsWith(QStringLiteral("Charged")))
+                 return false;
+             screenshot(dialog, QStringLiteral("monthly_charge_done"));
+             expectedPromptsCame(QStringLiteral("the monthly charge"));
+             if (dialog->statusText->text() != QStringLiteral("Charged 1 unit in 1 property."))
+                 fail(QStringLiteral("the monthly charge says \"%1\"").arg(dialog->statusText->text()));
+             *charged = value(QStringLiteral("SELECT CAST(SUM(Amount) AS DECIMAL(12, 2)) FROM tenanthistory WHERE Code = 4 AND "
+                                             "TenantID = ")
+                              + tenantId());
+             if (*charged != money(QString::fromLatin1(kUnits[0].rent)))
+                 fail(QStringLiteral("the month's rent charged is \"%1\"").arg(*charged));
+             dialog->closeButton->click();
+             return true;
+         },
+         120},
+        opens(mainWindow, QStringLiteral("Transactions"), "CTransactionMain"),
+        {QStringLiteral("the ledger shows the charge and the balance"),
+         [mainWindow] {
+             auto* window = visible<CTransactionMain>("CTransactionMain", mainWindow);
+             showTenant(window);
+             screenshot(mainWindow, QStringLiteral("ledger_after_charge"));
+             if (money(window->balanceField->text()) != money(balance()))
+                 fail(QStringLiteral("the transaction window shows the balance \"%1\", the database \"%2\"")
+                          .arg(window->balanceField->text(), balance()));
+             if (QString::number(window->ledger->GetRowCount() - 1) != ledgerRows())
+                 fail(QStringLiteral("the ledger shows %1 rows, the database holds %2")
+                          .arg(window->ledger->GetRowCount() - 1)
+                          .arg(ledgerRows()));
+             return true;
+         }},
+    };
+}
+
+// The shortcuts list (the frame's list pane) shows the tenant's balance as stored.
+void checkShortcuts(QWidget* mainWindow, const QString& step)
+{
+    QWidget* pane = visibleWidget("CListWnd", mainWindow);
+    auto* list = pane ? pane->findChild<QTreeWidget*>() : nullptr;
+    if (!list) {
+        fail(step + QStringLiteral(": no shortcuts list is shown"));
+        return;
+    }
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = list->topLevelItem(row);
+        if (item->text(0) != kTenantUnit)
+            continue;
+        if (money(item->text(2)) != money(balance()))
+            fail(QStringLiteral("%1: the shortcuts list shows the balance \"%2\", the database \"%3\"")
+                     .arg(step, item->text(2), balance()));
+        return;
+    }
+    fail(step + QStringLiteral(": the shortcuts list does not list unit 101"));
+}
+
+// A cheque through the transaction window, then one through "Tenant Payments".
+std::vector<Step> paymentSteps(QWidget* mainWindow)
+{
+    auto before = std::make_shared<QString>();
+    auto offered = std::make_shared<bool>(false);
+    return {
+        {QStringLiteral("New Transaction is asked for a payment"),
+         [mainWindow, before, offered] {
+             auto* window = visible<CTransactionMain>("CTransactionMain", mainWindow);
+             *before = balance();
+             // The user picks "Payment" from the button's list.
+             FooButton::setPopupHandler([](QMenu& menu) {
+                 for (QAction* action : menu.actions())
+                     if (action->text().remove(QLatin1Char('&')) == QLatin1String("Payment"))
+                         return action->data().toInt();
+                 fail(QStringLiteral("New Transaction offers no Payment"));
+                 return 0;
+             });
+             if (!window->newButton->isEnabled()) {
+                 fail(QStringLiteral("New Transaction is not offered for the tenant"));
+                 return true;
+             }
+             *offered = true;
+             expectDialog("QDialog");
+             QMetaObject::invokeMethod(static_cast<QAbstractButton*>(window->newButton), &QAbstractButton::click,
+                                       Qt::QueuedConnection);
+             return true;
+         }},
+        {QStringLiteral("the cheque is entered in the transaction editor"),
+         [before, offered] {
+             if (!*offered)
+                 return true;
+             QWidget* editor = nullptr;
+             for (QWidget* window : QApplication::topLevelWidgets())
+                 if (window->isVisible() && (editor = window->findChild<QWidget*>(QStringLiteral("transactionEditor"))))
+                     break;
+             if (!editor)
+                 return false;
+             auto* date = editor->findChild<QDateEdit*>(QStringLiteral("dateEdit"));
+             auto* shownBalance = editor->findChild<QLabel*>(QStringLiteral("balanceLabel"));
+             // A new transaction opens on the first of its month; the cheque came in today.
+             const QDate today = QDate::currentDate();
+             if (!date || date->date() != QDate(today.year(), today.month(), 1))
+                 fail(QStringLiteral("a new transaction opens dated %1, not the first of the month")
+                          .arg(date ? date->date().toString(Qt::ISODate) : QString()));
+             else
+                 date->setDate(today);
+             if (!shownBalance || !shownBalance->text().contains(money(*before)))
+                 fail(QStringLiteral("the transaction editor shows \"%1\" for a tenant owing %2")
+                          .arg(shownBalance ? shownBalance->text() : QString(), *before));
+             editor->findChild<QLineEdit*>(QStringLiteral("amountEdit"))->setText(kChequeAmount);
+             pick(editor->findChild<QComboBox*>(QStringLiteral("paymentTypeList")), QStringLiteral("Cheque"));
+             editor->findChild<QLineEdit*>(QStringLiteral("chequeNumberEdit"))->setText(QStringLiteral("311"));
+             screenshot(editor->window(), QStringLiteral("transaction_editor_cheque"));
+             editor->window()->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+             return true;
+         }},
+        {QStringLiteral("the cheque is in the ledger, the balance and the shortcuts list"),
+         [mainWindow, before] {
+             for (QWidget* window : QApplication::topLevelWidgets())
+                 if (window->isVisible() && window->findChild<QWidget*>(QStringLiteral("transactionEditor")))
+                     return false;
+             FooButton::setPopupHandler(nullptr);
+             auto* window = visible<CTransactionMain>("CTransactionMain", mainWindow);
+             screenshot(mainWindow, QStringLiteral("ledger_after_cheque"));
+             const QString expected = money(QString::number(before->toDouble()
+                                                            - kChequeAmount.toDouble()));
+             if (money(balance()) != expected)
+                 fail(QStringLiteral("after the cheque the balance is %1, not %2").arg(balance(), expected));
+             if (money(window->balanceField->text()) != money(balance()))
+                 fail(QStringLiteral("after the cheque the transaction window shows the balance \"%1\", the database "
+                                     "\"%2\"")
+                          .arg(window->balanceField->text(), balance()));
+             checkShortcuts(mainWindow, QStringLiteral("after the cheque"));
+             window->closeButton->click();
+             return true;
+         }},
+        {QStringLiteral("Close shuts the transaction window's tab"),
+         [mainWindow] { return visibleWidget("CTransactionMain", mainWindow) == nullptr; },
+         5},
+        opens(mainWindow, QStringLiteral("Tenant Payments"), "CRentPaid"),
+        {QStringLiteral("the rest is paid by cheque in Tenant Payments"),
+         [mainWindow] {
+             auto* form = visible<CRentPaid>("CRentPaid", mainWindow);
+             if (!pick(form->propertyBox, kProperty))
+                 return true;
+             CPayGridCtrl* grid = form->grid;
+             int row = -1;
+             for (int r = 1; r < grid->GetRowCount(); ++r)
+                 if (grid->GetItemText(r, CPayGridCtrl::kUnit).endsWith(kTenantUnit))
+                     row = r;
+             if (row < 0) {
+                 fail(QStringLiteral("Tenant Payments does not list unit 101"));
+                 return true;
+             }
+             grid->SetCheck(row, CPayGridCtrl::kCheck, true);
+             typeInCell(grid, row, CPayGridCtrl::kCheque, QStringLiteral("312"));
+             screenshot(mainWindow, QStringLiteral("tenant_payments"));
+             expectPrompt(QStringLiteral("Are you sure you would like to process 1 selected monthly payments?"),
+                          ht::IDYES);
+             expectPrompt(QStringLiteral("Would you like to print a deposit slip now?"), ht::IDNO);
+             form->applyButton->click();
+             expectedPromptsCame(QStringLiteral("Tenant Payments"));
+             screenshot(mainWindow, QStringLiteral("tenant_payments_applied"));
+             if (money(balance()) != QStringLiteral("0.00"))
+                 fail(QStringLiteral("after Tenant Payments the tenant owes %1").arg(balance()));
+             return true;
+         }},
+    };
+}
+
+// The tenant's file, the Home counts and the rent increase list agree with the database.
+std::vector<Step> reviewSteps(QWidget* mainWindow)
+{
+    return {
+        opens(mainWindow, QStringLiteral("Add/View/Edit Tenants"), "CTenantSheet"),
+        {QStringLiteral("the tenant's file shows the tenant and the balance"),
+         [mainWindow] {
+             auto* sheet = visible<CTenantSheet>("CTenantSheet", mainWindow);
+             CExistingTenant* page = sheet->existingTenant;
+             if (!pick(page->propertyBox, kProperty) || !pickContaining(page->unitBox, kTenantUnit))
+                 return true;
+             sheet->nextButton()->click();
+             screenshot(mainWindow, QStringLiteral("tenant_file"));
+             if (sheet->tabs()->currentWidget() != sheet->informationPage()) {
+                 fail(QStringLiteral("the tenant's file does not open on the tenant's information"));
+                 return true;
+             }
+             QStringList labels;
+             for (QLabel* label : sheet->informationPage()->findChildren<QLabel*>())
+                 labels << label->text();
+             if (!labels.contains(QStringLiteral("$") + balance()))
+                 fail(QStringLiteral("the tenant's file shows no balance of $%1").arg(balance()));
+             checkHomeCounts(mainWindow, QStringLiteral("month_end"));
+             return true;
+         }},
+        opens(mainWindow, QStringLiteral("Send Increase Notices"), "CIncreaseForm"),
+        {QStringLiteral("the tenant's rent increase is listed in its month"),
+         [mainWindow] {
+             auto* form = visible<CIncreaseDlgParent>("CIncreaseForm", mainWindow);
+             // The list opens on the month four ahead, the one the tenant's increase was set to at the move-in.
+             pick(form->propertyBox, kProperty);
+             screenshot(mainWindow, QStringLiteral("rent_increase_list"));
+             bool listed = false;
+             for (int row = 0; row < form->tenantList->topLevelItemCount(); ++row)
+                 for (int column = 0; column < form->tenantList->columnCount(); ++column)
+                     listed = listed || form->tenantList->topLevelItem(row)->text(column).contains(kTenantLast);
+             if (!listed)
+                 fail(QStringLiteral("the rent increase list of %1 does not list the tenant").arg(form->monthBox->currentText()));
+             return true;
+         }},
+    };
+}
+
+// Leaves the property editor with an edit not saved: Exit must ask.
+Step unsavedEdit(QWidget* mainWindow)
+{
+    return {QStringLiteral("the property's street is changed and not saved"), [mainWindow] {
+                auto* sheet = visible<CBuildingSheet>("CBuildingSheet", mainWindow);
+                if (!pick(sheet->page1->propertyList, kProperty))
+                    return true;
+                sheet->nextButton()->click();
+                sheet->page2->streetEdit->setText(kNewStreet);
+                screenshot(mainWindow, QStringLiteral("property_editor_unsaved_edit"));
+                expectPrompt(QStringLiteral("Would you like to save the changes to Maple Court?"), ht::IDYES);
+                return true;
+            }};
+}
+
+}  // namespace
+
+std::vector<Step> monthSteps(QWidget* mainWindow)
+{
+    std::vector<Step> all;
+    for (auto part : {setUpSteps, moveInSteps, chargeSteps, paymentSteps, reviewSteps})
+        for (Step& step : part(mainWindow))
+            all.push_back(std::move(step));
+    all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
+    all.push_back(unsavedEdit(mainWindow));
+    return all;
+}
+
+std::vector<Step> restartSteps(QWidget* mainWindow)
+{
+    return {
+        {QStringLiteral("the program starts again"),
+         [mainWindow] {
+             auto* ribbon = mainWindow->findChild<ht::RibbonBar*>();
+             if (QApplication::activeModalWidget() || !mainWindow->isVisible() || !ribbon)
+                 return false;
+             screenshot(mainWindow, QStringLiteral("restart_main_window"));
+             checkHomeCounts(mainWindow, QStringLiteral("restart"));
+             return true;
+         },
+         120},
+        opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"),
+        {QStringLiteral("the property holds the street saved at Exit"),
+         [mainWindow] {
+             auto* sheet = visible<CBuildingSheet>("CBuildingSheet", mainWindow);
+             if (!pick(sheet->page1->propertyList, kProperty))
+                 return true;
+             sheet->nextButton()->click();
+             screenshot(mainWindow, QStringLiteral("restart_property"));
+             if (sheet->page2->streetEdit->text() != kNewStreet)
+                 fail(QStringLiteral("after the restart the street is \"%1\"").arg(sheet->page2->streetEdit->text()));
+             return true;
+         }},
+        opens(mainWindow, QStringLiteral("Transactions"), "CTransactionMain"),
+        {QStringLiteral("the tenant's ledger and balance are there"),
+         [mainWindow] {
+             auto* window = visible<CTransactionMain>("CTransactionMain", mainWindow);
+             showTenant(window);
+             screenshot(mainWindow, QStringLiteral("restart_ledger"));
+             if (ledgerRows().toInt() < 3)
+                 fail(QStringLiteral("after the restart the tenant's ledger holds %1 rows").arg(ledgerRows()));
+             if (money(window->balanceField->text()) != money(balance()) || money(balance()) != QStringLiteral("0.00"))
+                 fail(QStringLiteral("after the restart the balance shows \"%1\", the database \"%2\"")
+                          .arg(window->balanceField->text(), balance()));
+             for (const auto& unit : kUnits)
+                 if (value(QStringLiteral("SELECT Rent FROM apts WHERE ID = ") + unitId(QString::fromLatin1(unit.name)))
+                     != QLatin1String(unit.rent))
+                     fail(QStringLiteral("after the restart unit %1 lost its rent").arg(QString::fromLatin1(unit.name)));
+             return true;
+         }},
+    };
+}
+
+void leaveProgram(QWidget* mainWindow)
+{
+    const bool closed = mainWindow->close();
+    expectedPromptsCame(QStringLiteral("Exit"));
+    if (!closed)
+        fail(QStringLiteral("Exit left the program open"));
+    finish();
+}
+
+}  // namespace systest
