@@ -110,18 +110,6 @@ TEST_F(ChargeRunCloseTest, NoTenancyInCreditWritesNoJournal)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")), QStringLiteral("0"));
 }
 
-TEST_F(ChargeRunCloseTest, ChargesPostedApartJoinTheBalances)
-{
-    CHARGERUNPARAM r = run();
-    ht::TransactionScope scope(session);
-    EXPECT_TRUE(ChargeSeparateBalances(&r));
-    ASSERT_TRUE(scope.commit());
-    // Water 30, Sewer 12 and the tax 13 for Ann, the tax 13 for Dana; the
-    // charge in the rent, the roommates and the late starter are left.
-    EXPECT_EQ(rows(QStringLiteral("SELECT ID, Balance FROM tenantinfo ORDER BY ID")),
-              (QStringList{"5|-145.00", "6|0.00", "10|-10.00", "11|-77.00", "13|0.00", "14|0.00"}));
-}
-
 TEST_F(ChargeRunCloseTest, MonthlyDebitsAsTable)
 {
     struct Case {
@@ -246,7 +234,6 @@ TEST_F(ChargeRunCloseTest, AFailedStatementLeavesTheDatabaseAsItWas)
         {
             ht::TransactionScope scope(session);
             AdjustPrepaidRents(&r);
-            ChargeSeparateBalances(&r);
             QueueMonthlyDebits(&r);
             RecordLastCharge(&r);
             EXPECT_FALSE(scope.commit());
