@@ -262,6 +262,19 @@ TEST_F(MoveTransactionsTest, TickedRowsGoToTheTargetWithTheirLinesAndBothBalance
     }
 }
 
+TEST_F(MoveTransactionsTest, ATenantLeftWithoutRowsOwesNothingAndLaterPostingsCount)
+{
+    // The past tenant's one row moves to the current tenant of its unit.
+    prepare(kProperty, kUnit, kPastTenant, kProperty, kUnit, kTenant, {kPastRow});
+    move();
+    EXPECT_EQ(QStringList({kQuestion, kMoved}), prompts.texts());
+    EXPECT_EQ(QStringLiteral("0.00"), balance(kPastTenant));
+    EXPECT_EQ(QStringLiteral("1240.00"), balance(kTenant));
+    // A balance moved by a later posting starts from there.
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + 25 WHERE ID = %1").arg(kPastTenant));
+    EXPECT_EQ(QStringLiteral("25.00"), balance(kPastTenant));
+}
+
 TEST_F(MoveTransactionsTest, NothingTickedOrTheQuestionDeclinedChangesNothing)
 {
     const struct {
