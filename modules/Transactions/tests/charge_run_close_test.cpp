@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <thread>
+#include "tests/support/books_check.h"
 
 namespace transactions::test {
 namespace {
@@ -44,6 +45,8 @@ protected:
         return r;
     }
 };
+
+HT_BOOKS_UNCHECKED(ChargeRunCloseTest, "credit balances are set up apart from the ledger, the prepaid-rent pass's input");
 
 TEST_F(ChargeRunCloseTest, PrepaidRentMovedOverTheMonthEndUnderThisRunsJournals)
 {

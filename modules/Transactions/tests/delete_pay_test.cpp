@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include "tests/support/books_check.h"
 
 namespace transactions::test {
 namespace {
@@ -264,6 +265,8 @@ TEST_F(PayTest, TwoSessionsPayingAtOnceGetDistinctGroups)
 }
 
 using FixBalancesTest = TransactionsTest;
+
+HT_BOOKS_UNCHECKED(FixBalancesTest, "it forges balances apart from the ledger for the repair, which mends one property only");
 
 TEST_F(FixBalancesTest, BalancesAreRecomputedFromTheLedgerAndLinksRepaired)
 {

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <set>
+#include "tests/support/books_check.h"
 
 extern "C" void MoveTransactions(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
@@ -164,6 +165,8 @@ protected:
 
     std::unique_ptr<CMoveTransactionsDlg> dialog;
 };
+
+HT_BOOKS_UNCHECKED(MoveTransactionsTest, "balances and lines are set up apart from the ledger, to see the move recompute both sides");
 
 TEST_F(MoveTransactionsTest, TickedRowsGoToTheTargetWithTheirLinesAndBothBalancesFollowTheLedgers)
 {
