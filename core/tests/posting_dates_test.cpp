@@ -9,7 +9,7 @@
 
 namespace {
 
-COleDateTime day(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
+COleDateTime postingDay(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
 
 DBPERM sessionWith(std::initializer_list<int> rights)
 {
@@ -38,17 +38,18 @@ TEST(PostingDatesTest, TypedPeriodsPassOrAreRefused)
         SCOPED_TRACE(c.text);
         const ht::TypedPeriod typed = ht::parsePostingPeriod(QString::fromLatin1(c.text));
         EXPECT_EQ(c.state, typed.state);
-        if (c.state == ht::TypedPeriod::Valid)
-            EXPECT_EQ(day(c.year, c.month, 1), typed.firstDay);
+        if (c.state == ht::TypedPeriod::Valid) {
+            EXPECT_EQ(postingDay(c.year, c.month, 1), typed.firstDay);
+        }
     }
 }
 
 TEST(PostingDatesTest, RightsAroundThePeriodAndTheYearStart)
 {
     using V = ht::DateVerdict;
-    const COleDateTime start = day(2014, 3, 1);
-    const COleDateTime end = day(2014, 3, 31);
-    const COleDateTime yearStart = day(2014, 1, 1);
+    const COleDateTime start = postingDay(2014, 3, 1);
+    const COleDateTime end = postingDay(2014, 3, 31);
+    const COleDateTime yearStart = postingDay(2014, 1, 1);
     const struct {
         const char* name;
         std::initializer_list<int> rights;
@@ -56,14 +57,14 @@ TEST(PostingDatesTest, RightsAroundThePeriodAndTheYearStart)
         V period;
         V year;
     } cases[] = {
-        {"inside, no rights", {}, day(2014, 3, 15), V::Passes, V::Passes},
-        {"first and last day are inside", {}, day(2014, 3, 31), V::Passes, V::Passes},
-        {"before the period without 56", {71}, day(2014, 2, 28), V::Refused, V::Passes},
-        {"before the period with 56", {56}, day(2014, 2, 28), V::Asked, V::Passes},
-        {"after the period with 56 only", {56}, day(2014, 4, 1), V::Refused, V::Passes},
-        {"after the period with 71", {71}, day(2014, 4, 1), V::Asked, V::Passes},
-        {"previous year without 55", {56}, day(2013, 12, 31), V::Asked, V::Refused},
-        {"previous year with 55", {55, 56}, day(2013, 12, 31), V::Asked, V::Asked},
+        {"inside, no rights", {}, postingDay(2014, 3, 15), V::Passes, V::Passes},
+        {"first and last day are inside", {}, postingDay(2014, 3, 31), V::Passes, V::Passes},
+        {"before the period without 56", {71}, postingDay(2014, 2, 28), V::Refused, V::Passes},
+        {"before the period with 56", {56}, postingDay(2014, 2, 28), V::Asked, V::Passes},
+        {"after the period with 56 only", {56}, postingDay(2014, 4, 1), V::Refused, V::Passes},
+        {"after the period with 71", {71}, postingDay(2014, 4, 1), V::Asked, V::Passes},
+        {"previous year without 55", {56}, postingDay(2013, 12, 31), V::Asked, V::Refused},
+        {"previous year with 55", {55, 56}, postingDay(2013, 12, 31), V::Asked, V::Asked},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,8 +74,8 @@ TEST(PostingDatesTest, RightsAroundThePeriodAndTheYearStart)
     }
     // A company without a current period or year start checks nothing there.
     const DBPERM none = sessionWith({});
-    EXPECT_EQ(V::Passes, ht::periodVerdict(&none, day(2000, 1, 1), COleDateTime(), COleDateTime()));
-    EXPECT_EQ(V::Passes, ht::yearVerdict(&none, day(2000, 1, 1), COleDateTime()));
+    EXPECT_EQ(V::Passes, ht::periodVerdict(&none, postingDay(2000, 1, 1), COleDateTime(), COleDateTime()));
+    EXPECT_EQ(V::Passes, ht::yearVerdict(&none, postingDay(2000, 1, 1), COleDateTime()));
 }
 
 TEST(PostingDatesTest, RefusedIsToldAskedWaitsForYes)
@@ -102,15 +103,15 @@ TEST(PostingDatesTest, TheTenantLedgerAsksTheYearFirstAndStopsThere)
     ht::test::ScriptedPrompts prompts;
     const DBPERM session = sessionWith({55, 56});
     prompts.answerNext(ht::IDNO);
-    EXPECT_FALSE(ht::askTenantPostingDates(&session, day(2013, 12, 31), day(2014, 3, 1), day(2014, 3, 31),
-                                           day(2014, 1, 1)));
+    EXPECT_FALSE(ht::askTenantPostingDates(&session, postingDay(2013, 12, 31), postingDay(2014, 3, 1), postingDay(2014, 3, 31),
+                                           postingDay(2014, 1, 1)));
     ASSERT_EQ(1, prompts.texts().size());
     EXPECT_TRUE(prompts.texts().at(0).startsWith(QStringLiteral("The selected date is from a previous accounting year.")));
     prompts.clear();
     prompts.answerNext(ht::IDYES);
     prompts.answerNext(ht::IDYES);
-    EXPECT_TRUE(ht::askTenantPostingDates(&session, day(2013, 12, 31), day(2014, 3, 1), day(2014, 3, 31),
-                                          day(2014, 1, 1)));
+    EXPECT_TRUE(ht::askTenantPostingDates(&session, postingDay(2013, 12, 31), postingDay(2014, 3, 1), postingDay(2014, 3, 31),
+                                          postingDay(2014, 1, 1)));
     ASSERT_EQ(2, prompts.texts().size());
     EXPECT_TRUE(prompts.texts().at(1).startsWith(QStringLiteral("The selected date is not within the current period")));
 }

@@ -85,7 +85,7 @@ JournalSave::Removal JournalSave::remove(general_journal& header)
     CResultSet locked = scope.select(ht::sql("SELECT id FROM expenseentry WHERE recordtype = ? AND recordid = ? AND "
                                              "reconciled > 0 FOR UPDATE",
                                              kJournalLines, header.ID));
-    if (scope.ok() && !locked.IsEmptyResult()) {
+    if (scope.ok() && locked.GetNextRow()) {
         scope.fail();
         scope.commit();
         return Removal::Reconciled;

@@ -163,9 +163,12 @@ TEST_F(JournalSaveTest, AReconciledStoredLineRefusesTheDelete)
     EXPECT_EQ(accounting::JournalSave::Removal::Reconciled, save.remove(loaded));
     EXPECT_EQ(QStringLiteral("1|2"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), '|', "
                                                           "(SELECT COUNT(*) FROM expenseentry))")));
-    sql(QStringLiteral("UPDATE expenseentry SET reconciled = 0"));
-    EXPECT_EQ(accounting::JournalSave::Removal::Removed, save.remove(loaded));
-    EXPECT_EQ(QStringLiteral("0|0|2"),
+    // An entry without a reconciled line goes, archived with its lines.
+    accounting::JournalEntry open = newEntry();
+    ASSERT_TRUE(save.save(open));
+    general_journal other = open.header;
+    EXPECT_EQ(accounting::JournalSave::Removal::Removed, save.remove(other));
+    EXPECT_EQ(QStringLiteral("1|2|2"),
               value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), '|', (SELECT COUNT(*) FROM "
                                    "expenseentry), '|', (SELECT COUNT(*) FROM deleted_expenseentry))")));
 }
