@@ -23,6 +23,7 @@
 //   HT_TEST_DB_PORT=... HT_TEST_DB_CNF=.../admin.cnf bin/charge_run_bench
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_money.h"
 #include "core/modules/module_loader.h"
 #include "modules/Onvarda/onvarda_exports.h"
 #include "modules/Transactions/monthly_charge_dlg.h"
@@ -30,6 +31,7 @@
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
 #include "tests/support/admin_connection.h"
+#include "tests/support/books_check.h"
 #include "tests/support/database_test.h"
 
 #include "bench/bench_support.h"
@@ -238,6 +240,16 @@ int tenancies(AdminConnection& db)
     return db.value(QStringLiteral("SELECT COUNT(*) FROM tenantinfo WHERE ID >= 1000")).toInt();
 }
 
+// The books of `database` agree after `what`; thrown otherwise.
+void requireBooksAgree(const QString& database, const char* what)
+{
+    AdminConnection db(database);
+    const QStringList faults = ht::test::booksFaults(db);
+    if (!faults.isEmpty())
+        throw std::runtime_error(std::string("the books do not agree after the ") + what + ":\n  "
+                                 + faults.mid(0, 5).join(QStringLiteral("\n  ")).toStdString());
+}
+
 void BM_ChargeRunStatements(benchmark::State& state)
 {
     const int properties = int(state.range(0)), perProperty = int(state.range(1));
@@ -248,6 +260,7 @@ void BM_ChargeRunStatements(benchmark::State& state)
             AdminConnection db(database);
             const int count = tenancies(db);
             const RunFigures figures = runProgram(database);
+            requireBooksAgree(database, "charge run");
             state.SetIterationTime(figures.seconds);
             state.counters["sent"] = double(figures.sent);
             state.counters["statements"] = double(figures.statements);
@@ -326,9 +339,8 @@ RunFigures runReference(const QString& database)
             "UNION ALL SELECT x.d, x.tid, 4, t.ExtraCharge, 'Charge', x.occ, 'CAM Charge', x.aid, x.bid, x.company, "
             "x.rentrecid, x.prop_custom5, %2, 0 FROM ref_ten x JOIN tenantinfo t ON t.ID = x.tid WHERE x.rm != 1 AND "
             "x.occ IS NOT NULL AND x.utype IN (1, 2) AND t.ExtraCharge != 0 "
-            // the discount
-            "UNION ALL SELECT x.d, x.tid, 3, -(1 - t.discountrent) * (t.RentCharge + t.ParkingCharge + t.ExtraCharge + "
-            "IFNULL(disc.discounted, 0)), 'None', x.occ, 'Prompt Payment Discount', x.aid, x.bid, x.company, "
+            // the discount, rounded once as the program rounds
+            "UNION ALL SELECT x.d, x.tid, 3, %9, 'None', x.occ, 'Prompt Payment Discount', x.aid, x.bid, x.company, "
             "x.rentrecid, x.rentincomeid, IF(x.cash = 1, 2, 1), 0 FROM ref_ten x JOIN tenantinfo t ON t.ID = x.tid "
             "LEFT "
             "JOIN ref_sums disc ON disc.tid = x.tid WHERE x.rm != 1 AND x.occ IS NOT NULL AND t.discountuse = 1 AND "
@@ -340,8 +352,7 @@ RunFigures runReference(const QString& database)
             "AND ct.Amount != 0 JOIN chargelist cl ON cl.ID = ct.ChargeID AND cl.separate = 1 AND cl.prov_tax = 0 AND "
             "IFNULL(cl.special_type, 0) IN (0, 5) JOIN buildings ON buildings.ID = x.bid LEFT JOIN codes code ON "
             "code.plusminus = 1 AND code.ledger_id = cl.ID WHERE x.rm != 1 AND x.occ IS NOT NULL "
-            "UNION ALL SELECT x.d, x.tid, IFNULL(code.ID, 4), ct.Amount / ct.tax_amount * IFNULL(sub.percent, "
-            "tax.percent), 'Charge', x.occ, CONCAT(cl.Name, ': ', IFNULL(sub.name, tax.name)), x.aid, x.bid, "
+            "UNION ALL SELECT x.d, x.tid, IFNULL(code.ID, 4), %10, 'Charge', x.occ, CONCAT(cl.Name, ': ', IFNULL(sub.name, tax.name)), x.aid, x.bid, "
             "x.company, "
             "%3, %6, %7, 0 FROM ref_ten x JOIN chargetenant ct ON ct.TenantID = x.tid AND ct.Amount != 0 JOIN "
             "chargelist "
@@ -361,7 +372,15 @@ RunFigures runReference(const QString& database)
                  slot.arg(QStringLiteral("ct.credit_id")), lineWhen.arg(QStringLiteral("ct.debit_id != ct.credit_id")),
                  slot.arg(QStringLiteral("IFNULL(sub.chartid, tax.chartid)")),
                  lineWhen.arg(QStringLiteral("ct.debit_id != IFNULL(sub.chartid, tax.chartid)")),
-                 lineWhen.arg(QStringLiteral("x.rentrecid != x.parkingincomeid")));
+                 lineWhen.arg(QStringLiteral("x.rentrecid != x.parkingincomeid")),
+                 ht::sqlCents(ht::trustedSql("-(1 - ") + ht::sqlRate(ht::trustedSql("t.discountrent")) + ht::trustedSql(") * ")
+                              + ht::sqlCents(ht::trustedSql("t.RentCharge + t.ParkingCharge + t.ExtraCharge + "
+                                                        "IFNULL(disc.discounted, 0)")))
+                     .toString(),
+                 ht::sqlCents(ht::sqlCents(ht::trustedSql("ct.Amount")) + ht::trustedSql(" * ")
+                              + ht::sqlRate(ht::trustedSql("IFNULL(sub.percent, tax.percent)")) + ht::trustedSql(" / ")
+                              + ht::sqlRate(ht::trustedSql("ct.tax_amount")))
+                     .toString());
     const auto lines = [&](const char* table, int kind) {
         return QStringLiteral(
                    "INSERT INTO %1 (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, unitid, `date`, "
@@ -412,11 +431,8 @@ RunFigures runReference(const QString& database)
         // the month's rows
         tenancies,
         QStringLiteral("CREATE TEMPORARY TABLE ref_sums ENGINE=MEMORY SELECT ct.TenantID tid, SUM(IF(cl.separate = "
-                       "0, ct.Amount, 0)) whole, SUM(IF(cl.include_discount = 1, ct.Amount, 0)) discounted, "
-                       "SUM(IF(cl.separate = 0 AND cl.include_discount = 1, ct.Amount, 0)) inrent_discounted, "
-                       "SUM(IF(cl.separate = 0 AND cl.include_discount = 0, ct.Amount, 0)) inrent_plain, "
-                       "SUM(IF(cl.separate = 1, ct.Amount, 0)) apart FROM chargetenant ct JOIN chargelist cl ON cl.ID "
-                       "= ct.ChargeID GROUP BY ct.TenantID"),
+                       "0, ct.Amount, 0)) whole, SUM(IF(cl.include_discount = 1, ct.Amount, 0)) discounted FROM chargetenant ct "
+                       "JOIN chargelist cl ON cl.ID = ct.ChargeID GROUP BY ct.TenantID"),
         staged,
         rows,
         QStringLiteral("INSERT INTO tenanthistory (`date`, TenantID, Code, Amount, Type, ChangedBy, OccupantID, "
@@ -427,11 +443,9 @@ RunFigures runReference(const QString& database)
                        "ref_rows"),
         lines("expenseentry", 1),
         lines("extraexpenseentry", 2),
-        // balances: the month's charges, the discount off those that count for it
-        QStringLiteral("UPDATE tenantinfo t JOIN ref_ten x ON x.tid = t.ID LEFT JOIN ref_sums s ON s.tid = t.ID SET "
-                       "t.Balance = t.Balance + (t.RentCharge + t.ParkingCharge + t.ExtraCharge + "
-                       "IFNULL(s.inrent_discounted, 0)) * IF(t.discountuse = 0, 1, t.discountrent) + "
-                       "IFNULL(s.inrent_plain, 0) + IF(x.rm != 1, IFNULL(s.apart, 0), 0)"),
+        // balances: by the month's rows themselves
+        QStringLiteral("UPDATE tenantinfo t JOIN (SELECT tid, SUM(amount) amount FROM ref_rows GROUP BY tid) r ON "
+                       "r.tid = t.ID SET t.Balance = t.Balance + r.amount"),
         // vacancy loss: a journal for each property with a vacant unit
         QStringLiteral("SET @gl = (SELECT IFNULL(MAX(ID), 0) FROM generalledger), @item = GREATEST(2, (SELECT "
                        "IFNULL(MAX(ItemNumber + 0), 0) + 1 FROM generalledger WHERE companyid IN (SELECT companyid "
@@ -553,6 +567,8 @@ void BM_ChargeRunAgainstReference(benchmark::State& state)
             DatabaseTest::cloneDatabase(base, forRun);
             const RunFigures runFigures = runProgram(forRun);
             const double run = runFigures.seconds;
+            requireBooksAgree(forReference, "reference");
+            requireBooksAgree(forRun, "charge run");
             const QStringList ran = outcome(forRun), expected = outcome(forReference);
             if (ran != expected)
                 throw std::runtime_error("the run and the reference made different rows:" + differences(ran, expected));

@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 #include <thread>
+#include "tests/support/books_check.h"
 
 namespace {
 
@@ -81,6 +82,8 @@ protected:
         FutureCommandRunner(&session, nullptr).run(commands, date);
     }
 };
+
+HT_BOOKS_UNCHECKED(FutureCommandRunnerTest, "the scheduled commands' rows are set up by hand for a tenancy the test does not make");
 
 TEST_F(FutureCommandRunnerTest, ModuleCommandsCallTheirFunctionWithTheirNumbers)
 {

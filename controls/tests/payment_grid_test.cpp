@@ -10,6 +10,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <set>
+#include "tests/support/books_check.h"
 
 using namespace gridkit;
 using ht::test::SessionTest;
@@ -65,6 +66,8 @@ protected:
         grid.Flush();
     }
 };
+
+HT_BOOKS_UNCHECKED(PaymentGridTest, "payments are set up as one-sided lines, the grid's input");
 
 TEST_F(PaymentGridTest, FiltersNarrowTheList)
 {

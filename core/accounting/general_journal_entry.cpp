@@ -139,7 +139,7 @@ bool general_journal::AfterSave(bool isNew)
     const ht::SqlFragment day = ht::sqlDate(date, ht::NullDate::AsEmpty);
     // When the item is deleted, its template goes with the template's lines and the link.
     const QString deleteSql = QStringLiteral("1DELETE FROM generalledger_recur WHERE id=%1;1DELETE FROM "
-                                             "extraexpenseentry WHERE recordtype=4 and recordid=%1;delete from "
+                                             "extraexpenseentry WHERE recordtype=4 and recordid=%1;1delete from "
                                              "futureitems_generalledger where journal_id=%1")
                                   .arg(ID);
     QString statement = isNew ? QStringLiteral("INSERT INTO") : QStringLiteral("UPDATE futureitems_generalledger, ");

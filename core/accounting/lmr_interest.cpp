@@ -84,7 +84,8 @@ NEWLMR CCalculations::LMRCalculation(LMRINFO info)
     const double after = deposit + interest - transfer;
     const double rent = info.total_rent;
     NEWLMR result;
-    result.new_balance = info.balance + transfer;
+    // The transfer leaves the deposit for the balance as a credit: the ledger ends lower by it.
+    result.new_balance = info.balance - transfer;
     result.interest = interest;
     if (rent - after < -kLmrHalfCent) {
         result.new_lmr = rent;
@@ -100,7 +101,7 @@ NEWLMR CCalculations::LMRCalculation(LMRINFO info)
             break;
         case 2:
             result.transfer_amount = after - rent;
-            result.new_balance = (info.balance + transfer) - (after - rent);
+            result.new_balance = (info.balance - transfer) - (after - rent);
             break;
         case 1: result.new_lmr = after; break;
         default: break;

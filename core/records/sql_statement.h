@@ -50,10 +50,14 @@ struct SqlDateTime {
 };
 inline SqlDateTime dateTime(const COleDateTime& value, NullDate nullAs = NullDate::AsNull) { return {value, nullAs}; }
 
+// Integers; a character is no number.
+template <class T, class... Types>
+constexpr bool sqlOneOf = (std::is_same_v<T, Types> || ...);
+template <class T>
+concept SqlInteger = std::integral<T> && !sqlOneOf<T, char, char8_t, char16_t, char32_t, wchar_t>;
+
 // One value of a statement, by its type.
-template <std::integral T>
-    requires(!std::is_same_v<T, char> && !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t>
-             && !std::is_same_v<T, char32_t> && !std::is_same_v<T, wchar_t>)
+template <SqlInteger T>
 SqlFragment sqlValue(T value)
 {
     return sqlNumber(value);

@@ -4,6 +4,7 @@
 #include "core/util/month_arithmetic.h"
 #include "tests/support/record_round_trip.h"
 #include "tests/support/session_test.h"
+#include "tests/support/books_check.h"
 
 using ht::test::SessionTest;
 
@@ -109,6 +110,8 @@ protected:
 };
 
 class BankDepositTest : public DepositFixture {};
+
+HT_BOOKS_UNCHECKED(BankDepositTest, "ledger rows are set up without moving the balances, the deposit's input");
 
 TEST_F(BankDepositTest, WritesItsColumns)
 {
@@ -251,6 +254,8 @@ TEST_F(BankDepositTest, RestrictionsReadTheirKeysInTurn)
 }
 
 class ChequeDistributionTest : public DepositFixture {};
+
+HT_BOOKS_UNCHECKED(ChequeDistributionTest, "ledger rows are set up without moving the balances, the cheque's input");
 
 TEST_F(ChequeDistributionTest, WritesItsColumns)
 {

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <memory>
+#include "tests/support/books_check.h"
 
 using ht::test::SessionTest;
 
@@ -131,6 +132,8 @@ protected:
         return CHARTOFACCOUNTS();
     }
 };
+
+HT_BOOKS_UNCHECKED(ChartOfAccountsTest, "account activity is set up as one-sided lines");
 
 TEST_F(ChartOfAccountsTest, SelectsTheCompanysAccountsAndTheSharedOnesByNumber)
 {

@@ -3,6 +3,7 @@
 #include "core/tests/plugins/recorded_call.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
+#include "tests/support/books_check.h"
 
 using ht::test::SessionTest;
 
@@ -409,6 +410,8 @@ protected:
                           .arg(company));
     }
 };
+
+HT_BOOKS_UNCHECKED(CompanyYearEndTest, "account activity is set up as undated one-sided lines, the year end's input");
 
 TEST_F(CompanyYearEndTest, MovesTheBalancesAndStartsANewYear)
 {

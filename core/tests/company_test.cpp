@@ -8,6 +8,7 @@
 #include <QSet>
 #include <functional>
 #include <iterator>
+#include "tests/support/books_check.h"
 
 using ht::test::SessionTest;
 
@@ -125,6 +126,8 @@ protected:
         session.listPerms[5].ids = QString::fromLatin1(ids);
     }
 };
+
+HT_BOOKS_UNCHECKED(CompanyTest, "account activity is set up as undated one-sided lines");
 
 TEST_F(CompanyTest, ListsThePermittedCompaniesByNameOrItsOwnRow)
 {

@@ -2,6 +2,7 @@
 #include "core/accounting/transaction.h"
 #include "core/tests/ledger_recording_session.h"
 #include "tests/support/session_test.h"
+#include "tests/support/books_check.h"
 
 using ht::test::SessionTest;
 
@@ -263,6 +264,8 @@ protected:
         return t;
     }
 };
+
+HT_BOOKS_UNCHECKED(TransactionLockTest, "its ledger rows stand alone, without a tenancy, for the locks on them");
 
 TEST_F(TransactionLockTest, LocksTheRowAndItsPaymentGroup)
 {

@@ -146,7 +146,7 @@ TEST_F(GeneralJournalTest, RecurringTemplateKeepsItsScheduledItem)
         QStringLiteral(
             "2024-05-01|6%1;|Recurring GJ Entry:O'Hara's rent|2024-05-01|21|22|7|every month's 1st, O'Neil|1|"
             "1DELETE FROM generalledger_recur WHERE id=%1;1DELETE FROM extraexpenseentry WHERE recordtype=4 and "
-            "recordid=%1;delete from futureitems_generalledger where journal_id=%1")
+            "recordid=%1;1delete from futureitems_generalledger where journal_id=%1")
             .arg(t.ID);
     EXPECT_EQ(expected, db().value(item.arg(t.ID)));
     EXPECT_EQ(QStringLiteral("1"), db().value(QStringLiteral("SELECT COUNT(*) FROM futureitems")));

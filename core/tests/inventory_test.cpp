@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include "tests/support/books_check.h"
 
 using ht::test::SessionTest;
 
@@ -63,6 +64,8 @@ protected:
         return item.CheckInventory();
     }
 };
+
+HT_BOOKS_UNCHECKED(InventoryTest, "an adjustment given no day is stored with the zero date; the test pins what the store does with it");
 
 TEST_F(InventoryTest, SelectsByCompanyAndId)
 {

@@ -57,7 +57,7 @@ TEST(LmrInterestTest, EveryPaymentEarnsFromItsOwnDay)
     const double interest = 12 * (364 * ((100 * 1.0) / 100) / 365) + 364 * ((-50 * 1.0) / 100) / 365;
     EXPECT_NEAR(interest, result.interest, 1e-9);
     EXPECT_NEAR(1150 + interest - 20, result.new_lmr, 1e-9);
-    EXPECT_NEAR(27, result.new_balance, 1e-9);
+    EXPECT_NEAR(7 - 20, result.new_balance, 1e-9);
 }
 
 TEST(LmrInterestTest, ASurplusOverTheNewRentByAction)
@@ -82,10 +82,10 @@ TEST(LmrInterestTest, ASurplusOverTheNewRentByAction)
          980,
          "-10",
          3,
-         {980 + earned * 0.98, 0, earned * 0.98, 90, earned * 0.98}},
+         {980 + earned * 0.98, 0, earned * 0.98, 110, earned * 0.98}},
         {"below the new rent all stays", 1100, 1000, "", 2, {1000 + earned, 0, 0, 100, earned}},
         {"below the new rent all stays, by cheque too", 1100, 1000, "", 3, {1000 + earned, 0, 0, 100, earned}},
-        {"a transfer out of the deposit", 1100, 1000, "12.5", 2, {1000 + earned - 12.5, 0, 0, 112.5, earned}},
+        {"a transfer out of the deposit", 1100, 1000, "12.5", 2, {1000 + earned - 12.5, 0, 0, 87.5, earned}},
     };
     for (const auto& c : cases) {
         LMRINFO info = lmrInfo(1, c.credit, lmrDay(2008, 3, 15), lmrDay(2009, 3, 14));

@@ -5,6 +5,7 @@
 #include "tests/support/admin_connection.h"
 
 #include <thread>
+#include "tests/support/books_check.h"
 
 using ht::test::AdminConnection;
 
@@ -43,6 +44,8 @@ protected:
         return sums;
     }
 };
+
+HT_BOOKS_UNCHECKED(OwnerBatchInvoicesTest, "the owner-billing fixture sets balances and one-sided journal lines by hand as the bills' input");
 
 TEST_F(OwnerBatchInvoicesTest, BatchListSharesFeesAndPrepaidRent)
 {

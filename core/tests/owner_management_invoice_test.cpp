@@ -1,5 +1,6 @@
 #include "core/accounting/owner.h"
 #include "core/tests/owner_billing_fixture.h"
+#include "tests/support/books_check.h"
 
 namespace {
 
@@ -10,6 +11,8 @@ public:
 };
 
 class OwnerManagementInvoiceTest : public OwnerBillingFixture {};
+
+HT_BOOKS_UNCHECKED(OwnerManagementInvoiceTest, "the owner-billing fixture sets balances and one-sided journal lines by hand as the bills' input");
 
 // Beta alone, billed its minimum of 100 on Maple, in each province and on
 // each side of the dates where the tax changed.

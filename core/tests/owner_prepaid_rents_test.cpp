@@ -1,6 +1,7 @@
 #include "core/accounting/owner.h"
 #include "core/db/transaction_scope.h"
 #include "core/tests/owner_billing_fixture.h"
+#include "tests/support/books_check.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ protected:
                            "AND e.`date` = g.`date` ORDER BY e.id"));
     }
 };
+
+HT_BOOKS_UNCHECKED(OwnerPrepaidRentsTest, "the owner-billing fixture sets balances and one-sided lines by hand as the bills' input");
 
 TEST_F(OwnerPrepaidRentsTest, CarriesIntoIncomeAndBackPerCompany)
 {

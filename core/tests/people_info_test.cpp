@@ -4,6 +4,7 @@
 #include "core/tests/people_lists.h"
 #include "tests/support/record_round_trip.h"
 #include "tests/support/session_test.h"
+#include "tests/support/books_check.h"
 
 using ht::test::SessionTest;
 
@@ -70,6 +71,8 @@ protected:
                 .arg(personId));
     }
 };
+
+HT_BOOKS_UNCHECKED(PeopleInfoTest, "its ledger rows name only an occupant, to see the occupant's rows follow it");
 
 TEST_F(PeopleInfoTest, FilterBitsChooseTheList)
 {

@@ -53,6 +53,15 @@ QDateEdit* otherDateEdit(const char* name, QWidget* parent)
     return edit;
 }
 
+// The same day, or both no date.
+bool sameDay(const COleDateTime& a, const COleDateTime& b)
+{
+    const bool aValid = a.GetStatus() == COleDateTime::valid, bValid = b.GetStatus() == COleDateTime::valid;
+    if (!aValid || !bValid)
+        return aValid == bValid;
+    return a.GetYear() == b.GetYear() && a.GetMonth() == b.GetMonth() && a.GetDay() == b.GetDay();
+}
+
 // "Print Tenant Account History".
 class PrintHistoryLink : public ht::HyperLink {
 public:
@@ -88,6 +97,7 @@ CTenantInfo2::CTenantInfo2(int mode, QWidget* parent)
     m_startDate.SetStatus(COleDateTime::null);
     m_lastLmrDate.SetStatus(COleDateTime::null);
     m_moveOutDate.SetStatus(COleDateTime::null);
+    m_loadedMoveOut.SetStatus(COleDateTime::null);
 
     auto* layout = new QVBoxLayout(this);
     m_header = new QLabel(
@@ -326,6 +336,7 @@ bool CTenantInfo2::MakeFromRow(CRow row)
     m_lmrEdited = false;
     m_lastLmrDate.SetStatus(COleDateTime::null);
     m_moveOutDate.SetStatus(COleDateTime::null);
+    m_loadedMoveOut.SetStatus(COleDateTime::null);
     if (row.IsEmpty()) {
         if (isCreated())
             attachGrids();
@@ -333,6 +344,7 @@ bool CTenantInfo2::MakeFromRow(CRow row)
     }
     if (m_nMode == 2)
         m_moveOutDate = ht::validDateFromValue(row("moveout"));
+    m_loadedMoveOut = m_moveOutDate;
     m_nMonth = row("RentIncreaseMonth").isNull() ? -1 : row("RentIncreaseMonth").intVal();
     m_sLmrCredit = ht::moneyText(row("LMRCredit").doubleVal());
     m_lastLmrDate = ht::validDateFromValue(row("lastlmrdate"));
@@ -353,8 +365,10 @@ ht::SqlFragment CTenantInfo2::GetWriteData()
     sql += ht::trustedSql(", StartDate = ") + ht::sqlDateOrNull(m_startDate);
     sql += ht::trustedSql(", lastlmrdate = ") + ht::sqlDateOrNull(m_lastLmrDate);
     sql += m_increase.writeData();
-    if (m_nMode == 2)
-        sql += ht::trustedSql(", MoveOut=") + ht::sqlDate(m_moveOutDate, ht::NullDate::AsEmpty);
+    // Written only when the user changed it, so a save leaves what another
+    // screen stored; none is NULL.
+    if (m_nMode == 2 && !sameDay(m_moveOutDate, m_loadedMoveOut))
+        sql += ht::trustedSql(", MoveOut=") + ht::sqlDateOrNull(m_moveOutDate);
     return sql;
 }
 

@@ -123,6 +123,7 @@ private:
     COleDateTime m_startDate;
     COleDateTime m_lastLmrDate;
     COleDateTime m_moveOutDate;
+    COleDateTime m_loadedMoveOut;  // as read, to write the move-out only when changed
     bool m_lmrEdited = false;
     int m_province = 0;
     IncreaseSettings m_increase;

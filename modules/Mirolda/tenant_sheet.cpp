@@ -201,8 +201,8 @@ int CTenantSheet::LoadTenant(int building, int record)
             "(SELECT Description FROM Notes WHERE tableid=23 AND recordid=TenantInfo.ID) AS leasedesc, "
             "(SELECT notes.id FROM Notes WHERE tableid=23 AND recordid=TenantInfo.ID) AS leaseid, DirectDebit, "
             "direct_withdrawal_date, direct_debit_amount,discountuse,(SELECT province FROM apts a WHERE "
-            "a.id=tenantinfo.aptid) AS province,IF(tu.enddate='0000-00-00' or tu.enddate is "
-            "null,TenantInfo.MoveOut,tu.enddate) as moveout, (SELECT `date` from futureitems where type=2 and "
+            "a.id=tenantinfo.aptid) AS province,TenantInfo.MoveOut as moveout, (SELECT `date` from futureitems "
+            "where type=2 and "
             "futureitems.aptid=tenantinfo.aptid and (done=0 or done is null) ORDER BY `date` LIMIT 1) as "
             "futuremoveout,direct_debit_max ");
         if (m_nMode == 2 || m_nMode == 3) {
@@ -212,7 +212,8 @@ int CTenantSheet::LoadTenant(int building, int record)
             else
                 query += ht::trustedSql(", 1 as sameUnit");
         }
-        query += ht::trustedSql(" FROM TenantInfo LEFT JOIN tenant_unit tu ON tu.tenantid=tenantinfo.id ");
+        // The tenancy's own move-out: its periods in other units end on dates of their own.
+        query += ht::trustedSql(" FROM TenantInfo ");
         if (m_nMode == 1)
             query += ht::trustedSql("INNER JOIN Apts ON (Apts.TenantID = TenantInfo.ID) WHERE Apts.ID = ")
                      + ht::sqlNumber(record);

@@ -128,8 +128,10 @@ SchemaStepRunner::Result SchemaStepRunner::runLogged(const SchemaStep& step, con
     const auto commitRecord = [&](int upTo) { return record(upTo) && runQuick(QString::fromLatin1("COMMIT")); };
     // A step whose first statement commits by itself counts as started
     // before it: its probe must not be asked again once that statement may
-    // have satisfied it.
-    if (first == 0 && count > 0 && groupOf(statements.at(0)) == StatementGroup::Schema && !commitRecord(0))
+    // have satisfied it. That statement's implicit commit, made before it
+    // runs, commits the record (one that fails before it commits is followed
+    // by a COMMIT below; a stop before it commits the record itself).
+    if (first == 0 && count > 0 && groupOf(statements.at(0)) == StatementGroup::Schema && !record(0))
         return Result::Stopped;
 
     int done = first;

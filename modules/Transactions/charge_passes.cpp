@@ -3,13 +3,17 @@
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_money.h"
 #include "core/records/sql_values.h"
 
+#include <QDate>
 #include <cmath>
 
+using ht::sqlCents;
 using ht::sqlDate;
 using ht::SqlFragment;
 using ht::sqlNumber;
+using ht::sqlRate;
 using ht::sqlText;
 using ht::trustedSql;
 
@@ -43,14 +47,16 @@ ht::SqlFragment chargeRunProperties(const CHARGERUNPARAM& run)
     return list.isEmpty() ? trustedSql("NULL") : list;
 }
 
-namespace {
-
-// A charge row's date: the tenancy's withdrawal day in the charge month.
-SqlFragment rowDate(const CHARGERUNPARAM& run)
+ht::SqlFragment chargeRowDate(const CHARGERUNPARAM& run)
 {
+    // Days 29 to 31 fall on the last day of a shorter month, never on a date that is none.
+    const int lastDay = QDate(run.charge_date.GetYear(), run.charge_date.GetMonth(), 1).daysInMonth();
     return trustedSql("CONCAT(") + sqlText(run.charge_date.Format(QStringLiteral("%Y-%m-")))
-        + trustedSql(", TenantInfo.direct_withdrawal_date)");
+        + trustedSql(", LEAST(GREATEST(TenantInfo.direct_withdrawal_date, 1), ") + sqlNumber(lastDay)
+        + trustedSql("))");
 }
+
+namespace {
 
 SqlFragment chargePeriod(const CHARGERUNPARAM& run)
 {
@@ -185,19 +191,39 @@ bool writeLines(ht::TransactionScope& scope, const CHARGERUNPARAM& run, const Li
     return true;
 }
 
+// Each tenancy's balance moves by the rows just posted for it, as the
+// ledger stores them, so balance and ledger cannot part by a cent.
+// `tenancies`: how many balances changed.
+bool moveBalances(ht::TransactionScope& scope, DBPERM& db, int* tenancies)
+{
+    if (!scope.run(trustedSql("UPDATE TenantInfo JOIN (SELECT r.tenantid, SUM(t.Amount) AS amount FROM "
+                              "charge_run_rows r JOIN TenantHistory t ON t.ID = r.th_id JOIN codes c ON c.ID = "
+                              "t.Code AND c.PlusMinus != 0 GROUP BY r.tenantid) posted ON posted.tenantid = "
+                              "TenantInfo.ID SET TenantInfo.Balance = TenantInfo.Balance + posted.amount")))
+        return false;
+    if (tenancies)
+        *tenancies = static_cast<int>(db.GetAffectedRows());
+    return true;
+}
+
 // One step of a pass: the rows `select` stages, filed under the run's batch,
-// with their lines when integrated accounting is on and `withLines`.
-// The batch is the rent pass's; a pass run without it takes the number
-// itself.
-bool chargeStep(CHARGERUNPARAM& run, const SqlFragment& select, const Lines& lines, bool withLines = true)
+// with their lines when integrated accounting is on and `withLines`, and
+// the balances moved by them. The batch is the rent pass's; a pass run
+// without it takes the number itself.
+bool chargeStep(CHARGERUNPARAM& run, const SqlFragment& select, const Lines& lines, bool withLines = true,
+                int* tenancies = nullptr)
 {
     ht::TransactionScope scope(*run.db);
     long posted = 0;
+    if (tenancies)
+        *tenancies = 0;
     if (!stageRows(scope, *run.db, select, posted))
         return false;
     if (posted > 0 && run.batch == 0 && !takeBatch(scope, run))
         return false;
-    if (posted > 0 && (!fileInBatch(scope, run) || (withLines && linesWanted(run) && !writeLines(scope, run, lines))))
+    if (posted > 0
+        && (!fileInBatch(scope, run) || (withLines && linesWanted(run) && !writeLines(scope, run, lines))
+            || !moveBalances(scope, *run.db, tenancies)))
         return false;
     return scope.commit();
 }
@@ -239,7 +265,7 @@ int ChargeMonthlyRent(CHARGERUNPARAM* run)
     // occupant order.
     const SqlFragment rows =
         trustedSql("SELECT u.d, u.tid, 4, u.amount, 'Charge', u.occ, u.notes, NULL, NULL FROM (SELECT 0 AS kind, ")
-        + rowDate(*run)
+        + chargeRowDate(*run)
         + trustedSql(
             " AS d, TenantInfo.ID AS tid, rentcharge + IF(Buildings.separate_parking = 0, parkingcharge, 0) + "
             "IF(unit_style.type NOT IN (1,2) OR unit_style.type IS NULL, extracharge, 0) + IFNULL((SELECT SUM(Amount) "
@@ -249,7 +275,7 @@ int ChargeMonthlyRent(CHARGERUNPARAM* run)
             "Apts.TenantID LEFT JOIN unit_style ON unit_style.id = Apts.bedroom INNER JOIN Buildings ON Buildings.ID "
             "= Apts.BuildingID WHERE ")
         + primaryOf(*run) + trustedSql(" GROUP BY TenantInfo.ID HAVING amount != 0 UNION ALL SELECT 1, ")
-        + rowDate(*run)
+        + chargeRowDate(*run)
         + trustedSql(", TenantInfo.ID, People.Charge, People.ID, TenantInfo.rentcharge_note FROM (TenantInfo, People) "
                      "INNER JOIN Apts ON TenantInfo.ID = Apts.TenantID WHERE ")
         + startedIn(*run)
@@ -259,22 +285,9 @@ int ChargeMonthlyRent(CHARGERUNPARAM* run)
                       trustedSql("IF(us.type = 1, buildings.commercial_rent_income, buildings.rentincomeid)"),
                       trustedSql("LEFT JOIN unit_style us ON apts.bedroom = us.id"),
                       trustedSql("buildings.rentrecid != buildings.rentincomeid"), true};
-    if (!chargeStep(*run, rows, lines, rentLinesWanted(*run)))
+    int units = 0;
+    if (!chargeStep(*run, rows, lines, rentLinesWanted(*run), &units))
         return -1;
-    // Every started tenancy's balance grows by the month's charges not
-    // posted apart, the discount taken off those that count for it;
-    // roommate tenancies by their whole charges.
-    if (!scope.run(
-            trustedSql("UPDATE TenantInfo, Apts SET Balance = Balance + (RentCharge + ParkingCharge + ExtraCharge + "
-                       "IFNULL((SELECT SUM(Amount) FROM ChargeTenant INNER JOIN ChargeList ON ChargeList.ID = "
-                       "ChargeTenant.ChargeID AND ChargeList.separate = 0 AND ChargeList.include_discount = 1 WHERE "
-                       "ChargeTenant.TenantID = TenantInfo.ID), 0)) * IF(discountuse = 0, 1, discountrent) + "
-                       "IFNULL((SELECT SUM(Amount) FROM ChargeTenant INNER JOIN ChargeList ON ChargeList.ID = "
-                       "ChargeTenant.ChargeID AND ChargeList.separate = 0 AND ChargeList.include_discount = 0 WHERE "
-                       "ChargeTenant.TenantID = TenantInfo.ID), 0) WHERE TenantInfo.ID = Apts.TenantID AND ")
-            + startedIn(*run)))
-        return -1;
-    const int units = static_cast<int>(run->db->GetAffectedRows());
     return scope.commit() ? units : -1;
 }
 
@@ -287,14 +300,14 @@ bool ChargeCAM(CHARGERUNPARAM* run)
     const SqlFragment commercial =
         trustedSql(" AND unit_style.type IN (1,2) AND extracharge != 0 GROUP BY TenantInfo.ID");
     // Without a CAM charge type: code 4 on the property's CAM income account.
-    const SqlFragment untyped = trustedSql("SELECT ") + rowDate(*run)
+    const SqlFragment untyped = trustedSql("SELECT ") + chargeRowDate(*run)
         + trustedSql(", TenantInfo.ID, 4, extracharge, 'Charge', MIN(People.ID), 'CAM Charge', NULL, NULL ") + common
         + trustedSql("LEFT JOIN chargelist cl ON cl.special_type = 3 WHERE ") + primaryOf(*run)
         + trustedSql(" AND cl.id IS NULL") + commercial;
     const Lines untypedLines{trustedSql("buildings.rentrecid"), trustedSql("buildings.prop_custom5"), SqlFragment(),
                              trustedSql("buildings.rentrecid != buildings.prop_custom5")};
     // With a CAM charge type posted apart: under that type's code.
-    const SqlFragment typed = trustedSql("SELECT ") + rowDate(*run) + trustedSql(", TenantInfo.ID, ") + typeCode()
+    const SqlFragment typed = trustedSql("SELECT ") + chargeRowDate(*run) + trustedSql(", TenantInfo.ID, ") + typeCode()
         + trustedSql(", TenantInfo.extracharge, 'Charge', MIN(People.ID), 'CAM Charge', NULL, NULL ") + common
         + trustedSql("INNER JOIN ChargeList ON ChargeList.separate = 1 AND ChargeList.special_type = 3 WHERE ")
         + primaryOf(*run) + commercial;
@@ -308,8 +321,9 @@ bool ChargePromptPaymentDiscount(CHARGERUNPARAM* run)
         "(rentcharge + parkingcharge + extracharge + IFNULL((SELECT SUM(Amount) FROM ChargeTenant INNER JOIN "
         "ChargeList ON ChargeList.ID = ChargeTenant.ChargeID WHERE ChargeTenant.TenantID = TenantInfo.ID AND "
         "ChargeList.include_discount = 1), 0))");
-    const SqlFragment rows = trustedSql("SELECT ") + rowDate(*run)
-        + trustedSql(", TenantInfo.ID, 3, -(1 - discountrent) * ") + base
+    const SqlFragment discount = sqlCents(trustedSql("-(1 - ") + sqlRate(trustedSql("discountrent"))
+                                          + trustedSql(") * ") + sqlCents(base));
+    const SqlFragment rows = trustedSql("SELECT ") + chargeRowDate(*run) + trustedSql(", TenantInfo.ID, 3, ") + discount
         + trustedSql(", 'None', MIN(People.ID), 'Prompt Payment Discount', NULL, NULL FROM (TenantInfo, People) INNER "
                      "JOIN Apts ON TenantInfo.ID = Apts.TenantID INNER JOIN Buildings ON Buildings.ID = "
                      "Apts.BuildingID WHERE ")
@@ -323,7 +337,7 @@ bool ChargeOtherCharges(CHARGERUNPARAM* run)
 {
     announce(*run, "Performing other monthly charges...");
     const SqlFragment rows =
-        trustedSql("SELECT ") + rowDate(*run) + trustedSql(", TenantInfo.ID, ") + typeCode()
+        trustedSql("SELECT ") + chargeRowDate(*run) + trustedSql(", TenantInfo.ID, ") + typeCode()
         + trustedSql(
             ", ChargeTenant.Amount, 'Charge', MIN(People.ID), IF(ChargeTenant.name = '', ChargeList.Name, "
             "ChargeTenant.name), ChargeTenant.ID, NULL FROM (TenantInfo, People) INNER JOIN Apts ON TenantInfo.ID = "
@@ -347,10 +361,12 @@ bool ChargeTax(CHARGERUNPARAM* run)
     // One row per tax of the property's province, or per member of a tax
     // group, the charge split in proportion to the rates.
     const SqlFragment rows =
-        trustedSql("SELECT ") + rowDate(*run) + trustedSql(", TenantInfo.ID, ") + typeCode()
+        trustedSql("SELECT ") + chargeRowDate(*run) + trustedSql(", TenantInfo.ID, ") + typeCode() + trustedSql(", ")
+        + sqlCents(sqlCents(trustedSql("ChargeTenant.Amount")) + trustedSql(" * ")
+                   + sqlRate(trustedSql("IF(tt2.id IS NOT NULL, tt2.percent, tt.percent)")) + trustedSql(" / ")
+                   + sqlRate(trustedSql("ChargeTenant.tax_amount")))
         + trustedSql(
-            ", ChargeTenant.Amount / ChargeTenant.tax_amount * IF(tt2.id IS NOT NULL, tt2.percent, tt.percent), "
-            "'Charge', MIN(People.ID), CONCAT(ChargeList.Name, ': ', IF(tt2.id IS NOT NULL, tt2.name, tt.name)), "
+            ", 'Charge', MIN(People.ID), CONCAT(ChargeList.Name, ': ', IF(tt2.id IS NOT NULL, tt2.name, tt.name)), "
             "ChargeTenant.ID, IFNULL(tt2.chartid, tt.chartid) FROM (TenantInfo, People) INNER JOIN Apts ON "
             "TenantInfo.ID = Apts.TenantID INNER JOIN Buildings ON Buildings.ID = Apts.BuildingID INNER JOIN "
             "ChargeTenant ON Apts.TenantID = ChargeTenant.TenantID INNER JOIN ChargeList ON ChargeList.ID = "
@@ -376,12 +392,12 @@ bool ChargeParking(CHARGERUNPARAM* run)
         "Buildings.ID = Apts.BuildingID ");
     const SqlFragment separate =
         trustedSql(" AND Buildings.separate_parking = 1 AND parkingcharge != 0 GROUP BY TenantInfo.ID");
-    const SqlFragment untyped = trustedSql("SELECT ") + rowDate(*run) + trustedSql(", TenantInfo.ID, 4, parkingcharge")
+    const SqlFragment untyped = trustedSql("SELECT ") + chargeRowDate(*run) + trustedSql(", TenantInfo.ID, 4, parkingcharge")
         + common + trustedSql("LEFT JOIN chargelist cl ON cl.special_type = 2 WHERE ") + primaryOf(*run)
         + trustedSql(" AND cl.id IS NULL") + separate;
     const Lines untypedLines{trustedSql("buildings.rentrecid"), trustedSql("buildings.parkingincomeid"), SqlFragment(),
                              trustedSql("buildings.rentrecid != buildings.parkingincomeid")};
-    const SqlFragment typed = trustedSql("SELECT ") + rowDate(*run) + trustedSql(", TenantInfo.ID, ") + typeCode()
+    const SqlFragment typed = trustedSql("SELECT ") + chargeRowDate(*run) + trustedSql(", TenantInfo.ID, ") + typeCode()
         + trustedSql(", TenantInfo.parkingcharge") + common
         + trustedSql("JOIN ChargeList ON ChargeList.special_type = 2 AND ChargeList.separate = 1 WHERE ")
         + primaryOf(*run) + separate;

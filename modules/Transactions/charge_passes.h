@@ -44,11 +44,17 @@ struct CHARGERUNPARAM {
 
 // The run's property ids as a list for IN (...); a list matching none when empty.
 ht::SqlFragment chargeRunProperties(const CHARGERUNPARAM& run);
+// The date of a tenancy's charge (and debit) in the run's month: its
+// withdrawal day, or the month's last day when the month is shorter.
+ht::SqlFragment chargeRowDate(const CHARGERUNPARAM& run);
 
+// Every pass moves each tenancy's balance by the rows it posted for it, as
+// stored (amounts it computes are rounded once, as cround rounds), so the
+// balance stays the sum of the ledger.
+//
 // Rent rows (rent, parking unless posted apart, CAM of non-commercial units,
-// the charges not posted apart; roommates one row per share) and the
-// tenancies' balances. The number of tenancies whose balance changed; -1
-// when a statement failed.
+// the charges not posted apart; roommates one row per share). The number of
+// tenancies whose balance changed; -1 when a statement failed.
 int ChargeMonthlyRent(CHARGERUNPARAM* run);
 // Each returns false when a statement failed.
 bool ChargeCAM(CHARGERUNPARAM* run);

@@ -88,23 +88,9 @@ bool AdjustPrepaidRents(CHARGERUNPARAM* run)
         && scope.commit();
 }
 
-bool ChargeSeparateBalances(CHARGERUNPARAM* run)
-{
-    ht::TransactionScope scope(*run->db);
-    return scope.run(trustedSql("UPDATE TenantInfo, Apts SET Balance = Balance + IFNULL((SELECT SUM(Amount) FROM "
-                                "ChargeTenant INNER JOIN ChargeList ON ChargeList.ID = ChargeTenant.ChargeID AND "
-                                "ChargeList.separate = 1 WHERE ChargeTenant.TenantID = TenantInfo.ID), 0) WHERE "
-                                "TenantInfo.ID = Apts.TenantID AND Apts.BuildingID IN (")
-                     + chargeRunProperties(*run)
-                     + trustedSql(") AND (TenantInfo.StartDate IS NULL OR TenantInfo.StartDate <= ")
-                     + sqlDate(run->charge_date) + trustedSql(") AND Roommates != 1"))
-        && scope.commit();
-}
-
 bool QueueMonthlyDebits(CHARGERUNPARAM* run)
 {
     const SqlFragment ids = chargeRunProperties(*run);
-    const SqlFragment month = sqlText(run->charge_date.Format(QStringLiteral("%Y-%m-")));
     const SqlFragment firstDay = sqlText(run->charge_date.Format(QStringLiteral("%Y-%m-1")));
     // Units with a move (future item of type 2) this month are left out.
     const SqlFragment noMove =
@@ -114,8 +100,8 @@ bool QueueMonthlyDebits(CHARGERUNPARAM* run)
     const SqlFragment insert = trustedSql(
         "INSERT INTO direct_banking (recordtype, recordid, amount, post_date, cust_institution, cust_branch, "
         "cust_account, sundry, name, ref_id, institution, branch, account, company_id) SELECT 0, TenantInfo.ID, ");
-    const SqlFragment rest = trustedSql(", CONCAT(") + month
-        + trustedSql(", direct_withdrawal_date), b.institution, b.branch, b.account, 'Rent Payment', b.name, "
+    const SqlFragment rest = trustedSql(", ") + chargeRowDate(*run)
+        + trustedSql(", b.institution, b.branch, b.account, 'Rent Payment', b.name, "
                      "LEFT(CONCAT(Apts.Name, Buildings.Name), 15), bo.institution, bo.branch, bo.account, "
                      "Buildings.companyid FROM (TenantInfo, Apts, Buildings, bank_information b");
     const SqlFragment propertyBank = trustedSql(

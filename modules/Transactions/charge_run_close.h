@@ -11,8 +11,6 @@ struct CHARGERUNPARAM;
 // tenancies from rent income into prepaid rent on the day before the charge
 // date and back on the charge date, under one journal per company and day.
 bool AdjustPrepaidRents(CHARGERUNPARAM* run);
-// Adds each started tenancy's charges posted apart to its balance.
-bool ChargeSeparateBalances(CHARGERUNPARAM* run);
 // Queues the month's pre-authorised debits of tenancies and of roommates.
 bool QueueMonthlyDebits(CHARGERUNPARAM* run);
 // Hands the run's batch to the database's batch procedures.

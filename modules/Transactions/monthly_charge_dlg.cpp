@@ -78,8 +78,7 @@ ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QS
         && chargeRunStep("discount", ChargePromptPaymentDiscount(run))
         && chargeRunStep("other charges", ChargeOtherCharges(run)) && chargeRunStep("tax", ChargeTax(run))
         && chargeRunStep("parking", ChargeParking(run))
-        && chargeRunStep("vacancy loss", AddVacancyLoss(run))
-        && chargeRunStep("separate balances", ChargeSeparateBalances(run));
+        && chargeRunStep("vacancy loss", AddVacancyLoss(run));
     if (done) {
         const FutureItemsOutcome items = RunFutureItems(run, QStringLiteral("5,9"));
         outcome.heldItems = items.held;

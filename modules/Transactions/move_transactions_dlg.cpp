@@ -47,9 +47,10 @@ MoveResult moveLedgerRows(DBPERM& session, const std::vector<int>& ids, int targ
         scope.fail();
         return MoveResult::TargetHasNoPrimary;
     }
-    scope.run(ht::trustedSql("UPDATE tenantinfo set tenantinfo.balance = (select SUM(amount*IF(plusminus!=0,1,0)) "
-                             "from tenanthistory INNER JOIN codes ON codes.id=code where tenantinfo.id = "
-                             "tenanthistory.tenantid) WHERE tenantinfo.id IN (")
+    // A tenancy left without rows owes nothing: its balance is 0, never NULL.
+    scope.run(ht::trustedSql("UPDATE tenantinfo set tenantinfo.balance = COALESCE((select "
+                             "SUM(amount*IF(plusminus!=0,1,0)) from tenanthistory INNER JOIN codes ON codes.id=code "
+                             "where tenantinfo.id = tenanthistory.tenantid), 0) WHERE tenantinfo.id IN (")
               + to + ht::trustedSql(",") + ht::sqlNumber(source) + ht::trustedSql(")"));
     return scope.commit() ? MoveResult::Moved : MoveResult::Failed;
 }

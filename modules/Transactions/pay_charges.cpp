@@ -1,4 +1,6 @@
 #include "modules/Transactions/pay_charges.h"
+
+#include "core/accounting/posting_dates.h"
 #include "modules/Transactions/posting.h"
 
 #include "core/db/dbperm.h"
@@ -19,22 +21,6 @@ using ht::trustedSql;
 namespace {
 
 constexpr double kCent = 0.005;
-
-bool isNull(const COleDateTime& date) { return date.GetStatus() != COleDateTime::valid || date.m_dt == 0.0; }
-
-QString shortDate(const COleDateTime& date) { return date.Format(GetShortDateFormat(QLatin1Char('/'))); }
-
-// Refused without the right; with it, the user confirms.
-bool confirmOrRefuse(DBPERM* db, const QString& text, ht::Right right)
-{
-    if (!ht::hasRight(db, right)) {
-        ht::PromptService::show(text);
-        return false;
-    }
-    return ht::PromptService::show(text + QStringLiteral("\nAre you sure you would like to post this transaction?"),
-                                   ht::PromptButtons::YesNo, ht::PromptIcon::Question)
-        == ht::IDYES;
-}
 
 // A split line from a row of the split queries.
 SPLITLINE splitLineOf(const CRow& row)
@@ -204,20 +190,7 @@ double AutoSplitPayment(DBPERM* db, int tenantId, const COleDateTime& date, doub
 bool askPaymentDates(DBPERM* db, const COleDateTime& date, const COleDateTime& periodStart,
                      const COleDateTime& periodEnd, const COleDateTime& yearStart)
 {
-    if (!isNull(yearStart) && date < yearStart
-        && !confirmOrRefuse(db,
-                            QStringLiteral("The selected date is from a previous accounting year. The current "
-                                           "accounting year started on %1.")
-                                .arg(shortDate(yearStart)),
-                            ht::Right::PreviousYear))
-        return false;
-    if (!isNull(periodStart) && (date < periodStart || periodEnd < date)) {
-        const QString text = QStringLiteral("The selected date is not within the current period of %1 to %2.")
-                                 .arg(shortDate(periodStart), shortDate(periodEnd));
-        if (!confirmOrRefuse(db, text, date < periodStart ? ht::Right::BeforePeriod : ht::Right::AfterPeriod))
-            return false;
-    }
-    return true;
+    return ht::askTenantPostingDates(db, date, periodStart, periodEnd, yearStart);
 }
 
 bool payTenantTransactionInScope(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t, std::vector<int>* newIds,

@@ -217,6 +217,14 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
     }
     TRANSACTION added = *t;
     const ht::SqlFragment tenant = sqlNumber(added.TenantID);
+    // A row of a tenancy that does not exist (tenant 0) would stand in no
+    // ledger and move no balance; the tenancy is held until the commit.
+    CResultSet tenancy = scope.select(trustedSql("SELECT ID FROM TenantInfo WHERE ID = ") + tenant
+                                      + trustedSql(" FOR UPDATE"));
+    if (!tenancy.GetNextRow()) {
+        scope.fail();
+        return false;
+    }
     if (!scope.run(trustedSql("UPDATE TenantInfo SET Balance = Balance + (") + sqlNumber(added.Amount, 2)
                    + trustedSql(" * ") + sqlNumber(code->plusminus) + trustedSql(") WHERE TenantInfo.ID = ") + tenant))
         return false;

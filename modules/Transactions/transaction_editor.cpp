@@ -7,6 +7,7 @@
 #include "controls/entry/gen_journal_grid.h"
 #include "core/accounting/code.h"
 #include "core/accounting/lookups.h"
+#include "core/accounting/posting_dates.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
@@ -360,17 +361,11 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         }
     }
 
-    CResultSet company = db->MakeResultSet(
-        trustedSql("SELECT c.name, (SELECT DATE_FORMAT(MIN(y.start), '%Y-%m-%d') FROM accperiods y WHERE y.companyid = "
-                   "c.id AND y.active = 1) AS year_start, DATE_FORMAT(a.start, "
-                   "'%Y-%m-%d') AS period_start, DATE_FORMAT(a.end, '%Y-%m-%d') AS period_end FROM companies c LEFT "
-                   "JOIN accperiods a ON a.id = c.current_period WHERE c.id = ")
-        + sqlNumber(companyId));
-    if (CRow found = company.GetNextRow()) {
-        companyLabel->setText(QStringLiteral("Company: ") + found("name").str());
-        m_yearStart = editorDate(found("year_start").str());
-        m_periodStart = editorDate(found("period_start").str());
-        m_periodEnd = editorDate(found("period_end").str());
+    if (const ht::CompanyDates dates = ht::companyDates(*db, companyId); dates.found) {
+        companyLabel->setText(QStringLiteral("Company: ") + dates.name);
+        m_yearStart = dates.yearStart;
+        m_periodStart = dates.periodStart;
+        m_periodEnd = dates.periodEnd;
     }
     loadDeposits();
     // The lines belong to the property's company, whose ledger they are posted to.
@@ -546,25 +541,6 @@ void CNewTransaction::recurClicked()
 
 bool CNewTransaction::recurs() const { return recurBox->isChecked(); }
 
-QString CNewTransaction::shortDate(const COleDateTime& date) const
-{
-    return date.toQDateTime().date().toString(ht::shortDatePattern(QLatin1Char('/')));
-}
-
-bool CNewTransaction::askDate(const QString& text, bool allowed)
-{
-    if (!allowed) {
-        ht::PromptService::show(text);
-        return false;
-    }
-    ht::PromptRequest question;
-    question.text = text + QStringLiteral("\nAre you sure you would like to post this transaction?");
-    question.buttons = ht::PromptButtons::YesNo;
-    question.defaultAnswer = ht::IDNO;
-    question.parent = this;
-    return ht::PromptService::show(question) == ht::IDYES;
-}
-
 void CNewTransaction::readControls()
 {
     transaction.date = COleDateTime(dateEdit->date().startOfDay());
@@ -606,20 +582,8 @@ bool CNewTransaction::applyPage()
     if (recurBox->isChecked() && m_sheet)
         m_sheet->recurChanged(transaction.date, true);
     const COleDateTime day = transaction.date;
-    if (editorDateValid(m_yearStart) && day < m_yearStart
-        && !askDate(QStringLiteral("The selected date is from a previous accounting year. The current accounting year "
-                                   "started on %1.")
-                        .arg(shortDate(m_yearStart)),
-                    ht::hasRight(m_session, ht::Right::PreviousYear)))
+    if (!ht::askTenantPostingDates(m_session, day, m_periodStart, m_periodEnd, m_yearStart, this))
         return false;
-    if (editorDateValid(m_periodStart) && (day < m_periodStart || day > m_periodEnd)) {
-        const bool allowed = day < m_periodStart ? ht::hasRight(m_session, ht::Right::BeforePeriod)
-                                                 : ht::hasRight(m_session, ht::Right::AfterPeriod);
-        if (!askDate(QStringLiteral("The selected date is not within the current period of %1 to %2.")
-                         .arg(shortDate(m_periodStart), shortDate(m_periodEnd)),
-                     allowed))
-            return false;
-    }
     if (integrated() && !useDefaultsBox->isChecked() && !checkLines())
         return false;
     transaction.description() = QStringLiteral("Transaction for %1-%2. \r\nAmount: $%3. Notes: %4")

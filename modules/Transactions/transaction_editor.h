@@ -89,8 +89,6 @@ private:
     void showRecord();
     void readControls();
     void readOnly();
-    bool askDate(const QString& text, bool allowed);
-    QString shortDate(const COleDateTime& date) const;
     bool integrated() const;
 
     DBPERM* m_session;

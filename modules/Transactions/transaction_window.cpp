@@ -243,7 +243,9 @@ void CTransactionMain::OnUnitChanged()
     QLabel* const fields[] = {balanceField, extraField, parkingField, rentField,
                               increaseField, startField, creditField};
     if (!row) {
-        // A unit without a tenant row shows nothing of the unit left before.
+        // A unit without a tenant row shows nothing of the unit left before,
+        // and takes no transaction: there is no ledger to post it to.
+        newButton->setEnabled(false);
         for (QLabel* field : fields)
             field->clear();
         totalField->clear();
@@ -291,7 +293,7 @@ bool CTransactionMain::SaveTenantNote()
 
 void CTransactionMain::OnNewTransaction(int code)
 {
-    if (!m_db || code == -1)
+    if (!m_db || code == -1 || m_tenantId <= 0)
         return;
     TRANSACTION transaction;
     transaction.db = m_db;

@@ -1,4 +1,5 @@
 #include "tests/support/database_test.h"
+#include "tests/support/books_check.h"
 
 #include "core/db/sql_script.h"
 #include "core/records/sql_values.h"
@@ -175,8 +176,36 @@ void DatabaseTest::SetUpTestSuite()
     g_connection = std::make_unique<AdminConnection>(g_database);
 }
 
+namespace {
+
+// The books of the suite's database agree once its tests are done, unless
+// the suite said why they need not.
+void checkSuiteBooks()
+{
+    // Another client works on the first one's database, whose suite checks it.
+    const auto* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
+    if (g_database.isEmpty() || !suite || !booksChecked(QString::fromUtf8(suite->name()))
+        || qEnvironmentVariableIsSet("HT_TEST_OTHER_CLIENT"))
+        return;
+    constexpr qsizetype kShown = 20;
+    try {
+        AdminConnection db(g_database);
+        if (!holdsBookRows(db))
+            return;
+        const QStringList faults = booksFaults(db);
+        if (!faults.isEmpty())
+            ADD_FAILURE() << "the books of " << suite->name() << " do not agree (" << faults.size() << "):\n  "
+                          << faults.mid(0, kShown).join(QStringLiteral("\n  ")).toStdString();
+    } catch (const std::runtime_error& e) {
+        ADD_FAILURE() << "the books of " << suite->name() << " could not be read: " << e.what();
+    }
+}
+
+}  // namespace
+
 void DatabaseTest::TearDownTestSuite()
 {
+    checkSuiteBooks();
     g_connection.reset();
     if (!g_database.isEmpty())
         dropSuiteDatabase(g_database);
@@ -223,6 +252,7 @@ void DatabaseTest::startOtherClient(QProcess& other, const QString& test, const 
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(databaseVariable, databaseName());
+    environment.insert(QStringLiteral("HT_TEST_OTHER_CLIENT"), QStringLiteral("1"));
     environment.remove(QStringLiteral("HT_TEST_RUNTIME_SHARED"));
     other.setProcessEnvironment(environment);
     other.setProcessChannelMode(QProcess::ForwardedErrorChannel);

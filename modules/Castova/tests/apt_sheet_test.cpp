@@ -52,6 +52,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include "tests/support/books_check.h"
 
 // Readable rectangles in the failure messages.
 inline void PrintTo(const QRect& r, std::ostream* out)
@@ -277,6 +278,8 @@ protected:
     std::unique_ptr<QWidget> host;
     CAptSheet* sheet = nullptr;
 };
+
+HT_BOOKS_UNCHECKED(AptSheetTest, "the unit's payments and balance are set up by hand as the sheet's input");
 
 TEST_F(AptSheetTest, NewUnitIsStoredWithFeaturesItsOwnAddressNotesAndCustomFields)
 {

@@ -63,6 +63,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "tests/support/books_check.h"
 
 extern "C" void BuildingWizard(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
@@ -780,6 +781,8 @@ protected:
 private:
     std::vector<HMODULE> m_standIns;
 };
+
+HT_BOOKS_UNCHECKED(BuildingSheetPagesTest, "the property's payments are set up as undated one-sided lines");
 
 TEST_F(BuildingSheetPagesTest, ListTabsShowThePropertysOwnItemsAndANewPropertyNone)
 {

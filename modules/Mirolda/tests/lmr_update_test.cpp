@@ -593,12 +593,15 @@ TEST_F(LmrIncreaseViewTest, ATenantChangedInItsDetailsIsAppliedWithItsOwnActionA
         details->transferEdit->setText(QStringLiteral("100"));
         EXPECT_EQ(QStringLiteral("$914.71"), details->newLmr->text());
         EXPECT_EQ(QStringLiteral("$0.00"), details->chequeAmount->text());
+        // The transfer credits the balance: it ends where the ledger will.
+        EXPECT_EQ(QStringLiteral("$-100.00"), details->newBalance->text());
         details->changeButton->click();
         EXPECT_EQ(QStringLiteral("LMR letter"), details->letterEdit->text());
         ht::test::saveScreenshot(details, QStringLiteral("lmr_details_dialog"));
         details->okButton->click();
     }));
     EXPECT_EQ(QStringLiteral("914.71"), rowTexts(0).value(CLmrIncreaseDlg::kNewLmrColumn));
+    EXPECT_EQ(QStringLiteral("-100.00"), rowTexts(0).value(CLmrIncreaseDlg::kNewBalanceColumn));
     // The row keeps what the dialog set.
     EXPECT_EQ(mirolda::kLmrIncrease, lmr->rows[0].info.action);
     EXPECT_EQ(900, lmr->rows[0].letter_id);

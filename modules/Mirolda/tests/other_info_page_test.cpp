@@ -29,6 +29,8 @@
 #include <QTabWidget>
 
 
+extern "C" void PrevTenant(DBPERM* session, QWidget* frame, int buildingId, int recordId);
+
 namespace {
 
 class OtherInfoPageTest : public mirolda::test::MiroldaSessionTest {
@@ -281,6 +283,52 @@ TEST_F(OtherInfoPageTest, IncreaseSettingsFromTheDialogAreWrittenToTheTenantAndI
                        .arg(tenant)));
     EXPECT_EQ((std::vector<QStringList>{{"7", "0", "3.5000", "0.0000"}}),
               rows(QStringLiteral("SELECT ChargeID, IncreaseType, IncreaseAmount, DecreaseAmount FROM chargetenant")));
+}
+
+TEST_F(OtherInfoPageTest, APreviousTenantsFileKeepsItsOwnMoveOutUntilTheUserChangesIt)
+{
+    // A former tenancy with periods in two units, to 31 May 2021 and to 30 June 2023, when it moved out.
+    sql(QStringLiteral("INSERT INTO tenantinfo (AptID, MovedIn, StartDate, MoveOut) VALUES (%1, 1, '2020-01-01', "
+                       "'2023-06-30')")
+            .arg(other));
+    const int former = value(QStringLiteral("SELECT MAX(ID) FROM tenantinfo")).toInt();
+    sql(QStringLiteral("INSERT INTO tenant_unit (tenantid, unitid, buildingid, startdate, enddate, active) VALUES "
+                       "(%1, %2, %4, '2020-01-01', '2021-05-31', 0), (%1, %3, %4, '2021-06-01', '2023-06-30', 0)")
+            .arg(former)
+            .arg(unit)
+            .arg(other)
+            .arg(property));
+    sql(QStringLiteral("INSERT INTO people (TenantID, LastName, FirstName, Type, onLease) VALUES (%1, 'Gone', 'Al', "
+                       "'Primary', 1)")
+            .arg(former));
+    const QString moveOut = QStringLiteral("SELECT IFNULL(MoveOut, 'NULL') FROM tenantinfo WHERE ID = %1").arg(former);
+
+    PrevTenant(&session, nullptr, property, former);
+    sheet = frame.requests.empty() ? nullptr : qobject_cast<CTenantSheet*>(frame.requests.back().icon_object);
+    ASSERT_NE(nullptr, sheet);
+    auto* page = dynamic_cast<CTenantInfo2*>(sheet->otherInformationPage());
+    ASSERT_NE(nullptr, page);
+    sheet->showPage(sheet->tabs()->indexOf(page));
+    EXPECT_EQ(QDate(2023, 6, 30), page->moveOutEdit()->date());
+
+    // A note added: the move-out stays the tenancy's own.
+    addNote(page, QStringLiteral("Forwarding address"));
+    ASSERT_TRUE(save());
+    EXPECT_EQ(QStringLiteral("2023-06-30"), value(moveOut));
+
+    // Another screen moved it meanwhile: a save that did not touch it leaves that.
+    sql(QStringLiteral("UPDATE tenantinfo SET MoveOut = '2023-07-15' WHERE ID = %1").arg(former));
+    addNote(page, QStringLiteral("Deposit returned"));
+    ASSERT_TRUE(save());
+    EXPECT_EQ(QStringLiteral("2023-07-15"), value(moveOut));
+
+    // Changed by the user it is written; taken away it is NULL, never the zero date.
+    setDate(page->moveOutEdit(), QDate(2023, 7, 31));
+    ASSERT_TRUE(save());
+    EXPECT_EQ(QStringLiteral("2023-07-31"), value(moveOut));
+    setDate(page->moveOutEdit(), QDate(1900, 1, 1));
+    ASSERT_TRUE(save());
+    EXPECT_EQ(QStringLiteral("NULL"), value(moveOut));
 }
 
 TEST_F(OtherInfoPageTest, NotesSavedTwiceAreStoredOnce)

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "tests/support/books_check.h"
 
 namespace {
 
@@ -95,6 +96,8 @@ protected:
     int property = 0;
     std::unique_ptr<CPromptPaymentDlg> dialog;
 };
+
+HT_BOOKS_UNCHECKED(PromptPaymentTest, "balances and discount rows are set up apart from each other, the reversal's input");
 
 TEST_F(PromptPaymentTest, OpensOnTheCurrentMonthWithNoPropertyAndTheSevenColumns)
 {

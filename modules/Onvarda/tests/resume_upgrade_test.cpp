@@ -202,6 +202,36 @@ TEST_F(ResumeUpgrade, ConnectionLostInsideAPieceOfDataStatementsUndoesThePieceWh
     EXPECT_EQ((QStringList{QStringLiteral("8"), QStringLiteral("1")}), logOf("#901"));
 }
 
+// A step whose first statement commits by itself counts as started before
+// it: once that statement has answered the probe, a connection lost later in
+// the step does not let the probe skip the rest at the next start.
+TEST_F(ResumeUpgrade, StepStartedByASchemaStatementGoesOnAfterALostConnection)
+{
+    const char script[] = "ALTER TABLE resume_counter ADD COLUMN IF NOT EXISTS opened int NOT NULL DEFAULT 0;\n"
+                          "UPDATE resume_counter SET n = n + 1 WHERE SLEEP(%1) = 0;\n";
+    // The database's version says the step is done; only its probe says it is not.
+    options.steps = {
+        {QStringLiteral("#901"), QStringLiteral("3.01.00"), QStringLiteral("SELECT opened FROM resume_counter")}};
+    db().exec(QStringLiteral("UPDATE options SET value='3.01.00' WHERE name IN ('version', 'version3')"));
+    session.version = QStringLiteral("3.01.00");
+    scripts.write(QStringLiteral("#901"), QString::fromLatin1(script).arg(3));
+    options.beforeStatement = killDuring(1);
+    EXPECT_EQ(UpgradeOutcome::Stopped, runStartupUpgrade(session, options));
+    joinKiller();
+    EXPECT_EQ((QStringList{QStringLiteral("0"), QStringLiteral("0")}), logOf("#901"));
+    EXPECT_EQ(QStringLiteral("0"), counters().at(0));
+
+    scripts.write(QStringLiteral("#901"), QString::fromLatin1(script).arg(0));
+    std::vector<int> ran;
+    EXPECT_EQ(UpgradeOutcome::Completed, startAgain([&](const QString&, int index) {
+                  ran.push_back(index);
+                  return true;
+              }));
+    EXPECT_EQ((std::vector<int>{0, 1}), ran);
+    EXPECT_EQ(QStringLiteral("1"), counters().at(0));
+    EXPECT_EQ((QStringList{QStringLiteral("2"), QStringLiteral("1")}), logOf("#901"));
+}
+
 TEST_F(ResumeUpgrade, SchemaStatementsCutOffRunAgainWithoutTheDataBeforeThem)
 {
     scripts.write(QStringLiteral("#901"), QString::fromLatin1(kPiecesScript).arg(0).arg(3));

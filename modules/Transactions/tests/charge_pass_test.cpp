@@ -37,8 +37,9 @@ TEST_F(ChargePassTest, RentRowsBalancesBatchAndLinesOfBothBases)
                   "6|61|2026-06-01|4|500.00|Charge|",
                   "6|62|2026-06-01|4|400.00|Charge|",
               }));
+    // Each balance moves by the rows just posted; the passes after it add theirs.
     EXPECT_EQ(rows(QStringLiteral("SELECT ID, Balance FROM tenantinfo ORDER BY ID")),
-              (QStringList{"5|1021.25", "6|900.00", "10|2300.00", "11|840.00", "13|0.00", "14|0.00"}));
+              (QStringList{"5|1075.00", "6|900.00", "10|2000.00", "11|800.00", "13|0.00", "14|0.00"}));
     EXPECT_EQ(batched(), (QStringList{"8|5|1075.00", "8|10|2000.00", "8|11|800.00", "8|6|500.00", "8|6|400.00"}));
     // The shop's rent goes to commercial rent income.
     EXPECT_EQ(lines("expenseentry"),
@@ -59,6 +60,82 @@ TEST_F(ChargePassTest, RentRowsBalancesBatchAndLinesOfBothBases)
               }));
     EXPECT_EQ(rows(QStringLiteral("SELECT DISTINCT description FROM expenseentry WHERE RecordID2 = 0 AND unitid = 7")),
               QStringList{"June rent"});
+}
+
+TEST_F(ChargePassTest, EveryPassMovesTheBalancesByItsOwnRows)
+{
+    CHARGERUNPARAM r = run();
+    ht::TransactionScope scope(session);
+    EXPECT_EQ(ChargeMonthlyRent(&r), 4);
+    EXPECT_TRUE(ChargeCAM(&r) && ChargePromptPaymentDiscount(&r) && ChargeOtherCharges(&r) && ChargeTax(&r)
+                && ChargeParking(&r));
+    ASSERT_TRUE(scope.commit());
+    // Rent 1075, the discount -53.75, Water 30, Sewer 12 and the tax 13; the roommates' shares; the shop's
+    // CAM; parking and the tax group's members apart.
+    const QStringList balances{"5|1076.25", "6|900.00", "10|2300.00", "11|853.00", "13|0.00", "14|0.00"};
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID, Balance FROM tenantinfo ORDER BY ID")), balances);
+    EXPECT_EQ(rows(QStringLiteral("SELECT t.ID, ROUND(IFNULL(SUM(h.Amount), 0), 2) FROM tenantinfo t LEFT JOIN "
+                                  "tenanthistory h ON h.TenantID = t.ID GROUP BY t.ID ORDER BY t.ID")),
+              balances);
+}
+
+TEST_F(ChargePassTest, TheDiscountIsRoundedOnceAndTheBalanceMovesByTheRoundedRow)
+{
+    const struct {
+        const char* rent;
+        const char* rate;
+        const char* discount;
+        const char* balance;
+    } cases[] = {
+        {"1070.25", "0.98", "-21.41", "1048.84"},
+        // 25.125 is a binary fraction: halfway, it goes away from zero.
+        {"100.50", "0.75", "-25.13", "75.37"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rent);
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("DELETE FROM chargetenant WHERE TenantID = 5"));
+        sql(QStringLiteral("UPDATE tenantinfo SET RentCharge = %1, ParkingCharge = 0, discountrent = %2, Balance = 0 "
+                           "WHERE ID = 5")
+                .arg(QLatin1String(c.rent), QLatin1String(c.rate)));
+        CHARGERUNPARAM r = run({3});
+        ht::TransactionScope scope(session);
+        ChargeMonthlyRent(&r);
+        ChargePromptPaymentDiscount(&r);
+        ASSERT_TRUE(scope.commit());
+        EXPECT_EQ(rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory WHERE TenantID = 5 ORDER BY ID")),
+                  (QStringList{QStringLiteral("4|") + QLatin1String(c.rent), QStringLiteral("3|") + c.discount}));
+        EXPECT_EQ(value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")), QLatin1String(c.balance));
+        EXPECT_EQ(value(QStringLiteral("SELECT ROUND(SUM(Amount), 2) FROM tenanthistory WHERE TenantID = 5")),
+                  QLatin1String(c.balance));
+    }
+}
+
+TEST_F(ChargePassTest, AWithdrawalDayBeyondTheMonthFallsOnItsLastDay)
+{
+    sql(QStringLiteral("UPDATE tenantinfo SET direct_withdrawal_date = 31 WHERE ID = 5"));
+    sql(QStringLiteral("UPDATE tenantinfo SET direct_withdrawal_date = 29 WHERE ID = 6"));
+    sql(QStringLiteral("UPDATE tenantinfo SET direct_withdrawal_date = 30 WHERE ID = 10"));
+    const struct {
+        COleDateTime month;
+        QStringList dates;  // tenancy 5 (day 31), the roommates of 6 (day 29), 10 (day 30)
+    } cases[] = {
+        {COleDateTime(2026, 2, 1, 0, 0, 0), {"5|2026-02-28", "10|2026-02-28", "6|2026-02-28", "6|2026-02-28"}},
+        // By then the late starter (day 1) has started too.
+        {COleDateTime(2028, 2, 1, 0, 0, 0),
+         {"5|2028-02-29", "10|2028-02-29", "13|2028-02-01", "6|2028-02-29", "6|2028-02-29"}},
+        {COleDateTime(2026, 4, 1, 0, 0, 0), {"5|2026-04-30", "10|2026-04-30", "6|2026-04-29", "6|2026-04-29"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.month.Format(QStringLiteral("%Y-%m")).toStdString());
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        CHARGERUNPARAM r = run({3});
+        r.charge_date = c.month;
+        ht::TransactionScope scope(session);
+        ChargeMonthlyRent(&r);
+        ASSERT_TRUE(scope.commit());
+        EXPECT_EQ(rows(QStringLiteral("SELECT TenantID, `Date` FROM tenanthistory ORDER BY ID")), c.dates);
+    }
 }
 
 TEST_F(ChargePassTest, RentLinesFollowTheAccountingOptions)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <thread>
+#include "tests/support/books_check.h"
 
 namespace transactions::test {
 namespace {
@@ -44,6 +45,8 @@ protected:
         return r;
     }
 };
+
+HT_BOOKS_UNCHECKED(ChargeRunCloseTest, "credit balances are set up apart from the ledger, the prepaid-rent pass's input");
 
 TEST_F(ChargeRunCloseTest, PrepaidRentMovedOverTheMonthEndUnderThisRunsJournals)
 {
@@ -108,18 +111,6 @@ TEST_F(ChargeRunCloseTest, NoTenancyInCreditWritesNoJournal)
     ASSERT_TRUE(scope.commit());
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM generalledger")), QStringLiteral("2"));
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")), QStringLiteral("0"));
-}
-
-TEST_F(ChargeRunCloseTest, ChargesPostedApartJoinTheBalances)
-{
-    CHARGERUNPARAM r = run();
-    ht::TransactionScope scope(session);
-    EXPECT_TRUE(ChargeSeparateBalances(&r));
-    ASSERT_TRUE(scope.commit());
-    // Water 30, Sewer 12 and the tax 13 for Ann, the tax 13 for Dana; the
-    // charge in the rent, the roommates and the late starter are left.
-    EXPECT_EQ(rows(QStringLiteral("SELECT ID, Balance FROM tenantinfo ORDER BY ID")),
-              (QStringList{"5|-145.00", "6|0.00", "10|-10.00", "11|-77.00", "13|0.00", "14|0.00"}));
 }
 
 TEST_F(ChargeRunCloseTest, MonthlyDebitsAsTable)
@@ -246,7 +237,6 @@ TEST_F(ChargeRunCloseTest, AFailedStatementLeavesTheDatabaseAsItWas)
         {
             ht::TransactionScope scope(session);
             AdjustPrepaidRents(&r);
-            ChargeSeparateBalances(&r);
             QueueMonthlyDebits(&r);
             RecordLastCharge(&r);
             EXPECT_FALSE(scope.commit());

@@ -52,8 +52,9 @@ protected:
                  "UPDATE chargelist SET Name = 'Sales Tax', separate = 1, include_discount = 0 WHERE ID = 9",
                  "INSERT INTO chargelist (ID, Name, separate, include_discount, prov_tax, debit_id, credit_id) VALUES "
                  "(20, 'Storage', 0, 1, 0, 1, 0), (21, 'Water', 1, 0, 0, 3, 2), (23, 'Sewer', 1, 0, 0, 3, 15)",
+                 // Water's code, and the built-in Credit the discount posts under.
                  "INSERT INTO codes (ID, Name, PlusMinus, include_late, credit_type, debit_type, ledger_id, system_id) "
-                 "VALUES (96, 'Water', 1, 1, 2, 3, 21, 0)",
+                 "VALUES (96, 'Water', 1, 1, 2, 3, 21, 0), (3, 'Credit', -1, -1, 1, 6, 0, 3)",
                  "INSERT INTO chargetenant (ID, TenantID, ChargeID, Amount, name, debit_id, credit_id, prov_tax, "
                  "tax_amount) VALUES (1, 5, 20, 25, 'Storage', 1, 0, 0, 0), (2, 5, 21, 30, '', 3, 2, 0, 0), (3, 5, "
                  "9, 13, 'HST', 1, 20, 1, 13), (4, 5, 23, 12, 'Water', 3, 15, 0, 0), (5, 11, 9, 13, 'GST/PST', 1, "

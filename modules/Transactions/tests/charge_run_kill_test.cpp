@@ -186,7 +186,7 @@ TEST_F(ChargeRunKillTest, ACutConnectionOrAFailedStatementMidRunWritesNothingSay
         {"connection cut after the rent", "rent", true},
         {"connection cut just before the commit", "last charge", true},
         {"a statement refused after the tax", "tax", false},
-        {"a statement refused after the separate balances", "separate balances", false},
+        {"a statement refused after the vacancy loss", "vacancy loss", false},
     };
     ht::test::AdminConnection administrator;
     ht::test::AdminConnection dirty(databaseName());

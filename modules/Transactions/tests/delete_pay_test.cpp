@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <thread>
+#include "tests/support/books_check.h"
 
 namespace transactions::test {
 namespace {
@@ -294,6 +295,8 @@ TEST_F(PayTest, TwoSessionsPayingAtOnceGetDistinctGroups)
 }
 
 using FixBalancesTest = TransactionsTest;
+
+HT_BOOKS_UNCHECKED(FixBalancesTest, "it forges balances apart from the ledger for the repair, which mends one property only");
 
 TEST_F(FixBalancesTest, BalancesAreRecomputedFromTheLedgerAndLinksRepaired)
 {

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <set>
+#include "tests/support/books_check.h"
 
 extern "C" void MoveTransactions(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
@@ -165,6 +166,8 @@ protected:
     std::unique_ptr<CMoveTransactionsDlg> dialog;
 };
 
+HT_BOOKS_UNCHECKED(MoveTransactionsTest, "balances and lines are set up apart from the ledger, to see the move recompute both sides");
+
 TEST_F(MoveTransactionsTest, TickedRowsGoToTheTargetWithTheirLinesAndBothBalancesFollowTheLedgers)
 {
     const struct {
@@ -260,6 +263,19 @@ TEST_F(MoveTransactionsTest, TickedRowsGoToTheTargetWithTheirLinesAndBothBalance
                 EXPECT_EQ(0u, shownRows().count(id)) << id;
         }
     }
+}
+
+TEST_F(MoveTransactionsTest, ATenantLeftWithoutRowsOwesNothingAndLaterPostingsCount)
+{
+    // The past tenant's one row moves to the current tenant of its unit.
+    prepare(kProperty, kUnit, kPastTenant, kProperty, kUnit, kTenant, {kPastRow});
+    move();
+    EXPECT_EQ(QStringList({kQuestion, kMoved}), prompts.texts());
+    EXPECT_EQ(QStringLiteral("0.00"), balance(kPastTenant));
+    EXPECT_EQ(QStringLiteral("1240.00"), balance(kTenant));
+    // A balance moved by a later posting starts from there.
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + 25 WHERE ID = %1").arg(kPastTenant));
+    EXPECT_EQ(QStringLiteral("25.00"), balance(kPastTenant));
 }
 
 TEST_F(MoveTransactionsTest, NothingTickedOrTheQuestionDeclinedChangesNothing)

@@ -58,6 +58,18 @@ TEST_F(PostingTest, AnUnknownCodeIsRefusedWithNothingWritten)
     EXPECT_EQ(0, t.ID);
 }
 
+TEST_F(PostingTest, ATenantThatDoesNotExistIsRefusedWithNothingWritten)
+{
+    const QString before = snapshot();
+    for (const int tenant : {0, 777}) {
+        SCOPED_TRACE(tenant);
+        TRANSACTION t = transaction(kRent, 10.0);
+        t.TenantID = tenant;
+        EXPECT_EQ(0, ExecuteTransaction(&session, nullptr, &t));
+        EXPECT_EQ(before, snapshot());
+    }
+}
+
 TEST_F(PostingTest, AFutureItemIsFiledAndLinkedToItsOwnItem)
 {
     const struct {

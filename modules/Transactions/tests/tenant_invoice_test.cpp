@@ -27,6 +27,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include "tests/support/books_check.h"
 
 extern "C" void TenantInvoicing(DBPERM* session, QWidget* parent, int buildingId, int recordId);
 
@@ -276,6 +277,8 @@ protected:
     HMODULE m_reports = nullptr;
     HMODULE m_accounting = nullptr;
 };
+
+HT_BOOKS_UNCHECKED(TenantInvoicingTest, "balances are set up apart from the ledger, the invoices' input");
 
 // The candidates: current tenants of the property named after their billing
 // person (a commercial one without first name) or primary occupant, their

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include "tests/support/books_check.h"
 
 // Named, not anonymous: the suites share unity batches.
 namespace tenant_merge_values_test {
@@ -58,6 +59,8 @@ protected:
         return fields;
     }
 };
+
+HT_BOOKS_UNCHECKED(TenantMergeValuesTest, "the balance is set up apart from the ledger, a merge field's input");
 
 TEST_F(TenantMergeValuesTest, EveryKeyTakesItsValueFromTheTenancy)
 {

@@ -199,6 +199,21 @@ TEST_F(TransactionWindowTest, TheRibbonEntryOpensOnTheFramesPropertyAndAPickedUn
     EXPECT_TRUE(window->ledger->Rows().empty());
 }
 
+TEST_F(TransactionWindowTest, AUnitLeftWithoutItsTenantTakesNoTransaction)
+{
+    CTransactionMain* window = openFromRibbon();
+    ASSERT_NE(nullptr, window);
+    window->OnListPane(1, kUnit);
+    ASSERT_TRUE(window->newButton->isEnabled());
+    // Another client moved the tenant of unit 102 out while the list still offers it.
+    sql("UPDATE apts SET TenantID = NULL WHERE ID = 8");
+    window->OnListPane(1, 8);
+    EXPECT_EQ(0, window->tenantId());
+    EXPECT_FALSE(window->newButton->isEnabled());
+    EXPECT_FALSE(newTransaction(kRent, [](CNewTransaction*, QDialog*) {})) << "no editor for a unit without tenant";
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+}
+
 TEST_F(TransactionWindowTest, ATransactionEnteredInTheEditorIsPostedShownAndTheWindowAdvances)
 {
     CTransactionMain* window = openFromRibbon();

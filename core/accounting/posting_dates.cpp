@@ -1,0 +1,129 @@
+#include "core/accounting/posting_dates.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
+#include "core/records/sql_statement.h"
+#include "core/util/month_arithmetic.h"
+#include "platform/prompt_service.h"
+
+namespace ht {
+
+namespace {
+
+bool holdsDay(const COleDateTime& date) { return date.GetStatus() == COleDateTime::valid && date.m_dt != 0.0; }
+
+COleDateTime dayOf(const QString& text)
+{
+    const QDate day = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!day.isValid()) {
+        COleDateTime none;
+        none.SetStatus(COleDateTime::invalid);
+        return none;
+    }
+    return COleDateTime(day.year(), day.month(), day.day(), 0, 0, 0);
+}
+
+QString shortDay(const COleDateTime& date) { return date.toQDateTime().date().toString(shortDatePattern(QLatin1Char('/'))); }
+
+int leadingNumber(const QString& text)
+{
+    int digits = 0;
+    const QString trimmed = text.trimmed();
+    while (digits < trimmed.size() && trimmed.at(digits).isDigit())
+        ++digits;
+    return digits == 0 ? 0 : trimmed.left(digits).toInt();
+}
+
+}  // namespace
+
+CompanyDates companyDates(DBPERM& session, int companyId)
+{
+    CompanyDates dates;
+    CResultSet result = session.MakeResultSet(
+        sql("SELECT c.name, (SELECT DATE_FORMAT(MIN(y.start), '%Y-%m-%d') FROM accperiods y WHERE y.companyid = c.id "
+            "AND y.active = 1) AS year_start, DATE_FORMAT(a.start, '%Y-%m-%d') AS period_start, DATE_FORMAT(a.end, "
+            "'%Y-%m-%d') AS period_end FROM companies c LEFT JOIN accperiods a ON a.id = c.current_period WHERE c.id = ?",
+            companyId));
+    const CRow row = result.GetNextRow();
+    dates.found = bool(row);
+    dates.name = row ? row("name").str() : QString();
+    dates.yearStart = dayOf(row ? row("year_start").str() : QString());
+    dates.periodStart = dayOf(row ? row("period_start").str() : QString());
+    dates.periodEnd = dayOf(row ? row("period_end").str() : QString());
+    return dates;
+}
+
+DateVerdict periodVerdict(const DBPERM* session, const COleDateTime& date, const COleDateTime& start,
+                          const COleDateTime& end)
+{
+    if (!holdsDay(start) || !holdsDay(end) || (!(date < start) && !(end < date)))
+        return DateVerdict::Passes;
+    const Right right = date < start ? Right::BeforePeriod : Right::AfterPeriod;
+    return hasRight(session, right) ? DateVerdict::Asked : DateVerdict::Refused;
+}
+
+DateVerdict yearVerdict(const DBPERM* session, const COleDateTime& date, const COleDateTime& yearStart)
+{
+    if (!holdsDay(yearStart) || !(date < yearStart))
+        return DateVerdict::Passes;
+    return hasRight(session, Right::PreviousYear) ? DateVerdict::Asked : DateVerdict::Refused;
+}
+
+bool confirmPostingDate(DateVerdict verdict, const QString& text, QWidget* parent, const QString& caption)
+{
+    if (verdict == DateVerdict::Passes)
+        return true;
+    PromptRequest request;
+    request.parent = parent;
+    if (verdict == DateVerdict::Refused) {
+        request.text = text;
+        PromptService::show(request);
+        return false;
+    }
+    request.text = text + QStringLiteral("\nAre you sure you would like to post this transaction?");
+    request.caption = caption;
+    request.buttons = PromptButtons::YesNo;
+    request.defaultAnswer = IDNO;
+    return PromptService::show(request) == IDYES;
+}
+
+bool askTenantPostingDates(const DBPERM* session, const COleDateTime& date, const COleDateTime& periodStart,
+                           const COleDateTime& periodEnd, const COleDateTime& yearStart, QWidget* parent)
+{
+    const QString year =
+        QStringLiteral("The selected date is from a previous accounting year. The current accounting year started on %1.")
+            .arg(holdsDay(yearStart) ? shortDay(yearStart) : QString());
+    if (!confirmPostingDate(yearVerdict(session, date, yearStart), year, parent))
+        return false;
+    const QString period = QStringLiteral("The selected date is not within the current period of %1 to %2.")
+                               .arg(holdsDay(periodStart) ? shortDay(periodStart) : QString(),
+                                    holdsDay(periodEnd) ? shortDay(periodEnd) : QString());
+    return confirmPostingDate(periodVerdict(session, date, periodStart, periodEnd), period, parent);
+}
+
+TypedPeriod parsePostingPeriod(const QString& text)
+{
+    TypedPeriod typed;
+    const int slash = text.indexOf(QLatin1Char('/'));
+    if (slash < 0) {
+        typed.state = TypedPeriod::NoSlash;
+        return typed;
+    }
+    const QString monthText = text.left(slash).trimmed();
+    QString yearText = text.mid(slash + 1).trimmed();
+    bool monthOk = false;
+    bool yearOk = false;
+    const int month = monthText.toInt(&monthOk);
+    if (yearText.size() == 2)
+        yearText.prepend(QStringLiteral("20"));
+    const int year = yearText.toInt(&yearOk);
+    if (!monthOk || !yearOk || month < 1 || month > 12 || yearText.size() != 4)
+        return typed;
+    typed.state = TypedPeriod::Valid;
+    typed.firstDay = COleDateTime(year, month, 1, 0, 0, 0);
+    return typed;
+}
+
+QString nextEntryNumber(const QString& typed) { return QString::number(leadingNumber(typed) + 1); }
+
+}  // namespace ht

@@ -1,0 +1,62 @@
+#pragma once
+// The questions every posting asks about its date before anything is
+// written: is the date inside the company's current accounting period and
+// accounting year, and may this user post outside them (rights 55, 56, 71)?
+// Also the posting month a user types ("3/14", "03/2014") and the entry
+// number that follows a typed one.
+
+#include "platform/ole_date_time.h"
+
+#include <QString>
+
+class DBPERM;
+class QWidget;
+
+namespace ht {
+
+// The dates of a company that postings are checked against; each one
+// invalid when the company has none.
+struct CompanyDates {
+    bool found = false;
+    QString name;
+    COleDateTime yearStart;  // first start of its active periods
+    COleDateTime periodStart;  // its current period
+    COleDateTime periodEnd;
+};
+CompanyDates companyDates(DBPERM& session, int companyId);
+
+// What may happen to a date outside the period or year.
+enum class DateVerdict {
+    Passes,   // inside, or nothing to check against
+    Asked,    // outside, and the user holds the right: asked "Are you sure?"
+    Refused,  // outside without the right: told, not posted
+};
+// Before the period's start needs right 56, after its end right 71.
+DateVerdict periodVerdict(const DBPERM* session, const COleDateTime& date, const COleDateTime& start,
+                          const COleDateTime& end);
+// Before the year start needs right 55.
+DateVerdict yearVerdict(const DBPERM* session, const COleDateTime& date, const COleDateTime& yearStart);
+
+// Refused: tells `text`. Asked: asks `text` followed by "\nAre you sure you
+// would like to post this transaction?", No being the default. True when the
+// posting may go on.
+bool confirmPostingDate(DateVerdict verdict, const QString& text, QWidget* parent = nullptr,
+                        const QString& caption = QString());
+
+// The tenant ledger's questions: the year first, then the period.
+bool askTenantPostingDates(const DBPERM* session, const COleDateTime& date, const COleDateTime& periodStart,
+                           const COleDateTime& periodEnd, const COleDateTime& yearStart, QWidget* parent = nullptr);
+
+// A posting month typed as month "/" year.
+struct TypedPeriod {
+    enum State { Valid, NoSlash, Invalid } state = Invalid;
+    COleDateTime firstDay;  // the first of that month while Valid
+};
+// The year has 2 digits (20 in front) or 4, the month is 1 to 12.
+TypedPeriod parsePostingPeriod(const QString& text);
+
+// The entry number after `typed`: its leading number plus one, so a text
+// that is no number gives 1.
+QString nextEntryNumber(const QString& typed);
+
+}  // namespace ht

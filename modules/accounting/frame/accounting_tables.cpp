@@ -1,0 +1,154 @@
+#include "modules/accounting/frame/accounting_tables.h"
+
+namespace accounting {
+
+namespace {
+
+using ht::Right;
+constexpr Shape M = Shape::Modal;
+constexpr Shape V = Shape::View;
+constexpr Shape P = Shape::Page;
+constexpr Shape O = Shape::Other;
+constexpr Target kNone = Target::None;
+constexpr Target kMain = Target::Main;
+constexpr Target kParent = Target::Parent;
+constexpr Target kEither = Target::MainElseParent;
+
+// In the order of their names.
+constexpr CommandRow kCommands[] = {
+    {"AccountingPeriod", Right::ChangePeriod, true, M, "", 0, false, kNone, false},
+    {"AccountingSettings", Right::AccountingSettings, true, M, "", 0, false, kNone, false},
+    {"BatchOwnerInvoice", Right::OwnerInvoicing, true, M, "", 0, false, kNone, false},
+    {"CamChargesDlg", Right::Cam, true, M, "", 0, false, kNone, false},
+    {"CamReconcileDlg", Right::Cam, true, M, "", 0, false, kNone, false},
+    {"ChartOfAccounts", Right::ChartOfAccounts, true, V, "ChartOfAccounts", 3, true, kEither, false},
+    {"ChooseCompany", Right::NewCompany, true, M, "", 0, false, kNone, false},
+    {"CompDefaults", Right::CompanyDefaults, true, V, "CompDefaults", 0, true, kParent, false},
+    {"CompanyInfo", Right::CompanyInformation, true, V, "CompanyInfo", 0, true, kMain, false},
+    {"CustomLetters", Right::UnpaidInvoices, true, M, "", 0, false, kNone, false},
+    {"Customers", Right::Customers, true, V, "Customers", 3, true, kMain, false},
+    {"Deposits", Right::Deposits, true, P, "Deposits", 0, true, kEither, false},
+    {"DepositsNonModal", Right::Deposits, true, P, "Deposits", 0, false, kMain, false},
+    {"DistributeCheque", Right::DistributeCheques, true, P, "DistributeCheque", 0, true, kEither, false},
+    {"DistributeChequeNonModal", Right::DistributeCheques, true, P, "DistributeCheque", 0, false, kMain, false},
+    {"FixGL", Right::AccountingSettings, true, O, "", 0, false, kNone, false},
+    {"GSTCalcDlg", Right::Invoices, true, M, "", 0, false, kNone, false},
+    {"GSTTypes", Right::ChartOfAccounts, true, M, "", 0, false, kNone, false},
+    {"GenJournal", Right::GeneralJournal, true, P, "GenJournal", 0, true, kEither, false},
+    {"GenJournalNonModal", Right::GeneralJournal, true, P, "GenJournal", 0, false, kMain, false},
+    {"InvoiceDlg", Right::Invoices, true, P, "InvoiceDlg", 0, true, kEither, false},
+    {"InvoiceNonModal", Right::Invoices, true, P, "InvoiceDlg", 0, false, kMain, false},
+    {"Jobs", Right::Jobs, true, V, "Jobs", 4, true, kMain, false},
+    {"OpenItem", Right::EditAccountingItems, true, O, "", 0, false, kNone, false},
+    {"OwnerInfoDlg", Right::OwnerInformation, true, V, "OwnerInfoDlg", 3, true, kMain, false},
+    {"OwnerInvoiceDlg", Right::OwnerInvoicing, true, M, "", 0, false, kNone, false},
+    {"Payments", Right::AccountingPayments, true, P, "Payments", 0, true, kEither, false},
+    {"PaymentsNonModal", Right::AccountingPayments, true, P, "Payments", 0, false, kMain, false},
+    // The cheques are printed from their view; the command sends that view's request.
+    {"PrintChequeDlg", Right::PrintCheques, true, V, "PrintChequeDlg", 0, true, kMain, false},
+    {"PurchaseOrderDlg", Right::PurchaseOrders, true, V, "PurchaseOrderDlg", 4, true, kMain, false},
+    {"ReconcileDlg", Right::BankReconciliation, true, V, "ReconcileDlg", 0, true, kMain, false},
+    {"RenameFields", Right::RenameFields, true, V, "RenameFields", 0, true, kMain, false},
+    {"SalesInvoicing", Right::Sales, true, P, "SalesInvoicing", 0, true, kEither, false},
+    {"SalesInvoicingNonModal", Right::Sales, true, P, "SalesInvoicing", 0, false, kMain, false},
+    {"SplitItem", Right::SecurityDeposits, false, O, "", 0, false, kNone, false},
+    {"UnpaidInvoicesDlg", Right::UnpaidInvoices, true, V, "UnpaidInvoicesDlg", 0, true, kParent, false},
+    {"UnreconcileDlg", Right::SecurityDeposits, true, M, "", 0, false, kNone, false},
+    {"Vendors", Right::Vendors, true, V, "Vendors", 3, false, kParent, false},
+    {"YearEnd", Right::CloseYear, true, M, "", 0, false, kNone, false},
+};
+
+constexpr ViewRow kViews[] = {
+    {"CReconcileDlg", "ReconcileDlg", nullptr},
+    {"CVendorDlg", "Vendors", nullptr},
+    {"CCompanyInfoDlg", "CompanyInfo", nullptr},
+    {"CCompDefaultsDlg", "CompDefaults", nullptr},
+    {"CChartOfAccounts", "ChartOfAccounts", nullptr},
+    {"CRenameFields", "RenameFields", nullptr},
+    {"CCustomerDlg", "Customers", nullptr},
+    {"COwnerInformationDlg", "OwnerInfoDlg", nullptr},
+    {"CJobsDlg", "Jobs", nullptr},
+    {"CUnpaidInvoicesDlg", "UnpaidInvoicesDlg", nullptr},
+    {"CPrintChequeDlg", "PrintChequeDlg", nullptr},
+    {"CPurchaseOrderDlg", "PurchaseOrderDlg", nullptr},
+};
+
+// In build order: ids are taken in this order, by the rows a user's rights place.
+constexpr RibbonRow kRibbon[] = {
+    {"Chart of Accounts", "ChartOfAccounts", 6, "Setup", "Lists", 50, "", 0, 0, true, 0, Right::ChartOfAccounts, false},
+    {"Vendors", "Vendors", 6, "Setup", "Lists", 51, "", 0, 0, true, 0, Right::Vendors, false},
+    {"CAM Charges", "CamChargesDlg", 0, "Setup", "Lists", 30, "", 0, 0, true, 0, Right::Cam, false},
+    {"CAM Reconciliation", "CamReconcileDlg", 0, "Accounting", "Other", 31, "", 0, 0, true, 0, Right::Cam, false},
+    {"Choose Company", "ChooseCompany", 0, "Accounting", "Other", 50, "Setup", 1078, 0, true, 0, Right::NewCompany,
+     false},
+    {"Purchase Orders", "PurchaseOrderDlg", 6, "Payables", "Standard", 68, "", 0, 1069, false, 0,
+     Right::PurchaseOrders, false},
+    {"Purchase/Receive Inventory", "InvoiceNonModal", 0, "Payables", "Standard", 69, "", 0, 1059, false, 0,
+     Right::Invoices, false},
+    {"Payments", "PaymentsNonModal", 0, "Payables", "Standard", 70, "", 0, 1067, false, 0, Right::AccountingPayments,
+     false},
+    {"General Journal", "GenJournalNonModal", 0, "Accounting", "Other", 75, "", 0, 1079, false, 0,
+     Right::GeneralJournal, false},
+    {"Deposits", "DepositsNonModal", 0, "Receivables", "Receipts", 2, "", 0, 1063, true, 0, Right::Deposits, false},
+    {"Jobs", "Jobs", 6, "Setup", "Lists", 80, "", 0, 0, true, 0, Right::Jobs, false},
+    {"Reconcile Statement", "ReconcileDlg", 6, "Accounting", "Bank Accounts", 3, "", 0, 1075, true, 0,
+     Right::BankReconciliation, false},
+    {"Unreconcile Bank", "UnreconcileDlg", 0, "Accounting", "Bank Accounts", 91, "", 0, 1076, false, 0,
+     Right::BankReconciliation, false},
+    {"Customers", "Customers", 6, "Setup", "Lists", 10, "", 0, 0, true, 0, Right::Customers, false},
+    {"Sales Invoicing", "SalesInvoicingNonModal", 0, "Receivables", "Owners/Customers", 20, "", 0, 1070, false, 0,
+     Right::Sales, false},
+    {"Owner Invoicing", "OwnerInvoiceDlg", 0, "Receivables", "Owners/Customers", 25, "", 0, 1066, false, 0,
+     Right::OwnerInvoicing, false},
+    {"Batch Owner Invoicing", "BatchOwnerInvoice", 0, "Receivables", "Owners/Customers", 2, "", 0, 1062, true, 0,
+     Right::OwnerInvoicing, false},
+    {"Company Defaults", "CompDefaults", 6, "Accounting", "Other", 20, "Setup", 0, 0, true, 0, Right::CompanyDefaults,
+     false},
+    {"Change Accounting Period", "AccountingPeriod", 0, "Accounting", "Other", 20, "Setup", 0, 0, true, 0,
+     Right::ChangePeriod, false},
+    {"Company Information", "CompanyInfo", 6, "Accounting", "Other", 60, "Setup", 0, 0, true, -1,
+     Right::CompanyInformation, false},
+    {"Outstanding Invoices", "UnpaidInvoicesDlg", 6, "Payables", "Batch", 5, "", 0, 1065, false, 0,
+     Right::UnpaidInvoices, false},
+    {"Owners", "OwnerInfoDlg", 6, "Setup", "Lists", 78, "", 0, 0, true, 0, Right::OwnerInformation, false},
+    {"Settings", "AccountingSettings", 0, "Accounting", "Other", 95, "Setup", 0, 0, true, 0,
+     Right::AccountingSettings, false},
+    {"Close Year", "YearEnd", 0, "Accounting", "Other", 90, "", 0, 1081, false, -1, Right::CloseYear, false},
+    {"Print Cheques", "PrintChequeDlg", 6, "Payables", "Batch", 6, "", 0, 1068, false, 0, Right::PrintCheques, false},
+    // Shown under the deposits' right; the export itself wants right 48.
+    {"Distribute Cheque", "DistributeChequeNonModal", 0, "Receivables", "Receipts", 61, "", 0, 1060, false, 0,
+     Right::Deposits, false},
+    {"GST/HST Payment", "GSTCalcDlg", 0, "Payables", "Remittances", 61, "", 0, 1071, false, 0, Right::Invoices,
+     false},
+    {"Tax Accounts Setup", "GSTTypes", 0, "Accounting", "Other", 88, "Setup", 0, 0, true, -1, Right::ChartOfAccounts,
+     false},
+    {"Fix GL Entries", "FixGL", 0, "Accounting", "Other", 99, "Setup", 0, 0, true, -1, Right::AccountingSettings,
+     false},
+    {"Rename Fields", "RenameFields", 6, "Setup", "Other", 70, "", 0, 1080, false, 0, Right::RenameFields, false},
+};
+
+}  // namespace
+
+std::span<const CommandRow> commandTable() { return kCommands; }
+
+const CommandRow* commandRow(const QString& name)
+{
+    for (const CommandRow& row : kCommands)
+        if (name == QLatin1String(row.name))
+            return &row;
+    return nullptr;
+}
+
+std::span<const ViewRow> viewTable() { return kViews; }
+
+const ViewClass* menuView(const QString& viewName)
+{
+    for (const ViewRow& row : kViews)
+        if (row.view && viewName == QLatin1String(row.viewName))
+            return row.view;
+    return nullptr;
+}
+
+std::span<const RibbonRow> ribbonTable() { return kRibbon; }
+
+}  // namespace accounting

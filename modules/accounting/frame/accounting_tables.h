@@ -1,0 +1,76 @@
+#pragma once
+// The module as the host sees it, one table each: its command exports, its
+// form views and its ribbon entries. Rows whose screen is not built yet are
+// written with their rights, shapes and texts but stay switched off: an
+// export that is off opens nothing, a view that is off is not offered, a
+// ribbon entry that is off is not placed and takes no command id.
+
+#include "core/db/function_rights.h"
+
+#include <QString>
+#include <span>
+
+struct ViewClass;
+
+namespace accounting {
+
+inline constexpr const char* kModule = "Accounting";
+
+// How an export works.
+enum class Shape {
+    Modal,  // runs a dialog of the module and returns when it closes
+    View,   // asks the host for one of the module's views by view name
+    Page,   // builds a posting page and hands it to the host
+    Other,  // its own contract
+};
+
+// Where a view or page request goes.
+enum class Target {
+    None,
+    Main,           // the main frame
+    Parent,         // the window the caller passed
+    MainElseParent  // the main frame, else the caller's window
+};
+
+struct CommandRow {
+    const char* name;
+    ht::Right right;
+    bool needsRight;  // SplitItem checks none
+    Shape shape;
+    const char* viewName;  // view requests only
+    int buildingArgument;  // 3 or 4: which argument becomes the view's property; 0 none
+    bool lock;             // the request sets the view lock
+    Target target;
+    bool built;
+};
+std::span<const CommandRow> commandTable();
+// The row of export `name`; null for a name the module does not export.
+const CommandRow* commandRow(const QString& name);
+
+struct ViewRow {
+    const char* className;
+    const char* viewName;
+    const ViewClass* view;  // null while the view is not built
+};
+std::span<const ViewRow> viewTable();
+// The built view registered under `viewName`; null when none.
+const ViewClass* menuView(const QString& viewName);
+
+struct RibbonRow {
+    const char* label;
+    const char* runs;  // an export's name, or the view name of call form 6
+    int callType;
+    const char* category;
+    const char* panel;
+    int order;
+    const char* parentButton;
+    int parentIcon;  // the icon of the drop-down the entry makes
+    int icon;
+    bool large;
+    int buildingId;  // -1: the host passes -1 and 0, not its current property and record
+    ht::Right right;
+    bool built;
+};
+std::span<const RibbonRow> ribbonTable();
+
+}  // namespace accounting

@@ -1,0 +1,176 @@
+// The journal's save and delete on the test server: one transaction for the
+// entry, its lines and its reversing entry; a failure leaves nothing behind
+// and the entry as it was; a reconciled stored line refuses the delete.
+
+#include "core/db/dbperm.h"
+#include "modules/accounting/ledger/journal_save.h"
+#include "tests/support/sql_session_test.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+COleDateTime journalDay(int y, int m, int d) { return COleDateTime(y, m, d, 0, 0, 0); }
+
+EXPENSEENTRY journalLine(int account, double amount)
+{
+    EXPENSEENTRY l;
+    l.chartid = account;
+    l.amount = amount;
+    return l;
+}
+
+class JournalSaveTest : public ht::test::SqlSessionTest {
+protected:
+    void SetUp() override
+    {
+        SqlSessionTest::SetUp();
+        for (const char* table : {"generalledger", "generalledger_recur", "futureitems", "futureitems_generalledger",
+                                  "expenseentry", "extraexpenseentry", "deleted_header", "deleted_expenseentry"})
+            sql(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        session.options[QStringLiteral("end_of_month")] = QString();
+    }
+
+    accounting::JournalEntry newEntry()
+    {
+        accounting::JournalEntry entry;
+        entry.header.SetDB(&session);
+        entry.header.PutID(-1);
+        entry.header.company.ID = 3;
+        entry.header.itemnumber = QStringLiteral("7");
+        entry.header.memo = QStringLiteral("Accrued rent");
+        entry.header.date = journalDay(2014, 3, 20);
+        entry.postingDate = journalDay(2014, 3, 20);
+        entry.lines = {journalLine(11, 100.0), journalLine(12, -100.0), journalLine(0, 0.0)};
+        return entry;
+    }
+
+    // Every entry's lines sum to zero.
+    void expectBooksAgree()
+    {
+        EXPECT_EQ(QString(), value(QStringLiteral("SELECT GROUP_CONCAT(recordid) FROM (SELECT recordid FROM "
+                                                  "expenseentry GROUP BY recordtype, recordid HAVING "
+                                                  "ABS(SUM(amount)) > 0.005) unbalanced")));
+    }
+};
+
+TEST_F(JournalSaveTest, AnEntryWithItsReversingEntry)
+{
+    sql(QStringLiteral("INSERT INTO generalledger (ID, ItemNumber, `date`, companyid) VALUES (90, '41', '2014-01-01', "
+                       "3), (91, '99', '2014-01-01', 4)"));
+    accounting::JournalEntry entry = newEntry();
+    entry.reverse = true;
+    entry.reverseDate = journalDay(2014, 4, 1);
+    accounting::JournalSave save(session);
+    ASSERT_TRUE(save.save(entry));
+    ASSERT_GT(entry.header.ID, 0);
+    ASSERT_GT(save.reverseId(), 0);
+    EXPECT_EQ((std::vector<QStringList>{{"7", "Accrued rent", "2014-03-20"}, {"42", "Reverse of item #7", "2014-04-01"}}),
+              rows(QStringLiteral("SELECT ItemNumber, Memo, `date` FROM generalledger WHERE companyid = 3 AND ID "
+                                  "IN (%1, %2) ORDER BY ID")
+                       .arg(entry.header.ID)
+                       .arg(save.reverseId())));
+    // The reversal's lines negate the entry's and keep its period; the blank line posts nothing.
+    EXPECT_EQ((std::vector<QStringList>{{"11", "100.00", "2014-03-01"}, {"12", "-100.00", "2014-03-01"}}),
+              rows(QStringLiteral("SELECT ChartID, FORMAT(Amount, 2), period FROM expenseentry WHERE recordtype = 4 "
+                                  "AND recordid = %1 ORDER BY ChartID")
+                       .arg(entry.header.ID)));
+    EXPECT_EQ((std::vector<QStringList>{{"11", "-100.00", "2014-03-01"}, {"12", "100.00", "2014-03-01"}}),
+              rows(QStringLiteral("SELECT ChartID, FORMAT(Amount, 2), period FROM expenseentry WHERE recordtype = 4 "
+                                  "AND recordid = %1 ORDER BY ChartID")
+                       .arg(save.reverseId())));
+    // The held lines are the user's again.
+    EXPECT_DOUBLE_EQ(100.0, entry.lines[0].amount);
+    expectBooksAgree();
+}
+
+TEST_F(JournalSaveTest, AFailedStatementLeavesNothingAndARetryWritesOnce)
+{
+    const struct {
+        const char* name;
+        const char* table;
+    } cases[] = {{"the lines", "expenseentry"}, {"the header", "generalledger"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        accounting::JournalEntry entry = newEntry();
+        entry.reverse = true;
+        entry.reverseDate = journalDay(2014, 4, 1);
+        accounting::JournalSave save(session);
+        failOn(QString::fromLatin1(c.table), QStringLiteral("INSERT"));
+        EXPECT_FALSE(save.save(entry));
+        EXPECT_EQ(-1, entry.header.ID);
+        EXPECT_EQ(QStringLiteral("0|0"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), "
+                                                              "'|', (SELECT COUNT(*) FROM expenseentry))")));
+        clearFailures();
+        ASSERT_TRUE(save.save(entry));
+        EXPECT_EQ(QStringLiteral("2|4"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), "
+                                                              "'|', (SELECT COUNT(*) FROM expenseentry))")));
+        expectBooksAgree();
+        sql(QStringLiteral("DELETE FROM generalledger"));
+        sql(QStringLiteral("DELETE FROM expenseentry"));
+    }
+}
+
+TEST_F(JournalSaveTest, RecurOnALoadedEntryKeepsItsTable)
+{
+    sql(QStringLiteral("INSERT INTO generalledger_recur (ID, ItemNumber, `date`, companyid) VALUES (12, '1', "
+                       "'2014-01-01', 3)"));
+    sql(QStringLiteral("INSERT INTO generalledger (ID, ItemNumber, `date`, companyid) VALUES (12, '5', '2014-03-02', 3)"));
+    accounting::JournalEntry entry = newEntry();
+    entry.header.PutID(12);
+    entry.recur = true;
+    entry.recurrence = QStringLiteral("EVERY 1 MONTH");
+    accounting::JournalSave save(session);
+    ASSERT_TRUE(save.save(entry));
+    EXPECT_EQ(QStringLiteral("7|Accrued rent"),
+              value(QStringLiteral("SELECT CONCAT(ItemNumber, '|', Memo) FROM generalledger WHERE ID = 12")));
+    // The template 12 is another one and stays as it was, with no scheduled item.
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT ItemNumber FROM generalledger_recur WHERE ID = 12")));
+    EXPECT_EQ(QStringLiteral("0|0"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM futureitems), '|', "
+                                                          "(SELECT COUNT(*) FROM extraexpenseentry))")));
+}
+
+TEST_F(JournalSaveTest, ANewEntryWithRecurBecomesATemplate)
+{
+    accounting::JournalEntry entry = newEntry();
+    entry.recur = true;
+    entry.recurrence = QStringLiteral("EVERY 1 MONTH");
+    entry.reverse = true;  // not for a template
+    entry.reverseDate = journalDay(2014, 4, 1);
+    accounting::JournalSave save(session);
+    ASSERT_TRUE(save.save(entry));
+    EXPECT_EQ(0, save.reverseId());
+    EXPECT_EQ(QStringLiteral("0|1|2|1"),
+              value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), '|', (SELECT COUNT(*) FROM "
+                                   "generalledger_recur), '|', (SELECT COUNT(*) FROM extraexpenseentry), '|', "
+                                   "(SELECT COUNT(*) FROM futureitems))")));
+    // Each command of the scheduled item's delete carries its kind, the link's too.
+    const QStringList commands =
+        value(QStringLiteral("SELECT deletesql FROM futureitems")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    ASSERT_EQ(3, commands.size());
+    for (const QString& command : commands)
+        EXPECT_TRUE(command.startsWith(QLatin1Char('1'))) << command.toStdString();
+}
+
+TEST_F(JournalSaveTest, AReconciledStoredLineRefusesTheDelete)
+{
+    accounting::JournalEntry entry = newEntry();
+    accounting::JournalSave save(session);
+    ASSERT_TRUE(save.save(entry));
+    // Reconciled by another client after this one loaded the entry.
+    sql(QStringLiteral("UPDATE expenseentry SET reconciled = 1 WHERE ChartID = 11"));
+    general_journal loaded = entry.header;
+    EXPECT_EQ(accounting::JournalSave::Removal::Reconciled, save.remove(loaded));
+    EXPECT_EQ(QStringLiteral("1|2"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), '|', "
+                                                          "(SELECT COUNT(*) FROM expenseentry))")));
+    // An entry without a reconciled line goes, archived with its lines.
+    accounting::JournalEntry open = newEntry();
+    ASSERT_TRUE(save.save(open));
+    general_journal other = open.header;
+    EXPECT_EQ(accounting::JournalSave::Removal::Removed, save.remove(other));
+    EXPECT_EQ(QStringLiteral("1|2|2"),
+              value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM generalledger), '|', (SELECT COUNT(*) FROM "
+                                   "expenseentry), '|', (SELECT COUNT(*) FROM deleted_expenseentry))")));
+}
+
+}  // namespace

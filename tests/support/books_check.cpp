@@ -1,0 +1,131 @@
+#include "tests/support/books_check.h"
+
+#include "core/records/sql_values.h"
+
+#include <map>
+#include <set>
+
+namespace ht::test {
+namespace {
+
+// The tables of the books: the tenancies, their ledger, the accounting
+// documents' lines (accrual and cash basis) and the journals they belong to.
+const char* const kBookTables[] = {"tenantinfo", "tenanthistory", "codes", "expenseentry", "extraexpenseentry",
+                                   "generalledger"};
+
+// The dates that place a row in the books: a ledger row's and an accounting
+// line's day, a journal's, a tenancy's term.
+const std::map<QString, QStringList>& bookDates()
+{
+    static const std::map<QString, QStringList> dates{
+        {QStringLiteral("tenanthistory"), {QStringLiteral("Date")}},
+        {QStringLiteral("expenseentry"), {QStringLiteral("date")}},
+        {QStringLiteral("extraexpenseentry"), {QStringLiteral("date")}},
+        {QStringLiteral("generalledger"), {QStringLiteral("Date")}},
+        {QStringLiteral("tenantinfo"),
+         {QStringLiteral("StartDate"), QStringLiteral("MoveOut"), QStringLiteral("LeaseStart"),
+          QStringLiteral("LeaseExpire")}},
+    };
+    return dates;
+}
+
+std::map<QString, QString>& uncheckedSuites()
+{
+    static std::map<QString, QString> suites;
+    return suites;
+}
+
+QString rowText(const QStringList& row)
+{
+    QStringList shown;
+    for (const QString& value : row)
+        shown << (value.isNull() ? QStringLiteral("NULL") : value);
+    return shown.join(QStringLiteral(", "));
+}
+
+void addRows(QStringList& faults, AdminConnection& db, const QString& what, const QString& query)
+{
+    for (const QStringList& row : db.rows(query))
+        faults << what + QStringLiteral(": ") + rowText(row);
+}
+
+}  // namespace
+
+QStringList booksFaults(AdminConnection& db)
+{
+    QStringList faults;
+    QStringList tables;
+    for (const char* table : kBookTables)
+        tables << ht::sqlText(QString::fromLatin1(table)).toString();
+    std::set<QString> present;
+    std::map<QString, QStringList> dates;  // table -> its book dates it has
+    const auto columns = db.rows(
+        QStringLiteral("SELECT LOWER(TABLE_NAME), LOWER(COLUMN_NAME) FROM information_schema.COLUMNS WHERE "
+                       "TABLE_SCHEMA = DATABASE() AND LOWER(TABLE_NAME) IN (%1)")
+            .arg(tables.join(QStringLiteral(", "))));
+    for (const QStringList& column : columns) {
+        present.insert(column.value(0));
+        const auto wanted = bookDates().find(column.value(0));
+        if (wanted != bookDates().end())
+            for (const QString& name : wanted->second)
+                if (name.toLower() == column.value(1))
+                    dates[column.value(0)] << name;
+    }
+    const auto has = [&present](const char* table) { return present.count(QString::fromLatin1(table)) > 0; };
+
+    if (has("tenantinfo") && has("tenanthistory") && has("codes")) {
+        // Rows under a code that moves nothing (plusminus 0), or under no code, leave the balance.
+        addRows(faults, db, QStringLiteral("tenancy whose balance is not its ledger's sum (id, balance, sum)"),
+                QStringLiteral("SELECT t.ID, t.Balance, ROUND(IFNULL(SUM(IF(c.PlusMinus != 0, h.Amount, 0)), 0), 2) "
+                               "AS ledger FROM tenantinfo t LEFT JOIN tenanthistory h ON h.TenantID = t.ID LEFT JOIN "
+                               "codes c ON c.ID = h.Code GROUP BY t.ID HAVING t.Balance IS NULL OR ABS(t.Balance - "
+                               "ledger) > 0.005 ORDER BY t.ID"));
+        addRows(faults, db, QStringLiteral("ledger row of no tenancy (id, tenant, amount)"),
+                QStringLiteral("SELECT h.ID, h.TenantID, h.Amount FROM tenanthistory h LEFT JOIN tenantinfo t ON t.ID "
+                               "= h.TenantID WHERE t.ID IS NULL ORDER BY h.ID"));
+    }
+    for (const char* table : {"expenseentry", "extraexpenseentry"}) {
+        if (!has(table))
+            continue;
+        addRows(faults, db,
+                QStringLiteral("%1 document whose lines do not sum to zero (record type, record id, sum)")
+                    .arg(QLatin1String(table)),
+                QStringLiteral("SELECT RecordType, RecordID, ROUND(SUM(Amount), 2) AS total FROM %1 GROUP BY "
+                               "RecordType, RecordID HAVING ABS(total) > 0.005 ORDER BY RecordType, RecordID")
+                    .arg(QLatin1String(table)));
+    }
+    for (const auto& [table, names] : dates) {
+        QStringList zero, shown;
+        for (const QString& name : names) {
+            const QString column = ht::sqlIdentifier(name).toString();
+            zero << QStringLiteral("CAST(%1 AS CHAR) LIKE '0000-00-00%'").arg(column);
+            shown << QStringLiteral("IF(CAST(%1 AS CHAR) LIKE '0000-00-00%', %2, NULL)")
+                         .arg(column, ht::sqlText(name).toString());
+        }
+        addRows(faults, db, QStringLiteral("%1 row with a zero date (id, columns)").arg(table),
+                QStringLiteral("SELECT ID, CONCAT_WS(' ', %1) FROM %2 WHERE %3 ORDER BY ID")
+                    .arg(shown.join(QStringLiteral(", ")), table, zero.join(QStringLiteral(" OR "))));
+    }
+    return faults;
+}
+
+bool holdsBookRows(AdminConnection& db)
+{
+    QStringList held;
+    for (const QStringList& table :
+         db.rows(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND "
+                                "LOWER(TABLE_NAME) IN ('tenanthistory', 'expenseentry', 'extraexpenseentry', "
+                                "'generalledger')")))
+        held << QStringLiteral("EXISTS (SELECT 1 FROM %1)").arg(ht::sqlIdentifier(table.value(0)).toString());
+    return !held.isEmpty() && db.value(QStringLiteral("SELECT ") + held.join(QStringLiteral(" OR "))) == QLatin1String("1");
+}
+
+bool leaveBooksUnchecked(const char* suite, const char* reason)
+{
+    uncheckedSuites()[QString::fromLatin1(suite)] = QString::fromUtf8(reason);
+    return true;
+}
+
+bool booksChecked(const QString& suite) { return uncheckedSuites().count(suite) == 0; }
+
+}  // namespace ht::test
