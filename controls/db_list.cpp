@@ -20,6 +20,12 @@ CDBList::CDBList(QWidget* parent) : CComboBoxSuper(parent), m_Edit(new CDBCBox_E
     });
 }
 
+void CDBList::InsertAllRow(const QString& text)
+{
+    insertItem(0, text);
+    SetItemData(0, -1);
+}
+
 bool CDBList::AddAtTop()
 {
     return ht::SettingsStore::readDword(ht::SettingsStore::optionsKey(), QStringLiteral("Add at Top")).value_or(1) != 0;

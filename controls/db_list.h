@@ -52,6 +52,8 @@ public:
     virtual void OnSubmenuRename();
     // Opens the selected record's editor; 1 when there was one.
     virtual long EditThisItem() { return 0; }
+    // A first row that stands for every record of the list; it carries -1.
+    void InsertAllRow(const QString& text = QStringLiteral("[All Properties]"));
 
     short m_nAddNew = 0;  // 0 none, 1 "<Add New...>" row, 2 prompt for unknown text, 4 silent focus loss
     std::map<QString, QString> m_Restrictions;

@@ -2,7 +2,7 @@
 
 #include "core/accounting/transaction.h"
 #include "core/menu/export_menu.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/text/number.h"
 #include "platform/host_frame.h"
 #include "shell/outside_exports.h"
@@ -49,10 +49,10 @@ void followLink(DBPERM* session, QWidget* mainWindow, const QString& path)
     const int id = idIt == link.parameters.end() ? 0 : CNumber::parseInt(idIt->second);
 
     if (link.keyword == QLatin1String("TNJ")) {
-        HMODULE module = nullptr;
-        LoadDll(module, QStringLiteral("Transactions"));
         // The module stays loaded: its window outlives this call.
-        if (const auto view = resolveExport(module, shell::kViewTransaction, true)) {
+        BoundExport view(QStringLiteral("Transactions"), shell::kViewTransaction);
+        view.keepLoaded();
+        if (view) {
             TRANSACTION transaction;
             transaction.ID = id;
             transaction.action = 32;

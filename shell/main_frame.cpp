@@ -5,7 +5,7 @@
 #include "core/db/connection_db.h"
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/property/apt.h"
 #include "core/property/building.h"
 #include "core/records/db_item_list.h"
@@ -472,15 +472,12 @@ void CMainFrame::openView(EXPORTMENU& entry)
     };
 
     if (form == 8) {
-        HMODULE recurrence = nullptr;
-        LoadDll(recurrence, QStringLiteral("recurrence"));
-        if (const auto fn = ht::resolveExport(recurrence, ht::shell::kRecurrence2, true))
-            fn(entry, &entry.string_arg, doc->view(), entry.context_building_id, entry.record_id, 0);
+        const ht::BoundExport recurrence(QStringLiteral("recurrence"), ht::shell::kRecurrence2);
+        recurrence.callIfBound(entry, &entry.string_arg, doc->view(), entry.context_building_id, entry.record_id, 0);
         fillContext();
         m_viewLock = entry.view_lock ? 1 : 0;
         sendHints();
         doc->SetTitle(title);
-        FreeDll(recurrence);
     } else if (form == 9) {
         auto* view = qobject_cast<CHabitrackView*>(doc->view());
         if (view && entry.icon_object)

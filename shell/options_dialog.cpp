@@ -6,7 +6,7 @@
 #include "core/db/function_rights.h"
 #include "core/db/transaction_scope.h"
 #include "core/image/image_convert.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/property/unit_order.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
@@ -287,11 +287,8 @@ void CMiscOptions::OnReceiptLogo()
                                                    QStringLiteral("Monochrome Bitmaps (*.bmp)"));
     if (path.isEmpty())
         return;
-    HMODULE printer = nullptr;
-    LoadDll(printer, QStringLiteral("receipt_printer"));
-    if (const auto define = ht::resolveExport(printer, ht::shell::kNVDefine, true))
-        define(QFileInfo(path).absoluteFilePath());
-    FreeDll(printer);
+    ht::BoundExport(QStringLiteral("receipt_printer"), ht::shell::kNVDefine)
+        .callIfBound(QFileInfo(path).absoluteFilePath());
 }
 
 COptionsSheet::COptionsSheet(DBPERM* session, QWidget* parent) : ht::Dialog(parent)

@@ -4,7 +4,7 @@
 #include "core/db/function_rights.h"
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/temp_directory.h"
@@ -97,12 +97,11 @@ QString importClassic(DBPERM& session, const ZipPackage& zip, const QString& nam
 QString importUpdate(DBPERM& session, const ZipPackage& zip)
 {
     const QByteArray update = zip.read("updater");
-    HMODULE module = nullptr;
-    LoadDll(module, QStringLiteral("Update"));
-    // The module stays loaded; the loader has told the user when it is missing.
-    const auto process = resolveExport(module, shell::kProcessUpdateFile, true);
+    // The module stays loaded; the binding has told the user when it is missing.
+    BoundExport process(QStringLiteral("Update"), shell::kProcessUpdateFile);
     if (!process)
         return QString();
+    process.keepLoaded();
     QTemporaryFile file(GetTempDirectory() + QStringLiteral("updater-XXXXXX"));
     if (!file.open() || file.write(update) != update.size() || !file.flush())
         throw ZipError("cannot write the update file");

@@ -263,8 +263,6 @@ int ledgerNumericCompare(const GridCell& first, const GridCell& second, qintptr 
 
 CTenantHistory::CTenantHistory(QWidget* parent) : CGridCtrl(parent)
 {
-    LoadDll(m_transactions, QString::fromLatin1(ht::transactions::kModule));
-    m_view = ht::resolveExport(m_transactions, ht::transactions::kViewTransaction, true);
     // Pressing a header chooses the comparison of the sort its click makes.
     connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int column) {
         const bool numeric = column == 2 || column == 3 || column == 6 || column == 10;
@@ -272,7 +270,7 @@ CTenantHistory::CTenantHistory(QWidget* parent) : CGridCtrl(parent)
     });
 }
 
-CTenantHistory::~CTenantHistory() { FreeDll(m_transactions); }
+CTenantHistory::~CTenantHistory() = default;
 
 void CTenantHistory::Init(DBPERM* session)
 {
@@ -702,8 +700,9 @@ void CTenantHistory::OnCommand(int command)
 
 int CTenantHistory::Execute(TRANSACTION& transaction)
 {
-    const auto execute = ht::resolveExport(m_transactions, ht::transactions::kExecuteTransaction, true);
-    return execute ? execute(m_db, this, &transaction) : -1;
+    return ht::BoundExport(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kExecuteTransaction)
+        .callIfBound(m_db, this, &transaction)
+        .value_or(-1);
 }
 
 void CTenantHistory::Reload()

@@ -27,7 +27,7 @@
 #include "controls/gridkit/tree_column.h"
 #include "core/accounting/transaction.h"
 #include "core/accounting/transactions_exports.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 
 #include <map>
 #include <vector>
@@ -131,8 +131,8 @@ private:
     int m_mode = 0;
     int m_tenant = 0;
     bool m_checkable = false;
-    HMODULE m_transactions = nullptr;
-    ViewTransactionFn m_view = nullptr;
+    ht::BoundExport<ViewTransactionFn> m_view{QString::fromLatin1(ht::transactions::kModule),
+                                              ht::transactions::kViewTransaction};
     std::vector<unsigned char> m_levels;  // per loaded row
     std::vector<int> m_bands;             // per loaded row
     CTreeColumn m_tree;                   // in column 1

@@ -5,7 +5,7 @@
 #include "controls/notes/notes_query.h"
 #include "controls/removal_prompt.h"
 #include "core/db/dbperm.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
@@ -372,15 +372,10 @@ void CNotesList::dropOpenNote(NOTESINFO* note)
 template <class Fn, class... Args>
 bool CNotesList::callNotes(const ht::ModuleExport<Fn>& function, int& result, Args... args)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::notes::kModule));
-    const Fn call = ht::resolveExport(module, function, true);
-    if (!call) {
-        FreeDll(module);
+    const ht::BoundExport call(QString::fromLatin1(ht::notes::kModule), function);
+    if (!call)
         return false;
-    }
     result = call(args...);
-    FreeDll(module);
     return true;
 }
 
@@ -522,14 +517,11 @@ void CNotesList::OnSubmenuSend()
     if (!note)
         return;
     const int noteId = note->ID;
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::notes::kModule));
-    const SendUserMessageFn send = ht::resolveExport(module, ht::notes::kSendUserMessage, true);
-    if (!send) {
-        FreeDll(module);
+    ht::BoundExport send(QString::fromLatin1(ht::notes::kModule), ht::notes::kSendUserMessage);
+    if (!send)
         return;
-    }
     // The message window may outlive the call: the module stays loaded.
+    send.keepLoaded();
     send(m_db, this);
     if (!m_db)
         return;

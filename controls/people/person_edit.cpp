@@ -11,7 +11,7 @@
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/people/varquin_exports.h"
 #include "core/people/zelmont_exports.h"
 #include "core/property/apt.h"
@@ -485,13 +485,10 @@ void CPersonEdit::openCreditCheck()
 {
     if (!m_person)
         return;
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::varquin::kModule));
-    const auto creditDlg = module ? ht::resolveExport(module, ht::varquin::kCreditDlg) : nullptr;
-    if (!creditDlg) {
-        FreeDll(module);
+    const ht::BoundExport creditDlg(QString::fromLatin1(ht::varquin::kModule), ht::varquin::kCreditDlg,
+                                    ht::MissingExport::Quiet);
+    if (!creditDlg)
         return;
-    }
     saveControls();
     PeopleInfoData& a = m_person->applicant;
     a.lastName = m_person->LastName;
@@ -511,7 +508,6 @@ void CPersonEdit::openCreditCheck()
                 file.write(report);
         }
     }
-    FreeDll(module);
 }
 
 void CPersonEdit::openBankInformation()
@@ -519,11 +515,8 @@ void CPersonEdit::openBankInformation()
     if (!m_person)
         return;
     m_person->GetBankInformation();
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::zelmont::kModule));
-    if (const auto zelmont = module ? ht::resolveExport(module, ht::zelmont::kZelmont) : nullptr)
-        zelmont(m_db, this, &m_person->bank);
-    FreeDll(module);
+    ht::BoundExport(QString::fromLatin1(ht::zelmont::kModule), ht::zelmont::kZelmont, ht::MissingExport::Quiet)
+        .callIfBound(m_db, this, &m_person->bank);
 }
 
 int CPersonEdit::OnGetData(ht::FieldMap& fields, QMenu* menu)

@@ -6,7 +6,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 
@@ -35,6 +35,14 @@ std::vector<FutureCommand> splitFutureCommands(QString commands)
 ht::SqlFragment futureCommandText(const QString& text)
 {
     return text.contains(QLatin1Char(';')) ? ht::sqlBinary(text.toUtf8()) : ht::sqlLiteral(text);
+}
+
+QString futureStatementCommands(std::span<const ht::SqlFragment> statements)
+{
+    QString commands;
+    for (const ht::SqlFragment& statement : statements)
+        commands += QLatin1Char('1') + statement.toString() + QLatin1Char(';');
+    return commands;
 }
 
 namespace {
@@ -111,20 +119,10 @@ bool FutureCommandRunner::callModule(const FutureCommand& command)
     const int a = CNumber::parseInt(fields[2]);
     const int b = CNumber::parseInt(three ? fields[3] : fields.mid(3).join(QLatin1Char(',')));
     const int c = three ? CNumber::parseInt(fields.mid(4).join(QLatin1Char(','))) : 0;
-    HMODULE module = nullptr;
-    LoadDll(module, fields[0]);
-    bool called = false;
-    if (three) {
-        if (const auto call = ht::loadFunctionAs<FutureCall3Fn>(module, fields[1], m_report)) {
-            call(m_session, m_parent, a, b, c);
-            called = true;
-        }
-    } else if (const auto call = ht::loadFunctionAs<FutureCall2Fn>(module, fields[1], m_report)) {
-        call(m_session, m_parent, a, b);
-        called = true;
-    }
-    FreeDll(module);
-    return called;
+    const ht::MissingExport missing = m_report ? ht::MissingExport::Tell : ht::MissingExport::Quiet;
+    if (three)
+        return ht::BoundExport<FutureCall3Fn>(fields[0], fields[1], missing).callIfBound(m_session, m_parent, a, b, c);
+    return ht::BoundExport<FutureCall2Fn>(fields[0], fields[1], missing).callIfBound(m_session, m_parent, a, b);
 }
 
 bool FutureCommandRunner::postTransaction(const QString& payload)
@@ -133,13 +131,10 @@ bool FutureCommandRunner::postTransaction(const QString& payload)
     transaction.action = ht::transactions::kAdd;
     transaction.text1.clear();
     transaction.invoice_owner = 1;
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
-    bool posted = false;
-    if (const auto execute = ht::resolveExport(module, ht::transactions::kExecuteTransaction, m_report))
-        posted = execute(m_session, m_parent, &transaction) == 1;
-    FreeDll(module);
-    return posted;
+    return ht::BoundExport(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kExecuteTransaction,
+                           m_report ? ht::MissingExport::Tell : ht::MissingExport::Quiet)
+               .callIfBound(m_session, m_parent, &transaction)
+        == 1;
 }
 
 bool FutureCommandRunner::copyPayment(int recurId, const COleDateTime& date)

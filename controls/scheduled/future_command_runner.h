@@ -20,6 +20,7 @@
 #include "platform/ole_date_time.h"
 
 #include <QString>
+#include <span>
 #include <vector>
 
 class DBPERM;
@@ -38,6 +39,9 @@ std::vector<FutureCommand> splitFutureCommands(QString commands);
 // sqlLiteral writes it, or a hex literal of its UTF-8 bytes when the text
 // holds a ";", which would end the command.
 ht::SqlFragment futureCommandText(const QString& text);
+
+// The kind-1 commands that run `statements` in order, each ended by its ";".
+QString futureStatementCommands(std::span<const ht::SqlFragment> statements);
 
 // Functions that kind-2 and kind-4 commands call.
 using FutureCall2Fn = void (*)(DBPERM* session, QWidget* parent, int a, int b);

@@ -9,7 +9,7 @@
 #include "controls/scheduled/future_item_run.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "platform/prompt_service.h"
@@ -413,13 +413,10 @@ void CFutureList::SaveDone(int row, bool done)
 
 bool CFutureList::editItem(TODOPARAM& item)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::futureitems::kModule));
-    int saved = 0;
-    if (const auto edit = ht::resolveExport(module, ht::futureitems::kEditFuture, true))
-        saved = edit(m_db, this, &item);
-    FreeDll(module);
-    return saved != 0;
+    return ht::BoundExport(QString::fromLatin1(ht::futureitems::kModule), ht::futureitems::kEditFuture)
+               .callIfBound(m_db, this, &item)
+               .value_or(0)
+        != 0;
 }
 
 void CFutureList::OnEdit()

@@ -36,6 +36,26 @@ TEST(FutureCommandSplit, CommandsEndAtEverySemicolon)
     }
 }
 
+// A stored list of statements reads back as the same statements, in order.
+TEST(FutureCommandSplit, StatementListsSplitBackIntoTheirStatements)
+{
+    const std::vector<ht::SqlFragment> statements = {
+        ht::trustedSql("UPDATE Apts SET TenantID = NULL WHERE ID = ") + ht::sqlNumber(7),
+        ht::trustedSql("UPDATE TenantInfo SET MoveOut = ") + ht::sqlDate(COleDateTime(2026, 5, 31, 0, 0, 0)),
+    };
+    const QString list = futureStatementCommands(statements);
+    EXPECT_EQ(QStringLiteral("1UPDATE Apts SET TenantID = NULL WHERE ID = 7;"
+                             "1UPDATE TenantInfo SET MoveOut = '2026-05-31';"),
+              list);
+    const std::vector<FutureCommand> split = splitFutureCommands(list);
+    ASSERT_EQ(statements.size(), split.size());
+    for (size_t i = 0; i < split.size(); ++i) {
+        EXPECT_EQ(QLatin1Char('1'), split[i].kind);
+        EXPECT_EQ(statements[i].toString(), split[i].payload);
+    }
+    EXPECT_EQ(QString(), futureStatementCommands({}));
+}
+
 class FutureCommandRunnerTest : public ht::test::ScheduledGridTest {
 protected:
     void SetUp() override

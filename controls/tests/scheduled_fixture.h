@@ -8,10 +8,12 @@
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/ht_test_transactions.h"
 #include "core/tests/plugins/recorded_call.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
 
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace ht::test {
@@ -27,36 +29,32 @@ protected:
         session.rights[69] = 1;
         for (auto& list : session.listPerms)
             list.all = 1;
-        setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
-        setModuleStandIn(QStringLiteral("Calls"), QStringLiteral("ht_test_future_calls"));
         setModuleStandIn(QStringLiteral("Accounting"), QStringLiteral("ht_test_accounting"));
-        LoadDll(m_transactions, QStringLiteral("ht_test_transactions"));
-        LoadDll(m_calls, QStringLiteral("ht_test_future_calls"));
-        ASSERT_TRUE(m_transactions && m_calls);
+        m_transactions.emplace(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
+        m_calls.emplace(QStringLiteral("Calls"), QStringLiteral("ht_test_future_calls"));
+        ASSERT_TRUE(*m_transactions && *m_calls);
         transactionCalls().clear();
         moduleCalls().clear();
-        ht::resolveExport(m_transactions, kHtTestSetViewAnswer)(0);
+        setViewAnswer(0);
     }
 
     void TearDown() override
     {
-        setModuleStandIn(QStringLiteral("Transactions"), QString());
-        setModuleStandIn(QStringLiteral("Calls"), QString());
         setModuleStandIn(QStringLiteral("Accounting"), QString());
-        FreeDll(m_calls);
-        FreeDll(m_transactions);
+        m_calls.reset();
+        m_transactions.reset();
         SessionTest::TearDown();
     }
 
-    std::vector<RecordedCall>& transactionCalls() { return *ht::resolveExport(m_transactions, kHtTestRecordedCalls)(); }
-    std::vector<RecordedCall>& moduleCalls() { return *ht::resolveExport(m_calls, kHtTestRecordedCalls)(); }
-    void setViewAnswer(int answer) { ht::resolveExport(m_transactions, kHtTestSetViewAnswer)(answer); }
+    std::vector<RecordedCall>& transactionCalls() { return m_transactions->calls(); }
+    std::vector<RecordedCall>& moduleCalls() { return m_calls->calls(); }
+    void setViewAnswer(int answer) { m_transactions->get(kHtTestSetViewAnswer)(answer); }
 
     QString count(const QString& from) { return db().value(QStringLiteral("SELECT COUNT(*) FROM ") + from); }
 
 private:
-    HMODULE m_transactions = nullptr;
-    HMODULE m_calls = nullptr;
+    std::optional<RecordingStandIn> m_transactions;
+    std::optional<RecordingStandIn> m_calls;
 };
 
 }  // namespace ht::test

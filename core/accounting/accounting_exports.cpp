@@ -7,7 +7,7 @@ namespace ht {
 void callAccountingEditor(const ModuleExport<AccountingEditorFn>& editor, DBPERM* session, QWidget* frame, int first,
                           int second)
 {
-    callModuleOnce(QStringLiteral("accounting"), editor, session, frame, first, second);
+    ht::BoundExport(QStringLiteral("accounting"), editor).callIfBound(session, frame, first, second);
 }
 
 }  // namespace ht

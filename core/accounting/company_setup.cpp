@@ -8,7 +8,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/records/restriction_value.h"
 #include "core/records/sql_values.h"
 
@@ -36,13 +36,8 @@ QDate setupDay(const COleDateTime& date) { return QDate(date.GetYear(), date.Get
 // company cannot get its accounts: told to the user, and the set-up fails.
 bool setupCreateDefaultAccounts(DBPERM* session, int companyId)
 {
-    HMODULE onvarda = nullptr;
-    LoadDll(onvarda, QStringLiteral("Onvarda"));
-    const CreateDefaultAccountsFn create = ht::resolveExport(onvarda, ht::kOnvardaCreateDefaultAccounts, true);
-    if (create)
-        create(session, nullptr, companyId, 0);
-    FreeDll(onvarda);
-    return create != nullptr;
+    return ht::BoundExport(QStringLiteral("Onvarda"), ht::kOnvardaCreateDefaultAccounts)
+        .callIfBound(session, nullptr, companyId, 0);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "core/db/dbperm_query_log.h"
 #include "core/db/dbperm_statement.h"
 #include "core/db/transaction_scope.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/query/query_dialog.h"
 #include "core/support/report_problem.h"
 #include "core/text/string_printf.h"
@@ -298,12 +298,8 @@ void DBPERM::ReportFailedStatement(const QString& text, const QString& error)
         open->onRollback(report);
         return;
     }
-    HMODULE functions = nullptr;
-    LoadDll(functions, QStringLiteral("Functions.dll"));
-    const ReportProblemFn report = ht::resolveExport(functions, ht::functions::kReportProblem);
-    if (report)
-        report(this, QString(), QString(), text + QLatin1Char('\n') + error);
-    FreeDll(functions);
+    ht::BoundExport(QStringLiteral("Functions.dll"), ht::functions::kReportProblem, ht::MissingExport::Quiet)
+        .callIfBound(this, QString(), QString(), text + QLatin1Char('\n') + error);
 }
 
 int DBPERM::PerformQuickQuery(const QString& text)

@@ -1,10 +1,9 @@
 #pragma once
-// Calls exports of a module loaded by name for that call alone, or for a span
-// of work: the module is loaded, the export resolved and called, and the
-// module freed after. A missing module or export is told to the user by the
-// loader; nothing is called then, and the result is false. The editors that
-// records open by name go this way. A call the user did not ask for says
-// nothing when its module is missing: the log keeps it.
+// The one way to call another module: bind the export first, through its
+// descriptor, and call it while the binding lives. The module is loaded by
+// name and kept until the binding goes. Bind before anything is written that
+// the export is to complete: a missing module or export is then told before
+// any change, and nothing is called.
 
 #include "core/modules/module_export.h"
 #include "core/modules/module_loader.h"
@@ -16,67 +15,71 @@
 
 namespace ht {
 
-// An export bound for a span of work: the module is loaded by name and kept
-// until the object goes. A missing module or export is told to the user by
-// the loader, and the object is false then: nothing may be written that the
-// export was to complete.
+// Who hears of a missing module or export: the user, told by the binding as
+// the function not being installed ("Find is not installed."); only the log,
+// for a call the user did not ask for (a receipt printed after a payment); or
+// the caller, which tells it later (once no transaction holds the rows) or
+// counts it as a failure.
+enum class MissingExport { Tell, Logged, Quiet };
+
+// An export bound for a span of work; false when its module or the export is
+// missing.
 template <class Fn>
 class BoundExport {
 public:
-    // Whether the user asked for the call: only then is a missing export told.
-    enum class Asked { Yes, No };
-
-    BoundExport(const QString& moduleName, const ModuleExport<Fn>& function, Asked asked = Asked::Yes)
+    BoundExport(const QString& moduleName, const ModuleExport<Fn>& function,
+                MissingExport missing = MissingExport::Tell)
     {
         LoadDll(m_module, moduleName);
-        m_call = asked == Asked::Yes ? resolveExport(m_module, function, true)
-                                     : resolveExportUnasked(m_module, function);
+        m_call = missing == MissingExport::Logged ? resolveExportUnasked(m_module, function)
+                                                  : resolveExport(m_module, function, missing == MissingExport::Tell);
+    }
+    // An export named at run time (a stored command's or a link's function),
+    // whose call type fixes its signature.
+    BoundExport(const QString& moduleName, const QString& functionName, MissingExport missing)
+    {
+        LoadDll(m_module, moduleName);
+        m_call = missing == MissingExport::Logged
+            ? reinterpret_cast<Fn>(loadFunctionUnasked(m_module, functionName))
+            : loadFunctionAs<Fn>(m_module, functionName, missing == MissingExport::Tell);
     }
     ~BoundExport() { FreeDll(m_module); }
     BoundExport(const BoundExport&) = delete;
     BoundExport& operator=(const BoundExport&) = delete;
 
     explicit operator bool() const { return m_call != nullptr; }
+    // The bound function, for a caller that hands it on; null when missing.
+    Fn get() const { return m_call; }
+    // Leaves the module loaded when the binding goes: for an export whose
+    // windows or objects outlive the call.
+    void keepLoaded() { m_module = nullptr; }
     template <class... Args>
     auto operator()(Args&&... args) const
     {
         return m_call(std::forward<Args>(args)...);
     }
 
+    // Calls the export when it is bound: its answer, or nothing when it could
+    // not be called. An export without an answer gives whether it was called.
+    template <class... Args>
+    auto callIfBound(Args&&... args) const
+    {
+        using Result = std::invoke_result_t<Fn, Args...>;
+        if constexpr (std::is_void_v<Result>) {
+            if (m_call)
+                m_call(std::forward<Args>(args)...);
+            return m_call != nullptr;
+        } else {
+            std::optional<Result> answer;
+            if (m_call)
+                answer = m_call(std::forward<Args>(args)...);
+            return answer;
+        }
+    }
+
 private:
     HMODULE m_module = nullptr;
     Fn m_call = nullptr;
 };
-
-// The export's answer, or nothing when it could not be called.
-template <class Fn, class... Args>
-auto callModuleOnceFor(const QString& moduleName, const ModuleExport<Fn>& function, Args&&... args)
-    -> std::optional<std::invoke_result_t<Fn, Args...>>
-{
-    const BoundExport<Fn> call(moduleName, function);
-    std::optional<std::invoke_result_t<Fn, Args...>> answer;
-    if (call)
-        answer = call(std::forward<Args>(args)...);
-    return answer;
-}
-
-// A call the user did not ask for: nothing is told when it cannot be made.
-template <class Fn, class... Args>
-bool callModuleUnasked(const QString& moduleName, const ModuleExport<Fn>& function, Args&&... args)
-{
-    const BoundExport<Fn> call(moduleName, function, BoundExport<Fn>::Asked::No);
-    if (call)
-        call(std::forward<Args>(args)...);
-    return bool(call);
-}
-
-template <class Fn, class... Args>
-bool callModuleOnce(const QString& moduleName, const ModuleExport<Fn>& function, Args&&... args)
-{
-    const BoundExport<Fn> call(moduleName, function);
-    if (call)
-        call(std::forward<Args>(args)...);
-    return bool(call);
-}
 
 }  // namespace ht

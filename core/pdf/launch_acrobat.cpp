@@ -1,7 +1,7 @@
 #include "core/pdf/launch_acrobat.h"
 
 #include "core/menu/export_menu.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/pdf/fdf_names.h"
 #include "core/pdf/show_pdf.h"
 #include "core/util/temp_directory.h"
@@ -47,12 +47,11 @@ extern "C" void LaunchAcrobat(QString path, int mode, int recordId, QWidget* fra
         request.string_arg = fallbackPdf;
 
     // The legal-forms module stays loaded once it has shown a form.
-    HMODULE module = nullptr;
-    LoadDll(module, request.module);
-    if (const ShowPDFFn show = ht::resolveExport(module, ht::pelmira::kShowPDF)) {
+    ht::BoundExport show(request.module, ht::pelmira::kShowPDF, ht::MissingExport::Quiet);
+    if (show) {
+        show.keepLoaded();
         show(nullptr, request.string_arg, request.stamp_file, request.fdf_file, mode, recordId, frame);
         return;
     }
-    FreeDll(module);
     handToDesktop(path, mode);
 }

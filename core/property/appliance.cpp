@@ -61,8 +61,8 @@ void APPLIANCES::Copy(const CDBItem* other)
 
 void APPLIANCES::EditItem(DBPERM* session, QWidget* parent)
 {
-    ht::callModuleOnce(QString::fromLatin1(ht::appliances::kModule), ht::appliances::kEditAppliance, session, parent,
-                       this);
+    ht::BoundExport(QString::fromLatin1(ht::appliances::kModule), ht::appliances::kEditAppliance)
+        .callIfBound(session, parent, this);
 }
 
 QString APPLIANCES::GetRestrictionsString()

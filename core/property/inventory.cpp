@@ -52,8 +52,8 @@ void INVENTORIES::SetRestrictions(std::map<QString, QString>& restrictionMap)
 
 void INVENTORIES::EditItem(DBPERM* session, QWidget* parent)
 {
-    ht::callModuleOnce(QString::fromLatin1(ht::appliances::kModule), ht::appliances::kEditInventory, session, parent,
-                       this);
+    ht::BoundExport(QString::fromLatin1(ht::appliances::kModule), ht::appliances::kEditInventory)
+        .callIfBound(session, parent, this);
 }
 
 QString INVENTORIES::GetRestrictionsString()

@@ -9,7 +9,7 @@ namespace ht::recurrence {
 Next nextOccurrence(QString& rule, COleDateTime& next, const COleDateTime& finished, const QString& description)
 {
     const std::optional<int> given =
-        callModuleOnceFor(QString::fromLatin1(kModule), kStartAtNextDay, &rule, &next, finished);
+        ht::BoundExport(QString::fromLatin1(kModule), kStartAtNextDay).callIfBound(&rule, &next, finished);
     if (!given)
         return Next::NotRun;
     if (*given != 0)

@@ -65,4 +65,10 @@ COleDateTime dateFromValue(const CValue& value)
     return date;
 }
 
+COleDateTime validDateFromValue(const CValue& value)
+{
+    const COleDateTime date = dateFromValue(value);
+    return date.GetStatus() == COleDateTime::valid ? date : nullDate();
+}
+
 }  // namespace ht

@@ -89,6 +89,9 @@ protected:
 // A date read from a value: SQL NULL and the zero date give a null date, a
 // text that is no date an invalid one.
 COleDateTime dateFromValue(const CValue& value);
+// A date read from a value where only a real date counts: NULL, the zero date
+// and a text that is no date all give a null date.
+COleDateTime validDateFromValue(const CValue& value);
 
 // Builds the column list of record class R. Members may belong to R or to any
 // of its bases (`name` of the record base included). Each binding may give

@@ -68,6 +68,11 @@ SqlFragment sqlDateTime(const COleDateTime& date, NullDate nullAs)
     return SqlFragment(formattedDate(date, nullAs, QStringLiteral("%Y-%m-%d %H:%M:%S")));
 }
 
+SqlFragment sqlDateOrNull(const COleDateTime& date)
+{
+    return date.GetStatus() == COleDateTime::valid ? sqlDate(date) : trustedSql("NULL");
+}
+
 SqlFragment sqlBinary(const QByteArray& bytes)
 {
     if (bytes.isEmpty())

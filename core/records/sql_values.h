@@ -54,6 +54,8 @@ SqlFragment sqlNumber(double value, int decimals);
 // `nullAs` says; an invalid one as '' (the zero date).
 SqlFragment sqlDate(const COleDateTime& date, NullDate nullAs = NullDate::AsNull);
 SqlFragment sqlDateTime(const COleDateTime& date, NullDate nullAs = NullDate::AsNull);
+// A valid date, else NULL (an invalid date too, never the zero date).
+SqlFragment sqlDateOrNull(const COleDateTime& date);
 
 // Bytes as a hex literal (X'..'); no bytes give ''.
 SqlFragment sqlBinary(const QByteArray& bytes);

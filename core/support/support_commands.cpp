@@ -1,6 +1,6 @@
 #include "core/support/support_commands.h"
 
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 
 #include "platform/ui_thread.h"
 
@@ -19,13 +19,10 @@ static_assert(std::is_same_v<SubmitTicket2Fn, CastovaFormFn>);
 void callCastovaHere(const ht::ModuleExport<CastovaFormFn>& function, DBPERM* session, const QString& text1,
                      const QString& text2, const QString& text3)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QStringLiteral("Castova"));
-    const CastovaFormFn form = ht::resolveExport(module, function, true);
-    if (!form) {
-        FreeDll(module);
+    ht::BoundExport form(QStringLiteral("Castova"), function);
+    if (!form)
         return;
-    }
+    form.keepLoaded();
     form(session, QString(text1), QString(text2), QString(text3));
 }
 

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <dlfcn.h>
+#include <optional>
 
 namespace {
 
@@ -136,17 +137,20 @@ TEST_F(ModuleLoaderTest, NullHandleGivesNullAndOneMessageWhenAsked)
 TEST_F(ModuleLoaderTest, ACallTheUserDidNotAskForIsOnlyLogged)
 {
     LogCapture log;
-    EXPECT_FALSE(ht::callModuleUnasked(QStringLiteral("ht_no_such_module"), kHtTestPluginAnswer));
+    EXPECT_FALSE(ht::BoundExport(QStringLiteral("ht_no_such_module"), kHtTestPluginAnswer, ht::MissingExport::Logged)
+                     .callIfBound());
     EXPECT_EQ(QStringList(), prompts.texts());
     ASSERT_EQ(1, log.lines().size());
-    EXPECT_TRUE(log.lines().first().contains(QStringLiteral("HtTestPluginAnswer"))) << log.lines().first().toStdString();
+    EXPECT_TRUE(log.lines().first().contains(QStringLiteral("HtTestPluginAnswer")))
+        << log.lines().first().toStdString();
 
     // The same call asked for is told.
-    EXPECT_FALSE(ht::callModuleOnce(QStringLiteral("ht_no_such_module"), kHtTestPluginAnswer));
+    EXPECT_FALSE(ht::BoundExport(QStringLiteral("ht_no_such_module"), kHtTestPluginAnswer).callIfBound());
     EXPECT_EQ(QStringList{ht::test::notInstalledText(QStringLiteral("Ht Test Plugin Answer"))}, prompts.texts());
 
     // A present module is called either way.
-    EXPECT_TRUE(ht::callModuleUnasked(QStringLiteral("ht_test_plugin"), kHtTestPluginAnswer));
+    EXPECT_TRUE(ht::BoundExport(QStringLiteral("ht_test_plugin"), kHtTestPluginAnswer, ht::MissingExport::Logged)
+                    .callIfBound());
 }
 
 TEST(FunctionCaption, NamesExportsInWords)
@@ -238,6 +242,71 @@ TEST_F(ModuleLoaderTest, StandInsTakeTheNameOnlyWhileSet)
         FreeDll(other);
     }
     FreeDll(standIn);
+}
+
+// A missing export, bound through a descriptor as every caller binds.
+constexpr ht::ModuleExport<ht::test::PluginAnswerFn> kNoSuchExport{"NoSuchExport"};
+
+TEST_F(ModuleLoaderTest, BoundExportCallsWhileBoundAndTellsWhatIsMissing)
+{
+    {
+        const ht::BoundExport add(QStringLiteral("ht_test_plugin"), kHtTestPluginAdd);
+        ASSERT_TRUE(add);
+        EXPECT_TRUE(isLoaded(QStringLiteral("ht_test_plugin.so")));
+        EXPECT_EQ(5, add(2, 3));
+        EXPECT_EQ(std::optional<int>(7), add.callIfBound(3, 4));
+    }
+#ifndef HT_SANITIZE
+    EXPECT_FALSE(isLoaded(QStringLiteral("ht_test_plugin.so")));
+#endif
+    EXPECT_TRUE(prompts.texts().isEmpty());
+
+    // Told in the user's words, or left to the caller; nothing is called either way.
+    const struct {
+        const char* module;
+        ht::MissingExport missing;
+        QStringList told;
+    } cases[] = {
+        {"ht_test_plugin", ht::MissingExport::Tell, {ht::test::notInstalledText(QStringLiteral("No Such Export"))}},
+        {"no_such_module", ht::MissingExport::Tell, {ht::test::notInstalledText(QStringLiteral("No Such Export"))}},
+        {"ht_test_plugin", ht::MissingExport::Quiet, {}},
+        {"no_such_module", ht::MissingExport::Quiet, {}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.module);
+        prompts.clear();
+        const ht::BoundExport missing(QString::fromLatin1(each.module), kNoSuchExport, each.missing);
+        EXPECT_FALSE(missing);
+        EXPECT_EQ(nullptr, missing.get());
+        EXPECT_EQ(std::nullopt, missing.callIfBound());
+        EXPECT_EQ(each.told, prompts.texts());
+    }
+
+    // A name known only at run time binds the same way.
+    EXPECT_EQ(std::optional<int>(42),
+              ht::BoundExport<ht::test::PluginAnswerFn>(QStringLiteral("ht_test_plugin"),
+                                                        QStringLiteral("HtTestPluginAnswer"), ht::MissingExport::Quiet)
+                  .callIfBound());
+}
+
+TEST_F(ModuleLoaderTest, BoundExportCanLeaveItsModuleLoaded)
+{
+#ifdef HT_SANITIZE
+    GTEST_SKIP() << "sanitizer builds keep every module loaded (FreeDll)";
+#endif
+    {
+        ht::BoundExport answer(QStringLiteral("ht_test_plugin"), kHtTestPluginAnswer);
+        ASSERT_TRUE(answer);
+        answer.keepLoaded();
+        EXPECT_EQ(42, answer());
+    }
+    EXPECT_TRUE(isLoaded(QStringLiteral("ht_test_plugin.so")));
+    // The load the binding left is the caller's to free.
+    HMODULE module = nullptr;
+    LoadDll(module, QStringLiteral("ht_test_plugin"));
+    FreeDll(module);
+    FreeDll(module);
+    EXPECT_FALSE(isLoaded(QStringLiteral("ht_test_plugin.so")));
 }
 
 }  // namespace

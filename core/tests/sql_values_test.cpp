@@ -1,4 +1,5 @@
 #include "core/db/dbperm.h"
+#include "core/records/record_columns.h"
 #include "core/records/sql_values.h"
 #include "core/text/string_printf.h"
 #include "platform/ole_date_time.h"
@@ -208,6 +209,34 @@ TEST_F(SqlValuesRoundTrip, ServerReadsTheValuesBack)
     EXPECT_EQ(0, row("b").intVal());
     EXPECT_EQ(0, row("c").intVal());
     EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+// Stored dates that may be missing: only a real date is written or read as one.
+TEST(SqlValues, DatesOrNullKeepOnlyRealDates)
+{
+    COleDateTime invalid;
+    invalid.SetStatus(COleDateTime::invalid);
+    EXPECT_EQ(QStringLiteral("'2026-03-09'"), ht::sqlDateOrNull(COleDateTime(2026, 3, 9, 14, 5, 0)).toString());
+    EXPECT_EQ(QStringLiteral("NULL"), ht::sqlDateOrNull(ht::nullDate()).toString());
+    EXPECT_EQ(QStringLiteral("NULL"), ht::sqlDateOrNull(invalid).toString());
+
+    const struct {
+        CValue value;
+        COleDateTime::DateTimeStatus status;
+    } reads[] = {{CValue(QStringLiteral("2026-03-09")), COleDateTime::valid},
+                 {CValue(), COleDateTime::null},
+                 {CValue(QStringLiteral("0000-00-00")), COleDateTime::null},
+                 {CValue(QStringLiteral("  ")), COleDateTime::null},
+                 {CValue(QStringLiteral("2026-02-30")), COleDateTime::null},
+                 {CValue(QStringLiteral("soon")), COleDateTime::null}};
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.value.str().toStdString());
+        const COleDateTime date = ht::validDateFromValue(read.value);
+        EXPECT_EQ(read.status, date.GetStatus());
+        if (read.status == COleDateTime::valid) {
+            EXPECT_EQ(QStringLiteral("2026-03-09"), date.Format(QStringLiteral("%Y-%m-%d")));
+        }
+    }
 }
 
 }  // namespace

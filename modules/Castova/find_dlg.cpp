@@ -220,20 +220,21 @@ bool CFindDlg::OnCommand(int id)
     QWidget* window = parentWidget();
     switch (id) {
     case kViewBuilding:
-        ht::callModuleOnce(QStringLiteral("Castova"), castova::kBuildingWizard, m_db, window, int(item.buildingId), 0);
+        ht::BoundExport(QStringLiteral("Castova"), castova::kBuildingWizard)
+            .callIfBound(m_db, window, int(item.buildingId), 0);
         break;
     case kViewUnit:
-        ht::callModuleOnce(QStringLiteral("Castova"), castova::kAptInfo, m_db, window, int(item.buildingId),
-                           int(item.aptId));
+        ht::BoundExport(QStringLiteral("Castova"), castova::kAptInfo)
+            .callIfBound(m_db, window, int(item.buildingId), int(item.aptId));
         break;
     case kViewTenant:
         if (item.nowLiving)
-            ht::callModuleOnce(QString::fromLatin1(ht::mirolda::kModule), ht::mirolda::kEditTenant, m_db, window,
-                               int(item.buildingId), int(item.aptId));
+            ht::BoundExport(QString::fromLatin1(ht::mirolda::kModule), ht::mirolda::kEditTenant)
+                .callIfBound(m_db, window, int(item.buildingId), int(item.aptId));
         else
-            ht::callModuleOnce(QString::fromLatin1(ht::mirolda::kModule),
-                               item.movedIn ? ht::mirolda::kPrevTenant : ht::mirolda::kEditFutureTenant, m_db, window,
-                               int(item.buildingId), int(item.tenantId));
+            ht::BoundExport(QString::fromLatin1(ht::mirolda::kModule),
+                            item.movedIn ? ht::mirolda::kPrevTenant : ht::mirolda::kEditFutureTenant)
+                .callIfBound(m_db, window, int(item.buildingId), int(item.tenantId));
         break;
     case kViewVendor: ht::callAccountingEditor(ht::accounting::kVendors, m_db, window, int(item.aptId), 0); break;
     default:

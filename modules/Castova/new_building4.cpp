@@ -6,7 +6,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/people/notes_exports.h"
 #include "core/property/building.h"
 #include "core/records/sql_values.h"
@@ -208,12 +208,10 @@ void CNewBuilding4::setLetter(int which, int id)
 
 void CNewBuilding4::chooseLetter(int which)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::notes::kModule));
-    const ChooseTemplateFn choose = ht::resolveExport(module, ht::notes::kChooseTemplate, true);
     // Flags 3: the "&Select" button and the "None" entry.
-    const int chosen = choose ? choose(m_pDB, this, 0, 3) : 0;
-    FreeDll(module);
+    const int chosen = ht::BoundExport(QString::fromLatin1(ht::notes::kModule), ht::notes::kChooseTemplate)
+                           .callIfBound(m_pDB, this, 0, 3)
+                           .value_or(0);
     if (chosen == 0)
         return;
     if (chosen == -1) {

@@ -2,7 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/property/unit_order.h"
 #include "core/records/permitted_ids.h"
 #include "core/records/property_sql.h"
@@ -18,13 +18,8 @@ namespace {
 
 void vacancyOpenInUnitEditor(DBPERM* session, QWidget* parent, int building, int unit)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QStringLiteral("Castova"));
-    if (!module)
-        return;
-    if (const auto aptInfo = ht::resolveExport(module, castova::kAptInfo))
-        aptInfo(session, parent, building, unit);
-    FreeDll(module);
+    ht::BoundExport(QStringLiteral("Castova"), castova::kAptInfo, ht::MissingExport::Quiet)
+        .callIfBound(session, parent, building, unit);
 }
 
 }  // namespace
@@ -63,12 +58,10 @@ bool CVacancyDlg::OnInitDialog()
 {
     CModelessDialog::OnInitDialog();
     companyBox->SetData(m_pDB, false);
-    companyBox->insertItem(0, tr("[All Companies]"));
-    companyBox->SetItemData(0, -1);
+    companyBox->InsertAllRow(tr("[All Companies]"));
     companyBox->setCurrentIndex(0);
     propertyBox->SetData(m_pDB, false);
-    propertyBox->insertItem(0, tr("[All Properties]"));
-    propertyBox->SetItemData(0, -1);
+    propertyBox->InsertAllRow();
     propertyBox->SetCurSelData(m_nBuildingID, 0);
     LoadList();
     return true;

@@ -92,8 +92,9 @@ void CBonusDlg::OnAddBonus()
     bonus.OccupantID = 0;
     bonus.contextBuildingId() = m_propertyId;
     bonus.contextRecordId() = m_unitId;
-    const std::optional<int> saved = ht::callModuleOnceFor(QString::fromLatin1(ht::transactions::kModule),
-                                                           ht::transactions::kViewTransaction, m_db, this, &bonus);
+    const std::optional<int> saved = ht::BoundExport(QString::fromLatin1(ht::transactions::kModule),
+                                                     ht::transactions::kViewTransaction)
+                                         .callIfBound(m_db, this, &bonus);
     if (saved && *saved != 0)
         LoadItems();
 }

@@ -101,8 +101,7 @@ bool CExpiredLeases::OnInitDialog()
 {
     CModelessDialog::OnInitDialog();
     propertyBox->SetData(m_db, false);
-    propertyBox->insertItem(0, tr("[All]"));
-    propertyBox->SetItemData(0, -1);
+    propertyBox->InsertAllRow(tr("[All]"));
     propertyBox->SetCurSelData(m_propertyId, 0);
     grid->SetEditable(false);
     grid->SetListMode(true);

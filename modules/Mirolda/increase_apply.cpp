@@ -115,9 +115,9 @@ bool IncreaseApplier::post(int code, double amount, const ALLINFO& tenant, const
         credit.quantity = 1;
         t.items = {receivable, credit};
     }
-    const std::optional<int> posted = ht::callModuleOnceFor(QString::fromLatin1(ht::transactions::kModule),
-                                                            ht::transactions::kExecuteTransaction, &m_session, m_parent,
-                                                            &t);
+    const std::optional<int> posted = ht::BoundExport(QString::fromLatin1(ht::transactions::kModule),
+                                                      ht::transactions::kExecuteTransaction)
+                                          .callIfBound(&m_session, m_parent, &t);
     return posted && *posted != 0;
 }
 
@@ -312,9 +312,9 @@ RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
     int letter = 0;
     if (sendsLetter) {
         const int count = a.lmr_action == 0 ? -1 : CNumber::parseInt(copies);
-        const std::optional<bool> printed = ht::callModuleOnceFor(QString::fromLatin1(ht::notes::kModule),
-                                                                  ht::notes::kPrintNote, &m_session, m_parent,
-                                                                  a.lmr_letter, a.tenant_id, count, 12);
+        const std::optional<bool> printed =
+            ht::BoundExport(QString::fromLatin1(ht::notes::kModule), ht::notes::kPrintNote)
+                .callIfBound(&m_session, m_parent, a.lmr_letter, a.tenant_id, count, 12);
         if (printed && *printed && count != 0)
             letter = m_session.LastInsertID();
     }

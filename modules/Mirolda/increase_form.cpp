@@ -95,8 +95,8 @@ void CIncreaseForm::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
 
 void CIncreaseForm::OnChangeLetter()
 {
-    const auto chosen = ht::callModuleOnceFor(QStringLiteral("Notes"), ht::notes::kChooseTemplate, m_pDB,
-                                              static_cast<QWidget*>(this), 0, 3);
+    const auto chosen = ht::BoundExport(QStringLiteral("Notes"), ht::notes::kChooseTemplate)
+                            .callIfBound(m_pDB, static_cast<QWidget*>(this), 0, 3);
     if (chosen)
         SetIncreaseLetter(*chosen);
 }
@@ -150,9 +150,9 @@ void CIncreaseForm::PrintIncreaseLetter(int row)
         return;
     const int copies = copiesEdit->text().toInt();
     // The letter belongs to the tenancy, not to whoever lives in the unit later.
-    ht::callModuleOnceFor(QStringLiteral("Notes"), ht::notes::kPrintNote, m_pDB, static_cast<QWidget*>(this),
-                          letterTemplate, tenants[size_t(row)].tenant_id, copies == 0 ? -1 : copies,
-                          kTenantLettersTable);
+    ht::BoundExport(QStringLiteral("Notes"), ht::notes::kPrintNote)
+        .callIfBound(m_pDB, static_cast<QWidget*>(this), letterTemplate, tenants[size_t(row)].tenant_id,
+                     copies == 0 ? -1 : copies, kTenantLettersTable);
 }
 
 bool CIncreaseForm::FixNoticeSettings(int row)
@@ -199,8 +199,8 @@ bool CIncreaseForm::FinishNotice()
     const bool preview = action == QLatin1String("open");
     const int copies = copiesEdit->text().toInt();
     const int logFlags = 2 * logPlaceBox->currentIndex() + (logBox->isChecked() ? 1 : 0);
-    ht::callModuleOnce(QStringLiteral("Pelmira"), ht::pelmira::kLegalForm, kRentIncreaseNoticeForm, unitOf(row),
-                       m_pDB, window(), logFlags, action, copies, 0);
+    ht::BoundExport(QStringLiteral("Pelmira"), ht::pelmira::kLegalForm)
+        .callIfBound(kRentIncreaseNoticeForm, unitOf(row), m_pDB, window(), logFlags, action, copies, 0);
     ++processedCount;
     ++m_runPosition;
     if (!preview)

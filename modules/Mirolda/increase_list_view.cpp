@@ -162,8 +162,7 @@ void CIncreaseDlgParent::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* e
             return;
         propertyBox->SetData(m_pDB, false);
         propertyBox->SetCurSelData(m_nCurrentProperty, 0);
-        propertyBox->insertItem(0, tr("[All Properties]"));
-        propertyBox->SetItemData(0, -1);
+        propertyBox->InsertAllRow();
         LoadIncreaseList();
         if (ht::HostFrame* frame = ht::hostFrame())
             frame->fillListPane(this, 0);

@@ -7,7 +7,7 @@
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
@@ -308,19 +308,14 @@ bool CTenantInfo1::postQueued(int primaryPerson)
 {
     if (m_queued.empty())
         return true;
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
-    const ExecuteTransactionFn execute = ht::resolveExport(module, ht::transactions::kExecuteTransaction);
+    const ht::BoundExport execute(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kExecuteTransaction,
+                                  ht::MissingExport::Quiet);
     if (!execute) {
-        FreeDll(module);
         // The loader tells the user once the save is over, never inside its transaction.
         QMetaObject::invokeMethod(
             this,
             [] {
-                HMODULE missing = nullptr;
-                LoadDll(missing, QString::fromLatin1(ht::transactions::kModule));
-                ht::resolveExport(missing, ht::transactions::kExecuteTransaction, true);
-                FreeDll(missing);
+                ht::BoundExport(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kExecuteTransaction);
             },
             Qt::QueuedConnection);
         return false;
@@ -334,12 +329,9 @@ bool CTenantInfo1::postQueued(int primaryPerson)
         copy.items.clear();
         copy.flag1 = 1;
         // A refused posting fails the save: the file would be kept without it.
-        if (execute(m_pDB, this, &copy) != 1) {
-            FreeDll(module);
+        if (execute(m_pDB, this, &copy) != 1)
             return false;
-        }
     }
-    FreeDll(module);
     QPointer<CTenantInfo1> page(this);
     ht::TransactionScope::whenCommitted(*m_pDB, [page, posted] {
         if (page)
@@ -436,13 +428,9 @@ void CTenantInfo1::setBalanceText(const QString& text)
 
 void CTenantInfo1::addTransaction()
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
-    const ViewTransactionFn view = ht::resolveExport(module, ht::transactions::kViewTransaction, true);
-    if (!view) {
-        FreeDll(module);
+    const ht::BoundExport view(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kViewTransaction);
+    if (!view)
         return;
-    }
     PEOPLEINFO primary;
     m_occupants->GetPrimary(primary);
     TRANSACTION transaction;
@@ -455,7 +443,6 @@ void CTenantInfo1::addTransaction()
     transaction.action = m_nMode == 0 ? (ht::transactions::kAdd | ht::transactions::kDeferred) : ht::transactions::kAdd;
     transaction.flag1 = 1;
     const int confirmed = view(m_pDB, this, &transaction);
-    FreeDll(module);
     if (confirmed == 0)
         return;
     if (transaction.action & ht::transactions::kDeferred) {

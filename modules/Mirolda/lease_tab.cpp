@@ -222,8 +222,8 @@ void CLeaseTab::OnChangeLease()
                != ht::IDYES)
         return;
     // The chooser opens on its "Leases" tab with "&Select" and "None".
-    const auto chosen = ht::callModuleOnceFor(leaseNotesModule(), ht::notes::kChooseTemplate, session,
-                                              static_cast<QWidget*>(this), 4, 3);
+    const auto chosen = ht::BoundExport(leaseNotesModule(), ht::notes::kChooseTemplate)
+                            .callIfBound(session, static_cast<QWidget*>(this), 4, 3);
     if (!chosen || *chosen == 0)
         return;
     if (*chosen == -1) {
@@ -331,17 +331,13 @@ void CLeaseTab::writeDocument()
 
 void CLeaseTab::makeFromTemplate()
 {
-    HMODULE module = nullptr;
-    LoadDll(module, leaseNotesModule());
-    const PrintNoteFn print = ht::resolveExport(module, ht::notes::kPrintNote);
+    const ht::BoundExport print(leaseNotesModule(), ht::notes::kPrintNote, ht::MissingExport::Quiet);
     if (!print) {
-        FreeDll(module);
         keepStoredDocument(true);
         return;
     }
     ht::TransactionScope scope(*session);
     const bool made = print(session, this, m_document.ID, tenant, -1, kLeaseDocumentTable);
-    FreeDll(module);
     if (!made) {
         keepStoredDocument(false);
         scope.commit();
@@ -382,12 +378,8 @@ void CLeaseTab::keepStoredDocument(bool moduleMissing)
         QMetaObject::invokeMethod(
             tab,
             [tab, moduleMissing] {
-                if (moduleMissing) {
-                    HMODULE missing = nullptr;
-                    LoadDll(missing, leaseNotesModule());
-                    ht::resolveExport(missing, ht::notes::kPrintNote, true);
-                    FreeDll(missing);
-                }
+                if (moduleMissing)
+                    ht::BoundExport(leaseNotesModule(), ht::notes::kPrintNote);
                 if (tab)
                     ht::PromptService::show(tr("No lease document could be made from the chosen template. The "
                                                "tenant's current lease document was kept."),

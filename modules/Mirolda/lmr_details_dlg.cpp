@@ -173,8 +173,9 @@ void CLMRIncreaseDetails::Recalculate()
 
 void CLMRIncreaseDetails::OnChangeLetter()
 {
-    const std::optional<int> chosen = ht::callModuleOnceFor(QString::fromLatin1(ht::notes::kModule),
-                                                            ht::notes::kChooseTemplate, m_pDB, this, 0, 3);
+    const std::optional<int> chosen = ht::BoundExport(QString::fromLatin1(ht::notes::kModule),
+                                                      ht::notes::kChooseTemplate)
+                                          .callIfBound(m_pDB, this, 0, 3);
     if (!chosen || *chosen == 0)
         return;
     record.letter_id = *chosen;

@@ -168,8 +168,7 @@ void CLmrIncreaseDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entr
         if (!m_pDB)
             return;
         propertyBox->SetData(m_pDB, false);
-        propertyBox->insertItem(0, tr("[All Properties]"));
-        propertyBox->SetItemData(0, -1);
+        propertyBox->InsertAllRow();
         propertyBox->SetCurSelData(m_nCurrentProperty, 0);
         // The boxes already show their first values: the first load computes with them.
         LoadTenants();
@@ -272,8 +271,9 @@ void CLmrIncreaseDlg::OnDblclkTenantList()
 
 void CLmrIncreaseDlg::OnChangeLetter()
 {
-    const std::optional<int> chosen = ht::callModuleOnceFor(QString::fromLatin1(ht::notes::kModule),
-                                                            ht::notes::kChooseTemplate, m_pDB, this, 0, 3);
+    const std::optional<int> chosen = ht::BoundExport(QString::fromLatin1(ht::notes::kModule),
+                                                      ht::notes::kChooseTemplate)
+                                          .callIfBound(m_pDB, this, 0, 3);
     if (!chosen || *chosen == 0)
         return;
     m_nDefaultLetter = *chosen;

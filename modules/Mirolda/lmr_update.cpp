@@ -232,9 +232,9 @@ bool LmrApplier::post(const LmrPosting& posting, const LMRINFO& info)
         entry.quantity = 1;
         t.items.push_back(entry);
     }
-    const std::optional<int> posted = ht::callModuleOnceFor(QString::fromLatin1(ht::transactions::kModule),
-                                                            ht::transactions::kExecuteTransaction, &m_session, m_parent,
-                                                            &t);
+    const std::optional<int> posted = ht::BoundExport(QString::fromLatin1(ht::transactions::kModule),
+                                                      ht::transactions::kExecuteTransaction)
+                                          .callIfBound(&m_session, m_parent, &t);
     return posted && *posted != 0;
 }
 

@@ -2,10 +2,11 @@
 
 #include "controls/date_edit.h"
 #include "controls/people/tenant_people.h"
+#include "controls/scheduled/future_command_runner.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/records/sql_values.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/info_page.h"
@@ -23,15 +24,13 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <vector>
 
 namespace {
 
 // The code of a charge, as the posting engine knows it.
 constexpr int kMoveInChargeCode = 4;
-
-// One kind-1 command of a command list.
-QString moveInCommand(const ht::SqlFragment& statement) { return QLatin1Char('1') + statement.toString() + QLatin1Char(';'); }
 
 }  // namespace
 
@@ -138,11 +137,8 @@ COleDateTime CMoveIn::moveInDay() const
 
 bool CMoveIn::chargesCanBePosted(bool tell) const
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
-    const bool bound = ht::resolveExport(module, ht::transactions::kExecuteTransaction, tell) != nullptr;
-    FreeDll(module);
-    return bound;
+    return bool(ht::BoundExport(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kExecuteTransaction,
+                                tell ? ht::MissingExport::Tell : ht::MissingExport::Quiet));
 }
 
 int CMoveIn::OnWizardNext()
@@ -212,9 +208,7 @@ QString CMoveIn::undoList(int tenant)
         ht::trustedSql("DELETE FROM FutureItems WHERE (Done IS NULL OR Done = 0) AND FutureItems.SQL LIKE ")
             + ht::sqlText(QLatin1Char('3') + ht::likeEscaped(id.toString() + QLatin1Char(',')) + QLatin1Char('%')),
     };
-    QString list;
-    for (const ht::SqlFragment& statement : statements)
-        list += moveInCommand(statement);
+    QString list = futureStatementCommands(statements);
     // The runner ends the last command itself.
     list.chop(1);
     return list;
@@ -226,13 +220,10 @@ bool CMoveIn::AfterSave()
         return false;
     UpdateData(true);
     ht::TransactionScope scope(*m_pDB);
-    HMODULE module = nullptr;
-    ExecuteTransactionFn execute = nullptr;
+    std::optional<ht::BoundExport<ExecuteTransactionFn>> execute;
     if (anyProrated()) {
-        LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
-        execute = ht::resolveExport(module, ht::transactions::kExecuteTransaction);
-        if (!execute) {
-            FreeDll(module);
+        if (!execute.emplace(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kExecuteTransaction,
+                             ht::MissingExport::Quiet)) {
             // Told once the save is over, never while its transaction holds the rows.
             QMetaObject::invokeMethod(this, [this] { chargesCanBePosted(true); }, Qt::QueuedConnection);
             scope.fail();
@@ -244,10 +235,10 @@ bool CMoveIn::AfterSave()
     const ht::SqlFragment tenant = ht::sqlNumber(m_nTenant);
     const ht::SqlFragment unit = ht::sqlNumber(m_nUnit);
     const ht::SqlFragment building = ht::sqlNumber(m_nBuilding);
-    QString commands;
+    std::vector<ht::SqlFragment> scheduled;
     const auto run = [&](const ht::SqlFragment& statement) {
         if (later)
-            commands += moveInCommand(statement);
+            scheduled.push_back(statement);
         else
             scope.run(statement);
     };
@@ -295,10 +286,9 @@ bool CMoveIn::AfterSave()
         TRANSACTION posting = charge;
         posting.Amount = proratedAmount(each.amount, start);
         posting.Notes = QString::fromLatin1(each.description);
-        if (execute(m_pDB, this, &posting) != 1)
+        if ((*execute)(m_pDB, this, &posting) != 1)
             scope.fail();
     }
-    FreeDll(module);
 
     if (auto* parking = qobject_cast<CTenantInfo3*>(sheet->parkingPage()))
         for (const PARKING& spot : parking->spots())
@@ -310,10 +300,11 @@ bool CMoveIn::AfterSave()
         const QString description = name.isEmpty() ? QStringLiteral("Move into unit")
                                                    : QStringLiteral("Move ") + name + QStringLiteral(" into unit");
         scope.run(ht::trustedSql("INSERT INTO FutureItems SET Type = 3, User = '', FutureItems.SQL = ")
-                  + ht::sqlText(commands) + ht::trustedSql(", `Date`=") + ht::sqlDate(m_moveInDate)
-                  + ht::trustedSql(", DueDate=") + ht::sqlDate(m_moveInDate) + ht::trustedSql(", Description = ")
-                  + ht::sqlText(description) + ht::trustedSql(", DeleteSql =") + ht::sqlText(undoList(m_nTenant))
-                  + ht::trustedSql(", BuildingID = ") + building + ht::trustedSql(", AptID = ") + unit);
+                  + ht::sqlText(futureStatementCommands(scheduled)) + ht::trustedSql(", `Date`=")
+                  + ht::sqlDate(m_moveInDate) + ht::trustedSql(", DueDate=") + ht::sqlDate(m_moveInDate)
+                  + ht::trustedSql(", Description = ") + ht::sqlText(description) + ht::trustedSql(", DeleteSql =")
+                  + ht::sqlText(undoList(m_nTenant)) + ht::trustedSql(", BuildingID = ") + building
+                  + ht::trustedSql(", AptID = ") + unit);
     }
     return scope.commit();
 }

@@ -81,15 +81,20 @@ CMoveOut::CMoveOut(const QString& unitText, QWidget* parent) : ht::Dialog(parent
     connect(changeButton, &QPushButton::clicked, this, [this] { OnChangeLetter(); });
 }
 
+bool unitHasOpenMoveOut(DBPERM& session, int unit)
+{
+    CResultSet pending = session.MakeResultSet(ht::trustedSql("SELECT count(*) FROM futureitems WHERE aptid=")
+                                               + ht::sqlNumber(unit)
+                                               + ht::trustedSql(" AND type=2 AND (done is null or done = 0)"));
+    const CRow row = pending.GetNextRow();
+    return !row || row(0).intVal() != 0;
+}
+
 bool CMoveOut::OnInitDialog()
 {
     ht::Dialog::OnInitDialog();
     if (m_pDB) {
-        CResultSet pending = m_pDB->MakeResultSet(ht::trustedSql("SELECT count(*) FROM futureitems WHERE aptid=")
-                                                  + ht::sqlNumber(m_nUnit)
-                                                  + ht::trustedSql(" AND type=2 AND (done is null or done = 0)"));
-        const CRow row = pending.GetNextRow();
-        if (!row || row(0).str() != QLatin1String("0")) {
+        if (unitHasOpenMoveOut(*m_pDB, m_nUnit)) {
             // One open scheduled move-out per unit: the caller tells the user.
             m_nUnit = 0;
             QMetaObject::invokeMethod(
@@ -149,8 +154,9 @@ void CMoveOut::OnInterestClicked()
 
 void CMoveOut::OnChangeLetter()
 {
-    const std::optional<int> chosen = ht::callModuleOnceFor(QString::fromLatin1(ht::notes::kModule),
-                                                            ht::notes::kChooseTemplate, m_pDB, this, 0, 3);
+    const std::optional<int> chosen = ht::BoundExport(QString::fromLatin1(ht::notes::kModule),
+                                                      ht::notes::kChooseTemplate)
+                                          .callIfBound(m_pDB, this, 0, 3);
     if (!chosen || *chosen == 0)
         return;
     if (*chosen == -1) {

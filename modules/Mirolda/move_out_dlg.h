@@ -17,6 +17,10 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
+// Whether `unit` has a scheduled move-out not yet done; an unreadable count
+// counts as one, so nothing is scheduled twice.
+bool unitHasOpenMoveOut(DBPERM& session, int unit);
+
 class CMoveOut : public ht::Dialog {
     Q_OBJECT
 

@@ -1,5 +1,6 @@
 #include "modules/Mirolda/move_out_settlement.h"
 
+#include "controls/scheduled/future_command_runner.h"
 #include "core/accounting/lmr_interest.h"
 #include "core/accounting/lookups.h"
 #include "core/accounting/transaction.h"
@@ -7,7 +8,7 @@
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/people/notes_exports.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
@@ -16,6 +17,7 @@
 
 #include <QCoreApplication>
 
+#include <optional>
 #include <vector>
 
 namespace mirolda {
@@ -32,25 +34,6 @@ constexpr int kBankAccount = 5;
 constexpr int kLetterTable = 12;
 
 QString settlementText(const char* text) { return QCoreApplication::translate("MoveOutSettlement", text); }
-
-// A module bound for the settlement, freed when it ends.
-class SettlementModule {
-public:
-    SettlementModule() = default;
-    SettlementModule(const SettlementModule&) = delete;
-    SettlementModule& operator=(const SettlementModule&) = delete;
-    ~SettlementModule() { FreeDll(m_module); }
-
-    template <class Fn>
-    Fn bind(const char* name, const ht::ModuleExport<Fn>& function)
-    {
-        LoadDll(m_module, QString::fromLatin1(name));
-        return ht::resolveExport(m_module, function, true);
-    }
-
-private:
-    HMODULE m_module = nullptr;
-};
 
 TRANSACTION depositPosting(int tenant, int code, double amount, const COleDateTime& date, const char* notes)
 {
@@ -131,17 +114,19 @@ bool MoveOutSettlement::settle(const MoveOutChoice& choice, int property, int un
     const bool depositLater = settleDeposit && !depositNow;
 
     // Every module a step calls is bound before anything is written.
-    SettlementModule transactions;
+    std::optional<ht::BoundExport<ExecuteTransactionFn>> transactions;
     ExecuteTransactionFn execute = nullptr;
     if (depositNow || (depositLater && interest > 0)) {
-        execute = transactions.bind(ht::transactions::kModule, ht::transactions::kExecuteTransaction);
+        execute = transactions
+                      .emplace(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kExecuteTransaction)
+                      .get();
         if (!execute)
             return false;
     }
-    SettlementModule notes;
+    std::optional<ht::BoundExport<PrintNoteFn>> notes;
     PrintNoteFn printNote = nullptr;
     if (depositNow && choice.letter > 0) {
-        printNote = notes.bind(ht::notes::kModule, ht::notes::kPrintNote);
+        printNote = notes.emplace(QString::fromLatin1(ht::notes::kModule), ht::notes::kPrintNote).get();
         if (!printNote)
             return false;
     }
@@ -231,12 +216,9 @@ bool MoveOutSettlement::settle(const MoveOutChoice& choice, int property, int un
         for (const ht::SqlFragment& statement : release)
             scope.run(statement);
     } else {
-        QString commands;
-        for (const ht::SqlFragment& statement : release)
-            commands += QLatin1Char('1') + statement.toString() + QLatin1Char(';');
         scope.run(ht::trustedSql("INSERT INTO FutureItems Set Type = 2, User = '', FutureItems.SQL = ")
-                  + ht::sqlText(commands) + ht::trustedSql(", `Date`=") + moveOutDate + ht::trustedSql(", DueDate=")
-                  + moveOutDate + ht::trustedSql(", Description = ")
+                  + ht::sqlText(futureStatementCommands(release)) + ht::trustedSql(", `Date`=") + moveOutDate
+                  + ht::trustedSql(", DueDate=") + moveOutDate + ht::trustedSql(", Description = ")
                   + ht::sqlText(settlementText("Move ") + name + settlementText(" out"))
                   + ht::trustedSql(", BuildingID = ") + ht::sqlNumber(tenantProperty) + ht::trustedSql(", AptID = ")
                   + ht::sqlNumber(unit));

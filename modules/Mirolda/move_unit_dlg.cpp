@@ -1,11 +1,13 @@
 #include "modules/Mirolda/move_unit_dlg.h"
 
 #include "controls/date_edit.h"
+#include "controls/scheduled/future_command_runner.h"
 #include "controls/t_group_box.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "core/util/month_arithmetic.h"
+#include "modules/Mirolda/move_out_dlg.h"
 #include "platform/prompt_service.h"
 
 #include <QCheckBox>
@@ -115,11 +117,7 @@ void CMoveUnit::OnOK()
         return;
     }
     if (m_nOrigin > 0) {
-        CResultSet pending = m_pDB->MakeResultSet(ht::trustedSql("SELECT count(*) FROM futureitems WHERE aptid=")
-                                                  + ht::sqlNumber(m_nOrigin)
-                                                  + ht::trustedSql(" AND type=2 AND (done is null or done = 0)"));
-        const CRow row = pending.GetNextRow();
-        if (!row || row(0).intVal() != 0) {
+        if (unitHasOpenMoveOut(*m_pDB, m_nOrigin)) {
             ht::PromptService::show(tr("You have already defined a move out for this unit."), ht::PromptButtons::Ok,
                                     ht::PromptIcon::Warning, this);
             return;
@@ -186,16 +184,13 @@ bool CMoveUnit::move()
             scope.run(statement);
         return scope.commit();
     }
-    QString commands;
-    for (const ht::SqlFragment& statement : statements)
-        commands += QLatin1Char('1') + statement.toString() + QLatin1Char(';');
     CResultSet named = scope.select(ht::trustedSql("SELECT Name FROM Apts WHERE ID = ") + unit);
     const CRow newName = named.GetNextRow();
     // A tenant without a unit names no unit: the new unit's own move-out stays possible.
     const int scheduledUnit = m_nOrigin > 0 ? m_nOrigin : 0;
     scope.run(ht::trustedSql("INSERT INTO FutureItems Set Type = 2, User = '', FutureItems.SQL = ")
-              + ht::sqlText(commands) + ht::trustedSql(", `Date`=") + day + ht::trustedSql(", DueDate=") + day
-              + ht::trustedSql(", Description = ")
+              + ht::sqlText(futureStatementCommands(statements)) + ht::trustedSql(", `Date`=") + day
+              + ht::trustedSql(", DueDate=") + day + ht::trustedSql(", Description = ")
               + ht::sqlText(tr("Move ") + m_sTenantName + tr(" to unit ") + (newName ? newName(0).str() : QString()))
               + ht::trustedSql(", BuildingID = ") + ht::sqlNumber(newProperty) + ht::trustedSql(", AptID = ")
               + ht::sqlNumber(scheduledUnit));

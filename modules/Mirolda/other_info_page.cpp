@@ -15,6 +15,7 @@
 #include "core/db/value.h"
 #include "core/modules/module_call.h"
 #include "core/people/payment.h"
+#include "core/records/record_columns.h"
 #include "core/records/sql_values.h"
 #include "core/reports/reports_exports.h"
 #include "core/text/number.h"
@@ -50,21 +51,6 @@ QDateEdit* otherDateEdit(const char* name, QWidget* parent)
     edit->setSpecialValueText(QStringLiteral(" "));
     edit->setDate(kNoDate);
     return edit;
-}
-
-// A date column of the tenant row; NULL, empty and unparsable texts give a null date.
-COleDateTime otherRowDate(const CValue& value)
-{
-    COleDateTime date;
-    if (value.isNull() || value.str().trimmed().isEmpty() || !date.ParseDateTime(value.str())
-        || date.GetStatus() != COleDateTime::valid)
-        date.SetStatus(COleDateTime::null);
-    return date;
-}
-
-ht::SqlFragment otherDateSql(const COleDateTime& date)
-{
-    return date.GetStatus() == COleDateTime::valid ? ht::sqlDate(date) : ht::trustedSql("NULL");
 }
 
 // The same day, or both no date.
@@ -357,12 +343,12 @@ bool CTenantInfo2::MakeFromRow(CRow row)
         return true;
     }
     if (m_nMode == 2)
-        m_moveOutDate = otherRowDate(row("moveout"));
+        m_moveOutDate = ht::validDateFromValue(row("moveout"));
     m_loadedMoveOut = m_moveOutDate;
     m_nMonth = row("RentIncreaseMonth").isNull() ? -1 : row("RentIncreaseMonth").intVal();
     m_sLmrCredit = ht::moneyText(row("LMRCredit").doubleVal());
-    m_lastLmrDate = otherRowDate(row("lastlmrdate"));
-    m_startDate = otherRowDate(row("StartDate"));
+    m_lastLmrDate = ht::validDateFromValue(row("lastlmrdate"));
+    m_startDate = ht::validDateFromValue(row("StartDate"));
     if (m_pDB)
         m_increase.load(row, *m_pDB, m_nTenant);
     // Before the page is first shown its grids wait for the note tabs' windows.
@@ -376,13 +362,13 @@ ht::SqlFragment CTenantInfo2::GetWriteData()
     ht::SqlFragment sql;
     if (m_lmrEdited && directLmr())
         sql += ht::trustedSql(", LMRCredit = ") + ht::sqlNumber(CNumber::parseDouble(m_sLmrCredit), 2);
-    sql += ht::trustedSql(", StartDate = ") + otherDateSql(m_startDate);
-    sql += ht::trustedSql(", lastlmrdate = ") + otherDateSql(m_lastLmrDate);
+    sql += ht::trustedSql(", StartDate = ") + ht::sqlDateOrNull(m_startDate);
+    sql += ht::trustedSql(", lastlmrdate = ") + ht::sqlDateOrNull(m_lastLmrDate);
     sql += m_increase.writeData();
     // Written only when the user changed it, so a save leaves what another
     // screen stored; none is NULL.
     if (m_nMode == 2 && !sameDay(m_moveOutDate, m_loadedMoveOut))
-        sql += ht::trustedSql(", MoveOut=") + otherDateSql(m_moveOutDate);
+        sql += ht::trustedSql(", MoveOut=") + ht::sqlDateOrNull(m_moveOutDate);
     return sql;
 }
 
@@ -576,6 +562,6 @@ void CTenantInfo2::OnPrintHistory()
             .arg(m_nBuilding)
             .arg(m_nTenant)
             .arg(COleDateTime::GetCurrentTime().Format(QStringLiteral("%Y-%m-%d")));
-    ht::callModuleOnce(QString::fromLatin1(ht::reports::kModule), ht::reports::kViewReport, m_pDB,
-                       static_cast<QWidget*>(this), parameters);
+    ht::BoundExport(QString::fromLatin1(ht::reports::kModule), ht::reports::kViewReport)
+        .callIfBound(m_pDB, static_cast<QWidget*>(this), parameters);
 }

@@ -221,7 +221,7 @@ CTenantInfo3::CTenantInfo3(int mode, QWidget* parent)
     showRows();
 }
 
-CTenantInfo3::~CTenantInfo3() { FreeDll(m_pelmira); }
+CTenantInfo3::~CTenantInfo3() = default;
 
 bool CTenantInfo3::onLockers() const { return m_tabs->currentIndex() == kLockersTab; }
 
@@ -647,10 +647,10 @@ void CTenantInfo3::makeForm()
 {
     if (m_legalForms->currentIndex() < 0 || m_legalForms->GetData() <= 0)
         return;
-    if (!m_pelmira)
-        LoadDll(m_pelmira, QStringLiteral("Pelmira"));
-    // The loader tells the user when the module or its export is missing; then nothing is called.
-    const LegalFormFn legalForm = ht::resolveExport(m_pelmira, ht::pelmira::kLegalForm, true);
+    // The binding tells the user when the module or its export is missing; then nothing is called.
+    if (!m_legalForm || !*m_legalForm)
+        m_legalForm.emplace(QStringLiteral("Pelmira"), ht::pelmira::kLegalForm);
+    const LegalFormFn legalForm = m_legalForm->get();
     if (!legalForm)
         return;
     const int logFlags = 2 * m_logPlace->currentIndex() + (m_logBox->isChecked() ? 1 : 0);

@@ -11,13 +11,15 @@
 // it there when it is shown, left or edited.
 
 #include "controls/parking_list.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/people/legal_form.h"
+#include "core/people/legal_form_export.h"
 #include "core/property/locker.h"
 #include "core/property/parking.h"
 #include "modules/Mirolda/tenant_page.h"
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class CFormHyperlink;
@@ -145,6 +147,6 @@ private:
     std::array<int, 2> m_rowIds{};
     // Rows are being filled from the lists: their edits are not the user's.
     bool m_filling = false;
-    // The legal-forms module, loaded at the first "Make Form" and kept while the page lives.
-    HMODULE m_pelmira = nullptr;
+    // The legal form, bound at the first "Make Form" and kept while the page lives.
+    std::optional<ht::BoundExport<LegalFormFn>> m_legalForm;
 };

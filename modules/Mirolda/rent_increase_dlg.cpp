@@ -380,9 +380,9 @@ void CRentIncrease::showLetter()
 
 void CRentIncrease::onChangeLetter()
 {
-    const std::optional<int> chosen = ht::callModuleOnceFor(QString::fromLatin1(ht::notes::kModule),
-                                                            ht::notes::kChooseTemplate, m_pDB,
-                                                            static_cast<QWidget*>(this), 0, 3);
+    const std::optional<int> chosen = ht::BoundExport(QString::fromLatin1(ht::notes::kModule),
+                                                      ht::notes::kChooseTemplate)
+                                          .callIfBound(m_pDB, static_cast<QWidget*>(this), 0, 3);
     if (!chosen || *chosen == 0)
         return;
     m_nLetter = *chosen;

@@ -76,6 +76,6 @@ void CRentIncreaseDlg::OnPreview()
     const int type = property.lmr_increase_type;
     const int letter = type >= 0 && type < 4 ? property.lmr_letters[size_t(type)] : 0;
     m_preview = std::make_unique<NOTESINFO>();
-    ht::callModuleOnceFor(QString::fromLatin1(ht::notes::kModule), ht::notes::kNoteFromTemplate,
-                          static_cast<ht::NoteEditorOwner*>(this), m_preview.get(), m_pDB, 0, letter);
+    ht::BoundExport(QString::fromLatin1(ht::notes::kModule), ht::notes::kNoteFromTemplate)
+        .callIfBound(static_cast<ht::NoteEditorOwner*>(this), m_preview.get(), m_pDB, 0, letter);
 }

@@ -416,8 +416,9 @@ void CRentTab::OnLinkClicked(const EXPORTMENU* command)
         [tab, module] {
             if (!tab)
                 return;
-            if (!ht::callModuleOnce(module, ht::mirolda::kBonusDlg, tab->session, static_cast<QWidget*>(tab.data()),
-                                    tab->building, tab->unit, tab->tenant))
+            if (!ht::BoundExport(module, ht::mirolda::kBonusDlg)
+                     .callIfBound(tab->session, static_cast<QWidget*>(tab.data()), tab->building, tab->unit,
+                                  tab->tenant))
                 return;
             if (!tab)
                 return;

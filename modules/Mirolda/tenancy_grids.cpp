@@ -4,6 +4,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/value.h"
+#include "core/records/record_columns.h"
 #include "core/records/sql_values.h"
 #include "core/util/month_arithmetic.h"
 
@@ -27,21 +28,6 @@ void setUpListColumns(CGridCtrl& grid, bool editable, const QStringList& heading
     grid.SetFixedRowCount(1);
     for (const QString& heading : headings)
         grid.InsertColumn(heading, kGridColumnFormat);
-}
-
-// A date column of the server; NULL and texts that are no date leave the date null.
-COleDateTime periodDate(const CValue& value)
-{
-    COleDateTime date;
-    if (value.isNull() || !date.ParseDateTime(value.str()) || date.GetStatus() != COleDateTime::valid)
-        date.SetStatus(COleDateTime::null);
-    return date;
-}
-
-// A period without a date keeps NULL (an open end marks the current tenancy).
-ht::SqlFragment periodDateSql(const COleDateTime& date)
-{
-    return date.GetStatus() == COleDateTime::valid ? ht::sqlDate(date) : ht::trustedSql("NULL");
 }
 
 }  // namespace
@@ -110,8 +96,8 @@ void CUnitHistoryGrid::SetData(int tenantId)
     m_periods.clear();
     while (CRow row = result.GetNextRow()) {
         Period period;
-        period.start = periodDate(row("startdate"));
-        period.end = periodDate(row("enddate"));
+        period.start = ht::validDateFromValue(row("startdate"));
+        period.end = ht::validDateFromValue(row("enddate"));
         period.id = row("id").intVal();
         period.buildingId = row("buildingid").intVal();
         period.unitId = row("unitid").intVal();
@@ -223,11 +209,11 @@ bool CUnitHistoryGrid::WriteData()
                       && written;
         else
             written = m_db->PerformQuery(ht::trustedSql("UPDATE tenant_unit set startdate=")
-                                         + periodDateSql(period.start) + ht::trustedSql(",enddate=")
-                                         + periodDateSql(period.end) + ht::trustedSql(" WHERE id=")
-                                         + ht::sqlNumber(period.id),
+                                             + ht::sqlDateOrNull(period.start) + ht::trustedSql(",enddate=")
+                                             + ht::sqlDateOrNull(period.end) + ht::trustedSql(" WHERE id=")
+                                             + ht::sqlNumber(period.id),
                                          nullptr, 1)
-                      && written;
+                && written;
     }
     return written;
 }

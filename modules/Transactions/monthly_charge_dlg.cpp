@@ -356,10 +356,10 @@ void CMonthlyCharge::finishRun(const ChargeRunOutcome& outcome)
                         .arg(outcome.heldItems.join(QStringLiteral(", ")));
         showStatus(text);
         if (m_printRentRolls->isChecked())
-            ht::callModuleOnce(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport, m_db,
-                               static_cast<QWidget*>(this),
-                               QStringLiteral("Report Name=Rent Roll;HT_BuildingList=-1;HT_String_AllBuildings= %1")
-                                   .arg(selectedIds(QStringLiteral(","))));
+            ht::BoundExport(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport)
+                .callIfBound(m_db, static_cast<QWidget*>(this),
+                             QStringLiteral("Report Name=Rent Roll;HT_BuildingList=-1;HT_String_AllBuildings= %1")
+                                 .arg(selectedIds(QStringLiteral(","))));
     } else if (!outcome.changed.isEmpty()) {
         statusText->clear();
         ht::PromptService::show(tr("Another user has charged %1 since this list was shown. Nothing was charged; "
@@ -391,7 +391,8 @@ QString CMonthlyCharge::selectedIds(const QString& separator) const
 
 void CMonthlyCharge::OnPreviewRentRolls()
 {
-    ht::callModuleOnce(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport, m_db,
-                       static_cast<QWidget*>(this),
-                       QStringLiteral("Report Name=Rent Roll Preview;All_Buildings= %1").arg(selectedIds(QStringLiteral(", "))));
+    ht::BoundExport(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport)
+        .callIfBound(
+            m_db, static_cast<QWidget*>(this),
+            QStringLiteral("Report Name=Rent Roll Preview;All_Buildings= %1").arg(selectedIds(QStringLiteral(", "))));
 }

@@ -159,11 +159,9 @@ void CRentPaid::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
         m_bSetDefaultDate = true;
         propertyBox->SetData(m_pDB, false);
         groupBox->SetData(m_pDB, false);
-        groupBox->insertItem(0, tr("[All Groups]"));
-        groupBox->SetItemData(0, -1);
+        groupBox->InsertAllRow(tr("[All Groups]"));
         groupBox->SetCurSelData(-1, 0);
-        propertyBox->insertItem(0, tr("[All Properties]"));
-        propertyBox->SetItemData(0, -1);
+        propertyBox->InsertAllRow();
         propertyBox->SetCurSelData(m_nStartProperty < 1 ? -1 : m_nStartProperty, 0);
         OnFilterChanged();
         if (ht::hasRight(m_pDB, ht::Right::LimitedPosting)) {
@@ -420,10 +418,10 @@ void CRentPaid::OnApplyPayments()
                                    ht::PromptIcon::None, this, tr("Print?"))
             == ht::IDYES) {
         if (lastDeposit > 0)
-            ht::callModuleOnce(
-                QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport, m_pDB,
-                static_cast<QWidget*>(this),
-                QStringLiteral("Report Name=Account Bank Slip;Item ID=%1;Item Type=Deposit").arg(lastDeposit));
+            ht::BoundExport(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport)
+                .callIfBound(
+                    m_pDB, static_cast<QWidget*>(this),
+                    QStringLiteral("Report Name=Account Bank Slip;Item ID=%1;Item Type=Deposit").arg(lastDeposit));
         else
             OnPrintDepositSlips();
     }
@@ -437,10 +435,10 @@ void CRentPaid::OnPrintDepositSlips()
         ? propertyBox->GetData()
         : -1;
     const QString day = isoDay(m_defaultDate);
-    ht::callModuleOnce(QString::fromLatin1(ht::reports::kModule), ht::reports::kViewReport, m_pDB,
-                       static_cast<QWidget*>(this),
-                       QStringLiteral("Report Name=Bank Deposit Slips;HT_BuildingList=%1;HT_Date_Start_Date=%2;"
-                                      "HT_Date_End_Date=%3;")
-                           .arg(property)
-                           .arg(day, day));
+    ht::BoundExport(QString::fromLatin1(ht::reports::kModule), ht::reports::kViewReport)
+        .callIfBound(m_pDB, static_cast<QWidget*>(this),
+                     QStringLiteral("Report Name=Bank Deposit Slips;HT_BuildingList=%1;HT_Date_Start_Date=%2;"
+                                    "HT_Date_End_Date=%3;")
+                         .arg(property)
+                         .arg(day, day));
 }

@@ -158,8 +158,7 @@ void CNotPaid::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
         if (!m_pDB)
             return;
         propertyBox->SetData(m_pDB, false);
-        propertyBox->insertItem(0, tr("[All Properties]"));
-        propertyBox->SetItemData(0, -1);
+        propertyBox->InsertAllRow();
         propertyBox->SetCurSelData(m_nCurrentProperty, 0);
         sendBox->setCurrentIndex(noticesSetting(kNoticesSendSetting));
         OnSendChanged();
@@ -249,8 +248,9 @@ void CNotPaid::OnLogTarget()
 
 void CNotPaid::OnChangeLetter()
 {
-    const std::optional<int> chosen = ht::callModuleOnceFor(QString::fromLatin1(ht::notes::kModule),
-                                                            ht::notes::kChooseTemplate, m_pDB, this, 0, 3);
+    const std::optional<int> chosen = ht::BoundExport(QString::fromLatin1(ht::notes::kModule),
+                                                      ht::notes::kChooseTemplate)
+                                          .callIfBound(m_pDB, this, 0, 3);
     if (chosen)
         SetLetterTemplate(*chosen);
 }

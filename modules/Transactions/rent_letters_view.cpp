@@ -139,8 +139,9 @@ void CDecreaseLettersDlg::ChooseLetter(QLineEdit* edit, int& letter)
     if (!m_db)
         return;
     // The chooser's "&Select" button and its "None" choice.
-    const std::optional<int> chosen = ht::callModuleOnceFor(QString::fromLatin1(ht::notes::kModule),
-                                                            ht::notes::kChooseTemplate, m_db, this, 0, 3);
+    const std::optional<int> chosen = ht::BoundExport(QString::fromLatin1(ht::notes::kModule),
+                                                      ht::notes::kChooseTemplate)
+                                          .callIfBound(m_db, this, 0, 3);
     if (!chosen || *chosen == 0)
         return;
     if (*chosen == -1) {
@@ -168,9 +169,9 @@ void CDecreaseLettersDlg::OnPreview()
         return;
     m_tenantId = tenants.front().tenant;
     m_preview = std::make_unique<NOTESINFO>();
-    ht::callModuleOnceFor(QString::fromLatin1(ht::notes::kModule), ht::notes::kNoteFromTemplate,
-                          static_cast<ht::NoteEditorOwner*>(this), m_preview.get(), m_db, 0,
-                          m_letters.forMonth(tenants.front().month));
+    ht::BoundExport(QString::fromLatin1(ht::notes::kModule), ht::notes::kNoteFromTemplate)
+        .callIfBound(static_cast<ht::NoteEditorOwner*>(this), m_preview.get(), m_db, 0,
+                     m_letters.forMonth(tenants.front().month));
 }
 
 void CDecreaseLettersDlg::OnOK()

@@ -420,8 +420,8 @@ void CTenantInvoicingDlg::OnInvoiceDateChange() { dueDate->setDate(invoiceDate->
 
 bool CTenantInvoicingDlg::print(const QString& ids)
 {
-    return ht::callModuleOnce(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport, m_pDB,
-                              static_cast<QWidget*>(this), tenant_invoicing::reportParameters(ids));
+    return ht::BoundExport(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport)
+        .callIfBound(m_pDB, static_cast<QWidget*>(this), tenant_invoicing::reportParameters(ids));
 }
 
 bool CTenantInvoicingDlg::CreateInvoices()

@@ -337,8 +337,8 @@ void CTransactionMain::OnPrintHistory()
             .arg(propertyBox->GetData())
             .arg(tenant)
             .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    ht::callModuleOnce(QString::fromLatin1(ht::reports::kModule), ht::reports::kViewReport, m_db,
-                          static_cast<QWidget*>(this), parameters);
+    ht::BoundExport(QString::fromLatin1(ht::reports::kModule), ht::reports::kViewReport)
+        .callIfBound(m_db, static_cast<QWidget*>(this), parameters);
 }
 
 int CTransactionMain::FillList(QTreeWidget* list)

@@ -44,10 +44,10 @@ int viewTransaction(DBPERM* db, QWidget* parent, TRANSACTION* t)
     if (!db || !t || !(t->action & (tx::kViewOnly | tx::kAdd | tx::kEdit)))
         return 0;
     CNewTransaction editor(nullptr, db, *t);
-    const std::optional<int> answer =
-        ht::callModuleOnceFor(QString::fromLatin1(ht::recurrence::kModule), ht::recurrence::kRecurrence,
-                              static_cast<ht::recurrence::RecurrencePage*>(&editor),
-                              &editor.transaction.recurrence(), 0, 1, 1);
+    const std::optional<int> answer = ht::BoundExport(QString::fromLatin1(ht::recurrence::kModule),
+                                                      ht::recurrence::kRecurrence)
+                                          .callIfBound(static_cast<ht::recurrence::RecurrencePage*>(&editor),
+                                                       &editor.transaction.recurrence(), 0, 1, 1);
     if (answer.value_or(0) != 1)
         return 0;
 
@@ -83,6 +83,8 @@ int viewTransaction(DBPERM* db, QWidget* parent, TRANSACTION* t)
     ht::shell::ReceiptInfo receipt = editor.receipt;
     receipt.transactionId = t->ID;
     if (receipt.paid > 0.005)
-        ht::callModuleUnasked(QString::fromLatin1(ht::shell::kReceiptPrinter), ht::shell::kPrintReceipt, receipt);
+        ht::BoundExport(QString::fromLatin1(ht::shell::kReceiptPrinter), ht::shell::kPrintReceipt,
+                        ht::MissingExport::Logged)
+            .callIfBound(receipt);
     return 1;
 }

@@ -57,19 +57,19 @@ void MiroldaSessionTest::TearDown()
         m_other.reset();
         m_otherConnection.reset();
     }
-    if (m_transactions)
-        FreeDll(m_transactions);
-    m_transactions = nullptr;
+    m_transactions.reset();
     ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
     SqlSessionTest::TearDown();
 }
 
 bool MiroldaSessionTest::useTransactionsStandIn()
 {
-    ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
-    if (!m_transactions)
-        LoadDll(m_transactions, QStringLiteral("ht_test_transactions"));
-    if (!m_transactions)
+    // A test may have pointed "Transactions" elsewhere meanwhile.
+    if (m_transactions && *m_transactions)
+        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
+    else
+        m_transactions.emplace(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
+    if (!*m_transactions)
         return false;
     transactionCalls().clear();
     return true;
@@ -77,19 +77,13 @@ bool MiroldaSessionTest::useTransactionsStandIn()
 
 void MiroldaSessionTest::scriptTransactionView(int answer, double amount, int leaveAction)
 {
-    ht::resolveExport(m_transactions, ht::test::kHtTestSetViewAnswer)(answer);
-    ht::resolveExport(m_transactions, ht::test::kHtTestSetViewEntry)(amount, leaveAction);
+    m_transactions->get(ht::test::kHtTestSetViewAnswer)(answer);
+    m_transactions->get(ht::test::kHtTestSetViewEntry)(amount, leaveAction);
 }
 
-void MiroldaSessionTest::refuseExecutes(int count)
-{
-    ht::resolveExport(m_transactions, ht::test::kHtTestRefuseExecutes)(count);
-}
+void MiroldaSessionTest::refuseExecutes(int count) { m_transactions->get(ht::test::kHtTestRefuseExecutes)(count); }
 
-std::vector<RecordedCall>& MiroldaSessionTest::transactionCalls()
-{
-    return *ht::resolveExport(m_transactions, ht::test::kHtTestRecordedCalls)();
-}
+std::vector<RecordedCall>& MiroldaSessionTest::transactionCalls() { return m_transactions->calls(); }
 
 int MiroldaSessionTest::addProperty(const QString& name)
 {

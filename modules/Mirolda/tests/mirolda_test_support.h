@@ -3,9 +3,9 @@
 // whose frame is a recording stand-in, a small property with units and
 // tenancies to open, and the recording stand-in of "Transactions".
 
-#include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/sql_session_test.h"
 
 #include <QString>
@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -66,7 +67,7 @@ protected:
     HostingFrame frame{host};
 
 private:
-    HMODULE m_transactions = nullptr;
+    std::optional<ht::test::RecordingStandIn> m_transactions;
     std::unique_ptr<ConnectionDB> m_otherConnection;
     std::unique_ptr<DBPERM> m_other;
 };

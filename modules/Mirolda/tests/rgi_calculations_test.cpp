@@ -300,7 +300,8 @@ TEST_F(RgiCalculationsTest, TheModuleExportRunsTheDialogUntilClosed)
         if (modal->isVisible())
             modal->reject();
     });
-    EXPECT_TRUE(ht::callModuleOnce(QStringLiteral("Mirolda"), ht::mirolda::kRGICalculations, &session, nullptr));
+    EXPECT_TRUE(
+        ht::BoundExport(QStringLiteral("Mirolda"), ht::mirolda::kRGICalculations).callIfBound(&session, nullptr));
     EXPECT_EQ("RGI Calculations", title);
     EXPECT_TRUE(emptyGrid);
 }

@@ -12,7 +12,7 @@
 // at the client's version.
 
 #include "core/db/dbperm.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "modules/Onvarda/onvarda_exports.h"
 #include "platform/app_folders.h"
 #include "platform/prompt_service.h"
@@ -117,9 +117,8 @@ int main(int argc, char** argv)
         return yesNo ? int(ht::IDYES) : int(ht::IDOK);
     });
 
-    HMODULE connector = nullptr;
-    LoadDll(connector, QStringLiteral("connector_mariadb"));
-    const auto makeConnection = ht::resolveExport(connector, ht::kConnectionObject);
+    const ht::BoundExport makeConnection(QStringLiteral("connector_mariadb"), ht::kConnectionObject,
+                                         ht::MissingExport::Quiet);
     if (!makeConnection)
         return fail(QStringLiteral("the connector connector_mariadb.so cannot be loaded"));
     std::unique_ptr<ConnectionDB> connection(makeConnection());
@@ -134,13 +133,9 @@ int main(int argc, char** argv)
         session.options.insert(QStringLiteral("client_version_minor"), versionParts.at(1));
         session.options.insert(QStringLiteral("client_version_revision"), versionParts.at(2));
 
-        HMODULE onvarda = nullptr;
-        LoadDll(onvarda, QStringLiteral("Onvarda"));
-        const auto startupBlock = ht::resolveExport(onvarda, ht::onvarda::kOnStartupBlock);
-        if (!startupBlock)
+        if (!ht::BoundExport(QStringLiteral("Onvarda"), ht::onvarda::kOnStartupBlock, ht::MissingExport::Quiet)
+                 .callIfBound(&session, nullptr))
             return fail(QStringLiteral("the module Onvarda.so cannot be loaded"));
-        startupBlock(&session, nullptr);
-        FreeDll(onvarda);
 
         const QString reached = session.options.value(QStringLiteral("db_version"));
         if (reached == parser.value(version)) {
@@ -153,6 +148,5 @@ int main(int argc, char** argv)
         session.connection = nullptr;
     }
     connection.reset();
-    FreeDll(connector);
     return status;
 }

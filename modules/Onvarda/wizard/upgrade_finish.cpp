@@ -3,7 +3,7 @@
 #include "core/accounting/company_accounts.h"
 #include "core/db/dbperm.h"
 #include "core/db/sql_script.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/records/sql_values.h"
 #include "core/text/string_printf.h"
 #include "modules/Onvarda/onvarda_exports.h"
@@ -274,17 +274,14 @@ bool UpgradeFinish::createDefaultAccounts(const std::vector<int>& companies, QWi
 {
     // Bound by name like every caller of the export; a company that has some of
     // the accounts already keeps them and gets the others.
-    HMODULE onvarda = nullptr;
-    LoadDll(onvarda, latin1("Onvarda"));
-    const auto create = ht::resolveExport(onvarda, kCreateDefaultAccounts, true);
-    bool made = create != nullptr;
+    const ht::BoundExport create(latin1("Onvarda"), kCreateDefaultAccounts);
+    bool made = bool(create);
     // The export tells nothing of its outcome: the accounts the links need are
     // looked for, since a link to a missing account would point to account 0.
     for (auto id = companies.begin(); made && id != companies.end(); ++id) {
         create(&m_session, window, *id, 0);
         made = hasLinkedAccounts(*id, window);
     }
-    FreeDll(onvarda);
     return made;
 }
 
@@ -310,11 +307,7 @@ bool UpgradeFinish::hasLinkedAccounts(int companyId, QWidget* parent)
 
 void UpgradeFinish::callUpdateModule()
 {
-    HMODULE update = nullptr;
-    LoadDll(update, latin1("Update"));
-    if (const auto updateAll = ht::resolveExport(update, ht::update::kUpdateAll))
-        updateAll(&m_session, 0);
-    FreeDll(update);
+    ht::BoundExport(latin1("Update"), ht::update::kUpdateAll, ht::MissingExport::Quiet).callIfBound(&m_session, 0);
 }
 
 bool UpgradeFinish::run(const UPGRADE_CHOICES& choices, QWidget* parent)

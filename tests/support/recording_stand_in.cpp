@@ -1,0 +1,21 @@
+#include "tests/support/recording_stand_in.h"
+
+#include "tests/support/test_modules.h"
+
+namespace ht::test {
+
+RecordingStandIn::RecordingStandIn(const QString& module, const QString& standIn) : m_module(module)
+{
+    setModuleStandIn(module, standIn);
+    LoadDll(m_handle, standIn);
+}
+
+RecordingStandIn::~RecordingStandIn()
+{
+    FreeDll(m_handle);
+    setModuleStandIn(m_module, QString());
+}
+
+std::vector<RecordedCall>& RecordingStandIn::calls() const { return *get(kHtTestRecordedCalls)(); }
+
+}  // namespace ht::test
