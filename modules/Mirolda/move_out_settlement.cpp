@@ -10,6 +10,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
 #include "core/people/notes_exports.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
@@ -74,12 +75,12 @@ bool MoveOutSettlement::settle(const MoveOutChoice& choice, int property, int un
 {
     m_tenant = 0;
     CResultSet found = m_session.MakeResultSet(
-        ht::trustedSql("SELECT TenantInfo.ID, concat(People.LastName, ', ', People.FirstName), RentIncreaseMonth, "
-                       "IFNULL(lastlmrdate,IFNULL(startdate,NOW())) AS lastlmrdate, LMRCredit, Apts.BuildingID, "
-                       "RentCharge, ParkingCharge, ExtraCharge, apts.province FROM (TenantInfo, Buildings) INNER JOIN "
-                       "Apts ON (Apts.TenantID = TenantInfo.ID) INNER JOIN People ON (TenantInfo.ID = "
-                       "People.TenantID) WHERE Apts.ID = ")
-            + ht::sqlNumber(unit) + ht::trustedSql(" And Apts.BuildingID = Buildings.ID"),
+        ht::sql("SELECT TenantInfo.ID, concat(People.LastName, ', ', People.FirstName), RentIncreaseMonth, "
+                "IFNULL(lastlmrdate,IFNULL(startdate,NOW())) AS lastlmrdate, LMRCredit, Apts.BuildingID, "
+                "RentCharge, ParkingCharge, ExtraCharge, apts.province FROM (TenantInfo, Buildings) INNER JOIN "
+                "Apts ON (Apts.TenantID = TenantInfo.ID) INNER JOIN People ON (TenantInfo.ID = "
+                "People.TenantID) WHERE Apts.ID = ? And Apts.BuildingID = Buildings.ID",
+                unit),
         m_parent);
     const CRow row = found.GetNextRow();
     if (!row)
@@ -177,11 +178,9 @@ bool MoveOutSettlement::settle(const MoveOutChoice& choice, int property, int un
                                           .arg(amountText(credit.credit), name, unitText, propertyText);
         const COleDateTime todoDate = cheque ? choice.moveOut : choice.credit;
         const auto addTodo = [&](const QString& todoCommands, const COleDateTime& date, const QString& text) {
-            scope.run(ht::trustedSql("INSERT INTO FutureItems Set `Type` = 0, `User` = '', FutureItems.`SQL` = ")
-                      + ht::sqlText(todoCommands) + ht::trustedSql(", `Date`=") + ht::sqlDate(date)
-                      + ht::trustedSql(", DueDate = ") + ht::sqlDate(date) + ht::trustedSql(", Description = ")
-                      + ht::sqlText(text) + ht::trustedSql(", BuildingID = ") + ht::sqlNumber(property)
-                      + ht::trustedSql(", AptID = ") + ht::sqlNumber(unit));
+            scope.run(ht::sql("INSERT INTO FutureItems Set `Type` = 0, `User` = '', FutureItems.`SQL` = ?, `Date`=?, "
+                              "DueDate = ?, Description = ?, BuildingID = ?, AptID = ?",
+                              todoCommands, ht::date(date), ht::date(date), text, property, unit));
             todos.push_back(m_session.LastInsertID());
         };
         addTodo(commands, todoDate, todo);
@@ -198,45 +197,37 @@ bool MoveOutSettlement::settle(const MoveOutChoice& choice, int property, int un
         }
     }
 
-    const ht::SqlFragment moveOutDate = ht::sqlDate(choice.moveOut);
+    const ht::SqlDate moveOutDate = ht::date(choice.moveOut);
     const ht::SqlFragment release[] = {
-        ht::trustedSql("DELETE FROM FutureItems WHERE AptID = ") + ht::sqlNumber(unit)
-            + ht::trustedSql(" AND Type = 5"),
-        ht::trustedSql("Update Parking Set TenantID = NULL,license='',car='',other='' WHERE TenantID = ")
-            + ht::sqlNumber(tenant),
-        ht::trustedSql("Update Apts Set TenantID = NULL WHERE ID = ") + ht::sqlNumber(unit),
-        ht::trustedSql("Update TenantInfo Set MoveOut = ") + moveOutDate + ht::trustedSql(" WHERE ID = ")
-            + ht::sqlNumber(tenant),
+        ht::sql("DELETE FROM FutureItems WHERE AptID = ? AND Type = 5", unit),
+        ht::sql("Update Parking Set TenantID = NULL,license='',car='',other='' WHERE TenantID = ?", tenant),
+        ht::sql("Update Apts Set TenantID = NULL WHERE ID = ?", unit),
+        ht::sql("Update TenantInfo Set MoveOut = ? WHERE ID = ?", moveOutDate, tenant),
         // The tenancy ends: a tenant moving back and out again keeps this end date.
-        ht::trustedSql("Update tenant_unit Set enddate = ") + moveOutDate + ht::trustedSql(", active = 0 WHERE unitid=")
-            + ht::sqlNumber(unit) + ht::trustedSql(" AND tenantid= ") + ht::sqlNumber(tenant)
-            + ht::trustedSql(" AND active=1"),
+        ht::sql("Update tenant_unit Set enddate = ?, active = 0 WHERE unitid=? AND tenantid= ? AND active=1",
+                moveOutDate, unit, tenant),
     };
     if (choice.now) {
         for (const ht::SqlFragment& statement : release)
             scope.run(statement);
     } else {
-        scope.run(ht::trustedSql("INSERT INTO FutureItems Set Type = 2, User = '', FutureItems.SQL = ")
-                  + ht::sqlText(futureStatementCommands(release)) + ht::trustedSql(", `Date`=") + moveOutDate
-                  + ht::trustedSql(", DueDate=") + moveOutDate + ht::trustedSql(", Description = ")
-                  + ht::sqlText(settlementText("Move ") + name + settlementText(" out"))
-                  + ht::trustedSql(", BuildingID = ") + ht::sqlNumber(tenantProperty) + ht::trustedSql(", AptID = ")
-                  + ht::sqlNumber(unit));
+        scope.run(ht::sql("INSERT INTO FutureItems Set Type = 2, User = '', FutureItems.SQL = ?, `Date`=?, DueDate=?, "
+                          "Description = ?, BuildingID = ?, AptID = ?",
+                          futureStatementCommands(release), moveOutDate, moveOutDate,
+                          settlementText("Move ") + name + settlementText(" out"), tenantProperty, unit));
         const int moveOutRow = m_session.LastInsertID();
         if (!todos.empty()) {
-            ht::SqlFragment links =
-                ht::trustedSql("INSERT INTO futureitems_moveout (futureitems_moveout,futureitems_other) VALUES ");
+            ht::SqlFragment links;
             for (size_t i = 0; i < todos.size(); ++i)
-                links += (i ? ht::trustedSql(", (") : ht::trustedSql("(")) + ht::sqlNumber(moveOutRow)
-                    + ht::trustedSql(", ") + ht::sqlNumber(todos[i]) + ht::trustedSql(")");
-            scope.run(links);
+                links += (i ? ht::trustedSql(", ") : ht::SqlFragment()) + ht::sql("(?, ?)", moveOutRow, todos[i]);
+            scope.run(
+                ht::sql("INSERT INTO futureitems_moveout (futureitems_moveout,futureitems_other) VALUES ?", links));
         }
         // Deleting the move-out deletes its to-do items and their links.
         const QString deleteCommand = QStringLiteral("1DELETE fm, f FROM futureitems_moveout fm, futureitems f WHERE "
                                                      "fm.futureitems_moveout=%1 and fm.futureitems_other=f.id")
                                           .arg(moveOutRow);
-        scope.run(ht::trustedSql("UPDATE futureitems set deletesql=") + ht::sqlText(deleteCommand)
-                  + ht::trustedSql(" where id=") + ht::sqlNumber(moveOutRow));
+        scope.run(ht::sql("UPDATE futureitems set deletesql=? where id=?", deleteCommand, moveOutRow));
     }
     if (!scope.commit()) {
         ht::PromptService::show(settlementText("The move-out could not be completed; nothing was changed."),

@@ -6,15 +6,14 @@
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "platform/prompt_service.h"
 
 #include <cmath>
 #include <vector>
 
-using ht::sqlDate;
 using ht::sqlLiteral;
-using ht::sqlNumber;
 using ht::trustedSql;
 
 namespace {
@@ -40,25 +39,23 @@ bool LoadBuildingAccounts(DBPERM* db, int mode, long id)
 {
     if (!integratedAccounting(db))
         return true;
-    const ht::SqlFragment key = sqlNumber(static_cast<long long>(id));
+    const long long key = id;
     ht::SqlFragment where;
     if (mode == 0 && id > 0)
-        where = trustedSql("WHERE ID = ") + key;
+        where = ht::sql("WHERE ID = ?", key);
     else if (mode == 1)
-        where =
-            trustedSql("WHERE ID = (SELECT buildingid FROM apts WHERE id = (SELECT aptid FROM tenantinfo WHERE id = ")
-            + key + trustedSql("))");
+        where = ht::sql(
+            "WHERE ID = (SELECT buildingid FROM apts WHERE id = (SELECT aptid FROM tenantinfo WHERE id = ?))", key);
     else if (mode == 2)
-        where = trustedSql(
-                    "WHERE ID = (SELECT buildingid FROM apts WHERE id = (SELECT aptid FROM tenantinfo WHERE id = "
-                    "(SELECT tenantid FROM tenanthistory WHERE ID = ")
-            + key + trustedSql(")))");
+        where = ht::sql("WHERE ID = (SELECT buildingid FROM apts WHERE id = (SELECT aptid FROM tenantinfo WHERE id = "
+                        "(SELECT tenantid FROM tenanthistory WHERE ID = ?)))",
+                        key);
     else if (mode == 3)
-        where = trustedSql("WHERE ID = (SELECT buildingid FROM apts WHERE id = ") + key + trustedSql(")");
+        where = ht::sql("WHERE ID = (SELECT buildingid FROM apts WHERE id = ?)", key);
     CResultSet set = db->MakeResultSet(
-        trustedSql("SELECT CompanyID, rentrecid, otherrecid, lmracctid, rentincomeid, otherincomeid, bankid, "
-                   "rentcreditid, lmrcreditid, use_building_defaults, parkingincomeid FROM buildings ")
-        + where);
+        ht::sql("SELECT CompanyID, rentrecid, otherrecid, lmracctid, rentincomeid, otherincomeid, bankid, "
+                "rentcreditid, lmrcreditid, use_building_defaults, parkingincomeid FROM buildings ?",
+                where));
     const CRow row = set.GetNextRow();
     if (!row)
         return false;
@@ -107,11 +104,10 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t)
     if (defaults && t->items.size() == 2 && t->items[0].chartid == t->items[1].chartid)
         return true;
 
-    const ht::SqlFragment id = sqlNumber(t->ID);
-    const ht::SqlFragment date = sqlDate(t->date);
-    const ht::SqlFragment period = sqlDate(accountingPeriod(db, t->date));
-    const ht::SqlFragment owner = sqlNumber(t->invoice_owner ? 1 : 0);
-    const ht::SqlFragment tenant = sqlNumber(t->TenantID);
+    const auto id = t->ID;
+    const ht::SqlDate date = ht::date(t->date);
+    const ht::SqlDate period = ht::date(accountingPeriod(db, t->date));
+    const int owner = t->invoice_owner ? 1 : 0;
     // Each SELECT is written twice: once for a company on the accrual basis
     // (expenseentry), once for one on the cash basis (extraexpenseentry); the
     // company's basis lets only one of them make rows.
@@ -119,35 +115,32 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t)
     std::vector<ht::SqlFragment> selects;
     const auto append = [&selects](const ht::SqlFragment& select) { selects.push_back(select); };
     const ht::SqlFragment fromTenancy =
-        trustedSql(" FROM (tenantinfo, buildings, apts, companies) WHERE tenantinfo.id = ") + tenant
-        + trustedSql(" AND tenantinfo.aptid = apts.id AND buildings.id = apts.buildingid AND companies.id = "
-                     "buildings.companyid AND cash_accounting = ");
+        ht::sql("FROM (tenantinfo, buildings, apts, companies) WHERE tenantinfo.id = ? AND tenantinfo.aptid = apts.id "
+                "AND buildings.id = apts.buildingid AND companies.id = buildings.companyid AND cash_accounting = ",
+                t->TenantID);
     double sum = 0.0;
     if (!noLines) {
         for (const EXPENSEENTRY& item : t->items) {
             if (item.recordid2 > 0 || !std::isfinite(item.amount) || std::abs(item.amount) <= 0.005)
                 continue;
-            append(trustedSql("SELECT buildings.id, apts.id, ") + id + trustedSql(", 10, ") + sqlNumber(item.recordid2)
-                   + trustedSql(", ") + sqlNumber(item.chartid) + trustedSql(", ") + sqlNumber(item.amount, 2)
-                   + trustedSql(", ") + date + trustedSql(", buildings.companyid, ") + period
-                   + trustedSql(", SUBSTRING_INDEX(SYSTEM_USER(),'@',1), ") + sqlLiteral(item.description)
-                   + trustedSql(", ") + owner + fromTenancy);
+            append(ht::sql("SELECT buildings.id, apts.id, ?, 10, ?, ?, ?, ?, buildings.companyid, ?, "
+                           "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), ?, ? ?",
+                           id, item.recordid2, item.chartid, ht::money(item.amount), date, period,
+                           sqlLiteral(item.description), owner, fromTenancy));
             sum += item.amount;
         }
     }
     if (t->DepositID > 0 && !noLines) {
         // The deposit takes what the lines leave; lines that balance leave it nothing.
         if (std::abs(sum) > 0.005)
-            append(
-                trustedSql("SELECT buildings.id, apts.id, tenanthistory.id, 10, deposits.id, deposits.depositid, ")
-                + sqlNumber(-sum, 2)
-                + trustedSql(", deposits.`date`, deposits.companyid, deposits.period, "
-                             "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), '', ")
-                + owner
-                + trustedSql(" FROM (tenantinfo, buildings, apts, deposits, tenanthistory, companies) WHERE "
-                             "tenantinfo.id = tenanthistory.tenantid AND tenantinfo.aptid = apts.id AND buildings.id = "
-                             "apts.buildingid AND deposits.id = tenanthistory.depositid AND tenanthistory.id = ")
-                + id + trustedSql(" AND companies.id = buildings.companyid AND cash_accounting = "));
+            append(ht::sql("SELECT buildings.id, apts.id, tenanthistory.id, 10, deposits.id, deposits.depositid, ?, "
+                           "deposits.`date`, deposits.companyid, deposits.period, "
+                           "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), '', ? FROM (tenantinfo, buildings, apts, deposits, "
+                           "tenanthistory, companies) WHERE tenantinfo.id = tenanthistory.tenantid AND "
+                           "tenantinfo.aptid = apts.id AND buildings.id = apts.buildingid AND deposits.id = "
+                           "tenanthistory.depositid AND tenanthistory.id = ? AND companies.id = buildings.companyid "
+                           "AND cash_accounting = ",
+                           ht::money(-sum), owner, id));
         sum = 0.0;
     } else {
         t->DepositID = -1;
@@ -156,17 +149,16 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t)
         const int credit = GetDefaultAccount(t->Code, 0, t->TenantID, 2, true, db);
         if (credit <= 0)
             return false;
-        append(trustedSql("SELECT buildings.id, apts.id, ") + id + trustedSql(", 10, 0, ") + sqlNumber(credit)
-               + trustedSql(", ") + sqlNumber(-sum, 2) + trustedSql(", ") + date + trustedSql(", buildings.companyid, ")
-               + period + trustedSql(", SUBSTRING_INDEX(SYSTEM_USER(),'@',1), 'Unbalanced fix', ") + owner
-               + fromTenancy);
+        append(ht::sql("SELECT buildings.id, apts.id, ?, 10, 0, ?, ?, ?, buildings.companyid, ?, "
+                       "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), 'Unbalanced fix', ? ?",
+                       id, credit, ht::money(-sum), date, period, owner, fromTenancy));
     }
     if (selects.empty())
         return true;
     const auto statement = [&selects](const ht::SqlFragment& table, const ht::SqlFragment& basis) {
-        ht::SqlFragment sql = trustedSql("INSERT INTO ") + table
-            + trustedSql(" (buildingid, unitid, recordid, recordtype, recordid2, chartid, amount, "
-                         "`date`, CompanyID, period, changedby, description, invoice_owner) ");
+        ht::SqlFragment sql = ht::sql("INSERT INTO ? (buildingid, unitid, recordid, recordtype, recordid2, chartid, "
+                                      "amount, `date`, CompanyID, period, changedby, description, invoice_owner) ",
+                                      table);
         for (size_t i = 0; i < selects.size(); ++i)
             sql += (i > 0 ? trustedSql(" UNION ALL ") : ht::SqlFragment()) + selects[i] + basis;
         return sql;
@@ -175,9 +167,9 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t)
     // A failed statement fails the posting's scope, and with it the posting.
     scope.run(statement(trustedSql("expenseentry"), trustedSql("0")));
     scope.run(statement(trustedSql("extraexpenseentry"), trustedSql("1")));
-    scope.run(trustedSql("UPDATE expenseentry, tenanthistory, deposits SET expenseentry.`date` = deposits.`date`, "
-                         "expenseentry.period = deposits.period WHERE expenseentry.recordtype = 10 AND recordid = "
-                         "tenanthistory.id AND deposits.id = tenanthistory.depositid AND tenanthistory.id = ")
-              + id);
+    scope.run(ht::sql("UPDATE expenseentry, tenanthistory, deposits SET expenseentry.`date` = deposits.`date`, "
+                      "expenseentry.period = deposits.period WHERE expenseentry.recordtype = 10 AND recordid = "
+                      "tenanthistory.id AND deposits.id = tenanthistory.depositid AND tenanthistory.id = ?",
+                      id));
     return scope.commit();
 }

@@ -4,17 +4,16 @@
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_money.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
 #include <QDate>
 #include <cmath>
 
 using ht::sqlCents;
-using ht::sqlDate;
 using ht::SqlFragment;
 using ht::sqlNumber;
 using ht::sqlRate;
-using ht::sqlText;
 using ht::trustedSql;
 
 ht::SqlFragment chargeAccountCase()
@@ -51,31 +50,29 @@ ht::SqlFragment chargeRowDate(const CHARGERUNPARAM& run)
 {
     // Days 29 to 31 fall on the last day of a shorter month, never on a date that is none.
     const int lastDay = QDate(run.charge_date.GetYear(), run.charge_date.GetMonth(), 1).daysInMonth();
-    return trustedSql("CONCAT(") + sqlText(run.charge_date.Format(QStringLiteral("%Y-%m-")))
-        + trustedSql(", LEAST(GREATEST(TenantInfo.direct_withdrawal_date, 1), ") + sqlNumber(lastDay)
-        + trustedSql("))");
+    return ht::sql("CONCAT(?, LEAST(GREATEST(TenantInfo.direct_withdrawal_date, 1), ?))",
+                   run.charge_date.Format(QStringLiteral("%Y-%m-")), lastDay);
 }
 
 namespace {
 
 SqlFragment chargePeriod(const CHARGERUNPARAM& run)
 {
-    return sqlText(run.charge_date.Format(QStringLiteral("%Y-%m-01")));
+    return ht::sqlText(run.charge_date.Format(QStringLiteral("%Y-%m-01")));
 }
 
 // Tenancies of the run's properties that have started by the charge date.
 SqlFragment startedIn(const CHARGERUNPARAM& run)
 {
-    return trustedSql("Apts.BuildingID IN (") + chargeRunProperties(run)
-        + trustedSql(") AND (TenantInfo.StartDate IS NULL OR TenantInfo.StartDate <= ") + sqlDate(run.charge_date)
-        + trustedSql(")");
+    return ht::sql("Apts.BuildingID IN (?) AND (TenantInfo.StartDate IS NULL OR TenantInfo.StartDate <= ?)",
+                   chargeRunProperties(run), ht::date(run.charge_date));
 }
 
 // ... and of them, the tenancies without roommates, with their primary occupant.
 SqlFragment primaryOf(const CHARGERUNPARAM& run)
 {
-    return startedIn(run)
-        + trustedSql(" AND People.TenantID = TenantInfo.ID AND People.Type = 'Primary' AND TenantInfo.Roommates != 1");
+    return ht::sql("? AND People.TenantID = TenantInfo.ID AND People.Type = 'Primary' AND TenantInfo.Roommates != 1",
+                   startedIn(run));
 }
 
 SqlFragment typeCode()
@@ -102,31 +99,31 @@ bool linesWanted(const CHARGERUNPARAM& run)
 bool stageRows(ht::TransactionScope& scope, DBPERM& db, const SqlFragment& select, long& posted)
 {
     posted = 0;
-    if (!scope.run(trustedSql(
+    if (!scope.run(ht::sql(
             "CREATE TEMPORARY TABLE IF NOT EXISTS charge_run_rows (seq INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
             "th_id INT NULL, `date` DATE NULL, tenantid INT NOT NULL, code INT NOT NULL, amount DOUBLE(10,2) NOT "
             "NULL, type VARCHAR(10) NOT NULL, occupant INT NOT NULL, notes TINYTEXT NULL, charge_id INT NULL, "
             "credit_slot INT NULL, KEY (th_id), KEY (charge_id)) ENGINE=InnoDB"))
-        || !scope.run(trustedSql("DELETE FROM charge_run_rows"))
-        || !scope.run(trustedSql("INSERT INTO charge_run_rows (`date`, tenantid, code, amount, type, occupant, "
-                                 "notes, charge_id, credit_slot) ")
-                      + select))
+        || !scope.run(ht::sql("DELETE FROM charge_run_rows"))
+        || !scope.run(ht::sql("INSERT INTO charge_run_rows (`date`, tenantid, code, amount, type, occupant, notes, "
+                              "charge_id, credit_slot) ?",
+                              select)))
         return false;
     const long staged = static_cast<long>(db.GetAffectedRows());
     if (staged == 0)
         return true;
     const int firstSeq = db.LastInsertID();
     if (!scope.run(
-            trustedSql("INSERT INTO TenantHistory (`date`, TenantID, Code, Amount, Type, ChangedBy, "
-                       "OccupantID, notes) SELECT `date`, tenantid, code, amount, type, "
-                       "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), occupant, notes FROM charge_run_rows ORDER BY seq")))
+            ht::sql("INSERT INTO TenantHistory (`date`, TenantID, Code, Amount, Type, ChangedBy, "
+                    "OccupantID, notes) SELECT `date`, tenantid, code, amount, type, "
+                    "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), occupant, notes FROM charge_run_rows ORDER BY seq")))
         return false;
     const int firstId = db.LastInsertID();
     if (static_cast<long>(db.GetAffectedRows()) != staged
-        || !scope.run(trustedSql("UPDATE charge_run_rows r JOIN TenantHistory t ON t.ID = ") + sqlNumber(firstId)
-                      + trustedSql(" + (r.seq - ") + sqlNumber(firstSeq)
-                      + trustedSql(") AND t.TenantID = r.tenantid AND t.Code = r.code "
-                                   "AND t.OccupantID = r.occupant SET r.th_id = t.ID"))
+        || !scope.run(ht::sql("UPDATE charge_run_rows r JOIN TenantHistory t ON t.ID = ? + (r.seq - ?) AND "
+                              "t.TenantID = r.tenantid AND t.Code = r.code AND t.OccupantID = r.occupant SET r.th_id "
+                              "= t.ID",
+                              firstId, firstSeq))
         || static_cast<long>(db.GetAffectedRows()) != staged) {
         // The stage and the ledger number their rows with the session's same
         // step; ids not handed out in one run leave it unknown which row is which.
@@ -139,8 +136,9 @@ bool stageRows(ht::TransactionScope& scope, DBPERM& db, const SqlFragment& selec
 
 bool fileInBatch(ht::TransactionScope& scope, const CHARGERUNPARAM& run)
 {
-    return scope.run(trustedSql("REPLACE INTO batches (batch_id, recordtype, recordid) SELECT ") + sqlNumber(run.batch)
-                     + trustedSql(", 3, th_id FROM charge_run_rows"));
+    return scope.run(
+        ht::sql("REPLACE INTO batches (batch_id, recordtype, recordid) SELECT ?, 3, th_id FROM charge_run_rows",
+                run.batch));
 }
 
 // The run's batch number; it stands only if the transaction commits.
@@ -166,24 +164,20 @@ bool writeLines(ht::TransactionScope& scope, const CHARGERUNPARAM& run, const Li
 {
     for (const bool cashBasis : {false, true}) {
         for (const bool debit : {true, false}) {
-            SqlFragment statement = (cashBasis ? trustedSql("INSERT INTO extraexpenseentry")
-                                               : trustedSql("INSERT INTO expenseentry"))
-                + trustedSql(" (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, unitid, `date`, "
-                             "CompanyID, period, changedby")
-                + (lines.described ? trustedSql(", description) ") : trustedSql(") ")) + trustedSql("SELECT 10, t.ID, ")
-                + (debit ? trustedSql("0, t.Amount, ") : trustedSql("-1, t.Amount * -1, "))
-                + (debit ? lines.debit : lines.credit)
-                + trustedSql(", buildings.id, apts.id, t.Date, buildings.companyid, ") + chargePeriod(run)
-                + trustedSql(", SUBSTRING_INDEX(SYSTEM_USER(),'@',1)")
-                + (lines.described ? trustedSql(", t.notes ") : trustedSql(" "))
-                + trustedSql("FROM charge_run_rows r JOIN TenantHistory t ON t.ID = r.th_id JOIN apts ON "
-                             "apts.TenantID = t.TenantID JOIN buildings ON buildings.id = apts.BuildingID JOIN "
-                             "companies ON companies.id = buildings.companyid ")
-                + lines.joins
-                + (cashBasis ? trustedSql(" WHERE companies.cash_accounting = 1")
-                             : trustedSql(" WHERE companies.cash_accounting = 0"));
+            SqlFragment statement = ht::sql(
+                "INSERT INTO ? (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, unitid, `date`, "
+                "CompanyID, period, changedby?) SELECT 10, t.ID, ?, ?, buildings.id, apts.id, t.Date, "
+                "buildings.companyid, ?, SUBSTRING_INDEX(SYSTEM_USER(),'@',1)? FROM charge_run_rows r JOIN "
+                "TenantHistory t ON t.ID = r.th_id JOIN apts ON apts.TenantID = t.TenantID JOIN buildings ON "
+                "buildings.id = apts.BuildingID JOIN companies ON companies.id = buildings.companyid ? WHERE "
+                "companies.cash_accounting = ?",
+                cashBasis ? trustedSql("extraexpenseentry") : trustedSql("expenseentry"),
+                lines.described ? trustedSql(", description") : SqlFragment(),
+                debit ? trustedSql("0, t.Amount") : trustedSql("-1, t.Amount * -1"),
+                debit ? lines.debit : lines.credit, chargePeriod(run),
+                lines.described ? trustedSql(", t.notes") : SqlFragment(), lines.joins, cashBasis ? 1 : 0);
             if (!cashBasis && !lines.accrualCondition.isEmpty())
-                statement += trustedSql(" AND ") + lines.accrualCondition;
+                statement += ht::sql(" AND ?", lines.accrualCondition);
             if (!scope.run(statement))
                 return false;
         }
@@ -196,10 +190,10 @@ bool writeLines(ht::TransactionScope& scope, const CHARGERUNPARAM& run, const Li
 // `tenancies`: how many balances changed.
 bool moveBalances(ht::TransactionScope& scope, DBPERM& db, int* tenancies)
 {
-    if (!scope.run(trustedSql("UPDATE TenantInfo JOIN (SELECT r.tenantid, SUM(t.Amount) AS amount FROM "
-                              "charge_run_rows r JOIN TenantHistory t ON t.ID = r.th_id JOIN codes c ON c.ID = "
-                              "t.Code AND c.PlusMinus != 0 GROUP BY r.tenantid) posted ON posted.tenantid = "
-                              "TenantInfo.ID SET TenantInfo.Balance = TenantInfo.Balance + posted.amount")))
+    if (!scope.run(ht::sql("UPDATE TenantInfo JOIN (SELECT r.tenantid, SUM(t.Amount) AS amount FROM "
+                           "charge_run_rows r JOIN TenantHistory t ON t.ID = r.th_id JOIN codes c ON c.ID = "
+                           "t.Code AND c.PlusMinus != 0 GROUP BY r.tenantid) posted ON posted.tenantid = "
+                           "TenantInfo.ID SET TenantInfo.Balance = TenantInfo.Balance + posted.amount")))
         return false;
     if (tenancies)
         *tenancies = static_cast<int>(db.GetAffectedRows());
@@ -230,7 +224,7 @@ bool chargeStep(CHARGERUNPARAM& run, const SqlFragment& select, const Lines& lin
 
 SqlFragment slot(const SqlFragment& expression, const CHARGERUNPARAM& run)
 {
-    return trustedSql("CASE ") + expression + trustedSql(" ") + run.account_case;
+    return ht::sql("CASE ? ?", expression, run.account_case);
 }
 
 // The lines of rows posted under a charge type's own code: that type's slots.
@@ -263,24 +257,19 @@ int ChargeMonthlyRent(CHARGERUNPARAM* run)
         return -1;
     // Ordinary tenancies one row each, roommates one row per share, in
     // occupant order.
-    const SqlFragment rows =
-        trustedSql("SELECT u.d, u.tid, 4, u.amount, 'Charge', u.occ, u.notes, NULL, NULL FROM (SELECT 0 AS kind, ")
-        + chargeRowDate(*run)
-        + trustedSql(
-            " AS d, TenantInfo.ID AS tid, rentcharge + IF(Buildings.separate_parking = 0, parkingcharge, 0) + "
-            "IF(unit_style.type NOT IN (1,2) OR unit_style.type IS NULL, extracharge, 0) + IFNULL((SELECT SUM(Amount) "
-            "FROM ChargeTenant INNER JOIN ChargeList ON ChargeList.ID = ChargeTenant.ChargeID AND ChargeList.separate "
-            "= 0 WHERE ChargeTenant.TenantID = TenantInfo.ID), 0) AS amount, MIN(People.ID) AS occ, "
-            "TenantInfo.rentcharge_note AS notes FROM (TenantInfo, People) INNER JOIN Apts ON TenantInfo.ID = "
-            "Apts.TenantID LEFT JOIN unit_style ON unit_style.id = Apts.bedroom INNER JOIN Buildings ON Buildings.ID "
-            "= Apts.BuildingID WHERE ")
-        + primaryOf(*run) + trustedSql(" GROUP BY TenantInfo.ID HAVING amount != 0 UNION ALL SELECT 1, ")
-        + chargeRowDate(*run)
-        + trustedSql(", TenantInfo.ID, People.Charge, People.ID, TenantInfo.rentcharge_note FROM (TenantInfo, People) "
-                     "INNER JOIN Apts ON TenantInfo.ID = Apts.TenantID WHERE ")
-        + startedIn(*run)
-        + trustedSql(" AND People.TenantID = TenantInfo.ID AND People.Charge != 0 AND TenantInfo.Roommates = 1) u "
-                     "ORDER BY u.kind, u.occ");
+    const SqlFragment rows = ht::sql(
+        "SELECT u.d, u.tid, 4, u.amount, 'Charge', u.occ, u.notes, NULL, NULL FROM (SELECT 0 AS kind, ? AS d, "
+        "TenantInfo.ID AS tid, rentcharge + IF(Buildings.separate_parking = 0, parkingcharge, 0) + "
+        "IF(unit_style.type NOT IN (1,2) OR unit_style.type IS NULL, extracharge, 0) + IFNULL((SELECT SUM(Amount) "
+        "FROM ChargeTenant INNER JOIN ChargeList ON ChargeList.ID = ChargeTenant.ChargeID AND ChargeList.separate "
+        "= 0 WHERE ChargeTenant.TenantID = TenantInfo.ID), 0) AS amount, MIN(People.ID) AS occ, "
+        "TenantInfo.rentcharge_note AS notes FROM (TenantInfo, People) INNER JOIN Apts ON TenantInfo.ID = "
+        "Apts.TenantID LEFT JOIN unit_style ON unit_style.id = Apts.bedroom INNER JOIN Buildings ON Buildings.ID "
+        "= Apts.BuildingID WHERE ? GROUP BY TenantInfo.ID HAVING amount != 0 UNION ALL SELECT 1, ?, TenantInfo.ID, "
+        "People.Charge, People.ID, TenantInfo.rentcharge_note FROM (TenantInfo, People) INNER JOIN Apts ON "
+        "TenantInfo.ID = Apts.TenantID WHERE ? AND People.TenantID = TenantInfo.ID AND People.Charge != 0 AND "
+        "TenantInfo.Roommates = 1) u ORDER BY u.kind, u.occ",
+        chargeRowDate(*run), primaryOf(*run), chargeRowDate(*run), startedIn(*run));
     const Lines lines{trustedSql("buildings.rentrecid"),
                       trustedSql("IF(us.type = 1, buildings.commercial_rent_income, buildings.rentincomeid)"),
                       trustedSql("LEFT JOIN unit_style us ON apts.bedroom = us.id"),
@@ -296,21 +285,21 @@ bool ChargeCAM(CHARGERUNPARAM* run)
     announce(*run, "Charging CAM...");
     const SqlFragment common = trustedSql(
         "FROM (TenantInfo, People) INNER JOIN Apts ON TenantInfo.ID = Apts.TenantID INNER JOIN Buildings ON "
-        "Buildings.ID = Apts.BuildingID INNER JOIN unit_style ON unit_style.id = Apts.bedroom ");
+        "Buildings.ID = Apts.BuildingID INNER JOIN unit_style ON unit_style.id = Apts.bedroom");
     const SqlFragment commercial =
-        trustedSql(" AND unit_style.type IN (1,2) AND extracharge != 0 GROUP BY TenantInfo.ID");
+        trustedSql("AND unit_style.type IN (1,2) AND extracharge != 0 GROUP BY TenantInfo.ID");
     // Without a CAM charge type: code 4 on the property's CAM income account.
-    const SqlFragment untyped = trustedSql("SELECT ") + chargeRowDate(*run)
-        + trustedSql(", TenantInfo.ID, 4, extracharge, 'Charge', MIN(People.ID), 'CAM Charge', NULL, NULL ") + common
-        + trustedSql("LEFT JOIN chargelist cl ON cl.special_type = 3 WHERE ") + primaryOf(*run)
-        + trustedSql(" AND cl.id IS NULL") + commercial;
+    const SqlFragment untyped =
+        ht::sql("SELECT ?, TenantInfo.ID, 4, extracharge, 'Charge', MIN(People.ID), 'CAM Charge', NULL, NULL ? LEFT "
+                "JOIN chargelist cl ON cl.special_type = 3 WHERE ? AND cl.id IS NULL ?",
+                chargeRowDate(*run), common, primaryOf(*run), commercial);
     const Lines untypedLines{trustedSql("buildings.rentrecid"), trustedSql("buildings.prop_custom5"), SqlFragment(),
                              trustedSql("buildings.rentrecid != buildings.prop_custom5")};
     // With a CAM charge type posted apart: under that type's code.
-    const SqlFragment typed = trustedSql("SELECT ") + chargeRowDate(*run) + trustedSql(", TenantInfo.ID, ") + typeCode()
-        + trustedSql(", TenantInfo.extracharge, 'Charge', MIN(People.ID), 'CAM Charge', NULL, NULL ") + common
-        + trustedSql("INNER JOIN ChargeList ON ChargeList.separate = 1 AND ChargeList.special_type = 3 WHERE ")
-        + primaryOf(*run) + commercial;
+    const SqlFragment typed =
+        ht::sql("SELECT ?, TenantInfo.ID, ?, TenantInfo.extracharge, 'Charge', MIN(People.ID), 'CAM Charge', NULL, "
+                "NULL ? INNER JOIN ChargeList ON ChargeList.separate = 1 AND ChargeList.special_type = 3 WHERE ? ?",
+                chargeRowDate(*run), typeCode(), common, primaryOf(*run), commercial);
     return chargeStep(*run, untyped, untypedLines) && chargeStep(*run, typed, byChargeType(*run));
 }
 
@@ -321,13 +310,13 @@ bool ChargePromptPaymentDiscount(CHARGERUNPARAM* run)
         "(rentcharge + parkingcharge + extracharge + IFNULL((SELECT SUM(Amount) FROM ChargeTenant INNER JOIN "
         "ChargeList ON ChargeList.ID = ChargeTenant.ChargeID WHERE ChargeTenant.TenantID = TenantInfo.ID AND "
         "ChargeList.include_discount = 1), 0))");
-    const SqlFragment discount = sqlCents(trustedSql("-(1 - ") + sqlRate(trustedSql("discountrent"))
-                                          + trustedSql(") * ") + sqlCents(base));
-    const SqlFragment rows = trustedSql("SELECT ") + chargeRowDate(*run) + trustedSql(", TenantInfo.ID, 3, ") + discount
-        + trustedSql(", 'None', MIN(People.ID), 'Prompt Payment Discount', NULL, NULL FROM (TenantInfo, People) INNER "
-                     "JOIN Apts ON TenantInfo.ID = Apts.TenantID INNER JOIN Buildings ON Buildings.ID = "
-                     "Apts.BuildingID WHERE ")
-        + primaryOf(*run) + trustedSql(" AND discountuse = 1 AND ") + base + trustedSql(" > 0 GROUP BY TenantInfo.ID");
+    const SqlFragment discount =
+        sqlCents(ht::sql("-(1 - ?) * ?", sqlRate(trustedSql("discountrent")), sqlCents(base)));
+    const SqlFragment rows =
+        ht::sql("SELECT ?, TenantInfo.ID, 3, ?, 'None', MIN(People.ID), 'Prompt Payment Discount', NULL, NULL FROM "
+                "(TenantInfo, People) INNER JOIN Apts ON TenantInfo.ID = Apts.TenantID INNER JOIN Buildings ON "
+                "Buildings.ID = Apts.BuildingID WHERE ? AND discountuse = 1 AND ? > 0 GROUP BY TenantInfo.ID",
+                chargeRowDate(*run), discount, primaryOf(*run), base);
     return chargeStep(*run, rows,
                       {trustedSql("buildings.rentrecid"), trustedSql("buildings.rentincomeid"), SqlFragment(),
                        SqlFragment()});
@@ -336,18 +325,15 @@ bool ChargePromptPaymentDiscount(CHARGERUNPARAM* run)
 bool ChargeOtherCharges(CHARGERUNPARAM* run)
 {
     announce(*run, "Performing other monthly charges...");
-    const SqlFragment rows =
-        trustedSql("SELECT ") + chargeRowDate(*run) + trustedSql(", TenantInfo.ID, ") + typeCode()
-        + trustedSql(
-            ", ChargeTenant.Amount, 'Charge', MIN(People.ID), IF(ChargeTenant.name = '', ChargeList.Name, "
-            "ChargeTenant.name), ChargeTenant.ID, NULL FROM (TenantInfo, People) INNER JOIN Apts ON TenantInfo.ID = "
-            "Apts.TenantID INNER JOIN Buildings ON Buildings.ID = Apts.BuildingID INNER JOIN ChargeTenant ON "
-            "Apts.TenantID = ChargeTenant.TenantID INNER JOIN ChargeList ON ChargeList.ID = ChargeTenant.ChargeID "
-            "AND ChargeList.separate = 1 WHERE ")
-        + primaryOf(*run)
-        + trustedSql(" AND ChargeTenant.Amount != 0 AND ChargeList.prov_tax = 0 AND (ChargeList.special_type IS NULL "
-                     "OR ChargeList.special_type = 0 OR ChargeList.special_type = 5) GROUP BY ChargeTenant.ID "
-                     "ORDER BY ChargeTenant.ID");
+    const SqlFragment rows = ht::sql(
+        "SELECT ?, TenantInfo.ID, ?, ChargeTenant.Amount, 'Charge', MIN(People.ID), IF(ChargeTenant.name = '', "
+        "ChargeList.Name, ChargeTenant.name), ChargeTenant.ID, NULL FROM (TenantInfo, People) INNER JOIN Apts ON "
+        "TenantInfo.ID = Apts.TenantID INNER JOIN Buildings ON Buildings.ID = Apts.BuildingID INNER JOIN ChargeTenant "
+        "ON Apts.TenantID = ChargeTenant.TenantID INNER JOIN ChargeList ON ChargeList.ID = ChargeTenant.ChargeID "
+        "AND ChargeList.separate = 1 WHERE ? AND ChargeTenant.Amount != 0 AND ChargeList.prov_tax = 0 AND "
+        "(ChargeList.special_type IS NULL OR ChargeList.special_type = 0 OR ChargeList.special_type = 5) GROUP BY "
+        "ChargeTenant.ID ORDER BY ChargeTenant.ID",
+        chargeRowDate(*run), typeCode(), primaryOf(*run));
     // Each row on the accounts of the tenant's charge it was made from.
     return chargeStep(*run, rows,
                       {slot(trustedSql("ct.debit_id"), *run), slot(trustedSql("ct.credit_id"), *run),
@@ -360,22 +346,19 @@ bool ChargeTax(CHARGERUNPARAM* run)
     announce(*run, "Charging tax...");
     // One row per tax of the property's province, or per member of a tax
     // group, the charge split in proportion to the rates.
-    const SqlFragment rows =
-        trustedSql("SELECT ") + chargeRowDate(*run) + trustedSql(", TenantInfo.ID, ") + typeCode() + trustedSql(", ")
-        + sqlCents(sqlCents(trustedSql("ChargeTenant.Amount")) + trustedSql(" * ")
-                   + sqlRate(trustedSql("IF(tt2.id IS NOT NULL, tt2.percent, tt.percent)")) + trustedSql(" / ")
-                   + sqlRate(trustedSql("ChargeTenant.tax_amount")))
-        + trustedSql(
-            ", 'Charge', MIN(People.ID), CONCAT(ChargeList.Name, ': ', IF(tt2.id IS NOT NULL, tt2.name, tt.name)), "
-            "ChargeTenant.ID, IFNULL(tt2.chartid, tt.chartid) FROM (TenantInfo, People) INNER JOIN Apts ON "
-            "TenantInfo.ID = Apts.TenantID INNER JOIN Buildings ON Buildings.ID = Apts.BuildingID INNER JOIN "
-            "ChargeTenant ON Apts.TenantID = ChargeTenant.TenantID INNER JOIN ChargeList ON ChargeList.ID = "
-            "ChargeTenant.ChargeID AND ChargeList.separate = 1 INNER JOIN tax_types tt ON ChargeList.prov_tax = 1 AND "
-            "Buildings.province = tt.province AND tt.default_type = 1 LEFT JOIN tax_types_group ttg ON ttg.tax_id = "
-            "tt.id LEFT JOIN tax_types tt2 ON ttg.tax_sub_id = tt2.id WHERE ")
-        + primaryOf(*run)
-        + trustedSql(" AND ChargeTenant.Amount != 0 GROUP BY ChargeTenant.ID, tt.id, tt2.id "
-                     "ORDER BY ChargeTenant.ID, tt.id, tt2.id");
+    const SqlFragment share = sqlCents(ht::sql("? * ? / ?", sqlCents(trustedSql("ChargeTenant.Amount")),
+                                               sqlRate(trustedSql("IF(tt2.id IS NOT NULL, tt2.percent, tt.percent)")),
+                                               sqlRate(trustedSql("ChargeTenant.tax_amount"))));
+    const SqlFragment rows = ht::sql(
+        "SELECT ?, TenantInfo.ID, ?, ?, 'Charge', MIN(People.ID), CONCAT(ChargeList.Name, ': ', IF(tt2.id IS NOT "
+        "NULL, tt2.name, tt.name)), ChargeTenant.ID, IFNULL(tt2.chartid, tt.chartid) FROM (TenantInfo, People) INNER "
+        "JOIN Apts ON TenantInfo.ID = Apts.TenantID INNER JOIN Buildings ON Buildings.ID = Apts.BuildingID INNER "
+        "JOIN ChargeTenant ON Apts.TenantID = ChargeTenant.TenantID INNER JOIN ChargeList ON ChargeList.ID = "
+        "ChargeTenant.ChargeID AND ChargeList.separate = 1 INNER JOIN tax_types tt ON ChargeList.prov_tax = 1 AND "
+        "Buildings.province = tt.province AND tt.default_type = 1 LEFT JOIN tax_types_group ttg ON ttg.tax_id = "
+        "tt.id LEFT JOIN tax_types tt2 ON ttg.tax_sub_id = tt2.id WHERE ? AND ChargeTenant.Amount != 0 GROUP BY "
+        "ChargeTenant.ID, tt.id, tt2.id ORDER BY ChargeTenant.ID, tt.id, tt2.id",
+        chargeRowDate(*run), typeCode(), share, primaryOf(*run));
     // Each row on its charge's debit account and its own tax's account.
     return chargeStep(*run, rows,
                       {slot(trustedSql("ct.debit_id"), *run), slot(trustedSql("r.credit_slot"), *run),
@@ -387,19 +370,20 @@ bool ChargeParking(CHARGERUNPARAM* run)
 {
     announce(*run, "Charging Parking...");
     const SqlFragment common = trustedSql(
-        ", 'Charge', MIN(People.ID), IF(parkingcharge_note = '', 'Parking Charge', parkingcharge_note), NULL, NULL "
+        "'Charge', MIN(People.ID), IF(parkingcharge_note = '', 'Parking Charge', parkingcharge_note), NULL, NULL "
         "FROM (TenantInfo, People) INNER JOIN Apts ON TenantInfo.ID = Apts.TenantID INNER JOIN Buildings ON "
-        "Buildings.ID = Apts.BuildingID ");
+        "Buildings.ID = Apts.BuildingID");
     const SqlFragment separate =
-        trustedSql(" AND Buildings.separate_parking = 1 AND parkingcharge != 0 GROUP BY TenantInfo.ID");
-    const SqlFragment untyped = trustedSql("SELECT ") + chargeRowDate(*run) + trustedSql(", TenantInfo.ID, 4, parkingcharge")
-        + common + trustedSql("LEFT JOIN chargelist cl ON cl.special_type = 2 WHERE ") + primaryOf(*run)
-        + trustedSql(" AND cl.id IS NULL") + separate;
+        trustedSql("AND Buildings.separate_parking = 1 AND parkingcharge != 0 GROUP BY TenantInfo.ID");
+    const SqlFragment untyped =
+        ht::sql("SELECT ?, TenantInfo.ID, 4, parkingcharge, ? LEFT JOIN chargelist cl ON cl.special_type = 2 WHERE ? "
+                "AND cl.id IS NULL ?",
+                chargeRowDate(*run), common, primaryOf(*run), separate);
     const Lines untypedLines{trustedSql("buildings.rentrecid"), trustedSql("buildings.parkingincomeid"), SqlFragment(),
                              trustedSql("buildings.rentrecid != buildings.parkingincomeid")};
-    const SqlFragment typed = trustedSql("SELECT ") + chargeRowDate(*run) + trustedSql(", TenantInfo.ID, ") + typeCode()
-        + trustedSql(", TenantInfo.parkingcharge") + common
-        + trustedSql("JOIN ChargeList ON ChargeList.special_type = 2 AND ChargeList.separate = 1 WHERE ")
-        + primaryOf(*run) + separate;
+    const SqlFragment typed =
+        ht::sql("SELECT ?, TenantInfo.ID, ?, TenantInfo.parkingcharge, ? JOIN ChargeList ON ChargeList.special_type "
+                "= 2 AND ChargeList.separate = 1 WHERE ? ?",
+                chargeRowDate(*run), typeCode(), common, primaryOf(*run), separate);
     return chargeStep(*run, untyped, untypedLines) && chargeStep(*run, typed, byChargeType(*run));
 }

@@ -7,6 +7,7 @@
 #include "core/db/function_rights.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/util/month_arithmetic.h"
 #include "platform/prompt_service.h"
@@ -14,8 +15,6 @@
 #include <algorithm>
 #include <cmath>
 
-using ht::sqlDate;
-using ht::sqlNumber;
 using ht::trustedSql;
 
 namespace {
@@ -90,25 +89,31 @@ double overpayOnRent(std::list<SPLITLINE>& shares, double remaining, bool rentCo
     return remaining;
 }
 
-constexpr char kChargeGroups[] =
-    "SELECT sum(tenanthistory.amount) AS amount, IF(codes.deposit > 0, 1, chargelist.priority) AS "
-    "priority, CASE WHEN chargelist.name IS NOT NULL THEN chargelist.name WHEN codes.id IN (2,5,6) OR "
-    "include_late = 0 OR deposit != 0 THEN 'Misc' ELSE 'Rent' END AS name, IFNULL((SELECT id FROM "
-    "codes c WHERE c.ledger_id = chargelist.id AND c.name = concat(chargelist.name, ' Paid') LIMIT 1), "
-    "IF(codes.id IN (2,5,6) OR include_late = 0 OR codes.deposit != 0, 6, 1)) AS code, "
-    "IFNULL(chargelist.id, 4) AS id, percent + IFNULL((SELECT sum(percent) FROM tax_types tt2, "
-    "tax_types_group ttg WHERE tt.id = ttg.tax_id AND tt2.id = ttg.tax_sub_id), 0) AS tax, prov_tax, "
-    "exclude_from_prov FROM (tenanthistory, codes, tenantinfo ti, apts a) LEFT JOIN chargelist ON "
-    "chargelist.id = codes.ledger_id LEFT JOIN tax_types tt ON tt.province = a.province AND "
-    "default_type = 1 WHERE codes.plusminus != 0 AND codes.id = tenanthistory.code AND "
-    "tenanthistory.tenantid = ";
-constexpr char kChargeGrouping[] =
-    " AND ti.id = tenanthistory.tenantid AND a.id = ti.aptid GROUP BY tenanthistory.tenantid, "
-    "IFNULL(chargelist.id, IF(code IN (2,5,6) OR include_late = 0 OR deposit, -2, NULL)) HAVING "
-    "abs(amount) > 0.005";
+// The charges summed by charge line, over the tenant's rows that `rows` picks.
+ht::SqlFragment chargeGroups(const ht::SqlFragment& rows)
+{
+    return ht::sql("SELECT sum(tenanthistory.amount) AS amount, IF(codes.deposit > 0, 1, chargelist.priority) AS "
+                   "priority, CASE WHEN chargelist.name IS NOT NULL THEN chargelist.name WHEN codes.id IN (2,5,6) OR "
+                   "include_late = 0 OR deposit != 0 THEN 'Misc' ELSE 'Rent' END AS name, IFNULL((SELECT id FROM "
+                   "codes c WHERE c.ledger_id = chargelist.id AND c.name = concat(chargelist.name, ' Paid') LIMIT 1), "
+                   "IF(codes.id IN (2,5,6) OR include_late = 0 OR codes.deposit != 0, 6, 1)) AS code, "
+                   "IFNULL(chargelist.id, 4) AS id, percent + IFNULL((SELECT sum(percent) FROM tax_types tt2, "
+                   "tax_types_group ttg WHERE tt.id = ttg.tax_id AND tt2.id = ttg.tax_sub_id), 0) AS tax, prov_tax, "
+                   "exclude_from_prov FROM (tenanthistory, codes, tenantinfo ti, apts a) LEFT JOIN chargelist ON "
+                   "chargelist.id = codes.ledger_id LEFT JOIN tax_types tt ON tt.province = a.province AND "
+                   "default_type = 1 WHERE codes.plusminus != 0 AND codes.id = tenanthistory.code AND ? AND ti.id = "
+                   "tenanthistory.tenantid AND a.id = ti.aptid GROUP BY tenanthistory.tenantid, "
+                   "IFNULL(chargelist.id, IF(code IN (2,5,6) OR include_late = 0 OR deposit, -2, NULL)) HAVING "
+                   "abs(amount) > 0.005",
+                   rows);
+}
+
 // Deposits first, then the charges other than codes 2, 5 and 6, lines without
 // a priority before the others.
-constexpr char kPayingOrder[] = " ORDER BY IFNULL(priority = 1, 0) DESC, code IN (2,5,6) ASC, priority IS NULL DESC";
+ht::SqlFragment inPayingOrder(const ht::SqlFragment& select)
+{
+    return ht::sql("? ORDER BY IFNULL(priority = 1, 0) DESC, code IN (2,5,6) ASC, priority IS NULL DESC", select);
+}
 
 // A payment's pieces: the split of `amount` over the tenant's charges up to
 // `date`, in paying order, with the tax share corrected to the province's
@@ -118,9 +123,8 @@ std::list<SPLITLINE> paymentShares(DBPERM* db, int tenantId, const COleDateTime&
 {
     std::list<SPLITLINE> shares;
     double remaining = amount;
-    CResultSet groups = db->MakeResultSet(trustedSql(kChargeGroups) + sqlNumber(tenantId)
-                                          + trustedSql(" AND `date` <= ") + sqlDate(date) + trustedSql(kChargeGrouping)
-                                          + trustedSql(kPayingOrder));
+    CResultSet groups = db->MakeResultSet(inPayingOrder(
+        chargeGroups(ht::sql("tenanthistory.tenantid = ? AND `date` <= ?", tenantId, ht::date(date)))));
     double base = 0.0;
     SPLITLINE* tax = nullptr;
     while (const CRow row = groups.GetNextRow()) {
@@ -148,15 +152,12 @@ double AutoSplitPayment(DBPERM* db, int tenantId, const COleDateTime& date, doub
         return 0.0;
     // A "Rent" line is there to take the rest of a payment when the tenant has
     // no plain rent up to the date.
-    CResultSet groups = db->MakeResultSet(
-        trustedSql(
-            "SELECT * FROM ((SELECT 0 AS amount, 0 AS priority, 'Rent' AS name, 1 AS code, 4 AS id, 0 AS tax, 0 AS "
-            "prov_tax, 0 AS exclude_from_prov FROM buildings WHERE (SELECT count(*) FROM tenanthistory t, "
-            "codes c WHERE t.code = c.id AND t.tenantid = ")
-        + sqlNumber(tenantId) + trustedSql(" AND `date` <= ") + sqlDate(date)
-        + trustedSql(" AND c.ledger_id = 0 AND include_late != 0 AND deposit = 0) = 0 LIMIT 1) UNION ALL (")
-        + trustedSql(kChargeGroups) + sqlNumber(tenantId) + trustedSql(kChargeGrouping)
-        + trustedSql(")) AS split_lines") + trustedSql(kPayingOrder));
+    CResultSet groups = db->MakeResultSet(inPayingOrder(
+        ht::sql("SELECT * FROM ((SELECT 0 AS amount, 0 AS priority, 'Rent' AS name, 1 AS code, 4 AS id, 0 AS tax, 0 "
+                "AS prov_tax, 0 AS exclude_from_prov FROM buildings WHERE (SELECT count(*) FROM tenanthistory t, "
+                "codes c WHERE t.code = c.id AND t.tenantid = ? AND `date` <= ? AND c.ledger_id = 0 AND include_late "
+                "!= 0 AND deposit = 0) = 0 LIMIT 1) UNION ALL (?)) AS split_lines",
+                tenantId, ht::date(date), chargeGroups(ht::sql("tenanthistory.tenantid = ?", tenantId)))));
     double remaining = amount;
     SPLITLINE* tax = nullptr;
     while (const CRow row = groups.GetNextRow()) {
@@ -246,9 +247,8 @@ bool payTenantTransactionInScope(ht::TransactionScope& scope, DBPERM* db, TRANSA
             return false;
         ht::SqlFragment values;
         for (const int id : rows)
-            values += (values.isEmpty() ? ht::SqlFragment() : trustedSql(", ")) + trustedSql("(") + sqlNumber(group)
-                + trustedSql(", ") + sqlNumber(id) + trustedSql(")");
-        if (!scope.run(trustedSql("INSERT INTO tenanthistory_group (id, tenanthistory_id) VALUES ") + values))
+            values += (values.isEmpty() ? ht::SqlFragment() : trustedSql(", ")) + ht::sql("(?, ?)", group, id);
+        if (!scope.run(ht::sql("INSERT INTO tenanthistory_group (id, tenanthistory_id) VALUES ?", values)))
             return false;
         t->group_id = group;
     }

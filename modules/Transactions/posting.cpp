@@ -7,16 +7,14 @@
 #include "core/db/dbperm.h"
 #include "core/db/server_version.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "platform/prompt_service.h"
 
 #include <cmath>
 
 using ht::sqlDate;
-using ht::sqlInteger;
 using ht::sqlLiteral;
-using ht::sqlNumber;
-using ht::sqlText;
 using ht::trustedSql;
 
 namespace tx = ht::transactions;
@@ -34,24 +32,24 @@ struct ResolvedCode {
 std::optional<ResolvedCode> resolveCode(ht::TransactionScope& scope, int code, int systemId)
 {
     const auto find = [&](const ht::SqlFragment& condition) -> std::optional<ResolvedCode> {
-        CResultSet found = scope.select(trustedSql("SELECT ID, PlusMinus, system_id FROM codes WHERE ") + condition
-                                        + trustedSql(" ORDER BY ID LIMIT 1"));
+        CResultSet found =
+            scope.select(ht::sql("SELECT ID, PlusMinus, system_id FROM codes WHERE ? ORDER BY ID LIMIT 1", condition));
         if (const CRow row = found.GetNextRow())
             return ResolvedCode{row(0).intVal(), row(1).intVal(), row(2).intVal()};
         return std::nullopt;
     };
     if (code > 0)
-        if (auto byId = find(trustedSql("ID = ") + sqlNumber(code)))
+        if (auto byId = find(ht::sql("ID = ?", code)))
             return byId;
     if (systemId > 0)
-        return find(trustedSql("system_id = ") + sqlNumber(systemId));
+        return find(ht::sql("system_id = ?", systemId));
     return std::nullopt;
 }
 
 void lookUpPrimaryOccupant(ht::TransactionScope& scope, TRANSACTION* t)
 {
-    CResultSet primary = scope.select(trustedSql("SELECT ID FROM People WHERE TenantID = ") + sqlNumber(t->TenantID)
-                                      + trustedSql(" AND Type = 'Primary'"));
+    CResultSet primary =
+        scope.select(ht::sql("SELECT ID FROM People WHERE TenantID = ? AND Type = 'Primary'", t->TenantID));
     if (const CRow row = primary.GetNextRow(); row && !row(0).str().isEmpty())
         t->OccupantID = row(0).intVal();
 }
@@ -85,18 +83,14 @@ bool writeChequeLines(ht::TransactionScope& scope, DBPERM* db, const TRANSACTION
     const double amount = std::abs(t.Amount);
     for (const auto& [account, signedAmount, recordId2] :
          {std::tuple{trustedSql("bankid"), -amount, -1}, std::tuple{trustedSql("ap_id"), amount, 0}}) {
-        if (!scope.run(
-                trustedSql("INSERT INTO ExpenseEntry (buildingid, unitid, recordid, recordtype, recordid2, "
-                           "chartid, amount, `date`, CompanyID, period, changedby) SELECT buildings.id, apts.id, "
-                           "tenant_payment.payment_id, 1, ")
-                + sqlNumber(recordId2) + trustedSql(", ") + account + trustedSql(", ") + sqlNumber(signedAmount, 2)
-                + trustedSql(", ") + sqlDate(t.date) + trustedSql(", buildings.companyid, ") + periodOf(db, t.date)
-                + trustedSql(", SUBSTRING_INDEX(SYSTEM_USER(),'@',1) FROM (tenantinfo, buildings, apts, "
-                             "tenant_payment) WHERE tenantinfo.id = ")
-                + sqlNumber(t.TenantID)
-                + trustedSql(" AND tenantinfo.aptid = apts.id AND buildings.id = apts.buildingid AND "
-                             "tenant_payment.tenanthistory_id = ")
-                + sqlNumber(t.ID)))
+        if (!scope.run(ht::sql("INSERT INTO ExpenseEntry (buildingid, unitid, recordid, recordtype, recordid2, "
+                               "chartid, amount, `date`, CompanyID, period, changedby) SELECT buildings.id, apts.id, "
+                               "tenant_payment.payment_id, 1, ?, ?, ?, ?, buildings.companyid, ?, "
+                               "SUBSTRING_INDEX(SYSTEM_USER(),'@',1) FROM (tenantinfo, buildings, apts, "
+                               "tenant_payment) WHERE tenantinfo.id = ? AND tenantinfo.aptid = apts.id AND "
+                               "buildings.id = apts.buildingid AND tenant_payment.tenanthistory_id = ?",
+                               recordId2, account, ht::money(signedAmount), ht::date(t.date), periodOf(db, t.date),
+                               t.TenantID, t.ID)))
             return false;
     }
     return true;
@@ -106,47 +100,38 @@ bool writeChequeLines(ht::TransactionScope& scope, DBPERM* db, const TRANSACTION
 // when it can't be made (no unit, nobody on the lease).
 bool writeTenantCheque(ht::TransactionScope& scope, DBPERM* db, const TRANSACTION& t)
 {
-    if (!scope.run(
-            trustedSql(
-                "INSERT INTO payments (buildingid, unitid, chartid, `date`, CompanyID, period, changedby, "
-                "vendorid, address, memo, name, payment_type, itemnumber) SELECT buildings.id, apts.id, bankid, ")
-            + sqlDate(t.date) + trustedSql(", buildings.companyid, ") + periodOf(db, t.date)
-            + trustedSql(
-                ", SUBSTRING_INDEX(SYSTEM_USER(),'@',1), tenantinfo.id, concat(IF(apts.unit_name != '', "
-                "concat(apts.unit_name,'-'),''), IF(apts.address != '', concat(apts.address,'\r\n'),''), "
-                "IF(apts.city != '', concat(apts.city, ', '), ''), IF(provinces.shortform != '', "
-                "concat(provinces.shortform, '\r\n'), ' '), if(apts.postal != '', apts.postal,'')) AS address, ")
-            + sqlLiteral(t.Notes)
-            + trustedSql(
-                ", group_concat(concat(people.lastname, ', ', people.firstname) SEPARATOR ' AND '), 2, NULL "
-                "FROM (tenantinfo, buildings, apts, people) LEFT JOIN provinces ON provinces.id = apts.province "
-                "WHERE tenantinfo.id = ")
-            + sqlNumber(t.TenantID)
-            + trustedSql(" AND tenantinfo.aptid = apts.id AND buildings.id = apts.buildingid AND people.onlease = 1 "
-                         "AND people.tenantid = tenantinfo.id GROUP BY tenantinfo.id")))
+    if (!scope.run(ht::sql(
+            "INSERT INTO payments (buildingid, unitid, chartid, `date`, CompanyID, period, changedby, "
+            "vendorid, address, memo, name, payment_type, itemnumber) SELECT buildings.id, apts.id, bankid, ?, "
+            "buildings.companyid, ?, SUBSTRING_INDEX(SYSTEM_USER(),'@',1), tenantinfo.id, concat(IF(apts.unit_name "
+            "!= '', concat(apts.unit_name,'-'),''), IF(apts.address != '', concat(apts.address,'\r\n'),''), "
+            "IF(apts.city != '', concat(apts.city, ', '), ''), IF(provinces.shortform != '', "
+            "concat(provinces.shortform, '\r\n'), ' '), if(apts.postal != '', apts.postal,'')) AS address, ?, "
+            "group_concat(concat(people.lastname, ', ', people.firstname) SEPARATOR ' AND '), 2, NULL "
+            "FROM (tenantinfo, buildings, apts, people) LEFT JOIN provinces ON provinces.id = apts.province "
+            "WHERE tenantinfo.id = ? AND tenantinfo.aptid = apts.id AND buildings.id = apts.buildingid AND "
+            "people.onlease = 1 AND people.tenantid = tenantinfo.id GROUP BY tenantinfo.id",
+            ht::date(t.date), periodOf(db, t.date), sqlLiteral(t.Notes), t.TenantID)))
         return false;
     if (db->GetAffectedRows() != 1) {
         scope.fail();
         return false;
     }
     const int payment = db->LastInsertID();
-    return scope.run(trustedSql("INSERT INTO tenant_payment (tenantid, payment_id, tenanthistory_id) VALUES (")
-                     + sqlNumber(t.TenantID) + trustedSql(", ") + sqlNumber(payment) + trustedSql(", ")
-                     + sqlNumber(t.ID) + trustedSql(")"))
+    return scope.run(ht::sql("INSERT INTO tenant_payment (tenantid, payment_id, tenanthistory_id) VALUES (?, ?, ?)",
+                             t.TenantID, payment, t.ID))
         && writeChequeLines(scope, db, t);
 }
 
 bool scheduleTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
 {
     const int type = (t->action & tx::kChargeChange) ? 5 : t->Type == QLatin1String("Cheque") ? 9 : 0;
-    if (!scope.run(trustedSql("INSERT INTO FutureItems (Type, User, FutureItems.SQL, `date`, DueDate, Description, "
-                              "BuildingID, AptID, Recurrence) SELECT ")
-                   + sqlNumber(type) + trustedSql(", '', ") + sqlText(MakeTransaction(*t)) + trustedSql(", ")
-                   + sqlDate(t->date) + trustedSql(", ") + sqlDate(t->date) + trustedSql(", ")
-                   + sqlLiteral(t->description()) + trustedSql(", Apts.BuildingID, Apts.ID, ")
-                   + sqlText(t->recurrence()) + trustedSql(" FROM (Buildings, Apts, tenantinfo) WHERE tenantinfo.ID = ")
-                   + sqlNumber(t->TenantID)
-                   + trustedSql(" AND Apts.BuildingID = Buildings.ID AND Apts.ID = tenantinfo.AptID")))
+    if (!scope.run(ht::sql("INSERT INTO FutureItems (Type, User, FutureItems.SQL, `date`, DueDate, Description, "
+                           "BuildingID, AptID, Recurrence) SELECT ?, '', ?, ?, ?, ?, Apts.BuildingID, Apts.ID, ? "
+                           "FROM (Buildings, Apts, tenantinfo) WHERE tenantinfo.ID = ? AND Apts.BuildingID = "
+                           "Buildings.ID AND Apts.ID = tenantinfo.AptID",
+                           type, MakeTransaction(*t), ht::date(t->date), ht::date(t->date),
+                           sqlLiteral(t->description()), t->recurrence(), t->TenantID)))
         return false;
     // A tenancy without a unit files nothing: nothing may be linked then.
     if (db->GetAffectedRows() != 1) {
@@ -154,8 +139,7 @@ bool scheduleTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t
         return false;
     }
     const int item = db->LastInsertID();
-    if (!scope.run(trustedSql("INSERT INTO bonuses_tenant (tenantid, futureitem_id) VALUES (") + sqlNumber(t->TenantID)
-                   + trustedSql(", ") + sqlNumber(item) + trustedSql(")")))
+    if (!scope.run(ht::sql("INSERT INTO bonuses_tenant (tenantid, futureitem_id) VALUES (?, ?)", t->TenantID, item)))
         return false;
     t->ID = 0;
     return true;
@@ -163,37 +147,34 @@ bool scheduleTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t
 
 bool editTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
 {
-    const ht::SqlFragment id = sqlNumber(t->ID);
-    const ht::SqlFragment change = sqlNumber(t->balance, 2);
-    if (!scope.run(trustedSql("UPDATE TenantInfo SET Balance = Balance + (") + change
-                   + trustedSql(") WHERE TenantInfo.ID = ") + sqlNumber(t->TenantID)))
+    const auto id = t->ID;
+    const ht::SqlMoney change = ht::money(t->balance);
+    if (!scope.run(
+            ht::sql("UPDATE TenantInfo SET Balance = Balance + (?) WHERE TenantInfo.ID = ?", change, t->TenantID)))
         return false;
     TRANSACTION edited = *t;
     if (edited.OccupantID <= 0)
         lookUpPrimaryOccupant(scope, &edited);
-    if (!scope.run(trustedSql("UPDATE TenantHistory, Codes SET Code = ") + sqlNumber(edited.Code)
-                   + trustedSql(", Amount = (CASE PlusMinus WHEN 0 THEN -1 ELSE PlusMinus END) * ")
-                   + sqlNumber(edited.Amount, 2) + trustedSql(", Notes = ") + sqlLiteral(edited.Notes)
-                   + trustedSql(", Type = ") + sqlText(edited.Type) + trustedSql(", Balance = Balance + ") + change
-                   + trustedSql(", `date` = ") + sqlDate(edited.date) + trustedSql(", ChangedBy = ")
-                   + sqlText(db->GetUser()) + trustedSql(", DepositID = ") + sqlNumber(edited.DepositID)
-                   + trustedSql(", OccupantID = ") + sqlNumber(edited.OccupantID) + trustedSql(", chequenum = ")
-                   + sqlText(edited.chequenum) + trustedSql(", invoice_owner = ")
-                   + sqlNumber(edited.invoice_owner ? 1 : 0) + trustedSql(" WHERE TenantHistory.ID = ") + id
-                   + trustedSql(" AND codes.id = ") + sqlNumber(edited.Code))
-        || !scope.run(trustedSql("CALL amount_owing_delete(") + id + trustedSql(")"))
-        || !scope.run(trustedSql("CALL amount_owing_add(") + id + trustedSql(")"))
-        || !scope.run(trustedSql("UPDATE TenantHistory SET Balance = Balance + ") + change
-                      + trustedSql(" WHERE TenantHistory.ID > ") + id + trustedSql(" AND TenantHistory.TenantID = ")
-                      + sqlNumber(edited.TenantID))
-        || !scope.run(trustedSql("DELETE FROM ExpenseEntry WHERE recordtype = 10 AND recordid = ") + id))
+    if (!scope.run(ht::sql("UPDATE TenantHistory, Codes SET Code = ?, Amount = (CASE PlusMinus WHEN 0 THEN -1 ELSE "
+                           "PlusMinus END) * ?, Notes = ?, Type = ?, Balance = Balance + ?, `date` = ?, ChangedBy = "
+                           "?, DepositID = ?, OccupantID = ?, chequenum = ?, invoice_owner = ? WHERE "
+                           "TenantHistory.ID = ? AND codes.id = ?",
+                           edited.Code, ht::money(edited.Amount), sqlLiteral(edited.Notes), edited.Type, change,
+                           ht::date(edited.date), db->GetUser(), edited.DepositID, edited.OccupantID,
+                           edited.chequenum, edited.invoice_owner ? 1 : 0, id, edited.Code))
+        || !scope.run(ht::sql("CALL amount_owing_delete(?)", id))
+        || !scope.run(ht::sql("CALL amount_owing_add(?)", id))
+        || !scope.run(ht::sql("UPDATE TenantHistory SET Balance = Balance + ? WHERE TenantHistory.ID > ? AND "
+                              "TenantHistory.TenantID = ?",
+                              change, id, edited.TenantID))
+        || !scope.run(ht::sql("DELETE FROM ExpenseEntry WHERE recordtype = 10 AND recordid = ?", id)))
         return false;
     if (!writeAccountingLines(db, &edited))
         tellAccountingDefaultsMissing(db);
     if (edited.system_id == 100) {
-        if (!scope.run(trustedSql("DELETE FROM expenseentry WHERE recordtype = 1 AND recordid = (SELECT payment_id "
-                                  "FROM tenant_payment WHERE tenanthistory_id = ")
-                       + id + trustedSql(")"))
+        if (!scope.run(ht::sql("DELETE FROM expenseentry WHERE recordtype = 1 AND recordid = (SELECT payment_id "
+                               "FROM tenant_payment WHERE tenanthistory_id = ?)",
+                               id))
             || !writeChequeLines(scope, db, edited))
             return false;
     }
@@ -216,32 +197,29 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
         return false;
     }
     TRANSACTION added = *t;
-    const ht::SqlFragment tenant = sqlNumber(added.TenantID);
+    const auto tenant = added.TenantID;
     // A row of a tenancy that does not exist (tenant 0) would stand in no
     // ledger and move no balance; the tenancy is held until the commit.
-    CResultSet tenancy = scope.select(trustedSql("SELECT ID FROM TenantInfo WHERE ID = ") + tenant
-                                      + trustedSql(" FOR UPDATE"));
+    CResultSet tenancy = scope.select(ht::sql("SELECT ID FROM TenantInfo WHERE ID = ? FOR UPDATE", tenant));
     if (!tenancy.GetNextRow()) {
         scope.fail();
         return false;
     }
-    if (!scope.run(trustedSql("UPDATE TenantInfo SET Balance = Balance + (") + sqlNumber(added.Amount, 2)
-                   + trustedSql(" * ") + sqlNumber(code->plusminus) + trustedSql(") WHERE TenantInfo.ID = ") + tenant))
+    if (!scope.run(ht::sql("UPDATE TenantInfo SET Balance = Balance + (? * ?) WHERE TenantInfo.ID = ?",
+                           ht::money(added.Amount), code->plusminus, tenant)))
         return false;
     if (added.OccupantID <= 0 || added.OccupantID > 100000)
         lookUpPrimaryOccupant(scope, &added);
     const int sign = code->plusminus == 0 ? -1 : code->plusminus;
-    if (!scope.run(trustedSql("INSERT INTO TenantHistory (TenantID, Code, Amount, Notes, Type, `date`, ChangedBy, "
-                              "DepositID, OccupantID, chequenum, invoice_owner) VALUES (")
-                   + tenant + trustedSql(", ") + sqlNumber(code->id) + trustedSql(", ") + sqlNumber(sign)
-                   + trustedSql(" * ") + sqlNumber(added.Amount, 2) + trustedSql(", ") + sqlLiteral(added.Notes)
-                   + trustedSql(", ") + sqlText(added.Type) + trustedSql(", ") + sqlDate(added.date) + trustedSql(", ")
-                   + sqlText(db->GetUser()) + trustedSql(", ") + sqlNumber(added.DepositID) + trustedSql(", ")
-                   + sqlNumber(added.OccupantID) + trustedSql(", ") + sqlLiteral(added.chequenum) + trustedSql(", ")
-                   + sqlNumber(added.invoice_owner ? 1 : 0) + trustedSql(")")))
+    if (!scope.run(ht::sql("INSERT INTO TenantHistory (TenantID, Code, Amount, Notes, Type, `date`, ChangedBy, "
+                           "DepositID, OccupantID, chequenum, invoice_owner) VALUES (?, ?, ? * ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?)",
+                           tenant, code->id, sign, ht::money(added.Amount), sqlLiteral(added.Notes), added.Type,
+                           ht::date(added.date), db->GetUser(), added.DepositID, added.OccupantID,
+                           sqlLiteral(added.chequenum), added.invoice_owner ? 1 : 0)))
         return false;
     added.ID = db->LastInsertID();
-    CResultSet balance = scope.select(trustedSql("SELECT Balance FROM TenantInfo WHERE ID = ") + tenant);
+    CResultSet balance = scope.select(ht::sql("SELECT Balance FROM TenantInfo WHERE ID = ?", tenant));
     if (const CRow row = balance.GetNextRow())
         added.balance = row(0).doubleVal();
 
@@ -251,18 +229,17 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
         return false;
 
     if (serverRunsRoutines(db->GetServerVersion())) {
-        const ht::SqlFragment id = sqlNumber(added.ID);
-        if (!scope.run(trustedSql("CALL add_transaction_cash(") + id + trustedSql(")"))
-            || !scope.run(trustedSql("CALL amount_owing_add(") + id + trustedSql(")")))
+        if (!scope.run(ht::sql("CALL add_transaction_cash(?)", added.ID))
+            || !scope.run(ht::sql("CALL amount_owing_add(?)", added.ID)))
             return false;
         if (added.chargeTax()) {
             CResultSet tax = scope.select(
-                trustedSql("SELECT c.id, tt.percent + IFNULL((SELECT sum(percent) FROM tax_types tt2, tax_types_group "
-                           "ttg WHERE tt.id = ttg.tax_id AND tt2.id = ttg.tax_sub_id), 0) AS percent, system_id FROM "
-                           "chargelist ch, codes c, tax_types tt, tenantinfo t, apts a WHERE prov_tax = 1 AND "
-                           "c.ledger_id = ch.id AND plusminus = 1 AND tt.province = a.province AND a.id = t.aptid AND "
-                           "t.id = ")
-                + tenant + trustedSql(" AND tt.default_type = 1"));
+                ht::sql("SELECT c.id, tt.percent + IFNULL((SELECT sum(percent) FROM tax_types tt2, tax_types_group "
+                        "ttg WHERE tt.id = ttg.tax_id AND tt2.id = ttg.tax_sub_id), 0) AS percent, system_id FROM "
+                        "chargelist ch, codes c, tax_types tt, tenantinfo t, apts a WHERE prov_tax = 1 AND "
+                        "c.ledger_id = ch.id AND plusminus = 1 AND tt.province = a.province AND a.id = t.aptid AND "
+                        "t.id = ? AND tt.default_type = 1",
+                        tenant));
             if (const CRow row = tax.GetNextRow()) {
                 TRANSACTION taxRow = added;
                 taxRow.ID = 0;
@@ -278,18 +255,17 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
             }
         }
         if (added.directDebit()
-            && !scope.run(trustedSql("INSERT INTO direct_banking (recordtype, recordid, amount, post_date, "
-                                     "cust_institution, cust_branch, cust_account, sundry, name, ref_id, institution, "
-                                     "branch, account, company_id) SELECT 3, TenantInfo.ID, ")
-                          + sqlNumber(added.Amount, 2) + trustedSql(", ") + sqlDate(added.date)
-                          + trustedSql(", b.institution, b.branch, b.account, 'Rent Payment', b.name, "
-                                       "left(concat(Apts.Name, Buildings.Name), 15), bo.institution, bo.branch, "
-                                       "bo.account, buildings.companyid FROM (TenantInfo, Apts, Buildings, "
-                                       "bank_information b) LEFT JOIN bank_information bo ON bo.person_type = 0 AND "
-                                       "bo.account_id = buildings.bankid AND bo.companyid = buildings.companyid WHERE "
-                                       "TenantInfo.aptID = apts.id AND buildings.id = apts.buildingid AND "
-                                       "b.person_type = 1 AND b.account_id = tenantinfo.id AND tenantinfo.id = ")
-                          + tenant))
+            && !scope.run(ht::sql("INSERT INTO direct_banking (recordtype, recordid, amount, post_date, "
+                                  "cust_institution, cust_branch, cust_account, sundry, name, ref_id, institution, "
+                                  "branch, account, company_id) SELECT 3, TenantInfo.ID, ?, ?, b.institution, "
+                                  "b.branch, b.account, 'Rent Payment', b.name, left(concat(Apts.Name, "
+                                  "Buildings.Name), 15), bo.institution, bo.branch, bo.account, buildings.companyid "
+                                  "FROM (TenantInfo, Apts, Buildings, bank_information b) LEFT JOIN bank_information "
+                                  "bo ON bo.person_type = 0 AND bo.account_id = buildings.bankid AND bo.companyid = "
+                                  "buildings.companyid WHERE TenantInfo.aptID = apts.id AND buildings.id = "
+                                  "apts.buildingid AND b.person_type = 1 AND b.account_id = tenantinfo.id AND "
+                                  "tenantinfo.id = ?",
+                                  ht::money(added.Amount), ht::date(added.date), tenant)))
             return false;
     }
     *t = added;
@@ -344,9 +320,9 @@ bool PostTenantTransaction(DBPERM* db, TRANSACTION* t)
 int ChangeTransactionCode(DBPERM* db, QWidget* /*parent*/, const TRANSACTION& previous, TRANSACTION* t)
 {
     ht::TransactionScope scope(*db);
-    CResultSet signs = scope.select(trustedSql("SELECT c1.plusminus AS first, c2.plusminus AS second FROM codes c1, "
-                                               "codes c2 WHERE c1.id = ")
-                                    + sqlNumber(previous.Code) + trustedSql(" AND c2.id = ") + sqlNumber(t->Code));
+    CResultSet signs = scope.select(ht::sql("SELECT c1.plusminus AS first, c2.plusminus AS second FROM codes c1, "
+                                            "codes c2 WHERE c1.id = ? AND c2.id = ?",
+                                            previous.Code, t->Code));
     const CRow row = signs.GetNextRow();
     const int first = row ? row(0).intVal() : 0;
     const int second = row ? row(1).intVal() : 0;
@@ -364,9 +340,9 @@ int ChangeTransactionCode(DBPERM* db, QWidget* /*parent*/, const TRANSACTION& pr
 std::optional<Deleted> DeleteTenantTransaction(DBPERM* db, QWidget* /*parent*/, long id)
 {
     ht::TransactionScope scope(*db);
-    const ht::SqlFragment row = sqlNumber(static_cast<long long>(id));
-    CResultSet stored = scope.select(trustedSql("SELECT amount, locked_edit FROM tenanthistory WHERE id = ") + row
-                                     + trustedSql(" FOR UPDATE"));
+    const long long row = id;
+    CResultSet stored =
+        scope.select(ht::sql("SELECT amount, locked_edit FROM tenanthistory WHERE id = ? FOR UPDATE", row));
     const CRow found = stored.GetNextRow();
     if (!scope.ok())
         return std::nullopt;
@@ -377,28 +353,27 @@ std::optional<Deleted> DeleteTenantTransaction(DBPERM* db, QWidget* /*parent*/, 
         return scope.commit() ? std::optional<Deleted>(Deleted{0.0, true}) : std::nullopt;
     const double amount = found(0).doubleVal();
     const bool done =
-        scope.run(
-            trustedSql("UPDATE TenantInfo, tenanthistory, codes SET tenantinfo.Balance = tenantinfo.Balance - "
-                       "tenanthistory.amount WHERE tenantinfo.id = tenanthistory.tenantid AND tenanthistory.id = ")
-            + row + trustedSql(" AND codes.id = tenanthistory.code AND codes.plusminus != 0"))
-        && scope.run(trustedSql("CALL amount_owing_delete(") + row + trustedSql(")"))
-        && scope.run(
-            trustedSql("REPLACE INTO deleted_header (id, recordtype, address, memo, itemnumber, date, "
-                       "buildingid, unitid, companyid, name, period, changedby) SELECT t.id, 10, '', "
-                       "concat(c.name, ': ', t.notes), chequenum, t.`date`, u.buildingid, u.id, b.companyid, "
-                       "concat(lastname, ', ', firstname), concat(year(t.`date`), '-', month(t.`date`), '-1'), ")
-            + sqlText(db->GetUser())
-            + trustedSql(" FROM tenanthistory t, people p, tenantinfo ti, apts u, codes c, buildings b WHERE "
-                         "t.tenantid = ti.id AND p.id = t.occupantid AND u.id = ti.aptid AND t.id = ")
-            + row + trustedSql(" AND c.id = t.code AND b.id = u.buildingid"))
-        && scope.run(trustedSql("INSERT INTO deleted_expenseentry SELECT * FROM expenseentry WHERE recordtype = 10 AND "
-                                "recordid = ")
-                     + row)
-        && scope.run(trustedSql("DELETE FROM TenantHistory WHERE TenantHistory.ID = ") + row)
+        scope.run(ht::sql("UPDATE TenantInfo, tenanthistory, codes SET tenantinfo.Balance = tenantinfo.Balance - "
+                          "tenanthistory.amount WHERE tenantinfo.id = tenanthistory.tenantid AND tenanthistory.id = ? "
+                          "AND codes.id = tenanthistory.code AND codes.plusminus != 0",
+                          row))
+        && scope.run(ht::sql("CALL amount_owing_delete(?)", row))
+        && scope.run(ht::sql("REPLACE INTO deleted_header (id, recordtype, address, memo, itemnumber, date, "
+                             "buildingid, unitid, companyid, name, period, changedby) SELECT t.id, 10, '', "
+                             "concat(c.name, ': ', t.notes), chequenum, t.`date`, u.buildingid, u.id, b.companyid, "
+                             "concat(lastname, ', ', firstname), concat(year(t.`date`), '-', month(t.`date`), '-1'), ? "
+                             "FROM tenanthistory t, people p, tenantinfo ti, apts u, codes c, buildings b WHERE "
+                             "t.tenantid = ti.id AND p.id = t.occupantid AND u.id = ti.aptid AND t.id = ? AND c.id = "
+                             "t.code AND b.id = u.buildingid",
+                             db->GetUser(), row))
+        && scope.run(ht::sql("INSERT INTO deleted_expenseentry SELECT * FROM expenseentry WHERE recordtype = 10 AND "
+                             "recordid = ?",
+                             row))
+        && scope.run(ht::sql("DELETE FROM TenantHistory WHERE TenantHistory.ID = ?", row))
         && (db->options.value(QStringLiteral("IntegratedAccounting")) != QLatin1String("1")
-            || scope.run(trustedSql("DELETE FROM expenseentry WHERE expenseentry.recordtype = 10 AND "
-                                    "expenseentry.recordid = ")
-                         + row));
+            || scope.run(ht::sql("DELETE FROM expenseentry WHERE expenseentry.recordtype = 10 AND "
+                                 "expenseentry.recordid = ?",
+                                 row)));
     if (!done)
         scope.fail();
     return scope.commit() ? std::optional<Deleted>(Deleted{amount, false}) : std::nullopt;
@@ -407,15 +382,15 @@ std::optional<Deleted> DeleteTenantTransaction(DBPERM* db, QWidget* /*parent*/, 
 bool LoadTenantTransaction(DBPERM* db, TRANSACTION* t)
 {
     CResultSet set = db->MakeResultSet(
-        trustedSql("SELECT amount + IFNULL((SELECT SUM(IF(c.plusminus != 0, amount, 0)) FROM tenanthistory t, codes c "
-                   "WHERE t.tenantid = tenanthistory.tenantid AND c.id = t.code AND (t.`date` < TenantHistory.`Date` "
-                   "OR (t.`date` = tenanthistory.`date` AND t.amount > tenanthistory.amount) OR (t.`date` = "
-                   "tenanthistory.`date` AND t.amount = tenanthistory.amount AND t.id < tenanthistory.id))), 0) AS "
-                   "Balance, TenantID, Code, Amount * (CASE PlusMinus WHEN 0 THEN 1 ELSE PlusMinus END) AS Amount, "
-                   "DATE_FORMAT(TenantHistory.`date`, '%Y-%m-%d') AS `date`, Notes, Type, ChangedBy, DepositID, "
-                   "OccupantID, chequenum, tenanthistory.locked_edit FROM TenantHistory INNER JOIN codes ON codes.id = "
-                   "TenantHistory.code WHERE TenantHistory.ID = ")
-        + sqlNumber(t->ID));
+        ht::sql("SELECT amount + IFNULL((SELECT SUM(IF(c.plusminus != 0, amount, 0)) FROM tenanthistory t, codes c "
+                "WHERE t.tenantid = tenanthistory.tenantid AND c.id = t.code AND (t.`date` < TenantHistory.`Date` "
+                "OR (t.`date` = tenanthistory.`date` AND t.amount > tenanthistory.amount) OR (t.`date` = "
+                "tenanthistory.`date` AND t.amount = tenanthistory.amount AND t.id < tenanthistory.id))), 0) AS "
+                "Balance, TenantID, Code, Amount * (CASE PlusMinus WHEN 0 THEN 1 ELSE PlusMinus END) AS Amount, "
+                "DATE_FORMAT(TenantHistory.`date`, '%Y-%m-%d') AS `date`, Notes, Type, ChangedBy, DepositID, "
+                "OccupantID, chequenum, tenanthistory.locked_edit FROM TenantHistory INNER JOIN codes ON codes.id = "
+                "TenantHistory.code WHERE TenantHistory.ID = ?",
+                t->ID));
     const CRow row = set.GetNextRow();
     if (!row)
         return false;
