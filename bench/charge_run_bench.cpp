@@ -26,7 +26,7 @@
 #include "core/records/sql_money.h"
 #include "core/modules/module_loader.h"
 #include "modules/Onvarda/onvarda_exports.h"
-#include "modules/Transactions/monthly_charge_dlg.h"
+#include "modules/Transactions/charge_run/monthly_charge_dlg.h"
 #include "platform/app_folders.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"

@@ -5,7 +5,7 @@
 #include "core/menu/ribbon_building.h"
 #include "core/tenants/mirolda_exports.h"
 #include "modules/Mirolda/mirolda_views.h"
-#include "modules/Mirolda/tenant_sheet_link.h"
+#include "modules/Mirolda/tenant_file/tenant_sheet_link.h"
 
 namespace {
 

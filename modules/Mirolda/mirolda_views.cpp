@@ -1,9 +1,9 @@
 #include "modules/Mirolda/mirolda_views.h"
 
-#include "modules/Mirolda/increase_form.h"
-#include "modules/Mirolda/lmr_increase_view.h"
-#include "modules/Mirolda/pending_occupants.h"
-#include "modules/Mirolda/rent_increase_view.h"
+#include "modules/Mirolda/increases/increase_form.h"
+#include "modules/Mirolda/lmr/lmr_increase_view.h"
+#include "modules/Mirolda/moves/pending_occupants.h"
+#include "modules/Mirolda/increases/rent_increase_view.h"
 #include "platform/view_interface.h"
 
 namespace mirolda {

@@ -4,11 +4,11 @@
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
-#include "modules/Transactions/monthly_payments_form.h"
-#include "modules/Transactions/notices_view.h"
-#include "modules/Transactions/nsf_charges.h"
-#include "modules/Transactions/rent_letters_view.h"
-#include "modules/Transactions/transaction_window.h"
+#include "modules/Transactions/payments/monthly_payments_form.h"
+#include "modules/Transactions/views/notices_view.h"
+#include "modules/Transactions/payments/nsf_charges.h"
+#include "modules/Transactions/views/rent_letters_view.h"
+#include "modules/Transactions/views/transaction_window.h"
 #include "platform/view_interface.h"
 
 namespace {

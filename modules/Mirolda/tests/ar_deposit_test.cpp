@@ -10,7 +10,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
-#include "modules/Mirolda/ar_deposit_dlg.h"
+#include "modules/Mirolda/deposits/ar_deposit_dlg.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "tests/support/expected_refusals.h"
 #include "tests/support/screenshot.h"

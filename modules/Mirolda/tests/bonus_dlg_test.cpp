@@ -8,7 +8,7 @@
 #include "core/accounting/transactions_exports.h"
 #include "core/db/function_rights.h"
 #include "core/tests/plugins/recorded_call.h"
-#include "modules/Mirolda/bonus_dlg.h"
+#include "modules/Mirolda/tenant_file/bonus_dlg.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"

@@ -5,7 +5,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "modules/Mirolda/cam_lines.h"
+#include "modules/Mirolda/leases/cam_lines.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 
 #include <gtest/gtest.h>

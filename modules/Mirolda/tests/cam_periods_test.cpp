@@ -2,8 +2,8 @@
 // CAM lines, the default dates of a new period, removing, adding, changing
 // and choosing a period with the links, and what the lines look like after.
 
-#include "modules/Mirolda/date_select_grid.h"
-#include "modules/Mirolda/select_date_dlg.h"
+#include "modules/Mirolda/leases/date_select_grid.h"
+#include "modules/Mirolda/leases/select_date_dlg.h"
 #include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>

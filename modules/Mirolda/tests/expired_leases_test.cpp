@@ -8,8 +8,8 @@
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/gridkit/grid_defs.h"
 #include "controls/wnd_hyperlink.h"
-#include "modules/Mirolda/expired_leases.h"
-#include "modules/Mirolda/tenant_sheet.h"
+#include "modules/Mirolda/leases/expired_leases.h"
+#include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "tests/support/screenshot.h"
 

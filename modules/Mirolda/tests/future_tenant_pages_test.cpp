@@ -6,9 +6,9 @@
 
 #include "controls/people/tenant_people.h"
 #include "core/db/dbperm.h"
-#include "modules/Mirolda/future_tenant_pages.h"
-#include "modules/Mirolda/move_unit_dlg.h"
-#include "modules/Mirolda/tenant_sheet.h"
+#include "modules/Mirolda/moves/future_tenant_pages.h"
+#include "modules/Mirolda/moves/move_unit_dlg.h"
+#include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "tests/support/screenshot.h"
 

@@ -7,7 +7,7 @@
 #include "core/db/dbperm.h"
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
-#include "modules/Mirolda/increase_apply.h"
+#include "modules/Mirolda/increases/increase_apply.h"
 #include "modules/Mirolda/tests/increase_test_support.h"
 #include "tests/support/test_modules.h"
 

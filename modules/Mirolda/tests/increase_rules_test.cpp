@@ -4,7 +4,7 @@
 // back all or nothing.
 
 #include "core/db/dbperm.h"
-#include "modules/Mirolda/increase_rules.h"
+#include "modules/Mirolda/increases/increase_rules.h"
 #include "modules/Mirolda/tests/increase_test_support.h"
 
 #include <gtest/gtest.h>

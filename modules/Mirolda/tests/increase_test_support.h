@@ -3,7 +3,7 @@
 // session that may see every property and reads the property defaults anew
 // after a test changed them behind its back.
 
-#include "modules/Mirolda/increase_rules.h"
+#include "modules/Mirolda/increases/increase_rules.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 
 namespace mirolda::test {

@@ -1,8 +1,8 @@
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 
 #include "core/db/dbperm.h"
-#include "modules/Mirolda/existing_tenant.h"
-#include "modules/Mirolda/tenant_sheet.h"
+#include "modules/Mirolda/tenant_file/existing_tenant.h"
+#include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "core/tests/plugins/ht_test_transactions.h"
 #include "tests/support/test_modules.h"
 

@@ -7,9 +7,9 @@
 #include "controls/scheduled/future_command_runner.h"
 #include "core/db/dbperm.h"
 #include "core/util/month_arithmetic.h"
-#include "modules/Mirolda/existing_tenant.h"
-#include "modules/Mirolda/move_unit_dlg.h"
-#include "modules/Mirolda/tenant_sheet.h"
+#include "modules/Mirolda/tenant_file/existing_tenant.h"
+#include "modules/Mirolda/moves/move_unit_dlg.h"
+#include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "tests/support/screenshot.h"
 

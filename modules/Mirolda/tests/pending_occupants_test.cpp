@@ -6,8 +6,8 @@
 
 #include "controls/people/tenant_people.h"
 #include "core/db/dbperm.h"
-#include "modules/Mirolda/pending_occupants.h"
-#include "modules/Mirolda/tenant_sheet.h"
+#include "modules/Mirolda/moves/pending_occupants.h"
+#include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"

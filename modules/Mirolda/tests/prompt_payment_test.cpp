@@ -9,7 +9,7 @@
 #include "controls/wnd_hyperlink.h"
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
-#include "modules/Mirolda/prompt_payment_dlg.h"
+#include "modules/Mirolda/moves/prompt_payment_dlg.h"
 #include "modules/Mirolda/tests/grid_texts.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "tests/support/screenshot.h"

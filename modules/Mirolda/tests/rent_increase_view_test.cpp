@@ -8,7 +8,7 @@
 #include "core/tests/plugins/ht_test_notes.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/mirolda_views.h"
-#include "modules/Mirolda/rent_increase_view.h"
+#include "modules/Mirolda/increases/rent_increase_view.h"
 #include "modules/Mirolda/tests/increase_test_support.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"

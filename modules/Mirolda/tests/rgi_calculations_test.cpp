@@ -8,7 +8,7 @@
 #include "controls/gridkit/grid_ctrl.h"
 #include "core/modules/module_call.h"
 #include "core/tenants/mirolda_exports.h"
-#include "modules/Mirolda/rgi_calculations.h"
+#include "modules/Mirolda/tenant_file/rgi_calculations.h"
 #include "modules/Mirolda/tests/grid_texts.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "tests/support/screenshot.h"

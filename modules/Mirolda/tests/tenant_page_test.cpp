@@ -4,8 +4,8 @@
 // leaving, Back and Finish, and the merge-field items.
 
 #include "core/db/dbperm.h"
-#include "modules/Mirolda/tenant_page.h"
-#include "modules/Mirolda/tenant_sheet_link.h"
+#include "modules/Mirolda/tenant_file/tenant_page.h"
+#include "modules/Mirolda/tenant_file/tenant_sheet_link.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "platform/prompt_service.h"
 

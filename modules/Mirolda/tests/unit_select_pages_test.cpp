@@ -6,8 +6,8 @@
 #include "controls/scheduled/future_list.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/db/dbperm.h"
-#include "modules/Mirolda/existing_tenant.h"
-#include "modules/Mirolda/tenant_sheet.h"
+#include "modules/Mirolda/tenant_file/existing_tenant.h"
+#include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "tests/support/screenshot.h"
 

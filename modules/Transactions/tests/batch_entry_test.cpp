@@ -1,7 +1,7 @@
 // Posting one transaction to every occupied unit of a property from the
 // "Create Multiple Transactions" dialog, as a user does, on the test server.
 
-#include "modules/Transactions/batch_transaction_dlg.h"
+#include "modules/Transactions/posting/batch_transaction_dlg.h"
 #include "modules/Transactions/tests/batch_fixture.h"
 
 #include "controls/parsed_edit.h"

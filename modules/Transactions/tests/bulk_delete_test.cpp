@@ -2,7 +2,7 @@
 // Transactions" dialog, as a user does, on the test server: the worker's
 // deletes are one transaction, and the dialog hears of them queued.
 
-#include "modules/Transactions/delete_mul_dlg.h"
+#include "modules/Transactions/posting/delete_mul_dlg.h"
 #include "modules/Transactions/tests/batch_fixture.h"
 
 #include "tests/support/screenshot.h"

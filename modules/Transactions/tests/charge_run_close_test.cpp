@@ -1,5 +1,5 @@
 // Prepaid rent over the month end and the statements that close a charge run.
-#include "modules/Transactions/charge_run_close.h"
+#include "modules/Transactions/charge_run/charge_run_close.h"
 #include "modules/Transactions/tests/charge_run_fixture.h"
 
 #include "core/db/next_number.h"

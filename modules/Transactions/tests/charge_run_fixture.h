@@ -5,7 +5,7 @@
 // a roommate tenancy; a shop with CAM; a late starter and a tenancy that
 // has moved out. Cedar Court (cash-basis company, parking posted apart, a
 // tax group) with a tenancy withdrawing on the 15th and a vacant unit.
-#include "modules/Transactions/charge_passes.h"
+#include "modules/Transactions/charge_run/charge_passes.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 
 #include <vector>

@@ -2,7 +2,7 @@
 // move-ins and move-outs before the charges when the user asks for them,
 // scheduled charge changes and cheques posted inside the run's transaction,
 // each item claimed so that it runs once.
-#include "modules/Transactions/monthly_charge_dlg.h"
+#include "modules/Transactions/charge_run/monthly_charge_dlg.h"
 #include "modules/Transactions/tests/charge_run_fixture.h"
 
 #include "controls/scheduled/future_item_run.h"

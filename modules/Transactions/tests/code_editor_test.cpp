@@ -4,7 +4,7 @@
 // opens it.
 
 #include "core/accounting/code.h"
-#include "modules/Transactions/code_editor_dlg.h"
+#include "modules/Transactions/posting/code_editor_dlg.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 #include "tests/support/screenshot.h"
 

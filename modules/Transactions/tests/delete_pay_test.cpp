@@ -1,7 +1,7 @@
 // Deleting a ledger row, paying a tenant's outstanding charges and repairing
 // balances, on the test server.
 
-#include "modules/Transactions/pay_charges.h"
+#include "modules/Transactions/payments/pay_charges.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 
 #include "core/db/function_rights.h"

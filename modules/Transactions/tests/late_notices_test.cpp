@@ -11,7 +11,7 @@
 #include "core/tests/plugins/recorded_call.h"
 #include "controls/parsed_edit.h"
 #include "controls/wnd_hyperlink.h"
-#include "modules/Transactions/notices_view.h"
+#include "modules/Transactions/views/notices_view.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"

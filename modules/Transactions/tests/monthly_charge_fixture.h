@@ -2,7 +2,7 @@
 // Fixture of the suites that run "Monthly Charges" as a user does: the
 // charge run's portfolio with the office's user seeing every property, both
 // properties last charged in May, and the dialog opened, run and read.
-#include "modules/Transactions/monthly_charge_dlg.h"
+#include "modules/Transactions/charge_run/monthly_charge_dlg.h"
 #include "modules/Transactions/tests/charge_run_fixture.h"
 
 #include "core/records/property_sql.h"

@@ -6,7 +6,7 @@
 
 #include "controls/ledger/tenant_history.h"
 #include "controls/people/tenant_people.h"
-#include "modules/Transactions/move_transactions_dlg.h"
+#include "modules/Transactions/posting/move_transactions_dlg.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 #include "tests/support/screenshot.h"
 

@@ -9,7 +9,7 @@
 #include "core/menu/export_menu.h"
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
-#include "modules/Transactions/nsf_charges.h"
+#include "modules/Transactions/payments/nsf_charges.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"

@@ -1,8 +1,8 @@
 // Posting, scheduling, editing and reading back one tenant transaction on the
 // test server.
 
-#include "modules/Transactions/accounting_lines.h"
-#include "modules/Transactions/posting.h"
+#include "modules/Transactions/posting/accounting_lines.h"
+#include "modules/Transactions/posting/posting.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // property's decrease.
 
 #include "core/util/month_arithmetic.h"
-#include "modules/Transactions/rent_letters_fields.h"
+#include "modules/Transactions/views/rent_letters_fields.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Rents brought up to date from the lease information before a charge run,
 // and the vacancy loss booked after its charges.
-#include "modules/Transactions/monthly_charge_dlg.h"
-#include "modules/Transactions/rent_update.h"
+#include "modules/Transactions/charge_run/monthly_charge_dlg.h"
+#include "modules/Transactions/charge_run/rent_update.h"
 #include "modules/Transactions/tests/charge_run_fixture.h"
 
 #include "core/db/next_number.h"

@@ -3,8 +3,8 @@
 // automatic or sets each line's amount.
 
 #include "controls/gridkit/grid_ctrl.h"
-#include "modules/Transactions/pay_charges.h"
-#include "modules/Transactions/split_payment_dlg.h"
+#include "modules/Transactions/payments/pay_charges.h"
+#include "modules/Transactions/payments/split_payment_dlg.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 #include "tests/support/screenshot.h"
 

@@ -11,7 +11,7 @@
 #include "core/menu/export_menu.h"
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
-#include "modules/Transactions/tenant_invoice_dlg.h"
+#include "modules/Transactions/payments/tenant_invoice_dlg.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"

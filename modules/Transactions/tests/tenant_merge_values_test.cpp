@@ -2,7 +2,7 @@
 // with every source filled: each key against what the letter must quote.
 
 #include "core/util/month_arithmetic.h"
-#include "modules/Transactions/tenant_merge_values.h"
+#include "modules/Transactions/views/tenant_merge_values.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 #include "tests/support/test_picture.h"
 

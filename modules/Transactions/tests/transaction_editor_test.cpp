@@ -11,7 +11,7 @@
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/month_arithmetic.h"
-#include "modules/Transactions/transaction_editor.h"
+#include "modules/Transactions/posting/transaction_editor.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 

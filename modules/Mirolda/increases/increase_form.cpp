@@ -1,0 +1,215 @@
+#include "modules/Mirolda/increases/increase_form.h"
+
+#include "controls/parsed_edit.h"
+#include "controls/wnd_hyperlink.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/modules/module_call.h"
+#include "core/people/legal_form_export.h"
+#include "core/people/notes_exports.h"
+#include "core/records/sql_values.h"
+#include "core/text/number.h"
+#include "platform/settings_store.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace {
+
+// The legal form of the property's province that gives notice of a rent increase.
+constexpr int kRentIncreaseNoticeForm = -2;
+// A tenant's letters.
+constexpr int kTenantLettersTable = 12;
+
+const char* const kLinePrefixes[] = {"Rent", "Parking", "Other"};
+
+// Percentages and amounts keep four places as their columns do, rounding steps two; text that is no number is 0.
+ht::SqlFragment noticeAmount(const QString& text) { return ht::sqlNumber(CNumber::parseDouble(text), 4); }
+ht::SqlFragment noticeStep(const QString& text) { return ht::sqlNumber(CNumber::parseDouble(text), 2); }
+
+}  // namespace
+
+CIncreaseForm::CIncreaseForm(DBPERM* session, int monthIndex, QWidget* parent)
+    : CIncreaseDlgParent(tr("&Print"), session, monthIndex, parent)
+{
+    setObjectName(QStringLiteral("CIncreaseForm"));
+    pageText->setText(
+        tr("On this page, you will set the new rents and LMR amounts for tenants. Increase notices will also be "
+           "created. To view each notice individually, press preview. To send the notices directly to the printer, "
+           "press print. Double clicking a tenant will let you manually set their increase information."));
+    previewButton = new QPushButton(tr("P&review"), this);
+    actionRow->insertWidget(1, previewButton);
+
+    logBox = new QCheckBox(tr("&Log form and information that Habitrack generates"), this);
+    logBox->setChecked(true);
+    logPlaceBox = new QComboBox(this);
+    logPlaceBox->setObjectName(QStringLiteral("logPlaceBox"));
+    logPlaceBox->addItems({tr("Tenant File"), tr("Pending Forms")});
+    nextFormLink = new CWndHyperlink(this);
+    nextFormLink->setText(tr("Click to advanced to next form"));
+    nextFormLink->hide();
+    letterName = new QLineEdit(this);
+    letterName->setObjectName(QStringLiteral("letterName"));
+    letterName->setReadOnly(true);
+    changeButton = new QPushButton(tr("Change"), this);
+
+    const int at = optionsRow->count() - 1;  // before the stretch
+    optionsRow->insertSpacing(at, 24);
+    optionsRow->insertWidget(at + 1, logBox);
+    optionsRow->insertWidget(at + 2, new QLabel(tr("Put log entry in:"), this));
+    optionsRow->insertWidget(at + 3, logPlaceBox);
+    auto* letterRow = new QHBoxLayout;
+    letterRow->addWidget(new QLabel(tr("Letter to Send:"), this));
+    letterRow->addWidget(letterName, 1);
+    letterRow->addWidget(changeButton);
+    letterRow->addSpacing(24);
+    letterRow->addWidget(nextFormLink);
+    letterRow->addStretch(1);
+    optionsArea->addLayout(letterRow);
+
+    connect(mainButton, &QPushButton::clicked, this, [this] { OnPrint(); });
+    connect(previewButton, &QPushButton::clicked, this, [this] { OnPreview(); });
+    connect(changeButton, &QPushButton::clicked, this, [this] { OnChangeLetter(); });
+    connect(nextFormLink, &CWndHyperlink::notifyParent, this, [this](int code) {
+        if (code == CWndHyperlink::kIncompleteTarget)
+            FinishNotice();
+    });
+}
+
+QString CIncreaseForm::letterKey() { return ht::SettingsStore::rootKey() + QStringLiteral("\\Settings"); }
+
+void CIncreaseForm::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
+{
+    CIncreaseDlgParent::OnUpdate(hint, session, entry);
+    if (hint != SessionHint || !m_pDB)
+        return;
+    logPlaceBox->setCurrentIndex(0);
+    const auto remembered = ht::SettingsStore::readDword(letterKey(), QStringLiteral("Increase Letter"));
+    SetIncreaseLetter(remembered ? int(*remembered) : 0);
+}
+
+void CIncreaseForm::OnChangeLetter()
+{
+    const auto chosen = ht::BoundExport(QStringLiteral("Notes"), ht::notes::kChooseTemplate)
+                            .callIfBound(m_pDB, static_cast<QWidget*>(this), 0, 3);
+    if (chosen)
+        SetIncreaseLetter(*chosen);
+}
+
+void CIncreaseForm::SetIncreaseLetter(int templateId)
+{
+    if (templateId == 0)
+        return;
+    if (templateId == -1) {
+        letterName->setText(tr("None Selected"));
+    } else if (m_pDB) {
+        CResultSet result = m_pDB->MakeResultSet(ht::trustedSql("SELECT Description FROM Notes WHERE ID = ")
+                                                 + ht::sqlNumber(templateId));
+        if (const CRow row = result.GetNextRow())
+            letterName->setText(row("Description").str());
+    }
+    letterTemplate = templateId;
+    ht::SettingsStore::writeDword(letterKey(), QStringLiteral("Increase Letter"), quint32(templateId));
+}
+
+void CIncreaseForm::SendNotices(bool preview)
+{
+    action = preview ? QStringLiteral("open") : QStringLiteral("print");
+    processedCount = 0;
+    endRun();
+    for (int row = 0; row < tenantList->topLevelItemCount() && row < int(tenants.size()); ++row)
+        if (isTicked(row))
+            m_runTenants.push_back(tenants[size_t(row)].tenant_id);
+    while (m_runPosition < m_runTenants.size()) {
+        const int row = rowOfTenant(m_runTenants[m_runPosition]);
+        m_nCurrentTenant = row;
+        PrintIncreaseLetter(row);
+        // A notice whose settings could not be fixed ends the run.
+        if (!FinishNotice() || action == QLatin1String("open"))
+            break;
+    }
+}
+
+void CIncreaseForm::listReloaded() { endRun(); }
+
+void CIncreaseForm::endRun()
+{
+    m_runTenants.clear();
+    m_runPosition = 0;
+    nextFormLink->hide();
+}
+
+void CIncreaseForm::PrintIncreaseLetter(int row)
+{
+    if (row < 0 || row >= int(tenants.size()))
+        return;
+    const int copies = copiesEdit->text().toInt();
+    // The letter belongs to the tenancy, not to whoever lives in the unit later.
+    ht::BoundExport(QStringLiteral("Notes"), ht::notes::kPrintNote)
+        .callIfBound(m_pDB, static_cast<QWidget*>(this), letterTemplate, tenants[size_t(row)].tenant_id,
+                     copies == 0 ? -1 : copies, kTenantLettersTable);
+}
+
+bool CIncreaseForm::FixNoticeSettings(int row)
+{
+    if (!m_pDB || row < 0 || row >= int(tenants.size()))
+        return false;
+    const ALLINFO& tenant = tenants[size_t(row)];
+    const INCREASEINFO& property = propertyDefaults[tenant.building_id];
+    const ht::SqlFragment unit = ht::sqlNumber(unitOf(row));
+    ht::TransactionScope scope(*m_pDB);
+    for (size_t line = 0; line < 3 && line < tenant.charges.size(); ++line) {
+        if (tenant.charges[line].increase_type != 2)
+            continue;
+        const QString prefix = QString::fromLatin1(kLinePrefixes[line]);
+        scope.run(QStringLiteral("UPDATE TenantInfo, Apts SET ") + prefix + QStringLiteral("IncreaseType = 0, ")
+                  + prefix + QStringLiteral("IncreaseAmount = ") + noticeAmount(property.increase_amount)
+                  + QStringLiteral(", ") + prefix + QStringLiteral("IncreaseRound = ")
+                  + noticeStep(property.increase_round) + QStringLiteral(", ") + prefix
+                  + QStringLiteral("DecreaseType = ") + ht::sqlNumber(property.decrease_type) + QStringLiteral(", ")
+                  + prefix + QStringLiteral("DecreaseAmount = ") + noticeAmount(property.decrease_amount)
+                  + QStringLiteral(", ") + prefix + QStringLiteral("RoundHow = ") + ht::sqlNumber(property.round_how)
+                  + QStringLiteral(" WHERE TenantInfo.ID = Apts.TenantID AND Apts.ID = ") + unit);
+    }
+    if (tenant.lmr_increase_type % 8 == 0) {
+        const int type = property.lmr_increase_type;
+        // The property's LMR types 0 to 3 are the tenant's 1 to 4; "no action" sends no letter of its own.
+        const int letter = type == 3 || type < 0 || type > 3 ? 0 : property.lmr_letters[size_t(type)];
+        scope.run(QStringLiteral("UPDATE TenantInfo, Apts SET LMRIncreaseType = ") + ht::sqlNumber(type + 1)
+                  + QStringLiteral(", LMRIncreaseAmount = ") + ht::sqlNumber(property.lmr_increase_amount, 2)
+                  + QStringLiteral(", LMRLetter = ") + ht::sqlNumber(letter) + QStringLiteral(", LMRAction = ")
+                  + ht::sqlNumber(property.lmr_action)
+                  + QStringLiteral(" WHERE Apts.TenantID = TenantInfo.ID AND Apts.ID = ") + unit);
+    }
+    return scope.commit();
+}
+
+bool CIncreaseForm::FinishNotice()
+{
+    if (m_runPosition >= m_runTenants.size())
+        return false;
+    const int row = rowOfTenant(m_runTenants[m_runPosition]);
+    if (row < 0 || !FixNoticeSettings(row))
+        return false;
+    const bool preview = action == QLatin1String("open");
+    const int copies = copiesEdit->text().toInt();
+    const int logFlags = 2 * logPlaceBox->currentIndex() + (logBox->isChecked() ? 1 : 0);
+    ht::BoundExport(QStringLiteral("Pelmira"), ht::pelmira::kLegalForm)
+        .callIfBound(kRentIncreaseNoticeForm, unitOf(row), m_pDB, window(), logFlags, action, copies, 0);
+    ++processedCount;
+    ++m_runPosition;
+    if (!preview)
+        return true;
+    const bool more = m_runPosition < m_runTenants.size();
+    m_nCurrentTenant = more ? rowOfTenant(m_runTenants[m_runPosition]) : tenantList->topLevelItemCount();
+    nextFormLink->setText(tr("Click to advance to next form. Processed: %1/%2")
+                              .arg(processedCount)
+                              .arg(m_runTenants.size()));
+    nextFormLink->setVisible(more);
+    return true;
+}

@@ -1,0 +1,169 @@
+#include "modules/Mirolda/increases/increase_rules.h"
+
+#include "core/accounting/lookups.h"
+#include "core/db/dbperm.h"
+#include "core/db/result_set.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_values.h"
+#include "core/text/number.h"
+#include "core/util/rounding.h"
+#include "modules/Mirolda/increases/increase_settings.h"
+
+namespace mirolda {
+
+namespace {
+
+double number(const QString& text) { return CNumber::parseDouble(text); }
+
+QString money(double value) { return ht::moneyText(value); }
+
+}  // namespace
+
+void IncreaseDefaults::load(DBPERM& session, int property)
+{
+    m_byProperty.clear();
+    ht::SqlFragment sql = ht::trustedSql(
+        "SELECT IncreasePercent, IncreaseRound, IncreaseRoundHow, DecreasePercent, DecreaseType, LMRIncreaseType, "
+        "LMRChequeLetter, LMRCreditLetter, LMRIncreaseAmount, LMRIncreaseLetter, LMRChequeAction, LMRCreditAction, "
+        "LMRIncreaseAction, ID FROM Buildings");
+    sql += property > 0 ? ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(property) + ht::trustedSql(" AND ")
+                        : ht::trustedSql(" WHERE ");
+    sql += ht::trustedSql(
+        "(0 IN (SELECT recordid from listperms WHERE tableid=0 AND Username = SUBSTRING_INDEX(SYSTEM_USER(),'@',1)) "
+        "OR buildings.id IN (SELECT recordid FROM listperms where tableid=0 AND Username = "
+        "SUBSTRING_INDEX(SYSTEM_USER(),'@',1))) AND buildings.indatabase>=0");
+    if (session.options.value(QStringLiteral("hide_buildings")) == QLatin1String("2"))
+        sql += ht::trustedSql(" AND buildings.companyid=") + ht::sqlNumber(GetCurrentCompany(&session))
+            + ht::trustedSql(" ");
+    CResultSet rows = session.MakeResultSet(sql);
+    while (CRow row = rows.GetNextRow()) {
+        INCREASEINFO info;
+        info.charge_id = 0;
+        info.increase_type = 0;
+        info.increase_amount = row("IncreasePercent").str();
+        info.increase_round = row("IncreaseRound").str();
+        info.round_how = short(row("IncreaseRoundHow").intVal());
+        info.decrease_amount = row("DecreasePercent").str();
+        info.decrease_type = short(row("DecreaseType").intVal());
+        info.lmr_increase_type = row("LMRIncreaseType").intVal();
+        info.lmr_increase_amount = row("LMRIncreaseAmount").doubleVal();
+        switch (info.lmr_increase_type) {
+        case 1: info.lmr_action = row("LMRCreditAction").intVal(); break;
+        case 2: info.lmr_action = row("LMRChequeAction").intVal(); break;
+        default: info.lmr_action = row("LMRIncreaseAction").intVal();
+        }
+        info.lmr_letters = {row("LMRIncreaseLetter").intVal(), row("LMRCreditLetter").intVal(),
+                            row("LMRChequeLetter").intVal(), row("LMRIncreaseLetter").intVal()};
+        info.charge_tenant_id = row("ID").intVal();
+        m_byProperty[info.charge_tenant_id] = info;
+    }
+}
+
+INCREASEINFO MakeChargeLine(const CRow& row, int kind)
+{
+    INCREASEINFO line;
+    line.charge_id = short(kind);
+    line.amount = row(2 + kind).str();
+    line.increase_type = short(row(5 + kind).intVal());
+    line.increase_amount = row(8 + kind).str();
+    line.increase_round = row(11 + kind).str();
+    line.decrease_type = short(row(14 + kind).intVal());
+    line.decrease_amount = row(17 + kind).str();
+    line.round_how = short(row(28 + kind).intVal());
+    return line;
+}
+
+INCREASEINFO MakeExtraLine(const CRow& row)
+{
+    INCREASEINFO line;
+    line.charge_tenant_id = row("ID").intVal();
+    if (row("Amount").isNull()) {
+        line.amount = line.increase_amount = line.decrease_amount = line.increase_round = QStringLiteral("0.00");
+        line.increase_type = 2;
+        line.decrease_type = 0;
+        line.round_how = 0;
+        line.charge_id = -1;
+        return line;
+    }
+    line.amount = row("Amount").str();
+    line.increase_amount = row("IncreaseAmount").str();
+    line.decrease_amount = row("DecreaseAmount").str();
+    line.decrease_type = short(row("DecreaseType").intVal());
+    line.increase_type = short(row("IncreaseType").intVal());
+    line.increase_round = row("IncreaseRound").str();
+    line.round_how = short(row("RoundHow").intVal());
+    line.charge_id = short(row("ChargeID").intVal());
+    return line;
+}
+
+INCREASEINFO EffectiveLine(const INCREASEINFO& line, int kind, const ALLINFO& tenant, IncreaseDefaults& defaults)
+{
+    INCREASEINFO used = line;
+    if (used.increase_type == 2) {
+        const INCREASEINFO& property = defaults[tenant.building_id];
+        used.increase_amount = property.increase_amount;
+        used.increase_round = property.increase_round;
+        used.round_how = property.round_how;
+        used.decrease_type = property.decrease_type;
+        used.decrease_amount = property.decrease_amount;
+        used.increase_type = 0;
+    }
+    if (used.decrease_type == 3) {
+        // The stored discount is the share of the rent paid, so the decrease is what is not paid.
+        const double share = number(tenant.discount_rent);
+        if (kind == 0 && share > 0 && share < 1) {
+            used.decrease_type = 0;
+            used.decrease_amount = QString::number((1 - share) * 100, 'g', 15);
+        } else {
+            used.decrease_type = 2;
+        }
+    }
+    return used;
+}
+
+double NewChargeAmount(const INCREASEINFO& line, int kind, const ALLINFO& tenant, IncreaseDefaults& defaults)
+{
+    const INCREASEINFO used = EffectiveLine(line, kind, tenant, defaults);
+    return GetAmount(number(used.amount), used.increase_type, number(used.increase_amount), number(used.increase_round),
+                     used.round_how, used.decrease_type, number(used.decrease_amount));
+}
+
+IncreaseRow UpdateTenantRow(const ALLINFO& tenant, IncreaseDefaults& defaults)
+{
+    IncreaseRow row;
+    QString* columns[] = {&row.newRent, &row.newParking, &row.newOther};
+    double oldTotal = 0;
+    for (size_t i = 0; i < tenant.charges.size(); ++i) {
+        const INCREASEINFO& line = tenant.charges[i];
+        oldTotal += number(line.amount);
+        const int kind = i < 3 ? int(i) : 2;
+        const double amount = NewChargeAmount(line, kind, tenant, defaults);
+        // Extra charges add to the other column as it is shown.
+        *columns[kind] = money(i < 3 ? amount : number(*columns[kind]) + amount);
+    }
+    const double newTotal = number(row.newParking) + number(row.newRent) + number(row.newOther);
+    row.newTotal = money(newTotal);
+    row.oldTotal = money(oldTotal);
+    if (oldTotal != 0)
+        row.percent = money((newTotal / oldTotal - 1) * 100);
+    return row;
+}
+
+bool SaveIncreaseSettings(DBPERM& session, const ALLINFO& tenant)
+{
+    IncreaseSettings settings;
+    settings.entries = tenant.charges;
+    settings.lmrIncreaseType = short(tenant.lmr_increase_type);
+    settings.lmrIncreaseAmount = tenant.lmr_increase_amount;
+    settings.lmrLetter = tenant.lmr_letter;
+    settings.lmrAction = tenant.lmr_action;
+    ht::TransactionScope scope(session);
+    // "ID = ID" opens the SET list the settings' ", column = value" pairs continue.
+    session.PerformQuery(ht::trustedSql("UPDATE TenantInfo SET ID = ID") + settings.writeData()
+                             + ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(tenant.tenant_id),
+                         nullptr, 0);
+    settings.writeCharges(session);
+    return scope.commit();
+}
+
+}  // namespace mirolda

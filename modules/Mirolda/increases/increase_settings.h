@@ -1,0 +1,64 @@
+#pragma once
+// What the tenant file keeps about the tenant's rent increases: one entry per
+// charge (rent, parking, other, then each listed charge) and the settings of
+// the last month's rent (LMR) deposit. They are read with the tenant, edited
+// through the rent increase dialog and written with the tenant's save: the
+// first three entries and the LMR settings into TenantInfo, the listed
+// charges the tenant has into ChargeTenant. Every amount reaches SQL as a
+// number, whatever text the dialog left in it.
+
+#include "core/db/row.h"
+#include "core/records/sql_fragment.h"
+#include "modules/Mirolda/increases/increase_rules.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class DBPERM;
+class QWidget;
+
+// The fixed charges' total after their next increase, with and without the decreases.
+struct NewTotals {
+    double total = 0.0;       // increased only
+    double discounted = 0.0;  // increased, then decreased
+};
+
+struct IncreaseSettings {
+    std::vector<INCREASEINFO> entries;  // none, or at least rent, parking and other
+    short lmrIncreaseType = 0;
+    QString lmrIncreaseAmount = QStringLiteral("0.0000");
+    int lmrLetter = 0;
+    int lmrAction = 1;
+
+    // Entries and LMR settings from the tenant row, and the tenant's listed charges.
+    void load(const CRow& row, DBPERM& session, int tenantId);
+    // A new tenant: rent and parking follow the property, the other charge a fixed amount.
+    void addMoveInDefaults();
+    // The ", column = value" pairs of the TenantInfo statement.
+    ht::SqlFragment writeData() const;
+    // The increase settings of the listed charges the tenant has; false when a statement failed.
+    bool writeCharges(DBPERM& session) const;
+    // Rent, parking and other charge (`current`, in that order) after their
+    // next increase; an entry that follows the property's defaults takes the
+    // increase and decrease of `property` (its Increase* and Decrease*
+    // columns). The listed charges are not counted.
+    NewTotals newTotals(const double (&current)[3], const CRow& property) const;
+};
+
+// What the rent increase dialog edits and hands back on OK.
+struct IncreaseDialogData {
+    IncreaseSettings settings;
+    DBPERM* session = nullptr;
+    QString property;
+    QString unit;
+    QString month;
+    QWidget* parent = nullptr;
+};
+
+// The rent increase dialog, run modally: true on OK with `data` changed.
+using IncreaseDialog = std::function<bool(IncreaseDialogData& data)>;
+// No dialog until one is set: the page then offers no "Increase Information".
+void setIncreaseDialog(IncreaseDialog dialog);
+const IncreaseDialog& increaseDialog();

@@ -1,0 +1,309 @@
+#include "modules/Mirolda/lmr/lmr_update.h"
+
+#include "controls/documents/send_note_as_email.h"
+#include "core/accounting/expense_entry.h"
+#include "core/accounting/lookups.h"
+#include "core/accounting/transaction.h"
+#include "core/accounting/transactions_exports.h"
+#include "core/db/dbperm.h"
+#include "core/db/loaded_row.h"
+#include "core/db/result_set.h"
+#include "core/db/transaction_scope.h"
+#include "core/modules/module_call.h"
+#include "core/people/notes_exports.h"
+#include "core/property/batch.h"
+#include "core/property/unit_order.h"
+#include "core/records/sql_values.h"
+#include "core/text/number.h"
+#include "modules/Mirolda/increases/listed_units.h"
+
+#include <cmath>
+#include <optional>
+
+namespace mirolda {
+
+namespace {
+
+constexpr double kLmrCent = 0.005;
+
+LmrRow* lmrRowOfTenant(std::vector<LmrRow>& rows, int tenantId)
+{
+    for (LmrRow& row : rows)
+        if (row.info.tenant_id == tenantId)
+            return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+double storedLmrCredit(const LMRINFO& info)
+{
+    double credit = info.lmr_credit;
+    for (const LMRPAYMENT& payment : info.payments)
+        credit += payment.amount;
+    return credit;
+}
+
+LmrRow resolvedLmrRow(LmrRow row, const LmrDefaults& defaults)
+{
+    if (row.info.action == kLmrDefaults) {
+        row.info.action = defaults.action;
+        row.letter_id = defaults.letter_id;
+        row.letter_action = defaults.letter_action;
+    }
+    return row;
+}
+
+QStringList lmrActionTexts()
+{
+    return {QStringLiteral("Increase Current LMR"), QStringLiteral("Issue credit, send letter"),
+            QStringLiteral("Issue cheque, send letter"), QStringLiteral("None"),
+            QStringLiteral("Issue all interest as credit")};
+}
+
+std::optional<QString> lmrLetterDescription(DBPERM& session, int letter)
+{
+    if (letter == 0 || letter == -1)
+        return QStringLiteral("None Selected");
+    CResultSet found =
+        session.MakeResultSet(ht::trustedSql("SELECT Description FROM Notes WHERE ID = ") + ht::sqlNumber(letter));
+    if (const CRow row = found.GetNextRow())
+        return row(0).str();
+    return std::nullopt;
+}
+
+QString lmrAmountText(double amount) { return ht::moneyText(amount); }
+
+LmrOutcome::LmrOutcome(const LmrRow& given, const LmrDefaults& defaults, const COleDateTime& chequeDate)
+    : row(resolvedLmrRow(given, defaults))
+{
+    const LMRINFO& info = row.info;
+    const int action = info.action;
+    figures = CCalculations::LMRCalculation(info);
+    oldCredit = storedLmrCredit(info);
+    transfer = CNumber::parseDouble(info.transfer);
+    // Crediting all the interest leaves the deposit where it was, less what moved to the balance.
+    newCredit = action == kLmrAllCredit ? oldCredit - transfer : figures.new_lmr;
+    updatesTenant = action == kLmrIncrease || action == kLmrCredit || action == kLmrCheque || action == kLmrAllCredit;
+    writesNote = action == kLmrIncrease || action == kLmrCredit || action == kLmrCheque;
+    nextLmrDate = info.interest_to + COleDateTimeSpan(1, 0, 0, 0);
+    note = QStringLiteral("<b>Old Amount</b>: $%1<br /><b>New Amount</b>: $%2\\par}")
+               .arg(ht::moneyText(oldCredit), ht::moneyText(newCredit));
+
+    auto add = [this](LmrPosting posting) {
+        if (std::abs(posting.amount) >= kLmrCent)
+            postings.push_back(std::move(posting));
+    };
+    // Every change of the deposit is a ledger row of code 10 or 11, whose
+    // amount the database adds to the stored credit: the credit then ends
+    // where the letter says whether or not it is also written directly.
+    if (action == kLmrIncrease || action == kLmrCredit || action == kLmrCheque) {
+        // The change of the deposit before the transfer, which posts on its own.
+        const double change = figures.new_lmr + transfer - oldCredit;
+        if (std::abs(change) > kLmrCent) {
+            const int sign = change > 0 ? 1 : -1;
+            add({QStringLiteral("LMR Adjustment"), change > 0 ? 11 : 10, change > 0 ? 11 : 10, std::abs(change),
+                 info.interest_to, {{0, -sign}, {7, sign}}});
+        }
+    }
+    // Kept in the deposit, the interest is credited and charged into it at once: the balance stays.
+    if (updatesTenant)
+        add({QStringLiteral("LMR Interest credit"), 3, 3, figures.interest, info.interest_to, {{1, -1}, {5, 1}}});
+    if (action == kLmrCheque)
+        add({QStringLiteral("LMR Interest cheque"), 0, 100, figures.cheque_amount, chequeDate, {}});
+    // Out of the deposit into the balance.
+    if (updatesTenant)
+        add({QStringLiteral("Transfer from LMR"), 10, 10, transfer, info.interest_to, {{5, -1}, {0, 1}}});
+}
+
+std::vector<LmrRow> loadLmrRows(DBPERM& session, int property, bool movedOut, const COleDateTime& until, int letter)
+{
+    std::vector<LmrRow> rows;
+    QString filter;
+    if (property > 0)
+        filter = QStringLiteral(" AND apts.buildingid= ") + ht::sqlNumber(property) + QStringLiteral(" ");
+    const QString permitted = listedUnitsCondition(session);
+    filter += permitted;
+    const QString columns = QStringLiteral(
+        "SELECT buildings.name as building, Apts.Name as unit, People.LastName, MaximumRent, ParkingCharge, "
+        "ExtraCharge, Apts.ID as AptID, TenantInfo.ID, TenantInfo.LMRCredit, Balance, TenantInfo.LMRAction, "
+        "People.ID AS OccupantID, if(moveout is null,lastlmrdate,moveout) as lastlmrdate,startdate,apts.province,"
+        "buildings.id as buildingid,people.email FROM (TenantInfo, People) ");
+    QString sql = columns
+        + QStringLiteral("INNER JOIN Apts ON (Apts.TenantID = TenantInfo.ID) INNER JOIN buildings ON "
+                         "buildings.id=apts.buildingid WHERE People.TenantID = TenantInfo.ID AND People.Type = "
+                         "'Primary' AND buildings.indatabase> 0 and apts.indatabase> 0 ")
+        + filter;
+    if (movedOut)
+        sql += QStringLiteral(" UNION ") + columns
+            + QStringLiteral("INNER JOIN Apts ON (Apts.ID = TenantInfo.AptID AND (apts.tenantid!= tenantinfo.id or "
+                             "apts.tenantid is null)) INNER JOIN buildings ON buildings.id=apts.buildingid WHERE "
+                             "People.TenantID = TenantInfo.ID AND People.Type = 'Primary' AND buildings.indatabase> 0 "
+                             "and apts.indatabase> 0 AND lmrcredit>0 ")
+            + filter;
+    // The union's columns are named by their aliases only.
+    sql += QStringLiteral(" ORDER BY ")
+        + QString(ht::unitOrder(&session)).replace(QStringLiteral("Apts.Name"), QStringLiteral("unit"))
+        + QStringLiteral(", lastlmrdate asc");
+
+    CResultSet result = session.MakeResultSet(sql);
+    while (const CRow found = result.GetNextRow()) {
+        LmrRow row;
+        LMRINFO& info = row.info;
+        info.building = found("building").str();
+        info.unit = found("unit").str();
+        info.last_name = found("LastName").str();
+        info.tenant_id = found("ID").intVal();
+        info.total_rent = found("MaximumRent").doubleVal() + found("ParkingCharge").doubleVal()
+            + found("ExtraCharge").doubleVal();
+        info.lmr_credit = found("LMRCredit").doubleVal();
+        info.balance = found("Balance").doubleVal();
+        info.province = found("province").intVal();
+        if (!info.last_lmr_date.ParseDateTime(found("lastlmrdate").str()))
+            info.last_lmr_date.ParseDateTime(found("startdate").str());
+        info.interest_from = info.last_lmr_date;
+        info.interest_to = until;
+        info.action = kLmrDefaults;
+        info.occupant_id = found("OccupantID").intVal();
+        info.unit_id = found("AptID").intVal();
+        info.building_id = found("buildingid").intVal();
+        info.email = found("email").str();
+        row.letter_id = letter;
+        rows.push_back(row);
+    }
+
+    // The charges that count towards the deposit.
+    QString charges = QStringLiteral(
+        "SELECT SUM(ChargeTenant.Amount) AS amount, Apts.TenantID FROM (Apts,TenantInfo) LEFT JOIN ChargeTenant ON "
+        "ChargeTenant.TenantID = TenantInfo.ID INNER JOIN ChargeList ON ChargeTenant.ChargeID = ChargeList.ID AND "
+        "InLMR = 1 AND ChargeList.ID NOT IN (10,11) WHERE Apts.TenantID = TenantInfo.ID ");
+    if (property > 0)
+        charges += QStringLiteral(" AND Apts.BuildingID = ") + ht::sqlNumber(property) + QStringLiteral(" ");
+    charges += permitted + QStringLiteral(" GROUP BY tenantinfo.id");
+    CResultSet extras = session.MakeResultSet(charges);
+    while (const CRow found = extras.GetNextRow())
+        if (LmrRow* row = lmrRowOfTenant(rows, found("TenantID").intVal()))
+            row->info.total_rent += found("amount").doubleVal();
+
+    // Movements into and out of the deposit since the last update earn interest from their own day.
+    QString movements = QStringLiteral(
+        "SELECT amount,`date`,tenantinfo.id as tenantid FROM tenanthistory, tenantinfo,apts where "
+        "tenantinfo.id=tenanthistory.tenantid and date between IF(lastlmrdate is NOT null,lastlmrdate,IF(startdate "
+        "IS NOT NULL, startdate,'1900-01-01')) and ")
+        + ht::sqlDate(until) + QStringLiteral(" and tenantinfo.id=apts.tenantid and code IN (10,11)");
+    if (property > 0)
+        movements += QStringLiteral(" and buildingid=") + ht::sqlNumber(property);
+    CResultSet moved = session.MakeResultSet(movements);
+    while (const CRow found = moved.GetNextRow())
+        if (LmrRow* row = lmrRowOfTenant(rows, found("tenantid").intVal())) {
+            LMRPAYMENT payment;
+            payment.date.ParseDateTime(found("date").str());
+            payment.amount = found("amount").doubleVal();
+            row->info.payments.push_back(payment);
+            row->info.lmr_credit -= payment.amount;
+        }
+    return rows;
+}
+
+LmrApplier::LmrApplier(DBPERM& session, QWidget* parent)
+    : chequeDate(COleDateTime::GetCurrentTime()), m_session(session), m_parent(parent),
+      m_writesCredit(!session.IsHostedServiceHost(session.GetHost()))
+{
+}
+
+bool LmrApplier::post(const LmrPosting& posting, const LMRINFO& info)
+{
+    TRANSACTION t;
+    t.TenantID = info.tenant_id;
+    t.Code = posting.code;
+    t.system_id = posting.systemId;
+    t.Amount = posting.amount;
+    t.Type = QStringLiteral("None");
+    t.date = posting.date;
+    t.Notes = posting.notes;
+    t.action = ht::transactions::kAdd;
+    t.invoice_owner = 1;
+    t.DepositID = 0;
+    t.OccupantID = info.occupant_id;
+    for (const LmrPosting::Line& line : posting.lines) {
+        EXPENSEENTRY entry;
+        entry.amount = line.sign * posting.amount;
+        entry.chartid = GetDefaultAccount(line.accountType, 1, info.tenant_id, 2, line.sign < 0, &m_session);
+        entry.quantity = 1;
+        t.items.push_back(entry);
+    }
+    const std::optional<int> posted = ht::BoundExport(QString::fromLatin1(ht::transactions::kModule),
+                                                      ht::transactions::kExecuteTransaction)
+                                          .callIfBound(&m_session, m_parent, &t);
+    return posted && *posted != 0;
+}
+
+RowApplied LmrApplier::applyRow(const LmrRow& given)
+{
+    const LmrOutcome outcome(given, defaults, chequeDate);
+    const LMRINFO& info = outcome.row.info;
+    if (!outcome.updatesTenant)
+        return RowApplied::Done;
+
+    // Bound before anything is written; the letter prints once the change stands.
+    const ht::BoundExport printNote(QString::fromLatin1(ht::notes::kModule), ht::notes::kPrintNote);
+    if (!printNote)
+        return RowApplied::Failed;
+    ht::TransactionScope scope(m_session);
+    // The figures stand on the credit and the last LMR date the list read.
+    ht::LoadedRow shown(ht::trustedSql("TenantInfo WHERE ID = ") + ht::sqlNumber(info.tenant_id));
+    shown.amount(ht::trustedSql("LMRCredit"), outcome.oldCredit)
+        .day(ht::trustedSql("IFNULL(NULLIF(IF(MoveOut IS NULL, LastLMRDate, MoveOut), '0000-00-00'), StartDate)"),
+             info.last_lmr_date);
+    if (const ht::LoadedRow::Found found = shown.lock(scope); found != ht::LoadedRow::Unchanged) {
+        scope.fail();
+        return found == ht::LoadedRow::Moved ? RowApplied::Moved : RowApplied::Failed;
+    }
+    for (const LmrPosting& posting : outcome.postings)
+        if (!post(posting, info)) {
+            scope.fail();
+            return RowApplied::Failed;
+        }
+    // The row is locked and was as loaded: the postings brought the credit to the new amount.
+    ht::SqlFragment set;
+    if (m_writesCredit)
+        set = ht::trustedSql("LMRCredit = ") + ht::sqlNumber(outcome.newCredit, 2) + ht::trustedSql(", ");
+    scope.run(ht::trustedSql("UPDATE TenantInfo SET ") + set + ht::trustedSql("lastlmrdate = ")
+              + ht::sqlDate(outcome.nextLmrDate) + ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(info.tenant_id));
+    if (outcome.writesNote)
+        scope.run(ht::trustedSql("INSERT INTO Notes SET TableID = 14, RecordID = ") + ht::sqlNumber(info.tenant_id)
+                  + ht::trustedSql(", Description = 'Changed LMR', Note = COMPRESS(") + ht::sqlText(outcome.note)
+                  + ht::trustedSql(")"));
+    if (!scope.commit())
+        return RowApplied::Failed;
+    const int count = outcome.row.letter_action == 0 ? -1 : CNumber::parseInt(copies);
+    const int letter = printNote(&m_session, m_parent, outcome.row.letter_id, info.tenant_id, count, 12) && count != 0
+        ? m_session.LastInsertID()
+        : 0;
+    if (letter > 0) {
+        m_letters.push_back(letter);
+        if (sendAsEmail && !info.email.isEmpty())
+            SendNoteAsEmail(&m_session, letter, info.email);
+    }
+    return RowApplied::Done;
+}
+
+bool LmrApplier::applyTicked(LmrRows& rows)
+{
+    const bool whole = applyTickedRows(
+        rows,
+        [&](int row) {
+            rows.setCurrentRow(row);
+            return applyRow(rows.at(row));
+        },
+        {QStringLiteral("The LMR update for %1 could not be applied, so nothing of it was written. The tenants after "
+                        "it were not updated either."),
+         QStringLiteral("The LMR of %1 changed since the list was loaded, so their update was not applied. Load the "
+                        "list again to update them.")},
+        m_parent);
+    if (!m_letters.empty() && batch::CreateBatches(&m_session, m_letters, 4))
+        m_letters.clear();
+    return whole;
+}
+
+}  // namespace mirolda

@@ -1,0 +1,485 @@
+#include "modules/Mirolda/tenant_file/rent_tab.h"
+
+#include "controls/function_hyperlink.h"
+#include "controls/parsed_edit.h"
+#include "core/accounting/transaction.h"
+#include "core/accounting/transaction_descriptor.h"
+#include "core/crypto/bank_field_cipher.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/modules/module_call.h"
+#include "core/modules/module_loader.h"
+#include "core/people/zelmont_exports.h"
+#include "core/records/sql_values.h"
+#include "core/tenants/mirolda_exports.h"
+#include "core/text/number.h"
+#include "core/util/month_arithmetic.h"
+#include "modules/Mirolda/tenant_file/parking_page.h"
+#include "modules/Mirolda/tenant_file/tenant_charge_list.h"
+#include "modules/Mirolda/tenant_file/tenant_sheet_link.h"
+#include "platform/ole_date_time.h"
+#include "platform/prompt_service.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+constexpr double kRentNoUsableDiscount = 0.98;
+// The link's command id that runs its function with the page's property, unit and tenancy.
+constexpr int kRentLinkCallsWithTenant = 5;
+
+CParsedEdit* rentAmountEdit(const char* name, QWidget* parent)
+{
+    auto* edit = new CParsedEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->SetType(CParsedEdit::Amount | CParsedEdit::KeepText);
+    edit->setText(QStringLiteral("0.00"));
+    return edit;
+}
+
+QCheckBox* rentCheck(const char* name, const QString& text, QWidget* parent)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+QString rentMoney(double value) { return ht::moneyText(value); }
+
+// A withdrawal day the bank takes: 1 to 28; anything else is the first.
+int rentWithdrawalDay(const QString& text)
+{
+    bool ok = false;
+    const int day = text.trimmed().toInt(&ok);
+    return ok && day >= 1 && day <= 28 ? day : 1;
+}
+
+}  // namespace
+
+double ChargeTotals::chargeSum() const { return std::accumulate(charges.begin(), charges.end(), 0.0); }
+
+CRentTab::CRentTab(DBPERM* db, QWidget* parent) : QWidget(parent), session(db)
+{
+    setObjectName(QStringLiteral("rentTab"));
+    m_bank.id = -1;
+    auto* layout = new QGridLayout(this);
+    m_rent = rentAmountEdit("rentCharge", this);
+    m_parking = rentAmountEdit("parkingCharge", this);
+    m_other = rentAmountEdit("otherCharge", this);
+    m_otherCaption = new QLabel(QStringLiteral("Extra Charge"), this);
+    m_followsSpots = rentCheck("autoSetParking", QStringLiteral("Set to total of parking spots"), this);
+    m_discountRent = rentCheck("discountRent", QStringLiteral("Discount Rent"), this);
+    m_discountedCaption = new QLabel(QStringLiteral("Discounted Amt"), this);
+    m_discounted = rentAmountEdit("discountedAmount", this);
+    m_link = new CFunctionHyperlink(this);
+    m_link->setObjectName(QStringLiteral("bonusesLink"));
+    m_link->setText(QStringLiteral("Bonuses/Charges"));
+    m_charges = new CTenantChargeList(this);
+    m_charges->setObjectName(QStringLiteral("charges"));
+    m_charges->Attach();
+    m_bankInfo = new QPushButton(QStringLiteral("Bank Info"), this);
+    m_bankInfo->setObjectName(QStringLiteral("bankInfo"));
+
+    auto* banking = new QGroupBox(QStringLiteral("Direct Banking"), this);
+    auto* bankingLayout = new QGridLayout(banking);
+    m_directDebit = rentCheck("directDebit", QStringLiteral("Use Direct Debit"), banking);
+    m_withdrawalDay = new CParsedEdit(banking);
+    m_withdrawalDay->setObjectName(QStringLiteral("withdrawalDay"));
+    m_withdrawalDay->SetType(CParsedEdit::TenChars | CParsedEdit::KeepText);
+    m_withdrawalDay->setText(QStringLiteral("1"));
+    m_setAmount = rentCheck("setAmount", QStringLiteral("Set Amount"), banking);
+    m_debitAmount = rentAmountEdit("debitAmount", banking);
+    m_debitAmount->setEnabled(false);
+    m_maximum = rentCheck("maximum", QStringLiteral("Maximum"), banking);
+    m_debitMaximum = new QLineEdit(QStringLiteral("0.00"), banking);
+    m_debitMaximum->setObjectName(QStringLiteral("debitMaximum"));
+    m_debitMaximum->setEnabled(false);
+    bankingLayout->addWidget(m_directDebit, 0, 0, 1, 2);
+    bankingLayout->addWidget(new QLabel(QStringLiteral("Withdrawal Day"), banking), 1, 0);
+    bankingLayout->addWidget(m_withdrawalDay, 1, 1);
+    bankingLayout->addWidget(m_setAmount, 2, 0);
+    bankingLayout->addWidget(m_debitAmount, 2, 1);
+    bankingLayout->addWidget(m_maximum, 3, 0);
+    bankingLayout->addWidget(m_debitMaximum, 3, 1);
+
+    layout->addWidget(new QLabel(QStringLiteral("Rent Charge"), this), 0, 0);
+    layout->addWidget(m_rent, 0, 1);
+    layout->addWidget(m_discountRent, 0, 2);
+    layout->addWidget(new QLabel(QStringLiteral("Parking Charge"), this), 1, 0);
+    layout->addWidget(m_parking, 1, 1);
+    layout->addWidget(m_followsSpots, 1, 2);
+    layout->addWidget(m_otherCaption, 2, 0);
+    layout->addWidget(m_other, 2, 1);
+    layout->addWidget(m_discountedCaption, 3, 0);
+    layout->addWidget(m_discounted, 3, 1);
+    layout->addWidget(banking, 0, 3, 4, 1);
+    layout->addWidget(m_link, 4, 0);
+    layout->addWidget(m_bankInfo, 4, 3);
+    layout->addWidget(m_charges, 5, 0, 1, 4);
+    layout->setRowStretch(5, 1);
+    layout->setColumnStretch(3, 1);
+
+    for (CParsedEdit* edit : {m_rent, m_parking, m_other})
+        connect(edit, &QLineEdit::textChanged, this, &CRentTab::RecalcCharges);
+    connect(m_followsSpots, &QCheckBox::clicked, this, &CRentTab::UpdateTotals);
+    connect(m_discountRent, &QCheckBox::clicked, this, &CRentTab::showDiscount);
+    connect(m_setAmount, &QCheckBox::clicked, this, [this] { m_debitAmount->setEnabled(m_setAmount->isChecked()); });
+    connect(m_maximum, &QCheckBox::clicked, this, &CRentTab::enableMaximum);
+    connect(m_bankInfo, &QPushButton::clicked, this, &CRentTab::OnBankInfo);
+    connect(m_link, &CFunctionHyperlink::runCommand, this, &CRentTab::OnLinkClicked);
+    connect(m_charges, &CTenantChargeList::chargeEdited, this, &CRentTab::RecalcCharges);
+    showDiscount();
+}
+
+void CRentTab::setOtherCaption(const QString& caption) { m_otherCaption->setText(caption); }
+
+void CRentTab::OnInitDialog()
+{
+    HMODULE banking = nullptr;
+    LoadDll(banking, QString::fromLatin1(ht::zelmont::kModule));
+    m_bankInfo->setVisible(banking != nullptr);
+    FreeDll(banking);
+
+    EXPORTMENU command;
+    command.module = QStringLiteral("Mirolda");
+    command.function = QString::fromLatin1(ht::mirolda::kBonusDlg.name);
+    command.label = QStringLiteral("Bonuses/Charges");
+    command.building_id = building;
+    command.record_id = unit;
+    command.int_arg = tenant;
+    command.command_id = kRentLinkCallsWithTenant;
+    m_link->SetURL(command);
+    m_link->setVisible(mode != 0 && mode != 2);
+    if (mode == 0) {
+        m_followsSpots->setChecked(true);
+        UpdateTotals();
+    }
+    showDiscount();
+    // The first load came before the page was made: the month's scheduled items count from now on.
+    LoadFutureChanges();
+    RecalcCharges();
+}
+
+void CRentTab::resetForNewTenant()
+{
+    m_directDebit->setChecked(false);
+    m_withdrawalDay->setText(QStringLiteral("1"));
+    m_setAmount->setChecked(false);
+    m_debitAmount->setText(QStringLiteral("0.00"));
+    m_maximum->setChecked(false);
+    m_debitMaximum->setText(QStringLiteral("0.00"));
+    m_bank = BANKINFO{};
+    m_bank.id = -1;
+    m_adjustment = 0.0;
+}
+
+bool CRentTab::MakeFromRow(const CRow& row)
+{
+    const bool recalculating = m_recalculating;
+    m_recalculating = true;  // one recalculation once every field is in
+    if (row.IsEmpty()) {
+        for (CParsedEdit* edit : {m_rent, m_parking, m_other, m_discounted})
+            edit->setText(QStringLiteral("0.00"));
+        m_discountRent->setChecked(false);
+        m_followsSpots->setChecked(false);
+        m_loadedDiscountUse = 0;
+        resetForNewTenant();
+    } else {
+        const double rent = row("RentCharge").doubleVal();
+        const double parking = row("ParkingCharge").doubleVal();
+        m_rent->setText(rentMoney(rent));
+        m_parking->setText(rentMoney(parking));
+        m_other->setText(rentMoney(row("ExtraCharge").doubleVal()));
+        m_loadedDiscountUse = row("discountuse").intVal();
+        m_discountRent->setChecked(hasDiscount() && m_loadedDiscountUse != 0);
+        m_discounted->setText(ht::moneyText((rent + parking) * row("DiscountRent").doubleVal()));
+        const CValue autoSet = row("AutoSetParking");
+        if (!autoSet.isNull() && !autoSet.str().isEmpty())
+            m_followsSpots->setChecked(autoSet.intVal() != 0);
+        m_directDebit->setChecked(row("DirectDebit").intVal() != 0);
+        m_withdrawalDay->setText(row("direct_withdrawal_date").str());
+        const double debitAmount = row("direct_debit_amount").doubleVal();
+        m_debitAmount->setText(rentMoney(debitAmount));
+        m_setAmount->setChecked(debitAmount > 0);
+        const QString maximum = row("direct_debit_max").str();
+        m_debitMaximum->setText(maximum);
+        m_maximum->setChecked(CNumber::parseDouble(maximum) > 0);
+    }
+    m_bank = BANKINFO{};
+    m_bank.id = -1;
+    m_lastBase = CNumber::parseDouble(m_rent->text()) + CNumber::parseDouble(m_parking->text());
+    m_recalculating = recalculating;
+    m_charges->session = session;
+    m_charges->LoadCharges(tenant);
+    showDiscount();
+    enableMaximum();
+    UpdateTotals();
+    RecalcCharges();
+    return true;
+}
+
+ht::SqlFragment CRentTab::GetWriteData()
+{
+    const double rent = CNumber::parseDouble(m_rent->text());
+    const double parking = CNumber::parseDouble(m_parking->text());
+    ht::SqlFragment written;
+    bool writeRent = true;
+    if (std::fabs(rent) < 0.005 && session && session->options.value(QStringLiteral("warn_on_zero_rent")) == QLatin1String("1")) {
+        ht::PromptRequest question;
+        question.text = QStringLiteral("Are you sure you would like this tenant to have no rent charge?");
+        question.caption = QStringLiteral("Are you sure?");
+        question.buttons = ht::PromptButtons::YesNo;
+        question.icon = ht::PromptIcon::Error;
+        question.defaultAnswer = ht::IDNO;
+        question.parent = this;
+        writeRent = ht::PromptService::show(question) != ht::IDNO;
+    }
+    if (writeRent)
+        written += ht::trustedSql(", MaximumRent = ") + ht::sqlNumber(rent, 2) + ht::trustedSql(", RentCharge= ")
+            + ht::sqlNumber(rent, 2);
+    written += ht::trustedSql(", ParkingCharge = ") + ht::sqlNumber(parking, 2) + ht::trustedSql(", ExtraCharge = ")
+        + ht::sqlNumber(CNumber::parseDouble(m_other->text()), 2);
+    if (hasDiscount() && std::fabs(rent + parking) > 0.005 && m_discountRent->isChecked())
+        written += ht::trustedSql(", discountrent=")
+            + ht::sqlNumber(CNumber::parseDouble(m_discounted->text()) / (rent + parking), 7);
+    else
+        written += ht::trustedSql(", discountrent=0");
+    const int discountUse = hasDiscount() ? (m_discountRent->isChecked() ? 1 : 0) : m_loadedDiscountUse;
+    const int day = rentWithdrawalDay(m_withdrawalDay->text());
+    m_withdrawalDay->setText(QString::number(day));
+    written += ht::trustedSql(", AutoSetParking = ") + ht::sqlNumber(m_followsSpots->isChecked())
+        + ht::trustedSql(", DirectDebit = ") + ht::sqlNumber(m_directDebit->isChecked())
+        + ht::trustedSql(", direct_withdrawal_date = ") + ht::sqlNumber(day);
+    written += ht::trustedSql(", direct_debit_amount = ")
+        + (m_setAmount->isChecked() ? ht::sqlNumber(CNumber::parseDouble(m_debitAmount->text()), 2)
+                                    : ht::trustedSql("0"));
+    written += ht::trustedSql(", discountuse=") + ht::sqlNumber(discountUse);
+    written += ht::trustedSql(", direct_debit_max = ")
+        + (m_maximum->isChecked() ? ht::sqlNumber(CNumber::parseDouble(m_debitMaximum->text()), 2)
+                                  : ht::trustedSql("0"));
+    return written;
+}
+
+bool CRentTab::AfterSave(int savedTenant)
+{
+    if (!session)
+        return false;
+    ht::TransactionScope scope(*session);
+    if (!m_charges->SaveCharges(savedTenant))
+        scope.fail();
+    if (scope.ok() && m_bank.id >= 0) {
+        const QString password = session->options.value(QStringLiteral("bank_password"));
+        auto enciphered = [&password](const QString& text) {
+            return ht::sqlText(BankFieldCipher(password, text, BankCipherMode::Encipher));
+        };
+        const bool inserting = m_bank.id == 0;
+        ht::SqlFragment statement = inserting ? ht::trustedSql("INSERT INTO ") : ht::trustedSql("UPDATE ");
+        statement += ht::trustedSql("bank_information SET name=") + ht::sqlText(m_bank.name)
+            + ht::trustedSql(", institution=") + enciphered(m_bank.institution) + ht::trustedSql(",branch=")
+            + enciphered(m_bank.branch) + ht::trustedSql(",account=") + enciphered(m_bank.account)
+            + ht::trustedSql(",person_type=1, account_id=") + ht::sqlNumber(savedTenant);
+        if (!inserting)
+            statement += ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(m_bank.id);
+        if (scope.run(statement) && inserting) {
+            const int inserted = int(session->LastInsertID());
+            QPointer<CRentTab> tab(this);
+            scope.onCommit([tab, inserted] {
+                if (tab && tab->m_bank.id == 0)
+                    tab->m_bank.id = inserted;
+            });
+        }
+    }
+    return scope.commit();
+}
+
+void CRentTab::LoadFutureChanges()
+{
+    m_adjustment = 0.0;
+    if (!session)
+        return;
+    CResultSet items = session->MakeResultSet(
+        ht::trustedSql("SELECT FutureItems.SQL as info FROM FutureItems WHERE AptID = ") + ht::sqlNumber(unit)
+            + ht::trustedSql(" AND BuildingID = ") + ht::sqlNumber(building) + ht::trustedSql(" AND Type = 5"),
+        this);
+    const COleDateTime now = COleDateTime::GetCurrentTime();
+    const int monthDays = DaysInMonth(now.GetMonth() - 1, now.GetYear(), 1);
+    for (CRow row = items.GetNextRow(); row; row = items.GetNextRow()) {
+        const TRANSACTION scheduled = GetTransaction(row("info").str().mid(1));
+        if (scheduled.date.GetStatus() != COleDateTime::valid)
+            continue;
+        const int days = int(double(scheduled.date) - double(now));
+        if (days >= monthDays)
+            continue;
+        CResultSet sign = session->MakeResultSet(
+            ht::trustedSql("SELECT PlusMinus FROM Codes WHERE ID = ") + ht::sqlNumber(scheduled.Code), this);
+        CRow code = sign.GetNextRow();
+        m_adjustment -= code("PlusMinus").intVal() * scheduled.Amount;
+    }
+}
+
+ChargeTotals CRentTab::Collect() const
+{
+    ChargeTotals totals;
+    totals.rent = CNumber::parseDouble(m_rent->text());
+    totals.parking = CNumber::parseDouble(m_parking->text());
+    totals.other = CNumber::parseDouble(m_other->text());
+    totals.discount = hasDiscount() && m_discountRent->isChecked() ? CNumber::parseDouble(m_discounted->text()) : 0.0;
+    const int rows = m_charges->GetRowCount();
+    totals.charges.reserve(size_t(rows));
+    for (int r = 0; r < rows; ++r)
+        totals.charges.push_back(r == 0 ? 0.0 : CNumber::parseDouble(m_charges->GetItemText(r, 1)));
+    return totals;
+}
+
+bool CRentTab::discountsRent() const { return hasDiscount() && m_discountRent->isChecked(); }
+
+double CRentTab::discountRatio() const
+{
+    if (!hasDiscount() || !m_discountRent->isChecked())
+        return 1.0;
+    const double base = CNumber::parseDouble(m_rent->text()) + CNumber::parseDouble(m_parking->text());
+    if (std::fabs(base) <= 0.005)
+        return kRentNoUsableDiscount;
+    const double ratio = CNumber::parseDouble(m_discounted->text()) / base;
+    return ratio == 0.0 ? kRentNoUsableDiscount : ratio;
+}
+
+void CRentTab::RecalcCharges()
+{
+    if (m_recalculating)
+        return;
+    m_recalculating = true;
+    // The discounted amount keeps its share of rent and parking as they change, whether or not it is used.
+    double ratio = std::fabs(m_lastBase) <= 0.005 ? kRentNoUsableDiscount
+                                                  : CNumber::parseDouble(m_discounted->text()) / m_lastBase;
+    if (ratio == 0.0)
+        ratio = kRentNoUsableDiscount;
+    const double base = CNumber::parseDouble(m_rent->text()) + CNumber::parseDouble(m_parking->text());
+    if (hasDiscount())
+        m_discounted->setText(ht::moneyText(base * ratio));
+    m_lastBase = base;
+
+    ChargeTotals totals = Collect();
+    const double total = CNumber::parseDouble(ht::moneyText(totals.rent + totals.other + totals.parking));
+    m_charges->SetBaseTotal(total);
+    totals = Collect();
+    totals.adjustment = m_adjustment;
+    totals.discount = discountRatio();
+    emit totalsChanged(totals);
+    // Over before the page hears of it: a field the page sets in answer (the
+    // roommates' rent) is counted in again at once.
+    m_recalculating = false;
+    emit recalculated();
+}
+
+void CRentTab::UpdateTotals()
+{
+    const bool follows = m_followsSpots->isChecked();
+    m_parking->setEnabled(!follows);
+    if (!follows || !sheet)
+        return;
+    if (auto* parking = qobject_cast<CTenantInfo3*>(sheet->parkingPage())) {
+        m_parking->setText(ht::moneyText(discountRatio() * parking->GetParkingTotal()));
+        m_parking->update();
+    }
+}
+
+void CRentTab::OnRoommateTotal(bool separateCharges, double roommateSum)
+{
+    m_rent->setEnabled(!separateCharges);
+    if (!separateCharges)
+        return;
+    const ChargeTotals totals = Collect();
+    m_rent->setText(rentMoney(roommateSum - totals.chargeSum() - totals.other - totals.parking));
+}
+
+void CRentTab::OnLinkClicked(const EXPORTMENU* command)
+{
+    if (!command || command->command_id == -1 || command->module.isEmpty() || command->function.isEmpty())
+        return;
+    if (command->command_id != kRentLinkCallsWithTenant)
+        return;
+    // Called after the link's click is over: the dialog waits for the user.
+    QPointer<CRentTab> tab(this);
+    const QString module = command->module;
+    QMetaObject::invokeMethod(
+        this,
+        [tab, module] {
+            if (!tab)
+                return;
+            if (!ht::BoundExport(module, ht::mirolda::kBonusDlg)
+                     .callIfBound(tab->session, static_cast<QWidget*>(tab.data()), tab->building, tab->unit,
+                                  tab->tenant))
+                return;
+            if (!tab)
+                return;
+            tab->LoadFutureChanges();
+            tab->RecalcCharges();
+        },
+        Qt::QueuedConnection);
+}
+
+void CRentTab::OnBankInfo()
+{
+    if (!session)
+        return;
+    const ht::BoundExport<ZelmontFn> editor(QString::fromLatin1(ht::zelmont::kModule), ht::zelmont::kZelmont);
+    const ht::BoundExport<CheckBankPasswordFn> checkPassword(QString::fromLatin1(ht::zelmont::kModule),
+                                                             ht::zelmont::kCheckBankPassword);
+    if (!editor || !checkPassword)
+        return;
+    checkPassword(session, this);
+    const QString password = session->options.value(QStringLiteral("bank_password"));
+    if (password.isEmpty())
+        return;
+    if (m_bank.id < 0) {
+        CResultSet stored = session->MakeResultSet(
+            ht::trustedSql("SELECT id, name,institution,branch,account FROM bank_information WHERE account_id=")
+                + ht::sqlNumber(tenant) + ht::trustedSql(" AND person_type=1"),
+            this);
+        m_bank.id = 0;
+        for (CRow row = stored.GetNextRow(); row; row = stored.GetNextRow()) {
+            m_bank.id = row("id").intVal();
+            const QString name = BankFieldCipher(password, row("name").str(), BankCipherMode::Decipher);
+            m_bank.name = name.isEmpty() ? row("name").str() : name;
+            m_bank.institution = BankFieldCipher(password, row("institution").str(), BankCipherMode::Decipher);
+            m_bank.branch = BankFieldCipher(password, row("branch").str(), BankCipherMode::Decipher);
+            m_bank.account = BankFieldCipher(password, row("account").str(), BankCipherMode::Decipher);
+        }
+    }
+    m_bank.person_type = 1;
+    editor(session, this, &m_bank);
+    if (m_bank.id < 0)
+        m_bank.id = 0;
+}
+
+bool CRentTab::followsSpots() const { return m_followsSpots->isChecked(); }
+
+void CRentTab::setFollowsSpots(bool follows)
+{
+    m_followsSpots->setChecked(follows);
+    m_parking->setEnabled(!follows);
+}
+
+QString CRentTab::parkingText() const { return m_parking->text(); }
+
+void CRentTab::setParkingText(const QString& text) { m_parking->setText(text); }
+
+void CRentTab::showDiscount()
+{
+    const bool shown = hasDiscount() && m_discountRent->isChecked();
+    m_discountedCaption->setVisible(shown);
+    m_discounted->setVisible(shown);
+    m_discountRent->setVisible(hasDiscount());
+}
+
+void CRentTab::enableMaximum() { m_debitMaximum->setEnabled(m_maximum->isChecked()); }

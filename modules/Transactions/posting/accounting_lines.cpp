@@ -1,0 +1,175 @@
+#include "modules/Transactions/posting/accounting_lines.h"
+#include "modules/Transactions/posting/posting.h"
+
+#include "core/accounting/lookups.h"
+#include "core/accounting/transaction.h"
+#include "core/accounting/transactions_exports.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
+#include "core/records/sql_values.h"
+#include "platform/prompt_service.h"
+
+#include <cmath>
+#include <vector>
+
+using ht::sqlLiteral;
+using ht::trustedSql;
+
+namespace {
+
+bool integratedAccounting(DBPERM* db)
+{
+    return db->options.value(QStringLiteral("IntegratedAccounting")) == QLatin1String("1");
+}
+
+EXPENSEENTRY line(double amount, int account, const QString& description)
+{
+    EXPENSEENTRY entry;
+    entry.amount = amount;
+    entry.chartid = account;
+    entry.quantity = 1;
+    entry.description = description;
+    return entry;
+}
+
+}  // namespace
+
+bool LoadBuildingAccounts(DBPERM* db, int mode, long id)
+{
+    if (!integratedAccounting(db))
+        return true;
+    const long long key = id;
+    ht::SqlFragment where;
+    if (mode == 0 && id > 0)
+        where = ht::sql("WHERE ID = ?", key);
+    else if (mode == 1)
+        where = ht::sql(
+            "WHERE ID = (SELECT buildingid FROM apts WHERE id = (SELECT aptid FROM tenantinfo WHERE id = ?))", key);
+    else if (mode == 2)
+        where = ht::sql("WHERE ID = (SELECT buildingid FROM apts WHERE id = (SELECT aptid FROM tenantinfo WHERE id = "
+                        "(SELECT tenantid FROM tenanthistory WHERE ID = ?)))",
+                        key);
+    else if (mode == 3)
+        where = ht::sql("WHERE ID = (SELECT buildingid FROM apts WHERE id = ?)", key);
+    CResultSet set = db->MakeResultSet(
+        ht::sql("SELECT CompanyID, rentrecid, otherrecid, lmracctid, rentincomeid, otherincomeid, bankid, "
+                "rentcreditid, lmrcreditid, use_building_defaults, parkingincomeid FROM buildings ?",
+                where));
+    const CRow row = set.GetNextRow();
+    if (!row)
+        return false;
+    if (row(0).str().isEmpty() || row(0).intVal() == 0) {
+        ht::PromptService::show(QStringLiteral(
+            "Before you perform transactions, you must first select a company for this property. To do this:\n1) Go "
+            "to Property Management | Property Setup | Edit Properties.\n2) Select the property, and push "
+            "'Next'.\n3) Select Property Defaults.\n4) Select a company to which to assign this property."));
+        return false;
+    }
+    for (int column = 1; column <= 8; ++column) {
+        if (row(column).str().isEmpty() || row(column).str() == QLatin1String("0")) {
+            ht::PromptService::show(
+                row(9).intVal() == 0
+                    ? QStringLiteral("Before you perform transactions, you must first set up all your default "
+                                     "accounts. To do this:\n1) Go to Property Management | Property Setup | Edit "
+                                     "Properties.\n2) Select the property, and push 'Next'.\n3) Select Property "
+                                     "Defaults.\n4) Push 'Change Accounting Defaults', and set up the accounts needed.")
+                    : QStringLiteral("Before you perform transactions, you must first set up all your default "
+                                     "accounts. To do this:\n1) Go to Accounting Menu | Maintenance Menu | Company "
+                                     "Defaults.\n2) Set up the accounts, and push 'OK'."));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t)
+{
+    const bool noLines = t->action & ht::transactions::kNoLines;
+    bool defaults = false;
+    if (t->items.size() < 2) {
+        t->items.clear();
+        const int credit = GetDefaultAccount(t->Code, 0, t->TenantID, 2, true, db);
+        if (credit <= 0)
+            return false;
+        t->items.push_back(line(-t->Amount, credit, t->Notes));
+        if (t->DepositID <= 0) {
+            const int debit = GetDefaultAccount(t->Code, 0, t->TenantID, 2, false, db);
+            if (debit <= 0)
+                return false;
+            t->items.push_back(line(t->Amount, debit, t->Notes));
+        }
+        defaults = true;
+    }
+    if (defaults && t->items.size() == 2 && t->items[0].chartid == t->items[1].chartid)
+        return true;
+
+    const auto id = t->ID;
+    const ht::SqlDate date = ht::date(t->date);
+    const ht::SqlDate period = ht::date(accountingPeriod(db, t->date));
+    const int owner = t->invoice_owner ? 1 : 0;
+    // Each SELECT is written twice: once for a company on the accrual basis
+    // (expenseentry), once for one on the cash basis (extraexpenseentry); the
+    // company's basis lets only one of them make rows.
+    // Each ends in "cash_accounting = ", the basis still to come.
+    std::vector<ht::SqlFragment> selects;
+    const auto append = [&selects](const ht::SqlFragment& select) { selects.push_back(select); };
+    const ht::SqlFragment fromTenancy =
+        ht::sql("FROM (tenantinfo, buildings, apts, companies) WHERE tenantinfo.id = ? AND tenantinfo.aptid = apts.id "
+                "AND buildings.id = apts.buildingid AND companies.id = buildings.companyid AND cash_accounting = ",
+                t->TenantID);
+    double sum = 0.0;
+    if (!noLines) {
+        for (const EXPENSEENTRY& item : t->items) {
+            if (item.recordid2 > 0 || !std::isfinite(item.amount) || std::abs(item.amount) <= 0.005)
+                continue;
+            append(ht::sql("SELECT buildings.id, apts.id, ?, 10, ?, ?, ?, ?, buildings.companyid, ?, "
+                           "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), ?, ? ?",
+                           id, item.recordid2, item.chartid, ht::money(item.amount), date, period,
+                           sqlLiteral(item.description), owner, fromTenancy));
+            sum += item.amount;
+        }
+    }
+    if (t->DepositID > 0 && !noLines) {
+        // The deposit takes what the lines leave; lines that balance leave it nothing.
+        if (std::abs(sum) > 0.005)
+            append(ht::sql("SELECT buildings.id, apts.id, tenanthistory.id, 10, deposits.id, deposits.depositid, ?, "
+                           "deposits.`date`, deposits.companyid, deposits.period, "
+                           "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), '', ? FROM (tenantinfo, buildings, apts, deposits, "
+                           "tenanthistory, companies) WHERE tenantinfo.id = tenanthistory.tenantid AND "
+                           "tenantinfo.aptid = apts.id AND buildings.id = apts.buildingid AND deposits.id = "
+                           "tenanthistory.depositid AND tenanthistory.id = ? AND companies.id = buildings.companyid "
+                           "AND cash_accounting = ",
+                           ht::money(-sum), owner, id));
+        sum = 0.0;
+    } else {
+        t->DepositID = -1;
+    }
+    if (std::abs(sum) > 0.005) {
+        const int credit = GetDefaultAccount(t->Code, 0, t->TenantID, 2, true, db);
+        if (credit <= 0)
+            return false;
+        append(ht::sql("SELECT buildings.id, apts.id, ?, 10, 0, ?, ?, ?, buildings.companyid, ?, "
+                       "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), 'Unbalanced fix', ? ?",
+                       id, credit, ht::money(-sum), date, period, owner, fromTenancy));
+    }
+    if (selects.empty())
+        return true;
+    const auto statement = [&selects](const ht::SqlFragment& table, const ht::SqlFragment& basis) {
+        ht::SqlFragment sql = ht::sql("INSERT INTO ? (buildingid, unitid, recordid, recordtype, recordid2, chartid, "
+                                      "amount, `date`, CompanyID, period, changedby, description, invoice_owner) ",
+                                      table);
+        for (size_t i = 0; i < selects.size(); ++i)
+            sql += (i > 0 ? trustedSql(" UNION ALL ") : ht::SqlFragment()) + selects[i] + basis;
+        return sql;
+    };
+    ht::TransactionScope scope(*db);
+    // A failed statement fails the posting's scope, and with it the posting.
+    scope.run(statement(trustedSql("expenseentry"), trustedSql("0")));
+    scope.run(statement(trustedSql("extraexpenseentry"), trustedSql("1")));
+    scope.run(ht::sql("UPDATE expenseentry, tenanthistory, deposits SET expenseentry.`date` = deposits.`date`, "
+                      "expenseentry.period = deposits.period WHERE expenseentry.recordtype = 10 AND recordid = "
+                      "tenanthistory.id AND deposits.id = tenanthistory.depositid AND tenanthistory.id = ?",
+                      id));
+    return scope.commit();
+}

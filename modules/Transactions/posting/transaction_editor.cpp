@@ -1,0 +1,670 @@
+// The transaction editor page: loading for a new, a supplied or a stored
+// transaction, the checks on apply and the completion of the record.
+
+#include "modules/Transactions/posting/transaction_editor.h"
+
+#include "controls/date_edit.h"
+#include "controls/entry/gen_journal_grid.h"
+#include "core/accounting/code.h"
+#include "core/accounting/lookups.h"
+#include "core/accounting/posting_dates.h"
+#include "core/accounting/transactions_exports.h"
+#include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
+#include "core/records/permitted_ids.h"
+#include "core/records/sql_values.h"
+#include "core/text/number.h"
+#include "core/util/month_arithmetic.h"
+#include "modules/Transactions/posting/accounting_lines.h"
+#include "platform/prompt_service.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDoubleValidator>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cmath>
+
+using ht::sqlNumber;
+using ht::trustedSql;
+namespace tx = ht::transactions;
+using Sheet = ht::recurrence::RecurrenceSheet;
+
+namespace {
+
+const char* const kPaymentTypes[] = {"Cheque", "Cash",   "Visa",          "AMEX",             "Mastercard",
+                                     "Discover", "Interac", "Direct",     "Money Order",      "Certified Cheque",
+                                     "Gov Cheque", "TenantPay", "None",    "Charge"};
+
+COleDateTime editorDate(const QString& iso)
+{
+    COleDateTime date;
+    if (iso.isEmpty())
+        date.SetStatus(COleDateTime::null);
+    else
+        date.ParseDateTime(iso);
+    return date;
+}
+
+bool editorDateValid(const COleDateTime& date) { return date.GetStatus() == COleDateTime::valid; }
+
+// The lines that carry an amount: the grid's blank last line posts nothing.
+std::vector<EXPENSEENTRY> editorLinesWithAmounts(const std::vector<EXPENSEENTRY>& lines)
+{
+    std::vector<EXPENSEENTRY> kept;
+    for (const EXPENSEENTRY& line : lines)
+        if (std::fabs(line.amount) > 0.005)
+            kept.push_back(line);
+    return kept;
+}
+
+}  // namespace
+
+CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSACTION& transactionIn)
+    : QWidget(parent), transaction(transactionIn), m_session(session)
+{
+    setObjectName(QStringLiteral("transactionEditor"));
+    setWindowTitle(QStringLiteral("Transaction"));
+    if (transaction.action & tx::kAdd) {
+        transaction.Amount = 0;
+        transaction.date = COleDateTime::GetCurrentTime();
+    }
+    m_periodStart.SetStatus(COleDateTime::null);
+    m_periodEnd.SetStatus(COleDateTime::null);
+    m_yearStart.SetStatus(COleDateTime::null);
+
+    auto* grid = new QGridLayout(this);
+    propertyLabel = new QLabel(this);
+    propertyLabel->setObjectName(QStringLiteral("propertyName"));
+    unitLabel = new QLabel(this);
+    unitLabel->setObjectName(QStringLiteral("unitName"));
+    companyLabel = new QLabel(this);
+    companyLabel->setObjectName(QStringLiteral("companyName"));
+    grid->addWidget(propertyLabel, 0, 0);
+    grid->addWidget(unitLabel, 0, 1);
+    grid->addWidget(companyLabel, 0, 2, 1, 2);
+
+    auto* form = new QFormLayout;
+    occupantList = new QComboBox(this);
+    occupantList->setObjectName(QStringLiteral("occupantList"));
+    form->addRow(QStringLiteral("Occupant"), occupantList);
+    dateEdit = new ht::DateEdit(this);
+    dateEdit->setObjectName(QStringLiteral("dateEdit"));
+    dateEdit->setCalendarPopup(true);
+    dateLabel = new QLabel(QStringLiteral("Date"), this);
+    form->addRow(dateLabel, dateEdit);
+    codeList = new QComboBox(this);
+    codeList->setObjectName(QStringLiteral("codeList"));
+    form->addRow(QStringLiteral("Transaction"), codeList);
+    amountEdit = new QLineEdit(this);
+    amountEdit->setObjectName(QStringLiteral("amountEdit"));
+    auto* validator = new QDoubleValidator(this);
+    validator->setDecimals(2);
+    validator->setLocale(QLocale::c());
+    amountEdit->setValidator(validator);
+    form->addRow(QStringLiteral("Amount"), amountEdit);
+    paymentTypeList = new QComboBox(this);
+    paymentTypeList->setObjectName(QStringLiteral("paymentTypeList"));
+    for (const char* type : kPaymentTypes)
+        paymentTypeList->addItem(QString::fromLatin1(type));
+    form->addRow(QStringLiteral("Payment Type"), paymentTypeList);
+    chequeNumberEdit = new QLineEdit(this);
+    chequeNumberEdit->setObjectName(QStringLiteral("chequeNumberEdit"));
+    auto* chequeLabel = new QLabel(QStringLiteral("Cheque/Ref #"), this);
+    form->addRow(chequeLabel, chequeNumberEdit);
+    depositList = new QComboBox(this);
+    depositList->setObjectName(QStringLiteral("depositList"));
+    depositList->setEditable(true);
+    depositList->setInsertPolicy(QComboBox::NoInsert);
+    auto* depositLabel = new QLabel(QStringLiteral("Deposit Ref #"), this);
+    depositLabel->setObjectName(QStringLiteral("depositLabel"));
+    form->addRow(depositLabel, depositList);
+    notesEdit = new QLineEdit(this);
+    notesEdit->setObjectName(QStringLiteral("notesEdit"));
+    form->addRow(QStringLiteral("Notes"), notesEdit);
+    grid->addLayout(form, 1, 0, 1, 2);
+
+    auto* side = new QVBoxLayout;
+    auto* balanceRow = new QHBoxLayout;
+    balanceRow->addWidget(new QLabel(QStringLiteral("Balance:"), this));
+    balanceLabel = new QLabel(this);
+    balanceRow->addWidget(balanceLabel);
+    balanceRow->addStretch();
+    side->addLayout(balanceRow);
+    balanceLabel->setObjectName(QStringLiteral("balanceLabel"));
+    userLabel = new QLabel(this);
+    userLabel->setObjectName(QStringLiteral("userLabel"));
+    recurBox = new QCheckBox(QStringLiteral("Recur"), this);
+    recurBox->setObjectName(QStringLiteral("recurBox"));
+    useDefaultsBox = new QCheckBox(QStringLiteral("Use Accounting Defaults"), this);
+    useDefaultsBox->setObjectName(QStringLiteral("useDefaultsBox"));
+    useDefaultsBox->setChecked(true);
+    excludeOwnerFeesBox = new QCheckBox(QStringLiteral("Exclude from Owner Fees"), this);
+    excludeOwnerFeesBox->setObjectName(QStringLiteral("excludeOwnerFeesBox"));
+    chargeTaxesBox = new QCheckBox(QStringLiteral("Charge Taxes"), this);
+    chargeTaxesBox->setObjectName(QStringLiteral("chargeTaxesBox"));
+    chargeTaxesBox->hide();
+    createEftBox = new QCheckBox(QStringLiteral("Create EFT Payment"), this);
+    createEftBox->setObjectName(QStringLiteral("createEftBox"));
+    createEftBox->hide();
+    for (QWidget* widget : std::initializer_list<QWidget*>{userLabel, recurBox,
+                                                           useDefaultsBox, excludeOwnerFeesBox, chargeTaxesBox,
+                                                           createEftBox})
+        side->addWidget(widget);
+    side->addStretch();
+    grid->addLayout(side, 1, 2, 1, 2);
+
+    linesGrid = new CGenJournalGrid(session, GetCurrentCompany(session), this);
+    linesGrid->setObjectName(QStringLiteral("linesGrid"));
+    linesGrid->Attach();
+    // Room for the header and three lines of two rows each.
+    linesGrid->setMinimumHeight(8 * linesGrid->GetDefaultRowHeight());
+    linesGrid->hide();
+    grid->addWidget(linesGrid, 2, 0, 1, 4);
+    grid->setRowStretch(2, 1);
+
+    m_depositTimer = new QTimer(this);
+    m_depositTimer->setSingleShot(true);
+    m_depositTimer->setInterval(500);
+    connect(m_depositTimer, &QTimer::timeout, this, [this] { loadDeposits(); });
+    connect(codeList, &QComboBox::currentIndexChanged, this, [this] { codeChanged(); });
+    connect(paymentTypeList, &QComboBox::currentIndexChanged, this, [this] { paymentTypeChanged(); });
+    connect(amountEdit, &QLineEdit::textEdited, this, [this] { amountChanged(); });
+    connect(recurBox, &QCheckBox::clicked, this, [this] { recurClicked(); });
+    connect(useDefaultsBox, &QCheckBox::clicked, this, [this] { showLines(); });
+    connect(dateEdit, &QDateEdit::dateChanged, this, [this] {
+        if (recurBox->isChecked() && m_sheet)
+            m_sheet->recurChanged(COleDateTime(dateEdit->date().startOfDay()), true);
+        // The deposits of the new date, once the user stopped changing it.
+        m_depositTimer->start();
+    });
+}
+
+bool CNewTransaction::integrated() const
+{
+    return m_session->options.value(QStringLiteral("IntegratedAccounting")) == QLatin1String("1");
+}
+
+const CNewTransaction::CodeEntry* CNewTransaction::selectedCode() const
+{
+    const int index = codeList->currentIndex();
+    if (index < 0 || index >= int(m_codes.size()))
+        return nullptr;
+    return &m_codes[size_t(index)];
+}
+
+void CNewTransaction::selectCode(int id)
+{
+    for (size_t i = 0; i < m_codes.size(); ++i) {
+        if (m_codes[i].id == id)
+            codeList->setCurrentIndex(int(i));
+    }
+}
+
+bool CNewTransaction::loadPage(Sheet* sheet)
+{
+    m_sheet = sheet;
+    DBPERM* db = m_session;
+    if (!LoadBuildingAccounts(db, 1, transaction.TenantID) && !LoadBuildingAccounts(db, 2, transaction.ID)
+        && !LoadBuildingAccounts(db, 0, transaction.contextBuildingId()))
+        return false;
+    // The lines of one tenancy: its property and job columns say nothing.
+    linesGrid->SetColumnWidth(CGenJournalGrid::kProperty, 0);
+    linesGrid->SetColumnWidth(CGenJournalGrid::kJobs, 0);
+    for (int column : {int(CGenJournalGrid::kCredit), int(CGenJournalGrid::kMemo)})
+        linesGrid->SetColumnWidth(column, linesGrid->GetColumnWidth(column) - 20);
+    paymentTypeList->setCurrentText(QStringLiteral("None"));
+    dateLabel->setText(QStringLiteral("Date (") + GetShortDateFormat(QLatin1Char('/')).toUpper().remove(QLatin1Char('%'))
+                       + QStringLiteral(")"));
+    userLabel->setText(transaction.ChangedBy.isEmpty() ? db->user : transaction.ChangedBy);
+
+    {
+        const QSignalBlocker block(codeList);
+        // Only the codes the user may use.
+        ht::SqlFragment select = trustedSql("SELECT id, name, plusminus, system_id FROM codes");
+        const LISTACCESS& permitted = db->listPerms[CODE::kCodesList];
+        if (!permitted.all)
+            select += trustedSql(" WHERE id IN (") + ht::permittedIds(permitted) + trustedSql(")");
+        CResultSet codes = db->MakeResultSet(select + trustedSql(" ORDER BY name"));
+        for (CRow row = codes.GetNextRow(); row; row = codes.GetNextRow()) {
+            m_codes.push_back(
+                {row("id").intVal(), row("name").str(), row("plusminus").intVal(), row("system_id").intVal()});
+            codeList->addItem(m_codes.back().name);
+        }
+        if (m_codes.empty()) {
+            ht::PromptService::show(QStringLiteral(
+                "You do not have access to any type of transaction type. Please contact the Administrator."));
+            return false;
+        }
+        codeList->setCurrentIndex(codeList->findText(QStringLiteral("Rent Paid")));
+    }
+
+    CResultSet rows;
+    if (transaction.action & tx::kViewOnly) {
+        ht::SqlFragment who = transaction.OccupantID > 0
+            ? trustedSql(" AND People.ID = ") + sqlNumber(transaction.OccupantID)
+            : trustedSql(" AND People.Type = 'Primary' AND TenantInfo.ID = ") + sqlNumber(transaction.TenantID);
+        rows = db->MakeResultSet(
+            trustedSql("SELECT Apts.Name, TenantInfo.Balance, concat(People.LastName, ', ', People.FirstName) as "
+                       "PrimaryName, TenantInfo.ID, Buildings.Name as BuildingName, People.ID AS PersonID, "
+                       "buildings.companyid, buildings.bankid, People.Type, Apts.ID AS AptID FROM TenantInfo INNER "
+                       "JOIN People ON People.TenantID = TenantInfo.ID INNER JOIN Apts on (TenantInfo.ID = "
+                       "Apts.TenantID) INNER JOIN Buildings ON (Buildings.ID = Apts.BuildingID) WHERE TenantInfo.ID "
+                       "= People.TenantID ")
+            + who);
+    } else if (transaction.action & tx::kAdd) {
+        const QSignalBlocker block(codeList);
+        if (transaction.Code > 0 && transaction.Code != kAutoAssign) {
+            selectCode(transaction.Code);
+        } else {
+            m_codes.push_back({0, QStringLiteral("Paid - Auto Assign"), -1, 0});
+            codeList->addItem(m_codes.back().name);
+            codeList->setCurrentIndex(int(m_codes.size()) - 1);
+            codeList->setEnabled(false);
+        }
+        // "Paid - Auto Assign" leaves the payment type to the user.
+        const CodeEntry* code = codeList->isEnabled() ? selectedCode() : nullptr;
+        if (code) {
+            for (int i = 0; i < paymentTypeList->count(); ++i) {
+                const QString type = paymentTypeList->itemText(i);
+                if ((type == QLatin1String("Cheque") && code->name.contains(QLatin1String("Paid")))
+                    || (type == QLatin1String("Charge") && code->plusminus > 0)) {
+                    paymentTypeList->setCurrentIndex(i);
+                    break;
+                }
+            }
+        }
+        const ht::SqlFragment where = transaction.TenantID > 0
+            ? trustedSql(" WHERE tenantinfo.id = ") + sqlNumber(transaction.TenantID)
+            : trustedSql(" WHERE apts.id = ") + sqlNumber(transaction.contextRecordId());
+        rows = db->MakeResultSet(
+            trustedSql("SELECT Apts.Name, TenantInfo.Balance, TenantInfo.ID, concat(People.LastName, ', ', "
+                       "People.FirstName) as PrimaryName, Buildings.Name as BuildingName, People.ID AS PersonID, "
+                       "People.Type, buildings.companyid, buildings.bankid, Apts.ID AS AptID, (SELECT count(*) from "
+                       "bank_information bi where bi.person_type=1 and bi.account_id=tenantinfo.id) as "
+                       "direct_banking FROM Apts LEFT JOIN TenantInfo ON (TenantInfo.AptID = Apts.ID) INNER JOIN "
+                       "Buildings ON (Apts.BuildingID = Buildings.ID) LEFT JOIN People ON People.TenantID = "
+                       "TenantInfo.ID AND TenantInfo.ID = ")
+            + sqlNumber(transaction.TenantID) + where);
+    } else if (transaction.action & tx::kEdit) {
+        rows = db->MakeResultSet(
+            trustedSql("SELECT Apts.Name, concat(People.LastName, ', ', People.FirstName) as PrimaryName, "
+                       "Buildings.Name as BuildingName, People.ID AS PersonID, TenantHistory.OccupantID, "
+                       "People.Type, buildings.companyid, buildings.bankid, Apts.ID AS AptID, TenantInfo.ID AS "
+                       "TenantID, DATE_FORMAT(tenanthistory.`date`, '%Y-%m-%d') AS `date`, code, "
+                       "tenanthistory.amount*IF(plusminus!=0,plusminus,1) AS amount, codes.system_id, "
+                       "tenanthistory.invoice_owner, tenanthistory.notes, tenanthistory.type AS payment_type, "
+                       "tenanthistory.chequenum, tenanthistory.depositid, tenanthistory.locked_edit FROM TenantInfo "
+                       "INNER JOIN TenantHistory ON Tenantinfo.ID = TenantHistory.TenantID LEFT JOIN expenseentry e "
+                       "ON e.recordtype=10 and e.recordid=tenanthistory.id INNER JOIN People ON People.TenantID = "
+                       "TenantInfo.ID INNER JOIN Apts on apts.id = IF(locked_edit=0 or e.id IS NULL,TenantInfo.AptID "
+                       ", e.unitid) INNER JOIN Buildings ON buildings.id= IF(e.id IS NOT NULL,e.buildingid, "
+                       "Apts.BuildingID) INNER JOIN codes ON codes.id = code WHERE TenantHistory.ID = ")
+            + sqlNumber(transaction.ID) + trustedSql(" GROUP BY People.ID"));
+    } else {
+        return false;
+    }
+
+    CRow row = rows.GetNextRow();
+    if (!row)
+        return false;
+    if (transaction.action & tx::kViewOnly) {
+        transaction.TenantID = row("ID").intVal();
+        transaction.balance = row("Balance").doubleVal();
+        transaction.OccupantID = row("PersonID").intVal();
+    } else if (transaction.action & tx::kAdd) {
+        transaction.balance = row("Balance").doubleVal();
+        if (editorDateValid(transaction.date))
+            transaction.date = COleDateTime(transaction.date.GetYear(), transaction.date.GetMonth(), 1, 0, 0, 0);
+        // Only a tenant with bank details can pay by a pre-authorised debit.
+        createEftBox->setVisible(row("direct_banking").intVal() > 0);
+        chargeTaxesBox->show();
+    } else {
+        transaction.OccupantID = row("OccupantID").intVal();
+        transaction.TenantID = row("TenantID").intVal();
+        transaction.date = editorDate(row("date").str());
+        transaction.Code = row("code").intVal();
+        transaction.system_id = row("system_id").intVal();
+        transaction.Amount = row("amount").doubleVal();
+        transaction.invoice_owner = row("invoice_owner").boolVal() ? 1 : 0;
+        transaction.Notes = row("notes").str();
+        transaction.Type = row("payment_type").str();
+        transaction.chequenum = row("chequenum").str();
+        transaction.DepositID = row("depositid").intVal();
+        transaction.locked_edit = row("locked_edit").boolVal() ? 1 : 0;
+        // The balance stored with the tenant: the editor shows it without this row.
+        transaction.balance =
+            db->MakeResultSet(trustedSql("SELECT Balance FROM TenantInfo WHERE ID = ") + sqlNumber(transaction.TenantID))
+                .GetNextRow()("Balance")
+                .doubleVal();
+    }
+    unitLabel->setText(row("Name").str());
+    propertyLabel->setText(row("BuildingName").str());
+    companyId = row("companyid").intVal();
+    m_unitId = row("AptID").intVal();
+
+    for (; row; row = rows.GetNextRow()) {
+        if (row("PersonID").isNull())
+            continue;
+        occupantList->addItem(row("PrimaryName").str(), row("PersonID").intVal());
+        const bool chosen = transaction.OccupantID > 0 ? row("PersonID").intVal() == transaction.OccupantID
+                                                       : row("Type").str() == QLatin1String("Primary");
+        if (chosen) {
+            occupantList->setCurrentIndex(occupantList->count() - 1);
+            transaction.OccupantID = row("PersonID").intVal();
+        }
+    }
+
+    if (const ht::CompanyDates dates = ht::companyDates(*db, companyId); dates.found) {
+        companyLabel->setText(QStringLiteral("Company: ") + dates.name);
+        m_yearStart = dates.yearStart;
+        m_periodStart = dates.periodStart;
+        m_periodEnd = dates.periodEnd;
+    }
+    loadDeposits();
+    // The lines belong to the property's company, whose ledger they are posted to.
+    linesGrid->SetCompany(companyId);
+
+    if (transaction.action & (tx::kViewOnly | tx::kEdit)) {
+        if (transaction.Code == -1 || transaction.Code == kAutoAssign) {
+            selectCode(1);
+            codeList->setEnabled(false);
+        } else {
+            selectCode(transaction.Code);
+        }
+        if (const CodeEntry* code = selectedCode())
+            transaction.balance -= code->plusminus * transaction.Amount;
+        if (!transaction.items.empty()) {
+            linesGrid->SetData(transaction.journalId(), 4, nullptr);
+            for (int line = 0; line < linesGrid->GetTotalLines(); ++line)
+                linesGrid->ReloadRow(line);
+        } else {
+            linesGrid->SetData(transaction.ID, 10, nullptr);
+            transaction.items = editorLinesWithAmounts(linesGrid->lines());
+        }
+        paymentTypeList->setCurrentIndex(paymentTypeList->findText(transaction.Type));
+        notesEdit->setText(transaction.Notes);
+        if ((transaction.action & 0x40) || transaction.locked_edit) {
+            readOnly();
+        } else if (transaction.action & (tx::kFuture | tx::kEdit)) {
+            m_sheet->setButtonText(Sheet::Ok, QStringLiteral("&Apply"));
+            m_sheet->setButtonVisible(Sheet::Apply, false);
+        } else {
+            m_sheet->setButtonVisible(Sheet::Apply, false);
+        }
+    } else {
+        m_sheet->setButtonText(Sheet::Ok, QStringLiteral("&Apply Now"));
+        const bool limited = ht::hasRight(db, ht::Right::LimitedPosting);
+        m_sheet->setButtonEnabled(Sheet::Ok, !(limited && !ht::hasRight(db, ht::Right::AddTransaction))
+                                                 && !(transaction.action & tx::kFuture));
+        const bool later = !(limited && !ht::hasRight(db, ht::Right::AddTransactionLater));
+        m_sheet->setButtonVisible(Sheet::Apply, later);
+        if (later) {
+            m_sheet->setButtonText(Sheet::Apply, QStringLiteral("Apply &Later"));
+            m_sheet->setButtonEnabled(Sheet::Apply, true);
+        }
+    }
+    showRecord();
+    if (!transaction.items.empty())
+        useDefaultsBox->setChecked(false);
+    showForCode();
+    showLines();
+    amountChanged();
+    paymentTypeChanged();
+    if (!transaction.recurrence().isEmpty()) {
+        recurBox->setChecked(true);
+        m_sheet->recurChanged(transaction.date, true);
+        if (!(transaction.action & tx::kFuture))
+            m_sheet->setButtonEnabled(Sheet::Ok, false);
+    }
+    if (!integrated()) {
+        for (QWidget* widget : std::initializer_list<QWidget*>{useDefaultsBox, companyLabel, depositList,
+                                                               findChild<QLabel*>(QStringLiteral("depositLabel"))})
+            widget->hide();
+    }
+    return true;
+}
+
+bool CNewTransaction::linesShown() const { return !linesGrid->isHidden(); }
+
+void CNewTransaction::showLines() { linesGrid->setVisible(integrated() && !useDefaultsBox->isChecked()); }
+
+void CNewTransaction::readOnly()
+{
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{dateEdit, amountEdit, notesEdit, codeList, paymentTypeList, useDefaultsBox})
+        widget->setEnabled(false);
+    // The lines stay readable and scrollable, but take no typing.
+    linesGrid->SetEditable(false);
+    m_sheet->setButtonVisible(Sheet::Ok, false);
+    m_sheet->setButtonVisible(Sheet::Apply, false);
+    m_sheet->setButtonText(Sheet::Cancel, QStringLiteral("Close"));
+}
+
+void CNewTransaction::showRecord()
+{
+    const QSignalBlocker block(dateEdit);
+    if (editorDateValid(transaction.date))
+        dateEdit->setDate(transaction.date.toQDateTime().date());
+    amountEdit->setText(ht::moneyText(transaction.Amount));
+    chequeNumberEdit->setText(transaction.chequenum);
+    excludeOwnerFeesBox->setChecked(!transaction.invoice_owner);
+    chargeTaxesBox->setChecked(transaction.chargeTax());
+    createEftBox->setChecked(transaction.directDebit());
+    const int deposit = depositList->findData(transaction.DepositID);
+    depositList->setCurrentIndex(transaction.DepositID > 0 ? deposit : -1);
+    amountChanged();
+}
+
+void CNewTransaction::loadDeposits()
+{
+    const int chosen = depositList->currentIndex() >= 0 ? depositList->currentData().toInt() : transaction.DepositID;
+    const QDate day = dateEdit->date();
+    depositList->clear();
+    CResultSet deposits = m_session->MakeResultSet(
+        trustedSql("SELECT id, itemnumber FROM deposits WHERE (companyid = ") + sqlNumber(companyId)
+        + trustedSql(" AND `date` BETWEEN ") + ht::sqlDate(COleDateTime(day.addDays(-7).startOfDay()))
+        + trustedSql(" AND ") + ht::sqlDate(COleDateTime(day.addDays(7).startOfDay())) + trustedSql(") OR id = ")
+        + sqlNumber(chosen) + trustedSql(" ORDER BY itemnumber"));
+    for (CRow row = deposits.GetNextRow(); row; row = deposits.GetNextRow())
+        depositList->addItem(row("itemnumber").str(), row("id").intVal());
+    depositList->setCurrentIndex(chosen > 0 ? depositList->findData(chosen) : -1);
+}
+
+void CNewTransaction::codeChanged()
+{
+    amountChanged();
+    useDefaultsBox->setChecked(true);
+    showLines();
+    showForCode();
+}
+
+void CNewTransaction::showForCode()
+{
+    const CodeEntry* code = selectedCode();
+    const bool payment = code && code->plusminus < 0;
+    if (integrated()) {
+        depositList->setVisible(payment);
+        findChild<QLabel*>(QStringLiteral("depositLabel"))->setVisible(payment);
+        if (!payment)
+            depositList->setCurrentIndex(-1);
+    }
+    // Taxes are charged on charges only.
+    chargeTaxesBox->setVisible(!payment && (transaction.action & tx::kAdd));
+    excludeOwnerFeesBox->setVisible(
+        code && (code->name.contains(QLatin1String("Paid")) || code->name.contains(QLatin1String("Cheque"))));
+}
+
+void CNewTransaction::amountChanged()
+{
+    const CodeEntry* code = selectedCode();
+    const double typed = amountEdit->text().toDouble();
+    balanceLabel->setText(ht::moneyText(transaction.balance + typed * (code ? code->plusminus : 0)));
+    if (!linesShown())
+        return;
+    // Lines that carried the old amount carry the new one, each on its own side.
+    std::vector<EXPENSEENTRY> lines = linesGrid->lines();
+    std::vector<int> changed;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        // A line without an amount (the blank last one) has no old amount to follow.
+        if (std::fabs(lines[k].amount) > 0.005
+            && std::fabs(std::fabs(lines[k].amount) - std::fabs(transaction.Amount)) < 0.005) {
+            lines[k].amount = lines[k].amount < 0 ? -typed : typed;
+            changed.push_back(int(k));
+        }
+    }
+    linesGrid->SetData(lines);
+    for (int line : changed)
+        linesGrid->ReloadRow(line);
+    readControls();
+}
+
+void CNewTransaction::paymentTypeChanged()
+{
+    if (m_sheet && paymentTypeList->currentIndex() == 0 && (transaction.action & tx::kAdd))
+        m_sheet->setButtonText(Sheet::Apply, QStringLiteral("Post dated"));
+}
+
+void CNewTransaction::recurClicked()
+{
+    if (!m_sheet)
+        return;
+    m_sheet->recurChanged(COleDateTime(dateEdit->date().startOfDay()), recurBox->isChecked());
+    m_sheet->setButtonEnabled(Sheet::Ok, !recurBox->isChecked() || (transaction.action & tx::kFuture));
+}
+
+bool CNewTransaction::recurs() const { return recurBox->isChecked(); }
+
+void CNewTransaction::readControls()
+{
+    transaction.date = COleDateTime(dateEdit->date().startOfDay());
+    transaction.Amount = amountEdit->text().toDouble();
+    transaction.chequenum = chequeNumberEdit->text();
+}
+
+bool CNewTransaction::applyPage()
+{
+    transaction.Notes = notesEdit->text();
+    if (transaction.Notes.contains(QLatin1Char('&')) || transaction.Notes.contains(QLatin1Char('<'))
+        || transaction.Notes.contains(QLatin1Char('\''))) {
+        ht::PromptService::show(QStringLiteral("You cannot use &, ' or < in the Notes field. Please remove them."));
+        return false;
+    }
+    readControls();
+    const CodeEntry* code = selectedCode();
+    if (codeList->isEnabled() && code) {
+        transaction.Code = code->id;
+        transaction.system_id = code->systemId;
+    } else {
+        transaction.Code = -1;
+        transaction.system_id = -1;
+    }
+    transaction.invoice_owner = excludeOwnerFeesBox->isChecked() ? 0 : 1;
+    transaction.Type = paymentTypeList->currentText();
+    if (!code)
+        return false;
+    // The amount edit drops what is not a number: a slip leaves 0.00, which posts nothing owed or paid.
+    if (std::fabs(transaction.Amount) < 0.005) {
+        ht::PromptService::show(QStringLiteral("The amount cannot be 0.00. Please type in the amount."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+        amountEdit->setFocus();
+        amountEdit->selectAll();
+        return false;
+    }
+    if (!m_applyFlag)
+        transaction.action |= tx::kFuture;
+    if (recurBox->isChecked() && m_sheet)
+        m_sheet->recurChanged(transaction.date, true);
+    const COleDateTime day = transaction.date;
+    if (!ht::askTenantPostingDates(m_session, day, m_periodStart, m_periodEnd, m_yearStart, this))
+        return false;
+    if (integrated() && !useDefaultsBox->isChecked() && !checkLines())
+        return false;
+    transaction.description() = QStringLiteral("Transaction for %1-%2. \r\nAmount: $%3. Notes: %4")
+                                    .arg(unitLabel->text(), propertyLabel->text(), amountEdit->text(),
+                                         notesEdit->text());
+    transaction.OccupantID = occupantList->currentData().toInt();
+    return true;
+}
+
+bool CNewTransaction::checkLines()
+{
+    const auto refuse = [this](const QString& text) {
+        ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::None, this);
+        return false;
+    };
+    const bool known = linesGrid->CheckData();
+    const double sum = linesGrid->GetTotalSum();
+    if (!known && std::fabs(sum) > 0.005)
+        return refuse(QStringLiteral("The General Ledger entries are not balanced. If you are unsure why you are "
+                                     "getting this message, click 'Use Accounting Defaults'. The balance is off by %1")
+                          .arg(ht::moneyText(sum)));
+    const int row = linesGrid->CheckAccountsValid();
+    if (row >= 0 || !known) {
+        refuse(QStringLiteral("You do not have an account selected for each line in the General Ledger. If you are "
+                              "unsure why you are getting this message, click 'Use Accounting Defaults'."));
+        linesGrid->setFocus();
+        if (row > 0)
+            linesGrid->SetFocusCell(row, CGenJournalGrid::kAccount);
+        return false;
+    }
+    const double debit = linesGrid->GetTotalDebit();
+    if (std::fabs(debit - std::fabs(transaction.Amount)) >= 0.005)
+        return refuse(QStringLiteral("Your total General Ledger amount does match your transaction amount. Your "
+                                     "total GL debit is $%1, while your transaction amount is $%2. If you are "
+                                     "unsure why you are getting this message, click 'Use Accounting Defaults'.")
+                          .arg(ht::moneyText(debit), ht::moneyText(transaction.Amount)));
+    return true;
+}
+
+void CNewTransaction::completePage()
+{
+    transaction.items.clear();
+    if (!useDefaultsBox->isChecked())
+        transaction.items = editorLinesWithAmounts(linesGrid->GetExpenseEntry());
+    readControls();
+    transaction.chargeTax() = chargeTaxesBox->isChecked() ? 1 : 0;
+    transaction.directDebit() = createEftBox->isChecked() ? 1 : 0;
+    // A reference typed that is not in the list becomes a deposit when the
+    // transaction is posted, in the posting's own transaction.
+    const QString typed = depositList->currentText().trimmed();
+    const int found = depositList->findText(typed);
+    newDepositNumber.clear();
+    if (depositList->isVisible() && !typed.isEmpty() && found < 0)
+        newDepositNumber = typed;
+    transaction.DepositID = found >= 0 && !typed.isEmpty() ? depositList->itemData(found).toInt() : 0;
+    if (integrated() && (transaction.items.empty() || useDefaultsBox->isChecked())) {
+        transaction.items.clear();
+        EXPENSEENTRY credit;
+        credit.amount = -transaction.Amount;
+        credit.chartid = GetDefaultAccount(transaction.Code, 0, transaction.TenantID, 2, true, m_session);
+        credit.quantity = 1;
+        transaction.items.push_back(credit);
+        if (transaction.DepositID == 0 && newDepositNumber.isEmpty()) {
+            EXPENSEENTRY debit;
+            debit.amount = transaction.Amount;
+            debit.chartid = GetDefaultAccount(transaction.Code, 0, transaction.TenantID, 2, false, m_session);
+            debit.quantity = 1;
+            transaction.items.push_back(debit);
+        }
+    }
+    const CodeEntry* code = selectedCode();
+    receipt = ht::shell::ReceiptInfo();
+    receipt.balance = transaction.balance;
+    receipt.paid = code && code->plusminus <= 0 ? transaction.Amount : 0.0;
+    receipt.transactionId = transaction.ID;
+    receipt.property = propertyLabel->text();
+    receipt.unit = unitLabel->text();
+    receipt.occupant = occupantList->currentText();
+    receipt.payment = paymentTypeList->currentText();
+    if (!transaction.chequenum.isEmpty())
+        receipt.payment += QStringLiteral(" #") + transaction.chequenum;
+    receipt.unitId = m_unitId;
+    receipt.session = m_session;
+}

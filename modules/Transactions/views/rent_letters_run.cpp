@@ -1,0 +1,215 @@
+#include "modules/Transactions/views/rent_letters_run.h"
+
+#include "core/accounting/transaction.h"
+#include "core/accounting/transactions_exports.h"
+#include "core/db/dbperm.h"
+#include "core/db/result_set.h"
+#include "core/db/server_version.h"
+#include "core/db/transaction_scope.h"
+#include "core/property/batch.h"
+#include "core/records/sql_values.h"
+#include "core/text/number.h"
+#include "core/util/rounding.h"
+#include "modules/Transactions/posting/posting.h"
+#include "platform/ole_date_time.h"
+
+using ht::sqlNumber;
+using ht::trustedSql;
+
+namespace {
+
+// The LMR deposit's decrease code, and the letter table of a tenant's letters.
+constexpr int kLmrDecreaseCode = 10;
+constexpr int kTenantLetterTable = 12;
+constexpr int kLetterBatchType = 4;
+
+// Below this server version the schema has no triggers that keep the LMR
+// credit from the deposit's ledger rows, so the run writes it itself.
+const QString kLmrTriggersSince = QStringLiteral("5");
+
+}  // namespace
+
+namespace transactions {
+
+int DecreaseLetterSet::forMonth(const QString& month) const
+{
+    bool number = false;
+    const int value = month.toInt(&number);
+    if (number && value == 0)
+        return january;
+    if (number && (value == 1 || value == 2))
+        return febMarch;
+    if (number && value == 3)
+        return april;
+    return standard;
+}
+
+void DecreaseLetterSet::fillUnset()
+{
+    if (january <= 0)
+        january = standard;
+    if (febMarch == 0)
+        febMarch = january;
+    if (april <= 0)
+        april = january;
+}
+
+DecreasedCharges decreasedCharges(double rent, double parking, double other, double percent, double step)
+{
+    DecreasedCharges result;
+    result.factor = 1.0 - percent / 100.0;
+    result.rent = rent * result.factor;
+    result.parking = parking * result.factor;
+    result.other = other * result.factor;
+    if (step > 0.015) {
+        const double sum = result.rent + result.parking;
+        result.other = cround(result.other, 1, 1) - (sum - cround(sum, step, 1));
+    }
+    result.total = result.rent + result.parking + result.other;
+    return result;
+}
+
+std::vector<DecreaseTenant> decreaseTenants(DBPERM& session, int property)
+{
+    std::vector<DecreaseTenant> tenants;
+    CResultSet found = session.MakeResultSet(
+        trustedSql("SELECT TenantInfo.ID, RentIncreaseMonth, People.ID AS personid, "
+                   "rentcharge+parkingcharge+extracharge AS charge, maximumrent,rentcharge,parkingcharge,extracharge, "
+                   "lmrcredit,autosetparking FROM TenantInfo, people,apts WHERE tenantinfo.ID=apts.tenantid and "
+                   "buildingid=")
+        + sqlNumber(property)
+        + trustedSql(" AND people.tenantid=tenantinfo.ID AND people.type='Primary' ORDER BY apts.name+0,apts.name"));
+    while (const CRow row = found.GetNextRow()) {
+        DecreaseTenant tenant;
+        tenant.tenant = row(0).intVal();
+        tenant.month = row(1).str();
+        tenant.occupant = row(2).intVal();
+        tenant.charge = row(3).str();
+        tenant.rent = row(5).doubleVal();
+        tenant.parking = row(6).doubleVal();
+        tenant.other = row(7).doubleVal();
+        tenant.lmrText = row(8).str();
+        tenant.lmr = row(8).doubleVal();
+        tenant.autoParking = row(9).intVal() == 1;
+        tenants.push_back(tenant);
+    }
+    return tenants;
+}
+
+RentDecreaseRun::RentDecreaseRun(DBPERM& session, QWidget* owner) : m_session(session), m_owner(owner) {}
+
+RentDecreaseRun::Outcome RentDecreaseRun::run()
+{
+    // Bound before anything is written: without the letters the run does not start.
+    const PrintNote printNote(QString::fromLatin1(ht::notes::kModule), ht::notes::kPrintNote);
+    if (!printNote)
+        return Outcome::ModuleMissing;
+    std::vector<DecreaseTenant> tenants;
+    {
+        ht::TransactionScope scope(m_session);
+        tenants = decreaseTenants(m_session, property);
+        for (const DecreaseTenant& row : tenants)
+            if (!scope.ok() || !applyTenant(row)) {
+                scope.fail();
+                break;
+            }
+        const ht::SqlFragment building = sqlNumber(property);
+        scope.run(trustedSql("UPDATE TenantInfo SET parkingdecreaseamount=0,rentdecreaseamount=0 WHERE ID IN (SELECT "
+                             "TenantID FROM apts WHERE buildingid=")
+                  + building + trustedSql(")"));
+        scope.run(trustedSql("UPDATE Buildings SET decreasepercent = 0 where id=") + building);
+        if (!scope.commit())
+            return Outcome::Failed;
+    }
+    // Printed once the decrease stands, never for one rolled back.
+    std::vector<int> letters;
+    for (const DecreaseTenant& row : tenants) {
+        if (currentTenant)
+            currentTenant(row.tenant);
+        if (const int letter = printLetter(row, printNote); letter > 0)
+            letters.push_back(letter);
+    }
+    m_letters = letters;
+    if (letters.empty())
+        return Outcome::Done;
+    ht::TransactionScope scope(m_session);
+    if (!batch::CreateBatches(&m_session, letters, kLetterBatchType))
+        scope.fail();
+    return scope.commit() ? Outcome::Done : Outcome::LettersUnbatched;
+}
+
+int RentDecreaseRun::printLetter(const DecreaseTenant& row, const PrintNote& printNote)
+{
+    // An unset letter or "None selected" makes no letter.
+    const int letter = templates.forMonth(row.month);
+    if (letter <= 0)
+        return 0;
+    const ht::SqlFragment tenantLetters = trustedSql("FROM Notes WHERE TableID = ") + sqlNumber(kTenantLetterTable)
+        + trustedSql(" AND RecordID = ") + sqlNumber(row.tenant);
+    CResultSet before = m_session.MakeResultSet(trustedSql("SELECT IFNULL(MAX(ID), 0) ") + tenantLetters);
+    const CRow last = before.GetNextRow();
+    const int lastBefore = last ? last(0).intVal() : 0;
+    if (!printNote(&m_session, m_owner, letter, row.tenant, 1, kTenantLetterTable))
+        return 0;
+    // The letter this call stored, whatever else the session inserted last.
+    CResultSet stored = m_session.MakeResultSet(trustedSql("SELECT ID ") + tenantLetters + trustedSql(" AND ID > ")
+                                                + sqlNumber(lastBefore) + trustedSql(" ORDER BY ID DESC LIMIT 1"));
+    const CRow made = stored.GetNextRow();
+    return made ? made(0).intVal() : 0;
+}
+
+bool RentDecreaseRun::applyTenant(const DecreaseTenant& row)
+{
+    // The letter prints after the commit, with what the tenant had before.
+    if (keepLetterFields && templates.forMonth(row.month) > 0)
+        keepLetterFields(row.tenant);
+    const DecreasedCharges charges = decreasedCharges(row.rent, row.parking, row.other, percent, roundTo);
+    const ht::SqlFragment tenant = sqlNumber(row.tenant);
+    double lmrCut = row.lmr - charges.total;
+    if (lmrCut > -0.005 && reduceLmr) {
+        TRANSACTION t;
+        t.TenantID = row.tenant;
+        t.Code = kLmrDecreaseCode;
+        t.system_id = kLmrDecreaseCode;
+        t.Amount = lmrCut;
+        t.Type = QStringLiteral("None");
+        t.Notes = QStringLiteral("LMR decrease on rent decrease");
+        t.date = COleDateTime(COleDateTime::GetCurrentTime().GetYear(), 12, 31, 0, 0, 0);
+        t.OccupantID = row.occupant;
+        t.DepositID = 0;
+        t.action = ht::transactions::kAdd;
+        t.invoice_owner = 1;
+        if (DispatchTransaction(&m_session, m_owner, &t, TRANSACTION()) != 1)
+            return false;
+        if (ht::compareVersions(m_session.GetServerVersion(), kLmrTriggersSince) < 0
+            && !m_session.PerformQuery(trustedSql("UPDATE TenantInfo SET lmrcredit=lmrcredit-") + sqlNumber(lmrCut, 2)
+                                           + trustedSql(" WHERE ID = ") + tenant,
+                                       m_owner, 1))
+            return false;
+    } else
+        lmrCut = 0;
+    // The maximum rent becomes the decreased rent charge, which ends any discount between the two.
+    if (!m_session.PerformQuery(trustedSql("UPDATE TenantInfo SET MaximumRent=") + sqlNumber(charges.rent, 2)
+                                    + trustedSql(", RentCharge = ") + sqlNumber(charges.rent, 2)
+                                    + trustedSql(", ParkingCharge=") + sqlNumber(charges.parking, 2)
+                                    + trustedSql(",ExtraCharge=") + sqlNumber(charges.other, 2)
+                                    + trustedSql(" WHERE ID = ") + tenant,
+                                m_owner, 1))
+        return false;
+    // The spots' prices move by the factor as two decimals, as they always have.
+    if (row.autoParking
+        && !m_session.PerformQuery(trustedSql("UPDATE parking p set price=price*") + sqlNumber(charges.factor, 2)
+                                       + trustedSql(" where tenantid=") + tenant,
+                                   m_owner, 1))
+        return false;
+    const QString note = QStringLiteral("<b>Old Total Rent Amount:</b> $%1<br /><b>New Total Rent Amount:</b> "
+                                        "$%2<br /><b>Old LMR:</b> $%3<br /><b>New LMR:</b> $%4")
+                             .arg(row.charge, ht::moneyText(charges.total), row.lmrText,
+                                  ht::moneyText(row.lmr - lmrCut));
+    return m_session.PerformQuery(trustedSql("INSERT INTO Notes SET TableID = 14, RecordID = ") + tenant
+                                      + trustedSql(", Description = 'Decreased Rent, LMR', Note = COMPRESS(")
+                                      + ht::sqlText(note) + trustedSql(")"),
+                                  m_owner, 1);
+}
+
+}  // namespace transactions

@@ -1,0 +1,90 @@
+// The viewer of one tenant transaction: the editor in the recurrence sheet,
+// then the posting or the edit in one transaction, then the receipt.
+
+#include "modules/Transactions/views/view_transaction.h"
+
+#include "core/accounting/bank_deposit.h"
+#include "core/accounting/lookups.h"
+#include "core/accounting/transactions_exports.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/modules/module_call.h"
+#include "core/records/sql_values.h"
+#include "modules/Transactions/posting/posting.h"
+#include "modules/Transactions/posting/transaction_editor.h"
+#include "platform/prompt_service.h"
+
+namespace tx = ht::transactions;
+
+namespace {
+
+// The deposit the user typed, written in the posting's transaction; its id
+// goes to the row. False when it could not be written.
+bool viewWriteNewDeposit(DBPERM* db, const CNewTransaction& editor, TRANSACTION* edited)
+{
+    if (editor.newDepositNumber.isEmpty())
+        return true;
+    DEPOSIT deposit;
+    deposit.SetDB(db);
+    deposit.ID = -1;
+    deposit.name = editor.newDepositNumber;
+    deposit.date = edited->date;
+    deposit.companyid = editor.companyId;
+    deposit.depositid = GetDefaultAccount(5, 2, editor.companyId, 5, true, db);
+    if (!deposit.WriteData())
+        return false;
+    edited->DepositID = deposit.ID;
+    return true;
+}
+
+}  // namespace
+
+int viewTransaction(DBPERM* db, QWidget* parent, TRANSACTION* t)
+{
+    if (!db || !t || !(t->action & (tx::kViewOnly | tx::kAdd | tx::kEdit)))
+        return 0;
+    CNewTransaction editor(nullptr, db, *t);
+    const std::optional<int> answer = ht::BoundExport(QString::fromLatin1(ht::recurrence::kModule),
+                                                      ht::recurrence::kRecurrence)
+                                          .callIfBound(static_cast<ht::recurrence::RecurrencePage*>(&editor),
+                                                       &editor.transaction.recurrence(), 0, 1, 1);
+    if (answer.value_or(0) != 1)
+        return 0;
+
+    TRANSACTION edited = editor.transaction;
+    TRANSACTION previous = *t;
+    if (t->action & (tx::kAdd | tx::kFuture | tx::kEdit)) {
+        ht::TransactionScope scope(*db);
+        bool saved = true;
+        if (t->action & (tx::kAdd | tx::kFuture)) {
+            saved = viewWriteNewDeposit(db, editor, &edited)
+                && DispatchTransaction(db, parent, &edited, TRANSACTION()) == 1;
+        } else {
+            // The row as it stands, held until the change is written.
+            saved = scope.select(ht::trustedSql("SELECT id FROM tenanthistory WHERE id = ")
+                                 + ht::sqlNumber(t->ID) + ht::trustedSql(" FOR UPDATE"))
+                        .GetNextRow()
+                && LoadTenantTransaction(db, &previous);
+            if (saved) {
+                edited.TenantID = previous.TenantID;
+                saved = viewWriteNewDeposit(db, editor, &edited)
+                    && DispatchTransaction(db, parent, &edited, previous) == 1;
+            }
+        }
+        if (!saved)
+            scope.fail();
+        if (!scope.commit()) {
+            ht::PromptService::show(QStringLiteral("The transaction was not saved."));
+            return 0;
+        }
+    }
+    *t = edited;
+
+    ht::shell::ReceiptInfo receipt = editor.receipt;
+    receipt.transactionId = t->ID;
+    if (receipt.paid > 0.005)
+        ht::BoundExport(QString::fromLatin1(ht::shell::kReceiptPrinter), ht::shell::kPrintReceipt,
+                        ht::MissingExport::Logged)
+            .callIfBound(receipt);
+    return 1;
+}
