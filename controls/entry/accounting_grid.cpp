@@ -24,8 +24,6 @@ using namespace gridkit;
 
 namespace {
 
-QString accGridMoney(double value) { return ht::moneyText(value); }
-
 std::map<QString, QString> accGridCompanyRestriction(int company)
 {
     return {{QStringLiteral("companyid"), CNumber::toString(company, 0)}};
@@ -216,9 +214,9 @@ int CAccountingGrid::ReloadRow(int line, bool recalc)
     }
     ht::entry::showChoice(*this, m, col(kJob), ht::entry::recordPosition(m_jobs, entry.jobid));
     SetItemData(m, col(kJob), entry.jobid);
-    SetItemText(m, col(kQuantity), accGridMoney(entry.quantity));
-    SetItemText(m, col(kUnitPrice), accGridMoney(entry.unitprice));
-    SetItemText(m, col(kAmount), accGridMoney(entry.amount));
+    SetItemText(m, col(kQuantity), ht::moneyText(entry.quantity));
+    SetItemText(m, col(kUnitPrice), ht::moneyText(entry.unitprice));
+    SetItemText(m, col(kAmount), ht::moneyText(entry.amount));
     if (entry.reconciled) {
         SetItemState(m, col(kAmount), GetItemState(m, col(kAmount)) | GVIS_READONLY);
         SetItemState(m, col(kAccount), GetItemState(m, col(kAccount)) | GVIS_READONLY);

@@ -18,12 +18,6 @@
 
 using namespace gridkit;
 
-namespace {
-
-QString journalMoney(double value) { return ht::moneyText(value); }
-
-}  // namespace
-
 CGenJournalGrid::CGenJournalGrid(DBPERM* db, int company, QWidget* parent)
     : CGridCtrl(parent), m_nCompany(company), m_pDB(db)
 {
@@ -173,9 +167,9 @@ void CGenJournalGrid::ReloadRow(int line)
     SetItemText(m, kDebit, QString());
     SetItemText(m, kCredit, QString());
     if (entry.amount > 0.005)
-        SetItemText(m, kDebit, journalMoney(entry.amount));
+        SetItemText(m, kDebit, ht::moneyText(entry.amount));
     else if (entry.amount < -0.005)
-        SetItemText(m, kCredit, journalMoney(-entry.amount));
+        SetItemText(m, kCredit, ht::moneyText(-entry.amount));
     SetItemData(m, kProperty, entry.buildingid);
     SetItemData(m + 1, kProperty, entry.unitid);
     SetItemText(m, kProperty, entry.grid_text);

@@ -58,13 +58,11 @@ QString descriptorDecoded(QString text)
     return text;
 }
 
-QString descriptorAmount(double amount) { return ht::moneyText(amount); }
-
 QString descriptorDate(const COleDateTime& date) { return date.Format(QStringLiteral("%Y-%m-%d")); }
 
 QString expenseItemString(const EXPENSEENTRY& line)
 {
-    return descriptorAmount(line.amount) + QLatin1Char('>') + QString::number(line.buildingid > 0 ? line.buildingid : 0)
+    return ht::moneyText(line.amount) + QLatin1Char('>') + QString::number(line.buildingid > 0 ? line.buildingid : 0)
         + QLatin1Char('>') + QString::number(line.unitid > 0 ? line.unitid : 0) + QStringLiteral(">0>")
         + descriptorDate(line.date) + QLatin1Char('>') + QString::number(line.chartid) + QLatin1Char('>')
         + descriptorEncoded(line.description) + QStringLiteral(">0>10");
@@ -136,7 +134,7 @@ int descriptorId(int id) { return id > kDescriptorLargestId ? 0 : id; }
 QString MakeTransaction(TRANSACTION transaction)
 {
     QString text = QLatin1Char('3') + QString::number(transaction.TenantID) + QLatin1Char(',')
-        + QString::number(transaction.Code) + QLatin1Char(',') + descriptorAmount(transaction.Amount) + QLatin1Char(',')
+        + QString::number(transaction.Code) + QLatin1Char(',') + ht::moneyText(transaction.Amount) + QLatin1Char(',')
         + descriptorEncoded(transaction.Type) + QLatin1Char(',') + descriptorDate(transaction.date) + QLatin1Char(',')
         + descriptorEncoded(transaction.Notes) + QLatin1Char(',') + QString::number(transaction.OccupantID)
         + QLatin1Char(',') + QString::number(transaction.DepositID) + QLatin1Char(',')

@@ -32,7 +32,6 @@
 
 namespace {
 
-QString listMoney(double value) { return ht::moneyText(value); }
 double listNumber(const QString& text) { return CNumber::parseDouble(text); }
 
 // The current company's properties alone, when the properties of other companies are hidden.
@@ -379,14 +378,14 @@ int CIncreaseDlgParent::OnGetData(ht::FieldMap& fields, QMenu*)
     // The share of the rent the tenant pays, 1 without a discount in use.
     const double share = row("discountrent").doubleVal();
     fields[QStringLiteral("Current Discounted Amount")] =
-        listMoney((row("RentCharge").doubleVal() + listNumber(lines[1].amount) + listNumber(lines[2].amount)) * share);
-    const QString current = listMoney(currentTotal);
+        ht::moneyText((row("RentCharge").doubleVal() + listNumber(lines[1].amount) + listNumber(lines[2].amount)) * share);
+    const QString current = ht::moneyText(currentTotal);
     fields[QStringLiteral("Current Total Amount")] = current;
-    fields[QStringLiteral("New Discounted Amount")] = listMoney(newDiscounted);
-    fields[QStringLiteral("New Total Amount")] = listMoney(newTotal);
+    fields[QStringLiteral("New Discounted Amount")] = ht::moneyText(newDiscounted);
+    fields[QStringLiteral("New Total Amount")] = ht::moneyText(newTotal);
 
     const INCREASEINFO& own = propertyDefaults[tenant.building_id];
-    tenant.lmr_increase_amount = listMoney(own.lmr_increase_amount);
+    tenant.lmr_increase_amount = ht::moneyText(own.lmr_increase_amount);
     LMRINFO lmr;
     lmr.province = row(3).intVal();
     lmr.lmr_credit = listNumber(tenant.lmr_credit);
@@ -398,18 +397,18 @@ int CIncreaseDlgParent::OnGetData(ht::FieldMap& fields, QMenu*)
     // Interest runs to the day before the increase the list is for.
     lmr.interest_to = increaseDate() - COleDateTimeSpan(1.0);
     const NEWLMR figures = CCalculations::LMRCalculation(lmr);
-    fields[QStringLiteral("New LMR Credit")] = listMoney(figures.new_lmr);
-    fields[QStringLiteral("Cheque Amount")] = listMoney(figures.cheque_amount);
-    fields[QStringLiteral("LMR Interest")] = listMoney(figures.interest);
+    fields[QStringLiteral("New LMR Credit")] = ht::moneyText(figures.new_lmr);
+    fields[QStringLiteral("Cheque Amount")] = ht::moneyText(figures.cheque_amount);
+    fields[QStringLiteral("LMR Interest")] = ht::moneyText(figures.interest);
 
     // No percentage of nothing.
     double percent = 0;
     const bool hasPercent = std::abs(currentTotal) >= 0.005
-                            && evaluate(QStringLiteral("((") + listMoney(newTotal) + QLatin1Char('/') + current
+                            && evaluate(QStringLiteral("((") + ht::moneyText(newTotal) + QLatin1Char('/') + current
                                             + QStringLiteral(")-1)*100"),
                                         &percent)
                                    == 0;
-    fields[QStringLiteral("Percent Increase")] = hasPercent ? listMoney(percent) : QString();
+    fields[QStringLiteral("Percent Increase")] = hasPercent ? ht::moneyText(percent) : QString();
 
     mirolda::setTenancyCustomFields(m_pDB, mirolda::LetterTenancy::OfUnit, unit, fields);
     fields[QStringLiteral("Security Deposits")] = mirolda::securityDepositsText(m_pDB, unit);

@@ -15,8 +15,6 @@ namespace {
 
 double number(const QString& text) { return CNumber::parseDouble(text); }
 
-QString money(double value) { return ht::moneyText(value); }
-
 }  // namespace
 
 void IncreaseDefaults::load(DBPERM& session, int property)
@@ -139,13 +137,13 @@ IncreaseRow UpdateTenantRow(const ALLINFO& tenant, IncreaseDefaults& defaults)
         const int kind = i < 3 ? int(i) : 2;
         const double amount = NewChargeAmount(line, kind, tenant, defaults);
         // Extra charges add to the other column as it is shown.
-        *columns[kind] = money(i < 3 ? amount : number(*columns[kind]) + amount);
+        *columns[kind] = ht::moneyText(i < 3 ? amount : number(*columns[kind]) + amount);
     }
     const double newTotal = number(row.newParking) + number(row.newRent) + number(row.newOther);
-    row.newTotal = money(newTotal);
-    row.oldTotal = money(oldTotal);
+    row.newTotal = ht::moneyText(newTotal);
+    row.oldTotal = ht::moneyText(oldTotal);
     if (oldTotal != 0)
-        row.percent = money((newTotal / oldTotal - 1) * 100);
+        row.percent = ht::moneyText((newTotal / oldTotal - 1) * 100);
     return row;
 }
 

@@ -28,8 +28,6 @@
 
 namespace {
 
-QString camMoney(double value) { return ht::moneyText(value); }
-
 COleDateTime camPickerDate(const QDateEdit* picker)
 {
     const QDate day = picker->date();
@@ -284,8 +282,8 @@ void CCamCalculatorDlg::Recalculate()
         yearly = rateEdit->GetWindowTextNum() * unitAreaCalc->GetWindowTextNum();
     else if (m_nMethod == 1 || m_nMethod == 2)
         yearly = baseEdit->GetWindowTextNum() * areaPercentCalc->GetWindowTextNum() / 100.0;
-    yearlyEdit->setText(camMoney(yearly));
-    monthlyEdit->setText(camMoney(yearly / 12.0));
+    yearlyEdit->setText(ht::moneyText(yearly));
+    monthlyEdit->setText(ht::moneyText(yearly / 12.0));
     StoreLine();
 }
 
@@ -310,7 +308,7 @@ void CCamCalculatorDlg::StoreLine()
     line.amount = line.used ? monthlyEdit->GetWindowTextNum() : 0.0;
     m_current = line;
     m_grid->SetNameBold(focus.row, line.used);
-    m_grid->SetItemText(focus.row, 1, camMoney(line.amount));
+    m_grid->SetItemText(focus.row, 1, ht::moneyText(line.amount));
     m_grid->RedrawRow(focus.row);
     double total = 0.0;
     for (int row = m_grid->GetFixedRowCount(); row < m_grid->GetRowCount(); ++row) {
@@ -318,7 +316,7 @@ void CCamCalculatorDlg::StoreLine()
         if (shown >= 0 && m_grid->m_lines[size_t(shown)].current && m_grid->m_lines[size_t(shown)].used)
             total += m_grid->m_lines[size_t(shown)].amount;
     }
-    totalEdit->setText(camMoney(total));
+    totalEdit->setText(ht::moneyText(total));
 }
 
 void CCamCalculatorDlg::OnLineSelected(int row)
@@ -337,15 +335,15 @@ void CCamCalculatorDlg::LoadLine(const CAM_INFORMATION& line)
     useCharge->setEnabled(true);
     useCharge->setChecked(line.used);
     if (line.used) {
-        propAreaCalc->setText(camMoney(line.prop_area));
-        unitAreaCalc->setText(camMoney(line.unit_area));
+        propAreaCalc->setText(ht::moneyText(line.prop_area));
+        unitAreaCalc->setText(ht::moneyText(line.unit_area));
         areaPercentCalc->setText(QString::number(line.area_percent, 'f', 4));
-        rateEdit->setText(camMoney(line.calc_amount));
-        baseEdit->setText(camMoney(line.calc_amount));
+        rateEdit->setText(ht::moneyText(line.calc_amount));
+        baseEdit->setText(ht::moneyText(line.calc_amount));
         m_nMethod = line.calc_type;
         showMethod();
         OnMethodChange();
-        monthlyEdit->setText(camMoney(line.amount));
+        monthlyEdit->setText(ht::moneyText(line.amount));
     }
     m_loading = false;
 }

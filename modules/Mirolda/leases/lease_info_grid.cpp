@@ -38,8 +38,6 @@ bool leaseGridSameDay(const COleDateTime& first, const COleDateTime& second)
 
 COleDateTime leaseGridDaysLater(const COleDateTime& date, int days) { return date + COleDateTimeSpan(days, 0, 0, 0); }
 
-QString leaseGridAmount(double value) { return ht::moneyText(value); }
-
 }  // namespace
 
 CLeaseInfoGrid::CLeaseInfoGrid(QWidget* parent) : CAddBottomGrid(parent)
@@ -128,9 +126,9 @@ void CLeaseInfoGrid::SetInfo()
             const int row = AddNewRow(QString());
             SetTime(row, kStart, period.start);
             SetTime(row, kEnd, period.end);
-            SetItemText(row, kArea, leaseGridAmount(period.area));
-            SetItemText(row, kRate, leaseGridAmount(m_rateType == 1 ? period.rate * 12 : period.rate));
-            SetItemText(row, kTotal, leaseGridAmount(period.amount));
+            SetItemText(row, kArea, ht::moneyText(period.area));
+            SetItemText(row, kRate, ht::moneyText(m_rateType == 1 ? period.rate * 12 : period.rate));
+            SetItemText(row, kTotal, ht::moneyText(period.amount));
             SetItemData(row, kStart, period.ID);
             if (!period.others.empty())
                 m_charges[row] = period.others;
@@ -191,7 +189,7 @@ double CLeaseInfoGrid::cellNumber(int row, int column) const { return CNumber::p
 
 void CLeaseInfoGrid::setCellNumber(int row, int column, double value)
 {
-    SetItemText(row, column, leaseGridAmount(value));
+    SetItemText(row, column, ht::moneyText(value));
     RedrawCell(row, column);
 }
 

@@ -52,8 +52,6 @@ TRANSACTION depositPosting(int tenant, int code, double amount, const COleDateTi
     return posting;
 }
 
-QString amountText(double amount) { return ht::moneyText(amount); }
-
 }  // namespace
 
 LmrCredit lastMonthCredit(double held, double monthly, const COleDateTime& moveOut, const COleDateTime& credit)
@@ -160,7 +158,7 @@ bool MoveOutSettlement::settle(const MoveOutChoice& choice, int property, int un
             earned.action = ht::transactions::kAdd | ht::transactions::kFuture;
             earned.DepositID = 0;
             earned.text2 = QStringLiteral("LMR Interest Credit for %1-%2. \r\nAmount: $%3. Notes: %4")
-                               .arg(unitText, propertyText, amountText(interest), earned.Notes);
+                               .arg(unitText, propertyText, ht::moneyText(interest), earned.Notes);
             for (const auto& [kind, sign] : {std::pair{kRentIncomeAccount, -1.0}, std::pair{kBankAccount, 1.0}}) {
                 EXPENSEENTRY line;
                 line.chartid = GetDefaultAccount(kind, 1, tenant, 2, false, &m_session);
@@ -173,9 +171,9 @@ bool MoveOutSettlement::settle(const MoveOutChoice& choice, int property, int un
         }
         const bool cheque = choice.action == 1;
         const QString todo = cheque ? settlementText("Write cheque for credit of $%1 to %2 of %3-%4")
-                                          .arg(amountText(credit.held), name, unitText, propertyText)
+                                          .arg(ht::moneyText(credit.held), name, unitText, propertyText)
                                     : settlementText("LMR transfer of $%1 to %2 of %3-%4")
-                                          .arg(amountText(credit.credit), name, unitText, propertyText);
+                                          .arg(ht::moneyText(credit.credit), name, unitText, propertyText);
         const COleDateTime todoDate = cheque ? choice.moveOut : choice.credit;
         const auto addTodo = [&](const QString& todoCommands, const COleDateTime& date, const QString& text) {
             scope.run(ht::sql("INSERT INTO FutureItems Set `Type` = 0, `User` = '', FutureItems.`SQL` = ?, `Date`=?, "
@@ -192,7 +190,7 @@ bool MoveOutSettlement::settle(const MoveOutChoice& choice, int property, int un
                                                    "LMR");
             remainder.DepositID = -1;
             addTodo(MakeTransaction(remainder), choice.credit,
-                    settlementText("LMR transfer of $%1 to ").arg(amountText(rest)) + name + settlementText(" of unit ")
+                    settlementText("LMR transfer of $%1 to ").arg(ht::moneyText(rest)) + name + settlementText(" of unit ")
                         + unitText + settlementText(" of ") + propertyText);
         }
     }

@@ -487,7 +487,6 @@ void CTenantInfo1::AddMergeFields(CRow row, MergeMenuContext* context)
     auto add = [&](QMenu* popup, const QString& key, const QString& text, const QString& value) {
         AddMenuItem(values, popup, context->nextId++, key, text, value);
     };
-    auto amount = [](double value) { return ht::moneyText(value); };
 
     const ChargeTotals totals = collectTotals();
     const double current = totals.rent + totals.parking + totals.other;
@@ -495,14 +494,14 @@ void CTenantInfo1::AddMergeFields(CRow row, MergeMenuContext* context)
     const double base = totals.rent + totals.parking;
     const double discounted =
         m_rentTab->discountsRent() && base != 0.0 ? current * (totals.discount / base) : current;
-    add(unitMenu, QStringLiteral("Maximum Rent"), QStringLiteral("&Maximum Rent"), amount(totals.rent));
+    add(unitMenu, QStringLiteral("Maximum Rent"), QStringLiteral("&Maximum Rent"), ht::moneyText(totals.rent));
     add(unitMenu, QStringLiteral("Unit Name"), QStringLiteral("&Name"), row(11).str());
-    add(unitMenu, QStringLiteral("Rent Charge"), QStringLiteral("&Rent Charge"), amount(totals.rent));
-    add(unitMenu, QStringLiteral("Parking Charge"), QStringLiteral("&Parking Charge"), amount(totals.parking));
-    add(unitMenu, QStringLiteral("Other Charge"), QStringLiteral("&Other Charge"), amount(totals.other));
-    add(unitMenu, QStringLiteral("Current Total Amount"), QStringLiteral("&Current Total Amount"), amount(current));
+    add(unitMenu, QStringLiteral("Rent Charge"), QStringLiteral("&Rent Charge"), ht::moneyText(totals.rent));
+    add(unitMenu, QStringLiteral("Parking Charge"), QStringLiteral("&Parking Charge"), ht::moneyText(totals.parking));
+    add(unitMenu, QStringLiteral("Other Charge"), QStringLiteral("&Other Charge"), ht::moneyText(totals.other));
+    add(unitMenu, QStringLiteral("Current Total Amount"), QStringLiteral("&Current Total Amount"), ht::moneyText(current));
     add(unitMenu, QStringLiteral("Current Discounted Amount"), QStringLiteral("C&urrent Discounted Amount"),
-        amount(discounted));
+        ht::moneyText(discounted));
     add(unitMenu, QStringLiteral("Balance"), QStringLiteral("&Balance"),
         m_balance.startsWith(QLatin1Char('$')) ? m_balance.mid(1) : m_balance);
     if (unitMenu)

@@ -472,7 +472,6 @@ void CTenantInfo2::AddMergeFields(CRow row, MergeMenuContext* context)
     auto add = [&](const QString& key, const QString& text, const QString& value) {
         AddMenuItem(*context->values, popup, context->nextId++, key, text, value);
     };
-    auto amount = [](double value) { return ht::moneyText(value); };
 
     // What the page shows now, saved or not.
     const bool shown = isCreated();
@@ -499,8 +498,8 @@ void CTenantInfo2::AddMergeFields(CRow row, MergeMenuContext* context)
 
     // Empty when there is nothing to compare with.
     double percent = 0.0;
-    const QString oldTotal = amount(current[0] + current[1] + current[2]);
-    const bool hasPercent = evaluate(QStringLiteral("((") + amount(next.discounted) + QLatin1Char('/') + oldTotal
+    const QString oldTotal = ht::moneyText(current[0] + current[1] + current[2]);
+    const bool hasPercent = evaluate(QStringLiteral("((") + ht::moneyText(next.discounted) + QLatin1Char('/') + oldTotal
                                          + QStringLiteral(")-1)*100"),
                                      &percent)
                             == 0;
@@ -513,13 +512,13 @@ void CTenantInfo2::AddMergeFields(CRow row, MergeMenuContext* context)
         QString::asprintf("%.0f", double(month + 1)));
     add(QStringLiteral("Start Date"), QStringLiteral("&Start Date"),
         start.GetStatus() == COleDateTime::valid ? start.Format(GetShortDateFormat(QLatin1Char('/'))) : QString());
-    add(QStringLiteral("New Total Amount"), QStringLiteral("&Total Future Amount"), amount(next.total));
-    add(QStringLiteral("New Discounted Amount"), QStringLiteral("&Discounted Future Rent"), amount(next.discounted));
+    add(QStringLiteral("New Total Amount"), QStringLiteral("&Total Future Amount"), ht::moneyText(next.total));
+    add(QStringLiteral("New Discounted Amount"), QStringLiteral("&Discounted Future Rent"), ht::moneyText(next.discounted));
     add(QStringLiteral("Percent Increase"), QStringLiteral("&Percent Increase"),
-        hasPercent ? amount(percent) : QString());
+        hasPercent ? ht::moneyText(percent) : QString());
     add(QStringLiteral("New LMR Credit"), QStringLiteral("New LM&R Credit"), ht::moneyText(figures.new_lmr));
-    add(QStringLiteral("Cheque Amount"), QStringLiteral("Che&que Amount"), amount(figures.cheque_amount));
-    add(QStringLiteral("LMR Interest"), QStringLiteral("LMR Interest"), amount(figures.interest));
+    add(QStringLiteral("Cheque Amount"), QStringLiteral("Che&que Amount"), ht::moneyText(figures.cheque_amount));
+    add(QStringLiteral("LMR Interest"), QStringLiteral("LMR Interest"), ht::moneyText(figures.interest));
 }
 
 void CTenantInfo2::OnIncreaseInformation()

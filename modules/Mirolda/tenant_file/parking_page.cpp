@@ -43,8 +43,6 @@ const QStringList& spotLocations()
     return locations;
 }
 
-QString parkingMoney(double value) { return ht::moneyText(value); }
-
 CParsedEdit* parkingAmountEdit(QWidget* parent)
 {
     auto* edit = new CParsedEdit(parent);
@@ -371,7 +369,7 @@ void CTenantInfo3::OnSetActive()
         const ParkingChargeSync charge = info->parkingCharge();
         m_discountRatio = charge.discountRatio;
         m_followsSpots = charge.followsSpots;
-        m_parkingText = parkingMoney(charge.parking);
+        m_parkingText = ht::moneyText(charge.parking);
     }
     UpdateData(false);
     m_parkingEdit->setEnabled(!m_followsSpots);
@@ -496,13 +494,13 @@ void CTenantInfo3::fillRow(int index)
         const LOCKER locker = at >= 0 && at < int(m_lockers.size()) ? m_lockers[size_t(at)] : LOCKER();
         id = locker.ID;
         row.name->setText(locker.name);
-        row.price->setText(parkingMoney(locker.price));
+        row.price->setText(ht::moneyText(locker.price));
         row.included->setChecked(locker.included != 0);
     } else {
         const PARKING spot = at >= 0 && at < int(m_spots.size()) ? m_spots[size_t(at)] : PARKING();
         id = spot.ID;
         row.name->setText(spot.name);
-        row.price->setText(parkingMoney(spot.price));
+        row.price->setText(ht::moneyText(spot.price));
         row.included->setChecked(spot.included != 0);
         row.plate->setText(spot.licensePlate);
         if (const int found = row.location->findText(spot.location); found >= 0)
@@ -548,7 +546,7 @@ void CTenantInfo3::rowEdited(int index, int column)
     default: break;
     }
     if (m_followsBox->isChecked())
-        m_parkingEdit->setText(parkingMoney(GetParkingTotal()));
+        m_parkingEdit->setText(ht::moneyText(GetParkingTotal()));
 }
 
 void CTenantInfo3::removeRow(int index)
@@ -577,7 +575,7 @@ void CTenantInfo3::removeRow(int index)
         if (!giveBack(m_spots, m_spotBox))
             return;
         if (m_followsBox->isChecked())
-            m_parkingEdit->setText(parkingMoney(GetParkingTotal()));
+            m_parkingEdit->setText(ht::moneyText(GetParkingTotal()));
     }
     showRows();
 }
@@ -609,7 +607,7 @@ void CTenantInfo3::followsSpotsClicked()
     m_followsSpots = m_followsBox->isChecked();
     m_parkingEdit->setEnabled(!m_followsSpots);
     if (m_followsSpots)
-        m_parkingText = parkingMoney(GetParkingTotal());
+        m_parkingText = ht::moneyText(GetParkingTotal());
     m_parkingEdit->setText(m_parkingText);
     if (CTenantInfo1* info = informationPage())
         info->recomputeTotals();

@@ -53,8 +53,6 @@ QCheckBox* rentCheck(const char* name, const QString& text, QWidget* parent)
     return box;
 }
 
-QString rentMoney(double value) { return ht::moneyText(value); }
-
 // A withdrawal day the bank takes: 1 to 28; anything else is the first.
 int rentWithdrawalDay(const QString& text)
 {
@@ -196,9 +194,9 @@ bool CRentTab::MakeFromRow(const CRow& row)
     } else {
         const double rent = row("RentCharge").doubleVal();
         const double parking = row("ParkingCharge").doubleVal();
-        m_rent->setText(rentMoney(rent));
-        m_parking->setText(rentMoney(parking));
-        m_other->setText(rentMoney(row("ExtraCharge").doubleVal()));
+        m_rent->setText(ht::moneyText(rent));
+        m_parking->setText(ht::moneyText(parking));
+        m_other->setText(ht::moneyText(row("ExtraCharge").doubleVal()));
         m_loadedDiscountUse = row("discountuse").intVal();
         m_discountRent->setChecked(hasDiscount() && m_loadedDiscountUse != 0);
         m_discounted->setText(ht::moneyText((rent + parking) * row("DiscountRent").doubleVal()));
@@ -208,7 +206,7 @@ bool CRentTab::MakeFromRow(const CRow& row)
         m_directDebit->setChecked(row("DirectDebit").intVal() != 0);
         m_withdrawalDay->setText(row("direct_withdrawal_date").str());
         const double debitAmount = row("direct_debit_amount").doubleVal();
-        m_debitAmount->setText(rentMoney(debitAmount));
+        m_debitAmount->setText(ht::moneyText(debitAmount));
         m_setAmount->setChecked(debitAmount > 0);
         const QString maximum = row("direct_debit_max").str();
         m_debitMaximum->setText(maximum);
@@ -399,7 +397,7 @@ void CRentTab::OnRoommateTotal(bool separateCharges, double roommateSum)
     if (!separateCharges)
         return;
     const ChargeTotals totals = Collect();
-    m_rent->setText(rentMoney(roommateSum - totals.chargeSum() - totals.other - totals.parking));
+    m_rent->setText(ht::moneyText(roommateSum - totals.chargeSum() - totals.other - totals.parking));
 }
 
 void CRentTab::OnLinkClicked(const EXPORTMENU* command)

@@ -35,8 +35,6 @@ constexpr int kOpenTransactionsMessage = 1034;
 constexpr int kSplitPaymentMessage = 1035;
 const QColor kEvenEntry(230, 230, 255);
 
-QString payMoney(double value) { return ht::moneyText(value); }
-
 double payNumber(const QString& text) { return CNumber::parseDouble(text); }
 
 // The query's text up to its balance: the entries of roommates who pay alone.
@@ -315,13 +313,13 @@ void CPayGridCtrl::FillRows()
         SetItemData(row, kDate, record.unit_id);
         SetCellType(row, kOwing, CGridURLCell::Class());
         CGridURLCell::SetMessage(this, row, kOwing, kOpenTransactionsMessage);
-        SetItemText(row, kOwing, payMoney(payNumber(record.balance_text)));
+        SetItemText(row, kOwing, ht::moneyText(payNumber(record.balance_text)));
         SetItemData(row, kOwing, record.property_id);
         SetCellType(row, kPaid, CGridCellParsedEdit::Class());
         CGridCellParsedEdit::Init(this, row, kPaid, CParsedEdit::Amount);
-        SetItemText(row, kPaid, payMoney(record.paid));
+        SetItemText(row, kPaid, ht::moneyText(record.paid));
         SetItemData(row, kPaid, record.company_id);
-        SetItemText(row, kNewBalance, payMoney(record.balance - record.paid));
+        SetItemText(row, kNewBalance, ht::moneyText(record.balance - record.paid));
         SetItemState(row, kNewBalance, GetItemState(row, kNewBalance) | gridkit::GVIS_READONLY);
         SetItemData(row, kNewBalance, record.row_number);
         SetCellType(row, kKind, CGridCellCombo::Class());
@@ -369,9 +367,9 @@ void CPayGridCtrl::FillSplitRows(int row, const PAYMENTROW& record)
         SetCellType(at, kPaid, CGridCellParsedEdit::Class());
         CGridCellParsedEdit::Init(this, at, kPaid, CParsedEdit::Amount);
         SetItemText(at, kDate, line.name);
-        SetItemText(at, kOwing, payMoney(line.owed));
-        SetItemText(at, kPaid, payMoney(line.paid));
-        SetItemText(at, kNewBalance, payMoney(line.owed - line.paid));
+        SetItemText(at, kOwing, ht::moneyText(line.owed));
+        SetItemText(at, kPaid, ht::moneyText(line.paid));
+        SetItemText(at, kNewBalance, ht::moneyText(line.owed - line.paid));
         SetItemData(at, kCheck, 0);
         ++at;
     }
@@ -428,7 +426,7 @@ int CPayGridCtrl::tenantRowAbove(int row) const
 
 void CPayGridCtrl::setBalanceAfter(int row)
 {
-    SetItemText(row, kNewBalance, payMoney(payNumber(GetItemText(row, kOwing)) - payNumber(GetItemText(row, kPaid))));
+    SetItemText(row, kNewBalance, ht::moneyText(payNumber(GetItemText(row, kOwing)) - payNumber(GetItemText(row, kPaid))));
     RedrawCell(row, kNewBalance);
 }
 
@@ -437,7 +435,7 @@ void CPayGridCtrl::OnEndEditCell(int row, int column, const QString& text)
     const double old = payNumber(GetItemText(row, kPaid));
     const double typed = payNumber(text);
     if (column == kPaid) {
-        SetItemText(row, kNewBalance, payMoney(payNumber(GetItemText(row, kOwing)) - typed));
+        SetItemText(row, kNewBalance, ht::moneyText(payNumber(GetItemText(row, kOwing)) - typed));
         RedrawCell(row, kNewBalance);
     }
     if (column == kPaid && m_tree.GetLevel(row) == 2 && !m_bLoading) {
@@ -449,8 +447,8 @@ void CPayGridCtrl::OnEndEditCell(int row, int column, const QString& text)
                 total += payNumber(GetItemText(line, kPaid));
             total = total - old + typed;
             m_bLoading = true;
-            OnEndEditCell(tenantRow, kPaid, payMoney(total));
-            SetItemText(tenantRow, kPaid, payMoney(total));
+            OnEndEditCell(tenantRow, kPaid, ht::moneyText(total));
+            SetItemText(tenantRow, kPaid, ht::moneyText(total));
             RedrawRow(tenantRow);
             m_bLoading = false;
             record->paid = total;
@@ -572,7 +570,7 @@ bool CPayGridCtrl::PostPayments(ht::TransactionScope& scope, const std::vector<i
         t.Type = record.kind;
         t.date = record.date;
         t.description() = QStringLiteral("Transaction for %1. \r\nAmount: $%2. Notes:")
-                              .arg(record.property_name + QLatin1Char('-') + record.unit_name, payMoney(record.paid));
+                              .arg(record.property_name + QLatin1Char('-') + record.unit_name, ht::moneyText(record.paid));
         t.Amount = record.paid;
         // A split left automatic is worked out as the grid shows it.
         const std::list<SPLITLINE> shares = paymentSplit(record);

@@ -38,8 +38,6 @@ namespace {
 constexpr int kNsfChequeCode = 7;
 constexpr int kNsfFeeCode = 5;
 
-QString nsfMoney(double value) { return ht::moneyText(value); }
-
 // A new charge of the tenant's ledger, as the run posts its reversals and fees.
 TRANSACTION nsfCharge(int tenant, int occupant, int code, double amount, const COleDateTime& date,
                       const QString& notes)
@@ -180,8 +178,8 @@ void CNSFAptGrid::LoadTenants(int property, DBPERM* session)
         SetItemData(row, kOldBalance, tenant(5).intVal());
         m_fee = tenant(4).doubleVal();
         SetItemText(row, kLastName, tenant(3).str());
-        SetItemText(row, kOldBalance, nsfMoney(tenant(2).doubleVal()));
-        SetItemText(row, kCharge, nsfMoney(m_fee));
+        SetItemText(row, kOldBalance, ht::moneyText(tenant(2).doubleVal()));
+        SetItemText(row, kCharge, ht::moneyText(m_fee));
         SetItemText(row, kAmount, QStringLiteral("0.00"));
         for (int column : {kLastName, kOldBalance, kNewBalance})
             SetItemState(row, column, GetItemState(row, column) | gridkit::GVIS_READONLY);
@@ -191,7 +189,7 @@ void CNSFAptGrid::LoadTenants(int property, DBPERM* session)
         }
         SetCellType(row, kDate, CGridCellDateTime::Class());
         SetTime(row, kDate, now);
-        SetItemText(row, kNewBalance, nsfMoney(tenant(2).doubleVal() + m_fee));
+        SetItemText(row, kNewBalance, ht::moneyText(tenant(2).doubleVal() + m_fee));
         SetRowHeight(row, GetDefaultRowHeight() + 2);
         Payments(row).clear();
     }
@@ -205,7 +203,7 @@ void CNSFAptGrid::UpdateNewBalance(int row)
 {
     if (row < GetFixedRowCount() || row >= GetRowCount())
         return;
-    SetItemText(row, kNewBalance, nsfMoney(number(row, kOldBalance) + number(row, kAmount) + number(row, kCharge)));
+    SetItemText(row, kNewBalance, ht::moneyText(number(row, kOldBalance) + number(row, kAmount) + number(row, kCharge)));
     RedrawCell(row, kNewBalance);
 }
 
@@ -222,7 +220,7 @@ void CNSFAptGrid::resetRow(int row, DBPERM* session)
     CResultSet stored = session->MakeResultSet(ht::trustedSql("SELECT Balance FROM tenantinfo WHERE ID = ")
                                                + ht::sqlNumber(Tenant(row)));
     if (const CRow balance = stored.GetNextRow())
-        SetItemText(row, kOldBalance, nsfMoney(balance(0).doubleVal()));
+        SetItemText(row, kOldBalance, ht::moneyText(balance(0).doubleVal()));
     SetItemText(row, kCharge, QStringLiteral("0.00"));
     SetItemText(row, kAmount, QStringLiteral("0.00"));
     Payments(row).clear();
@@ -409,8 +407,8 @@ void CNSFDlg::OnLedgerTick(int line)
     int ticked = 0;
     for (int l = ledger->GetFixedRowCount(); l < ledger->GetRowCount(); ++l)
         ticked += ledger->GetCheck(l) ? 1 : 0;
-    grid->SetItemText(row, CNSFAptGrid::kAmount, nsfMoney(sum));
-    grid->SetItemText(row, CNSFAptGrid::kCharge, nsfMoney(grid->Fee() * ticked));
+    grid->SetItemText(row, CNSFAptGrid::kAmount, ht::moneyText(sum));
+    grid->SetItemText(row, CNSFAptGrid::kCharge, ht::moneyText(grid->Fee() * ticked));
     grid->UpdateNewBalance(row);
     grid->RedrawCell(row, CNSFAptGrid::kCharge);
     grid->RedrawCell(row, CNSFAptGrid::kAmount);
