@@ -2,6 +2,8 @@
 
 #include "core/text/number.h"
 
+#include <QRegularExpression>
+
 namespace ht {
 
 ResultKind pendingResultKind(const QString& text)
@@ -23,8 +25,15 @@ bool isReusableStatement(const QString& text)
     while (end < text.size() && text.at(end).isLetter())
         ++end;
     const QStringView word = QStringView(text).mid(i, end - i);
-    return word.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0
-        || word.compare(QLatin1String("show"), Qt::CaseInsensitive) == 0;
+    if (word.compare(QLatin1String("show"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (word.compare(QLatin1String("select"), Qt::CaseInsensitive) != 0)
+        return false;
+    static const QRegularExpression locks(
+        QStringLiteral("\\bFOR\\s+UPDATE\\b|\\bLOCK\\s+IN\\s+SHARE\\s+MODE\\b|"
+                       "\\b(GET|RELEASE|RELEASE_ALL)_LOCK\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    return !text.contains(locks);
 }
 
 bool usesSessionVariable(const QString& text)

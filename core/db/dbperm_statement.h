@@ -12,7 +12,9 @@ enum class ResultKind { None, Select, Always };
 ResultKind pendingResultKind(const QString& text);
 
 // A statement that may be answered from the previous identical one: its first
-// word is SELECT or SHOW. Statements that change data, and CALL, always run.
+// word is SELECT or SHOW. Statements that change data, and CALL, always run;
+// so does a SELECT that locks (FOR UPDATE, LOCK IN SHARE MODE, a named lock):
+// its answer must be the rows as they are now, and the lock must be taken.
 bool isReusableStatement(const QString& text);
 
 // True when the text refers to a user variable (@name) outside quoted text.

@@ -121,6 +121,31 @@ TEST_F(DbpermQueryTest, RepeatedSelectIsAnsweredFromTheLastResultUnlessSwitchedO
     }
 }
 
+// A locking read answers with the rows as they are now and takes its lock,
+// also right after its twin: another client may have changed them between.
+TEST_F(DbpermQueryTest, ALockingReadRunsAgainRightAfterItsTwin)
+{
+    const struct {
+        const char* text;
+        int countColumn;
+    } cases[] = {
+        {"SELECT COUNT(*) FROM q_items FOR UPDATE", 0},
+        {"select count(*) from q_items for   update", 0},
+        {"SELECT COUNT(*) FROM q_items LOCK IN SHARE MODE", 0},
+        {"SELECT GET_LOCK('q_twin', 0), (SELECT COUNT(*) FROM q_items)", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString statement = QString::fromLatin1(c.text);
+        const int first = session.MakeResultSet(statement).GetNextRow()(c.countColumn).str().toInt();
+        db().exec(QStringLiteral("INSERT INTO q_items (name) VALUES ('other client %1')").arg(first));
+        const int second = session.MakeResultSet(statement).GetNextRow()(c.countColumn).str().toInt();
+        EXPECT_EQ(0, session.lastQuery.lastReused);
+        EXPECT_EQ(first + 1, second);
+    }
+    session.PerformQuickQuery(QStringLiteral("SELECT RELEASE_LOCK('q_twin')"));
+}
+
 TEST_F(DbpermQueryTest, RepeatedQuickQueryReturnsTheFirstStatusAndResult)
 {
     logOn();
