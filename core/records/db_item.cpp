@@ -99,7 +99,18 @@ bool CDBItem::WriteData()
         return false;
     const int idBefore = ID;
     ht::TransactionScope scope(*db);
-    if (writeRow() && scope.commit())
+    const bool written = writeRow();
+    if (written && ID != idBefore) {
+        // Inside a caller's transaction the new ID stands only when that one
+        // commits: rolled back, the record is new again and a retry inserts it.
+        if (!m_lifeToken)
+            m_lifeToken = std::make_shared<char>(0);
+        scope.onRollback([this, alive = std::weak_ptr<char>(m_lifeToken), idBefore] {
+            if (alive.lock())
+                ID = idBefore;
+        });
+    }
+    if (written && scope.commit())
         return true;
     scope.fail();
     ID = idBefore;

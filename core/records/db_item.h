@@ -32,6 +32,7 @@
 #include <QLatin1String>
 #include <QString>
 #include <map>
+#include <memory>
 
 // The column text after a record's last list column.
 inline constexpr QLatin1String INVALID_COLUMN_TEXT("INVALID_COLUMN_TEXT");
@@ -144,4 +145,8 @@ private:
     bool writeRow();
     QString StoredName();
     void RenameSubRecords(const QString& oldName);
+
+    // Lives as long as this record, never copied: a rollback hook queued by a
+    // save reaches the record only while it lives.
+    std::shared_ptr<char> m_lifeToken;
 };

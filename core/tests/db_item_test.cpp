@@ -343,6 +343,38 @@ TEST_F(DbItemTest, AfterSaveThatFailsTakesTheRowBack)
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
+// Saved inside a caller's transaction that then fails, a new record is new
+// again: saving it once more inserts it once. A record gone before the
+// rollback is left alone.
+TEST_F(DbItemTest, ARolledBackInsertLeavesTheRecordNew)
+{
+    REC_ITEM item = filled(QStringLiteral("Retried"));
+    {
+        ht::TransactionScope outer(session);
+        ASSERT_TRUE(item.WriteData());
+        EXPECT_GT(item.ID, 0);
+        {
+            REC_ITEM gone = filled(QStringLiteral("Gone"));
+            ASSERT_TRUE(gone.WriteData());
+        }
+        outer.fail();
+        EXPECT_FALSE(outer.commit());
+    }
+    EXPECT_EQ(-1, item.ID);
+    EXPECT_EQ(0, count(QStringLiteral("rec_items")));
+    ASSERT_TRUE(item.WriteData());
+    EXPECT_GT(item.ID, 0);
+    EXPECT_EQ(1, count(QStringLiteral("rec_items")));
+    // A committed save keeps its ID.
+    REC_ITEM kept = filled(QStringLiteral("Kept"));
+    {
+        ht::TransactionScope outer(session);
+        ASSERT_TRUE(kept.WriteData());
+        ASSERT_TRUE(outer.commit());
+    }
+    EXPECT_GT(kept.ID, 0);
+}
+
 TEST_F(DbItemTest, EmptyNameIsSavedOnlyWhereAllowed)
 {
     REC_ACCOUNT strict;
