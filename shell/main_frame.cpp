@@ -472,6 +472,9 @@ void CMainFrame::openView(EXPORTMENU& entry)
     };
 
     if (form == 8) {
+        // The page the request carries lives in the new window from now on.
+        if (auto* view = qobject_cast<CHabitrackView*>(doc->view()); view && entry.icon_object)
+            view->host(entry.icon_object);
         const ht::BoundExport recurrence(QStringLiteral("recurrence"), ht::shell::kRecurrence2);
         recurrence.callIfBound(entry, &entry.string_arg, doc->view(), entry.context_building_id, entry.record_id, 0);
         fillContext();

@@ -23,6 +23,11 @@ inline constexpr ModuleExport<AccountingEditorFn> kRenameFields{"RenameFields"};
 inline constexpr ModuleExport<AccountingEditorFn> kCustomLetters{"CustomLetters"};
 // Lets the user pick an existing document of one kind (8 tenant invoices) of
 // the company (0 the current one): its ID, 0 when none was picked.
+// The general journal's page for a new entry (property, unit), an entry to
+// open (0, its ID) or a recurring template (-5, its ID); GenJournal holds the
+// frame's view lock while the page is open.
+inline constexpr ModuleExport<AccountingEditorFn> kGenJournal{"GenJournal"};
+inline constexpr ModuleExport<AccountingEditorFn> kGenJournalNonModal{"GenJournalNonModal"};
 using OpenItemFn = int (*)(DBPERM* session, QWidget* parent, int kind, int company);
 inline constexpr ModuleExport<OpenItemFn> kOpenItem{"OpenItem"};
 }  // namespace ht::accounting

@@ -37,7 +37,11 @@ const ht::RecordColumns& general_journal::Columns() const
             .custom(
                 "period",
                 [](const general_journal& g) {
-                    return ht::sqlDate(ht::endOfMonthPeriod(g.db, g.date), NullDate::AsEmpty);
+                    // A month chosen apart from the date's is the entry's, as it is its lines'.
+                    const bool ownMonth = g.period.GetStatus() == COleDateTime::valid && g.period.m_dt != 0.0
+                        && g.date.GetStatus() == COleDateTime::valid
+                        && (g.period.GetYear() != g.date.GetYear() || g.period.GetMonth() != g.date.GetMonth());
+                    return ht::sqlDate(ownMonth ? g.period : ht::endOfMonthPeriod(g.db, g.date), NullDate::AsEmpty);
                 },
                 [](general_journal& g, const CRow& row) { g.period = ht::dateFromValue(row("period")); })
             .custom(

@@ -68,6 +68,11 @@ public:
     virtual void setButtonEnabled(Button button, bool enabled) = 0;
     // The page repeats from `start` (on) or no longer repeats (off).
     virtual void recurChanged(const COleDateTime& start, bool on) = 0;
+    // The page presses OK (its entry is saved) or Cancel (nothing is left to
+    // save): the sheet closes as if the user had pressed the button.
+    virtual void pressButton(Button button) = 0;
+    // The rule the sheet's controls describe, empty while the page does not recur.
+    virtual QString ruleText() const = 0;
 };
 
 class RecurrencePage {
@@ -85,6 +90,9 @@ public:
     virtual bool applyPage() = 0;
     // Completes the page's record once the sheet is confirmed.
     virtual void completePage() = 0;
+    // Asked before the user's Cancel closes the sheet: false keeps it open
+    // (the page still holds an entry the user chose not to leave).
+    virtual bool mayClose() { return true; }
 };
 
 }  // namespace ht::recurrence

@@ -74,7 +74,10 @@ public:
             m_page->applyLater();
             confirm();
         });
-        connect(m_buttons[Cancel], &QPushButton::clicked, this, &QDialog::reject);
+        connect(m_buttons[Cancel], &QPushButton::clicked, this, [this] {
+            if (m_page->mayClose())
+                reject();
+        });
     }
 
     void setButtonText(Button button, const QString& text) override { m_buttons[button]->setText(text); }
@@ -88,8 +91,16 @@ public:
                               : QString());
     }
 
+    void pressButton(Button button) override
+    {
+        if (button == Ok)
+            accept();
+        else if (button == Cancel)
+            reject();
+    }
+
     // The rule the controls describe, empty when the page does not repeat.
-    QString ruleText() const
+    QString ruleText() const override
     {
         if (!m_page->recurs())
             return QString();

@@ -326,6 +326,22 @@ TEST_F(ShellDispatch, FormEightCallsRecurrenceWithTheNewView)
     EXPECT_EQ(QStringLiteral("Panel - Recurring"), doc->windowTitle());
 }
 
+TEST_F(ShellDispatch, FormEightHostsThePageItCarries)
+{
+    auto* page = new QWidget;
+    EXPORTMENU e = viewEntry(8, nullptr, false, QStringLiteral("General Journal"));
+    e.icon_object = page;
+    frame->RunExportMenu(e);
+    auto* doc = qobject_cast<CHabitrackDoc*>(frame->documents()->subWindowList().front());
+    ASSERT_NE(nullptr, doc);
+    auto* view = qobject_cast<CHabitrackView*>(doc->view());
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(page, view->hosted());
+    EXPECT_EQ(view, page->parentWidget());
+    ASSERT_EQ(1u, recurrenceLog()->calls.size());
+    EXPECT_EQ(view, recurrenceLog()->calls[0].frame);
+}
+
 TEST_F(ShellDispatch, FormNineHostsTheSheetItCarries)
 {
     auto* sheet = new QWidget;

@@ -1,0 +1,359 @@
+#include "modules/accounting/ledger/gen_journal_dlg.h"
+
+#include "controls/date_edit.h"
+#include "controls/db_cbox.h"
+#include "controls/entry/gen_journal_grid.h"
+#include "core/accounting/lookups.h"
+#include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
+#include "core/modules/module_call.h"
+#include "core/property/apt.h"
+#include "core/property/building.h"
+#include "core/reports/reports_exports.h"
+#include "modules/accounting/ledger/journal_save.h"
+#include "platform/prompt_service.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kJournalKind = 2;
+
+}  // namespace
+
+CGenJournalDlg::CGenJournalDlg(DBPERM* db, QWidget* parent, int building, int unit)
+    : CAccountingParentDlg(db, parent, building, unit)
+{
+    setObjectName(QStringLiteral("genJournalPage"));
+    setWindowTitle(QStringLiteral("Make General Journal Entries"));
+    m_documentKind = kJournalKind;
+    m_journal.SetDB(db);
+
+    QGridLayout* page = body();
+    auto* memoRow = new QHBoxLayout;
+    memoRow->addWidget(new QLabel(QStringLiteral("Memo:"), this));
+    memoEdit = new QLineEdit(this);
+    memoEdit->setObjectName(QStringLiteral("memoEdit"));
+    memoRow->addWidget(memoEdit, 1);
+    balanceLabel = new QLabel(QStringLiteral("Balanced"), this);
+    balanceLabel->setObjectName(QStringLiteral("balanceLabel"));
+    QFont heavy(QStringLiteral("Arial"), 13, 900);
+    balanceLabel->setFont(heavy);
+    memoRow->addWidget(balanceLabel);
+    page->addLayout(memoRow, 0, 0);
+
+    grid = new CGenJournalGrid(db, GetCurrentCompany(db), this);
+    grid->setObjectName(QStringLiteral("journalGrid"));
+    grid->Attach();
+    grid->setMinimumHeight(10 * grid->GetDefaultRowHeight());
+    page->addWidget(grid, 1, 0);
+    page->setRowStretch(1, 1);
+
+    auto* footer = new QHBoxLayout;
+    recurCheck = new QCheckBox(QStringLiteral("Recur"), this);
+    recurCheck->setObjectName(QStringLiteral("recurCheck"));
+    footer->addWidget(recurCheck);
+    reverseCheck = new QCheckBox(QStringLiteral("Create Reverse Entry"), this);
+    reverseCheck->setObjectName(QStringLiteral("reverseCheck"));
+    footer->addWidget(reverseCheck);
+    reverseDate = new ht::DateEdit(QDate::currentDate().addDays(1), this);
+    reverseDate->setObjectName(QStringLiteral("reverseDate"));
+    reverseDate->hide();
+    footer->addWidget(reverseDate);
+    recreateButton = new QPushButton(QStringLiteral("Recreate"), this);
+    recreateButton->setObjectName(QStringLiteral("recreateButton"));
+    recreateButton->setAutoDefault(false);
+    recreateButton->setEnabled(false);
+    footer->addWidget(recreateButton);
+    footer->addStretch();
+    footer->addWidget(new QLabel(QStringLiteral("Total Debit:"), this));
+    totalDebitLabel = new QLabel(QStringLiteral("0.00"), this);
+    totalDebitLabel->setObjectName(QStringLiteral("totalDebitLabel"));
+    footer->addWidget(totalDebitLabel);
+    page->addLayout(footer, 2, 0);
+
+    connect(grid, &CGridCtrl::notification, this, [this](gridkit::GridNotify& notify, qintptr*) {
+        if (notify.code == gridkit::GVN_ENDLABELEDIT)
+            UpdateBalance();
+    });
+    connect(grid, &CGenJournalGrid::totalsChanged, this, [this] { UpdateBalance(); });
+    connect(recurCheck, &QCheckBox::clicked, this, [this] { OnRecurClicked(); });
+    connect(reverseCheck, &QCheckBox::clicked, this, [this] { OnReverseClicked(); });
+    connect(recreateButton, &QPushButton::clicked, this, [this] { OnRecreate(); });
+}
+
+bool CGenJournalDlg::askToSave(const QString& text)
+{
+    return ask(text, QStringLiteral("Save?"), ht::PromptButtons::YesNo, ht::PromptIcon::Information) == ht::IDYES;
+}
+
+bool CGenJournalDlg::holdsRight56() const { return ht::hasRight(m_db, ht::Right::BeforePeriod); }
+
+bool CGenJournalDlg::recurs() const { return recurCheck->isChecked(); }
+
+bool CGenJournalDlg::OnInitDialog()
+{
+    if (initialised())
+        return CAccountingParentDlg::OnInitDialog();
+    if (!CAccountingParentDlg::OnInitDialog())
+        return false;
+    if (m_itemId < 1) {
+        SetCompany(GetCurrentCompany(m_db));
+    } else {
+        general_journal header;
+        header.SetDB(m_db);
+        header.PutID(m_itemId);
+        header.SetRecur(m_lineKind == kTemplateKind, QString());
+        if (header.GetCompany())
+            SetCompany(header.company.ID);
+    }
+    if (m_lineKind == kTemplateKind)
+        recurCheck->setChecked(true);
+    if (!holdsRight56())
+        reverseCheck->hide();
+    return true;
+}
+
+int CGenJournalDlg::GetItemCompany()
+{
+    if (m_itemId > 0) {
+        general_journal header;
+        header.SetDB(m_db);
+        header.PutID(m_itemId);
+        header.SetRecur(m_lineKind == kTemplateKind, QString());
+        if (header.GetCompany())
+            return header.company.ID;
+    }
+    return GetCurrentCompany(m_db);
+}
+
+void CGenJournalDlg::SetCompany(int id)
+{
+    CAccountingParentDlg::SetCompany(id);
+    grid->SetCompany(id);
+}
+
+void CGenJournalDlg::OnUnitChange()
+{
+    const int property = propertyCombo->GetData();
+    const int unit = property > 0 ? unitCombo->GetData() : -1;
+    grid->SetDefaultBuildingUnit(property, unit, propertyCombo->currentText(), unitCombo->currentText());
+}
+
+void CGenJournalDlg::UpdateBalance()
+{
+    const double sum = grid->GetTotalSum();
+    // A sum within half a cent is no sum at all; the small allowance keeps binary rounding out of it.
+    const bool balanced = std::fabs(sum) <= 0.005 + 1e-9;
+    balanceLabel->setText(balanced ? QStringLiteral("Balanced") : QStringLiteral("Off by $%1").arg(sum, 0, 'f', 2));
+    saveCloseButton->setEnabled(balanced);
+    saveNewButton->setEnabled(balanced);
+    totalDebitLabel->setText(QString::number(grid->GetTotalDebit(), 'f', 2));
+}
+
+void CGenJournalDlg::SetPostingPeriodFromDate()
+{
+    CAccountingParentDlg::SetPostingPeriodFromDate();
+    // The reversing entry stays after the entry.
+    if (reverseDate->date() <= dateEdit->date())
+        reverseDate->setDate(dateEdit->date().addDays(1));
+}
+
+bool CGenJournalDlg::IsEmpty() { return grid->GetRowCount() <= 3; }
+
+bool CGenJournalDlg::CheckLines()
+{
+    if (m_itemId < 1 && !recurCheck->isChecked() && reverseCheck->isChecked() && !reverseCheck->isHidden()
+        && reverseDate->date() <= dateEdit->date()) {
+        tell(QStringLiteral("You have selected to create a reverse journal entry with a date earlier "
+                                         "than the current journal entry. The date of the reverse journal entry "
+                                         "must be after %1.")
+                              .arg(ht::shortDateText(dateEdit->date())));
+        reverseDate->setFocus();
+        return false;
+    }
+    if (!saveCloseButton->isEnabled()) {
+        tell(QStringLiteral("This journal entry is not balanced."));
+        return false;
+    }
+    const int row = grid->CheckAccountsValid();
+    if (row < 0 && grid->CheckData())
+        return true;
+    tell(QStringLiteral("You must select a valid account for each line that has an amount."));
+    grid->setFocus();
+    if (row >= 1)
+        grid->SetFocusCell(row, CGenJournalGrid::kAccount);
+    return false;
+}
+
+bool CGenJournalDlg::ValidateEntry()
+{
+    if (!CAccountingParentDlg::ValidateEntry())
+        return false;
+    return saveEntry();
+}
+
+bool CGenJournalDlg::saveEntry()
+{
+    accounting::JournalEntry entry;
+    entry.header = m_journal;
+    general_journal& header = entry.header;
+    header.SetDB(m_db);
+    const int property = propertyCombo->GetData();
+    header.building.ID = property > 0 ? property : 0;
+    header.unit.ID = property > 0 && unitCombo->GetData() > 0 ? unitCombo->GetData() : 0;
+    header.company.ID = companyId();
+    header.memo = memoEdit->text();
+    entry.nextNumber = advanceCheck->isChecked();
+    if (!entry.nextNumber)
+        header.itemnumber = entryNumberEdit->text();
+    header.date = entryDate();
+    header.PutID(m_itemId > 0 ? m_itemId : -1);
+    entry.postingDate = m_postingDate;
+    entry.recur = recurCheck->isChecked();
+    if (entry.recur) {
+        if (sheet())
+            sheet()->recurChanged(header.date, true);
+        entry.recurrence = sheet() ? sheet()->ruleText() : QString();
+        header.recurrence = entry.recurrence;
+    }
+    entry.lines = grid->GetExpenseEntry();
+    entry.reverse = m_itemId < 1 && !entry.recur && reverseCheck->isChecked() && !reverseCheck->isHidden();
+    entry.reverseDate = COleDateTime(reverseDate->date().startOfDay());
+
+    accounting::JournalSave save(*m_db);
+    if (!save.save(entry)) {
+        tell(QStringLiteral("The journal entry could not be saved, and nothing of it was written. It is "
+                                         "still on the page: please try again."));
+        return false;
+    }
+    m_journal = entry.header;
+    m_itemId = m_journal.ID;
+    entryNumberEdit->setText(m_journal.itemnumber);
+    dateEdit->setFocus();
+    return true;
+}
+
+bool CGenJournalDlg::LoadItem(int id)
+{
+    CAccountingParentDlg::LoadItem(id);
+    general_journal header;
+    header.SetDB(m_db);
+    header.PutID(id);
+    header.SetRecur(m_lineKind == kTemplateKind, QString());
+    if (id < 1 || !CDBItem::GetItem(&header) || header.ID != id)
+        return false;
+    m_journal = header;
+    m_itemId = id;
+    propertyCombo->SetCurSelData(header.building.ID, 0);
+    FillUnitList();
+    advanceCheck->setChecked(false);
+    UpdateEntryNumberEdit();
+    entryNumberEdit->setText(header.itemnumber);
+    m_postingDate = header.period;
+    setEntryDate(header.date);
+    periodEdit->setText(header.period.Format(QStringLiteral("%m/%Y")));
+    unitCombo->SetCurSelData(header.unit.ID, 0);
+    OnUnitChange();
+    memoEdit->setText(header.memo);
+    grid->SetData(id, m_lineKind, nullptr);
+    m_periodUserSet = !periodEdit->isHidden();
+    reverseCheck->hide();
+    reverseDate->hide();
+    recreateButton->setEnabled(true);
+    UpdateBalance();
+    return true;
+}
+
+void CGenJournalDlg::PrepareNextEntry()
+{
+    CAccountingParentDlg::PrepareNextEntry();
+    grid->Reset();
+    memoEdit->clear();
+    reverseCheck->setVisible(holdsRight56());
+    reverseCheck->setChecked(false);
+    recreateButton->setEnabled(false);
+    reverseDate->setVisible(reverseCheck->isChecked());
+    m_journal = general_journal();
+    m_journal.SetDB(m_db);
+    UpdateBalance();
+}
+
+void CGenJournalDlg::OnRecurClicked()
+{
+    const bool on = recurCheck->isChecked();
+    if (sheet())
+        sheet()->recurChanged(entryDate(), on);
+    advanceCheck->setChecked(false);
+    periodEdit->setEnabled(!on);
+    advanceCheck->setEnabled(!on);
+    UpdateEntryNumberEdit();
+    if (holdsRight56())
+        reverseCheck->setVisible(m_itemId < 1 && !on);
+    if (m_itemId < 1 && on)
+        reverseDate->hide();
+    else
+        reverseDate->setVisible(reverseCheck->isChecked() && !reverseCheck->isHidden());
+}
+
+void CGenJournalDlg::OnReverseClicked() { reverseDate->setVisible(reverseCheck->isChecked()); }
+
+void CGenJournalDlg::OnRecreate()
+{
+    if (!askToSave(QStringLiteral("Would you like to save the current general journal entry and create the new "
+                                         "entry?")))
+        return;
+    if (!ValidateEntry()) {
+        tell(QStringLiteral("The current entry was not saved properly, so a new entry was not created."));
+        return;
+    }
+    m_itemId = 0;
+    m_journal = general_journal();
+    m_journal.SetDB(m_db);
+    grid->RemoveIDsFromExpenseEntry();
+    recurCheck->setEnabled(true);
+    recreateButton->setEnabled(false);
+    advanceCheck->setChecked(true);
+    UpdateEntryNumberEdit();
+    entryNumberEdit->clear();
+    if (!ValidateEntry())
+        return;
+    LoadItem(m_itemId);
+    tell(QStringLiteral("The new entry was successfully created and has now been loaded."));
+}
+
+bool CGenJournalDlg::DeleteItem()
+{
+    accounting::JournalSave save(*m_db);
+    switch (save.remove(m_journal)) {
+    case accounting::JournalSave::Removal::Removed: return true;
+    case accounting::JournalSave::Removal::Reconciled:
+        tell(QStringLiteral("You cannot delete this General Journal entry, as it is already reconciled "
+                                         "with the bank, or it is a year-end journal entry."));
+        return false;
+    case accounting::JournalSave::Removal::Failed: break;
+    }
+    tell(QStringLiteral("The journal entry could not be deleted; it is still stored as it was."));
+    return false;
+}
+
+void CGenJournalDlg::OnPrintEntry()
+{
+    if (!askToSave(QStringLiteral("You must first save this item before printing. Would you like to save?")))
+        return;
+    if (!ValidateEntry())
+        return;
+    const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
+    print.callIfBound(m_db, this,
+                      QStringLiteral("Report Name=General Journal;ID=%1;TableType=%2")
+                          .arg(m_itemId)
+                          .arg(m_lineKind == kTemplateKind ? QStringLiteral("GJR") : QStringLiteral("GJ")));
+}

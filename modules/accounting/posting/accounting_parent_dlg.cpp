@@ -1,0 +1,469 @@
+#include "modules/accounting/posting/accounting_parent_dlg.h"
+
+#include "controls/date_edit.h"
+#include "controls/db_cbox.h"
+#include "controls/parsed_edit.h"
+#include "core/accounting/accounting_exports.h"
+#include "core/accounting/expense_entry.h"
+#include "core/accounting/lookups.h"
+#include "core/accounting/posting_dates.h"
+#include "core/db/dbperm.h"
+#include "core/modules/module_call.h"
+#include "core/property/apt.h"
+#include "core/property/building.h"
+#include "core/text/number.h"
+#include "modules/accounting/frame/accounting_tables.h"
+#include "platform/dialog.h"
+#include "platform/host_frame.h"
+#include "platform/prompt_service.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using Sheet = ht::recurrence::RecurrenceSheet;
+
+namespace {
+
+bool dateHeld(const COleDateTime& date) { return date.GetStatus() == COleDateTime::valid && date.m_dt != 0.0; }
+
+}  // namespace
+
+CAccountingParentDlg::CAccountingParentDlg(DBPERM* db, QWidget* parent, int initialProperty, int initialUnit)
+    : QWidget(parent), m_db(db), m_initialPropertyId(initialProperty), m_initialUnitId(initialUnit)
+{
+    m_options[QStringLiteral("companyid")] = CNumber::toString(double(GetCurrentCompany(db)), 0);
+    m_postingDate.SetStatus(COleDateTime::null);
+    ht::Dialog::applyLook(this, ht::Dialog::Look::Page);
+
+    auto* layout = new QVBoxLayout(this);
+    companyLabel = new QLabel(this);
+    companyLabel->setObjectName(QStringLiteral("companyLabel"));
+    layout->addWidget(companyLabel);
+
+    auto* header = new QGridLayout;
+    const auto addLabelled = [&](int row, int column, const QString& text, QWidget* field, const char* name) {
+        auto* label = new QLabel(text, this);
+        label->setBuddy(field);
+        field->setObjectName(QLatin1String(name));
+        header->addWidget(label, row, column);
+        header->addWidget(field, row, column + 1);
+        return label;
+    };
+    entryNumberEdit = new QLineEdit(this);
+    addLabelled(0, 0, QStringLiteral("Entry No.:"), entryNumberEdit, "entryNumberEdit");
+    advanceCheck = new QCheckBox(QStringLiteral("Next Entry No."), this);
+    advanceCheck->setObjectName(QStringLiteral("advanceCheck"));
+    advanceCheck->setChecked(true);
+    header->addWidget(advanceCheck, 0, 2);
+    propertyCombo = new CDBCBox<BUILDING>(this);
+    addLabelled(1, 0, QStringLiteral("Property:"), propertyCombo, "propertyCombo");
+    unitCombo = new CDBCBox<APT>(this);
+    addLabelled(1, 2, QStringLiteral("Unit:"), unitCombo, "unitCombo");
+    dateEdit = new ht::DateEdit(QDate::currentDate(), this);
+    addLabelled(2, 0, QStringLiteral("Date:"), dateEdit, "dateEdit");
+    periodEdit = new CParsedEdit(this);
+    periodLabel = addLabelled(2, 2, QStringLiteral("Posting Period:"), periodEdit, "periodEdit");
+    header->setColumnStretch(1, 1);
+    header->setColumnStretch(3, 1);
+    layout->addLayout(header);
+
+    m_body = new QGridLayout;
+    layout->addLayout(m_body, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    const auto addButton = [&](const QString& text, const char* name) {
+        auto* button = new QPushButton(text, this);
+        button->setObjectName(QLatin1String(name));
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+        return button;
+    };
+    saveNewButton = addButton(QStringLiteral("Save && New"), "saveNewButton");
+    saveNewButton->setDefault(true);
+    saveCloseButton = addButton(QStringLiteral("Save && Close"), "saveCloseButton");
+    cancelButton = addButton(QStringLiteral("Cancel"), "cancelButton");
+    layout->addLayout(buttons);
+
+    connect(saveNewButton, &QPushButton::clicked, this, [this] { OnSaveAndNew(); });
+    connect(saveCloseButton, &QPushButton::clicked, this, [this] { OnSaveAndClose(); });
+    connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancelEntry(); });
+    connect(advanceCheck, &QCheckBox::clicked, this, [this] { UpdateEntryNumberEdit(); });
+    connect(propertyCombo, &CDBList::notification, this, [this](int code) {
+        if (code == CDBList::CBN_SELCHANGE)
+            FillUnitList();
+    });
+    connect(unitCombo, &CDBList::notification, this, [this](int code) {
+        if (code == CDBList::CBN_SELCHANGE)
+            OnUnitChange();
+    });
+    connect(dateEdit, &QDateEdit::dateChanged, this, [this] { SetPostingPeriodFromDate(); });
+    connect(periodEdit, &QLineEdit::textEdited, this, [this] { onPeriodEdited(); });
+}
+
+CAccountingParentDlg::~CAccountingParentDlg() = default;
+
+int CAccountingParentDlg::companyId() const
+{
+    const auto it = m_options.find(QStringLiteral("companyid"));
+    return it == m_options.end() ? -1 : CNumber::parseInt(it->second);
+}
+
+void CAccountingParentDlg::tell(const QString& text)
+{
+    ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::None, this);
+}
+
+int CAccountingParentDlg::ask(const QString& text, const QString& caption, ht::PromptButtons buttons,
+                              ht::PromptIcon icon, int defaultAnswer)
+{
+    ht::PromptRequest request;
+    request.text = text;
+    request.caption = caption;
+    request.buttons = buttons;
+    request.icon = icon;
+    request.defaultAnswer = defaultAnswer;
+    request.parent = this;
+    return ht::PromptService::show(request);
+}
+
+bool CAccountingParentDlg::optionSet(const char* key) const
+{
+    return m_db && CNumber::parseInt(m_db->options.value(QLatin1String(key))) == 1;
+}
+
+COleDateTime CAccountingParentDlg::entryDate() const { return COleDateTime(dateEdit->date().startOfDay()); }
+
+void CAccountingParentDlg::setEntryDate(const COleDateTime& date)
+{
+    if (date.GetStatus() == COleDateTime::valid)
+        dateEdit->setDate(date.toQDateTime().date());
+}
+
+void CAccountingParentDlg::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // A page the host placed in a view fills itself once it is on screen;
+    // queued, as its first question must not come from inside the showing.
+    if (!m_initialised && !m_initQueued) {
+        m_initQueued = true;
+        QTimer::singleShot(0, this, [this] { OnInitDialog(); });
+    }
+}
+
+bool CAccountingParentDlg::loadPage(Sheet* pageSheet)
+{
+    m_sheet = pageSheet;
+    return OnInitDialog();
+}
+
+bool CAccountingParentDlg::OnInitDialog()
+{
+    if (m_initialised)
+        return !m_closed;
+    m_initialised = true;
+    SetCompany(GetItemCompany());
+    if (companyId() < 1) {
+        tell(QStringLiteral("You must select an accounting company first."));
+        OnCancelEntry();
+        m_closed = true;
+        return false;
+    }
+    if (optionSet("posting_period")) {
+        periodEdit->SetType(CParsedEdit::MonthYear);
+    } else {
+        periodEdit->hide();
+        periodLabel->hide();
+    }
+    periodEdit->setText(COleDateTime::GetCurrentTime().Format(QStringLiteral("%m/%Y")));
+    InitControls();
+    m_company.SetDB(m_db);
+    m_company.PutID(companyId());
+    if (companyId() > 0)
+        CDBItem::GetItem(&m_company);
+    ReloadLists();
+    UpdateEntryNumberEdit();
+    if (m_itemId < 1) {
+        PrepareNextEntry();
+    } else {
+        LoadItem(m_itemId);
+        saveNewButton->setEnabled(false);
+    }
+    return true;
+}
+
+void CAccountingParentDlg::LoadCompanyLists()
+{
+    m_company.SetDB(m_db);
+    m_company.LoadAccounts();
+    companyLabel->setText(QStringLiteral("Company Name: ") + m_company.name);
+    std::map<QString, QString> restrictions;
+    if (CNumber::parseInt(m_db->options.value(QStringLiteral("hide_buildings"))) > 0)
+        restrictions = m_options;
+    propertyCombo->SetData(m_db, restrictions, false);
+    propertyCombo->insertItem(0, m_noneText);
+    propertyCombo->SetItemData(0, -1);
+    propertyCombo->SetCurSelData(m_company.buildingid, 0);
+    FillUnitList();
+    if (propertyCombo->GetData() < 1) {
+        propertyCombo->SetCurSelData(m_initialPropertyId, 0);
+        if (propertyCombo->GetData() < 1) {
+            propertyCombo->setCurrentIndex(0);
+        } else {
+            std::map<QString, QString> units{{QStringLiteral("buildingid"), QString::number(propertyCombo->GetData())},
+                                             {QStringLiteral("inunit"), QStringLiteral("3")}};
+            unitCombo->SetData(m_db, units, false);
+            unitCombo->setEnabled(true);
+            selectNone(unitCombo);
+            unitCombo->SetCurSelData(m_initialUnitId, 0);
+            OnUnitChange();
+        }
+    }
+    const ht::CompanyDates dates = ht::companyDates(*m_db, companyId());
+    if (m_company.current_period > 0 && dateHeld(dates.periodStart))
+        setEntryDate(dates.periodStart);
+}
+
+void CAccountingParentDlg::selectNone(CDBCBox<APT>* box)
+{
+    if (box->FindStringExact(m_noneText) != 0) {
+        box->insertItem(0, m_noneText);
+        box->SetItemData(0, -1);
+    }
+    box->setCurrentIndex(0);
+}
+
+void CAccountingParentDlg::FillUnitList()
+{
+    const int property = propertyCombo->GetData();
+    if (property < 1) {
+        unitCombo->setEnabled(false);
+    } else {
+        unitCombo->setEnabled(true);
+        std::map<QString, QString> units{{QStringLiteral("buildingid"), QString::number(property)},
+                                         {QStringLiteral("inunit"), QStringLiteral("3")}};
+        unitCombo->SetData(m_db, units, false);
+        selectNone(unitCombo);
+    }
+    OnUnitChange();
+}
+
+void CAccountingParentDlg::SetPostingPeriodFromDate()
+{
+    if (m_periodUserSet)
+        return;
+    const QDate day = dateEdit->date();
+    m_settingPeriod = true;
+    periodEdit->setText(day.isValid() ? QStringLiteral("%1/%2").arg(day.month()).arg(day.year())
+                                      : QStringLiteral("-1/-1"));
+    m_settingPeriod = false;
+}
+
+void CAccountingParentDlg::onPeriodEdited()
+{
+    // Only the user's typing, not the program's writing.
+    if (!m_settingPeriod)
+        m_periodUserSet = true;
+}
+
+void CAccountingParentDlg::UpdateEntryNumberEdit() { entryNumberEdit->setEnabled(!advanceCheck->isChecked()); }
+
+void CAccountingParentDlg::SetCompany(int id) { m_options[QStringLiteral("companyid")] = QString::number(id); }
+
+bool CAccountingParentDlg::LoadItem(int)
+{
+    m_periodUserSet = !periodEdit->isHidden();
+    return m_periodUserSet;
+}
+
+void CAccountingParentDlg::PrepareNextEntry()
+{
+    if (optionSet("reset_building")) {
+        unitCombo->SetCurSelData(-1, 0);
+        propertyCombo->SetCurSelData(-1, 0);
+    }
+    FillUnitList();
+    if (m_itemId != 0 || advanceCheck->isChecked())
+        advanceCheck->setChecked(true);
+    else
+        entryNumberEdit->setText(ht::nextEntryNumber(entryNumberEdit->text()));
+    UpdateEntryNumberEdit();
+    m_itemId = 0;
+    m_periodUserSet = false;
+    m_settingPeriod = true;
+    periodEdit->setText(entryDate().Format(QStringLiteral("%m/%Y")));
+    m_settingPeriod = false;
+}
+
+bool CAccountingParentDlg::ValidateEntry()
+{
+    if (IsEmpty())
+        return false;
+    const QString period = periodEdit->text();
+    if (propertyCombo->GetData() < 1 && optionSet("warn_on_none") && m_warnNoProperty) {
+        if (ask(QStringLiteral("You have not selected a property. Are you sure you want to continue?"),
+                QStringLiteral("No property selected!"), ht::PromptButtons::YesNo, ht::PromptIcon::None, ht::IDNO)
+            != ht::IDYES) {
+            propertyCombo->setFocus();
+            return false;
+        }
+    }
+    const ht::TypedPeriod typed = ht::parsePostingPeriod(period);
+    if (typed.state == ht::TypedPeriod::NoSlash) {
+        tell(QStringLiteral("The inputted posting period is not valid. Please retype it in."));
+        periodEdit->setFocus();
+        return false;
+    }
+    if (!CheckLines()) {
+        tell(QStringLiteral("One of your expense lines does not have a valid GL account set. Please correct the "
+                                  "line, or remove it."));
+        return false;
+    }
+    if (typed.state != ht::TypedPeriod::Valid) {
+        tell(QStringLiteral("The inputted posting period is not valid. Please input a valid period."));
+        periodEdit->setFocus();
+        return false;
+    }
+    m_postingDate = m_periodUserSet ? typed.firstDay : entryDate();
+    return CheckPostingDate(m_postingDate);
+}
+
+bool CAccountingParentDlg::CheckPostingDate(const COleDateTime& date)
+{
+    const ht::CompanyDates dates = ht::companyDates(*m_db, companyId());
+    QWidget* focus = !periodEdit->isHidden() ? static_cast<QWidget*>(periodEdit) : dateEdit;
+    if (dateHeld(dates.periodStart) && dateHeld(dates.periodEnd)) {
+        const QString text = QStringLiteral("This transaction is outside of the current accounting period.\nThe "
+                                            "current accounting period is from %1 to %2.")
+                                 .arg(dates.periodStart.Format(QStringLiteral("%B %d, %Y")),
+                                      dates.periodEnd.Format(QStringLiteral("%B %d, %Y")));
+        if (!ht::confirmPostingDate(ht::periodVerdict(m_db, date, dates.periodStart, dates.periodEnd), text, this,
+                                    QStringLiteral("Are you sure?"))) {
+            focus->setFocus();
+            return false;
+        }
+    }
+    const QString year =
+        QStringLiteral("The selected date is from a previous accounting year. The current accounting year started on %1.")
+            .arg(dateHeld(dates.yearStart) ? ht::shortDateText(dates.yearStart.toQDateTime().date()) : QString());
+    return ht::confirmPostingDate(ht::yearVerdict(m_db, date, dates.yearStart), year, this);
+}
+
+void CAccountingParentDlg::OnSaveAndNew()
+{
+    if (ValidateEntry())
+        PrepareNextEntry();
+}
+
+void CAccountingParentDlg::OnNewEntry()
+{
+    if (IsEmpty()) {
+        PrepareNextEntry();
+        return;
+    }
+    const int answer = ask(QStringLiteral("Would you like to save the current item?"), QStringLiteral("Save?"),
+                           ht::PromptButtons::YesNoCancel, ht::PromptIcon::Information);
+    if (answer == ht::IDYES)
+        OnSaveAndNew();
+    else if (answer == ht::IDNO)
+        PrepareNextEntry();
+}
+
+void CAccountingParentDlg::OnFileOpen() { OpenExistingItem(); }
+
+void CAccountingParentDlg::OpenExistingItem()
+{
+    OnNewEntry();
+    if (!IsEmpty())
+        return;
+    const ht::BoundExport openItem(QString::fromLatin1(accounting::kModule), ht::accounting::kOpenItem);
+    const std::optional<int> chosen = openItem.callIfBound(m_db, this, GetDocumentKind(), companyId());
+    if (chosen && *chosen > 0)
+        LoadItem(*chosen);
+}
+
+void CAccountingParentDlg::OnDeleteEntry()
+{
+    if (m_itemId == 0) {
+        PrepareNextEntry();
+        return;
+    }
+    if (!CheckPostingDate(m_postingDate))
+        return;
+    if (ask(QStringLiteral("Are you sure you would like to delete the current entry?"), QStringLiteral("Are you sure?"),
+            ht::PromptButtons::YesNo, ht::PromptIcon::Error, ht::IDNO)
+            == ht::IDYES
+        && DeleteItem())
+        PrepareNextEntry();
+}
+
+std::vector<EXPENSEENTRY> CAccountingParentDlg::GetGLLines() { return {}; }
+
+void CAccountingParentDlg::ShowGLPosting()
+{
+    if (GetGLLines().empty())
+        tell(QStringLiteral("No items to be posted to the GL."));
+}
+
+void CAccountingParentDlg::OnSaveAndClose()
+{
+    if (!ValidateEntry())
+        return;
+    PrepareNextEntry();
+    endPage(Sheet::Ok);
+}
+
+void CAccountingParentDlg::OnCancelEntry()
+{
+    OnNewEntry();
+    if (IsEmpty())
+        endPage(Sheet::Cancel);
+}
+
+void CAccountingParentDlg::endPage(Sheet::Button button)
+{
+    if (m_sheet)
+        m_sheet->pressButton(button);
+    else
+        ht::closeViewWindow(this);
+}
+
+bool CAccountingParentDlg::mayClose()
+{
+    OnNewEntry();
+    return IsEmpty();
+}
+
+int CAccountingParentDlg::queryClose() { return mayClose() ? 0 : 1; }
+
+int CAccountingParentDlg::FillList(QTreeWidget*)
+{
+    if (ht::HostFrame* frame = ht::hostFrame())
+        frame->showContextCategory(kContextCategory);
+    return 0;
+}
+
+bool CAccountingParentDlg::OnCommand(int id)
+{
+    switch (id) {
+    case kNewItem: OnNewEntry(); return true;
+    case kOpenItem: OnFileOpen(); return true;
+    case kSaveItem: OnSaveAndNew(); return true;
+    case kPrintItem: OnPrintEntry(); return true;
+    case kDeleteItem: OnDeleteEntry(); return true;
+    case kShowGL: ShowGLPosting(); return true;
+    default: return false;
+    }
+}
+
+bool CAccountingParentDlg::isCommandEnabled(int id) const
+{
+    return (id >= 57600 && id <= 59413) || (id >= kDeleteItem && id <= kShowGL);
+}

@@ -1,0 +1,165 @@
+#pragma once
+// The base of every posting page of the module: company, property, unit,
+// date, posting month and entry number; the commands New, Open, Save,
+// Delete, Print and Show GL Entries; and the checks an entry passes before it
+// is posted (a missing property, the typed month, the page's own lines, the
+// accounting period and year with the user's rights). A page supplies its
+// entry through the virtual operations.
+//
+// The host shows the page in a view window (the commands reach it through
+// OnCommand, the closing question through queryClose) or in the sheet of the
+// module "recurrence"; Save and Close and Cancel end the one or the other.
+
+#include "core/accounting/company.h"
+#include "core/property/recurrence_exports.h"
+#include "platform/ole_date_time.h"
+#include "platform/prompt_service.h"
+#include "platform/view_interface.h"
+
+#include <QWidget>
+
+#include <map>
+#include <vector>
+
+class APT;
+class BUILDING;
+class CParsedEdit;
+class DBPERM;
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct EXPENSEENTRY;
+template <class T>
+class CDBCBox;
+namespace ht {
+class DateEdit;
+}
+
+class CAccountingParentDlg : public QWidget, public ht::ViewInterface, public ht::recurrence::RecurrencePage {
+    Q_OBJECT
+
+public:
+    // The commands every page takes.
+    static constexpr int kNewItem = 57600;
+    static constexpr int kOpenItem = 57601;
+    static constexpr int kSaveItem = 57603;
+    static constexpr int kPrintItem = 57607;
+    static constexpr int kDeleteItem = 32783;
+    static constexpr int kShowGL = 32787;
+    // What the page asks the frame to show while the list pane is its.
+    static constexpr int kContextCategory = 35002;
+
+    CAccountingParentDlg(DBPERM* db, QWidget* parent, int initialProperty, int initialUnit);
+    ~CAccountingParentDlg() override;
+
+    // Fills the page once; false when it closed itself (no company).
+    virtual bool OnInitDialog();
+    bool initialised() const { return m_initialised; }
+
+    // The host's view.
+    bool OnCommand(int id) override;
+    bool isCommandEnabled(int id) const override;
+    // 1 while the page still holds an entry the user did not leave.
+    int queryClose() override;
+    int FillList(QTreeWidget* list) override;
+
+    // The recurrence sheet's page.
+    QWidget* pageWidget() override { return this; }
+    bool loadPage(ht::recurrence::RecurrenceSheet* sheet) override;
+    bool recurs() const override { return false; }
+    void applyLater() override {}
+    bool applyPage() override { return true; }
+    void completePage() override {}
+    bool mayClose() override;
+
+    // The page's entry operations.
+    virtual bool LoadItem(int id);
+    virtual void OnUnitChange() = 0;
+    virtual void OnSaveAndNew();
+    virtual void OnNewEntry();
+    virtual void OnFileOpen();
+    virtual void OpenExistingItem();
+    virtual void OnDeleteEntry();
+    virtual void PrepareNextEntry();
+    virtual int GetItemCompany() = 0;
+    virtual void ReloadLists() = 0;
+    virtual bool DeleteItem() = 0;
+    virtual bool IsEmpty() = 0;
+    virtual void InitControls() {}
+    virtual int GetDocumentKind() { return m_documentKind; }
+    // The entry date changed.
+    virtual void SetPostingPeriodFromDate();
+    virtual void SetCompany(int id);
+    virtual void OnPrintEntry() = 0;
+    virtual bool ValidateEntry();
+    virtual bool CheckLines() = 0;
+    virtual std::vector<EXPENSEENTRY> GetGLLines();
+    virtual void ShowGLPosting();
+    virtual void OnSaveAndClose();
+    virtual void OnCancelEntry();
+
+    // False, after telling the user, when the date may not be posted.
+    bool CheckPostingDate(const COleDateTime& date);
+    void LoadCompanyLists();
+    void FillUnitList();
+    void UpdateEntryNumberEdit();
+
+    int itemId() const { return m_itemId; }
+    void setItemId(int id) { m_itemId = id; }
+    int companyId() const;
+    const COleDateTime& postingDate() const { return m_postingDate; }
+
+    // The controls, for the pages, the tests and the screenshots.
+    QLabel* companyLabel = nullptr;
+    CDBCBox<BUILDING>* propertyCombo = nullptr;
+    CDBCBox<APT>* unitCombo = nullptr;
+    ht::DateEdit* dateEdit = nullptr;
+    QLabel* periodLabel = nullptr;
+    CParsedEdit* periodEdit = nullptr;
+    QLineEdit* entryNumberEdit = nullptr;
+    QCheckBox* advanceCheck = nullptr;
+    QPushButton* saveNewButton = nullptr;
+    QPushButton* saveCloseButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    // The page's own rows go between the header and the buttons.
+    QGridLayout* body() const { return m_body; }
+    bool optionSet(const char* key) const;
+    // A box owned by the page: told, or asked with its answer returned.
+    void tell(const QString& text);
+    int ask(const QString& text, const QString& caption, ht::PromptButtons buttons, ht::PromptIcon icon,
+            int defaultAnswer = 0);
+    // The date of the entry at midnight.
+    COleDateTime entryDate() const;
+    void setEntryDate(const COleDateTime& date);
+    // The sheet's OK or Cancel, else the view window closes.
+    void endPage(ht::recurrence::RecurrenceSheet::Button button);
+    ht::recurrence::RecurrenceSheet* sheet() const { return m_sheet; }
+
+    DBPERM* m_db;
+    int m_itemId = 0;
+    int m_initialPropertyId;
+    int m_initialUnitId;
+    std::map<QString, QString> m_options;
+    int m_documentKind = 0;
+    COleDateTime m_postingDate;
+    bool m_periodUserSet = false;
+    bool m_warnNoProperty = true;
+    QString m_noneText = QStringLiteral("[None]");
+    COMPANY m_company;
+
+private:
+    void onPeriodEdited();
+    void selectNone(CDBCBox<APT>* box);
+
+    ht::recurrence::RecurrenceSheet* m_sheet = nullptr;
+    QGridLayout* m_body = nullptr;
+    bool m_initialised = false;
+    bool m_initQueued = false;
+    bool m_closed = false;
+    bool m_settingPeriod = false;
+};

@@ -1,0 +1,130 @@
+#include "tests/system/accounting_steps.h"
+
+#include "controls/entry/gen_journal_grid.h"
+#include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
+#include "modules/accounting/ledger/gen_journal_dlg.h"
+#include "platform/ribbon_bar.h"
+#include "platform/ribbon_button.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace systest {
+
+namespace {
+
+const QString kCompany = QStringLiteral("Maple Books");
+
+void pressReturn(QWidget* target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// Opens the account cell of `row` and picks the account that reads `number`.
+bool chooseAccount(CGenJournalGrid* grid, int row, const QString& number)
+{
+    grid->EditCell(row, CGenJournalGrid::kAccount, gridkit::VK_RETURN);
+    auto* list = qobject_cast<QComboBox*>(grid->GetEditWnd());
+    if (!list) {
+        fail(QStringLiteral("the journal's account cell of row %1 opens no list").arg(row));
+        return false;
+    }
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->itemText(i).trimmed() == number) {
+            list->setCurrentIndex(i);
+            pressReturn(list->lineEdit() ? static_cast<QWidget*>(list->lineEdit()) : list);
+            return true;
+        }
+    }
+    fail(QStringLiteral("the journal's account list has no %1").arg(number));
+    return false;
+}
+
+bool typeAmount(CGenJournalGrid* grid, int row, int column, const QString& amount)
+{
+    grid->EditCell(row, column, gridkit::VK_RETURN);
+    auto* edit = qobject_cast<QLineEdit*>(grid->GetEditWnd());
+    if (!edit) {
+        fail(QStringLiteral("the journal's amount cell of row %1 opens no edit").arg(row));
+        return false;
+    }
+    edit->selectAll();
+    edit->insert(amount);
+    pressReturn(edit);
+    return true;
+}
+
+}  // namespace
+
+std::vector<Step> accountingSteps(QWidget* mainWindow)
+{
+    return {
+        {QStringLiteral("the office keeps its books in a company"),
+         [] {
+             DBPERM* db = session();
+             if (!db)
+                 return false;
+             // The company set-up screens come later; its rows are made as they would make them.
+             db->PerformQuickQuery(ht::sql("INSERT INTO companies (Name) VALUES (?)", kCompany));
+             const QString company = value(ht::sql("SELECT ID FROM companies WHERE Name = ?", kCompany));
+             db->PerformQuickQuery(ht::sql("INSERT INTO chartofaccounts (AccountNumber, Name, AccountType, IsActive, "
+                                           "CompanyID) VALUES ('5100', 'Repairs', 7, 1, ?), ('1000', 'Bank', 3, 1, ?)",
+                                           company.toInt(), company.toInt()));
+             db->options[QStringLiteral("AccountingCompany")] = company;
+             return true;
+         }},
+        {QStringLiteral("the general journal opens from the ribbon"),
+         [mainWindow, asked = std::make_shared<bool>(false)] {
+             auto* ribbon = mainWindow->findChild<ht::RibbonBar*>();
+             if (!*asked) {
+                 *asked = true;
+                 if (ht::RibbonButton* found = ribbon ? ribbonButton(ribbon, QStringLiteral("General Journal")) : nullptr)
+                     QMetaObject::invokeMethod(found, &ht::RibbonButton::triggerCommand, Qt::QueuedConnection);
+                 else
+                     fail(QStringLiteral("no ribbon button General Journal"));
+             }
+             auto* page = visible<CGenJournalDlg>("CGenJournalDlg", mainWindow);
+             return page && page->initialised();
+         }},
+        {QStringLiteral("a balanced entry is entered and saved"),
+         [mainWindow] {
+             auto* page = visible<CGenJournalDlg>("CGenJournalDlg", mainWindow);
+             page->memoEdit->setText(QStringLiteral("Roof repair paid"));
+             if (!chooseAccount(page->grid, 1, QStringLiteral("5100"))
+                 || !typeAmount(page->grid, 1, CGenJournalGrid::kDebit, QStringLiteral("250"))
+                 || !chooseAccount(page->grid, 3, QStringLiteral("1000")))
+                 return true;
+             screenshot(mainWindow, QStringLiteral("general_journal_entry"));
+             if (page->balanceLabel->text() != QLatin1String("Balanced"))
+                 fail(QStringLiteral("the journal entry shows \"%1\"").arg(page->balanceLabel->text()));
+             page->saveCloseButton->click();
+             return true;
+         }},
+        {QStringLiteral("the entry and its lines are in the database"),
+         [mainWindow] {
+             if (visibleWidget("CGenJournalDlg", mainWindow))
+                 return false;
+             const QString entry = value(QStringLiteral("SELECT CONCAT(ID, '|', Memo) FROM generalledger WHERE Memo = "
+                                                        "'Roof repair paid'"));
+             const QString id = entry.section(QLatin1Char('|'), 0, 0);
+             if (entry.isEmpty())
+                 fail(QStringLiteral("the journal entry was not saved"));
+             const QString lines = value(ht::sql("SELECT CONCAT(COUNT(*), '|', FORMAT(SUM(ABS(Amount)), 2), '|', "
+                                                 "FORMAT(SUM(Amount), 2)) FROM expenseentry WHERE recordtype = 4 AND "
+                                                 "recordid = ?",
+                                                 id.toInt()));
+             if (lines != QLatin1String("2|500.00|0.00"))
+                 fail(QStringLiteral("the journal entry's lines are \"%1\"").arg(lines));
+             return true;
+         }},
+    };
+}
+
+}  // namespace systest
