@@ -34,6 +34,7 @@
 #include "tests/support/books_check.h"
 #include "tests/support/database_test.h"
 
+#include "bench/bench_schema.h"
 #include "bench/bench_support.h"
 #include "ht_client_version.h"
 
@@ -61,43 +62,19 @@ QString g_schema;  // the upgraded empty schema every portfolio starts from
 std::vector<double> g_runSeconds, g_referenceSeconds;
 
 // The session the program's run uses, connected to `database`.
-struct RunSession {
-    std::unique_ptr<ConnectionDB> connection{g_newConnection()};
-    DBPERM db;
-    explicit RunSession(const QString& database)
+const std::map<QString, QString> kRunSettings = {{QStringLiteral("IntegratedAccounting"), QStringLiteral("1")},
+                                                  {QStringLiteral("2.1_upgrade_date"), QStringLiteral("2020-01-01")},
+                                                  {QStringLiteral("end_of_month"), QString()}};
+
+struct RunSession : ht::bench::BenchSession {
+    explicit RunSession(const QString& database) : BenchSession(g_newConnection, database)
     {
-        db.connection = connection.get();
-        const TestServer& s = TestServer::get();
-        if (db.Connect(s.host, s.user, s.password, database) != 0)
-            throw std::runtime_error("the session did not connect");
-        db.options[QStringLiteral("IntegratedAccounting")] = QStringLiteral("1");
-        db.options[QStringLiteral("2.1_upgrade_date")] = QStringLiteral("2020-01-01");
-        db.options[QStringLiteral("end_of_month")] = QString();
-    }
-    ~RunSession()
-    {
-        db.EndSession();
-        db.connection = nullptr;
+        for (const auto& [key, value] : kRunSettings)
+            db.options[key] = value;
     }
 };
 
-void makeSchema()
-{
-    DatabaseTest::createDatabase(g_schema, false);
-    DatabaseTest::loadNewInstallation(g_schema);
-    HMODULE onvarda = nullptr;
-    LoadDll(onvarda, QStringLiteral("Onvarda"));
-    const auto startupBlock = ht::resolveExport(onvarda, ht::onvarda::kOnStartupBlock);
-    if (!startupBlock)
-        throw std::runtime_error("Onvarda.so cannot be loaded");
-    RunSession session(g_schema);
-    session.db.options.insert(QStringLiteral("client_version_major"), QStringLiteral(HT_CLIENT_VERSION_MAJOR));
-    session.db.options.insert(QStringLiteral("client_version_minor"), QStringLiteral(HT_CLIENT_VERSION_MINOR));
-    session.db.options.insert(QStringLiteral("client_version_revision"), QStringLiteral(HT_CLIENT_VERSION_REVISION));
-    startupBlock(&session.db, nullptr);
-    if (session.db.options.value(QStringLiteral("db_version")) != QLatin1String(HT_CLIENT_VERSION))
-        throw std::runtime_error("the upgrade did not reach " HT_CLIENT_VERSION);
-}
+void makeSchema() { ht::bench::makeUpgradedSchema(g_schema, g_newConnection, kRunSettings); }
 
 // The portfolio: `properties` properties of `perProperty` units each, every
 // tenth unit vacant, the others' tenancies in the fixture's mix by unit number.

@@ -41,6 +41,24 @@ const struct {
     {23024, "go-down", "list-remove"},                        // Decrease Rent
     {23026, "accessories-calculator", "x-office-spreadsheet"},  // Tenant Payments
     {23029, "x-office-spreadsheet", "text-x-generic"},         // Transactions
+    // Accounting
+    {1059, "package-x-generic", "x-office-document"},        // Purchase/Receive Inventory
+    {1060, "mail-forward", "document-send"},                  // Distribute Cheque
+    {1062, "mail-send-receive", "document-send"},             // Batch Owner Invoicing
+    {1063, "document-save", "go-down"},                       // Deposits
+    {1065, "dialog-warning", "emblem-important"},             // Outstanding Invoices
+    {1066, "x-office-document", "text-x-generic"},            // Owner Invoicing
+    {1067, "mail-send", "document-send"},                     // Payments
+    {1068, "document-print", "printer"},                      // Print Cheques
+    {1069, "document-properties", "text-x-generic"},          // Purchase Orders
+    {1070, "document-edit", "text-x-generic"},                // Sales Invoicing
+    {1071, "accessories-calculator", "x-office-spreadsheet"},  // GST/HST Payment
+    {1075, "object-select", "emblem-default"},                // Reconcile Statement
+    {1076, "edit-undo", "edit-clear"},                        // Unreconcile Bank
+    {1078, "preferences-system", "emblem-system"},            // the "Setup" drop-down
+    {1079, "accessories-text-editor", "text-x-generic"},      // General Journal
+    {1080, "insert-text", "document-edit"},                   // Rename Fields
+    {1081, "x-office-calendar", "appointment-new"},           // Close Year
 };
 
 // The theme the program installs, for where no desktop names one.

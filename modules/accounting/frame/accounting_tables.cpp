@@ -39,7 +39,7 @@ constexpr CommandRow kCommands[] = {
     {"InvoiceDlg", Right::Invoices, true, P, "InvoiceDlg", 0, true, kEither, false},
     {"InvoiceNonModal", Right::Invoices, true, P, "InvoiceDlg", 0, false, kMain, false},
     {"Jobs", Right::Jobs, true, V, "Jobs", 4, true, kMain, false},
-    {"OpenItem", Right::EditAccountingItems, true, O, "", 0, false, kNone, false},
+    {"OpenItem", Right::EditAccountingItems, true, O, "", 0, false, kNone, true},
     {"OwnerInfoDlg", Right::OwnerInformation, true, V, "OwnerInfoDlg", 3, true, kMain, false},
     {"OwnerInvoiceDlg", Right::OwnerInvoicing, true, M, "", 0, false, kNone, false},
     {"Payments", Right::AccountingPayments, true, P, "Payments", 0, true, kEither, false},
