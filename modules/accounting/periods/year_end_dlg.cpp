@@ -4,6 +4,7 @@
 #include "core/accounting/company.h"
 #include "core/accounting/lookups.h"
 #include "core/records/db_item_list.h"
+#include "modules/accounting/frame/are_you_sure.h"
 #include "modules/accounting/periods/year_start_edit.h"
 #include "platform/prompt_service.h"
 
@@ -101,14 +102,8 @@ void CYearEndDlg::OnOK()
                                 ht::PromptButtons::Ok, ht::PromptIcon::None, this);
         return;
     }
-    ht::PromptRequest question;
-    question.text = tr("Are you sure you would like to close the year? This cannot be undone!");
-    question.caption = tr("Are you sure?");
-    question.buttons = ht::PromptButtons::YesNo;
-    question.icon = ht::PromptIcon::Question;
-    question.parent = this;
-    question.defaultAnswer = ht::IDNO;
-    if (ht::PromptService::show(question) != ht::IDYES)
+    if (!accounting::areYouSure(this, tr("Are you sure you would like to close the year? This cannot be undone!"),
+                                ht::PromptIcon::Question))
         return;
 
     const QDate closing = m_newYear->firstDay().addDays(-1);

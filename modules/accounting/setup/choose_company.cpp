@@ -1,6 +1,7 @@
 #include "modules/accounting/setup/choose_company.h"
 
 #include "core/accounting/lookups.h"
+#include "modules/accounting/frame/are_you_sure.h"
 #include "modules/accounting/periods/year_start_edit.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
@@ -14,22 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-bool chooseCompanyAsk(QWidget* parent, const QString& text)
-{
-    ht::PromptRequest question;
-    question.text = text;
-    question.caption = QObject::tr("Are you sure?");
-    question.buttons = ht::PromptButtons::YesNo;
-    question.icon = ht::PromptIcon::Error;
-    question.parent = parent;
-    question.defaultAnswer = ht::IDNO;
-    return ht::PromptService::show(question) == ht::IDYES;
-}
-
-}  // namespace
 
 CChooseCompany::CChooseCompany(DBPERM* session, QWidget* parent) : ht::Dialog(parent), m_db(session)
 {
@@ -111,8 +96,8 @@ void CChooseCompany::fillSources()
 
 void CChooseCompany::OnCompanyChanged()
 {
-    for (QWidget* control : std::initializer_list<QWidget*>{nameEdit, vendorsCheck, accountsCheck, sourceBox,
-                                                            yearStart, okButton, deleteButton})
+    for (QWidget* control : std::initializer_list<QWidget*>{nameEdit, vendorsCheck, accountsCheck, sourceBox, yearStart,
+                                                            okButton, deleteButton})
         control->setEnabled(false);
     if (companyBox->currentIndex() < 0)
         return;
@@ -131,10 +116,14 @@ void CChooseCompany::OnCompanyChanged()
 
 void CChooseCompany::OnDelete()
 {
-    if (!chooseCompanyAsk(this, tr("Are you sure you would like to delete the selected accounting company?\n\nThis "
-                                   "cannot be undone."))
-        || !chooseCompanyAsk(this, tr("Are you COMPLETELY sure you would like to delete the selected accounting "
-                                      "company?\n\nThis cannot be undone.")))
+    if (!accounting::areYouSure(this,
+                                tr("Are you sure you would like to delete the selected accounting company?\n\nThis "
+                                   "cannot be undone."),
+                                ht::PromptIcon::Error)
+        || !accounting::areYouSure(this,
+                                   tr("Are you COMPLETELY sure you would like to delete the selected accounting "
+                                      "company?\n\nThis cannot be undone."),
+                                   ht::PromptIcon::Error))
         return;
     if (companyBox->RemoveCurItem()) {
         OnCompanyChanged();

@@ -20,8 +20,8 @@ const struct {
     int family;
     const char* caption;
 } kRenameCustomPages[] = {
-    {"Tenant Fields", 2, "tenant"},     {"Occupant Fields", 3, "occupant"}, {"Building Fields", 7, "building"},
-    {"Unit Fields", 4, "unit"},         {"Vendor Fields", 5, "vendor"},     {"Payroll Fields", 6, "payroll"},
+    {"Tenant Fields", 2, "tenant"}, {"Occupant Fields", 3, "occupant"}, {"Building Fields", 7, "building"},
+    {"Unit Fields", 4, "unit"},     {"Vendor Fields", 5, "vendor"},     {"Payroll Fields", 6, "payroll"},
     {"Owner Fields", 8, "owner"},
 };
 
@@ -87,7 +87,7 @@ bool CRenameFields::SaveAllPages()
         saved = scope.commit();
     }
     if (!saved)
-        ht::PromptService::show(tr("The field names could not be saved. Nothing was changed."),
-                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+        ht::PromptService::show(tr("The field names could not be saved. Nothing was changed."), ht::PromptButtons::Ok,
+                                ht::PromptIcon::Warning, this);
     return saved;
 }

@@ -69,7 +69,8 @@ bool CRenameTabCustom::Save(ht::TransactionScope& scope)
         tuples << ht::sql("(?, ?, ?, ?)", m_family, i, nameEdits[size_t(i)]->text(),
                           chosen >= 0 ? chosen : m_storedTypes[size_t(i)]);
     }
-    return scope.run(QStringLiteral("INSERT INTO labels (recordtype, recordid, label, field_type) VALUES ")
-                     + tuples.join(QStringLiteral(", "))
-                     + QStringLiteral(" ON DUPLICATE KEY UPDATE label = VALUES(label), field_type = VALUES(field_type)"));
+    return scope.run(
+        QStringLiteral("INSERT INTO labels (recordtype, recordid, label, field_type) VALUES ")
+        + tuples.join(QStringLiteral(", "))
+        + QStringLiteral(" ON DUPLICATE KEY UPDATE label = VALUES(label), field_type = VALUES(field_type)"));
 }

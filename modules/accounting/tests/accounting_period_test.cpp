@@ -59,8 +59,7 @@ TEST_F(AccountingPeriodTest, TheCompanysActivePeriodsAndAnotherChosen)
 {
     open();
     EXPECT_EQ(QStringLiteral("Company Name: Maple Holdings"), dialog->companyText->text());
-    EXPECT_EQ(QStringList({"01 January 2014 to 31 January 2014", "01 February 2014 to 28 February 2014"}),
-              rowsShown());
+    EXPECT_EQ(QStringList({"01 January 2014 to 31 January 2014", "01 February 2014 to 28 February 2014"}), rowsShown());
     EXPECT_EQ(32, dialog->m_periodCombo->currentData().toInt());
     EXPECT_FALSE(dialog->m_noPeriodsCheck->isChecked());
     EXPECT_TRUE(dialog->m_periodCombo->isEnabled());

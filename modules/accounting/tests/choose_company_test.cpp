@@ -4,10 +4,10 @@
 // vendors), the frame told after a choice, deletes behind two questions, and
 // failures told with the dialog still open.
 
+#include "controls/parsed_edit.h"
 #include "modules/accounting/periods/year_start_edit.h"
 #include "modules/accounting/setup/choose_company.h"
 #include "modules/accounting/tests/books_setup_fixture.h"
-#include "controls/parsed_edit.h"
 #include "platform/dialog.h"
 #include "platform/prompt_service.h"
 #include "tests/support/screenshot.h"
@@ -132,10 +132,12 @@ TEST_F(ChooseCompanyTest, ANewCompanyTakesTheDefaultChartOrAnotherCompanysAccoun
     const QString cedar = companyId(QStringLiteral("Cedar Rentals"));
     ASSERT_FALSE(cedar.isEmpty());
     // The setup module's chart, and the company's bank account taken from it.
-    EXPECT_LT(10, value(QStringLiteral("SELECT COUNT(*) FROM chartofaccounts WHERE CompanyID = %1").arg(cedar)).toInt());
-    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM companies c JOIN chartofaccounts a ON "
-                                                        "a.ID = c.bankid AND a.CompanyID = c.ID WHERE c.ID = %1")
-                                             .arg(cedar)));
+    EXPECT_LT(10,
+              value(QStringLiteral("SELECT COUNT(*) FROM chartofaccounts WHERE CompanyID = %1").arg(cedar)).toInt());
+    EXPECT_EQ(QStringLiteral("1"),
+              value(QStringLiteral("SELECT COUNT(*) FROM companies c JOIN chartofaccounts a ON "
+                                   "a.ID = c.bankid AND a.CompanyID = c.ID WHERE c.ID = %1")
+                        .arg(cedar)));
 
     open();
     newCompany(QStringLiteral("Oak Partners"), QStringLiteral("15"), 1);
@@ -231,12 +233,12 @@ TEST_F(ChooseCompanyTest, ANewCompanyThatFailsIsToldLeavesNothingAndARetryWrites
         prompts.clear();
         failOn(QString::fromLatin1(table), QStringLiteral("INSERT"));
         ok();
-        EXPECT_EQ(QStringList{QStringLiteral("The company could not be created. Nothing was saved.")},
-                  prompts.texts());
+        EXPECT_EQ(QStringList{QStringLiteral("The company could not be created. Nothing was saved.")}, prompts.texts());
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(QString(), companyId(QStringLiteral("Cedar Rentals")));
-        EXPECT_EQ(QStringLiteral("0|2"), value("SELECT CONCAT((SELECT COUNT(*) FROM accperiods), '|', (SELECT "
-                                               "COUNT(*) FROM companies))"));
+        EXPECT_EQ(QStringLiteral("0|2"),
+                  value("SELECT CONCAT((SELECT COUNT(*) FROM accperiods), '|', (SELECT "
+                        "COUNT(*) FROM companies))"));
         EXPECT_TRUE(frame.calls.isEmpty());
         EXPECT_EQ(QString(), storedCurrentCompany());
         clearFailures();
@@ -244,8 +246,9 @@ TEST_F(ChooseCompanyTest, ANewCompanyThatFailsIsToldLeavesNothingAndARetryWrites
     ok();
     const QString id = companyId(QStringLiteral("Cedar Rentals"));
     ASSERT_FALSE(id.isEmpty());
-    EXPECT_EQ(QStringLiteral("24|3"), value("SELECT CONCAT((SELECT COUNT(*) FROM accperiods), '|', (SELECT "
-                                            "COUNT(*) FROM companies))"));
+    EXPECT_EQ(QStringLiteral("24|3"),
+              value("SELECT CONCAT((SELECT COUNT(*) FROM accperiods), '|', (SELECT "
+                    "COUNT(*) FROM companies))"));
     EXPECT_EQ(id, storedCurrentCompany());
     EXPECT_FALSE(dialog->isVisible());
 }

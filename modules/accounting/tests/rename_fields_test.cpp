@@ -124,8 +124,9 @@ TEST_F(RenameFieldsTest, NamesAreSharedAndTicksBelongToTheCompanyShown)
     accounts().companyBox->SetCurSelData(3, 0);
     emit accounts().companyBox->activated(accounts().companyBox->currentIndex());
     clickVisible(6);
-    EXPECT_EQ(QStringLiteral("0|7"), value("SELECT CONCAT(visible, '|', pos) FROM visible_fields WHERE companyid = 3 "
-                                           "AND field_name = 'custom6'"));
+    EXPECT_EQ(QStringLiteral("0|7"),
+              value("SELECT CONCAT(visible, '|', pos) FROM visible_fields WHERE companyid = 3 "
+                    "AND field_name = 'custom6'"));
     EXPECT_EQ(QStringLiteral("1"), visibility(3, 1));
 }
 
@@ -194,8 +195,8 @@ TEST_F(RenameFieldsTest, OkSavesEveryPageAsTypedAndClosesTheView)
     EXPECT_EQ(QStringLiteral("28"), value("SELECT COUNT(*) FROM labels WHERE recordtype = 0 AND recordid != 4"));
 
     // Ten rows for each family, empty names too; a row keeps what else it holds.
-    EXPECT_EQ((std::vector<QStringList>{{"2", "10"}, {"3", "10"}, {"4", "10"}, {"5", "10"}, {"6", "10"}, {"7", "10"},
-                                        {"8", "10"}}),
+    EXPECT_EQ((std::vector<QStringList>{
+                  {"2", "10"}, {"3", "10"}, {"4", "10"}, {"5", "10"}, {"6", "10"}, {"7", "10"}, {"8", "10"}}),
               rows("SELECT recordtype, COUNT(*) FROM labels WHERE recordtype BETWEEN 2 AND 8 GROUP BY recordtype"));
     EXPECT_EQ((std::vector<QStringList>{{"Employer's name", "1", ""}, {"", "5", "kept"}}),
               rows("SELECT label, field_type, extra_data FROM labels WHERE recordtype = 2 AND recordid IN (0, 3) "

@@ -4,6 +4,7 @@
 // every property closes, and what is refused: a year of three digits, no
 // account, No at the question, a failed close (told, the dialog stays).
 
+#include "controls/parsed_edit.h"
 #include "core/accounting/company_periods.h"
 #include "core/db/transaction_scope.h"
 #include "modules/accounting/periods/year_end_dlg.h"
@@ -11,7 +12,6 @@
 #include "modules/accounting/tests/books_setup_fixture.h"
 #include "platform/dialog.h"
 #include "platform/prompt_service.h"
-#include "controls/parsed_edit.h"
 #include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -137,10 +137,10 @@ TEST_F(YearEndTest, OnePropertyClosesAloneAndTheCompanyKeepsItsPeriods)
     open();
     chooseProperty(81);
     closeYear();
-    EXPECT_EQ(QStringLiteral("81"), value("SELECT buildingid FROM generalledger WHERE Memo = 'Year End "
-                                          "Reconciliation'"));
-    EXPECT_EQ((std::vector<QStringList>{{"349", "81", "-100.00", "2"}, {"4000", "81", "100.00", "2"}}),
-              closingLines());
+    EXPECT_EQ(QStringLiteral("81"),
+              value("SELECT buildingid FROM generalledger WHERE Memo = 'Year End "
+                    "Reconciliation'"));
+    EXPECT_EQ((std::vector<QStringList>{{"349", "81", "-100.00", "2"}, {"4000", "81", "100.00", "2"}}), closingLines());
     // Closing the properties one by one would start the company's year again each time.
     EXPECT_EQ(QStringLiteral("24 active from 2013-04-01, current 2013-04-01"), periods());
 }
@@ -150,8 +150,9 @@ TEST_F(YearEndTest, YearZeroIsTwoThousand)
     open();
     setYear(QString(), 1);
     closeYear();
-    EXPECT_EQ(QStringLiteral("1999-12-31"), value("SELECT `date` FROM generalledger WHERE Memo = 'Year End "
-                                                  "Reconciliation'"));
+    EXPECT_EQ(QStringLiteral("1999-12-31"),
+              value("SELECT `date` FROM generalledger WHERE Memo = 'Year End "
+                    "Reconciliation'"));
     EXPECT_EQ(QStringLiteral("24 active from 2000-01-01, current 2000-01-01"), periods());
 }
 
@@ -181,8 +182,9 @@ TEST_F(YearEndTest, WhatIsRefusedWritesNothingAndTheDialogStays)
         closeYear(c.answer);
         EXPECT_EQ(QStringList{QString::fromLatin1(c.told)}, prompts.texts());
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM generalledger WHERE Memo = 'Year End "
-                                             "Reconciliation'"));
+        EXPECT_EQ(QStringLiteral("0"),
+                  value("SELECT COUNT(*) FROM generalledger WHERE Memo = 'Year End "
+                        "Reconciliation'"));
         EXPECT_EQ(QStringLiteral("24 active from 2013-04-01, current 2013-04-01"), periods());
     }
 }
@@ -203,15 +205,17 @@ TEST_F(YearEndTest, AFailedCloseIsToldLeavesNothingAndARetryClosesOnce)
         EXPECT_EQ(QStringLiteral("The accounting year could not be closed. Nothing was changed."),
                   prompts.texts().last());
         EXPECT_TRUE(dialog->isVisible());
-        EXPECT_EQ(QStringLiteral("0|6"), value("SELECT CONCAT((SELECT COUNT(*) FROM generalledger WHERE Memo = 'Year "
-                                               "End Reconciliation'), '|', (SELECT COUNT(*) FROM expenseentry))"));
+        EXPECT_EQ(QStringLiteral("0|6"),
+                  value("SELECT CONCAT((SELECT COUNT(*) FROM generalledger WHERE Memo = 'Year "
+                        "End Reconciliation'), '|', (SELECT COUNT(*) FROM expenseentry))"));
         EXPECT_EQ(QStringLiteral("24 active from 2013-04-01, current 2013-04-01"), periods());
         clearFailures();
     }
     closeYear();
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(QStringLiteral("1|10"), value("SELECT CONCAT((SELECT COUNT(*) FROM generalledger WHERE Memo = 'Year "
-                                            "End Reconciliation'), '|', (SELECT COUNT(*) FROM expenseentry))"));
+    EXPECT_EQ(QStringLiteral("1|10"),
+              value("SELECT CONCAT((SELECT COUNT(*) FROM generalledger WHERE Memo = 'Year "
+                    "End Reconciliation'), '|', (SELECT COUNT(*) FROM expenseentry))"));
     EXPECT_EQ(QStringLiteral("24 active from 2014-04-01, current 2014-04-01"), periods());
 }
 
