@@ -41,6 +41,12 @@ CAccountingPeriodDlg::CAccountingPeriodDlg(DBPERM* session, QWidget* parent)
 bool CAccountingPeriodDlg::OnInitDialog()
 {
     ht::Dialog::OnInitDialog();
+    // Without a company there is nothing to list: every company's periods would be.
+    if (m_companyId < 1) {
+        m_noPeriodsCheck->setEnabled(false);
+        OnNoPeriodsClicked();
+        return true;
+    }
     CDBItemList<ACCOUNTING_PERIOD> periods(m_db);
     periods.m_Item.company.ID = m_companyId;
     periods.m_Item.active = true;
@@ -72,6 +78,11 @@ void CAccountingPeriodDlg::OnNoPeriodsClicked()
 
 void CAccountingPeriodDlg::OnOK()
 {
+    if (m_companyId < 1) {
+        ht::PromptService::show(tr("You must select an accounting company first."), ht::PromptButtons::Ok,
+                                ht::PromptIcon::None, this);
+        return;
+    }
     int period = 0;
     if (!m_noPeriodsCheck->isChecked()) {
         if (m_periodCombo->currentIndex() < 0) {

@@ -143,6 +143,20 @@ TEST_F(AccountingPeriodTest, AFailedChangeIsToldAndTheDialogStays)
     EXPECT_FALSE(dialog->isVisible());
 }
 
+TEST_F(AccountingPeriodTest, WithoutACompanyNothingIsListedAndOkIsTold)
+{
+    session.options.remove(QStringLiteral("AccountingCompany"));
+    open();
+    EXPECT_EQ(0, dialog->m_periodCombo->count());
+    EXPECT_FALSE(dialog->m_noPeriodsCheck->isEnabled());
+    ok();
+    EXPECT_EQ(QStringList{QStringLiteral("You must select an accounting company first.")}, prompts.texts());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(QStringLiteral("32|41"),
+              value("SELECT GROUP_CONCAT(current_period ORDER BY ID SEPARATOR '|') FROM "
+                    "companies"));
+}
+
 TEST_F(AccountingPeriodTest, CancelWritesNothing)
 {
     open();

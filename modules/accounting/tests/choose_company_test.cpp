@@ -159,6 +159,18 @@ TEST_F(ChooseCompanyTest, ANewCompanyTakesTheDefaultChartOrAnotherCompanysAccoun
     EXPECT_EQ(oak, storedCurrentCompany());
 }
 
+TEST_F(ChooseCompanyTest, TheFirstCompanyMayFoundAChartEveryCompanyShares)
+{
+    open();
+    newCompany(QStringLiteral("Cedar Rentals"), QStringLiteral("15"), 1);
+    chooseSource(QStringLiteral("Create Global Default Accounts"));
+    ok();
+    ASSERT_FALSE(companyId(QStringLiteral("Cedar Rentals")).isEmpty());
+    EXPECT_EQ(QStringLiteral("1"), value("SELECT value FROM options WHERE name = 'GlobalAccounting'"));
+    EXPECT_EQ(QStringLiteral("1"), session.options.value(QStringLiteral("GlobalAccounting")));
+    EXPECT_LT(10, value("SELECT COUNT(*) FROM chartofaccounts WHERE CompanyID = 0").toInt());
+}
+
 TEST_F(ChooseCompanyTest, ChoosingACompanyEvenTheCurrentOneTellsTheFrame)
 {
     withTwoCompanies();
