@@ -21,6 +21,11 @@ inline constexpr ModuleExport<AccountingEditorFn> kPayments{"Payments"};
 inline constexpr ModuleExport<AccountingEditorFn> kRenameFields{"RenameFields"};
 // The custom letters set-up of one property.
 inline constexpr ModuleExport<AccountingEditorFn> kCustomLetters{"CustomLetters"};
+// The current company's accounting period, closing its year, and choosing,
+// creating or deleting a company (the numbers are not read).
+inline constexpr ModuleExport<AccountingEditorFn> kAccountingPeriod{"AccountingPeriod"};
+inline constexpr ModuleExport<AccountingEditorFn> kYearEnd{"YearEnd"};
+inline constexpr ModuleExport<AccountingEditorFn> kChooseCompany{"ChooseCompany"};
 // Lets the user pick an existing document of one kind (8 tenant invoices) of
 // the company (0 the current one): its ID, 0 when none was picked.
 // The general journal's page for a new entry (property, unit), an entry to

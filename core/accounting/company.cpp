@@ -5,6 +5,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/permitted_ids.h"
+#include "core/records/sql_statement.h"
 #include "core/text/number.h"
 
 #include <QStringList>
@@ -151,10 +152,9 @@ bool COMPANY::SetPeriod(int period)
 {
     if (!canWrite() || period < 0)
         return false;
-    db->PerformQuery(QStringLiteral("UPDATE companies SET current_period = ") + ht::sqlNumber(period)
-                         + QStringLiteral(" WHERE ID = ") + ht::sqlNumber(ID),
-                     nullptr, kCompanyReportEveryError);
-    return db->LastError() == 0;
+    ht::TransactionScope scope(*db);
+    scope.run(ht::sql("UPDATE companies SET current_period = ? WHERE ID = ?", period, ID));
+    return scope.commit();
 }
 
 bool COMPANY::SetLogo(const QByteArray& logo)

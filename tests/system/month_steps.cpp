@@ -27,6 +27,10 @@
 #include "modules/Transactions/payments/monthly_payments_form.h"
 #include "modules/Transactions/payments/monthly_payments_grid.h"
 #include "modules/Transactions/views/transaction_window.h"
+#include "modules/accounting/periods/accounting_period_dlg.h"
+#include "modules/accounting/setup/choose_company.h"
+#include "modules/accounting/setup/rename_fields.h"
+#include "modules/accounting/setup/rename_tab1.h"
 #include "platform/app_folders.h"
 #include "platform/prompt_service.h"
 #include "platform/ribbon_bar.h"
@@ -718,6 +722,84 @@ std::vector<Step> reviewSteps(QWidget* mainWindow)
     };
 }
 
+// The office's accounting company made and chosen, its second period made
+// current, and a custom account named.
+std::vector<Step> accountingSetUpSteps(QWidget* mainWindow)
+{
+    const QString company = QStringLiteral("Maple Holdings");
+    const auto trigger = [mainWindow](const QString& text) {
+        auto* ribbon = mainWindow->findChild<ht::RibbonBar*>();
+        if (ht::RibbonButton* button = ribbon ? ribbonButton(ribbon, text) : nullptr)
+            QMetaObject::invokeMethod(button, &ht::RibbonButton::triggerCommand, Qt::QueuedConnection);
+        else
+            fail(QStringLiteral("no ribbon button ") + text);
+    };
+    return {
+        {QStringLiteral("Choose Company opens"),
+         [trigger] {
+             expectDialog("CChooseCompany");
+             trigger(QStringLiteral("Choose Company"));
+             return true;
+         }},
+        {QStringLiteral("a new company is made the current one"),
+         [company] {
+             auto* dialog = visible<CChooseCompany>("CChooseCompany");
+             if (!dialog)
+                 return false;
+             if (!pick(dialog->companyBox, QStringLiteral("<Add New...>")))
+                 return true;
+             dialog->nameEdit->setText(company);
+             screenshot(dialog, QStringLiteral("choose_company_new"));
+             dialog->okButton->click();
+             const QString id = value(QStringLiteral("SELECT ID FROM companies WHERE Name = ") + ht::sqlText(company));
+             if (id.isEmpty())
+                 fail(QStringLiteral("Choose Company did not make the company"));
+             else if (value(QStringLiteral("SELECT value FROM options WHERE name = 'AccountingCompany'")) != id)
+                 fail(QStringLiteral("the new company is not the current one"));
+             return true;
+         }},
+        {QStringLiteral("Change Accounting Period opens"),
+         [trigger] {
+             expectDialog("CAccountingPeriodDlg");
+             trigger(QStringLiteral("Change Accounting Period"));
+             return true;
+         }},
+        {QStringLiteral("the company's second period becomes current"),
+         [] {
+             auto* dialog = visible<CAccountingPeriodDlg>("CAccountingPeriodDlg");
+             if (!dialog)
+                 return false;
+             if (dialog->m_periodCombo->count() != 24)
+                 fail(QStringLiteral("the new company has %1 periods").arg(dialog->m_periodCombo->count()));
+             // A new company starts without a current period.
+             if (dialog->m_noPeriodsCheck->isChecked())
+                 dialog->m_noPeriodsCheck->click();
+             dialog->m_periodCombo->setCurrentIndex(1);
+             screenshot(dialog, QStringLiteral("accounting_period"));
+             dialog->okButton->click();
+             if (value(QStringLiteral("SELECT p.periodno FROM companies c JOIN accperiods p ON p.ID = c.current_period "
+                                      "WHERE c.ID = (SELECT value FROM options WHERE name = 'AccountingCompany')"))
+                 != QLatin1String("1"))
+                 fail(QStringLiteral("the chosen period is not the company's current one"));
+             return true;
+         }},
+        opens(mainWindow, QStringLiteral("Rename Fields"), "CRenameFields"),
+        {QStringLiteral("a custom account is named"),
+         [mainWindow] {
+             auto* view = visible<CRenameFields>("CRenameFields", mainWindow);
+             view->accountsPage->nameEdits[1]->setText(QStringLiteral("Laundry"));
+             screenshot(mainWindow, QStringLiteral("rename_fields"));
+             view->okButton->click();
+             if (value(QStringLiteral("SELECT label FROM labels WHERE recordtype = 0 AND recordid = 1"))
+                 != QLatin1String("Laundry"))
+                 fail(QStringLiteral("the custom account's name was not saved"));
+             return true;
+         }},
+        {QStringLiteral("the renaming view closes"),
+         [mainWindow] { return !visibleWidget("CRenameFields", mainWindow); }},
+    };
+}
+
 // Leaves the property editor with an edit not saved: Exit must ask.
 Step unsavedEdit(QWidget* mainWindow)
 {
@@ -738,7 +820,7 @@ Step unsavedEdit(QWidget* mainWindow)
 std::vector<Step> monthSteps(QWidget* mainWindow)
 {
     std::vector<Step> all;
-    for (auto part : {setUpSteps, moveInSteps, chargeSteps, paymentSteps, reviewSteps, accountingSteps})
+    for (auto part : {setUpSteps, moveInSteps, chargeSteps, paymentSteps, reviewSteps, accountingSetUpSteps, accountingSteps})
         for (Step& step : part(mainWindow))
             all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));

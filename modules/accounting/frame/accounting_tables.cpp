@@ -1,5 +1,7 @@
 #include "modules/accounting/frame/accounting_tables.h"
 
+#include "modules/accounting/setup/rename_fields.h"
+
 namespace accounting {
 
 namespace {
@@ -16,13 +18,13 @@ constexpr Target kEither = Target::MainElseParent;
 
 // In the order of their names.
 constexpr CommandRow kCommands[] = {
-    {"AccountingPeriod", Right::ChangePeriod, true, M, "", 0, false, kNone, false},
+    {"AccountingPeriod", Right::ChangePeriod, true, M, "", 0, false, kNone, true},
     {"AccountingSettings", Right::AccountingSettings, true, M, "", 0, false, kNone, false},
     {"BatchOwnerInvoice", Right::OwnerInvoicing, true, M, "", 0, false, kNone, false},
     {"CamChargesDlg", Right::Cam, true, M, "", 0, false, kNone, false},
     {"CamReconcileDlg", Right::Cam, true, M, "", 0, false, kNone, false},
     {"ChartOfAccounts", Right::ChartOfAccounts, true, V, "ChartOfAccounts", 3, true, kEither, false},
-    {"ChooseCompany", Right::NewCompany, true, M, "", 0, false, kNone, false},
+    {"ChooseCompany", Right::NewCompany, true, M, "", 0, false, kNone, true},
     {"CompDefaults", Right::CompanyDefaults, true, V, "CompDefaults", 0, true, kParent, false},
     {"CompanyInfo", Right::CompanyInformation, true, V, "CompanyInfo", 0, true, kMain, false},
     {"CustomLetters", Right::UnpaidInvoices, true, M, "", 0, false, kNone, false},
@@ -48,14 +50,14 @@ constexpr CommandRow kCommands[] = {
     {"PrintChequeDlg", Right::PrintCheques, true, V, "PrintChequeDlg", 0, true, kMain, false},
     {"PurchaseOrderDlg", Right::PurchaseOrders, true, V, "PurchaseOrderDlg", 4, true, kMain, false},
     {"ReconcileDlg", Right::BankReconciliation, true, V, "ReconcileDlg", 0, true, kMain, false},
-    {"RenameFields", Right::RenameFields, true, V, "RenameFields", 0, true, kMain, false},
+    {"RenameFields", Right::RenameFields, true, V, "RenameFields", 0, true, kMain, true},
     {"SalesInvoicing", Right::Sales, true, P, "SalesInvoicing", 0, true, kEither, false},
     {"SalesInvoicingNonModal", Right::Sales, true, P, "SalesInvoicing", 0, false, kMain, false},
     {"SplitItem", Right::SecurityDeposits, false, O, "", 0, false, kNone, false},
     {"UnpaidInvoicesDlg", Right::UnpaidInvoices, true, V, "UnpaidInvoicesDlg", 0, true, kParent, false},
     {"UnreconcileDlg", Right::SecurityDeposits, true, M, "", 0, false, kNone, false},
     {"Vendors", Right::Vendors, true, V, "Vendors", 3, false, kParent, false},
-    {"YearEnd", Right::CloseYear, true, M, "", 0, false, kNone, false},
+    {"YearEnd", Right::CloseYear, true, M, "", 0, false, kNone, true},
 };
 
 constexpr ViewRow kViews[] = {
@@ -64,7 +66,7 @@ constexpr ViewRow kViews[] = {
     {"CCompanyInfoDlg", "CompanyInfo", nullptr},
     {"CCompDefaultsDlg", "CompDefaults", nullptr},
     {"CChartOfAccounts", "ChartOfAccounts", nullptr},
-    {"CRenameFields", "RenameFields", nullptr},
+    {"CRenameFields", "RenameFields", &kRenameFieldsView},
     {"CCustomerDlg", "Customers", nullptr},
     {"COwnerInformationDlg", "OwnerInfoDlg", nullptr},
     {"CJobsDlg", "Jobs", nullptr},
@@ -80,7 +82,7 @@ constexpr RibbonRow kRibbon[] = {
     {"CAM Charges", "CamChargesDlg", 0, "Setup", "Lists", 30, "", 0, 0, true, 0, Right::Cam, false},
     {"CAM Reconciliation", "CamReconcileDlg", 0, "Accounting", "Other", 31, "", 0, 0, true, 0, Right::Cam, false},
     {"Choose Company", "ChooseCompany", 0, "Accounting", "Other", 50, "Setup", 1078, 0, true, 0, Right::NewCompany,
-     false},
+     true},
     {"Purchase Orders", "PurchaseOrderDlg", 6, "Payables", "Standard", 68, "", 0, 1069, false, 0,
      Right::PurchaseOrders, false},
     {"Purchase/Receive Inventory", "InvoiceNonModal", 0, "Payables", "Standard", 69, "", 0, 1059, false, 0,
@@ -105,7 +107,7 @@ constexpr RibbonRow kRibbon[] = {
     {"Company Defaults", "CompDefaults", 6, "Accounting", "Other", 20, "Setup", 0, 0, true, 0, Right::CompanyDefaults,
      false},
     {"Change Accounting Period", "AccountingPeriod", 0, "Accounting", "Other", 20, "Setup", 0, 0, true, 0,
-     Right::ChangePeriod, false},
+     Right::ChangePeriod, true},
     {"Company Information", "CompanyInfo", 6, "Accounting", "Other", 60, "Setup", 0, 0, true, -1,
      Right::CompanyInformation, false},
     {"Outstanding Invoices", "UnpaidInvoicesDlg", 6, "Payables", "Batch", 5, "", 0, 1065, false, 0,
@@ -113,7 +115,7 @@ constexpr RibbonRow kRibbon[] = {
     {"Owners", "OwnerInfoDlg", 6, "Setup", "Lists", 78, "", 0, 0, true, 0, Right::OwnerInformation, false},
     {"Settings", "AccountingSettings", 0, "Accounting", "Other", 95, "Setup", 0, 0, true, 0,
      Right::AccountingSettings, false},
-    {"Close Year", "YearEnd", 0, "Accounting", "Other", 90, "", 0, 1081, false, -1, Right::CloseYear, false},
+    {"Close Year", "YearEnd", 0, "Accounting", "Other", 90, "", 0, 1081, false, -1, Right::CloseYear, true},
     {"Print Cheques", "PrintChequeDlg", 6, "Payables", "Batch", 6, "", 0, 1068, false, 0, Right::PrintCheques, false},
     // Shown under the deposits' right; the export itself wants right 48.
     {"Distribute Cheque", "DistributeChequeNonModal", 0, "Receivables", "Receipts", 61, "", 0, 1060, false, 0,
@@ -124,7 +126,7 @@ constexpr RibbonRow kRibbon[] = {
      false},
     {"Fix GL Entries", "FixGL", 0, "Accounting", "Other", 99, "Setup", 0, 0, true, -1, Right::AccountingSettings,
      false},
-    {"Rename Fields", "RenameFields", 6, "Setup", "Other", 70, "", 0, 1080, false, 0, Right::RenameFields, false},
+    {"Rename Fields", "RenameFields", 6, "Setup", "Other", 70, "", 0, 1080, false, 0, Right::RenameFields, true},
 };
 
 }  // namespace
@@ -137,6 +139,12 @@ const CommandRow* commandRow(const QString& name)
         if (name == QLatin1String(row.name))
             return &row;
     return nullptr;
+}
+
+bool exportAllowed(DBPERM* session, const QString& name)
+{
+    const CommandRow* row = commandRow(name);
+    return row && row->built && (!row->needsRight || ht::hasRight(session, row->right));
 }
 
 std::span<const ViewRow> viewTable() { return kViews; }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <span>
 
+class DBPERM;
 struct ViewClass;
 
 namespace accounting {
@@ -46,6 +47,9 @@ struct CommandRow {
 std::span<const CommandRow> commandTable();
 // The row of export `name`; null for a name the module does not export.
 const CommandRow* commandRow(const QString& name);
+// Whether export `name` may run for the session's user: its row is switched
+// on and the user holds its right (or it needs none).
+bool exportAllowed(DBPERM* session, const QString& name);
 
 struct ViewRow {
     const char* className;

@@ -1,0 +1,44 @@
+#include "modules/accounting/periods/year_start_edit.h"
+
+#include "controls/parsed_edit.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace accounting {
+
+namespace {
+
+const char* const kYearStartMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+
+}  // namespace
+
+YearStartEdit::YearStartEdit(QWidget* parent) : QWidget(parent)
+{
+    monthCombo = new QComboBox(this);
+    for (const char* month : kYearStartMonths)
+        monthCombo->addItem(tr(month));
+    yearEdit = new CParsedEdit(this);
+    yearEdit->SetType(2);
+    yearEdit->setMaximumWidth(60);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(monthCombo);
+    layout->addWidget(new QLabel(QStringLiteral("20"), this));
+    layout->addWidget(yearEdit);
+    layout->addStretch();
+}
+
+int YearStartEdit::yearDigits() const { return yearEdit->text().toInt(); }
+
+QDate YearStartEdit::firstDay() const { return QDate(2000 + yearDigits(), monthCombo->currentIndex() + 1, 1); }
+
+void YearStartEdit::setFirstDay(const QDate& day)
+{
+    monthCombo->setCurrentIndex(day.month() - 1);
+    yearEdit->setText(day.toString(QStringLiteral("yy")));
+}
+
+}  // namespace accounting
