@@ -41,6 +41,7 @@ struct EXPENSEENTRY {
     COleDateTime reconcile_date;  // written only when valid
     QString changedby;            // the database user who wrote the line
     COleDateTime period;          // the line's accounting month
+    double discount = 0.0;        // of a payment line: its part of the invoice's discount
 
     // Inserts every line with one statement into ExpenseEntry, or
     // ExtraExpenseEntry when `extra` is nonzero. A line without a valid period

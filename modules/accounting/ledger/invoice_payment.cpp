@@ -1,0 +1,293 @@
+#include "modules/accounting/ledger/invoice_payment.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
+#include "core/util/rounding.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace accounting {
+
+namespace {
+
+constexpr int kPaymentLines = 1;
+constexpr int kInvoiceLines = 3;
+
+bool isAmount(double value) { return std::fabs(value) > 0.005; }
+
+// A part of the invoice still open to the payment.
+struct OpenPart {
+    EXPENSEENTRY line;
+    double open = 0.0;
+    QString description;          // the part's own, without the invoice's text
+    std::vector<int> pendingIds;  // its lines waiting under cash accounting
+};
+
+struct PaymentPlan {
+    std::vector<EXPENSEENTRY> lines;
+    std::vector<int> settledIds;  // pending lines whose part the payment settles in full
+};
+
+QString paymentLineText(const QString& invoiceText, const QString& partText)
+{
+    if (invoiceText.isEmpty() || partText.isEmpty())
+        return invoiceText + partText;
+    return invoiceText + QStringLiteral(": ") + partText;
+}
+
+// The part's description an earlier payment line was written for.
+QString partTextOf(const QString& lineText, const QString& invoiceText)
+{
+    if (invoiceText.isEmpty())
+        return lineText;
+    if (lineText == invoiceText)
+        return QString();
+    const QString prefix = invoiceText + QStringLiteral(": ");
+    return lineText.startsWith(prefix) ? lineText.mid(prefix.size()) : lineText;
+}
+
+// Descriptions compare as the server groups them: any letter case, trailing spaces ignored.
+bool sameText(const QString& a, const QString& b)
+{
+    auto bare = [](QString text) {
+        while (text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        return text;
+    };
+    return bare(a).compare(bare(b), Qt::CaseInsensitive) == 0;
+}
+
+std::vector<int> idsOf(const QString& list)
+{
+    std::vector<int> ids;
+    for (const QString& id : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        ids.push_back(id.toInt());
+    return ids;
+}
+
+// Reads the invoice's open parts, largest first; false when the invoice does not exist.
+bool readOpenParts(DBPERM& db, PAYINVOICE& row, bool cash, int paymentId, bool lockInvoice,
+                   std::vector<OpenPart>& parts)
+{
+    const ht::SqlFragment forUpdate = lockInvoice ? ht::trustedSql(" FOR UPDATE") : ht::SqlFragment();
+    if (row.apchartid < 0 || lockInvoice) {
+        CResultSet invoice =
+            db.MakeResultSet(ht::sql("SELECT apchartid, unitid, buildingid FROM invoices WHERE invoices.id = ? ?",
+                                     row.invoiceid, forUpdate));
+        const CRow stored = invoice.GetNextRow();
+        if (stored.IsEmpty())
+            return false;
+        if (row.apchartid < 0) {
+            row.apchartid = stored("apchartid").intVal();
+            row.unitid = stored("unitid").intVal();
+            row.buildingid = stored("buildingid").intVal();
+        }
+    }
+    // Under cash accounting the lines still pending, and those this payment
+    // itself settled when it was written before.
+    const ht::SqlFragment source = cash ? ht::sql("extraexpenseentry WHERE written IN (0, ?) AND", paymentId)
+                                        : ht::trustedSql("expenseentry WHERE");
+    CResultSet groups = db.MakeResultSet(
+        ht::sql("SELECT MAX(id) AS id, MAX(chartid) AS chartid, SUM(amount) AS amount, buildingid, unitid, jobid, cam, "
+                "description, GROUP_CONCAT(id) AS ids FROM ? recordtype = ? AND recordid = ? AND recordid2 != -1 AND "
+                "companyid = ? GROUP BY buildingid, unitid, jobid, cam, description ORDER BY amount DESC",
+                source, kInvoiceLines, row.invoiceid, row.companyid));
+    while (const CRow group = groups.GetNextRow()) {
+        OpenPart part;
+        EXPENSEENTRY& line = part.line;
+        part.open = group("amount").doubleVal();
+        part.description = group("description").str();
+        part.pendingIds = idsOf(group("ids").str());
+        line.buildingid = group("buildingid").intVal();
+        line.unitid = group("unitid").intVal();
+        line.jobid = group("jobid").intVal();
+        line.companyid = row.companyid;
+        line.id = group("id").intVal();
+        line.recordid2 = group("chartid").intVal();
+        line.chartid = cash ? line.recordid2 : row.apchartid;
+        line.cam = cash ? group("cam").intVal() : 0;
+        line.description = paymentLineText(row.description, part.description);
+        line.quantity = 1;
+        line.reconciled = 0;
+        line.reconcile_date = ht::nullDate();
+        parts.push_back(std::move(part));
+    }
+
+    // What other payments paid on each part. An accrual payment line keeps no
+    // CAM flag, so there the flag cannot tell parts apart. A line that meets
+    // no open part (a discount line, or a part settled and no longer pending)
+    // pays none.
+    CResultSet paid = db.MakeResultSet(ht::sql(
+        "SELECT e.amount, e.buildingid, e.unitid, e.jobid, e.cam, e.description FROM expenseentry e JOIN payments p "
+        "ON p.id = e.recordid WHERE IFNULL(p.voided, 0) != 1 AND e.recordtype = ? AND e.recordid2 = ? AND "
+        "e.companyid = ? AND e.recordid != ?",
+        kPaymentLines, row.invoiceid, row.companyid, paymentId));
+    while (const CRow earlier = paid.GetNextRow()) {
+        const QString text = partTextOf(earlier("description").str(), row.description);
+        for (OpenPart& part : parts) {
+            const EXPENSEENTRY& line = part.line;
+            if (line.buildingid == earlier("buildingid").intVal() && line.unitid == earlier("unitid").intVal()
+                && line.jobid == earlier("jobid").intVal() && (!cash || line.cam == earlier("cam").intVal())
+                && sameText(part.description, text)) {
+                part.open -= earlier("amount").doubleVal();
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+PaymentPlan planPayment(DBPERM& db, PAYINVOICE& row, bool cash, int paymentId, bool lockInvoice)
+{
+    std::vector<OpenPart> parts;
+    if (!readOpenParts(db, row, cash, paymentId, lockInvoice, parts))
+        return {};
+
+    // The smallest parts are paid first; a credit (below zero) adds to what is left.
+    std::stable_sort(parts.begin(), parts.end(), [](const OpenPart& a, const OpenPart& b) { return a.open < b.open; });
+    double left = row.amount + row.discount;
+    PaymentPlan plan;
+    for (OpenPart& part : parts) {
+        part.line.amount = part.open > left ? left : part.open;
+        left -= part.line.amount;
+        if (isAmount(part.line.amount) && !isAmount(part.open - part.line.amount))
+            plan.settledIds.insert(plan.settledIds.end(), part.pendingIds.begin(), part.pendingIds.end());
+        plan.lines.push_back(part.line);
+    }
+
+    // Each line takes its share of the discount by its amount, in cents that
+    // add up to the discount, so the payment's lines balance its bank line
+    // also when it pays less than is due.
+    std::vector<EXPENSEENTRY> discountLines;
+    double base = 0.0;
+    for (const EXPENSEENTRY& line : plan.lines)
+        base += line.amount;
+    if (row.discount > 0 && isAmount(base)) {
+        double given = 0.0;
+        EXPENSEENTRY* last = nullptr;
+        for (EXPENSEENTRY& line : plan.lines) {
+            line.discount = cround(row.discount * line.amount / base, 0.01, 0);
+            given += line.discount;
+            if (isAmount(line.amount))
+                last = &line;
+        }
+        if (last)
+            last->discount += cround(row.discount, 0.01, 0) - given;
+        for (const EXPENSEENTRY& line : plan.lines) {
+            EXPENSEENTRY discount;
+            discount.amount = -line.discount;
+            discount.chartid = line.recordid2;
+            discount.recordid2 = -1;
+            discount.description = QStringLiteral("Discount for ") + row.description;
+            discount.buildingid = line.buildingid;
+            discount.unitid = line.unitid;
+            discount.jobid = line.jobid;
+            discount.cam = line.cam;
+            discount.companyid = line.companyid;
+            discount.quantity = 1;
+            discount.reconcile_date = ht::nullDate();
+            discountLines.push_back(discount);
+        }
+    }
+    plan.lines.insert(plan.lines.end(), discountLines.begin(), discountLines.end());
+
+    if (isAmount(left)) {
+        EXPENSEENTRY excess;
+        excess.amount = left;
+        excess.chartid = row.apchartid;
+        excess.buildingid = row.buildingid;
+        excess.unitid = row.unitid;
+        excess.companyid = row.companyid;
+        excess.recordtype = kInvoiceLines;
+        excess.recordid = row.invoiceid;
+        excess.description = row.description;
+        excess.quantity = 1;
+        excess.reconcile_date = ht::nullDate();
+        plan.lines.push_back(excess);
+    }
+    return plan;
+}
+
+ht::SqlFragment idList(const std::vector<int>& ids)
+{
+    ht::SqlFragment list;
+    for (const int id : ids) {
+        if (!list.isEmpty())
+            list += ht::trustedSql(", ");
+        list += ht::sqlNumber(id);
+    }
+    return list;
+}
+
+}  // namespace
+
+std::vector<EXPENSEENTRY> MakeInvoicePaymentLines(DBPERM* db, PAYINVOICE& row, bool cashAccounting, int paymentId)
+{
+    if (!db)
+        return {};
+    return planPayment(*db, row, cashAccounting, paymentId, false).lines;
+}
+
+bool WriteInvoicePayment(DBPERM* db, int paymentId, COleDateTime date, COleDateTime period,
+                         std::vector<PAYINVOICE>& rows)
+{
+    if (!db)
+        return false;
+    const bool dated = date.GetStatus() == COleDateTime::valid;
+    const bool hasPeriod = period.GetStatus() == COleDateTime::valid;
+    const QString endOfMonth = db->options.value(QStringLiteral("end_of_month"));
+    if (!endOfMonth.isEmpty() && dated && hasPeriod && endOfMonth.toInt() < date.GetDay()
+        && period.GetMonth() == date.GetMonth())
+        period = period.GetMonth() == 12 ? COleDateTime(period.GetYear() + 1, 1, 1, 0, 0, 0)
+                                         : COleDateTime(period.GetYear(), period.GetMonth() + 1, 1, 0, 0, 0);
+    // Without a date the payment row's date and period; without a period its period.
+    const ht::SqlFragment dateValue = dated ? ht::sqlDate(date)
+                                            : ht::sql("(SELECT `date` FROM payments WHERE id = ?)", paymentId);
+    const ht::SqlFragment periodValue = dated && hasPeriod
+        ? ht::sqlDate(COleDateTime(period.GetYear(), period.GetMonth(), 1, 0, 0, 0))
+        : ht::sql("(SELECT period FROM payments WHERE id = ?)", paymentId);
+
+    ht::TransactionScope scope(*db);
+    CResultSet company = scope.select(ht::sql(
+        "SELECT cash_accounting FROM companies, payments WHERE payments.companyid = companies.id AND payments.id = ?",
+        paymentId));
+    const bool cash = company.GetNextRow()(0).intVal() != 0;
+    for (PAYINVOICE& row : rows) {
+        if (row.amount == 0.0)
+            continue;
+        const PaymentPlan plan = planPayment(*db, row, cash, paymentId, true);
+        if (!scope.ok())
+            return false;
+        if (plan.lines.empty())
+            continue;
+        if (!scope.run(ht::sql("UPDATE invoices SET paid = ? WHERE invoices.id = ?", row.paid ? 1 : 0, row.invoiceid)))
+            return false;
+        ht::SqlFragment values;
+        for (const EXPENSEENTRY& line : plan.lines) {
+            if (!isAmount(line.amount))
+                continue;
+            if (!values.isEmpty())
+                values += ht::trustedSql(", ");
+            values += ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", paymentId, line.chartid,
+                              ht::money(line.amount), line.description, kPaymentLines, row.invoiceid, dateValue,
+                              periodValue, line.buildingid, line.unitid, line.jobid, line.cam, row.companyid,
+                              db->GetUser(), ht::money(line.discount));
+        }
+        if (values.isEmpty())
+            continue;
+        if (!scope.run(ht::sql("INSERT INTO ExpenseEntry (RecordID, ChartID, Amount, Description, RecordType, "
+                               "RecordID2, `date`, period, buildingid, unitid, jobid, cam, companyid, changedby, "
+                               "discount) VALUES ?",
+                               values)))
+            return false;
+        if (cash && !plan.settledIds.empty()
+            && !scope.run(ht::sql("UPDATE ExtraExpenseEntry SET written = ? WHERE id IN (?)", paymentId,
+                                  idList(plan.settledIds))))
+            return false;
+    }
+    return scope.commit();
+}
+
+}  // namespace accounting
