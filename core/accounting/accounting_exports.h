@@ -35,6 +35,12 @@ inline constexpr ModuleExport<AccountingEditorFn> kGenJournal{"GenJournal"};
 inline constexpr ModuleExport<AccountingEditorFn> kGenJournalNonModal{"GenJournalNonModal"};
 using OpenItemFn = int (*)(DBPERM* session, QWidget* parent, int kind, int company);
 inline constexpr ModuleExport<OpenItemFn> kOpenItem{"OpenItem"};
+// The company set-up commands of the ribbon (call form 0): the ledger's
+// repair, company information, tax types and the accounting settings.
+inline constexpr ModuleExport<AccountingEditorFn> kFixGL{"FixGL"};
+inline constexpr ModuleExport<AccountingEditorFn> kCompanyInfo{"CompanyInfo"};
+inline constexpr ModuleExport<AccountingEditorFn> kGSTTypes{"GSTTypes"};
+inline constexpr ModuleExport<AccountingEditorFn> kAccountingSettings{"AccountingSettings"};
 }  // namespace ht::accounting
 
 namespace ht {

@@ -161,11 +161,11 @@ bool COMPANY::SetLogo(const QByteArray& logo)
 {
     if (!canWrite())
         return false;
-    const QString value = logo.isEmpty() ? QStringLiteral("NULL") : QString(ht::sqlBinary(logo));
-    db->PerformQuery(QStringLiteral("UPDATE companies SET logo = ") + value + QStringLiteral(" WHERE ID = ")
-                         + ht::sqlNumber(ID),
-                     nullptr, kCompanyReportEveryError);
-    return db->LastError() == 0;
+    // The bytes as they are (a hex literal): no character set touches them.
+    const ht::SqlFragment value = logo.isEmpty() ? ht::trustedSql("NULL") : ht::sqlBinary(logo);
+    ht::TransactionScope scope(*db);
+    scope.run(ht::sql("UPDATE companies SET logo = ? WHERE ID = ?", value, ID));
+    return scope.commit();
 }
 
 COMPANY COMPANY::GetCurrent(DBPERM* session)

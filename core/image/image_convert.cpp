@@ -63,3 +63,14 @@ extern "C" bool ResizeImageScale(QString source, QString)
     QString format;
     return decodeFile(source, &format) != nullptr;
 }
+
+bool imageSize(const QString& path, int* width, int* height)
+{
+    QString format;
+    ht::GdImage image = decodeFile(path, &format);
+    if (!image)
+        return false;
+    *width = gdImageSX(image.get());
+    *height = gdImageSY(image.get());
+    return true;
+}

@@ -17,3 +17,6 @@ extern "C" bool ResizeImageHeight(QString source, QString destination, double he
 
 // Whether the source decodes with the reader of its format. Writes nothing.
 extern "C" bool ResizeImageScale(QString source, QString destination);
+
+// The picture's width and height as libgd reads it; false when it does not decode.
+bool imageSize(const QString& path, int* width, int* height);

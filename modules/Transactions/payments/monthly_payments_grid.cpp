@@ -7,6 +7,7 @@
 #include "controls/gridkit/grid_url_cell.h"
 #include "controls/parsed_edit.h"
 #include "core/accounting/lookups.h"
+#include "core/accounting/tenant_pay_type.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_export.h"
@@ -60,13 +61,12 @@ constexpr char kTenancyRest[] =
     "ap.start from accperiods ap where companies.id=ap.companyid and active=1 and periodno=0 LIMIT 1) as "
     "year_start,buildings.companyid ";
 
-// The kind a new row takes: the setting's position, "Cheque" when it names none.
+// The kind a new row takes: the one the setting's stored position stands for.
 QString defaultPaymentKind(DBPERM* session)
 {
-    const QStringList& kinds = CPayGridCtrl::PaymentKinds();
     bool number = false;
-    const int index = session->options.value(QStringLiteral("default_tenant_pay_type")).toInt(&number);
-    return number && index >= 0 && index < kinds.size() ? kinds[index] : kinds[0];
+    const int position = session->options.value(QStringLiteral("default_tenant_pay_type")).toInt(&number);
+    return ht::tenantPayKind(number ? position : -1);
 }
 
 COleDateTime payDate(const QString& text)

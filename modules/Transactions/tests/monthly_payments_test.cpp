@@ -57,6 +57,8 @@ protected:
     {
         TransactionsTest::SetUp();
         session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+        // The settings' "Cheque": the preset position 0 proposes "None".
+        session.options[QStringLiteral("default_tenant_pay_type")] = QStringLiteral("1");
         // Printing is asked about only where a case looks at it.
         session.rights[int(ht::Right::Reports)] = 0;
         // Before the other tenancies: the charge moves every stored balance.
@@ -250,6 +252,22 @@ TEST_F(MonthlyPaymentsTest, ThePropertysTenantsAreListedInUnitOrderWithTheirBala
     EXPECT_EQ((QStringList{"Birch Hall-101|Park, Ann|800.00|800.00|0.00|Cheque||",
                            "Cedar Court-1|Roy, Eve|50.00|50.00|0.00|Cheque||"}),
               shown());
+}
+
+// A new row proposes the kind that the settings' stored position stands for.
+TEST_F(MonthlyPaymentsTest, RowsProposeTheKindOfTheStoredDefaultPosition)
+{
+    const struct {
+        const char* stored;
+        const char* kind;
+    } cases[] = {{"0", "None"}, {"2", "Cash"}, {"13", "Direct"}, {"15", "Cheque"}, {"", "Cheque"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        session.options[QStringLiteral("default_tenant_pay_type")] = QString::fromLatin1(c.stored);
+        open(kProperty);
+        EXPECT_EQ(QStringLiteral("Birch Hall-101|Park, Ann|800.00|800.00|0.00|%1||").arg(QLatin1String(c.kind)),
+                  shown().value(2));
+    }
 }
 
 TEST_F(MonthlyPaymentsTest, TypedPaymentsTickTheirRowsAndAddUpByKind)

@@ -1,6 +1,7 @@
 #include "modules/accounting/frame/accounting_tables.h"
 
 #include "modules/accounting/setup/rename_fields.h"
+#include "modules/accounting/setup/company_info_dlg.h"
 
 namespace accounting {
 
@@ -19,23 +20,23 @@ constexpr Target kEither = Target::MainElseParent;
 // In the order of their names.
 constexpr CommandRow kCommands[] = {
     {"AccountingPeriod", Right::ChangePeriod, true, M, "", 0, false, kNone, true},
-    {"AccountingSettings", Right::AccountingSettings, true, M, "", 0, false, kNone, false},
+    {"AccountingSettings", Right::AccountingSettings, true, M, "", 0, false, kNone, true},
     {"BatchOwnerInvoice", Right::OwnerInvoicing, true, M, "", 0, false, kNone, false},
     {"CamChargesDlg", Right::Cam, true, M, "", 0, false, kNone, false},
     {"CamReconcileDlg", Right::Cam, true, M, "", 0, false, kNone, false},
     {"ChartOfAccounts", Right::ChartOfAccounts, true, V, "ChartOfAccounts", 3, true, kEither, false},
     {"ChooseCompany", Right::NewCompany, true, M, "", 0, false, kNone, true},
     {"CompDefaults", Right::CompanyDefaults, true, V, "CompDefaults", 0, true, kParent, false},
-    {"CompanyInfo", Right::CompanyInformation, true, V, "CompanyInfo", 0, true, kMain, false},
+    {"CompanyInfo", Right::CompanyInformation, true, V, "CompanyInfo", 0, true, kMain, true},
     {"CustomLetters", Right::UnpaidInvoices, true, M, "", 0, false, kNone, false},
     {"Customers", Right::Customers, true, V, "Customers", 3, true, kMain, false},
     {"Deposits", Right::Deposits, true, P, "Deposits", 0, true, kEither, false},
     {"DepositsNonModal", Right::Deposits, true, P, "Deposits", 0, false, kMain, false},
     {"DistributeCheque", Right::DistributeCheques, true, P, "DistributeCheque", 0, true, kEither, false},
     {"DistributeChequeNonModal", Right::DistributeCheques, true, P, "DistributeCheque", 0, false, kMain, false},
-    {"FixGL", Right::AccountingSettings, true, O, "", 0, false, kNone, false},
+    {"FixGL", Right::AccountingSettings, true, O, "", 0, false, kNone, true},
     {"GSTCalcDlg", Right::Invoices, true, M, "", 0, false, kNone, false},
-    {"GSTTypes", Right::ChartOfAccounts, true, M, "", 0, false, kNone, false},
+    {"GSTTypes", Right::ChartOfAccounts, true, M, "", 0, false, kNone, true},
     {"GenJournal", Right::GeneralJournal, true, P, "GenJournal", 0, true, kEither, true},
     {"GenJournalNonModal", Right::GeneralJournal, true, P, "GenJournal", 0, false, kMain, true},
     {"InvoiceDlg", Right::Invoices, true, P, "InvoiceDlg", 0, true, kEither, false},
@@ -63,7 +64,7 @@ constexpr CommandRow kCommands[] = {
 constexpr ViewRow kViews[] = {
     {"CReconcileDlg", "ReconcileDlg", nullptr},
     {"CVendorDlg", "Vendors", nullptr},
-    {"CCompanyInfoDlg", "CompanyInfo", nullptr},
+    {"CCompanyInfoDlg", "CompanyInfo", &CCompanyInfoDlg::kViewClass},
     {"CCompDefaultsDlg", "CompDefaults", nullptr},
     {"CChartOfAccounts", "ChartOfAccounts", nullptr},
     {"CRenameFields", "RenameFields", &kRenameFieldsView},
@@ -109,12 +110,12 @@ constexpr RibbonRow kRibbon[] = {
     {"Change Accounting Period", "AccountingPeriod", 0, "Accounting", "Other", 20, "Setup", 0, 0, true, 0,
      Right::ChangePeriod, true},
     {"Company Information", "CompanyInfo", 6, "Accounting", "Other", 60, "Setup", 0, 0, true, -1,
-     Right::CompanyInformation, false},
+     Right::CompanyInformation, true},
     {"Outstanding Invoices", "UnpaidInvoicesDlg", 6, "Payables", "Batch", 5, "", 0, 1065, false, 0,
      Right::UnpaidInvoices, false},
     {"Owners", "OwnerInfoDlg", 6, "Setup", "Lists", 78, "", 0, 0, true, 0, Right::OwnerInformation, false},
     {"Settings", "AccountingSettings", 0, "Accounting", "Other", 95, "Setup", 0, 0, true, 0,
-     Right::AccountingSettings, false},
+     Right::AccountingSettings, true},
     {"Close Year", "YearEnd", 0, "Accounting", "Other", 90, "", 0, 1081, false, -1, Right::CloseYear, true},
     {"Print Cheques", "PrintChequeDlg", 6, "Payables", "Batch", 6, "", 0, 1068, false, 0, Right::PrintCheques, false},
     // Shown under the deposits' right; the export itself wants right 48.
@@ -123,9 +124,9 @@ constexpr RibbonRow kRibbon[] = {
     {"GST/HST Payment", "GSTCalcDlg", 0, "Payables", "Remittances", 61, "", 0, 1071, false, 0, Right::Invoices,
      false},
     {"Tax Accounts Setup", "GSTTypes", 0, "Accounting", "Other", 88, "Setup", 0, 0, true, -1, Right::ChartOfAccounts,
-     false},
+     true},
     {"Fix GL Entries", "FixGL", 0, "Accounting", "Other", 99, "Setup", 0, 0, true, -1, Right::AccountingSettings,
-     false},
+     true},
     {"Rename Fields", "RenameFields", 6, "Setup", "Other", 70, "", 0, 1080, false, 0, Right::RenameFields, true},
 };
 
