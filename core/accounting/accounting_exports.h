@@ -7,6 +7,8 @@
 
 #include "core/modules/module_export.h"
 
+#include <map>
+
 class DBPERM;
 class QWidget;
 
@@ -25,6 +27,14 @@ inline constexpr ModuleExport<AccountingEditorFn> kCustomLetters{"CustomLetters"
 // the company (0 the current one): its ID, 0 when none was picked.
 using OpenItemFn = int (*)(DBPERM* session, QWidget* parent, int kind, int company);
 inline constexpr ModuleExport<OpenItemFn> kOpenItem{"OpenItem"};
+// The default accounts view of the user's current company (0, 0).
+inline constexpr ModuleExport<AccountingEditorFn> kCompDefaults{"CompDefaults"};
+// Lets the user divide an amount among the company's properties or units by
+// percentages. The map is read and, when the user confirms, replaced: key 0
+// the kind (0 properties, 1 units), then one percentage per property or unit
+// ID. Cancel leaves it as it was.
+using SplitItemFn = void (*)(DBPERM* session, std::map<int, double>* split, int companyId);
+inline constexpr ModuleExport<SplitItemFn> kSplitItem{"SplitItem"};
 }  // namespace ht::accounting
 
 namespace ht {

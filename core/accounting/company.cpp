@@ -5,6 +5,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/permitted_ids.h"
+#include "core/records/sql_statement.h"
 #include "core/text/number.h"
 
 #include <QStringList>
@@ -196,13 +197,13 @@ bool COMPANY::SetCurrentCompany()
     return scope.commit();
 }
 
-bool COMPANY::SetUseDefaults()
+bool COMPANY::SetUseDefaults(bool follows)
 {
     if (!canWrite())
         return false;
-    db->PerformQuery(QStringLiteral("UPDATE companies SET use_company_defaults = 1 WHERE ID = ") + ht::sqlNumber(ID),
-                     nullptr, kCompanyReportEveryError);
-    return db->LastError() == 0;
+    ht::TransactionScope scope(*db);
+    scope.run(ht::sql("UPDATE companies SET use_company_defaults = ? WHERE ID = ?", follows ? 1 : 0, ID));
+    return scope.commit();
 }
 
 bool COMPANY::CopyDefaults(std::map<QString, QString> propertyColumns, std::map<QString, QString> companyColumns)
