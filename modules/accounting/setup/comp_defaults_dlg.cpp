@@ -8,6 +8,7 @@
 #include "core/menu/export_menu.h"
 #include "core/text/number.h"
 #include "modules/accounting/frame/view_request.h"
+#include "modules/accounting/setup/account_box_rows.h"
 #include "modules/accounting/setup/company_default_options.h"
 #include "modules/accounting/setup/defaults_payroll.h"
 #include "modules/accounting/setup/defaults_prop_man.h"
@@ -169,8 +170,8 @@ std::map<QString, int> CCompDefaultsDlg::formAccounts()
                                                                    {QStringLiteral("gst_paid"), gstPaidBox},
                                                                    {QStringLiteral("bank_ap"), bankApBox}};
     for (const auto& [key, box] : boxes)
-        if (CDBItem* account = box->GetCurData())
-            chosen[key] = account->GetID();
+        if (const int account = accounting::chosenAccount(box))
+            chosen[key] = account;
     return chosen;
 }
 

@@ -69,27 +69,21 @@ void CDefaultsPayroll::SetSession(DBPERM* db, int companyId)
 
 void CDefaultsPayroll::OnInitDialog()
 {
-    if (!m_db)
-        return;
-    for (AccountBox& b : boxes) {
-        b.box->SetData(m_db, m_restrictions, false);
-        b.box->SetCurSelData(m_payrollAccounts[b.key], 0);
-    }
+    if (m_db)
+        accounting::showAccounts(boxes, m_db, m_restrictions, m_payrollAccounts);
 }
 
 void CDefaultsPayroll::GetAccounts(COMPANY& company)
 {
-    for (AccountBox& b : boxes)
-        if (CDBItem* chosen = b.box->GetCurData())
-            company.accounts[b.key] = chosen->GetID();
+    for (const accounting::AccountBoxRow& b : boxes)
+        if (const int account = accounting::chosenAccount(b.box))
+            company.accounts[b.key] = account;
 }
 
 std::map<QString, int> CDefaultsPayroll::selectedAccounts()
 {
     std::map<QString, int> selected;
-    for (AccountBox& b : boxes) {
-        CDBItem* chosen = b.box->GetCurData();
-        selected[b.key] = chosen ? chosen->GetID() : 0;
-    }
+    for (const accounting::AccountBoxRow& b : boxes)
+        selected[b.key] = accounting::chosenAccount(b.box);
     return selected;
 }

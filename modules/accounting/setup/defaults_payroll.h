@@ -5,17 +5,14 @@
 // employer's EI and CPP expense). It shows and collects; the view loads the
 // company's accounts into it and writes them.
 
-#include "controls/db_cbox.h"
-#include "core/accounting/chart_of_accounts.h"
+#include "modules/accounting/setup/account_box_rows.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <map>
-#include <vector>
 
 class COMPANY;
-class QLabel;
 
 class CDefaultsPayroll : public QWidget {
     Q_OBJECT
@@ -39,12 +36,7 @@ public:
     // Account map key -> account ID (0 none), set by the view before loading.
     std::map<QString, int> m_payrollAccounts;
 
-    struct AccountBox {
-        QString key;
-        QLabel* label;
-        CDBCBox<CHARTOFACCOUNTS>* box;
-    };
-    std::vector<AccountBox> boxes;
+    accounting::AccountBoxRows boxes;
 
 private:
     DBPERM* m_db = nullptr;

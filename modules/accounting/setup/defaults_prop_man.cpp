@@ -45,7 +45,8 @@ CDefaultsPropMan::CDefaultsPropMan(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("CDefaultsPropMan"));
     auto* grid = new QGridLayout(this);
-    const auto place = [this, grid](std::vector<AccountBox>& into, const QString& key, const QString& text, int index) {
+    const auto place = [this, grid](accounting::AccountBoxRows& into, const QString& key, const QString& text,
+                                    int index) {
         auto* label = new QLabel(text, this);
         auto* box = new CDBCBox<CHARTOFACCOUNTS>(this);
         box->setMinimumWidth(160);
@@ -79,12 +80,9 @@ void CDefaultsPropMan::OnInitDialog()
 {
     if (!m_db)
         return;
-    for (AccountBox& b : namedBoxes) {
-        b.box->SetData(m_db, m_restrictions, false);
-        b.box->SetCurSelData(m_accounts[b.key], 0);
-    }
+    accounting::showAccounts(namedBoxes, m_db, m_restrictions, m_accounts);
     LoadCustomAccountFields();
-    for (AccountBox& b : customBoxes)
+    for (accounting::AccountBoxRow& b : customBoxes)
         b.box->SetData(m_db, m_restrictions, false);
     for (const auto& [key, box] : m_customBoxes) {
         const auto held = m_accounts.find(key);
@@ -98,7 +96,7 @@ void CDefaultsPropMan::LoadCustomAccountFields()
         return;
     m_customBoxes.clear();
     std::map<const CDBCBox<CHARTOFACCOUNTS>*, QLabel*> labelOf;
-    for (const AccountBox& b : customBoxes)
+    for (const accounting::AccountBoxRow& b : customBoxes)
         labelOf[b.box] = b.label;
 
     CResultSet fields = m_db->MakeResultSet(
@@ -113,7 +111,7 @@ void CDefaultsPropMan::LoadCustomAccountFields()
     }
     fields.Reset();
 
-    for (AccountBox& b : customBoxes) {
+    for (accounting::AccountBoxRow& b : customBoxes) {
         b.box->hide();
         b.label->hide();
     }
@@ -145,17 +143,11 @@ void CDefaultsPropMan::GetAccounts(COMPANY& company)
     if (!m_db)
         return;
     m_accounts.clear();
-    for (AccountBox& b : namedBoxes) {
-        CDBItem* chosen = b.box->GetCurData();
-        if (chosen)
-            m_accounts[b.key] = chosen->GetID();
-        else if (propManClearsWhenEmpty(b.key))
-            m_accounts[b.key] = 0;
-    }
-    for (const auto& [key, box] : m_customBoxes) {
-        CDBItem* chosen = box->GetCurData();
-        m_accounts[key] = chosen ? chosen->GetID() : 0;
-    }
+    for (const accounting::AccountBoxRow& b : namedBoxes)
+        if (const int account = accounting::chosenAccount(b.box); account || propManClearsWhenEmpty(b.key))
+            m_accounts[b.key] = account;
+    for (const auto& [key, box] : m_customBoxes)
+        m_accounts[key] = accounting::chosenAccount(box);
     for (const auto& [key, id] : m_accounts)
         company.accounts[key] = id;
 }

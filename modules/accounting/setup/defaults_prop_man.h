@@ -5,17 +5,14 @@
 // under the office's label for it. It shows the company's account map and
 // collects the user's choices back into one; the view writes them.
 
-#include "controls/db_cbox.h"
-#include "core/accounting/chart_of_accounts.h"
+#include "modules/accounting/setup/account_box_rows.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <map>
-#include <vector>
 
 class COMPANY;
-class QLabel;
 
 class CDefaultsPropMan : public QWidget {
     Q_OBJECT
@@ -44,14 +41,9 @@ public:
     // Custom key ("prop_custom" + account) -> the box it is bound to.
     std::map<QString, CDBCBox<CHARTOFACCOUNTS>*> m_customBoxes;
 
-    struct AccountBox {
-        QString key;
-        QLabel* label;
-        CDBCBox<CHARTOFACCOUNTS>* box;
-    };
-    std::vector<AccountBox> namedBoxes;
+    accounting::AccountBoxRows namedBoxes;
     // In binding order, each with its label.
-    std::vector<AccountBox> customBoxes;
+    accounting::AccountBoxRows customBoxes;
 
 private:
     DBPERM* m_db = nullptr;

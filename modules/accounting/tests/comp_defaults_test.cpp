@@ -160,6 +160,8 @@ protected:
 
 TEST_F(CompDefaultsTest, TheFormAndBothTabsShowTheCompanysAccounts)
 {
+    // The tabs follow the view's company, not the user's current one.
+    session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("9102");
     const auto view = open(9101);
     EXPECT_EQ(QStringLiteral("Company Name: Maple Holdings"), view->companyName->text());
     EXPECT_EQ(9501, view->bankBox->GetData());
