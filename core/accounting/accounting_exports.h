@@ -7,6 +7,8 @@
 
 #include "core/modules/module_export.h"
 
+#include <map>
+
 class DBPERM;
 class QWidget;
 
@@ -26,13 +28,13 @@ inline constexpr ModuleExport<AccountingEditorFn> kCustomLetters{"CustomLetters"
 inline constexpr ModuleExport<AccountingEditorFn> kAccountingPeriod{"AccountingPeriod"};
 inline constexpr ModuleExport<AccountingEditorFn> kYearEnd{"YearEnd"};
 inline constexpr ModuleExport<AccountingEditorFn> kChooseCompany{"ChooseCompany"};
-// Lets the user pick an existing document of one kind (8 tenant invoices) of
-// the company (0 the current one): its ID, 0 when none was picked.
 // The general journal's page for a new entry (property, unit), an entry to
 // open (0, its ID) or a recurring template (-5, its ID); GenJournal holds the
 // frame's view lock while the page is open.
 inline constexpr ModuleExport<AccountingEditorFn> kGenJournal{"GenJournal"};
 inline constexpr ModuleExport<AccountingEditorFn> kGenJournalNonModal{"GenJournalNonModal"};
+// Lets the user pick an existing document of one kind (8 tenant invoices) of
+// the company (0 the current one): its ID, 0 when none was picked.
 using OpenItemFn = int (*)(DBPERM* session, QWidget* parent, int kind, int company);
 inline constexpr ModuleExport<OpenItemFn> kOpenItem{"OpenItem"};
 // The company set-up commands of the ribbon (call form 0): the ledger's
@@ -41,6 +43,14 @@ inline constexpr ModuleExport<AccountingEditorFn> kFixGL{"FixGL"};
 inline constexpr ModuleExport<AccountingEditorFn> kCompanyInfo{"CompanyInfo"};
 inline constexpr ModuleExport<AccountingEditorFn> kGSTTypes{"GSTTypes"};
 inline constexpr ModuleExport<AccountingEditorFn> kAccountingSettings{"AccountingSettings"};
+// The default accounts view of the user's current company (0, 0).
+inline constexpr ModuleExport<AccountingEditorFn> kCompDefaults{"CompDefaults"};
+// Lets the user divide an amount among the company's properties or units by
+// percentages. The map is read and, when the user confirms, replaced: key 0
+// the kind (0 properties, 1 units), then one percentage per property or unit
+// ID. Cancel leaves it as it was.
+using SplitItemFn = void (*)(DBPERM* session, std::map<int, double>* split, int companyId);
+inline constexpr ModuleExport<SplitItemFn> kSplitItem{"SplitItem"};
 }  // namespace ht::accounting
 
 namespace ht {

@@ -196,13 +196,13 @@ bool COMPANY::SetCurrentCompany()
     return scope.commit();
 }
 
-bool COMPANY::SetUseDefaults()
+bool COMPANY::SetUseDefaults(bool follows)
 {
     if (!canWrite())
         return false;
-    db->PerformQuery(QStringLiteral("UPDATE companies SET use_company_defaults = 1 WHERE ID = ") + ht::sqlNumber(ID),
-                     nullptr, kCompanyReportEveryError);
-    return db->LastError() == 0;
+    ht::TransactionScope scope(*db);
+    scope.run(ht::sql("UPDATE companies SET use_company_defaults = ? WHERE ID = ?", follows ? 1 : 0, ID));
+    return scope.commit();
 }
 
 bool COMPANY::CopyDefaults(std::map<QString, QString> propertyColumns, std::map<QString, QString> companyColumns)

@@ -37,8 +37,9 @@ public:
     // Makes this company the user's current company, in the options table and
     // in the session's settings; all or nothing.
     bool SetCurrentCompany();
-    // The company takes its default accounts from the office-wide defaults.
-    bool SetUseDefaults();
+    // Whether the company takes its default accounts from the office-wide
+    // defaults (true) or keeps its own (false).
+    bool SetUseDefaults(bool follows);
     // Copies the office-wide defaults (options "company_default_" + setting)
     // into every company that uses them and into those companies' properties
     // that use their company's: each map takes an account column (of

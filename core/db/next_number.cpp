@@ -28,6 +28,8 @@ SeriesPlace placeOf(NumberSeries series)
     case NumberSeries::LedgerRows: return {trustedSql("tenanthistory"), trustedSql("ID"), "ht_number_ledger_rows"};
     case NumberSeries::TenantInvoices:
         return {trustedSql("tenant_invoices"), trustedSql("itemnumber+0"), "ht_number_tenant_invoices"};
+    case NumberSeries::BuildingSplits:
+        return {trustedSql("building_split"), trustedSql("id"), "ht_number_building_splits"};
     }
     return {{}, {}, "ht_number"};
 }

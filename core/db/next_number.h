@@ -34,6 +34,7 @@ enum class NumberSeries {
     PaymentGroups,       // tenanthistory_group.id: the rows of one payment split over charges
     LedgerRows,          // tenanthistory.ID, for a row stored without one
     TenantInvoices,      // tenant_invoices.itemnumber by its value
+    BuildingSplits,      // building_split.id: the saved divisions over properties
 };
 
 // The table of the series' rows, and a row's number as SQL reads it (text

@@ -1,5 +1,7 @@
+#include "core/accounting/accounting_exports.h"
 #include "core/accounting/chart_of_accounts.h"
 #include "core/db/dbperm.h"
+#include "core/modules/module_call.h"
 #include "core/modules/module_loader.h"
 #include "core/people/customer.h"
 #include "core/people/payment.h"
@@ -98,6 +100,22 @@ TEST_F(AccountingEditorsTest, MissingModuleOrPageShowsTheLoadersMessage)
         }
     }
     EXPECT_TRUE(calls->empty());
+}
+
+TEST_F(AccountingEditorsTest, SplitItemIsBoundByNameAndGetsTheCallersMap)
+{
+    // As the payroll module divides a pay: the company's split, the map its own.
+    std::map<int, double> split{{0, 0.0}, {7, 40.0}, {8, 60.0}};
+    const std::map<int, double> before = split;
+    const ht::BoundExport splitItem(QStringLiteral("accounting"), ht::accounting::kSplitItem);
+    ASSERT_TRUE(splitItem);
+    splitItem(&session, &split, 3);
+    ASSERT_EQ(1u, calls->size());
+    EXPECT_EQ(QStringLiteral("SplitItem"), calls->front().function);
+    EXPECT_EQ(&session, calls->front().session);
+    EXPECT_EQ(static_cast<void*>(&split), calls->front().pointer);
+    EXPECT_EQ(3, calls->front().recordId);
+    EXPECT_EQ(before, split);
 }
 
 }  // namespace

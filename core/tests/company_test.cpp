@@ -302,7 +302,7 @@ TEST_F(CompanyTest, WritersWithoutSessionOrRowRunNothing)
         [](COMPANY& c) { return c.SetLogo(QByteArray("x")); },
         [](COMPANY& c) { return c.SetLogo(QByteArray()); },
         [](COMPANY& c) { return c.SetCurrentCompany(); },
-        [](COMPANY& c) { return c.SetUseDefaults(); },
+        [](COMPANY& c) { return c.SetUseDefaults(true); },
         [](COMPANY& c) {
             return c.CopyDefaults({{QStringLiteral("bankid"), QStringLiteral("bank")}}, {});
         },
@@ -330,10 +330,13 @@ TEST_F(CompanyTest, SetsItsPeriodAndFollowsTheDefaults)
 {
     COMPANY alpha = company(8102);
     EXPECT_TRUE(alpha.SetPeriod(12));
-    EXPECT_TRUE(alpha.SetUseDefaults());
+    EXPECT_TRUE(alpha.SetUseDefaults(true));
     EXPECT_EQ((QStringList{QStringLiteral("12"), QStringLiteral("1")}),
               db().rows(QStringLiteral("SELECT current_period, use_company_defaults FROM companies WHERE ID = 8102"))
                   .front());
+    // Cleared, the company goes back to its own accounts.
+    EXPECT_TRUE(alpha.SetUseDefaults(false));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT use_company_defaults FROM companies WHERE ID = 8102")));
     EXPECT_EQ(0, alpha.current_period) << "the record keeps its own";
     EXPECT_TRUE(alpha.SetPeriod(0));
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT current_period FROM companies WHERE ID = 8102")));
@@ -550,7 +553,7 @@ TEST_F(CompanyTest, WritersReportAFailedStatementAndLeaveNothingHalfDone)
     } cases[] = {
         {"set period", "companies", [](COMPANY& c) { return c.SetPeriod(4); }},
         {"set logo", "companies", [](COMPANY& c) { return c.SetLogo(QByteArray("logo")); }},
-        {"use defaults", "companies", [](COMPANY& c) { return c.SetUseDefaults(); }},
+        {"use defaults", "companies", [](COMPANY& c) { return c.SetUseDefaults(true); }},
         // The company's row is written before its properties refuse.
         {"save accounts", "buildings",
          [](COMPANY& c) {

@@ -60,7 +60,20 @@ HT_MODULE_EXPORT int OpenItem(DBPERM* session, QWidget* parent, int kind, int co
     return g_openItemAnswer;
 }
 
+// SplitItem records the map it was handed (pointer) and the company, and
+// leaves the map alone, as a cancelled dialog does.
+HT_MODULE_EXPORT void SplitItem(DBPERM* session, std::map<int, double>* split, int companyId)
+{
+    RecordedCall call;
+    call.function = QStringLiteral("SplitItem");
+    call.session = session;
+    call.pointer = split;
+    call.recordId = companyId;
+    g_calls.push_back(call);
+}
+
 HT_CHECK_EXPORT(ht::accounting::kOpenItem, OpenItem);
+HT_CHECK_EXPORT(ht::accounting::kSplitItem, SplitItem);
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
 HT_CHECK_EXPORT(ht::accounting::kChartOfAccounts, ChartOfAccounts);
 HT_CHECK_EXPORT(ht::accounting::kCustomers, Customers);

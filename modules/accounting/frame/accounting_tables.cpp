@@ -2,6 +2,7 @@
 
 #include "modules/accounting/setup/rename_fields.h"
 #include "modules/accounting/setup/company_info_dlg.h"
+#include "modules/accounting/setup/comp_defaults_dlg.h"
 
 namespace accounting {
 
@@ -26,7 +27,7 @@ constexpr CommandRow kCommands[] = {
     {"CamReconcileDlg", Right::Cam, true, M, "", 0, false, kNone, false},
     {"ChartOfAccounts", Right::ChartOfAccounts, true, V, "ChartOfAccounts", 3, true, kEither, false},
     {"ChooseCompany", Right::NewCompany, true, M, "", 0, false, kNone, true},
-    {"CompDefaults", Right::CompanyDefaults, true, V, "CompDefaults", 0, true, kParent, false},
+    {"CompDefaults", Right::CompanyDefaults, true, V, "CompDefaults", 0, true, kParent, true},
     {"CompanyInfo", Right::CompanyInformation, true, V, "CompanyInfo", 0, true, kMain, true},
     {"CustomLetters", Right::UnpaidInvoices, true, M, "", 0, false, kNone, false},
     {"Customers", Right::Customers, true, V, "Customers", 3, true, kMain, false},
@@ -54,7 +55,7 @@ constexpr CommandRow kCommands[] = {
     {"RenameFields", Right::RenameFields, true, V, "RenameFields", 0, true, kMain, true},
     {"SalesInvoicing", Right::Sales, true, P, "SalesInvoicing", 0, true, kEither, false},
     {"SalesInvoicingNonModal", Right::Sales, true, P, "SalesInvoicing", 0, false, kMain, false},
-    {"SplitItem", Right::SecurityDeposits, false, O, "", 0, false, kNone, false},
+    {"SplitItem", Right::SecurityDeposits, false, O, "", 0, false, kNone, true},
     {"UnpaidInvoicesDlg", Right::UnpaidInvoices, true, V, "UnpaidInvoicesDlg", 0, true, kParent, false},
     {"UnreconcileDlg", Right::SecurityDeposits, true, M, "", 0, false, kNone, false},
     {"Vendors", Right::Vendors, true, V, "Vendors", 3, false, kParent, false},
@@ -65,7 +66,7 @@ constexpr ViewRow kViews[] = {
     {"CReconcileDlg", "ReconcileDlg", nullptr},
     {"CVendorDlg", "Vendors", nullptr},
     {"CCompanyInfoDlg", "CompanyInfo", &CCompanyInfoDlg::kViewClass},
-    {"CCompDefaultsDlg", "CompDefaults", nullptr},
+    {"CCompDefaultsDlg", "CompDefaults", &CCompDefaultsDlg::kViewClass},
     {"CChartOfAccounts", "ChartOfAccounts", nullptr},
     {"CRenameFields", "RenameFields", &kRenameFieldsView},
     {"CCustomerDlg", "Customers", nullptr},
@@ -106,7 +107,7 @@ constexpr RibbonRow kRibbon[] = {
     {"Batch Owner Invoicing", "BatchOwnerInvoice", 0, "Receivables", "Owners/Customers", 2, "", 0, 1062, true, 0,
      Right::OwnerInvoicing, false},
     {"Company Defaults", "CompDefaults", 6, "Accounting", "Other", 20, "Setup", 0, 0, true, 0, Right::CompanyDefaults,
-     false},
+     true},
     {"Change Accounting Period", "AccountingPeriod", 0, "Accounting", "Other", 20, "Setup", 0, 0, true, 0,
      Right::ChangePeriod, true},
     {"Company Information", "CompanyInfo", 6, "Accounting", "Other", 60, "Setup", 0, 0, true, -1,

@@ -1,0 +1,31 @@
+#include "modules/accounting/frame/view_request.h"
+
+#include "core/db/function_rights.h"
+#include "modules/accounting/frame/accounting_tables.h"
+#include "platform/host_frame.h"
+
+namespace accounting {
+
+EXPORTMENU viewRequest(const char* exportName, int first, int second)
+{
+    EXPORTMENU request;
+    const CommandRow* row = commandRow(QString::fromLatin1(exportName));
+    if (!row || row->shape != Shape::View)
+        return request;
+    request.module = QString::fromLatin1(kModule);
+    request.view_name = QString::fromLatin1(row->viewName);
+    request.building_id = row->buildingArgument == 3 ? first : row->buildingArgument == 4 ? second : 0;
+    request.view_lock = row->lock;
+    return request;
+}
+
+void requestView(DBPERM* session, const char* exportName, int first, int second)
+{
+    const CommandRow* row = commandRow(QString::fromLatin1(exportName));
+    if (!row || !row->built || row->shape != Shape::View || (row->needsRight && !ht::hasRight(session, row->right)))
+        return;
+    if (ht::HostFrame* frame = ht::hostFrame())
+        frame->runExportMenu(viewRequest(exportName, first, second));
+}
+
+}  // namespace accounting
