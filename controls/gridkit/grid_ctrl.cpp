@@ -258,35 +258,10 @@ GridCell* CGridCtrl::GetCell(int row, int column) { return m_model->cellAt(row, 
 
 const GridCell* CGridCtrl::GetCell(int row, int column) const { return m_model->cellAt(row, column); }
 
-bool CGridCtrl::SetItemText(int row, int column, const QString& text)
-{
-    GridCell* cell = m_model->cellAt(row, column);
-    if (!cell)
-        return false;
-    cell->text = text;
-    m_model->valuesChanged();
-    return true;
-}
-
 QString CGridCtrl::GetItemText(int row, int column) const
 {
     const GridCell* cell = m_model->cellAt(row, column);
     return cell ? cell->text : QString();
-}
-
-bool CGridCtrl::SetItemData(int row, int column, qintptr value)
-{
-    GridCell* cell = m_model->valuesAt(row, column);
-    if (!cell)
-        return false;
-    cell->data = value;
-    return true;
-}
-
-qintptr CGridCtrl::GetItemData(int row, int column) const
-{
-    const GridCell* cell = m_model->valuesAt(row, column);
-    return cell ? cell->data : 0;
 }
 
 bool CGridCtrl::SetItemState(int row, int column, unsigned state)
@@ -359,17 +334,9 @@ bool CGridCtrl::SetRowBkColour(int row, const QColor& colour)
     GridRow* values = GetRow(row);
     if (!values)
         return false;
-    GridCell::setBackColor(values->cells, m_model->columns.size(), colour);
-    m_model->valuesChanged();
-    return true;
-}
-
-bool CGridCtrl::SetCellType(int row, int column, const CGridCellBase* type)
-{
-    GridCell* cell = m_model->valuesAt(row, column);
-    if (!cell)
-        return false;
-    cell->type = type;
+    // Set on the cells when one of them is first needed (every cell accessor, painting included).
+    values->pendingBack = colour;
+    values->backPending = true;
     m_model->valuesChanged();
     return true;
 }
@@ -761,9 +728,12 @@ bool CGridCtrl::SortItems(PFNLVCOMPARE compare, int column, bool ascending, qint
     if (column < 0 || column >= GetColumnCount() || !compare)
         return false;
     EndEditing();
-    // Rows are compared by their texts: pending ones are made first, at the rows' numbers before the sort.
+    // Rows are compared by their cells: pending texts are made first, at the rows' numbers before the sort, and
+    // row colours set.
     m_model->fillAllTexts();
     auto& rows = m_model->rows;
+    for (GridRow& row : rows)
+        m_model->fillBack(row);
     const auto c = size_t(column);
     const auto less = [&](const GridRow& a, const GridRow& b) {
         return ascending ? compare(a.cells[c], b.cells[c], param) < 0 : compare(b.cells[c], a.cells[c], param) < 0;

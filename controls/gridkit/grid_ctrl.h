@@ -17,6 +17,7 @@
 
 #include "controls/gridkit/grid_cell.h"
 #include "controls/gridkit/grid_defs.h"
+#include "controls/gridkit/grid_model.h"
 
 #include <QBasicTimer>
 #include <QPointer>
@@ -26,8 +27,6 @@
 
 class CGridCellBase;
 class GridDelegate;
-class GridModel;
-struct GridRow;
 
 struct CCellID {
     int row = -1;
@@ -72,10 +71,31 @@ public:
     bool IsValid(const CCellID& cell) const { return IsValid(cell.row, cell.col); }
 
     // Cells.
-    bool SetItemText(int row, int column, const QString& text);
+    // The setters a fill calls for every cell are inline: grids are filled cell by cell, tens of thousands of
+    // values at a time.
+    bool SetItemText(int row, int column, const QString& text)
+    {
+        GridCell* cell = m_model->cellAt(row, column);
+        if (!cell)
+            return false;
+        cell->text = QString(text);
+        m_model->valuesChanged();
+        return true;
+    }
     QString GetItemText(int row, int column) const;
-    bool SetItemData(int row, int column, qintptr value);
-    qintptr GetItemData(int row, int column) const;
+    bool SetItemData(int row, int column, qintptr value)
+    {
+        GridCell* cell = m_model->valuesAt(row, column);
+        if (!cell)
+            return false;
+        cell->data = value;
+        return true;
+    }
+    qintptr GetItemData(int row, int column) const
+    {
+        const GridCell* cell = m_model->valuesAt(row, column);
+        return cell ? cell->data : 0;
+    }
     bool SetItemState(int row, int column, unsigned state);
     unsigned GetItemState(int row, int column) const;
     bool SetItemFormat(int row, int column, int format);
@@ -96,13 +116,21 @@ public:
     // Makes every pending row's texts now.
     void FillPendingTexts();
     // The type's behaviour for the cell; null makes it a plain text cell.
-    bool SetCellType(int row, int column, const CGridCellBase* type);
+    bool SetCellType(int row, int column, const CGridCellBase* type)
+    {
+        GridCell* cell = m_model->valuesAt(row, column);
+        if (!cell)
+            return false;
+        cell->type = type;
+        m_model->valuesChanged();
+        return true;
+    }
     // The cell's values; null outside the grid. Valid until rows or columns change.
     GridCell* GetCell(int row, int column);
     const GridCell* GetCell(int row, int column) const;
     bool IsCellEditable(int row, int column) const;
     // The row's values (cells, height, tree level); null outside the grid. Valid until rows change. Its cells'
-    // texts are those set so far: a pending row's are made through the cell accessors.
+    // texts and background colours are those set so far: a pending row's are made through the cell accessors.
     GridRow* GetRow(int row);
     const GridRow* GetRow(int row) const;
 

@@ -61,6 +61,14 @@ void GridModel::fillAllTexts()
             fillTexts(r);
 }
 
+void GridModel::fillBack(GridRow& row)
+{
+    if (!row.backPending)
+        return;
+    row.backPending = false;
+    GridCell::setBackColor(row.cells, columns.size(), row.pendingBack);
+}
+
 GridRow GridModel::makeRow()
 {
     GridRow row;
@@ -98,6 +106,9 @@ void GridModel::eraseColumn(size_t column)
 
 void GridModel::restride(size_t column, bool insert)
 {
+    // A column added later is not coloured by a row colour set before it.
+    for (GridRow& row : rows)
+        fillBack(row);
     const size_t old = m_store.stride();
     GridCellStore store(insert ? old + 1 : old - 1);
     store.reserve(rows.size());

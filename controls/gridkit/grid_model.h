@@ -23,6 +23,10 @@ struct GridRow {
     // The row's texts are made by the grid's text source when a cell of the row is first needed; its other
     // values are set.
     bool textsPending = false;
+    // A background colour given to the whole row, set on its cells when a cell of the row is first needed: a long
+    // list painted in bands colours only the rows it shows or reads.
+    bool backPending = false;
+    QColor pendingBack;
 };
 
 struct GridColumn {
@@ -77,9 +81,12 @@ public:
     // pending; null outside the grid.
     GridCell* valuesAt(int row, int column)
     {
-        return row >= 0 && column >= 0 && size_t(row) < rows.size() && size_t(column) < columns.size()
-            ? &rows[size_t(row)].cells[size_t(column)]
-            : nullptr;
+        if (row < 0 || column < 0 || size_t(row) >= rows.size() || size_t(column) >= columns.size())
+            return nullptr;
+        GridRow& values = rows[size_t(row)];
+        if (values.backPending)
+            fillBack(values);
+        return &values.cells[size_t(column)];
     }
     const GridCell* valuesAt(int row, int column) const { return const_cast<GridModel*>(this)->valuesAt(row, column); }
 
@@ -88,6 +95,8 @@ public:
     // the grid's values but not add, remove or move rows or columns.
     void fillTexts(size_t row);
     void fillAllTexts();
+    // Gives a row's cells the background colour set for the whole row, when one waits.
+    void fillBack(GridRow& row);
     GridRowTextSource textSource;
     // Publishes what changed since the last time; true when the rows or columns did.
     bool publish();
