@@ -475,7 +475,9 @@ void CMainFrame::openView(EXPORTMENU& entry)
         // The page the request carries lives in the new window from now on.
         if (auto* view = qobject_cast<CHabitrackView*>(doc->view()); view && entry.icon_object)
             view->host(entry.icon_object);
-        const ht::BoundExport recurrence(QStringLiteral("recurrence"), ht::shell::kRecurrence2);
+        // The rule's editor beside the page is optional: without it the page still works.
+        const ht::BoundExport recurrence(QStringLiteral("recurrence"), ht::shell::kRecurrence2,
+                                         ht::MissingExport::Logged);
         recurrence.callIfBound(entry, &entry.string_arg, doc->view(), entry.context_building_id, entry.record_id, 0);
         fillContext();
         m_viewLock = entry.view_lock ? 1 : 0;

@@ -340,6 +340,17 @@ TEST_F(ShellDispatch, FormEightHostsThePageItCarries)
     EXPECT_EQ(view, page->parentWidget());
     ASSERT_EQ(1u, recurrenceLog()->calls.size());
     EXPECT_EQ(view, recurrenceLog()->calls[0].frame);
+
+    // Without the rule's editor the next page is shown all the same, and nothing is told.
+    ht::test::setModuleStandIn(QStringLiteral("recurrence"), QStringLiteral("ht_test_dispatch"));
+    auto* second = new QWidget;
+    e.icon_object = second;
+    frame->RunExportMenu(e);
+    auto* secondDoc = qobject_cast<CHabitrackDoc*>(frame->documents()->subWindowList().back());
+    ASSERT_NE(nullptr, secondDoc);
+    EXPECT_EQ(second, qobject_cast<CHabitrackView*>(secondDoc->view())->hosted());
+    EXPECT_EQ(1u, recurrenceLog()->calls.size());
+    EXPECT_EQ(QStringList(), prompts.texts());
 }
 
 TEST_F(ShellDispatch, FormNineHostsTheSheetItCarries)
