@@ -1,5 +1,6 @@
 #include "tests/system/month_steps.h"
 #include "tests/system/accounting_steps.h"
+#include "tests/system/open_item_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -820,7 +821,7 @@ Step unsavedEdit(QWidget* mainWindow)
 std::vector<Step> monthSteps(QWidget* mainWindow)
 {
     std::vector<Step> all;
-    for (auto part : {setUpSteps, moveInSteps, chargeSteps, paymentSteps, reviewSteps, accountingSetUpSteps, accountingSteps})
+    for (auto part : {setUpSteps, moveInSteps, chargeSteps, paymentSteps, reviewSteps, openItemSteps, accountingSetUpSteps, accountingSteps})
         for (Step& step : part(mainWindow))
             all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));

@@ -79,19 +79,21 @@ COpenItem::COpenItem(DBPERM* session, QWidget* parent, int company)
     findGroup = new QGroupBox(tr("Find"), this);
     auto* find = new QGridLayout(findGroup);
     find->addWidget(new QLabel(tr("Text"), findGroup), 0, 0);
-    find->addWidget(textEdit, 0, 1, 1, 4);
-    find->addWidget(findButton, 0, 5);
+    find->addWidget(textEdit, 0, 1);
+    find->addWidget(findButton, 0, 2);
     find->addWidget(new QLabel(tr("From"), findGroup), 1, 0);
-    find->addWidget(fromUsed, 1, 1);
-    find->addWidget(fromDate, 1, 2);
-    find->addWidget(new QLabel(tr("To"), findGroup), 1, 3, Qt::AlignRight);
-    auto* to = new QHBoxLayout;
-    to->addWidget(toUsed);
-    to->addWidget(toDate);
-    find->addLayout(to, 1, 4);
-    find->addWidget(clearButton, 1, 5);
-    find->addWidget(allPeriodsCheck, 2, 0, 1, 5);
-    find->setColumnStretch(4, 1);
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(fromUsed);
+    dates->addWidget(fromDate);
+    dates->addSpacing(16);
+    dates->addWidget(new QLabel(tr("To"), findGroup));
+    dates->addWidget(toUsed);
+    dates->addWidget(toDate);
+    dates->addStretch();
+    find->addLayout(dates, 1, 1);
+    find->addWidget(clearButton, 1, 2);
+    find->addWidget(allPeriodsCheck, 2, 0, 1, 3);
+    find->setColumnStretch(1, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -154,6 +156,10 @@ bool COpenItem::OnInitDialog()
 
     if (m_company == 0)
         m_company = GetCurrentCompany(m_db);
+    // No company chosen (-1): the documents that belong to none, such as the
+    // tenant invoices of an office that keeps no books here.
+    if (m_company < 0)
+        m_company = 0;
     readPeriod();
     if (m_periodStart.GetStatus() == COleDateTime::valid) {
         setPicker(fromUsed, fromDate, qDateOf(m_periodStart));

@@ -116,6 +116,17 @@ protected:
                  "INSERT INTO tenant_invoices (id, itemnumber, `date`, tenantid, companyid) VALUES (801, '21', "
                  "'2026-03-15', 5, 1)",
                  "INSERT INTO tenant_invoice_items (recordid, recordid2, amount) VALUES (801, 900, 700)",
+                 // A tenant invoice of a property of no company.
+                 "INSERT INTO buildings (ID, Name, CompanyID) VALUES (10, 'Oak Row', 0)",
+                 "INSERT INTO apts (ID, Name, BuildingID) VALUES (17, '4', 10)",
+                 "INSERT INTO tenantinfo (ID, AptID, Balance) VALUES (15, 17, 300)",
+                 "INSERT INTO people (ID, TenantID, LastName, FirstName, Type) VALUES (51, 15, 'Reyes', 'Bo', "
+                 "'Primary')",
+                 "INSERT INTO tenanthistory (ID, TenantID, Code, Amount, `Date`, Balance) VALUES (901, 15, 4, 300, "
+                 "'2026-03-01', 300)",
+                 "INSERT INTO tenant_invoices (id, itemnumber, `date`, tenantid, companyid) VALUES (802, '22', "
+                 "'2026-03-16', 15, -1)",
+                 "INSERT INTO tenant_invoice_items (recordid, recordid2, amount) VALUES (802, 901, 300)",
              })
             sql(QString::fromUtf8(statement));
     }
@@ -288,6 +299,16 @@ TEST_F(OpenItemTest, ACompanyWithoutAPeriodShowsEveryPeriodWithoutTheBox)
     dialog->fromUsed->setChecked(false);
     dialog->findButton->click();
     EXPECT_EQ((QStringList{"1005|10.00|Elm payee|Elm Place"}), listed());
+}
+
+TEST_F(OpenItemTest, WithoutAChosenCompanyTheDocumentsOfNoCompanyAreListed)
+{
+    session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("-1");
+    open(kTenantInvoiceItems);
+    EXPECT_TRUE(dialog->allPeriodsCheck->isHidden());
+    dialog->fromUsed->setChecked(false);
+    dialog->findButton->click();
+    EXPECT_EQ((QStringList{"22|300.00|Reyes|Oak Row"}), listed());
 }
 
 TEST_F(OpenItemTest, OpenGivesThePickedIdAndKeepsTheTextPerKind)
