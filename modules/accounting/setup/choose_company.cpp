@@ -140,6 +140,9 @@ int CChooseCompany::copySource() const
 
 bool CChooseCompany::createCompany(int& companyId)
 {
+    // Enter with no name creates nothing.
+    if (nameEdit->text().trimmed().isEmpty())
+        return false;
     COMPANY company;
     company.PutID(-1);
     company.PutName(nameEdit->text());

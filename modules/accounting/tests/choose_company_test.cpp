@@ -185,6 +185,18 @@ TEST_F(ChooseCompanyTest, ChoosingACompanyEvenTheCurrentOneTellsTheFrame)
     }
 }
 
+TEST_F(ChooseCompanyTest, EnterWithoutANameCreatesNothing)
+{
+    withTwoCompanies();
+    open();
+    chooseCompany(QStringLiteral("<Add New...>"));
+    dialog->nameEdit->setText(QStringLiteral("  "));
+    dialog->accept();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(QStringLiteral("2"), value("SELECT COUNT(*) FROM companies"));
+    EXPECT_TRUE(frame.calls.isEmpty());
+}
+
 TEST_F(ChooseCompanyTest, CancelChangesNothingAndTellsNoOne)
 {
     withTwoCompanies();

@@ -219,6 +219,15 @@ TEST_F(YearEndTest, AFailedCloseIsToldLeavesNothingAndARetryClosesOnce)
     EXPECT_EQ(QStringLiteral("24 active from 2014-04-01, current 2014-04-01"), periods());
 }
 
+TEST_F(YearEndTest, EnterWithoutTheConfirmationClosesNothing)
+{
+    open();
+    dialog->accept();
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM generalledger WHERE Memo = 'Year End Reconciliation'"));
+}
+
 TEST_F(YearEndTest, WithoutAPeriodTwelveNothingIsProposed)
 {
     sql("DELETE FROM accperiods WHERE periodno = 12");
