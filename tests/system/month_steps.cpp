@@ -1,5 +1,7 @@
 #include "tests/system/month_steps.h"
 
+#include "tests/system/chart_steps.h"
+
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/ledger/tenant_history.h"
@@ -740,6 +742,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (auto part : {setUpSteps, moveInSteps, chargeSteps, paymentSteps, reviewSteps})
         for (Step& step : part(mainWindow))
             all.push_back(std::move(step));
+    for (Step& step : chartSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
     all.push_back(unsavedEdit(mainWindow));
     return all;

@@ -1,5 +1,7 @@
 #include "modules/accounting/frame/accounting_tables.h"
 
+#include "modules/accounting/chart/chart_of_accounts_view.h"
+
 namespace accounting {
 
 namespace {
@@ -21,7 +23,7 @@ constexpr CommandRow kCommands[] = {
     {"BatchOwnerInvoice", Right::OwnerInvoicing, true, M, "", 0, false, kNone, false},
     {"CamChargesDlg", Right::Cam, true, M, "", 0, false, kNone, false},
     {"CamReconcileDlg", Right::Cam, true, M, "", 0, false, kNone, false},
-    {"ChartOfAccounts", Right::ChartOfAccounts, true, V, "ChartOfAccounts", 3, true, kEither, false},
+    {"ChartOfAccounts", Right::ChartOfAccounts, true, V, "ChartOfAccounts", 3, true, kEither, true},
     {"ChooseCompany", Right::NewCompany, true, M, "", 0, false, kNone, false},
     {"CompDefaults", Right::CompanyDefaults, true, V, "CompDefaults", 0, true, kParent, false},
     {"CompanyInfo", Right::CompanyInformation, true, V, "CompanyInfo", 0, true, kMain, false},
@@ -63,7 +65,7 @@ constexpr ViewRow kViews[] = {
     {"CVendorDlg", "Vendors", nullptr},
     {"CCompanyInfoDlg", "CompanyInfo", nullptr},
     {"CCompDefaultsDlg", "CompDefaults", nullptr},
-    {"CChartOfAccounts", "ChartOfAccounts", nullptr},
+    {"CChartOfAccounts", "ChartOfAccounts", &kChartOfAccountsView},
     {"CRenameFields", "RenameFields", nullptr},
     {"CCustomerDlg", "Customers", nullptr},
     {"COwnerInformationDlg", "OwnerInfoDlg", nullptr},
@@ -75,7 +77,7 @@ constexpr ViewRow kViews[] = {
 
 // In build order: ids are taken in this order, by the rows a user's rights place.
 constexpr RibbonRow kRibbon[] = {
-    {"Chart of Accounts", "ChartOfAccounts", 6, "Setup", "Lists", 50, "", 0, 0, true, 0, Right::ChartOfAccounts, false},
+    {"Chart of Accounts", "ChartOfAccounts", 6, "Setup", "Lists", 50, "", 0, 0, true, 0, Right::ChartOfAccounts, true},
     {"Vendors", "Vendors", 6, "Setup", "Lists", 51, "", 0, 0, true, 0, Right::Vendors, false},
     {"CAM Charges", "CamChargesDlg", 0, "Setup", "Lists", 30, "", 0, 0, true, 0, Right::Cam, false},
     {"CAM Reconciliation", "CamReconcileDlg", 0, "Accounting", "Other", 31, "", 0, 0, true, 0, Right::Cam, false},
