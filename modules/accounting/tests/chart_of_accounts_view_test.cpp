@@ -563,3 +563,25 @@ TEST_F(ChartOfAccountsViewTest, WithoutACompanyTheViewCloses)
 }
 
 }  // namespace
+
+extern "C" void ChartOfAccounts(DBPERM* session, QWidget* parent, int account, int);
+
+namespace {
+
+// The account's editor asks the frame for the view on that account, under the user's right.
+TEST_F(ChartOfAccountsViewTest, TheExportAsksTheFrameForTheView)
+{
+    ChartOfAccounts(&session, nullptr, 11, 0);
+    ASSERT_EQ(1u, host.requests.size());
+    const EXPORTMENU& request = host.requests.front();
+    EXPECT_EQ(QStringLiteral("Accounting"), request.module);
+    EXPECT_EQ(QStringLiteral("ChartOfAccounts"), request.view_name);
+    EXPECT_EQ(11, request.building_id);
+    EXPECT_TRUE(request.view_lock);
+
+    session.rights.at(size_t(ht::Right::ChartOfAccounts)) = 0;
+    ChartOfAccounts(&session, nullptr, 11, 0);
+    EXPECT_EQ(1u, host.requests.size());
+}
+
+}  // namespace
