@@ -341,7 +341,7 @@ std::vector<BUDGET>& CHARTOFACCOUNTS::GetBudget(int company)
                      "WHERE accperiods.companyid = %s AND active = 1 "
                      "UNION ALL "
                      "SELECT accperiods.start, accperiods.end, periodno, IFNULL(amount, 0.00) AS amount, p.id "
-                     "FROM accperiods LEFT JOIN buildings p ON p.companyid = accperiods.companyid "
+                     "FROM accperiods JOIN buildings p ON p.companyid = accperiods.companyid "
                      "LEFT JOIN budget_account_company b ON b.start_date = accperiods.start AND "
                      "b.end_date = accperiods.end AND b.companyid = accperiods.companyid AND b.chartid = %s "
                      "AND p.id = b.property_id WHERE accperiods.companyid = %s AND active = 1 "

@@ -604,6 +604,10 @@ TEST_F(ChartOfAccountsTest, LedgerFiguresAndBudgets)
     EXPECT_EQ(4u, account.GetBudget(8).size()) << "the first company's rows stay until a reset";
     account.reset();
     EXPECT_TRUE(account.budgets.empty());
+
+    // A company without properties has its company-wide rows once.
+    account.ID = id;
+    EXPECT_EQ(1u, account.GetBudget(8).size());
 }
 
 }  // namespace

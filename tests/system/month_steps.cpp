@@ -2,6 +2,8 @@
 #include "tests/system/accounting_steps.h"
 #include "tests/system/open_item_steps.h"
 
+#include "tests/system/chart_steps.h"
+
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/ledger/tenant_history.h"
@@ -824,6 +826,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (auto part : {setUpSteps, moveInSteps, chargeSteps, paymentSteps, reviewSteps, openItemSteps, accountingSetUpSteps, accountingSteps})
         for (Step& step : part(mainWindow))
             all.push_back(std::move(step));
+    for (Step& step : chartSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
     all.push_back(unsavedEdit(mainWindow));
     return all;

@@ -3,6 +3,7 @@
 #include "modules/accounting/setup/rename_fields.h"
 #include "modules/accounting/setup/company_info_dlg.h"
 #include "modules/accounting/setup/comp_defaults_dlg.h"
+#include "modules/accounting/chart/chart_of_accounts_view.h"
 
 namespace accounting {
 
@@ -25,7 +26,7 @@ constexpr CommandRow kCommands[] = {
     {"BatchOwnerInvoice", Right::OwnerInvoicing, true, M, "", 0, false, kNone, false},
     {"CamChargesDlg", Right::Cam, true, M, "", 0, false, kNone, false},
     {"CamReconcileDlg", Right::Cam, true, M, "", 0, false, kNone, false},
-    {"ChartOfAccounts", Right::ChartOfAccounts, true, V, "ChartOfAccounts", 3, true, kEither, false},
+    {"ChartOfAccounts", Right::ChartOfAccounts, true, V, "ChartOfAccounts", 3, true, kEither, true},
     {"ChooseCompany", Right::NewCompany, true, M, "", 0, false, kNone, true},
     {"CompDefaults", Right::CompanyDefaults, true, V, "CompDefaults", 0, true, kParent, true},
     {"CompanyInfo", Right::CompanyInformation, true, V, "CompanyInfo", 0, true, kMain, true},
@@ -67,7 +68,7 @@ constexpr ViewRow kViews[] = {
     {"CVendorDlg", "Vendors", nullptr},
     {"CCompanyInfoDlg", "CompanyInfo", &CCompanyInfoDlg::kViewClass},
     {"CCompDefaultsDlg", "CompDefaults", &CCompDefaultsDlg::kViewClass},
-    {"CChartOfAccounts", "ChartOfAccounts", nullptr},
+    {"CChartOfAccounts", "ChartOfAccounts", &kChartOfAccountsView},
     {"CRenameFields", "RenameFields", &kRenameFieldsView},
     {"CCustomerDlg", "Customers", nullptr},
     {"COwnerInformationDlg", "OwnerInfoDlg", nullptr},
@@ -79,7 +80,7 @@ constexpr ViewRow kViews[] = {
 
 // In build order: ids are taken in this order, by the rows a user's rights place.
 constexpr RibbonRow kRibbon[] = {
-    {"Chart of Accounts", "ChartOfAccounts", 6, "Setup", "Lists", 50, "", 0, 0, true, 0, Right::ChartOfAccounts, false},
+    {"Chart of Accounts", "ChartOfAccounts", 6, "Setup", "Lists", 50, "", 0, 0, true, 0, Right::ChartOfAccounts, true},
     {"Vendors", "Vendors", 6, "Setup", "Lists", 51, "", 0, 0, true, 0, Right::Vendors, false},
     {"CAM Charges", "CamChargesDlg", 0, "Setup", "Lists", 30, "", 0, 0, true, 0, Right::Cam, false},
     {"CAM Reconciliation", "CamReconcileDlg", 0, "Accounting", "Other", 31, "", 0, 0, true, 0, Right::Cam, false},

@@ -279,6 +279,30 @@ TEST_F(InvoicePaymentTest, TheMonthEndCutOffAndAnInvalidDate)
     }
 }
 
+// The payment page saves a changed payment again under its id, its old
+// invoice lines gone: the pending lines it settled the first time are still
+// open to it.
+TEST_F(InvoicePaymentTest, APaymentWrittenAgainSeesThePendingLinesItSettled)
+{
+    makeInvoice(true);
+    const int id = pay({100.0, 0.0, false, true});
+    ASSERT_EQ(2u, linesOf(id).size());
+    sql(QStringLiteral("DELETE FROM expenseentry WHERE RecordType = 1 AND RecordID = %1 AND RecordID2 = 50").arg(id));
+    std::vector<PAYINVOICE> rows(1);
+    rows[0].invoiceid = 50;
+    rows[0].amount = 100.0;
+    rows[0].paid = true;
+    rows[0].description = QStringLiteral("Invoice 50");
+    rows[0].companyid = 3;
+    rows[0].amount_due = 100.0;
+    ASSERT_TRUE(accounting::WriteInvoicePayment(&session, id, payDay(2014, 3, 10), payDay(2014, 3, 1), rows));
+    EXPECT_EQ((std::vector<QStringList>{{"32", "40.00", "2", "0", "Invoice 50: Paint", "0.00"},
+                                        {"31", "60.00", "1", "0", "Invoice 50: Roof", "0.00"}}),
+              linesOf(id));
+    EXPECT_EQ(QStringLiteral("%1,%1,0").arg(id),
+              value(QStringLiteral("SELECT GROUP_CONCAT(written ORDER BY ID) FROM extraexpenseentry")));
+}
+
 TEST_F(InvoicePaymentTest, NothingForARowPaidNothing)
 {
     makeInvoice(false);
