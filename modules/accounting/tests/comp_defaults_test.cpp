@@ -14,12 +14,11 @@
 #include "modules/accounting/setup/comp_defaults_dlg.h"
 #include "modules/accounting/setup/defaults_payroll.h"
 #include "modules/accounting/setup/defaults_prop_man.h"
+#include "modules/accounting/tests/accounting_screen_test.h"
 #include "platform/ribbon_bar.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/scripted_prompts.h"
-#include "tests/support/sql_session_test.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +40,7 @@ const QString kNoCompany = QStringLiteral("You must select an accounting company
 const QString kNotSaved = QStringLiteral("The company's default accounts could not be saved.");
 const QString kNotDefault = QStringLiteral("The accounts could not be made the default accounts.");
 
-class CompDefaultsTest : public ht::test::SqlSessionTest {
+class CompDefaultsTest : public accounting::test::AccountingScreenTest {
 protected:
     // Maple Holdings (9101) keeps its own accounts, Birch Rentals (9102)
     // follows the defaults, Cedar Supply (9103) keeps its own and has no
@@ -51,10 +50,7 @@ protected:
     // ("Water") and 12 ("Laundry"); 9 ("Parking Fines") is hidden.
     void SetUp() override
     {
-        SqlSessionTest::SetUp();
-        grantEverything(session);
-        recordProblemReports();
-        session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+        AccountingScreenTest::SetUp();
         session.options[QStringLiteral("GlobalAccounting")] = QStringLiteral("1");
         seed();
     }
@@ -159,7 +155,6 @@ protected:
     }
 
     ht::test::RecordingHostFrame frame;
-    ht::test::ScriptedPrompts prompts;
 };
 
 TEST_F(CompDefaultsTest, TheFormAndBothTabsShowTheCompanysAccounts)
