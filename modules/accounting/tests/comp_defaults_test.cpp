@@ -5,17 +5,20 @@
 // and the view open for a retry.
 
 #include "controls/wnd_hyperlink.h"
+#include "core/accounting/accounting_exports.h"
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
+#include "core/modules/module_loader.h"
 #include "modules/accounting/frame/accounting_tables.h"
 #include "modules/accounting/setup/comp_defaults_dlg.h"
 #include "modules/accounting/setup/defaults_payroll.h"
 #include "modules/accounting/setup/defaults_prop_man.h"
+#include "modules/accounting/tests/accounting_screen_test.h"
+#include "platform/ribbon_bar.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/scripted_prompts.h"
-#include "tests/support/sql_session_test.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +40,7 @@ const QString kNoCompany = QStringLiteral("You must select an accounting company
 const QString kNotSaved = QStringLiteral("The company's default accounts could not be saved.");
 const QString kNotDefault = QStringLiteral("The accounts could not be made the default accounts.");
 
-class CompDefaultsTest : public ht::test::SqlSessionTest {
+class CompDefaultsTest : public accounting::test::AccountingScreenTest {
 protected:
     // Maple Holdings (9101) keeps its own accounts, Birch Rentals (9102)
     // follows the defaults, Cedar Supply (9103) keeps its own and has no
@@ -47,10 +50,7 @@ protected:
     // ("Water") and 12 ("Laundry"); 9 ("Parking Fines") is hidden.
     void SetUp() override
     {
-        SqlSessionTest::SetUp();
-        grantEverything(session);
-        recordProblemReports();
-        session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+        AccountingScreenTest::SetUp();
         session.options[QStringLiteral("GlobalAccounting")] = QStringLiteral("1");
         seed();
     }
@@ -155,7 +155,6 @@ protected:
     }
 
     ht::test::RecordingHostFrame frame;
-    ht::test::ScriptedPrompts prompts;
 };
 
 TEST_F(CompDefaultsTest, TheFormAndBothTabsShowTheCompanysAccounts)
@@ -479,6 +478,56 @@ TEST_F(CompDefaultsTest, AFailureInsideEachTransactionLeavesTheDatabaseAsItWasAn
         seed();
         sql("INSERT INTO options (name, value) VALUES ('company_default_bank', '9501')");
     }
+}
+
+TEST_F(CompDefaultsTest, TheModuleFileOffersTheViewOnItsRibbonEntryAndTheFrameOpensIt)
+{
+    using MenuViewsFn = std::vector<const ViewClass*> (*)();
+    using MenuItemsFn = int (*)(DBPERM*, ht::RibbonBar*, CommandMap*, int);
+    HMODULE module = nullptr;
+    LoadDll(module, QStringLiteral("accounting"));
+    ASSERT_NE(nullptr, module);
+    const auto views = ht::resolveExport(module, ht::ModuleExport<MenuViewsFn>{"HT_GetMenuViews"});
+    const auto items = ht::resolveExport(module, ht::ModuleExport<MenuItemsFn>{"HT_GetMenuItems"});
+    const auto command = ht::resolveExport(module, ht::accounting::kCompDefaults);
+    ASSERT_TRUE(views && items && command);
+
+    const ViewClass* viewClass = nullptr;
+    for (const ViewClass* v : views())
+        if (QLatin1String(v->className) == QLatin1String("CCompDefaultsDlg"))
+            viewClass = v;
+    ASSERT_NE(nullptr, viewClass);
+    DBPERM rights;
+    rights.rights.assign(600, 0);
+    rights.rights[size_t(ht::Right::CompanyDefaults)] = 1;
+    ht::RibbonBar ribbon;
+    CommandMap commands;
+    EXPECT_EQ(301, items(&rights, &ribbon, &commands, 300));
+    ASSERT_EQ(1u, commands.size());
+    const EXPORTMENU& entry = commands.at(300);
+    EXPECT_EQ(QStringLiteral("Company Defaults"), entry.label);
+    EXPECT_EQ(6, entry.call_type);
+    EXPECT_EQ(viewClass, entry.view_class);
+
+    // The export's request, and the view the frame makes from the entry's class.
+    command(&session, nullptr, 0, 0);
+    ASSERT_EQ(1u, frame.requests.size());
+    EXPECT_EQ(QStringLiteral("CompDefaults"), frame.requests.front().view_name);
+    std::unique_ptr<QWidget> widget(viewClass->create(nullptr));
+    ht::ViewInterface* view = ht::viewOf(widget.get());
+    ASSERT_NE(nullptr, view);
+    EXPORTMENU opened = entry;
+    opened.parent_icon_id = 9101;
+    widget->show();
+    view->OnUpdate(ht::ViewInterface::OpenedHint, nullptr, &opened);
+    view->OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
+    QStringList texts;
+    for (const QLabel* label : widget->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Company Name: Maple Holdings")));
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    widget.reset();
+    FreeDll(module);
 }
 
 TEST_F(CompDefaultsTest, TheExportAsksTheFrameForTheViewUnderItsRight)

@@ -9,9 +9,8 @@
 #include "core/db/dbperm.h"
 #include "modules/accounting/posting/building_split.h"
 #include "modules/accounting/posting/split_item.h"
+#include "modules/accounting/tests/accounting_screen_test.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/scripted_prompts.h"
-#include "tests/support/sql_session_test.h"
 
 #include <gtest/gtest.h>
 
@@ -31,17 +30,14 @@ namespace {
 
 using SplitMap = CSplitItem::SplitMap;
 
-class SplitItemTest : public ht::test::SqlSessionTest {
+class SplitItemTest : public accounting::test::AccountingScreenTest {
 protected:
     // Company 9301: Alder Court (9401; units 9501 of 600 and 9502 of 400),
     // Birch Place (9402; unit 9503 without area) and Cedar Lot (9403; no
     // units). Company 9302: Dogwood (9404; unit 9504).
     void SetUp() override
     {
-        SqlSessionTest::SetUp();
-        grantEverything(session);
-        recordProblemReports();
-        session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+        AccountingScreenTest::SetUp();
         sql("DELETE FROM buildings");
         sql("DELETE FROM apts");
         sql("DELETE FROM building_split");
@@ -94,8 +90,6 @@ protected:
         return rows("SELECT s.id, s.name, p.buildingid, p.percentage FROM building_split s LEFT JOIN "
                     "building_split_percentage p ON p.split_id = s.id ORDER BY s.id, p.buildingid");
     }
-
-    ht::test::ScriptedPrompts prompts;
 };
 
 TEST_F(SplitItemTest, ANewSplitOpensOverPropertiesAtZero)

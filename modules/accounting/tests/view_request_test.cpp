@@ -1,0 +1,39 @@
+// The requests of the module's view exports: the module, the view's name, the
+// property from the argument the export's row names, and its view lock.
+
+#include "modules/accounting/frame/view_request.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ViewRequestTest, EachViewExportNamesItsViewPropertyAndLock)
+{
+    const struct {
+        const char* exportName;
+        const char* viewName;
+        int building;  // called with (3, 4)
+        bool lock;
+    } cases[] = {
+        {"CompDefaults", "CompDefaults", 0, true},
+        {"ChartOfAccounts", "ChartOfAccounts", 3, true},
+        {"Jobs", "Jobs", 4, true},
+        {"Vendors", "Vendors", 3, false},
+        // No view export: an empty request.
+        {"GenJournal", "", 0, false},
+        {"NoSuchExport", "", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exportName);
+        const EXPORTMENU request = accounting::viewRequest(c.exportName, 3, 4);
+        EXPECT_EQ(QString::fromLatin1(c.viewName), request.view_name);
+        EXPECT_EQ(c.building, request.building_id);
+        EXPECT_EQ(c.lock, request.view_lock);
+        EXPECT_EQ(c.viewName[0] ? QStringLiteral("Accounting") : QString(), request.module);
+        EXPECT_TRUE(request.function.isEmpty());
+        EXPECT_EQ(nullptr, request.view_class);
+        EXPECT_EQ(0, request.record_id);
+    }
+}
+
+}  // namespace
