@@ -5,7 +5,7 @@
 #include "controls/country_list.h"
 #include "controls/parsed_edit.h"
 #include "controls/province.h"
-#include "modules/Onvarda/tests/printers.h"
+#include "tests/support/qt_printers.h"
 #include "modules/accounting/chart/bank_info_dlg.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/sql_session_test.h"

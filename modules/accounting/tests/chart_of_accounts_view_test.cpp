@@ -9,7 +9,7 @@
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/util/month_arithmetic.h"
-#include "modules/Onvarda/tests/printers.h"
+#include "tests/support/qt_printers.h"
 #include "modules/accounting/chart/bank_info_dlg.h"
 #include "modules/accounting/chart/chart_of_accounts_view.h"
 #include "modules/accounting/chart/monthly_bars.h"
