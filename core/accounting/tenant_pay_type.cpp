@@ -4,10 +4,22 @@ namespace ht {
 
 const QStringList& tenantPayTypes()
 {
-    static const QStringList types{"None",     "Cheque",      "Cash",      "Visa",
-                                   "AMEX",     "Mastercard",  "Discover",  "Interac",
-                                   "Direct",   "Money Order", "Certified Cheque", "Gov Cheque",
-                                   "TenantPay", "Direct",     "None",      "Charge"};
+    static const QStringList types{"None",
+                                   "Cheque",
+                                   "Cash",
+                                   "Visa",
+                                   "AMEX",
+                                   "Mastercard",
+                                   "Discover",
+                                   "Interac",
+                                   "Direct",
+                                   "Money Order",
+                                   "Certified Cheque",
+                                   "Gov Cheque",
+                                   "TenantPay",
+                                   "Direct",
+                                   "None",
+                                   "Charge"};
     return types;
 }
 

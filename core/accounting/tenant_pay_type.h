@@ -10,7 +10,8 @@
 
 namespace ht {
 
-// The settings' list, in its stored positions 0 to 15.
+// The settings' list, in its stored positions 0 to 15; scheduled transactions
+// number their payment types by it too.
 const QStringList& tenantPayTypes();
 
 // The payment kind that the stored position stands for: the list's entry,

@@ -1,9 +1,9 @@
 #include "core/accounting/transaction_descriptor.h"
 
+#include "core/accounting/tenant_pay_type.h"
 #include "core/text/number.h"
 
 #include <QStringList>
-#include <iterator>
 
 HT_CHECK_EXPORT(ht::functions::kMakeTransaction, MakeTransaction);
 HT_CHECK_EXPORT(ht::functions::kGetTransaction, GetTransaction);
@@ -19,26 +19,6 @@ const struct {
     {QLatin1Char(','), QChar(0x0001)},
     {QLatin1Char('>'), QChar(0x0002)},
     {QLatin1Char(';'), QChar(0x0003)},
-};
-
-// The payment types by number.
-const char* const kDescriptorPaymentTypes[16] = {
-    "None",
-    "Cheque",
-    "Cash",
-    "Visa",
-    "AMEX",
-    "Mastercard",
-    "Discover",
-    "Interac",
-    "Direct",
-    "Money Order",
-    "Certified Cheque",
-    "Gov Cheque",
-    "TenantPay",
-    "Direct",
-    "None",
-    "Charge",
 };
 
 // Above this an occupant or deposit id is taken for a misread field.
@@ -95,13 +75,14 @@ EXPENSEENTRY readExpenseItemString(const QString& text)
 
 QString descriptorPaymentType(const QString& text)
 {
+    const QStringList& types = ht::tenantPayTypes();
     const int number = CNumber::parseInt(text);
     if (number == 0)
-        return text == QLatin1String("0") ? QString::fromLatin1(kDescriptorPaymentTypes[0]) : text;
+        return text == QLatin1String("0") ? types[0] : text;
     // A number beyond the table names no type: the text stays as written.
-    if (number < 0 || number >= int(std::size(kDescriptorPaymentTypes)))
+    if (number < 0 || number >= types.size())
         return text;
-    return QString::fromLatin1(kDescriptorPaymentTypes[number]);
+    return types[number];
 }
 
 // Reads the fields of a descriptor one by one: each field runs up to the

@@ -20,8 +20,7 @@ QString SessionNamedLock::forDatabase(const QString& database, const QString& pu
     const QString name = database + purpose;
     if (name.size() <= kMaxLockName)
         return name;
-    return QString::fromLatin1(QCryptographicHash::hash(database.toUtf8(), QCryptographicHash::Sha1).toHex())
-        + purpose;
+    return QString::fromLatin1(QCryptographicHash::hash(database.toUtf8(), QCryptographicHash::Sha1).toHex()) + purpose;
 }
 
 SessionNamedLock::SessionNamedLock(DBPERM& session, const QString& name, int timeoutSeconds)

@@ -29,8 +29,8 @@ bool repairLedger(DBPERM& session, QWidget* parent)
                               "(SELECT ID FROM ?)",
                               document.recordType, ht::sqlIdentifier(QString::fromLatin1(document.table))));
         ht::TransactionScope::whenCommitted(session, [parent] {
-            ht::PromptService::show(QObject::tr("Fixed GL entries"), ht::PromptButtons::Ok,
-                                    ht::PromptIcon::Information, parent);
+            ht::PromptService::show(QObject::tr("Fixed GL entries"), ht::PromptButtons::Ok, ht::PromptIcon::Information,
+                                    parent);
         });
         repaired = scope.commit();
     }

@@ -19,9 +19,10 @@ constexpr int kTestChequeId = -1;
 // The test cheque with its lines, or what a client left of one.
 bool removeTestCheque(ht::TransactionScope& scope)
 {
-    return scope.run(ht::sql("DELETE payments, expenseentry FROM payments LEFT JOIN expenseentry ON "
-                             "expenseentry.RecordType = 1 AND expenseentry.RecordID = payments.ID WHERE payments.ID = ?",
-                             kTestChequeId));
+    return scope.run(
+        ht::sql("DELETE payments, expenseentry FROM payments LEFT JOIN expenseentry ON "
+                "expenseentry.RecordType = 1 AND expenseentry.RecordID = payments.ID WHERE payments.ID = ?",
+                kTestChequeId));
 }
 
 bool writeTestCheque(DBPERM& session, int company)
@@ -36,10 +37,11 @@ bool writeTestCheque(DBPERM& session, int company)
     scope.run(ht::sql("INSERT INTO payments SET ID = ?, Name = 'VOID', `Date` = '2000-01-01', period = '2000-01-01', "
                       "ItemNumber = @max_item + 1, CompanyID = ?, Memo = 'VOID', Address = ?, ChartID = ?",
                       kTestChequeId, company, QStringLiteral("333 VOID Street\nVOID, VD\nV0I3D3"), bank));
-    scope.run(ht::sql("INSERT INTO expenseentry (Amount, `date`, period, RecordType, RecordID, RecordID2, ChartID, "
-                      "companyid) SELECT 1000, `Date`, period, 1, ID, 0, ChartID, CompanyID FROM payments WHERE ID = ? "
-                      "UNION ALL SELECT -1000, `Date`, period, 1, ID, -1, ChartID, CompanyID FROM payments WHERE ID = ?",
-                      kTestChequeId, kTestChequeId));
+    scope.run(
+        ht::sql("INSERT INTO expenseentry (Amount, `date`, period, RecordType, RecordID, RecordID2, ChartID, "
+                "companyid) SELECT 1000, `Date`, period, 1, ID, 0, ChartID, CompanyID FROM payments WHERE ID = ? "
+                "UNION ALL SELECT -1000, `Date`, period, 1, ID, -1, ChartID, CompanyID FROM payments WHERE ID = ?",
+                kTestChequeId, kTestChequeId));
     return scope.commit();
 }
 
@@ -96,8 +98,8 @@ void PrintVoid(DBPERM* db, const QString& chequeStyleName, QWidget* parent)
                                                      ht::reports::kPrintReport);
     if (!printReport)
         return;
-    printTestCheque(*db, chequeStyleName,
-                    [&](const QString& parameters) { printReport(db, parent, parameters); }, parent);
+    printTestCheque(
+        *db, chequeStyleName, [&](const QString& parameters) { printReport(db, parent, parameters); }, parent);
 }
 
 }  // namespace accounting

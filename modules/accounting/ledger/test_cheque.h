@@ -29,8 +29,8 @@ inline constexpr int kTestChequeLockSeconds = 5;
 // Writes the cheque, hands `print` the report's parameters and removes the
 // cheque, whatever the printing did; tells the user of anything but success.
 TestChequeOutcome printTestCheque(DBPERM& session, const QString& chequeStyle,
-                                  const std::function<void(const QString& parameters)>& print, QWidget* parent = nullptr,
-                                  int lockSeconds = kTestChequeLockSeconds);
+                                  const std::function<void(const QString& parameters)>& print,
+                                  QWidget* parent = nullptr, int lockSeconds = kTestChequeLockSeconds);
 
 // The name of the test cheque's server lock for one database.
 QString testChequeLockName(const QString& database);

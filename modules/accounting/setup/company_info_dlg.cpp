@@ -192,9 +192,9 @@ bool CCompanyInfoDlg::Save()
 
 void CCompanyInfoDlg::OnSetLogo()
 {
-    const QString picture = ht::FileChooser::openFile(
-        this, tr("Set Logo"), QString(),
-        tr("Picture file (*.jpg *.bmp *.gif *.wmf *.tif *.tiff *.ico *.png);;All Files (*)"));
+    const QString picture =
+        ht::FileChooser::openFile(this, tr("Set Logo"), QString(),
+                                  tr("Picture file (*.jpg *.bmp *.gif *.wmf *.tif *.tiff *.ico *.png);;All Files (*)"));
     if (picture.isEmpty())
         return;
     switch (accounting::setCompanyLogo(m_company, picture)) {

@@ -91,8 +91,8 @@ bool CGSTTypes::OnInitDialog()
 void CGSTTypes::AddAccount(const CHARTOFACCOUNTS& account, int category)
 {
     if (m_types.count(account.ID)) {
-        ht::PromptService::show(tr("You cannot assign a GL account to two separate categories."),
-                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+        ht::PromptService::show(tr("You cannot assign a GL account to two separate categories."), ht::PromptButtons::Ok,
+                                ht::PromptIcon::Warning, this);
         return;
     }
     m_types[account.ID] = category;
@@ -147,7 +147,8 @@ void CGSTTypes::OnOK()
             QStringList rows;
             for (const auto& [account, category] : m_types)
                 rows << ht::sql("(?, ?)", account, category);
-            scope.run(QStringLiteral("INSERT INTO gst_types (chartid, type) VALUES ") + rows.join(QStringLiteral(", ")));
+            scope.run(QStringLiteral("INSERT INTO gst_types (chartid, type) VALUES ")
+                      + rows.join(QStringLiteral(", ")));
         }
         saved = scope.commit();
     }

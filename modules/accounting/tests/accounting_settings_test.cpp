@@ -21,10 +21,10 @@
 
 namespace {
 
-const char* const kTwelve[] = {"IntegratedAccounting", "2.1_upgrade_date", "posting_period",  "reset_building",
-                               "warn_on_none",         "hide_buildings",   "cheque_style_name", "cheque_signature",
-                               "aso_on_cheque",        "cheque_gray_box",  "default_tenant_pay_type",
-                               "cheque_address"};
+const char* const kTwelve[] = {
+    "IntegratedAccounting", "2.1_upgrade_date", "posting_period",          "reset_building",
+    "warn_on_none",         "hide_buildings",   "cheque_style_name",       "cheque_signature",
+    "aso_on_cheque",        "cheque_gray_box",  "default_tenant_pay_type", "cheque_address"};
 
 class AccountingSettingsTest : public ht::test::SqlSessionTest {
 protected:
@@ -50,12 +50,12 @@ protected:
         }
         sql(QStringLiteral("DELETE FROM options WHERE name IN (%1)").arg(names.join(QLatin1Char(','))));
         for (const auto& [name, preset] : std::map<QString, QString>{{"cheque_style_name", "preprinted cheque"},
-                                                                    {"hide_buildings", "0"},
-                                                                    {"default_tenant_pay_type", "0"},
-                                                                    {"cheque_signature", "2"},
-                                                                    {"aso_on_cheque", "0"},
-                                                                    {"cheque_gray_box", "0"},
-                                                                    {"cheque_address", "0"}})
+                                                                     {"hide_buildings", "0"},
+                                                                     {"default_tenant_pay_type", "0"},
+                                                                     {"cheque_signature", "2"},
+                                                                     {"aso_on_cheque", "0"},
+                                                                     {"cheque_gray_box", "0"},
+                                                                     {"cheque_address", "0"}})
             session.options[name] = preset;
         for (const auto& [name, stored] : options) {
             sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('%1', '%2')").arg(name, stored));

@@ -11,10 +11,10 @@
 #include "core/image/image_convert.h"
 #include "core/menu/export_menu.h"
 #include "core/util/temp_directory.h"
-#include "platform/ribbon_bar.h"
 #include "modules/accounting/frame/accounting_ribbon.h"
 #include "modules/accounting/setup/company_info_dlg.h"
 #include "modules/accounting/setup/company_logo.h"
+#include "platform/ribbon_bar.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_files.h"
@@ -80,7 +80,10 @@ protected:
         return texts;
     }
 
-    QString storedLogoHex() { return value(QStringLiteral("SELECT IFNULL(HEX(logo), 'NULL') FROM companies WHERE ID = 3")); }
+    QString storedLogoHex()
+    {
+        return value(QStringLiteral("SELECT IFNULL(HEX(logo), 'NULL') FROM companies WHERE ID = 3"));
+    }
 
     // The stored logo's size as libgd reads it.
     QSize storedLogoSize()

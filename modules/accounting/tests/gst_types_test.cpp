@@ -68,7 +68,10 @@ protected:
 
     void pressOk() { dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click(); }
 
-    QString stored() { return value(QStringLiteral("SELECT GROUP_CONCAT(chartid, ':', type ORDER BY chartid) FROM gst_types")); }
+    QString stored()
+    {
+        return value(QStringLiteral("SELECT GROUP_CONCAT(chartid, ':', type ORDER BY chartid) FROM gst_types"));
+    }
 
     std::unique_ptr<CGSTTypes> dialog;
 };

@@ -40,8 +40,9 @@ protected:
 
     void addPayment(int id, const QString& number, int company, int account)
     {
-        sql(QStringLiteral("INSERT INTO payments (ID, ItemNumber, CompanyID, ChartID, Memo, Name, `Date`, period) VALUES "
-                           "(%1, '%2', %3, %4, '', '', '2014-01-02', '2014-01-01')")
+        sql(QStringLiteral(
+                "INSERT INTO payments (ID, ItemNumber, CompanyID, ChartID, Memo, Name, `Date`, period) VALUES "
+                "(%1, '%2', %3, %4, '', '', '2014-01-02', '2014-01-01')")
                 .arg(id)
                 .arg(number)
                 .arg(company)
@@ -52,25 +53,29 @@ protected:
     QString testCheque()
     {
         return value(QStringLiteral(
-            "SELECT CONCAT(ItemNumber, '|', Name, '|', Memo, '|', REPLACE(Address, '\\n', '/'), '|', (SELECT COUNT(*) FROM expenseentry WHERE "
-            "RecordType = 1 AND RecordID = -1 AND ChartID = 1010 AND companyid = 3), '|', (SELECT FORMAT(SUM(Amount), 2) "
+            "SELECT CONCAT(ItemNumber, '|', Name, '|', Memo, '|', REPLACE(Address, '\\n', '/'), '|', (SELECT COUNT(*) "
+            "FROM expenseentry WHERE "
+            "RecordType = 1 AND RecordID = -1 AND ChartID = 1010 AND companyid = 3), '|', (SELECT FORMAT(SUM(Amount), "
+            "2) "
             "FROM expenseentry WHERE RecordType = 1 AND RecordID = -1)) FROM payments WHERE ID = -1 AND ChartID = 1010 "
             "AND CompanyID = 3"));
     }
 
     QString leftOver()
     {
-        return value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM payments WHERE ID = -1), '|', (SELECT COUNT(*) "
-                                    "FROM expenseentry WHERE RecordType = 1 AND RecordID = -1))"));
+        return value(
+            QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM payments WHERE ID = -1), '|', (SELECT COUNT(*) "
+                           "FROM expenseentry WHERE RecordType = 1 AND RecordID = -1))"));
     }
 
     // A test cheque as a client that died while printing leaves it.
     void leaveACheque(const QString& number)
     {
         addPayment(-1, number, kCompany, kBank);
-        sql(QStringLiteral("INSERT INTO expenseentry (Amount, `date`, period, RecordType, RecordID, RecordID2, ChartID, "
-                           "companyid, Description) VALUES (1000, '2000-01-01', '2000-01-01', 1, -1, 0, 1010, 3, ''), "
-                           "(-1000, '2000-01-01', '2000-01-01', 1, -1, -1, 1010, 3, '')"));
+        sql(QStringLiteral(
+            "INSERT INTO expenseentry (Amount, `date`, period, RecordType, RecordID, RecordID2, ChartID, "
+            "companyid, Description) VALUES (1000, '2000-01-01', '2000-01-01', 1, -1, 0, 1010, 3, ''), "
+            "(-1000, '2000-01-01', '2000-01-01', 1, -1, -1, 1010, 3, '')"));
     }
 
     // Prints with a printer that notes the cheque as it stands while printing.
