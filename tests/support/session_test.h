@@ -37,6 +37,7 @@ protected:
     // From now on problem reports go to the test stand-in of the buildings
     // module (ht_test_castova), which records them instead of showing its form.
     void recordProblemReports();
+    bool recordingProblemReports() const { return m_castova != nullptr; }
     // The details text of each problem report of `reporter` (the fixture's
     // session when null) since the last call.
     QStringList problemReports(const DBPERM* reporter = nullptr);

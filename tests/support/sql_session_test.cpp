@@ -16,6 +16,10 @@ std::vector<QStringList> SqlSessionTest::rows(const QString& query) { return db(
 
 void SqlSessionTest::failOn(const QString& table, const QString& event)
 {
+    // The failure goes to the problem report; the real form would wait for
+    // its auto-send timer before the test could go on.
+    if (!recordingProblemReports())
+        recordProblemReports();
     const QString name = QStringLiteral("test_fail_%1_%2").arg(table, event).toLower();
     sql(QStringLiteral("CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW SIGNAL SQLSTATE '45000' SET "
                        "MESSAGE_TEXT = 'refused by the test'")
