@@ -45,6 +45,8 @@ protected:
     DBPERM session;
 
 private:
+    friend class AnotherClient;
+
     HMODULE m_castova = nullptr;
 };
 
