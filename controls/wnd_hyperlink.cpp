@@ -1,6 +1,6 @@
 #include "controls/wnd_hyperlink.h"
 
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 
 CWndHyperlink::CWndHyperlink(QWidget* parent) : HyperLink(parent) {}
 
@@ -20,12 +20,7 @@ int CWndHyperlink::GotoURL()
         emit notifyParent(kIncompleteTarget);
         return 0;
     }
-    HMODULE module = nullptr;
-    LoadDll(module, m_module);
-    if (!module)
-        return 0;
-    if (const auto function = ht::loadFunctionAs<LinkFunction>(module, m_function, true))
-        function(m_session, this);
-    FreeDll(module);
-    return 1;
+    // A link into a module that is not installed does nothing.
+    const ht::BoundExport<LinkFunction> function(m_module, m_function, ht::MissingExport::TellIfInstalled);
+    return function.callIfBound(m_session, this) ? 1 : 0;
 }

@@ -68,22 +68,25 @@ constexpr int kOnlineHelpCommand = 57670;
 constexpr int kCloseCommand = 57602;
 constexpr int kExitCommand = 57665;
 
-// The export of a menu entry in the type its call form calls it through.
-// When it is missing the module is loaded once more and asked again, this
-// time telling the user; the entry then keeps that load.
-template <class Fn>
-Fn htBindEntry(EXPORTMENU& entry, bool& reloaded)
+// Calls the export of a menu entry through the type its call form calls it
+// through. An entry that comes with its module's handle finds the export
+// there; one without, or whose module lacks it, binds it by the module's name
+// and tells the user when it is missing. An entry that came with a handle
+// keeps that second load.
+template <class Fn, class... Args>
+void callEntry(const EXPORTMENU& entry, Args... args)
 {
     if (entry.function.isEmpty())
-        return nullptr;
-    Fn fn = ht::loadFunctionAs<Fn>(entry.module_handle, entry.function, false);
-    if (!fn) {
-        FreeDll(entry.module_handle);
-        LoadDll(entry.module_handle, entry.module);
-        fn = ht::loadFunctionAs<Fn>(entry.module_handle, entry.function, true);
-        reloaded = true;
-    }
-    return fn;
+        return;
+    if (entry.module_handle)
+        if (const Fn fn = ht::loadFunctionAs<Fn>(entry.module_handle, entry.function, false)) {
+            fn(args...);
+            return;
+        }
+    ht::BoundExport<Fn> bound(entry.module, entry.function, ht::MissingExport::Tell);
+    if (entry.module_handle)
+        bound.keepLoaded();
+    bound.callIfBound(args...);
 }
 
 }  // namespace
@@ -406,11 +409,6 @@ void CMainFrame::RunExportMenuById(int id)
 
 void CMainFrame::RunExportMenu(EXPORTMENU entry)
 {
-    const bool cameWithHandle = entry.module_handle != nullptr;
-    if (!cameWithHandle)
-        LoadDll(entry.module_handle, entry.module);
-    bool reloaded = false;
-
     switch (entry.call_type) {
     case 0:
     case 3:
@@ -420,34 +418,21 @@ void CMainFrame::RunExportMenu(EXPORTMENU entry)
             entry.building_id = m_currentProperty;
             entry.record_id = m_currentUnit;
         }
-        if (entry.call_type == 5) {
-            if (const auto fn = htBindEntry<ht::shell::CallForm5Fn>(entry, reloaded))
-                fn(m_session, this, entry.building_id, entry.record_id, entry.int_arg);
-        } else if (const auto fn = htBindEntry<ht::shell::CallForm0Fn>(entry, reloaded)) {
-            fn(m_session, this, entry.building_id, entry.record_id);
-        }
+        if (entry.call_type == 5)
+            callEntry<ht::shell::CallForm5Fn>(entry, m_session, this, entry.building_id, entry.record_id,
+                                              entry.int_arg);
+        else
+            callEntry<ht::shell::CallForm0Fn>(entry, m_session, this, entry.building_id, entry.record_id);
         break;
-    case 1:
-        if (const auto fn = htBindEntry<ht::shell::CallForm1Fn>(entry, reloaded))
-            fn(m_session, this);
-        break;
-    case 2:
-        if (const auto fn = htBindEntry<ht::shell::CallForm2Fn>(entry, reloaded))
-            fn(entry.record_id, entry.building_id);
-        break;
-    case 4:
-        if (const auto fn = htBindEntry<ht::shell::CallForm4Fn>(entry, reloaded))
-            fn(m_session, this, entry.string_arg);
-        break;
+    case 1: callEntry<ht::shell::CallForm1Fn>(entry, m_session, this); break;
+    case 2: callEntry<ht::shell::CallForm2Fn>(entry, entry.record_id, entry.building_id); break;
+    case 4: callEntry<ht::shell::CallForm4Fn>(entry, m_session, this, entry.string_arg); break;
     case 6:
     case 7:
     case 8:
     case 9: openView(entry); break;
     default: break;
     }
-
-    if (!cameWithHandle && !reloaded)
-        FreeDll(entry.module_handle);
 }
 
 void CMainFrame::openView(EXPORTMENU& entry)

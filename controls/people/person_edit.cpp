@@ -137,10 +137,7 @@ CPersonEdit::CPersonEdit(QWidget* parent)
     layout->addLayout(buttons);
 
     // The credit check is offered only where its module is installed.
-    HMODULE varquin = nullptr;
-    LoadDll(varquin, QStringLiteral("Varquin"));
-    m_credit->setVisible(varquin != nullptr);
-    FreeDll(varquin);
+    m_credit->setVisible(ht::moduleInstalled(QString::fromLatin1(ht::varquin::kModule)));
 
     connect(m_ok, &QPushButton::clicked, this, &CPersonEdit::OnOK);
     connect(m_cancel, &QPushButton::clicked, this, &CPersonEdit::OnCancel);

@@ -7,7 +7,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/menu/export_menu.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_call.h"
 #include "core/records/db_item_list.h"
 #include "core/tenants/mirolda_exports.h"
 #include "core/text/number.h"
@@ -451,15 +451,11 @@ void CTenantPeople::removeSelected()
 
 void CTenantPeople::addPending()
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::mirolda::kModule));
-    if (!module)
+    // Without the tenant module there is nothing to add from.
+    const ht::BoundExport pendingTenants(QString::fromLatin1(ht::mirolda::kModule), ht::mirolda::kPendingTenants,
+                                         ht::MissingExport::TellIfInstalled);
+    if (!pendingTenants)
         return;
-    const auto pendingTenants = ht::resolveExport(module, ht::mirolda::kPendingTenants, true);
-    if (!pendingTenants) {
-        FreeDll(module);
-        return;
-    }
     // The pick comes when the user makes it, or never; a list gone by then takes nothing.
     pendingTenants(
         [list = QPointer<CTenantPeople>(this)](const PEOPLEINFO& picked) {
@@ -472,7 +468,6 @@ void CTenantPeople::addPending()
             list->MakeList();
         },
         m_db, this, 1, 0);
-    FreeDll(module);
 }
 
 void CTenantPeople::AddExisting(long personId)

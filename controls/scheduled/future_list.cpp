@@ -62,10 +62,7 @@ CFutureList::~CFutureList() = default;
 void CFutureList::init()
 {
     // Work orders are offered only where the accounting module is installed.
-    HMODULE accounting = nullptr;
-    LoadDll(accounting, QStringLiteral("Accounting"));
-    m_workOrdersAvailable = accounting != nullptr;
-    FreeDll(accounting);
+    m_workOrdersAvailable = ht::moduleInstalled(QStringLiteral("Accounting"));
     SetCompareFunction(futureCompare);
 }
 

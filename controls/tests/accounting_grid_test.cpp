@@ -2,8 +2,8 @@
 #include "controls/entry/entry_period.h"
 #include "controls/tests/entry_grid_support.h"
 #include "core/db/transaction_scope.h"
-#include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
 
@@ -140,11 +140,9 @@ TEST_F(AccountingGridTest, AnItemGivesQuantityPriceAndAccount)
 
 TEST_F(AccountingGridTest, EditListOpensTheChartEditorOnceAndReloadsTheLists)
 {
-    ht::test::setModuleStandIn(QStringLiteral("accounting"), QStringLiteral("ht_test_accounting"));
-    HMODULE module = nullptr;
-    LoadDll(module, QStringLiteral("ht_test_accounting"));
-    ASSERT_NE(module, nullptr);
-    std::vector<RecordedCall>* calls = ht::resolveExport(module, ht::test::kHtTestRecordedCalls)();
+    const ht::test::RecordingStandIn module(QStringLiteral("accounting"), QStringLiteral("ht_test_accounting"));
+    ASSERT_TRUE(module);
+    std::vector<RecordedCall>* calls = &module.calls();
     calls->clear();
 
     CAccountingGrid& g = open();
@@ -162,9 +160,6 @@ TEST_F(AccountingGridTest, EditListOpensTheChartEditorOnceAndReloadsTheLists)
     for (int row : {1, 3})
         EXPECT_TRUE(choicesOf(g, row, col(CAccountingGrid::kAccount)).contains(QStringLiteral("5300"))) << row;
     EXPECT_EQ(text(1, CAccountingGrid::kAccount), QStringLiteral("5100"));
-
-    ht::test::setModuleStandIn(QStringLiteral("accounting"), QString());
-    FreeDll(module);
 }
 
 TEST_F(AccountingGridTest, DeleteIsOfferedOnlyOnFilledUnreconciledLinesAndMovesTaxesUp)

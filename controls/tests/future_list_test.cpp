@@ -2,6 +2,7 @@
 #include "controls/scheduled/future_list.h"
 #include "controls/tests/scheduled_fixture.h"
 #include "core/accounting/transaction_descriptor.h"
+#include "tests/support/another_client.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
@@ -147,10 +148,9 @@ TEST_F(FutureListTest, RowsShowTheItemAndTheirColours)
 
 TEST_F(FutureListTest, TwoSessionsRunOneItemOnce)
 {
-    DBPERM other;
-    auto otherConnection = newConnection();
-    other.connection = otherConnection.get();
-    ASSERT_EQ(0, connectAsAdmin(other));
+    ht::test::AnotherClient client;
+    ASSERT_EQ(0, client.connectResult());
+    DBPERM& other = client.session();
     other.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
     for (auto& access : other.listPerms)
         access.all = 1;
@@ -173,8 +173,6 @@ TEST_F(FutureListTest, TwoSessionsRunOneItemOnce)
     EXPECT_NE(CGridCellCheck::Class(), mine->GetCell(1, 0)->type);
     EXPECT_TRUE(mine->GetCheck(1, 3));
     EXPECT_EQ(1, theirs->GetRowCount());
-    other.EndSession();
-    other.connection = nullptr;
 }
 
 TEST_F(FutureListTest, RecurringChequeRunsAndMovesOnToItsNextDate)

@@ -4,9 +4,8 @@
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/notes/notes_list.h"
 #include "controls/notes/template_button.h"
-#include "core/modules/module_loader.h"
-#include "core/tests/plugins/ht_test_notes.h"
 #include "core/tests/plugins/recorded_call.h"
+#include "tests/support/notes_stand_in.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
 #include "tests/support/screenshot.h"
@@ -60,14 +59,13 @@ protected:
     {
         SessionTest::SetUp();
         session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
-        ht::test::setModuleStandIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
-        LoadDll(module, QStringLiteral("ht_test_notes"));
-        ASSERT_NE(nullptr, module);
-        calls = ht::resolveExport(module, ht::test::kHtTestRecordedCalls)();
+        notesModule.emplace();
+        ASSERT_TRUE(*notesModule);
+        calls = &notesModule->calls();
         calls->clear();
-        script = ht::resolveExport(module, ht::test::kHtTestNotesScript)();
+        script = &notesModule->script();
         *script = NotesStandInScript();
-        save = ht::resolveExport(module, ht::test::kHtTestNotesSave);
+        save = notesModule->save();
         resetNotes();
     }
     void resetNotes()
@@ -81,12 +79,11 @@ protected:
     }
     void TearDown() override
     {
-        ht::test::setModuleStandIn(QStringLiteral("Notes"), QString());
-        FreeDll(module);
+        notesModule.reset();
         SessionTest::TearDown();
     }
 
-    HMODULE module = nullptr;
+    std::optional<ht::test::NotesStandIn> notesModule;
     std::vector<RecordedCall>* calls = nullptr;
     NotesStandInScript* script = nullptr;
     NotesStandInSaveFn save = nullptr;

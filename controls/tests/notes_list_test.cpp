@@ -1,8 +1,7 @@
 #include "controls/notes/notes_list.h"
-#include "core/modules/module_loader.h"
-#include "core/tests/plugins/ht_test_notes.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "tests/support/locale_scope.h"
+#include "tests/support/notes_stand_in.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
@@ -56,14 +55,13 @@ protected:
         SessionTest::SetUp();
         session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
         session.listPerms[0] = {QStringLiteral("0"), 1};
-        ht::test::setModuleStandIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
-        LoadDll(module, QStringLiteral("ht_test_notes"));
-        ASSERT_NE(nullptr, module);
-        calls = ht::resolveExport(module, ht::test::kHtTestRecordedCalls)();
+        notesModule.emplace();
+        ASSERT_TRUE(*notesModule);
+        calls = &notesModule->calls();
         calls->clear();
-        script = ht::resolveExport(module, ht::test::kHtTestNotesScript)();
+        script = &notesModule->script();
         *script = NotesStandInScript();
-        save = ht::resolveExport(module, ht::test::kHtTestNotesSave);
+        save = notesModule->save();
         db().execAll({QStringLiteral("DELETE FROM notes"), QStringLiteral("DELETE FROM tenantinfo"),
                       QStringLiteral("DELETE FROM apts"), QStringLiteral("DELETE FROM buildings"),
                       QStringLiteral("DELETE FROM people"), QStringLiteral("DELETE FROM batches"),
@@ -71,8 +69,7 @@ protected:
     }
     void TearDown() override
     {
-        ht::test::setModuleStandIn(QStringLiteral("Notes"), QString());
-        FreeDll(module);
+        notesModule.reset();
         SessionTest::TearDown();
     }
 
@@ -97,7 +94,7 @@ protected:
                                      "'Primary'), (200, 'Sud', 'Primary'), (200, 'Other', 'Child')")});
     }
 
-    HMODULE module = nullptr;
+    std::optional<ht::test::NotesStandIn> notesModule;
     std::vector<RecordedCall>* calls = nullptr;
     NotesStandInScript* script = nullptr;
     NotesStandInSaveFn save = nullptr;

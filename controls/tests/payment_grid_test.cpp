@@ -1,8 +1,8 @@
 #include "controls/grids/payment_grid.h"
-#include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "tests/support/admin_connection.h"
 #include "tests/support/locale_scope.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
 
@@ -133,11 +133,9 @@ TEST_F(PaymentGridTest, RowsShowThePayment)
 
 TEST_F(PaymentGridTest, DoubleClickOpensThePaymentEditor)
 {
-    ht::test::setModuleStandIn(QStringLiteral("accounting"), QStringLiteral("ht_test_accounting"));
-    HMODULE module = nullptr;
-    LoadDll(module, QStringLiteral("ht_test_accounting"));
-    ASSERT_NE(module, nullptr);
-    const auto recorded = ht::resolveExport(module, ht::test::kHtTestRecordedCalls);
+    const ht::test::RecordingStandIn module(QStringLiteral("accounting"), QStringLiteral("ht_test_accounting"));
+    ASSERT_TRUE(module);
+    const auto recorded = module.get(ht::test::kHtTestRecordedCalls);
     ASSERT_NE(recorded, nullptr);
     recorded()->clear();
 
@@ -162,9 +160,6 @@ TEST_F(PaymentGridTest, DoubleClickOpensThePaymentEditor)
     // The heading row opens nothing.
     EXPECT_EQ(grid.SendNotify(GridNotify{NM_DBLCLK, 0, 1, QString(), 0}), 0);
     EXPECT_EQ(recorded()->size(), 1u);
-
-    ht::test::setModuleStandIn(QStringLiteral("accounting"), QString());
-    FreeDll(module);
 }
 
 // With HT_SCREENSHOTS set to a folder, a filled payment grid is saved there to look at.

@@ -11,6 +11,7 @@
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/temp_directory.h"
 #include "tests/support/menu_script.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
@@ -338,17 +339,14 @@ TEST_F(PersonEditTest, CreditCheckAndBankAccountThroughTheirModules)
         EXPECT_FALSE(QFile::exists(report));
     }
 
-    ht::test::setModuleStandIn(QStringLiteral("Varquin"), QStringLiteral("ht_test_varquin"));
-    ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QStringLiteral("ht_test_zelmont"));
-    HMODULE varquin = nullptr;
-    HMODULE zelmont = nullptr;
-    LoadDll(varquin, QStringLiteral("Varquin"));
-    LoadDll(zelmont, QStringLiteral("Zelmont"));
-    ASSERT_NE(nullptr, varquin);
-    ASSERT_NE(nullptr, zelmont);
-    std::vector<RecordedCall>* credits = ht::resolveExport(varquin, ht::test::kHtTestRecordedCalls)();
-    std::vector<RecordedCall>* banks = ht::resolveExport(zelmont, ht::test::kHtTestRecordedCalls)();
-    const auto answer = ht::loadFunctionAs<void (*)(int)>(varquin, QStringLiteral("HtTestVarquinResult"), false);
+    const ht::test::RecordingStandIn varquin(QStringLiteral("Varquin"), QStringLiteral("ht_test_varquin"));
+    const ht::test::RecordingStandIn zelmont(QStringLiteral("Zelmont"), QStringLiteral("ht_test_zelmont"));
+    ASSERT_TRUE(varquin);
+    ASSERT_TRUE(zelmont);
+    std::vector<RecordedCall>* credits = &varquin.calls();
+    std::vector<RecordedCall>* banks = &zelmont.calls();
+    const auto answer = ht::loadFunctionAs<void (*)(int)>(varquin.handle(), QStringLiteral("HtTestVarquinResult"),
+                                                          false);
     credits->clear();
     banks->clear();
     {
@@ -380,10 +378,6 @@ TEST_F(PersonEditTest, CreditCheckAndBankAccountThroughTheirModules)
         EXPECT_EQ(-2, banks->back().recordId);  // no account on file yet
         EXPECT_EQ(QStringLiteral("0012345"), person.bank.account);
     }
-    FreeDll(varquin);
-    FreeDll(zelmont);
-    ht::test::setModuleStandIn(QStringLiteral("Varquin"), QString());
-    ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QString());
 }
 
 // The editor opened by a list takes the list's record through the request's

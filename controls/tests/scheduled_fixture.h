@@ -11,6 +11,7 @@
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
+#include "tests/support/transactions_stand_in.h"
 
 #include <QStringList>
 #include <optional>
@@ -30,10 +31,9 @@ protected:
         for (auto& list : session.listPerms)
             list.all = 1;
         setModuleStandIn(QStringLiteral("Accounting"), QStringLiteral("ht_test_accounting"));
-        m_transactions.emplace(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
+        ASSERT_TRUE(useTransactionsStandIn(m_transactions));
         m_calls.emplace(QStringLiteral("Calls"), QStringLiteral("ht_test_future_calls"));
-        ASSERT_TRUE(*m_transactions && *m_calls);
-        transactionCalls().clear();
+        ASSERT_TRUE(*m_calls);
         moduleCalls().clear();
         setViewAnswer(0);
     }
@@ -48,12 +48,12 @@ protected:
 
     std::vector<RecordedCall>& transactionCalls() { return m_transactions->calls(); }
     std::vector<RecordedCall>& moduleCalls() { return m_calls->calls(); }
-    void setViewAnswer(int answer) { m_transactions->get(kHtTestSetViewAnswer)(answer); }
+    void setViewAnswer(int answer) { m_transactions->setViewAnswer(answer); }
 
     QString count(const QString& from) { return db().value(QStringLiteral("SELECT COUNT(*) FROM ") + from); }
 
 private:
-    std::optional<RecordingStandIn> m_transactions;
+    std::optional<TransactionsStandIn> m_transactions;
     std::optional<RecordingStandIn> m_calls;
 };
 

@@ -2,8 +2,8 @@
 #include "controls/documents/send_email_dlg.h"
 #include "controls/documents/send_note_as_email.h"
 #include "controls/fields_exports.h"
-#include "core/modules/module_loader.h"
 #include "platform/settings_store.h"
+#include "tests/support/loaded_module.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/session_test.h"
 
@@ -126,11 +126,9 @@ TEST_F(SendNoteAsEmailTest, NoServiceNoSuccess)
 
 TEST_F(SendNoteAsEmailTest, ExportedUnderItsPlainName)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QStringLiteral("Fields"));
-    ASSERT_NE(module, nullptr);
-    EXPECT_EQ(ht::resolveExport(module, ht::fields::kSendNoteAsEmail), &SendNoteAsEmail);
-    FreeDll(module);
+    const ht::test::LoadedModule module(QStringLiteral("Fields"));
+    ASSERT_TRUE(module);
+    EXPECT_EQ(module.get(ht::fields::kSendNoteAsEmail), &SendNoteAsEmail);
 }
 
 // The hand-off to the mail program: one mailto address whose every user text

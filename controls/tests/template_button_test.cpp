@@ -1,11 +1,9 @@
 #include "controls/notes/notes_list.h"
 #include "controls/notes/template_button.h"
-#include "core/modules/module_loader.h"
-#include "core/tests/plugins/ht_test_notes.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "tests/support/menu_script.h"
+#include "tests/support/notes_stand_in.h"
 #include "tests/support/session_test.h"
-#include "tests/support/test_modules.h"
 
 #include <QMenu>
 #include <QSignalSpy>
@@ -45,13 +43,11 @@ protected:
 
 TEST_F(TemplateButtonTest, WithoutTemplatesOnlyABlankNoteIsOffered)
 {
-    ht::test::setModuleStandIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
-    HMODULE module = nullptr;
-    LoadDll(module, QStringLiteral("ht_test_notes"));
-    ASSERT_NE(nullptr, module);
-    std::vector<RecordedCall>* calls = ht::resolveExport(module, ht::test::kHtTestRecordedCalls)();
+    const ht::test::NotesStandIn notes;
+    ASSERT_TRUE(notes);
+    std::vector<RecordedCall>* calls = &notes.calls();
     calls->clear();
-    *ht::resolveExport(module, ht::test::kHtTestNotesScript)() = NotesStandInScript();
+    notes.script() = NotesStandInScript();
 
     CNotesList list;
     list.SetData(8, 5, &session, 0);
@@ -68,9 +64,6 @@ TEST_F(TemplateButtonTest, WithoutTemplatesOnlyABlankNoteIsOffered)
     ASSERT_EQ(1u, calls->size());
     EXPECT_EQ(QStringLiteral("NotesData"), calls->back().function);
     EXPECT_EQ(1, list.topLevelItemCount());
-
-    ht::test::setModuleStandIn(QStringLiteral("Notes"), QString());
-    FreeDll(module);
 }
 
 TEST_F(TemplateButtonTest, TemplatesByDescriptionLoadedOnce)

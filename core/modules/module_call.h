@@ -16,11 +16,13 @@
 namespace ht {
 
 // Who hears of a missing module or export: the user, told by the binding as
-// the function not being installed ("Find is not installed."); only the log,
-// for a call the user did not ask for (a receipt printed after a payment); or
-// the caller, which tells it later (once no transaction holds the rows) or
-// counts it as a failure.
-enum class MissingExport { Tell, Logged, Quiet };
+// the function not being installed ("Find is not installed."); the user only
+// when the module is there, for a module that may well not be installed (a
+// link or menu entry into it then does nothing); only the log, for a call the
+// user did not ask for (a receipt printed after a payment); or the caller,
+// which tells it later (once no transaction holds the rows) or counts it as a
+// failure.
+enum class MissingExport { Tell, TellIfInstalled, Logged, Quiet };
 
 // An export bound for a span of work; false when its module or the export is
 // missing.
@@ -32,16 +34,15 @@ public:
     {
         LoadDll(m_module, moduleName);
         m_call = missing == MissingExport::Logged ? resolveExportUnasked(m_module, function)
-                                                  : resolveExport(m_module, function, missing == MissingExport::Tell);
+                                                  : resolveExport(m_module, function, tells(missing));
     }
     // An export named at run time (a stored command's or a link's function),
     // whose call type fixes its signature.
     BoundExport(const QString& moduleName, const QString& functionName, MissingExport missing)
     {
         LoadDll(m_module, moduleName);
-        m_call = missing == MissingExport::Logged
-            ? reinterpret_cast<Fn>(loadFunctionUnasked(m_module, functionName))
-            : loadFunctionAs<Fn>(m_module, functionName, missing == MissingExport::Tell);
+        m_call = missing == MissingExport::Logged ? reinterpret_cast<Fn>(loadFunctionUnasked(m_module, functionName))
+                                                  : loadFunctionAs<Fn>(m_module, functionName, tells(missing));
     }
     ~BoundExport() { FreeDll(m_module); }
     BoundExport(const BoundExport&) = delete;
@@ -78,8 +79,23 @@ public:
     }
 
 private:
+    bool tells(MissingExport missing) const
+    {
+        return missing == MissingExport::Tell || (missing == MissingExport::TellIfInstalled && m_module);
+    }
+
     HMODULE m_module = nullptr;
     Fn m_call = nullptr;
 };
+
+// Whether the module `moduleName` is installed, for what is offered only with
+// it (a button whose click binds the export then); nothing is told either way.
+inline bool moduleInstalled(const QString& moduleName)
+{
+    HMODULE module = nullptr;
+    LoadDll(module, moduleName);
+    FreeDll(module);
+    return module != nullptr;
+}
 
 }  // namespace ht

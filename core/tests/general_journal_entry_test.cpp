@@ -3,6 +3,7 @@
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
+#include "tests/support/another_client.h"
 #include "tests/support/record_round_trip.h"
 #include "tests/support/session_test.h"
 
@@ -229,10 +230,9 @@ TEST_F(GeneralJournalTest, DISABLED_OtherClientSavesAnEntry)
     const QString database = qEnvironmentVariable(kOtherClientDatabase);
     if (database.isEmpty())
         GTEST_SKIP() << "run by OtherClientWaitsForATakenNumberAndNumbersAfterIt";
-    auto otherConnection = newConnection();
-    DBPERM other;
-    other.connection = otherConnection.get();
-    ASSERT_EQ(0, connectAsAdmin(other, database)) << other.LastErrorMessage().toStdString();
+    ht::test::AnotherClient client(database);
+    DBPERM& other = client.session();
+    ASSERT_EQ(0, client.connectResult()) << other.LastErrorMessage().toStdString();
     general_journal theirs = entry(QString(), COleDateTime(2024, 2, 1, 0, 0, 0));
     theirs.SetDB(&other);
     ASSERT_TRUE(theirs.GetNextSequence());
@@ -240,8 +240,6 @@ TEST_F(GeneralJournalTest, DISABLED_OtherClientSavesAnEntry)
     const bool saved = theirs.WriteData();
     std::printf("proposed %s, saved %s\n", qPrintable(proposed), saved ? qPrintable(theirs.itemnumber) : "nothing");
     std::fflush(stdout);
-    other.EndSession();
-    other.connection = nullptr;
 }
 
 // This client has taken the company's first journal number and not written

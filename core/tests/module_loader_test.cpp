@@ -244,6 +244,16 @@ TEST_F(ModuleLoaderTest, StandInsTakeTheNameOnlyWhileSet)
     FreeDll(standIn);
 }
 
+TEST_F(ModuleLoaderTest, ModuleInstalledSaysWhetherTheModuleLoadsAndTellsNothing)
+{
+    EXPECT_TRUE(ht::moduleInstalled(QStringLiteral("HT_Test_Plugin.dll")));
+    EXPECT_FALSE(ht::moduleInstalled(QStringLiteral("ht_no_such_module")));
+#ifndef HT_SANITIZE
+    EXPECT_FALSE(isLoaded(QStringLiteral("ht_test_plugin.so")));
+#endif
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
 // A missing export, bound through a descriptor as every caller binds.
 constexpr ht::ModuleExport<ht::test::PluginAnswerFn> kNoSuchExport{"NoSuchExport"};
 
@@ -271,6 +281,11 @@ TEST_F(ModuleLoaderTest, BoundExportCallsWhileBoundAndTellsWhatIsMissing)
         {"no_such_module", ht::MissingExport::Tell, {ht::test::notInstalledText(QStringLiteral("No Such Export"))}},
         {"ht_test_plugin", ht::MissingExport::Quiet, {}},
         {"no_such_module", ht::MissingExport::Quiet, {}},
+        // A module that may well not be installed is passed over; an installed one without the export is told.
+        {"ht_test_plugin",
+         ht::MissingExport::TellIfInstalled,
+         {ht::test::notInstalledText(QStringLiteral("No Such Export"))}},
+        {"no_such_module", ht::MissingExport::TellIfInstalled, {}},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.module);
@@ -280,6 +295,11 @@ TEST_F(ModuleLoaderTest, BoundExportCallsWhileBoundAndTellsWhatIsMissing)
         EXPECT_EQ(nullptr, missing.get());
         EXPECT_EQ(std::nullopt, missing.callIfBound());
         EXPECT_EQ(each.told, prompts.texts());
+        prompts.clear();
+        const ht::BoundExport<ht::test::PluginAnswerFn> byName(QString::fromLatin1(each.module),
+                                                               QStringLiteral("NoSuchExport"), each.missing);
+        EXPECT_FALSE(byName);
+        EXPECT_EQ(each.told, prompts.texts()) << "by name";
     }
 
     // A name known only at run time binds the same way.

@@ -9,6 +9,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
+#include "core/modules/module_loader.h"
 #include "core/records/sql_values.h"
 #include "modules/Transactions/posting/batch_transaction_dlg.h"
 #include "modules/Transactions/posting/code_editor_dlg.h"
@@ -28,25 +29,13 @@
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 
-#include <dlfcn.h>
-
 using ht::sqlNumber;
 using ht::trustedSql;
 
 namespace {
 
 // This module's own handle, for its ribbon entries.
-HMODULE transactionsOwnHandle()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&transactionsOwnHandle), &info) == 0 || !info.dli_fname)
-        return nullptr;
-    void* handle = dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-    // The module stays loaded; only the count this look-up added is given back.
-    if (handle)
-        dlclose(handle);
-    return handle;
-}
+HMODULE transactionsOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const void*>(&transactionsOwnHandle)); }
 
 }  // namespace
 

@@ -4,17 +4,13 @@
 
 namespace ht::test {
 
-RecordingStandIn::RecordingStandIn(const QString& module, const QString& standIn) : m_module(module)
+RecordingStandIn::RecordingStandIn(const QString& module, const QString& standIn)
+    : LoadedModule(standIn), m_module(module)
 {
     setModuleStandIn(module, standIn);
-    LoadDll(m_handle, standIn);
 }
 
-RecordingStandIn::~RecordingStandIn()
-{
-    FreeDll(m_handle);
-    setModuleStandIn(m_module, QString());
-}
+RecordingStandIn::~RecordingStandIn() { setModuleStandIn(m_module, QString()); }
 
 std::vector<RecordedCall>& RecordingStandIn::calls() const { return *get(kHtTestRecordedCalls)(); }
 

@@ -46,6 +46,8 @@ protected:
     DBPERM session;
 
 private:
+    friend class AnotherClient;
+
     HMODULE m_castova = nullptr;
 };
 

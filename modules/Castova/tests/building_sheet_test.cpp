@@ -33,6 +33,7 @@
 #include "platform/dialog.h"
 #include "platform/settings_store.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/another_client.h"
 #include "tests/support/scripted_files.h"
 #include "tests/support/test_modules.h"
 
@@ -919,10 +920,9 @@ TEST_F(BuildingSheetPagesTest, VelbrookSetupIsOfferedOnlyOnThatDatabaseAndOpensT
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.database.toStdString());
-        const auto otherConnection = newConnection();
-        DBPERM other;
-        other.connection = otherConnection.get();
-        ASSERT_EQ(0, connectAsAdmin(other, c.database)) << other.LastErrorMessage().toStdString();
+        ht::test::AnotherClient client(c.database);
+        DBPERM& other = client.session();
+        ASSERT_EQ(0, client.connectResult()) << other.LastErrorMessage().toStdString();
         other.rights.assign(600, 1);
         other.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
         other.PerformQuery(QStringLiteral("INSERT IGNORE INTO buildings (ID, Name, InDatabase) VALUES "
@@ -944,8 +944,6 @@ TEST_F(BuildingSheetPagesTest, VelbrookSetupIsOfferedOnlyOnThatDatabaseAndOpensT
                 EXPECT_EQ(0, calls->front().recordId);
             }
         }
-        other.EndSession();
-        other.connection = nullptr;
     }
     dropDatabase(QStringLiteral("velbrook"));
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();

@@ -6,12 +6,12 @@
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "core/menu/module_icon.h"
-#include "core/modules/module_loader.h"
 #include "modules/Castova/castova_exports.h"
 #include "platform/ribbon_bar.h"
 #include "platform/ribbon_button.h"
 #include "platform/view_interface.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/loaded_module.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +30,9 @@ class CastovaRibbonTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        LoadDll(module, QStringLiteral("Castova"));
-        ASSERT_NE(nullptr, module);
+        ASSERT_TRUE(module);
         session.rights.assign(600, 0);
     }
-    void TearDown() override { FreeDll(module); }
 
     void grant(std::initializer_list<int> rights)
     {
@@ -42,7 +40,7 @@ protected:
             session.rights[size_t(right)] = 1;
     }
 
-    HMODULE module = nullptr;
+    const ht::test::LoadedModule module{QStringLiteral("Castova")};
     DBPERM session;
 };
 
@@ -101,7 +99,7 @@ TEST_F(CastovaRibbonTest, RightsGiveTheirButtonsInTableOrderWithConsecutiveIds)
             s.rights[size_t(right)] = 1;
         ht::RibbonBar ribbon;
         CommandMap commands;
-        const auto getMenuItems = ht::resolveExport(module, castova::kGetMenuItems);
+        const auto getMenuItems = module.get(castova::kGetMenuItems);
         ASSERT_NE(nullptr, getMenuItems);
         const int next = getMenuItems(&s, &ribbon, &commands, 500);
         // One id more for the find command, which has no button.
@@ -143,12 +141,12 @@ TEST_F(CastovaRibbonTest, EveryIconIsDrawnFromTheIconThemeLargeAndSmall)
 {
     for (int icon : {11015, 11016, 11017, 11018, 11021, 11022, 11023, 11024, 11027})
         for (int side : {16, 32})
-            EXPECT_FALSE(ht::LoadModuleIcon(module, icon).pixmap(side).isNull()) << icon << " at " << side;
+            EXPECT_FALSE(ht::LoadModuleIcon(module.handle(), icon).pixmap(side).isNull()) << icon << " at " << side;
 }
 
 TEST_F(CastovaRibbonTest, ViewsAreOfferedInOrderAndOpenAsViews)
 {
-    const auto views = ht::resolveExport(module, castova::kGetMenuViews);
+    const auto views = module.get(castova::kGetMenuViews);
     ASSERT_NE(nullptr, views);
     const std::vector<const ViewClass*> classes = views();
     QStringList names;
@@ -176,7 +174,7 @@ TEST_F(CastovaRibbonTest, ModalCommandsOpenOnlyWithTheirRight)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         session.rights.assign(600, 0);
-        const auto command = ht::resolveExport(module, c.command);
+        const auto command = module.get(c.command);
         ASSERT_NE(nullptr, command);
         QString opened;
         auto watch = [&opened] {
@@ -203,7 +201,7 @@ TEST_F(CastovaRibbonTest, ModalCommandsOpenOnlyWithTheirRight)
 TEST_F(CastovaRibbonTest, UnitCommandsHandTheFrameTheUnitEditorOnlyWithTheirRight)
 {
     for (const auto& e : {castova::kAptWizard, castova::kAptInfo}) {
-        const auto command = ht::resolveExport(module, e);
+        const auto command = module.get(e);
         ASSERT_NE(nullptr, command) << e.name;
         for (int granted : {0, 1}) {
             SCOPED_TRACE(std::string(e.name) + (granted ? " granted" : " withheld"));
@@ -232,7 +230,7 @@ TEST_F(CastovaRibbonTest, UnitCommandsHandTheFrameTheUnitEditorOnlyWithTheirRigh
 TEST_F(CastovaRibbonTest, ChargesAndFeaturesCommandsShowNothingWithOrWithoutTheirRight)
 {
     for (const auto& e : {castova::kEditCharges, castova::kUnitFeatures}) {
-        const auto command = ht::resolveExport(module, e);
+        const auto command = module.get(e);
         ASSERT_NE(nullptr, command) << e.name;
         for (int granted : {0, 1}) {
             session.rights[int(ht::Right::UnitsOnly)] = granted;
@@ -257,7 +255,7 @@ TEST_F(CastovaRibbonTest, LockersParkingAndVacanciesNeedTheirRightsAndParkingSho
                  {castova::kVacancyList, int(ht::Right::UnitsOnly)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command.name);
-        const auto command = ht::resolveExport(module, c.command);
+        const auto command = module.get(c.command);
         ASSERT_NE(nullptr, command);
         session.rights[size_t(c.right)] = 0;
         command(&session, nullptr, 71, 0);
@@ -265,7 +263,7 @@ TEST_F(CastovaRibbonTest, LockersParkingAndVacanciesNeedTheirRightsAndParkingSho
                                  [](QWidget* w) { return w->isVisible(); }));
     }
     session.rights[int(ht::Right::LockersParking)] = 1;
-    ht::resolveExport(module, castova::kParkingWizard)(&session, nullptr, 71, 0);
+    module.get(castova::kParkingWizard)(&session, nullptr, 71, 0);
     EXPECT_TRUE(std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
                              [](QWidget* w) { return w->isVisible(); }));
 }

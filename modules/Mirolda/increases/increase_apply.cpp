@@ -14,7 +14,6 @@
 #include "core/property/batch.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
-#include "core/util/rounding.h"
 
 #include <cmath>
 
@@ -140,25 +139,15 @@ RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
     ht::SqlFragment setList;
     static const char* const labels[] = {"Rent", "Parking", "Other"};
     for (size_t j = 0; j < a.charges.size(); ++j) {
-        INCREASEINFO line = a.charges[j];
-        const double old = amountOf(line.amount);
+        const double old = amountOf(a.charges[j].amount);
         oldTotal += old;
-        if (line.charge_id == -1) {
+        if (a.charges[j].charge_id == -1) {
             newTotal += old;
             continue;
         }
-        if (line.increase_type == 2) {
-            line.increase_type = property.increase_type;
-            line.increase_amount = property.increase_amount;
-            line.round_how = property.round_how;
-            line.increase_round = property.increase_round;
-            if (j == 0) {
-                line.decrease_type = property.decrease_type;
-                line.decrease_amount = property.decrease_amount;
-            }
-        }
-        const double amount = GetAmount(old, line.increase_type, amountOf(line.increase_amount),
-                                        amountOf(line.increase_round), line.round_how, 1, 0.0);
+        // The decrease is the rent charge's alone, written below as it follows the new maximum rent.
+        const INCREASEINFO line = FollowedSettings(a.charges[j], property);
+        const double amount = IncreasedAmount(old, line, property, {false});
         newTotal += amount;
         if (j == 0 && m_rows)
             m_rows->setCurrentTenant(m_row);

@@ -11,7 +11,6 @@
 #include "core/text/number.h"
 #include "core/util/evaluator.h"
 #include "core/util/month_arithmetic.h"
-#include "core/util/rounding.h"
 #include "modules/Mirolda/increases/increase_settings.h"
 #include "modules/Mirolda/increases/listed_units.h"
 #include "modules/Mirolda/increases/ticked_list.h"
@@ -41,26 +40,6 @@ QString increaseCompanyCondition(DBPERM* session)
         return QString();
     return QStringLiteral(" AND buildings.companyid=") + ht::sqlNumber(GetCurrentCompany(session))
            + QStringLiteral(" ");
-}
-
-// The letter's new amount of a fixed line with and without its decrease.
-struct LetterAmounts {
-    double withDecrease = 0;
-    double withoutDecrease = 0;
-};
-
-LetterAmounts letterAmounts(const INCREASEINFO& line, const INCREASEINFO& property)
-{
-    const double old = listNumber(line.amount);
-    const INCREASEINFO& from = line.increase_type == 2 ? property : line;
-    const short type = line.increase_type == 2 ? 0 : line.increase_type;
-    const double increase = listNumber(from.increase_amount);
-    const double step = listNumber(from.increase_round);
-    LetterAmounts amounts;
-    amounts.withDecrease =
-        GetAmount(old, type, increase, step, from.round_how, from.decrease_type, listNumber(from.decrease_amount));
-    amounts.withoutDecrease = GetAmount(old, type, increase, step, from.round_how, 1, 0);
-    return amounts;
 }
 
 }  // namespace
@@ -370,10 +349,10 @@ int CIncreaseDlgParent::OnGetData(ht::FieldMap& fields, QMenu*)
     double newDiscounted = 0;
     double newTotal = 0;
     for (size_t kind = 0; kind < 3; ++kind) {
-        currentTotal += listNumber(lines[kind].amount);
-        const LetterAmounts amounts = letterAmounts(lines[kind], property);
-        newDiscounted += amounts.withDecrease;
-        newTotal += amounts.withoutDecrease;
+        const double old = listNumber(lines[kind].amount);
+        currentTotal += old;
+        newDiscounted += mirolda::IncreasedAmount(old, lines[kind], property, {true});
+        newTotal += mirolda::IncreasedAmount(old, lines[kind], property, {false});
     }
     // The share of the rent the tenant pays, 1 without a discount in use.
     const double share = row("discountrent").doubleVal();

@@ -35,14 +35,7 @@ void IncreaseDefaults::load(DBPERM& session, int property)
             + ht::trustedSql(" ");
     CResultSet rows = session.MakeResultSet(sql);
     while (CRow row = rows.GetNextRow()) {
-        INCREASEINFO info;
-        info.charge_id = 0;
-        info.increase_type = 0;
-        info.increase_amount = row("IncreasePercent").str();
-        info.increase_round = row("IncreaseRound").str();
-        info.round_how = short(row("IncreaseRoundHow").intVal());
-        info.decrease_amount = row("DecreasePercent").str();
-        info.decrease_type = short(row("DecreaseType").intVal());
+        INCREASEINFO info = PropertyIncrease(row);
         info.lmr_increase_type = row("LMRIncreaseType").intVal();
         info.lmr_increase_amount = row("LMRIncreaseAmount").doubleVal();
         switch (info.lmr_increase_type) {
@@ -94,36 +87,53 @@ INCREASEINFO MakeExtraLine(const CRow& row)
     return line;
 }
 
-INCREASEINFO EffectiveLine(const INCREASEINFO& line, int kind, const ALLINFO& tenant, IncreaseDefaults& defaults)
+INCREASEINFO PropertyIncrease(const CRow& row)
+{
+    INCREASEINFO info;
+    info.charge_id = 0;
+    info.increase_type = 0;
+    info.increase_amount = row("IncreasePercent").str();
+    info.increase_round = row("IncreaseRound").str();
+    info.round_how = short(row("IncreaseRoundHow").intVal());
+    info.decrease_amount = row("DecreasePercent").str();
+    info.decrease_type = short(row("DecreaseType").intVal());
+    return info;
+}
+
+INCREASEINFO FollowedSettings(const INCREASEINFO& line, const INCREASEINFO& property)
 {
     INCREASEINFO used = line;
     if (used.increase_type == 2) {
-        const INCREASEINFO& property = defaults[tenant.building_id];
+        used.increase_type = 0;
         used.increase_amount = property.increase_amount;
         used.increase_round = property.increase_round;
         used.round_how = property.round_how;
         used.decrease_type = property.decrease_type;
         used.decrease_amount = property.decrease_amount;
-        used.increase_type = 0;
-    }
-    if (used.decrease_type == 3) {
-        // The stored discount is the share of the rent paid, so the decrease is what is not paid.
-        const double share = number(tenant.discount_rent);
-        if (kind == 0 && share > 0 && share < 1) {
-            used.decrease_type = 0;
-            used.decrease_amount = QString::number((1 - share) * 100, 'g', 15);
-        } else {
-            used.decrease_type = 2;
-        }
     }
     return used;
 }
 
+double IncreasedAmount(double old, const INCREASEINFO& line, const INCREASEINFO& property, LineDecrease decrease)
+{
+    const INCREASEINFO used = FollowedSettings(line, property);
+    short decreaseType = decrease.taken ? used.decrease_type : 2;
+    double decreaseAmount = number(used.decrease_amount);
+    if (decreaseType == 3) {
+        // The stored discount is the share of the rent paid, so the decrease is what is not paid.
+        const double share = decrease.keptShare;
+        decreaseType = share > 0 && share < 1 ? 0 : 2;
+        decreaseAmount = (1 - share) * 100;
+    }
+    return GetAmount(old, used.increase_type, number(used.increase_amount), number(used.increase_round), used.round_how,
+                     decreaseType, decreaseAmount);
+}
+
 double NewChargeAmount(const INCREASEINFO& line, int kind, const ALLINFO& tenant, IncreaseDefaults& defaults)
 {
-    const INCREASEINFO used = EffectiveLine(line, kind, tenant, defaults);
-    return GetAmount(number(used.amount), used.increase_type, number(used.increase_amount), number(used.increase_round),
-                     used.round_how, used.decrease_type, number(used.decrease_amount));
+    // Only a line that follows them reads the defaults: looking a property up adds it.
+    const INCREASEINFO& property = line.increase_type == 2 ? defaults[tenant.building_id] : line;
+    return IncreasedAmount(number(line.amount), line, property, {true, kind == 0 ? number(tenant.discount_rent) : 0});
 }
 
 IncreaseRow UpdateTenantRow(const ALLINFO& tenant, IncreaseDefaults& defaults)

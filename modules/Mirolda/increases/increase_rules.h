@@ -77,12 +77,30 @@ INCREASEINFO MakeChargeLine(const CRow& row, int kind);
 // An extra line from a ChargeTenant row; one without an amount is a placeholder.
 INCREASEINFO MakeExtraLine(const CRow& row);
 
-// The settings that decide a line's new amount, the property's taken when the
-// line follows them. The rent line's "keep tenant decrease" becomes the
-// tenant's discount as a percentage, or no decrease without one; on any
-// other line it decreases nothing.
-INCREASEINFO EffectiveLine(const INCREASEINFO& line, int kind, const ALLINFO& tenant, IncreaseDefaults& defaults);
-// The new amount of `line` shown in column `kind`.
+// The increase and decrease settings of a property's defaults from its
+// Buildings row (IncreasePercent, IncreaseRound, IncreaseRoundHow,
+// DecreaseType, DecreasePercent).
+INCREASEINFO PropertyIncrease(const CRow& row);
+
+// The settings a line's new amount follows: its own, or where it follows the
+// property's defaults, the increase and decrease of `property` as a percentage.
+INCREASEINFO FollowedSettings(const INCREASEINFO& line, const INCREASEINFO& property);
+
+// How a line's new amount takes its decrease.
+struct LineDecrease {
+    bool taken = true;  // false: the increase alone
+    // "Keep the tenant's discount": the share of the rent the tenant pays
+    // (0.98 for 2 % off); a share not between 0 and 1 decreases nothing.
+    double keptShare = 0;
+};
+
+// The new amount of a charge line that is `old` now, with the settings
+// FollowedSettings gives it.
+double IncreasedAmount(double old, const INCREASEINFO& line, const INCREASEINFO& property, LineDecrease decrease);
+
+// The new amount of `line` shown in column `kind`: the rent line's "keep
+// tenant decrease" keeps the tenant's discount, on any other line it
+// decreases nothing.
 double NewChargeAmount(const INCREASEINFO& line, int kind, const ALLINFO& tenant, IncreaseDefaults& defaults);
 
 // The texts of one tenant's row of the increase list. "%" stays empty for an

@@ -5,7 +5,6 @@
 #include "core/db/value.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
-#include "core/util/rounding.h"
 
 namespace {
 
@@ -145,27 +144,10 @@ bool IncreaseSettings::writeCharges(DBPERM& session) const
 NewTotals IncreaseSettings::newTotals(const double (&current)[3], const CRow& property) const
 {
     NewTotals totals;
+    const INCREASEINFO defaults = mirolda::PropertyIncrease(property);
     for (size_t i = 0; i < 3 && i < entries.size(); ++i) {
-        const INCREASEINFO& entry = entries[i];
-        const double old = current[i];
-        double increased = 0.0;
-        double decreased = 0.0;
-        if (entry.increase_type == 2) {
-            const double percent = CNumber::parseDouble(property("IncreasePercent").str());
-            const double step = CNumber::parseDouble(property("IncreaseRound").str());
-            const int how = property("IncreaseRoundHow").intVal();
-            decreased = GetAmount(old, 0, percent, step, how, short(property("DecreaseType").intVal()),
-                                  CNumber::parseDouble(property("DecreasePercent").str()));
-            increased = GetAmount(old, 0, percent, step, how, 1, 0);
-        } else {
-            const double amount = CNumber::parseDouble(entry.increase_amount);
-            const double step = CNumber::parseDouble(entry.increase_round);
-            decreased = GetAmount(old, entry.increase_type, amount, step, entry.round_how, entry.decrease_type,
-                                  CNumber::parseDouble(entry.decrease_amount));
-            increased = GetAmount(old, entry.increase_type, amount, step, entry.round_how, 1, 0);
-        }
-        totals.total += increased;
-        totals.discounted += decreased;
+        totals.total += mirolda::IncreasedAmount(current[i], entries[i], defaults, {false});
+        totals.discounted += mirolda::IncreasedAmount(current[i], entries[i], defaults, {true});
     }
     return totals;
 }

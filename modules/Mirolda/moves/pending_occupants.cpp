@@ -143,8 +143,7 @@ void CExistingPerson::OnPropertyChanged()
                                                 {QStringLiteral("inunit"), QStringLiteral("3")}};
         // Filled anew each time: the "[All Units]" row of the last filling goes.
         unitBox->SetData(m_pDB, restrictions, true);
-        unitBox->insertItem(0, tr("[All Units]"));
-        unitBox->SetItemData(0, -1);
+        unitBox->InsertAllRow(tr("[All Units]"));
         unitBox->setCurrentIndex(0);
         list->SetData(property, m_pDB, kPendingOfProperty);
     } else {

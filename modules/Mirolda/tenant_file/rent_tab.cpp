@@ -8,7 +8,6 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
-#include "core/modules/module_loader.h"
 #include "core/people/zelmont_exports.h"
 #include "core/records/sql_values.h"
 #include "core/tenants/mirolda_exports.h"
@@ -142,10 +141,8 @@ void CRentTab::setOtherCaption(const QString& caption) { m_otherCaption->setText
 
 void CRentTab::OnInitDialog()
 {
-    HMODULE banking = nullptr;
-    LoadDll(banking, QString::fromLatin1(ht::zelmont::kModule));
-    m_bankInfo->setVisible(banking != nullptr);
-    FreeDll(banking);
+    // Bank information is offered only where its module is installed.
+    m_bankInfo->setVisible(ht::moduleInstalled(QString::fromLatin1(ht::zelmont::kModule)));
 
     EXPORTMENU command;
     command.module = QStringLiteral("Mirolda");

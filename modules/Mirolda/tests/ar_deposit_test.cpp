@@ -12,6 +12,7 @@
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/deposits/ar_deposit_dlg.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "tests/support/another_client.h"
 #include "tests/support/expected_refusals.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
@@ -483,10 +484,9 @@ TEST_F(ArDepositTest, DISABLED_OtherClientProcessesABatch)
     const QString database = qEnvironmentVariable(kOtherClientDatabase);
     if (database.isEmpty())
         GTEST_SKIP() << "run by TwoClientsProcessingAtOnceGetTheirOwnNumbers";
-    auto otherConnection = newConnection();
-    DBPERM other;
-    other.connection = otherConnection.get();
-    ASSERT_EQ(0, connectAsAdmin(other, database)) << other.LastErrorMessage().toStdString();
+    ht::test::AnotherClient client(database);
+    DBPERM& other = client.session();
+    ASSERT_EQ(0, client.connectResult()) << other.LastErrorMessage().toStdString();
     grantEverything(other);
     CResultSet north = other.MakeResultSet(QStringLiteral("SELECT ID FROM companies WHERE Name = 'North Office'"));
     other.options[QStringLiteral("AccountingCompany")] = north.GetNextRow()(0).str();
@@ -506,8 +506,6 @@ TEST_F(ArDepositTest, DISABLED_OtherClientProcessesABatch)
         std::printf("%s\n", qPrintable(prompts.texts().join(QLatin1Char('|'))));
         std::fflush(stdout);
     }
-    other.EndSession();
-    other.connection = nullptr;
 }
 
 // This client is processing its batch and has not committed; another client,

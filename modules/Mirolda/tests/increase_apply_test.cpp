@@ -5,11 +5,10 @@
 // nothing behind.
 
 #include "core/db/dbperm.h"
-#include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/increases/increase_apply.h"
 #include "modules/Mirolda/tests/increase_test_support.h"
-#include "tests/support/test_modules.h"
+#include "tests/support/recording_stand_in.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +43,10 @@ protected:
         IncreaseSessionTest::SetUp();
         for (const char* table : {"chargetenant", "chargelist", "notes", "tenanthistory", "parking", "batches"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
-        ht::test::setModuleStandIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
-        LoadDll(transactions, QStringLiteral("ht_test_transactions"));
-        LoadDll(notes, QStringLiteral("ht_test_notes"));
-        ht::resolveExport(transactions, ht::test::kHtTestRecordedCalls)()->clear();
-        ht::resolveExport(notes, ht::test::kHtTestRecordedCalls)()->clear();
+        ASSERT_TRUE(useTransactionsStandIn());
+        notes.emplace(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
+        ASSERT_TRUE(*notes);
+        letters().clear();
         property = addProperty(QStringLiteral("Elm Court"));
         unit = addUnit(property, QStringLiteral("101"));
         tenant = moveIn(unit, QStringLiteral("Hart"), QStringLiteral("Ida"), 500);
@@ -71,15 +68,12 @@ protected:
     }
     void TearDown() override
     {
-        FreeDll(transactions);
-        FreeDll(notes);
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
-        ht::test::setModuleStandIn(QStringLiteral("Notes"), QString());
+        notes.reset();
         IncreaseSessionTest::TearDown();
     }
 
-    std::vector<RecordedCall>& postings() { return *ht::resolveExport(transactions, ht::test::kHtTestRecordedCalls)(); }
-    std::vector<RecordedCall>& letters() { return *ht::resolveExport(notes, ht::test::kHtTestRecordedCalls)(); }
+    std::vector<RecordedCall>& postings() { return transactionCalls(); }
+    std::vector<RecordedCall>& letters() { return notes->calls(); }
 
     mirolda::IncreaseApplier applier()
     {
@@ -115,8 +109,7 @@ protected:
                                    "ORDER BY ID"));
     }
 
-    HMODULE transactions = nullptr;
-    HMODULE notes = nullptr;
+    std::optional<ht::test::RecordingStandIn> notes;
     int property = 0;
     int unit = 0;
     int tenant = 0;

@@ -70,6 +70,39 @@ TEST(IncreaseRules, NewAmountOfALine)
     }
 }
 
+// The one rule every caller uses: the list (decrease taken, the rent's kept
+// discount), the letters and the tenant file (with and without the decrease)
+// and the apply (without), each an argument of the same function.
+TEST(IncreaseRules, IncreasedAmountTakesTheDifferencesAsArguments)
+{
+    INCREASEINFO property = line("0", 0, "4.2", "5", 2, 1, "10");
+    struct Case {
+        const char* what;
+        INCREASEINFO line;
+        mirolda::LineDecrease decrease;
+        double expected;
+    };
+    const Case cases[] = {
+        {"own increase with its decrease", line("1000", 0, "3", "0", 0, 0, "10"), {true}, 927.00},
+        {"own increase without its decrease", line("1000", 0, "3", "0", 0, 0, "10"), {false}, 1030.00},
+        {"property's increase, step and rounding, with its decrease", line("1000", 2, "9", "0", 0, 2), {true}, 1035.00},
+        {"property's increase without its decrease", line("1000", 2, "9", "0", 0, 2), {false}, 1045.00},
+        {"kept discount of 2 %", line("1000", 1, "100", "0", 0, 3), {true, 0.98}, 1078.00},
+        {"kept discount, none given", line("1000", 1, "100", "0", 0, 3), {true}, 1100.00},
+        {"kept discount not taken", line("1000", 1, "100", "0", 0, 3), {false, 0.98}, 1100.00},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(c.expected, mirolda::IncreasedAmount(1000, c.line, property, c.decrease)) << c.what;
+
+    // Following the defaults takes the property's whole rule as a percentage, its decrease too.
+    const INCREASEINFO followed = mirolda::FollowedSettings(line("1000", 2, "9", "0", 0, 2), property);
+    EXPECT_EQ(0, followed.increase_type);
+    EXPECT_EQ(QStringLiteral("4.2"), followed.increase_amount);
+    EXPECT_EQ(2, followed.round_how);
+    EXPECT_EQ(1, followed.decrease_type);
+    EXPECT_EQ(QStringLiteral("10"), followed.decrease_amount);
+}
+
 TEST(IncreaseRules, TenantRowAddsTheExtraChargesIntoOther)
 {
     mirolda::IncreaseDefaults defaults;

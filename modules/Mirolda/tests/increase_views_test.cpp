@@ -8,8 +8,6 @@
 #include "controls/wnd_hyperlink.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
-#include "core/modules/module_loader.h"
-#include "core/tests/plugins/ht_test_notes.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/increases/increase_form.h"
 #include "modules/Mirolda/increases/increase_settings.h"
@@ -20,8 +18,8 @@
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "platform/settings_store.h"
 #include "platform/view_interface.h"
+#include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
 
@@ -51,10 +49,15 @@ protected:
         // The property defaults are read for the properties the user may see.
         sql(QStringLiteral("INSERT INTO listperms (UserName, TableID, RecordID) VALUES ('%1', 0, 0)")
                 .arg(session.GetUser()));
-        notesCalls = standIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
-        notesScript = ht::resolveExport(m_standIns.back(), ht::test::kHtTestNotesScript)();
+        m_notes.emplace();
+        m_forms.emplace(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
+        ASSERT_TRUE(*m_notes && *m_forms);
+        notesCalls = &m_notes->calls();
+        notesCalls->clear();
+        notesScript = &m_notes->script();
         *notesScript = NotesStandInScript();
-        formCalls = standIn(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
+        formCalls = &m_forms->calls();
+        formCalls->clear();
         m_savedDialog = increaseDialog();
         property = addProperty(QStringLiteral("Elm Court"));
     }
@@ -62,25 +65,9 @@ protected:
     {
         setIncreaseDialog(m_savedDialog);
         form.reset();
-        for (const char* module : {"Notes", "Pelmira"})
-            ht::test::setModuleStandIn(QLatin1String(module), QString());
-        for (HMODULE module : m_standIns)
-            FreeDll(module);
+        m_notes.reset();
+        m_forms.reset();
         MiroldaSessionTest::TearDown();
-    }
-
-    std::vector<RecordedCall>* standIn(const QString& module, const QString& file)
-    {
-        HMODULE loaded = nullptr;
-        LoadDll(loaded, file);
-        EXPECT_NE(nullptr, loaded) << file.toStdString();
-        if (!loaded)
-            return nullptr;
-        m_standIns.push_back(loaded);
-        ht::test::setModuleStandIn(module, file);
-        std::vector<RecordedCall>* calls = ht::resolveExport(loaded, ht::test::kHtTestRecordedCalls)();
-        calls->clear();
-        return calls;
     }
 
     // A tenant of a new unit of `building` with its yearly increase in `month` (0 January), in since 15 March 2024.
@@ -156,7 +143,8 @@ protected:
     NotesStandInScript* notesScript = nullptr;
 
 private:
-    std::vector<HMODULE> m_standIns;
+    std::optional<ht::test::NotesStandIn> m_notes;
+    std::optional<ht::test::RecordingStandIn> m_forms;
     IncreaseDialog m_savedDialog;
 };
 

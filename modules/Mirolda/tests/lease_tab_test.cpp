@@ -6,14 +6,13 @@
 
 #include "controls/wnd_hyperlink.h"
 #include "core/db/dbperm.h"
-#include "core/modules/module_loader.h"
-#include "core/tests/plugins/ht_test_notes.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/tenant_file/info_page.h"
 #include "modules/Mirolda/tenant_file/lease_tab.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -38,9 +37,8 @@ protected:
         MiroldaSessionTest::SetUp();
         ASSERT_TRUE(useTransactionsStandIn());
         sql(QStringLiteral("DELETE FROM notes"));
-        ht::test::setModuleStandIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
-        LoadDll(notes, QStringLiteral("ht_test_notes"));
-        ASSERT_NE(nullptr, notes);
+        notes.emplace();
+        ASSERT_TRUE(*notes);
         calls().clear();
         *script() = NotesStandInScript();
         property = addProperty(QStringLiteral("Elm Court"));
@@ -51,13 +49,12 @@ protected:
     void TearDown() override
     {
         *script() = NotesStandInScript();
-        FreeDll(notes);
-        ht::test::setModuleStandIn(QStringLiteral("Notes"), QString());
+        notes.reset();
         MiroldaSessionTest::TearDown();
     }
 
-    std::vector<RecordedCall>& calls() { return *ht::resolveExport(notes, ht::test::kHtTestRecordedCalls)(); }
-    NotesStandInScript* script() { return ht::resolveExport(notes, ht::test::kHtTestNotesScript)(); }
+    std::vector<RecordedCall>& calls() { return notes->calls(); }
+    NotesStandInScript* script() { return &notes->script(); }
     QStringList calledFunctions()
     {
         QStringList names;
@@ -114,7 +111,7 @@ protected:
         return sheet->tabs()->currentIndex() == 0;
     }
 
-    HMODULE notes = nullptr;
+    std::optional<ht::test::NotesStandIn> notes;
     CTenantSheet* sheet = nullptr;
     int property = 0, unit = 0, tenant = 0, templateId = 0;
 };

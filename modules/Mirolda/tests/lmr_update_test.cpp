@@ -8,8 +8,6 @@
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/util/month_arithmetic.h"
-#include "core/modules/module_loader.h"
-#include "core/tests/plugins/ht_test_notes.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/lmr/lmr_details_dlg.h"
 #include "modules/Mirolda/lmr/lmr_increase_view.h"
@@ -19,6 +17,7 @@
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "platform/ribbon_bar.h"
 #include "platform/settings_store.h"
+#include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -62,11 +61,10 @@ protected:
         for (const char* table : {"chargetenant", "notes", "tenanthistory", "batches"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         ASSERT_TRUE(useTransactionsStandIn());
-        ht::test::setModuleStandIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
-        LoadDll(notes, QStringLiteral("ht_test_notes"));
-        ASSERT_NE(nullptr, notes);
-        ht::resolveExport(notes, ht::test::kHtTestRecordedCalls)()->clear();
-        ht::resolveExport(notes, ht::test::kHtTestNotesScript)()->mergedFields.clear();
+        notes.emplace();
+        ASSERT_TRUE(*notes);
+        notes->calls().clear();
+        notes->script().mergedFields.clear();
         // The letter template: its fields show what the letter announces.
         sql(QStringLiteral("INSERT INTO notes (ID, TableID, RecordID, Description, Note) VALUES (900, 0, 0, 'LMR "
                            "letter', COMPRESS('interest <<[LMR Interest]>> new <<[New LMR Credit]>>'))"));
@@ -76,8 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        FreeDll(notes);
-        ht::test::setModuleStandIn(QStringLiteral("Notes"), QString());
+        notes.reset();
         MiroldaSessionTest::TearDown();
     }
 
@@ -120,7 +117,7 @@ protected:
         return rows(QStringLiteral("SELECT LMRCredit, Balance, LastLMRDate FROM tenantinfo WHERE ID = %1").arg(id));
     }
 
-    HMODULE notes = nullptr;
+    std::optional<ht::test::NotesStandIn> notes;
     int property = 0;
     int unit = 0;
     int tenant = 0;
@@ -530,7 +527,7 @@ protected:
         return texts;
     }
 
-    NotesStandInScript* notesScript() { return ht::resolveExport(notes, ht::test::kHtTestNotesScript)(); }
+    NotesStandInScript* notesScript() { return &notes->script(); }
 
     // Double-clicks list row `row`; `work` does what the user does in the details dialog, which must close it.
     // False when no dialog came up.

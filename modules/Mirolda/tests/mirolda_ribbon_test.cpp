@@ -5,10 +5,10 @@
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/menu/module_icon.h"
-#include "core/modules/module_loader.h"
 #include "core/tenants/mirolda_exports.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
 #include "platform/ribbon_bar.h"
+#include "tests/support/loaded_module.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +21,9 @@ namespace {
 
 class MiroldaRibbonTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        LoadDll(module, QStringLiteral("Mirolda"));
-        ASSERT_NE(nullptr, module);
-    }
-    void TearDown() override { FreeDll(module); }
+    void SetUp() override { ASSERT_TRUE(module); }
 
-    HMODULE module = nullptr;
+    const ht::test::LoadedModule module{QStringLiteral("Mirolda")};
 };
 
 struct Button {
@@ -81,7 +76,7 @@ TEST_F(MiroldaRibbonTest, RightsGiveTheirButtonsAndIdsInTableOrder)
          {{300, "Add/View/Edit Tenants", "EditTenant", pm, tenants, 10, 17054, true}}},
         {"no rights", {6, 9, 10, 11, 12, 14, 26, 34, 500}, 300, {}},
     };
-    const auto getMenuItems = ht::resolveExport(module, ht::mirolda::kGetMenuItems);
+    const auto getMenuItems = module.get(ht::mirolda::kGetMenuItems);
     ASSERT_NE(nullptr, getMenuItems);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,7 +3,6 @@
 #include "core/db/dbperm.h"
 #include "modules/Mirolda/tenant_file/existing_tenant.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
-#include "core/tests/plugins/ht_test_transactions.h"
 #include "tests/support/test_modules.h"
 
 #include <QPushButton>
@@ -39,49 +38,28 @@ void MiroldaSessionTest::SetUp()
 
 bool MiroldaSessionTest::asAnotherClient(const QString& statement)
 {
-    if (!m_other) {
-        m_otherConnection = newConnection();
-        m_other = std::make_unique<DBPERM>();
-        m_other->connection = m_otherConnection.get();
-        if (connectAsAdmin(*m_other) != 0)
-            return false;
-    }
-    return m_other->PerformQuery(statement, nullptr, 0) != 0;
+    if (!m_other)
+        m_other.emplace();
+    return m_other->connectResult() == 0 && m_other->run(statement);
 }
 
 void MiroldaSessionTest::TearDown()
 {
-    if (m_other) {
-        m_other->EndSession();
-        m_other->connection = nullptr;
-        m_other.reset();
-        m_otherConnection.reset();
-    }
+    m_other.reset();
     m_transactions.reset();
     ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
     SqlSessionTest::TearDown();
 }
 
-bool MiroldaSessionTest::useTransactionsStandIn()
-{
-    // A test may have pointed "Transactions" elsewhere meanwhile.
-    if (m_transactions && *m_transactions)
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
-    else
-        m_transactions.emplace(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
-    if (!*m_transactions)
-        return false;
-    transactionCalls().clear();
-    return true;
-}
+bool MiroldaSessionTest::useTransactionsStandIn() { return ht::test::useTransactionsStandIn(m_transactions); }
 
 void MiroldaSessionTest::scriptTransactionView(int answer, double amount, int leaveAction)
 {
-    m_transactions->get(ht::test::kHtTestSetViewAnswer)(answer);
-    m_transactions->get(ht::test::kHtTestSetViewEntry)(amount, leaveAction);
+    m_transactions->setViewAnswer(answer);
+    m_transactions->setViewEntry(amount, leaveAction);
 }
 
-void MiroldaSessionTest::refuseExecutes(int count) { m_transactions->get(ht::test::kHtTestRefuseExecutes)(count); }
+void MiroldaSessionTest::refuseExecutes(int count) { m_transactions->refuseExecutes(count); }
 
 std::vector<RecordedCall>& MiroldaSessionTest::transactionCalls() { return m_transactions->calls(); }
 

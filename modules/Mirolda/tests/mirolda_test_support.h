@@ -5,15 +5,15 @@
 
 #include "core/tests/plugins/recorded_call.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/another_client.h"
 #include "tests/support/qt_printers.h"
-#include "tests/support/recording_stand_in.h"
 #include "tests/support/sql_session_test.h"
+#include "tests/support/transactions_stand_in.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
-#include <memory>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -66,9 +66,8 @@ protected:
     HostingFrame frame{host};
 
 private:
-    std::optional<ht::test::RecordingStandIn> m_transactions;
-    std::unique_ptr<ConnectionDB> m_otherConnection;
-    std::unique_ptr<DBPERM> m_other;
+    std::optional<ht::test::TransactionsStandIn> m_transactions;
+    std::optional<ht::test::AnotherClient> m_other;
 };
 
 }  // namespace mirolda::test

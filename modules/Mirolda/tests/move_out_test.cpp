@@ -8,8 +8,6 @@
 
 #include "controls/scheduled/future_command_runner.h"
 #include "controls/scheduled/future_list.h"
-#include "core/modules/module_loader.h"
-#include "core/tests/plugins/ht_test_notes.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/tenant_file/existing_tenant.h"
@@ -17,6 +15,7 @@
 #include "modules/Mirolda/moves/move_out_settlement.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -97,9 +96,8 @@ protected:
         // Scheduled items of every kind are listed, not work orders only.
         session.rights[39] = 0;
         ASSERT_TRUE(useTransactionsStandIn());
-        ht::test::setModuleStandIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
-        LoadDll(m_notes, QStringLiteral("ht_test_notes"));
-        ASSERT_NE(nullptr, m_notes);
+        m_notes.emplace();
+        ASSERT_TRUE(*m_notes);
         noteCalls().clear();
         *notesScript() = NotesStandInScript();
         for (const char* table : {"tenanthistory", "futureitems_moveout", "parking", "notes"})
@@ -111,13 +109,12 @@ protected:
 
     void TearDown() override
     {
-        FreeDll(m_notes);
-        ht::test::setModuleStandIn(QStringLiteral("Notes"), QString());
+        m_notes.reset();
         MiroldaSessionTest::TearDown();
     }
 
-    std::vector<RecordedCall>& noteCalls() { return *ht::resolveExport(m_notes, ht::test::kHtTestRecordedCalls)(); }
-    NotesStandInScript* notesScript() { return ht::resolveExport(m_notes, ht::test::kHtTestNotesScript)(); }
+    std::vector<RecordedCall>& noteCalls() { return m_notes->calls(); }
+    NotesStandInScript* notesScript() { return &m_notes->script(); }
 
     // A unit of the property let to Hart, Ida: rent 900 + parking 100, `held`
     // in the deposit, a parking spot and a pending charge change.
@@ -244,7 +241,7 @@ protected:
     CTenantSheet* sheet = nullptr;
 
 private:
-    HMODULE m_notes = nullptr;
+    std::optional<ht::test::NotesStandIn> m_notes;
 };
 
 TEST_F(MoveOutTest, TheDialogListsCreditMonthsUpToTheMoveOutAndEnablesByAction)

@@ -7,7 +7,6 @@
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
-#include "core/modules/module_loader.h"
 #include "core/people/notes_info.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/tenant_file/existing_tenant.h"
@@ -16,6 +15,7 @@
 #include "modules/Mirolda/tenant_file/tenancy_grids.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -397,11 +397,9 @@ TEST_F(OtherInfoPageTest, ADepositTypeShowsTheTenantsBalance)
 
 TEST_F(OtherInfoPageTest, PrintTenantAccountHistoryAsksTheReportsModule)
 {
-    ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
-    HMODULE reports = nullptr;
-    LoadDll(reports, QStringLiteral("ht_test_reports"));
-    ASSERT_NE(nullptr, reports);
-    std::vector<RecordedCall>* calls = ht::resolveExport(reports, ht::test::kHtTestRecordedCalls)();
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    ASSERT_TRUE(reports);
+    std::vector<RecordedCall>* calls = &reports.calls();
     calls->clear();
     CTenantInfo2* page = openOther(unit);
     ASSERT_NE(nullptr, page);
@@ -413,7 +411,6 @@ TEST_F(OtherInfoPageTest, PrintTenantAccountHistoryAsksTheReportsModule)
                   .arg(tenant)
                   .arg(QDate::currentDate().toString(Qt::ISODate)),
               calls->front().texts.value(0));
-    FreeDll(reports);
 }
 
 TEST_F(OtherInfoPageTest, Screenshots)

@@ -8,7 +8,6 @@
 
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
-#include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/tenant_file/existing_tenant.h"
 #include "modules/Mirolda/tenant_file/info_page.h"
@@ -16,6 +15,7 @@
 #include "modules/Mirolda/tenant_file/rent_tab.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -303,11 +303,9 @@ TEST_F(ParkingPageTest, MakeFormFillsTheChosenFormWithTheLogFlags)
 {
     sql(QStringLiteral("INSERT INTO legalforms (PDFName, Province) VALUES ('N4', 7), ('N12', 7)"));
     const int n4 = value(QStringLiteral("SELECT ID FROM legalforms WHERE PDFName = 'N4'")).toInt();
-    ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
-    HMODULE pelmira = nullptr;
-    LoadDll(pelmira, QStringLiteral("ht_test_pelmira"));
-    ASSERT_NE(nullptr, pelmira);
-    std::vector<RecordedCall>& calls = *ht::resolveExport(pelmira, ht::test::kHtTestRecordedCalls)();
+    const ht::test::RecordingStandIn pelmira(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
+    ASSERT_TRUE(pelmira);
+    std::vector<RecordedCall>& calls = pelmira.calls();
     calls.clear();
 
     CTenantSheet* sheet = openParking(unit);
@@ -337,7 +335,6 @@ TEST_F(ParkingPageTest, MakeFormFillsTheChosenFormWithTheLogFlags)
         EXPECT_EQ((QStringList{QString::number(n4), "open", "1", "1"}), calls[0].texts);
     }
     EXPECT_EQ(QStringList(), prompts.texts());
-    FreeDll(pelmira);
 }
 
 TEST_F(ParkingPageTest, WithoutTheLegalFormsModuleOrItsExportTheUserIsToldAndNothingRuns)

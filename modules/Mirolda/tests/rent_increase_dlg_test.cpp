@@ -4,16 +4,14 @@
 
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
-#include "core/modules/module_loader.h"
-#include "core/tests/plugins/ht_test_notes.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/increases/increase_settings.h"
 #include "modules/Mirolda/tenant_file/other_info_page.h"
 #include "modules/Mirolda/increases/rent_increase_dlg.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/increase_test_support.h"
+#include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
 
@@ -156,11 +154,9 @@ TEST_F(RentIncreaseTest, LinesKeepWhatTheyHoldAcrossCharges)
 TEST_F(RentIncreaseTest, TheLmrActionAndItsLetter)
 {
     sql(QStringLiteral("INSERT INTO notes (ID, TableID, Description) VALUES (31, 15, 'LMR credit letter')"));
-    ht::test::setModuleStandIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
-    HMODULE module = nullptr;
-    LoadDll(module, QStringLiteral("ht_test_notes"));
-    ASSERT_NE(nullptr, module);
-    NotesStandInScript* script = ht::resolveExport(module, ht::test::kHtTestNotesScript)();
+    const ht::test::NotesStandIn notes;
+    ASSERT_TRUE(notes);
+    NotesStandInScript* script = &notes.script();
     *script = NotesStandInScript();
 
     dialog.m_nLMRIncreaseType = 10;
@@ -196,9 +192,6 @@ TEST_F(RentIncreaseTest, TheLmrActionAndItsLetter)
     EXPECT_FALSE(defaults.letterActionBox->isEnabled());
     EXPECT_FALSE(defaults.chargeTenantBox->isEnabled());
     EXPECT_EQ(QStringLiteral("None Selected"), defaults.letterText->text());
-
-    ht::test::setModuleStandIn(QStringLiteral("Notes"), QString());
-    FreeDll(module);
 }
 
 TEST_F(RentIncreaseTest, CancelLeavesTheOpenersLinesAsTheyWere)

@@ -4,14 +4,12 @@
 
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
-#include "core/modules/module_loader.h"
-#include "core/tests/plugins/ht_test_notes.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/mirolda_views.h"
 #include "modules/Mirolda/increases/rent_increase_view.h"
 #include "modules/Mirolda/tests/increase_test_support.h"
+#include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
 
@@ -32,30 +30,19 @@ protected:
         IncreaseSessionTest::SetUp();
         for (const char* table : {"chargetenant", "notes", "tenanthistory", "parking", "batches"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-        for (const char* module : {"Transactions", "Notes"}) {
-            const QString file = QStringLiteral("ht_test_%1").arg(QString::fromLatin1(module).toLower());
-            ht::test::setModuleStandIn(QLatin1String(module), file);
-            HMODULE loaded = nullptr;
-            LoadDll(loaded, file);
-            ASSERT_NE(nullptr, loaded);
-            ht::resolveExport(loaded, ht::test::kHtTestRecordedCalls)()->clear();
-            m_standIns.push_back(loaded);
-        }
+        ASSERT_TRUE(useTransactionsStandIn());
+        m_notes.emplace();
+        ASSERT_TRUE(*m_notes);
+        notesCalls().clear();
         property = addProperty(QStringLiteral("Elm Court"));
     }
     void TearDown() override
     {
         view.reset();
-        for (const char* module : {"Transactions", "Notes"})
-            ht::test::setModuleStandIn(QLatin1String(module), QString());
-        for (HMODULE module : m_standIns)
-            FreeDll(module);
+        m_notes.reset();
         IncreaseSessionTest::TearDown();
     }
-    std::vector<RecordedCall>& notesCalls()
-    {
-        return *ht::resolveExport(m_standIns[1], ht::test::kHtTestRecordedCalls)();
-    }
+    std::vector<RecordedCall>& notesCalls() { return m_notes->calls(); }
 
     // A tenant with its increase in May, in since 15 March 2024, its rent raised by 3 %.
     int tenantOf(const QString& unitName, const QString& lastName, double rent)
@@ -93,7 +80,7 @@ protected:
     std::unique_ptr<CRentIncreaseDlg> view;
 
 private:
-    std::vector<HMODULE> m_standIns;
+    std::optional<ht::test::NotesStandIn> m_notes;
 };
 
 TEST_F(RentIncreaseViewTest, TheTickedTenantsAreAppliedForTheListsMonthAndYear)

@@ -10,7 +10,6 @@
 #include "core/crypto/bank_field_cipher.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "core/modules/module_loader.h"
 #include "core/tests/plugins/ht_test_zelmont.h"
 #include "modules/Mirolda/tenant_file/info_page.h"
 #include "modules/Mirolda/tenant_file/rent_tab.h"
@@ -19,6 +18,7 @@
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "platform/ole_date_time.h"
 #include "platform/prompt_service.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -53,10 +53,7 @@ protected:
 
     void TearDown() override
     {
-        if (zelmont)
-            FreeDll(zelmont);
-        if (miroldaStandIn)
-            FreeDll(miroldaStandIn);
+        zelmont.reset();
         ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QString());
         ht::test::setModuleStandIn(QStringLiteral("Mirolda"), QString());
         MiroldaSessionTest::TearDown();
@@ -113,18 +110,18 @@ protected:
     }
     std::vector<RecordedCall>& bankCalls()
     {
+        // Loaded at the first look and kept from then on.
         if (!zelmont)
-            LoadDll(zelmont, QStringLiteral("ht_test_zelmont"));
-        return *ht::resolveExport(zelmont, ht::test::kHtTestRecordedCalls)();
+            zelmont.emplace(QStringLiteral("ht_test_zelmont"));
+        return *zelmont->get(ht::test::kHtTestRecordedCalls)();
     }
     void zelmontAnswers(const QString& password, const QString& account)
     {
         bankCalls();
-        ht::resolveExport(zelmont, ht::test::kHtTestZelmontAnswers)(password, account);
+        zelmont->get(ht::test::kHtTestZelmontAnswers)(password, account);
     }
 
-    HMODULE zelmont = nullptr;
-    HMODULE miroldaStandIn = nullptr;
+    std::optional<ht::test::LoadedModule> zelmont;
     int property = 0;
     int unit = 0;
     int tenant = 0;
@@ -485,10 +482,9 @@ TEST_F(RentTabTest, BankInfoDoesNothingWithoutThePasswordAndIsHiddenWithoutTheMo
 
 TEST_F(RentTabTest, TheBonusesLinkOpensTheModulesBonusDialogForTheTenant)
 {
-    ht::test::setModuleStandIn(QStringLiteral("Mirolda"), QStringLiteral("ht_test_mirolda"));
-    LoadDll(miroldaStandIn, QStringLiteral("ht_test_mirolda"));
-    ASSERT_NE(nullptr, miroldaStandIn);
-    std::vector<RecordedCall>& calls = *ht::resolveExport(miroldaStandIn, ht::test::kHtTestRecordedCalls)();
+    const ht::test::RecordingStandIn miroldaStandIn(QStringLiteral("Mirolda"), QStringLiteral("ht_test_mirolda"));
+    ASSERT_TRUE(miroldaStandIn);
+    std::vector<RecordedCall>& calls = miroldaStandIn.calls();
     calls.clear();
     CTenantSheet* sheet = open();
     ASSERT_NE(nullptr, sheet);

@@ -7,15 +7,17 @@
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/modules/module_export.h"
-#include "core/modules/module_loader.h"
 #include "core/records/sql_values.h"
 #include "modules/Onvarda/onvarda_exports.h"
 #include "modules/Onvarda/tests/onvarda_test_support.h"
+#include "tests/support/loaded_module.h"
 #include "tests/support/session_test.h"
 
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace ht::onvarda::test {
 namespace {
@@ -28,13 +30,13 @@ protected:
     {
         SessionTest::SetUp();
         db().execAll({QStringLiteral("DELETE FROM chartofaccounts"), QStringLiteral("DELETE FROM bank_information")});
-        LoadDll(m_onvarda, QStringLiteral("Onvarda"));
-        m_create = ht::resolveExport(m_onvarda, kCreateDefaultAccounts);
+        m_onvarda.emplace(QStringLiteral("Onvarda"));
+        m_create = m_onvarda->get(kCreateDefaultAccounts);
         ASSERT_TRUE(m_create);
     }
     void TearDown() override
     {
-        FreeDll(m_onvarda);
+        m_onvarda.reset();
         SessionTest::TearDown();
     }
 
@@ -48,7 +50,7 @@ protected:
         return out;
     }
 
-    HMODULE m_onvarda = nullptr;
+    std::optional<ht::test::LoadedModule> m_onvarda;
     CreateDefaultAccountsFn m_create = nullptr;
 };
 

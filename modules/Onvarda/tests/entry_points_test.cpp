@@ -2,10 +2,10 @@
 // that adds nothing, and the desktop registration that OnStartupBlock does
 // before anything else, even without a session.
 
-#include "core/modules/module_loader.h"
 #include "modules/Onvarda/onvarda_exports.h"
 #include "platform/app_folders.h"
 #include "platform/desktop_entry.h"
+#include "tests/support/loaded_module.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,18 +15,13 @@ namespace {
 
 class OnvardaEntryPoints : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        LoadDll(m_onvarda, QStringLiteral("Onvarda"));
-        ASSERT_TRUE(m_onvarda);
-    }
-    void TearDown() override { FreeDll(m_onvarda); }
-    HMODULE m_onvarda = nullptr;
+    void SetUp() override { ASSERT_TRUE(m_onvarda); }
+    const ht::test::LoadedModule m_onvarda{QStringLiteral("Onvarda")};
 };
 
 TEST_F(OnvardaEntryPoints, MenuCallAddsNothing)
 {
-    const auto menu = ht::resolveExport(m_onvarda, ht::onvarda::kGetMenuItems);
+    const auto menu = m_onvarda.get(ht::onvarda::kGetMenuItems);
     ASSERT_TRUE(menu);
     CommandMap commands;
     EXPECT_EQ(300, menu(nullptr, nullptr, &commands, 300));
@@ -41,7 +36,7 @@ TEST_F(OnvardaEntryPoints, StartupRegistersTheProgramWithTheDesktop)
     QFile::remove(ht::DesktopEntry::entryPath());
     QFile::remove(ht::DesktopEntry::mimeAppsPath());
 
-    const auto startup = ht::resolveExport(m_onvarda, ht::onvarda::kOnStartupBlock);
+    const auto startup = m_onvarda.get(ht::onvarda::kOnStartupBlock);
     ASSERT_TRUE(startup);
     EXPECT_EQ(0, startup(nullptr, nullptr));
 

@@ -7,6 +7,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/records/sql_values.h"
+#include "tests/support/another_client.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/session_test.h"
 #include "tests/support/temp_settings.h"
@@ -48,19 +49,14 @@ protected:
     static std::pair<qint64, int> startOnce(const QString& database)
     {
         pointSettingsAtTestServer();
-        auto connection = newConnection();
-        DBPERM session;
-        session.connection = connection.get();
-        if (connectAsAdmin(session, database) != 0)
+        ht::test::AnotherClient client(database);
+        if (client.connectResult() != 0)
             throw std::runtime_error("cannot connect to the fresh database");
-        setClientVersion(session, QStringLiteral("3.00.38"));
+        setClientVersion(client.session(), QStringLiteral("3.00.38"));
         QElapsedTimer clock;
         clock.start();
-        const int result = callOnStartupBlock(session);
-        const qint64 elapsed = clock.elapsed();
-        session.EndSession();
-        session.connection = nullptr;
-        return {elapsed, result};
+        const int result = callOnStartupBlock(client.session());
+        return {clock.elapsed(), result};
     }
 
     static QString option(AdminConnection& admin, const char* name)

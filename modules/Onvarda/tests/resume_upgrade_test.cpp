@@ -12,6 +12,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/sql_script.h"
 #include "core/records/sql_values.h"
+#include "tests/support/another_client.h"
 #include "tests/support/session_test.h"
 
 #include <QThread>
@@ -64,17 +65,12 @@ protected:
     // The next start of the program: a new session on the same database.
     UpgradeOutcome startAgain(StatementHook hook = {})
     {
-        auto ownConnection = newConnection();
-        DBPERM next;
-        next.connection = ownConnection.get();
-        EXPECT_EQ(0, connectAsAdmin(next));
-        setClientVersion(next, QStringLiteral("3.01.00"));
+        ht::test::AnotherClient next;
+        EXPECT_EQ(0, next.connectResult());
+        setClientVersion(next.session(), QStringLiteral("3.01.00"));
         StartupUpgradeOptions again = options;
         again.beforeStatement = std::move(hook);
-        const UpgradeOutcome outcome = runStartupUpgrade(next, again);
-        next.EndSession();
-        next.connection = nullptr;
-        return outcome;
+        return runStartupUpgrade(next.session(), again);
     }
 
     QStringList counters() { return db().rows(QStringLiteral("SELECT * FROM resume_counter")).at(0); }
@@ -436,19 +432,14 @@ protected:
     // The first `steps` steps of the table, from "#103".
     UpgradeOutcome start(StatementHook hook, int steps = 2)
     {
-        auto ownConnection = newConnection();
-        DBPERM s;
-        s.connection = ownConnection.get();
-        EXPECT_EQ(0, connectAsAdmin(s, s_database));
+        ht::test::AnotherClient client(s_database);
+        EXPECT_EQ(0, client.connectResult());
         StartupUpgradeOptions options;
         options.steps.resize(steps);
         options.stepsBeforeFormCache = steps;
-        setClientVersion(s, options.steps.back().version);
+        setClientVersion(client.session(), options.steps.back().version);
         options.beforeStatement = std::move(hook);
-        const UpgradeOutcome outcome = runStartupUpgrade(s, options);
-        s.EndSession();
-        s.connection = nullptr;
-        return outcome;
+        return runStartupUpgrade(client.session(), options);
     }
 
     // Statement `text` of script `script`; -1 when it has none such.

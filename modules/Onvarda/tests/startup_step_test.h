@@ -6,6 +6,7 @@
 #include "modules/Onvarda/tests/onvarda_test_support.h"
 
 #include "core/db/dbperm.h"
+#include "tests/support/another_client.h"
 #include "tests/support/session_test.h"
 
 #include <gtest/gtest.h>
@@ -36,14 +37,10 @@ protected:
     // One start of the client of the step's version on the suite's database.
     void start()
     {
-        auto ownConnection = newConnection();
-        DBPERM client;
-        client.connection = ownConnection.get();
-        ASSERT_EQ(0, connectAsAdmin(client));
-        setClientVersion(client, m_version);
-        EXPECT_EQ(0, callOnStartupBlock(client));
-        client.EndSession();
-        client.connection = nullptr;
+        ht::test::AnotherClient client;
+        ASSERT_EQ(0, client.connectResult());
+        setClientVersion(client.session(), m_version);
+        EXPECT_EQ(0, callOnStartupBlock(client.session()));
     }
 
     // Whether the step's run is logged as finished.

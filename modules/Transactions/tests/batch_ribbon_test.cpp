@@ -4,9 +4,9 @@
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
-#include "core/modules/module_loader.h"
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"
+#include "tests/support/loaded_module.h"
 
 #include <gtest/gtest.h>
 
@@ -81,12 +81,10 @@ TEST(TransactionsBatchRibbonTest, DeleteAndAddTransactionsGoUnderBatchInChargesP
 
 TEST(TransactionsBatchRibbonTest, TheModuleFileExportsBothCommandsByName)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
-    ASSERT_NE(nullptr, module);
-    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kBatchAddTransaction));
-    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kDeleteTransactions));
-    FreeDll(module);
+    const ht::test::LoadedModule module(QString::fromLatin1(ht::transactions::kModule));
+    ASSERT_TRUE(module);
+    EXPECT_NE(nullptr, module.get(ht::transactions::kBatchAddTransaction));
+    EXPECT_NE(nullptr, module.get(ht::transactions::kDeleteTransactions));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "modules/Transactions/tests/monthly_charge_fixture.h"
 
 #include "tests/support/admin_connection.h"
+#include "tests/support/another_client.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -111,10 +112,9 @@ TEST_F(ChargeRunKillTest, DISABLED_RunStoppedAtAStep)
     const QByteArray stop = qgetenv(kRunStop);
     if (database.isEmpty())
         GTEST_SKIP() << "run by ARunKilledAtAnyStepWritesNothingAndTheRunMadeAgainChargesEachTenancyOnce";
-    auto theirConnection = newConnection();
-    DBPERM theirs;
-    theirs.connection = theirConnection.get();
-    ASSERT_EQ(0, connectAsAdmin(theirs, database)) << theirs.LastErrorMessage().toStdString();
+    ht::test::AnotherClient client(database);
+    DBPERM& theirs = client.session();
+    ASSERT_EQ(0, client.connectResult()) << theirs.LastErrorMessage().toStdString();
     const QString id = theirs.MakeResultSet(QStringLiteral("SELECT CONNECTION_ID()")).GetNextRow()(0).str();
     setChargeRunTestHook([&](const char* step) {
         if (stop != step)

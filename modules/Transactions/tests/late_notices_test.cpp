@@ -6,8 +6,6 @@
 
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
-#include "core/modules/module_loader.h"
-#include "core/tests/plugins/ht_test_notes.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "controls/parsed_edit.h"
 #include "controls/wnd_hyperlink.h"
@@ -18,6 +16,7 @@
 #include "platform/settings_store.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -78,26 +77,21 @@ protected:
     void TearDown() override
     {
         view.reset();
-        for (const char* name : {"Pelmira", "Notes"})
-            ht::test::setModuleStandIn(QString::fromLatin1(name), QString());
-        for (HMODULE* module : {&m_pelmira, &m_notes})
-            if (*module)
-                FreeDll(*module);
+        m_pelmira.reset();
+        m_notes.reset();
         TransactionsTest::TearDown();
     }
 
     // The stand-ins of the legal-forms and notes modules, their calls recorded.
     void useModules()
     {
-        LoadDll(m_pelmira, QStringLiteral("ht_test_pelmira"));
-        LoadDll(m_notes, QStringLiteral("ht_test_notes"));
-        ASSERT_NE(nullptr, m_pelmira);
-        ASSERT_NE(nullptr, m_notes);
-        ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
-        ht::test::setModuleStandIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
-        forms = ht::resolveExport(m_pelmira, ht::test::kHtTestRecordedCalls)();
-        notes = ht::resolveExport(m_notes, ht::test::kHtTestRecordedCalls)();
-        script = ht::resolveExport(m_notes, ht::test::kHtTestNotesScript)();
+        m_pelmira.emplace(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
+        m_notes.emplace();
+        ASSERT_TRUE(*m_pelmira);
+        ASSERT_TRUE(*m_notes);
+        forms = &m_pelmira->calls();
+        notes = &m_notes->calls();
+        script = &m_notes->script();
         forms->clear();
         notes->clear();
         *script = NotesStandInScript();
@@ -181,8 +175,8 @@ protected:
     NotesStandInScript* script = nullptr;
 
 private:
-    HMODULE m_pelmira = nullptr;
-    HMODULE m_notes = nullptr;
+    std::optional<ht::test::RecordingStandIn> m_pelmira;
+    std::optional<ht::test::NotesStandIn> m_notes;
 };
 
 TEST_F(LateNoticesTest, TheThresholdListsTheTenantsOwingAtLeastItInThePropertyOrInAll)

@@ -7,10 +7,11 @@
 #include "core/accounting/transactions_exports.h"
 #include "core/menu/export_menu.h"
 #include "core/records/property_sql.h"
-#include "core/modules/module_loader.h"
 #include "platform/ribbon_bar.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "tests/support/admin_connection.h"
+#include "tests/support/loaded_module.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
@@ -229,11 +230,8 @@ TEST_F(MonthlyChargeTest, GoFollowsTheSelectionAndSelectAllSelectsEveryRow)
 
 TEST_F(MonthlyChargeTest, TheRibbonRowAndTheExportNeedRight7)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
-    ASSERT_NE(nullptr, module);
-    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kMonthlyCharge));
-    FreeDll(module);
+    const ht::test::LoadedModule module(QString::fromLatin1(ht::transactions::kModule));
+    EXPECT_NE(nullptr, module.get(ht::transactions::kMonthlyCharge));
     for (int right : {1, 0}) {
         SCOPED_TRACE(right);
         DBPERM rights;
@@ -266,11 +264,9 @@ TEST_F(MonthlyChargeTest, Screenshot)
 // printed when asked for; the preview needs no run.
 TEST_F(MonthlyChargeTest, RentRollsPrintedAfterTheRunAndPreviewedOfTheSelection)
 {
-    ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
-    HMODULE reports = nullptr;
-    LoadDll(reports, QStringLiteral("ht_test_reports"));
-    ASSERT_NE(nullptr, reports);
-    std::vector<RecordedCall>& calls = *ht::resolveExport(reports, ht::test::kHtTestRecordedCalls)();
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    ASSERT_TRUE(reports);
+    std::vector<RecordedCall>& calls = reports.calls();
     calls.clear();
     open({3, 4});
     dialog->OnPreviewRentRolls();
@@ -280,8 +276,6 @@ TEST_F(MonthlyChargeTest, RentRollsPrintedAfterTheRunAndPreviewedOfTheSelection)
     for (const RecordedCall& call : calls)
         seen << call.function + QLatin1Char(':') + call.texts.join(QLatin1Char('|'));
     calls.clear();
-    ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
-    FreeDll(reports);
     ASSERT_TRUE(ran);
     EXPECT_EQ(seen, (QStringList{QStringLiteral("PrintReport:Report Name=Rent Roll Preview;All_Buildings= 3, 4"),
                                  QStringLiteral("PrintReport:Report Name=Rent Roll;HT_BuildingList=-1;"

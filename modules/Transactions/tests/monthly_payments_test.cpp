@@ -10,7 +10,6 @@
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
-#include "core/modules/module_loader.h"
 #include "core/records/property_sql.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/month_arithmetic.h"
@@ -20,6 +19,8 @@
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/loaded_module.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -580,18 +581,13 @@ TEST_F(MonthlyPaymentsTest, TheRibbonRowOpensTheFormByRightAndTheSlipsPrintThrou
         EXPECT_EQ(23026, entry.icon_id);
         EXPECT_FALSE(entry.large_button);
     }
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
-    ASSERT_NE(nullptr, module);
-    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kMonthlyPayments));
-    FreeDll(module);
+    const ht::test::LoadedModule module(QString::fromLatin1(ht::transactions::kModule));
+    EXPECT_NE(nullptr, module.get(ht::transactions::kMonthlyPayments));
 
     session.rights[int(ht::Right::Reports)] = 1;
-    ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
-    HMODULE reports = nullptr;
-    LoadDll(reports, QStringLiteral("ht_test_reports"));
-    ASSERT_NE(nullptr, reports);
-    std::vector<RecordedCall>* calls = ht::resolveExport(reports, ht::test::kHtTestRecordedCalls)();
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    ASSERT_TRUE(reports);
+    std::vector<RecordedCall>* calls = &reports.calls();
     calls->clear();
     open(kProperty);
     // Nothing ticked, no deposit: the slips of the day are shown.
@@ -610,8 +606,6 @@ TEST_F(MonthlyPaymentsTest, TheRibbonRowOpensTheFormByRightAndTheSlipsPrintThrou
     apply();
     EXPECT_EQ((QStringList{"Are you sure you would like to process 0 selected monthly payments?"}), prompts.texts());
     EXPECT_EQ(1u, calls->size());
-    FreeDll(reports);
-    ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
 }
 
 }  // namespace

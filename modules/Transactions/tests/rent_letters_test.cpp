@@ -8,8 +8,7 @@
 #include "controls/parsed_edit.h"
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
-#include "core/modules/module_loader.h"
-#include "core/tests/plugins/ht_test_notes.h"
+#include "core/modules/module_call.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Transactions/views/rent_letters_run.h"
 #include "modules/Transactions/views/rent_letters_view.h"
@@ -17,6 +16,7 @@
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ole_date_time.h"
 #include "platform/ribbon_bar.h"
+#include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -131,23 +131,20 @@ protected:
                  "decrease', COMPRESS('Dear <<[First Name]>>, your rent is now <<[Decrease Amount]>>.'))",
              })
             sql(QString::fromUtf8(statement));
-        ht::test::setModuleStandIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
-        LoadDll(m_notes, QStringLiteral("ht_test_notes"));
-        ASSERT_NE(nullptr, m_notes);
+        m_notes.emplace();
+        ASSERT_TRUE(*m_notes);
         calls()->clear();
         *script() = NotesStandInScript();
     }
     void TearDown() override
     {
         view.reset();
-        FreeDll(m_notes);
-        m_notes = nullptr;
-        ht::test::setModuleStandIn(QStringLiteral("Notes"), QString());
+        m_notes.reset();
         TransactionsTest::TearDown();
     }
 
-    std::vector<RecordedCall>* calls() { return ht::resolveExport(m_notes, ht::test::kHtTestRecordedCalls)(); }
-    NotesStandInScript* script() { return ht::resolveExport(m_notes, ht::test::kHtTestNotesScript)(); }
+    std::vector<RecordedCall>* calls() { return &m_notes->calls(); }
+    NotesStandInScript* script() { return &m_notes->script(); }
 
     // The view as the frame opens it on the fixture's property, with the
     // letters of the fixture's tenants chosen.
@@ -195,7 +192,7 @@ protected:
     std::unique_ptr<CDecreaseLettersDlg> view;
 
 private:
-    HMODULE m_notes = nullptr;
+    std::optional<ht::test::NotesStandIn> m_notes;
 };
 
 TEST_F(RentDecreaseTest, SendAndPrintLowersEveryTenantWithNotesLettersBatchAndResetsThenCloses)
@@ -390,11 +387,8 @@ TEST_F(RentDecreaseTest, TheViewIsOpenedFromTheBatchButtonWithRight25)
 {
     const std::vector<const ViewClass*> views = HT_GetMenuViews();
     EXPECT_NE(views.end(), std::find(views.begin(), views.end(), &CDecreaseLettersDlg::kViewClass));
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
-    ASSERT_NE(nullptr, module);
-    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kDecreaseLetters));
-    FreeDll(module);
+    EXPECT_TRUE(ht::BoundExport(QString::fromLatin1(ht::transactions::kModule), ht::transactions::kDecreaseLetters,
+                                ht::MissingExport::Quiet));
     for (int right : {1, 0}) {
         SCOPED_TRACE(right);
         DBPERM rights;

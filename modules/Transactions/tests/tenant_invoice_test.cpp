@@ -9,13 +9,14 @@
 #include "core/accounting/accounting_exports.h"
 #include "core/db/transaction_scope.h"
 #include "core/menu/export_menu.h"
-#include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Transactions/payments/tenant_invoice_dlg.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"
+#include "tests/support/another_client.h"
 #include "tests/support/expected_refusals.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -103,23 +104,20 @@ protected:
                  "900, '2026-03-01', 0, 'Rent', 900), (720, 11, 44, 4, 500, '2026-03-01', 0, 'Rent', 500)",
              })
             sql(QString::fromUtf8(statement));
-        LoadDll(m_reports, QStringLiteral("ht_test_reports"));
-        ASSERT_NE(nullptr, m_reports);
-        ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+        m_reports.emplace(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+        ASSERT_TRUE(*m_reports);
         reportCalls().clear();
     }
     void TearDown() override
     {
         dialog.reset();
-        ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
+        m_reports.reset();
+        m_accounting.reset();
         ht::test::setModuleStandIn(QStringLiteral("accounting"), QString());
-        FreeDll(m_reports);
-        if (m_accounting)
-            FreeDll(m_accounting);
         TransactionsTest::TearDown();
     }
 
-    std::vector<RecordedCall>& reportCalls() { return *ht::resolveExport(m_reports, ht::test::kHtTestRecordedCalls)(); }
+    std::vector<RecordedCall>& reportCalls() { return m_reports->calls(); }
     // The report parameters printed since the last look.
     QStringList printed()
     {
@@ -133,11 +131,12 @@ protected:
     std::vector<RecordedCall>& useAccounting(int invoice)
     {
         if (!m_accounting)
-            LoadDll(m_accounting, QStringLiteral("ht_test_accounting"));
-        EXPECT_NE(nullptr, m_accounting);
+            m_accounting.emplace(QStringLiteral("accounting"), QStringLiteral("ht_test_accounting"));
+        EXPECT_TRUE(*m_accounting);
+        // A test may have pointed the name elsewhere meanwhile.
         ht::test::setModuleStandIn(QStringLiteral("accounting"), QStringLiteral("ht_test_accounting"));
-        ht::resolveExport(m_accounting, kSetOpenItemAnswer)(invoice);
-        std::vector<RecordedCall>& calls = *ht::resolveExport(m_accounting, ht::test::kHtTestRecordedCalls)();
+        m_accounting->get(kSetOpenItemAnswer)(invoice);
+        std::vector<RecordedCall>& calls = m_accounting->calls();
         calls.clear();
         return calls;
     }
@@ -274,8 +273,8 @@ protected:
     }
 
     std::unique_ptr<CTenantInvoicingDlg> dialog;
-    HMODULE m_reports = nullptr;
-    HMODULE m_accounting = nullptr;
+    std::optional<ht::test::RecordingStandIn> m_reports;
+    std::optional<ht::test::RecordingStandIn> m_accounting;
 };
 
 HT_BOOKS_UNCHECKED(TenantInvoicingTest, "balances are set up apart from the ledger, the invoices' input");
@@ -523,10 +522,9 @@ TEST_F(TenantInvoicingTest, DISABLED_OtherClientInvoicesItsProperty)
     const QString database = qEnvironmentVariable(kOtherClientDatabase);
     if (database.isEmpty())
         GTEST_SKIP() << "run by TwoClientsCreatingAtOnceGetTheirOwnNumbers";
-    auto otherConnection = newConnection();
-    DBPERM other;
-    other.connection = otherConnection.get();
-    ASSERT_EQ(0, connectAsAdmin(other, database)) << other.LastErrorMessage().toStdString();
+    ht::test::AnotherClient client(database);
+    DBPERM& other = client.session();
+    ASSERT_EQ(0, client.connectResult()) << other.LastErrorMessage().toStdString();
     grantEverything(other);
     {
         CTenantInvoicingDlg theirs(&other);
@@ -542,8 +540,6 @@ TEST_F(TenantInvoicingTest, DISABLED_OtherClientInvoicesItsProperty)
         std::printf("%s\n", qPrintable(prompts.texts().join(QLatin1Char('|'))));
         std::fflush(stdout);
     }
-    other.EndSession();
-    other.connection = nullptr;
 }
 
 // The print batch of a run holds its printed invoices under the tenant
@@ -708,11 +704,8 @@ TEST_F(TenantInvoicingTest, NewAndAnotherPropertyLeaveAReopenedInvoiceAfterAskin
 // The ribbon's "Invoices" entry and the export, both with right 11.
 TEST_F(TenantInvoicingTest, TheRibbonEntryAndTheExportNeedRight11)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
-    ASSERT_NE(nullptr, module);
-    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kTenantInvoicing));
-    FreeDll(module);
+    const ht::test::LoadedModule module(QString::fromLatin1(ht::transactions::kModule));
+    EXPECT_NE(nullptr, module.get(ht::transactions::kTenantInvoicing));
     const struct {
         const char* name;
         int right;

@@ -12,13 +12,14 @@
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
-#include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Transactions/posting/transaction_editor.h"
 #include "modules/Transactions/views/transaction_window.h"
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/loaded_module.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -352,11 +353,9 @@ TEST_F(TransactionWindowTest, AnotherPropertyPickedInTheFrameReloadsTheUnitsAndT
 
 TEST_F(TransactionWindowTest, PrintTenantAccountHistoryAsksTheReportsModuleForTheTenantShown)
 {
-    ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
-    HMODULE reports = nullptr;
-    LoadDll(reports, QStringLiteral("ht_test_reports"));
-    ASSERT_NE(nullptr, reports);
-    std::vector<RecordedCall>* calls = ht::resolveExport(reports, ht::test::kHtTestRecordedCalls)();
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    ASSERT_TRUE(reports);
+    std::vector<RecordedCall>* calls = &reports.calls();
     calls->clear();
     CTransactionMain* window = openFromRibbon();
     ASSERT_NE(nullptr, window);
@@ -371,17 +370,12 @@ TEST_F(TransactionWindowTest, PrintTenantAccountHistoryAsksTheReportsModuleForTh
     EXPECT_EQ(expected.arg(kProperty).arg(0).arg(today), (*calls)[0].texts.value(0));
     EXPECT_EQ(expected.arg(kProperty).arg(kTenant).arg(today), (*calls)[1].texts.value(0));
     EXPECT_EQ(window, (*calls)[1].frame);
-    FreeDll(reports);
-    ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
 }
 
 TEST_F(TransactionWindowTest, TheExportAsksTheFrameForTheWindowOnThePropertyAndUnitWithItsRight)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
-    ASSERT_NE(nullptr, module);
-    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kTransactionWindow));
-    FreeDll(module);
+    const ht::test::LoadedModule module(QString::fromLatin1(ht::transactions::kModule));
+    EXPECT_NE(nullptr, module.get(ht::transactions::kTransactionWindow));
 
     session.rights[int(ht::Right::PromptPayment)] = 0;
     TransactionWindow(&session, nullptr, kProperty, 8);

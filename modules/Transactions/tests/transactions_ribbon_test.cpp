@@ -4,12 +4,12 @@
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
-#include "core/modules/module_loader.h"
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"
 #include "platform/ribbon_button.h"
 #include "platform/ribbon_category.h"
 #include "platform/ribbon_panel.h"
+#include "tests/support/loaded_module.h"
 
 #include <gtest/gtest.h>
 
@@ -19,23 +19,20 @@ namespace {
 
 TEST(TransactionsModuleTest, TheModuleFileExportsThePostingEngineByName)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
-    ASSERT_NE(nullptr, module);
-    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kExecuteTransaction));
-    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kPayTenantTransaction));
-    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kFixBalances));
-    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kCodeDlg));
-    FreeDll(module);
+    const ht::test::LoadedModule module(QString::fromLatin1(ht::transactions::kModule));
+    ASSERT_TRUE(module);
+    EXPECT_NE(nullptr, module.get(ht::transactions::kExecuteTransaction));
+    EXPECT_NE(nullptr, module.get(ht::transactions::kPayTenantTransaction));
+    EXPECT_NE(nullptr, module.get(ht::transactions::kFixBalances));
+    EXPECT_NE(nullptr, module.get(ht::transactions::kCodeDlg));
 }
 
 // The forms the ribbon opens as views have commands of their own, found by
 // name in the module file; run with or without the right, they return.
 TEST(TransactionsModuleTest, TheFormCommandsAreExportedByName)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
-    ASSERT_NE(nullptr, module);
+    const ht::test::LoadedModule module(QString::fromLatin1(ht::transactions::kModule));
+    ASSERT_TRUE(module);
     const struct {
         const char* name;
         ht::ModuleExport<ht::transactions::FormCommandFn> command;
@@ -44,7 +41,7 @@ TEST(TransactionsModuleTest, TheFormCommandsAreExportedByName)
                  {"NSFCharge", ht::transactions::kNSFCharge, 33}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto command = ht::resolveExport(module, c.command);
+        const auto command = module.get(c.command);
         ASSERT_NE(nullptr, command);
         for (int granted : {1, 0}) {
             DBPERM session;
@@ -53,7 +50,6 @@ TEST(TransactionsModuleTest, TheFormCommandsAreExportedByName)
             command(&session, nullptr, 3, 0);
         }
     }
-    FreeDll(module);
 }
 
 TEST(TransactionsModuleTest, FixTenantBalancesGoesUnderTenantsInSetupWithItsRight)
@@ -135,11 +131,8 @@ TEST(TransactionsModuleTest, TheCodeEditorFollowsFixTenantBalancesUnderTenantsWi
 
 TEST(TransactionsModuleTest, MoveTransactionsStandsInChargesPaymentsWithRight15)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::transactions::kModule));
-    ASSERT_NE(nullptr, module);
-    EXPECT_NE(nullptr, ht::resolveExport(module, ht::transactions::kMoveTransactions));
-    FreeDll(module);
+    const ht::test::LoadedModule module(QString::fromLatin1(ht::transactions::kModule));
+    EXPECT_NE(nullptr, module.get(ht::transactions::kMoveTransactions));
     const struct {
         const char* name;
         int right;

@@ -1,12 +1,14 @@
 #include "controls/scheduled/future_list.h"
-#include "core/modules/module_loader.h"
 #include "core/property/future_items_exports.h"
+#include "tests/support/loaded_module.h"
 #include "tests/support/session_test.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -18,20 +20,20 @@ protected:
         for (auto& list : session.listPerms)
             list.all = 1;
         db().exec(QStringLiteral("DELETE FROM futureitems"));
-        LoadDll(m_module, QString::fromLatin1(ht::futureitems::kModule));
-        ASSERT_NE(nullptr, m_module);
+        m_module.emplace(QString::fromLatin1(ht::futureitems::kModule));
+        ASSERT_TRUE(*m_module);
     }
 
     void TearDown() override
     {
-        FreeDll(m_module);
+        m_module.reset();
         SessionTest::TearDown();
     }
 
-    FutureItemsFn futureItems() { return ht::resolveExport(m_module, ht::futureitems::kFutureItems); }
+    FutureItemsFn futureItems() { return m_module->get(ht::futureitems::kFutureItems); }
 
 private:
-    HMODULE m_module = nullptr;
+    std::optional<ht::test::LoadedModule> m_module;
 };
 
 TEST_F(FutureItemsListTest, ShowsTheOpenToDosTasksAndWorkOrdersFromToday)
