@@ -78,6 +78,7 @@ public:
         GridCell* cell = m_model->cellAt(row, column);
         if (!cell)
             return false;
+        // A copy made and moved in: both inline, where QString's copy assignment is a call into Qt.
         cell->text = QString(text);
         m_model->valuesChanged();
         return true;
