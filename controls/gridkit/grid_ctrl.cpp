@@ -9,6 +9,7 @@
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimerEvent>
@@ -942,9 +943,25 @@ qintptr CGridCtrl::OnCellMessage(int, qintptr, qintptr) { return 0; }
 qintptr CGridCtrl::SendNotify(GridNotify notify)
 {
     qintptr result = 0;
-    if (!OnNotify(notify, &result))
+    if (!OnNotify(notify, &result) && m_notifyListeners > 0)
         emit notification(notify, &result);
     return result;
+}
+
+void CGridCtrl::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&CGridCtrl::notification))
+        ++m_notifyListeners;
+    QTableView::connectNotify(signal);
+}
+
+void CGridCtrl::disconnectNotify(const QMetaMethod& signal)
+{
+    // A disconnect of every signal at once comes as an invalid method: the count stays, and notifications are
+    // still sent (to no one) rather than kept from a host that stays connected.
+    if (signal == QMetaMethod::fromSignal(&CGridCtrl::notification))
+        m_notifyListeners = std::max(0, m_notifyListeners - 1);
+    QTableView::disconnectNotify(signal);
 }
 
 qintptr CGridCtrl::SendCellMessage(int message, qintptr wParam, qintptr lParam)

@@ -78,6 +78,7 @@ public:
         GridCell* cell = m_model->cellAt(row, column);
         if (!cell)
             return false;
+        // A copy made and moved in: both inline, where QString's copy assignment is a call into Qt.
         cell->text = QString(text);
         m_model->valuesChanged();
         return true;
@@ -246,6 +247,11 @@ protected:
     // A click on the header of `column`: sorts by it when header sort is on, reversing a repeated column.
     virtual void OnFixedRowClick(int column);
 
+    // Count the host's connections to `notification`: a grid filled with thousands of ticks sends none when no one
+    // listens.
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
+
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -288,4 +294,5 @@ private:
     bool m_sortAscending = true;
     PFNLVCOMPARE m_compare = nullptr;
     QBasicTimer m_editTimer;
+    int m_notifyListeners = 0;
 };

@@ -3,6 +3,7 @@
 #include "controls/gridkit/grid_ctrl.h"
 
 #include <QColor>
+#include <QSignalSpy>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -173,4 +174,60 @@ TEST(GridCellValues, RowSettersFillAndPaintWholeRows)
     grid->SetRowBkColour(3, QColor());
     for (int c = 0; c < 4; ++c)
         EXPECT_FALSE(grid->GetCell(3, c)->backColor().isValid()) << c;
+}
+
+// A row's colour reaches its cells whichever way they are next read, stays with its row when rows move, and does
+// not reach a column added after it.
+TEST(GridCellValues, RowColourFollowsItsRow)
+{
+    const QColor band(198, 255, 207);
+    auto grid = gridCellGrid(3, 2);
+    for (int r = 1; r <= 3; ++r)
+        grid->SetItemText(r, 0, QString::number(4 - r));
+    ASSERT_TRUE(grid->SetRowBkColour(1, band));
+    // Item data and type come through the cell too: setting them leaves the row's colour on every cell.
+    grid->SetItemData(1, 1, 7);
+    EXPECT_EQ(band, grid->GetCell(1, 0)->backColor());
+    EXPECT_EQ(band, grid->GetCell(1, 1)->backColor());
+
+    ASSERT_TRUE(grid->SetRowBkColour(2, band));
+    grid->InsertColumn(QStringLiteral("new"), Qt::AlignCenter, 1);
+    EXPECT_EQ(band, grid->GetCell(2, 0)->backColor());
+    EXPECT_FALSE(grid->GetCell(2, 1)->backColor().isValid());
+    EXPECT_EQ(band, grid->GetCell(2, 2)->backColor());
+
+    // Rows 1 and 2 ("3", "2") banded, row 3 ("1") plain; sorted, the plain row comes first.
+    ASSERT_TRUE(grid->SetRowBkColour(3, Qt::blue));
+    ASSERT_TRUE(grid->SetRowBkColour(3, QColor()));
+    ASSERT_TRUE(grid->SortItems(CGridCtrl::pfnCellTextCompare, 0, true));
+    EXPECT_EQ(QStringLiteral("1"), grid->GetItemText(1, 0));
+    EXPECT_FALSE(grid->GetCell(1, 2)->backColor().isValid());
+    EXPECT_EQ(band, grid->GetCell(2, 2)->backColor());
+    EXPECT_EQ(band, grid->GetCell(3, 0)->backColor());
+}
+
+// The host hears the notifications of a grid it connects to however it connects, and a connection that goes
+// leaves the others hearing.
+TEST(GridNotifications, EveryConnectedHostHearsThem)
+{
+    auto grid = gridCellGrid(2, 1);
+    std::vector<int> first, second;
+    QObject firstHost;
+    QObject::connect(grid.get(), &CGridCtrl::notification, &firstHost,
+                     [&](gridkit::GridNotify& n, qintptr*) { first.push_back(n.row); });
+    const auto secondConnection = QObject::connect(grid.get(), &CGridCtrl::notification,
+                                                   [&](gridkit::GridNotify& n, qintptr*) { second.push_back(n.row); });
+    grid->SetCheck(1, 0, true);
+    QObject::disconnect(secondConnection);
+    grid->SetCheck(2, 0, true);
+    EXPECT_EQ((std::vector<int>{1, 2}), first);
+    EXPECT_EQ((std::vector<int>{1}), second);
+    {
+        QObject gone;
+        QObject::connect(grid.get(), &CGridCtrl::notification, &gone, [](gridkit::GridNotify&, qintptr*) {});
+    }
+    QSignalSpy spy(grid.get(), &CGridCtrl::notification);
+    grid->SetCheck(1, 0, false);
+    EXPECT_EQ(1, spy.count());
+    EXPECT_EQ((std::vector<int>{1, 2, 1}), first);
 }
