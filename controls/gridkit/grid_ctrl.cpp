@@ -83,6 +83,8 @@ CGridCtrl::CGridCtrl(QWidget* parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->hide();
+    // New columns start at the grid's own default width: the view need not resize each one when they are published.
+    horizontalHeader()->setDefaultSectionSize(GridColumn{}.width);
     connect(m_model, &GridModel::published, this, [this](bool) { applySizes(); });
     connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         const QModelIndex current = currentIndex();
@@ -209,9 +211,7 @@ bool CGridCtrl::SetRowCount(int rows)
     EndEditing();
     const bool append = size_t(rows) >= m_model->rows.size();
     if (append) {
-        m_model->reserveRows(size_t(rows) - m_model->rows.size());
-        while (m_model->rows.size() < size_t(rows))
-            m_model->rows.push_back(m_model->makeRow());
+        m_model->appendRows(size_t(rows) - m_model->rows.size());
     } else {
         m_model->dropRows(size_t(rows), m_model->rows.size());
     }

@@ -92,6 +92,15 @@ void GridModel::reserveRows(size_t count)
     m_store.reserve(count);
 }
 
+void GridModel::appendRows(size_t count)
+{
+    reserveRows(count);
+    const size_t first = rows.size();
+    rows.resize(first + count);
+    for (size_t r = first; r < rows.size(); ++r)
+        rows[r].cells = m_store.take();
+}
+
 void GridModel::insertColumn(size_t column)
 {
     columns.insert(columns.begin() + std::ptrdiff_t(column), GridColumn{});

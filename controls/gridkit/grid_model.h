@@ -55,6 +55,8 @@ public:
     void dropRows(size_t first, size_t last);
     // Room for `count` more rows without further allocation.
     void reserveRows(size_t count);
+    // Adds `count` rows of empty cells at the bottom.
+    void appendRows(size_t count);
     // Adds an empty column at `column` (its cells in every row), or removes one.
     void insertColumn(size_t column);
     void eraseColumn(size_t column);
