@@ -15,7 +15,6 @@
 #include "modules/accounting/chart/monthly_bars.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/scripted_prompts.h"
 #include "tests/support/sql_session_test.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +137,6 @@ protected:
     }
 
     ht::test::RecordingHostFrame host;
-    ht::test::ScriptedPrompts prompts;
     std::unique_ptr<CChartOfAccounts> view;
 };
 
