@@ -4,15 +4,13 @@
 // from the last result), failed statements reported to the stand-in rather
 // than shown, and the prompts scripted (the base's `prompts`).
 
-#include "tests/support/sql_session_test.h"
+#include "modules/accounting/tests/accounting_data_test.h"
 
 #include <QString>
 
-#include <initializer_list>
-
 namespace accounting::test {
 
-class AccountingScreenTest : public ht::test::SqlSessionTest {
+class AccountingScreenTest : public AccountingDataTest {
 protected:
     void SetUp() override
     {
@@ -21,13 +19,6 @@ protected:
         recordProblemReports();
         // Rows the test writes behind the session's back are read again.
         session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
-    }
-
-    // Removes every row of these tables.
-    void emptyTables(std::initializer_list<const char*> tables)
-    {
-        for (const char* table : tables)
-            sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
     }
 };
 
