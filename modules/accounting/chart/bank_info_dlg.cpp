@@ -4,12 +4,15 @@
 #include "controls/parsed_edit.h"
 #include "controls/province.h"
 #include "controls/t_group_box.h"
+#include "core/db/dbperm.h"
 #include "core/text/number.h"
+#include "modules/accounting/ledger/test_cheque.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 namespace {
@@ -64,6 +67,7 @@ CBankInfoDlg::CBankInfoDlg(DBPERM* db, QWidget* parent) : ht::Dialog(parent), m_
                    this);
     chequeNote->setWordWrap(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    printVoidButton = buttons->addButton(tr("Print Void"), QDialogButtonBox::ActionRole);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(tr("Bank Name"), this), 0, 0);
@@ -90,6 +94,7 @@ CBankInfoDlg::CBankInfoDlg(DBPERM* db, QWidget* parent) : ht::Dialog(parent), m_
     grid->addWidget(buttons, 10, 0, 1, 4);
 
     connect(countryList, &QComboBox::currentIndexChanged, this, [this] { OnCountryChanged(); });
+    connect(printVoidButton, &QPushButton::clicked, this, [this] { OnPrintVoid(); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
@@ -134,6 +139,12 @@ void CBankInfoDlg::OnCountryChanged()
         sortRows(provinceList);
     }
     setPostalType();
+}
+
+void CBankInfoDlg::OnPrintVoid()
+{
+    if (m_db)
+        accounting::PrintVoid(m_db, m_db->options.value(QStringLiteral("cheque_style_name")), this);
 }
 
 void CBankInfoDlg::OnOK()

@@ -4,7 +4,8 @@
 // the current cheque number, a required reserve and a line printed under the
 // company name. Edits its own copy (m_bankInfo); the opener copies its value
 // in before and takes it back after OK. Nothing is checked or written here:
-// the chart of accounts stores the details with the account.
+// the chart of accounts stores the details with the account. "Print Void"
+// prints a test cheque in the office's stored cheque style.
 
 #include "core/people/bank_info.h"
 #include "platform/dialog.h"
@@ -14,6 +15,7 @@ class CParsedEdit;
 class CProvince;
 class DBPERM;
 class QLineEdit;
+class QPushButton;
 
 class CBankInfoDlg : public ht::Dialog {
     Q_OBJECT
@@ -35,6 +37,7 @@ public:
     CParsedEdit* chequeEdit;
     CParsedEdit* reserveEdit;
     QLineEdit* chequeTextEdit;
+    QPushButton* printVoidButton;
 
 protected:
     bool OnInitDialog() override;
@@ -42,6 +45,8 @@ protected:
 
 private:
     void OnCountryChanged();
+    // The stored style, not one chosen in the settings and not yet saved.
+    void OnPrintVoid();
     // Canadian postal codes for Canada, else up to ten digits (also without a country).
     void setPostalType();
 

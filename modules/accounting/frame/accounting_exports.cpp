@@ -7,10 +7,10 @@
 #include "core/modules/module_loader.h"
 #include "modules/accounting/frame/accounting_ribbon.h"
 #include "modules/accounting/frame/accounting_tables.h"
+#include "modules/accounting/frame/view_request.h"
 #include "modules/accounting/periods/accounting_period_dlg.h"
 #include "modules/accounting/periods/year_end_dlg.h"
 #include "modules/accounting/setup/choose_company.h"
-#include "platform/host_frame.h"
 #include "platform/view_interface.h"
 
 #include <vector>
@@ -64,14 +64,7 @@ HT_MODULE_EXPORT void ChooseCompany(DBPERM* session, QWidget* parent, int, int)
 // The frame opens the view from the entry it registered under the view name.
 HT_MODULE_EXPORT void RenameFields(DBPERM* session, QWidget*, int, int)
 {
-    ht::HostFrame* frame = ht::hostFrame();
-    if (!frame || !accounting::exportAllowed(session, QStringLiteral("RenameFields")))
-        return;
-    EXPORTMENU request;
-    request.module = QString::fromLatin1(accounting::kModule);
-    request.view_name = QStringLiteral("RenameFields");
-    request.view_lock = true;
-    frame->runExportMenu(request);
+    accounting::requestView(session, "RenameFields", 0, 0);
 }
 
 HT_CHECK_EXPORT(ht::accounting::kAccountingPeriod, AccountingPeriod);

@@ -1,6 +1,5 @@
 #include "modules/accounting/frame/view_request.h"
 
-#include "core/db/function_rights.h"
 #include "modules/accounting/frame/accounting_tables.h"
 #include "platform/host_frame.h"
 
@@ -22,7 +21,7 @@ EXPORTMENU viewRequest(const char* exportName, int first, int second)
 void requestView(DBPERM* session, const char* exportName, int first, int second)
 {
     const CommandRow* row = commandRow(QString::fromLatin1(exportName));
-    if (!row || !row->built || row->shape != Shape::View || (row->needsRight && !ht::hasRight(session, row->right)))
+    if (!row || row->shape != Shape::View || !exportAllowed(session, QString::fromLatin1(exportName)))
         return;
     if (ht::HostFrame* frame = ht::hostFrame())
         frame->runExportMenu(viewRequest(exportName, first, second));

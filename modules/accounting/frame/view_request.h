@@ -13,8 +13,8 @@ namespace accounting {
 // The request of the view export `exportName`, called with (first, second).
 EXPORTMENU viewRequest(const char* exportName, int first, int second);
 
-// Sends that request to the host when the export is built and the user holds
-// its right; silent otherwise.
+// Sends that request to the host when the export may run (exportAllowed);
+// silent otherwise, and without a host.
 void requestView(DBPERM* session, const char* exportName, int first, int second);
 
 }  // namespace accounting

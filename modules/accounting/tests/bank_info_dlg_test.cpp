@@ -1,12 +1,15 @@
 // The bank-information dialog as the chart of accounts opens it: what a blank
-// and a stored value show, a country change, the cheque number's digits, and
-// Cancel leaving the opener's value alone.
+// and a stored value show, a country change, the cheque number's digits,
+// Cancel leaving the opener's value alone, and the test cheque it prints.
 
 #include "controls/country_list.h"
 #include "controls/parsed_edit.h"
 #include "controls/province.h"
+#include "core/db/dbperm.h"
 #include "tests/support/qt_printers.h"
 #include "modules/accounting/chart/bank_info_dlg.h"
+#include "tests/support/books_check.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/sql_session_test.h"
 
@@ -14,6 +17,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -170,6 +174,38 @@ TEST_F(BankInfoDlgTest, CancelLeavesTheValueAsItWas)
     EXPECT_EQ(QStringLiteral("First Bank"), dialog.m_bankInfo.name);
     EXPECT_EQ(1, dialog.m_bankInfo.country);
     EXPECT_EQ(QStringLiteral("K1A0B1"), dialog.m_bankInfo.postal);
+}
+
+// "Print Void" prints a test cheque in the office's stored cheque style, not in
+// anything typed here, and leaves nothing of it in the books.
+TEST_F(BankInfoDlgTest, PrintVoidPrintsInTheStoredChequeStyle)
+{
+    sql(QStringLiteral("DELETE FROM payments"));
+    sql(QStringLiteral("DELETE FROM expenseentry"));
+    sql(QStringLiteral("DELETE FROM companies"));
+    sql(QStringLiteral("INSERT INTO companies (ID, Name, bankid) VALUES (3, 'North Office', 1010)"));
+    grantEverything(session);
+    session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("3");
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    ASSERT_TRUE(reports);
+    for (const char* style : {"preprinted cheque", "Laser CHEQUE"}) {
+        SCOPED_TRACE(style);
+        session.options[QStringLiteral("cheque_style_name")] = QString::fromLatin1(style);
+        reports.calls().clear();
+        CBankInfoDlg dialog(&session);
+        run(dialog, stored(), [](CBankInfoDlg& d) {
+            d.chequeTextEdit->setText(QStringLiteral("Not yet stored"));
+            d.printVoidButton->click();
+            d.reject();
+        });
+        ASSERT_EQ(1u, reports.calls().size());
+        EXPECT_EQ(QStringList{QStringLiteral("Report Name=%1;Item ID=-1;Item Type=Payment").arg(QLatin1String(style))},
+                  reports.calls()[0].texts);
+        EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM payments")));
+        EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")));
+        EXPECT_EQ(QStringList(), ht::test::booksFaults(db()));
+        EXPECT_EQ(QStringLiteral("IN TRUST"), dialog.m_bankInfo.account_desc_cheque);
+    }
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #pragma once
-// What the suites of the company set-up screens share: a session with every
-// right whose frame is a recording stand-in, statements made to fail reported
-// to the stand-in instead of shown, a current company, and the tables these
-// screens write emptied.
+// What the suites of the company set-up screens share: the screen suites'
+// fixture, a frame that is a recording stand-in, the current company's
+// settings and the tables these screens write emptied.
 
+#include "modules/accounting/tests/accounting_screen_test.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/qt_printers.h"
-#include "tests/support/sql_session_test.h"
 
 #include <QString>
 
@@ -15,7 +14,7 @@
 
 namespace accounting::test {
 
-class BooksSetupTest : public ht::test::SqlSessionTest {
+class BooksSetupTest : public AccountingScreenTest {
 protected:
     void SetUp() override;
 

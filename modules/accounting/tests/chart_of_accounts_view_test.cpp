@@ -15,8 +15,7 @@
 #include "modules/accounting/chart/monthly_bars.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/scripted_prompts.h"
-#include "tests/support/sql_session_test.h"
+#include "modules/accounting/tests/accounting_data_test.h"
 
 #include <gtest/gtest.h>
 
@@ -31,14 +30,13 @@
 
 namespace {
 
-class ChartOfAccountsViewTest : public ht::test::SqlSessionTest {
+class ChartOfAccountsViewTest : public accounting::test::AccountingDataTest {
 protected:
     void SetUp() override
     {
         SqlSessionTest::SetUp();
-        for (const char* table : {"chartofaccounts", "bank_information", "budget_account_company", "accperiods",
-                                  "buildings", "expenseentry", "countries", "provinces"})
-            sql(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        emptyTables({"chartofaccounts", "bank_information", "budget_account_company", "accperiods", "buildings",
+                     "expenseentry", "countries", "provinces"});
         sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, CompanyID, IsActive) "
                            "VALUES (10, '1000', 'Assets', 11, 3, 1), (11, '1000::1010', 'Assets::Bank', 3, 3, 1), "
                            "(12, '349', 'Opening Balance Equity', 6, 3, 1), (13, '5000', 'Repairs', 7, 3, 1), "
@@ -138,7 +136,6 @@ protected:
     }
 
     ht::test::RecordingHostFrame host;
-    ht::test::ScriptedPrompts prompts;
     std::unique_ptr<CChartOfAccounts> view;
 };
 

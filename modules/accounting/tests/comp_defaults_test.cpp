@@ -57,12 +57,8 @@ protected:
     // The rows above, afresh.
     void seed()
     {
-        sql("DELETE FROM companies");
-        sql("DELETE FROM chartofaccounts");
-        sql("DELETE FROM buildings");
+        emptyTables({"companies", "chartofaccounts", "buildings", "labels", "visible_fields"});
         sql("DELETE FROM options WHERE name LIKE 'company_default_%'");
-        sql("DELETE FROM labels");
-        sql("DELETE FROM visible_fields");
         sql("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID) VALUES (9501, '1000', 'Chequing', 9101), "
             "(9502, '1010', 'Savings', 9101), (9503, '2000', 'Payables', 9101), (9504, '4000', 'Rent Income', 9101), "
             "(9505, '4100', 'Other Income', 9101), (9506, '5000', 'Salaries', 9101), (9507, '2300', 'GST Paid', "

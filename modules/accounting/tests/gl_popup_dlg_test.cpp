@@ -6,7 +6,7 @@
 #include "core/db/dbperm.h"
 #include "modules/accounting/posting/gl_popup_dlg.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/sql_session_test.h"
+#include "modules/accounting/tests/accounting_data_test.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,13 +32,12 @@ EXPENSEENTRY line(int account, double amount, int property, int unit)
     return l;
 }
 
-class GLPopupTest : public ht::test::SqlSessionTest {
+class GLPopupTest : public accounting::test::AccountingDataTest {
 protected:
     void SetUp() override
     {
         SqlSessionTest::SetUp();
-        for (const char* table : {"companies", "buildings", "apts", "chartofaccounts", "jobs"})
-            sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        emptyTables({"companies", "buildings", "apts", "chartofaccounts", "jobs"});
         for (const char* statement : {
                  "INSERT INTO companies (ID, Name) VALUES (1, 'Birch Holdings')",
                  "INSERT INTO buildings (ID, Name, CompanyID) VALUES (3, 'Birch Court', 1)",

@@ -3,7 +3,7 @@
 
 #include "core/accounting/accounting_exports.h"
 #include "core/db/dbperm.h"
-#include "tests/support/sql_session_test.h"
+#include "modules/accounting/tests/accounting_data_test.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,13 @@ HT_MODULE_EXPORT void FixGL(DBPERM* session, QWidget* frame, int, int);
 
 namespace {
 
-class GlRepairTest : public ht::test::SqlSessionTest {
+class GlRepairTest : public accounting::test::AccountingDataTest {
 protected:
     void SetUp() override
     {
         SqlSessionTest::SetUp();
         grantEverything(session);
-        for (const char* table : {"expenseentry", "payments", "invoices", "generalledger", "deposits", "sales"})
-            sql(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        emptyTables({"expenseentry", "payments", "invoices", "generalledger", "deposits", "sales"});
         // One document of each kind that exists (ID 5); its lines and those of
         // the missing document 6 balance each.
         sql(QStringLiteral("INSERT INTO payments (ID, Memo, Name, `Date`, ItemNumber) VALUES (5, '', '', "

@@ -18,7 +18,7 @@
 #include "core/records/sql_statement.h"
 #include "tests/support/qt_printers.h"
 #include "modules/accounting/ledger/invoice_payment.h"
-#include "tests/support/sql_session_test.h"
+#include "modules/accounting/tests/accounting_data_test.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ struct Payment {
     bool paid = false;
 };
 
-class InvoicePaymentTest : public ht::test::SqlSessionTest {
+class InvoicePaymentTest : public accounting::test::AccountingDataTest {
 protected:
     void SetUp() override
     {
@@ -50,8 +50,7 @@ protected:
 
     void clearTables()
     {
-        for (const char* table : {"expenseentry", "extraexpenseentry", "payments", "invoices", "companies"})
-            sql(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        emptyTables({"expenseentry", "extraexpenseentry", "payments", "invoices", "companies"});
         session.options[QStringLiteral("end_of_month")] = QString();
     }
 

@@ -15,7 +15,7 @@
 #include "core/property/recurrence_exports.h"
 #include "modules/accounting/ledger/gen_journal_dlg.h"
 #include "tests/support/books_check.h"
-#include "tests/support/sql_session_test.h"
+#include "modules/accounting/tests/accounting_data_test.h"
 
 #include <QStringList>
 
@@ -36,16 +36,14 @@ public:
     QString rule = QStringLiteral("EVERY 1 MONTH");
 };
 
-class JournalPageTest : public ht::test::SqlSessionTest {
+class JournalPageTest : public accounting::test::AccountingDataTest {
 protected:
     void SetUp() override
     {
         SqlSessionTest::SetUp();
-        for (const char* table :
-             {"companies", "accperiods", "chartofaccounts", "buildings", "apts", "jobs", "generalledger",
-              "generalledger_recur", "futureitems", "futureitems_generalledger", "expenseentry", "extraexpenseentry",
-              "deleted_header", "deleted_expenseentry"})
-            sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        emptyTables({"companies", "accperiods", "chartofaccounts", "buildings", "apts", "jobs", "generalledger",
+                     "generalledger_recur", "futureitems", "futureitems_generalledger", "expenseentry",
+                     "extraexpenseentry", "deleted_header", "deleted_expenseentry"});
         sql(QStringLiteral("INSERT INTO companies (ID, Name, current_period) VALUES (3, 'North Books', 33), (4, "
                            "'South Books', 0)"));
         sql(QStringLiteral("INSERT INTO accperiods (ID, CompanyID, Start, End, PeriodNo, active) VALUES (31, 3, "

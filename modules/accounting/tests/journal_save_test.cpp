@@ -4,7 +4,7 @@
 
 #include "core/db/dbperm.h"
 #include "modules/accounting/ledger/journal_save.h"
-#include "tests/support/sql_session_test.h"
+#include "modules/accounting/tests/accounting_data_test.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +20,13 @@ EXPENSEENTRY journalLine(int account, double amount)
     return l;
 }
 
-class JournalSaveTest : public ht::test::SqlSessionTest {
+class JournalSaveTest : public accounting::test::AccountingDataTest {
 protected:
     void SetUp() override
     {
         SqlSessionTest::SetUp();
-        for (const char* table : {"generalledger", "generalledger_recur", "futureitems", "futureitems_generalledger",
-                                  "expenseentry", "extraexpenseentry", "deleted_header", "deleted_expenseentry"})
-            sql(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+        emptyTables({"generalledger", "generalledger_recur", "futureitems", "futureitems_generalledger", "expenseentry",
+                     "extraexpenseentry", "deleted_header", "deleted_expenseentry"});
         session.options[QStringLiteral("end_of_month")] = QString();
     }
 

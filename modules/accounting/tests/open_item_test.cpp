@@ -13,7 +13,7 @@
 #include "platform/settings_store.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
-#include "tests/support/sql_session_test.h"
+#include "modules/accounting/tests/accounting_data_test.h"
 #include "tests/support/temp_settings.h"
 
 #include <QApplication>
@@ -38,19 +38,17 @@ using namespace accounting;
 constexpr int kCompany = 1;
 constexpr int kCompanyWithoutPeriod = 2;
 
-class OpenItemTest : public ht::test::SqlSessionTest {
+class OpenItemTest : public accounting::test::AccountingDataTest {
 protected:
     void SetUp() override
     {
         SqlSessionTest::SetUp();
         grantEverything(session);
         session.options[QStringLiteral("AccountingCompany")] = QString::number(kCompany);
-        for (const char* table :
-             {"payments", "invoices", "generalledger", "deposits", "purchaseorders", "sales", "payroll_entry",
-              "expenseentry", "extraexpenseentry", "accperiods", "companies", "buildings", "chartofaccounts",
-              "tenant_invoices", "tenant_invoice_items", "sales_tenanthistory", "tenanthistory", "tenantinfo", "apts",
-              "people"})
-            sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        emptyTables({"payments", "invoices", "generalledger", "deposits", "purchaseorders", "sales", "payroll_entry",
+                     "expenseentry", "extraexpenseentry", "accperiods", "companies", "buildings", "chartofaccounts",
+                     "tenant_invoices", "tenant_invoice_items", "sales_tenanthistory", "tenanthistory", "tenantinfo",
+                     "apts", "people"});
         for (const char* statement : {
                  "INSERT INTO companies (ID, Name, current_period, cash_accounting) VALUES (1, 'Birch Holdings', 10, "
                  "0), (2, 'Cedar Trust', 0, 0)",

@@ -3,7 +3,7 @@
 
 #include "core/db/dbperm.h"
 #include "modules/accounting/posting/page_call.h"
-#include "tests/support/sql_session_test.h"
+#include "modules/accounting/tests/accounting_data_test.h"
 
 #include <gtest/gtest.h>
 
@@ -79,12 +79,11 @@ TEST(PageCallTest, TheRequestCarriesThePage)
     EXPECT_FALSE(request.view_lock);
 }
 
-class TemplateRuleTest : public ht::test::SqlSessionTest {};
+class TemplateRuleTest : public accounting::test::AccountingDataTest {};
 
 TEST_F(TemplateRuleTest, TheRuleOfATemplateOrNone)
 {
-    for (const char* table : {"futureitems", "futureitems_generalledger", "futureitems_payment", "futureitems_sales"})
-        sql(QStringLiteral("DELETE FROM ") + QString::fromLatin1(table));
+    emptyTables({"futureitems", "futureitems_generalledger", "futureitems_payment", "futureitems_sales"});
     sql(QStringLiteral("INSERT INTO futureitems (id, recurrence, type) VALUES (71, 'EVERY 1 MONTH', 7), "
                        "(72, 'EVERY 2 WEEK', 7), (73, 'EVERY 1 YEAR', 7)"));
     sql(QStringLiteral("INSERT INTO futureitems_generalledger (future_id, journal_id) VALUES (71, 15)"));

@@ -38,10 +38,7 @@ protected:
     void SetUp() override
     {
         AccountingScreenTest::SetUp();
-        sql("DELETE FROM buildings");
-        sql("DELETE FROM apts");
-        sql("DELETE FROM building_split");
-        sql("DELETE FROM building_split_percentage");
+        emptyTables({"buildings", "apts", "building_split", "building_split_percentage"});
         sql("INSERT INTO buildings (ID, Name, companyid) VALUES (9401, 'Alder Court', 9301), (9402, 'Birch Place', "
             "9301), (9403, 'Cedar Lot', 9301), (9404, 'Dogwood', 9302)");
         sql("INSERT INTO apts (ID, Name, BuildingID, Area) VALUES (9501, '101', 9401, 600), (9502, '102', 9401, 400), "
