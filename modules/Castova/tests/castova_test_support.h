@@ -4,6 +4,7 @@
 // and screenshots of the screens.
 
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sql_session_test.h"
 
@@ -15,8 +16,6 @@
 
 class QWidget;
 
-// Readable texts in the failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace castova::test {
 

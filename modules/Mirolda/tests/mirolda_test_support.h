@@ -5,6 +5,7 @@
 
 #include "core/tests/plugins/recorded_call.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/sql_session_test.h"
 
@@ -19,8 +20,6 @@
 
 class CTenantSheet;
 
-// Readable texts in the failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace mirolda::test {
 

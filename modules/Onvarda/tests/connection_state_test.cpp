@@ -3,7 +3,7 @@
 
 #include "modules/Onvarda/connection_state.h"
 
-#include "modules/Onvarda/tests/printers.h"
+#include "tests/support/qt_printers.h"
 
 #include <gtest/gtest.h>
 

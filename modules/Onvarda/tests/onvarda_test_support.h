@@ -2,7 +2,7 @@
 // Helpers of the Onvarda tests: new-installation databases, the module's
 // exports through the module loader, schema snapshots and scratch scripts.
 
-#include "modules/Onvarda/tests/printers.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/admin_connection.h"
 
 #include <QMap>

@@ -8,7 +8,7 @@
 
 #include "core/db/dbperm.h"
 
-#include "modules/Onvarda/tests/printers.h"
+#include "tests/support/qt_printers.h"
 
 #include "ht_client_version.h"
 

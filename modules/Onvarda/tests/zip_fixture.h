@@ -1,7 +1,7 @@
 #pragma once
 // Zip archives for the tests, made and read with libzip directly.
 
-#include "modules/Onvarda/tests/printers.h"
+#include "tests/support/qt_printers.h"
 
 #include <QByteArray>
 #include <QMap>

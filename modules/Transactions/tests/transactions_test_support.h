@@ -4,6 +4,7 @@
 // occupant on the lease, and the codes the cases post under.
 
 #include "core/accounting/transactions_exports.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/session_test.h"
 
 #include <QStringList>
@@ -17,12 +18,6 @@ extern "C" void CodeDlg(DBPERM* session, QWidget* parent, int buildingId, int re
 
 #include <ostream>
 
-// Readable failures: Qt's texts as text.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& texts, std::ostream* out)
-{
-    *out << texts.join(QStringLiteral(" ; ")).toStdString();
-}
 
 namespace transactions::test {
 

@@ -5,14 +5,13 @@
 // screens write emptied.
 
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/sql_session_test.h"
 
 #include <QString>
 
 #include <ostream>
 
-// Readable texts in the failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace accounting::test {
 

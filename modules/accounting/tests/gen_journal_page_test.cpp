@@ -28,7 +28,7 @@ namespace {
 
 using journaltest::JournalPageTest;
 
-constexpr char kOtherClientDatabase[] = "HT_TEST_JOURNAL_OTHER_CLIENT_DATABASE";
+constexpr char kJournalOtherClientDatabase[] = "HT_TEST_JOURNAL_OTHER_CLIENT_DATABASE";
 
 EXPENSEENTRY pageLine(int account, double amount)
 {
@@ -314,7 +314,7 @@ TEST_F(GenJournalPageTest, AFailedSaveLeavesTheDatabaseAndTheRetryWritesOnce)
 // entry with its reversing entry, numbered by the box.
 TEST_F(GenJournalPageTest, DISABLED_OtherClientSavesAnEntryWithItsReversal)
 {
-    const QString database = qEnvironmentVariable(kOtherClientDatabase);
+    const QString database = qEnvironmentVariable(kJournalOtherClientDatabase);
     if (database.isEmpty())
         GTEST_SKIP() << "run by TwoClientsNumberTheirEntriesApart";
     auto otherConnection = newConnection();
@@ -355,7 +355,7 @@ TEST_F(GenJournalPageTest, TwoClientsNumberTheirEntriesApart)
         saved = page.ValidateEntry();
         QProcess other;
         startOtherClient(other, QStringLiteral("GenJournalPageTest.DISABLED_OtherClientSavesAnEntryWithItsReversal"),
-                         QString::fromLatin1(kOtherClientDatabase));
+                         QString::fromLatin1(kJournalOtherClientDatabase));
         ASSERT_TRUE(other.waitForStarted());
         const bool waiting = waitForALockWaiter(60000, [&] { return !other.waitForFinished(5); });
         EXPECT_TRUE(waiting) << "the other client did not wait for the numbers";

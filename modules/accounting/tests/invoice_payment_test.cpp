@@ -16,7 +16,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
-#include "modules/Onvarda/tests/printers.h"
+#include "tests/support/qt_printers.h"
 #include "modules/accounting/ledger/invoice_payment.h"
 #include "tests/support/sql_session_test.h"
 

@@ -11,6 +11,7 @@
 #include "modules/accounting/items/open_item.h"
 #include "modules/accounting/items/open_item_query.h"
 #include "platform/settings_store.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/sql_session_test.h"
 #include "tests/support/temp_settings.h"
@@ -26,9 +27,6 @@
 #include <functional>
 #include <memory>
 
-// Readable failures: Qt's texts as text.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& texts, std::ostream* out) { *out << texts.join(QStringLiteral(" ; ")).toStdString(); }
 
 extern "C" int OpenItem(DBPERM* session, QWidget* parent, int kind, int company);
 

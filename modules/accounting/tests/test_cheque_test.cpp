@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr char kOtherClientDatabase[] = "HT_TEST_CHEQUE_OTHER_CLIENT_DB";
+constexpr char kChequeOtherClientDatabase[] = "HT_TEST_CHEQUE_OTHER_CLIENT_DB";
 constexpr int kCompany = 3;
 constexpr int kBank = 1010;
 
@@ -195,7 +195,7 @@ TEST_F(TestChequeTest, FailuresAreToldAndARetryPrintsOnce)
 // that test, which names its database.
 TEST_F(TestChequeTest, DISABLED_OtherClientPrintsATestCheque)
 {
-    const QString database = qEnvironmentVariable(kOtherClientDatabase);
+    const QString database = qEnvironmentVariable(kChequeOtherClientDatabase);
     if (database.isEmpty())
         GTEST_SKIP() << "run by TwoClientsAtOncePrintOneAfterTheOther";
     auto otherConnection = newConnection();
@@ -225,7 +225,7 @@ TEST_F(TestChequeTest, TwoClientsAtOncePrintOneAfterTheOther)
     const auto runOther = [this] {
         QProcess other;
         startOtherClient(other, QStringLiteral("TestChequeTest.DISABLED_OtherClientPrintsATestCheque"),
-                         QString::fromLatin1(kOtherClientDatabase));
+                         QString::fromLatin1(kChequeOtherClientDatabase));
         EXPECT_TRUE(other.waitForStarted());
         EXPECT_TRUE(other.waitForFinished(120000));
         return QString::fromUtf8(other.readAllStandardOutput());
