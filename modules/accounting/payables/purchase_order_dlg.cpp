@@ -70,6 +70,10 @@ CPurchaseOrderDlg::CPurchaseOrderDlg(DBPERM* session, QWidget* parent, int prope
                           "US Mail", "Fed-Ex", "Best Way"});
     shipViaBox->setCurrentIndex(-1);
     remitToEdit->setReadOnly(true);
+    // Addresses of a few lines; the lines grid takes the height that is left.
+    remitToEdit->setMaximumHeight(80);
+    shipToEdit->setMaximumHeight(80);
+    totalLabel->setMinimumWidth(100);
     saveNewButton->setEnabled(false);
     saveCloseButton->setEnabled(false);
     grid->Attach();
