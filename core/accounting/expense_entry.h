@@ -42,6 +42,7 @@ struct EXPENSEENTRY {
     QString changedby;            // the database user who wrote the line
     COleDateTime period;          // the line's accounting month
     double discount = 0.0;        // of a payment line: its part of the invoice's discount
+    int extraexpenseentry_id = 0;  // of an invoice line: the purchase-order line it bills; not written by WriteVector
 
     // Inserts every line with one statement into ExpenseEntry, or
     // ExtraExpenseEntry when `extra` is nonzero. A line without a valid period

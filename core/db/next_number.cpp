@@ -30,6 +30,8 @@ SeriesPlace placeOf(NumberSeries series)
         return {trustedSql("tenant_invoices"), trustedSql("itemnumber+0"), "ht_number_tenant_invoices"};
     case NumberSeries::BuildingSplits:
         return {trustedSql("building_split"), trustedSql("id"), "ht_number_building_splits"};
+    case NumberSeries::PurchaseOrders:
+        return {trustedSql("purchaseorders"), trustedSql("ItemNumber+0"), "ht_number_purchase_orders"};
     }
     return {{}, {}, "ht_number"};
 }

@@ -35,6 +35,7 @@ enum class NumberSeries {
     LedgerRows,          // tenanthistory.ID, for a row stored without one
     TenantInvoices,      // tenant_invoices.itemnumber by its value
     BuildingSplits,      // building_split.id: the saved divisions over properties
+    PurchaseOrders,      // purchaseorders.ItemNumber by its value, over every vendor and company
 };
 
 // The table of the series' rows, and a row's number as SQL reads it (text

@@ -4,6 +4,7 @@
 #include "modules/accounting/setup/company_info_dlg.h"
 #include "modules/accounting/setup/comp_defaults_dlg.h"
 #include "modules/accounting/chart/chart_of_accounts_view.h"
+#include "modules/accounting/payables/purchase_order_dlg.h"
 
 namespace accounting {
 
@@ -51,7 +52,7 @@ constexpr CommandRow kCommands[] = {
     {"PaymentsNonModal", Right::AccountingPayments, true, P, "Payments", 0, false, kMain, false},
     // The cheques are printed from their view; the command sends that view's request.
     {"PrintChequeDlg", Right::PrintCheques, true, V, "PrintChequeDlg", 0, true, kMain, false},
-    {"PurchaseOrderDlg", Right::PurchaseOrders, true, V, "PurchaseOrderDlg", 4, true, kMain, false},
+    {"PurchaseOrderDlg", Right::PurchaseOrders, true, V, "PurchaseOrderDlg", 4, true, kMain, true},
     {"ReconcileDlg", Right::BankReconciliation, true, V, "ReconcileDlg", 0, true, kMain, false},
     {"RenameFields", Right::RenameFields, true, V, "RenameFields", 0, true, kMain, true},
     {"SalesInvoicing", Right::Sales, true, P, "SalesInvoicing", 0, true, kEither, false},
@@ -75,7 +76,7 @@ constexpr ViewRow kViews[] = {
     {"CJobsDlg", "Jobs", nullptr},
     {"CUnpaidInvoicesDlg", "UnpaidInvoicesDlg", nullptr},
     {"CPrintChequeDlg", "PrintChequeDlg", nullptr},
-    {"CPurchaseOrderDlg", "PurchaseOrderDlg", nullptr},
+    {"CPurchaseOrderDlg", "PurchaseOrderDlg", &CPurchaseOrderDlg::kViewClass},
 };
 
 // In build order: ids are taken in this order, by the rows a user's rights place.
@@ -87,7 +88,7 @@ constexpr RibbonRow kRibbon[] = {
     {"Choose Company", "ChooseCompany", 0, "Accounting", "Other", 50, "Setup", 1078, 0, true, 0, Right::NewCompany,
      true},
     {"Purchase Orders", "PurchaseOrderDlg", 6, "Payables", "Standard", 68, "", 0, 1069, false, 0,
-     Right::PurchaseOrders, false},
+     Right::PurchaseOrders, true},
     {"Purchase/Receive Inventory", "InvoiceNonModal", 0, "Payables", "Standard", 69, "", 0, 1059, false, 0,
      Right::Invoices, false},
     {"Payments", "PaymentsNonModal", 0, "Payables", "Standard", 70, "", 0, 1067, false, 0, Right::AccountingPayments,

@@ -1,0 +1,149 @@
+#include "modules/accounting/payables/purchase_grid.h"
+
+#include "controls/entry/entry_lines.h"
+#include "controls/gridkit/grid_cell_check.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
+#include "core/text/number.h"
+#include "modules/accounting/payables/purchase_order_store.h"
+
+#include <cmath>
+
+namespace {
+
+const QColor kReadOnlyGrey(0xC0, 0xC0, 0xC0);
+
+}  // namespace
+
+CPurchaseGrid::CPurchaseGrid(DBPERM* db, int company, QWidget* parent) : CAccountingGrid(db, company, parent)
+{
+    m_nColumnOffset = kOffset;
+    m_nTaxMode = 1;
+    m_bAutoAppend = false;
+    m_bKeepRecordID2 = true;
+}
+
+void CPurchaseGrid::SetProperties()
+{
+    if (!m_pDB || GetColumnCount() > m_nColumnOffset)
+        return;
+    const int format = int(Qt::AlignCenter | Qt::AlignVCenter);
+    InsertColumn(QStringLiteral("PO - Line"), format);
+    InsertColumn(QStringLiteral("Amount Due"), format);
+    InsertColumn(QStringLiteral("Closed"), format);
+    CAccountingGrid::SetProperties();
+    AutoSizeColumn(kOrderLine);
+    AutoSizeColumn(kAmountDue);
+    SetColumnWidth(col(kDescription), std::max(80, 250 - GetColumnWidth(kOrderLine) - GetColumnWidth(kAmountDue)));
+}
+
+int CPurchaseGrid::InsertNewRow()
+{
+    const int row = CAccountingGrid::InsertNewRow();
+    for (int c : {int(kOrderLine), int(kAmountDue)}) {
+        SetItemState(row, c, GetItemState(row, c) | gridkit::GVIS_READONLY);
+        SetItemBkColour(row, c, kReadOnlyGrey);
+    }
+    return row;
+}
+
+bool CPurchaseGrid::OnGridEndEdit(gridkit::GridNotify& notify, qintptr* result)
+{
+    const bool handled = CAccountingGrid::OnGridEndEdit(notify, result);
+    emit propertyChosen(propertyConsensus());
+    return handled;
+}
+
+int CPurchaseGrid::propertyConsensus() const
+{
+    int candidate = 0;
+    for (size_t k = 0; k < m_lines.size(); ++k) {
+        const int row = 2 * int(k) + 1;
+        if (CNumber::parseDouble(GetItemText(row, col(kAmount))) < 0.005)
+            continue;
+        const int property = int(GetItemData(row, col(kProperty)));
+        if (candidate == 0) {
+            if (property > 0)
+                candidate = property;
+        } else if (property != candidate) {
+            return -1;
+        }
+    }
+    return candidate > 0 ? candidate : -1;
+}
+
+void CPurchaseGrid::SetOrderLines(int invoice, int vendor, int)
+{
+    Reset();
+    if (!m_pDB)
+        return;
+    // What is left of a line is its amount less what every invoice bills of
+    // that same line; this invoice's share shows in the amount column.
+    CResultSet result = m_pDB->MakeResultSet(
+        ht::sql("SELECT e1.amount AS sum1, IFNULL((SELECT SUM(b.amount) FROM expenseentry b WHERE b.recordtype = ? AND "
+                "b.recordid2 = po.ID AND b.extraexpenseentry_id = e1.id), 0) AS sum2, (SELECT SUM(t.amount) FROM "
+                "expenseentry t WHERE t.recordtype = ? AND t.recordid = ? AND t.recordid2 = po.ID AND "
+                "t.extraexpenseentry_id = e1.id) AS sum3, IFNULL((SELECT t.description FROM expenseentry t WHERE "
+                "t.recordtype = ? AND t.recordid = ? AND t.recordid2 = po.ID AND t.extraexpenseentry_id = e1.id "
+                "ORDER BY t.id LIMIT 1), e1.description) AS Description, po.ItemNumber, po.ID AS order_id, "
+                "e1.id AS eid, e1.chartid, c.accountnumber, j.name AS jobname, e1.jobid, e1.BuildingID, e1.UnitID, "
+                "(SELECT Name FROM Buildings WHERE id = e1.BuildingID) AS building_name, (SELECT Name FROM Apts "
+                "WHERE id = e1.UnitID) AS unit_name, e1.reconciled, po.isclosed, e1.quantity, e1.unitprice, "
+                "e1.itemid FROM purchaseorders po JOIN extraexpenseentry e1 ON e1.RecordID = po.ID AND e1.RecordType "
+                "= ? AND e1.RecordID2 >= 0 LEFT JOIN chartofaccounts c ON c.ID = e1.ChartID LEFT JOIN jobs j ON j.id "
+                "= e1.jobid WHERE po.VendorID = ? AND po.companyid = ? HAVING (sum1 - sum2 > 0.005 AND reconciled = 0 "
+                "AND isclosed = 0) OR (sum3 IS NOT NULL AND ABS(sum3) > 0.005) ORDER BY po.ItemNumber, po.ID, e1.id",
+                accounting::kPurchaseOrderLines, accounting::kPurchaseOrderLines, invoice,
+                accounting::kPurchaseOrderLines, invoice, accounting::kPurchaseOrderLines, vendor, m_nCompany),
+        this);
+    int position = 0;
+    int lastOrder = 0;
+    while (const CRow row = result.GetNextRow()) {
+        const int order = row("order_id").intVal();
+        position = order == lastOrder ? position + 1 : 1;
+        lastOrder = order;
+        const int r = InsertNewRow();
+        const int line = lineOfRow(r);
+        const QString number = row("ItemNumber").isNull() ? QString() : row("ItemNumber").str();
+        SetItemText(r, kOrderLine, QStringLiteral("%1 (%2)").arg(number).arg(position));
+        SetItemText(r, kAmountDue, ht::moneyText(row("sum1").doubleVal() - row("sum2").doubleVal()));
+        SetCellType(r, kClosed, CGridCellCheck::Class());
+        SetCheck(r, kClosed, row("reconciled").intVal() != 0);
+
+        EXPENSEENTRY& entry = m_lines[size_t(line)];
+        entry.amount = row("sum3").isNull() ? 0.0 : row("sum3").doubleVal();
+        entry.chartid = row("chartid").intVal();
+        entry.jobid = row("jobid").intVal();
+        entry.quantity = row("quantity").doubleVal();
+        entry.unitprice = row("unitprice").doubleVal();
+        entry.itemid = row("itemid").intVal();
+        entry.buildingid = row("BuildingID").intVal();
+        entry.unitid = row("UnitID").intVal();
+        entry.description = row("Description").str();
+        entry.recordid2 = order;
+        entry.extraexpenseentry_id = row("eid").intVal();
+        entry.grid_text = ht::entry::propertyUnitText(entry.buildingid, entry.unitid, row("building_name").str(),
+                                                      row("unit_name").str());
+        ReloadRow(line, false);
+    }
+    if (IsWindow())
+        Refresh();
+}
+
+bool CPurchaseGrid::UpdateClosedLines()
+{
+    if (m_lines.empty())
+        return true;
+    ht::SqlFragment cases = ht::trustedSql(" CASE");
+    ht::SqlFragment ids;
+    for (size_t k = 0; k < m_lines.size(); ++k) {
+        const int id = m_lines[k].extraexpenseentry_id;
+        cases += ht::sql(" WHEN id = ? THEN ?", id, GetCheck(2 * int(k) + 1, kClosed) ? 1 : 0);
+        ids += k == 0 ? ht::sqlNumber(id) : ht::trustedSql(", ") + ht::sqlNumber(id);
+    }
+    ht::TransactionScope scope(*m_pDB);
+    scope.run(ht::trustedSql("UPDATE extraexpenseentry SET reconciled =") + cases + ht::trustedSql(" END WHERE id IN (")
+              + ids + ht::trustedSql(")"));
+    return scope.commit();
+}
