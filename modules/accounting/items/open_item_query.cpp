@@ -4,6 +4,7 @@
 #include "core/records/permitted_ids.h"
 #include "core/records/property_sql.h"
 #include "core/records/sql_statement.h"
+#include "modules/accounting/payables/invoice_record.h"
 
 #include <vector>
 
@@ -26,12 +27,12 @@ ht::SqlFragment kindSelect(int kind, int company, bool cashAccounting, const ht:
         // On the cash basis an invoice's lines wait outside the ledger until it is paid.
         return ht::sql("SELECT t.`date`, ItemNumber, sum(e.amount*1) as amount, t.Name, t.ID,t.buildingid,IF(count("
                        "distinct b.id)>1,'MUL',b.name) as building,e.recordid2 FROM Invoices t LEFT JOIN ? e ON "
-                       "e.companyid IN (?) AND e.recordtype in (3) and e.recordid =t.id LEFT JOIN buildings b ON "
+                       "e.companyid IN (?) AND e.recordtype = ? and e.recordid =t.id LEFT JOIN buildings b ON "
                        "b.id=e.buildingid  LEFT JOIN chartofaccounts c ON c.companyid IN (?,0) and c.id = e.chartid "
                        "WHERE IF(e.id IS NULL,t.companyid=?,1) AND (recordid2 IS NULL OR recordid2 not in (-1,-3)) ",
                        ht::sqlIdentifier(cashAccounting ? QStringLiteral("extraexpenseentry")
                                                         : QStringLiteral("expenseentry")),
-                       company, company, company);
+                       company, cashAccounting ? kPendingInvoiceLines : kVendorInvoiceLines, company, company);
     case kJournalItems:
         return ht::sql("SELECT t.`date`, ItemNumber, sum(e.amount) as amount, t.ID, t.Memo as Name,t.buildingid,IF("
                        "count(distinct b.id)>1,'MUL',b.name) as building FROM GeneralLedger t LEFT JOIN expenseentry e "

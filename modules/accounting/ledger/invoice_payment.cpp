@@ -4,6 +4,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
 #include "core/util/rounding.h"
+#include "modules/accounting/payables/invoice_record.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,7 +94,7 @@ bool readOpenParts(DBPERM& db, PAYINVOICE& row, bool cash, int paymentId, bool l
         ht::sql("SELECT MAX(id) AS id, MAX(chartid) AS chartid, SUM(amount) AS amount, buildingid, unitid, jobid, cam, "
                 "description, GROUP_CONCAT(id) AS ids FROM ? recordtype = ? AND recordid = ? AND recordid2 != -1 AND "
                 "companyid = ? GROUP BY buildingid, unitid, jobid, cam, description ORDER BY amount DESC",
-                source, kInvoiceLines, row.invoiceid, row.companyid));
+                source, cash ? kPendingInvoiceLines : kInvoiceLines, row.invoiceid, row.companyid));
     while (const CRow group = groups.GetNextRow()) {
         OpenPart part;
         EXPENSEENTRY& line = part.line;

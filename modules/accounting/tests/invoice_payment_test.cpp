@@ -19,6 +19,8 @@
 #include "tests/support/qt_printers.h"
 #include "modules/accounting/ledger/invoice_payment.h"
 #include "modules/accounting/tests/accounting_data_test.h"
+#include "modules/accounting/payables/invoice_record.h"
+#include "tests/support/sql_session_test.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +66,11 @@ protected:
         sql(QStringLiteral("INSERT INTO %1 (ID, RecordType, RecordID, RecordID2, ChartID, Amount, buildingid, "
                            "Description, companyid, `date`) VALUES %2")
                 .arg(table,
-                     lines.isEmpty() ? QStringLiteral("(501, 3, 50, 0, 31, 60, 1, 'Roof', 3, '2014-03-01'), "
-                                                      "(502, 3, 50, 0, 32, 40, 2, 'Paint', 3, '2014-03-01'), "
-                                                      "(503, 3, 50, -1, 20, -100, 1, '', 3, '2014-03-01')")
+                     lines.isEmpty() ? QStringLiteral("(501, %1, 50, 0, 31, 60, 1, 'Roof', 3, '2014-03-01'), "
+                                                      "(502, %1, 50, 0, 32, 40, 2, 'Paint', 3, '2014-03-01'), "
+                                                      "(503, %1, 50, -1, 20, -100, 1, '', 3, '2014-03-01')")
+                                           // Pending lines have a record type of their own.
+                                           .arg(cash ? accounting::kPendingInvoiceLines : 3)
                                      : lines));
     }
 

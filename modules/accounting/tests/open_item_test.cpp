@@ -89,7 +89,7 @@ protected:
                  "(7, 701, 0, -250, 12, 8, 1, '2026-03-14', ''), (7, 701, -1, 250, 11, 8, 1, '2026-03-14', '')",
                  // On the cash basis an invoice's lines wait outside the ledger; so do a purchase order's.
                  "INSERT INTO extraexpenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, "
-                 "companyid, `date`, Description) VALUES (3, 203, 0, 30, 12, 8, 1, '2026-03-10', ''), (3, 203, -1, "
+                 "companyid, `date`, Description) VALUES (11, 203, 0, 30, 12, 8, 1, '2026-03-10', ''), (11, 203, -1, "
                  "-30, 11, 8, 1, '2026-03-10', ''), (3, 501, 0, 45, 12, 3, 1, '2026-03-12', ''), (3, 501, -1, -45, 11, "
                  "3, 1, '2026-03-12', '')",
                  "INSERT INTO invoices (ID, ItemNumber, `Date`, Name, CompanyID) VALUES (201, '5001', '2026-03-08', "

@@ -1,0 +1,679 @@
+#include "modules/accounting/payables/invoice_dlg.h"
+
+#include "controls/date_edit.h"
+#include "controls/db_cbox.h"
+#include "controls/entry/accounting_grid.h"
+#include "controls/parsed_edit.h"
+#include "core/accounting/lookups.h"
+#include "core/db/dbperm.h"
+#include "core/modules/module_call.h"
+#include "core/property/apt.h"
+#include "core/property/building.h"
+#include "core/records/sql_statement.h"
+#include "core/reports/reports_exports.h"
+#include "core/text/number.h"
+#include "modules/accounting/payables/invoice_lines.h"
+#include "modules/accounting/payables/invoice_load.h"
+#include "modules/accounting/payables/invoice_save.h"
+#include "modules/accounting/posting/split_item.h"
+#include "platform/prompt_service.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kInvoiceKind = 1;
+constexpr int kAccountsPayable = 1;
+constexpr int kCreditCard = 5;
+constexpr int kOrdersTab = 0;
+constexpr int kInvoicesTab = 1;
+
+QString money(double value) { return QString::number(value, 'f', 2); }
+double numberIn(const QString& text) { return CNumber::parseDouble(text); }
+
+COleDateTime dayOf(const QDate& date) { return COleDateTime(date.startOfDay()); }
+
+}  // namespace
+
+CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit)
+    : CAccountingParentDlg(db, parent, building, unit)
+{
+    setObjectName(QStringLiteral("invoicePage"));
+    setWindowTitle(QStringLiteral("Purchase/Receive Inventory"));
+    m_documentKind = kInvoiceKind;
+    entryNumberEdit->setMaxLength(30);
+    advanceCheck->hide();
+    advanceCheck->setChecked(false);
+
+    QGridLayout* page = body();
+    auto* vendorBox = new QGridLayout;
+    const auto labelled = [&](QGridLayout* into, int row, int column, const QString& text, QWidget* field,
+                              const char* name) {
+        field->setObjectName(QLatin1String(name));
+        auto* label = new QLabel(text, this);
+        label->setBuddy(field);
+        into->addWidget(label, row, column);
+        into->addWidget(field, row, column + 1);
+        return label;
+    };
+    vendorCombo = new CDBCBox<VENDOR>(this);
+    labelled(vendorBox, 0, 0, QStringLiteral("Vendor:"), vendorCombo, "vendorCombo");
+    vendorCodeEdit = new QLineEdit(this);
+    labelled(vendorBox, 0, 2, QStringLiteral("Code:"), vendorCodeEdit, "vendorCodeEdit");
+    nameLabel = new QLabel(this);
+    labelled(vendorBox, 1, 0, QStringLiteral("Name:"), nameLabel, "nameLabel");
+    addressEdit = new QPlainTextEdit(this);
+    addressEdit->setMaximumHeight(70);
+    labelled(vendorBox, 2, 0, QStringLiteral("Address:"), addressEdit, "addressEdit");
+    totalEdit = new QLineEdit(QStringLiteral("0.00"), this);
+    totalEdit->setReadOnly(true);
+    labelled(vendorBox, 1, 2, QStringLiteral("$"), totalEdit, "totalEdit");
+    copyLastButton = new QPushButton(QStringLiteral("Copy from last invoice"), this);
+    copyLastButton->setObjectName(QStringLiteral("copyLastButton"));
+    copyLastButton->setFlat(true);
+    vendorBox->addWidget(copyLastButton, 2, 3);
+    shipViaCombo = new QComboBox(this);
+    shipViaCombo->setEditable(true);
+    shipViaCombo->addItems({QStringLiteral("Airborne"), QStringLiteral("Courier"), QStringLiteral("Hand Deliver"),
+                            QStringLiteral("Cust. Pickup"), QStringLiteral("UPS Ground"), QStringLiteral("UPS Red"),
+                            QStringLiteral("UPS Blue"), QStringLiteral("US Mail"), QStringLiteral("Fed-Ex"),
+                            QStringLiteral("Best Way")});
+    labelled(vendorBox, 3, 0, QStringLiteral("Ship Via:"), shipViaCombo, "shipViaCombo");
+    apCombo = new CDBCBox<CHARTOFACCOUNTS>(this);
+    labelled(vendorBox, 3, 2, QStringLiteral("A/P Account"), apCombo, "apCombo");
+    taxCombo = new QComboBox(this);
+    labelled(vendorBox, 4, 0, QStringLiteral("Calculate Taxes"), taxCombo, "taxCombo");
+    paidCheck = new QCheckBox(QStringLiteral("Mark as Paid"), this);
+    paidCheck->setObjectName(QStringLiteral("paidCheck"));
+    heldCheck = new QCheckBox(QStringLiteral("Mark as Held"), this);
+    heldCheck->setObjectName(QStringLiteral("heldCheck"));
+    vendorBox->addWidget(paidCheck, 4, 2);
+    vendorBox->addWidget(heldCheck, 4, 3);
+    workOrdersLabel = new QLabel(QStringLiteral("No Work Orders Selected."), this);
+    workOrdersLabel->setObjectName(QStringLiteral("workOrdersLabel"));
+    vendorBox->addWidget(workOrdersLabel, 5, 0, 1, 2);
+    statusLabel = new QLabel(QStringLiteral("Not Posted"), this);
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    QFont heading = statusLabel->font();
+    heading.setPointSize(heading.pointSize() + 4);
+    heading.setBold(true);
+    statusLabel->setFont(heading);
+    vendorBox->addWidget(statusLabel, 5, 2, 1, 2);
+    vendorBox->setColumnStretch(1, 1);
+    vendorBox->setColumnStretch(3, 1);
+    page->addLayout(vendorBox, 0, 0);
+
+    tabs = new QTabBar(this);
+    tabs->setObjectName(QStringLiteral("invoiceTabs"));
+    tabs->addTab(QStringLiteral("Apply to Purchase Orders"));
+    tabs->addTab(QStringLiteral("Apply to Invoices"));
+    page->addWidget(tabs, 1, 0);
+    grid = new CAccountingGrid(db, GetCurrentCompany(db), this);
+    grid->setObjectName(QStringLiteral("invoiceGrid"));
+    grid->m_nTaxMode = 1;
+    grid->Attach();
+    grid->setMinimumHeight(8 * grid->GetDefaultRowHeight());
+    page->addWidget(grid, 2, 0);
+    page->setRowStretch(2, 1);
+
+    auto* footer = new QGridLayout;
+    auto* terms = new QGridLayout;
+    discountDateEdit = new ht::DateEdit(QDate::currentDate(), this);
+    labelled(terms, 0, 0, QStringLiteral("Discount Date:"), discountDateEdit, "discountDateEdit");
+    discountAmountEdit = new CParsedEdit(this);
+    labelled(terms, 1, 0, QStringLiteral("Discount Amount:"), discountAmountEdit, "discountAmountEdit");
+    dueDateEdit = new ht::DateEdit(QDate::currentDate(), this);
+    labelled(terms, 2, 0, QStringLiteral("Date Due"), dueDateEdit, "dueDateEdit");
+    footer->addLayout(terms, 0, 0, 3, 1);
+    const auto value = [&](int row, const QString& text, const char* name) {
+        auto* shown = new QLabel(QStringLiteral("0.00"), this);
+        shown->setObjectName(QLatin1String(name));
+        footer->addWidget(new QLabel(text, this), row, 1);
+        footer->addWidget(shown, row, 2);
+        return shown;
+    };
+    totalInvoiceLabel = value(0, QStringLiteral("Total Invoice:"), "totalInvoiceLabel");
+    alreadyPaidLabel = value(1, QStringLiteral("Already paid:"), "alreadyPaidLabel");
+    discountUsedLabel = value(2, QStringLiteral("Discount Used"), "discountUsedLabel");
+    currentlyDueLabel = value(3, QStringLiteral("Currently due:"), "currentlyDueLabel");
+    paidAtPurchaseEdit = new CParsedEdit(this);
+    auto* paidRow = new QGridLayout;
+    labelled(paidRow, 0, 0, QStringLiteral("Paid at Purchase:"), paidAtPurchaseEdit, "paidAtPurchaseEdit");
+    glCombo = new CDBCBox<CHARTOFACCOUNTS>(this);
+    glAccountLabel = labelled(paidRow, 1, 0, QStringLiteral("GL Account:"), glCombo, "glCombo");
+    chequesLabel = new QLabel(this);
+    chequesLabel->setObjectName(QStringLiteral("chequesLabel"));
+    paidRow->addWidget(chequesLabel, 2, 0, 1, 2);
+    splitButton = new QPushButton(QStringLiteral("Split"), this);
+    splitButton->setObjectName(QStringLiteral("splitButton"));
+    splitButton->setAutoDefault(false);
+    paidRow->addWidget(splitButton, 3, 0);
+    footer->addLayout(paidRow, 0, 3, 4, 1);
+    footer->setColumnStretch(0, 1);
+    page->addLayout(footer, 3, 0);
+
+    connect(vendorCombo, &CDBList::notification, this, [this](int code) {
+        if (code == CDBList::CBN_SELCHANGE)
+            OnVendorChange();
+    });
+    connect(vendorCodeEdit, &QLineEdit::textEdited, this, [this] { OnVendorCodeChange(); });
+    connect(paidCheck, &QCheckBox::clicked, this, [this] {
+        if (paidCheck->isChecked())
+            heldCheck->setChecked(false);
+    });
+    connect(heldCheck, &QCheckBox::clicked, this, [this] {
+        if (heldCheck->isChecked())
+            paidCheck->setChecked(false);
+    });
+    connect(copyLastButton, &QPushButton::clicked, this, [this] { OnCopyLastInvoice(); });
+    connect(splitButton, &QPushButton::clicked, this, [this] { OnSplit(); });
+    connect(taxCombo, &QComboBox::activated, this, [this] { OnTaxChange(); });
+    connect(paidAtPurchaseEdit, &QLineEdit::textChanged, this, [this] { OnPaidAtPurchaseChange(); });
+    connect(grid, &CAccountingGrid::totalsChanged, this, [this] { UpdateTotals(); });
+    connect(grid, &CGridCtrl::notification, this, [this](gridkit::GridNotify& notify, qintptr*) {
+        if (notify.code == gridkit::GVN_ENDLABELEDIT)
+            UpdateTotals();
+    });
+    connect(tabs, &QTabBar::tabBarClicked, this, [this](int tab) { selectTab(tab); });
+}
+
+void CInvoiceDlg::InitControls()
+{
+    fillTaxList();
+    discountAmountEdit->SetType(CParsedEdit::Amount | 0x20);
+    paidAtPurchaseEdit->SetType(CParsedEdit::Amount);
+    discountAmountEdit->setText(QStringLiteral("0.00"));
+    vendorCombo->m_nAddNew = 2;
+    vendorCombo->SetDClick(true);
+    apCombo->SetDClick(true);
+    glCombo->SetDClick(true);
+    vendorCombo->setFocus();
+}
+
+void CInvoiceDlg::fillTaxList()
+{
+    taxCombo->clear();
+    CResultSet taxes = m_db->MakeResultSet(
+        ht::sql("SELECT 'None' AS name, 0 AS id, 0 AS order_id UNION ALL SELECT t.name, t.id, t.order_id FROM "
+                "tax_types t, companies c WHERE t.province = c.province AND c.id = ? ORDER BY order_id ASC",
+                companyId()));
+    while (const CRow row = taxes.GetNextRow())
+        taxCombo->addItem(row("name").str(), row("id").intVal());
+    taxCombo->setCurrentIndex(0);
+}
+
+void CInvoiceDlg::selectTax(int taxId)
+{
+    const int at = taxCombo->findData(taxId);
+    taxCombo->setCurrentIndex(at < 0 ? 0 : at);
+}
+
+int CInvoiceDlg::selectedTax() const
+{
+    // No choice stores "None".
+    return taxCombo->currentIndex() < 0 ? 0 : taxCombo->currentData().toInt();
+}
+
+int CInvoiceDlg::GetItemCompany()
+{
+    if (m_itemId > 0) {
+        CResultSet company =
+            m_db->MakeResultSet(ht::sql("SELECT companyid FROM invoices WHERE id = ?", m_itemId));
+        if (const CRow row = company.GetNextRow())
+            return row("companyid").intVal();
+    }
+    return GetCurrentCompany(m_db);
+}
+
+void CInvoiceDlg::SetCompany(int id)
+{
+    CAccountingParentDlg::SetCompany(id);
+    grid->SetCompany(id);
+    apCombo->SetData(m_db, m_options, true);
+    glCombo->SetData(m_db, m_options, true);
+    vendorCombo->SetData(m_db, m_options, true);
+}
+
+void CInvoiceDlg::ReloadLists()
+{
+    LoadCompanyLists();
+    m_company.LoadAccounts();
+    glCombo->SetCurSelData(m_company.accounts[QStringLiteral("bank_ap")], 0);
+    apCombo->SetCurSelData(m_company.accounts[QStringLiteral("apid")], 0);
+}
+
+void CInvoiceDlg::OnUnitChange()
+{
+    const int property = propertyCombo->GetData();
+    const int unit = property > 0 ? unitCombo->GetData() : -1;
+    grid->SetDefaultBuildingUnit(property, unit, propertyCombo->currentText(), unitCombo->currentText());
+}
+
+bool CInvoiceDlg::IsEmpty() { return vendorCombo->GetData() < 1 || !vendorCombo->isEnabled(); }
+
+void CInvoiceDlg::OnVendorChange()
+{
+    if (m_inVendorChange)
+        return;
+    m_inVendorChange = true;
+    const VENDOR* vendor = dynamic_cast<const VENDOR*>(vendorCombo->GetCurData());
+    if (m_itemId > 0 && !m_loading && vendor && vendor->GetID() != m_previousVendor
+        && ask(QStringLiteral("Are you sure you want to change the vendor on a cheque that has already been saved?"),
+               QStringLiteral("Are you sure"), ht::PromptButtons::YesNo, ht::PromptIcon::Question, ht::IDNO)
+            != ht::IDYES) {
+        vendorCombo->SetCurSelData(m_previousVendor, 0);
+        m_inVendorChange = false;
+        return;
+    }
+    if (!vendor || vendor->GetID() < 1) {
+        nameLabel->clear();
+        addressEdit->clear();
+        grid->Reset();
+    } else {
+        m_previousVendor = vendor->GetID();
+        nameLabel->setText(vendor->cheque_name);
+        QString address;
+        if (!vendor->Address.isEmpty())
+            address += vendor->Address + QStringLiteral("\r\n");
+        if (!vendor->Address2.isEmpty())
+            address += vendor->Address2 + QStringLiteral("\r\n");
+        if (!vendor->City.isEmpty())
+            address += vendor->City + QStringLiteral(", ");
+        if (vendor->Province != 0)
+            address += GetProvince2(m_db, vendor->Province) + QLatin1Char(' ');
+        address += vendor->Postal.trimmed();
+        addressEdit->setPlainText(address);
+        grid->SetDefaultAccount(vendor->AccountID);
+        if (m_itemId < 1)
+            selectTax(vendor->tax_id);
+        UpdateTotals();
+        selectTab(orderLines().empty() ? kInvoicesTab : kOrdersTab);
+        ApplyVendorTerms(entryDate());
+        vendorCodeEdit->setText(vendor->VendorID);
+    }
+    const bool chosen = vendor && vendor->GetID() > 0;
+    saveNewButton->setEnabled(chosen);
+    saveCloseButton->setEnabled(chosen);
+    m_inVendorChange = false;
+}
+
+void CInvoiceDlg::OnVendorCodeChange()
+{
+    const QString code = vendorCodeEdit->text();
+    if (code.isEmpty())
+        return;
+    for (int row = 0; row < vendorCombo->count(); ++row) {
+        const qintptr position = vendorCombo->GetItemData(row);
+        if (position < 0)
+            continue;
+        const VENDOR vendor = vendorCombo->GetItemDBData(int(position));
+        if (vendor.GetID() < 1 || vendor.VendorID != code)
+            continue;
+        if (vendorCombo->GetData() != vendor.GetID()) {
+            vendorCombo->SetCurSelData(vendor.GetID(), 0);
+            OnVendorChange();
+            vendorCodeEdit->setText(code);
+        }
+        return;
+    }
+}
+
+void CInvoiceDlg::ApplyVendorTerms(const COleDateTime& date)
+{
+    const VENDOR* vendor = dynamic_cast<const VENDOR*>(vendorCombo->GetCurData());
+    if (!vendor || vendor->GetID() < 1 || date.GetStatus() != COleDateTime::valid)
+        return;
+    const QDate day = date.toQDateTime().date();
+    if (vendor->discount_days > 0 && vendor->discount_percent > 0)
+        discountDateEdit->setDate(day.addDays(vendor->discount_days));
+    if (vendor->due_type == 1 && vendor->due_days > 0)
+        dueDateEdit->setDate(day.addDays(vendor->due_days));
+    else if (vendor->due_type == 2 && vendor->due_days > 0)
+        dueDateEdit->setDate(QDate(day.year(), day.month(), day.daysInMonth()));
+}
+
+void CInvoiceDlg::SetPostingPeriodFromDate()
+{
+    CAccountingParentDlg::SetPostingPeriodFromDate();
+    ApplyVendorTerms(entryDate());
+}
+
+void CInvoiceDlg::UpdateTotals()
+{
+    double total = 0.0;
+    grid->OnGetAmount(&total);
+    for (const EXPENSEENTRY& line : orderLines())
+        total += line.amount;
+    totalEdit->setText(money(total));
+    totalInvoiceLabel->setText(money(total));
+    const double due = total - numberIn(alreadyPaidLabel->text()) - numberIn(paidAtPurchaseEdit->text())
+        - numberIn(discountUsedLabel->text());
+    currentlyDueLabel->setText(money(due));
+    if (due <= 0.005 && m_itemId > 0)
+        statusLabel->setText(QStringLiteral("Paid In Full"));
+    else if (total > due)
+        statusLabel->setText(QStringLiteral("Partially Paid"));
+    else if (m_itemId > 0)
+        statusLabel->setText(QStringLiteral("Not Paid"));
+    else
+        statusLabel->setText(QStringLiteral("Not Posted"));
+    const VENDOR* vendor = dynamic_cast<const VENDOR*>(vendorCombo->GetCurData());
+    if (vendor && vendor->GetID() > 0 && vendor->discount_days > 0 && vendor->discount_percent > 0)
+        discountAmountEdit->setText(money(vendor->discount_percent * due / 100.0));
+}
+
+bool CInvoiceDlg::selectTab(int tab)
+{
+    // The order tab holds nothing to receive while the vendor has no open order lines.
+    if (tab == kOrdersTab && orderLines().empty()) {
+        tabs->setCurrentIndex(kInvoicesTab);
+        return false;
+    }
+    tabs->setCurrentIndex(tab);
+    UpdateTotals();
+    return true;
+}
+
+void CInvoiceDlg::OnPaidAtPurchaseChange()
+{
+    const QString text = paidAtPurchaseEdit->text();
+    const bool paid = !text.isEmpty() && numberIn(text) != 0.0;
+    glCombo->setVisible(paid);
+    glAccountLabel->setVisible(paid);
+    UpdateTotals();
+}
+
+void CInvoiceDlg::OnTaxChange()
+{
+    grid->SetTaxDefault(selectedTax());
+    UpdateTotals();
+}
+
+void CInvoiceDlg::OnCopyLastInvoice()
+{
+    CResultSet last = m_db->MakeResultSet(
+        ht::sql("SELECT ID FROM invoices WHERE vendorid = ? ORDER BY `date` DESC LIMIT 1", vendorCombo->GetData()));
+    if (const CRow row = last.GetNextRow()) {
+        grid->SetData(row("ID").intVal(), accounting::kVendorInvoiceLines, 0, 0);
+        UpdateTotals();
+    }
+}
+
+void CInvoiceDlg::setSplitPercentages(const std::map<int, double>& split)
+{
+    m_split = split;
+    m_unitProperties.clear();
+    const auto kind = split.find(0);
+    if (kind == split.end() || kind->second != CSplitItem::kUnitSplit || split.size() < 2)
+        return;
+    ht::SqlFragment ids;
+    for (const auto& [unit, percent] : split) {
+        if (!ids.isEmpty())
+            ids += ht::trustedSql(", ");
+        ids += ht::sqlNumber(unit);
+    }
+    CResultSet units = m_db->MakeResultSet(ht::sql("SELECT id, buildingid FROM apts WHERE id IN (?)", ids));
+    while (const CRow row = units.GetNextRow())
+        m_unitProperties[row("id").intVal()] = row("buildingid").intVal();
+}
+
+void CInvoiceDlg::OnSplit()
+{
+    CSplitItem dialog(this);
+    dialog.m_pDB = m_db;
+    dialog.m_companyId = companyId();
+    dialog.m_split = m_split;
+    if (dialog.exec() == QDialog::Accepted)
+        setSplitPercentages(dialog.m_split);
+}
+
+void CInvoiceDlg::updateWorkOrderLabel()
+{
+    if (m_workOrders.empty()) {
+        workOrdersLabel->setText(QStringLiteral("No Work Orders Selected."));
+        return;
+    }
+    ht::SqlFragment ids;
+    for (const int order : m_workOrders) {
+        if (!ids.isEmpty())
+            ids += ht::trustedSql(", ");
+        ids += ht::sqlNumber(order);
+    }
+    QStringList refs;
+    CResultSet bills =
+        m_db->MakeResultSet(ht::sql("SELECT RefNumber FROM Bills WHERE TodoID IN (?) ORDER BY TodoID", ids));
+    while (const CRow row = bills.GetNextRow())
+        refs << row("RefNumber").str();
+    workOrdersLabel->setText(QStringLiteral("Work Orders Selected: ") + refs.join(QStringLiteral(", ")));
+}
+
+std::vector<EXPENSEENTRY> CInvoiceDlg::GetGLLines()
+{
+    accounting::InvoiceLineSource source;
+    source.expenseLines = grid->GetExpenseEntry();
+    source.orderLines = orderLines();
+    source.paidAtPurchase = numberIn(paidAtPurchaseEdit->text());
+    source.paidAccount = glCombo->GetData();
+    source.apAccount = apCombo->GetData();
+    source.split = m_split;
+    source.unitProperties = m_unitProperties;
+    return accounting::invoiceLedgerLines(source);
+}
+
+bool CInvoiceDlg::CheckLines() { return grid->CheckData(); }
+
+bool CInvoiceDlg::ValidateEntry()
+{
+    if (!CAccountingParentDlg::ValidateEntry())
+        return false;
+    return saveEntry();
+}
+
+accounting::VendorInvoice CInvoiceDlg::invoiceOnPage()
+{
+    accounting::VendorInvoice invoice;
+    invoice.id = m_itemId;
+    invoice.companyId = companyId();
+    invoice.vendorId = vendorCombo->GetData();
+    invoice.address = addressEdit->toPlainText();
+    invoice.date = entryDate();
+    const int property = propertyCombo->GetData();
+    invoice.buildingId = property > 0 ? property : 0;
+    invoice.unitId = property > 0 && unitCombo->GetData() > 0 ? unitCombo->GetData() : 0;
+    invoice.apAccountId = apCombo->GetData();
+    invoice.itemNumber = entryNumberEdit->text();
+    invoice.shipVia = shipViaCombo->currentText();
+    invoice.name = nameLabel->text();
+    invoice.paid = paidCheck->isChecked() ? 1 : heldCheck->isChecked() ? 2 : 0;
+    invoice.discountDate = dayOf(discountDateEdit->date());
+    invoice.dueDate = dayOf(dueDateEdit->date());
+    // An empty discount is none.
+    invoice.discountAmount = numberIn(discountAmountEdit->text());
+    invoice.postingDate = m_postingDate;
+    invoice.taxId = selectedTax();
+    invoice.workOrders = m_workOrders;
+    return invoice;
+}
+
+bool CInvoiceDlg::saveEntry()
+{
+    if (numberIn(currentlyDueLabel->text()) > 0.005 && paidCheck->isChecked()
+        && ask(QStringLiteral("Are you sure you would like to mark this invoice as paid?\n\nThere is still an amount "
+                              "owing of $")
+                   + currentlyDueLabel->text() + QStringLiteral(" on this invoice."),
+               QStringLiteral("Are you sure?"), ht::PromptButtons::YesNo, ht::PromptIcon::Question, ht::IDNO)
+            != ht::IDYES)
+        return false;
+    if (vendorCombo->GetData() < 1)
+        return false;
+    const CHARTOFACCOUNTS* ap = dynamic_cast<const CHARTOFACCOUNTS*>(apCombo->GetCurData());
+    if (!ap || ap->GetID() < 1) {
+        tell(QStringLiteral("You must select an A/P account."));
+        apCombo->setFocus();
+        return false;
+    }
+    if (ap->AccountType != kAccountsPayable
+        && ask(QStringLiteral("The A/P account selected is not set to type 'Accounts Payable'. Are you sure you want "
+                              "to post to a different type of account?"),
+               QStringLiteral("Are you sure?"), ht::PromptButtons::YesNo, ht::PromptIcon::None, ht::IDNO)
+            != ht::IDYES) {
+        apCombo->setFocus();
+        return false;
+    }
+    accounting::VendorInvoice invoice = invoiceOnPage();
+    invoice.lines = GetGLLines();
+    for (const EXPENSEENTRY& line : invoice.lines) {
+        if (line.chartid <= 0 && line.amount != 0.0) {
+            ht::PromptService::show(QStringLiteral("You are attempting to post an unbalanced entry. Please click on "
+                                                   "'Show GL' above to determine what account is missing."),
+                                    ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+            return false;
+        }
+    }
+    accounting::InvoiceSave save(*m_db);
+    switch (save.save(invoice)) {
+    case accounting::InvoiceSave::Result::Saved: m_itemId = save.savedId(); return true;
+    case accounting::InvoiceSave::Result::Duplicate:
+        tell(QStringLiteral("An invoice from the chosen vendor already exists with the specified number. Please try "
+                            "again."));
+        entryNumberEdit->setFocus();
+        return false;
+    case accounting::InvoiceSave::Result::Failed: break;
+    }
+    tell(QStringLiteral("The invoice could not be saved, and nothing of it was written. It is still on the page: "
+                        "please try again."));
+    return false;
+}
+
+bool CInvoiceDlg::LoadItem(int id)
+{
+    CAccountingParentDlg::LoadItem(id);
+    accounting::StoredInvoice stored;
+    if (id < 1 || !accounting::loadVendorInvoice(*m_db, id, stored))
+        return false;
+    const accounting::VendorInvoice& invoice = stored.invoice;
+    m_loading = true;
+    m_itemId = id;
+    propertyCombo->SetCurSelData(invoice.buildingId > 0 ? invoice.buildingId : -1, 0);
+    vendorCombo->SetCurSelData(invoice.vendorId, 0);
+    OnVendorChange();
+    FillUnitList();
+    addressEdit->setPlainText(invoice.address);
+    m_postingDate = invoice.postingDate;
+    if (invoice.postingDate.GetStatus() == COleDateTime::valid)
+        periodEdit->setText(invoice.postingDate.Format(QStringLiteral("%m/%Y")));
+    setEntryDate(invoice.date);
+    if (invoice.dueDate.GetStatus() == COleDateTime::valid)
+        dueDateEdit->setDate(invoice.dueDate.toQDateTime().date());
+    if (invoice.discountDate.GetStatus() == COleDateTime::valid)
+        discountDateEdit->setDate(invoice.discountDate.toQDateTime().date());
+    discountAmountEdit->setText(money(invoice.discountAmount));
+    unitCombo->SetCurSelData(invoice.unitId, 0);
+    OnUnitChange();
+    entryNumberEdit->setText(invoice.itemNumber);
+    shipViaCombo->setCurrentText(invoice.shipVia);
+    alreadyPaidLabel->setText(money(stored.alreadyPaid));
+    discountUsedLabel->setText(money(stored.discountUsed));
+    paidCheck->setChecked(invoice.paid == 1);
+    heldCheck->setChecked(invoice.paid == 2);
+    paidAtPurchaseEdit->setText(money(stored.paidAtPurchase));
+    glCombo->SetCurSelData(stored.paidAccount, 0);
+    apCombo->SetCurSelData(invoice.apAccountId, 0);
+    chequesLabel->setText(stored.cheques);
+    selectTax(invoice.taxId);
+    m_periodUserSet = !periodEdit->isHidden();
+    grid->SetData(id, stored.pendingLines ? accounting::kPendingInvoiceLines : accounting::kVendorInvoiceLines,
+                  stored.pendingLines ? 1 : 0, 0);
+    OnPaidAtPurchaseChange();
+    selectTab(orderLines().empty() ? kInvoicesTab : kOrdersTab);
+    m_workOrders = invoice.workOrders;
+    updateWorkOrderLabel();
+    m_loading = false;
+    return true;
+}
+
+void CInvoiceDlg::PrepareNextEntry()
+{
+    CAccountingParentDlg::PrepareNextEntry();
+    vendorCombo->setCurrentIndex(-1);
+    glCombo->setCurrentIndex(-1);
+    nameLabel->clear();
+    addressEdit->clear();
+    vendorCodeEdit->clear();
+    totalEdit->setText(QStringLiteral("0.00"));
+    paidCheck->setChecked(false);
+    heldCheck->setChecked(false);
+    grid->Reset();
+    tabs->setCurrentIndex(kInvoicesTab);
+    entryNumberEdit->clear();
+    shipViaCombo->setCurrentText(QString());
+    discountAmountEdit->setText(QStringLiteral("0.00"));
+    paidAtPurchaseEdit->setText(QStringLiteral("0.00"));
+    alreadyPaidLabel->setText(QStringLiteral("0.00"));
+    discountUsedLabel->setText(QStringLiteral("0.00"));
+    chequesLabel->clear();
+    OnPaidAtPurchaseChange();
+    // A purchase paid at the counter is mostly paid by card.
+    for (int row = 0; row < glCombo->count(); ++row) {
+        const qintptr position = glCombo->GetItemData(row);
+        if (position >= 0 && glCombo->GetItemDBData(int(position)).AccountType == kCreditCard) {
+            glCombo->setCurrentIndex(row);
+            break;
+        }
+    }
+    m_split.clear();
+    m_unitProperties.clear();
+    m_workOrders.clear();
+    updateWorkOrderLabel();
+    m_previousVendor = 0;
+    saveNewButton->setEnabled(false);
+    saveCloseButton->setEnabled(false);
+    UpdateTotals();
+    vendorCombo->setFocus();
+}
+
+bool CInvoiceDlg::DeleteItem()
+{
+    accounting::InvoiceSave save(*m_db);
+    if (save.remove(m_itemId))
+        return true;
+    tell(QStringLiteral("The invoice could not be deleted; it is still stored as it was."));
+    return false;
+}
+
+bool CInvoiceDlg::OnCommand(int id)
+{
+    switch (id) {
+    case kPrintInvoice: OnPrintInvoice(); return true;
+    case kPrintDetails: OnPrintDetails(); return true;
+    default: return CAccountingParentDlg::OnCommand(id);
+    }
+}
+
+void CInvoiceDlg::OnPrintEntry() { OnPrintInvoice(); }
+
+void CInvoiceDlg::OnPrintInvoice() { printAfterSave(m_db->options.value(QStringLiteral("invoice_template"))); }
+
+void CInvoiceDlg::OnPrintDetails() { printAfterSave(QStringLiteral("Purchase Details")); }
+
+bool CInvoiceDlg::printAfterSave(const QString& reportName)
+{
+    if (ask(QStringLiteral("You must first save this item before printing. Would you like to save?"),
+            QStringLiteral("Save?"), ht::PromptButtons::YesNo, ht::PromptIcon::Information)
+            != ht::IDYES
+        || !ValidateEntry())
+        return false;
+    const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
+    return print.callIfBound(m_db, this, QStringLiteral("Report Name=%1;Item ID=%2;").arg(reportName).arg(m_itemId));
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The vendor invoice page ("Purchase/Receive Inventory"): a bill from a
+// vendor with its lines, its payables account, terms, tax, what was paid at
+// purchase, work orders and a split of the lines without a property. The
+// lines, save, delete and load are InvoiceSave's and its neighbours'; the
+// page asks its questions before and tells the outcome after.
+//
+// The purchase-order tab receives a vendor's open order lines; until the
+// order grid is on the page, orderLines() holds none and the tab stays shut.
+
+#include "core/accounting/chart_of_accounts.h"
+#include "core/people/vendor.h"
+#include "modules/accounting/payables/invoice_record.h"
+#include "modules/accounting/posting/accounting_parent_dlg.h"
+
+#include <map>
+#include <vector>
+
+class CAccountingGrid;
+class QComboBox;
+class QPlainTextEdit;
+class QTabBar;
+
+class CInvoiceDlg : public CAccountingParentDlg {
+    Q_OBJECT
+
+public:
+    static constexpr int kPrintInvoice = 32785;
+    static constexpr int kPrintDetails = 32786;
+
+    CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit);
+
+    bool LoadItem(int id) override;
+    void OnUnitChange() override;
+    void PrepareNextEntry() override;
+    int GetItemCompany() override;
+    void ReloadLists() override;
+    bool DeleteItem() override;
+    bool IsEmpty() override;
+    void InitControls() override;
+    void SetPostingPeriodFromDate() override;
+    void SetCompany(int id) override;
+    void OnPrintEntry() override;
+    bool ValidateEntry() override;
+    bool CheckLines() override;
+    std::vector<EXPENSEENTRY> GetGLLines() override;
+    bool OnCommand(int id) override;
+
+    void OnVendorChange();
+    void OnVendorCodeChange();
+    void ApplyVendorTerms(const COleDateTime& date);
+    void UpdateTotals();
+    void OnPaidAtPurchaseChange();
+    void OnTaxChange();
+    void OnCopyLastInvoice();
+    void OnSplit();
+    // The commands of the print menu.
+    void OnPrintInvoice();
+    void OnPrintDetails();
+    // Asks the tab bar for tab 0 or 1; false when it stays.
+    bool selectTab(int tab);
+
+    // The purchase-order lines the invoice receives; none until the order grid is on the page.
+    virtual std::vector<EXPENSEENTRY> orderLines() const { return {}; }
+
+    const std::map<int, double>& splitPercentages() const { return m_split; }
+    void setSplitPercentages(const std::map<int, double>& split);
+    const std::vector<int>& workOrders() const { return m_workOrders; }
+
+    CDBCBox<VENDOR>* vendorCombo = nullptr;
+    QLineEdit* vendorCodeEdit = nullptr;
+    QLabel* nameLabel = nullptr;
+    QPlainTextEdit* addressEdit = nullptr;
+    QLineEdit* totalEdit = nullptr;
+    QPushButton* copyLastButton = nullptr;
+    QComboBox* shipViaCombo = nullptr;
+    CDBCBox<CHARTOFACCOUNTS>* apCombo = nullptr;
+    QLabel* workOrdersLabel = nullptr;
+    QCheckBox* paidCheck = nullptr;
+    QCheckBox* heldCheck = nullptr;
+    QComboBox* taxCombo = nullptr;
+    QLabel* statusLabel = nullptr;
+    QTabBar* tabs = nullptr;
+    CAccountingGrid* grid = nullptr;
+    ht::DateEdit* discountDateEdit = nullptr;
+    CParsedEdit* discountAmountEdit = nullptr;
+    ht::DateEdit* dueDateEdit = nullptr;
+    QLabel* totalInvoiceLabel = nullptr;
+    QLabel* alreadyPaidLabel = nullptr;
+    QLabel* discountUsedLabel = nullptr;
+    QLabel* currentlyDueLabel = nullptr;
+    CParsedEdit* paidAtPurchaseEdit = nullptr;
+    QLabel* glAccountLabel = nullptr;
+    CDBCBox<CHARTOFACCOUNTS>* glCombo = nullptr;
+    QLabel* chequesLabel = nullptr;
+    QPushButton* splitButton = nullptr;
+
+private:
+    bool saveEntry();
+    bool printAfterSave(const QString& reportName);
+    void fillTaxList();
+    void selectTax(int taxId);
+    int selectedTax() const;
+    void updateWorkOrderLabel();
+    accounting::VendorInvoice invoiceOnPage();
+
+    std::map<int, double> m_split;
+    std::map<int, int> m_unitProperties;
+    std::vector<int> m_workOrders;
+    int m_previousVendor = 0;
+    bool m_loading = false;
+    bool m_inVendorChange = false;
+};

@@ -1,0 +1,240 @@
+#include "modules/accounting/payables/invoice_save.h"
+
+#include "controls/entry/entry_period.h"
+#include "core/accounting/accounting_month.h"
+#include "core/db/dbperm.h"
+#include "core/db/server_errors.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
+
+namespace accounting {
+
+namespace {
+
+constexpr int kRemovedWithInvoice = 5;
+constexpr int kPaymentLines = 1;
+
+ht::SqlFragment lineTable(bool pending)
+{
+    return pending ? ht::trustedSql("extraexpenseentry") : ht::trustedSql("expenseentry");
+}
+int lineType(bool pending) { return pending ? kPendingInvoiceLines : kVendorInvoiceLines; }
+
+// The purchase orders the invoice's stored lines receive, from either table.
+ht::SqlFragment receivedOrders(int invoiceId)
+{
+    return ht::sql("SELECT recordid2 FROM expenseentry WHERE recordtype = ? AND recordid = ? AND recordid2 > 0 UNION "
+                   "SELECT recordid2 FROM extraexpenseentry WHERE recordtype = ? AND recordid = ? AND recordid2 > 0",
+                   kVendorInvoiceLines, invoiceId, kPendingInvoiceLines, invoiceId);
+}
+
+// Links of the invoice's stored lines to the purchase-order lines they receive.
+ht::SqlFragment deleteOrderLinks(int invoiceId)
+{
+    return ht::sql("DELETE purchaseorder_invoice FROM purchaseorder_invoice, expenseentry e WHERE invoice_id = e.id AND "
+                   "e.recordtype = ? AND e.recordid = ?",
+                   kVendorInvoiceLines, invoiceId);
+}
+
+// The posting month after the "end_of_month" rule, on the header and on every line.
+COleDateTime invoicePeriod(DBPERM& session, const VendorInvoice& invoice)
+{
+    return ht::firstOfMonth(ht::entry::linePeriod(&session, invoice.date, invoice.postingDate));
+}
+
+}  // namespace
+
+InvoiceSave::InvoiceSave(DBPERM& session) : m_session(session) {}
+
+bool InvoiceSave::writeLines(int invoiceId, const VendorInvoice& invoice, bool pending)
+{
+    const std::vector<EXPENSEENTRY>& lines = invoice.lines;
+    if (lines.empty())
+        return true;
+    const ht::SqlFragment table = lineTable(pending);
+    const int type = lineType(pending);
+    const COleDateTime period = invoicePeriod(m_session, invoice);
+    const QString user = m_session.GetUser();
+    ht::SqlFragment values;
+    for (const EXPENSEENTRY& line : lines) {
+        if (!values.isEmpty())
+            values += ht::trustedSql(", ");
+        values += ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", invoiceId, type,
+                          line.recordid2, line.chartid, ht::money(line.amount), ht::date(invoice.date),
+                          line.companyid, ht::date(period), line.buildingid, line.unitid, user, line.description,
+                          line.cam, line.jobid, line.grid_number, ht::money(line.grid_value1), line.recordid2 > 0 ? line.id : 0,
+                          ht::money(line.unitprice), ht::money(line.quantity), line.itemid);
+    }
+    ht::TransactionScope scope(m_session);
+    if (!scope.run(ht::sql("INSERT INTO ? (recordid, recordtype, recordid2, chartid, amount, `date`, companyid, period, "
+                           "buildingid, unitid, changedby, description, cam, jobid, tax_type, tax_amount, "
+                           "extraexpenseentry_id, unitprice, quantity, itemid) VALUES ?",
+                           table, values)))
+        return false;
+
+    // A cluster may interleave auto-increment ids: the rows' ids are read back in the order they were inserted.
+    CResultSet stored =
+        scope.select(ht::sql("SELECT id FROM ? WHERE recordtype = ? AND recordid = ? ORDER BY id", table, type, invoiceId));
+    std::vector<int> ids;
+    while (const CRow row = stored.GetNextRow())
+        ids.push_back(row("id").intVal());
+    if (!scope.ok() || ids.size() != lines.size()) {
+        scope.fail();
+        return false;
+    }
+    ht::SqlFragment taxes;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const EXPENSEENTRY& line = lines[k];
+        if (line.recordid2 == kTaxLine || line.recordid2 == kPaidAtPurchaseLine)
+            continue;
+        for (const EXPENSETAX& tax : line.taxes) {
+            if (!taxes.isEmpty())
+                taxes += ht::trustedSql(", ");
+            taxes += ht::sql("(?, ?, ?, ?, ?, ?)", invoiceId, type, ids[k], ht::money(line.amount), tax.tax_id,
+                             ht::money(tax.amount));
+        }
+    }
+    if (!taxes.isEmpty()
+        && !scope.run(ht::sql(
+            "INSERT INTO expenseentry_tax (recordid, recordtype, id, total_amount, tax_id, tax_amount) VALUES ?", taxes)))
+        return false;
+    if (!pending
+        && !scope.run(ht::sql("INSERT INTO purchaseorder_invoice (invoice_id, purchase_id) SELECT id, "
+                              "extraexpenseentry_id FROM expenseentry WHERE recordtype = ? AND recordid = ? AND "
+                              "recordid2 > 0",
+                              type, invoiceId)))
+        return false;
+    return scope.commit();
+}
+
+InvoiceSave::Result InvoiceSave::save(const VendorInvoice& invoice)
+{
+    m_savedId = 0;
+    const bool isNew = invoice.id < 1;
+    const COleDateTime period = invoicePeriod(m_session, invoice);
+    ht::TransactionScope scope(m_session);
+    CResultSet company =
+        scope.select(ht::sql("SELECT cash_accounting FROM companies WHERE id = ?", invoice.companyId));
+    const CRow companyRow = company.GetNextRow();
+    const bool pending = companyRow && companyRow("cash_accounting").intVal() == 1;
+
+    int previousAp = 0;
+    if (!isNew) {
+        CResultSet stored =
+            scope.select(ht::sql("SELECT APChartID FROM invoices WHERE ID = ? FOR UPDATE", invoice.id));
+        const CRow row = stored.GetNextRow();
+        if (!row) {
+            scope.fail();
+            scope.commit();
+            return Result::Failed;
+        }
+        previousAp = row("APChartID").intVal();
+    }
+
+    const ht::SqlFragment values = ht::sql(
+        " invoices SET companyid = ?, VendorID = ?, Address = ?, `date` = ?, BuildingID = ?, UnitID = ?, APChartID = ?, "
+        "ItemNumber = ?, ShipVia = ?, Name = ?, Paid = ?, discount_date = ?, due_date = ?, discount_amount = ?, "
+        "period = ?, tax_id = ?, changedby = ?",
+        invoice.companyId, invoice.vendorId, invoice.address, ht::date(invoice.date), invoice.buildingId,
+        invoice.unitId, invoice.apAccountId,
+        invoice.itemNumber.isEmpty() ? ht::trustedSql("NULL") : ht::sqlText(invoice.itemNumber), invoice.shipVia,
+        invoice.name, invoice.paid, ht::date(invoice.discountDate, ht::NullDate::AsEmpty),
+        ht::date(invoice.dueDate, ht::NullDate::AsEmpty), ht::money(invoice.discountAmount),
+        ht::date(period), invoice.taxId, m_session.GetUser());
+    const ht::SqlFragment header = isNew ? ht::trustedSql("INSERT INTO") + values
+                                         : ht::trustedSql("UPDATE") + values + ht::sql(" WHERE ID = ?", invoice.id);
+    if (!ht::TransactionScope::runMayFail(m_session, header)) {
+        const bool duplicate = m_session.LastError() == ht::kDuplicateKeyError;
+        scope.fail();
+        scope.commit();
+        return duplicate ? Result::Duplicate : Result::Failed;
+    }
+    const int invoiceId = isNew ? m_session.LastInsertID() : invoice.id;
+    if (invoiceId < 1)
+        scope.fail();
+
+    const bool written =
+        scope.ok() && scope.run(deleteOrderLinks(invoiceId))
+        && scope.run(ht::sql("DELETE FROM expenseentry WHERE RecordID = ? AND RecordType IN (?, ?)", invoiceId,
+                             kVendorInvoiceLines, kRemovedWithInvoice))
+        && scope.run(ht::sql("DELETE FROM extraexpenseentry WHERE RecordID = ? AND RecordType = ?", invoiceId,
+                             kPendingInvoiceLines))
+        && scope.run(ht::sql("DELETE FROM expenseentry_tax WHERE recordtype IN (?, ?) AND recordid = ?",
+                             kVendorInvoiceLines, kPendingInvoiceLines, invoiceId))
+        && writeLines(invoiceId, invoice, pending)
+        && scope.run(ht::sql("DELETE FROM workorder_invoice WHERE invoice_id = ?", invoiceId))
+        && [&] {
+               ht::SqlFragment orders;
+               for (const int order : invoice.workOrders) {
+                   if (!orders.isEmpty())
+                       orders += ht::trustedSql(", ");
+                   orders += ht::sql("(?, ?)", order, invoiceId);
+               }
+               return orders.isEmpty()
+                   || scope.run(ht::sql("INSERT INTO workorder_invoice (workorder_id, invoice_id) VALUES ?", orders));
+           }()
+        && (!writeOrderLines || writeOrderLines(invoiceId))
+        // An order whose lines are all received is closed.
+        && scope.run(ht::sql("UPDATE purchaseorders SET isclosed = 1 WHERE (SELECT COUNT(*) FROM extraexpenseentry "
+                             "WHERE recordtype = 3 AND recordid2 >= 0 AND reconciled = 0 AND recordid = "
+                             "purchaseorders.id) = 0 AND id IN (?)",
+                             receivedOrders(invoiceId)))
+        // Payments on the former payables account follow the invoice; their discount lines stay where they are.
+        && (isNew || previousAp == invoice.apAccountId
+            || scope.run(ht::sql("UPDATE expenseentry SET chartid = ? WHERE recordtype = ? AND recordid2 = ? AND "
+                                 "chartid = ?",
+                                 invoice.apAccountId, kPaymentLines, invoiceId, previousAp)));
+    if (!written)
+        scope.fail();
+    if (!scope.commit())
+        return Result::Failed;
+    m_savedId = invoiceId;
+    return Result::Saved;
+}
+
+bool InvoiceSave::remove(int invoiceId)
+{
+    ht::TransactionScope scope(m_session);
+    CResultSet stored = scope.select(ht::sql("SELECT ID FROM invoices WHERE ID = ? FOR UPDATE", invoiceId));
+    if (!stored.GetNextRow()) {
+        scope.fail();
+        scope.commit();
+        return false;
+    }
+    const bool removed =
+        scope.run(deleteOrderLinks(invoiceId))
+        && scope.run(ht::sql("REPLACE INTO deleted_header (id, recordtype, address, memo, itemnumber, `date`, "
+                             "buildingid, unitid, companyid, name, period, changedby) SELECT id, 3, address, '', "
+                             "itemnumber, `date`, buildingid, unitid, companyid, name, period, ? FROM invoices WHERE "
+                             "id = ?",
+                             m_session.GetUser(), invoiceId))
+        && scope.run(ht::sql("INSERT INTO deleted_expenseentry SELECT * FROM expenseentry WHERE recordtype = ? AND "
+                             "recordid = ?",
+                             kVendorInvoiceLines, invoiceId))
+        // A cash-basis invoice's waiting lines are archived as the invoice's own.
+        && scope.run(ht::sql("INSERT INTO deleted_expenseentry (Quantity, ItemID, Description, ChartID, UnitPrice, "
+                             "Discount, Amount, RecordID, RecordType, RecordID2, JobID, Reconciled, buildingid, unitid, "
+                             "`date`, period, companyid, cam, changedby, tax_type, tax_amount, extraexpenseentry_id) "
+                             "SELECT Quantity, ItemID, Description, ChartID, UnitPrice, Discount, Amount, RecordID, ?, "
+                             "RecordID2, JobID, Reconciled, buildingid, unitid, `date`, period, companyid, cam, "
+                             "changedby, tax_type, tax_amount, extraexpenseentry_id FROM extraexpenseentry WHERE "
+                             "recordtype = ? AND recordid = ?",
+                             kVendorInvoiceLines, kPendingInvoiceLines, invoiceId))
+        // The purchase-order lines it received are open again, and so are their orders.
+        && scope.run(ht::sql("UPDATE extraexpenseentry SET reconciled = 0 WHERE recordtype = 3 AND recordid IN (?)",
+                             receivedOrders(invoiceId)))
+        && scope.run(ht::sql("UPDATE purchaseorders SET isclosed = 0 WHERE id IN (?)", receivedOrders(invoiceId)))
+        && scope.run(ht::sql("DELETE FROM invoices WHERE id = ?", invoiceId))
+        && scope.run(ht::sql("DELETE FROM expenseentry WHERE recordid = ? AND recordtype IN (?, ?)", invoiceId,
+                             kVendorInvoiceLines, kRemovedWithInvoice))
+        && scope.run(ht::sql("DELETE FROM extraexpenseentry WHERE recordid = ? AND recordtype = ?", invoiceId,
+                             kPendingInvoiceLines))
+        // The payments stay; their lines no longer point to the invoice.
+        && scope.run(ht::sql("UPDATE expenseentry SET recordid2 = 0 WHERE recordtype = ? AND recordid2 = ?",
+                             kPaymentLines, invoiceId));
+    if (!removed)
+        scope.fail();
+    return scope.commit();
+}
+
+}  // namespace accounting

@@ -1,0 +1,44 @@
+#pragma once
+// Writing and deleting a vendor invoice, without its page. A save replaces
+// the stored invoice as a whole: header, ledger lines, tax detail, received
+// purchase-order links and work-order links, in one transaction. Payments
+// that paid the invoice on its former payables account follow it to the new
+// one. Questions come before (the page asks them), messages after.
+
+#include "modules/accounting/payables/invoice_record.h"
+
+#include <functional>
+
+class DBPERM;
+
+namespace accounting {
+
+class InvoiceSave {
+public:
+    explicit InvoiceSave(DBPERM& session);
+
+    enum class Result { Saved, Duplicate, Failed };
+    // Duplicate: the vendor has an invoice of that number. Failed: a
+    // statement failed or the stored invoice is gone. Either way nothing of
+    // the save stands.
+    Result save(const VendorInvoice& invoice);
+    // The stored invoice's id after a save.
+    int savedId() const { return m_savedId; }
+
+    // Runs inside the save's transaction after the lines are written (the
+    // purchase-order grid records what the invoice received); false fails it.
+    std::function<bool(int invoiceId)> writeOrderLines;
+
+    // Deletes the invoice and its lines into the archive, reopens the
+    // purchase orders it received and unlinks the payments that paid it; one
+    // transaction. False, with nothing changed, when it failed or is gone.
+    bool remove(int invoiceId);
+
+private:
+    bool writeLines(int invoiceId, const VendorInvoice& invoice, bool pending);
+
+    DBPERM& m_session;
+    int m_savedId = 0;
+};
+
+}  // namespace accounting
