@@ -212,6 +212,16 @@ COleDateTime::COleDateTime(int year, int month, int day, int hour, int minute, i
     SetDateTime(year, month, day, hour, minute, second);
 }
 
+COleDateTime COleDateTime::fromDate(const QDate& date)
+{
+    if (!date.isValid()) {
+        COleDateTime none;
+        none.m_status = invalid;
+        return none;
+    }
+    return COleDateTime(date.year(), date.month(), date.day(), 0, 0, 0);
+}
+
 COleDateTime::COleDateTime(const QDateTime& dateTime)
 {
     if (!dateTime.isValid()) {

@@ -64,6 +64,8 @@ public:
     COleDateTime(int year, int month, int day, int hour, int minute, int second);
     // The wall-clock date and time of the value; an invalid QDateTime is invalid.
     explicit COleDateTime(const QDateTime& dateTime);
+    // The day `date` at midnight; an invalid date is invalid.
+    static COleDateTime fromDate(const QDate& date);
 
     COleDateTime& operator=(double dtSrc);
 

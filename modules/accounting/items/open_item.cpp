@@ -42,7 +42,7 @@ QDate pickerDate(const QCheckBox* used, const ht::DateEdit* picker)
 
 COleDateTime dayOf(const QDate& date)
 {
-    return date.isValid() ? COleDateTime(date.year(), date.month(), date.day(), 0, 0, 0) : ht::nullDate();
+    return date.isValid() ? COleDateTime::fromDate(date) : ht::nullDate();
 }
 
 QDate qDateOf(const COleDateTime& date)

@@ -42,8 +42,6 @@ constexpr int kInvoicesTab = 1;
 QString money(double value) { return QString::number(value, 'f', 2); }
 double numberIn(const QString& text) { return CNumber::parseDouble(text); }
 
-COleDateTime dayOf(const QDate& date) { return COleDateTime(date.startOfDay()); }
-
 }  // namespace
 
 CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit)
@@ -496,8 +494,8 @@ accounting::VendorInvoice CInvoiceDlg::invoiceOnPage()
     invoice.shipVia = shipViaCombo->currentText();
     invoice.name = nameLabel->text();
     invoice.paid = paidCheck->isChecked() ? 1 : heldCheck->isChecked() ? 2 : 0;
-    invoice.discountDate = dayOf(discountDateEdit->date());
-    invoice.dueDate = dayOf(dueDateEdit->date());
+    invoice.discountDate = COleDateTime::fromDate(discountDateEdit->date());
+    invoice.dueDate = COleDateTime::fromDate(dueDateEdit->date());
     // An empty discount is none.
     invoice.discountAmount = numberIn(discountAmountEdit->text());
     invoice.postingDate = m_postingDate;

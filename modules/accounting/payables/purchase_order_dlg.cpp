@@ -29,8 +29,6 @@ namespace {
 
 const QString kNone = QStringLiteral("[None]");
 
-COleDateTime dayOf(const QDate& date) { return COleDateTime(date.year(), date.month(), date.day(), 0, 0, 0); }
-
 QDate qdateOf(const COleDateTime& day)
 {
     return day.GetStatus() == COleDateTime::valid ? day.toQDateTime().date() : QDate();
@@ -326,7 +324,7 @@ bool CPurchaseOrderDlg::SavePurchaseOrder()
     }
     order.apChartId = ap->ID;
     order.address = remitToEdit->toPlainText();
-    order.date = dayOf(dateEdit->date());
+    order.date = COleDateTime::fromDate(dateEdit->date());
     const ht::CompanyDates dates = ht::companyDates(*m_db, company());
     if (dates.periodStart.GetStatus() == COleDateTime::valid && dates.periodEnd.GetStatus() == COleDateTime::valid
         && (order.date < dates.periodStart || order.date > dates.periodEnd)) {
@@ -343,7 +341,7 @@ bool CPurchaseOrderDlg::SavePurchaseOrder()
         grid->setFocus();
         return false;
     }
-    order.goodThru = dayOf(goodThruEdit->date());
+    order.goodThru = COleDateTime::fromDate(goodThruEdit->date());
     order.name = nameLabel->text();
     order.shipTo = shipToEdit->toPlainText();
     order.closed = closeCheck->isChecked();
