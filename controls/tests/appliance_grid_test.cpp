@@ -1,11 +1,10 @@
 #include "controls/grids/appliance_grid.h"
-#include "core/modules/module_loader.h"
 #include "core/tests/plugins/ht_test_appliance_editor.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "tests/support/admin_connection.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/session_test.h"
-#include "tests/support/test_modules.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -37,20 +36,11 @@ protected:
                            "(1, 1, 7, '2020-01-10'), (2, 1, 7, '2021-05-03'), (3, 1, 7, '2022-07-04'), "
                            "(4, 1, 8, '2022-07-04')"),
         });
-        ht::test::setModuleStandIn(QStringLiteral("Appliances"), QStringLiteral("ht_test_appliance_editor"));
-        LoadDll(m_editor, QStringLiteral("ht_test_appliance_editor"));
-        ASSERT_NE(m_editor, nullptr);
-        calls = ht::resolveExport(m_editor, ht::test::kHtTestRecordedCalls)();
-        answers = ht::resolveExport(m_editor, ht::test::kHtTestApplianceEditorAnswers)();
+        ASSERT_TRUE(m_editor);
+        calls = &m_editor.calls();
+        answers = m_editor.get(ht::test::kHtTestApplianceEditorAnswers)();
         calls->clear();
         answers->clear();
-    }
-
-    void TearDown() override
-    {
-        ht::test::setModuleStandIn(QStringLiteral("Appliances"), QString());
-        FreeDll(m_editor);
-        SessionTest::TearDown();
     }
 
     void load(CApplianceGrid& grid)
@@ -119,7 +109,7 @@ public:
     std::deque<QString>* answers = nullptr;
 
 private:
-    HMODULE m_editor = nullptr;
+    const ht::test::RecordingStandIn m_editor{QStringLiteral("Appliances"), QStringLiteral("ht_test_appliance_editor")};
 };
 
 TEST_F(ApplianceGridTest, ShowsTheUnitsAppliances)

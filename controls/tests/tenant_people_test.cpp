@@ -12,6 +12,7 @@
 #include "core/tests/plugins/recorded_call.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/menu_script.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sql_session_test.h"
@@ -490,25 +491,25 @@ TEST_F(TenantPeopleTest, AddPendingThroughTheTenantModule)
     list->SetData(50, &session, 1);
     EXPECT_TRUE(occupantsMenuTexts(*list).contains(QStringLiteral("&Add Pending")));
 
-    ht::test::setModuleStandIn(QStringLiteral("Mirolda"), QStringLiteral("ht_test_mirolda"));
-    HMODULE mirolda = nullptr;
-    LoadDll(mirolda, QStringLiteral("Mirolda"));
-    ASSERT_NE(nullptr, mirolda);
-    const auto pick = ht::loadFunctionAs<void (*)(int)>(mirolda, QStringLiteral("HtTestMiroldaPick"), false);
-    std::vector<RecordedCall>* calls = ht::resolveExport(mirolda, ht::test::kHtTestRecordedCalls)();
-    pick(0);
-    list->OnCommand(CTenantPeople::kAddPending);
-    EXPECT_EQ(2, list->topLevelItemCount());
-    ASSERT_EQ(1u, calls->size());
-    EXPECT_EQ(&session, calls->back().session);
-    EXPECT_EQ(list, calls->back().frame);
-    EXPECT_EQ(1, calls->back().mode);
-    pick(4);
-    list->OnCommand(CTenantPeople::kAddPending);
-    ASSERT_EQ(3, list->topLevelItemCount());
-    EXPECT_EQ(QStringLiteral("Picked"), list->topLevelItem(2)->text(0));
-    EXPECT_TRUE(list->persons()[2].modified);
-    FreeDll(mirolda);
+    {
+        const ht::test::RecordingStandIn mirolda(QStringLiteral("Mirolda"), QStringLiteral("ht_test_mirolda"));
+        ASSERT_TRUE(mirolda);
+        const auto pick =
+            ht::loadFunctionAs<void (*)(int)>(mirolda.handle(), QStringLiteral("HtTestMiroldaPick"), false);
+        const std::vector<RecordedCall>& calls = mirolda.calls();
+        pick(0);
+        list->OnCommand(CTenantPeople::kAddPending);
+        EXPECT_EQ(2, list->topLevelItemCount());
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(&session, calls.back().session);
+        EXPECT_EQ(list, calls.back().frame);
+        EXPECT_EQ(1, calls.back().mode);
+        pick(4);
+        list->OnCommand(CTenantPeople::kAddPending);
+        ASSERT_EQ(3, list->topLevelItemCount());
+        EXPECT_EQ(QStringLiteral("Picked"), list->topLevelItem(2)->text(0));
+        EXPECT_TRUE(list->persons()[2].modified);
+    }
 
     // Without the module nothing happens; without its export only the loader's message.
     for (const char* standIn : {"ht_test_no_such_module", "ht_test_plugin"}) {

@@ -2,12 +2,12 @@
 #include "core/accounting/chart_of_accounts.h"
 #include "core/db/dbperm.h"
 #include "core/modules/module_call.h"
-#include "core/modules/module_loader.h"
 #include "core/people/customer.h"
 #include "core/people/payment.h"
 #include "core/people/vendor.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "tests/support/message_texts.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_modules.h"
 
@@ -25,18 +25,9 @@ class AccountingEditorsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ht::test::setModuleStandIn(QStringLiteral("accounting"), QStringLiteral("ht_test_accounting"));
-        LoadDll(module, QStringLiteral("ht_test_accounting"));
-        ASSERT_NE(nullptr, module);
-        const auto recorded = ht::resolveExport(module, ht::test::kHtTestRecordedCalls);
-        ASSERT_NE(nullptr, recorded);
-        calls = recorded();
+        ASSERT_TRUE(module);
+        calls = &module.calls();
         calls->clear();
-    }
-    void TearDown() override
-    {
-        ht::test::setModuleStandIn(QStringLiteral("accounting"), QString());
-        FreeDll(module);
     }
 
     struct Editor {
@@ -66,7 +57,7 @@ protected:
     ht::test::ScriptedPrompts prompts;
     DBPERM session;
     QWidget frame;
-    HMODULE module = nullptr;
+    const ht::test::RecordingStandIn module{QStringLiteral("accounting"), QStringLiteral("ht_test_accounting")};
     std::vector<RecordedCall>* calls = nullptr;
 };
 

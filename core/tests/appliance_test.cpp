@@ -1,12 +1,11 @@
 #include "core/db/dbperm.h"
-#include "core/modules/module_loader.h"
 #include "core/property/appliance.h"
 #include "core/property/appliance_unit.h"
 #include "core/tests/people_lists.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "tests/support/record_round_trip.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
-#include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
 
@@ -220,19 +219,16 @@ TEST_F(ApplianceTest, WritesQuotedModelsAndRoundTrips)
 
 TEST_F(ApplianceTest, OpensTheModuleEditorOnItself)
 {
-    ht::test::setModuleStandIn(QStringLiteral("Appliances"), QStringLiteral("ht_test_appliances"));
-    HMODULE module = nullptr;
-    LoadDll(module, QStringLiteral("ht_test_appliances"));
-    ASSERT_NE(nullptr, module);
-    const auto recorded = ht::resolveExport(module, ht::test::kHtTestRecordedCalls);
-    ASSERT_NE(nullptr, recorded);
-    recorded()->clear();
+    const ht::test::RecordingStandIn module(QStringLiteral("Appliances"), QStringLiteral("ht_test_appliances"));
+    ASSERT_TRUE(module);
+    std::vector<RecordedCall>& recorded = module.calls();
+    recorded.clear();
 
     APPLIANCES appliance;
     appliance.PutID(12);
     appliance.EditItem(&session, nullptr);
-    ASSERT_EQ(1u, recorded()->size());
-    const RecordedCall& call = recorded()->front();
+    ASSERT_EQ(1u, recorded.size());
+    const RecordedCall& call = recorded.front();
     EXPECT_EQ(QStringLiteral("EditAppliance"), call.function);
     EXPECT_EQ(&session, call.session);
     EXPECT_EQ(static_cast<CDBItem*>(&appliance), call.pointer);
@@ -242,8 +238,6 @@ TEST_F(ApplianceTest, OpensTheModuleEditorOnItself)
     appliance.reset();
     EXPECT_FALSE(appliance.flag2);
 
-    ht::test::setModuleStandIn(QStringLiteral("Appliances"), QString());
-    FreeDll(module);
 }
 
 }  // namespace

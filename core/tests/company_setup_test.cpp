@@ -1,6 +1,6 @@
 #include "core/accounting/company.h"
-#include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
 #include "tests/support/books_check.h"
@@ -27,23 +27,11 @@ protected:
     {
         SessionTest::SetUp();
         recordProblemReports();
-        LoadDll(m_onvarda, QStringLiteral("ht_test_onvarda_accounts"));
-        ASSERT_NE(nullptr, calls());
+        ASSERT_TRUE(m_onvarda);
         calls()->clear();
-        ht::test::setModuleStandIn(QStringLiteral("Onvarda"), QStringLiteral("ht_test_onvarda_accounts"));
-    }
-    void TearDown() override
-    {
-        ht::test::setModuleStandIn(QStringLiteral("Onvarda"), QString());
-        FreeDll(m_onvarda);
-        SessionTest::TearDown();
     }
 
-    std::vector<RecordedCall>* calls()
-    {
-        const auto fn = ht::resolveExport(m_onvarda, ht::test::kHtTestRecordedCalls);
-        return fn ? fn() : nullptr;
-    }
+    std::vector<RecordedCall>* calls() { return &m_onvarda.calls(); }
 
     QStringList snapshot()
     {
@@ -62,7 +50,7 @@ protected:
         return values;
     }
 
-    HMODULE m_onvarda = nullptr;
+    const ht::test::RecordingStandIn m_onvarda{QStringLiteral("Onvarda"), QStringLiteral("ht_test_onvarda_accounts")};
 };
 
 class CompanySetupTest : public SetupFixture {

@@ -1,11 +1,11 @@
 #include "core/db/dbperm.h"
 #include "core/db/dbperm_statement.h"
-#include "core/modules/module_loader.h"
 #include "core/records/db_item.h"
 #include "core/tests/plugins/ht_test_query_module.h"
 #include "platform/machine_lock.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
+#include "tests/support/loaded_module.h"
 #include "tests/support/message_texts.h"
 #include "tests/support/session_test.h"
 
@@ -912,13 +912,13 @@ TEST_F(DbpermQueryTest, EscapedTextReadsBackUnchanged)
 // is unloaded the session must still hold readable copies of them.
 TEST_F(DbpermQueryTest, StatementTextsOutliveTheModuleThatSentThem)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QStringLiteral("ht_test_query_module"));
-    ASSERT_NE(module, nullptr);
-    const auto run = ht::resolveExport(module, ht::test::kHtTestRunLiteralStatements);
-    ASSERT_NE(run, nullptr);
-    run(&session);
-    FreeDll(module);
+    {
+        const ht::test::LoadedModule module(QStringLiteral("ht_test_query_module"));
+        ASSERT_TRUE(module);
+        const auto run = module.get(ht::test::kHtTestRunLiteralStatements);
+        ASSERT_NE(run, nullptr);
+        run(&session);
+    }
 
     EXPECT_EQ(session.lastQuery.text, QStringLiteral("SHOW DATABASES"));
     ASSERT_EQ(session.pendingResults.size(), 2u);

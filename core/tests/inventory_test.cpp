@@ -1,11 +1,10 @@
 #include "core/db/dbperm.h"
-#include "core/modules/module_loader.h"
 #include "core/property/inventory.h"
 #include "core/tests/people_lists.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "tests/support/record_round_trip.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
-#include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
 
@@ -233,22 +232,17 @@ TEST_F(InventoryTest, RoundTripsAndOpensTheModuleEditor)
     prototype.SetDB(&session);
     EXPECT_TRUE(ht::test::recordRoundTrip(prototype));
 
-    ht::test::setModuleStandIn(QStringLiteral("Appliances"), QStringLiteral("ht_test_appliances"));
-    HMODULE module = nullptr;
-    LoadDll(module, QStringLiteral("ht_test_appliances"));
-    ASSERT_NE(nullptr, module);
-    const auto recorded = ht::resolveExport(module, ht::test::kHtTestRecordedCalls);
-    ASSERT_NE(nullptr, recorded);
-    recorded()->clear();
+    const ht::test::RecordingStandIn module(QStringLiteral("Appliances"), QStringLiteral("ht_test_appliances"));
+    ASSERT_TRUE(module);
+    std::vector<RecordedCall>& recorded = module.calls();
+    recorded.clear();
     INVENTORIES item;
     item.EditItem(&session, nullptr);
-    ASSERT_EQ(1u, recorded()->size());
-    EXPECT_EQ(QStringLiteral("EditInventory"), recorded()->front().function);
-    EXPECT_EQ(static_cast<CDBItem*>(&item), recorded()->front().pointer);
+    ASSERT_EQ(1u, recorded.size());
+    EXPECT_EQ(QStringLiteral("EditInventory"), recorded.front().function);
+    EXPECT_EQ(static_cast<CDBItem*>(&item), recorded.front().pointer);
     EXPECT_TRUE(item.flag2);
     EXPECT_EQ(QStringLiteral("edited"), item.name);
-    ht::test::setModuleStandIn(QStringLiteral("Appliances"), QString());
-    FreeDll(module);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "core/modules/module_loader.h"
 #include "core/pdf/launch_acrobat.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/temp_directory.h"
 #include "platform/desktop_services.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_modules.h"
 
@@ -27,24 +27,18 @@ class LaunchAcrobatTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
         ht::DesktopServices::setHandler([this](Action action, const QString& path) {
             desktop.emplace_back(action, path);
             return true;
         });
-        LoadDll(pelmira, QStringLiteral("ht_test_pelmira"));
-        ASSERT_NE(nullptr, pelmira);
-        const auto recorded = ht::resolveExport(pelmira, ht::test::kHtTestRecordedCalls);
-        ASSERT_NE(nullptr, recorded);
-        calls = recorded();
+        ASSERT_TRUE(pelmira);
+        calls = &pelmira.calls();
         calls->clear();
         temp = GetTempDirectory();
     }
     void TearDown() override
     {
-        ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QString());
         ht::DesktopServices::setHandler({});
-        FreeDll(pelmira);
     }
 
     QString file(const QString& name, const QByteArray& content)
@@ -81,7 +75,7 @@ protected:
 
     QTemporaryDir dir;
     QString temp;
-    HMODULE pelmira = nullptr;
+    const ht::test::RecordingStandIn pelmira{QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira")};
     std::vector<RecordedCall>* calls = nullptr;
     std::vector<std::pair<Action, QString>> desktop;
     ht::test::ScriptedPrompts prompts;

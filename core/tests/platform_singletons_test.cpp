@@ -1,7 +1,7 @@
-#include "core/modules/module_loader.h"
 #include "core/tests/plugins/ht_test_platform.h"
 #include "platform/machine_lock.h"
 #include "platform/settings_store.h"
+#include "tests/support/loaded_module.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_settings.h"
 
@@ -16,12 +16,11 @@ TEST(PlatformSingletonsTest, AModuleSharesTheProgramsPlatformServices)
 {
     ht::test::ScriptedPrompts prompts;
     ht::test::TempSettings settings;
-    HMODULE module = nullptr;
-    LoadDll(module, QStringLiteral("ht_test_platform"));
-    ASSERT_NE(nullptr, module);
-    const auto prompt = ht::resolveExport(module, ht::test::kHtTestPlatformPrompt);
-    const auto location = ht::resolveExport(module, ht::test::kHtTestPlatformSettingsLocation);
-    const auto machineLock = ht::resolveExport(module, ht::test::kHtTestPlatformMachineLock);
+    const ht::test::LoadedModule module(QStringLiteral("ht_test_platform"));
+    ASSERT_TRUE(module);
+    const auto prompt = module.get(ht::test::kHtTestPlatformPrompt);
+    const auto location = module.get(ht::test::kHtTestPlatformSettingsLocation);
+    const auto machineLock = module.get(ht::test::kHtTestPlatformMachineLock);
     ASSERT_TRUE(prompt && location && machineLock);
 
     ASSERT_FALSE(ht::SettingsStore::location().isEmpty());
@@ -34,7 +33,6 @@ TEST(PlatformSingletonsTest, AModuleSharesTheProgramsPlatformServices)
     prompts.answerNext(ht::IDNO);
     EXPECT_EQ(ht::IDNO, prompt(QStringLiteral("asked by the module")));
     EXPECT_EQ(QStringList{QStringLiteral("asked by the module")}, prompts.texts());
-    FreeDll(module);
 }
 
 }  // namespace

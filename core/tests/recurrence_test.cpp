@@ -1,6 +1,6 @@
-#include "core/modules/module_loader.h"
 #include "core/property/recurrence_exports.h"
 #include "platform/ole_date_time.h"
+#include "tests/support/loaded_module.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,9 @@ namespace {
 // The module "recurrence" from the program folder.
 TEST(RecurrenceModuleTest, GivesTheNextOccurrenceAndTheRuleItCarries)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QString::fromLatin1(ht::recurrence::kModule));
-    ASSERT_NE(nullptr, module);
-    const StartAtNextDayFn next = ht::resolveExport(module, ht::recurrence::kStartAtNextDay);
+    const ht::test::LoadedModule module(QString::fromLatin1(ht::recurrence::kModule));
+    ASSERT_TRUE(module);
+    const StartAtNextDayFn next = module.get(ht::recurrence::kStartAtNextDay);
     ASSERT_NE(nullptr, next);
 
     const struct {
@@ -72,7 +71,6 @@ TEST(RecurrenceModuleTest, GivesTheNextOccurrenceAndTheRuleItCarries)
         days << day.Format(QStringLiteral("%Y-%m-%d"));
     }
     EXPECT_EQ((QStringList{"2024-02-29", "2024-03-31", "2024-04-30", "2024-05-31"}), days);
-    FreeDll(module);
 }
 
 }  // namespace

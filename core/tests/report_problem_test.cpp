@@ -6,6 +6,7 @@
 #include "core/tests/plugins/recorded_call.h"
 #include "platform/ribbon_bar.h"
 #include "tests/support/message_texts.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_modules.h"
 
@@ -25,18 +26,9 @@ class ReportProblemTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ht::test::setModuleStandIn(QStringLiteral("Castova"), QStringLiteral("ht_test_castova"));
-        LoadDll(castova, QStringLiteral("ht_test_castova"));
-        ASSERT_NE(nullptr, castova);
-        const auto recorded = ht::resolveExport(castova, ht::test::kHtTestRecordedCalls);
-        ASSERT_NE(nullptr, recorded);
-        calls = recorded();
+        ASSERT_TRUE(castova);
+        calls = &castova.calls();
         calls->clear();
-    }
-    void TearDown() override
-    {
-        ht::test::setModuleStandIn(QStringLiteral("Castova"), QString());
-        FreeDll(castova);
     }
 
     void expectCall(const char* function, const QStringList& texts)
@@ -50,7 +42,7 @@ protected:
 
     ht::test::ScriptedPrompts prompts;
     DBPERM session;
-    HMODULE castova = nullptr;
+    const ht::test::RecordingStandIn castova{QStringLiteral("Castova"), QStringLiteral("ht_test_castova")};
     std::vector<RecordedCall>* calls = nullptr;
 };
 
@@ -71,9 +63,8 @@ TEST_F(ReportProblemTest, ReportReachesTheFormWithItsTexts)
 TEST_F(ReportProblemTest, SessionReachesTheReportByName)
 {
     // The way the query code binds it after a failed statement, also from its own thread.
-    HMODULE functions = nullptr;
-    LoadDll(functions, QStringLiteral("Functions.dll"));
-    const ReportProblemFn report = ht::resolveExport(functions, ht::functions::kReportProblem);
+    const ht::test::LoadedModule functions(QStringLiteral("Functions.dll"));
+    const ReportProblemFn report = functions.get(ht::functions::kReportProblem);
     ASSERT_NE(nullptr, report);
     report(&session, QString(), QString(), QStringLiteral("statement"));
     ASSERT_EQ(1u, calls->size());
@@ -93,7 +84,6 @@ TEST_F(ReportProblemTest, SessionReachesTheReportByName)
     ASSERT_EQ(1u, calls->size());
     EXPECT_TRUE(calls->front().uiThread);
     expectCall("ReportProblem2", {QString(), QString(), QStringLiteral("statement\nerror")});
-    FreeDll(functions);
 }
 
 TEST_F(ReportProblemTest, TicketOpensTheEmptyTicketForm)

@@ -1,5 +1,5 @@
 #include "core/accounting/transaction_descriptor.h"
-#include "core/modules/module_loader.h"
+#include "tests/support/loaded_module.h"
 
 #include <gtest/gtest.h>
 
@@ -193,14 +193,12 @@ TEST(TransactionDescriptorTest, ReadsTheOlderFormAndFieldsAsTheyCome)
 
 TEST(TransactionDescriptorTest, BoundByName)
 {
-    HMODULE functions = nullptr;
-    LoadDll(functions, QStringLiteral("Functions.dll"));
-    const MakeTransactionFn make = ht::resolveExport(functions, ht::functions::kMakeTransaction);
-    const GetTransactionFn get = ht::resolveExport(functions, ht::functions::kGetTransaction);
+    const ht::test::LoadedModule functions(QStringLiteral("Functions.dll"));
+    const MakeTransactionFn make = functions.get(ht::functions::kMakeTransaction);
+    const GetTransactionFn get = functions.get(ht::functions::kGetTransaction);
     ASSERT_NE(nullptr, make);
     ASSERT_NE(nullptr, get);
     EXPECT_EQ(QStringLiteral("Rent"), get(make(rentCheque()).mid(1)).Notes);
-    FreeDll(functions);
 }
 
 }  // namespace

@@ -3,9 +3,8 @@
 
 #include "core/accounting/transaction_descriptor.h"
 #include "core/accounting/transactions_exports.h"
-#include "core/modules/module_loader.h"
 #include "tests/support/session_test.h"
-#include "tests/support/test_modules.h"
+#include "tests/support/transactions_stand_in.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +15,7 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
-        LoadDll(m_module, QString::fromLatin1(ht::transactions::kModule));
-        ASSERT_NE(nullptr, m_module);
+        ASSERT_TRUE(m_module);
         db().execAll({
             QStringLiteral("DELETE FROM tenanthistory"),
             QStringLiteral("DELETE FROM futureitems"),
@@ -37,16 +34,9 @@ protected:
         });
     }
 
-    void TearDown() override
-    {
-        FreeDll(m_module);
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
-        SessionTest::TearDown();
-    }
-
     int execute(TRANSACTION& t)
     {
-        return ht::resolveExport(m_module, ht::transactions::kExecuteTransaction)(&session, nullptr, &t);
+        return m_module.get(ht::transactions::kExecuteTransaction)(&session, nullptr, &t);
     }
 
     static TRANSACTION transaction(int code, double amount, int action)
@@ -64,7 +54,7 @@ protected:
     }
 
 private:
-    HMODULE m_module = nullptr;
+    const ht::test::TransactionsStandIn m_module;
 };
 
 TEST_F(TransactionsStandInTest, AddSignsTheRowByTheCodeAndMovesTheBalance)

@@ -12,8 +12,8 @@
 #include "shell/ribbon_combo_box.h"
 #include "shell/tests/dispatch_plugins/dispatch_log.h"
 #include "shell/tests/shell_test_folder.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
-#include "tests/support/test_modules.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -119,12 +119,10 @@ TEST_F(ShellStartup, CommandLineOfTheFirstStartRunsWithTheSessionAndShowsItsOutc
         file.write(bytes);
     }
 
-    ht::test::setModuleStandIn(QStringLiteral("Castova"), QStringLiteral("ht_test_links"));
-    HMODULE links = nullptr;
-    LoadDll(links, QStringLiteral("Castova"));
-    ASSERT_NE(nullptr, links);
+    const ht::test::RecordingStandIn links(QStringLiteral("Castova"), QStringLiteral("ht_test_links"));
+    ASSERT_TRUE(links);
     static constexpr ht::ModuleExport<DispatchLogFn> kLinksLog{"ht_links_log"};
-    DispatchLog* log = ht::resolveExport(links, kLinksLog)();
+    DispatchLog* log = links.get(kLinksLog)();
 
     struct Case {
         QString argument;
@@ -165,8 +163,6 @@ TEST_F(ShellStartup, CommandLineOfTheFirstStartRunsWithTheSessionAndShowsItsOutc
         }
     }
     EXPECT_EQ(QStringLiteral("1"), db().value(QStringLiteral("SELECT COUNT(*) FROM reports WHERE Name='Rent Roll'")));
-    FreeDll(links);
-    ht::test::setModuleStandIn(QStringLiteral("Castova"), QString());
 }
 
 }  // namespace

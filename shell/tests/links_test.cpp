@@ -9,6 +9,7 @@
 #include "shell/single_instance.h"
 #include "shell/tests/dispatch_plugins/dispatch_log.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/loaded_module.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
 
@@ -155,8 +156,7 @@ protected:
         SessionTest::SetUp();
         for (const char* name : {"Castova", "Mirolda", "Reports", "Transactions"})
             ht::test::setModuleStandIn(QString::fromLatin1(name), QStringLiteral("ht_test_links"));
-        LoadDll(m_links, QStringLiteral("Transactions"));
-        ASSERT_NE(nullptr, m_links);
+        ASSERT_TRUE(m_links);
         log()->calls.clear();
         frame = std::make_unique<CMainFrame>();
         frame->setConnection(&session, 0);
@@ -164,7 +164,6 @@ protected:
     void TearDown() override
     {
         frame.reset();
-        FreeDll(m_links);
         for (const char* name : {"Castova", "Mirolda", "Reports", "Transactions"})
             ht::test::setModuleStandIn(QString::fromLatin1(name), QString());
         SessionTest::TearDown();
@@ -172,11 +171,11 @@ protected:
     DispatchLog* log() const
     {
         static constexpr ht::ModuleExport<DispatchLogFn> kLinksLog{"ht_links_log"};
-        return ht::resolveExport(m_links, kLinksLog)();
+        return m_links.get(kLinksLog)();
     }
 
+    const ht::test::LoadedModule m_links{QStringLiteral("ht_test_links")};
     std::unique_ptr<CMainFrame> frame;
-    HMODULE m_links = nullptr;
 };
 
 TEST_F(ShellLinksFrame, LinksRunForTheCurrentPropertyWhenTheyNameNone)

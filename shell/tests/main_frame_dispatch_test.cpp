@@ -10,6 +10,7 @@
 #include "shell/ribbon_edit_search.h"
 #include "shell/tests/dispatch_plugins/dispatch_log.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
 
@@ -74,13 +75,8 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        ht::test::setModuleStandIn(QStringLiteral("Dispatch"), QStringLiteral("ht_test_dispatch"));
-        ht::test::setModuleStandIn(QStringLiteral("recurrence"), QStringLiteral("ht_test_recurrence"));
-        // Kept loaded for the test, so that the log outlives the dispatcher's own loads.
-        LoadDll(m_dispatch, QStringLiteral("Dispatch"));
-        LoadDll(m_recurrence, QStringLiteral("recurrence"));
-        ASSERT_NE(nullptr, m_dispatch);
-        ASSERT_NE(nullptr, m_recurrence);
+        ASSERT_TRUE(m_dispatch);
+        ASSERT_TRUE(m_recurrence);
         dispatchLog()->calls.clear();
         recurrenceLog()->calls.clear();
         frame = std::make_unique<CMainFrame>();
@@ -91,15 +87,11 @@ protected:
     void TearDown() override
     {
         frame.reset();
-        FreeDll(m_dispatch);
-        FreeDll(m_recurrence);
-        ht::test::setModuleStandIn(QStringLiteral("Dispatch"), QString());
-        ht::test::setModuleStandIn(QStringLiteral("recurrence"), QString());
         SessionTest::TearDown();
     }
 
-    DispatchLog* dispatchLog() const { return ht::resolveExport(m_dispatch, kLog)(); }
-    DispatchLog* recurrenceLog() const { return ht::resolveExport(m_recurrence, kLog)(); }
+    DispatchLog* dispatchLog() const { return m_dispatch.get(kLog)(); }
+    DispatchLog* recurrenceLog() const { return m_recurrence.get(kLog)(); }
 
     EXPORTMENU viewEntry(int form, const ViewClass* view, bool locks, const QString& label)
     {
@@ -114,9 +106,10 @@ protected:
     }
 
     static constexpr ht::ModuleExport<DispatchLogFn> kLog{"ht_dispatch_log"};
+    // Kept loaded for the test, so that the log outlives the dispatcher's own loads.
+    const ht::test::RecordingStandIn m_dispatch{QStringLiteral("Dispatch"), QStringLiteral("ht_test_dispatch")};
+    const ht::test::RecordingStandIn m_recurrence{QStringLiteral("recurrence"), QStringLiteral("ht_test_recurrence")};
     std::unique_ptr<CMainFrame> frame;
-    HMODULE m_dispatch = nullptr;
-    HMODULE m_recurrence = nullptr;
 };
 
 struct CallFormCase {
@@ -450,20 +443,19 @@ TEST_F(ShellDispatch, EnterInTheSearchBoxRunsTheFindCommandWithItsText)
 
 TEST_F(ShellDispatch, ModulesReachTheFrameThroughTheAccessor)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QStringLiteral("ht_test_dispatch_exit"));
-    ASSERT_NE(nullptr, module);
+    const ht::test::LoadedModule module(QStringLiteral("ht_test_dispatch_exit"));
+    ASSERT_TRUE(module);
     {
         ht::test::RecordingHostFrame fake;
-        const auto askExit = ht::loadFunctionAs<void (*)(DBPERM*, QWidget*)>(module, QStringLiteral("AskExit"));
+        const auto askExit =
+            ht::loadFunctionAs<void (*)(DBPERM*, QWidget*)>(module.handle(), QStringLiteral("AskExit"));
         ASSERT_NE(nullptr, askExit);
         askExit(nullptr, nullptr);
         EXPECT_EQ(QStringList({"moduleExit", "moduleFlag 1 5"}), fake.calls);
         ASSERT_EQ(1u, fake.exited.size());
-        EXPECT_EQ(module, fake.exited[0]);
+        EXPECT_EQ(module.handle(), fake.exited[0]);
     }
     EXPECT_EQ(frame.get(), ht::hostFrame());
-    FreeDll(module);
 }
 
 }  // namespace

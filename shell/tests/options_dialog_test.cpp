@@ -8,6 +8,7 @@
 #include "platform/settings_store.h"
 #include "shell/options_dialog.h"
 #include "shell/tests/dispatch_plugins/dispatch_log.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/scripted_files.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
@@ -216,12 +217,10 @@ TEST_F(ShellOptions, ReceiptLogoGoesToThePrinterLibraryWhenItIsThere)
     files.chooseNext(QStringLiteral("/tmp/logo.bmp"));
     control<QPushButton>(*sheet, 1055)->click();
 
-    ht::test::setModuleStandIn(QStringLiteral("receipt_printer"), QStringLiteral("ht_test_links"));
-    HMODULE printer = nullptr;
-    LoadDll(printer, QStringLiteral("receipt_printer"));
-    ASSERT_NE(nullptr, printer);
+    const ht::test::RecordingStandIn printer(QStringLiteral("receipt_printer"), QStringLiteral("ht_test_links"));
+    ASSERT_TRUE(printer);
     static constexpr ht::ModuleExport<DispatchLogFn> kPrinterLog{"ht_links_log"};
-    DispatchLog* log = ht::resolveExport(printer, kPrinterLog)();
+    DispatchLog* log = printer.get(kPrinterLog)();
     log->calls.clear();
     files.chooseNext(QStringLiteral("/tmp/logo.bmp"));
     control<QPushButton>(*sheet, 1055)->click();
@@ -230,8 +229,6 @@ TEST_F(ShellOptions, ReceiptLogoGoesToThePrinterLibraryWhenItIsThere)
     EXPECT_EQ(QStringLiteral("/tmp/logo.bmp"), log->calls[0].text);
     ASSERT_EQ(2u, files.asked().size());
     EXPECT_EQ(QStringLiteral("logo"), files.asked()[1].directory);
-    FreeDll(printer);
-    ht::test::setModuleStandIn(QStringLiteral("receipt_printer"), QString());
 }
 
 }  // namespace

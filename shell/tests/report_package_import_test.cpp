@@ -12,8 +12,8 @@
 #include "shell/tests/dispatch_plugins/dispatch_log.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/any_name_zip.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
-#include "tests/support/test_modules.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,12 +145,10 @@ TEST_F(ShellReportImport, JasperPackageIsStoredWholeUnderTheNameOfItsComment)
 
 TEST_F(ShellReportImport, UpdatePackageGoesToTheUpdateModuleThroughAFileRemovedAfterwards)
 {
-    ht::test::setModuleStandIn(QStringLiteral("Update"), QStringLiteral("ht_test_links"));
-    HMODULE update = nullptr;
-    LoadDll(update, QStringLiteral("Update"));
-    ASSERT_NE(nullptr, update);
+    const ht::test::RecordingStandIn update(QStringLiteral("Update"), QStringLiteral("ht_test_links"));
+    ASSERT_TRUE(update);
     static constexpr ht::ModuleExport<DispatchLogFn> kImportLog{"ht_links_log"};
-    DispatchLog* log = ht::resolveExport(update, kImportLog)();
+    DispatchLog* log = update.get(kImportLog)();
     log->calls.clear();
 
     ht::importReportPackage(&session, write(importPackage("data", {{"updater", importEveryByte()}})));
@@ -165,8 +163,6 @@ TEST_F(ShellReportImport, UpdatePackageGoesToTheUpdateModuleThroughAFileRemovedA
     EXPECT_EQ(QString::fromLatin1(importEveryByte().toHex()), call.text.section(u'\n', 1));
     EXPECT_FALSE(QFile::exists(file));
     EXPECT_EQ(QStringList{notice(ht::dataImportedText())}, notices());
-    FreeDll(update);
-    ht::test::setModuleStandIn(QStringLiteral("Update"), QString());
 }
 
 TEST_F(ShellReportImport, FailuresAreToldAndWriteNothing)

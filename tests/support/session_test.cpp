@@ -69,34 +69,27 @@ void SessionTest::TearDown()
     session.EndSession();
     session.connection = nullptr;
     connection.reset();
-    if (m_castova) {
-        setModuleStandIn(QStringLiteral("Castova"), QString());
-        FreeDll(m_castova);
-        m_castova = nullptr;
-    }
+    m_castova.reset();
     DatabaseTest::TearDown();
 }
 
-namespace {
-std::vector<RecordedCall>* recordedCalls(HMODULE module)
-{
-    const auto fn = ht::resolveExport(module, kHtTestRecordedCalls);
-    return fn ? fn() : nullptr;
-}
-}  // namespace
-
 void SessionTest::recordProblemReports()
 {
-    if (!m_castova)
-        LoadDll(m_castova, QStringLiteral("ht_test_castova"));
-    ASSERT_NE(nullptr, recordedCalls(m_castova)) << "the test module ht_test_castova.so cannot be loaded";
-    setModuleStandIn(QStringLiteral("Castova"), QStringLiteral("ht_test_castova"));
-    recordedCalls(m_castova)->clear();
+    // Loaded once; pointed to again where a test named another stand-in meanwhile.
+    if (m_castova)
+        setModuleStandIn(QStringLiteral("Castova"), QStringLiteral("ht_test_castova"));
+    else
+        m_castova.emplace(QStringLiteral("Castova"), QStringLiteral("ht_test_castova"));
+    if (!m_castova->get(kHtTestRecordedCalls)) {
+        m_castova.reset();
+        FAIL() << "the test module ht_test_castova.so cannot be loaded";
+    }
+    m_castova->calls().clear();
 }
 
 QStringList SessionTest::problemReports(const DBPERM* reporter)
 {
-    std::vector<RecordedCall>* calls = m_castova ? recordedCalls(m_castova) : nullptr;
+    std::vector<RecordedCall>* calls = m_castova ? &m_castova->calls() : nullptr;
     if (!calls) {
         ADD_FAILURE() << "problem reports are not recorded: call recordProblemReports() first";
         return {};

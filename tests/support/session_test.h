@@ -7,10 +7,12 @@
 #include "core/db/dbperm.h"
 #include "core/modules/module_loader.h"
 #include "tests/support/database_test.h"
+#include "tests/support/recording_stand_in.h"
 
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace ht::test {
 
@@ -37,7 +39,7 @@ protected:
     // From now on problem reports go to the test stand-in of the buildings
     // module (ht_test_castova), which records them instead of showing its form.
     void recordProblemReports();
-    bool recordingProblemReports() const { return m_castova != nullptr; }
+    bool recordingProblemReports() const { return m_castova.has_value(); }
     // The details text of each problem report of `reporter` (the fixture's
     // session when null) since the last call.
     QStringList problemReports(const DBPERM* reporter = nullptr);
@@ -48,7 +50,7 @@ protected:
 private:
     friend class AnotherClient;
 
-    HMODULE m_castova = nullptr;
+    std::optional<RecordingStandIn> m_castova;
 };
 
 }  // namespace ht::test

@@ -18,7 +18,6 @@
 #include "controls/scheduled/future_list.h"
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
-#include "core/modules/module_loader.h"
 #include "core/tests/plugins/ht_test_notes.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Castova/building_sheet.h"
@@ -34,8 +33,8 @@
 #include "platform/settings_store.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/another_client.h"
+#include "tests/support/notes_stand_in.h"
 #include "tests/support/scripted_files.h"
-#include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
 
@@ -708,14 +707,6 @@ protected:
         // Right 39 narrows every scheduled list to work orders; this office sees tasks too.
         session.rights[39] = 0;
     }
-    void TearDown() override
-    {
-        for (const char* name : {"Notes", "Accounting"})
-            ht::test::setModuleStandIn(QString::fromLatin1(name), QString());
-        for (HMODULE module : m_standIns)
-            FreeDll(module);
-        BuildingSheetTest::TearDown();
-    }
 
     // Two properties, each with a task or work order ahead, an appliance and a
     // payment; property 91 also an item too far ahead, an item of another
@@ -758,29 +749,6 @@ protected:
             texts << grid.GetItemText(row, column);
         return texts;
     }
-
-    // The stand-in of `module` loaded in its place; its recorded calls.
-    std::vector<RecordedCall>* standIn(const QString& module, const QString& file)
-    {
-        HMODULE loaded = nullptr;
-        LoadDll(loaded, file);
-        EXPECT_NE(nullptr, loaded);
-        if (!loaded)
-            return nullptr;
-        m_standIns.push_back(loaded);
-        ht::test::setModuleStandIn(module, file);
-        std::vector<RecordedCall>* calls = ht::resolveExport(loaded, ht::test::kHtTestRecordedCalls)();
-        calls->clear();
-        return calls;
-    }
-    // What the notes stand-in answers; it is the stand-in loaded last.
-    NotesStandInScript* notesScript()
-    {
-        return m_standIns.empty() ? nullptr : ht::resolveExport(m_standIns.back(), ht::test::kHtTestNotesScript)();
-    }
-
-private:
-    std::vector<HMODULE> m_standIns;
 };
 
 HT_BOOKS_UNCHECKED(BuildingSheetPagesTest, "the property's payments are set up as undated one-sided lines");
@@ -906,8 +874,9 @@ TEST_F(BuildingSheetPagesTest, AddressAndManagerPagesRelabelForTheChosenCountry)
 
 TEST_F(BuildingSheetPagesTest, VelbrookSetupIsOfferedOnlyOnThatDatabaseAndOpensTheCustomLetters)
 {
-    std::vector<RecordedCall>* calls = standIn(QStringLiteral("Accounting"), QStringLiteral("ht_test_accounting"));
-    ASSERT_NE(nullptr, calls);
+    const ht::test::RecordingStandIn accounting(QStringLiteral("Accounting"), QStringLiteral("ht_test_accounting"));
+    ASSERT_TRUE(accounting);
+    std::vector<RecordedCall>* calls = &accounting.calls();
     createDatabase(QStringLiteral("velbrook"));
     sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (93, 'Velbrook House', 1)");
     const struct {
@@ -951,9 +920,11 @@ TEST_F(BuildingSheetPagesTest, VelbrookSetupIsOfferedOnlyOnThatDatabaseAndOpensT
 
 TEST_F(BuildingSheetPagesTest, LetterChangeTakesTheChosenTemplateAndSavesIt)
 {
-    std::vector<RecordedCall>* calls = standIn(QStringLiteral("Notes"), QStringLiteral("ht_test_notes"));
-    ASSERT_NE(nullptr, calls);
-    NotesStandInScript* script = notesScript();
+    const ht::test::NotesStandIn notes;
+    ASSERT_TRUE(notes);
+    std::vector<RecordedCall>* calls = &notes.calls();
+    calls->clear();
+    NotesStandInScript* script = &notes.script();
     sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (91, 'Lark House', 1)");
     sql("INSERT INTO notes (ID, Description, TableID, RecordID) VALUES (501, 'Credit letter', 10, 0), "
         "(502, 'Cheque letter', 10, 0)");

@@ -9,6 +9,7 @@
 #include "modules/Castova/castova_views.h"
 #include "modules/Castova/find_dlg.h"
 #include "modules/Castova/tests/castova_test_support.h"
+#include "tests/support/loaded_module.h"
 #include "tests/support/menu_script.h"
 #include "tests/support/test_modules.h"
 
@@ -161,10 +162,9 @@ TEST_F(FindDlgTest, VacantInItsThreeStatesAndDeletedUnitsNeverVacant)
 
 TEST_F(FindDlgTest, ContextCommandsReachTheirEditors)
 {
-    HMODULE targets = nullptr;
-    LoadDll(targets, QStringLiteral("ht_castova_targets"));
+    const ht::test::LoadedModule targets(QStringLiteral("ht_castova_targets"));
     using CallsFn = std::vector<CastovaTargetCall>* (*)();
-    const auto calls = ht::loadFunctionAs<CallsFn>(targets, QStringLiteral("CastovaTargetCalls"));
+    const auto calls = ht::loadFunctionAs<CallsFn>(targets.handle(), QStringLiteral("CastovaTargetCalls"));
     ASSERT_NE(nullptr, calls);
     calls()->clear();
     for (const char* module : {"Castova", "Mirolda", "accounting"})
@@ -213,7 +213,6 @@ TEST_F(FindDlgTest, ContextCommandsReachTheirEditors)
     EXPECT_EQ(0, frame.requests[0].building_id);
     EXPECT_EQ(7001, frame.requests[0].record_id);
     EXPECT_TRUE(prompts.texts().isEmpty());
-    FreeDll(targets);
 }
 
 TEST_F(FindDlgTest, TheMenuOffersWhatTheRowAndTheRightsAllow)
@@ -238,12 +237,11 @@ TEST_F(FindDlgTest, TheMenuOffersWhatTheRowAndTheRightsAllow)
 TEST_F(FindDlgTest, FindFcnAsksTheFrameForAFindView)
 {
     // The module itself, not the stand-in that takes the session's problem reports.
-    HMODULE module = nullptr;
     ht::test::setModuleStandIn(QStringLiteral("Castova"), QString());
-    LoadDll(module, QStringLiteral("Castova"));
+    const ht::test::LoadedModule module(QStringLiteral("Castova"));
     ht::test::setModuleStandIn(QStringLiteral("Castova"), QStringLiteral("ht_test_castova"));
-    ASSERT_NE(nullptr, module);
-    const auto find = ht::resolveExport(module, castova::kFindFcn);
+    ASSERT_TRUE(module);
+    const auto find = module.get(castova::kFindFcn);
     ASSERT_NE(nullptr, find);
     for (const QString& text : {QStringLiteral("Maple"), QString()}) {
         frame.requests.clear();
@@ -258,7 +256,6 @@ TEST_F(FindDlgTest, FindFcnAsksTheFrameForAFindView)
         EXPECT_EQ(QStringLiteral("Find"), request.panel);
         EXPECT_EQ(QStringLiteral("Castova"), request.module);
     }
-    FreeDll(module);
 }
 
 }  // namespace

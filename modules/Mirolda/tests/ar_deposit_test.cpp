@@ -8,12 +8,12 @@
 #include "controls/parsed_edit.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
-#include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/deposits/ar_deposit_dlg.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "tests/support/another_client.h"
 #include "tests/support/expected_refusals.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -45,10 +45,8 @@ protected:
     {
         MiroldaSessionTest::SetUp();
         ASSERT_TRUE(useTransactionsStandIn());
-        ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
-        LoadDll(m_reports, QStringLiteral("ht_test_reports"));
-        ASSERT_NE(nullptr, m_reports);
-        calls(m_reports).clear();
+        ASSERT_TRUE(m_reports);
+        m_reports.calls().clear();
         for (const char* table : {"tenanthistory", "tenanthistory_check", "deposits", "companies"})
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         sql(QStringLiteral("INSERT INTO companies (Name, BankID) VALUES ('North Office', 7), ('South Office', 8)"));
@@ -72,16 +70,10 @@ protected:
     void TearDown() override
     {
         dialog.reset();
-        FreeDll(m_reports);
-        ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
         MiroldaSessionTest::TearDown();
     }
 
-    static std::vector<RecordedCall>& calls(HMODULE module)
-    {
-        return *ht::resolveExport(module, ht::test::kHtTestRecordedCalls)();
-    }
-    std::vector<RecordedCall>& reportCalls() { return calls(m_reports); }
+    std::vector<RecordedCall>& reportCalls() { return m_reports.calls(); }
 
     // The dialog as the user opens it, on `day`.
     CARDeposit& open(const QDate& day = kDepositDay)
@@ -169,7 +161,7 @@ protected:
     std::unique_ptr<CARDeposit> dialog;
 
 private:
-    HMODULE m_reports = nullptr;
+    const ht::test::RecordingStandIn m_reports{QStringLiteral("Reports"), QStringLiteral("ht_test_reports")};
 };
 
 TEST_F(ArDepositTest, ASlipEnteredInTwoGoesIsPrintedAndProcessedIntoOneDeposit)

@@ -2,11 +2,11 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/sql_script.h"
-#include "core/modules/module_loader.h"
 #include "core/records/sql_values.h"
 #include "modules/Onvarda/onvarda_exports.h"
 #include "platform/app_folders.h"
 #include "tests/support/database_test.h"
+#include "tests/support/loaded_module.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,14 +63,11 @@ void setClientVersion(DBPERM& session, const QString& version)
 
 int callOnStartupBlock(DBPERM& session)
 {
-    HMODULE module = nullptr;
-    LoadDll(module, QStringLiteral("Onvarda"));
-    const auto startupBlock = ht::resolveExport(module, kOnStartupBlock);
+    const ht::test::LoadedModule module(QStringLiteral("Onvarda"));
+    const auto startupBlock = module.get(kOnStartupBlock);
     if (!startupBlock)
         throw std::runtime_error("Onvarda.so or its OnStartupBlock cannot be loaded");
-    const int result = startupBlock(&session, nullptr);
-    FreeDll(module);
-    return result;
+    return startupBlock(&session, nullptr);
 }
 
 QString schemaDescription(ht::test::AdminConnection& admin, const QString& database)

@@ -12,6 +12,7 @@
 #include "modules/Onvarda/tests/onvarda_test_support.h"
 #include "modules/Onvarda/wizard/upgrade21_pages.h"
 #include "modules/Onvarda/wizard/upgrade_parent.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
 
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace ht::onvarda::test {
 namespace {
@@ -81,26 +84,10 @@ protected:
     {
         SessionTest::SetUp();
         setClientVersion(session, QStringLiteral("3.00.38"));
-        ht::test::setModuleStandIn(QStringLiteral("Update"), QStringLiteral("ht_test_update"));
-        ht::test::setModuleStandIn(QStringLiteral("Onvarda"), QStringLiteral("ht_test_accounts"));
-        LoadDll(m_update, QStringLiteral("Update"));
-        LoadDll(m_accounts, QStringLiteral("Onvarda"));
-        ASSERT_TRUE(m_update && m_accounts);
-        calls(m_update)->clear();
-        calls(m_accounts)->clear();
-    }
-    void TearDown() override
-    {
-        FreeDll(m_update);
-        FreeDll(m_accounts);
-        ht::test::setModuleStandIn(QStringLiteral("Update"), QString());
-        ht::test::setModuleStandIn(QStringLiteral("Onvarda"), QString());
-        SessionTest::TearDown();
-    }
-
-    static std::vector<RecordedCall>* calls(HMODULE module)
-    {
-        return ht::resolveExport(module, ht::test::kHtTestRecordedCalls)();
+        m_accounts.emplace(QStringLiteral("Onvarda"), QStringLiteral("ht_test_accounts"));
+        ASSERT_TRUE(m_update && *m_accounts);
+        m_update.calls().clear();
+        m_accounts->calls().clear();
     }
 
     // Walks the wizard with the answers and presses Finish, answering `confirm` to its question.
@@ -154,7 +141,7 @@ protected:
     void expectDefaultAccountsAskedFor(const QStringList& companies)
     {
         QStringList asked;
-        for (const RecordedCall& call : *calls(m_accounts)) {
+        for (const RecordedCall& call : m_accounts->calls()) {
             EXPECT_EQ(&session, call.session);
             EXPECT_EQ(0, call.mode);
             asked << QString::number(call.recordId);
@@ -187,13 +174,13 @@ protected:
 
     void expectUpdateCalledOnce()
     {
-        ASSERT_EQ(1u, calls(m_update)->size());
-        EXPECT_EQ(&session, calls(m_update)->at(0).session);
-        EXPECT_EQ(0, calls(m_update)->at(0).mode);
+        ASSERT_EQ(1u, m_update.calls().size());
+        EXPECT_EQ(&session, m_update.calls().at(0).session);
+        EXPECT_EQ(0, m_update.calls().at(0).mode);
     }
 
-    HMODULE m_update = nullptr;
-    HMODULE m_accounts = nullptr;
+    const ht::test::RecordingStandIn m_update{QStringLiteral("Update"), QStringLiteral("ht_test_update")};
+    std::optional<ht::test::RecordingStandIn> m_accounts;
 };
 
 class WizardOneCompany : public WizardFinish {
@@ -281,9 +268,7 @@ protected:
     void SetUp() override
     {
         WizardFinish::SetUp();
-        FreeDll(m_accounts);
-        m_accounts = nullptr;
-        ht::test::setModuleStandIn(QStringLiteral("Onvarda"), QString());
+        m_accounts.reset();
     }
 };
 
@@ -384,8 +369,8 @@ TEST_F(WizardFailure, StopsAtTheFailingStatementWithoutCongratulating)
                   .join(QLatin1Char(',')));
     EXPECT_EQ(QStringLiteral("0"),
               value(QStringLiteral("SELECT COUNT(*) FROM options WHERE name='IntegratedAccounting'")));
-    EXPECT_TRUE(calls(m_update)->empty());
-    EXPECT_TRUE(calls(m_accounts)->empty());
+    EXPECT_TRUE(m_update.calls().empty());
+    EXPECT_TRUE(m_accounts->calls().empty());
 }
 
 // Default accounts that cannot be made stop Finish before the links: no
@@ -413,7 +398,7 @@ protected:
         EXPECT_EQ(told.contains(QLatin1String("%1")) ? told.arg(company) : told, prompts.texts().last());
         // The links were never written.
         EXPECT_EQ(linksBefore, value(links));
-        EXPECT_TRUE(calls(m_update)->empty());
+        EXPECT_TRUE(m_update.calls().empty());
     }
 };
 

@@ -6,9 +6,8 @@
 #include "modules/Onvarda/onvarda_exports.h"
 #include "modules/Onvarda/wizard/upgrade21_pages.h"
 #include "modules/Onvarda/wizard/upgrade_parent.h"
+#include "tests/support/loaded_module.h"
 #include "tests/support/scripted_prompts.h"
-
-#include "core/modules/module_loader.h"
 
 #include <QDir>
 #include <QLabel>
@@ -131,13 +130,13 @@ TEST(UpgradeWizardPages, RefusedWhenAccountingIsIntegratedAlready)
     ht::test::ScriptedPrompts prompts;
     DBPERM session;
     session.options.insert(QStringLiteral("IntegratedAccounting"), QStringLiteral("1"));
-    HMODULE onvarda = nullptr;
-    LoadDll(onvarda, QStringLiteral("Onvarda"));
-    const auto wizard = ht::resolveExport(onvarda, ht::onvarda::kUpgradeWizard);
-    ASSERT_TRUE(wizard);
-    // Would block in its modal loop if it opened.
-    wizard(&session, nullptr);
-    FreeDll(onvarda);
+    {
+        const ht::test::LoadedModule onvarda(QStringLiteral("Onvarda"));
+        const auto wizard = onvarda.get(ht::onvarda::kUpgradeWizard);
+        ASSERT_TRUE(wizard);
+        // Would block in its modal loop if it opened.
+        wizard(&session, nullptr);
+    }
     EXPECT_EQ(QStringList{QStringLiteral("Integrated accounting is already on for this database: there is nothing for "
                                          "the upgrade wizard to do.")},
               prompts.texts());

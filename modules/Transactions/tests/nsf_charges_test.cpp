@@ -7,12 +7,12 @@
 #include "controls/ledger/tenant_history.h"
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
-#include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Transactions/payments/nsf_charges.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 // Named, not anonymous: the suites share unity batches.
 namespace nsf_charges_test {
@@ -70,22 +71,20 @@ protected:
     void TearDown() override
     {
         view.reset();
+        m_pelmira.reset();
         ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QString());
-        if (m_pelmira)
-            FreeDll(m_pelmira);
-        m_pelmira = nullptr;
         TransactionsTest::TearDown();
     }
 
     // The legal-forms module's stand-in, its calls recorded.
     std::vector<RecordedCall>* usePelmira()
     {
-        LoadDll(m_pelmira, QStringLiteral("ht_test_pelmira"));
-        EXPECT_NE(nullptr, m_pelmira);
-        ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
-        std::vector<RecordedCall>* calls = ht::resolveExport(m_pelmira, ht::test::kHtTestRecordedCalls)();
-        calls->clear();
-        return calls;
+        m_pelmira.emplace(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
+        EXPECT_TRUE(*m_pelmira);
+        if (!*m_pelmira)
+            return nullptr;
+        m_pelmira->calls().clear();
+        return &m_pelmira->calls();
     }
 
     // The view as the frame opens it on the fixture's property.
@@ -171,7 +170,7 @@ protected:
     std::unique_ptr<CNSFDlg> view;
 
 private:
-    HMODULE m_pelmira = nullptr;
+    std::optional<ht::test::RecordingStandIn> m_pelmira;
 };
 
 TEST_F(NsfChargesTest, OpensOnTheFramesPropertyWithNoNoticeAndTheTenantFile)

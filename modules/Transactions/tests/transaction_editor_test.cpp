@@ -8,10 +8,10 @@
 #include "controls/entry/gen_journal_grid.h"
 #include "controls/tests/entry_grid_support.h"
 #include "core/accounting/code.h"
-#include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/posting/transaction_editor.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -56,23 +56,16 @@ protected:
         TransactionsTest::SetUp();
         sql("UPDATE apts SET TenantID = 5 WHERE ID = 7");
         session.listPerms[CODE::kCodesList].all = 1;
-        ht::test::setModuleStandIn(QStringLiteral("receipt_printer"), QStringLiteral("ht_test_receipt_printer"));
-        // Held open, so the stand-in keeps what it recorded between calls.
-        LoadDll(m_printer, QStringLiteral("receipt_printer"));
+        ASSERT_TRUE(m_printer);
         receipts()->clear();
     }
     void TearDown() override
     {
-        FreeDll(m_printer);
-        ht::test::setModuleStandIn(QStringLiteral("receipt_printer"), QString());
         ht::test::setModuleStandIn(QStringLiteral("recurrence"), QString());
         TransactionsTest::TearDown();
     }
 
-    std::vector<RecordedCall>* receipts()
-    {
-        return ht::resolveExport(m_printer, ht::test::kHtTestRecordedCalls)();
-    }
+    std::vector<RecordedCall>* receipts() { return &m_printer.calls(); }
 
     // Runs ViewTransaction with `act` working the sheet as the user would;
     // a sheet `act` leaves open is cancelled.
@@ -141,7 +134,9 @@ protected:
     }
 
     bool m_reached = false;
-    HMODULE m_printer = nullptr;
+    // Held open, so the stand-in keeps what it recorded between calls.
+    const ht::test::RecordingStandIn m_printer{QStringLiteral("receipt_printer"),
+                                               QStringLiteral("ht_test_receipt_printer")};
 };
 
 // Types a line as the user does: its account, then its debit (positive) or credit (negative).
