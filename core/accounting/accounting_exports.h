@@ -33,6 +33,10 @@ inline constexpr ModuleExport<AccountingEditorFn> kChooseCompany{"ChooseCompany"
 // frame's view lock while the page is open.
 inline constexpr ModuleExport<AccountingEditorFn> kGenJournal{"GenJournal"};
 inline constexpr ModuleExport<AccountingEditorFn> kGenJournalNonModal{"GenJournalNonModal"};
+// The vendor invoice's page for (property, record), read as every posting
+// page reads them; InvoiceDlg holds the frame's view lock while it is open.
+inline constexpr ModuleExport<AccountingEditorFn> kInvoiceDlg{"InvoiceDlg"};
+inline constexpr ModuleExport<AccountingEditorFn> kInvoiceNonModal{"InvoiceNonModal"};
 // Lets the user pick an existing document of one kind (8 tenant invoices) of
 // the company (0 the current one): its ID, 0 when none was picked.
 using OpenItemFn = int (*)(DBPERM* session, QWidget* parent, int kind, int company);

@@ -5,8 +5,10 @@
 // under the view's name.
 
 #include "core/menu/export_menu.h"
+#include "core/modules/module_loader.h"
 
 class DBPERM;
+class QWidget;
 
 namespace accounting {
 
@@ -16,5 +18,11 @@ EXPORTMENU viewRequest(const char* exportName, int first, int second);
 // Sends that request to the host when the export may run (exportAllowed);
 // silent otherwise, and without a host.
 void requestView(DBPERM* session, const char* exportName, int first, int second);
+
+// A posting page export: builds the page for (building, record) and hands it
+// to the host with the row's view lock, when the export may run; silent
+// otherwise, and without a host.
+using PageBuilder = EXPORTMENU (*)(DBPERM* db, QWidget* parent, int building, int record, HMODULE self);
+void sendPage(const char* exportName, DBPERM* db, QWidget* parent, int building, int record, PageBuilder build);
 
 }  // namespace accounting
