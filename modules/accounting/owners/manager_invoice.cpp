@@ -12,9 +12,33 @@ namespace {
 // As long as the batch run waits for the counter.
 constexpr int kCounterLockSeconds = 60;
 
-// The fee, its payables line, its tax on the tax-paid account of the
-// property's own company and the tax's payables line, for every property or
-// unit of `fees`.
+// Where the lines of properties or of units read their ids: the table the
+// ids are of, the property and unit of each line, and the tables that find
+// the company owning the property (its tax-paid account takes the tax).
+struct LineShape {
+    ht::SqlFragment ids;            // "buildings.id" or "apts.id"
+    ht::SqlFragment from;           // the table of those ids
+    ht::SqlFragment property;       // the line's property
+    ht::SqlFragment unit;           // the line's unit, 0 for a property
+    ht::SqlFragment owningCompany;  // FROM ... WHERE, up to the id condition
+    ht::SqlFragment taxPayables;    // the tax's payables description
+};
+
+const LineShape kPropertyLines{ht::trustedSql("buildings.id"),
+                               ht::trustedSql("buildings"),
+                               ht::trustedSql("buildings.id"),
+                               ht::trustedSql("0"),
+                               ht::trustedSql("buildings,companies WHERE companies.id=buildings.companyid AND"),
+                               ht::trustedSql("'Management invoice Tax:'")};
+const LineShape kUnitLines{
+    ht::trustedSql("apts.id"),
+    ht::trustedSql("apts"),
+    ht::trustedSql("apts.buildingid"),
+    ht::trustedSql("apts.id"),
+    ht::trustedSql(
+        "apts,buildings,companies WHERE companies.id=buildings.companyid AND buildings.id=apts.buildingid AND"),
+    ht::trustedSql("'Management invoice Tax: '")};
+
 struct LineValues {
     int expenseAccountId;
     int invoiceId;
@@ -24,40 +48,27 @@ struct LineValues {
     QString user;
 };
 
-ht::SqlFragment propertyLines(const ht::FeeCase& fees, const LineValues& v)
+// Per property or unit of `fees`: the fee on the expense account, its
+// payables line, the tax on the tax-paid account of the property's own
+// company, and the tax's payables line; both payables lines on the invoice
+// company's payables account.
+ht::SqlFragment feeLines(const LineShape& shape, const ht::FeeCase& fees, const LineValues& v)
 {
     const ht::SqlFragment ids = fees.ids();
     const ht::SqlFragment amount = fees.caseText();
-    return ht::sql(
-        "INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,buildingid,`date`,"
-        "companyid,period,changedby,unitid) SELECT 'Management invoice', ?, ?, ?, 3,0,buildings.id,?,?,?,?,0 FROM "
-        "buildings WHERE buildings.id IN (0,?) UNION SELECT 'Management invoice', companies.apid, -1*?, ?, "
-        "3,-1,buildings.id,?,?,?,?,0 FROM buildings,companies WHERE buildings.id IN (0,?) AND companies.id=? UNION "
-        "SELECT concat('Management invoice Tax: ',@gst_text), companies.gst_paid, ?*@gst, ?, 3,0,buildings.id,?,?,?,"
-        "?,0 FROM buildings,companies WHERE companies.id=buildings.companyid AND buildings.id IN (0,?) UNION SELECT "
-        "concat('Management invoice Tax:',@gst_text), companies.apid, -1*?*@gst, ?, 3,-1,buildings.id,?,?,?,?,0 FROM "
-        "buildings,companies WHERE buildings.id IN (0,?) AND companies.id=?",
-        v.expenseAccountId, amount, v.invoiceId, v.day, v.companyId, v.period, v.user, ids, amount, v.invoiceId, v.day,
-        v.companyId, v.period, v.user, ids, v.companyId, amount, v.invoiceId, v.day, v.companyId, v.period, v.user, ids,
-        amount, v.invoiceId, v.day, v.companyId, v.period, v.user, ids, v.companyId);
-}
-
-ht::SqlFragment unitLines(const ht::FeeCase& fees, const LineValues& v)
-{
-    const ht::SqlFragment ids = fees.ids();
-    const ht::SqlFragment amount = fees.caseText();
-    return ht::sql(
-        "INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,buildingid,`date`,"
-        "companyid,period,changedby,unitid) SELECT 'Management invoice', ?, ?, ?, 3,0,apts.buildingid,?,?,?,?,"
-        "apts.id FROM apts WHERE apts.id IN (0,?) UNION SELECT 'Management invoice', companies.apid, -1*?, ?, 3,-1,"
-        "apts.buildingid,?,?,?,?,apts.id FROM apts,companies WHERE apts.id IN (0,?) AND companies.id=? UNION SELECT "
-        "concat('Management invoice Tax: ',@gst_text), companies.gst_paid, ?*@gst, ?, 3,0,apts.buildingid,?,?,?,?,"
-        "apts.id FROM apts,buildings,companies WHERE companies.id=buildings.companyid AND buildings.id=apts.buildingid "
-        "AND apts.id IN (0,?) UNION SELECT concat('Management invoice Tax: ',@gst_text), companies.apid, -1*?*@gst, "
-        "?, 3,-1,apts.buildingid,?,?,?,?,apts.id FROM apts,companies WHERE apts.id IN (0,?) AND companies.id=?",
-        v.expenseAccountId, amount, v.invoiceId, v.day, v.companyId, v.period, v.user, ids, amount, v.invoiceId, v.day,
-        v.companyId, v.period, v.user, ids, v.companyId, amount, v.invoiceId, v.day, v.companyId, v.period, v.user, ids,
-        amount, v.invoiceId, v.day, v.companyId, v.period, v.user, ids, v.companyId);
+    return ht::sql("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,buildingid,"
+                   "`date`,companyid,period,changedby,unitid) SELECT 'Management invoice', ?, ?, ?, 3,0,?,?,?,?,?,? "
+                   "FROM ? WHERE ? IN (0,?) UNION SELECT 'Management invoice', companies.apid, -1*?, ?, 3,-1,?,?,?,?,"
+                   "?,? FROM ?,companies WHERE ? IN (0,?) AND companies.id=? UNION SELECT concat('Management invoice "
+                   "Tax: ',@gst_text), companies.gst_paid, ?*@gst, ?, 3,0,?,?,?,?,?,? FROM ? ? IN (0,?) UNION SELECT "
+                   "concat(?,@gst_text), companies.apid, -1*?*@gst, ?, 3,-1,?,?,?,?,?,? FROM ?,companies WHERE ? IN "
+                   "(0,?) AND companies.id=?",
+                   v.expenseAccountId, amount, v.invoiceId, shape.property, v.day, v.companyId, v.period, v.user,
+                   shape.unit, shape.from, shape.ids, ids, amount, v.invoiceId, shape.property, v.day, v.companyId,
+                   v.period, v.user, shape.unit, shape.from, shape.ids, ids, v.companyId, amount, v.invoiceId,
+                   shape.property, v.day, v.companyId, v.period, v.user, shape.unit, shape.owningCompany, shape.ids,
+                   ids, shape.taxPayables, amount, v.invoiceId, shape.property, v.day, v.companyId, v.period, v.user,
+                   shape.unit, shape.from, shape.ids, ids, v.companyId);
 }
 
 }  // namespace
@@ -106,8 +117,8 @@ int ManagerInvoice::create(int vendorId, int expenseAccountId, int companyId, co
         return -1;
     }
     const LineValues values{expenseAccountId, invoiceId, companyId, day, period, m_db.GetUser()};
-    if ((!properties.empty() && !scope.run(propertyLines(properties, values)))
-        || (!units.empty() && !scope.run(unitLines(units, values))))
+    if ((!properties.empty() && !scope.run(feeLines(kPropertyLines, properties, values)))
+        || (!units.empty() && !scope.run(feeLines(kUnitLines, units, values))))
         return -1;
     return scope.commit() ? number : -1;
 }

@@ -8,9 +8,9 @@
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
 #include "modules/accounting/owners/create_manager_invoice.h"
+#include "modules/accounting/tests/books_setup_fixture.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_prompts.h"
-#include "tests/support/sql_session_test.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@
 
 namespace {
 
-class CreateManagerInvoiceTest : public ht::test::SqlSessionTest {
+class CreateManagerInvoiceTest : public accounting::test::BooksSetupTest {
 protected:
     // Maple Holdings (9101, province 3) keeps the owner's books: payables 9503,
     // tax paid 9507, expense 9501. Elm Court (9201) belongs to Maple, Fir Lane
@@ -31,10 +31,7 @@ protected:
     // 9607). Manage Co (9701) is Maple's vendor.
     void SetUp() override
     {
-        SqlSessionTest::SetUp();
-        grantEverything(session);
-        recordProblemReports();
-        session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+        BooksSetupTest::SetUp();
         for (const char* table :
              {"companies", "chartofaccounts", "buildings", "apts", "vendors", "invoices", "expenseentry"})
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));

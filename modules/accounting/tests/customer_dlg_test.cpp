@@ -10,10 +10,9 @@
 #include "core/menu/export_menu.h"
 #include "modules/accounting/customers/customer_dlg.h"
 #include "modules/accounting/frame/accounting_tables.h"
-#include "shell/tests/recording_host_frame.h"
+#include "modules/accounting/tests/books_setup_fixture.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_prompts.h"
-#include "tests/support/sql_session_test.h"
 
 #include <gtest/gtest.h>
 
@@ -29,18 +28,15 @@ extern "C" void Customers(DBPERM* session, QWidget* parent, int first, int secon
 
 namespace {
 
-class CustomerDlgTest : public ht::test::SqlSessionTest {
+class CustomerDlgTest : public accounting::test::BooksSetupTest {
 protected:
     // Company 9101 has Acme Supply (9401, account 9501) and Birch Cafe (9402);
     // company 9102 has Cedar Shop (9403); Delta Shared (9404) belongs to no
     // company. Accounts 9501 and 9502 are 9101's, 9601 is 9102's.
     void SetUp() override
     {
-        SqlSessionTest::SetUp();
-        grantEverything(session);
-        recordProblemReports();
-        session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
-        session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("9101");
+        BooksSetupTest::SetUp();
+        makeCurrent(9101);
         for (const char* table : {"customers", "sales", "chartofaccounts"})
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         sql("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID) VALUES (9501, '4000', 'Sales', 9101), "
@@ -82,7 +78,6 @@ protected:
     }
 
     QTreeWidget pane;
-    ht::test::RecordingHostFrame frame;
     ht::test::ScriptedPrompts prompts;
 };
 

@@ -13,11 +13,11 @@
 #include "core/tests/plugins/ht_test_zelmont.h"
 #include "modules/accounting/frame/accounting_tables.h"
 #include "modules/accounting/owners/owner_information_dlg.h"
-#include "shell/tests/recording_host_frame.h"
+#include "modules/accounting/tests/books_setup_fixture.h"
+#include "modules/accounting/tests/grid_texts.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_prompts.h"
-#include "tests/support/sql_session_test.h"
 #include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ namespace {
 
 const QString kNotSaved = QStringLiteral("The owner could not be saved. Your changes are still shown.");
 
-class OwnerInformationTest : public ht::test::SqlSessionTest {
+class OwnerInformationTest : public accounting::test::BooksSetupTest {
 protected:
     // Olive Grant (9301, login user "olive") owns Elm Court (9201) whole with
     // 60 % and unit 102 (9212) of Fir Lane (9202); Peter Hall (9302, no login
@@ -46,10 +46,7 @@ protected:
     // nothing. Fir Lane has units 101 (9211) and 102 (9212).
     void SetUp() override
     {
-        SqlSessionTest::SetUp();
-        grantEverything(session);
-        recordProblemReports();
-        session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+        BooksSetupTest::SetUp();
         for (const char* table :
              {"owners", "owner_building", "listperms", "bank_information", "labels", "buildings", "apts"})
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
@@ -69,7 +66,7 @@ protected:
     void TearDown() override
     {
         ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QString());
-        SqlSessionTest::TearDown();
+        BooksSetupTest::TearDown();
     }
 
     // The view as the frame opens it on `owner`, with its list pane filled and the owner picked there.
@@ -100,17 +97,10 @@ protected:
                     + pane.topLevelItem(i)->data(0, Qt::UserRole).toString();
         return texts;
     }
+    // Per row: property, unit, then the six cells.
     static QStringList gridRows(const COwnerInformationDlg& view)
     {
-        QStringList texts;
-        for (int row = 1; row < view.grid->GetRowCount(); ++row) {
-            QStringList cells{QString::number(view.grid->GetItemData(row, 0)),
-                              QString::number(view.grid->GetItemData(row, 1))};
-            for (int column = 0; column < 6; ++column)
-                cells << view.grid->GetItemText(row, column);
-            texts << cells.join(QLatin1Char('|'));
-        }
-        return texts;
+        return accounting::test::gridTexts(*view.grid, 2, 6);
     }
     // The user picks a property, then a unit ("[All Units]" is row 0).
     static void choose(COwnerInformationDlg& view, int property, const QString& unit = QStringLiteral("[All Units]"))
@@ -149,7 +139,6 @@ protected:
     }
 
     QTreeWidget pane;
-    ht::test::RecordingHostFrame frame;
     ht::test::ScriptedPrompts prompts;
 };
 

@@ -8,11 +8,12 @@
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
 #include "modules/accounting/owners/owner_invoice_dlg.h"
+#include "modules/accounting/tests/books_setup_fixture.h"
+#include "modules/accounting/tests/grid_texts.h"
 #include "tests/support/books_check.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_prompts.h"
-#include "tests/support/sql_session_test.h"
 #include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ namespace {
 class OwnerInvoiceDlgTest;
 HT_BOOKS_UNCHECKED(OwnerInvoiceDlgTest, "the ledger lines the calculation reads are set one-sided by hand");
 
-class OwnerInvoiceDlgTest : public ht::test::SqlSessionTest {
+class OwnerInvoiceDlgTest : public accounting::test::BooksSetupTest {
 protected:
     // Olive Grant (9301, minimum fee 150) holds Elm Court (9201) whole, 50 %,
     // fee 8 % plus 25, and unit 101 (9211) of Fir Lane (9202), all of it,
@@ -38,11 +39,8 @@ protected:
     // fee income 9504 (flagged for the fee), repairs 9506 (an expense).
     void SetUp() override
     {
-        SqlSessionTest::SetUp();
-        grantEverything(session);
-        recordProblemReports();
-        session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
-        session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("9101");
+        BooksSetupTest::SetUp();
+        makeCurrent(9101);
         for (const char* table : {"owners", "owner_building", "companies", "chartofaccounts", "buildings", "apts",
                                   "expenseentry", "tenanthistory", "tenantinfo"})
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
@@ -73,18 +71,8 @@ protected:
         dialog->fromEdit->setDate(QDate(2014, 6, 1));
         return dialog;
     }
-    static QStringList gridRows(const COwnerInvoiceDlg& d)
-    {
-        QStringList texts;
-        for (int row = 1; row < d.grid->GetRowCount(); ++row) {
-            QStringList cells{QString::number(d.grid->GetItemData(row, 0)),
-                              QString::number(d.grid->GetItemData(row, 1))};
-            for (int column = 0; column < 5; ++column)
-                cells << d.grid->GetItemText(row, column);
-            texts << cells.join(QLatin1Char('|'));
-        }
-        return texts;
-    }
+    // Per row: property, unit, then the five cells.
+    static QStringList gridRows(const COwnerInvoiceDlg& d) { return accounting::test::gridTexts(*d.grid, 2, 5); }
     static QString totals(const COwnerInvoiceDlg& d)
     {
         return d.subtotalEdit->text() + QLatin1Char('|') + d.feeEdit->text() + QLatin1Char('|')
