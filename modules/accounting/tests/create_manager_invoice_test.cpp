@@ -7,6 +7,8 @@
 #include "controls/date_edit.h"
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
+#include "core/db/next_number.h"
+#include "core/records/sql_values.h"
 #include "modules/accounting/owners/create_manager_invoice.h"
 #include "modules/accounting/tests/books_setup_fixture.h"
 #include "tests/support/screenshot.h"
@@ -20,6 +22,7 @@
 #include <QPushButton>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -216,6 +219,36 @@ TEST_F(CreateManagerInvoiceTest, AFailingStatementLeavesTheCounterAndTheBooksAsT
     prompts.clear();
     dialog->createButton->click();
     EXPECT_EQ(QStringList{QStringLiteral("Invoice created successfully. It is invoice #1")}, prompts.texts());
+}
+
+// Another client holding the counter, as a batch run or a second office
+// creating an invoice does: this one waits for its commit and takes the next
+// number, never the same.
+TEST_F(CreateManagerInvoiceTest, AnotherClientTakingTheCounterMakesThisOneWaitForTheNextNumber)
+{
+    sql("INSERT INTO options (name, value) VALUES ('next_mgr_invoice', '100')");
+    ht::test::AdminConnection other(databaseName());
+    other.exec(QStringLiteral("START TRANSACTION"));
+    const QString lock = ht::numberLockName(ht::NumberSeries::ManagementInvoices);
+    ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(ht::sqlText(lock))));
+    ASSERT_EQ(QStringLiteral("100"),
+              other.value(QStringLiteral("SELECT value FROM options WHERE name = 'next_mgr_invoice' FOR UPDATE")));
+    other.execAll({QStringLiteral("INSERT INTO invoices (itemnumber, vendorid, companyid) VALUES (100, 9701, 9101)"),
+                   QStringLiteral("UPDATE options SET value = '101' WHERE name = 'next_mgr_invoice'")});
+
+    int number = 0;
+    std::thread mine([&] {
+        number = ManagerInvoice(session).create(9701, 9501, 9101, COleDateTime(2014, 3, 31, 0, 0, 0), {{9201, 0, 100}});
+    });
+    const bool waiting = waitForALockWaiter();
+    other.exec(QStringLiteral("COMMIT"));
+    other.value(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(ht::sqlText(lock)));
+    mine.join();
+
+    EXPECT_TRUE(waiting) << "the invoice did not wait for the other client";
+    EXPECT_EQ(101, number);
+    EXPECT_EQ(QStringLiteral("102"), counter());
+    EXPECT_EQ(QStringLiteral("100,101"), value("SELECT GROUP_CONCAT(itemnumber ORDER BY itemnumber) FROM invoices"));
 }
 
 }  // namespace
