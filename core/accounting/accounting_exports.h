@@ -49,6 +49,10 @@ inline constexpr ModuleExport<AccountingEditorFn> kGSTTypes{"GSTTypes"};
 inline constexpr ModuleExport<AccountingEditorFn> kAccountingSettings{"AccountingSettings"};
 // The default accounts view of the user's current company (0, 0).
 inline constexpr ModuleExport<AccountingEditorFn> kCompDefaults{"CompDefaults"};
+// The owners view, on the owner with that ID (0: none) and 0.
+inline constexpr ModuleExport<AccountingEditorFn> kOwnerInfoDlg{"OwnerInfoDlg"};
+// Owner invoicing (the numbers are not read).
+inline constexpr ModuleExport<AccountingEditorFn> kOwnerInvoiceDlg{"OwnerInvoiceDlg"};
 // Lets the user divide an amount among the company's properties or units by
 // percentages. The map is read and, when the user confirms, replaced: key 0
 // the kind (0 properties, 1 units), then one percentage per property or unit

@@ -3,6 +3,7 @@
 // invoice date.
 
 #include "core/accounting/owner.h"
+#include "core/accounting/management_invoice_sql.h"
 #include "core/accounting/owner_billing_dates.h"
 #include "core/db/dbperm.h"
 #include "core/db/server_errors.h"
@@ -16,28 +17,12 @@ namespace {
 constexpr int kInvoiceNumberTries = 100;
 constexpr int kDuplicateEntry = ht::kDuplicateKeyError;
 
-// The sales tax of the company's province on the invoice date: rate, name and tax type.
-QString invoiceTaxQuery(const ht::SqlFragment& day, int companyId)
-{
-    return QStringLiteral("SELECT CASE WHEN province=1 AND %1>=date('2010-07-01') THEN .13 WHEN province=3 AND %1 "
-                          "BETWEEN date('2010-07-01') AND date('2013-3-31') THEN .12 WHEN province=10 THEN .13 WHEN "
-                          "province=8 AND %1<date('2010-07-01') THEN .13 WHEN province=8 AND %1>=date('2010-07-01') "
-                          "THEN .15 ELSE .05 END, CASE WHEN province=1 AND %1>=date('2010-07-01') THEN 'HST' WHEN "
-                          "province=3 AND %1 BETWEEN date('2010-07-01') AND date('2013-3-31') THEN 'HST' WHEN "
-                          "province=10 THEN 'HST' WHEN province=8 THEN 'HST' ELSE 'GST' END, CASE WHEN province=1 "
-                          "AND %1>=date('2010-07-01') THEN 26 WHEN province=3 AND %1 BETWEEN date('2010-07-01') AND "
-                          "date('2013-03-31') THEN 33 WHEN province=10 THEN 11 WHEN province=8 THEN 13 ELSE (SELECT "
-                          "id from tax_types tt where default_type=1 and tt.province=companies.province) END INTO "
-                          "@gst, @gst_text, @gst_id FROM companies where id=%2")
-        .arg(day.toString(), ht::sqlNumber(companyId).toString());
-}
-
 }  // namespace
 
 OWNER::BuildingUnitData OWNER::GetBuildingUnitData(const std::vector<OWNER_BUILDING>& rows, const OWNER_INCOME& owner)
 {
-    BuildingUnitData d;
-    d.buildingNet = d.unitNet = d.buildingFee = d.unitFee = QStringLiteral(" (CASE ");
+    const ht::SqlFragment building = ht::trustedSql("buildings.id"), unit = ht::trustedSql("apts.id");
+    ht::FeeCase buildingFee(building), buildingNet(building), unitFee(unit), unitNet(unit);
     for (const OWNER_BUILDING& row : rows) {
         if (row.owner_id != owner.owner_id)
             continue;
@@ -47,19 +32,18 @@ OWNER::BuildingUnitData OWNER::GetBuildingUnitData(const std::vector<OWNER_BUILD
         if (row.building_min > fee)
             fee = row.building_min;
         const double net = (row.income - row.expense) * row.owned_percent;
-        const bool unit = row.unit_id > 0;
-        QString& ids = unit ? d.unitIds : d.buildingIds;
-        const int id = unit ? row.unit_id : row.building_id;
-        if (!ids.isEmpty())
-            ids += QStringLiteral(", ");
-        ids += QString::number(id);
-        const QString when = (unit ? QStringLiteral(" WHEN apts.id=") : QStringLiteral(" WHEN buildings.id="))
-            + QString::number(id) + QStringLiteral(" THEN ");
-        (unit ? d.unitFee : d.buildingFee) += when + ht::sqlNumber(fee, 2).toString();
-        (unit ? d.unitNet : d.buildingNet) += when + ht::sqlNumber(net, 2).toString();
+        const bool byUnit = row.unit_id > 0;
+        const int id = byUnit ? row.unit_id : row.building_id;
+        (byUnit ? unitFee : buildingFee).add(id, fee);
+        (byUnit ? unitNet : buildingNet).add(id, net);
     }
-    for (QString* text : {&d.buildingNet, &d.unitNet, &d.buildingFee, &d.unitFee})
-        *text += QStringLiteral(" END) ");
+    BuildingUnitData d;
+    d.buildingIds = buildingFee.ids();
+    d.unitIds = unitFee.ids();
+    d.buildingFee = buildingFee.caseText();
+    d.buildingNet = buildingNet.caseText();
+    d.unitFee = unitFee.caseText();
+    d.unitNet = unitNet.caseText();
     return d;
 }
 
@@ -95,7 +79,7 @@ int OWNER::MakeNextInvoice(ht::TransactionScope& scope, int& invoiceNumber, cons
 
     // No rate for the company (none such, say) must not leave an earlier one in place.
     if (!scope.run(QStringLiteral("SET @gst=NULL, @gst_text=NULL, @gst_id=NULL"))
-        || !scope.run(invoiceTaxQuery(day, companyId)))
+        || !scope.run(ht::invoiceTaxQuery(day, companyId)))
         return -1;
     CResultSet rate = scope.select(QStringLiteral("SELECT @gst IS NOT NULL AND @gst_text IS NOT NULL"));
     const CRow rateRow = rate ? rate.GetNextRow() : CRow();

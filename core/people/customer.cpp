@@ -1,7 +1,9 @@
 #include "core/people/customer.h"
 
 #include "core/accounting/accounting_exports.h"
+#include "core/db/transaction_scope.h"
 #include "core/records/restriction_value.h"
+#include "core/records/sql_statement.h"
 #include "core/util/phone.h"
 
 HT_IMPLEMENT_RECORD(CUSTOMER, CDBItem)
@@ -69,4 +71,15 @@ QString CUSTOMER::GetRestrictionsString()
     AppendCondition(where, CompanyID != 0,
                     ht::trustedSql("CompanyID IN (") + ht::sqlNumber(CompanyID) + ht::trustedSql(", 0)"));
     return where;
+}
+
+bool CUSTOMER::DeleteItem()
+{
+    if (!db)
+        return false;
+    ht::TransactionScope scope(*db);
+    // Sales and distributed cheques share one table.
+    CResultSet named = scope.select(ht::sql("SELECT COUNT(*) FROM sales WHERE CustomerID = ? FOR UPDATE", ID));
+    const CRow row = named.GetNextRow();
+    return scope.ok() && row && row(0).longVal() == 0 && scope.commit();
 }

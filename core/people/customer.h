@@ -47,4 +47,7 @@ protected:
     // company), by name. Not restricted to the record's own row.
     QString GetSelectString() override;
     QString GetRestrictionsString() override;
+    // Refuses while a sale or a distributed cheque names the customer: it
+    // would reopen without one and could not be saved again.
+    bool DeleteItem() override;
 };

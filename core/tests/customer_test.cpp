@@ -76,4 +76,23 @@ TEST_F(CustomerTest, WritesItsColumns)
     EXPECT_TRUE(ht::test::recordRoundTrip(prototype));
 }
 
+// A sale or a distributed cheque that names the customer keeps it: it would
+// reopen without a customer and could not be saved again.
+TEST_F(CustomerTest, IsNotDeletedWhileASaleOrADistributedChequeNamesIt)
+{
+    db().exec(QStringLiteral("DELETE FROM sales"));
+    const int delta = db().value(QStringLiteral("SELECT ID FROM customers WHERE Name = 'Delta'")).toInt();
+    const int bravo = db().value(QStringLiteral("SELECT ID FROM customers WHERE Name = 'Bravo'")).toInt();
+    db().exec(QStringLiteral("INSERT INTO sales (CustomerID) VALUES (%1)").arg(delta));
+    for (const auto& [id, deleted] : {std::pair{delta, false}, std::pair{bravo, true}}) {
+        CUSTOMER_BY_ID customer;
+        customer.SetDB(&session);
+        customer.PutID(id);
+        EXPECT_EQ(deleted, customer.Delete()) << id;
+        EXPECT_EQ(deleted ? 0 : 1,
+                  db().value(QStringLiteral("SELECT COUNT(*) FROM customers WHERE ID = %1").arg(id)).toInt());
+    }
+    db().exec(QStringLiteral("DELETE FROM sales"));
+}
+
 }  // namespace

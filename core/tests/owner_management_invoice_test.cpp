@@ -126,6 +126,13 @@ TEST_F(OwnerManagementInvoiceTest, FeeOfEachRow)
          {row(21, 0, 2000, 0, 100, 1, 0.1, 0, 25)},
          "21|| (CASE  WHEN buildings.id=21 THEN 25.00 END) | (CASE  END) | (CASE  WHEN buildings.id=21 THEN 2000.00 "
          "END) "},
+        {"two rows of one property and two of one unit summed, each named once",
+         150,
+         0,
+         {row(21, 0, 2000, 300, 2000, 0.5, 0.1, 0, 0), row(21, -1, 1000, 0, 1000, 0.25, 0.1, 5, 0),
+          row(22, 31, 1000, 100, 1000, 1, 0.05, 20, 0), row(22, 31, 0, 0, 0, 1, 0, 10, 0)},
+         "21|31| (CASE  WHEN buildings.id=21 THEN 130.00 END) | (CASE  WHEN apts.id=31 THEN 80.00 END) | (CASE  WHEN "
+         "buildings.id=21 THEN 1100.00 END) "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

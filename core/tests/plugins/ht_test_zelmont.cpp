@@ -1,5 +1,6 @@
 // Stands in for the direct-banking module: its export of the module's name
-// records the bank account it was given and fills in an account number; its
+// records the bank account it was given and fills in an account number (or,
+// as scripted, answers OK or Cancel as the module does); its
 // password check records the call and gives the scripted password when the
 // session has none.
 
@@ -16,6 +17,7 @@ namespace {
 std::vector<RecordedCall> g_zelmontCalls;
 QString g_zelmontPassword;
 QString g_zelmontAccount = QStringLiteral("0012345");
+int g_zelmontOutcome = 0;
 
 }  // namespace
 
@@ -31,7 +33,11 @@ HT_MODULE_EXPORT void Zelmont(DBPERM* session, QWidget* parent, BANKINFO* bank)
     call.recordId = bank->id;
     call.mode = bank->person_type;
     g_zelmontCalls.push_back(call);
+    if (g_zelmontOutcome == 2)
+        return;
     bank->account = g_zelmontAccount;
+    if (g_zelmontOutcome == 1 && bank->id < 0)
+        bank->id = 0;
 }
 
 HT_MODULE_EXPORT void CheckBankPassword(DBPERM* session, QWidget* parent)
@@ -52,7 +58,10 @@ HT_MODULE_EXPORT void HtTestZelmontAnswers(const QString& password, const QStrin
     g_zelmontAccount = account;
 }
 
+HT_MODULE_EXPORT void HtTestZelmontOutcome(int outcome) { g_zelmontOutcome = outcome; }
+
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
 HT_CHECK_EXPORT(ht::zelmont::kZelmont, Zelmont);
 HT_CHECK_EXPORT(ht::zelmont::kCheckBankPassword, CheckBankPassword);
 HT_CHECK_EXPORT(ht::test::kHtTestZelmontAnswers, HtTestZelmontAnswers);
+HT_CHECK_EXPORT(ht::test::kHtTestZelmontOutcome, HtTestZelmontOutcome);

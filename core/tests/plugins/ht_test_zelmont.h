@@ -12,4 +12,10 @@ namespace ht::test {
 using ZelmontSetAnswersFn = void (*)(const QString& password, const QString& account);
 inline constexpr ModuleExport<ZelmontSetAnswersFn> kHtTestZelmontAnswers{"HtTestZelmontAnswers"};
 
+// How the editor ends from now on: 0 fills in the account and keeps the id
+// (the default), 1 is OK as the module answers it (the account filled in, a
+// negative id made 0), 2 is Cancel (the record unchanged).
+using ZelmontSetOutcomeFn = void (*)(int outcome);
+inline constexpr ModuleExport<ZelmontSetOutcomeFn> kHtTestZelmontOutcome{"HtTestZelmontOutcome"};
+
 }  // namespace ht::test

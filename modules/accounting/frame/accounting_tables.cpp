@@ -5,6 +5,8 @@
 #include "modules/accounting/setup/comp_defaults_dlg.h"
 #include "modules/accounting/chart/chart_of_accounts_view.h"
 #include "modules/accounting/payables/purchase_order_dlg.h"
+#include "modules/accounting/customers/customer_dlg.h"
+#include "modules/accounting/owners/owner_information_dlg.h"
 
 namespace accounting {
 
@@ -32,7 +34,7 @@ constexpr CommandRow kCommands[] = {
     {"CompDefaults", Right::CompanyDefaults, true, V, "CompDefaults", 0, true, kParent, true},
     {"CompanyInfo", Right::CompanyInformation, true, V, "CompanyInfo", 0, true, kMain, true},
     {"CustomLetters", Right::UnpaidInvoices, true, M, "", 0, false, kNone, false},
-    {"Customers", Right::Customers, true, V, "Customers", 3, true, kMain, false},
+    {"Customers", Right::Customers, true, V, "Customers", 3, true, kMain, true},
     {"Deposits", Right::Deposits, true, P, "Deposits", 0, true, kEither, false},
     {"DepositsNonModal", Right::Deposits, true, P, "Deposits", 0, false, kMain, false},
     {"DistributeCheque", Right::DistributeCheques, true, P, "DistributeCheque", 0, true, kEither, false},
@@ -46,8 +48,8 @@ constexpr CommandRow kCommands[] = {
     {"InvoiceNonModal", Right::Invoices, true, P, "InvoiceDlg", 0, false, kMain, true},
     {"Jobs", Right::Jobs, true, V, "Jobs", 4, true, kMain, false},
     {"OpenItem", Right::EditAccountingItems, true, O, "", 0, false, kNone, true},
-    {"OwnerInfoDlg", Right::OwnerInformation, true, V, "OwnerInfoDlg", 3, true, kMain, false},
-    {"OwnerInvoiceDlg", Right::OwnerInvoicing, true, M, "", 0, false, kNone, false},
+    {"OwnerInfoDlg", Right::OwnerInformation, true, V, "OwnerInfoDlg", 3, true, kMain, true},
+    {"OwnerInvoiceDlg", Right::OwnerInvoicing, true, M, "", 0, false, kNone, true},
     {"Payments", Right::AccountingPayments, true, P, "Payments", 0, true, kEither, false},
     {"PaymentsNonModal", Right::AccountingPayments, true, P, "Payments", 0, false, kMain, false},
     // The cheques are printed from their view; the command sends that view's request.
@@ -71,8 +73,8 @@ constexpr ViewRow kViews[] = {
     {"CCompDefaultsDlg", "CompDefaults", &CCompDefaultsDlg::kViewClass},
     {"CChartOfAccounts", "ChartOfAccounts", &kChartOfAccountsView},
     {"CRenameFields", "RenameFields", &kRenameFieldsView},
-    {"CCustomerDlg", "Customers", nullptr},
-    {"COwnerInformationDlg", "OwnerInfoDlg", nullptr},
+    {"CCustomerDlg", "Customers", &CCustomerDlg::kViewClass},
+    {"COwnerInformationDlg", "OwnerInfoDlg", &COwnerInformationDlg::kViewClass},
     {"CJobsDlg", "Jobs", nullptr},
     {"CUnpaidInvoicesDlg", "UnpaidInvoicesDlg", nullptr},
     {"CPrintChequeDlg", "PrintChequeDlg", nullptr},
@@ -101,11 +103,11 @@ constexpr RibbonRow kRibbon[] = {
      Right::BankReconciliation, false},
     {"Unreconcile Bank", "UnreconcileDlg", 0, "Accounting", "Bank Accounts", 91, "", 0, 1076, false, 0,
      Right::BankReconciliation, false},
-    {"Customers", "Customers", 6, "Setup", "Lists", 10, "", 0, 0, true, 0, Right::Customers, false},
+    {"Customers", "Customers", 6, "Setup", "Lists", 10, "", 0, 0, true, 0, Right::Customers, true},
     {"Sales Invoicing", "SalesInvoicingNonModal", 0, "Receivables", "Owners/Customers", 20, "", 0, 1070, false, 0,
      Right::Sales, false},
     {"Owner Invoicing", "OwnerInvoiceDlg", 0, "Receivables", "Owners/Customers", 25, "", 0, 1066, false, 0,
-     Right::OwnerInvoicing, false},
+     Right::OwnerInvoicing, true},
     {"Batch Owner Invoicing", "BatchOwnerInvoice", 0, "Receivables", "Owners/Customers", 2, "", 0, 1062, true, 0,
      Right::OwnerInvoicing, false},
     {"Company Defaults", "CompDefaults", 6, "Accounting", "Other", 20, "Setup", 0, 0, true, 0, Right::CompanyDefaults,
@@ -116,7 +118,7 @@ constexpr RibbonRow kRibbon[] = {
      Right::CompanyInformation, true},
     {"Outstanding Invoices", "UnpaidInvoicesDlg", 6, "Payables", "Batch", 5, "", 0, 1065, false, 0,
      Right::UnpaidInvoices, false},
-    {"Owners", "OwnerInfoDlg", 6, "Setup", "Lists", 78, "", 0, 0, true, 0, Right::OwnerInformation, false},
+    {"Owners", "OwnerInfoDlg", 6, "Setup", "Lists", 78, "", 0, 0, true, 0, Right::OwnerInformation, true},
     {"Settings", "AccountingSettings", 0, "Accounting", "Other", 95, "Setup", 0, 0, true, 0,
      Right::AccountingSettings, true},
     {"Close Year", "YearEnd", 0, "Accounting", "Other", 90, "", 0, 1081, false, -1, Right::CloseYear, true},

@@ -1,0 +1,72 @@
+#include "modules/accounting/owners/owner_save.h"
+
+#include "core/accounting/owner.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
+#include "core/records/sql_values.h"
+
+namespace {
+
+// The owner's login user's rights on the properties and units it holds.
+ht::SqlFragment loginUserRights(int ownerId)
+{
+    return ht::sql("INSERT INTO listperms (tableid,recordid,username) SELECT 0,building_id,username FROM "
+                   "owner_building,owners WHERE owners.id=owner_id AND owner_building.owner_id=? AND username != '' "
+                   "AND username IS NOT NULL AND unit_id <= 0 UNION ALL SELECT 1,unit_id,username FROM "
+                   "owner_building,owners WHERE owners.id=owner_id AND owner_building.owner_id=? AND username != '' "
+                   "AND username IS NOT NULL AND unit_id > 0",
+                   ownerId, ownerId);
+}
+
+}  // namespace
+
+bool OwnerSave::save(OWNER& owner, const std::vector<OwnerHolding>& holdings, const BANKINFO& bank)
+{
+    ht::TransactionScope scope(m_db);
+    owner.SetDB(&m_db);
+    if (!owner.WriteData())
+        return false;
+    const int id = owner.GetID();
+    if (!scope.run(ht::sql("DELETE FROM owner_building WHERE owner_id=?", id))
+        || !scope.run(ht::sql("DELETE listperms FROM listperms,owners WHERE listperms.username=owners.username AND "
+                              "owners.id=? AND tableid IN (0,1)",
+                              id)))
+        return false;
+    if (!holdings.empty()) {
+        ht::SqlFragment insert = ht::trustedSql(
+            "INSERT INTO owner_building (building_id,owner_id,percent,fee_fixed,fee_percent,equity,unit_id,fee_min) "
+            "VALUES ");
+        for (size_t i = 0; i < holdings.size(); ++i) {
+            const OwnerHolding& h = holdings[i];
+            if (i > 0)
+                insert += ht::trustedSql(", ");
+            insert += ht::sql("(?,?,?,?,?,?,?,?)", h.buildingId, id, ht::money(h.percent), ht::money(h.feeFixed),
+                              ht::decimals(h.feePercent, 4), ht::money(h.equity), h.unitId, ht::money(h.feeMin));
+        }
+        if (!scope.run(insert))
+            return false;
+    }
+    if (!scope.run(loginUserRights(id)))
+        return false;
+    if (bank.id >= 0
+        && (!scope.run(ht::sql("DELETE FROM bank_information WHERE account_id=? AND person_type=4", id))
+            || !scope.run(ht::sql("INSERT INTO bank_information SET person_type=4, account_id=?, name=?, "
+                                  "institution=?, branch=?, account=?",
+                                  id, bank.name, bank.institution, bank.branch, bank.account))))
+        return false;
+    return scope.commit();
+}
+
+bool OwnerSave::remove(OWNER& owner)
+{
+    ht::TransactionScope scope(m_db);
+    owner.SetDB(&m_db);
+    const int id = owner.GetID();
+    if (!scope.run(ht::sql("DELETE listperms FROM listperms,owners WHERE listperms.username=owners.username AND "
+                           "owners.id=? AND owners.username IS NOT NULL",
+                           id))
+        || !scope.run(ht::sql("DELETE o FROM owner_building o,owners WHERE owners.id=? AND owner_id=owners.id", id))
+        || !owner.Delete())
+        return false;
+    return scope.commit();
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Stores an owner with everything hung off it: the owner row, the properties
+// and units the owner holds (replaced as a whole), the record rights of the
+// owner's login user on them and, when one was entered, the owner's bank
+// account. Deleting takes the owner, its holdings and those rights. Each is
+// one transaction: a failure leaves the database as it was.
+
+#include "core/people/bank_info.h"
+
+#include <vector>
+
+class DBPERM;
+class OWNER;
+
+// One property or unit the owner holds, with its share and fee terms. A unit
+// id of 0 or less stands for the whole property.
+struct OwnerHolding {
+    int buildingId = 0;
+    int unitId = 0;
+    double percent = 0;     // share owned
+    double feePercent = 0;  // fee percentage
+    double feeFixed = 0;
+    double feeMin = 0;
+    double equity = 0;
+
+    // The same property, or the same unit of it; whole-property rows (0 or -1) alike.
+    bool sameHolding(int building, int unit) const
+    {
+        return buildingId == building && (unitId > 0 ? unitId : 0) == (unit > 0 ? unit : 0);
+    }
+};
+
+class OwnerSave {
+public:
+    explicit OwnerSave(DBPERM& session) : m_db(session) {}
+
+    // Writes `owner` (inserted when its ID is -1), replaces its holdings by
+    // `holdings`, grants its login user the rights on them, and stores `bank`
+    // when its id is 0 or more: its texts as given (the bank module may hand
+    // them enciphered). False when anything failed; nothing is then stored
+    // and a new owner stays new.
+    bool save(OWNER& owner, const std::vector<OwnerHolding>& holdings, const BANKINFO& bank);
+
+    // Deletes the owner, its holdings and its login user's rights on
+    // properties and units. Its bank rows stay.
+    bool remove(OWNER& owner);
+
+private:
+    DBPERM& m_db;
+};

@@ -1,0 +1,254 @@
+// "Create Invoice" of owner invoicing on the test server: the number from the
+// management-invoice counter, the invoice and its four lines per property or
+// unit with the sales tax of the company's province on the invoice date, two
+// fees of one property summed, a missing vendor or account, and a statement
+// made to fail, which leaves the database and the counter as they were.
+
+#include "controls/date_edit.h"
+#include "controls/parsed_edit.h"
+#include "core/db/dbperm.h"
+#include "core/db/next_number.h"
+#include "core/records/sql_values.h"
+#include "modules/accounting/owners/create_manager_invoice.h"
+#include "modules/accounting/tests/books_setup_fixture.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/scripted_prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+#include <thread>
+
+namespace {
+
+class CreateManagerInvoiceTest : public accounting::test::BooksSetupTest {
+protected:
+    // Maple Holdings (9101, province 3) keeps the owner's books: payables 9503,
+    // tax paid 9507, expense 9501. Elm Court (9201) belongs to Maple, Fir Lane
+    // (9202, unit 101 = 9211) to Birch Rentals (9102, province 10, tax paid
+    // 9607). Manage Co (9701) is Maple's vendor.
+    void SetUp() override
+    {
+        BooksSetupTest::SetUp();
+        for (const char* table :
+             {"companies", "chartofaccounts", "buildings", "apts", "vendors", "invoices", "expenseentry"})
+            sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        sql("DELETE FROM options WHERE name = 'next_mgr_invoice'");
+        sql("INSERT INTO companies SET ID = 9101, Name = 'Maple Holdings', province = 3, apid = 9503, gst_paid = 9507");
+        sql("INSERT INTO companies SET ID = 9102, Name = 'Birch Rentals', province = 10, apid = 9603, gst_paid = 9607");
+        sql("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID) VALUES (9501, '5100', 'Management Fees', "
+            "9101), (9503, '2000', 'Payables', 9101), (9507, '2300', 'GST Paid', 9101), (9607, '2300', 'Birch GST', "
+            "9102)");
+        sql("INSERT INTO buildings (ID, Name, companyid) VALUES (9201, 'Elm Court', 9101), (9202, 'Fir Lane', 9102)");
+        sql("INSERT INTO apts (ID, Name, BuildingID) VALUES (9211, '101', 9202)");
+        sql("INSERT INTO vendors SET ID = 9701, Name = 'Manage Co', cheque_name = 'Manage Co Ltd', Address = '5 King "
+            "St', City = 'Guelph', Postal = 'N1H 1A1', CompanyID = 9101, IsActive = 1");
+    }
+
+    std::unique_ptr<CCreateManagerInvoice> open(std::vector<BUILDING_INVOICE> lines,
+                                                const QDate& day = QDate(2014, 3, 31))
+    {
+        auto dialog = std::make_unique<CCreateManagerInvoice>();
+        dialog->session = &session;
+        dialog->companyId = 9101;
+        dialog->total = QStringLiteral("150.00");
+        dialog->lines = std::move(lines);
+        dialog->show();
+        QApplication::processEvents();
+        dialog->vendorBox->SetCurSelData(9701, 0);
+        dialog->accountBox->SetCurSelData(9501, 0);
+        dialog->dateEdit->setDate(day);
+        return dialog;
+    }
+    // Each line: account|amount|property|unit|payables mark|description.
+    QStringList lines()
+    {
+        QStringList texts;
+        for (const QStringList& row :
+             rows(QStringLiteral("SELECT CONCAT_WS('|', e.chartid, CAST(e.amount AS DOUBLE), e.buildingid, e.unitid, "
+                                 "e.recordid2, e.description) FROM expenseentry e ORDER BY e.unitid, e.buildingid, "
+                                 "e.recordid2 DESC, e.chartid, e.amount")))
+            texts << row.value(0);
+        return texts;
+    }
+    QString counter() { return value("SELECT GROUP_CONCAT(value) FROM options WHERE name = 'next_mgr_invoice'"); }
+    std::vector<QStringList> snapshot()
+    {
+        std::vector<QStringList> all;
+        for (const char* query : {"SELECT * FROM invoices ORDER BY ID", "SELECT * FROM expenseentry ORDER BY ID",
+                                  "SELECT name, value FROM options WHERE name = 'next_mgr_invoice'"})
+            for (QStringList& row : rows(QString::fromLatin1(query)))
+                all.push_back(row);
+        return all;
+    }
+
+    ht::test::ScriptedPrompts prompts;
+};
+
+TEST_F(CreateManagerInvoiceTest, TheFirstInvoiceTakesNumberOneAndItsLinesGoWhereTheyBelong)
+{
+    const auto dialog = open({{9201, 0, 100}, {9202, 9211, 50}}, QDate(2013, 3, 31));
+    EXPECT_EQ(QStringLiteral("19.50"), dialog->gstEdit->text());
+    dialog->resize(420, 240);
+    ht::test::saveScreenshot(dialog.get(), QStringLiteral("create_invoice"));
+    dialog->createButton->click();
+    EXPECT_EQ(QStringList{QStringLiteral("Invoice created successfully. It is invoice #1")}, prompts.texts());
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(QStringLiteral("2"), counter());
+    EXPECT_EQ(QStringLiteral("9701|1|9101|9503|0|0|0|Manage Co Ltd|2013-03-31|2013-04-30|2013-03-01|5 King St,\n"
+                             "Guelph, N1H 1A1"),
+              value("SELECT CONCAT_WS('|', vendorid, itemnumber, companyid, apchartid, paid, buildingid, unitid, "
+                    "name, `date`, due_date, period, address) FROM invoices"));
+    // Elm Court's tax to Maple's tax-paid account, Fir Lane's to Birch's; both
+    // payables lines to Maple's payables account. Province 3 on 2013-03-31: 12 % HST.
+    EXPECT_EQ((QStringList{"9501|100|9201|0|0|Management invoice", "9507|12|9201|0|0|Management invoice Tax: HST",
+                           "9503|-100|9201|0|-1|Management invoice", "9503|-12|9201|0|-1|Management invoice Tax:HST",
+                           "9501|50|9202|9211|0|Management invoice", "9607|6|9202|9211|0|Management invoice Tax: HST",
+                           "9503|-50|9202|9211|-1|Management invoice",
+                           "9503|-6|9202|9211|-1|Management invoice Tax: HST"}),
+              lines());
+
+    // The next takes 2; editing the total changes only the estimate.
+    const auto second = open({{9201, 0, 10}});
+    second->totalEdit->setText(QStringLiteral("1000.00"));
+    EXPECT_EQ(QStringLiteral("130.00"), second->gstEdit->text());
+    prompts.clear();
+    second->createButton->click();
+    EXPECT_EQ(QStringList{QStringLiteral("Invoice created successfully. It is invoice #2")}, prompts.texts());
+    EXPECT_EQ(QStringLiteral("3"), counter());
+}
+
+TEST_F(CreateManagerInvoiceTest, TheTaxFollowsTheProvinceAndTheDate)
+{
+    const struct {
+        int province;
+        QDate day;
+        const char* tax;
+    } cases[] = {
+        {3, QDate(2013, 3, 31), "12|Management invoice Tax: HST"},
+        {3, QDate(2013, 4, 1), "5|Management invoice Tax: GST"},
+        {8, QDate(2010, 6, 30), "13|Management invoice Tax: HST"},
+        {8, QDate(2010, 7, 1), "15|Management invoice Tax: HST"},
+        {1, QDate(2010, 7, 1), "13|Management invoice Tax: HST"},
+        {1, QDate(2010, 6, 30), "5|Management invoice Tax: GST"},
+        {10, QDate(2005, 1, 1), "13|Management invoice Tax: HST"},
+        {5, QDate(2014, 1, 1), "5|Management invoice Tax: GST"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.province).arg(c.day.toString(Qt::ISODate)).toStdString());
+        sql("DELETE FROM expenseentry");
+        sql(QStringLiteral("UPDATE companies SET province = %1 WHERE ID = 9101").arg(c.province));
+        const auto dialog = open({{9201, 0, 100}}, c.day);
+        dialog->createButton->click();
+        EXPECT_EQ(QString::fromLatin1(c.tax),
+                  value("SELECT CONCAT_WS('|', CAST(amount AS DOUBLE), description) FROM expenseentry WHERE chartid "
+                        "= 9507"));
+    }
+}
+
+TEST_F(CreateManagerInvoiceTest, TwoFeesOfOnePropertyOrUnitAreSummed)
+{
+    const auto dialog = open({{9201, 0, 100}, {9201, -1, 50}, {9202, 9211, 20}, {9202, 9211, 5}});
+    dialog->createButton->click();
+    EXPECT_EQ((QStringList{"9501|150|9201|0|0|Management invoice", "9507|7.5|9201|0|0|Management invoice Tax: GST",
+                           "9503|-150|9201|0|-1|Management invoice", "9503|-7.5|9201|0|-1|Management invoice Tax:GST",
+                           "9501|25|9202|9211|0|Management invoice",
+                           "9607|1.25|9202|9211|0|Management invoice Tax: GST",
+                           "9503|-25|9202|9211|-1|Management invoice",
+                           "9503|-1.25|9202|9211|-1|Management invoice Tax: GST"}),
+              lines());
+    EXPECT_EQ(QStringLiteral("0"), value("SELECT CAST(SUM(amount) AS DOUBLE) FROM expenseentry"));
+}
+
+TEST_F(CreateManagerInvoiceTest, AMissingVendorOrAccountWritesNothing)
+{
+    for (const bool vendorMissing : {true, false}) {
+        SCOPED_TRACE(vendorMissing);
+        prompts.clear();
+        const auto dialog = open({{9201, 0, 100}});
+        (vendorMissing ? static_cast<CDBList*>(dialog->vendorBox) : dialog->accountBox)->setCurrentIndex(-1);
+        dialog->createButton->click();
+        EXPECT_EQ(QStringList{QStringLiteral("You must select a valid vendor and expense account.")}, prompts.texts());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM invoices"));
+        EXPECT_TRUE(counter().isEmpty());
+    }
+    // No lines: nothing written and nothing told.
+    prompts.clear();
+    const auto empty = open({});
+    empty->createButton->click();
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_FALSE(empty->isVisible());
+    EXPECT_TRUE(counter().isEmpty());
+}
+
+// Each statement made to fail: the counter, the invoice and its lines stay as
+// they were, the user is told and the dialog stays for a retry.
+TEST_F(CreateManagerInvoiceTest, AFailingStatementLeavesTheCounterAndTheBooksAsTheyWere)
+{
+    sql("INSERT INTO options (name, value) VALUES ('next_mgr_invoice', '7')");
+    const std::pair<const char*, const char*> failures[] = {{"options", "UPDATE"},
+                                                            {"invoices", "INSERT"},
+                                                            {"expenseentry", "INSERT"}};
+    for (const auto& [table, event] : failures) {
+        SCOPED_TRACE(std::string(table) + " " + event);
+        const auto before = snapshot();
+        const auto dialog = open({{9201, 0, 100}, {9202, 9211, 50}});
+        prompts.clear();
+        failOn(QLatin1String(table), QLatin1String(event));
+        dialog->createButton->click();
+        clearFailures();
+        EXPECT_EQ(before, snapshot());
+        EXPECT_EQ(QStringList{QStringLiteral("The invoice could not be created. Nothing was written.")},
+                  prompts.texts());
+        EXPECT_TRUE(dialog->isVisible());
+    }
+    // The first write of the counter fails too without leaving it.
+    sql("DELETE FROM options WHERE name = 'next_mgr_invoice'");
+    failOn(QStringLiteral("options"), QStringLiteral("INSERT"));
+    const auto dialog = open({{9201, 0, 100}});
+    dialog->createButton->click();
+    clearFailures();
+    EXPECT_TRUE(counter().isEmpty());
+    EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM invoices"));
+    prompts.clear();
+    dialog->createButton->click();
+    EXPECT_EQ(QStringList{QStringLiteral("Invoice created successfully. It is invoice #1")}, prompts.texts());
+}
+
+// Another client holding the counter, as a batch run or a second office
+// creating an invoice does: this one waits for its commit and takes the next
+// number, never the same.
+TEST_F(CreateManagerInvoiceTest, AnotherClientTakingTheCounterMakesThisOneWaitForTheNextNumber)
+{
+    sql("INSERT INTO options (name, value) VALUES ('next_mgr_invoice', '100')");
+    ht::test::AdminConnection other(databaseName());
+    other.exec(QStringLiteral("START TRANSACTION"));
+    const QString lock = ht::numberLockName(ht::NumberSeries::ManagementInvoices);
+    ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(ht::sqlText(lock))));
+    ASSERT_EQ(QStringLiteral("100"),
+              other.value(QStringLiteral("SELECT value FROM options WHERE name = 'next_mgr_invoice' FOR UPDATE")));
+    other.execAll({QStringLiteral("INSERT INTO invoices (itemnumber, vendorid, companyid) VALUES (100, 9701, 9101)"),
+                   QStringLiteral("UPDATE options SET value = '101' WHERE name = 'next_mgr_invoice'")});
+
+    int number = 0;
+    std::thread mine([&] {
+        number = ManagerInvoice(session).create(9701, 9501, 9101, COleDateTime(2014, 3, 31, 0, 0, 0), {{9201, 0, 100}});
+    });
+    const bool waiting = waitForALockWaiter();
+    other.exec(QStringLiteral("COMMIT"));
+    other.value(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(ht::sqlText(lock)));
+    mine.join();
+
+    EXPECT_TRUE(waiting) << "the invoice did not wait for the other client";
+    EXPECT_EQ(101, number);
+    EXPECT_EQ(QStringLiteral("102"), counter());
+    EXPECT_EQ(QStringLiteral("100,101"), value("SELECT GROUP_CONCAT(itemnumber ORDER BY itemnumber) FROM invoices"));
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// "Owner Invoicing" on the test server: each holding's income, expense, the
+// owner's share and fee, a range with and without its start, the owner's
+// minimum fee, an owner without holdings, and the owner invoice report's
+// parameters, through the reports module's stand-in or its absence.
+
+#include "controls/date_edit.h"
+#include "controls/gridkit/grid_ctrl.h"
+#include "controls/parsed_edit.h"
+#include "core/db/dbperm.h"
+#include "modules/accounting/owners/owner_invoice_dlg.h"
+#include "modules/accounting/tests/books_setup_fixture.h"
+#include "modules/accounting/tests/grid_texts.h"
+#include "tests/support/books_check.h"
+#include "tests/support/recording_stand_in.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/test_modules.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDate>
+#include <QLabel>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+class OwnerInvoiceDlgTest;
+HT_BOOKS_UNCHECKED(OwnerInvoiceDlgTest, "the ledger lines the calculation reads are set one-sided by hand");
+
+class OwnerInvoiceDlgTest : public accounting::test::BooksSetupTest {
+protected:
+    // Olive Grant (9301, minimum fee 150) holds Elm Court (9201) whole, 50 %,
+    // fee 8 % plus 25, and unit 101 (9211) of Fir Lane (9202), all of it,
+    // fee 2 %. Quinn Lee (9303) holds nothing. Company 9101 keeps the books:
+    // fee income 9504 (flagged for the fee), repairs 9506 (an expense).
+    void SetUp() override
+    {
+        BooksSetupTest::SetUp();
+        makeCurrent(9101);
+        for (const char* table : {"owners", "owner_building", "companies", "chartofaccounts", "buildings", "apts",
+                                  "expenseentry", "tenanthistory", "tenantinfo"})
+            sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        sql("INSERT INTO companies SET ID = 9101, Name = 'Maple Holdings'");
+        sql("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID, accounttype, management_fee) VALUES "
+            "(9504, '4000', 'Rent Income', 9101, 9, 1), (9506, '5000', 'Repairs', 9101, 7, 0), (9508, '1000', "
+            "'Bank', 9101, 3, 0)");
+        sql("INSERT INTO buildings (ID, Name, companyid) VALUES (9201, 'Elm Court', 9101), (9202, 'Fir Lane', 9101)");
+        sql("INSERT INTO apts (ID, Name, BuildingID) VALUES (9211, '101', 9202), (9212, '102', 9202)");
+        sql("INSERT INTO owners (ID, Name, fee_min, isActive) VALUES (9301, 'Olive Grant', 150, 1), (9303, 'Quinn "
+            "Lee', 0, 1), (9304, 'Gone Owner', 0, 0)");
+        sql("INSERT INTO owner_building (building_id, owner_id, percent, fee_fixed, fee_percent, unit_id) VALUES "
+            "(9201, 9301, 50, 25, 8, -1), (9202, 9301, 100, 0, 2, 9211)");
+        // Elm Court: 1000.01 of income in June, 400 in May, 120 of repairs in June.
+        // Fir Lane: 300 of income on unit 101 and 200 on unit 102 in June.
+        sql("INSERT INTO expenseentry (chartid, amount, buildingid, unitid, companyid, `date`, recordtype) VALUES "
+            "(9504, -1000.01, 9201, 0, 9101, '2014-06-10', 3), (9504, -400, 9201, 0, 9101, '2014-05-10', 3), "
+            "(9506, 120, 9201, 0, 9101, '2014-06-12', 3), (9504, -300, 9202, 9211, 9101, '2014-06-10', 3), "
+            "(9504, -200, 9202, 9212, 9101, '2014-06-10', 3)");
+    }
+
+    std::unique_ptr<COwnerInvoiceDlg> open()
+    {
+        auto dialog = std::make_unique<COwnerInvoiceDlg>(&session);
+        dialog->show();
+        QApplication::processEvents();
+        dialog->untilEdit->setDate(QDate(2014, 6, 30));
+        dialog->fromEdit->setDate(QDate(2014, 6, 1));
+        return dialog;
+    }
+    // Per row: property, unit, then the five cells.
+    static QStringList gridRows(const COwnerInvoiceDlg& d) { return accounting::test::gridTexts(*d.grid, 2, 5); }
+    static QString totals(const COwnerInvoiceDlg& d)
+    {
+        return d.subtotalEdit->text() + QLatin1Char('|') + d.feeEdit->text() + QLatin1Char('|')
+            + d.totalDueLabel->text();
+    }
+
+    ht::test::ScriptedPrompts prompts;
+};
+
+TEST_F(OwnerInvoiceDlgTest, EachHoldingShowsItsIncomeShareAndFee)
+{
+    const auto dialog = open();
+    EXPECT_EQ(QStringLiteral("0.00"), dialog->feeEdit->text());
+    EXPECT_EQ(QStringLiteral("0.00"), dialog->totalDueLabel->text());
+    // Active owners only.
+    EXPECT_EQ(-1, dialog->ownerBox->SetCurSelData(9304, 0));
+    EXPECT_EQ(9101, dialog->companyBox->GetData());
+
+    // From ticked: June only. Elm Court: 50 % of 1000.01 is 500.005 in a
+    // double just below the half cent, shown 500.00 and added as shown; its
+    // fee 25 + 8 % of 500.005 = 65.0004, shown 65.00. Unit 101: 300, fee
+    // 6.00; unit 102 is not the owner's.
+    dialog->fromCheck->setChecked(true);
+    dialog->ownerBox->SetCurSelData(9301, 0);
+    dialog->calculateButton->click();
+    EXPECT_EQ((QStringList{"9201|-1|Elm Court|1000.01|120.00|500.00|65.00",
+                           "9202|9211|101-Fir Lane|300.00||300.00|6.00"}),
+              gridRows(*dialog));
+    EXPECT_EQ(QStringLiteral("800.00|150.00|650.00"), totals(*dialog));
+
+    // From not ticked: everything up to Until.
+    sql("UPDATE owners SET fee_min = 0 WHERE ID = 9301");
+    dialog->ownerBox->SetData(&session, true);
+    dialog->fromCheck->setChecked(false);
+    dialog->ownerBox->SetCurSelData(9301, 0);
+    dialog->calculateButton->click();
+    EXPECT_EQ(QStringLiteral("9201|-1|Elm Court|1400.01|120.00|700.00|81.00"), gridRows(*dialog).front());
+    EXPECT_EQ(QStringLiteral("1000.00|87.00|913.00"), totals(*dialog));
+
+    dialog->resize(640, 480);
+    ht::test::saveScreenshot(dialog.get(), QStringLiteral("owner_invoicing"));
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(OwnerInvoiceDlgTest, TheMinimumFeeAndAnOwnerWithoutHoldings)
+{
+    // A fee total of 40.00 under a minimum of 150.00.
+    sql("UPDATE owner_building SET fee_fixed = 0, fee_percent = 0 WHERE owner_id = 9301");
+    sql("UPDATE owner_building SET fee_fixed = 40 WHERE owner_id = 9301 AND unit_id = 9211");
+    const auto dialog = open();
+    dialog->fromCheck->setChecked(true);
+    dialog->ownerBox->SetCurSelData(9301, 0);
+    dialog->calculateButton->click();
+    EXPECT_EQ(QStringLiteral("800.00|150.00|650.00"), totals(*dialog));
+
+    sql("UPDATE owners SET fee_min = 75 WHERE ID = 9303");
+    dialog->ownerBox->SetData(&session, true);
+    dialog->ownerBox->SetCurSelData(9303, 0);
+    dialog->calculateButton->click();
+    EXPECT_TRUE(gridRows(*dialog).isEmpty());
+    EXPECT_EQ(QStringLiteral("0.00|75.00|-75.00"), totals(*dialog));
+}
+
+TEST_F(OwnerInvoiceDlgTest, PrintInvoiceHandsTheReportItsParameters)
+{
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    ASSERT_TRUE(reports);
+    reports.calls().clear();
+    const auto dialog = open();
+    dialog->ownerBox->SetCurSelData(9301, 0);
+    dialog->OnPrintInvoice();
+    dialog->fromCheck->setChecked(true);
+    dialog->OnPrintInvoice();
+    ASSERT_EQ(2u, reports.calls().size());
+    EXPECT_EQ(QStringList{QStringLiteral(
+                  "Report Name=Owner Invoice;HT_OwnerList=9301;HT_Date_Start_Date=;HT_Date_End_Date=2014-06-30")},
+              reports.calls()[0].texts);
+    EXPECT_EQ(QStringList{QStringLiteral("Report Name=Owner Invoice;HT_OwnerList=9301;HT_Date_Start_Date=2014-06-01;"
+                                         "HT_Date_End_Date=2014-06-30")},
+              reports.calls()[1].texts);
+}
+
+TEST_F(OwnerInvoiceDlgTest, WithoutTheReportsModuleTheUserIsTold)
+{
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_missing_reports"));
+    const auto dialog = open();
+    dialog->OnPrintInvoice();
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
+    EXPECT_EQ(1, prompts.texts().size());
+}
+
+}  // namespace
