@@ -36,7 +36,7 @@ extern "C" void OwnerInfoDlg(DBPERM* session, QWidget* parent, int first, int se
 
 namespace {
 
-const QString kNotSaved = QStringLiteral("The owner could not be saved. Your changes are still shown.");
+const QString kOwnerNotSaved = QStringLiteral("The owner could not be saved. Your changes are still shown.");
 
 class OwnerInformationTest : public accounting::test::BooksSetupTest {
 protected:
@@ -398,7 +398,7 @@ TEST_F(OwnerInformationTest, AFailingStatementLeavesTheOwnerAsItWas)
         view->saveButton->click();
         clearFailures();
         EXPECT_EQ(before, snapshot());
-        EXPECT_EQ(QStringList{kNotSaved}, prompts.texts());
+        EXPECT_EQ(QStringList{kOwnerNotSaved}, prompts.texts());
         EXPECT_TRUE(view->nameEdit->isEnabled());
         EXPECT_EQ(QStringLiteral("Kitchener"), view->cityEdit->text());
         EXPECT_EQ(3, gridRows(*view).size());
