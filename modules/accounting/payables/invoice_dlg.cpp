@@ -50,6 +50,7 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit)
     setObjectName(QStringLiteral("invoicePage"));
     setWindowTitle(QStringLiteral("Purchase/Receive Inventory"));
     m_documentKind = kInvoiceKind;
+    entryNumberLabel->setText(QStringLiteral("Invoice #"));
     entryNumberEdit->setMaxLength(30);
     advanceCheck->hide();
     advanceCheck->setChecked(false);

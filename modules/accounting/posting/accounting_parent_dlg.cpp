@@ -57,7 +57,7 @@ CAccountingParentDlg::CAccountingParentDlg(DBPERM* db, QWidget* parent, int init
         return label;
     };
     entryNumberEdit = new QLineEdit(this);
-    addLabelled(0, 0, QStringLiteral("Entry No.:"), entryNumberEdit, "entryNumberEdit");
+    entryNumberLabel = addLabelled(0, 0, QStringLiteral("Entry No.:"), entryNumberEdit, "entryNumberEdit");
     advanceCheck = new QCheckBox(QStringLiteral("Next Entry No."), this);
     advanceCheck->setObjectName(QStringLiteral("advanceCheck"));
     advanceCheck->setChecked(true);

@@ -119,6 +119,7 @@ public:
     QLabel* periodLabel = nullptr;
     CParsedEdit* periodEdit = nullptr;
     QLineEdit* entryNumberEdit = nullptr;
+    QLabel* entryNumberLabel = nullptr;  // each page names its number
     QCheckBox* advanceCheck = nullptr;
     QPushButton* saveNewButton = nullptr;
     QPushButton* saveCloseButton = nullptr;

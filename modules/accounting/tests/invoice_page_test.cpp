@@ -99,6 +99,7 @@ private:
 TEST_F(InvoicePageTest, AVendorFillsTheHeaderAndItsTerms)
 {
     CInvoiceDlg& page = openInvoice();
+    EXPECT_EQ(QStringLiteral("Invoice #"), page.entryNumberLabel->text());
     EXPECT_FALSE(page.saveNewButton->isEnabled());
     EXPECT_EQ(QStringLiteral("Not Posted"), page.statusLabel->text());
     EXPECT_EQ(201, page.apCombo->GetData());
