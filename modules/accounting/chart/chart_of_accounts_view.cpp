@@ -14,6 +14,7 @@
 #include "modules/accounting/chart/account_bank_info.h"
 #include "modules/accounting/chart/bank_info_dlg.h"
 #include "modules/accounting/chart/monthly_bars.h"
+#include "modules/accounting/frame/accounting_tables.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 
@@ -219,7 +220,7 @@ void CChartOfAccounts::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* ent
         const int company = GetCurrentCompany(m_db);
         m_restrictions[QStringLiteral("companyid")] = QString::number(company);
         if (company == -1) {
-            ht::PromptService::show(tr("You must select an accounting company first."), ht::PromptButtons::Ok,
+            ht::PromptService::show(QString::fromLatin1(accounting::kChooseCompanyFirst), ht::PromptButtons::Ok,
                                     ht::PromptIcon::None, this);
             ht::closeViewWindow(this);
             return;

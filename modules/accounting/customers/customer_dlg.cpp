@@ -9,6 +9,7 @@
 #include "core/records/db_item_list.h"
 #include "core/text/number.h"
 #include "core/util/phone.h"
+#include "modules/accounting/frame/accounting_tables.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
@@ -112,7 +113,7 @@ void CCustomerDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
     } else if (hint == SessionHint && session) {
         m_db = session;
         if (CNumber::parseInt(m_restrictions[kCustomerCompanyKey]) == -1) {
-            ht::PromptService::show(tr("You must select an accounting company first."), ht::PromptButtons::Ok,
+            ht::PromptService::show(QString::fromLatin1(accounting::kChooseCompanyFirst), ht::PromptButtons::Ok,
                                     ht::PromptIcon::None, this);
             ht::closeViewWindow(this);
             return;

@@ -16,6 +16,8 @@ struct ViewClass;
 namespace accounting {
 
 inline constexpr const char* kModule = "Accounting";
+// Told wherever a screen needs the user's accounting company and none is chosen.
+inline constexpr const char* kChooseCompanyFirst = "You must select an accounting company first.";
 
 // How an export works.
 enum class Shape {

@@ -157,7 +157,7 @@ void CPurchaseOrderDlg::setSession(DBPERM* session)
     if (company() <= 0)
         m_restrictions[QStringLiteral("companyid")] = QString::number(GetCurrentCompany(m_db));
     if (company() == -1) {
-        tell(tr("You must select an accounting company first."));
+        tell(QString::fromLatin1(accounting::kChooseCompanyFirst));
         ht::closeViewWindow(this);
         return;
     }

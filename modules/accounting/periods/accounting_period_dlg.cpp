@@ -4,6 +4,7 @@
 #include "core/accounting/company.h"
 #include "core/accounting/lookups.h"
 #include "core/records/db_item_list.h"
+#include "modules/accounting/frame/accounting_tables.h"
 #include "platform/prompt_service.h"
 
 #include <QCheckBox>
@@ -79,7 +80,7 @@ void CAccountingPeriodDlg::OnNoPeriodsClicked()
 void CAccountingPeriodDlg::OnOK()
 {
     if (m_companyId < 1) {
-        ht::PromptService::show(tr("You must select an accounting company first."), ht::PromptButtons::Ok,
+        ht::PromptService::show(QString::fromLatin1(accounting::kChooseCompanyFirst), ht::PromptButtons::Ok,
                                 ht::PromptIcon::None, this);
         return;
     }

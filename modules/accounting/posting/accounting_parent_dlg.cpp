@@ -171,7 +171,7 @@ bool CAccountingParentDlg::OnInitDialog()
     m_initialised = true;
     SetCompany(GetItemCompany());
     if (companyId() < 1) {
-        tell(QStringLiteral("You must select an accounting company first."));
+        tell(QString::fromLatin1(accounting::kChooseCompanyFirst));
         OnCancelEntry();
         m_closed = true;
         return false;

@@ -7,6 +7,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/menu/export_menu.h"
 #include "core/text/number.h"
+#include "modules/accounting/frame/accounting_tables.h"
 #include "modules/accounting/frame/view_request.h"
 #include "modules/accounting/setup/account_box_rows.h"
 #include "modules/accounting/setup/company_default_options.h"
@@ -117,7 +118,7 @@ void CCompDefaultsDlg::load()
     // No company chosen (0 too: a record without an ID would load the user's
     // first company instead).
     if (companyId <= 0) {
-        ht::PromptService::show(tr("You must select an accounting company first."), ht::PromptButtons::Ok);
+        ht::PromptService::show(QString::fromLatin1(accounting::kChooseCompanyFirst), ht::PromptButtons::Ok);
         ht::closeViewWindow(this);
         return;
     }

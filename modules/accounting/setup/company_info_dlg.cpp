@@ -7,6 +7,7 @@
 #include "core/accounting/lookups.h"
 #include "core/menu/export_menu.h"
 #include "core/util/phone.h"
+#include "modules/accounting/frame/accounting_tables.h"
 #include "modules/accounting/setup/company_logo.h"
 #include "platform/dialog.h"
 #include "platform/file_chooser.h"
@@ -125,7 +126,7 @@ void CCompanyInfoDlg::load()
     // Every company has a name: none read means no row.
     if (m_company.ID < 1 || !COMPANY::GetItem(&m_company) || m_company.name.isEmpty()) {
         m_company.ID = 0;
-        tell(tr("You must select an accounting company first."));
+        tell(QString::fromLatin1(accounting::kChooseCompanyFirst));
         ht::closeViewWindow(this);
         return;
     }
