@@ -529,6 +529,13 @@ COleDateTimeSpan COleDateTime::operator-(const COleDateTime& other) const
     return result;
 }
 
+QDate COleDateTime::toDate() const
+{
+    QDate date;
+    int seconds = 0;
+    return toDateAndTime(&date, &seconds) ? date : QDate();
+}
+
 QDateTime COleDateTime::toQDateTime() const
 {
     QDate date;

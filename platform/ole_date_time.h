@@ -126,6 +126,8 @@ public:
 
     // Local wall-clock time; a null QDateTime unless valid.
     QDateTime toQDateTime() const;
+    // The calendar day, for the date boxes; a null QDate unless valid.
+    QDate toDate() const;
 
     double m_dt = 0.0;
     DateTimeStatus m_status = valid;

@@ -172,6 +172,10 @@ TEST(OleDateTime, StatusTexts)
     EXPECT_EQ(bad.Format(), QStringLiteral("Invalid DateTime"));
     EXPECT_FALSE(none.toQDateTime().isValid());
     EXPECT_FALSE(bad.toQDateTime().isValid());
+    EXPECT_FALSE(none.toDate().isValid());
+    EXPECT_FALSE(bad.toDate().isValid());
+    EXPECT_EQ(COleDateTime(2024, 2, 29, 23, 59, 59).toDate(), QDate(2024, 2, 29));
+    EXPECT_EQ(COleDateTime::fromDate(QDate(1900, 1, 1)).toDate(), QDate(1900, 1, 1));
 }
 
 TEST(OleDateTime, DefaultFormatInTheUsersLocale)

@@ -38,8 +38,6 @@ const QString kPayDefaultDate = QStringLiteral("PayDefaultDate");
 
 COleDateTime dayOf(const QDate& date) { return COleDateTime(date.year(), date.month(), date.day(), 0, 0, 0); }
 
-QDate qDateOf(const COleDateTime& date) { return QDate(date.GetYear(), date.GetMonth(), date.GetDay()); }
-
 QString isoDay(const COleDateTime& date) { return date.Format(QStringLiteral("%Y-%m-%d")); }
 
 QString slashDate(const COleDateTime& date) { return date.Format(GetShortDateFormat(QLatin1Char('/'))); }
@@ -154,7 +152,7 @@ void CRentPaid::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
         if (!m_pDB)
             return;
         m_defaultDate = dayOf(QDate::currentDate());
-        datePicker->setDate(qDateOf(m_defaultDate));
+        datePicker->setDate(m_defaultDate.toDate());
         m_pDB->options[kPayDefaultDate] = isoDay(m_defaultDate);
         m_bSetDefaultDate = true;
         propertyBox->SetData(m_pDB, false);
@@ -287,7 +285,7 @@ void CRentPaid::OnDefaultDateChanged()
     if (ht::PromptService::show(question, ht::PromptButtons::YesNo, ht::PromptIcon::None, this,
                                 QStringLiteral("Question!"))
         != ht::IDYES) {
-        datePicker->setDate(qDateOf(m_defaultDate));
+        datePicker->setDate(m_defaultDate.toDate());
         return;
     }
     const QString old = isoDay(m_defaultDate);

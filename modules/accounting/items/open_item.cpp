@@ -45,11 +45,6 @@ COleDateTime dayOf(const QDate& date)
     return date.isValid() ? COleDateTime::fromDate(date) : ht::nullDate();
 }
 
-QDate qDateOf(const COleDateTime& date)
-{
-    return date.GetStatus() == COleDateTime::valid ? QDate(date.GetYear(), date.GetMonth(), date.GetDay()) : QDate();
-}
-
 }  // namespace
 
 COpenItem::COpenItem(DBPERM* session, QWidget* parent, int company)
@@ -162,8 +157,8 @@ bool COpenItem::OnInitDialog()
         m_company = 0;
     readPeriod();
     if (m_periodStart.GetStatus() == COleDateTime::valid) {
-        setPicker(fromUsed, fromDate, qDateOf(m_periodStart));
-        setPicker(toUsed, toDate, qDateOf(m_periodEnd));
+        setPicker(fromUsed, fromDate, m_periodStart.toDate());
+        setPicker(toUsed, toDate, m_periodEnd.toDate());
     } else {
         // Without a current period every period is shown, and there is nothing to choose.
         allPeriodsCheck->setChecked(true);

@@ -29,11 +29,6 @@ namespace {
 
 const QString kNone = QStringLiteral("[None]");
 
-QDate qdateOf(const COleDateTime& day)
-{
-    return day.GetStatus() == COleDateTime::valid ? day.toQDateTime().date() : QDate();
-}
-
 template <class T>
 T* recordOf(CDBCBox<T>* box)
 {
@@ -280,7 +275,7 @@ void CPurchaseOrderDlg::LoadPurchaseOrder(int id)
     OnVendorChange();
     OnPropertyChange();
     remitToEdit->setPlainText(order.address);
-    dateEdit->setDate(qdateOf(order.date));
+    dateEdit->setDate(order.date.toDate());
     unitBox->SetCurSelData(order.unitId, 0);
     OnUnitChange();
     numberEdit->setText(order.itemNumber);
@@ -290,7 +285,7 @@ void CPurchaseOrderDlg::LoadPurchaseOrder(int id)
     nameLabel->setText(order.name);
     closeCheck->setChecked(order.closed);
     shipToEdit->setPlainText(order.shipTo);
-    goodThruEdit->setDate(qdateOf(order.goodThru));
+    goodThruEdit->setDate(order.goodThru.toDate());
     grid->SetDB(m_db);
     grid->SetData(id, accounting::kPurchaseOrderLines, 1, 0);
     UpdateTotal();
