@@ -1,5 +1,6 @@
 // Stands in for the tenant module: PendingTenants records its call and
-// answers with the pending applicant the test named, or not at all (id 0).
+// answers with the pending applicant the test named, or not at all (id 0);
+// EditTenant and BonusDlg record theirs.
 
 #include "core/tenants/mirolda_exports.h"
 #include "core/people/people_info.h"
@@ -50,6 +51,19 @@ HT_MODULE_EXPORT void BonusDlg(DBPERM* session, QWidget* parent, int buildingId,
     g_miroldaCalls.push_back(call);
 }
 
+// The tenant file: records the property (mode) and the unit (record id).
+HT_MODULE_EXPORT void EditTenant(DBPERM* session, QWidget* parent, int buildingId, int recordId)
+{
+    RecordedCall call;
+    call.function = QStringLiteral("EditTenant");
+    call.session = session;
+    call.frame = parent;
+    call.mode = buildingId;
+    call.recordId = recordId;
+    g_miroldaCalls.push_back(call);
+}
+
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
 HT_CHECK_EXPORT(ht::mirolda::kPendingTenants, PendingTenants);
 HT_CHECK_EXPORT(ht::mirolda::kBonusDlg, BonusDlg);
+HT_CHECK_EXPORT(ht::mirolda::kEditTenant, EditTenant);
