@@ -31,9 +31,9 @@ std::vector<CamUnit> camReconciliation(DBPERM& session, int propertyId, const QD
         units.push_back({unit.GetID(), unit.GetName(), {}});
         ids += ht::trustedSql(", ") + ht::sqlNumber(unit.GetID());
     }
-    if (units.empty())
-        return units;
-
+    // Run even for no unit: the session answers a SELECT identical to the one
+    // before from its last result, so a second Go must not send the unit list
+    // twice in a row, or a unit changed since would not show.
     const ht::SqlFragment range = ht::sql("`Date` BETWEEN ? AND ?", ht::date(COleDateTime::fromDate(from)),
                                           ht::date(COleDateTime::fromDate(until)));
     CResultSet result = session.MakeResultSet(ht::sql(

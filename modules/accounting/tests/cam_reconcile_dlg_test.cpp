@@ -211,6 +211,25 @@ TEST_F(CamReconcileDlgTest, APropertyWithoutCommercialUnitsGivesAnEmptyList)
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
+// With the session answering a repeated SELECT from its last result, Go
+// still reads what changed since the last Go.
+TEST_F(CamReconcileDlgTest, GoAgainReadsWhatChangedSince)
+{
+    session.options[QStringLiteral("use_last_query")] = QStringLiteral("1");
+    const auto dialog = open();
+    go(*dialog, 9202, QDate(2014, 6, 1), QDate(2014, 6, 30));
+    EXPECT_TRUE(gridRows(*dialog).isEmpty());
+    sql("UPDATE apts SET Bedroom = 100 WHERE ID = 9221");
+    dialog->goButton->click();
+    EXPECT_EQ(QStringList{QStringLiteral("9221|1|0.00")}, gridRows(*dialog));
+
+    go(*dialog, 9201, QDate(2014, 6, 1), QDate(2014, 6, 30));
+    EXPECT_EQ(QStringLiteral("9211|A|50.00"), gridRows(*dialog).value(0));
+    sql("UPDATE cam_information SET area_percent = 50 WHERE tenantid = 9311 AND recordid = 21");
+    dialog->goButton->click();
+    EXPECT_EQ(QStringLiteral("9211|A|150.00"), gridRows(*dialog).value(0));
+}
+
 TEST_F(CamReconcileDlgTest, TheSelectedUnitsTenantFileAndReportOpenThroughTheirModules)
 {
     const ht::test::RecordingStandIn mirolda(QStringLiteral("Mirolda"), QStringLiteral("ht_test_mirolda"));
