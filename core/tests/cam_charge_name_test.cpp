@@ -80,7 +80,8 @@ TEST_F(CamChargeNameTest, IsNotDeletedWhileAnAccountALedgerLineOrATenantsCamRowN
         charge.PutID(12);
         const bool deleted = c.naming == nullptr;
         EXPECT_EQ(deleted, charge.Delete());
-        EXPECT_EQ(deleted ? 0 : 1, db().value(QStringLiteral("SELECT COUNT(*) FROM cam_charges WHERE id = 12")).toInt());
+        EXPECT_EQ(deleted ? 0 : 1,
+                  db().value(QStringLiteral("SELECT COUNT(*) FROM cam_charges WHERE id = 12")).toInt());
     }
 }
 

@@ -61,8 +61,8 @@ bool CCamChargesDlg::OnInitDialog()
 
 void CCamChargesDlg::enableEditing(bool enable)
 {
-    for (QWidget* widget : {static_cast<QWidget*>(deleteButton), static_cast<QWidget*>(saveButton),
-                            static_cast<QWidget*>(nameEdit)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(deleteButton), static_cast<QWidget*>(saveButton), static_cast<QWidget*>(nameEdit)})
         widget->setEnabled(enable);
 }
 

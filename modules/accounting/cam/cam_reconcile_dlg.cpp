@@ -181,8 +181,7 @@ void CCamReconcileDlg::OnPrintReport()
     // The unit's own property; without a unit, the one chosen (-1: none).
     const int property = unit != 0 ? m_property : propertyBox->GetData();
     ht::BoundExport(QString::fromLatin1(ht::reports::kModule), ht::reports::kViewReport)
-        .callIfBound(m_db, this,
-                     QStringLiteral("Report Name=Cam Reconcilliation;HT_BuildingID=%1;HT_AptID=%2")
-                         .arg(property)
-                         .arg(unit));
+        .callIfBound(
+            m_db, this,
+            QStringLiteral("Report Name=Cam Reconcilliation;HT_BuildingID=%1;HT_AptID=%2").arg(property).arg(unit));
 }

@@ -90,7 +90,8 @@ TEST_F(CamChargesDlgTest, AddNewTakesANameAndInsertsTheCharge)
     EXPECT_EQ(QStringLiteral("-SN"), editing());
     QTest::mouseClick(dialog->saveButton, Qt::LeftButton);
 
-    EXPECT_EQ((QStringList{"22|Cleaning", value("SELECT id FROM cam_charges WHERE name = 'Landscaping'") + "|Landscaping",
+    EXPECT_EQ((QStringList{"22|Cleaning",
+                           value("SELECT id FROM cam_charges WHERE name = 'Landscaping'") + "|Landscaping",
                            "21|Snow Removal", "23|Taxes"}),
               stored());
     EXPECT_EQ((QStringList{"<Add New...>", "Cleaning", "Landscaping", "Snow Removal", "Taxes"}), listed());
@@ -142,10 +143,12 @@ TEST_F(CamChargesDlgTest, AChargeInUseIsRefusedWithTheListsMessage)
         const char* name;
         const char* naming;  // names Cleaning (22)
     } cases[] = {
-        {"an account", "INSERT INTO chartofaccounts (ID, AccountNumber, Name, cam) VALUES (9601, '5300', 'Janitorial', "
-                       "22)"},
-        {"a ledger line", "INSERT INTO expenseentry (RecordType, RecordID, ChartID, Amount, cam, `date`) VALUES (3, "
-                          "9701, 9601, 0, 22, '2014-06-10')"},
+        {"an account",
+         "INSERT INTO chartofaccounts (ID, AccountNumber, Name, cam) VALUES (9601, '5300', 'Janitorial', "
+         "22)"},
+        {"a ledger line",
+         "INSERT INTO expenseentry (RecordType, RecordID, ChartID, Amount, cam, `date`) VALUES (3, "
+         "9701, 9601, 0, 22, '2014-06-10')"},
         {"a tenant's CAM row", "INSERT INTO cam_information (recordid, tenantid, calc_type) VALUES (22, 9311, 1)"},
     };
     for (const auto& c : cases) {

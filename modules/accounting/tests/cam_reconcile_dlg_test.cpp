@@ -66,9 +66,10 @@ protected:
             const char* amount;
             const char* date;
         };
-        for (const Expense& e : {Expense{9701, 9201, 21, "400", "2014-06-01"}, Expense{9702, 9201, 22, "1000", "2014-06-30"},
-                                 Expense{9703, 9202, 21, "999", "2014-06-10"}, Expense{9704, 9201, 23, "800", "2014-06-15"},
-                                 Expense{9705, 9201, 21, "200", "2014-05-31"}})
+        for (const Expense& e :
+             {Expense{9701, 9201, 21, "400", "2014-06-01"}, Expense{9702, 9201, 22, "1000", "2014-06-30"},
+              Expense{9703, 9202, 21, "999", "2014-06-10"}, Expense{9704, 9201, 23, "800", "2014-06-15"},
+              Expense{9705, 9201, 21, "200", "2014-05-31"}})
             sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, ChartID, Amount, cam, buildingid, "
                                "`date`) VALUES (3, %1, 9604, %3, %4, %2, '%5'), (3, %1, 9602, -%3, 0, %2, '%5')")
                     .arg(e.invoice)
@@ -278,7 +279,7 @@ TEST_F(CamReconcileDlgTest, AMissingModuleIsToldAndNothingIsCalled)
     dialog->OnPrintReport();
     ht::test::setModuleStandIn(QStringLiteral("Mirolda"), QString());
     ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
-    EXPECT_EQ(2, prompts.texts().size());
+    EXPECT_EQ((QStringList{"Edit Tenant is not installed.", "View Report is not installed."}), prompts.texts());
 }
 
 }  // namespace
