@@ -59,6 +59,10 @@ inline constexpr ModuleExport<AccountingEditorFn> kOwnerInvoiceDlg{"OwnerInvoice
 // ID. Cancel leaves it as it was.
 using SplitItemFn = void (*)(DBPERM* session, std::map<int, double>* split, int companyId);
 inline constexpr ModuleExport<SplitItemFn> kSplitItem{"SplitItem"};
+// The CAM charge categories and the CAM reconciliation, run modally (the
+// numbers are not read).
+inline constexpr ModuleExport<AccountingEditorFn> kCamChargesDlg{"CamChargesDlg"};
+inline constexpr ModuleExport<AccountingEditorFn> kCamReconcileDlg{"CamReconcileDlg"};
 }  // namespace ht::accounting
 
 namespace ht {

@@ -1,5 +1,8 @@
 #include "core/people/cam_charge_name.h"
 
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
+
 HT_IMPLEMENT_RECORD(CAMCHARGE, CDBItem)
 
 const ht::RecordColumns& CAMCHARGE::Columns() const
@@ -16,4 +19,18 @@ QString CAMCHARGE::GetRestrictionsString()
     AppendCondition(where, hasRestriction(QStringLiteral("id")),
                     ht::trustedSql("ID = ") + restrictionNumber(QStringLiteral("id")));
     return where;
+}
+
+bool CAMCHARGE::DeleteItem()
+{
+    if (!db)
+        return false;
+    ht::TransactionScope scope(*db);
+    CResultSet named = scope.select(
+        ht::sql("SELECT EXISTS (SELECT 1 FROM chartofaccounts WHERE cam = ?) OR EXISTS (SELECT 1 FROM expenseentry "
+                "WHERE cam = ?) OR EXISTS (SELECT 1 FROM extraexpenseentry WHERE cam = ?) OR EXISTS (SELECT 1 FROM "
+                "cam_information WHERE recordid = ?)",
+                ID, ID, ID, ID));
+    const CRow row = named.GetNextRow();
+    return scope.ok() && row && row(0).longVal() == 0 && scope.commit();
 }

@@ -1,5 +1,6 @@
 // Stands in for the tenant module: PendingTenants records its call and
-// answers with the pending applicant the test named, or not at all (id 0).
+// answers with the pending applicant the test named, or not at all (id 0);
+// EditTenant and BonusDlg record theirs.
 
 #include "core/tenants/mirolda_exports.h"
 #include "core/people/people_info.h"
@@ -12,6 +13,19 @@ namespace {
 std::vector<RecordedCall> g_miroldaCalls;
 int g_miroldaPickedId = 0;
 
+// Records a call of `function` with its two numbers as mode and record id.
+RecordedCall& record(const char* function, DBPERM* session, QWidget* parent, int mode, int recordId)
+{
+    RecordedCall call;
+    call.function = QString::fromLatin1(function);
+    call.session = session;
+    call.frame = parent;
+    call.mode = mode;
+    call.recordId = recordId;
+    g_miroldaCalls.push_back(call);
+    return g_miroldaCalls.back();
+}
+
 }  // namespace
 
 HT_MODULE_EXPORT std::vector<RecordedCall>* HtTestRecordedCalls() { return &g_miroldaCalls; }
@@ -20,13 +34,7 @@ HT_MODULE_EXPORT void HtTestMiroldaPick(int id) { g_miroldaPickedId = id; }
 
 HT_MODULE_EXPORT void PendingTenants(const PendingPick& onPick, DBPERM* session, QWidget* parent, int a, int b)
 {
-    RecordedCall call;
-    call.function = QStringLiteral("PendingTenants");
-    call.session = session;
-    call.frame = parent;
-    call.mode = a;
-    call.recordId = b;
-    g_miroldaCalls.push_back(call);
+    record("PendingTenants", session, parent, a, b);
     if (g_miroldaPickedId != 0) {
         PEOPLEINFO picked;
         picked.ID = g_miroldaPickedId;
@@ -40,16 +48,16 @@ HT_MODULE_EXPORT void PendingTenants(const PendingPick& onPick, DBPERM* session,
 // The bonus dialog: records the property (mode), the unit (record id) and the tenancy (its one text).
 HT_MODULE_EXPORT void BonusDlg(DBPERM* session, QWidget* parent, int buildingId, int unitId, int tenantId)
 {
-    RecordedCall call;
-    call.function = QStringLiteral("BonusDlg");
-    call.session = session;
-    call.frame = parent;
-    call.mode = buildingId;
-    call.recordId = unitId;
-    call.texts << QString::number(tenantId);
-    g_miroldaCalls.push_back(call);
+    record("BonusDlg", session, parent, buildingId, unitId).texts << QString::number(tenantId);
+}
+
+// The tenant file: records the property (mode) and the unit (record id).
+HT_MODULE_EXPORT void EditTenant(DBPERM* session, QWidget* parent, int buildingId, int recordId)
+{
+    record("EditTenant", session, parent, buildingId, recordId);
 }
 
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
 HT_CHECK_EXPORT(ht::mirolda::kPendingTenants, PendingTenants);
 HT_CHECK_EXPORT(ht::mirolda::kBonusDlg, BonusDlg);
+HT_CHECK_EXPORT(ht::mirolda::kEditTenant, EditTenant);

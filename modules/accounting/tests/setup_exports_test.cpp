@@ -1,5 +1,5 @@
-// The company set-up's commands as the main program runs them: bound by name
-// from the module file, each doing its work only with its right.
+// The company set-up's commands and the CAM dialogs as the main program runs
+// them: bound by name from the module file, each doing its work only with its right.
 
 #include "core/accounting/accounting_exports.h"
 #include "core/db/dbperm.h"
@@ -39,6 +39,8 @@ TEST_F(SetupExportsTest, TheModalCommandsOpenTheirDialogsOnlyWithTheirRights)
     } cases[] = {
         {ht::accounting::kAccountingSettings, 65, "CAccountingSettingsDlg"},
         {ht::accounting::kGSTTypes, 46, "CGSTTypes"},
+        {ht::accounting::kCamChargesDlg, 57, "CCamChargesDlg"},
+        {ht::accounting::kCamReconcileDlg, 57, "CCamReconcileDlg"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialog);
