@@ -79,6 +79,18 @@ protected:
 
     static void setDate(ht::DateEdit* edit, int y, int m, int d) { edit->setDate(QDate(y, m, d)); }
 
+    // Order 70 of vendor 21, number 7: 60.00 of shingles (line 701) and 40.00 of nails (702) on Repairs.
+    void makeOrder()
+    {
+        sql(QStringLiteral("DELETE FROM purchaseorders"));
+        sql(QStringLiteral("INSERT INTO purchaseorders (ID, VendorID, ItemNumber, Name, CompanyID, IsClosed) VALUES "
+                           "(70, 21, '7', 'Acme', 3, 0)"));
+        sql(QStringLiteral("INSERT INTO extraexpenseentry (ID, RecordType, RecordID, RecordID2, ChartID, Amount, "
+                           "Description, companyid, `date`, Reconciled) VALUES (701, 3, 70, 0, 101, 60, 'Shingles', "
+                           "3, '2014-03-02', 0), (702, 3, 70, 0, 101, 40, 'Nails', 3, '2014-03-02', 0), (703, 3, 70, "
+                           "-1, 201, -100, '', 3, '2014-03-02', 0)"));
+    }
+
 private:
     std::vector<std::unique_ptr<CInvoiceDlg>> m_invoicePages;
 };

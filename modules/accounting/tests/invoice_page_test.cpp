@@ -238,13 +238,7 @@ TEST_F(InvoicePageTest, CopySplitDeleteAndPrint)
 
 TEST_F(InvoicePageTest, AnOrderLineBilledOnTheOrderTabStaysBilledWhenOpenedAgain)
 {
-    sql(QStringLiteral("DELETE FROM purchaseorders"));
-    sql(QStringLiteral("INSERT INTO purchaseorders (ID, VendorID, ItemNumber, Name, CompanyID, IsClosed) VALUES (70, "
-                       "21, '7', 'Acme', 3, 0)"));
-    sql(QStringLiteral("INSERT INTO extraexpenseentry (ID, RecordType, RecordID, RecordID2, ChartID, Amount, "
-                       "Description, companyid, `date`, Reconciled) VALUES (701, 3, 70, 0, 101, 60, 'Shingles', 3, "
-                       "'2014-03-02', 0), (702, 3, 70, 0, 101, 40, 'Nails', 3, '2014-03-02', 0), (703, 3, 70, -1, "
-                       "201, -100, '', 3, '2014-03-02', 0)"));
+    makeOrder();
     CInvoiceDlg& page = openInvoice();
     chooseVendor(page, 21);
     // The vendor's open order lines come first, on their own tab.
@@ -299,6 +293,37 @@ TEST_F(InvoicePageTest, AnOrderLineBilledOnTheOrderTabStaysBilledWhenOpenedAgain
     EXPECT_EQ(again.grid, again.grids->currentWidget());
     EXPECT_EQ(QStringLiteral("80.00"), again.totalInvoiceLabel->text());
     expectBooksAgree();
+}
+
+TEST_F(InvoicePageTest, ACashBasisInvoiceBillsOrderLinesWithItsWaitingLines)
+{
+    sql(QStringLiteral("UPDATE companies SET cash_accounting = 1 WHERE ID = 3"));
+    makeOrder();
+    CInvoiceDlg& page = openInvoice();
+    chooseVendor(page, 21);
+    entrytest::typeInto(*page.orderGrid, 1, page.orderGrid->col(CAccountingGrid::kAmount), QStringLiteral("40"));
+    setDate(page.dateEdit, 2014, 3, 10);
+    page.entryNumberEdit->setText(QStringLiteral("C-1"));
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    const int id = page.itemId();
+    const QString billed = QStringLiteral("SELECT RecordID2, extraexpenseentry_id, FORMAT(Amount, 2) FROM "
+                                          "extraexpenseentry WHERE RecordType = 11 AND RecordID = %1 AND RecordID2 > 0")
+                               .arg(id);
+    EXPECT_EQ((std::vector<QStringList>{{"70", "701", "40.00"}}), rows(billed));
+
+    // What waits to be paid bills the line all the same.
+    CInvoiceDlg& next = openInvoice();
+    chooseVendor(next, 21);
+    ASSERT_EQ(2u, next.orderGrid->lines().size());
+    EXPECT_EQ(QStringLiteral("20.00"), next.orderGrid->GetItemText(1, CPurchaseGrid::kAmountDue));
+
+    // Opened again it shows the billed line, and saving it again keeps it.
+    CInvoiceDlg& again = openInvoice(id);
+    ASSERT_EQ(2u, again.orderGrid->lines().size());
+    EXPECT_DOUBLE_EQ(40.0, again.orderGrid->lines()[0].amount);
+    EXPECT_EQ(QStringLiteral("40.00"), again.totalInvoiceLabel->text());
+    ASSERT_TRUE(again.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ((std::vector<QStringList>{{"70", "701", "40.00"}}), rows(billed));
 }
 
 TEST_F(InvoicePageTest, WorkOrdersChosenInTheFutureItemsModule)

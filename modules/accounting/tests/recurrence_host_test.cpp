@@ -135,12 +135,7 @@ TEST_F(RecurrenceHostTest, ARecurringJournalStoresTheRuleEditedBesideIt)
     EXPECT_NE(nullptr, frame.exited[0]);
 
     // The scheduled item runs by the stored rule: the next one two weeks on, two more to come.
-    TODOPARAM filter;
-    filter.Date = COleDateTime(2014, 4, 30, 0, 0, 0);
-    filter.DueDate = filter.Date;
-    filter.BuildingID = filter.AptID = filter.PersonID = filter.ID = -1;
-    filter.Type = QStringLiteral("7");
-    std::vector<TODOPARAM> items = loadFutureItems(session, filter);
+    std::vector<TODOPARAM> items = journalItemsDue(COleDateTime(2014, 4, 30, 0, 0, 0));
     ASSERT_EQ(1u, items.size());
     TODOPARAM next;
     EXPECT_EQ(FutureItemRun::Ran, runFutureItem(session, nullptr, items[0], FutureItemWindows::None, &next));
