@@ -485,12 +485,13 @@ void CInvoiceDlg::OnWorkOrders()
     filter.PersonID = vendorCombo->GetData();
     filter.persontype = ht::futureitems::kVendorPerson;
     filter.Type = QString::fromLatin1(TODOPARAM::kWorkOrder);
+    // Bound first, so that the module stays until the work orders it made are gone.
+    const ht::BoundExport choose(QString::fromLatin1(ht::futureitems::kModule), ht::futureitems::kChooseWorkOrder);
     std::vector<TODOPARAM> chosen;
     for (const int order : m_workOrders) {
         chosen.emplace_back();
         chosen.back().ID = order;
     }
-    const ht::BoundExport choose(QString::fromLatin1(ht::futureitems::kModule), ht::futureitems::kChooseWorkOrder);
     if (choose.callIfBound(m_db, this, filter, &chosen).value_or(0) != 1)
         return;
     m_workOrders.clear();
