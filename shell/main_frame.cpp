@@ -89,6 +89,16 @@ void callEntry(const EXPORTMENU& entry, Args... args)
     bound.callIfBound(args...);
 }
 
+// What the view shows of a hosted page: the sheet on `view` that holds it,
+// else the page itself.
+QWidget* holderOn(QWidget* view, QWidget* page)
+{
+    for (QWidget* up = page; up; up = up->parentWidget())
+        if (up->parentWidget() == view)
+            return up;
+    return page;
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
@@ -457,13 +467,14 @@ void CMainFrame::openView(EXPORTMENU& entry)
     };
 
     if (form == 8) {
-        // The page the request carries lives in the new window from now on.
-        if (auto* view = qobject_cast<CHabitrackView*>(doc->view()); view && entry.icon_object)
-            view->host(entry.icon_object);
-        // The rule's editor beside the page is optional: without it the page still works.
+        // The module "recurrence" puts the page into its sheet on the view;
+        // without it the page alone is shown, and works all the same.
         const ht::BoundExport recurrence(QStringLiteral("recurrence"), ht::shell::kRecurrence2,
                                          ht::MissingExport::Logged);
         recurrence.callIfBound(entry, &entry.string_arg, doc->view(), entry.context_building_id, entry.record_id, 0);
+        // The page the request carries, or the sheet holding it, lives in the new window from now on.
+        if (auto* view = qobject_cast<CHabitrackView*>(doc->view()); view && entry.icon_object)
+            view->host(holderOn(view, entry.icon_object));
         fillContext();
         m_viewLock = entry.view_lock ? 1 : 0;
         sendHints();

@@ -1,5 +1,6 @@
 #include "core/menu/export_menu.h"
 #include "core/modules/module_loader.h"
+#include "core/property/recurrence_exports.h"
 #include "platform/host_frame.h"
 #include "platform/ribbon_bar.h"
 #include "platform/view_interface.h"
@@ -20,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTabBar>
 #include <QTest>
 
@@ -343,6 +345,49 @@ TEST_F(ShellDispatch, FormEightHostsThePageItCarries)
     ASSERT_NE(nullptr, secondDoc);
     EXPECT_EQ(second, qobject_cast<CHabitrackView*>(secondDoc->view())->hosted());
     EXPECT_EQ(1u, recurrenceLog()->calls.size());
+    EXPECT_EQ(QStringList(), prompts.texts());
+}
+
+// A page of the recurrence module's protocol that keeps the sheet it is given.
+class RecurringTestPage : public QWidget, public ht::recurrence::RecurrencePage {
+public:
+    QWidget* pageWidget() override { return this; }
+    bool loadPage(ht::recurrence::RecurrenceSheet* given) override
+    {
+        sheet = given;
+        return true;
+    }
+    bool recurs() const override { return false; }
+    void applyLater() override {}
+    bool applyPage() override { return true; }
+    void completePage() override {}
+
+    ht::recurrence::RecurrenceSheet* sheet = nullptr;
+};
+
+TEST_F(ShellDispatch, FormEightShowsThePageInTheRecurrenceModulesSheet)
+{
+    ht::test::setModuleStandIn(QStringLiteral("recurrence"), QString());
+    auto* page = new RecurringTestPage;
+    EXPORTMENU e = viewEntry(8, nullptr, false, QStringLiteral("Payments"));
+    e.icon_object = page;
+    frame->RunExportMenu(e);
+    QPointer<CHabitrackDoc> doc = qobject_cast<CHabitrackDoc*>(frame->documents()->subWindowList().front());
+    ASSERT_NE(nullptr, doc);
+    auto* view = qobject_cast<CHabitrackView*>(doc->view());
+    ASSERT_NE(nullptr, view);
+    // The view shows the sheet, the page and its rule inside it.
+    QWidget* sheet = view->hosted();
+    ASSERT_NE(nullptr, sheet);
+    EXPECT_NE(page, sheet);
+    EXPECT_EQ(sheet, page->parentWidget());
+    EXPECT_NE(nullptr, sheet->findChild<QWidget*>(QStringLiteral("repeatBox"), Qt::FindDirectChildrenOnly));
+    ASSERT_NE(nullptr, page->sheet);
+    EXPECT_EQ(QStringLiteral("Panel - Payments"), doc->windowTitle());
+
+    // The frame freed the module after the call; the sheet's code still runs, and its OK closes the window.
+    page->sheet->pressButton(ht::recurrence::RecurrenceSheet::Ok);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return doc.isNull(); }, 2000));
     EXPECT_EQ(QStringList(), prompts.texts());
 }
 

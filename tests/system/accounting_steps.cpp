@@ -27,13 +27,14 @@ void pressReturn(QWidget* target)
     QApplication::sendEvent(target, &release);
 }
 
-// Opens the account cell of `row` and picks the account that reads `number`.
-bool chooseAccount(CGenJournalGrid* grid, int row, const QString& number)
+}  // namespace
+
+bool chooseAccount(CGridCtrl* grid, int row, int column, const QString& number)
 {
-    grid->EditCell(row, CGenJournalGrid::kAccount, gridkit::VK_RETURN);
+    grid->EditCell(row, column, gridkit::VK_RETURN);
     auto* list = qobject_cast<QComboBox*>(grid->GetEditWnd());
     if (!list) {
-        fail(QStringLiteral("the journal's account cell of row %1 opens no list").arg(row));
+        fail(QStringLiteral("the account cell of row %1 of %2 opens no list").arg(row).arg(grid->objectName()));
         return false;
     }
     for (int i = 0; i < list->count(); ++i) {
@@ -43,16 +44,16 @@ bool chooseAccount(CGenJournalGrid* grid, int row, const QString& number)
             return true;
         }
     }
-    fail(QStringLiteral("the journal's account list has no %1").arg(number));
+    fail(QStringLiteral("the account list of %1 has no %2").arg(grid->objectName(), number));
     return false;
 }
 
-bool typeAmount(CGenJournalGrid* grid, int row, int column, const QString& amount)
+bool typeAmount(CGridCtrl* grid, int row, int column, const QString& amount)
 {
     grid->EditCell(row, column, gridkit::VK_RETURN);
     auto* edit = qobject_cast<QLineEdit*>(grid->GetEditWnd());
     if (!edit) {
-        fail(QStringLiteral("the journal's amount cell of row %1 opens no edit").arg(row));
+        fail(QStringLiteral("the amount cell of row %1 of %2 opens no edit").arg(row).arg(grid->objectName()));
         return false;
     }
     edit->selectAll();
@@ -60,8 +61,6 @@ bool typeAmount(CGenJournalGrid* grid, int row, int column, const QString& amoun
     pressReturn(edit);
     return true;
 }
-
-}  // namespace
 
 std::vector<Step> accountingSteps(QWidget* mainWindow)
 {
@@ -97,9 +96,9 @@ std::vector<Step> accountingSteps(QWidget* mainWindow)
          [mainWindow] {
              auto* page = visible<CGenJournalDlg>("CGenJournalDlg", mainWindow);
              page->memoEdit->setText(QStringLiteral("Roof repair paid"));
-             if (!chooseAccount(page->grid, 1, QStringLiteral("5100"))
+             if (!chooseAccount(page->grid, 1, CGenJournalGrid::kAccount, QStringLiteral("5100"))
                  || !typeAmount(page->grid, 1, CGenJournalGrid::kDebit, QStringLiteral("250"))
-                 || !chooseAccount(page->grid, 3, QStringLiteral("1000")))
+                 || !chooseAccount(page->grid, 3, CGenJournalGrid::kAccount, QStringLiteral("1000")))
                  return true;
              screenshot(mainWindow, QStringLiteral("general_journal_entry"));
              if (page->balanceLabel->text() != QLatin1String("Balanced"))

@@ -5,6 +5,7 @@
 #include "tests/system/chart_steps.h"
 #include "tests/system/company_steps.h"
 #include "tests/system/cam_steps.h"
+#include "tests/system/invoice_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -831,6 +832,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : chartSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : companySteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : camSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : invoiceSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
     all.push_back(unsavedEdit(mainWindow));
     return all;

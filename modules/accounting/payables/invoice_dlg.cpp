@@ -9,12 +9,15 @@
 #include "core/modules/module_call.h"
 #include "core/property/apt.h"
 #include "core/property/building.h"
+#include "core/property/future_items_exports.h"
+#include "core/property/todo_param.h"
 #include "core/records/sql_statement.h"
 #include "core/reports/reports_exports.h"
 #include "core/text/number.h"
 #include "modules/accounting/payables/invoice_lines.h"
 #include "modules/accounting/payables/invoice_load.h"
 #include "modules/accounting/payables/invoice_save.h"
+#include "modules/accounting/payables/purchase_grid.h"
 #include "modules/accounting/posting/split_item.h"
 #include "platform/prompt_service.h"
 
@@ -27,6 +30,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabBar>
 
 #include <cmath>
@@ -52,7 +56,7 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit)
     m_documentKind = kInvoiceKind;
     entryNumberLabel->setText(QStringLiteral("Invoice #"));
     entryNumberEdit->setMaxLength(30);
-    advanceCheck->hide();
+    advanceCheck->setText(QStringLiteral("Advance to next invoice"));
     advanceCheck->setChecked(false);
 
     QGridLayout* page = body();
@@ -99,9 +103,13 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit)
     heldCheck->setObjectName(QStringLiteral("heldCheck"));
     vendorBox->addWidget(paidCheck, 4, 2);
     vendorBox->addWidget(heldCheck, 4, 3);
+    workOrdersButton = new QPushButton(QStringLiteral("Work Orders"), this);
+    workOrdersButton->setObjectName(QStringLiteral("workOrdersButton"));
+    workOrdersButton->setAutoDefault(false);
+    vendorBox->addWidget(workOrdersButton, 5, 0);
     workOrdersLabel = new QLabel(QStringLiteral("No Work Orders Selected."), this);
     workOrdersLabel->setObjectName(QStringLiteral("workOrdersLabel"));
-    vendorBox->addWidget(workOrdersLabel, 5, 0, 1, 2);
+    vendorBox->addWidget(workOrdersLabel, 5, 1);
     statusLabel = new QLabel(QStringLiteral("Not Posted"), this);
     statusLabel->setObjectName(QStringLiteral("statusLabel"));
     QFont heading = statusLabel->font();
@@ -118,12 +126,20 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit)
     tabs->addTab(QStringLiteral("Apply to Purchase Orders"));
     tabs->addTab(QStringLiteral("Apply to Invoices"));
     page->addWidget(tabs, 1, 0);
-    grid = new CAccountingGrid(db, GetCurrentCompany(db), this);
+    // The two grids share one place, in the order of the tabs.
+    grids = new QStackedWidget(this);
+    orderGrid = new CPurchaseGrid(db, GetCurrentCompany(db), grids);
+    orderGrid->setObjectName(QStringLiteral("orderGrid"));
+    orderGrid->Attach();
+    grids->addWidget(orderGrid);
+    grid = new CAccountingGrid(db, GetCurrentCompany(db), grids);
     grid->setObjectName(QStringLiteral("invoiceGrid"));
     grid->m_nTaxMode = 1;
     grid->Attach();
     grid->setMinimumHeight(8 * grid->GetDefaultRowHeight());
-    page->addWidget(grid, 2, 0);
+    grids->addWidget(grid);
+    grids->setCurrentWidget(grid);
+    page->addWidget(grids, 2, 0);
     page->setRowStretch(2, 1);
 
     auto* footer = new QGridLayout;
@@ -177,6 +193,7 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit)
     });
     connect(copyLastButton, &QPushButton::clicked, this, [this] { OnCopyLastInvoice(); });
     connect(splitButton, &QPushButton::clicked, this, [this] { OnSplit(); });
+    connect(workOrdersButton, &QPushButton::clicked, this, [this] { OnWorkOrders(); });
     connect(taxCombo, &QComboBox::activated, this, [this] { OnTaxChange(); });
     connect(paidAtPurchaseEdit, &QLineEdit::textChanged, this, [this] { OnPaidAtPurchaseChange(); });
     connect(grid, &CAccountingGrid::totalsChanged, this, [this] { UpdateTotals(); });
@@ -184,7 +201,10 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit)
         if (notify.code == gridkit::GVN_ENDLABELEDIT)
             UpdateTotals();
     });
-    connect(tabs, &QTabBar::tabBarClicked, this, [this](int tab) { selectTab(tab); });
+    connect(orderGrid, &CAccountingGrid::totalsChanged, this, [this] { UpdateTotals(); });
+    connect(orderGrid, &CPurchaseGrid::propertyChosen, this, [this](int property) { OnSelectProperty(property); });
+    // After the bar has moved: a refused tab puts it back.
+    connect(tabs, &QTabBar::currentChanged, this, [this](int tab) { selectTab(tab); });
 }
 
 void CInvoiceDlg::InitControls()
@@ -239,6 +259,7 @@ void CInvoiceDlg::SetCompany(int id)
 {
     CAccountingParentDlg::SetCompany(id);
     grid->SetCompany(id);
+    orderGrid->SetCompany(id);
     apCombo->SetData(m_db, m_options, true);
     glCombo->SetData(m_db, m_options, true);
     vendorCombo->SetData(m_db, m_options, true);
@@ -294,10 +315,11 @@ void CInvoiceDlg::OnVendorChange()
         address += vendor->Postal.trimmed();
         addressEdit->setPlainText(address);
         grid->SetDefaultAccount(vendor->AccountID);
+        orderGrid->SetOrderLines(m_itemId, vendor->GetID(), 0);
         if (m_itemId < 1)
             selectTax(vendor->tax_id);
         UpdateTotals();
-        selectTab(orderLines().empty() ? kInvoicesTab : kOrdersTab);
+        selectTab(hasOrderRows() ? kOrdersTab : kInvoicesTab);
         ApplyVendorTerms(entryDate());
         vendorCodeEdit->setText(vendor->VendorID);
     }
@@ -351,9 +373,10 @@ void CInvoiceDlg::SetPostingPeriodFromDate()
 void CInvoiceDlg::UpdateTotals()
 {
     double total = 0.0;
+    double ordered = 0.0;
     grid->OnGetAmount(&total);
-    for (const EXPENSEENTRY& line : orderLines())
-        total += line.amount;
+    orderGrid->OnGetAmount(&ordered);
+    total += ordered;
     totalEdit->setText(money(total));
     totalInvoiceLabel->setText(money(total));
     const double due = total - numberIn(alreadyPaidLabel->text()) - numberIn(paidAtPurchaseEdit->text())
@@ -375,13 +398,28 @@ void CInvoiceDlg::UpdateTotals()
 bool CInvoiceDlg::selectTab(int tab)
 {
     // The order tab holds nothing to receive while the vendor has no open order lines.
-    if (tab == kOrdersTab && orderLines().empty()) {
+    if (tab == kOrdersTab && !hasOrderRows()) {
         tabs->setCurrentIndex(kInvoicesTab);
+        grids->setCurrentWidget(grid);
         return false;
     }
+    // A cell left in its edit keeps what was typed in it.
+    orderGrid->EndEditing();
+    grid->EndEditing();
     tabs->setCurrentIndex(tab);
+    grids->setCurrentWidget(tab == kOrdersTab ? static_cast<QWidget*>(orderGrid) : grid);
     UpdateTotals();
     return true;
+}
+
+bool CInvoiceDlg::hasOrderRows() const { return !orderGrid->lines().empty(); }
+
+std::vector<EXPENSEENTRY> CInvoiceDlg::orderLines() { return orderGrid->GetExpenseEntry(); }
+
+void CInvoiceDlg::OnSelectProperty(int property)
+{
+    propertyCombo->SetCurSelData(property, 0);
+    FillUnitList();
 }
 
 void CInvoiceDlg::OnPaidAtPurchaseChange()
@@ -396,6 +434,7 @@ void CInvoiceDlg::OnPaidAtPurchaseChange()
 void CInvoiceDlg::OnTaxChange()
 {
     grid->SetTaxDefault(selectedTax());
+    orderGrid->SetTaxDefault(selectedTax());
     UpdateTotals();
 }
 
@@ -435,6 +474,30 @@ void CInvoiceDlg::OnSplit()
     dialog.m_split = m_split;
     if (dialog.exec() == QDialog::Accepted)
         setSplitPercentages(dialog.m_split);
+}
+
+void CInvoiceDlg::OnWorkOrders()
+{
+    TODOPARAM filter;
+    const int property = propertyCombo->GetData();
+    filter.BuildingID = property > 0 ? property : -1;
+    filter.AptID = property > 0 && unitCombo->GetData() > 0 ? unitCombo->GetData() : -1;
+    filter.PersonID = vendorCombo->GetData();
+    filter.persontype = ht::futureitems::kVendorPerson;
+    filter.Type = QString::fromLatin1(TODOPARAM::kWorkOrder);
+    // Bound first, so that the module stays until the work orders it made are gone.
+    const ht::BoundExport choose(QString::fromLatin1(ht::futureitems::kModule), ht::futureitems::kChooseWorkOrder);
+    std::vector<TODOPARAM> chosen;
+    for (const int order : m_workOrders) {
+        chosen.emplace_back();
+        chosen.back().ID = order;
+    }
+    if (choose.callIfBound(m_db, this, filter, &chosen).value_or(0) != 1)
+        return;
+    m_workOrders.clear();
+    for (const TODOPARAM& order : chosen)
+        m_workOrders.push_back(order.ID);
+    updateWorkOrderLabel();
 }
 
 void CInvoiceDlg::updateWorkOrderLabel()
@@ -541,6 +604,8 @@ bool CInvoiceDlg::saveEntry()
         }
     }
     accounting::InvoiceSave save(*m_db);
+    // The order lines' "Closed" ticks are written with the invoice, or not at all.
+    save.writeOrderLines = [this](int) { return orderGrid->UpdateClosedLines(); };
     switch (save.save(invoice)) {
     case accounting::InvoiceSave::Result::Saved: m_itemId = save.savedId(); return true;
     case accounting::InvoiceSave::Result::Duplicate:
@@ -595,7 +660,7 @@ bool CInvoiceDlg::LoadItem(int id)
     grid->SetData(id, stored.pendingLines ? accounting::kPendingInvoiceLines : accounting::kVendorInvoiceLines,
                   stored.pendingLines ? 1 : 0, 0);
     OnPaidAtPurchaseChange();
-    selectTab(orderLines().empty() ? kInvoicesTab : kOrdersTab);
+    selectTab(hasOrderRows() ? kOrdersTab : kInvoicesTab);
     m_workOrders = invoice.workOrders;
     updateWorkOrderLabel();
     m_loading = false;
@@ -605,6 +670,9 @@ bool CInvoiceDlg::LoadItem(int id)
 void CInvoiceDlg::PrepareNextEntry()
 {
     CAccountingParentDlg::PrepareNextEntry();
+    // A vendor's invoice carries the vendor's number: each entry starts with it typed.
+    advanceCheck->setChecked(false);
+    UpdateEntryNumberEdit();
     vendorCombo->setCurrentIndex(-1);
     glCombo->setCurrentIndex(-1);
     nameLabel->clear();
@@ -613,8 +681,9 @@ void CInvoiceDlg::PrepareNextEntry()
     totalEdit->setText(QStringLiteral("0.00"));
     paidCheck->setChecked(false);
     heldCheck->setChecked(false);
+    orderGrid->Reset();
     grid->Reset();
-    tabs->setCurrentIndex(kInvoicesTab);
+    selectTab(kInvoicesTab);
     entryNumberEdit->clear();
     shipViaCombo->setCurrentText(QString());
     discountAmountEdit->setText(QStringLiteral("0.00"));

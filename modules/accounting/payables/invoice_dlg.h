@@ -5,8 +5,9 @@
 // lines, save, delete and load are InvoiceSave's and its neighbours'; the
 // page asks its questions before and tells the outcome after.
 //
-// The purchase-order tab receives a vendor's open order lines; until the
-// order grid is on the page, orderLines() holds none and the tab stays shut.
+// The purchase-order tab receives a vendor's open order lines (orderGrid);
+// the invoice tab holds the typed lines (grid). Both count in the totals and
+// the ledger lines, whichever is shown.
 
 #include "core/accounting/chart_of_accounts.h"
 #include "core/people/vendor.h"
@@ -17,8 +18,10 @@
 #include <vector>
 
 class CAccountingGrid;
+class CPurchaseGrid;
 class QComboBox;
 class QPlainTextEdit;
+class QStackedWidget;
 class QTabBar;
 
 class CInvoiceDlg : public CAccountingParentDlg {
@@ -53,6 +56,8 @@ public:
     void OnPaidAtPurchaseChange();
     void OnTaxChange();
     void OnCopyLastInvoice();
+    // The work orders the invoice bills, chosen in the module "Future Items".
+    void OnWorkOrders();
     void OnSplit();
     // The commands of the print menu.
     void OnPrintInvoice();
@@ -60,8 +65,12 @@ public:
     // Asks the tab bar for tab 0 or 1; false when it stays.
     bool selectTab(int tab);
 
-    // The purchase-order lines the invoice receives; none until the order grid is on the page.
-    virtual std::vector<EXPENSEENTRY> orderLines() const { return {}; }
+    // The purchase-order lines the invoice receives: those billing something.
+    std::vector<EXPENSEENTRY> orderLines();
+    // Whether the vendor has order lines to receive or the invoice received some.
+    bool hasOrderRows() const;
+    // The order grid's one property of the lines that bill something (-1: none or mixed).
+    void OnSelectProperty(int property);
 
     const std::map<int, double>& splitPercentages() const { return m_split; }
     void setSplitPercentages(const std::map<int, double>& split);
@@ -75,6 +84,7 @@ public:
     QPushButton* copyLastButton = nullptr;
     QComboBox* shipViaCombo = nullptr;
     CDBCBox<CHARTOFACCOUNTS>* apCombo = nullptr;
+    QPushButton* workOrdersButton = nullptr;
     QLabel* workOrdersLabel = nullptr;
     QCheckBox* paidCheck = nullptr;
     QCheckBox* heldCheck = nullptr;
@@ -82,6 +92,8 @@ public:
     QLabel* statusLabel = nullptr;
     QTabBar* tabs = nullptr;
     CAccountingGrid* grid = nullptr;
+    CPurchaseGrid* orderGrid = nullptr;
+    QStackedWidget* grids = nullptr;
     ht::DateEdit* discountDateEdit = nullptr;
     CParsedEdit* discountAmountEdit = nullptr;
     ht::DateEdit* dueDateEdit = nullptr;

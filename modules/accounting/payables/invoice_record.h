@@ -22,7 +22,7 @@ constexpr int kPaidAtPurchaseLine = -3;
 
 // The lines carry what the entry grids keep: a line's tax type in
 // grid_number and its tax in grid_value1; a received purchase-order line its
-// order line (in extraexpenseentry) in id.
+// order line (in extraexpenseentry) in extraexpenseentry_id.
 
 struct VendorInvoice {
     int id = 0;  // 0: a new invoice

@@ -62,7 +62,7 @@ bool InvoiceSave::writeLines(int invoiceId, const VendorInvoice& invoice, bool p
         values += ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", invoiceId, type,
                           line.recordid2, line.chartid, ht::money(line.amount), ht::date(invoice.date),
                           line.companyid, ht::date(period), line.buildingid, line.unitid, user, line.description,
-                          line.cam, line.jobid, line.grid_number, ht::money(line.grid_value1), line.recordid2 > 0 ? line.id : 0,
+                          line.cam, line.jobid, line.grid_number, ht::money(line.grid_value1), line.extraexpenseentry_id,
                           ht::money(line.unitprice), ht::money(line.quantity), line.itemid);
     }
     ht::TransactionScope scope(m_session);

@@ -6,6 +6,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
 #include "core/text/number.h"
+#include "modules/accounting/payables/invoice_record.h"
 #include "modules/accounting/payables/purchase_order_store.h"
 
 #include <cmath>
@@ -79,23 +80,32 @@ void CPurchaseGrid::SetOrderLines(int invoice, int vendor, int)
     if (!m_pDB)
         return;
     // What is left of a line is its amount less what every invoice bills of
-    // that same line; this invoice's share shows in the amount column.
+    // that same line; this invoice's share shows in the amount column. A
+    // cash-basis invoice's lines bill from extraexpenseentry until paid.
+    const auto billed = [&](bool thisInvoiceOnly) {
+        return ht::sql(
+            "IFNULL((SELECT SUM(b.amount) FROM expenseentry b WHERE b.recordtype = ? AND b.recordid2 = po.ID AND "
+            "b.extraexpenseentry_id = e1.id ?), 0) + IFNULL((SELECT SUM(p.amount) FROM extraexpenseentry p WHERE "
+            "p.recordtype = ? AND p.recordid2 = po.ID AND p.extraexpenseentry_id = e1.id ?), 0)",
+            accounting::kVendorInvoiceLines, thisInvoiceOnly ? ht::sql("AND b.recordid = ?", invoice) : ht::SqlFragment(),
+            accounting::kPendingInvoiceLines, thisInvoiceOnly ? ht::sql("AND p.recordid = ?", invoice) : ht::SqlFragment());
+    };
+    const ht::SqlFragment description = ht::sql(
+        "COALESCE((SELECT b.description FROM expenseentry b WHERE b.recordtype = ? AND b.recordid = ? AND b.recordid2 "
+        "= po.ID AND b.extraexpenseentry_id = e1.id ORDER BY b.id LIMIT 1), (SELECT p.description FROM "
+        "extraexpenseentry p WHERE p.recordtype = ? AND p.recordid = ? AND p.recordid2 = po.ID AND "
+        "p.extraexpenseentry_id = e1.id ORDER BY p.id LIMIT 1), e1.description)",
+        accounting::kVendorInvoiceLines, invoice, accounting::kPendingInvoiceLines, invoice);
     CResultSet result = m_pDB->MakeResultSet(
-        ht::sql("SELECT e1.amount AS sum1, IFNULL((SELECT SUM(b.amount) FROM expenseentry b WHERE b.recordtype = ? AND "
-                "b.recordid2 = po.ID AND b.extraexpenseentry_id = e1.id), 0) AS sum2, (SELECT SUM(t.amount) FROM "
-                "expenseentry t WHERE t.recordtype = ? AND t.recordid = ? AND t.recordid2 = po.ID AND "
-                "t.extraexpenseentry_id = e1.id) AS sum3, IFNULL((SELECT t.description FROM expenseentry t WHERE "
-                "t.recordtype = ? AND t.recordid = ? AND t.recordid2 = po.ID AND t.extraexpenseentry_id = e1.id "
-                "ORDER BY t.id LIMIT 1), e1.description) AS Description, po.ItemNumber, po.ID AS order_id, "
+        ht::sql("SELECT e1.amount AS sum1, ? AS sum2, ? AS sum3, ? AS Description, po.ItemNumber, po.ID AS order_id, "
                 "e1.id AS eid, e1.chartid, c.accountnumber, j.name AS jobname, e1.jobid, e1.BuildingID, e1.UnitID, "
                 "(SELECT Name FROM Buildings WHERE id = e1.BuildingID) AS building_name, (SELECT Name FROM Apts "
                 "WHERE id = e1.UnitID) AS unit_name, e1.reconciled, po.isclosed, e1.quantity, e1.unitprice, "
                 "e1.itemid FROM purchaseorders po JOIN extraexpenseentry e1 ON e1.RecordID = po.ID AND e1.RecordType "
                 "= ? AND e1.RecordID2 >= 0 LEFT JOIN chartofaccounts c ON c.ID = e1.ChartID LEFT JOIN jobs j ON j.id "
                 "= e1.jobid WHERE po.VendorID = ? AND po.companyid = ? HAVING (sum1 - sum2 > 0.005 AND reconciled = 0 "
-                "AND isclosed = 0) OR (sum3 IS NOT NULL AND ABS(sum3) > 0.005) ORDER BY po.ItemNumber, po.ID, e1.id",
-                accounting::kPurchaseOrderLines, accounting::kPurchaseOrderLines, invoice,
-                accounting::kPurchaseOrderLines, invoice, accounting::kPurchaseOrderLines, vendor, m_nCompany),
+                "AND isclosed = 0) OR ABS(sum3) > 0.005 ORDER BY po.ItemNumber, po.ID, e1.id",
+                billed(false), billed(true), description, accounting::kPurchaseOrderLines, vendor, m_nCompany),
         this);
     int position = 0;
     int lastOrder = 0;
@@ -112,7 +122,7 @@ void CPurchaseGrid::SetOrderLines(int invoice, int vendor, int)
         SetCheck(r, kClosed, row("reconciled").intVal() != 0);
 
         EXPENSEENTRY& entry = m_lines[size_t(line)];
-        entry.amount = row("sum3").isNull() ? 0.0 : row("sum3").doubleVal();
+        entry.amount = row("sum3").doubleVal();
         entry.chartid = row("chartid").intVal();
         entry.jobid = row("jobid").intVal();
         entry.quantity = row("quantity").doubleVal();

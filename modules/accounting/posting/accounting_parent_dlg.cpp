@@ -13,6 +13,7 @@
 #include "core/property/building.h"
 #include "core/text/number.h"
 #include "modules/accounting/frame/accounting_tables.h"
+#include "modules/accounting/posting/gl_popup_dlg.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
@@ -408,8 +409,15 @@ std::vector<EXPENSEENTRY> CAccountingParentDlg::GetGLLines() { return {}; }
 
 void CAccountingParentDlg::ShowGLPosting()
 {
-    if (GetGLLines().empty())
+    std::vector<EXPENSEENTRY> lines = GetGLLines();
+    if (lines.empty()) {
         tell(QStringLiteral("No items to be posted to the GL."));
+        return;
+    }
+    // What the save would write, for the user to look at before posting.
+    CGLPopupDlg popup(m_db, companyId(), this);
+    popup.m_lines = std::move(lines);
+    popup.DoModal();
 }
 
 void CAccountingParentDlg::OnSaveAndClose()

@@ -186,12 +186,7 @@ TEST_F(GenJournalPageTest, ATemplateRunsOnceAndGoesWithItsLink)
               value(QStringLiteral("SELECT CONCAT(`sql`, '|', recurrence) FROM futureitems")));
 
     // The scheduled item copies the template into the ledger once, whoever runs it how often.
-    TODOPARAM filter;
-    filter.Date = COleDateTime(2014, 4, 1, 0, 0, 0);
-    filter.DueDate = filter.Date;
-    filter.BuildingID = filter.AptID = filter.PersonID = filter.ID = -1;
-    filter.Type = QStringLiteral("7");
-    std::vector<TODOPARAM> items = loadFutureItems(session, filter);
+    std::vector<TODOPARAM> items = journalItemsDue(COleDateTime(2014, 4, 1, 0, 0, 0));
     ASSERT_EQ(1u, items.size());
     TODOPARAM stale = items[0];
     EXPECT_EQ(FutureItemRun::Ran, runFutureItem(session, nullptr, items[0], FutureItemWindows::None));

@@ -116,12 +116,12 @@ TEST(InvoiceLinesTest, OrderLinesFollowTheTypedOnesAndKeepTheirLink)
     source.expenseLines = {invoiceLine(31, 25)};
     EXPENSEENTRY received = invoiceLine(33, 75);
     received.recordid2 = 70;
-    received.id = 701;  // the order line
+    received.extraexpenseentry_id = 701;  // the order line
     received.description = QStringLiteral("Shingles");
     source.orderLines = {received};
     const std::vector<EXPENSEENTRY> lines = accounting::invoiceLedgerLines(source);
     EXPECT_EQ((QStringList{"31 25.00 0 1/0", "33 75.00 70 1/0", "20 -100.00 -1 1/0"}), shown(lines));
-    EXPECT_EQ(701, lines[1].id);
+    EXPECT_EQ(701, lines[1].extraexpenseentry_id);
     EXPECT_EQ(QStringLiteral("Shingles"), lines[1].description);
 }
 

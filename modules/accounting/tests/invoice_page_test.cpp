@@ -1,100 +1,39 @@
-// The vendor invoice page as a user works it, on the journal suites' ledger
-// (company 3, property 71 with unit 81): vendor 21 "Acme Roofing" (code
-// ACME, due at the end of the month, 2 % within 10 days) and vendor 22
-// "Birch Supply" (code BIRCH, due in 30 days); payables account 201,
-// Repairs 101, the card 105.
+// The vendor invoice page as a user works it (invoice_page_fixture.h).
 
 #include "core/accounting/accounting_exports.h"
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/accounting/payables/invoice_dlg.h"
 #include "modules/accounting/payables/invoice_page.h"
-#include "modules/accounting/tests/journal_page_fixture.h"
+#include "modules/accounting/tests/invoice_page_fixture.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
 #include "controls/entry/accounting_grid.h"
+#include "controls/entry/gen_journal_grid.h"
+#include "modules/accounting/payables/purchase_grid.h"
+#include "modules/accounting/posting/gl_popup_dlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 
 extern "C" void InvoiceDlg(DBPERM* session, QWidget* parent, int building, int record);
 extern "C" void InvoiceNonModal(DBPERM* session, QWidget* parent, int building, int record);
 
 namespace {
 
-class InvoicePageTest : public journaltest::JournalPageTest {
-protected:
-    void SetUp() override
-    {
-        JournalPageTest::SetUp();
-        for (const char* table : {"invoices", "vendors", "vendor_gl", "tax_types", "expenseentry_tax",
-                                  "workorder_invoice", "purchaseorder_invoice", "payments", "payment_invoice", "Bills"})
-            sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
-        sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
-                           "VALUES (201, '2000', 'Payables', 1, 1, 3), (105, '2100', 'Visa', 5, 1, 3)"));
-        sql(QStringLiteral("UPDATE companies SET apid = 201 WHERE ID = 3"));
-        sql(QStringLiteral("INSERT INTO vendors (ID, Name, VendorID, cheque_name, Address, City, Postal, Province, "
-                           "due_type, due_days, discount_days, discount_percent, CompanyID, IsActive) VALUES (21, "
-                           "'Acme Roofing', 'ACME', 'Acme Roofing Ltd', '12 Main St', 'Kingston', 'K7L 1A1', 0, 2, 1, "
-                           "10, 2, 3, 1), (22, 'Birch Supply', 'BIRCH', 'Birch', '', '', '', 0, 1, 30, 0, 0, 3, 1)"));
-        sql(QStringLiteral("INSERT INTO vendor_gl (vendorid, chartid, companyid) VALUES (21, 101, 3)"));
-        session.rights[44] = 1;
-    }
-
-    void TearDown() override
-    {
-        m_invoicePages.clear();
-        JournalPageTest::TearDown();
-    }
-
-    CInvoiceDlg& openInvoice(int id = 0)
-    {
-        auto page = std::make_unique<CInvoiceDlg>(&session, nullptr, 0, 0);
-        page->setItemId(id);
-        page->resize(1000, 720);
-        page->loadPage(&sheet);
-        page->show();
-        m_invoicePages.push_back(std::move(page));
-        return *m_invoicePages.back();
-    }
-
-    static void chooseVendor(CInvoiceDlg& page, int vendor)
-    {
-        page.vendorCombo->SetCurSelData(vendor, 0);
-        page.OnVendorChange();
-    }
-
-    // A line of `amount` on Repairs.
-    static void enterLine(CInvoiceDlg& page, const QString& amount, int row = 1)
-    {
-        entrytest::choose(*page.grid, row, CAccountingGrid::kAccount, QStringLiteral("5100"));
-        entrytest::typeInto(*page.grid, row, CAccountingGrid::kAmount, amount);
-    }
-
-    // A saved invoice of vendor 21: `amount` on Repairs, number `number`; its id.
-    int saveInvoice(const QString& amount, const QString& number = QStringLiteral("A-1"))
-    {
-        CInvoiceDlg& page = openInvoice();
-        chooseVendor(page, 21);
-        setDate(page.dateEdit, 2014, 3, 10);
-        page.entryNumberEdit->setText(number);
-        enterLine(page, amount);
-        EXPECT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
-        return page.itemId();
-    }
-
-    static void setDate(ht::DateEdit* edit, int y, int m, int d) { edit->setDate(QDate(y, m, d)); }
-
-private:
-    std::vector<std::unique_ptr<CInvoiceDlg>> m_invoicePages;
-};
+using invoicetest::InvoicePageTest;
 
 TEST_F(InvoicePageTest, AVendorFillsTheHeaderAndItsTerms)
 {
@@ -148,6 +87,9 @@ TEST_F(InvoicePageTest, AVendorFillsTheHeaderAndItsTerms)
     EXPECT_FALSE(page.heldCheck->isChecked());
     EXPECT_FALSE(page.selectTab(0));
     EXPECT_EQ(1, page.tabs->currentIndex());
+    QTest::mouseClick(page.tabs, Qt::LeftButton, {}, page.tabs->tabRect(0).center());
+    EXPECT_EQ(1, page.tabs->currentIndex());
+    EXPECT_EQ(page.grid, page.grids->currentWidget());
 }
 
 TEST_F(InvoicePageTest, SavedLoadedAndSavedAgain)
@@ -294,6 +236,164 @@ TEST_F(InvoicePageTest, CopySplitDeleteAndPrint)
     expectBooksAgree();
 }
 
+TEST_F(InvoicePageTest, AnOrderLineBilledOnTheOrderTabStaysBilledWhenOpenedAgain)
+{
+    makeOrder();
+    CInvoiceDlg& page = openInvoice();
+    chooseVendor(page, 21);
+    // The vendor's open order lines come first, on their own tab.
+    EXPECT_EQ(0, page.tabs->currentIndex());
+    EXPECT_EQ(page.orderGrid, page.grids->currentWidget());
+    ASSERT_EQ(2u, page.orderGrid->lines().size());
+    EXPECT_EQ(QStringLiteral("7 (1)"), page.orderGrid->GetItemText(1, CPurchaseGrid::kOrderLine));
+    EXPECT_EQ(QStringLiteral("60.00"), page.orderGrid->GetItemText(1, CPurchaseGrid::kAmountDue));
+
+    // Part of the first line, the second in full and closed.
+    const int amount = page.orderGrid->col(CAccountingGrid::kAmount);
+    entrytest::typeInto(*page.orderGrid, 1, amount, QStringLiteral("40"));
+    entrytest::typeInto(*page.orderGrid, 3, amount, QStringLiteral("40"));
+    page.orderGrid->SetCheck(3, CPurchaseGrid::kClosed, true);
+    EXPECT_EQ(QStringLiteral("80.00"), page.totalInvoiceLabel->text());
+    ht::test::saveScreenshot(&page, QStringLiteral("invoice_page_orders"));
+    // The tabs switch the grids as the user clicks them.
+    QTest::mouseClick(page.tabs, Qt::LeftButton, {}, page.tabs->tabRect(1).center());
+    EXPECT_EQ(page.grid, page.grids->currentWidget());
+    QTest::mouseClick(page.tabs, Qt::LeftButton, {}, page.tabs->tabRect(0).center());
+    EXPECT_EQ(page.orderGrid, page.grids->currentWidget());
+    setDate(page.dateEdit, 2014, 3, 10);
+    page.entryNumberEdit->setText(QStringLiteral("PO-1"));
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    const int id = page.itemId();
+    EXPECT_EQ((std::vector<QStringList>{{"70", "701", "40.00"}, {"70", "702", "40.00"}}),
+              rows(QStringLiteral("SELECT RecordID2, extraexpenseentry_id, FORMAT(Amount, 2) FROM expenseentry WHERE "
+                                  "RecordType = 3 AND RecordID = %1 AND RecordID2 > 0 ORDER BY iD")
+                       .arg(id)));
+    EXPECT_EQ(QStringLiteral("701,702|0,1|0"),
+              value(QStringLiteral("SELECT CONCAT((SELECT GROUP_CONCAT(purchase_id ORDER BY purchase_id) FROM "
+                                   "purchaseorder_invoice), '|', (SELECT GROUP_CONCAT(Reconciled ORDER BY ID) FROM "
+                                   "extraexpenseentry WHERE ID IN (701, 702)), '|', (SELECT IsClosed FROM "
+                                   "purchaseorders))")));
+
+    // A new invoice of the vendor is left what the first line still owes.
+    CInvoiceDlg& next = openInvoice();
+    chooseVendor(next, 21);
+    ASSERT_EQ(1u, next.orderGrid->lines().size());
+    EXPECT_EQ(QStringLiteral("20.00"), next.orderGrid->GetItemText(1, CPurchaseGrid::kAmountDue));
+
+    // Opened again, the invoice shows what it billed of each line.
+    CInvoiceDlg& again = openInvoice(id);
+    EXPECT_EQ(0, again.tabs->currentIndex());
+    ASSERT_EQ(2u, again.orderGrid->lines().size());
+    EXPECT_DOUBLE_EQ(40.0, again.orderGrid->lines()[0].amount);
+    EXPECT_DOUBLE_EQ(40.0, again.orderGrid->lines()[1].amount);
+    EXPECT_TRUE(again.orderGrid->GetCheck(3, CPurchaseGrid::kClosed));
+    EXPECT_EQ(QStringLiteral("80.00"), again.totalInvoiceLabel->text());
+    // Both tabs count: the typed lines join the order's.
+    EXPECT_TRUE(again.selectTab(1));
+    EXPECT_EQ(again.grid, again.grids->currentWidget());
+    EXPECT_EQ(QStringLiteral("80.00"), again.totalInvoiceLabel->text());
+    expectBooksAgree();
+}
+
+TEST_F(InvoicePageTest, ACashBasisInvoiceBillsOrderLinesWithItsWaitingLines)
+{
+    sql(QStringLiteral("UPDATE companies SET cash_accounting = 1 WHERE ID = 3"));
+    makeOrder();
+    CInvoiceDlg& page = openInvoice();
+    chooseVendor(page, 21);
+    entrytest::typeInto(*page.orderGrid, 1, page.orderGrid->col(CAccountingGrid::kAmount), QStringLiteral("40"));
+    setDate(page.dateEdit, 2014, 3, 10);
+    page.entryNumberEdit->setText(QStringLiteral("C-1"));
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    const int id = page.itemId();
+    const QString billed = QStringLiteral("SELECT RecordID2, extraexpenseentry_id, FORMAT(Amount, 2) FROM "
+                                          "extraexpenseentry WHERE RecordType = 11 AND RecordID = %1 AND RecordID2 > 0")
+                               .arg(id);
+    EXPECT_EQ((std::vector<QStringList>{{"70", "701", "40.00"}}), rows(billed));
+
+    // What waits to be paid bills the line all the same.
+    CInvoiceDlg& next = openInvoice();
+    chooseVendor(next, 21);
+    ASSERT_EQ(2u, next.orderGrid->lines().size());
+    EXPECT_EQ(QStringLiteral("20.00"), next.orderGrid->GetItemText(1, CPurchaseGrid::kAmountDue));
+
+    // Opened again it shows the billed line, and saving it again keeps it.
+    CInvoiceDlg& again = openInvoice(id);
+    ASSERT_EQ(2u, again.orderGrid->lines().size());
+    EXPECT_DOUBLE_EQ(40.0, again.orderGrid->lines()[0].amount);
+    EXPECT_EQ(QStringLiteral("40.00"), again.totalInvoiceLabel->text());
+    ASSERT_TRUE(again.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ((std::vector<QStringList>{{"70", "701", "40.00"}}), rows(billed));
+}
+
+TEST_F(InvoicePageTest, WorkOrdersChosenInTheFutureItemsModule)
+{
+    sql(QStringLiteral("DELETE FROM futureitems"));
+    sql(QStringLiteral("INSERT INTO futureitems (ID, Type, Description, BuildingID, AptID, PersonID, persontype, "
+                       "Done, `Date`) VALUES (41, 4, 'Fix the roof', 71, 0, 21, 2, 0, '2014-03-01'), (42, 4, "
+                       "'Paint the hall', 71, 0, 21, 2, 0, '2014-03-02'), (43, 4, 'Other vendor', 71, 0, 22, 2, 0, "
+                       "'2014-03-03')"));
+    sql(QStringLiteral("INSERT INTO Bills (TodoID, RefNumber) VALUES (41, 'WO-7'), (42, 'WO-8')"));
+    CInvoiceDlg& page = openInvoice();
+    chooseVendor(page, 21);
+    page.propertyCombo->SetCurSelData(71, 0);
+    page.FillUnitList();
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, dialog);
+        auto* list = dialog->findChild<QTreeWidget*>(QStringLiteral("workOrders"));
+        ASSERT_NE(nullptr, list);
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            listed << list->topLevelItem(row)->text(0);
+        list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+        ht::test::saveScreenshot(dialog, QStringLiteral("choose_work_order"));
+        dialog->accept();
+    });
+    page.workOrdersButton->click();
+    EXPECT_EQ((QStringList{"WO-7", "WO-8"}), listed);
+    EXPECT_EQ(QStringLiteral("Work Orders Selected: WO-8"), page.workOrdersLabel->text());
+
+    setDate(page.dateEdit, 2014, 3, 10);
+    enterLine(page, QStringLiteral("15"));
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QStringLiteral("42"), value(QStringLiteral("SELECT GROUP_CONCAT(workorder_id) FROM workorder_invoice")));
+}
+
+TEST_F(InvoicePageTest, ShowGLPreviewsTheLinesASaveWrites)
+{
+    CInvoiceDlg& page = openInvoice();
+    prompts.clear();
+    page.OnCommand(CAccountingParentDlg::kShowGL);
+    EXPECT_EQ(QStringList{"No items to be posted to the GL."}, prompts.texts());
+    chooseVendor(page, 21);
+    enterLine(page, QStringLiteral("30"));
+    page.paidAtPurchaseEdit->setText(QStringLiteral("10"));
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        auto* popup = qobject_cast<CGLPopupDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, popup);
+        for (int row = 1; row < popup->m_grid->GetRowCount(); row += 2)
+            shown << popup->m_grid->GetItemText(row, CGenJournalGrid::kDebit) + QLatin1Char('/')
+                    + popup->m_grid->GetItemText(row, CGenJournalGrid::kCredit);
+        popup->cancelButton->click();
+    });
+    page.OnCommand(CAccountingParentDlg::kShowGL);
+    // The line, the paid-at-purchase pair, the payables balance.
+    EXPECT_EQ((QStringList{"30.00/", "/10.00", "10.00/", "/30.00"}), shown);
+
+    // The invoice number is typed for each invoice: "Advance to next invoice" starts clear.
+    EXPECT_FALSE(page.advanceCheck->isHidden());
+    EXPECT_EQ(QStringLiteral("Advance to next invoice"), page.advanceCheck->text());
+    EXPECT_FALSE(page.advanceCheck->isChecked());
+    EXPECT_TRUE(page.entryNumberEdit->isEnabled());
+    page.advanceCheck->click();
+    EXPECT_FALSE(page.entryNumberEdit->isEnabled());
+    page.PrepareNextEntry();
+    EXPECT_FALSE(page.advanceCheck->isChecked());
+    EXPECT_TRUE(page.entryNumberEdit->isEnabled());
+}
+
 TEST_F(InvoicePageTest, TheCommandsHandThePageToTheHostAndItsScreens)
 {
     const int id = saveInvoice(QStringLiteral("45"));
@@ -330,8 +430,6 @@ TEST_F(InvoicePageTest, TheCommandsHandThePageToTheHostAndItsScreens)
             page->loadPage(&sheet);
             page->show();
             ht::test::saveScreenshot(page, QStringLiteral("invoice_page_invoices"));
-            page->tabs->setCurrentIndex(0);
-            ht::test::saveScreenshot(page, QStringLiteral("invoice_page_orders"));
         }
     }
 }

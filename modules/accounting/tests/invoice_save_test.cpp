@@ -138,7 +138,7 @@ protected:
         for (const auto& [line, amount] : {std::pair{701, 60.0}, std::pair{702, 40.0}}) {
             EXPENSEENTRY received = typedLine(line == 701 ? 31 : 32, amount);
             received.recordid2 = 70;
-            received.id = line;  // the order line
+            received.extraexpenseentry_id = line;  // the order line
             source.orderLines.push_back(received);
         }
         source.apAccount = 20;

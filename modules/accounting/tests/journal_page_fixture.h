@@ -8,6 +8,7 @@
 #include "controls/db_cbox.h"
 #include "controls/entry/gen_journal_grid.h"
 #include "controls/parsed_edit.h"
+#include "controls/scheduled/future_item_run.h"
 #include "core/property/apt.h"
 #include "core/property/building.h"
 #include "controls/tests/entry_grid_support.h"
@@ -97,6 +98,17 @@ protected:
     static void setDate(CGenJournalDlg& page, int y, int m, int d) { page.dateEdit->setDate(QDate(y, m, d)); }
 
     QString count(const char* table) { return value(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table)); }
+
+    // The scheduled items of journal templates, as the list loads those due by `day`.
+    std::vector<TODOPARAM> journalItemsDue(const COleDateTime& day)
+    {
+        TODOPARAM filter;
+        filter.Date = day;
+        filter.DueDate = filter.Date;
+        filter.BuildingID = filter.AptID = filter.PersonID = filter.ID = -1;
+        filter.Type = QStringLiteral("7");
+        return loadFutureItems(session, filter);
+    }
 
     void expectBooksAgree() { EXPECT_EQ(QStringList(), ht::test::booksFaults(db())); }
 

@@ -1,0 +1,216 @@
+// The posting pages in the recurrence module's sheet, as the main window
+// shows them: the page's command hands it to the frame, the module's
+// Recurrence2 puts it into its sheet on a view, and the frame frees the
+// module right after the call. The rule edited beside a recurring journal is
+// what its scheduled item stores and runs by; the pages' Save and Close and
+// Cancel close the sheet and its window.
+
+#include "controls/scheduled/future_item_run.h"
+#include "core/accounting/accounting_exports.h"
+#include "core/modules/module_call.h"
+#include "core/property/recurrence_exports.h"
+#include "modules/accounting/posting/page_call.h"
+#include "modules/accounting/tests/invoice_page_fixture.h"
+#include "shell/module_protocol.h"
+#include "platform/view_interface.h"
+#include "shell/tests/recording_host_frame.h"
+#include "tests/support/screenshot.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <dlfcn.h>
+
+extern "C" void GenJournal(DBPERM* session, QWidget* parent, int building, int record);
+extern "C" void InvoiceDlg(DBPERM* session, QWidget* parent, int building, int record);
+
+namespace {
+
+class RecurrenceHostTest : public invoicetest::InvoicePageTest {
+protected:
+    void TearDown() override
+    {
+        // Each sheet gave its load of the module to the frame to free.
+        for (void* module : frame.exited)
+            FreeDll(module);
+        delete area;
+        InvoicePageTest::TearDown();
+    }
+
+    // Runs the page command `command` as the main window would: the request
+    // it sends, the real Recurrence2 with a new view, the module freed after
+    // the call and the sheet shown in the view's window. The page.
+    template <class Page>
+    Page* open(AccountingEditorFn command, int building, int record)
+    {
+        frame.requests.clear();
+        command(&session, nullptr, building, record);
+        if (frame.requests.size() != 1)
+            return nullptr;
+        EXPORTMENU request = frame.requests[0];
+        window = new QMdiSubWindow;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        view = new QWidget;
+        auto* layout = new QVBoxLayout(view);
+        window->setWidget(view);
+        area->addSubWindow(window);
+        {
+            const ht::BoundExport recurrence(QString::fromLatin1(ht::recurrence::kModule), ht::shell::kRecurrence2);
+            if (!recurrence)
+                return nullptr;
+            recurrence(request, &request.string_arg, view.data(), 0, request.record_id, 0);
+            called = recurrence.get();
+        }
+        sheet = view->findChild<QWidget*>(QStringLiteral("recurrenceHost"), Qt::FindDirectChildrenOnly);
+        if (!sheet || request.icon_object->parentWidget() != sheet)
+            return nullptr;
+        layout->addWidget(sheet);
+        window->resize(1000, 760);
+        window->show();
+        area->resize(1040, 800);
+        area->show();
+        return qobject_cast<Page*>(request.icon_object);
+    }
+
+    // Whether the code of the module "recurrence" is still in memory.
+    bool recurrenceLoaded() const
+    {
+        Dl_info info{};
+        return called && dladdr(reinterpret_cast<const void*>(called), &info) != 0;
+    }
+
+    template <class T>
+    T* inSheet(const char* name) const
+    {
+        return sheet ? sheet->findChild<T*>(QLatin1String(name)) : nullptr;
+    }
+
+    // Waits for the queued close of the page's window.
+    bool windowClosed() { return QTest::qWaitFor([this] { return window.isNull(); }, 2000); }
+
+    ht::test::RecordingHostFrame frame;
+    QMdiArea* area = new QMdiArea;
+    QPointer<QMdiSubWindow> window;
+    QPointer<QWidget> view;
+    QPointer<QWidget> sheet;
+    ht::shell::Recurrence2Fn called = nullptr;
+};
+
+TEST_F(RecurrenceHostTest, ARecurringJournalStoresTheRuleEditedBesideIt)
+{
+    session.rights[50] = 1;
+    auto* page = open<CGenJournalDlg>(&GenJournal, 0, 0);
+    ASSERT_NE(nullptr, page);
+    auto* rules = inSheet<QGroupBox>("repeatBox");
+    ASSERT_NE(nullptr, rules);
+    // The rule shows only while the page recurs.
+    EXPECT_TRUE(rules->isHidden());
+    page->dateEdit->setDate(QDate(2014, 3, 20));
+    page->recurCheck->click();
+    EXPECT_TRUE(rules->isVisible());
+    EXPECT_TRUE(rules->isEnabled());
+    EXPECT_FALSE(inSheet<QLabel>("repeatStart")->text().isEmpty());
+    inSheet<QSpinBox>("repeatStep")->setValue(2);
+    inSheet<QComboBox>("repeatUnit")->setCurrentIndex(1);
+    inSheet<QSpinBox>("repeatCount")->setValue(3);
+    enterLines(*page, QStringLiteral("75"));
+    ht::test::saveScreenshot(window, QStringLiteral("recurrence_rule_editor"));
+
+    page->saveCloseButton->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(QStringLiteral("EVERY 2 WEEK;COUNT 3"), value(QStringLiteral("SELECT recurrence FROM futureitems")));
+    // Saved and closed: the window goes, and with it the sheet's hold on the module.
+    ASSERT_TRUE(windowClosed());
+    EXPECT_TRUE(sheet.isNull());
+    ASSERT_EQ(1u, frame.exited.size());
+    EXPECT_NE(nullptr, frame.exited[0]);
+
+    // The scheduled item runs by the stored rule: the next one two weeks on, two more to come.
+    std::vector<TODOPARAM> items = journalItemsDue(COleDateTime(2014, 4, 30, 0, 0, 0));
+    ASSERT_EQ(1u, items.size());
+    TODOPARAM next;
+    EXPECT_EQ(FutureItemRun::Ran, runFutureItem(session, nullptr, items[0], FutureItemWindows::None, &next));
+    ASSERT_GT(next.ID, 0);
+    EXPECT_EQ(QStringLiteral("EVERY 2 WEEK;COUNT 2"), next.Recurrence);
+    EXPECT_EQ(QDate(2014, 4, 3), next.Date.toQDateTime().date());
+    expectBooksAgree();
+}
+
+TEST_F(RecurrenceHostTest, ATemplateOpensWithItsRuleAndTheFrameFreesTheModuleAfterTheCall)
+{
+    session.rights[50] = 1;
+    sql(QStringLiteral("INSERT INTO generalledger_recur (ID, ItemNumber, `date`, companyid) VALUES (12, '1', "
+                       "'2014-03-05', 3)"));
+    sql(QStringLiteral("INSERT INTO futureitems (ID, `sql`, recurrence, type) VALUES (501, '612;', 'EVERY 3 MONTH', 7)"));
+    sql(QStringLiteral("INSERT INTO futureitems_generalledger (future_id, journal_id) VALUES (501, 12)"));
+    auto* page = open<CGenJournalDlg>(&GenJournal, accounting::kTemplateMarker, 12);
+    ASSERT_NE(nullptr, page);
+    EXPECT_TRUE(page->recurCheck->isChecked());
+    EXPECT_TRUE(inSheet<QGroupBox>("repeatBox")->isVisible());
+    EXPECT_EQ(3, inSheet<QSpinBox>("repeatStep")->value());
+    EXPECT_EQ(2, inSheet<QComboBox>("repeatUnit")->currentIndex());
+    // The binding that made the call is gone; the open sheet still runs the module's code.
+    EXPECT_TRUE(recurrenceLoaded());
+    EXPECT_TRUE(frame.exited.empty());
+    EXPECT_EQ(QStringLiteral("EVERY 3 MONTH"),
+              dynamic_cast<ht::recurrence::RecurrenceSheet*>(sheet.data())->ruleText());
+}
+
+TEST_F(RecurrenceHostTest, TheInvoicePageSavesAndClosesOrCancelsItsWindow)
+{
+    auto* page = open<CInvoiceDlg>(&InvoiceDlg, 0, 0);
+    ASSERT_NE(nullptr, page);
+    // An invoice does not recur: no rule beside it.
+    EXPECT_TRUE(inSheet<QGroupBox>("repeatBox")->isHidden());
+    chooseVendor(*page, 21);
+    setDate(page->dateEdit, 2014, 3, 10);
+    page->entryNumberEdit->setText(QStringLiteral("H-1"));
+    enterLine(*page, QStringLiteral("64"));
+    ht::test::saveScreenshot(window, QStringLiteral("invoice_page_in_host"));
+
+    // The window's closing question reaches the page; Cancel keeps it open with its entry.
+    ht::ViewInterface* hosted = ht::viewOf(sheet);
+    ASSERT_NE(nullptr, hosted);
+    prompts.answerNext(ht::IDCANCEL);
+    EXPECT_EQ(1, hosted->queryClose());
+    EXPECT_EQ(QStringList{"Would you like to save the current item?"}, prompts.texts());
+    EXPECT_EQ(QStringLiteral("H-1"), page->entryNumberEdit->text());
+    // The frame's commands reach the page through the sheet.
+    EXPECT_TRUE(hosted->isCommandEnabled(CAccountingParentDlg::kShowGL));
+
+    prompts.clear();
+    page->saveCloseButton->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(QStringLiteral("H-1|64.00"),
+              value(QStringLiteral("SELECT CONCAT(ItemNumber, '|', (SELECT FORMAT(SUM(Amount), 2) FROM expenseentry "
+                                   "WHERE RecordType = 3 AND Amount > 0)) FROM invoices")));
+    ASSERT_TRUE(windowClosed());
+
+    // Cancel on an empty page closes at once; with an entry it asks, and Cancel there keeps the window.
+    page = open<CInvoiceDlg>(&InvoiceDlg, 0, 0);
+    ASSERT_NE(nullptr, page);
+    chooseVendor(*page, 22);
+    prompts.answerNext(ht::IDCANCEL);
+    page->cancelButton->click();
+    EXPECT_EQ(QStringList{"Would you like to save the current item?"}, prompts.texts());
+    QTest::qWait(20);
+    EXPECT_FALSE(window.isNull());
+    prompts.clear();
+    prompts.answerNext(ht::IDNO);
+    page->cancelButton->click();
+    ASSERT_TRUE(windowClosed());
+    EXPECT_EQ(QStringLiteral("1"), count("invoices"));
+    EXPECT_EQ(2u, frame.exited.size());
+    expectBooksAgree();
+}
+
+}  // namespace
