@@ -245,16 +245,7 @@ QString CSalesInvoicing::storedAddress() const
     return text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
-void CSalesInvoicing::OnRecurClicked()
-{
-    const bool on = recurCheck->isChecked();
-    if (sheet())
-        sheet()->recurChanged(entryDate(), on);
-    advanceCheck->setChecked(false);
-    periodEdit->setEnabled(!on);
-    advanceCheck->setEnabled(!on);
-    UpdateEntryNumberEdit();
-}
+void CSalesInvoicing::OnRecurClicked() { recurClicked(recurCheck->isChecked()); }
 
 void CSalesInvoicing::OnTaxCodeChange()
 {
