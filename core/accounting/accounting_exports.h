@@ -37,6 +37,10 @@ inline constexpr ModuleExport<AccountingEditorFn> kGenJournalNonModal{"GenJourna
 // page reads them; InvoiceDlg holds the frame's view lock while it is open.
 inline constexpr ModuleExport<AccountingEditorFn> kInvoiceDlg{"InvoiceDlg"};
 inline constexpr ModuleExport<AccountingEditorFn> kInvoiceNonModal{"InvoiceNonModal"};
+// The sales invoice's page for a sale to open (0, its ID; 0 a new one) or a
+// recurring template (-5, its ID); SalesInvoicing holds the frame's view lock.
+inline constexpr ModuleExport<AccountingEditorFn> kSalesInvoicing{"SalesInvoicing"};
+inline constexpr ModuleExport<AccountingEditorFn> kSalesInvoicingNonModal{"SalesInvoicingNonModal"};
 // Lets the user pick an existing document of one kind (8 tenant invoices) of
 // the company (0 the current one): its ID, 0 when none was picked.
 using OpenItemFn = int (*)(DBPERM* session, QWidget* parent, int kind, int company);

@@ -19,48 +19,7 @@ namespace {
 
 const QString kCompany = QStringLiteral("Maple Books");
 
-void pressReturn(QWidget* target)
-{
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
-}
-
 }  // namespace
-
-bool chooseAccount(CGridCtrl* grid, int row, int column, const QString& number)
-{
-    grid->EditCell(row, column, gridkit::VK_RETURN);
-    auto* list = qobject_cast<QComboBox*>(grid->GetEditWnd());
-    if (!list) {
-        fail(QStringLiteral("the account cell of row %1 of %2 opens no list").arg(row).arg(grid->objectName()));
-        return false;
-    }
-    for (int i = 0; i < list->count(); ++i) {
-        if (list->itemText(i).trimmed() == number) {
-            list->setCurrentIndex(i);
-            pressReturn(list->lineEdit() ? static_cast<QWidget*>(list->lineEdit()) : list);
-            return true;
-        }
-    }
-    fail(QStringLiteral("the account list of %1 has no %2").arg(grid->objectName(), number));
-    return false;
-}
-
-bool typeAmount(CGridCtrl* grid, int row, int column, const QString& amount)
-{
-    grid->EditCell(row, column, gridkit::VK_RETURN);
-    auto* edit = qobject_cast<QLineEdit*>(grid->GetEditWnd());
-    if (!edit) {
-        fail(QStringLiteral("the amount cell of row %1 of %2 opens no edit").arg(row).arg(grid->objectName()));
-        return false;
-    }
-    edit->selectAll();
-    edit->insert(amount);
-    pressReturn(edit);
-    return true;
-}
 
 std::vector<Step> accountingSteps(QWidget* mainWindow)
 {
@@ -96,9 +55,11 @@ std::vector<Step> accountingSteps(QWidget* mainWindow)
          [mainWindow] {
              auto* page = visible<CGenJournalDlg>("CGenJournalDlg", mainWindow);
              page->memoEdit->setText(QStringLiteral("Roof repair paid"));
-             if (!chooseAccount(page->grid, 1, CGenJournalGrid::kAccount, QStringLiteral("5100"))
-                 || !typeAmount(page->grid, 1, CGenJournalGrid::kDebit, QStringLiteral("250"))
-                 || !chooseAccount(page->grid, 3, CGenJournalGrid::kAccount, QStringLiteral("1000")))
+             const QString account = QStringLiteral("journal's account");
+             if (!chooseInCell(page->grid, 1, CGenJournalGrid::kAccount, QStringLiteral("5100"), account)
+                 || !typeInCell(page->grid, 1, CGenJournalGrid::kDebit, QStringLiteral("250"),
+                                QStringLiteral("journal's amount"))
+                 || !chooseInCell(page->grid, 3, CGenJournalGrid::kAccount, QStringLiteral("1000"), account))
                  return true;
              screenshot(mainWindow, QStringLiteral("general_journal_entry"));
              if (page->balanceLabel->text() != QLatin1String("Balanced"))

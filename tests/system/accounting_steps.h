@@ -5,16 +5,8 @@
 
 #include "tests/system/driver_kit.h"
 
-class CGridCtrl;
-
 namespace systest {
 
 std::vector<Step> accountingSteps(QWidget* mainWindow);
-
-// An entry grid's account cell of `row`, chosen by its number, and an amount
-// typed into a cell, as the user does it; false, after the failure is kept,
-// when the cell does not take it.
-bool chooseAccount(CGridCtrl* grid, int row, int column, const QString& number);
-bool typeAmount(CGridCtrl* grid, int row, int column, const QString& amount);
 
 }  // namespace systest

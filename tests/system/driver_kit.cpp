@@ -1,5 +1,6 @@
 #include "tests/system/driver_kit.h"
 
+#include "controls/gridkit/grid_ctrl.h"
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/row.h"
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -163,6 +165,51 @@ QString value(const QString& select)
     if (CRow row = result.GetNextRow())
         return row(0);
     return QString();
+}
+
+namespace {
+
+void pressReturn(QWidget* target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+}  // namespace
+
+bool chooseInCell(CGridCtrl* grid, int row, int column, const QString& text, const QString& what)
+{
+    grid->EditCell(row, column, gridkit::VK_RETURN);
+    auto* list = qobject_cast<QComboBox*>(grid->GetEditWnd());
+    if (!list) {
+        fail(QStringLiteral("the %1 cell of row %2 opens no list").arg(what).arg(row));
+        return false;
+    }
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->itemText(i).trimmed() == text) {
+            list->setCurrentIndex(i);
+            pressReturn(list->lineEdit() ? static_cast<QWidget*>(list->lineEdit()) : list);
+            return true;
+        }
+    }
+    fail(QStringLiteral("the %1 list has no %2").arg(what, text));
+    return false;
+}
+
+bool typeInCell(CGridCtrl* grid, int row, int column, const QString& text, const QString& what)
+{
+    grid->EditCell(row, column, gridkit::VK_RETURN);
+    auto* edit = qobject_cast<QLineEdit*>(grid->GetEditWnd());
+    if (!edit) {
+        fail(QStringLiteral("the %1 cell of row %2 opens no edit").arg(what).arg(row));
+        return false;
+    }
+    edit->selectAll();
+    edit->insert(text);
+    pressReturn(edit);
+    return true;
 }
 
 QPushButton* buttonNamed(QWidget* window, const QString& text)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class CGridCtrl;
 class DBPERM;
 class QComboBox;
 
@@ -57,6 +58,12 @@ DBPERM* session();
 QString value(const QString& select);
 // The push button of `window` that reads `text` (mnemonics ignored); null when none.
 class QPushButton* buttonNamed(QWidget* window, const QString& text);
+// A grid cell worked as the user works it: its list opened and the entry
+// that reads `text` taken with Enter, or `text` typed into its edit and
+// Enter pressed. False, after a failure naming `what`, when the cell does
+// not offer that.
+bool chooseInCell(CGridCtrl* grid, int row, int column, const QString& text, const QString& what);
+bool typeInCell(CGridCtrl* grid, int row, int column, const QString& text, const QString& what);
 
 // Steps run one after the other from a timer; a step that is not ready yet
 // returns false and is asked again, until its time is up.

@@ -64,8 +64,10 @@ std::vector<Step> invoiceSteps(QWidget* mainWindow)
              if (!pick(page->vendorCombo, QStringLiteral("Acme Roofing")))
                  return true;
              page->entryNumberEdit->setText(QStringLiteral("V-100"));
-             if (!chooseAccount(page->grid, 1, CAccountingGrid::kAccount, QStringLiteral("5100"))
-                 || !typeAmount(page->grid, 1, CAccountingGrid::kAmount, QStringLiteral("120")))
+             if (!chooseInCell(page->grid, 1, CAccountingGrid::kAccount, QStringLiteral("5100"),
+                                 QStringLiteral("invoice's account"))
+                 || !typeInCell(page->grid, 1, CAccountingGrid::kAmount, QStringLiteral("120"),
+                                QStringLiteral("invoice's amount")))
                  return true;
              screenshot(mainWindow, QStringLiteral("vendor_invoice_entry"));
              if (page->totalInvoiceLabel->text() != QLatin1String("120.00"))

@@ -290,12 +290,7 @@ void CGenJournalDlg::PrepareNextEntry()
 void CGenJournalDlg::OnRecurClicked()
 {
     const bool on = recurCheck->isChecked();
-    if (sheet())
-        sheet()->recurChanged(entryDate(), on);
-    advanceCheck->setChecked(false);
-    periodEdit->setEnabled(!on);
-    advanceCheck->setEnabled(!on);
-    UpdateEntryNumberEdit();
+    recurClicked(on);
     if (holdsRight56())
         reverseCheck->setVisible(m_itemId < 1 && !on);
     if (m_itemId < 1 && on)

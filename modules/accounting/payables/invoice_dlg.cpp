@@ -18,6 +18,7 @@
 #include "modules/accounting/payables/invoice_load.h"
 #include "modules/accounting/payables/invoice_save.h"
 #include "modules/accounting/payables/purchase_grid.h"
+#include "modules/accounting/posting/page_lists.h"
 #include "modules/accounting/posting/split_item.h"
 #include "platform/prompt_service.h"
 
@@ -88,10 +89,7 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit)
     vendorBox->addWidget(copyLastButton, 2, 3);
     shipViaCombo = new QComboBox(this);
     shipViaCombo->setEditable(true);
-    shipViaCombo->addItems({QStringLiteral("Airborne"), QStringLiteral("Courier"), QStringLiteral("Hand Deliver"),
-                            QStringLiteral("Cust. Pickup"), QStringLiteral("UPS Ground"), QStringLiteral("UPS Red"),
-                            QStringLiteral("UPS Blue"), QStringLiteral("US Mail"), QStringLiteral("Fed-Ex"),
-                            QStringLiteral("Best Way")});
+    shipViaCombo->addItems(accounting::shipViaChoices());
     labelled(vendorBox, 3, 0, QStringLiteral("Ship Via:"), shipViaCombo, "shipViaCombo");
     apCombo = new CDBCBox<CHARTOFACCOUNTS>(this);
     labelled(vendorBox, 3, 2, QStringLiteral("A/P Account"), apCombo, "apCombo");
@@ -222,13 +220,7 @@ void CInvoiceDlg::InitControls()
 
 void CInvoiceDlg::fillTaxList()
 {
-    taxCombo->clear();
-    CResultSet taxes = m_db->MakeResultSet(
-        ht::sql("SELECT 'None' AS name, 0 AS id, 0 AS order_id UNION ALL SELECT t.name, t.id, t.order_id FROM "
-                "tax_types t, companies c WHERE t.province = c.province AND c.id = ? ORDER BY order_id ASC",
-                companyId()));
-    while (const CRow row = taxes.GetNextRow())
-        taxCombo->addItem(row("name").str(), row("id").intVal());
+    accounting::fillTaxTypes(taxCombo, *m_db, companyId());
     taxCombo->setCurrentIndex(0);
 }
 
@@ -303,17 +295,8 @@ void CInvoiceDlg::OnVendorChange()
     } else {
         m_previousVendor = vendor->GetID();
         nameLabel->setText(vendor->cheque_name);
-        QString address;
-        if (!vendor->Address.isEmpty())
-            address += vendor->Address + QStringLiteral("\r\n");
-        if (!vendor->Address2.isEmpty())
-            address += vendor->Address2 + QStringLiteral("\r\n");
-        if (!vendor->City.isEmpty())
-            address += vendor->City + QStringLiteral(", ");
-        if (vendor->Province != 0)
-            address += GetProvince2(m_db, vendor->Province) + QLatin1Char(' ');
-        address += vendor->Postal.trimmed();
-        addressEdit->setPlainText(address);
+        addressEdit->setPlainText(accounting::billToText(m_db, vendor->Address, vendor->Address2, vendor->City,
+                                                         vendor->Province, vendor->Postal));
         grid->SetDefaultAccount(vendor->AccountID);
         orderGrid->SetOrderLines(m_itemId, vendor->GetID(), 0);
         if (m_itemId < 1)

@@ -6,6 +6,7 @@
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
+#include "modules/accounting/posting/line_taxes.h"
 
 namespace accounting {
 
@@ -72,31 +73,10 @@ bool InvoiceSave::writeLines(int invoiceId, const VendorInvoice& invoice, bool p
                            table, values)))
         return false;
 
-    // A cluster may interleave auto-increment ids: the rows' ids are read back in the order they were inserted.
-    CResultSet stored =
-        scope.select(ht::sql("SELECT id FROM ? WHERE recordtype = ? AND recordid = ? ORDER BY id", table, type, invoiceId));
-    std::vector<int> ids;
-    while (const CRow row = stored.GetNextRow())
-        ids.push_back(row("id").intVal());
-    if (!scope.ok() || ids.size() != lines.size()) {
-        scope.fail();
-        return false;
-    }
-    ht::SqlFragment taxes;
-    for (size_t k = 0; k < lines.size(); ++k) {
-        const EXPENSEENTRY& line = lines[k];
-        if (line.recordid2 == kTaxLine || line.recordid2 == kPaidAtPurchaseLine)
-            continue;
-        for (const EXPENSETAX& tax : line.taxes) {
-            if (!taxes.isEmpty())
-                taxes += ht::trustedSql(", ");
-            taxes += ht::sql("(?, ?, ?, ?, ?, ?)", invoiceId, type, ids[k], ht::money(line.amount), tax.tax_id,
-                             ht::money(tax.amount));
-        }
-    }
-    if (!taxes.isEmpty()
-        && !scope.run(ht::sql(
-            "INSERT INTO expenseentry_tax (recordid, recordtype, id, total_amount, tax_id, tax_amount) VALUES ?", taxes)))
+    if (!writeLineTaxes(scope, table, ht::trustedSql("expenseentry_tax"), type, invoiceId, lines,
+                        [](const EXPENSEENTRY& line) {
+                            return line.recordid2 != kTaxLine && line.recordid2 != kPaidAtPurchaseLine;
+                        }))
         return false;
     if (!pending
         && !scope.run(ht::sql("INSERT INTO purchaseorder_invoice (invoice_id, purchase_id) SELECT id, "

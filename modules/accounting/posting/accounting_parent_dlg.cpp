@@ -435,6 +435,16 @@ void CAccountingParentDlg::OnCancelEntry()
         endPage(Sheet::Cancel);
 }
 
+void CAccountingParentDlg::recurClicked(bool on)
+{
+    if (m_sheet)
+        m_sheet->recurChanged(entryDate(), on);
+    advanceCheck->setChecked(false);
+    periodEdit->setEnabled(!on);
+    advanceCheck->setEnabled(!on);
+    UpdateEntryNumberEdit();
+}
+
 void CAccountingParentDlg::endPage(Sheet::Button button)
 {
     if (m_sheet)

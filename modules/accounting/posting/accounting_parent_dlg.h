@@ -137,6 +137,9 @@ protected:
     // The date of the entry at midnight.
     COleDateTime entryDate() const;
     void setEntryDate(const COleDateTime& date);
+    // The Recur box of a page that makes templates was clicked: the sheet
+    // is told; a template's number is typed and its month follows its date.
+    void recurClicked(bool on);
     // The sheet's OK or Cancel, else the view window closes.
     void endPage(ht::recurrence::RecurrenceSheet::Button button);
     ht::recurrence::RecurrenceSheet* sheet() const { return m_sheet; }

@@ -1,0 +1,39 @@
+#include "modules/accounting/posting/line_taxes.h"
+
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
+
+namespace accounting {
+
+bool writeLineTaxes(ht::TransactionScope& scope, const ht::SqlFragment& lineTable, const ht::SqlFragment& taxTable,
+                    int recordType, int recordId, const std::vector<EXPENSEENTRY>& lines,
+                    const std::function<bool(const EXPENSEENTRY&)>& taxed)
+{
+    // A cluster may interleave auto-increment ids: the rows' ids are read back in the order they were inserted.
+    CResultSet stored = scope.select(
+        ht::sql("SELECT id FROM ? WHERE recordtype = ? AND recordid = ? ORDER BY id", lineTable, recordType, recordId));
+    std::vector<int> ids;
+    while (const CRow row = stored.GetNextRow())
+        ids.push_back(row("id").intVal());
+    if (!scope.ok() || ids.size() != lines.size()) {
+        scope.fail();
+        return false;
+    }
+    ht::SqlFragment taxes;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        const EXPENSEENTRY& line = lines[k];
+        if (!taxed(line))
+            continue;
+        for (const EXPENSETAX& tax : line.taxes) {
+            if (!taxes.isEmpty())
+                taxes += ht::trustedSql(", ");
+            taxes += ht::sql("(?, ?, ?, ?, ?, ?)", recordId, recordType, ids[k], ht::money(line.amount), tax.tax_id,
+                             ht::money(tax.amount));
+        }
+    }
+    return taxes.isEmpty()
+        || scope.run(ht::sql("INSERT INTO ? (recordid, recordtype, id, total_amount, tax_id, tax_amount) VALUES ?",
+                             taxTable, taxes));
+}
+
+}  // namespace accounting

@@ -1,0 +1,25 @@
+#pragma once
+// What the vendor and sales invoice pages fill alike: the Ship Via choices,
+// the company's tax types ("None" first) and the bill-to text of an address.
+
+#include <QString>
+#include <QStringList>
+
+class DBPERM;
+class QComboBox;
+
+namespace accounting {
+
+QStringList shipViaChoices();
+
+// Fills `box` with the tax types of the company's province, item data the
+// type's id (0 for "None"); nothing is selected.
+void fillTaxTypes(QComboBox* box, DBPERM& session, int companyId);
+
+// Each part only when it is not empty: the address lines each ending CR LF,
+// the city followed by ", ", the province's name (when one is given) and a
+// blank, and the postal code without surrounding blanks.
+QString billToText(DBPERM* session, const QString& address, const QString& address2, const QString& city,
+                   int province, const QString& postal);
+
+}  // namespace accounting

@@ -1,0 +1,176 @@
+#include "modules/accounting/receivables/sales_save.h"
+
+#include "controls/entry/entry_period.h"
+#include "core/accounting/accounting_month.h"
+#include "core/db/dbperm.h"
+#include "core/db/next_number.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
+#include "modules/accounting/posting/line_taxes.h"
+
+namespace accounting {
+
+namespace {
+
+constexpr int kScheduledSale = 8;
+
+struct SaleTables {
+    ht::SqlFragment header;
+    ht::SqlFragment lines;
+    ht::SqlFragment taxes;
+};
+
+SaleTables tablesOf(bool isTemplate)
+{
+    if (isTemplate)
+        return {ht::trustedSql("sales_recur"), ht::trustedSql("extraexpenseentry"),
+                ht::trustedSql("extraexpenseentry_tax")};
+    return {ht::trustedSql("sales"), ht::trustedSql("expenseentry"), ht::trustedSql("expenseentry_tax")};
+}
+
+}  // namespace
+
+SalesSave::SalesSave(DBPERM& session) : m_session(session) {}
+
+bool SalesSave::writeSchedule(int templateId, const Sale& sale)
+{
+    ht::TransactionScope scope(m_session);
+    CResultSet link = scope.select(
+        ht::sql("SELECT future_id FROM futureitems_sales WHERE sales_id = ? FOR UPDATE", templateId));
+    const CRow row = link.GetNextRow();
+    const int futureId = row ? row("future_id").intVal() : 0;
+    // Deleting the scheduled item takes the template, its lines and the link with it.
+    const QString deleteSql = QStringLiteral("1DELETE FROM sales_recur WHERE id=%1;1DELETE FROM extraexpenseentry WHERE "
+                                             "recordtype=7 and recordid=%1;1delete from futureitems_sales where "
+                                             "sales_id=%1")
+                                  .arg(templateId);
+    const ht::SqlFragment set = ht::sql(
+        " futureitems SET `date` = ?, `sql` = ?, description = CONCAT('Recurring Sales Entry:', ?), user = ?, "
+        "duedate = ?, buildingid = ?, aptid = ?, deletesql = ?, type = ?, recurrence = ?, persontype = 1",
+        ht::date(sale.date), QStringLiteral("7%1;").arg(templateId), sale.name, QString(), ht::date(sale.date),
+        sale.buildingId, sale.unitId, deleteSql, kScheduledSale, sale.recurrence);
+    if (!scope.ok())
+        return false;
+    if (futureId > 0)
+        return scope.run(ht::trustedSql("UPDATE") + set + ht::sql(" WHERE id = ?", futureId)) && scope.commit();
+    if (!scope.run(ht::trustedSql("INSERT INTO") + set))
+        return false;
+    const int item = m_session.LastInsertID();
+    if (item < 1) {
+        scope.fail();
+        return false;
+    }
+    return scope.run(ht::sql("INSERT INTO futureitems_sales (future_id, sales_id) VALUES (?, ?)", item, templateId))
+        && scope.commit();
+}
+
+bool SalesSave::writeLines(int id, const Sale& sale, const COleDateTime& period)
+{
+    const SaleTables tables = tablesOf(sale.isTemplate);
+    ht::TransactionScope scope(m_session);
+    if (!scope.run(ht::sql("DELETE FROM ? WHERE recordtype = ? AND recordid = ?", tables.lines, kSalesLines, id))
+        || !scope.run(ht::sql("DELETE FROM ? WHERE recordtype = ? AND recordid = ?", tables.taxes, kSalesLines, id)))
+        return false;
+    if (sale.lines.empty())
+        return scope.commit();
+    const QString user = m_session.GetUser();
+    ht::SqlFragment values;
+    for (const EXPENSEENTRY& line : sale.lines) {
+        if (!values.isEmpty())
+            values += ht::trustedSql(", ");
+        values += ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", id, kSalesLines, line.recordid2,
+                          line.chartid, ht::money(line.amount), ht::date(sale.date), line.companyid, ht::date(period),
+                          line.buildingid, line.unitid, user, line.description, line.cam, line.jobid,
+                          line.grid_number, ht::money(line.grid_value1), line.itemid, ht::money(line.quantity),
+                          ht::money(line.unitprice));
+    }
+    if (!scope.run(ht::sql("INSERT INTO ? (recordid, recordtype, recordid2, chartid, amount, `date`, companyid, period, "
+                           "buildingid, unitid, changedby, description, cam, jobid, tax_type, tax_amount, itemid, "
+                           "quantity, unitprice) VALUES ?",
+                           tables.lines, values)))
+        return false;
+
+    if (!writeLineTaxes(scope, tables.lines, tables.taxes, kSalesLines, id, sale.lines,
+                        [](const EXPENSEENTRY& line) { return line.recordid2 != kSalesTaxLine; }))
+        return false;
+    return scope.commit();
+}
+
+bool SalesSave::save(Sale& sale)
+{
+    const bool isNew = sale.id < 1;
+    const SaleTables tables = tablesOf(sale.isTemplate);
+    const COleDateTime period = ht::firstOfMonth(ht::entry::linePeriod(&m_session, sale.date, sale.postingDate));
+    QString number = sale.itemNumber;
+
+    ht::TransactionScope scope(m_session);
+    // Sales of every company share one series; a template's number is typed.
+    if (sale.advance && !sale.isTemplate
+        && !ht::keepProposedNumber(scope, ht::NumberSeries::Sales, ht::SqlFragment(), sale.id, sale.proposal, number)) {
+        scope.commit();
+        return false;
+    }
+    if (!isNew) {
+        CResultSet stored = scope.select(ht::sql("SELECT ID FROM ? WHERE ID = ? FOR UPDATE", tables.header, sale.id));
+        if (!stored.GetNextRow()) {
+            scope.fail();
+            scope.commit();
+            return false;
+        }
+    }
+    const ht::SqlFragment values = ht::sql(
+        " ? SET cust_type = ?, CustomerID = ?, Address = ?, `date` = ?, BuildingID = ?, UnitID = ?, ARChartID = ?, "
+        "ItemNumber = ?, ShipVia = ?, Name = ?, period = ?, companyid = ?, paid = ?, changedby = ?",
+        tables.header, int(sale.billed), sale.customerId, sale.address, ht::date(sale.date), sale.buildingId,
+        sale.unitId, sale.arAccountId, number, sale.shipVia, sale.name, ht::date(period), sale.companyId, sale.paid,
+        m_session.GetUser());
+    const bool headerWritten = isNew ? scope.run(ht::trustedSql("INSERT INTO") + values)
+                                     : scope.run(ht::trustedSql("UPDATE") + values + ht::sql(" WHERE ID = ?", sale.id));
+    const int id = !headerWritten ? 0 : isNew ? m_session.LastInsertID() : sale.id;
+    const bool written =
+        id > 0 && (!sale.isTemplate || writeSchedule(id, sale)) && writeLines(id, sale, period);
+    if (!written)
+        scope.fail();
+    if (!scope.commit())
+        return false;
+    sale.id = id;
+    sale.itemNumber = number;
+    return true;
+}
+
+bool SalesSave::remove(int id, bool isTemplate)
+{
+    const SaleTables tables = tablesOf(isTemplate);
+    ht::TransactionScope scope(m_session);
+    CResultSet stored = scope.select(ht::sql("SELECT ID FROM ? WHERE ID = ? FOR UPDATE", tables.header, id));
+    if (!stored.GetNextRow()) {
+        scope.fail();
+        scope.commit();
+        return false;
+    }
+    bool removed = true;
+    if (isTemplate) {
+        removed = scope.run(ht::sql("DELETE f FROM futureitems f, futureitems_sales l WHERE f.id = l.future_id AND "
+                                    "l.sales_id = ?",
+                                    id))
+            && scope.run(ht::sql("DELETE FROM futureitems_sales WHERE sales_id = ?", id));
+    } else {
+        removed = scope.run(ht::sql("REPLACE INTO deleted_header (id, recordtype, address, memo, itemnumber, `date`, "
+                                    "buildingid, unitid, companyid, name, period, changedby) SELECT id, 7, '', name, "
+                                    "itemnumber, `date`, buildingid, unitid, companyid, '', period, ? FROM sales "
+                                    "WHERE id = ?",
+                                    m_session.GetUser(), id))
+            && scope.run(ht::sql("INSERT INTO deleted_expenseentry SELECT * FROM expenseentry WHERE recordtype = ? AND "
+                                 "recordid = ?",
+                                 kSalesLines, id))
+            && scope.run(ht::sql("UPDATE expenseentry SET recordid2 = 0 WHERE recordid2 = ? AND recordtype = ?", id,
+                                 kDepositLines));
+    }
+    removed = removed && scope.run(ht::sql("DELETE FROM ? WHERE ID = ?", tables.header, id))
+        && scope.run(ht::sql("DELETE FROM ? WHERE recordtype = ? AND recordid = ?", tables.lines, kSalesLines, id));
+    if (!removed)
+        scope.fail();
+    return scope.commit();
+}
+
+}  // namespace accounting

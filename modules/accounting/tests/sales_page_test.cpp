@@ -1,0 +1,497 @@
+// The sales invoice page as a user works it: who is billed and the bill-to
+// text, the lines with their receivables pairs and taxes, the numbers of
+// "Advance to next invoice", a loaded sale with what deposits received on it,
+// recurring templates run by their scheduled item, delete, Escape, print,
+// and the commands that hand the page to the host.
+
+#include "controls/scheduled/future_item_run.h"
+#include "core/accounting/accounting_exports.h"
+#include "core/modules/module_loader.h"
+#include "core/tests/plugins/recorded_call.h"
+#include "modules/accounting/receivables/sales_page.h"
+#include "modules/accounting/tests/sales_page_fixture.h"
+#include "shell/tests/recording_host_frame.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/test_modules.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+extern "C" void SalesInvoicing(DBPERM* session, QWidget* parent, int building, int record);
+extern "C" void SalesInvoicingNonModal(DBPERM* session, QWidget* parent, int building, int record);
+
+namespace {
+
+using salestest::SalesPageTest;
+
+const char* const kUnbalanced =
+    "You are attempting to post an unbalanced entry. Please click on 'Show GL' above to determine what account is "
+    "missing.";
+
+class SalesInvoicingTest : public SalesPageTest {
+protected:
+    // The stored lines of the sale: account, amount, recordid2, in the order they were written.
+    std::vector<QStringList> storedLines(int id, const char* table = "expenseentry")
+    {
+        return rows(QStringLiteral("SELECT ChartID, FORMAT(Amount, 2), RecordID2 FROM %1 WHERE RecordType = 7 AND "
+                                   "RecordID = %2 ORDER BY ID")
+                        .arg(QLatin1String(table))
+                        .arg(id));
+    }
+
+    // A template's scheduled items to run on 1 April 2014.
+    std::vector<TODOPARAM> dueItems()
+    {
+        TODOPARAM filter;
+        filter.Date = COleDateTime(2014, 4, 1, 0, 0, 0);
+        filter.DueDate = filter.Date;
+        filter.BuildingID = filter.AptID = filter.PersonID = filter.ID = -1;
+        filter.Type = QStringLiteral("8");
+        return loadFutureItems(session, filter);
+    }
+};
+
+TEST_F(SalesInvoicingTest, ANewPageAndWhoIsBilled)
+{
+    CSalesInvoicing& page = openSales();
+    EXPECT_EQ(QStringLiteral("Owner"), page.customerTypeCombo->currentText());
+    EXPECT_FALSE(page.ownerCombo->isHidden());
+    EXPECT_TRUE(page.customerCombo->isHidden());
+    EXPECT_FALSE(page.saveNewButton->isEnabled());
+    EXPECT_FALSE(page.saveCloseButton->isEnabled());
+    EXPECT_EQ(QString(), page.nameLabel->text());
+    EXPECT_EQ(QString(), page.billToEdit->toPlainText());
+    EXPECT_EQ(120, page.arAccountCombo->GetData());  // the company's "other_rec"
+    EXPECT_EQ(QStringLiteral("0.00|0.00|0.00"), page.invoiceTotalLabel->text() + "|" + page.totalPaidLabel->text()
+                                                    + "|" + page.netDueLabel->text());
+    EXPECT_EQ(CSalesInvoicing::kSalesTab, page.tabs->currentIndex());
+    EXPECT_TRUE(page.IsEmpty());
+
+    // A customer: name, address lines each ending CR LF, the city followed by ", ", and its sales account.
+    chooseCustomer(page);
+    EXPECT_TRUE(page.ownerCombo->isHidden());
+    EXPECT_FALSE(page.customerCombo->isHidden());
+    EXPECT_EQ(QStringLiteral("Maple Cafe"), page.nameLabel->text());
+    EXPECT_EQ(QStringLiteral("5 King St\r\nKingston, "), page.storedAddress());
+    EXPECT_TRUE(page.saveNewButton->isEnabled());
+    EXPECT_FALSE(page.IsEmpty());
+    entrytest::typeInto(*page.grid, 1, CAccountingGrid::kAmount, QStringLiteral("10"));
+    ASSERT_EQ(1u, page.grid->GetExpenseEntry().size());
+    EXPECT_EQ(401, page.grid->GetExpenseEntry()[0].chartid);
+
+    // An owner: its address and trimmed postal code; the lines' default account is left as it was.
+    chooseOwner(page);
+    EXPECT_EQ(QStringLiteral("Olive Grant"), page.nameLabel->text());
+    EXPECT_EQ(QStringLiteral("9 Bay Rd\r\nPerth, K0H 2K0"), page.storedAddress());
+    page.grid->Reset();
+    entrytest::typeInto(*page.grid, 1, CAccountingGrid::kAmount, QStringLiteral("10"));
+    ASSERT_EQ(1u, page.grid->GetExpenseEntry().size());
+    EXPECT_EQ(401, page.grid->GetExpenseEntry()[0].chartid);
+    ht::test::saveScreenshot(&page, QStringLiteral("sales_page_owner"));
+
+    // Nobody chosen: the page is empty again and cannot be saved.
+    page.ownerCombo->setCurrentIndex(-1);
+    page.OnCustomerChange();
+    EXPECT_EQ(QString(), page.storedAddress());
+    EXPECT_FALSE(page.saveNewButton->isEnabled());
+    EXPECT_TRUE(page.IsEmpty());
+}
+
+TEST_F(SalesInvoicingTest, ATaxedSaleWritesItsPairsAndItsTaxRow)
+{
+    CSalesInvoicing& page = openSales();
+    chooseCustomer(page);
+    page.dateEdit->setDate(QDate(2014, 3, 10));
+    enterLine(page, QStringLiteral("100"));
+    enterLine(page, QStringLiteral("0"), 3);  // a line of 0.00 posts nothing
+    chooseTax(page, QStringLiteral("GST"));
+    EXPECT_EQ(QStringLiteral("105.00"), page.invoiceTotalLabel->text());
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    const int id = page.itemId();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ((std::vector<QStringList>{{"1", "31", "5 King St\r\nKingston, ", "1", "Maple Cafe", "2014-03-10",
+                                         "2014-03-01", "3", "120", "0", "0"}}),
+              rows(QStringLiteral("SELECT cust_type, CustomerID, Address, ItemNumber, Name, `date`, period, "
+                                  "companyid, ARChartID, paid, sales_type FROM sales")));
+    // The grid's tax line comes first, each line with its receivables line after it.
+    EXPECT_EQ((std::vector<QStringList>{{"240", "-5.00", "-2"}, {"120", "5.00", "-1"}, {"401", "-100.00", "0"},
+                                        {"120", "100.00", "-1"}}),
+              storedLines(id));
+    // The tax detail sits on the taxed sales line's own row.
+    EXPECT_EQ((std::vector<QStringList>{{"401", "7", "-100.00", "61", "5.00"}}),
+              rows(QStringLiteral("SELECT e.ChartID, t.recordtype, t.total_amount, t.tax_id, t.tax_amount FROM "
+                                  "expenseentry_tax t JOIN expenseentry e ON e.ID = t.id WHERE t.recordid = %1")
+                       .arg(id)));
+    EXPECT_EQ(QStringLiteral("2"), page.entryNumberEdit->text());
+    expectBooksAgree();
+}
+
+TEST_F(SalesInvoicingTest, NoReceivablesAccountWarnsAndWritesNothing)
+{
+    CSalesInvoicing& page = openSales();
+    chooseCustomer(page);
+    enterLine(page, QStringLiteral("100"));
+    page.arAccountCombo->setCurrentIndex(-1);
+    prompts.clear();
+    EXPECT_FALSE(page.ValidateEntry());
+    ASSERT_EQ(1, int(prompts.shown().size()));
+    EXPECT_EQ(QString::fromLatin1(kUnbalanced), prompts.shown()[0].text);
+    EXPECT_EQ(QStringLiteral("Warning"), prompts.shown()[0].caption);
+    EXPECT_EQ(0, page.itemId());
+    EXPECT_EQ(QStringLiteral("0|0"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM sales), '|', (SELECT "
+                                                          "COUNT(*) FROM expenseentry))")));
+}
+
+TEST_F(SalesInvoicingTest, AdvanceTakesTheNextNumberOfEveryCompany)
+{
+    const struct {
+        const char* stored;  // the highest number stored, of another company; empty: none
+        const char* saved;
+        const char* shown;
+    } cases[] = {{"1041", "1042", "1043"}, {"", "1", "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        sql(QStringLiteral("DELETE FROM sales"));
+        if (*c.stored)
+            sql(QStringLiteral("INSERT INTO sales (ID, ItemNumber, companyid, Name) VALUES (900, '%1', 4, 'Old'), "
+                               "(901, '998', 4, 'Older')")
+                    .arg(QLatin1String(c.stored)));
+        CSalesInvoicing& page = openSales();
+        EXPECT_TRUE(page.advanceCheck->isChecked());
+        EXPECT_FALSE(page.entryNumberEdit->isEnabled());
+        chooseCustomer(page);
+        enterLine(page, QStringLiteral("20"));
+        ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(QString::fromLatin1(c.saved),
+                  value(QStringLiteral("SELECT ItemNumber FROM sales WHERE ID = %1").arg(page.itemId())));
+        EXPECT_EQ(QString::fromLatin1(c.shown), page.entryNumberEdit->text());
+    }
+
+    // A number typed while the box is clear is kept as typed, apostrophes and all, with Ship Via's text.
+    CSalesInvoicing& typed = openSales();
+    chooseCustomer(typed);
+    typed.advanceCheck->click();
+    EXPECT_TRUE(typed.entryNumberEdit->isEnabled());
+    typed.entryNumberEdit->setText(QStringLiteral("O'B-7"));
+    typed.shipViaCombo->setCurrentText(QStringLiteral("Bob's Van"));
+    enterLine(typed, QStringLiteral("20"));
+    ASSERT_TRUE(typed.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QStringLiteral("O'B-7|Bob's Van"),
+              value(QStringLiteral("SELECT CONCAT(ItemNumber, '|', ShipVia) FROM sales WHERE ID = %1")
+                        .arg(typed.itemId())));
+    expectBooksAgree();
+}
+
+TEST_F(SalesInvoicingTest, ALoadedSaleShowsWhatItStoredAndWhatItReceived)
+{
+    session.options[QStringLiteral("posting_period")] = QStringLiteral("1");
+    const int id = saveSale(QStringLiteral("100"));
+    const int unpaid = saveSale(QStringLiteral("30"), QStringLiteral("S-2"));
+    // The customer moved since; deposits 8 and 9 received 40.00 and 60.00 of the sale.
+    sql(QStringLiteral("UPDATE customers SET Address = '77 New Rd' WHERE ID = 31"));
+    sql(QStringLiteral("UPDATE sales SET Address = 'Old address', period = '2014-03-01' WHERE ID = %1").arg(id));
+    sql(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, RecordID2, ChartID, Amount, `date`, period, "
+                       "companyid) VALUES (8, 6, %1, 120, -40, '2014-03-20', '2014-03-01', 3), (8, 6, -1, 102, 40, "
+                       "'2014-03-20', '2014-03-01', 3), (9, 6, %1, 120, -60, '2014-03-21', '2014-03-01', 3), (9, 6, "
+                       "-1, 102, 60, '2014-03-21', '2014-03-01', 3)")
+            .arg(id));
+
+    CSalesInvoicing& open = openSales(unpaid);
+    EXPECT_EQ(QStringLiteral("0.00"), open.totalPaidLabel->text());
+    EXPECT_EQ(QStringLiteral("30.00"), open.netDueLabel->text());
+
+    CSalesInvoicing& page = openSales(id);
+    EXPECT_EQ(id, page.itemId());
+    EXPECT_FALSE(page.advanceCheck->isChecked());
+    EXPECT_EQ(QStringLiteral("S-1"), page.entryNumberEdit->text());
+    EXPECT_EQ(QStringLiteral("Custmer"), page.customerTypeCombo->currentText());
+    EXPECT_EQ(31, page.customerCombo->GetData());
+    EXPECT_EQ(QStringLiteral("Old address"), page.storedAddress());
+    EXPECT_EQ(QStringLiteral("03/2014"), page.periodEdit->text());
+    EXPECT_EQ(QStringLiteral("100.00|100.00|0.00"), page.invoiceTotalLabel->text() + "|"
+                                                        + page.totalPaidLabel->text() + "|" + page.netDueLabel->text());
+    EXPECT_FALSE(page.saveNewButton->isEnabled());
+    ht::test::saveScreenshot(&page, QStringLiteral("sales_page_loaded"));
+
+    // Saved again on another day: the same row, its month kept, its lines replaced.
+    page.dateEdit->setDate(QDate(2014, 3, 28));
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(id, page.itemId());
+    EXPECT_EQ((std::vector<QStringList>{{"2014-03-28", "2014-03-01", "Old address"}}),
+              rows(QStringLiteral("SELECT `date`, period, Address FROM sales WHERE ID = %1").arg(id)));
+    EXPECT_EQ((std::vector<QStringList>{{"401", "-100.00", "0"}, {"120", "100.00", "-1"}}), storedLines(id));
+    EXPECT_EQ(QStringLiteral("2"), value(QStringLiteral("SELECT COUNT(*) FROM sales")));
+    expectBooksAgree();
+}
+
+// A new template: its row, its scheduled item "7<id>;" and the link; a
+// second save updates the same item; the item runs once into a sale; opened
+// as a template it is deleted with its item and link.
+TEST_F(SalesInvoicingTest, ATemplateRunsOnceAndGoesWithItsScheduledItem)
+{
+    CSalesInvoicing& page = openSales();
+    chooseCustomer(page);
+    page.dateEdit->setDate(QDate(2014, 3, 15));
+    page.recurCheck->click();
+    EXPECT_FALSE(page.advanceCheck->isChecked());
+    EXPECT_FALSE(page.advanceCheck->isEnabled());
+    EXPECT_FALSE(page.periodEdit->isEnabled());
+    page.entryNumberEdit->setText(QStringLiteral("R-1"));
+    enterLine(page, QStringLiteral("250"));
+    sheet.rule = QStringLiteral("EVERY 1 MONTH;UNTIL 2014-12-31");
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    const int id = page.itemId();
+    EXPECT_EQ((QStringList{"recur on", "recur on"}), sheet.calls);
+    EXPECT_EQ(QStringLiteral("0|1|2"),
+              value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM sales), '|', (SELECT COUNT(*) FROM "
+                                   "sales_recur), '|', (SELECT COUNT(*) FROM extraexpenseentry))")));
+    const QString item = value(QStringLiteral("SELECT future_id FROM futureitems_sales WHERE sales_id = %1").arg(id));
+    EXPECT_EQ((std::vector<QStringList>{{item, QStringLiteral("7%1;").arg(id), "EVERY 1 MONTH;UNTIL 2014-12-31", "8",
+                                         "Recurring Sales Entry:Maple Cafe", "2014-03-15"}}),
+              rows(QStringLiteral("SELECT ID, `sql`, recurrence, Type, Description, `Date` FROM futureitems")));
+
+    // Saved again: the same scheduled item takes the new rule, which may hold an apostrophe.
+    sheet.rule = QStringLiteral("EVERY 2 WEEK;it's");
+    ASSERT_TRUE(page.ValidateEntry());
+    EXPECT_EQ(id, page.itemId());
+    EXPECT_EQ((std::vector<QStringList>{{item, "EVERY 2 WEEK;it's"}}),
+              rows(QStringLiteral("SELECT ID, recurrence FROM futureitems")));
+    EXPECT_EQ(QStringLiteral("2"), value(QStringLiteral("SELECT COUNT(*) FROM extraexpenseentry")));
+    sql(QStringLiteral("UPDATE futureitems SET recurrence = 'EVERY 1 MONTH'"));
+
+    // The scheduled item copies the template into a sale once, whoever runs it how often.
+    std::vector<TODOPARAM> items = dueItems();
+    ASSERT_EQ(1u, items.size());
+    TODOPARAM stale = items[0];
+    EXPECT_EQ(FutureItemRun::Ran, runFutureItem(session, nullptr, items[0], FutureItemWindows::None));
+    EXPECT_EQ(FutureItemRun::NotClaimed, runFutureItem(session, nullptr, stale, FutureItemWindows::None));
+    EXPECT_EQ(QStringLiteral("1|2"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM sales), '|', (SELECT "
+                                                          "COUNT(*) FROM expenseentry WHERE RecordType = 7))")));
+
+    // Opened as a template and deleted: its lines, its scheduled item and the link go; the sale it made and the
+    // item that ran (its rule cleared) stay.
+    CSalesInvoicing& templ = openSales(id, true);
+    EXPECT_TRUE(templ.recurCheck->isChecked());
+    EXPECT_EQ(QStringLiteral("R-1"), templ.entryNumberEdit->text());
+    EXPECT_EQ(QStringLiteral("250.00"), templ.invoiceTotalLabel->text());
+    prompts.answerNext(ht::IDYES);
+    EXPECT_TRUE(templ.OnCommand(CAccountingParentDlg::kDeleteItem));
+    EXPECT_EQ(0, templ.itemId());
+    EXPECT_EQ(QStringLiteral("0|0|0|0|1"),
+              value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM sales_recur), '|', (SELECT COUNT(*) FROM "
+                                   "extraexpenseentry), '|', (SELECT COUNT(*) FROM futureitems WHERE Recurrence <> ''), "
+                                   "'|', (SELECT COUNT(*) FROM futureitems_sales), '|', (SELECT COUNT(*) FROM sales))")));
+    expectBooksAgree();
+}
+
+// Sale 12 and template 12 are unrelated: a loaded entry is saved into its own
+// table whatever its Recur box says, and the other one is left alone.
+TEST_F(SalesInvoicingTest, ALoadedEntryKeepsItsTable)
+{
+    sql(QStringLiteral("INSERT INTO sales (ID, ItemNumber, companyid, CustomerID, cust_type, Name, `date`, period, "
+                       "ARChartID) VALUES (12, 'S-12', 3, 31, 1, 'Maple Cafe', '2014-03-05', '2014-03-01', 120)"));
+    sql(QStringLiteral("INSERT INTO sales_recur (ID, ItemNumber, companyid, CustomerID, cust_type, Name, `date`, "
+                       "period, ARChartID) VALUES (12, 'T-12', 3, 41, 0, 'Olive Grant', '2014-03-06', '2014-03-01', "
+                       "120)"));
+    sql(QStringLiteral("INSERT INTO extraexpenseentry (RecordID, RecordType, RecordID2, ChartID, Amount, `date`, "
+                       "period, companyid) VALUES (12, 7, 0, 401, -70, '2014-03-06', '2014-03-01', 3), (12, 7, -1, "
+                       "120, 70, '2014-03-06', '2014-03-01', 3)"));
+    sql(QStringLiteral("INSERT INTO futureitems (ID, `sql`, recurrence, type) VALUES (501, '712;', 'EVERY 1 MONTH', 8)"));
+    sql(QStringLiteral("INSERT INTO futureitems_sales (future_id, sales_id) VALUES (501, 12)"));
+    const QString templateBefore = value(QStringLiteral(
+        "SELECT CONCAT((SELECT CONCAT_WS(',', ItemNumber, Name) FROM sales_recur), '|', (SELECT GROUP_CONCAT(Amount "
+        "ORDER BY ID) FROM extraexpenseentry), '|', (SELECT CONCAT_WS(',', `sql`, recurrence) FROM futureitems))"));
+
+    CSalesInvoicing& sale = openSales(12);
+    EXPECT_FALSE(sale.recurCheck->isChecked());
+    EXPECT_FALSE(sale.recurCheck->isEnabled());
+    sale.recurCheck->setChecked(true);  // however the box came to be ticked
+    enterLine(sale, QStringLiteral("45"));
+    ASSERT_TRUE(sale.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ((std::vector<QStringList>{{"401", "-45.00", "0"}, {"120", "45.00", "-1"}}), storedLines(12));
+    EXPECT_EQ(templateBefore, value(QStringLiteral(
+        "SELECT CONCAT((SELECT CONCAT_WS(',', ItemNumber, Name) FROM sales_recur), '|', (SELECT GROUP_CONCAT(Amount "
+        "ORDER BY ID) FROM extraexpenseentry), '|', (SELECT CONCAT_WS(',', `sql`, recurrence) FROM futureitems))")));
+
+    // And the reverse: the template saved with its box cleared stays a template.
+    CSalesInvoicing& templ = openSales(12, true);
+    EXPECT_TRUE(templ.recurCheck->isChecked());
+    EXPECT_EQ(QStringLiteral("Olive Grant"), templ.nameLabel->text());
+    templ.recurCheck->setChecked(false);
+    templ.entryNumberEdit->setText(QStringLiteral("T-13"));
+    ASSERT_TRUE(templ.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ((std::vector<QStringList>{{"12", "S-12"}}), rows(QStringLiteral("SELECT ID, ItemNumber FROM sales")));
+    EXPECT_EQ((std::vector<QStringList>{{"12", "T-13"}}),
+              rows(QStringLiteral("SELECT ID, ItemNumber FROM sales_recur")));
+    EXPECT_EQ((std::vector<QStringList>{{"401", "-45.00", "0"}, {"120", "45.00", "-1"}}), storedLines(12));
+    EXPECT_EQ((std::vector<QStringList>{{"401", "-70.00", "0"}, {"120", "70.00", "-1"}}),
+              storedLines(12, "extraexpenseentry"));
+    EXPECT_EQ(QStringLiteral("1|1"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM futureitems), '|', "
+                                                          "(SELECT COUNT(*) FROM futureitems_sales))")));
+}
+
+TEST_F(SalesInvoicingTest, DeletingASaleArchivesItAndFreesItsReceipts)
+{
+    const int id = saveSale(QStringLiteral("100"));
+    const int other = saveSale(QStringLiteral("30"), QStringLiteral("S-2"));
+    sql(QStringLiteral("INSERT INTO expenseentry (RecordID, RecordType, RecordID2, ChartID, Amount, `date`, period, "
+                       "companyid) VALUES (8, 6, %1, 120, -40, '2014-03-20', '2014-03-01', 3), (8, 6, %2, 120, -30, "
+                       "'2014-03-20', '2014-03-01', 3), (8, 6, -1, 102, 70, '2014-03-20', '2014-03-01', 3)")
+            .arg(id)
+            .arg(other));
+    CSalesInvoicing& page = openSales(id);
+
+    // A delete that fails is told and changes nothing.
+    recordProblemReports();
+    failOn(QStringLiteral("sales"), QStringLiteral("DELETE"));
+    prompts.clear();
+    prompts.answerNext(ht::IDYES);
+    page.OnCommand(CAccountingParentDlg::kDeleteItem);
+    EXPECT_EQ((QStringList{"Are you sure you would like to delete the current entry?",
+                           "The sale could not be deleted; it is still stored as it was."}),
+              prompts.texts());
+    EXPECT_EQ(id, page.itemId());
+    EXPECT_EQ(QStringLiteral("2|7|0"),
+              value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM sales), '|', (SELECT COUNT(*) FROM "
+                                   "expenseentry), '|', (SELECT COUNT(*) FROM deleted_header))")));
+    clearFailures();
+
+    prompts.answerNext(ht::IDYES);
+    page.OnCommand(CAccountingParentDlg::kDeleteItem);
+    EXPECT_EQ(0, page.itemId());
+    EXPECT_EQ((std::vector<QStringList>{{QString::number(other)}}), rows(QStringLiteral("SELECT ID FROM sales")));
+    EXPECT_EQ((std::vector<QStringList>{{QString::number(id), "7", "Maple Cafe", "", "S-1"}}),
+              rows(QStringLiteral("SELECT id, recordtype, memo, name, itemnumber FROM deleted_header")));
+    EXPECT_EQ((std::vector<QStringList>{{"401", "-100.00"}, {"120", "100.00"}}),
+              rows(QStringLiteral("SELECT ChartID, FORMAT(Amount, 2) FROM deleted_expenseentry ORDER BY ID")));
+    EXPECT_EQ(std::vector<QStringList>(), storedLines(id));
+    // The deposit keeps the money it received; its line no longer points to the sale.
+    EXPECT_EQ((std::vector<QStringList>{{"0", "-40.00"}, {QString::number(other), "-30.00"}, {"-1", "70.00"}}),
+              rows(QStringLiteral("SELECT RecordID2, FORMAT(Amount, 2) FROM expenseentry WHERE RecordType = 6 ORDER BY "
+                                  "ID")));
+}
+
+TEST_F(SalesInvoicingTest, EscapeOffersToSaveAndKeepsThePage)
+{
+    CSalesInvoicing& page = openSales();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    prompts.clear();
+    QApplication::sendEvent(&page, &escape);
+    EXPECT_TRUE(prompts.texts().isEmpty());  // nothing to save
+
+    chooseCustomer(page);
+    page.advanceCheck->setChecked(false);
+    page.entryNumberEdit->setText(QStringLiteral("E-1"));
+    enterLine(page, QStringLiteral("12"));
+    prompts.answerNext(ht::IDNO);
+    QApplication::sendEvent(&page, &escape);
+    EXPECT_EQ(QStringList{"Would you like to save the current item?"}, prompts.texts());
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM sales")));
+    EXPECT_EQ(QStringLiteral("Maple Cafe"), page.nameLabel->text());
+    prompts.answerNext(ht::IDYES);
+    QApplication::sendEvent(&page, &escape);
+    EXPECT_EQ(QStringLiteral("E-1"), value(QStringLiteral("SELECT ItemNumber FROM sales")));
+    EXPECT_GT(page.itemId(), 0);
+    EXPECT_EQ(QStringLiteral("Maple Cafe"), page.nameLabel->text());
+}
+
+TEST_F(SalesInvoicingTest, PrintSavesFirstThroughTheReportsModule)
+{
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    HMODULE reports = nullptr;
+    LoadDll(reports, QStringLiteral("ht_test_reports"));
+    ASSERT_NE(nullptr, reports);
+    auto& calls = *ht::resolveExport(reports, ht::test::kHtTestRecordedCalls)();
+    calls.clear();
+    session.options[QStringLiteral("sales_invoice")] = QStringLiteral("Sales Invoice");
+    CSalesInvoicing& page = openSales();
+    chooseCustomer(page);
+    enterLine(page, QStringLiteral("15"));
+    prompts.answerNext(ht::IDNO);
+    page.OnCommand(CAccountingParentDlg::kPrintItem);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM sales")));
+    // A page that cannot be saved prints nothing.
+    page.arAccountCombo->setCurrentIndex(-1);
+    prompts.answerNext(ht::IDYES);
+    page.OnCommand(CAccountingParentDlg::kPrintItem);
+    EXPECT_TRUE(calls.empty());
+    page.arAccountCombo->SetCurSelData(120, 0);
+    prompts.answerNext(ht::IDYES);
+    page.OnCommand(CAccountingParentDlg::kPrintItem);
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(QStringList{QStringLiteral("Report Name=Sales Invoice;Item ID=%1;Item Type=Deposit").arg(page.itemId())},
+              calls[0].texts);
+    calls.clear();
+    FreeDll(reports);
+
+    // Without the reports module the user is told, after the save.
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_missing_reports"));
+    prompts.clear();
+    prompts.answerNext(ht::IDYES);
+    page.OnCommand(CAccountingParentDlg::kPrintItem);
+    EXPECT_EQ(2, prompts.texts().size()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
+    expectBooksAgree();
+}
+
+TEST_F(SalesInvoicingTest, TheCommandsHandThePageToTheHost)
+{
+    const int id = saveSale(QStringLiteral("45"));
+    sql(QStringLiteral("INSERT INTO sales_recur (ID, ItemNumber, companyid, Name) VALUES (12, 'T-1', 3, 'Olive')"));
+    sql(QStringLiteral("INSERT INTO futureitems (ID, `sql`, recurrence, type) VALUES (501, '712;', 'EVERY 2 WEEK', 8)"));
+    sql(QStringLiteral("INSERT INTO futureitems_sales (future_id, sales_id) VALUES (501, 12)"));
+    ht::test::RecordingHostFrame frame;
+    const AccountingEditorFn dialog = &SalesInvoicing;
+    const AccountingEditorFn nonModal = &SalesInvoicingNonModal;
+    session.rights[60] = 0;
+    nonModal(&session, nullptr, 0, 0);
+    dialog(&session, nullptr, 0, id);
+    EXPECT_TRUE(frame.requests.empty());
+    session.rights[60] = 1;
+    const struct {
+        const char* name;
+        AccountingEditorFn fn;
+        int building, record;
+        bool lock;
+        int entry;
+        bool isTemplate;
+        const char* rule;
+    } cases[] = {{"a new sale", nonModal, 71, 0, false, 0, false, ""},
+                 {"a sale to open", dialog, 0, id, true, id, false, ""},
+                 {"a template", dialog, -5, 12, true, 12, true, "EVERY 2 WEEK"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.requests.clear();
+        c.fn(&session, nullptr, c.building, c.record);
+        ASSERT_EQ(1u, frame.requests.size());
+        const EXPORTMENU& request = frame.requests[0];
+        EXPECT_EQ(8, request.call_type);
+        EXPECT_EQ(QStringLiteral("SalesInvoicing"), request.view_name);
+        EXPECT_EQ(QStringLiteral("Receivables - Sales Invoicing"), request.panel + " - " + request.label);
+        EXPECT_EQ(c.lock, request.view_lock);
+        EXPECT_EQ(c.record, request.record_id);
+        EXPECT_EQ(c.building, request.context_building_id);
+        EXPECT_EQ(QString::fromLatin1(c.rule), request.string_arg);
+        std::unique_ptr<QWidget> owned(request.icon_object);
+        auto* page = qobject_cast<CSalesInvoicing*>(request.icon_object);
+        ASSERT_NE(nullptr, page);
+        EXPECT_EQ(c.entry, page->itemId());
+        EXPECT_EQ(c.isTemplate, page->isTemplate());
+        if (c.entry == id) {
+            page->resize(1000, 720);
+            page->loadPage(&sheet);
+            page->show();
+            EXPECT_EQ(QStringLiteral("45.00"), page->invoiceTotalLabel->text());
+            ht::test::saveScreenshot(page, QStringLiteral("sales_page"));
+        }
+    }
+}
+
+}  // namespace
