@@ -52,10 +52,11 @@ public:
     // and files the invoices as one batch, all in one transaction. The number
     // of the first invoice made (the stored next number when none was made);
     // -1 without a session or when the run failed (then nothing is written).
+    // `invoicesMade`, when given, gets how many invoices the committed run made.
     int CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatchList& batchList, int vendorId,
                             int expenseAccountId, int companyId, const COleDateTime& periodStart,
                             const COleDateTime& periodEnd, bool writeDisbursements, int disbursementAccountId,
-                            const Progress& progress = Progress());
+                            const Progress& progress = Progress(), int* invoicesMade = nullptr);
 
     QString address;
     QString city;

@@ -113,8 +113,10 @@ OwnerBatchList OWNER::GetBatchList(int companyId, COleDateTime periodStart, COle
 int OWNER::CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatchList& batchList, int vendorId,
                                int expenseAccountId, int companyId, const COleDateTime& periodStart,
                                const COleDateTime& periodEnd, bool writeDisbursements, int disbursementAccountId,
-                               const Progress& progress)
+                               const Progress& progress, int* invoicesMade)
 {
+    if (invoicesMade)
+        *invoicesMade = 0;
     if (!db)
         return -1;
     carriedBuildings.clear();
@@ -208,5 +210,7 @@ int OWNER::CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatch
     if (!UpdateDefaults(db, {{kNextInvoiceOption, QString::number(number)}}) || !scope.ok()
         || (anyInvoice && !batch::CreateBatches(db, invoiceIds, kBatchInvoices)) || !scope.commit())
         return -1;
+    if (invoicesMade)
+        *invoicesMade = int(invoiceIds.size());
     return firstNumber;
 }

@@ -29,10 +29,11 @@ protected:
                       QStringLiteral("INSERT INTO options (name, value) VALUES ('next_mgr_invoice', '100')")});
     }
 
-    int run(OWNER& o, const OwnerBatchList& list, int vendor = 61)
+    // `made`, when given, gets the count of invoices the run reports.
+    int run(OWNER& o, const OwnerBatchList& list, int vendor = 61, int* made = nullptr)
     {
         return o.CreateBatchInvoices(day(2010, 7, 31), list, vendor, 850, 1, day(2010, 7, 1), day(2010, 7, 31), true,
-                                     860);
+                                     860, OWNER::Progress(), made);
     }
 
     QStringList snapshot()
@@ -95,12 +96,16 @@ TEST_F(OwnerBatchInvoicesTest, RunInvoicesPaysAndDisbursesInOneBatch)
     OWNER o = billing();
     OwnerBatchList list = o.GetBatchList(1, day(2010, 7, 1), day(2010, 7, 31));
     QStringList progress;
-    const int first = o.CreateBatchInvoices(day(2010, 7, 31), list, 61, 850, 1, day(2010, 7, 1), day(2010, 7, 31), true,
-                                            860, [&](const QString& text) {
-                                                progress << text;
-                                                return true;
-                                            });
+    int made = -1;
+    const int first = o.CreateBatchInvoices(
+        day(2010, 7, 31), list, 61, 850, 1, day(2010, 7, 1), day(2010, 7, 31), true, 860,
+        [&](const QString& text) {
+            progress << text;
+            return true;
+        },
+        &made);
     EXPECT_EQ(100, first);
+    EXPECT_EQ(2, made);
     EXPECT_EQ((QStringList{"Creating invoice for Alpha", "Creating invoice for Beta"}), progress);
     EXPECT_EQ((QStringList{"100|61|1|1|26|2010-07-31|Manager Incorporated",
                            "101|61|1|1|26|2010-07-31|Manager Incorporated"}),
@@ -199,7 +204,9 @@ TEST_F(OwnerBatchInvoicesTest, AnUntickedOwnerOrNoFeeGetsNothing)
     list.at(12).fee_min = 0;
     list.at(12).fee = 0;
     // No invoice: the stored number is returned and kept, nothing is paid.
-    EXPECT_EQ(100, run(o, list));
+    int made = -1;
+    EXPECT_EQ(100, run(o, list, 61, &made));
+    EXPECT_EQ(0, made);
     EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM invoices")));
     EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM payments")));
     EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM batches")));
@@ -251,7 +258,9 @@ TEST_F(OwnerBatchInvoicesTest, AFailureMidwayWritesNothing)
             db().exec(QString::fromLatin1(c.trigger));
         const QStringList before = snapshot();
         OWNER o = billing();
-        EXPECT_EQ(-1, run(o, o.GetBatchList(1, day(2010, 7, 1), day(2010, 7, 31)), c.vendor));
+        int made = -1;
+        EXPECT_EQ(-1, run(o, o.GetBatchList(1, day(2010, 7, 1), day(2010, 7, 31)), c.vendor, &made));
+        EXPECT_EQ(0, made);
         EXPECT_EQ(before, snapshot());
         EXPECT_EQ(QStringLiteral("100"),
                   session.options.value(QStringLiteral("next_mgr_invoice"), QStringLiteral("100")));

@@ -26,7 +26,7 @@ constexpr Target kEither = Target::MainElseParent;
 constexpr CommandRow kCommands[] = {
     {"AccountingPeriod", Right::ChangePeriod, true, M, "", 0, false, kNone, true},
     {"AccountingSettings", Right::AccountingSettings, true, M, "", 0, false, kNone, true},
-    {"BatchOwnerInvoice", Right::OwnerInvoicing, true, M, "", 0, false, kNone, false},
+    {"BatchOwnerInvoice", Right::OwnerInvoicing, true, M, "", 0, false, kNone, true},
     {"CamChargesDlg", Right::Cam, true, M, "", 0, false, kNone, false},
     {"CamReconcileDlg", Right::Cam, true, M, "", 0, false, kNone, false},
     {"ChartOfAccounts", Right::ChartOfAccounts, true, V, "ChartOfAccounts", 3, true, kEither, true},
@@ -109,7 +109,7 @@ constexpr RibbonRow kRibbon[] = {
     {"Owner Invoicing", "OwnerInvoiceDlg", 0, "Receivables", "Owners/Customers", 25, "", 0, 1066, false, 0,
      Right::OwnerInvoicing, true},
     {"Batch Owner Invoicing", "BatchOwnerInvoice", 0, "Receivables", "Owners/Customers", 2, "", 0, 1062, true, 0,
-     Right::OwnerInvoicing, false},
+     Right::OwnerInvoicing, true},
     {"Company Defaults", "CompDefaults", 6, "Accounting", "Other", 20, "Setup", 0, 0, true, 0, Right::CompanyDefaults,
      true},
     {"Change Accounting Period", "AccountingPeriod", 0, "Accounting", "Other", 20, "Setup", 0, 0, true, 0,
