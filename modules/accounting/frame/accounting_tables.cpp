@@ -33,7 +33,7 @@ constexpr CommandRow kCommands[] = {
     {"ChooseCompany", Right::NewCompany, true, M, "", 0, false, kNone, true},
     {"CompDefaults", Right::CompanyDefaults, true, V, "CompDefaults", 0, true, kParent, true},
     {"CompanyInfo", Right::CompanyInformation, true, V, "CompanyInfo", 0, true, kMain, true},
-    {"CustomLetters", Right::UnpaidInvoices, true, M, "", 0, false, kNone, false},
+    {"CustomLetters", Right::UnpaidInvoices, true, M, "", 0, false, kNone, true},
     {"Customers", Right::Customers, true, V, "Customers", 3, true, kMain, true},
     {"Deposits", Right::Deposits, true, P, "Deposits", 0, true, kEither, false},
     {"DepositsNonModal", Right::Deposits, true, P, "Deposits", 0, false, kMain, false},
