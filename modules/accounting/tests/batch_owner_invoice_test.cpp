@@ -8,6 +8,7 @@
 #include "controls/date_edit.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/wnd_hyperlink.h"
+#include "core/accounting/accounting_exports.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/records/sql_values.h"
@@ -16,6 +17,7 @@
 #include "modules/accounting/tests/books_setup_fixture.h"
 #include "modules/accounting/tests/grid_texts.h"
 #include "tests/support/admin_connection.h"
+#include "tests/support/loaded_module.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -24,9 +26,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -304,10 +308,38 @@ TEST_F(BatchOwnerInvoiceTest, NoInvoiceOrAFailedRunIsToldAsSuch)
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_TRUE(dialog->createButton->isEnabled());
     }
+    // With the cheques asked for, each owner invoiced gets one on the equity account.
     prompts.clear();
+    dialog->chequeCheck->setChecked(true);
     dialog->createButton->click();
     waitForTheRun(*dialog);
     EXPECT_EQ(QStringList{QStringLiteral("Invoices created successfully. The first invoice #7.")}, prompts.texts());
+    EXPECT_EQ(QStringLiteral("7,8"), value("SELECT GROUP_CONCAT(itemnumber ORDER BY itemnumber) FROM invoices"));
+    EXPECT_EQ(QStringLiteral("9301,9302"),
+              value("SELECT GROUP_CONCAT(VendorID ORDER BY VendorID) FROM payments WHERE payment_type = 3"));
+}
+
+// The export runs the dialog modally, for a user with the right.
+TEST_F(BatchOwnerInvoiceTest, TheExportNeedsItsRight)
+{
+    const ht::test::LoadedModule accounting(QStringLiteral("Accounting"));
+    ASSERT_TRUE(accounting);
+    const AccountingEditorFn command = accounting.get(ht::accounting::kBatchOwnerInvoice);
+    ASSERT_NE(nullptr, command);
+    for (const bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed);
+        session.rights[size_t(ht::Right::OwnerInvoicing)] = allowed ? 1 : 0;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (auto* running = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown = running->objectName() + QLatin1Char('|') + running->windowTitle();
+                running->reject();
+            }
+        });
+        command(&session, nullptr, 0, 0);
+        QApplication::processEvents();
+        EXPECT_EQ(allowed ? QStringLiteral("CBatchOwnerInvoice|Create Invoices") : QString(), shown);
+    }
 }
 
 }  // namespace
