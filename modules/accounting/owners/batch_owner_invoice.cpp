@@ -279,7 +279,7 @@ void CBatchOwnerInvoice::OnCreate()
             Outcome outcome;
             outcome.firstNumber = run.CreateBatchInvoices(invoiceDate, batch, vendorId, expenseAccountId, companyId,
                                                           from, until, cheques, equityAccountId, progress,
-                                                          &outcome.invoicesMade);
+                                                          &outcome.report);
             return outcome;
         },
         // The run's transaction has ended: only now is the user told.
@@ -289,16 +289,20 @@ void CBatchOwnerInvoice::OnCreate()
 void CBatchOwnerInvoice::finishRun(const Outcome& outcome)
 {
     setRunning(false);
+    const bool made = outcome.firstNumber >= 0 && outcome.report.invoicesMade > 0;
+    QString text;
     if (outcome.firstNumber < 0)
-        ht::PromptService::show(tr("The invoices could not be created. Nothing was written."), ht::PromptButtons::Ok,
-                                ht::PromptIcon::Warning, this);
-    else if (outcome.invoicesMade == 0)
-        ht::PromptService::show(tr("No invoices were created: none of the owners selected owes a management fee."),
-                                ht::PromptButtons::Ok, ht::PromptIcon::None, this);
+        text = tr("The invoices could not be created. Nothing was written.");
+    else if (!made)
+        text = tr("No invoices were created: none of the owners selected owes a management fee.");
     else
-        ht::PromptService::show(tr("Invoices created successfully. The first invoice #%1.").arg(outcome.firstNumber),
-                                ht::PromptButtons::Ok, ht::PromptIcon::None, this);
-    const bool made = outcome.firstNumber >= 0 && outcome.invoicesMade > 0;
+        text = tr("Invoices created successfully. The first invoice #%1.").arg(outcome.firstNumber);
+    if (outcome.firstNumber >= 0 && !outcome.report.ownersLeftOut.isEmpty())
+        text += QLatin1Char('\n')
+            + tr("Billed since the list was calculated, and left out: %1.")
+                  .arg(outcome.report.ownersLeftOut.join(QStringLiteral(", ")));
+    ht::PromptService::show(text, ht::PromptButtons::Ok,
+                            outcome.firstNumber < 0 ? ht::PromptIcon::Warning : ht::PromptIcon::None, this);
     emit runFinished();
     if (made)
         EndDialog(IDOK);

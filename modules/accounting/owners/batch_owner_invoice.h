@@ -73,7 +73,7 @@ protected:
 private:
     struct Outcome {
         int firstNumber = -1;
-        int invoicesMade = 0;
+        OWNER::BatchRunReport report;
     };
     void setRunning(bool on);
     void finishRun(const Outcome& outcome);

@@ -319,6 +319,24 @@ TEST_F(BatchOwnerInvoiceTest, NoInvoiceOrAFailedRunIsToldAsSuch)
               value("SELECT GROUP_CONCAT(VendorID ORDER BY VendorID) FROM payments WHERE payment_type = 3"));
 }
 
+// An owner billed by another office after Calculate is not billed twice:
+// left out, and named with the outcome.
+TEST_F(BatchOwnerInvoiceTest, AnOwnerBilledSinceCalculateIsLeftOutAndNamed)
+{
+    const auto dialog = open(QDate(2014, 4, 1));
+    dialog->calculateButton->click();
+    ASSERT_EQ((QStringList{"9301", "9302", "9303"}), selected(*dialog));
+    sql("UPDATE owners SET lastinvoice = '2014-04-01' WHERE ID = 9301");
+    dialog->createButton->click();
+    waitForTheRun(*dialog);
+    EXPECT_EQ(QStringList{QStringLiteral("Invoices created successfully. The first invoice #1.\nBilled since the list "
+                                         "was calculated, and left out: Ann Never.")},
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("1|9202"), value("SELECT CONCAT_WS('|', i.itemnumber, GROUP_CONCAT(DISTINCT e.buildingid)) "
+                                              "FROM invoices i JOIN expenseentry e ON e.recordid = i.ID AND "
+                                              "e.recordtype = 3 GROUP BY i.ID"));
+}
+
 // The export runs the dialog modally, for a user with the right.
 TEST_F(BatchOwnerInvoiceTest, TheExportNeedsItsRight)
 {
