@@ -15,6 +15,7 @@
 #include "core/records/db_item.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <set>
 #include <vector>
@@ -52,10 +53,16 @@ public:
     // and files the invoices as one batch, all in one transaction. The number
     // of the first invoice made (the stored next number when none was made);
     // -1 without a session or when the run failed (then nothing is written).
+    // A selected owner whose last invoice date is no longer the list's (billed
+    // elsewhere since the list was read) is left out.
+    struct BatchRunReport {
+        int invoicesMade = 0;       // by the committed run
+        QStringList ownersLeftOut;  // names of the owners left out
+    };
     int CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatchList& batchList, int vendorId,
                             int expenseAccountId, int companyId, const COleDateTime& periodStart,
                             const COleDateTime& periodEnd, bool writeDisbursements, int disbursementAccountId,
-                            const Progress& progress = Progress());
+                            const Progress& progress = Progress(), BatchRunReport* report = nullptr);
 
     QString address;
     QString city;

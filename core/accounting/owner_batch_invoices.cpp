@@ -8,6 +8,7 @@
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/property/batch.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
 #include <QDate>
@@ -30,6 +31,16 @@ COleDateTime batchListDate(const QString& text)
     else
         date.SetStatus(COleDateTime::invalid);
     return date;
+}
+
+// The owner's last invoice date as stored now, read for update as the batch
+// list reads it; false when the read failed.
+bool storedLastInvoice(ht::TransactionScope& scope, int ownerId, COleDateTime& date)
+{
+    CResultSet stored = scope.select(ht::sql("SELECT IFNULL(lastinvoice,'') FROM owners WHERE id=? FOR UPDATE", ownerId));
+    const CRow row = stored ? stored.GetNextRow() : CRow();
+    date = batchListDate(row ? row(0).str() : QString());
+    return scope.ok();
 }
 
 }  // namespace
@@ -113,8 +124,11 @@ OwnerBatchList OWNER::GetBatchList(int companyId, COleDateTime periodStart, COle
 int OWNER::CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatchList& batchList, int vendorId,
                                int expenseAccountId, int companyId, const COleDateTime& periodStart,
                                const COleDateTime& periodEnd, bool writeDisbursements, int disbursementAccountId,
-                               const Progress& progress)
+                               const Progress& progress, BatchRunReport* report)
 {
+    BatchRunReport done;
+    if (report)
+        *report = done;
     if (!db)
         return -1;
     carriedBuildings.clear();
@@ -137,6 +151,15 @@ int OWNER::CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatch
     for (const auto& [ownerId, owner] : batchList) {
         if (!owner.selected)
             continue;
+        // Billed by another run since the list was read: not billed twice.
+        COleDateTime storedDate;
+        if (!storedLastInvoice(scope, ownerId, storedDate))
+            return -1;
+        if (storedDate.GetStatus() != owner.lastinvoice.GetStatus()
+            || (storedDate.GetStatus() == COleDateTime::valid && storedDate != owner.lastinvoice)) {
+            done.ownersLeftOut << owner.name;
+            continue;
+        }
         if (progress)
             progress(QStringLiteral("Creating invoice for ") + owner.name);
         owners << QString::number(ownerId);
@@ -208,5 +231,8 @@ int OWNER::CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatch
     if (!UpdateDefaults(db, {{kNextInvoiceOption, QString::number(number)}}) || !scope.ok()
         || (anyInvoice && !batch::CreateBatches(db, invoiceIds, kBatchInvoices)) || !scope.commit())
         return -1;
+    done.invoicesMade = int(invoiceIds.size());
+    if (report)
+        *report = done;
     return firstNumber;
 }

@@ -29,10 +29,11 @@ protected:
                       QStringLiteral("INSERT INTO options (name, value) VALUES ('next_mgr_invoice', '100')")});
     }
 
-    int run(OWNER& o, const OwnerBatchList& list, int vendor = 61)
+    // `report`, when given, gets what the run reports.
+    int run(OWNER& o, const OwnerBatchList& list, int vendor = 61, OWNER::BatchRunReport* report = nullptr)
     {
         return o.CreateBatchInvoices(day(2010, 7, 31), list, vendor, 850, 1, day(2010, 7, 1), day(2010, 7, 31), true,
-                                     860);
+                                     860, OWNER::Progress(), report);
     }
 
     QStringList snapshot()
@@ -95,12 +96,17 @@ TEST_F(OwnerBatchInvoicesTest, RunInvoicesPaysAndDisbursesInOneBatch)
     OWNER o = billing();
     OwnerBatchList list = o.GetBatchList(1, day(2010, 7, 1), day(2010, 7, 31));
     QStringList progress;
-    const int first = o.CreateBatchInvoices(day(2010, 7, 31), list, 61, 850, 1, day(2010, 7, 1), day(2010, 7, 31), true,
-                                            860, [&](const QString& text) {
-                                                progress << text;
-                                                return true;
-                                            });
+    OWNER::BatchRunReport report;
+    const int first = o.CreateBatchInvoices(
+        day(2010, 7, 31), list, 61, 850, 1, day(2010, 7, 1), day(2010, 7, 31), true, 860,
+        [&](const QString& text) {
+            progress << text;
+            return true;
+        },
+        &report);
     EXPECT_EQ(100, first);
+    EXPECT_EQ(2, report.invoicesMade);
+    EXPECT_TRUE(report.ownersLeftOut.isEmpty());
     EXPECT_EQ((QStringList{"Creating invoice for Alpha", "Creating invoice for Beta"}), progress);
     EXPECT_EQ((QStringList{"100|61|1|1|26|2010-07-31|Manager Incorporated",
                            "101|61|1|1|26|2010-07-31|Manager Incorporated"}),
@@ -199,7 +205,10 @@ TEST_F(OwnerBatchInvoicesTest, AnUntickedOwnerOrNoFeeGetsNothing)
     list.at(12).fee_min = 0;
     list.at(12).fee = 0;
     // No invoice: the stored number is returned and kept, nothing is paid.
-    EXPECT_EQ(100, run(o, list));
+    OWNER::BatchRunReport report;
+    report.invoicesMade = -1;
+    EXPECT_EQ(100, run(o, list, 61, &report));
+    EXPECT_EQ(0, report.invoicesMade);
     EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM invoices")));
     EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM payments")));
     EXPECT_EQ(QStringLiteral("0"), db().value(QStringLiteral("SELECT COUNT(*) FROM batches")));
@@ -228,6 +237,24 @@ TEST_F(OwnerBatchInvoicesTest, AStoredNumberInUseIsSkipped)
     EXPECT_TRUE(problemReports().isEmpty());
 }
 
+// Another run billed Alpha after this list was read: Alpha is left out and
+// named, Beta is billed.
+TEST_F(OwnerBatchInvoicesTest, AnOwnerBilledSinceTheListWasReadIsLeftOut)
+{
+    OWNER o = billing();
+    const OwnerBatchList list = o.GetBatchList(1, day(2010, 7, 1), day(2010, 7, 31));
+    db().exec(QStringLiteral("UPDATE owners SET lastinvoice = '2010-07-31' WHERE ID = 11"));
+    OWNER::BatchRunReport report;
+    EXPECT_EQ(100, run(o, list, 61, &report));
+    EXPECT_EQ(QStringList{QStringLiteral("Alpha")}, report.ownersLeftOut);
+    EXPECT_EQ(1, report.invoicesMade);
+    EXPECT_EQ((QStringList{"100|Manager Incorporated"}),
+              rows(QStringLiteral("SELECT itemnumber, name FROM invoices ORDER BY id")));
+    EXPECT_EQ(QStringLiteral("0"),
+              db().value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE recordtype = 3 AND unitid = 31")));
+    EXPECT_EQ(QStringLiteral("1"), db().value(QStringLiteral("SELECT COUNT(*) FROM payments WHERE payment_type = 3")));
+}
+
 TEST_F(OwnerBatchInvoicesTest, AFailureMidwayWritesNothing)
 {
     struct Case {
@@ -251,7 +278,10 @@ TEST_F(OwnerBatchInvoicesTest, AFailureMidwayWritesNothing)
             db().exec(QString::fromLatin1(c.trigger));
         const QStringList before = snapshot();
         OWNER o = billing();
-        EXPECT_EQ(-1, run(o, o.GetBatchList(1, day(2010, 7, 1), day(2010, 7, 31)), c.vendor));
+        OWNER::BatchRunReport report;
+        report.invoicesMade = -1;
+        EXPECT_EQ(-1, run(o, o.GetBatchList(1, day(2010, 7, 1), day(2010, 7, 31)), c.vendor, &report));
+        EXPECT_EQ(0, report.invoicesMade);
         EXPECT_EQ(before, snapshot());
         EXPECT_EQ(QStringLiteral("100"),
                   session.options.value(QStringLiteral("next_mgr_invoice"), QStringLiteral("100")));

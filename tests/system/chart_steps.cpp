@@ -22,25 +22,6 @@ namespace {
 const QString kChartNumber = QStringLiteral("1010");
 const QString kChartName = QStringLiteral("Operating Bank");
 
-// The frame's list pane.
-QTreeWidget* chartListPane(QWidget* mainWindow) { return mainWindow->findChild<QTreeWidget*>(QStringLiteral("1205")); }
-
-// Picks the row whose first column reads `text`, as a click on it does.
-bool pickInPane(QTreeWidget* list, const QString& text)
-{
-    for (int row = 0; list && row < list->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = list->topLevelItem(row);
-        if (item->text(0) == text) {
-            list->clearSelection();
-            list->setCurrentItem(item);
-            item->setSelected(true);
-            return true;
-        }
-    }
-    fail(QStringLiteral("the list pane has no row ") + text);
-    return false;
-}
-
 // The chart belongs to the user's accounting company. Companies are made
 // and chosen on screens of their own; a database without one gets one here.
 void useSomeCompany()
@@ -79,7 +60,7 @@ std::vector<Step> chartSteps(QWidget* mainWindow)
         {QStringLiteral("an account is added through the chart's form"),
          [=] {
              auto* view = visible<CChartOfAccounts>("CChartOfAccounts", mainWindow);
-             if (!pickInPane(chartListPane(mainWindow), QStringLiteral("<Add New...>")))
+             if (!pickInPane(listPane(mainWindow), QStringLiteral("<Add New...>")))
                  return true;
              if (!view->saveButton->isEnabled()) {
                  fail(QStringLiteral("\"<Add New...>\" gives no form to fill"));
@@ -94,7 +75,7 @@ std::vector<Step> chartSteps(QWidget* mainWindow)
         {QStringLiteral("the new account shows when picked in the list pane"),
          [=] {
              auto* view = visible<CChartOfAccounts>("CChartOfAccounts", mainWindow);
-             if (!pickInPane(chartListPane(mainWindow), kChartNumber))
+             if (!pickInPane(listPane(mainWindow), kChartNumber))
                  return true;
              screenshot(mainWindow, QStringLiteral("chart_of_accounts_in_program"));
              if (view->nameEdit->text() != kChartName || view->typeBox->currentText() != QStringLiteral("Bank"))

@@ -25,23 +25,6 @@ QString currentCompany(const char* column)
                      .arg(QLatin1String(column)));
 }
 
-// Clicks the ribbon entry `text` once, then waits for the view `className`.
-Step viewOpens(QWidget* mainWindow, const QString& text, const char* className)
-{
-    auto asked = std::make_shared<bool>(false);
-    return {text + QStringLiteral(" opens from the ribbon"), [=] {
-                if (!*asked) {
-                    *asked = true;
-                    auto* ribbon = mainWindow->findChild<ht::RibbonBar*>();
-                    if (ht::RibbonButton* button = ribbon ? ribbonButton(ribbon, text) : nullptr)
-                        QMetaObject::invokeMethod(button, &ht::RibbonButton::triggerCommand, Qt::QueuedConnection);
-                    else
-                        fail(QStringLiteral("no ribbon button ") + text);
-                }
-                return visibleWidget(className, mainWindow) != nullptr;
-            }};
-}
-
 }  // namespace
 
 std::vector<Step> companySteps(QWidget* mainWindow)

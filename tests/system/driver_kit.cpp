@@ -19,7 +19,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
+#include <memory>
 #include <utility>
 
 namespace systest {
@@ -220,6 +222,39 @@ QPushButton* buttonNamed(QWidget* window, const QString& text)
         if (button->text().remove(QLatin1Char('&')) == text)
             return button;
     return nullptr;
+}
+
+QTreeWidget* listPane(QWidget* mainWindow) { return mainWindow->findChild<QTreeWidget*>(QStringLiteral("1205")); }
+
+bool pickInPane(QTreeWidget* list, const QString& text)
+{
+    for (int row = 0; list && row < list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        if (item->text(0) == text) {
+            list->clearSelection();
+            list->setCurrentItem(item);
+            item->setSelected(true);
+            return true;
+        }
+    }
+    fail(QStringLiteral("the list pane has no row ") + text);
+    return false;
+}
+
+Step viewOpens(QWidget* mainWindow, const QString& text, const char* className)
+{
+    auto asked = std::make_shared<bool>(false);
+    return {text + QStringLiteral(" opens from the ribbon"), [=] {
+                if (!*asked) {
+                    *asked = true;
+                    auto* ribbon = mainWindow->findChild<ht::RibbonBar*>();
+                    if (ht::RibbonButton* button = ribbon ? ribbonButton(ribbon, text) : nullptr)
+                        QMetaObject::invokeMethod(button, &ht::RibbonButton::triggerCommand, Qt::QueuedConnection);
+                    else
+                        fail(QStringLiteral("no ribbon button ") + text);
+                }
+                return visibleWidget(className, mainWindow) != nullptr;
+            }};
 }
 
 Script::Script(std::vector<Step> steps, std::function<void()> end) : m_steps(std::move(steps)), m_end(std::move(end))

@@ -15,6 +15,7 @@
 class CGridCtrl;
 class DBPERM;
 class QComboBox;
+class QTreeWidget;
 
 namespace ht {
 class RibbonBar;
@@ -65,6 +66,11 @@ class QPushButton* buttonNamed(QWidget* window, const QString& text);
 bool chooseInCell(CGridCtrl* grid, int row, int column, const QString& text, const QString& what);
 bool typeInCell(CGridCtrl* grid, int row, int column, const QString& text, const QString& what);
 
+// The main window's list pane.
+QTreeWidget* listPane(QWidget* mainWindow);
+// Picks the row of the list pane whose first column reads `text`, as a click on it does.
+bool pickInPane(QTreeWidget* list, const QString& text);
+
 // Steps run one after the other from a timer; a step that is not ready yet
 // returns false and is asked again, until its time is up.
 struct Step {
@@ -72,6 +78,9 @@ struct Step {
     std::function<bool()> run;
     int seconds = 30;
 };
+
+// Clicks the ribbon entry `text` once, then waits for the view `className`.
+Step viewOpens(QWidget* mainWindow, const QString& text, const char* className);
 
 class Script : public QObject {
 public:

@@ -8,7 +8,7 @@
 
 #include "controls/modeless_dialog.h"
 #include "modules/Transactions/charge_run/charge_passes.h"
-#include "modules/Transactions/charge_run/worker_thread.h"
+#include "controls/worker_thread.h"
 
 #include <QDate>
 #include <QString>
@@ -109,5 +109,5 @@ private:
 
     // Each listed property's last charge as loaded (ISO, empty for none).
     std::map<int, QString> m_shown;
-    transactions::WorkerThread m_worker{this};
+    ht::WorkerThread m_worker{this};
 };

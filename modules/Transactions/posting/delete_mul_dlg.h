@@ -9,7 +9,7 @@
 #include "controls/db_cbox.h"
 #include "core/accounting/code.h"
 #include "core/property/building.h"
-#include "modules/Transactions/charge_run/worker_thread.h"
+#include "controls/worker_thread.h"
 #include "platform/dialog.h"
 
 class DBPERM;
@@ -57,5 +57,5 @@ private:
     void showProgress(int done, int count);
     void finishRun(const Outcome& outcome);
 
-    transactions::WorkerThread m_worker{this};
+    ht::WorkerThread m_worker{this};
 };

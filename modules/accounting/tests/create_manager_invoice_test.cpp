@@ -2,15 +2,19 @@
 // management-invoice counter, the invoice and its four lines per property or
 // unit with the sales tax of the company's province on the invoice date, two
 // fees of one property summed, a missing vendor or account, and a statement
-// made to fail, which leaves the database and the counter as they were.
+// made to fail, which leaves the database and the counter as they were, and
+// two clients, each a program of its own, taking numbers at once.
 
 #include "controls/date_edit.h"
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
+#include "core/accounting/owner.h"
 #include "core/db/next_number.h"
+#include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "modules/accounting/owners/create_manager_invoice.h"
 #include "modules/accounting/tests/books_setup_fixture.h"
+#include "tests/support/another_client.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -19,12 +23,17 @@
 #include <QApplication>
 #include <QDate>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+
+#include <cstdio>
 
 #include <memory>
 #include <thread>
 
 namespace {
+
+constexpr char kOtherClientDatabase[] = "HT_MANAGER_INVOICE_OTHER_CLIENT_DB";
 
 class CreateManagerInvoiceTest : public accounting::test::BooksSetupTest {
 protected:
@@ -36,7 +45,8 @@ protected:
     {
         BooksSetupTest::SetUp();
         for (const char* table :
-             {"companies", "chartofaccounts", "buildings", "apts", "vendors", "invoices", "expenseentry"})
+             {"companies", "chartofaccounts", "buildings", "apts", "vendors", "invoices", "expenseentry", "owners",
+              "owner_building", "payments", "batches"})
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         sql("DELETE FROM options WHERE name = 'next_mgr_invoice'");
         sql("INSERT INTO companies SET ID = 9101, Name = 'Maple Holdings', province = 3, apid = 9503, gst_paid = 9507");
@@ -85,6 +95,26 @@ protected:
             for (QStringList& row : rows(QString::fromLatin1(query)))
                 all.push_back(row);
         return all;
+    }
+
+    // Another program, as on another machine, creating an invoice of Elm
+    // Court while this client holds the counter in `scope`; this client then
+    // commits. The other's output names the number it got.
+    QString otherClientInvoicesBeside(ht::TransactionScope& scope)
+    {
+        QProcess other;
+        startOtherClient(other, QStringLiteral("CreateManagerInvoiceTest.DISABLED_OtherClientCreatesAnInvoice"),
+                         QString::fromLatin1(kOtherClientDatabase));
+        EXPECT_TRUE(other.waitForStarted());
+        // Until it waits for the counter's lock, or has ended without.
+        const bool waiting = waitForALockWaiter(60000, [&] { return !other.waitForFinished(5); });
+        EXPECT_TRUE(waiting) << "the other client did not wait for the counter";
+        EXPECT_EQ(QProcess::Running, other.state()) << "the other client took a number while the counter was held";
+        EXPECT_TRUE(scope.commit());
+        EXPECT_TRUE(other.waitForFinished(60000));
+        const QString output = QString::fromUtf8(other.readAllStandardOutput());
+        EXPECT_EQ(0, other.exitCode()) << output.toStdString();
+        return output;
     }
 
     ht::test::ScriptedPrompts prompts;
@@ -247,6 +277,57 @@ TEST_F(CreateManagerInvoiceTest, AnotherClientTakingTheCounterMakesThisOneWaitFo
 
     EXPECT_TRUE(waiting) << "the invoice did not wait for the other client";
     EXPECT_EQ(101, number);
+    EXPECT_EQ(QStringLiteral("102"), counter());
+    EXPECT_EQ(QStringLiteral("100,101"), value("SELECT GROUP_CONCAT(itemnumber ORDER BY itemnumber) FROM invoices"));
+}
+
+// The other client of the tests below: a program of its own creating one
+// invoice. Run only by those tests, which name their database.
+TEST_F(CreateManagerInvoiceTest, DISABLED_OtherClientCreatesAnInvoice)
+{
+    const QString database = qEnvironmentVariable(kOtherClientDatabase);
+    if (database.isEmpty())
+        GTEST_SKIP() << "run by the two-client tests";
+    ht::test::AnotherClient client(database);
+    DBPERM& other = client.session();
+    ASSERT_EQ(0, client.connectResult()) << other.LastErrorMessage().toStdString();
+    const int number =
+        ManagerInvoice(other).create(9701, 9501, 9101, COleDateTime(2014, 3, 31, 0, 0, 0), {{9201, 0, 25}});
+    std::printf("invoice %d\n", number);
+    std::fflush(stdout);
+}
+
+// Two clients, each a program of its own, create invoices at once: the one
+// that comes second waits for the first one's commit and takes the next number.
+TEST_F(CreateManagerInvoiceTest, TwoClientsCreatingInvoicesGetTheirOwnNumbers)
+{
+    sql("INSERT INTO options (name, value) VALUES ('next_mgr_invoice', '100')");
+    ht::TransactionScope scope(session);
+    ASSERT_EQ(100, ManagerInvoice(session).create(9701, 9501, 9101, COleDateTime(2014, 3, 31, 0, 0, 0),
+                                                  {{9201, 0, 100}}));
+    const QString output = otherClientInvoicesBeside(scope);
+    EXPECT_TRUE(output.contains(QStringLiteral("invoice 101\n"))) << output.toStdString();
+    EXPECT_EQ(QStringLiteral("102"), counter());
+    EXPECT_EQ(QStringLiteral("100,101"), value("SELECT GROUP_CONCAT(itemnumber ORDER BY itemnumber) FROM invoices"));
+}
+
+// The same beside a batch run of this client: the invoice numbers after the run's.
+TEST_F(CreateManagerInvoiceTest, AnInvoiceBesideABatchRunNumbersAfterIt)
+{
+    sql("INSERT INTO options (name, value) VALUES ('next_mgr_invoice', '100')");
+    sql("UPDATE companies SET bank_ap = 9509 WHERE ID = 9101");
+    sql("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID) VALUES (9509, '1010', 'Bank', 9101)");
+    sql("INSERT INTO owners (ID, Name, isActive) VALUES (9301, 'Olive Grant', 1)");
+    sql("INSERT INTO owner_building (building_id, owner_id, percent, fee_fixed, fee_percent, unit_id) VALUES "
+        "(9201, 9301, 100, 50, 0, 0)");
+    OWNER run;
+    run.SetDB(&session);
+    const COleDateTime day(2014, 3, 31, 0, 0, 0);
+    ht::TransactionScope scope(session);
+    ASSERT_EQ(100, run.CreateBatchInvoices(day, run.GetBatchList(9101, COleDateTime(2014, 3, 1, 0, 0, 0), day), 9701,
+                                           9501, 9101, COleDateTime(2014, 3, 1, 0, 0, 0), day, false, -1));
+    const QString output = otherClientInvoicesBeside(scope);
+    EXPECT_TRUE(output.contains(QStringLiteral("invoice 101\n"))) << output.toStdString();
     EXPECT_EQ(QStringLiteral("102"), counter());
     EXPECT_EQ(QStringLiteral("100,101"), value("SELECT GROUP_CONCAT(itemnumber ORDER BY itemnumber) FROM invoices"));
 }

@@ -7,6 +7,7 @@
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
+#include "modules/accounting/owners/create_manager_invoice.h"
 #include "modules/accounting/owners/owner_invoice_dlg.h"
 #include "modules/accounting/tests/books_setup_fixture.h"
 #include "modules/accounting/tests/grid_texts.h"
@@ -23,6 +24,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -42,7 +44,7 @@ protected:
         BooksSetupTest::SetUp();
         makeCurrent(9101);
         for (const char* table : {"owners", "owner_building", "companies", "chartofaccounts", "buildings", "apts",
-                                  "expenseentry", "tenanthistory", "tenantinfo"})
+                                  "expenseentry", "tenanthistory", "tenantinfo", "vendors", "invoices"})
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         sql("INSERT INTO companies SET ID = 9101, Name = 'Maple Holdings'");
         sql("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID, accounttype, management_fee) VALUES "
@@ -134,6 +136,40 @@ TEST_F(OwnerInvoiceDlgTest, TheMinimumFeeAndAnOwnerWithoutHoldings)
     dialog->calculateButton->click();
     EXPECT_TRUE(gridRows(*dialog).isEmpty());
     EXPECT_EQ(QStringLiteral("0.00|75.00|-75.00"), totals(*dialog));
+}
+
+// Create Invoice hands the fees shown to the management invoice: the total
+// due as the estimate's base, one line per holding with its fee.
+TEST_F(OwnerInvoiceDlgTest, CreateInvoiceBooksTheFeesShown)
+{
+    sql("UPDATE companies SET province = 1, apid = 9508, gst_paid = 9508 WHERE ID = 9101");
+    sql("DELETE FROM options WHERE name = 'next_mgr_invoice'");
+    sql("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID, accounttype) VALUES (9501, '5100', "
+        "'Management Fees', 9101, 4)");
+    sql("INSERT INTO vendors SET ID = 9701, Name = 'Manage Co', cheque_name = 'Manage Co', CompanyID = 9101, "
+        "IsActive = 1");
+    const auto dialog = open();
+    dialog->fromCheck->setChecked(true);
+    dialog->ownerBox->SetCurSelData(9301, 0);
+    dialog->calculateButton->click();
+    QString total;
+    QTimer::singleShot(0, [&] {
+        auto* create = qobject_cast<CCreateManagerInvoice*>(QApplication::activeModalWidget());
+        if (!create)
+            return;
+        total = create->totalEdit->text();
+        create->vendorBox->SetCurSelData(9701, 0);
+        create->accountBox->SetCurSelData(9501, 0);
+        create->createButton->click();
+    });
+    dialog->createButton->click();
+    EXPECT_EQ(QStringLiteral("150.00"), total);
+    EXPECT_EQ(QStringList{QStringLiteral("Invoice created successfully. It is invoice #1")}, prompts.texts());
+    const QString invoice = QStringLiteral(" WHERE recordtype = 3 AND recordid = (SELECT ID FROM invoices)");
+    EXPECT_EQ((std::vector<QStringList>{{"65", "9201", "0"}, {"6", "9202", "9211"}}),
+              rows("SELECT CAST(amount AS DOUBLE), buildingid, unitid FROM expenseentry" + invoice
+                   + " AND chartid = 9501 ORDER BY unitid"));
+    EXPECT_EQ(QStringLiteral("0"), value("SELECT CAST(SUM(amount) AS DOUBLE) FROM expenseentry" + invoice));
 }
 
 TEST_F(OwnerInvoiceDlgTest, PrintInvoiceHandsTheReportItsParameters)

@@ -1,9 +1,9 @@
-#include "modules/Transactions/charge_run/worker_thread.h"
+#include "controls/worker_thread.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 
-namespace transactions {
+namespace ht {
 
 WorkerThread::~WorkerThread()
 {
@@ -31,4 +31,4 @@ void WorkerThread::joinEnded()
         m_thread.join();
 }
 
-}  // namespace transactions
+}  // namespace ht

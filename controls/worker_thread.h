@@ -13,7 +13,7 @@
 #include <thread>
 #include <utility>
 
-namespace transactions {
+namespace ht {
 
 class WorkerThread {
 public:
@@ -61,4 +61,4 @@ private:
     std::thread m_thread;
 };
 
-}  // namespace transactions
+}  // namespace ht
