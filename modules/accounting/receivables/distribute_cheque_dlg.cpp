@@ -45,52 +45,41 @@ CDistributeCheque::CDistributeCheque(DBPERM* db, QWidget* parent, int building, 
     advanceCheck->hide();
     advanceCheck->setChecked(false);
 
-    const auto labelled = [this](QGridLayout* into, int row, int column, const QString& text, QWidget* field,
-                                 const char* name) {
-        field->setObjectName(QLatin1String(name));
-        auto* label = new QLabel(text, this);
-        label->setBuddy(field);
-        into->addWidget(label, row, column);
-        into->addWidget(field, row, column + 1);
-    };
     QGridLayout* page = body();
     auto* payer = new QGridLayout;
     payerKindCombo = new QComboBox(this);
-    labelled(payer, 0, 0, QStringLiteral("Payer:"), payerKindCombo, "payerKindCombo");
+    addLabelled(payer, 0, 0, QStringLiteral("Payer:"), payerKindCombo, "payerKindCombo");
     customerCombo = new CDBCBox<CUSTOMER>(this);
     customerCombo->m_nAddNew = 2;
-    labelled(payer, 0, 2, QStringLiteral("Customer:"), customerCombo, "customerCombo");
+    addLabelled(payer, 0, 2, QStringLiteral("Customer:"), customerCombo, "customerCombo");
     bankCombo = new CDBCBox<CHARTOFACCOUNTS>(this);
-    labelled(payer, 1, 0, QStringLiteral("Bank Account"), bankCombo, "bankCombo");
+    addLabelled(payer, 1, 0, QStringLiteral("Bank Account"), bankCombo, "bankCombo");
     memoEdit = new QLineEdit(this);
-    labelled(payer, 1, 2, QStringLiteral("Memo:"), memoEdit, "memoEdit");
+    addLabelled(payer, 1, 2, QStringLiteral("Memo:"), memoEdit, "memoEdit");
     totalEdit = new CParsedEdit(this);
-    labelled(payer, 2, 0, QStringLiteral("Total Amount"), totalEdit, "totalEdit");
+    addLabelled(payer, 2, 0, QStringLiteral("Total Amount"), totalEdit, "totalEdit");
     payer->setColumnStretch(1, 1);
     payer->setColumnStretch(3, 1);
     page->addLayout(payer, 0, 0);
 
-    auto* tenantRow = new QHBoxLayout;
-    const auto add = [&](const QString& text, QWidget* field, const char* name, int stretch) {
-        field->setObjectName(QLatin1String(name));
-        auto* label = new QLabel(text, this);
-        label->setBuddy(field);
-        tenantRow->addWidget(label);
-        tenantRow->addWidget(field, stretch);
-    };
+    auto* tenantRow = new QGridLayout;
     addPropertyCombo = new CDBCBox<BUILDING>(this);
-    add(QStringLiteral("Property"), addPropertyCombo, "addPropertyCombo", 2);
+    addLabelled(tenantRow, 0, 0, QStringLiteral("Property"), addPropertyCombo, "addPropertyCombo");
     addTenantCombo = new CDBCBox<APT>(this);
-    add(QStringLiteral("Unit"), addTenantCombo, "addTenantCombo", 2);
+    addLabelled(tenantRow, 0, 2, QStringLiteral("Unit"), addTenantCombo, "addTenantCombo");
     balanceEdit = new QLineEdit(this);
     balanceEdit->setReadOnly(true);
-    add(QStringLiteral("Balance"), balanceEdit, "balanceEdit", 1);
+    addLabelled(tenantRow, 0, 4, QStringLiteral("Balance"), balanceEdit, "balanceEdit");
     addAmountEdit = new CParsedEdit(this);
-    add(QStringLiteral("Amount"), addAmountEdit, "addAmountEdit", 1);
+    addLabelled(tenantRow, 0, 6, QStringLiteral("Amount"), addAmountEdit, "addAmountEdit");
     addButton = new QPushButton(QStringLiteral("Add"), this);
     addButton->setObjectName(QStringLiteral("addButton"));
     addButton->setAutoDefault(false);
-    tenantRow->addWidget(addButton);
+    tenantRow->addWidget(addButton, 0, 8);
+    tenantRow->setColumnStretch(1, 2);
+    tenantRow->setColumnStretch(3, 2);
+    tenantRow->setColumnStretch(5, 1);
+    tenantRow->setColumnStretch(7, 1);
     page->addLayout(tenantRow, 1, 0);
 
     distributionGrid = new CGridCtrl(this);
@@ -281,17 +270,7 @@ bool CDistributeCheque::IsEmpty()
     return glGrid->GetRowCount() <= 3 && distributionRows() == 0 && std::fabs(amountIn(totalEdit->text())) < kCent;
 }
 
-bool CDistributeCheque::CheckLines()
-{
-    const int row = glGrid->CheckAccountsValid();
-    if (row < 0 && glGrid->CheckData())
-        return true;
-    tell(QStringLiteral("You must select a valid account for each line that has an amount."));
-    glGrid->setFocus();
-    if (row >= 1)
-        glGrid->SetFocusCell(row, CGenJournalGrid::kAccount);
-    return false;
-}
+bool CDistributeCheque::CheckLines() { return journalAccountsValid(*glGrid); }
 
 bool CDistributeCheque::ValidateEntry()
 {

@@ -478,14 +478,8 @@ TEST_F(DistributeChequeTest, TheCommandsHandThePageToTheHostAndItsScreen)
         SCOPED_TRACE(c.name);
         frame.requests.clear();
         c.fn(&session, nullptr, c.building, c.record);
-        ASSERT_EQ(1u, frame.requests.size());
-        const EXPORTMENU& request = frame.requests[0];
-        EXPECT_EQ(8, request.call_type);
-        EXPECT_EQ(QStringLiteral("DistributeCheque"), request.view_name);
-        EXPECT_EQ(QStringLiteral("Receivables - Distribute Cheque"), request.panel + " - " + request.label);
-        EXPECT_EQ(c.lock, request.view_lock);
-        std::unique_ptr<QWidget> owned(request.icon_object);
-        auto* page = qobject_cast<CDistributeCheque*>(request.icon_object);
+        const std::unique_ptr<CDistributeCheque> page = journaltest::takePageRequest<CDistributeCheque>(
+            frame.requests, "DistributeCheque", "Receivables - Distribute Cheque", c.lock);
         ASSERT_NE(nullptr, page);
         EXPECT_EQ(c.entry, page->itemId());
         if (c.entry > 0) {
@@ -493,7 +487,7 @@ TEST_F(DistributeChequeTest, TheCommandsHandThePageToTheHostAndItsScreen)
             page->loadPage(&sheet);
             page->show();
             EXPECT_EQ(2, page->distributionRows());
-            ht::test::saveScreenshot(page, QStringLiteral("distribute_cheque_page"));
+            ht::test::saveScreenshot(page.get(), QStringLiteral("distribute_cheque_page"));
         }
     }
     // The ribbon offers it.
