@@ -289,7 +289,11 @@ void CAccountingParentDlg::onPeriodEdited()
         m_periodUserSet = true;
 }
 
-void CAccountingParentDlg::UpdateEntryNumberEdit() { entryNumberEdit->setEnabled(!advanceCheck->isChecked()); }
+// A page that hides "Next Entry No." has none: its number is always the user's.
+void CAccountingParentDlg::UpdateEntryNumberEdit()
+{
+    entryNumberEdit->setEnabled(advanceCheck->isHidden() || !advanceCheck->isChecked());
+}
 
 void CAccountingParentDlg::SetCompany(int id) { m_options[QStringLiteral("companyid")] = QString::number(id); }
 
@@ -306,7 +310,7 @@ void CAccountingParentDlg::PrepareNextEntry()
         propertyCombo->SetCurSelData(-1, 0);
     }
     FillUnitList();
-    if (m_itemId != 0 || advanceCheck->isChecked())
+    if (!advanceCheck->isHidden() && (m_itemId != 0 || advanceCheck->isChecked()))
         advanceCheck->setChecked(true);
     else
         entryNumberEdit->setText(ht::nextEntryNumber(entryNumberEdit->text()));

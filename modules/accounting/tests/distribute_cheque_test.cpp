@@ -271,6 +271,27 @@ TEST_F(DistributeChequeTest, ACheckSpreadOverTwoTenantsAndACreditLine)
     expectBooksAgree();
 }
 
+TEST_F(DistributeChequeTest, SaveAndNewTakesTheNextChequeNumber)
+{
+    const int id = saveSplitCheque();
+    // A new cheque and a saved one alike: the page is cleared, the number one up and still the user's to type.
+    for (const int opened : {0, id}) {
+        SCOPED_TRACE(opened);
+        CDistributeCheque& page = openCheque(opened);
+        if (opened == 0) {
+            fillHeader(page, QStringLiteral("40"));
+            addTenant(page, kBob, QStringLiteral("40"));
+        }
+        page.OnSaveAndNew();
+        EXPECT_EQ(0, page.itemId());
+        EXPECT_EQ(0, page.distributionRows());
+        EXPECT_EQ(QStringLiteral("3302"), page.entryNumberEdit->text());
+        EXPECT_TRUE(page.entryNumberEdit->isEnabled());
+        EXPECT_EQ(11, page.customerCombo->GetData());
+    }
+    expectBooksAgree();
+}
+
 TEST_F(DistributeChequeTest, AnUndistributedRemainderOnTheBankAccount)
 {
     CDistributeCheque& page = openCheque();
