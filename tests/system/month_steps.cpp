@@ -4,6 +4,7 @@
 
 #include "tests/system/chart_steps.h"
 #include "tests/system/company_steps.h"
+#include "tests/system/cheque_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -827,6 +828,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (auto part : {setUpSteps, moveInSteps, chargeSteps, paymentSteps, reviewSteps, openItemSteps, accountingSetUpSteps, accountingSteps})
         for (Step& step : part(mainWindow))
             all.push_back(std::move(step));
+    for (Step& step : chequeSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : chartSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : companySteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
