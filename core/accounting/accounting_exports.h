@@ -41,6 +41,10 @@ inline constexpr ModuleExport<AccountingEditorFn> kInvoiceNonModal{"InvoiceNonMo
 // recurring template (-5, its ID); SalesInvoicing holds the frame's view lock.
 inline constexpr ModuleExport<AccountingEditorFn> kSalesInvoicing{"SalesInvoicing"};
 inline constexpr ModuleExport<AccountingEditorFn> kSalesInvoicingNonModal{"SalesInvoicingNonModal"};
+// The distributed cheque's page, for (property, record) as the invoice's;
+// DistributeCheque holds the frame's view lock while it is open.
+inline constexpr ModuleExport<AccountingEditorFn> kDistributeCheque{"DistributeCheque"};
+inline constexpr ModuleExport<AccountingEditorFn> kDistributeChequeNonModal{"DistributeChequeNonModal"};
 // Lets the user pick an existing document of one kind (8 tenant invoices) of
 // the company (0 the current one): its ID, 0 when none was picked.
 using OpenItemFn = int (*)(DBPERM* session, QWidget* parent, int kind, int company);

@@ -37,7 +37,9 @@ const ht::RecordColumns& distribute_cheque::Columns() const
             .custom(
                 "period",
                 [](const distribute_cheque& c) {
-                    return ht::sqlDate(ht::endOfMonthPeriod(c.db, c.date), NullDate::AsEmpty);
+                    // A posting month the saver gave stands; else the date's, by the end-of-month rule.
+                    const bool given = c.period.GetStatus() == COleDateTime::valid && c.period.m_dt != 0.0;
+                    return ht::sqlDate(given ? c.period : ht::endOfMonthPeriod(c.db, c.date), NullDate::AsEmpty);
                 },
                 [](distribute_cheque& c, const CRow& row) { c.period = ht::dateFromValue(row("period")); })
             .custom(

@@ -52,7 +52,7 @@ public:
     int archartid = 0;  // the receivable account
     int companyid = 0;
     int sales_type = 0;
-    COleDateTime period;  // read; written from the date by the end-of-month rule
+    COleDateTime period;  // written as given; when not, from the date by the end-of-month rule
 
 protected:
     void initDefaults() { column_widths[0] = 200; }

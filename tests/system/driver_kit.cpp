@@ -152,6 +152,15 @@ ht::RibbonButton* ribbonButton(ht::RibbonBar* ribbon, const QString& text)
     return nullptr;
 }
 
+void pressRibbonButton(QWidget* mainWindow, const QString& text)
+{
+    auto* ribbon = mainWindow->findChild<ht::RibbonBar*>();
+    if (ht::RibbonButton* found = ribbon ? ribbonButton(ribbon, text) : nullptr)
+        QMetaObject::invokeMethod(found, &ht::RibbonButton::triggerCommand, Qt::QueuedConnection);
+    else
+        fail(QStringLiteral("no ribbon button ") + text);
+}
+
 DBPERM* session()
 {
     ht::HostFrame* frame = ht::hostFrame();

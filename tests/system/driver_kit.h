@@ -53,6 +53,9 @@ bool pick(QComboBox* box, const QString& text);
 // The row of `box` whose text contains `text`, chosen as the user chooses it.
 bool pickContaining(QComboBox* box, const QString& text);
 ht::RibbonButton* ribbonButton(ht::RibbonBar* ribbon, const QString& text);
+// Presses the ribbon button that reads `text` once the step returns, as the
+// user clicks it; a failure when the ribbon has none.
+void pressRibbonButton(QWidget* mainWindow, const QString& text);
 // The session the program works with.
 DBPERM* session();
 // The first column of the first row of `select`; empty when there is none.

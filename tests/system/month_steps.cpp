@@ -8,6 +8,7 @@
 #include "tests/system/invoice_steps.h"
 #include "tests/system/sales_steps.h"
 #include "tests/system/owner_steps.h"
+#include "tests/system/cheque_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -831,6 +832,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (auto part : {setUpSteps, moveInSteps, chargeSteps, paymentSteps, reviewSteps, openItemSteps, accountingSetUpSteps, accountingSteps})
         for (Step& step : part(mainWindow))
             all.push_back(std::move(step));
+    for (Step& step : chequeSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : chartSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : companySteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : camSteps(mainWindow)) all.push_back(std::move(step));

@@ -184,14 +184,7 @@ bool CGenJournalDlg::CheckLines()
         tell(QStringLiteral("This journal entry is not balanced."));
         return false;
     }
-    const int row = grid->CheckAccountsValid();
-    if (row < 0 && grid->CheckData())
-        return true;
-    tell(QStringLiteral("You must select a valid account for each line that has an amount."));
-    grid->setFocus();
-    if (row >= 1)
-        grid->SetFocusCell(row, CGenJournalGrid::kAccount);
-    return false;
+    return journalAccountsValid(*grid);
 }
 
 bool CGenJournalDlg::ValidateEntry()

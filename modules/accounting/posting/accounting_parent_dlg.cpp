@@ -2,6 +2,7 @@
 
 #include "controls/date_edit.h"
 #include "controls/db_cbox.h"
+#include "controls/entry/gen_journal_grid.h"
 #include "controls/parsed_edit.h"
 #include "core/accounting/accounting_exports.h"
 #include "core/accounting/expense_entry.h"
@@ -49,28 +50,20 @@ CAccountingParentDlg::CAccountingParentDlg(DBPERM* db, QWidget* parent, int init
     layout->addWidget(companyLabel);
 
     auto* header = new QGridLayout;
-    const auto addLabelled = [&](int row, int column, const QString& text, QWidget* field, const char* name) {
-        auto* label = new QLabel(text, this);
-        label->setBuddy(field);
-        field->setObjectName(QLatin1String(name));
-        header->addWidget(label, row, column);
-        header->addWidget(field, row, column + 1);
-        return label;
-    };
     entryNumberEdit = new QLineEdit(this);
-    entryNumberLabel = addLabelled(0, 0, QStringLiteral("Entry No.:"), entryNumberEdit, "entryNumberEdit");
+    entryNumberLabel = addLabelled(header, 0, 0, QStringLiteral("Entry No.:"), entryNumberEdit, "entryNumberEdit");
     advanceCheck = new QCheckBox(QStringLiteral("Next Entry No."), this);
     advanceCheck->setObjectName(QStringLiteral("advanceCheck"));
     advanceCheck->setChecked(true);
     header->addWidget(advanceCheck, 0, 2);
     propertyCombo = new CDBCBox<BUILDING>(this);
-    addLabelled(1, 0, QStringLiteral("Property:"), propertyCombo, "propertyCombo");
+    addLabelled(header, 1, 0, QStringLiteral("Property:"), propertyCombo, "propertyCombo");
     unitCombo = new CDBCBox<APT>(this);
-    addLabelled(1, 2, QStringLiteral("Unit:"), unitCombo, "unitCombo");
+    addLabelled(header, 1, 2, QStringLiteral("Unit:"), unitCombo, "unitCombo");
     dateEdit = new ht::DateEdit(QDate::currentDate(), this);
-    addLabelled(2, 0, QStringLiteral("Date:"), dateEdit, "dateEdit");
+    addLabelled(header, 2, 0, QStringLiteral("Date:"), dateEdit, "dateEdit");
     periodEdit = new CParsedEdit(this);
-    periodLabel = addLabelled(2, 2, QStringLiteral("Posting Period:"), periodEdit, "periodEdit");
+    periodLabel = addLabelled(header, 2, 2, QStringLiteral("Posting Period:"), periodEdit, "periodEdit");
     header->setColumnStretch(1, 1);
     header->setColumnStretch(3, 1);
     layout->addLayout(header);
@@ -138,6 +131,29 @@ int CAccountingParentDlg::ask(const QString& text, const QString& caption, ht::P
 bool CAccountingParentDlg::optionSet(const char* key) const
 {
     return m_db && CNumber::parseInt(m_db->options.value(QLatin1String(key))) == 1;
+}
+
+QLabel* CAccountingParentDlg::addLabelled(QGridLayout* into, int row, int column, const QString& text, QWidget* field,
+                                          const char* name)
+{
+    auto* label = new QLabel(text, this);
+    label->setBuddy(field);
+    field->setObjectName(QLatin1String(name));
+    into->addWidget(label, row, column);
+    into->addWidget(field, row, column + 1);
+    return label;
+}
+
+bool CAccountingParentDlg::journalAccountsValid(CGenJournalGrid& grid)
+{
+    const int row = grid.CheckAccountsValid();
+    if (row < 0 && grid.CheckData())
+        return true;
+    tell(QStringLiteral("You must select a valid account for each line that has an amount."));
+    grid.setFocus();
+    if (row >= 1)
+        grid.SetFocusCell(row, CGenJournalGrid::kAccount);
+    return false;
 }
 
 COleDateTime CAccountingParentDlg::entryDate() const { return COleDateTime(dateEdit->date().startOfDay()); }
@@ -274,7 +290,11 @@ void CAccountingParentDlg::onPeriodEdited()
         m_periodUserSet = true;
 }
 
-void CAccountingParentDlg::UpdateEntryNumberEdit() { entryNumberEdit->setEnabled(!advanceCheck->isChecked()); }
+// A page that hides "Next Entry No." has none: its number is always the user's.
+void CAccountingParentDlg::UpdateEntryNumberEdit()
+{
+    entryNumberEdit->setEnabled(advanceCheck->isHidden() || !advanceCheck->isChecked());
+}
 
 void CAccountingParentDlg::SetCompany(int id) { m_options[QStringLiteral("companyid")] = QString::number(id); }
 
@@ -291,7 +311,7 @@ void CAccountingParentDlg::PrepareNextEntry()
         propertyCombo->SetCurSelData(-1, 0);
     }
     FillUnitList();
-    if (m_itemId != 0 || advanceCheck->isChecked())
+    if (!advanceCheck->isHidden() && (m_itemId != 0 || advanceCheck->isChecked()))
         advanceCheck->setChecked(true);
     else
         entryNumberEdit->setText(ht::nextEntryNumber(entryNumberEdit->text()));

@@ -23,6 +23,7 @@
 
 class APT;
 class BUILDING;
+class CGenJournalGrid;
 class CParsedEdit;
 class DBPERM;
 class QCheckBox;
@@ -134,6 +135,13 @@ protected:
     void tell(const QString& text);
     int ask(const QString& text, const QString& caption, ht::PromptButtons buttons, ht::PromptIcon icon,
             int defaultAnswer = 0);
+    // Every journal line with an amount has a valid account; else told, the
+    // first such line focused, and false.
+    bool journalAccountsValid(CGenJournalGrid& grid);
+    // `text` as the label of `field` at (row, column) of `into`, the field
+    // named `name` beside it; the label.
+    QLabel* addLabelled(QGridLayout* into, int row, int column, const QString& text, QWidget* field,
+                        const char* name);
     // The date of the entry at midnight.
     COleDateTime entryDate() const;
     void setEntryDate(const COleDateTime& date);

@@ -13,6 +13,7 @@
 #include "core/property/building.h"
 #include "controls/tests/entry_grid_support.h"
 #include "core/db/dbperm.h"
+#include "core/menu/export_menu.h"
 #include "core/property/recurrence_exports.h"
 #include "modules/accounting/ledger/gen_journal_dlg.h"
 #include "tests/support/books_check.h"
@@ -21,6 +22,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 namespace journaltest {
 
@@ -36,6 +38,30 @@ public:
     QStringList calls;
     QString rule = QStringLiteral("EVERY 1 MONTH");
 };
+
+// The one request a page export sent the host: call form 8 for the view
+// `viewName`, shown as `panelAndLabel` ("Panel - Label"), with or without the
+// view lock. The page it carries, now the caller's; null, with the faults
+// told, when it is not so.
+template <class Page>
+std::unique_ptr<Page> takePageRequest(const std::vector<EXPORTMENU>& requests, const char* viewName,
+                                      const char* panelAndLabel, bool lock)
+{
+    EXPECT_EQ(1u, requests.size());
+    if (requests.size() != 1)
+        return nullptr;
+    const EXPORTMENU& request = requests[0];
+    EXPECT_EQ(8, request.call_type);
+    EXPECT_EQ(QLatin1String(viewName), request.view_name);
+    EXPECT_EQ(QLatin1String(panelAndLabel), request.panel + QStringLiteral(" - ") + request.label);
+    EXPECT_EQ(lock, request.view_lock);
+    std::unique_ptr<QWidget> owned(request.icon_object);
+    auto* page = qobject_cast<Page*>(owned.get());
+    EXPECT_NE(nullptr, page);
+    if (page)
+        owned.release();
+    return std::unique_ptr<Page>(page);
+}
 
 class JournalPageTest : public accounting::test::AccountingDataTest {
 protected:

@@ -1,0 +1,523 @@
+// The distributed cheque as a user works it, on the journal suites' ledger
+// (company 3 in its March 2014 period, property 71): customer 11 pays one
+// cheque for two tenants, Ann Park (tenancy 501 in unit 81, owing 300.00)
+// and Bob Ray (tenancy 502 in unit 82, owing 250.00). The tenants' payments
+// are posted by the real rent transactions module, with integrated
+// accounting on; Bank 102 is the company's deposit account, Other Income 105.
+
+#include "core/accounting/accounting_exports.h"
+#include "core/modules/module_loader.h"
+#include "core/tests/plugins/recorded_call.h"
+#include "modules/accounting/frame/accounting_tables.h"
+#include "modules/accounting/receivables/distribute_cheque_dlg.h"
+#include "modules/accounting/tests/journal_page_fixture.h"
+#include "shell/tests/recording_host_frame.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/test_modules.h"
+
+#include "controls/gridkit/grid_ctrl.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+extern "C" void DistributeCheque(DBPERM* session, QWidget* parent, int building, int record);
+extern "C" void DistributeChequeNonModal(DBPERM* session, QWidget* parent, int building, int record);
+
+namespace {
+
+constexpr int kAnn = 501;
+constexpr int kBob = 502;
+
+class DistributeChequeTest : public journaltest::JournalPageTest {
+protected:
+    void SetUp() override
+    {
+        JournalPageTest::SetUp();
+        emptyTables({"sales", "sales_tenanthistory", "tenanthistory", "tenanthistory_group", "tenantinfo", "people",
+                     "codes", "customers", "chargelist"});
+        sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
+                           "VALUES (103, '1200', 'Rent Receivable', 2, 1, 3), (104, '4000', 'Rent Income', 9, 1, 3), "
+                           "(105, '4100', 'Other Income', 9, 1, 3)"));
+        sql(QStringLiteral("UPDATE companies SET bankid = 102 WHERE ID = 3"));
+        sql(QStringLiteral("UPDATE buildings SET rentrecid = 103, otherrecid = 103, rentincomeid = 104, otherincomeid = 105, "
+                           "bankid = 102 WHERE ID = 71"));
+        sql(QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, InDatabase) VALUES (82, 'A2', 71, 1)"));
+        sql(QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance) VALUES (501, 81, 300), (502, 82, 250)"));
+        sql(QStringLiteral("UPDATE apts SET TenantID = ID + 420 WHERE ID IN (81, 82)"));
+        sql(QStringLiteral("INSERT INTO people (ID, TenantID, LastName, FirstName, Type, onlease) VALUES (601, 501, "
+                           "'Park', 'Ann', 'Primary', 1), (602, 502, 'Ray', 'Bob', 'Primary', 1)"));
+        sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, include_late, credit_type, debit_type, ledger_id, "
+                           "system_id) VALUES (1, 'Payment', -1, -1, 1, 7, 0, 1), (4, 'Rent', 1, 1, 0, 1, 0, 4), (2, 'Key Fee', 1, "
+                           "0, 2, 3, 0, 2), (6, 'Misc Paid', -1, -1, 3, 7, 0, 6)"));
+        sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `date`, OccupantID, Notes) VALUES "
+                           "(501, 4, 300, '2014-03-01', 601, 'March'), (502, 4, 250, '2014-03-01', 602, 'March')"));
+        sql(QStringLiteral("INSERT INTO customers (ID, Name, CompanyID, IsActive) VALUES (11, 'Harbour Housing', 3, "
+                           "1)"));
+        session.options[QStringLiteral("IntegratedAccounting")] = QStringLiteral("1");
+        session.options[QStringLiteral("2.1_upgrade_date")] = QStringLiteral("2010-01-01");
+        session.rights[48] = 1;
+    }
+
+    void TearDown() override
+    {
+        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
+        ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
+        m_chequePages.clear();
+        JournalPageTest::TearDown();
+    }
+
+    CDistributeCheque& openCheque(int id = 0)
+    {
+        auto page = std::make_unique<CDistributeCheque>(&session, nullptr, 0, 0);
+        page->setItemId(id);
+        page->resize(1000, 760);
+        page->loadPage(&sheet);
+        page->show();
+        m_chequePages.push_back(std::move(page));
+        return *m_chequePages.back();
+    }
+
+    // The header as a user fills it: customer, number, date, the cheque's
+    // property and unit, the total.
+    static void fillHeader(CDistributeCheque& page, const QString& total)
+    {
+        page.customerCombo->SetCurSelData(11, 0);
+        page.entryNumberEdit->setText(QStringLiteral("3301"));
+        page.dateEdit->setDate(QDate(2014, 3, 10));
+        page.propertyCombo->SetCurSelData(71, 0);
+        page.FillUnitList();
+        page.unitCombo->SetCurSelData(81, 0);
+        page.OnUnitChange();
+        page.totalEdit->setText(total);
+    }
+
+    // Picks the property and the tenant (0: the "[None]" entry) of the next row.
+    static void pickTenant(CDistributeCheque& page, int property, int tenant)
+    {
+        page.addPropertyCombo->SetCurSelData(property, 0);
+        page.OnAddPropertyChange();
+        for (int k = 0; k < page.addTenantCombo->count() && tenant > 0; ++k) {
+            page.addTenantCombo->setCurrentIndex(k);
+            const auto* entry = dynamic_cast<const APT*>(page.addTenantCombo->GetCurData());
+            if (entry && entry->tenantId == tenant)
+                break;
+        }
+        page.OnAddUnitChange();
+    }
+
+    static void addTenant(CDistributeCheque& page, int tenant, const QString& amount)
+    {
+        pickTenant(page, 71, tenant);
+        page.addAmountEdit->setText(amount);
+        page.addButton->click();
+    }
+
+    // A credit of `amount` to Other Income on the first ledger line.
+    static void creditOtherIncome(CDistributeCheque& page, const QString& amount)
+    {
+        entrytest::choose(*page.glGrid, 1, CGenJournalGrid::kAccount, QStringLiteral("4100"));
+        entrytest::typeInto(*page.glGrid, 1, CGenJournalGrid::kCredit, amount);
+    }
+
+    // The tenant rows as "property|unit|tenant|amount", sorted.
+    static QStringList shownRows(CDistributeCheque& page)
+    {
+        QStringList shown;
+        for (int row = 1; row < page.distributionGrid->GetRowCount(); ++row) {
+            QStringList cells;
+            for (int column = CDistributeCheque::kProperty; column <= CDistributeCheque::kAmount; ++column)
+                cells << page.distributionGrid->GetItemText(row, column);
+            shown << cells.join(QLatin1Char('|'));
+        }
+        // Rows read back come in the database's order.
+        shown.sort();
+        return shown;
+    }
+
+    // The cheque's ledger lines as "account|amount|recordid2|property|unit".
+    QStringList chequeLines(int id)
+    {
+        QStringList lines;
+        for (const QStringList& row :
+             rows(QStringLiteral("SELECT ChartID, FORMAT(Amount, 2), RecordID2, buildingid, unitid FROM expenseentry "
+                                 "WHERE RecordType = 7 AND RecordID = %1 ORDER BY id")
+                      .arg(id)))
+            lines << row.join(QLatin1Char('|'));
+        return lines;
+    }
+
+    // Everything a cheque's save may touch.
+    QString snapshot()
+    {
+        QStringList parts;
+        for (const char* query :
+             {"SELECT GROUP_CONCAT(CONCAT(ID, ':', Balance) ORDER BY ID) FROM tenantinfo",
+              "SELECT GROUP_CONCAT(CONCAT(ID, ':', TenantID, ':', Amount) ORDER BY ID) FROM tenanthistory",
+              "SELECT GROUP_CONCAT(CONCAT(ID, ':', ItemNumber) ORDER BY ID) FROM sales",
+              "SELECT COUNT(*) FROM sales_tenanthistory", "SELECT COUNT(*) FROM tenanthistory_group",
+              "SELECT GROUP_CONCAT(CONCAT(RecordType, ':', RecordID, ':', ChartID, ':', Amount) ORDER BY id) FROM "
+              "expenseentry",
+              "SELECT COUNT(*) FROM deleted_header"})
+            parts << value(QLatin1String(query));
+        return parts.join(QLatin1Char('/'));
+    }
+
+    // A cheque of 500.00 for Ann (200.00) and Bob (250.00), 50.00 to Other Income; its id.
+    int saveSplitCheque()
+    {
+        CDistributeCheque& page = openCheque();
+        fillHeader(page, QStringLiteral("500"));
+        addTenant(page, kAnn, QStringLiteral("200"));
+        addTenant(page, kBob, QStringLiteral("250"));
+        creditOtherIncome(page, QStringLiteral("50"));
+        EXPECT_EQ(QStringLiteral("0.00"), page.remainingEdit->text());
+        EXPECT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+        return page.itemId();
+    }
+
+private:
+    std::vector<std::unique_ptr<CDistributeCheque>> m_chequePages;
+};
+
+TEST_F(DistributeChequeTest, AddTakesATenantPropertyAndAnAmount)
+{
+    CDistributeCheque& page = openCheque();
+    EXPECT_EQ(QStringLiteral("Customer"), page.payerKindCombo->currentText());
+    EXPECT_EQ(102, page.bankCombo->GetData());
+    const struct {
+        const char* name;
+        int property;
+        int tenant;
+        const char* amount;
+    } refused[] = {{"the [None] tenant", 71, 0, "20"}, {"no property", -1, kAnn, "20"}, {"0.004", 71, kAnn, "0.004"}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        pickTenant(page, 71, c.tenant);
+        if (c.property < 0) {
+            page.addPropertyCombo->setCurrentIndex(-1);
+            page.OnAddPropertyChange();
+            EXPECT_FALSE(page.addTenantCombo->isEnabled());
+        }
+        page.addAmountEdit->setText(QLatin1String(c.amount));
+        page.addButton->click();
+        EXPECT_EQ(0, page.distributionRows());
+    }
+
+    pickTenant(page, 71, kBob);
+    EXPECT_EQ(QStringLiteral("250.00"), QString::number(page.balanceEdit->text().toDouble(), 'f', 2));
+    page.addAmountEdit->setText(QStringLiteral("75.5"));
+    page.addButton->click();
+    EXPECT_EQ(QStringList{"Elm Court|A2|Ray, Bob|75.5"}, shownRows(page));
+    EXPECT_EQ(QStringLiteral("75.5"), page.addAmountEdit->text());
+    EXPECT_EQ(QStringLiteral("-75.50"), page.remainingEdit->text());
+    page.totalEdit->setText(QStringLiteral("100"));
+    EXPECT_EQ(QStringLiteral("24.50"), page.remainingEdit->text());
+}
+
+TEST_F(DistributeChequeTest, ACheckSpreadOverTwoTenantsAndACreditLine)
+{
+    const int id = saveSplitCheque();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ((QStringList{"3301|1|3|71|81|11|102|Harbour Housing|2014-03-01"}),
+              QStringList{rows(QStringLiteral("SELECT ItemNumber, sales_type, companyid, BuildingID, UnitID, "
+                                              "customerid, archartid, Name, period FROM sales WHERE ID = %1")
+                                   .arg(id))
+                              .front()
+                              .join(QLatin1Char('|'))});
+    // Each tenant paid in its own ledger, linked to the cheque.
+    EXPECT_EQ((std::vector<QStringList>{{"501", "-200.00", "Cheque", "3301", "Harbour Housing", "2014-03-10"},
+                                        {"502", "-250.00", "Cheque", "3301", "Harbour Housing", "2014-03-10"}}),
+              rows(QStringLiteral("SELECT t.TenantID, FORMAT(t.Amount, 2), t.Type, t.chequenum, t.Notes, t.`date` "
+                                  "FROM tenanthistory t, sales_tenanthistory s WHERE s.tenanthistory_id = t.ID AND "
+                                  "s.sales_id = %1 ORDER BY t.TenantID")
+                       .arg(id)));
+    EXPECT_EQ(QStringLiteral("501:100.00|502:0.00"),
+              value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(ID, ':', FORMAT(Balance, 2)) ORDER BY ID SEPARATOR "
+                                   "'|') FROM tenantinfo")));
+    // The credit line, its bank counterpart and the two remainder lines of 0.00.
+    EXPECT_EQ((QStringList{"105|-50.00|0|71|81", "102|50.00|-1|71|81", "102|0.00|-1|71|81", "102|0.00|-1|71|81"}),
+              chequeLines(id));
+
+    // Reopened: the two tenant rows, the credit line, 500.00 and nothing remaining.
+    CDistributeCheque& page = openCheque(id);
+    EXPECT_EQ((QStringList{"Elm Court|A1|Ann Park|200.00", "Elm Court|A2|Bob Ray|250.00"}), shownRows(page));
+    EXPECT_EQ(1, page.glGrid->GetTotalLines());
+    EXPECT_EQ(QStringLiteral("500.00"), page.totalEdit->text());
+    EXPECT_EQ(QStringLiteral("0.00"), page.remainingEdit->text());
+    EXPECT_EQ(QStringLiteral("3301"), page.entryNumberEdit->text());
+    EXPECT_EQ(11, page.customerCombo->GetData());
+    EXPECT_FALSE(page.saveNewButton->isEnabled());
+
+    // Saved again unchanged: no payment posted twice, the same lines.
+    const QString before = value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory"));
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(before, value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+    EXPECT_EQ(QStringLiteral("2"), value(QStringLiteral("SELECT COUNT(*) FROM sales_tenanthistory")));
+    EXPECT_EQ((QStringList{"105|-50.00|0|71|81", "102|50.00|-1|71|81", "102|0.00|-1|71|81", "102|0.00|-1|71|81"}),
+              chequeLines(id));
+
+    // A loaded row double-clicked leaves the page only; reopened, it is back.
+    gridkit::GridNotify click;
+    click.code = gridkit::NM_DBLCLK;
+    click.row = 1;
+    qintptr result = 0;
+    emit page.distributionGrid->notification(click, &result);
+    EXPECT_EQ(QStringList{"Elm Court|A2|Bob Ray|250.00"}, shownRows(page));
+    EXPECT_EQ(QStringLiteral("200.00"), page.remainingEdit->text());
+    ASSERT_TRUE(page.ValidateEntry());
+    EXPECT_EQ(2, openCheque(id).distributionRows());
+    EXPECT_EQ(before, value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+    expectBooksAgree();
+}
+
+TEST_F(DistributeChequeTest, SaveAndNewTakesTheNextChequeNumber)
+{
+    const int id = saveSplitCheque();
+    // A new cheque and a saved one alike: the page is cleared, the number one up and still the user's to type.
+    for (const int opened : {0, id}) {
+        SCOPED_TRACE(opened);
+        CDistributeCheque& page = openCheque(opened);
+        if (opened == 0) {
+            fillHeader(page, QStringLiteral("40"));
+            addTenant(page, kBob, QStringLiteral("40"));
+        }
+        page.OnSaveAndNew();
+        EXPECT_EQ(0, page.itemId());
+        EXPECT_EQ(0, page.distributionRows());
+        EXPECT_EQ(QStringLiteral("3302"), page.entryNumberEdit->text());
+        EXPECT_TRUE(page.entryNumberEdit->isEnabled());
+        EXPECT_EQ(11, page.customerCombo->GetData());
+    }
+    expectBooksAgree();
+}
+
+TEST_F(DistributeChequeTest, AnUndistributedRemainderOnTheBankAccount)
+{
+    CDistributeCheque& page = openCheque();
+    fillHeader(page, QStringLiteral("100"));
+    addTenant(page, kAnn, QStringLiteral("87.50"));
+    EXPECT_EQ(QStringLiteral("12.50"), page.remainingEdit->text());
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    const int id = page.itemId();
+    EXPECT_EQ((QStringList{"102|12.50|-1|71|81", "102|-12.50|-1|71|81"}), chequeLines(id));
+    // Reopened, the total is what was distributed.
+    CDistributeCheque& reopened = openCheque(id);
+    EXPECT_EQ(QStringLiteral("87.50"), reopened.totalEdit->text());
+    EXPECT_EQ(QStringLiteral("0.00"), reopened.remainingEdit->text());
+    expectBooksAgree();
+}
+
+TEST_F(DistributeChequeTest, ACheckWithoutPayerOrBankIsRefused)
+{
+    const struct {
+        const char* name;
+        bool customer;
+        bool bank;
+        const char* told;
+    } cases[] = {{"no customer", false, true, "Please choose the customer who paid this cheque."},
+                 {"no bank account", true, false, "Please choose the bank account that received this cheque."}};
+    const QString before = snapshot();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDistributeCheque& page = openCheque();
+        fillHeader(page, QStringLiteral("100"));
+        addTenant(page, kAnn, QStringLiteral("100"));
+        if (!c.customer)
+            page.customerCombo->setCurrentIndex(-1);
+        if (!c.bank)
+            page.bankCombo->setCurrentIndex(-1);
+        prompts.clear();
+        EXPECT_FALSE(page.ValidateEntry());
+        EXPECT_EQ(QStringList{QLatin1String(c.told)}, prompts.texts());
+        EXPECT_EQ(1, page.distributionRows());
+        EXPECT_EQ(before, snapshot());
+    }
+}
+
+TEST_F(DistributeChequeTest, AFailureInsideTheSaveLeavesTheDatabaseAsItWas)
+{
+    const int earlier = saveSplitCheque();
+    // Ann owes 100.00 of rent and a key fee of 40.00: her payment is two rows, a group.
+    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `date`, OccupantID, Notes) VALUES (501, 2, "
+                       "40, '2014-03-02', 601, 'Key')"));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + 40 WHERE ID = 501"));
+    recordProblemReports();
+    const struct {
+        const char* name;
+        const char* table;
+        const char* event;
+    } cases[] = {{"the cheque's row", "sales", "INSERT"},
+                 {"a tenant's payment", "tenanthistory", "INSERT"},
+                 {"the payments' group", "tenanthistory_group", "INSERT"},
+                 {"the links", "sales_tenanthistory", "INSERT"},
+                 {"the ledger lines", "expenseentry", "INSERT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDistributeCheque& page = openCheque();
+        fillHeader(page, QStringLiteral("640"));
+        addTenant(page, kAnn, QStringLiteral("140"));
+        addTenant(page, kBob, QStringLiteral("50"));
+        creditOtherIncome(page, QStringLiteral("450"));
+        const QString before = snapshot();
+        failOn(QLatin1String(c.table), QLatin1String(c.event));
+        prompts.clear();
+        EXPECT_FALSE(page.ValidateEntry());
+        EXPECT_EQ(QStringList{"The cheque could not be saved, and nothing of it was written. It is still on the page: "
+                              "please try again."},
+                  prompts.texts());
+        EXPECT_EQ(before, snapshot());
+        EXPECT_EQ(0, page.itemId());
+        EXPECT_EQ(2, page.distributionRows());
+        clearFailures();
+        problemReports();
+    }
+    // The retry writes the cheque once, its payments once.
+    CDistributeCheque& page = openCheque();
+    fillHeader(page, QStringLiteral("190"));
+    addTenant(page, kAnn, QStringLiteral("140"));
+    addTenant(page, kBob, QStringLiteral("50"));
+    failOn(QStringLiteral("sales_tenanthistory"), QStringLiteral("INSERT"));
+    EXPECT_FALSE(page.ValidateEntry());
+    clearFailures();
+    problemReports();
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_NE(earlier, page.itemId());
+    EXPECT_EQ(QStringLiteral("3|1"),
+              value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM sales_tenanthistory WHERE sales_id = %1), "
+                                   "'|', (SELECT COUNT(DISTINCT id) FROM tenanthistory_group))")
+                        .arg(page.itemId())));
+    // Reopened, Ann's two rows are one.
+    EXPECT_EQ((QStringList{"Elm Court|A1|Ann Park|140.00", "Elm Court|A2|Bob Ray|50.00"}),
+              shownRows(openCheque(page.itemId())));
+    EXPECT_EQ(QStringLiteral("2"), value(QStringLiteral("SELECT COUNT(*) FROM sales")));
+    expectBooksAgree();
+}
+
+TEST_F(DistributeChequeTest, WithoutTheTransactionsModuleNothingIsWritten)
+{
+    ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_missing_transactions"));
+    CDistributeCheque& page = openCheque();
+    fillHeader(page, QStringLiteral("100"));
+    addTenant(page, kAnn, QStringLiteral("100"));
+    const QString before = snapshot();
+    prompts.clear();
+    EXPECT_FALSE(page.ValidateEntry());
+    EXPECT_EQ(QStringList{"The tenants' payments cannot be posted, as the Transactions module is not installed. "
+                          "Nothing of the cheque was saved."},
+              prompts.texts());
+    EXPECT_EQ(before, snapshot());
+    EXPECT_EQ(1, page.distributionRows());
+}
+
+TEST_F(DistributeChequeTest, PrintSavesFirstAndPrintsUnderTheNewId)
+{
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    HMODULE reports = nullptr;
+    LoadDll(reports, QStringLiteral("ht_test_reports"));
+    ASSERT_NE(nullptr, reports);
+    auto& calls = *ht::resolveExport(reports, ht::test::kHtTestRecordedCalls)();
+    calls.clear();
+
+    CDistributeCheque& page = openCheque();
+    fillHeader(page, QStringLiteral("200"));
+    addTenant(page, kAnn, QStringLiteral("200"));
+    prompts.answerNext(ht::IDNO);
+    page.OnCommand(CAccountingParentDlg::kPrintItem);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM sales")));
+    prompts.answerNext(ht::IDYES);
+    page.OnCommand(CAccountingParentDlg::kPrintItem);
+    const int id = page.itemId();
+    ASSERT_GT(id, 0);
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(QStringList{QStringLiteral("Report Name=Cheque Distribution;ID=%1").arg(id)}, calls[0].texts);
+    calls.clear();
+    FreeDll(reports);
+
+    // Printed again, without the reports module: saved once more, nothing posted twice, the user told.
+    const QString payments = value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory"));
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_missing_reports"));
+    prompts.clear();
+    prompts.answerNext(ht::IDYES);
+    page.OnCommand(CAccountingParentDlg::kPrintItem);
+    EXPECT_EQ(2, prompts.texts().size()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(payments, value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM sales_tenanthistory")));
+    expectBooksAgree();
+}
+
+TEST_F(DistributeChequeTest, DeleteArchivesTheCheckAndKeepsThePayments)
+{
+    const int id = saveSplitCheque();
+    CDistributeCheque& page = openCheque(id);
+    // A failing archive: told, the cheque still stored.
+    recordProblemReports();
+    failOn(QStringLiteral("deleted_expenseentry"), QStringLiteral("INSERT"));
+    const QString before = snapshot();
+    prompts.clear();
+    prompts.answerNext(ht::IDYES);
+    page.OnCommand(CAccountingParentDlg::kDeleteItem);
+    EXPECT_EQ((QStringList{"Are you sure you would like to delete the current entry?",
+                           "The cheque could not be deleted; it is still stored as it was."}),
+              prompts.texts());
+    EXPECT_EQ(before, snapshot());
+    EXPECT_EQ(id, page.itemId());
+    clearFailures();
+    problemReports();
+
+    prompts.answerNext(ht::IDYES);
+    page.OnCommand(CAccountingParentDlg::kDeleteItem);
+    EXPECT_EQ(0, page.itemId());
+    EXPECT_EQ(QStringLiteral("0|0|0|1|4|4"),
+              value(QStringLiteral("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM sales), (SELECT COUNT(*) FROM "
+                                   "sales_tenanthistory), (SELECT COUNT(*) FROM expenseentry WHERE RecordType = 7), "
+                                   "(SELECT COUNT(*) FROM deleted_header WHERE recordtype = 7), (SELECT COUNT(*) FROM "
+                                   "deleted_expenseentry), (SELECT COUNT(*) FROM tenanthistory))")));
+    expectBooksAgree();
+}
+
+TEST_F(DistributeChequeTest, TheCommandsHandThePageToTheHostAndItsScreen)
+{
+    const int id = saveSplitCheque();
+    ht::test::RecordingHostFrame frame;
+    const AccountingEditorFn dialog = &DistributeCheque;
+    const AccountingEditorFn nonModal = &DistributeChequeNonModal;
+    session.rights[48] = 0;
+    nonModal(&session, nullptr, 0, 0);
+    dialog(&session, nullptr, 0, id);
+    EXPECT_TRUE(frame.requests.empty());
+    session.rights[48] = 1;
+    const struct {
+        const char* name;
+        AccountingEditorFn fn;
+        int building, record;
+        bool lock;
+        int entry;
+    } cases[] = {{"new for a unit", nonModal, 71, 81, false, 0}, {"a cheque to open", dialog, 0, id, true, id}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.requests.clear();
+        c.fn(&session, nullptr, c.building, c.record);
+        const std::unique_ptr<CDistributeCheque> page = journaltest::takePageRequest<CDistributeCheque>(
+            frame.requests, "DistributeCheque", "Receivables - Distribute Cheque", c.lock);
+        ASSERT_NE(nullptr, page);
+        EXPECT_EQ(c.entry, page->itemId());
+        if (c.entry > 0) {
+            page->resize(1000, 760);
+            page->loadPage(&sheet);
+            page->show();
+            EXPECT_EQ(2, page->distributionRows());
+            ht::test::saveScreenshot(page.get(), QStringLiteral("distribute_cheque_page"));
+        }
+    }
+    // The ribbon offers it.
+    const accounting::RibbonRow* row = nullptr;
+    for (const accounting::RibbonRow& entry : accounting::ribbonTable())
+        if (QLatin1String(entry.runs) == QLatin1String("DistributeChequeNonModal"))
+            row = &entry;
+    ASSERT_NE(nullptr, row);
+    EXPECT_TRUE(row->built);
+}
+
+}  // namespace
