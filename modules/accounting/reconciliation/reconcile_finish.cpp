@@ -7,16 +7,15 @@
 #include "core/modules/module_call.h"
 #include "core/records/sql_statement.h"
 #include "core/reports/reports_exports.h"
+#include "modules/accounting/frame/are_you_sure.h"
 #include "platform/prompt_service.h"
 
 #include <cmath>
 
 namespace accounting {
 
-namespace {
-
-constexpr int kJournalLines = 4;
-constexpr int kReconciled = 2;
+// Named, not anonymous: the module's files share unity batches.
+namespace reconcile_finish {
 
 // The kinds as the temporary table of ticks keeps them.
 int kindNumber(ReconcileItemKind kind)
@@ -45,7 +44,9 @@ ht::SqlFragment savedWorkOf(const ReconcileStatement& statement)
                    statement.companyId, statement.bankAccountId, ht::date(statement.statementDate));
 }
 
-}  // namespace
+}  // namespace reconcile_finish
+
+using namespace reconcile_finish;
 
 QString reconcileRefusalText(ReconcileRefusal refusal)
 {
@@ -166,10 +167,11 @@ bool ReconcileFinish::bookAdjustments(ht::TransactionScope& scope, const Reconci
     const auto addLine = [&](int accountId, double amount, const char* description) {
         if (!values.isEmpty())
             values += ht::trustedSql(", ");
-        values += ht::sql("(?, ?, ?, ?, 4, 2, ?, ?, ?, (SELECT buildingid FROM generalledger WHERE id = ?), "
+        // The header's property: the company's, as the header took it.
+        values += ht::sql("(?, ?, ?, ?, 4, 2, ?, ?, ?, (SELECT buildingid FROM companies WHERE id = ?), "
                           "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), ?)",
                           entryId, accountId, ht::money(amount), QString::fromLatin1(description), day,
-                          statement.companyId, month, entryId, day);
+                          statement.companyId, month, statement.companyId, day);
     };
     for (const auto& pair : pairs) {
         if (!hasAmount(pair.adjustment.amount))
@@ -213,25 +215,25 @@ bool ReconcileFinish::markTicked(ht::TransactionScope& scope, const ReconcileSta
             "JOIN recon_ticks t ON t.kind = 0 AND t.item_id = e2.id SET e1.reconciled = ?, e1.reconcile_date = ? "
             "WHERE CASE WHEN e2.recordid2 = 0 THEN e2.id = e1.id WHEN e2.recordid2 > 0 THEN e2.recordid2 = e1.recordid2 "
             "ELSE e1.recordid2 < 0 END",
-            kReconciled, day))
+            kReconciledWithBank, day))
         // The payment itself when its balancing line is ticked.
         && scope.run(ht::sql("UPDATE payments p JOIN expenseentry e2 ON p.id = e2.recordid AND e2.recordtype = 1 AND "
                              "e2.recordid2 = -1 JOIN recon_ticks t ON t.kind = 0 AND t.item_id = e2.id "
                              "SET p.reconciled = ?, p.reconcile_date = ?",
-                             kReconciled, day))
+                             kReconciledWithBank, day))
         // A deposit: the tenant payments deposited in it and its own lines.
         && scope.run(ht::sql("UPDATE expenseentry e JOIN recon_ticks t ON t.kind = 1 AND e.recordid2 = t.item_id AND "
                              "e.recordtype = 10 SET e.reconciled = ?, e.reconcile_date = ?",
-                             kReconciled, day))
+                             kReconciledWithBank, day))
         && scope.run(ht::sql("UPDATE expenseentry e JOIN recon_ticks t ON t.kind = 1 AND e.recordid = t.item_id AND "
                              "e.recordtype = 6 SET e.reconciled = ?, e.reconcile_date = ?",
-                             kReconciled, day))
+                             kReconciledWithBank, day))
         && scope.run(QStringLiteral("UPDATE tenanthistory th JOIN recon_ticks t ON t.kind = 1 AND th.depositid = "
                                     "t.item_id SET th.locked_edit = 1"))
         // A tenant payment on its own.
         && scope.run(ht::sql("UPDATE expenseentry e JOIN recon_ticks t ON t.kind = 2 AND e.recordid = t.item_id AND "
                              "e.recordtype = 10 SET e.reconciled = ?, e.reconcile_date = ?",
-                             kReconciled, day))
+                             kReconciledWithBank, day))
         && scope.run(QStringLiteral("UPDATE tenanthistory th JOIN recon_ticks t ON t.kind = 2 AND th.id = t.item_id "
                                     "SET th.locked_edit = 1"))
         // A group of tenant payments: every payment of the group.
@@ -239,7 +241,7 @@ bool ReconcileFinish::markTicked(ht::TransactionScope& scope, const ReconcileSta
                              "member.tenanthistory_id AND e.recordtype = 10 JOIN tenanthistory_group tg ON tg.id = "
                              "member.id JOIN recon_ticks t ON t.kind = 3 AND tg.id = t.item_id AND "
                              "tg.tenanthistory_id = t.record_id SET e.reconciled = ?, e.reconcile_date = ?",
-                             kReconciled, day))
+                             kReconciledWithBank, day))
         && scope.run(QStringLiteral("UPDATE tenanthistory th JOIN tenanthistory_group member ON member.tenanthistory_id "
                                     "= th.id JOIN tenanthistory_group tg ON tg.id = member.id JOIN recon_ticks t ON "
                                     "t.kind = 3 AND tg.id = t.item_id AND tg.tenanthistory_id = t.record_id SET "
@@ -253,14 +255,7 @@ ReconcileFinish::Outcome finishReconciliation(DBPERM& session, QWidget* parent, 
 {
     ReconcileFinish finish(session);
     const auto outcome = finish.finish(statement, ticks, [parent] {
-        ht::PromptRequest question;
-        question.text = reconcileDifferenceQuestion();
-        question.caption = QStringLiteral("Are you sure?");
-        question.buttons = ht::PromptButtons::YesNo;
-        question.icon = ht::PromptIcon::Warning;
-        question.parent = parent;
-        question.defaultAnswer = ht::IDNO;
-        return ht::PromptService::show(question) == ht::IDYES;
+        return areYouSure(parent, reconcileDifferenceQuestion(), ht::PromptIcon::Warning);
     });
     if (refusal)
         *refusal = finish.refusalMade();
