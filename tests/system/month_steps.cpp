@@ -4,6 +4,7 @@
 
 #include "tests/system/chart_steps.h"
 #include "tests/system/company_steps.h"
+#include "tests/system/unreconcile_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -829,6 +830,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
             all.push_back(std::move(step));
     for (Step& step : chartSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : companySteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : unreconcileSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
     all.push_back(unsavedEdit(mainWindow));
     return all;
