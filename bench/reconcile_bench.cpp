@@ -113,8 +113,9 @@ void reopen(AdminConnection& db)
         QStringLiteral("UPDATE payments SET reconciled = 0, reconcile_date = NULL WHERE reconciled != 0"),
         QStringLiteral("UPDATE tenanthistory SET locked_edit = 0 WHERE locked_edit != 0"),
         QStringLiteral("DELETE FROM recon_save"),
-        QStringLiteral("INSERT INTO recon_save (companyid, chartid, recordid, recordtype, expenseid, recon_date) SELECT "
-                       "1, 11, seq, 1, 0, '2026-03-31' FROM seq_1_to_500"),
+        QStringLiteral(
+            "INSERT INTO recon_save (companyid, chartid, recordid, recordtype, expenseid, recon_date) SELECT "
+            "1, 11, seq, 1, 0, '2026-03-31' FROM seq_1_to_500"),
     });
 }
 
@@ -155,10 +156,7 @@ protected:
 
 // The finish's session, connected as the program's.
 struct Session : ht::bench::BenchSessionOf<RecordingSession> {
-    Session() : BenchSessionOf(g_newConnection, g_database)
-    {
-        db.options[QStringLiteral("end_of_month")] = QString();
-    }
+    Session() : BenchSessionOf(g_newConnection, g_database) { db.options[QStringLiteral("end_of_month")] = QString(); }
 };
 
 struct RawClient : ht::bench::RawConnection {
@@ -171,8 +169,7 @@ struct RawClient : ht::bench::RawConnection {
             if (mysql_real_query(mysql, text.constData(), (unsigned long)text.size()) != 0)
                 throw std::runtime_error(std::string("the statement failed: ") + mysql_error(mysql));
             if (MYSQL_RES* result = mysql_store_result(mysql)) {
-                while (mysql_fetch_row(result)) {
-                }
+                while (mysql_fetch_row(result)) {}
                 mysql_free_result(result);
             }
         }

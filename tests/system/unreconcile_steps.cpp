@@ -22,7 +22,8 @@ std::vector<Step> unreconcileSteps(QWidget* mainWindow)
                  *asked = true;
                  expectDialog("CUnreconcileDlg");
                  auto* ribbon = mainWindow->findChild<ht::RibbonBar*>();
-                 if (ht::RibbonButton* found = ribbon ? ribbonButton(ribbon, QStringLiteral("Unreconcile Bank")) : nullptr)
+                 if (ht::RibbonButton* found = ribbon ? ribbonButton(ribbon, QStringLiteral("Unreconcile Bank"))
+                                                      : nullptr)
                      // Queued, as a click is: the modal dialog does not hold the script.
                      QMetaObject::invokeMethod(found, &ht::RibbonButton::triggerCommand, Qt::QueuedConnection);
                  else
