@@ -9,6 +9,7 @@
 #include "tests/system/sales_steps.h"
 #include "tests/system/owner_steps.h"
 #include "tests/system/cheque_steps.h"
+#include "tests/system/unreconcile_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -839,6 +840,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : invoiceSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : salesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : ownerSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : unreconcileSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
     all.push_back(unsavedEdit(mainWindow));
     return all;
