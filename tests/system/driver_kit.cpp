@@ -1,5 +1,6 @@
 #include "tests/system/driver_kit.h"
 
+#include "controls/gridkit/grid_ctrl.h"
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/row.h"
@@ -13,6 +14,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -38,8 +40,8 @@ void finish()
 {
     QFile result(qEnvironmentVariable("HT_SYSTEM_RESULT"));
     if (result.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        result.write((g_failures.isEmpty() ? QStringLiteral("passed\n") : g_failures.join(QLatin1Char('\n')) + '\n')
-                         .toUtf8());
+        result.write(
+            (g_failures.isEmpty() ? QStringLiteral("passed\n") : g_failures.join(QLatin1Char('\n')) + '\n').toUtf8());
 }
 
 void screenshot(QWidget* widget, const QString& name)
@@ -139,6 +141,34 @@ bool pickWhere(QComboBox* box, const QString& text, bool whole)
 bool pick(QComboBox* box, const QString& text) { return pickWhere(box, text, true); }
 
 bool pickContaining(QComboBox* box, const QString& text) { return pickWhere(box, text, false); }
+
+void typeInCell(CGridCtrl* grid, int row, int column, const QString& text)
+{
+    grid->EditCell(row, column, gridkit::VK_RETURN);
+    auto* edit = qobject_cast<QLineEdit*>(grid->GetEditWnd());
+    if (!edit) {
+        fail(QStringLiteral("the cell %1, %2 takes no typing").arg(row).arg(column));
+        return;
+    }
+    edit->setText(text);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(edit, &press);
+}
+
+bool chooseInCell(CGridCtrl* grid, int row, int column, const QString& text)
+{
+    grid->EditCell(row, column, gridkit::VK_RETURN);
+    auto* list = qobject_cast<QComboBox*>(grid->GetEditWnd());
+    const int index = list ? list->findText(text, Qt::MatchStartsWith) : -1;
+    if (index < 0) {
+        fail(QStringLiteral("the cell %1, %2 offers no %3").arg(row).arg(column).arg(text));
+        return false;
+    }
+    list->setCurrentIndex(index);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(list->lineEdit() ? static_cast<QWidget*>(list->lineEdit()) : list, &press);
+    return true;
+}
 
 ht::RibbonButton* ribbonButton(ht::RibbonBar* ribbon, const QString& text)
 {

@@ -3,10 +3,10 @@
 // prompts and dialogs it expects, screenshots, the windows it finds, and the
 // script of steps it runs from a timer.
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -19,6 +19,8 @@ namespace ht {
 class RibbonBar;
 class RibbonButton;
 }  // namespace ht
+
+class CGridCtrl;
 
 namespace systest {
 
@@ -48,6 +50,10 @@ T* visible(const char* className, QWidget* within = nullptr)
 }
 
 bool pick(QComboBox* box, const QString& text);
+// Types `text` into a grid's cell as the user does: the cell's editor, then Enter.
+void typeInCell(CGridCtrl* grid, int row, int column, const QString& text);
+// Opens a grid's drop-down cell and picks the entry that reads `text`, then Enter; false (told) when none does.
+bool chooseInCell(CGridCtrl* grid, int row, int column, const QString& text);
 // The row of `box` whose text contains `text`, chosen as the user chooses it.
 bool pickContaining(QComboBox* box, const QString& text);
 ht::RibbonButton* ribbonButton(ht::RibbonBar* ribbon, const QString& text);
