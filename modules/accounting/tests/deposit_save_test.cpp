@@ -235,11 +235,14 @@ TEST_F(DepositSaveTest, PaymentsAndReceiptsMoveInAndTheDeleteGivesThemBack)
 
 TEST_F(DepositSaveTest, AFailureAnywhereLeavesTheBooksAsTheyWere)
 {
+    // Without receipts and payments the deposit's own lines are the first lines written.
     const struct {
         const char* table;
         const char* event;
-    } cases[] = {{"deposits", "INSERT"},     {"sales", "UPDATE"},        {"tenanthistory", "UPDATE"},
-                 {"expenseentry", "DELETE"}, {"expenseentry", "INSERT"}, {"expenseentry", "UPDATE"}};
+        bool moves;
+    } cases[] = {{"deposits", "INSERT", true},     {"sales", "UPDATE", true},        {"tenanthistory", "UPDATE", true},
+                 {"expenseentry", "DELETE", true}, {"expenseentry", "INSERT", true}, {"expenseentry", "UPDATE", true},
+                 {"expenseentry", "INSERT", false}};
     addSale(502, QStringLiteral("S-2"), {{71, 0, 50.0}});
     addPayment(702, 92, 500.0);
     recordProblemReports();
@@ -247,8 +250,10 @@ TEST_F(DepositSaveTest, AFailureAnywhereLeavesTheBooksAsTheyWere)
         const QStringList before = books();
         failOn(QLatin1String(c.table), QLatin1String(c.event));
         DepositEntry e = entry({line(120, 50.0, 71, 0, 502)}, {line(401, 10.0)});
-        e.receipts = {{502, true}};
-        e.checkedPayments[702] = payment(702);
+        if (c.moves) {
+            e.receipts = {{502, true}};
+            e.checkedPayments[702] = payment(702);
+        }
         EXPECT_EQ(DepositSave::Result::Failed, save(e)) << c.table << " " << c.event;
         EXPECT_EQ(-1, e.header.ID) << c.table;
         EXPECT_EQ(before, books()) << c.table << " " << c.event;
