@@ -288,11 +288,15 @@ void CDepositDlg::UpdateDepositTotal()
     // The ticked payments listed now, and those ticked while another filter listed them.
     std::set<unsigned long> listed;
     m_tenantTotal = 0.0;
+    const std::vector<TRANSACTION>& rows = tenantGrid->Rows();
     for (int row = 1; row < tenantGrid->GetRowCount(); ++row) {
-        const TRANSACTION payment = tenantGrid->GetTransaction(row);
-        listed.insert(static_cast<unsigned long>(payment.ID));
+        // By the row's own index into the loaded rows, without copying each one.
+        const auto index = size_t(tenantGrid->GetItemData(row, 3));
+        if (index >= rows.size())
+            continue;
+        listed.insert(static_cast<unsigned long>(rows[index].ID));
         if (tenantGrid->GetCheck(row))
-            m_tenantTotal += payment.Amount;
+            m_tenantTotal += rows[index].Amount;
     }
     for (const auto& [id, payment] : m_checked)
         if (!listed.count(id))
