@@ -210,6 +210,23 @@ void BM_NewDepositAgainstItsStatements(benchmark::State& state)
             state.counters["reference_ms"] = reference * 1000;
             state.counters["ratio"] = load / reference;
         }
+        // Where the page's time goes, once, for whoever reads the log.
+        QElapsedTimer part;
+        part.start();
+        page.receiptGrid->SetData(-1);
+        const double receipts = part.nsecsElapsed() / 1e9;
+        part.restart();
+        page.RefreshPayments();
+        const double payments = part.nsecsElapsed() / 1e9;
+        TRANSACTION filter;
+        filter.action = 2;
+        filter.number4 = 1;
+        filter.number1 = filter.number3 = -1;
+        filter.Type = QStringLiteral("All");
+        part.restart();
+        page.tenantGrid->SetData(&session.db, filter);
+        std::fprintf(stderr, "receipt grid %.0f ms, payment list %.0f ms, of which the ledger grid's fill %.0f ms\n",
+                     receipts * 1000, payments * 1000, part.nsecsElapsed() / 1e6);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;

@@ -28,8 +28,6 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
-#include <set>
-
 namespace {
 
 constexpr int kOtherDepositGridLines = -6;
@@ -286,21 +284,21 @@ void CDepositDlg::OnPaymentCheckChanged(int row)
 void CDepositDlg::UpdateDepositTotal()
 {
     // The ticked payments listed now, and those ticked while another filter listed them.
-    std::set<unsigned long> listed;
     m_tenantTotal = 0.0;
+    std::map<unsigned long, TRANSACTION> unlisted = m_checked;
     const std::vector<TRANSACTION>& rows = tenantGrid->Rows();
     for (int row = 1; row < tenantGrid->GetRowCount(); ++row) {
         // By the row's own index into the loaded rows, without copying each one.
         const auto index = size_t(tenantGrid->GetItemData(row, 3));
         if (index >= rows.size())
             continue;
-        listed.insert(static_cast<unsigned long>(rows[index].ID));
+        if (!unlisted.empty())
+            unlisted.erase(static_cast<unsigned long>(rows[index].ID));
         if (tenantGrid->GetCheck(row))
             m_tenantTotal += rows[index].Amount;
     }
-    for (const auto& [id, payment] : m_checked)
-        if (!listed.count(id))
-            m_tenantTotal += payment.Amount;
+    for (const auto& [id, payment] : unlisted)
+        m_tenantTotal += payment.Amount;
     double other = 0.0;
     otherGrid->OnGetAmount(&other);
     const double total = m_tenantTotal + other + receiptGrid->total();
