@@ -509,6 +509,8 @@ void CDepositDlg::OnPrintEntry()
         return;
     if (!ValidateEntry())
         return;
+    // The page stays on the deposit as now stored, so a later save starts from what it holds.
+    LoadItem(m_itemId);
     const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
     print.callIfBound(m_db, this,
                       QStringLiteral("Report Name=Account Bank Slip;HT_DepositID=%1;Item ID=%1").arg(m_itemId));

@@ -296,6 +296,31 @@ TEST_F(DepositPageTest, PrintingSavesFirstAndNamesTheDepositTwice)
     expectBooksAgree();
 }
 
+TEST_F(DepositPageTest, AfterPrintingThePageHoldsTheDepositAsStored)
+{
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    addSale(501, QStringLiteral("S-1"), {{71, 0, 100.0}});
+    addPayment(701, 91, 500.0);
+    CDepositDlg& page = openPage();
+    tick(page, 701, true);
+    page.receiptGrid->SetCheck(1, CPaySales::kPaid, true);
+    prompts.answerNext(ht::IDYES);
+    page.printSlipLink->click();
+    const int id = value(QStringLiteral("SELECT ID FROM deposits")).toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(id, page.itemId());
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT paid FROM sales WHERE ID = 501")));
+
+    // Taken back out after printing, the sale is open again once the deposit is saved.
+    page.receiptGrid->SetCheck(1, CPaySales::kPaid, false);
+    page.saveCloseButton->click();
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT paid FROM sales WHERE ID = 501")));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE RecordType = 6")));
+    EXPECT_EQ(QString::number(id), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
+    expectBooksAgree();
+}
+
 TEST_F(DepositPageTest, EscapeOffersToSaveAndClearsButNeverCloses)
 {
     addPayment(701, 91, 500.0);
