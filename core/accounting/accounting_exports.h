@@ -45,6 +45,10 @@ inline constexpr ModuleExport<AccountingEditorFn> kSalesInvoicingNonModal{"Sales
 // DistributeCheque holds the frame's view lock while it is open.
 inline constexpr ModuleExport<AccountingEditorFn> kDistributeCheque{"DistributeCheque"};
 inline constexpr ModuleExport<AccountingEditorFn> kDistributeChequeNonModal{"DistributeChequeNonModal"};
+// The bank deposit's page for (property, record), read as every posting page
+// reads them; Deposits holds the frame's view lock while it is open.
+inline constexpr ModuleExport<AccountingEditorFn> kDeposits{"Deposits"};
+inline constexpr ModuleExport<AccountingEditorFn> kDepositsNonModal{"DepositsNonModal"};
 // Lets the user pick an existing document of one kind (8 tenant invoices) of
 // the company (0 the current one): its ID, 0 when none was picked.
 using OpenItemFn = int (*)(DBPERM* session, QWidget* parent, int kind, int company);

@@ -54,7 +54,7 @@ const ht::RecordColumns& DEPOSIT::Columns() const
             .number("depositid", &DEPOSIT::depositid)
             .number("companyid", &DEPOSIT::companyid)
             .custom(
-                "period", [](const DEPOSIT& d) { return ht::sqlDate(ht::documentPeriod(d.db, d.date), NullDate::AsEmpty); },
+                "period", [](const DEPOSIT& d) { return ht::sqlDate(d.PostingPeriod(), NullDate::AsEmpty); },
                 [](DEPOSIT& d, const CRow& row) { d.period = ht::dateFromValue(row("period")); });
     return columns;
 }
@@ -124,7 +124,23 @@ bool DEPOSIT::GetNextSequence()
         return false;
     const QString next = ht::proposedNumber(*db, ht::NumberSeries::Deposits);
     name = next.isEmpty() ? QStringLiteral("1") : next;
+    m_proposedNumber = name;
     return true;
+}
+
+COleDateTime DEPOSIT::PostingPeriod() const
+{
+    const bool chosen = period.GetStatus() == COleDateTime::valid && period.m_dt != 0.0;
+    return ht::documentPeriod(db, chosen ? period : date);
+}
+
+bool DEPOSIT::BeforeSave()
+{
+    if (!db)
+        return false;
+    ht::TransactionScope scope(*db);
+    return ht::keepProposedNumber(scope, ht::NumberSeries::Deposits, ht::SqlFragment(), ID, m_proposedNumber, name)
+        && scope.commit();
 }
 
 QString DEPOSIT::GetRestrictionsString()
@@ -216,7 +232,7 @@ bool DEPOSIT::AfterSave(bool)
         scope.run(QStringLiteral("UPDATE tenanthistory SET date=") + day + QStringLiteral(" WHERE depositid=") + id);
     // The lines of the deposit's payments take its date, month and bank account.
     scope.run(QStringLiteral("UPDATE expenseentry,tenanthistory SET expenseentry.`date`=") + day
-              + QStringLiteral(", expenseentry.period=") + ht::sqlDate(ht::documentPeriod(db, date), ht::NullDate::AsEmpty)
+              + QStringLiteral(", expenseentry.period=") + ht::sqlDate(PostingPeriod(), ht::NullDate::AsEmpty)
               + QStringLiteral(" where expenseentry.recordtype=10 and recordid=tenanthistory.id and depositid=") + id);
     scope.run(QStringLiteral("UPDATE expenseentry SET chartid=") + ht::sqlNumber(depositid)
               + QStringLiteral(" where expenseentry.recordtype=10 and recordid2=") + id);

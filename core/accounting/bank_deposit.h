@@ -28,7 +28,10 @@ public:
     double amount = 0.0;  // read: own lines with recordid2 -1 plus the bank lines of its payments
     int depositid = 0;    // the bank account
     int companyid = 0;
-    COleDateTime period;  // read; written from the date by the end-of-month rule
+    // The posting date the page chose (its month's first day, or the entry's
+    // date); written as its month after the end-of-month rule. Without one,
+    // the date's. Read back as stored.
+    COleDateTime period;
     bool redate_payments = false;
 };
 
@@ -52,9 +55,13 @@ public:
     virtual bool SetExtendedData(std::vector<PAYSALES>& receipts, std::map<unsigned long, TRANSACTION>& deposited,
                                  std::map<unsigned long, TRANSACTION>& removed);
     virtual bool GetCompany();
-    // Proposes the next item number over all companies; the deposits' unique
-    // key refuses a number that another client saved meanwhile.
+    // Proposes the next item number over all companies. Saved unchanged, the
+    // proposal is checked under the number lock: one that another client has
+    // saved meanwhile becomes the next free number. A typed number meets the
+    // deposits' unique key as it is.
     virtual bool GetNextSequence();
+    // The first day of the month the deposit posts to.
+    COleDateTime PostingPeriod() const;
 
     std::vector<PAYSALES> receipts;
     std::map<unsigned long, TRANSACTION> deposited;  // by tenanthistory ID
@@ -67,6 +74,8 @@ protected:
     // The bound columns and the amount, by date and amount.
     QString GetSelectString() override;
     bool MakeFromRow(CRow& row) override;
+    // Checks a proposed item number under the number lock.
+    bool BeforeSave() override;
     // Moves receipts and payments in and out, rebuilds the payments' lines
     // and gives them the deposit's date, month and bank account; the payments
     // of a receipt taken out leave with it. False when a statement failed.
@@ -75,4 +84,7 @@ protected:
     // lines off the bank account) and archives and deletes the deposit's own
     // lines; false when a statement failed.
     bool DeleteItem() override;
+
+private:
+    QString m_proposedNumber;
 };

@@ -42,8 +42,8 @@ void finish()
 {
     QFile result(qEnvironmentVariable("HT_SYSTEM_RESULT"));
     if (result.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        result.write((g_failures.isEmpty() ? QStringLiteral("passed\n") : g_failures.join(QLatin1Char('\n')) + '\n')
-                         .toUtf8());
+        result.write(
+            (g_failures.isEmpty() ? QStringLiteral("passed\n") : g_failures.join(QLatin1Char('\n')) + '\n').toUtf8());
 }
 
 void screenshot(QWidget* widget, const QString& name)

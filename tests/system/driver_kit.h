@@ -3,10 +3,10 @@
 // prompts and dialogs it expects, screenshots, the windows it finds, and the
 // script of steps it runs from a timer.
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include <functional>
@@ -21,6 +21,8 @@ namespace ht {
 class RibbonBar;
 class RibbonButton;
 }  // namespace ht
+
+class CGridCtrl;
 
 namespace systest {
 

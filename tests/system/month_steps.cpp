@@ -1,6 +1,7 @@
 #include "tests/system/month_steps.h"
 #include "tests/system/accounting_steps.h"
 #include "tests/system/open_item_steps.h"
+#include "tests/system/deposit_steps.h"
 
 #include "tests/system/chart_steps.h"
 #include "tests/system/company_steps.h"
@@ -182,20 +183,6 @@ void addNote(CNoteTabCtrl* notes, const QString& text)
     note.changed = 1;
     list.push_back(note);
     notes->CopyData(list, 0);
-}
-
-// Types `text` into the cell as the user does: the cell's editor, then Enter.
-void typeInCell(CGridCtrl* grid, int row, int column, const QString& text)
-{
-    grid->EditCell(row, column, gridkit::VK_RETURN);
-    auto* edit = qobject_cast<QLineEdit*>(grid->GetEditWnd());
-    if (!edit) {
-        fail(QStringLiteral("the cell %1, %2 takes no typing").arg(row).arg(column));
-        return;
-    }
-    edit->setText(text);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(edit, &press);
 }
 
 // The database's figures the screens must agree with.
@@ -674,7 +661,8 @@ std::vector<Step> paymentSteps(QWidget* mainWindow)
                  return true;
              }
              grid->SetCheck(row, CPayGridCtrl::kCheck, true);
-             typeInCell(grid, row, CPayGridCtrl::kCheque, QStringLiteral("312"));
+             if (!typeInCell(grid, row, CPayGridCtrl::kCheque, QStringLiteral("312"), QStringLiteral("payment's cheque")))
+                 return true;
              screenshot(mainWindow, QStringLiteral("tenant_payments"));
              expectPrompt(QStringLiteral("Are you sure you would like to process 1 selected monthly payments?"),
                           ht::IDYES);
@@ -841,6 +829,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : salesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : ownerSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : unreconcileSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : depositSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
     all.push_back(unsavedEdit(mainWindow));
     return all;

@@ -1,0 +1,527 @@
+#include "modules/accounting/receivables/deposit_dlg.h"
+
+#include "controls/db_cbox.h"
+#include "controls/entry/accounting_grid.h"
+#include "controls/ledger/tenant_history.h"
+#include "controls/parsed_edit.h"
+#include "core/accounting/chart_of_accounts.h"
+#include "core/accounting/lookups.h"
+#include "core/db/dbperm.h"
+#include "core/modules/module_call.h"
+#include "core/property/apt.h"
+#include "core/property/building.h"
+#include "core/property/building_group.h"
+#include "core/reports/reports_exports.h"
+#include "core/text/number.h"
+#include "modules/accounting/receivables/deposit_save.h"
+#include "modules/accounting/receivables/page_link.h"
+#include "modules/accounting/receivables/pay_sales_grid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+
+namespace {
+
+constexpr int kOtherDepositGridLines = -6;
+constexpr int kAllOfFilter = -1;
+// The tenant list's column that would show each payment's deposit.
+constexpr int kTenantDepositColumn = 6;
+
+const char* const kDepositPaymentTypes[] = {
+    "All",         "Cheque",           "Cash",       "Visa",      "AMEX", "Mastercard", "Discover", "Interac", "Direct",
+    "Money Order", "Certified Cheque", "Gov Cheque", "TenantPay", "None"};
+
+}  // namespace
+
+CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
+    : CAccountingParentDlg(db, parent, building, unit)
+{
+    setObjectName(QStringLiteral("depositPage"));
+    setWindowTitle(QStringLiteral("Deposits"));
+    m_documentKind = kDocumentKind;
+    m_noneText = QStringLiteral("[All Company Properties]");
+    m_warnNoProperty = false;
+    m_deposit.SetDB(db);
+    m_deposit.PutID(-1);
+    // A deposit has no unit.
+    unitCombo->hide();
+    for (QLabel* label : findChildren<QLabel*>())
+        if (label->buddy() == unitCombo)
+            label->hide();
+
+    QGridLayout* page = body();
+    auto* memoRow = new QHBoxLayout;
+    memoRow->addWidget(new QLabel(QStringLiteral("Memo:"), this));
+    memoEdit = new QLineEdit(this);
+    memoEdit->setObjectName(QStringLiteral("memoEdit"));
+    memoRow->addWidget(memoEdit, 1);
+    redateCheck = new QCheckBox(QStringLiteral("Update Transaction Date"), this);
+    redateCheck->setObjectName(QStringLiteral("redateCheck"));
+    memoRow->addWidget(redateCheck);
+    printSlipLink = new accounting::PageLink(
+        QStringLiteral("Print Deposit Slip"), [this] { OnPrintEntry(); }, this);
+    printSlipLink->setObjectName(QStringLiteral("printSlipLink"));
+    memoRow->addWidget(printSlipLink);
+    page->addLayout(memoRow, 0, 0);
+
+    tabs = new QTabBar(this);
+    tabs->setObjectName(QStringLiteral("depositTabs"));
+    tabs->addTab(QStringLiteral("Apply to Sales Invoices"));
+    tabs->addTab(QStringLiteral("Apply to Deposits"));
+    page->addWidget(tabs, 1, 0);
+    gridPlace = new QStackedWidget(this);
+    receiptGrid = new CPaySales(db, GetCurrentCompany(db), gridPlace);
+    receiptGrid->setObjectName(QStringLiteral("receiptGrid"));
+    receiptGrid->Attach();
+    otherGrid = new CAccountingGrid(db, GetCurrentCompany(db), gridPlace);
+    otherGrid->setObjectName(QStringLiteral("otherGrid"));
+    otherGrid->Attach();
+    gridPlace->addWidget(receiptGrid);
+    gridPlace->addWidget(otherGrid);
+    gridPlace->setMinimumHeight(7 * otherGrid->GetDefaultRowHeight());
+    page->addWidget(gridPlace, 2, 0);
+    page->setRowStretch(2, 1);
+
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("Filter:"), this));
+    filters->addStretch();
+    filters->addWidget(new QLabel(QStringLiteral("Property Group:"), this));
+    groupCombo = new CDBCBox<BUILDING_GROUP>(this);
+    groupCombo->setObjectName(QStringLiteral("groupCombo"));
+    filters->addWidget(groupCombo);
+    filters->addWidget(new QLabel(QStringLiteral("Type:"), this));
+    paymentTypeCombo = new QComboBox(this);
+    paymentTypeCombo->setObjectName(QStringLiteral("paymentTypeCombo"));
+    for (const char* type : kDepositPaymentTypes)
+        paymentTypeCombo->addItem(QLatin1String(type));
+    filters->addWidget(paymentTypeCombo);
+    filters->addStretch();
+    page->addLayout(filters, 3, 0);
+
+    tenantGrid = new CTenantHistory(this);
+    tenantGrid->setObjectName(QStringLiteral("tenantGrid"));
+    tenantGrid->Attach();
+    tenantGrid->setMinimumHeight(7 * tenantGrid->GetDefaultRowHeight());
+    page->addWidget(tenantGrid, 4, 0);
+    page->setRowStretch(4, 1);
+
+    auto* footer = new QHBoxLayout;
+    selectAllLink = new accounting::PageLink(
+        QStringLiteral("Select All"), [this] { SelectAllPayments(); }, this);
+    selectAllLink->setObjectName(QStringLiteral("selectAllLink"));
+    footer->addWidget(selectAllLink);
+    selectNoneLink = new accounting::PageLink(
+        QStringLiteral("Select None"), [this] { SelectNoPayments(); }, this);
+    selectNoneLink->setObjectName(QStringLiteral("selectNoneLink"));
+    footer->addWidget(selectNoneLink);
+    hideButton = new QPushButton(QStringLiteral("Hide Selected"), this);
+    hideButton->setObjectName(QStringLiteral("hideButton"));
+    hideButton->setAutoDefault(false);
+    footer->addWidget(hideButton);
+    footer->addStretch();
+    footer->addWidget(new QLabel(QStringLiteral("Deposit into:"), this));
+    bankCombo = new CDBCBox<CHARTOFACCOUNTS>(this);
+    bankCombo->setObjectName(QStringLiteral("bankCombo"));
+    footer->addWidget(bankCombo);
+    footer->addWidget(new QLabel(QStringLiteral("Deposit Total: "), this));
+    totalLabel = new QLabel(QStringLiteral("0.00"), this);
+    totalLabel->setObjectName(QStringLiteral("totalLabel"));
+    footer->addWidget(totalLabel);
+    page->addLayout(footer, 5, 0);
+
+    connect(tabs, &QTabBar::currentChanged, this, [this](int tab) {
+        if (!m_switchingTab)
+            selectTab(tab);
+    });
+    connect(propertyCombo, &CDBList::notification, this, [this](int code) {
+        if (code == CDBList::CBN_SELCHANGE)
+            RefreshPayments();
+    });
+    connect(groupCombo, &CDBList::notification, this, [this](int code) {
+        if (code == CDBList::CBN_SELCHANGE)
+            RefreshPayments();
+    });
+    connect(paymentTypeCombo, &QComboBox::activated, this, [this] { RefreshPayments(); });
+    connect(tenantGrid, &CGridCtrl::notification, this, [this](gridkit::GridNotify& notify, qintptr*) {
+        if (notify.code == gridkit::GVN_CELLCHANGED && notify.column == 0)
+            OnPaymentCheckChanged(notify.row);
+    });
+    for (CGridCtrl* grid : {static_cast<CGridCtrl*>(receiptGrid), static_cast<CGridCtrl*>(otherGrid)})
+        connect(grid, &CGridCtrl::notification, this, [this](gridkit::GridNotify& notify, qintptr*) {
+            if (notify.code == gridkit::GVN_ENDLABELEDIT || notify.code == gridkit::GVN_CELLCHANGED)
+                UpdateDepositTotal();
+        });
+    connect(otherGrid, &CAccountingGrid::totalsChanged, this, [this] { UpdateDepositTotal(); });
+    connect(hideButton, &QPushButton::clicked, this, [this] { HideSelectedPayments(); });
+}
+
+void CDepositDlg::InitControls()
+{
+    tabs->setCurrentIndex(kOtherTab);
+    fillBankAccounts();
+    bankCombo->SetDClick(true);
+    std::map<QString, QString> none;
+    groupCombo->SetData(m_db, none, false);
+    groupCombo->insertItem(0, QStringLiteral("[All Building Groups]"));
+    groupCombo->SetItemData(0, kAllOfFilter);
+    groupCombo->setCurrentIndex(0);
+    tenantGrid->Init(m_db);
+    tenantGrid->SetCheckable(true);
+    tenantGrid->SetColumnWidth(0, 87);
+    tenantGrid->SetColumnWidth(8, 98);
+    tenantGrid->SetColumnWidth(9, 109);
+}
+
+void CDepositDlg::fillBankAccounts() { bankCombo->SetData(m_db, m_options, true); }
+
+int CDepositDlg::GetItemCompany()
+{
+    if (m_itemId > 0) {
+        DEPOSIT deposit;
+        deposit.SetDB(m_db);
+        deposit.PutID(m_itemId);
+        if (deposit.GetCompany())
+            return deposit.companyid;
+    }
+    return GetCurrentCompany(m_db);
+}
+
+void CDepositDlg::SetCompany(int id)
+{
+    CAccountingParentDlg::SetCompany(id);
+    receiptGrid->SetCompany(id);
+    otherGrid->SetCompany(id);
+    receiptGrid->Reset();
+    receiptGrid->SetData(m_itemId > 0 ? m_itemId : -1);
+    if (initialised())
+        fillBankAccounts();
+}
+
+void CDepositDlg::ReloadLists()
+{
+    LoadCompanyLists();
+    bankCombo->SetCurSelData(m_company.accounts[QStringLiteral("bankid")], 0);
+    BUILDING property;
+    property.SetDB(m_db);
+    property.PutID(m_company.buildingid);
+    if (m_company.buildingid > 0)
+        CDBItem::GetItem(&property);
+    otherGrid->SetDefaultBuildingUnit(m_company.buildingid > 0 ? m_company.buildingid : -1, -1,
+                                      m_company.buildingid > 0 ? property.GetName() : QString(), QString());
+}
+
+void CDepositDlg::OnUnitChange()
+{
+    const int property = propertyCombo->GetData();
+    otherGrid->SetDefaultBuildingUnit(property, 0, propertyCombo->currentText(), QString());
+}
+
+bool CDepositDlg::selectTab(int tab)
+{
+    // Nothing to apply to while no sale is owing.
+    const bool refused = tab == kReceiptsTab && receiptGrid->dataRows() < 1;
+    const int shown = refused ? kOtherTab : tab;
+    m_switchingTab = true;
+    tabs->setCurrentIndex(shown);
+    m_switchingTab = false;
+    receiptGrid->EndEditing();
+    otherGrid->EndEditing();
+    gridPlace->setCurrentWidget(shown == kReceiptsTab ? static_cast<QWidget*>(receiptGrid) : otherGrid);
+    return !refused;
+}
+
+void CDepositDlg::ShowActiveGrid() { selectTab(receiptGrid->dataRows() > 0 ? kReceiptsTab : kOtherTab); }
+
+void CDepositDlg::RefreshPayments()
+{
+    if (!initialised())
+        return;
+    TRANSACTION filter;
+    filter.action = 2;
+    filter.number4 = companyId();
+    filter.DepositID = m_itemId > 0 ? m_itemId : 0;
+    filter.number1 = propertyCombo->GetData() > 0 ? propertyCombo->GetData() : kAllOfFilter;
+    filter.number3 = groupCombo->GetData() > 0 ? groupCombo->GetData() : kAllOfFilter;
+    filter.Type = paymentTypeCombo->currentText();
+    m_refreshing = true;
+    tenantGrid->SetData(m_db, filter);
+    tenantGrid->HideColumn(kTenantDepositColumn);
+    // The user's ticks outlive a change of filter.
+    for (int row = 1; row < tenantGrid->GetRowCount(); ++row) {
+        const auto id = static_cast<unsigned long>(tenantGrid->GetItemData(row, 0));
+        if (m_checked.count(id))
+            tenantGrid->SetCheck(row, true);
+        else if (m_unchecked.count(id))
+            tenantGrid->SetCheck(row, false);
+    }
+    m_refreshing = false;
+    UpdateDepositTotal();
+}
+
+void CDepositDlg::movePayment(const TRANSACTION& payment, bool checked)
+{
+    const auto id = static_cast<unsigned long>(payment.ID);
+    (checked ? m_unchecked : m_checked).erase(id);
+    (checked ? m_checked : m_unchecked)[id] = payment;
+}
+
+void CDepositDlg::OnPaymentCheckChanged(int row)
+{
+    if (m_refreshing || row < 1 || row >= tenantGrid->GetRowCount())
+        return;
+    movePayment(tenantGrid->GetTransaction(row), tenantGrid->GetCheck(row));
+    UpdateDepositTotal();
+}
+
+void CDepositDlg::UpdateDepositTotal()
+{
+    // The ticked payments listed now, and those ticked while another filter listed them.
+    m_tenantTotal = 0.0;
+    std::map<unsigned long, TRANSACTION> unlisted = m_checked;
+    const std::vector<TRANSACTION>& rows = tenantGrid->Rows();
+    for (int row = 1; row < tenantGrid->GetRowCount(); ++row) {
+        // By the row's own index into the loaded rows, without copying each one.
+        const auto index = size_t(tenantGrid->GetItemData(row, 3));
+        if (index >= rows.size())
+            continue;
+        if (!unlisted.empty())
+            unlisted.erase(static_cast<unsigned long>(rows[index].ID));
+        if (tenantGrid->GetCheck(row))
+            m_tenantTotal += rows[index].Amount;
+    }
+    for (const auto& [id, payment] : unlisted)
+        m_tenantTotal += payment.Amount;
+    double other = 0.0;
+    otherGrid->OnGetAmount(&other);
+    const double total = m_tenantTotal + other + receiptGrid->total();
+    totalLabel->setText(QString::asprintf("%.2f", total));
+}
+
+void CDepositDlg::SelectAllPayments()
+{
+    for (int row = 1; row < tenantGrid->GetRowCount(); ++row) {
+        const TRANSACTION payment = tenantGrid->GetTransaction(row);
+        if (payment.locked_edit)
+            continue;
+        tenantGrid->SetCheck(row, true);
+        movePayment(payment, true);
+    }
+    UpdateDepositTotal();
+}
+
+void CDepositDlg::SelectNoPayments()
+{
+    for (int row = 1; row < tenantGrid->GetRowCount(); ++row) {
+        const TRANSACTION payment = tenantGrid->GetTransaction(row);
+        if (payment.locked_edit)
+            continue;
+        tenantGrid->SetCheck(row, false);
+        movePayment(payment, false);
+    }
+    UpdateDepositTotal();
+}
+
+void CDepositDlg::HideSelectedPayments()
+{
+    if (m_itemId > 0) {
+        tell(QStringLiteral("You cannot clear transactions while an existing deposit is open. Push 'New' on the "
+                            "toolbar to close this deposit."));
+        return;
+    }
+    if (ask(QStringLiteral("The selected transactions will no longer show on the deposit screen as undeposited. Are "
+                           "you sure you want to do this?"),
+            QStringLiteral("Are you sure?"), ht::PromptButtons::YesNo, ht::PromptIcon::Question, ht::IDNO)
+        != ht::IDYES)
+        return;
+    std::vector<TRANSACTION> hidden;
+    for (int row = 1; row < tenantGrid->GetRowCount(); ++row)
+        if (tenantGrid->GetCheck(row))
+            hidden.push_back(tenantGrid->GetTransaction(row));
+    TRANSACTION hider;
+    hider.db = m_db;
+    hider.HideTransactions(hidden);
+    PrepareNextEntry();
+}
+
+bool CDepositDlg::LoadItem(int id)
+{
+    CAccountingParentDlg::LoadItem(id);
+    DEPOSIT deposit;
+    deposit.SetDB(m_db);
+    deposit.PutID(id > 0 ? id : -1);
+    if (id < 1 || !CDBItem::GetItem(&deposit) || deposit.ID != id)
+        return false;
+    m_deposit = deposit;
+    m_itemId = id;
+    m_checked.clear();
+    m_unchecked.clear();
+    bankCombo->SetCurSelData(deposit.depositid, 0);
+    RefreshPayments();
+    memoEdit->setText(deposit.memo);
+    advanceCheck->setChecked(false);
+    UpdateEntryNumberEdit();
+    entryNumberEdit->setText(deposit.GetName());
+    m_postingDate = deposit.period;
+    setEntryDate(deposit.date);
+    periodEdit->setText(deposit.period.Format(QStringLiteral("%m/%Y")));
+    m_periodUserSet = !periodEdit->isHidden();
+    receiptGrid->SetData(id);
+    otherGrid->SetData(id, kOtherDepositGridLines, 0, 0);
+    ShowActiveGrid();
+    UpdateDepositTotal();
+    return true;
+}
+
+void CDepositDlg::PrepareNextEntry()
+{
+    CAccountingParentDlg::PrepareNextEntry();
+    if (!initialised())
+        return;
+    m_deposit = DEPOSIT();
+    m_deposit.SetDB(m_db);
+    m_deposit.PutID(-1);
+    // A new deposit takes the next number unless the user types one.
+    advanceCheck->setChecked(true);
+    UpdateEntryNumberEdit();
+    receiptGrid->Reset();
+    receiptGrid->SetData(-1);
+    otherGrid->Reset();
+    otherGrid->SetFocusCell(-1, -1);
+    otherGrid->KillTimer(gridkit::kEditTimerId);
+    ShowActiveGrid();
+    memoEdit->clear();
+    m_checked.clear();
+    m_unchecked.clear();
+    propertyCombo->setCurrentIndex(0);
+    paymentTypeCombo->setCurrentIndex(0);
+    RefreshPayments();
+}
+
+bool CDepositDlg::IsEmpty()
+{
+    for (int row = 1; row < tenantGrid->GetRowCount(); ++row)
+        if (tenantGrid->GetCheck(row))
+            return false;
+    return otherGrid->GetRowCount() <= 3 && m_checked.empty() && m_unchecked.empty() && receiptGrid->IsEmpty();
+}
+
+bool CDepositDlg::CheckLines() { return otherGrid->CheckData(); }
+
+std::vector<EXPENSEENTRY> CDepositDlg::GetGLLines()
+{
+    return accounting::depositLines(receiptGrid->GetExpenseEntry(), otherGrid->GetExpenseEntry(), bankCombo->GetData());
+}
+
+void CDepositDlg::OpenExistingItem()
+{
+    CAccountingParentDlg::OpenExistingItem();
+    m_checked.clear();
+    m_unchecked.clear();
+}
+
+void CDepositDlg::OnSaveAndNew()
+{
+    const bool numbered = advanceCheck->isChecked() && !entryNumberEdit->text().isEmpty();
+    m_saved = false;
+    CAccountingParentDlg::OnSaveAndNew();
+    // The next deposit gets its number when it is posted.
+    if (numbered && m_saved)
+        entryNumberEdit->clear();
+}
+
+bool CDepositDlg::ValidateEntry()
+{
+    if (!CAccountingParentDlg::ValidateEntry())
+        return false;
+    return saveEntry();
+}
+
+bool CDepositDlg::saveEntry()
+{
+    if (bankCombo->GetData() < 1) {
+        tell(QStringLiteral("Please choose the bank account the deposit goes into."));
+        bankCombo->setFocus();
+        return false;
+    }
+    accounting::DepositEntry entry;
+    DEPOSIT& header = entry.header;
+    header = m_deposit;
+    header.SetDB(m_db);
+    header.PutID(m_itemId > 0 ? m_itemId : -1);
+    entry.nextNumber = advanceCheck->isChecked();
+    header.GetName() = entry.nextNumber ? QString() : entryNumberEdit->text().trimmed();
+    header.companyid = companyId();
+    header.memo = memoEdit->text();
+    header.period = m_postingDate;
+    header.date = entryDate();
+    header.depositid = bankCombo->GetData();
+    entry.receipts = receiptGrid->GetPaySales();
+    entry.checkedPayments = m_checked;
+    entry.uncheckedPayments = m_unchecked;
+    entry.redatePayments = redateCheck->isChecked();
+    entry.lines = GetGLLines();
+
+    accounting::DepositSave save(*m_db);
+    switch (save.save(entry)) {
+    case accounting::DepositSave::Result::Saved: break;
+    case accounting::DepositSave::Result::Duplicate:
+        tell(QStringLiteral("A deposit from the chosen account already exists with the specified number. Please try "
+                            "again."));
+        entryNumberEdit->setFocus();
+        return false;
+    case accounting::DepositSave::Result::Failed:
+        tell(QStringLiteral("The deposit could not be saved, and nothing of it was written. It is still on the page: "
+                            "please try again."));
+        return false;
+    }
+    m_deposit = entry.header;
+    m_itemId = m_deposit.ID;
+    UpdateEntryNumberEdit();
+    entryNumberEdit->setText(m_deposit.GetName());
+    m_saved = true;
+    return true;
+}
+
+bool CDepositDlg::DeleteItem()
+{
+    if (m_itemId < 1)
+        return true;
+    accounting::DepositSave save(*m_db);
+    if (save.remove(m_itemId))
+        return true;
+    tell(QStringLiteral("The deposit could not be deleted; it is still stored as it was."));
+    return false;
+}
+
+void CDepositDlg::OnPrintEntry()
+{
+    if (ask(QStringLiteral("You must first save this item before printing. Would you like to save?"),
+            QStringLiteral("Save?"), ht::PromptButtons::YesNo, ht::PromptIcon::Information)
+        != ht::IDYES)
+        return;
+    if (!ValidateEntry())
+        return;
+    // The page stays on the deposit as now stored, so a later save starts from what it holds.
+    LoadItem(m_itemId);
+    const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
+    print.callIfBound(m_db, this,
+                      QStringLiteral("Report Name=Account Bank Slip;HT_DepositID=%1;Item ID=%1").arg(m_itemId));
+}
+
+void CDepositDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Escape offers to save the deposit and clears the page; the page stays open.
+    if (event->key() == Qt::Key_Escape) {
+        OnNewEntry();
+        return;
+    }
+    CAccountingParentDlg::keyPressEvent(event);
+}

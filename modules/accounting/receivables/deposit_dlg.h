@@ -1,0 +1,101 @@
+#pragma once
+// The bank deposit page: tenant payments waiting for a deposit (ticked in a
+// list filtered by property, group and payment type), receipts against sales
+// (the receipt grid) and other money as account lines (the other-deposits
+// grid), gathered into one deposit into a bank account. The save and delete
+// are DepositSave's; the page asks its questions before and tells the
+// outcome after. The two grids share the place under the tabs: one shows.
+
+#include "core/accounting/bank_deposit.h"
+#include "core/accounting/transaction.h"
+#include "modules/accounting/posting/accounting_parent_dlg.h"
+
+#include <map>
+#include <vector>
+
+class BUILDING_GROUP;
+class CAccountingGrid;
+class CHARTOFACCOUNTS;
+class CPaySales;
+class CTenantHistory;
+class QComboBox;
+class QStackedWidget;
+class QTabBar;
+
+namespace accounting {
+class PageLink;
+}
+
+class CDepositDlg : public CAccountingParentDlg {
+    Q_OBJECT
+
+public:
+    static constexpr int kReceiptsTab = 0;
+    static constexpr int kOtherTab = 1;
+    static constexpr int kDocumentKind = 3;
+
+    CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit);
+
+    bool LoadItem(int id) override;
+    void OnUnitChange() override;
+    void OnSaveAndNew() override;
+    void PrepareNextEntry() override;
+    int GetItemCompany() override;
+    void ReloadLists() override;
+    bool DeleteItem() override;
+    bool IsEmpty() override;
+    void InitControls() override;
+    void SetCompany(int id) override;
+    void OnPrintEntry() override;
+    bool ValidateEntry() override;
+    bool CheckLines() override;
+    std::vector<EXPENSEENTRY> GetGLLines() override;
+    void OpenExistingItem() override;
+
+    // The receipt grid when it lists a sale, else the other-deposits grid.
+    void ShowActiveGrid();
+    void RefreshPayments();
+    void OnPaymentCheckChanged(int row);
+    void UpdateDepositTotal();
+    void SelectAllPayments();
+    void SelectNoPayments();
+    void HideSelectedPayments();
+    // Asks the tab bar for a tab; false when it stays.
+    bool selectTab(int tab);
+
+    double tenantTotal() const { return m_tenantTotal; }
+    const std::map<unsigned long, TRANSACTION>& checkedPayments() const { return m_checked; }
+    const std::map<unsigned long, TRANSACTION>& uncheckedPayments() const { return m_unchecked; }
+
+    QLineEdit* memoEdit = nullptr;
+    QCheckBox* redateCheck = nullptr;
+    accounting::PageLink* printSlipLink = nullptr;
+    QTabBar* tabs = nullptr;
+    QStackedWidget* gridPlace = nullptr;
+    CPaySales* receiptGrid = nullptr;
+    CAccountingGrid* otherGrid = nullptr;
+    CDBCBox<BUILDING_GROUP>* groupCombo = nullptr;
+    QComboBox* paymentTypeCombo = nullptr;
+    CTenantHistory* tenantGrid = nullptr;
+    accounting::PageLink* selectAllLink = nullptr;
+    accounting::PageLink* selectNoneLink = nullptr;
+    CDBCBox<CHARTOFACCOUNTS>* bankCombo = nullptr;
+    QLabel* totalLabel = nullptr;
+    QPushButton* hideButton = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool saveEntry();
+    void fillBankAccounts();
+    void movePayment(const TRANSACTION& payment, bool checked);
+
+    DEPOSIT m_deposit;
+    std::map<unsigned long, TRANSACTION> m_checked;
+    std::map<unsigned long, TRANSACTION> m_unchecked;
+    double m_tenantTotal = 0.0;
+    bool m_refreshing = false;
+    bool m_switchingTab = false;
+    bool m_saved = false;
+};

@@ -1,0 +1,107 @@
+#include "modules/accounting/receivables/deposit_save.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/server_errors.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace accounting {
+
+namespace {
+
+constexpr int kDepositOwnLines = 6;
+constexpr int kDepositBankLine = -1;
+
+}  // namespace
+
+std::vector<EXPENSEENTRY> depositLines(const std::vector<EXPENSEENTRY>& receiptLines,
+                                       const std::vector<EXPENSEENTRY>& otherLines, int bankAccount)
+{
+    std::vector<EXPENSEENTRY> lines;
+    const auto add = [&](const std::vector<EXPENSEENTRY>& from) {
+        for (const EXPENSEENTRY& line : from) {
+            EXPENSEENTRY credit = line;
+            credit.amount = -line.amount;
+            lines.push_back(credit);
+            EXPENSEENTRY bank = line;
+            bank.chartid = bankAccount;
+            bank.recordid2 = kDepositBankLine;
+            bank.cam = 0;
+            lines.push_back(bank);
+        }
+    };
+    add(otherLines);
+    add(receiptLines);
+    return lines;
+}
+
+DepositSave::DepositSave(DBPERM& session) : m_session(session) {}
+
+DepositSave::Result DepositSave::save(DepositEntry& entry)
+{
+    DEPOSIT header = entry.header;
+    header.SetDB(&m_session);
+    const bool isNew = header.ID < 1;
+    if (isNew)
+        header.PutID(-1);
+    // A proposal, checked again under the number lock as the row is written.
+    if ((entry.nextNumber || header.GetName().isEmpty()) && !header.GetNextSequence())
+        return Result::Failed;
+    header.SetExtendedData(entry.receipts, entry.checkedPayments, entry.uncheckedPayments);
+    header.redate_payments = entry.redatePayments;
+
+    ht::TransactionScope scope(m_session);
+    if (!isNew) {
+        CResultSet stored = scope.select(ht::sql("SELECT ID FROM deposits WHERE ID = ? FOR UPDATE", header.ID));
+        if (!stored.GetNextRow())
+            scope.fail();
+    }
+    if (scope.ok() && !header.WriteData()) {
+        const bool duplicate = m_session.LastError() == ht::kDuplicateKeyError;
+        scope.fail();
+        scope.commit();
+        return duplicate ? Result::Duplicate : Result::Failed;
+    }
+    const COleDateTime period = header.PostingPeriod();
+    std::vector<EXPENSEENTRY> lines;
+    for (const EXPENSEENTRY& typed : entry.lines) {
+        if (std::fabs(typed.amount) < 0.005)
+            continue;
+        EXPENSEENTRY line = typed;
+        line.id = 0;
+        line.recordid = header.ID;
+        line.recordtype = std::int16_t(kDepositOwnLines);
+        line.date = header.date;
+        line.period = period;
+        line.companyid = header.companyid;
+        line.changedby = m_session.GetUser();
+        lines.push_back(line);
+    }
+    const bool written = scope.ok()
+        && scope.run(
+            ht::sql("DELETE FROM expenseentry WHERE RecordID = ? AND RecordType = ?", header.ID, kDepositOwnLines))
+        && (lines.empty() || EXPENSEENTRY::WriteVector(&m_session, lines, 0));
+    if (!written)
+        scope.fail();
+    if (!scope.commit())
+        return Result::Failed;
+    entry.header = header;
+    return Result::Saved;
+}
+
+bool DepositSave::remove(int depositId)
+{
+    ht::TransactionScope scope(m_session);
+    CResultSet stored = scope.select(ht::sql("SELECT ID FROM deposits WHERE ID = ? FOR UPDATE", depositId));
+    DEPOSIT deposit;
+    deposit.SetDB(&m_session);
+    deposit.PutID(depositId);
+    if (!stored.GetNextRow() || !deposit.Delete())
+        scope.fail();
+    return scope.commit();
+}
+
+}  // namespace accounting

@@ -1,0 +1,458 @@
+// The bank deposit page as a user works it on the test server: its lists and
+// tabs, the payments ticked through changes of filter, posting, numbers,
+// printing the slip, Escape, hiding payments, opening and deleting a saved
+// deposit, and the exports that hand the page to the host.
+
+#include "controls/db_cbox.h"
+#include "controls/entry/accounting_grid.h"
+#include "controls/ledger/tenant_history.h"
+#include "controls/tests/entry_grid_support.h"
+#include "core/accounting/accounting_exports.h"
+#include "core/accounting/chart_of_accounts.h"
+#include "core/modules/module_loader.h"
+#include "core/property/building.h"
+#include "core/tests/plugins/recorded_call.h"
+#include "modules/accounting/receivables/deposit_dlg.h"
+#include "modules/accounting/receivables/page_link.h"
+#include "modules/accounting/receivables/pay_sales_grid.h"
+#include "modules/accounting/tests/deposit_fixture.h"
+#include "modules/accounting/tests/journal_page_fixture.h"
+#include "shell/tests/recording_host_frame.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/test_modules.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+
+#include <memory>
+
+extern "C" void Deposits(DBPERM* session, QWidget* parent, int building, int record);
+extern "C" void DepositsNonModal(DBPERM* session, QWidget* parent, int building, int record);
+
+namespace {
+
+using deposittest::SalePart;
+
+class DepositPageTest : public deposittest::DepositBooksTest {
+protected:
+    void TearDown() override
+    {
+        m_pages.clear();
+        DepositBooksTest::TearDown();
+    }
+
+    // The page as its builder makes it: a new deposit (0) or the deposit `id`, dated 10 March 2014 when new.
+    CDepositDlg& openPage(int id = 0)
+    {
+        auto page = std::make_unique<CDepositDlg>(&session, nullptr, 0, 0);
+        page->setItemId(id);
+        page->resize(1000, 700);
+        page->loadPage(&sheet);
+        page->show();
+        if (id == 0)
+            page->dateEdit->setDate(QDate(2014, 3, 10));
+        page->bankCombo->SetCurSelData(102, 0);
+        m_pages.push_back(std::move(page));
+        return *m_pages.back();
+    }
+
+    static int paymentRow(CDepositDlg& page, int paymentId)
+    {
+        for (int row = 1; row < page.tenantGrid->GetRowCount(); ++row)
+            if (page.tenantGrid->GetItemData(row, 0) == paymentId)
+                return row;
+        return -1;
+    }
+
+    // Ticks or clears a payment's box as a click does.
+    static void tick(CDepositDlg& page, int paymentId, bool on)
+    {
+        const int row = paymentRow(page, paymentId);
+        ASSERT_GE(row, 1) << paymentId;
+        static_cast<CGridCtrl*>(page.tenantGrid)->SetCheck(row, 0, on);
+    }
+
+    static void chooseType(CDepositDlg& page, const QString& type)
+    {
+        page.paymentTypeCombo->setCurrentText(type);
+        emit page.paymentTypeCombo->activated(page.paymentTypeCombo->currentIndex());
+    }
+
+    static void enterOtherLine(CDepositDlg& page, const QString& account, const QString& amount)
+    {
+        ASSERT_TRUE(page.selectTab(CDepositDlg::kOtherTab));
+        entrytest::choose(*page.otherGrid, 1, CAccountingGrid::kAccount, account);
+        entrytest::typeInto(*page.otherGrid, 1, CAccountingGrid::kAmount, amount);
+    }
+
+    journaltest::RecordingSheet sheet;
+
+private:
+    std::vector<std::unique_ptr<CDepositDlg>> m_pages;
+};
+
+TEST_F(DepositPageTest, ANewPageShowsTheSalesOwingAndThePaymentsWaiting)
+{
+    addSale(501, QStringLiteral("S-1"), {{71, 0, 100.0}});
+    addPayment(701, 91, 500.0);
+    addPayment(702, 92, 250.0, QStringLiteral("Cash"));
+    CDepositDlg& page = openPage();
+    EXPECT_EQ(QStringLiteral("Company Name: North Books"), page.companyLabel->text());
+    EXPECT_EQ(QStringLiteral("[All Company Properties]"), page.propertyCombo->currentText());
+    EXPECT_EQ(QStringLiteral("[All Building Groups]"), page.groupCombo->currentText());
+    EXPECT_EQ(QStringLiteral("All"), page.paymentTypeCombo->currentText());
+    EXPECT_EQ(14, page.paymentTypeCombo->count());
+    EXPECT_TRUE(page.unitCombo->isHidden());
+    EXPECT_TRUE(page.advanceCheck->isChecked());
+    EXPECT_FALSE(page.entryNumberEdit->isEnabled());
+    EXPECT_EQ(CDepositDlg::kReceiptsTab, page.tabs->currentIndex());
+    EXPECT_EQ(page.receiptGrid, page.gridPlace->currentWidget());
+    EXPECT_EQ(1, page.receiptGrid->dataRows());
+    EXPECT_EQ(2, page.tenantGrid->GetRowCount() - 1);
+    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_EQ(QStringLiteral("0.00"), page.totalLabel->text());
+    ht::test::saveScreenshot(&page, QStringLiteral("deposit_page_receipts"));
+
+    tick(page, 701, true);
+    page.receiptGrid->SetCheck(1, CPaySales::kPaid, true);
+    EXPECT_EQ(QStringLiteral("600.00"), page.totalLabel->text());
+    EXPECT_FALSE(page.IsEmpty());
+    enterOtherLine(page, QStringLiteral("4100"), QStringLiteral("40"));
+    EXPECT_EQ(page.otherGrid, page.gridPlace->currentWidget());
+    EXPECT_EQ(QStringLiteral("640.00"), page.totalLabel->text());
+    ht::test::saveScreenshot(&page, QStringLiteral("deposit_page_deposits"));
+}
+
+TEST_F(DepositPageTest, WithoutSalesOwingTheSalesTabCannotBeChosen)
+{
+    CDepositDlg& page = openPage();
+    EXPECT_EQ(CDepositDlg::kOtherTab, page.tabs->currentIndex());
+    EXPECT_FALSE(page.selectTab(CDepositDlg::kReceiptsTab));
+    page.tabs->setCurrentIndex(CDepositDlg::kReceiptsTab);
+    EXPECT_EQ(CDepositDlg::kOtherTab, page.tabs->currentIndex());
+    EXPECT_EQ(page.otherGrid, page.gridPlace->currentWidget());
+
+    addSale(501, QStringLiteral("S-1"), {{71, 0, 100.0}});
+    page.receiptGrid->SetData(-1);
+    page.tabs->setCurrentIndex(CDepositDlg::kReceiptsTab);
+    EXPECT_EQ(CDepositDlg::kReceiptsTab, page.tabs->currentIndex());
+    EXPECT_EQ(page.receiptGrid, page.gridPlace->currentWidget());
+}
+
+TEST_F(DepositPageTest, TicksOutliveAChangeOfFilter)
+{
+    addPayment(701, 91, 500.0);
+    addPayment(702, 92, 250.0, QStringLiteral("Cash"));
+    CDepositDlg& page = openPage();
+    tick(page, 701, true);
+    chooseType(page, QStringLiteral("Cash"));
+    ASSERT_EQ(1, page.tenantGrid->GetRowCount() - 1);
+    EXPECT_EQ(-1, paymentRow(page, 701));
+    // The payment out of sight still counts.
+    EXPECT_EQ(QStringLiteral("500.00"), page.totalLabel->text());
+    tick(page, 702, true);
+    tick(page, 702, false);
+    chooseType(page, QStringLiteral("All"));
+    EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
+    EXPECT_FALSE(page.tenantGrid->GetCheck(paymentRow(page, 702)));
+    EXPECT_EQ(1u, page.checkedPayments().count(701));
+    EXPECT_EQ(1u, page.uncheckedPayments().count(702));
+    EXPECT_EQ(QStringLiteral("500.00"), page.totalLabel->text());
+
+    page.selectAllLink->click();
+    EXPECT_EQ(QStringLiteral("750.00"), page.totalLabel->text());
+    page.selectNoneLink->click();
+    EXPECT_EQ(QStringLiteral("0.00"), page.totalLabel->text());
+    EXPECT_TRUE(page.checkedPayments().empty());
+}
+
+TEST_F(DepositPageTest, PostsWithoutAPropertyAndWithoutAQuestion)
+{
+    session.options[QStringLiteral("warn_on_none")] = QStringLiteral("1");
+    addPayment(701, 91, 500.0);
+    CDepositDlg& page = openPage();
+    tick(page, 701, true);
+    page.memoEdit->setText(QStringLiteral("Friday's run"));
+    page.saveNewButton->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(QStringList{QStringLiteral("1|2014-03-10|102|3|Friday's run")},
+              joined(QStringLiteral("SELECT itemnumber, `date`, depositid, companyid, memo FROM deposits")));
+    const QString id = value(QStringLiteral("SELECT ID FROM deposits"));
+    EXPECT_EQ(id, value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
+    // Cleared for the next deposit, which takes its number when it is posted; the number given stays in sight.
+    EXPECT_EQ(0, page.itemId());
+    EXPECT_TRUE(page.advanceCheck->isChecked());
+    EXPECT_FALSE(page.entryNumberEdit->isEnabled());
+    EXPECT_EQ(QStringLiteral("1"), page.entryNumberEdit->text());
+    EXPECT_EQ(0, page.tenantGrid->GetRowCount() - 1);
+    EXPECT_TRUE(page.IsEmpty());
+    expectBooksAgree();
+}
+
+TEST_F(DepositPageTest, ATypedNumberTakenInTheAccountIsRefusedAndTold)
+{
+    sql(QStringLiteral("INSERT INTO deposits (ID, itemnumber, `date`, period, depositid, companyid) VALUES (5, '12', "
+                       "'2014-03-01', '2014-03-01', 102, 3)"));
+    addPayment(701, 91, 500.0);
+    CDepositDlg& page = openPage();
+    tick(page, 701, true);
+    page.advanceCheck->click();
+    ASSERT_TRUE(page.entryNumberEdit->isEnabled());
+    page.entryNumberEdit->setText(QStringLiteral("12"));
+    page.saveNewButton->click();
+    EXPECT_EQ(QStringList{QStringLiteral("A deposit from the chosen account already exists with the specified "
+                                         "number. Please try again.")},
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
+    EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
+    EXPECT_EQ(0, page.itemId());
+
+    page.bankCombo->SetCurSelData(103, 0);
+    prompts.clear();
+    page.saveCloseButton->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(QStringList{QStringLiteral("12|103")},
+              joined(QStringLiteral("SELECT itemnumber, depositid FROM deposits WHERE ID <> 5")));
+    EXPECT_EQ(QStringList{QStringLiteral("OK")}, sheet.calls);
+    expectBooksAgree();
+}
+
+TEST_F(DepositPageTest, ASavedDepositOpensWithItsPaymentsTicked)
+{
+    addSale(501, QStringLiteral("S-1"), {{71, 0, 100.0}});
+    addPayment(701, 91, 500.0);
+    addPayment(702, 92, 250.0);
+    CDepositDlg& first = openPage();
+    tick(first, 701, true);
+    first.receiptGrid->SetCheck(1, CPaySales::kPaid, true);
+    enterOtherLine(first, QStringLiteral("4100"), QStringLiteral("40"));
+    first.saveNewButton->click();
+    const int id = value(QStringLiteral("SELECT ID FROM deposits")).toInt();
+    ASSERT_GT(id, 0);
+
+    CDepositDlg& page = openPage(id);
+    EXPECT_EQ(id, page.itemId());
+    EXPECT_FALSE(page.saveNewButton->isEnabled());
+    EXPECT_FALSE(page.advanceCheck->isChecked());
+    EXPECT_EQ(QStringLiteral("1"), page.entryNumberEdit->text());
+    EXPECT_EQ(QStringLiteral("640.00"), page.totalLabel->text());
+    EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
+    EXPECT_FALSE(page.tenantGrid->GetCheck(paymentRow(page, 702)));
+    EXPECT_EQ(CDepositDlg::kReceiptsTab, page.tabs->currentIndex());
+    EXPECT_EQ(QStringLiteral("100.00"), page.receiptGrid->GetItemText(1, CPaySales::kAmount));
+    EXPECT_EQ(QStringLiteral("40.00"), page.otherGrid->GetItemText(1, page.otherGrid->col(CAccountingGrid::kAmount)));
+
+    // Taking the payment out and saving again gives it back to the waiting list.
+    tick(page, 701, false);
+    page.saveCloseButton->click();
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
+    EXPECT_EQ(QStringLiteral("140.00"),
+              value(QStringLiteral("SELECT SUM(Amount) FROM expenseentry WHERE RecordType = 6 "
+                                   "AND RecordID2 = -1")));
+    expectBooksAgree();
+}
+
+TEST_F(DepositPageTest, PrintingSavesFirstAndNamesTheDepositTwice)
+{
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    HMODULE reports = nullptr;
+    LoadDll(reports, QStringLiteral("ht_test_reports"));
+    ASSERT_NE(nullptr, reports);
+    auto& calls = *ht::resolveExport(reports, ht::test::kHtTestRecordedCalls)();
+    calls.clear();
+    sql(QStringLiteral("ALTER TABLE deposits AUTO_INCREMENT = 12"));
+    addPayment(701, 91, 500.0);
+    CDepositDlg& page = openPage();
+    tick(page, 701, true);
+    prompts.answerNext(ht::IDNO);
+    page.printSlipLink->click();
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
+    prompts.answerNext(ht::IDYES);
+    page.OnCommand(CAccountingParentDlg::kPrintItem);
+    EXPECT_EQ((QStringList{"You must first save this item before printing. Would you like to save?",
+                           "You must first save this item before printing. Would you like to save?"}),
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("12"), value(QStringLiteral("SELECT ID FROM deposits")));
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(QStringList{QStringLiteral("Report Name=Account Bank Slip;HT_DepositID=12;Item ID=12")}, calls[0].texts);
+    calls.clear();
+    FreeDll(reports);
+
+    // Without the reports module the deposit is still saved; nothing is printed.
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_no_such_module"));
+    addPayment(702, 92, 250.0);
+    page.PrepareNextEntry();
+    tick(page, 702, true);
+    prompts.answerNext(ht::IDYES);
+    page.printSlipLink->click();
+    EXPECT_EQ(QStringLiteral("13"), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 702")));
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
+    expectBooksAgree();
+}
+
+TEST_F(DepositPageTest, AfterPrintingThePageHoldsTheDepositAsStored)
+{
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    addSale(501, QStringLiteral("S-1"), {{71, 0, 100.0}});
+    addPayment(701, 91, 500.0);
+    CDepositDlg& page = openPage();
+    tick(page, 701, true);
+    page.receiptGrid->SetCheck(1, CPaySales::kPaid, true);
+    prompts.answerNext(ht::IDYES);
+    page.printSlipLink->click();
+    const int id = value(QStringLiteral("SELECT ID FROM deposits")).toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(id, page.itemId());
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT paid FROM sales WHERE ID = 501")));
+
+    // Taken back out after printing, the sale is open again once the deposit is saved.
+    page.receiptGrid->SetCheck(1, CPaySales::kPaid, false);
+    page.saveCloseButton->click();
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT paid FROM sales WHERE ID = 501")));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE RecordType = 6")));
+    EXPECT_EQ(QString::number(id), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
+    expectBooksAgree();
+}
+
+TEST_F(DepositPageTest, EscapeOffersToSaveAndClearsButNeverCloses)
+{
+    addPayment(701, 91, 500.0);
+    CDepositDlg& page = openPage();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+
+    tick(page, 701, true);
+    prompts.answerNext(ht::IDCANCEL);
+    QCoreApplication::sendEvent(&page, &escape);
+    EXPECT_TRUE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
+    EXPECT_FALSE(page.IsEmpty());
+
+    prompts.answerNext(ht::IDNO);
+    QCoreApplication::sendEvent(&page, &escape);
+    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_FALSE(page.tenantGrid->GetCheck(paymentRow(page, 701)));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
+
+    tick(page, 701, true);
+    prompts.answerNext(ht::IDYES);
+    QCoreApplication::sendEvent(&page, &escape);
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
+    EXPECT_TRUE(page.IsEmpty());
+    EXPECT_EQ(QStringList(3, QStringLiteral("Would you like to save the current item?")), prompts.texts());
+    EXPECT_TRUE(sheet.calls.isEmpty());
+    EXPECT_TRUE(page.isVisible());
+    expectBooksAgree();
+}
+
+TEST_F(DepositPageTest, HidingPaymentsWantsANewDeposit)
+{
+    addPayment(701, 91, 500.0);
+    addPayment(702, 92, 250.0);
+    CDepositDlg& page = openPage();
+    tick(page, 701, true);
+    prompts.answerNext(ht::IDNO);
+    page.hideButton->click();
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
+    prompts.answerNext(ht::IDYES);
+    page.hideButton->click();
+    EXPECT_EQ((QStringList{"701|-1", "702|0"}),
+              joined(QStringLiteral("SELECT ID, DepositID FROM tenanthistory ORDER BY ID")));
+    EXPECT_EQ(1, page.tenantGrid->GetRowCount() - 1);
+    EXPECT_TRUE(page.IsEmpty());
+
+    tick(page, 702, true);
+    page.saveNewButton->click();
+    const int id = value(QStringLiteral("SELECT ID FROM deposits")).toInt();
+    CDepositDlg& saved = openPage(id);
+    prompts.clear();
+    saved.hideButton->click();
+    EXPECT_EQ(QStringList{QStringLiteral("You cannot clear transactions while an existing deposit is open. Push "
+                                         "'New' on the toolbar to close this deposit.")},
+              prompts.texts());
+    EXPECT_EQ(QString::number(id), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 702")));
+}
+
+TEST_F(DepositPageTest, DeletingGivesThePaymentsAndSalesBackOrTellsWhyNot)
+{
+    addSale(501, QStringLiteral("S-1"), {{71, 0, 100.0}});
+    addPayment(701, 91, 500.0);
+    CDepositDlg& first = openPage();
+    tick(first, 701, true);
+    first.receiptGrid->SetCheck(1, CPaySales::kPaid, true);
+    first.saveNewButton->click();
+    const int id = value(QStringLiteral("SELECT ID FROM deposits")).toInt();
+    ASSERT_GT(id, 0);
+
+    CDepositDlg& page = openPage(id);
+    recordProblemReports();
+    failOn(QStringLiteral("deposits"), QStringLiteral("DELETE"));
+    prompts.clear();
+    prompts.answerNext(ht::IDYES);
+    page.OnCommand(CAccountingParentDlg::kDeleteItem);
+    EXPECT_EQ((QStringList{"Are you sure you would like to delete the current entry?",
+                           "The deposit could not be deleted; it is still stored as it was."}),
+              prompts.texts());
+    EXPECT_EQ(id, page.itemId());
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT paid FROM sales WHERE ID = 501")));
+    clearFailures();
+
+    prompts.answerNext(ht::IDYES);
+    page.OnCommand(CAccountingParentDlg::kDeleteItem);
+    EXPECT_EQ(0, page.itemId());
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT paid FROM sales WHERE ID = 501")));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
+    // The page lists them again for the next deposit.
+    EXPECT_EQ(1, page.receiptGrid->dataRows());
+    EXPECT_GE(paymentRow(page, 701), 1);
+    expectBooksAgree();
+}
+
+TEST_F(DepositPageTest, TheCommandsHandThePageToTheHost)
+{
+    ht::test::RecordingHostFrame frame;
+    const AccountingEditorFn deposits = &Deposits;
+    const AccountingEditorFn nonModal = &DepositsNonModal;
+
+    session.rights[47] = 0;
+    nonModal(&session, nullptr, 71, 0);
+    deposits(&session, nullptr, 0, 15);
+    EXPECT_TRUE(frame.requests.empty());
+    session.rights[47] = 1;
+
+    const struct {
+        const char* name;
+        AccountingEditorFn fn;
+        int building, record;
+        bool lock;
+        int recordId, contextUnit, entry;
+    } cases[] = {
+        {"new for a property and unit", nonModal, 71, 81, false, 0, 81, 0},
+        {"a deposit to open", deposits, 0, 15, true, 15, 0, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        frame.requests.clear();
+        c.fn(&session, nullptr, c.building, c.record);
+        ASSERT_EQ(1u, frame.requests.size());
+        const EXPORTMENU& request = frame.requests[0];
+        EXPECT_EQ(8, request.call_type);
+        EXPECT_EQ(QStringLiteral("Deposits"), request.view_name);
+        EXPECT_EQ(QStringLiteral("Receivables - Deposits"), request.panel + " - " + request.label);
+        EXPECT_EQ(c.lock, request.view_lock);
+        EXPECT_EQ(c.recordId, request.record_id);
+        EXPECT_EQ(c.contextUnit, request.context_record_id);
+        std::unique_ptr<QWidget> owned(request.icon_object);
+        auto* page = qobject_cast<CDepositDlg*>(request.icon_object);
+        ASSERT_NE(nullptr, page);
+        EXPECT_EQ(c.entry, page->itemId());
+    }
+}
+
+}  // namespace
