@@ -378,7 +378,11 @@ QString CTenantHistory::LoadQuery(const TRANSACTION& filter) const
                                     : ht::trustedSql("= 0 "))
             + ht::trustedSql(" AND IF(tenanthistory.depositid=0,locked_edit=0,1) AND (") + property
             + ht::trustedSql(" < 0 OR Apts.BuildingID = ") + property
-            + ht::trustedSql(") AND (Codes.name  LIKE '% Paid' OR codes.name='Paid') AND Buildings.CompanyID=")
+            // The installation's own payment codes are named "Payment" and
+            // "Miscellaneous Payment", not "... Paid": without them no payment
+            // the rent screens post could ever be deposited.
+            + ht::trustedSql(") AND (Codes.name  LIKE '% Paid' OR codes.name='Paid' OR codes.name IN ('Payment', "
+                             "'Miscellaneous Payment')) AND Buildings.CompanyID=")
             + ht::sqlNumber(filter.number4) + ht::trustedSql(" AND tenanthistory.`date` >= ")
             + ht::sqlText(m_db ? m_db->options.value(QStringLiteral("2.1_upgrade_date")) : QString())
             + ht::trustedSql(" AND st.sales_id is null and (tenanthistory.amount<=0 or codes.plusminus=0 or (tg.id IS "

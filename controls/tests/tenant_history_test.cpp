@@ -200,6 +200,31 @@ TEST_F(TenantHistoryTest, ModesChooseTheirRows)
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
+// A new installation's payments are posted under "Payment" and
+// "Miscellaneous Payment"; a deposit must be able to take them.
+TEST_F(TenantHistoryTest, TheInstallationsOwnPaymentCodesWaitForADeposit)
+{
+    db().exec(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus) VALUES (9, 'Payment', -1), "
+                             "(10, 'Miscellaneous Payment', -1), (11, 'Payment Reversal', 1)"));
+    ledgerRow(1, "2015-01-01", 9, -50);
+    ledgerRow(2, "2015-01-02", 10, -20);
+    ledgerRow(3, "2015-01-03", 11, -5);
+    ledgerRow(4, "2015-01-04", 2, -40);
+    session.options[QStringLiteral("2.1_upgrade_date")] = QStringLiteral("2014-01-01");
+    auto grid = std::make_unique<CTenantHistory>();
+    grid->Attach();
+    grid->SetCheckable(true);
+    grid->Init(&session);
+    TRANSACTION filter;
+    filter.action = 2;
+    filter.number1 = -1;
+    filter.number4 = 1;
+    grid->SetData(&session, filter);
+    QStringList rows = column(*grid, 4);
+    rows.sort();
+    EXPECT_EQ((QStringList{"row 1", "row 2", "row 4"}), rows);
+}
+
 TEST_F(TenantHistoryTest, ASummaryIsFoundByItsOwnIndexAfterSorting)
 {
     groupLedger();
