@@ -59,6 +59,8 @@ inline constexpr ModuleExport<AccountingEditorFn> kOwnerInvoiceDlg{"OwnerInvoice
 // ID. Cancel leaves it as it was.
 using SplitItemFn = void (*)(DBPERM* session, std::map<int, double>* split, int companyId);
 inline constexpr ModuleExport<SplitItemFn> kSplitItem{"SplitItem"};
+// The bank reconciliation view of the user's current company (the numbers are not read).
+inline constexpr ModuleExport<AccountingEditorFn> kReconcileDlg{"ReconcileDlg"};
 }  // namespace ht::accounting
 
 namespace ht {

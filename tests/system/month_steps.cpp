@@ -3,6 +3,7 @@
 #include "tests/system/open_item_steps.h"
 
 #include "tests/system/chart_steps.h"
+#include "tests/system/reconcile_steps.h"
 #include "tests/system/company_steps.h"
 
 #include "controls/foo_button.h"
@@ -828,6 +829,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
         for (Step& step : part(mainWindow))
             all.push_back(std::move(step));
     for (Step& step : chartSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : reconcileSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : companySteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
     all.push_back(unsavedEdit(mainWindow));
