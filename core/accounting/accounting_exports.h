@@ -53,6 +53,8 @@ inline constexpr ModuleExport<AccountingEditorFn> kCompDefaults{"CompDefaults"};
 inline constexpr ModuleExport<AccountingEditorFn> kOwnerInfoDlg{"OwnerInfoDlg"};
 // Owner invoicing (the numbers are not read).
 inline constexpr ModuleExport<AccountingEditorFn> kOwnerInvoiceDlg{"OwnerInvoiceDlg"};
+// Undoing a bank reconciliation (the numbers are not read).
+inline constexpr ModuleExport<AccountingEditorFn> kUnreconcileDlg{"UnreconcileDlg"};
 // Lets the user divide an amount among the company's properties or units by
 // percentages. The map is read and, when the user confirms, replaced: key 0
 // the kind (0 properties, 1 units), then one percentage per property or unit

@@ -62,7 +62,7 @@ constexpr CommandRow kCommands[] = {
     {"SalesInvoicingNonModal", Right::Sales, true, P, "SalesInvoicing", 0, false, kMain, false},
     {"SplitItem", Right::SecurityDeposits, false, O, "", 0, false, kNone, true},
     {"UnpaidInvoicesDlg", Right::UnpaidInvoices, true, V, "UnpaidInvoicesDlg", 0, true, kParent, false},
-    {"UnreconcileDlg", Right::SecurityDeposits, true, M, "", 0, false, kNone, false},
+    {"UnreconcileDlg", Right::SecurityDeposits, true, M, "", 0, false, kNone, true},
     {"Vendors", Right::Vendors, true, V, "Vendors", 3, false, kParent, false},
     {"YearEnd", Right::CloseYear, true, M, "", 0, false, kNone, true},
 };
@@ -103,7 +103,7 @@ constexpr RibbonRow kRibbon[] = {
     {"Reconcile Statement", "ReconcileDlg", 6, "Accounting", "Bank Accounts", 3, "", 0, 1075, true, 0,
      Right::BankReconciliation, true},
     {"Unreconcile Bank", "UnreconcileDlg", 0, "Accounting", "Bank Accounts", 91, "", 0, 1076, false, 0,
-     Right::BankReconciliation, false},
+     Right::BankReconciliation, true},
     {"Customers", "Customers", 6, "Setup", "Lists", 10, "", 0, 0, true, 0, Right::Customers, true},
     {"Sales Invoicing", "SalesInvoicingNonModal", 0, "Receivables", "Owners/Customers", 20, "", 0, 1070, false, 0,
      Right::Sales, false},

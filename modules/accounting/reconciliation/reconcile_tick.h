@@ -5,6 +5,9 @@
 
 namespace accounting {
 
+// expenseentry.reconciled of a line reconciled with the bank.
+inline constexpr int kReconciledWithBank = 2;
+
 // What a row's item id names. A tenant row's id is a transaction or a group
 // of transactions, told apart by the list's query, so a group id never
 // reaches the statements for single transactions.
