@@ -13,6 +13,7 @@
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/accounting/frame/accounting_tables.h"
+#include "modules/accounting/reconciliation/reconcile_finish.h"
 #include "modules/accounting/reconciliation/reconcile_grid.h"
 #include "modules/accounting/reconciliation/reconcile_progress.h"
 #include "platform/dialog.h"
@@ -379,7 +380,28 @@ bool CReconcileDlg::event(QEvent* event)
 
 void CReconcileDlg::OnOK()
 {
-    // Finishing the statement is the finish class's; until it is wired the button finishes nothing.
+    if (!m_db)
+        return;
+    accounting::ReconcileStatement statement;
+    statement.companyId = companyId();
+    statement.bankAccountId = bankAccountId();
+    statement.statementDate = statementDate();
+    statement.adjustments = adjustments();
+    statement.difference = difference();
+    std::vector<accounting::ReconcileTick> ticks;
+    SaveProgress(false, &ticks);
+    accounting::ReconcileRefusal refusal = accounting::ReconcileRefusal::None;
+    const accounting::ReconcileFinish::Outcome outcome =
+        accounting::finishReconciliation(*m_db, this, statement, ticks, &refusal);
+    switch (refusal) {
+    case accounting::ReconcileRefusal::None: break;
+    case accounting::ReconcileRefusal::BankAccount: accountBox->setFocus(); break;
+    case accounting::ReconcileRefusal::ServiceChargeAccount: serviceAccountBox->setFocus(); break;
+    case accounting::ReconcileRefusal::InterestAccount: interestAccountBox->setFocus(); break;
+    case accounting::ReconcileRefusal::BankErrorAccount: errorAccountBox->setFocus(); break;
+    }
+    if (outcome == accounting::ReconcileFinish::Outcome::Finished)
+        ht::closeViewWindow(this);
 }
 
 void CReconcileDlg::OnCancel()

@@ -51,7 +51,8 @@ public:
     // The focused list reads the row of its current cell again: what a
     // document opened from it changed shows when the view is back.
     void OnSetParentList();
-    // "&Reconcile".
+    // "&Reconcile": finishes the statement (ReconcileFinish); a refusal
+    // moves the focus to the box it names; the view closes once it stood.
     void OnOK();
     // "&Do Later": keeps the work and closes.
     void OnCancel();

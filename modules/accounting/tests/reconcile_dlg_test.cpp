@@ -240,6 +240,56 @@ TEST_F(ReconcileDlgTest, ADoLaterThatFailsIsToldAndTheViewStays)
     EXPECT_EQ(QStringLiteral("1"), value("SELECT COUNT(*) FROM recon_save"));
 }
 
+// "&Reconcile" hands the ticks, the adjustments and the difference on: a
+// refusal keeps the view with the focus on the box it names, a declined
+// difference writes nothing, a finish marks the ticked items and closes.
+TEST_F(ReconcileDlgTest, ReconcileFinishesTheTickedItemsAndCloses)
+{
+    auto view = openMarch();
+    click(view->depositsGrid, rowWith(view->depositsGrid, QStringLiteral("150.00")));
+    click(view->chequesGrid, rowWith(view->chequesGrid, QStringLiteral("100.00")));
+    type(view->interestEdit, QStringLiteral("1.25"));
+    type(view->endingEdit, QStringLiteral("51.25"));
+    ASSERT_EQ(QStringLiteral("0.00"), view->differenceValue->text());
+    const QString reconciled = QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE Reconciled = 2");
+
+    view->reconcileButton->click();
+    EXPECT_EQ(QStringList{"You must select an account for your interest."}, prompts.texts());
+    EXPECT_EQ(view->interestAccountBox, view->focusWidget());
+    EXPECT_EQ(QStringLiteral("0"), value(reconciled));
+
+    view->interestAccountBox->SetCurSelData(kInterest, 0);
+    type(view->endingEdit, QStringLiteral("50.00"));
+    prompts.clear();
+    prompts.answerNext(ht::IDNO);
+    view->reconcileButton->click();
+    ASSERT_EQ(1, prompts.texts().size());
+    EXPECT_TRUE(prompts.texts()[0].startsWith(QStringLiteral("The cleared balance and your ending balance")));
+    EXPECT_EQ(QStringLiteral("0"), value(reconciled));
+    QApplication::processEvents();
+    EXPECT_TRUE(view->isVisible());
+
+    type(view->endingEdit, QStringLiteral("51.25"));
+    prompts.clear();
+    prompts.answerNext(ht::IDNO);
+    view->reconcileButton->click();
+    EXPECT_EQ(QStringList{"Would you like to print a reconciliation report now?"}, prompts.texts());
+    QApplication::processEvents();
+    EXPECT_FALSE(view->isVisible());
+    // On the bank: the deposit with the payment in it, the cheque's lines; the interest's two lines.
+    EXPECT_EQ((QStringList{"1|Acme part|2014-03-31", "1|Acme rest|2014-03-31",
+                           "4|interest earned|2014-03-31", "4|interest earned|2014-03-31", "6|D1 bank|2014-03-31",
+                           "10|Rent 401|2014-03-31"}),
+              [this] {
+                  QStringList texts;
+                  for (const QStringList& row : rows("SELECT CONCAT_WS('|', RecordType, Description, reconcile_date) "
+                                                     "FROM expenseentry WHERE Reconciled = 2 AND (ChartID = 102 OR "
+                                                     "RecordType = 4) ORDER BY RecordType, Description"))
+                      texts << row.value(0);
+                  return texts;
+              }());
+}
+
 TEST_F(ReconcileDlgTest, ThePreviousReconciliationOpensItsReport)
 {
     ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
