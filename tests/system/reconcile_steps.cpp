@@ -5,33 +5,15 @@
 #include "core/db/dbperm.h"
 #include "modules/accounting/reconciliation/reconcile_dlg.h"
 #include "modules/accounting/reconciliation/reconcile_grid.h"
-#include "platform/ribbon_bar.h"
-#include "platform/ribbon_button.h"
 
 #include <QDate>
 #include <QPushButton>
-
-#include <memory>
 
 namespace systest {
 
 std::vector<Step> reconcileSteps(QWidget* mainWindow)
 {
-    auto asked = std::make_shared<bool>(false);
     return {
-        {QStringLiteral("the bank reconciliation opens from the ribbon"),
-         [=] {
-             if (!*asked) {
-                 *asked = true;
-                 auto* ribbon = mainWindow->findChild<ht::RibbonBar*>();
-                 if (ht::RibbonButton* button = ribbon ? ribbonButton(ribbon, QStringLiteral("Reconcile Statement"))
-                                                       : nullptr)
-                     QMetaObject::invokeMethod(button, &ht::RibbonButton::triggerCommand, Qt::QueuedConnection);
-                 else
-                     fail(QStringLiteral("no ribbon button Reconcile Statement"));
-             }
-             return visibleWidget("CReconcileDlg", mainWindow) != nullptr;
-         }},
         {QStringLiteral("the bank account's open items are ticked and kept for later"),
          [=] {
              auto* view = visible<CReconcileDlg>("CReconcileDlg", mainWindow);

@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -111,6 +112,14 @@ CReconcileDlg::CReconcileDlg(QWidget* parent)
     links->addWidget(selectAllLink);
     links->addWidget(selectNoneLink);
 
+    // Room for large amounts, so the block does not shift as they change.
+    const int amountWidth = fontMetrics().horizontalAdvance(QStringLiteral("-9999999.99"));
+    for (QLabel* amount : {startingValue, depositTotal, chequeTotal, interestValue, chargesValue, clearedValue,
+                           differenceValue}) {
+        amount->setMinimumWidth(amountWidth);
+        amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
+
     auto* totals = new QGridLayout;
     totals->addWidget(new QLabel(tr("Starting Balance"), this), 0, 0, 1, 2);
     totals->addWidget(startingValue, 0, 2);
@@ -133,7 +142,6 @@ CReconcileDlg::CReconcileDlg(QWidget* parent)
     for (const auto& [caption, value] : lines) {
         summary->addWidget(new QLabel(caption, this), line, 0);
         summary->addWidget(value, line++, 1);
-        value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
 
     auto* buttons = new QHBoxLayout;
@@ -159,6 +167,8 @@ CReconcileDlg::CReconcileDlg(QWidget* parent)
 
     depositsGrid->Attach();
     chequesGrid->Attach();
+    depositsGrid->installEventFilter(this);
+    chequesGrid->installEventFilter(this);
     for (CParsedEdit* amount : {serviceEdit, interestEdit, errorEdit, endingEdit})
         amount->SetType(CParsedEdit::Amount);
 
@@ -370,12 +380,17 @@ void CReconcileDlg::OnSetParentList()
         }
 }
 
-bool CReconcileDlg::event(QEvent* event)
+bool CReconcileDlg::eventFilter(QObject* watched, QEvent* event)
 {
-    // Back from a document a double click opened.
-    if (event->type() == QEvent::WindowActivate)
-        OnSetParentList();
-    return QWidget::event(event);
+    // A list gets the focus back without the user's click or key when its
+    // window is active again: back from a document a double click opened
+    // (another document window, or a dialog over the program).
+    if (event->type() == QEvent::FocusIn && (watched == depositsGrid || watched == chequesGrid)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::OtherFocusReason || reason == Qt::ActiveWindowFocusReason)
+            OnSetParentList();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CReconcileDlg::OnOK()

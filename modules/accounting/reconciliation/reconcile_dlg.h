@@ -95,7 +95,7 @@ public:
     QPushButton* refreshButton;
 
 protected:
-    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showTotals(CReconcileGrid* grid);

@@ -22,11 +22,13 @@
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -299,22 +301,52 @@ TEST_F(ReconcileDlgTest, ThePreviousReconciliationOpensItsReport)
     EXPECT_EQ(QStringLiteral("ViewReport"), reports.calls()[0].function);
     EXPECT_EQ(QStringList{"Report Name=Reconciled Entries;HT_CompanyList=3;HT_AccountList=102"},
               reports.calls()[0].texts);
+
+    // Without the reports module the loader tells the user and nothing is called.
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_no_such_module"));
+    reports.calls().clear();
+    prompts.clear();
+    view->previousLink->click();
+    EXPECT_EQ(1, prompts.texts().size());
+    EXPECT_TRUE(reports.calls().empty());
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
 }
 
+// The focused list gets its focus back as its window is active again: its
+// current row is read again; a click into the list reads nothing.
 TEST_F(ReconcileDlgTest, BackFromADocumentTheFocusedRowIsReadAgain)
 {
     session.options.remove(QStringLiteral("use_last_query"));
     auto view = openMarch();
     CReconcileGrid* cheques = view->chequesGrid;
-    const int row = rowWith(cheques, QStringLiteral("45.00"));
     cheques->setFocus();
-    cheques->SetFocusCell(row, CReconcileGrid::AmountColumn);
-    view->OnSetParentList();
-    ASSERT_EQ(6, cheques->GetRowCount());
-    sql("UPDATE expenseentry SET Reconciled = 2, reconcile_date = '2014-03-31' WHERE Description = 'Hydro paid'");
-    view->OnSetParentList();
-    EXPECT_EQ(5, cheques->GetRowCount());
-    EXPECT_EQ(-1, rowWith(cheques, QStringLiteral("45.00")));
+    const auto focusBack = [cheques](Qt::FocusReason reason) {
+        QFocusEvent back(QEvent::FocusIn, reason);
+        QApplication::sendEvent(cheques, &back);
+    };
+    struct Case {
+        const char* line;
+        Qt::FocusReason reason;
+        bool readAgain;
+    };
+    const Case cases[] = {{"Hydro paid", Qt::MouseFocusReason, false},
+                          {"Hydro paid", Qt::OtherFocusReason, true},
+                          {"D2 bank", Qt::ActiveWindowFocusReason, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        sql("UPDATE expenseentry SET Reconciled = 0, reconcile_date = NULL");
+        const int row = rowWith(cheques, c.line == QLatin1String("D2 bank") ? "25.00" : "45.00");
+        ASSERT_GT(row, 0);
+        cheques->SetFocusCell(row, CReconcileGrid::AmountColumn);
+        const int rows = cheques->GetRowCount();
+        focusBack(c.reason);
+        ASSERT_EQ(rows, cheques->GetRowCount());
+        sql(QStringLiteral("UPDATE expenseentry SET Reconciled = 2, reconcile_date = '2014-03-31' WHERE Description "
+                           "= '%1'")
+                .arg(QLatin1String(c.line)));
+        focusBack(c.reason);
+        EXPECT_EQ(c.readAgain ? rows - 1 : rows, cheques->GetRowCount());
+    }
     sql("UPDATE expenseentry SET Reconciled = 0, reconcile_date = NULL");
 }
 
@@ -346,6 +378,7 @@ TEST_F(ReconcileDlgTest, Screenshot)
     click(view->chequesGrid, rowWith(view->chequesGrid, QStringLiteral("100.00")));
     EXPECT_EQ(QStringLiteral("547.25"), view->clearedValue->text());
     EXPECT_EQ(QStringLiteral("152.75"), view->differenceValue->text());
+    QApplication::processEvents();
     ht::test::saveScreenshot(view.get(), QStringLiteral("reconcile_statement"));
 }
 
