@@ -829,9 +829,9 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
         for (Step& step : part(mainWindow))
             all.push_back(std::move(step));
     for (Step& step : chartSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : companySteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Reconcile Statement"), "CReconcileDlg"));
     for (Step& step : reconcileSteps(mainWindow)) all.push_back(std::move(step));
-    for (Step& step : companySteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
     all.push_back(unsavedEdit(mainWindow));
     return all;

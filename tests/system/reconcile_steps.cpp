@@ -17,9 +17,15 @@ std::vector<Step> reconcileSteps(QWidget* mainWindow)
         {QStringLiteral("the bank account's open items are ticked and kept for later"),
          [=] {
              auto* view = visible<CReconcileDlg>("CReconcileDlg", mainWindow);
-             // The account the chart steps made, as the user picks it.
-             if (!pickContaining(view->accountBox, QStringLiteral("1010")))
-                 return true;
+             // The company's bank account, or else its first account, as the user picks it.
+             if (view->accountBox->GetData() <= 0) {
+                 if (view->accountBox->count() == 0) {
+                     fail(QStringLiteral("the company has no account to reconcile"));
+                     return true;
+                 }
+                 view->accountBox->setCurrentIndex(0);
+                 emit view->accountBox->activated(0);
+             }
              view->dateEdit->setDate(QDate::currentDate().addYears(1));
              emit view->dateEdit->editingFinished();
              view->selectAllLink->click();

@@ -1,7 +1,7 @@
 #pragma once
-// The bank reconciliation in the real program, once the ribbon opened it: the
-// chart's new bank account chosen, its open items ticked, and the work kept
-// for later with "&Do Later".
+// The bank reconciliation in the real program, once the ribbon opened it for
+// the company the user chose: its bank account, its open items ticked, and
+// the work kept for later with "&Do Later".
 
 #include "tests/system/driver_kit.h"
 
