@@ -32,7 +32,8 @@ std::vector<Step> reconcileSteps(QWidget* mainWindow)
              screenshot(mainWindow, QStringLiteral("reconcile_statement_in_program"));
              const int account = view->accountBox->GetData();
              int ticked = 0;
-             for (CGridCtrl* list : {static_cast<CGridCtrl*>(view->depositsGrid), static_cast<CGridCtrl*>(view->chequesGrid)})
+             for (CGridCtrl* list :
+                  {static_cast<CGridCtrl*>(view->depositsGrid), static_cast<CGridCtrl*>(view->chequesGrid)})
                  for (int row = list->GetFixedRowCount(); row < list->GetRowCount(); ++row)
                      ticked += list->GetCheck(row, 0) ? 1 : 0;
              view->laterButton->click();

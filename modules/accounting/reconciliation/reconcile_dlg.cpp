@@ -4,8 +4,8 @@
 #include "controls/hyper_link.h"
 #include "controls/parsed_edit.h"
 #include "controls/t_group_box.h"
-#include "core/db/dbperm.h"
 #include "core/accounting/lookups.h"
+#include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_call.h"
 #include "core/records/sql_statement.h"
@@ -32,12 +32,12 @@
 
 namespace {
 
-const QString kCompanyKey = QStringLiteral("companyid");
+const QString kReconcileCompanyKey = QStringLiteral("companyid");
 
 // A link that runs the view's own handler.
-class ActionLink : public ht::HyperLink {
+class ReconcileLink : public ht::HyperLink {
 public:
-    ActionLink(const QString& text, QWidget* parent, std::function<void()> action)
+    ReconcileLink(const QString& text, QWidget* parent, std::function<void()> action)
         : ht::HyperLink(parent), m_action(std::move(action))
     {
         setText(text);
@@ -58,17 +58,17 @@ const ViewClass CReconcileDlg::kViewClass{"CReconcileDlg",
                                           [](QWidget* parent) -> QWidget* { return new CReconcileDlg(parent); }};
 
 CReconcileDlg::CReconcileDlg(QWidget* parent)
-    : QWidget(parent), companyLine(new QLabel(tr("Company Name: "), this)),
-      lastReconciliationLine(new QLabel(this)),
-      previousLink(new ActionLink(tr("View Previous Reconciliation"), this, [this] { ViewPreviousReconciliation(); })),
+    : QWidget(parent), companyLine(new QLabel(tr("Company Name: "), this)), lastReconciliationLine(new QLabel(this)),
+      previousLink(
+          new ReconcileLink(tr("View Previous Reconciliation"), this, [this] { ViewPreviousReconciliation(); })),
       accountBox(new CDBCBox<CHARTOFACCOUNTS>(this)), dateEdit(new ht::DateEdit(this)),
       showAllCheck(new QCheckBox(tr("Show all items"), this)), serviceEdit(new CParsedEdit(this)),
       serviceAccountBox(new CDBCBox<CHARTOFACCOUNTS>(this)), interestEdit(new CParsedEdit(this)),
       interestAccountBox(new CDBCBox<CHARTOFACCOUNTS>(this)), errorEdit(new CParsedEdit(this)),
       errorAccountBox(new CDBCBox<CHARTOFACCOUNTS>(this)), depositsGrid(new CReconcileGrid(this)),
       chequesGrid(new CReconcileGrid(this)),
-      selectAllLink(new ActionLink(tr("Select All"), this, [this] { SetAllTicks(true); })),
-      selectNoneLink(new ActionLink(tr("Select None"), this, [this] { SetAllTicks(false); })),
+      selectAllLink(new ReconcileLink(tr("Select All"), this, [this] { SetAllTicks(true); })),
+      selectNoneLink(new ReconcileLink(tr("Select None"), this, [this] { SetAllTicks(false); })),
       endingEdit(new CParsedEdit(this)), startingValue(new QLabel(this)), depositCount(new QLabel(this)),
       depositTotal(new QLabel(this)), chequeCount(new QLabel(this)), chequeTotal(new QLabel(this)),
       interestValue(new QLabel(this)), chargesValue(new QLabel(this)), clearedValue(new QLabel(this)),
@@ -114,8 +114,8 @@ CReconcileDlg::CReconcileDlg(QWidget* parent)
 
     // Room for large amounts, so the block does not shift as they change.
     const int amountWidth = fontMetrics().horizontalAdvance(QStringLiteral("-9999999.99"));
-    for (QLabel* amount : {startingValue, depositTotal, chequeTotal, interestValue, chargesValue, clearedValue,
-                           differenceValue}) {
+    for (QLabel* amount :
+         {startingValue, depositTotal, chequeTotal, interestValue, chargesValue, clearedValue, differenceValue}) {
         amount->setMinimumWidth(amountWidth);
         amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
@@ -198,7 +198,7 @@ CReconcileDlg::CReconcileDlg(QWidget* parent)
 void CReconcileDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
 {
     if (hint == OpenedHint && entry) {
-        m_restrictions[kCompanyKey] = CNumber::toString(entry->parent_icon_id, 0);
+        m_restrictions[kReconcileCompanyKey] = CNumber::toString(entry->parent_icon_id, 0);
         return;
     }
     if (hint != SessionHint || !session)
@@ -208,14 +208,13 @@ void CReconcileDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
     chequesGrid->SetDB(session);
     const QDate today = QDate::currentDate();
     dateEdit->setDate(QDate(today.year(), today.month(), 1).addDays(-1));
-    if (m_restrictions[kCompanyKey] == QLatin1String("-1")) {
+    if (m_restrictions[kReconcileCompanyKey] == QLatin1String("-1")) {
         ht::PromptService::show(QString::fromLatin1(accounting::kChooseCompanyFirst), ht::PromptButtons::Ok,
                                 ht::PromptIcon::None, this);
         ht::closeViewWindow(this);
         return;
     }
-    CResultSet company =
-        m_db->MakeResultSet(ht::sql("SELECT Name, BankID from Companies where ID = ?", companyId()));
+    CResultSet company = m_db->MakeResultSet(ht::sql("SELECT Name, BankID from Companies where ID = ?", companyId()));
     const CRow row = company.GetNextRow();
     companyLine->setText(tr("Company Name: ") + row("Name").str());
     for (CDBCBox<CHARTOFACCOUNTS>* box : {accountBox, serviceAccountBox, interestAccountBox, errorAccountBox})
@@ -232,7 +231,7 @@ void CReconcileDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
 
 int CReconcileDlg::companyId() const
 {
-    const auto it = m_restrictions.find(kCompanyKey);
+    const auto it = m_restrictions.find(kReconcileCompanyKey);
     return it == m_restrictions.end() ? 0 : CNumber::parseInt(it->second);
 }
 
@@ -254,8 +253,9 @@ double CReconcileDlg::difference() const { return shownAmount(differenceValue); 
 
 void CReconcileDlg::showAdjustments(const accounting::ReconcileAdjustments& kept)
 {
-    const std::pair<CParsedEdit*, CDBCBox<CHARTOFACCOUNTS>*> fields[] = {
-        {serviceEdit, serviceAccountBox}, {interestEdit, interestAccountBox}, {errorEdit, errorAccountBox}};
+    const std::pair<CParsedEdit*, CDBCBox<CHARTOFACCOUNTS>*> fields[] = {{serviceEdit, serviceAccountBox},
+                                                                         {interestEdit, interestAccountBox},
+                                                                         {errorEdit, errorAccountBox}};
     const accounting::ReconcileAdjustment values[] = {kept.serviceCharge, kept.interest, kept.bankError};
     for (size_t i = 0; i < std::size(values); ++i) {
         fields[i].first->setText(CNumber::doubleToString(values[i].amount));
@@ -324,10 +324,11 @@ void CReconcileDlg::showSummary()
     const double interest = CNumber::parseDouble(interestEdit->text());
     chargesValue->setText(CNumber::doubleToString(charges));
     interestValue->setText(CNumber::doubleToString(interest));
-    const double cleared =
-        shownAmount(startingValue) + shownAmount(depositTotal) - shownAmount(chequeTotal) + shownAmount(interestValue) - shownAmount(chargesValue);
+    const double cleared = shownAmount(startingValue) + shownAmount(depositTotal) - shownAmount(chequeTotal)
+        + shownAmount(interestValue) - shownAmount(chargesValue);
     clearedValue->setText(CNumber::doubleToString(cleared));
-    differenceValue->setText(CNumber::doubleToString(CNumber::parseDouble(endingEdit->text()) - shownAmount(clearedValue)));
+    differenceValue->setText(
+        CNumber::doubleToString(CNumber::parseDouble(endingEdit->text()) - shownAmount(clearedValue)));
     update();
 }
 
@@ -406,8 +407,8 @@ void CReconcileDlg::OnOK()
     std::vector<accounting::ReconcileTick> ticks;
     SaveProgress(false, &ticks);
     accounting::ReconcileRefusal refusal = accounting::ReconcileRefusal::None;
-    const accounting::ReconcileFinish::Outcome outcome =
-        accounting::finishReconciliation(*m_db, this, statement, ticks, &refusal);
+    const accounting::ReconcileFinish::Outcome outcome = accounting::finishReconciliation(*m_db, this, statement, ticks,
+                                                                                          &refusal);
     switch (refusal) {
     case accounting::ReconcileRefusal::None: break;
     case accounting::ReconcileRefusal::BankAccount: accountBox->setFocus(); break;

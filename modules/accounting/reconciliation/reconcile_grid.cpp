@@ -21,7 +21,7 @@ namespace {
 
 // The pages of this module a double click opens, by record type. A page
 // whose export is not switched on yet opens nothing.
-const char* pageOf(int recordType)
+const char* documentPageOf(int recordType)
 {
     switch (recordType) {
     case 1: return "Payments";
@@ -103,8 +103,8 @@ void CReconcileGrid::LoadItems(int accountId, int sign, const COleDateTime& stat
     m_accountId = accountId;
     m_sign = sign;
     if (accountId > 0 && m_db) {
-        const accounting::SavedTicks saved =
-            accounting::ReconcileProgress(*m_db).ticks(companyId, accountId, statementDate);
+        const accounting::SavedTicks saved = accounting::ReconcileProgress(*m_db).ticks(companyId, accountId,
+                                                                                        statementDate);
         for (const ReconcileRow& item :
              accounting::ReconcileItems(*m_db).load(accountId, sign, statementDate, companyId))
             fillRow(AddItemRow(), item);
@@ -206,7 +206,7 @@ bool CReconcileGrid::OnNotify(gridkit::GridNotify& notify, qintptr*)
 void CReconcileGrid::openDocument(int row)
 {
     const ReconcileRow item = rowAt(row);
-    if (const char* page = pageOf(item.recordType)) {
+    if (const char* page = documentPageOf(item.recordType)) {
         const accounting::CommandRow* command = accounting::commandRow(QString::fromLatin1(page));
         if (command && command->built)
             ht::callAccountingEditor(ht::ModuleExport<AccountingEditorFn>{page}, m_db, this, 0, item.recordId);

@@ -42,7 +42,7 @@ const ht::SqlFragment kTenantGrouping = ht::trustedSql(" GROUP BY tg.id IS NULL,
 
 // A deposit's own lines and the tenant payments deposited in it, as one row
 // per deposit and second record id (-1 for the payments).
-ht::SqlFragment depositPart(const ht::SqlFragment& depositCondition, const ht::SqlFragment& paymentCondition)
+ht::SqlFragment depositItemsPart(const ht::SqlFragment& depositCondition, const ht::SqlFragment& paymentCondition)
 {
     return ht::sql("SELECT ID,sum(Amount) AS Amount, Description, Payee, ItemNumber,`date1`, RecordID, RecordType, 0 "
                    "AS IsGroup FROM (SELECT deposits.ID, Expenseentry.Amount, Expenseentry.Description, deposits.memo "
@@ -56,7 +56,7 @@ ht::SqlFragment depositPart(const ht::SqlFragment& depositCondition, const ht::S
                    depositCondition, paymentCondition);
 }
 
-ReconcileRow readRow(const CRow& row)
+ReconcileRow readReconcileRow(const CRow& row)
 {
     ReconcileRow read;
     read.itemId = row("ID").intVal();
@@ -90,9 +90,9 @@ std::vector<ReconcileRow> ReconcileItems::load(int accountId, int sign, const CO
     std::vector<ReconcileRow> rows;
     if (accountId <= 0)
         return rows;
-    ht::SqlFragment where = ht::sql(
-        "WHERE ExpenseEntry.ChartID = ? AND expenseentry.Reconciled != 2 AND ExpenseEntry.CompanyID=?", accountId,
-        companyId);
+    ht::SqlFragment where =
+        ht::sql("WHERE ExpenseEntry.ChartID = ? AND expenseentry.Reconciled != 2 AND ExpenseEntry.CompanyID=?",
+                accountId, companyId);
     if (statementDate.GetStatus() == COleDateTime::valid)
         where += ht::sql(" AND expenseentry.`date` <= ?", ht::date(statementDate));
     ht::SqlFragment lineFilter;
@@ -105,8 +105,7 @@ std::vector<ReconcileRow> ReconcileItems::load(int accountId, int sign, const CO
         groupFilter = ht::trustedSql(" HAVING amount > 0 ");
     }
     const ht::SqlFragment unionAll = ht::trustedSql(" UNION ALL ");
-    const ht::SqlFragment query =
-        kPaymentSelect + where
+    const ht::SqlFragment query = kPaymentSelect + where
         + ht::trustedSql(" GROUP BY payments.id, CASE WHEN expenseentry.recordtype=0 THEN expenseentry.id ELSE "
                          "expenseentry.recordid2 END ")
         + groupFilter + unionAll + kInvoiceLineSelect + where
@@ -115,7 +114,7 @@ std::vector<ReconcileRow> ReconcileItems::load(int accountId, int sign, const CO
         + lineFilter + unionAll + kJournalSelect + where + ht::trustedSql(" GROUP by expenseentry.id ") + groupFilter
         + unionAll + kInvoiceCreditSelect + where
         + ht::trustedSql(" GROUP BY invoices.id,expenseentry.recordtype>0,expenseentry.recordtype=0 ") + groupFilter
-        + unionAll + depositPart(where, where) + groupFilter + unionAll + kTenantSelect + where
+        + unionAll + depositItemsPart(where, where) + groupFilter + unionAll + kTenantSelect + where
         + ht::trustedSql(" AND expenseentry.recordtype=10 AND expenseentry.recordid2 <= 0 ") + kTenantGrouping
         + groupFilter + ht::trustedSql(" ORDER BY Date1,recordtype,itemnumber ASC");
 
@@ -124,7 +123,7 @@ std::vector<ReconcileRow> ReconcileItems::load(int accountId, int sign, const CO
     CResultSet result = m_session.MakeResultSet(query);
     rows.reserve(size_t(std::max(0, result.GetRowCount())));
     while (const CRow row = result.GetNextRow())
-        rows.push_back(readRow(row));
+        rows.push_back(readReconcileRow(row));
     return rows;
 }
 
@@ -137,34 +136,31 @@ ReconcileItems::Reread ReconcileItems::reread(ReconcileRow& row, int accountId)
     case 9:
         // The payment's lines of the row's second record id, as the list groups them.
         query = kPaymentSelect
-                + ht::sql(" WHERE expenseentry.recordid = ? AND expenseentry.recordid2 = (SELECT recordid2 FROM "
-                          "expenseentry WHERE ID = ?) AND ",
-                          row.recordId, row.itemId)
-                + open + ht::trustedSql(" GROUP BY payments.id");
+            + ht::sql(" WHERE expenseentry.recordid = ? AND expenseentry.recordid2 = (SELECT recordid2 FROM "
+                      "expenseentry WHERE ID = ?) AND ",
+                      row.recordId, row.itemId)
+            + open + ht::trustedSql(" GROUP BY payments.id");
         break;
-    case 3:
-        query = kInvoiceLineSelect + ht::sql(" WHERE ExpenseEntry.ID = ? AND ", row.itemId) + open;
-        break;
+    case 3: query = kInvoiceLineSelect + ht::sql(" WHERE ExpenseEntry.ID = ? AND ", row.itemId) + open; break;
     case 4:
         query = kJournalSelect + ht::sql(" WHERE ExpenseEntry.ID = ? AND ", row.itemId) + open
-                + ht::trustedSql(" GROUP BY expenseentry.id");
+            + ht::trustedSql(" GROUP BY expenseentry.id");
         break;
     case 5:
         query = kInvoiceCreditSelect + ht::sql(" WHERE ExpenseEntry.RecordID = ? AND ", row.recordId) + open
-                + ht::trustedSql(" GROUP BY invoices.id");
+            + ht::trustedSql(" GROUP BY invoices.id");
         break;
     case 6:
-        query = depositPart(ht::sql(" AND expenseentry.recordid = ? AND ", row.recordId) + open,
-                            ht::sql(" WHERE expenseentry.recordid2 = ? AND ", row.recordId) + open);
+        query = depositItemsPart(ht::sql(" AND expenseentry.recordid = ? AND ", row.recordId) + open,
+                                 ht::sql(" WHERE expenseentry.recordid2 = ? AND ", row.recordId) + open);
         break;
     case 10:
         query = kTenantSelect + ht::trustedSql(" WHERE expenseentry.recordtype=10 AND expenseentry.recordid2 <= 0 AND ")
-                + (row.kind == ReconcileItemKind::TenantGroup ? ht::sql("tg.id = ?", row.itemId)
-                                                               : ht::sql("t.id = ? AND tg.id IS NULL", row.itemId))
-                + ht::trustedSql(" AND ") + open + kTenantGrouping;
+            + (row.kind == ReconcileItemKind::TenantGroup ? ht::sql("tg.id = ?", row.itemId)
+                                                          : ht::sql("t.id = ? AND tg.id IS NULL", row.itemId))
+            + ht::trustedSql(" AND ") + open + kTenantGrouping;
         break;
-    default:
-        return Reread::Failed;
+    default: return Reread::Failed;
     }
     // The same row read twice must reach the server both times.
     m_session.lastQuery.text.clear();
@@ -175,7 +171,7 @@ ReconcileItems::Reread ReconcileItems::reread(ReconcileRow& row, int accountId)
     if (!found)
         return Reread::Gone;
     const ReconcileItemKind kind = row.kind;
-    row = readRow(found);
+    row = readReconcileRow(found);
     row.kind = kind;
     return Reread::Found;
 }

@@ -9,7 +9,7 @@ namespace accounting {
 namespace {
 
 // The rows kept for the statement: its own and the undated ones of older saves.
-ht::SqlFragment keptFor(int companyId, int accountId, const COleDateTime& statementDate)
+ht::SqlFragment keptForStatement(int companyId, int accountId, const COleDateTime& statementDate)
 {
     ht::SqlFragment dates = ht::trustedSql("recon_date is null or recon_date='0000-00-00'");
     if (statementDate.GetStatus() == COleDateTime::valid)
@@ -17,7 +17,7 @@ ht::SqlFragment keptFor(int companyId, int accountId, const COleDateTime& statem
     return ht::sql(" companyid = ? AND chartid = ? AND (?)", companyId, accountId, dates);
 }
 
-int accountOrNone(int accountId) { return accountId > 0 ? accountId : -1; }
+int adjustmentAccountOrNone(int accountId) { return accountId > 0 ? accountId : -1; }
 
 }  // namespace
 
@@ -45,16 +45,17 @@ bool ReconcileProgress::save(int companyId, int accountId, const COleDateTime& s
 {
     if (accountId <= 0)
         return false;
-    const ht::SqlFragment kept = keptFor(companyId, accountId, statementDate);
+    const ht::SqlFragment kept = keptForStatement(companyId, accountId, statementDate);
     ht::TransactionScope scope(m_session);
     scope.run(ht::sql("DELETE FROM recon_save WHERE ?", kept));
     scope.run(ht::sql("DELETE FROM recon_adj WHERE ?", kept));
     scope.run(ht::sql("REPLACE INTO recon_adj (companyid,chartid,recon_date, service,service_id,interest,interest_id,"
                       "err,err_id) VALUES (?,?,?,?,?,?,?,?,?)",
                       companyId, accountId, ht::date(statementDate), ht::money(adjustments.serviceCharge.amount),
-                      accountOrNone(adjustments.serviceCharge.accountId), ht::money(adjustments.interest.amount),
-                      accountOrNone(adjustments.interest.accountId), ht::money(adjustments.bankError.amount),
-                      accountOrNone(adjustments.bankError.accountId)));
+                      adjustmentAccountOrNone(adjustments.serviceCharge.accountId),
+                      ht::money(adjustments.interest.amount), adjustmentAccountOrNone(adjustments.interest.accountId),
+                      ht::money(adjustments.bankError.amount),
+                      adjustmentAccountOrNone(adjustments.bankError.accountId)));
     if (!ticks.empty()) {
         ht::SqlFragment values;
         for (const ReconcileTick& tick : ticks) {
@@ -63,8 +64,9 @@ bool ReconcileProgress::save(int companyId, int accountId, const COleDateTime& s
             values += ht::sql("(?, ?, ?, ?, ?, ?)", companyId, accountId, tick.recordType, tick.recordId, tick.itemId,
                               ht::date(statementDate));
         }
-        scope.run(ht::sql("INSERT INTO recon_save (companyid,chartid,recordtype,recordid,expenseid,recon_date) VALUES ?",
-                          values));
+        scope.run(
+            ht::sql("INSERT INTO recon_save (companyid,chartid,recordtype,recordid,expenseid,recon_date) VALUES ?",
+                    values));
     }
     return scope.commit();
 }
@@ -73,8 +75,9 @@ SavedTicks ReconcileProgress::ticks(int companyId, int accountId, const COleDate
 {
     SavedTicks saved;
     m_session.lastQuery.text.clear();
-    CResultSet result = m_session.MakeResultSet(ht::sql("SELECT recordid, recordtype, expenseid from recon_save WHERE ?",
-                                                        keptFor(companyId, accountId, statementDate)));
+    CResultSet result =
+        m_session.MakeResultSet(ht::sql("SELECT recordid, recordtype, expenseid from recon_save WHERE ?",
+                                        keptForStatement(companyId, accountId, statementDate)));
     while (const CRow row = result.GetNextRow())
         saved.add(row("recordid").intVal(), row("recordtype").intVal(), row("expenseid").intVal());
     return saved;
@@ -86,7 +89,7 @@ std::optional<ReconcileAdjustments> ReconcileProgress::adjustments(int companyId
     m_session.lastQuery.text.clear();
     CResultSet result = m_session.MakeResultSet(
         ht::sql("SELECT service,service_id,interest,interest_id,err,err_id from recon_adj WHERE ?",
-                keptFor(companyId, accountId, statementDate)));
+                keptForStatement(companyId, accountId, statementDate)));
     std::optional<ReconcileAdjustments> kept;
     // The last row wins.
     while (const CRow row = result.GetNextRow()) {

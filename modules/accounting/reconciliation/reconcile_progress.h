@@ -46,14 +46,13 @@ public:
 
     // Keeps the ticks and adjustments for the statement, replacing what was
     // kept for it. Nothing is written without an account (false).
-    bool save(int companyId, int accountId, const COleDateTime& statementDate,
-              const ReconcileAdjustments& adjustments, const std::vector<ReconcileTick>& ticks);
+    bool save(int companyId, int accountId, const COleDateTime& statementDate, const ReconcileAdjustments& adjustments,
+              const std::vector<ReconcileTick>& ticks);
 
     // What was kept for the statement; a null date reads the undated rows only.
     SavedTicks ticks(int companyId, int accountId, const COleDateTime& statementDate);
     // The adjustments kept (an account of -1 stands for none), or nothing.
-    std::optional<ReconcileAdjustments> adjustments(int companyId, int accountId,
-                                                    const COleDateTime& statementDate);
+    std::optional<ReconcileAdjustments> adjustments(int companyId, int accountId, const COleDateTime& statementDate);
 
 private:
     DBPERM& m_session;

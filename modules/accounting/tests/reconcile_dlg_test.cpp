@@ -87,9 +87,9 @@ protected:
     // Counts and totals of both lists, then interest, charges, cleared balance and difference.
     static QStringList summary(const CReconcileDlg& view)
     {
-        return {view.depositCount->text(),  view.depositTotal->text(),   view.chequeCount->text(),
-                view.chequeTotal->text(),   view.interestValue->text(),  view.chargesValue->text(),
-                view.clearedValue->text(),  view.differenceValue->text()};
+        return {view.depositCount->text(), view.depositTotal->text(),   view.chequeCount->text(),
+                view.chequeTotal->text(),  view.interestValue->text(),  view.chargesValue->text(),
+                view.clearedValue->text(), view.differenceValue->text()};
     }
     // Opens the March statement of the bank account.
     std::unique_ptr<CReconcileDlg> openMarch()
@@ -164,7 +164,8 @@ TEST_F(ReconcileDlgTest, AServiceChargeAndABankErrorLowerTheClearedBalance)
 
 TEST_F(ReconcileDlgTest, ShowAllItemsListsEveryOpenItemAndEveryReconciledAmount)
 {
-    sql("INSERT INTO generalledger (ID, ItemNumber, Date, Memo, companyid) VALUES (602, '13', '2014-04-02', 'Later', 3)");
+    sql("INSERT INTO generalledger (ID, ItemNumber, Date, Memo, companyid) VALUES (602, '13', '2014-04-02', 'Later', "
+        "3)");
     sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, date, CompanyID, Description, "
         "Reconciled, reconcile_date) VALUES (4, 602, 0, 102, 80, '2014-04-02', 3, 'Later in', 2, '2014-04-30'), (4, "
         "602, 0, 101, -80, '2014-04-02', 3, 'Later out', 2, '2014-04-30')");
@@ -214,15 +215,14 @@ TEST_F(ReconcileDlgTest, DoLaterKeepsTheWorkUnderThePickersDateAndCloses)
     view->laterButton->click();
     QApplication::processEvents();
     EXPECT_FALSE(view->isVisible());
-    EXPECT_EQ((QStringList{QStringLiteral("1|204|2014-03-31"), QStringLiteral("4|601|2014-03-31")}),
-              [this] {
-                  QStringList texts;
-                  for (const QStringList& row :
-                       rows("SELECT CONCAT_WS('|', recordtype, recordid, recon_date) FROM recon_save ORDER BY "
-                            "recordtype"))
-                      texts << row.value(0);
-                  return texts;
-              }());
+    EXPECT_EQ((QStringList{QStringLiteral("1|204|2014-03-31"), QStringLiteral("4|601|2014-03-31")}), [this] {
+        QStringList texts;
+        for (const QStringList& row :
+             rows("SELECT CONCAT_WS('|', recordtype, recordid, recon_date) FROM recon_save ORDER BY "
+                  "recordtype"))
+            texts << row.value(0);
+        return texts;
+    }());
     EXPECT_EQ(QStringLiteral("2014-03-31|0.00|-1|1.25|104"),
               value("SELECT CONCAT_WS('|', recon_date, service, service_id, interest, interest_id) FROM recon_adj"));
 }
@@ -279,9 +279,8 @@ TEST_F(ReconcileDlgTest, ReconcileFinishesTheTickedItemsAndCloses)
     QApplication::processEvents();
     EXPECT_FALSE(view->isVisible());
     // On the bank: the deposit with the payment in it, the cheque's lines; the interest's two lines.
-    EXPECT_EQ((QStringList{"1|Acme part|2014-03-31", "1|Acme rest|2014-03-31",
-                           "4|interest earned|2014-03-31", "4|interest earned|2014-03-31", "6|D1 bank|2014-03-31",
-                           "10|Rent 401|2014-03-31"}),
+    EXPECT_EQ((QStringList{"1|Acme part|2014-03-31", "1|Acme rest|2014-03-31", "4|interest earned|2014-03-31",
+                           "4|interest earned|2014-03-31", "6|D1 bank|2014-03-31", "10|Rent 401|2014-03-31"}),
               [this] {
                   QStringList texts;
                   for (const QStringList& row : rows("SELECT CONCAT_WS('|', RecordType, Description, reconcile_date) "

@@ -96,8 +96,8 @@ protected:
     int lineId(const char* description, int account = kBank)
     {
         return value(QStringLiteral("SELECT ID FROM expenseentry WHERE Description = '%1' AND ChartID = %2")
-                          .arg(QLatin1String(description))
-                          .arg(account))
+                         .arg(QLatin1String(description))
+                         .arg(account))
             .toInt();
     }
 };

@@ -170,7 +170,8 @@ TEST_F(ReconcileGridTest, ARowReconciledElsewhereGoesWhenItIsReadAgain)
 TEST_F(ReconcileGridTest, ARowReadAgainKeepsToItsOwnLines)
 {
     // Cheque 1002's two rows and a journal entry with two lines on the bank.
-    sql("INSERT INTO generalledger (ID, ItemNumber, Date, Memo, companyid) VALUES (602, '13', '2014-03-20', 'Fees', 3)");
+    sql("INSERT INTO generalledger (ID, ItemNumber, Date, Memo, companyid) VALUES (602, '13', '2014-03-20', 'Fees', "
+        "3)");
     sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, date, CompanyID, Description) "
         "VALUES (4, 602, 0, 102, -4, '2014-03-20', 3, 'Fee one'), (4, 602, 0, 102, -6, '2014-03-20', 3, 'Fee two'), "
         "(4, 602, 0, 105, 10, '2014-03-20', 3, 'Fees')");

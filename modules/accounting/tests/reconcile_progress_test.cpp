@@ -145,8 +145,10 @@ TEST_F(ReconcileProgressTest, AFailureKeepsTheEarlierWork)
         "601, 88, NULL)");
     ASSERT_TRUE(progress.save(kCompany, kBank, kMarch31, adjustments, ticks));
     const QStringList before = saved() + adjustmentRows();
-    const std::pair<const char*, const char*> failures[] = {
-        {"recon_save", "DELETE"}, {"recon_adj", "DELETE"}, {"recon_adj", "INSERT"}, {"recon_save", "INSERT"}};
+    const std::pair<const char*, const char*> failures[] = {{"recon_save", "DELETE"},
+                                                            {"recon_adj", "DELETE"},
+                                                            {"recon_adj", "INSERT"},
+                                                            {"recon_save", "INSERT"}};
     for (const auto& [table, event] : failures) {
         SCOPED_TRACE(std::string(table) + " " + event);
         failOn(QString::fromLatin1(table), QString::fromLatin1(event));
