@@ -215,14 +215,9 @@ TEST_F(ReconcileDlgTest, DoLaterKeepsTheWorkUnderThePickersDateAndCloses)
     view->laterButton->click();
     QApplication::processEvents();
     EXPECT_FALSE(view->isVisible());
-    EXPECT_EQ((QStringList{QStringLiteral("1|204|2014-03-31"), QStringLiteral("4|601|2014-03-31")}), [this] {
-        QStringList texts;
-        for (const QStringList& row :
-             rows("SELECT CONCAT_WS('|', recordtype, recordid, recon_date) FROM recon_save ORDER BY "
-                  "recordtype"))
-            texts << row.value(0);
-        return texts;
-    }());
+    EXPECT_EQ((QStringList{QStringLiteral("1|204|2014-03-31"), QStringLiteral("4|601|2014-03-31")}),
+              firstColumn("SELECT CONCAT_WS('|', recordtype, recordid, recon_date) FROM recon_save ORDER BY "
+                          "recordtype"));
     EXPECT_EQ(QStringLiteral("2014-03-31|0.00|-1|1.25|104"),
               value("SELECT CONCAT_WS('|', recon_date, service, service_id, interest, interest_id) FROM recon_adj"));
 }
@@ -281,14 +276,8 @@ TEST_F(ReconcileDlgTest, ReconcileFinishesTheTickedItemsAndCloses)
     // On the bank: the deposit with the payment in it, the cheque's lines; the interest's two lines.
     EXPECT_EQ((QStringList{"1|Acme part|2014-03-31", "1|Acme rest|2014-03-31", "4|interest earned|2014-03-31",
                            "4|interest earned|2014-03-31", "6|D1 bank|2014-03-31", "10|Rent 401|2014-03-31"}),
-              [this] {
-                  QStringList texts;
-                  for (const QStringList& row : rows("SELECT CONCAT_WS('|', RecordType, Description, reconcile_date) "
-                                                     "FROM expenseentry WHERE Reconciled = 2 AND (ChartID = 102 OR "
-                                                     "RecordType = 4) ORDER BY RecordType, Description"))
-                      texts << row.value(0);
-                  return texts;
-              }());
+              firstColumn("SELECT CONCAT_WS('|', RecordType, Description, reconcile_date) FROM expenseentry WHERE "
+                          "Reconciled = 2 AND (ChartID = 102 OR RecordType = 4) ORDER BY RecordType, Description"));
 }
 
 TEST_F(ReconcileDlgTest, ThePreviousReconciliationOpensItsReport)

@@ -92,6 +92,15 @@ protected:
         AccountingScreenTest::TearDown();
     }
 
+    // The first column of each row of `query`.
+    QStringList firstColumn(const QString& query)
+    {
+        QStringList texts;
+        for (const QStringList& row : rows(query))
+            texts << row.value(0);
+        return texts;
+    }
+
     // The id of the ledger line described so in the fixture.
     int lineId(const char* description, int account = kBank)
     {

@@ -21,21 +21,14 @@ class ReconcileProgressTest : public accounting::test::ReconcileTest {
 protected:
     QStringList saved()
     {
-        QStringList texts;
-        for (const QStringList& row :
-             rows("SELECT CONCAT_WS('|', companyid, chartid, recordtype, recordid, expenseid, IFNULL(recon_date, "
-                  "'none')) FROM recon_save ORDER BY recordtype, recordid, expenseid, recon_date"))
-            texts << row.value(0);
-        return texts;
+        return firstColumn("SELECT CONCAT_WS('|', companyid, chartid, recordtype, recordid, expenseid, "
+                           "IFNULL(recon_date, 'none')) FROM recon_save ORDER BY recordtype, recordid, expenseid, "
+                           "recon_date");
     }
     QStringList adjustmentRows()
     {
-        QStringList texts;
-        for (const QStringList& row :
-             rows("SELECT CONCAT_WS('|', companyid, chartid, recon_date, service, service_id, interest, interest_id, "
-                  "err, err_id) FROM recon_adj ORDER BY recon_date"))
-            texts << row.value(0);
-        return texts;
+        return firstColumn("SELECT CONCAT_WS('|', companyid, chartid, recon_date, service, service_id, interest, "
+                           "interest_id, err, err_id) FROM recon_adj ORDER BY recon_date");
     }
     static ReconcileRow row(int itemId, int recordType, int recordId, ReconcileItemKind kind)
     {
