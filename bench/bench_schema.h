@@ -9,31 +9,41 @@
 #include "modules/Onvarda/onvarda_exports.h"
 #include "tests/support/database_test.h"
 
+#include "bench/bench_support.h"
 #include "ht_client_version.h"
 
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <stdexcept>
 
 namespace ht::bench {
 
-// A session of the program connected to `database` as the test server's administrator.
-struct BenchSession {
+// A session of the program connected to `database` as the test server's
+// administrator; `Session` a DBPERM of the benchmark's own (one that notes
+// its statements) or the program's.
+template <class Session>
+struct BenchSessionOf {
     std::unique_ptr<ConnectionDB> connection;
-    DBPERM db;
-    BenchSession(ConnectionObjectFn newConnection, const QString& database) : connection(newConnection())
+    Session db;
+    BenchSessionOf(ConnectionObjectFn newConnection, const QString& database) : connection(newConnection())
     {
         db.connection = connection.get();
         const ht::test::TestServer& s = ht::test::TestServer::get();
         if (db.Connect(s.host, s.user, s.password, database) != 0)
             throw std::runtime_error("the session did not connect");
     }
-    ~BenchSession()
+    ~BenchSessionOf()
     {
         db.EndSession();
         db.connection = nullptr;
     }
 };
+using BenchSession = BenchSessionOf<DBPERM>;
 
 // `presets` are settings the upgrade's session holds in memory, as a signed-in user's would.
 inline void makeUpgradedSchema(const QString& name, ConnectionObjectFn newConnection,
@@ -55,6 +65,42 @@ inline void makeUpgradedSchema(const QString& name, ConnectionObjectFn newConnec
     startupBlock(&session.db, nullptr);
     if (session.db.options.value(QStringLiteral("db_version")) != QLatin1String(HT_CLIENT_VERSION))
         throw std::runtime_error("the upgrade did not reach " HT_CLIENT_VERSION);
+}
+
+// The main of a benchmark on a database of its own, after the application
+// object: the benchmark library's arguments, a private run folder, the
+// connector, the program pointed at the test server, `prepare` (which makes
+// the database `database`, named `<prefix>_<pid>`), the benchmarks, and the
+// database dropped. The process's exit status.
+inline int runOnTestServer(int* argc, char** argv, const char* name, const char* prefix,
+                           ConnectionObjectFn& newConnection, QString& database, const std::function<void()>& prepare)
+{
+    benchmark::Initialize(argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(*argc, argv))
+        return 1;
+    QTemporaryDir settings;
+    isolateRun(settings.path());
+    HMODULE connector = nullptr;
+    LoadDll(connector, QStringLiteral("connector_mariadb"));
+    newConnection = ht::resolveExport(connector, ht::kConnectionObject);
+    if (!newConnection) {
+        std::cerr << name << ": connector_mariadb.so cannot be loaded\n";
+        return 1;
+    }
+    database = QStringLiteral("%1_%2").arg(QLatin1String(prefix)).arg(QCoreApplication::applicationPid());
+    try {
+        const ht::test::TestServer& s = ht::test::TestServer::get();
+        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("FakeUse"), 1);
+        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("FakePort"), quint32(s.port));
+        prepare();
+        benchmark::RunSpecifiedBenchmarks();
+        ht::test::DatabaseTest::dropDatabase(database);
+    } catch (const std::exception& e) {
+        std::cerr << name << ": " << e.what() << "\n";
+        return 1;
+    }
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace ht::bench

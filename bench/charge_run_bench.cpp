@@ -41,11 +41,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <iostream>
 #include <map>
 #include <memory>
 
@@ -53,7 +51,6 @@ namespace {
 
 using ht::test::AdminConnection;
 using ht::test::DatabaseTest;
-using ht::test::TestServer;
 
 constexpr int kRounds = 5;
 
@@ -67,7 +64,7 @@ const std::map<QString, QString> kRunSettings = {{QStringLiteral("IntegratedAcco
                                                   {QStringLiteral("end_of_month"), QString()}};
 
 struct RunSession : ht::bench::BenchSession {
-    explicit RunSession(const QString& database) : BenchSession(g_newConnection, database)
+    explicit RunSession(const QString& database) : ht::bench::BenchSession(g_newConnection, database)
     {
         for (const auto& [key, value] : kRunSettings)
             db.options[key] = value;
@@ -590,32 +587,6 @@ BENCHMARK(BM_ChargeRunAgainstReference)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-
-    QTemporaryDir settings;
-    ht::bench::isolateRun(settings.path());
-
-    HMODULE connector = nullptr;
-    LoadDll(connector, QStringLiteral("connector_mariadb"));
-    g_newConnection = ht::resolveExport(connector, ht::kConnectionObject);
-    if (!g_newConnection) {
-        std::cerr << "charge_run_bench: connector_mariadb.so cannot be loaded\n";
-        return 1;
-    }
-    g_schema = QStringLiteral("bench_charge_schema_%1").arg(QCoreApplication::applicationPid());
-    try {
-        const TestServer& s = TestServer::get();
-        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("FakeUse"), 1);
-        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("FakePort"), quint32(s.port));
-        makeSchema();
-        benchmark::RunSpecifiedBenchmarks();
-        DatabaseTest::dropDatabase(g_schema);
-    } catch (const std::exception& e) {
-        std::cerr << "charge_run_bench: " << e.what() << "\n";
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return ht::bench::runOnTestServer(&argc, argv, "charge_run_bench", "bench_charge_schema", g_newConnection, g_schema,
+                                      makeSchema);
 }

@@ -19,21 +19,19 @@
 
 #include "bench/bench_schema.h"
 #include "bench/bench_support.h"
+#include "bench/raw_connection.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <iostream>
 #include <mysql.h>
 
 namespace {
 
 using ht::test::AdminConnection;
 using ht::test::DatabaseTest;
-using ht::test::TestServer;
 
 constexpr int kDocuments = 20000;
 constexpr int kProperties = 50;
@@ -80,18 +78,8 @@ void makeDocuments()
     });
 }
 
-struct RawClient {
-    MYSQL* mysql = mysql_init(nullptr);
-    RawClient()
-    {
-        const TestServer& s = TestServer::get();
-        mysql_optionsv(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-        if (!mysql_real_connect(mysql, s.host.toUtf8().constData(), s.user.toUtf8().constData(),
-                                s.password.toUtf8().constData(), g_database.toUtf8().constData(), unsigned(s.port),
-                                nullptr, 0))
-            throw std::runtime_error(std::string("raw connection: ") + mysql_error(mysql));
-    }
-    ~RawClient() { mysql_close(mysql); }
+struct RawClient : ht::bench::RawConnection {
+    RawClient() : RawConnection(g_database) {}
 
     // Runs the statement and reads every value; the rows' ids, first column of `idColumn`.
     std::vector<int> run(const QByteArray& statement, unsigned idColumn)
@@ -188,31 +176,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-
-    QTemporaryDir settings;
-    ht::bench::isolateRun(settings.path());
-    HMODULE connector = nullptr;
-    LoadDll(connector, QStringLiteral("connector_mariadb"));
-    g_newConnection = ht::resolveExport(connector, ht::kConnectionObject);
-    if (!g_newConnection) {
-        std::cerr << "open_item_bench: connector_mariadb.so cannot be loaded\n";
-        return 1;
-    }
-    g_database = QStringLiteral("bench_open_item_%1").arg(QCoreApplication::applicationPid());
-    try {
-        const TestServer& s = TestServer::get();
-        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("FakeUse"), 1);
-        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("FakePort"), quint32(s.port));
-        makeDocuments();
-        benchmark::RunSpecifiedBenchmarks();
-        DatabaseTest::dropDatabase(g_database);
-    } catch (const std::exception& e) {
-        std::cerr << "open_item_bench: " << e.what() << "\n";
-        return 1;
-    }
-    benchmark::Shutdown();
-    return 0;
+    return ht::bench::runOnTestServer(&argc, argv, "open_item_bench", "bench_open_item", g_newConnection, g_database,
+                                      makeDocuments);
 }

@@ -5,6 +5,7 @@
 #include "tests/system/chart_steps.h"
 #include "tests/system/reconcile_steps.h"
 #include "tests/system/company_steps.h"
+#include "tests/system/unreconcile_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -832,6 +833,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : companySteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Reconcile Statement"), "CReconcileDlg"));
     for (Step& step : reconcileSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : unreconcileSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
     all.push_back(unsavedEdit(mainWindow));
     return all;

@@ -46,8 +46,6 @@ ht::SqlFragment savedWorkOf(const ReconcileStatement& statement)
 
 }  // namespace reconcile_finish
 
-using namespace reconcile_finish;
-
 QString reconcileRefusalText(ReconcileRefusal refusal)
 {
     switch (refusal) {
@@ -75,8 +73,9 @@ QString reconcileFailedText()
 QString reconciledEntriesReport(const ReconcileStatement& statement)
 {
     const COleDateTime& day = statement.statementDate;
-    return QStringLiteral("Report Name=Reconciled Entries;HT_CompanyList=%1;HT_AccountList=%2;HT_Date_Start_Date=%3-%4-1;"
-                          "HT_Date_End_Date=%5")
+    return QStringLiteral(
+               "Report Name=Reconciled Entries;HT_CompanyList=%1;HT_AccountList=%2;HT_Date_Start_Date=%3-%4-1;"
+               "HT_Date_End_Date=%5")
         .arg(statement.companyId)
         .arg(statement.bankAccountId)
         .arg(day.GetYear())
@@ -90,11 +89,11 @@ ReconcileRefusal ReconcileFinish::refusal(const ReconcileStatement& statement)
 {
     if (statement.bankAccountId <= 0)
         return ReconcileRefusal::BankAccount;
-    if (lacksAccount(statement.adjustments.serviceCharge))
+    if (reconcile_finish::lacksAccount(statement.adjustments.serviceCharge))
         return ReconcileRefusal::ServiceChargeAccount;
-    if (lacksAccount(statement.adjustments.interest))
+    if (reconcile_finish::lacksAccount(statement.adjustments.interest))
         return ReconcileRefusal::InterestAccount;
-    if (lacksAccount(statement.adjustments.bankError))
+    if (reconcile_finish::lacksAccount(statement.adjustments.bankError))
         return ReconcileRefusal::BankErrorAccount;
     return ReconcileRefusal::None;
 }
@@ -118,8 +117,8 @@ ReconcileFinish::Outcome ReconcileFinish::finish(const ReconcileStatement& state
     const COleDateTime period = ht::documentPeriod(&m_session, statement.statementDate);
     ht::TransactionScope scope(m_session);
     if (!bookAdjustments(scope, statement, period) || !markTicked(scope, statement, ticks)
-        || !scope.run(ht::sql("DELETE FROM recon_save WHERE ?", savedWorkOf(statement)))
-        || !scope.run(ht::sql("DELETE FROM recon_adj WHERE ?", savedWorkOf(statement))))
+        || !scope.run(ht::sql("DELETE FROM recon_save WHERE ?", reconcile_finish::savedWorkOf(statement)))
+        || !scope.run(ht::sql("DELETE FROM recon_adj WHERE ?", reconcile_finish::savedWorkOf(statement))))
         scope.fail();
     if (!scope.commit()) {
         m_journalId = 0;
@@ -132,8 +131,9 @@ bool ReconcileFinish::bookAdjustments(ht::TransactionScope& scope, const Reconci
                                       const COleDateTime& period)
 {
     const ReconcileAdjustments& adjustments = statement.adjustments;
-    if (!hasAmount(adjustments.interest.amount) && !hasAmount(adjustments.serviceCharge.amount)
-        && !hasAmount(adjustments.bankError.amount))
+    if (!reconcile_finish::hasAmount(adjustments.interest.amount)
+        && !reconcile_finish::hasAmount(adjustments.serviceCharge.amount)
+        && !reconcile_finish::hasAmount(adjustments.bankError.amount))
         return true;
 
     const int number = ht::nextNumber(scope, ht::NumberSeries::Journal, ht::sql("companyid = ?", statement.companyId));
@@ -174,7 +174,7 @@ bool ReconcileFinish::bookAdjustments(ht::TransactionScope& scope, const Reconci
                           statement.companyId, month, statement.companyId, day);
     };
     for (const auto& pair : pairs) {
-        if (!hasAmount(pair.adjustment.amount))
+        if (!reconcile_finish::hasAmount(pair.adjustment.amount))
             continue;
         addLine(statement.bankAccountId, pair.bankSign * pair.adjustment.amount, pair.description);
         addLine(pair.adjustment.accountId, -pair.bankSign * pair.adjustment.amount, pair.description);
@@ -196,14 +196,13 @@ bool ReconcileFinish::markTicked(ht::TransactionScope& scope, const ReconcileSta
     for (const ReconcileTick& tick : ticks) {
         if (!rows.isEmpty())
             rows += ht::trustedSql(", ");
-        rows += ht::sql("(?, ?, ?)", kindNumber(tick.kind), tick.itemId, tick.recordId);
+        rows += ht::sql("(?, ?, ?)", reconcile_finish::kindNumber(tick.kind), tick.itemId, tick.recordId);
     }
     const ht::SqlDate day = ht::date(statement.statementDate);
     // A temporary table neither commits nor is rolled back: it is dropped
     // first, so one a failed finish left behind holds no ticks of its own.
     const QString drop = QStringLiteral("DROP TEMPORARY TABLE IF EXISTS recon_ticks");
-    const bool marked =
-        scope.run(drop)
+    const bool marked = scope.run(drop)
         && scope.run(QStringLiteral("CREATE TEMPORARY TABLE recon_ticks (kind TINYINT NOT NULL, item_id INT NOT NULL, "
                                     "record_id INT NOT NULL, KEY kind_item (kind, item_id)) ENGINE=MEMORY"))
         && scope.run(ht::sql("INSERT INTO recon_ticks (kind, item_id, record_id) VALUES ?", rows))
@@ -211,10 +210,10 @@ bool ReconcileFinish::markTicked(ht::TransactionScope& scope, const ReconcileSta
         // its document with the same positive one, or every line of its
         // document with a negative one (the balancing lines).
         && scope.run(ht::sql(
-            "UPDATE expenseentry e1 JOIN expenseentry e2 ON e1.recordid = e2.recordid AND e1.recordtype = e2.recordtype "
-            "JOIN recon_ticks t ON t.kind = 0 AND t.item_id = e2.id SET e1.reconciled = ?, e1.reconcile_date = ? "
-            "WHERE CASE WHEN e2.recordid2 = 0 THEN e2.id = e1.id WHEN e2.recordid2 > 0 THEN e2.recordid2 = e1.recordid2 "
-            "ELSE e1.recordid2 < 0 END",
+            "UPDATE expenseentry e1 JOIN expenseentry e2 ON e1.recordid = e2.recordid AND e1.recordtype = "
+            "e2.recordtype JOIN recon_ticks t ON t.kind = 0 AND t.item_id = e2.id SET e1.reconciled = ?, "
+            "e1.reconcile_date = ? WHERE CASE WHEN e2.recordid2 = 0 THEN e2.id = e1.id WHEN e2.recordid2 > 0 THEN "
+            "e2.recordid2 = e1.recordid2 ELSE e1.recordid2 < 0 END",
             kReconciledWithBank, day))
         // The payment itself when its balancing line is ticked.
         && scope.run(ht::sql("UPDATE payments p JOIN expenseentry e2 ON p.id = e2.recordid AND e2.recordtype = 1 AND "
@@ -242,10 +241,11 @@ bool ReconcileFinish::markTicked(ht::TransactionScope& scope, const ReconcileSta
                              "member.id JOIN recon_ticks t ON t.kind = 3 AND tg.id = t.item_id AND "
                              "tg.tenanthistory_id = t.record_id SET e.reconciled = ?, e.reconcile_date = ?",
                              kReconciledWithBank, day))
-        && scope.run(QStringLiteral("UPDATE tenanthistory th JOIN tenanthistory_group member ON member.tenanthistory_id "
-                                    "= th.id JOIN tenanthistory_group tg ON tg.id = member.id JOIN recon_ticks t ON "
-                                    "t.kind = 3 AND tg.id = t.item_id AND tg.tenanthistory_id = t.record_id SET "
-                                    "th.locked_edit = 1"))
+        && scope.run(
+            QStringLiteral("UPDATE tenanthistory th JOIN tenanthistory_group member ON member.tenanthistory_id "
+                           "= th.id JOIN tenanthistory_group tg ON tg.id = member.id JOIN recon_ticks t ON "
+                           "t.kind = 3 AND tg.id = t.item_id AND tg.tenanthistory_id = t.record_id SET "
+                           "th.locked_edit = 1"))
         && scope.run(drop);
     return marked;
 }
@@ -261,8 +261,8 @@ ReconcileFinish::Outcome finishReconciliation(DBPERM& session, QWidget* parent, 
         *refusal = finish.refusalMade();
     switch (outcome) {
     case ReconcileFinish::Outcome::Refused:
-        ht::PromptService::show(reconcileRefusalText(finish.refusalMade()), ht::PromptButtons::Ok,
-                                ht::PromptIcon::None, parent);
+        ht::PromptService::show(reconcileRefusalText(finish.refusalMade()), ht::PromptButtons::Ok, ht::PromptIcon::None,
+                                parent);
         break;
     case ReconcileFinish::Outcome::Declined: break;
     case ReconcileFinish::Outcome::Failed:

@@ -78,8 +78,7 @@ public:
     int journalId() const { return m_journalId; }
 
 private:
-    bool bookAdjustments(ht::TransactionScope& scope, const ReconcileStatement& statement,
-                         const COleDateTime& period);
+    bool bookAdjustments(ht::TransactionScope& scope, const ReconcileStatement& statement, const COleDateTime& period);
     bool markTicked(ht::TransactionScope& scope, const ReconcileStatement& statement,
                     const std::vector<ReconcileTick>& ticks);
 

@@ -12,7 +12,8 @@ ReconciledBalances reconciledBalances(DBPERM& session, int company, int accountI
 {
     CHARTOFACCOUNTS account;
     account.PutID(accountId);
-    return {account.CurrentBalance(&session, kReconciledWithBank, company, statementDate - COleDateTimeSpan(1, 0, 0, 0)),
+    return {account.CurrentBalance(&session, kReconciledWithBank, company,
+                                   statementDate - COleDateTimeSpan(1, 0, 0, 0)),
             account.CurrentBalance(&session, kReconciledWithBank, company, statementDate)};
 }
 

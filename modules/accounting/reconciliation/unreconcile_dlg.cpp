@@ -73,8 +73,9 @@ void CUnreconcileDlg::ShowBalances()
 {
     if (!m_db || accountBox->currentIndex() < 0 || !accountBox->GetCurData())
         return;
-    const accounting::ReconciledBalances balances = accounting::reconciledBalances(
-        *m_db, m_companyId, accountBox->GetData(), COleDateTime::fromDate(statementDate->date()));
+    const accounting::ReconciledBalances balances =
+        accounting::reconciledBalances(*m_db, m_companyId, accountBox->GetData(),
+                                       COleDateTime::fromDate(statementDate->date()));
     startingBalance->setText(CNumber::toString(balances.starting, 2));
     clearedBalance->setText(CNumber::toString(balances.cleared, 2));
 }
@@ -85,9 +86,9 @@ void CUnreconcileDlg::OnOK()
                                 ht::PromptIcon::Question))
         return;
     const int account = accountBox->currentIndex() < 0 ? -1 : accountBox->GetData();
-    const int reopened = m_db ? accounting::unreconcile(*m_db, m_companyId, account,
-                                                       COleDateTime::fromDate(statementDate->date()))
-                              : -1;
+    const int reopened = m_db
+        ? accounting::unreconcile(*m_db, m_companyId, account, COleDateTime::fromDate(statementDate->date()))
+        : -1;
     if (reopened < 0) {
         ht::PromptService::show(tr("The items could not be unreconciled; nothing was changed."), ht::PromptButtons::Ok,
                                 ht::PromptIcon::Error, this);

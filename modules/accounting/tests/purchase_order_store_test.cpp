@@ -6,14 +6,12 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "modules/accounting/payables/purchase_order_store.h"
+#include "tests/support/other_client.h"
 #include "tests/support/sql_session_test.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <iostream>
-#include <string>
 
 namespace purchase_order_store_test {
 
@@ -229,10 +227,7 @@ TEST_F(PurchaseOrderStoreTest, TwoClientsNumberingAtOnceGetTheirOwnNumbers)
     QProcess other;
     startOtherClient(other, QStringLiteral("PurchaseOrderStoreTest.DISABLED_OtherClientSavesAnOrder"),
                      QString::fromLatin1(kOtherClientDatabase));
-    ASSERT_TRUE(other.waitForStarted());
-    QByteArray output;
-    while (!output.contains("ready\n") && other.waitForReadyRead(60000))
-        output += other.readAllStandardOutput();
+    QByteArray output = ht::test::waitUntilReady(other);
     ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
 
     PurchaseOrder order = newOrder();
@@ -264,10 +259,7 @@ TEST_F(PurchaseOrderStoreTest, DISABLED_OtherClientSavesAnOrder)
     other.connection = otherConnection.get();
     ASSERT_EQ(0, connectAsAdmin(other, database)) << other.LastErrorMessage().toStdString();
     PurchaseOrder order = newOrder(8);
-    std::printf("ready\n");
-    std::fflush(stdout);
-    std::string go;
-    std::getline(std::cin, go);
+    ht::test::sayReadyAndWaitForGo();
     EXPECT_EQ(PurchaseOrderStore::Saved::Saved, PurchaseOrderStore(other).save(order));
     other.EndSession();
     other.connection = nullptr;

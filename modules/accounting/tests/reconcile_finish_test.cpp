@@ -9,15 +9,15 @@
 #include "core/db/transaction_scope.h"
 #include "modules/accounting/reconciliation/reconcile_finish.h"
 #include "modules/accounting/tests/accounting_data_test.h"
+#include "tests/support/other_client.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/scripted_prompts.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <iostream>
 #include <string>
+
 
 namespace reconcile_finish_test {
 
@@ -545,10 +545,7 @@ TEST_F(ReconcileFinishTest, TwoClientsFinishingAtOnceGetTheirOwnNumbers)
     QProcess other;
     startOtherClient(other, QStringLiteral("ReconcileFinishTest.DISABLED_OtherClientFinishes"),
                      QString::fromLatin1(kOtherClientDatabase));
-    ASSERT_TRUE(other.waitForStarted());
-    QByteArray output;
-    while (!output.contains("ready\n") && other.waitForReadyRead(60000))
-        output += other.readAllStandardOutput();
+    QByteArray output = ht::test::waitUntilReady(other);
     ASSERT_TRUE(output.contains("ready\n")) << output.toStdString();
 
     ReconcileStatement s = statement();
@@ -582,10 +579,7 @@ TEST_F(ReconcileFinishTest, DISABLED_OtherClientFinishes)
     other.connection = otherConnection.get();
     ASSERT_EQ(0, connectAsAdmin(other, database)) << other.LastErrorMessage().toStdString();
     other.options[QStringLiteral("end_of_month")] = QString();
-    std::printf("ready\n");
-    std::fflush(stdout);
-    std::string go;
-    std::getline(std::cin, go);
+    ht::test::sayReadyAndWaitForGo();
     ReconcileStatement s = statement();
     s.statementDate = day(2015, 4, 30);
     s.adjustments.serviceCharge = {4.0, kService};

@@ -1,0 +1,266 @@
+// Finishing a bank reconciliation with every open item of the account ticked,
+// against the same statements, side by side:
+//   finish:    the finish as "&Reconcile" runs it, through the session;
+//   reference: the statements that finish sent, recorded once, sent again
+//              through the bare client library (results read).
+// One bank account with 10,000 open items of every kind the lists show:
+// payments, journal lines, deposits with two tenant payments each, tenant
+// payments on their own and groups of two. Each round puts the items back to
+// open before each side, and the two alternate, so that a busy machine slows
+// both alike. Before the times count, a finish with 100 ticks and one with
+// 10,000 must send the same number of statements.
+//
+// Run by scripts/bench, or against a test server (see scripts/test):
+//   HT_TEST_DB_PORT=... HT_TEST_DB_CNF=.../admin.cnf bin/reconcile_bench
+
+#include "core/db/dbperm.h"
+#include "modules/accounting/reconciliation/reconcile_finish.h"
+#include "tests/support/admin_connection.h"
+
+#include "bench/bench_schema.h"
+#include "bench/bench_support.h"
+#include "bench/raw_connection.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+using accounting::ReconcileFinish;
+using accounting::ReconcileItemKind;
+using accounting::ReconcileTick;
+using ht::test::AdminConnection;
+using ht::test::DatabaseTest;
+
+constexpr int kEach = 2000;  // items of each of the five kinds
+constexpr int kItems = 5 * kEach;
+constexpr int kBank = 11;
+constexpr int kRounds = 7;
+constexpr double kAllowedRatio = 1.5;
+
+ConnectionObjectFn g_newConnection = nullptr;
+QString g_database;
+
+// Ids: payments 1.., journal entries 1.., deposits 1.. with tenant payments
+// 100000 + 2n and + 2n + 1, tenant payments 200000.., groups 1.. of the
+// tenant payments 300000 + 2n and + 2n + 1.
+void makeItems()
+{
+    const QString schema = g_database + QStringLiteral("_schema");
+    ht::bench::makeUpgradedSchema(schema, g_newConnection);
+    DatabaseTest::cloneDatabase(schema, g_database);
+    DatabaseTest::dropDatabase(schema);
+    AdminConnection db(g_database);
+    for (const char* table : {"payments", "expenseentry", "generalledger", "deposits", "tenanthistory",
+                              "tenanthistory_group", "companies", "chartofaccounts", "recon_save", "recon_adj"})
+        db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    const QString each = QString::number(kEach);
+    db.execAll({
+        QStringLiteral("INSERT INTO companies (ID, Name, BuildingID) VALUES (1, 'Birch Holdings', 1)"),
+        QStringLiteral("INSERT INTO chartofaccounts (ID, Name, AccountNumber, CompanyID) VALUES (11, 'Bank', '1000', "
+                       "1), (12, 'Repairs', '5100', 1), (13, 'Receivable', '1200', 1), (14, 'Interest', '4200', 1)"),
+        // Payments: a bank line and its expense line.
+        QStringLiteral("INSERT INTO payments (ID, ItemNumber, `Date`, Name, Memo, CompanyID, ChartID) SELECT seq, seq, "
+                       "'2026-03-01' + INTERVAL seq % 28 DAY, 'Vendor', '', 1, 11 FROM seq_1_to_%1")
+            .arg(each),
+        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, companyid, `date`) "
+                       "SELECT 1, ID, -1, -100, 11, 1, `Date` FROM payments UNION ALL SELECT 1, ID, 0, 100, 12, 1, "
+                       "`Date` FROM payments"),
+        // Journal lines on the bank.
+        QStringLiteral("INSERT INTO generalledger (ID, ItemNumber, `date`, Memo, companyid) SELECT seq, seq, "
+                       "'2026-03-05', 'Transfer', 1 FROM seq_1_to_%1")
+            .arg(each),
+        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, companyid, `date`) "
+                       "SELECT 4, ID, 0, 50, 11, 1, `date` FROM generalledger UNION ALL SELECT 4, ID, 0, -50, 12, 1, "
+                       "`date` FROM generalledger"),
+        // Deposits, each with a line of its own and two tenant payments.
+        QStringLiteral("INSERT INTO deposits (ID, ItemNumber, `Date`, DepositID, companyid) SELECT seq, seq, "
+                       "'2026-03-10', 11, 1 FROM seq_1_to_%1")
+            .arg(each),
+        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, companyid, `date`) "
+                       "SELECT 6, ID, -1, 10, 11, 1, `Date` FROM deposits UNION ALL SELECT 6, ID, 0, -10, 13, 1, "
+                       "`Date` FROM deposits"),
+        QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, `Date`, Amount, DepositID) SELECT 100000 + 2 * d.ID + "
+                       "k.n, 1, '2026-03-09', -40, d.ID FROM deposits d, (SELECT 0 AS n UNION ALL SELECT 1) k"),
+        // Tenant payments on their own, and groups of two.
+        QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, `Date`, Amount) SELECT 200000 + seq, 1, '2026-03-12', "
+                       "-25 FROM seq_1_to_%1")
+            .arg(each),
+        QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, `Date`, Amount) SELECT 300000 + 2 * seq + k.n, 1, "
+                       "'2026-03-14', -30 FROM seq_1_to_%1, (SELECT 0 AS n UNION ALL SELECT 1) k")
+            .arg(each),
+        QStringLiteral("INSERT INTO tenanthistory_group (ID, tenanthistory_id) SELECT (ID - 300000) DIV 2, ID FROM "
+                       "tenanthistory WHERE ID > 300000"),
+        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, companyid, `date`) "
+                       "SELECT 10, ID, GREATEST(DepositID, 0), -Amount, 11, 1, `Date` FROM tenanthistory UNION ALL "
+                       "SELECT 10, ID, 0, Amount, 13, 1, `Date` FROM tenanthistory"),
+        QStringLiteral("ANALYZE TABLE payments, expenseentry, generalledger, deposits, tenanthistory, "
+                       "tenanthistory_group"),
+    });
+}
+
+// Every item open again, the adjustments of the last finish gone and some
+// work saved for later to drop.
+void reopen(AdminConnection& db)
+{
+    db.execAll({
+        QStringLiteral("DELETE FROM expenseentry WHERE RecordType = 4 AND Description = 'interest earned'"),
+        QStringLiteral("DELETE FROM generalledger WHERE Memo = 'Bank Reconciliation'"),
+        QStringLiteral("UPDATE expenseentry SET reconciled = 0, reconcile_date = NULL WHERE reconciled != 0"),
+        QStringLiteral("UPDATE payments SET reconciled = 0, reconcile_date = NULL WHERE reconciled != 0"),
+        QStringLiteral("UPDATE tenanthistory SET locked_edit = 0 WHERE locked_edit != 0"),
+        QStringLiteral("DELETE FROM recon_save"),
+        QStringLiteral(
+            "INSERT INTO recon_save (companyid, chartid, recordid, recordtype, expenseid, recon_date) SELECT "
+            "1, 11, seq, 1, 0, '2026-03-31' FROM seq_1_to_500"),
+    });
+}
+
+// The ticks of every open item of the bank account, as the lists hand them on.
+std::vector<ReconcileTick> allTicks(AdminConnection& db, int limit)
+{
+    std::vector<ReconcileTick> ticks;
+    const auto add = [&](const QString& query, int recordType, ReconcileItemKind kind) {
+        for (const QStringList& row : db.rows(query))
+            ticks.push_back({row.value(0).toInt(), recordType, row.value(1).toInt(), kind, true});
+    };
+    add(QStringLiteral("SELECT ID, RecordID FROM expenseentry WHERE ChartID = 11 AND RecordType IN (1, 4)"), 1,
+        ReconcileItemKind::LedgerLine);
+    add(QStringLiteral("SELECT ID, ID FROM deposits"), 6, ReconcileItemKind::Deposit);
+    add(QStringLiteral("SELECT ID, ID FROM tenanthistory WHERE ID BETWEEN 200000 AND 299999"), 10,
+        ReconcileItemKind::TenantTransaction);
+    add(QStringLiteral("SELECT ID, MIN(tenanthistory_id) FROM tenanthistory_group GROUP BY ID"), 10,
+        ReconcileItemKind::TenantGroup);
+    if (int(ticks.size()) > limit)
+        ticks.resize(size_t(limit));
+    return ticks;
+}
+
+// The session, noting each statement it sends while `recording`.
+class RecordingSession : public DBPERM {
+public:
+    bool recording = false;
+    QStringList statements;
+
+protected:
+    int RunQuery(const QString& text, int tolerated) override
+    {
+        if (recording)
+            statements << text;
+        return DBPERM::RunQuery(text, tolerated);
+    }
+};
+
+// The finish's session, connected as the program's.
+struct Session : ht::bench::BenchSessionOf<RecordingSession> {
+    Session() : BenchSessionOf(g_newConnection, g_database) { db.options[QStringLiteral("end_of_month")] = QString(); }
+};
+
+struct RawClient : ht::bench::RawConnection {
+    RawClient() : RawConnection(g_database) {}
+
+    void run(const QStringList& statements)
+    {
+        for (const QString& statement : statements) {
+            const QByteArray text = statement.toUtf8();
+            if (mysql_real_query(mysql, text.constData(), (unsigned long)text.size()) != 0)
+                throw std::runtime_error(std::string("the statement failed: ") + mysql_error(mysql));
+            if (MYSQL_RES* result = mysql_store_result(mysql)) {
+                while (mysql_fetch_row(result)) {}
+                mysql_free_result(result);
+            }
+        }
+    }
+};
+
+accounting::ReconcileStatement statement()
+{
+    accounting::ReconcileStatement s;
+    s.companyId = 1;
+    s.bankAccountId = kBank;
+    s.statementDate = COleDateTime(2026, 3, 31, 0, 0, 0);
+    s.adjustments.interest = {1.25, 14};
+    return s;
+}
+
+qsizetype statementsOfAFinish(Session& session, AdminConnection& db, int ticks)
+{
+    reopen(db);
+    session.db.statements.clear();
+    session.db.recording = true;
+    const auto outcome = ReconcileFinish(session.db).finish(statement(), allTicks(db, ticks));
+    session.db.recording = false;
+    if (outcome != ReconcileFinish::Outcome::Finished)
+        throw std::runtime_error("the finish failed");
+    return session.db.statements.size();
+}
+
+void BM_FinishAgainstItsStatements(benchmark::State& state)
+{
+    std::vector<double> finishSeconds, referenceSeconds;
+    try {
+        Session session;
+        AdminConnection db(g_database);
+        RawClient raw;
+        const qsizetype few = statementsOfAFinish(session, db, 100);
+        const qsizetype all = statementsOfAFinish(session, db, kItems);
+        std::printf("statements of a finish: %lld with 100 ticks, %lld with %d\n", (long long)few, (long long)all,
+                    kItems);
+        if (few != all)
+            throw std::runtime_error("the finish sends more statements for more ticks");
+        const QStringList recorded = session.db.statements;
+        reopen(db);
+        const std::vector<ReconcileTick> ticks = allTicks(db, kItems);
+        const QString reconciled = QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE reconciled = 2");
+        for (auto _ : state) {
+            reopen(db);
+            QElapsedTimer clock;
+            clock.start();
+            raw.run(recorded);
+            const double reference = clock.nsecsElapsed() / 1e9;
+            const QString expected = db.value(reconciled);
+            reopen(db);
+            clock.restart();
+            const auto outcome = ReconcileFinish(session.db).finish(statement(), ticks);
+            const double finish = clock.nsecsElapsed() / 1e9;
+            const QString marked = db.value(reconciled);
+            if (outcome != ReconcileFinish::Outcome::Finished || marked != expected)
+                throw std::runtime_error(QStringLiteral("the finish marked %1 lines, its statements %2")
+                                             .arg(marked, expected)
+                                             .toStdString());
+            referenceSeconds.push_back(reference);
+            finishSeconds.push_back(finish);
+            std::fprintf(stderr, "round %zu: statements %.0f ms, finish %.0f ms, ratio %.2f\n", finishSeconds.size(),
+                         reference * 1000, finish * 1000, finish / reference);
+            state.SetIterationTime(finish);
+            state.counters["reference_ms"] = reference * 1000;
+            state.counters["ratio"] = finish / reference;
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    const double reference = ht::bench::median(referenceSeconds), finish = ht::bench::median(finishSeconds);
+    std::printf("%d items ticked, median of %zu rounds: statements %.0f ms, finish %.0f ms, ratio %.2f (at most "
+                "%.1f)\n",
+                kItems, finishSeconds.size(), reference * 1000, finish * 1000, finish / reference, kAllowedRatio);
+    std::fflush(stdout);
+    if (finish / reference > kAllowedRatio)
+        state.SkipWithError("the finish is slower than its statements allow");
+}
+
+BENCHMARK(BM_FinishAgainstItsStatements)->Unit(benchmark::kMillisecond)->Iterations(kRounds)->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return ht::bench::runOnTestServer(&argc, argv, "reconcile_bench", "bench_reconcile", g_newConnection, g_database,
+                                      makeItems);
+}
