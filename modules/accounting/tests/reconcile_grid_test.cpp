@@ -188,6 +188,19 @@ TEST_F(ReconcileGridTest, ARowReadAgainKeepsToItsOwnLines)
     EXPECT_EQ(QStringLiteral("8.00"), grid.GetItemText(feeRow, CReconcileGrid::AmountColumn));
 }
 
+// Only 2 is reconciled: a line marked with any other value is open, when the
+// list loads and when its row is read again.
+TEST_F(ReconcileGridTest, ALineMarkedOtherThanReconciledStaysOpen)
+{
+    sql("UPDATE expenseentry SET Reconciled = 1 WHERE Description IN ('Hydro paid', 'Bolt bank', 'D2 bank')");
+    grid.LoadItems(kBank, -1, kMarch31, kCompany);
+    ASSERT_EQ(5, grid.GetRowCount() - 1);
+    for (int row = 1; row < grid.GetRowCount(); ++row)
+        grid.RefreshRow(row);
+    EXPECT_EQ(5, grid.GetRowCount() - 1);
+    sql("UPDATE expenseentry SET Reconciled = 0");
+}
+
 TEST_F(ReconcileGridTest, AHeadingSortsByItsColumn)
 {
     grid.LoadItems(kBank, -1, kMarch31, kCompany);
