@@ -4,7 +4,6 @@
 #include "controls/hyper_link.h"
 #include "controls/parsed_edit.h"
 #include "controls/t_group_box.h"
-#include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_call.h"
@@ -299,7 +298,8 @@ void CReconcileDlg::showAccountState(const COleDateTime& date)
     auto* account = static_cast<CHARTOFACCOUNTS*>(accountBox->GetCurData());
     if (!account)
         return;
-    const int current = GetCurrentCompany(m_db);
+    // The company whose items the lists show, so the balance and the totals add up.
+    const int current = companyId();
     const COleDateTime last = account->LastReconciliation(current);
     if (last.GetStatus() == COleDateTime::valid)
         lastReconciliationLine->setText(tr("Last Reconciliation: ") + last.Format(GetShortDateFormat(u'/')));

@@ -149,6 +149,20 @@ TEST_F(ReconcileDlgTest, TicksAndSelectAllUpdateCountsTotalsAndSummary)
     EXPECT_EQ((QStringList{"0", "0.00", "0", "0.00", "0.00", "0.00", "80.00", "920.00"}), summary(*view));
 }
 
+// The frame's company may differ from the one the session keeps: the
+// starting balance is of the company whose items the lists show.
+TEST_F(ReconcileDlgTest, TheStartingBalanceIsOfTheViewsCompany)
+{
+    sql("INSERT INTO generalledger (ID, ItemNumber, Date, Memo, companyid) VALUES (602, '13', '2014-02-20', 'Old', 3)");
+    sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, date, CompanyID, Description, "
+        "Reconciled, reconcile_date) VALUES (4, 602, 0, 102, 80, '2014-02-20', 3, 'Old in', 2, '2014-02-28'), (4, "
+        "602, 0, 101, -80, '2014-02-20', 3, 'Old out', 2, '2014-02-28')");
+    session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("4");
+    auto view = openMarch();
+    EXPECT_EQ(QStringLiteral("80.00"), view->startingValue->text());
+    EXPECT_TRUE(view->lastReconciliationLine->text().startsWith(QStringLiteral("Last Reconciliation: ")));
+}
+
 TEST_F(ReconcileDlgTest, AServiceChargeAndABankErrorLowerTheClearedBalance)
 {
     auto view = openMarch();
