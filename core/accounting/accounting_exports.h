@@ -79,6 +79,8 @@ inline constexpr ModuleExport<SplitItemFn> kSplitItem{"SplitItem"};
 // numbers are not read).
 inline constexpr ModuleExport<AccountingEditorFn> kCamChargesDlg{"CamChargesDlg"};
 inline constexpr ModuleExport<AccountingEditorFn> kCamReconcileDlg{"CamReconcileDlg"};
+// The bank reconciliation view of the user's current company (the numbers are not read).
+inline constexpr ModuleExport<AccountingEditorFn> kReconcileDlg{"ReconcileDlg"};
 }  // namespace ht::accounting
 
 namespace ht {

@@ -4,6 +4,7 @@
 #include "tests/system/deposit_steps.h"
 
 #include "tests/system/chart_steps.h"
+#include "tests/system/reconcile_steps.h"
 #include "tests/system/company_steps.h"
 #include "tests/system/cam_steps.h"
 #include "tests/system/invoice_steps.h"
@@ -828,6 +829,8 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : invoiceSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : salesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : ownerSteps(mainWindow)) all.push_back(std::move(step));
+    all.push_back(opens(mainWindow, QStringLiteral("Reconcile Statement"), "CReconcileDlg"));
+    for (Step& step : reconcileSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : unreconcileSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : depositSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));

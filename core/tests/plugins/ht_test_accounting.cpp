@@ -49,6 +49,22 @@ HT_MODULE_EXPORT void CustomLetters(DBPERM* session, QWidget* frame, int first, 
     record("CustomLetters", session, frame, first, second);
 }
 
+// The posting pages a reconciliation list opens on a double click.
+HT_MODULE_EXPORT void GenJournal(DBPERM* session, QWidget* frame, int first, int second)
+{
+    record("GenJournal", session, frame, first, second);
+}
+
+HT_MODULE_EXPORT void InvoiceDlg(DBPERM* session, QWidget* frame, int first, int second)
+{
+    record("InvoiceDlg", session, frame, first, second);
+}
+
+HT_MODULE_EXPORT void Deposits(DBPERM* session, QWidget* frame, int first, int second)
+{
+    record("Deposits", session, frame, first, second);
+}
+
 // OpenItem records kind and company and answers what the test set last.
 static int g_openItemAnswer = 0;
 
@@ -72,6 +88,8 @@ HT_MODULE_EXPORT void SplitItem(DBPERM* session, std::map<int, double>* split, i
     g_calls.push_back(call);
 }
 
+HT_CHECK_EXPORT(ht::accounting::kGenJournal, GenJournal);
+HT_CHECK_EXPORT(ht::accounting::kInvoiceDlg, InvoiceDlg);
 HT_CHECK_EXPORT(ht::accounting::kOpenItem, OpenItem);
 HT_CHECK_EXPORT(ht::accounting::kSplitItem, SplitItem);
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);

@@ -7,6 +7,7 @@
 #include "modules/accounting/payables/purchase_order_dlg.h"
 #include "modules/accounting/customers/customer_dlg.h"
 #include "modules/accounting/owners/owner_information_dlg.h"
+#include "modules/accounting/reconciliation/reconcile_dlg.h"
 
 namespace accounting {
 
@@ -55,7 +56,7 @@ constexpr CommandRow kCommands[] = {
     // The cheques are printed from their view; the command sends that view's request.
     {"PrintChequeDlg", Right::PrintCheques, true, V, "PrintChequeDlg", 0, true, kMain, false},
     {"PurchaseOrderDlg", Right::PurchaseOrders, true, V, "PurchaseOrderDlg", 4, true, kMain, true},
-    {"ReconcileDlg", Right::BankReconciliation, true, V, "ReconcileDlg", 0, true, kMain, false},
+    {"ReconcileDlg", Right::BankReconciliation, true, V, "ReconcileDlg", 0, true, kMain, true},
     {"RenameFields", Right::RenameFields, true, V, "RenameFields", 0, true, kMain, true},
     {"SalesInvoicing", Right::Sales, true, P, "SalesInvoicing", 0, true, kEither, true},
     {"SalesInvoicingNonModal", Right::Sales, true, P, "SalesInvoicing", 0, false, kMain, true},
@@ -67,7 +68,7 @@ constexpr CommandRow kCommands[] = {
 };
 
 constexpr ViewRow kViews[] = {
-    {"CReconcileDlg", "ReconcileDlg", nullptr},
+    {"CReconcileDlg", "ReconcileDlg", &CReconcileDlg::kViewClass},
     {"CVendorDlg", "Vendors", nullptr},
     {"CCompanyInfoDlg", "CompanyInfo", &CCompanyInfoDlg::kViewClass},
     {"CCompDefaultsDlg", "CompDefaults", &CCompDefaultsDlg::kViewClass},
@@ -100,7 +101,7 @@ constexpr RibbonRow kRibbon[] = {
     {"Deposits", "DepositsNonModal", 0, "Receivables", "Receipts", 2, "", 0, 1063, true, 0, Right::Deposits, true},
     {"Jobs", "Jobs", 6, "Setup", "Lists", 80, "", 0, 0, true, 0, Right::Jobs, false},
     {"Reconcile Statement", "ReconcileDlg", 6, "Accounting", "Bank Accounts", 3, "", 0, 1075, true, 0,
-     Right::BankReconciliation, false},
+     Right::BankReconciliation, true},
     {"Unreconcile Bank", "UnreconcileDlg", 0, "Accounting", "Bank Accounts", 91, "", 0, 1076, false, 0,
      Right::BankReconciliation, true},
     {"Customers", "Customers", 6, "Setup", "Lists", 10, "", 0, 0, true, 0, Right::Customers, true},
