@@ -238,13 +238,7 @@ int CInvoiceDlg::selectedTax() const
 
 int CInvoiceDlg::GetItemCompany()
 {
-    if (m_itemId > 0) {
-        CResultSet company =
-            m_db->MakeResultSet(ht::sql("SELECT companyid FROM invoices WHERE id = ?", m_itemId));
-        if (const CRow row = company.GetNextRow())
-            return row("companyid").intVal();
-    }
-    return GetCurrentCompany(m_db);
+    return storedItemCompany(ht::trustedSql("invoices"));
 }
 
 void CInvoiceDlg::SetCompany(int id)

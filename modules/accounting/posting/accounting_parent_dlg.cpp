@@ -12,6 +12,7 @@
 #include "core/modules/module_call.h"
 #include "core/property/apt.h"
 #include "core/property/building.h"
+#include "core/records/sql_statement.h"
 #include "core/text/number.h"
 #include "modules/accounting/frame/accounting_tables.h"
 #include "modules/accounting/posting/gl_popup_dlg.h"
@@ -294,6 +295,16 @@ void CAccountingParentDlg::onPeriodEdited()
 void CAccountingParentDlg::UpdateEntryNumberEdit()
 {
     entryNumberEdit->setEnabled(advanceCheck->isHidden() || !advanceCheck->isChecked());
+}
+
+int CAccountingParentDlg::storedItemCompany(const ht::SqlFragment& table)
+{
+    if (m_itemId > 0) {
+        CResultSet company = m_db->MakeResultSet(ht::sql("SELECT companyid FROM ? WHERE id = ?", table, m_itemId));
+        if (const CRow row = company.GetNextRow())
+            return row("companyid").intVal();
+    }
+    return GetCurrentCompany(m_db);
 }
 
 void CAccountingParentDlg::SetCompany(int id) { m_options[QStringLiteral("companyid")] = QString::number(id); }

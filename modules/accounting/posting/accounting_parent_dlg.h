@@ -12,6 +12,7 @@
 
 #include "core/accounting/company.h"
 #include "core/property/recurrence_exports.h"
+#include "core/records/sql_fragment.h"
 #include "platform/ole_date_time.h"
 #include "platform/prompt_service.h"
 #include "platform/view_interface.h"
@@ -85,6 +86,9 @@ public:
     virtual void OnDeleteEntry();
     virtual void PrepareNextEntry();
     virtual int GetItemCompany() = 0;
+    // The company of the stored entry m_itemId in `table`; the user's current
+    // company for a new entry or one no longer stored.
+    int storedItemCompany(const ht::SqlFragment& table);
     virtual void ReloadLists() = 0;
     virtual bool DeleteItem() = 0;
     virtual bool IsEmpty() = 0;

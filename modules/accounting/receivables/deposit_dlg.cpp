@@ -184,14 +184,7 @@ void CDepositDlg::fillBankAccounts() { bankCombo->SetData(m_db, m_options, true)
 
 int CDepositDlg::GetItemCompany()
 {
-    if (m_itemId > 0) {
-        DEPOSIT deposit;
-        deposit.SetDB(m_db);
-        deposit.PutID(m_itemId);
-        if (deposit.GetCompany())
-            return deposit.companyid;
-    }
-    return GetCurrentCompany(m_db);
+    return storedItemCompany(ht::trustedSql("deposits"));
 }
 
 void CDepositDlg::SetCompany(int id)

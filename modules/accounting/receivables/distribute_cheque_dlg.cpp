@@ -153,14 +153,7 @@ bool CDistributeCheque::OnInitDialog()
 
 int CDistributeCheque::GetItemCompany()
 {
-    if (m_itemId > 0) {
-        distribute_cheque stored;
-        stored.SetDB(m_db);
-        stored.PutID(m_itemId);
-        if (stored.GetCompany())
-            return stored.companyid;
-    }
-    return GetCurrentCompany(m_db);
+    return storedItemCompany(ht::trustedSql("sales"));
 }
 
 void CDistributeCheque::SetCompany(int id)

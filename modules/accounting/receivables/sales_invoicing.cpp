@@ -166,14 +166,7 @@ void CSalesInvoicing::InitControls()
 
 int CSalesInvoicing::GetItemCompany()
 {
-    if (m_itemId > 0) {
-        CResultSet company = m_db->MakeResultSet(
-            ht::sql("SELECT companyid FROM ? WHERE id = ?",
-                    m_isRecurring ? ht::trustedSql("sales_recur") : ht::trustedSql("sales"), m_itemId));
-        if (const CRow row = company.GetNextRow())
-            return row("companyid").intVal();
-    }
-    return GetCurrentCompany(m_db);
+    return storedItemCompany(m_isRecurring ? ht::trustedSql("sales_recur") : ht::trustedSql("sales"));
 }
 
 void CSalesInvoicing::SetCompany(int id)
