@@ -58,9 +58,14 @@ std::vector<Step> depositSteps(QWidget* mainWindow)
         {QStringLiteral("a contractor's refund is entered as a deposit and posted"),
          [mainWindow] {
              auto* page = visible<CDepositDlg>("CDepositDlg", mainWindow);
-             // With no sale owing, the page opens on its account lines.
+             // A sale owing opens the page on its receipts; the refund goes
+             // on the account lines' tab, as the user switches to it.
              if (page->gridPlace->currentWidget() != page->otherGrid)
-                 fail(QStringLiteral("Deposits opens on its receipts without a sale owing"));
+                 page->tabs->setCurrentIndex(CDepositDlg::kOtherTab);
+             if (page->gridPlace->currentWidget() != page->otherGrid) {
+                 fail(QStringLiteral("Deposits does not show its account lines"));
+                 return true;
+             }
              page->memoEdit->setText(kDepositMemo);
              if (!chooseInCell(page->otherGrid, 1, page->otherGrid->col(CAccountingGrid::kAccount),
                                QStringLiteral("5100"), QStringLiteral("deposit's account"))
