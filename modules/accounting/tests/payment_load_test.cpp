@@ -3,8 +3,10 @@
 // Template 5 of vendor 9 shares its id with payment 5 of vendor 12 (200.00).
 
 #include "core/db/dbperm.h"
+#include "modules/accounting/payables/payee_change.h"
 #include "modules/accounting/payables/payment_load.h"
 #include "modules/accounting/payables/payment_payee.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/sql_session_test.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,50 @@ TEST(PaymentPayeeTest, ChequeAddresses)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.text, accounting::chequeAddressText(c.parts)) << c.name;
+}
+
+// A new choice in the payee list: payee 9 chosen before, 0 for none.
+TEST(PaymentPayeeTest, ChangingThePayee)
+{
+    using C = accounting::PayeeChange;
+    const QString question = QStringLiteral("Are you sure you want to change the vendor on a cheque that has already "
+                                            "been saved?");
+    const struct {
+        const char* name;
+        int current;
+        int chosen;
+        bool saved;
+        std::initializer_list<int> answers;
+        C change;
+        bool asks;
+    } cases[] = {
+        {"the same payee again", 9, 9, true, {}, C::Keep, false},
+        {"nothing chosen, nothing before", 0, 0, false, {}, C::Keep, false},
+        {"a first payee", 0, 9, false, {}, C::Take, false},
+        {"another payee on a new payment", 9, 12, false, {}, C::Take, false},
+        {"clearing the payee of a new payment", 9, 0, false, {}, C::Clear, false},
+        {"a first payee on a saved payroll cheque", 0, 9, true, {}, C::Take, false},
+        {"another payee on a saved payment, No", 9, 12, true, {ht::IDNO}, C::Restore, true},
+        {"another payee on a saved payment, Yes", 9, 12, true, {ht::IDYES}, C::Take, true},
+        {"clearing a saved payment's payee, No", 9, 0, true, {ht::IDNO}, C::Restore, true},
+        {"clearing a saved payment's payee, Yes", 9, 0, true, {ht::IDYES}, C::Clear, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ht::test::ScriptedPrompts prompts;
+        for (int answer : c.answers)
+            prompts.answerNext(answer);
+        EXPECT_EQ(c.change, accounting::decidePayeeChange(c.current, c.chosen, c.saved));
+        const std::vector<ht::PromptRequest> shown = prompts.shown();
+        ASSERT_EQ(c.asks ? 1u : 0u, shown.size());
+        if (c.asks) {
+            EXPECT_EQ(question, shown[0].text);
+            EXPECT_EQ(QStringLiteral("Are you sure"), shown[0].caption);
+            EXPECT_EQ(ht::PromptButtons::YesNo, shown[0].buttons);
+            EXPECT_EQ(ht::PromptIcon::Question, shown[0].icon);
+            EXPECT_EQ(ht::IDNO, shown[0].defaultAnswer);
+        }
+    }
 }
 
 }  // namespace
