@@ -4,6 +4,7 @@
 #include "core/db/function_rights.h"
 #include "core/records/sql_statement.h"
 #include "core/util/month_arithmetic.h"
+#include "platform/ole_date_time.h"
 #include "platform/prompt_service.h"
 
 namespace ht {
@@ -101,7 +102,7 @@ bool askTenantPostingDates(const DBPERM* session, const COleDateTime& date, cons
     return confirmPostingDate(periodVerdict(session, date, periodStart, periodEnd), period, parent);
 }
 
-TypedPeriod parsePostingPeriod(const QString& text)
+TypedPeriod parsePostingPeriod(const QString& text, bool anyMonth)
 {
     TypedPeriod typed;
     const int slash = text.indexOf(QLatin1Char('/'));
@@ -117,11 +118,67 @@ TypedPeriod parsePostingPeriod(const QString& text)
     if (yearText.size() == 2)
         yearText.prepend(QStringLiteral("20"));
     const int year = yearText.toInt(&yearOk);
-    if (!monthOk || !yearOk || month < 1 || month > 12 || yearText.size() != 4)
+    if (!monthOk || !yearOk || month < 1 || (month > 12 && !anyMonth) || yearText.size() != 4)
         return typed;
     typed.state = TypedPeriod::Valid;
-    typed.firstDay = COleDateTime(year, month, 1, 0, 0, 0);
+    if (month <= 12)
+        typed.firstDay = COleDateTime(year, month, 1, 0, 0, 0);
+    else
+        typed.firstDay.SetStatus(COleDateTime::invalid);
     return typed;
+}
+
+CompanyDatesOutcome confirmCompanyDates(const DBPERM* session, const CompanyDates& dates, const COleDateTime& date,
+                                        QWidget* parent)
+{
+    if (!holdsDay(date))
+        return CompanyDatesOutcome::Passed;
+    if (holdsDay(dates.periodStart) && holdsDay(dates.periodEnd)) {
+        const QString text = QStringLiteral("This transaction is outside of the current accounting period.\nThe "
+                                            "current accounting period is from %1 to %2.")
+                                 .arg(dates.periodStart.Format(QStringLiteral("%B %d, %Y")),
+                                      dates.periodEnd.Format(QStringLiteral("%B %d, %Y")));
+        if (!confirmPostingDate(periodVerdict(session, date, dates.periodStart, dates.periodEnd), text, parent,
+                                QStringLiteral("Are you sure?")))
+            return CompanyDatesOutcome::PeriodStopped;
+    }
+    const QString year =
+        QStringLiteral("The selected date is from a previous accounting year. The current accounting year started on %1.")
+            .arg(holdsDay(dates.yearStart) ? shortDateText(dates.yearStart.toQDateTime().date()) : QString());
+    if (!confirmPostingDate(yearVerdict(session, date, dates.yearStart), year, parent))
+        return CompanyDatesOutcome::YearStopped;
+    return CompanyDatesOutcome::Passed;
+}
+
+PaymentPostingCheck checkPaymentPosting(const DBPERM* session, const CompanyDates& dates, const PaymentPosting& entry,
+                                        QWidget* parent)
+{
+    PaymentPostingCheck check;
+    const TypedPeriod typed = parsePostingPeriod(entry.periodText, entry.recurs);
+    if (typed.state != TypedPeriod::Valid) {
+        PromptRequest request;
+        request.parent = parent;
+        request.text = typed.state == TypedPeriod::NoSlash
+                           ? QStringLiteral("The inputted posting period is not valid. Please retype it in.")
+                           : QStringLiteral("The inputted posting period is not valid. Please input a valid period.");
+        PromptService::show(request);
+        check.focus = PaymentPostingCheck::Period;
+        return check;
+    }
+    check.periodRead = true;
+    if (entry.periodTyped) {
+        check.period = typed.firstDay;
+    } else if (holdsDay(entry.date)) {
+        check.period = COleDateTime(entry.date.GetYear(), entry.date.GetMonth(), 1, 0, 0, 0);
+    } else {
+        check.period.SetStatus(COleDateTime::invalid);
+    }
+    switch (confirmCompanyDates(session, dates, entry.date, parent)) {
+    case CompanyDatesOutcome::Passed: check.goOn = true; break;
+    case CompanyDatesOutcome::PeriodStopped: check.focus = PaymentPostingCheck::PeriodOrDate; break;
+    case CompanyDatesOutcome::YearStopped: break;
+    }
+    return check;
 }
 
 QString nextEntryNumber(const QString& typed) { return QString::number(leadingNumber(typed) + 1); }

@@ -52,8 +52,33 @@ struct TypedPeriod {
     enum State { Valid, NoSlash, Invalid } state = Invalid;
     COleDateTime firstDay;  // the first of that month while Valid
 };
-// The year has 2 digits (20 in front) or 4, the month is 1 to 12.
-TypedPeriod parsePostingPeriod(const QString& text);
+// The year has 2 digits (20 in front) or 4, the month is 1 to 12; with
+// `anyMonth` a month above 12 is accepted too and leaves firstDay invalid.
+TypedPeriod parsePostingPeriod(const QString& text, bool anyMonth = false);
+
+// The period, then the year, of the accounting pages: a date outside the
+// company's current period is told or asked ("Are you sure?"), then one
+// before its accounting year. Which one stopped the posting, if any.
+enum class CompanyDatesOutcome { Passed, PeriodStopped, YearStopped };
+CompanyDatesOutcome confirmCompanyDates(const DBPERM* session, const CompanyDates& dates, const COleDateTime& date,
+                                        QWidget* parent = nullptr);
+
+// A payment's posting: the posting month typed on the page (a month above
+// 12 allowed while the payment recurs), then its date against the company.
+struct PaymentPosting {
+    COleDateTime date;
+    QString periodText;
+    bool recurs = false;
+    bool periodTyped = false;  // else the period is the date's month
+};
+struct PaymentPostingCheck {
+    bool goOn = false;
+    bool periodRead = false;  // `period` holds what the page keeps (possibly invalid)
+    COleDateTime period;
+    enum Focus { None, Period, PeriodOrDate } focus = None;  // where the page puts the focus after a refusal
+};
+PaymentPostingCheck checkPaymentPosting(const DBPERM* session, const CompanyDates& dates, const PaymentPosting& entry,
+                                        QWidget* parent = nullptr);
 
 // The entry number after `typed`: its leading number plus one, so a text
 // that is no number gives 1.

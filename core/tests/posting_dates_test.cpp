@@ -116,6 +116,83 @@ TEST(PostingDatesTest, TheTenantLedgerAsksTheYearFirstAndStopsThere)
     EXPECT_TRUE(prompts.texts().at(1).startsWith(QStringLiteral("The selected date is not within the current period")));
 }
 
+// The payment page's posting: its typed month first, then the date against the
+// company's current period (1 to 31 March 2024) and accounting year (1 January).
+TEST(PostingDatesTest, APaymentsPeriodAndDate)
+{
+    using F = ht::PaymentPostingCheck::Focus;
+    const QString retype = QStringLiteral("The inputted posting period is not valid. Please retype it in.");
+    const QString invalid = QStringLiteral("The inputted posting period is not valid. Please input a valid period.");
+    const QString outside = QStringLiteral("This transaction is outside of the current accounting period.\nThe current "
+                                           "accounting period is from March 01, 2024 to March 31, 2024.");
+    const QString ask = QStringLiteral("\nAre you sure you would like to post this transaction?");
+    const QString year = QStringLiteral("The selected date is from a previous accounting year. The current accounting "
+                                        "year started on %1.")
+                             .arg(ht::shortDateText(QDate(2024, 1, 1)));
+    ht::CompanyDates company;
+    company.yearStart = postingDay(2024, 1, 1);
+    company.periodStart = postingDay(2024, 3, 1);
+    company.periodEnd = postingDay(2024, 3, 31);
+    ht::CompanyDates noPeriod = company;
+    noPeriod.periodStart = COleDateTime();
+    noPeriod.periodEnd = COleDateTime();
+    ht::CompanyDates nothing;
+    COleDateTime invalidDay;
+    invalidDay.SetStatus(COleDateTime::invalid);
+    const COleDateTime march = postingDay(2024, 3, 15);
+    const struct {
+        const char* name;
+        ht::CompanyDates dates;
+        std::initializer_list<int> rights;
+        ht::PaymentPosting entry;
+        std::initializer_list<int> answers;
+        bool goOn;
+        COleDateTime period;  // null: the check reads none; invalid: it keeps an invalid one
+        F focus;
+        QStringList texts;
+    } cases[] = {
+        {"3/24 typed", company, {}, {march, "3/24", false, true}, {}, true, postingDay(2024, 3, 1), F::None, {}},
+        {"03/2024 typed", company, {}, {postingDay(2024, 3, 2), "03/2024", false, true}, {}, true, postingDay(2024, 3, 1), F::None, {}},
+        {"typed month kept whatever the date", company, {}, {march, "05/2024", false, true}, {}, true, postingDay(2024, 5, 1), F::None, {}},
+        {"untyped follows the date", company, {}, {march, "05/2024", false, false}, {}, true, postingDay(2024, 3, 1), F::None, {}},
+        {"3-2024", company, {}, {march, "3-2024", false, true}, {}, false, COleDateTime(), F::Period, {retype}},
+        {"13/2024", company, {}, {march, "13/2024", false, true}, {}, false, COleDateTime(), F::Period, {invalid}},
+        {"13/2024 recurring", company, {}, {march, "13/2024", true, true}, {}, true, invalidDay, F::None, {}},
+        {"3/202", company, {}, {march, "3/202", true, true}, {}, false, COleDateTime(), F::Period, {invalid}},
+        {"0/2024", company, {}, {march, "0/2024", false, true}, {}, false, COleDateTime(), F::Period, {invalid}},
+        {"day before without 56", company, {71, 55}, {postingDay(2024, 2, 29), "03/2024", false, true}, {}, false, postingDay(2024, 3, 1), F::PeriodOrDate, {outside}},
+        {"day before with 56, No", company, {56}, {postingDay(2024, 2, 29), "03/2024", false, true}, {ht::IDNO}, false, postingDay(2024, 3, 1), F::PeriodOrDate, {outside + ask}},
+        {"day before with 56, Yes", company, {56}, {postingDay(2024, 2, 29), "03/2024", false, true}, {ht::IDYES}, true, postingDay(2024, 3, 1), F::None, {outside + ask}},
+        {"day after without 71", company, {56, 55}, {postingDay(2024, 4, 1), "03/2024", false, true}, {}, false, postingDay(2024, 3, 1), F::PeriodOrDate, {outside}},
+        {"day after with 71, Yes", company, {71}, {postingDay(2024, 4, 1), "03/2024", false, true}, {ht::IDYES}, true, postingDay(2024, 3, 1), F::None, {outside + ask}},
+        {"no current period, inside the year", noPeriod, {}, {postingDay(2024, 7, 1), "07/2024", false, true}, {}, true, postingDay(2024, 7, 1), F::None, {}},
+        {"before the year without 55", noPeriod, {56}, {postingDay(2023, 12, 31), "12/2023", false, false}, {}, false, postingDay(2023, 12, 1), F::None, {year}},
+        {"before the year with 55, No", noPeriod, {55}, {postingDay(2023, 12, 31), "12/2023", false, false}, {ht::IDNO}, false, postingDay(2023, 12, 1), F::None, {year + ask}},
+        {"before both, 55 and 56, Yes twice", company, {55, 56}, {postingDay(2023, 12, 31), "12/2023", false, false}, {ht::IDYES, ht::IDYES}, true, postingDay(2023, 12, 1), F::None, {outside + ask, year + ask}},
+        {"an invalid date never refuses", company, {}, {invalidDay, "03/2024", false, true}, {}, true, postingDay(2024, 3, 1), F::None, {}},
+        {"a company without dates never refuses", nothing, {}, {postingDay(1990, 1, 1), "01/1990", false, true}, {}, true, postingDay(1990, 1, 1), F::None, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ht::test::ScriptedPrompts prompts;
+        for (int answer : c.answers)
+            prompts.answerNext(answer);
+        const DBPERM session = sessionWith(c.rights);
+        const ht::PaymentPostingCheck check = ht::checkPaymentPosting(&session, c.dates, c.entry);
+        EXPECT_EQ(c.goOn, check.goOn);
+        EXPECT_EQ(c.focus, check.focus);
+        EXPECT_EQ(c.texts, prompts.texts());
+        const bool reads = c.period.GetStatus() != COleDateTime::valid || c.period.m_dt != 0.0;
+        EXPECT_EQ(reads, check.periodRead);
+        if (reads) {
+            EXPECT_EQ(c.period.GetStatus(), check.period.GetStatus());
+            if (c.period.GetStatus() == COleDateTime::valid) {
+                EXPECT_EQ(c.period, check.period);
+            }
+        }
+    }
+}
+
 TEST(PostingDatesTest, TheNextEntryNumber)
 {
     const struct {

@@ -369,23 +369,10 @@ bool CAccountingParentDlg::ValidateEntry()
 
 bool CAccountingParentDlg::CheckPostingDate(const COleDateTime& date)
 {
-    const ht::CompanyDates dates = ht::companyDates(*m_db, companyId());
-    QWidget* focus = !periodEdit->isHidden() ? static_cast<QWidget*>(periodEdit) : dateEdit;
-    if (dateHeld(dates.periodStart) && dateHeld(dates.periodEnd)) {
-        const QString text = QStringLiteral("This transaction is outside of the current accounting period.\nThe "
-                                            "current accounting period is from %1 to %2.")
-                                 .arg(dates.periodStart.Format(QStringLiteral("%B %d, %Y")),
-                                      dates.periodEnd.Format(QStringLiteral("%B %d, %Y")));
-        if (!ht::confirmPostingDate(ht::periodVerdict(m_db, date, dates.periodStart, dates.periodEnd), text, this,
-                                    QStringLiteral("Are you sure?"))) {
-            focus->setFocus();
-            return false;
-        }
-    }
-    const QString year =
-        QStringLiteral("The selected date is from a previous accounting year. The current accounting year started on %1.")
-            .arg(dateHeld(dates.yearStart) ? ht::shortDateText(dates.yearStart.toQDateTime().date()) : QString());
-    return ht::confirmPostingDate(ht::yearVerdict(m_db, date, dates.yearStart), year, this);
+    const ht::CompanyDatesOutcome outcome = ht::confirmCompanyDates(m_db, ht::companyDates(*m_db, companyId()), date, this);
+    if (outcome == ht::CompanyDatesOutcome::PeriodStopped)
+        (!periodEdit->isHidden() ? static_cast<QWidget*>(periodEdit) : dateEdit)->setFocus();
+    return outcome == ht::CompanyDatesOutcome::Passed;
 }
 
 void CAccountingParentDlg::OnSaveAndNew()
