@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <memory>
 #include <span>
+#include <utility>
 
 class CGridCellBase;
 class GridDelegate;
@@ -75,11 +76,17 @@ public:
     // values at a time.
     bool SetItemText(int row, int column, const QString& text)
     {
+        // A copy made and moved in: both inline, where QString's copy assignment is a call into Qt.
+        return SetItemText(row, column, QString(text));
+    }
+    // A text the caller gives up is moved in, no share of it counted and none let go of afterwards: the caller's
+    // string is left empty (kept as it was when the cell is outside the grid).
+    bool SetItemText(int row, int column, QString&& text)
+    {
         GridCell* cell = m_model->cellAt(row, column);
         if (!cell)
             return false;
-        // A copy made and moved in: both inline, where QString's copy assignment is a call into Qt.
-        cell->text = QString(text);
+        cell->text = QString(std::move(text));
         m_model->valuesChanged();
         return true;
     }

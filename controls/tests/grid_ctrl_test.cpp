@@ -100,6 +100,32 @@ TEST(GridKit, HeaderRowAndHiddenColumns)
     EXPECT_FALSE(grid.horizontalHeader()->isVisibleTo(&grid));
 }
 
+// A text the caller gives up goes into the cell as it is (the same characters, not a share of them) and leaves the
+// caller's string empty; one kept by the caller is shared; outside the grid nothing is taken.
+TEST(GridKit, TextsGivenUpAreMovedIn)
+{
+    CGridCtrl grid;
+    gridKitFill(grid, {"b", "a"});
+    QString given = QStringLiteral("given %1").arg(7);
+    const QChar* characters = given.constData();
+    EXPECT_TRUE(grid.SetItemText(1, 2, std::move(given)));
+    EXPECT_TRUE(given.isNull());
+    EXPECT_EQ(grid.GetItemText(1, 2), QStringLiteral("given 7"));
+    EXPECT_EQ(grid.GetCell(1, 2)->text.constData(), characters);
+    EXPECT_TRUE(grid.GetCell(1, 2)->text.isDetached());  // only the cell holds it
+
+    const QString kept = QStringLiteral("kept %1").arg(8);
+    EXPECT_TRUE(grid.SetItemText(2, 2, kept));
+    EXPECT_EQ(kept, QStringLiteral("kept 8"));
+    EXPECT_EQ(grid.GetCell(2, 2)->text.constData(), kept.constData());
+
+    QString outside = QStringLiteral("outside");
+    EXPECT_FALSE(grid.SetItemText(9, 2, std::move(outside)));
+    EXPECT_FALSE(grid.SetItemText(1, 5, std::move(outside)));
+    EXPECT_EQ(outside, QStringLiteral("outside"));
+    EXPECT_EQ(grid.GetItemText(2, 0), QStringLiteral("a"));
+}
+
 // Cells follow their rows and columns through inserts and deletes; a row made where another was dropped starts empty.
 TEST(GridKit, CellsFollowRowAndColumnChanges)
 {
