@@ -3,6 +3,7 @@
 // on account 31 and its payables line; payments pay it with a line on the
 // payables account (recordid2 the invoice) against their bank line.
 
+#include "controls/entry/accounting_grid.h"
 #include "controls/tests/entry_grid_support.h"
 #include "modules/accounting/payables/invoice_dlg.h"
 #include "modules/accounting/payables/invoice_payment_grid.h"
@@ -346,6 +347,35 @@ TEST_F(InvoicePaymentGridTest, WritingPostsTheRowsAndTheirPaidMarks)
               rows(QStringLiteral("SELECT RecordID2, ChartID, FORMAT(Amount, 2), buildingid, `date`, period FROM "
                                   "expenseentry WHERE RecordType = 1 AND RecordID = 70 AND RecordID2 > 0 ORDER BY "
                                   "RecordID2, ChartID")));
+}
+
+TEST_F(InvoicePaymentGridTest, TheLinesOfBothGridsLeaveTheShownOneInPlace)
+{
+    addInvoice({51, 60.0});
+    sql(QStringLiteral("INSERT INTO payments (ID, VendorID, CompanyID, ChartID, ItemNumber, `Date`, period, Name, "
+                       "Memo) VALUES (70, 9, 3, 10, '70', '2024-03-15', '2024-03-01', 'Acme', '')"));
+    sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, buildingid, "
+                       "Description, companyid, `date`, period) VALUES (1, 70, 0, 52, 40, 7, 'Paint', 3, "
+                       "'2024-03-15', '2024-03-01'), (1, 70, -1, 10, -40, 7, '', 3, '2024-03-15', '2024-03-01')"));
+    // "Apply to Invoices" shows: the invoice grid on the window, the expense grid off it.
+    CPayInvoice& invoices = grid(70);
+    CAccountingGrid expenses(&session, 3);
+    expenses.SetData(70, 1, 0, 0);
+    entrytest::typeInto(invoices, rowOf(invoices, 51), CPayInvoice::kAmount, QStringLiteral("60.00"));
+
+    accounting::PaymentLineSource page;
+    page.expenseLines = expenses.GetExpenseEntry();
+    page.invoiceLines = invoices.GetExpenseEntry();
+    page.cashAccount = 10;
+    QStringList lines;
+    for (const EXPENSEENTRY& line : accounting::MakePaymentLines(page))
+        lines << QStringLiteral("%1 %2 %3").arg(line.chartid).arg(line.amount, 0, 'f', 2).arg(line.recordid2);
+    EXPECT_EQ((QStringList{"52 40.00 0", "20 60.00 51", "10 -100.00 -1"}), lines);
+    EXPECT_TRUE(invoices.IsWindow());
+    EXPECT_FALSE(expenses.IsWindow());
+    double shown = 0.0;
+    invoices.OnGetAmount(&shown);
+    EXPECT_DOUBLE_EQ(60.0, shown);
 }
 
 TEST_F(InvoicePaymentGridTest, HeaderClicksChooseTheComparison)
