@@ -373,9 +373,26 @@ TEST_F(InvoicePaymentGridTest, TheLinesOfBothGridsLeaveTheShownOneInPlace)
     EXPECT_EQ((QStringList{"52 40.00 0", "20 60.00 51", "10 -100.00 -1"}), lines);
     EXPECT_TRUE(invoices.IsWindow());
     EXPECT_FALSE(expenses.IsWindow());
+    // The payment's amount is both grids' totals, whichever shows.
     double shown = 0.0;
-    invoices.OnGetAmount(&shown);
+    double hidden = 0.0;
+    EXPECT_EQ(0, invoices.OnGetAmount(&shown));
+    expenses.OnGetAmount(&hidden);
     EXPECT_DOUBLE_EQ(60.0, shown);
+    EXPECT_DOUBLE_EQ(100.0, shown + hidden);
+}
+
+TEST_F(InvoicePaymentGridTest, ACashBasisCompanysInvoicesAreReadFromTheLedger)
+{
+    sql(QStringLiteral("UPDATE companies SET cash_accounting = 1 WHERE ID = 3"));
+    addInvoice({50, 500.0});
+    // A line still waiting in the pending table is not what the grid counts.
+    sql(QStringLiteral("INSERT INTO extraexpenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, buildingid, "
+                       "Description, companyid, `date`, written) VALUES (11, 50, 0, 31, 999, 7, 'Roof', 3, "
+                       "'2024-03-01', 0)"));
+    const CPayInvoice& g = grid();
+    ASSERT_EQ(1, g.dataRows());
+    EXPECT_EQ(QStringLiteral("500.00"), g.GetItemText(1, CPayInvoice::kAmountDue));
 }
 
 TEST_F(InvoicePaymentGridTest, HeaderClicksChooseTheComparison)
