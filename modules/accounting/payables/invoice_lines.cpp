@@ -1,6 +1,7 @@
 #include "modules/accounting/payables/invoice_lines.h"
 
 #include "modules/accounting/payables/invoice_record.h"
+#include "modules/accounting/posting/balanced_lines.h"
 
 #include "core/util/rounding.h"
 
@@ -17,31 +18,6 @@ constexpr std::int16_t kInvoiceLines = kVendorInvoiceLines;
 
 double cents(double amount) { return cround(amount, 0.01, 0); }
 bool isAmount(double amount) { return std::fabs(amount) >= 0.005; }
-
-// Lines of one key balance each other; the text order of the keys is the order of the payables lines.
-QString balancingKey(const EXPENSEENTRY& line)
-{
-    return QStringLiteral("%1_%2_%3_%4_%5_%6")
-        .arg(line.companyid)
-        .arg(line.buildingid)
-        .arg(line.jobid)
-        .arg(line.unitid)
-        .arg(line.cam)
-        .arg(line.recordtype);
-}
-
-void addLines(std::vector<EXPENSEENTRY> lines, std::map<QString, double>& sums, std::vector<EXPENSEENTRY>& out)
-{
-    for (EXPENSEENTRY& line : lines) {
-        line.recordtype = kInvoiceLines;
-        // Rounded once here, so the written lines and their balance agree to the cent.
-        line.amount = cents(line.amount);
-        if (line.amount == 0.0)
-            continue;
-        sums[balancingKey(line)] += line.amount;
-        out.push_back(std::move(line));
-    }
-}
 
 EXPENSEENTRY pairLine(const EXPENSEENTRY& line, double amount, int account, int kind)
 {
@@ -91,28 +67,6 @@ void addPaidAtPurchase(const InvoiceLineSource& source, std::vector<EXPENSEENTRY
         const EXPENSEENTRY line = out[k];
         out.push_back(pairLine(line, -shares[k], source.paidAccount, kPaidAtPurchaseLine));
         out.push_back(pairLine(line, shares[k], source.apAccount, kPayablesLine));
-    }
-}
-
-void addPayablesLines(const std::map<QString, double>& sums, int apAccount, std::vector<EXPENSEENTRY>& out)
-{
-    for (const auto& [key, sum] : sums) {
-        const double amount = cents(sum);
-        if (amount == 0.0)
-            continue;
-        const QStringList parts = key.split(QLatin1Char('_'));
-        EXPENSEENTRY line;
-        line.companyid = parts.value(0).toInt();
-        line.buildingid = parts.value(1).toInt();
-        line.jobid = parts.value(2).toInt();
-        line.unitid = parts.value(3).toInt();
-        line.recordtype = std::int16_t(parts.value(5).toInt());
-        line.cam = 0;  // the key's CAM charge only keeps the groups apart
-        line.amount = -amount;
-        line.chartid = apAccount;
-        line.recordid2 = kPayablesLine;
-        line.quantity = 1.0;
-        out.push_back(line);
     }
 }
 
@@ -170,11 +124,11 @@ std::vector<EXPENSEENTRY> splitLines(const InvoiceLineSource& source, const std:
 std::vector<EXPENSEENTRY> invoiceLedgerLines(const InvoiceLineSource& source)
 {
     std::vector<EXPENSEENTRY> out;
-    std::map<QString, double> sums;
-    addLines(source.expenseLines, sums, out);
-    addLines(source.orderLines, sums, out);
+    GroupSums sums;
+    AddLinesAndBalances(source.expenseLines, kInvoiceLines, sums, out);
+    AddLinesAndBalances(source.orderLines, kInvoiceLines, sums, out);
     addPaidAtPurchase(source, out);
-    addPayablesLines(sums, source.apAccount, out);
+    addBalancingLines(sums, source.apAccount, kPayablesLine, out);
     if (!source.split.empty())
         out = splitLines(source, out);
     return out;
