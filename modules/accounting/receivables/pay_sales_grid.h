@@ -14,6 +14,7 @@
 #include "controls/gridkit/grid_ctrl.h"
 #include "core/accounting/expense_entry.h"
 #include "core/accounting/paysales.h"
+#include "core/records/sql_fragment.h"
 
 #include <functional>
 #include <map>
