@@ -1,20 +1,25 @@
-// Finishing a bank reconciliation with every open item of the account ticked,
-// against the same statements, side by side:
-//   finish:    the finish as "&Reconcile" runs it, through the session;
-//   reference: the statements that finish sent, recorded once, sent again
+// The bank reconciliation against the same statements, side by side, in two
+// halves:
+//   load:      the two lists (deposits and cheques) loaded for the account
+//              as the view loads them, through the session;
+//   finish:    the finish as "&Reconcile" runs it with every open item of the
+//              account ticked, through the session;
+//   reference: the statements that half sent, recorded once, sent again
 //              through the bare client library (results read).
 // One bank account with 10,000 open items of every kind the lists show:
 // payments, journal lines, deposits with two tenant payments each, tenant
 // payments on their own and groups of two. Each round puts the items back to
 // open before each side, and the two alternate, so that a busy machine slows
 // both alike. Before the times count, a finish with 100 ticks and one with
-// 10,000 must send the same number of statements.
+// 10,000 must send the same number of statements; each load must list every
+// open item.
 //
 // Run by scripts/bench, or against a test server (see scripts/test):
 //   HT_TEST_DB_PORT=... HT_TEST_DB_CNF=.../admin.cnf bin/reconcile_bench
 
 #include "core/db/dbperm.h"
 #include "modules/accounting/reconciliation/reconcile_finish.h"
+#include "modules/accounting/reconciliation/reconcile_grid.h"
 #include "tests/support/admin_connection.h"
 
 #include "bench/bench_schema.h"
@@ -252,6 +257,68 @@ void BM_FinishAgainstItsStatements(benchmark::State& state)
         state.SkipWithError("the finish is slower than its statements allow");
 }
 
+// The view's two lists of the account, loaded as the view loads them; the rows they list.
+int loadLists(CReconcileGrid& deposits, CReconcileGrid& cheques)
+{
+    const COleDateTime date = statement().statementDate;
+    deposits.LoadItems(kBank, 1, date, 1);
+    cheques.LoadItems(kBank, -1, date, 1);
+    return deposits.GetRowCount() - deposits.GetFixedRowCount() + cheques.GetRowCount() - cheques.GetFixedRowCount();
+}
+
+void BM_ListsLoadAgainstItsStatements(benchmark::State& state)
+{
+    std::vector<double> loadSeconds, referenceSeconds;
+    try {
+        Session session;
+        AdminConnection db(g_database);
+        reopen(db);
+        RawClient raw;
+        CReconcileGrid deposits, cheques;
+        for (CReconcileGrid* grid : {&deposits, &cheques}) {
+            grid->SetDB(&session.db);
+            grid->Attach();
+            grid->resize(700, 500);
+            grid->show();
+        }
+        session.db.recording = true;
+        const int listed = loadLists(deposits, cheques);
+        session.db.recording = false;
+        const QStringList recorded = session.db.statements;
+        std::printf("statements of a load: %lld, rows listed: %d\n", (long long)recorded.size(), listed);
+        if (listed != kItems)
+            throw std::runtime_error("the lists show " + std::to_string(listed) + " of the open items");
+        for (auto _ : state) {
+            QElapsedTimer clock;
+            clock.start();
+            raw.run(recorded);
+            const double reference = clock.nsecsElapsed() / 1e9;
+            clock.restart();
+            const int rows = loadLists(deposits, cheques);
+            const double load = clock.nsecsElapsed() / 1e9;
+            if (rows != kItems)
+                throw std::runtime_error("the lists show " + std::to_string(rows) + " of the open items");
+            referenceSeconds.push_back(reference);
+            loadSeconds.push_back(load);
+            std::fprintf(stderr, "round %zu: statements %.0f ms, load %.0f ms, ratio %.2f\n", loadSeconds.size(),
+                         reference * 1000, load * 1000, load / reference);
+            state.SetIterationTime(load);
+            state.counters["reference_ms"] = reference * 1000;
+            state.counters["ratio"] = load / reference;
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    const double reference = ht::bench::median(referenceSeconds), load = ht::bench::median(loadSeconds);
+    std::printf("%d items listed, median of %zu rounds: statements %.0f ms, load %.0f ms, ratio %.2f (at most %.1f)\n",
+                kItems, loadSeconds.size(), reference * 1000, load * 1000, load / reference, kAllowedRatio);
+    std::fflush(stdout);
+    if (load / reference > kAllowedRatio)
+        state.SkipWithError("the lists' load is slower than its statements allow");
+}
+
+BENCHMARK(BM_ListsLoadAgainstItsStatements)->Unit(benchmark::kMillisecond)->Iterations(kRounds)->UseManualTime();
 BENCHMARK(BM_FinishAgainstItsStatements)->Unit(benchmark::kMillisecond)->Iterations(kRounds)->UseManualTime();
 
 }  // namespace

@@ -1,23 +1,18 @@
 #include "modules/accounting/receivables/sale_opener.h"
 
-#include "core/accounting/accounting_exports.h"
-#include "core/modules/module_loader.h"
+#include "core/modules/module_export.h"
+
+// The pages' exports, defined in this module: called directly, as the host
+// calls them, so that opening never depends on a look-up of the module's own
+// symbols (which finds nothing where this code is linked into a program).
+HT_MODULE_EXPORT void SalesInvoicing(DBPERM* db, QWidget* parent, int building, int record);
+HT_MODULE_EXPORT void DistributeCheque(DBPERM* db, QWidget* parent, int building, int record);
 
 namespace accounting {
 
-namespace {
-
-constexpr ht::ModuleExport<AccountingEditorFn> kSalesPage{"SalesInvoicing"};
-constexpr ht::ModuleExport<AccountingEditorFn> kChequePage{"DistributeCheque"};
-
-}  // namespace
-
 void openSale(DBPERM* session, QWidget* parent, int saleId, bool cheque)
 {
-    // The module holding this code is the one that exports the pages; it stays loaded while its code runs.
-    const HMODULE self = ht::moduleHandleAt(reinterpret_cast<const void*>(&openSale));
-    if (const AccountingEditorFn page = ht::resolveExport(self, cheque ? kChequePage : kSalesPage))
-        page(session, parent, 0, saleId);
+    (cheque ? DistributeCheque : SalesInvoicing)(session, parent, 0, saleId);
 }
 
 }  // namespace accounting

@@ -2,7 +2,7 @@
 // Opening a sale from the receipt grid: a distributed cheque on its page
 // (DistributeCheque), any other sale on the sales invoice page
 // (SalesInvoicing). Both are this module's own exports, run as the host runs
-// them (their rights, their page, the view lock), found in the module itself.
+// them (their rights, their page, the view lock).
 
 class DBPERM;
 class QWidget;

@@ -1,7 +1,8 @@
 // The bank deposit page as a user works it on the test server: its lists and
 // tabs, the payments ticked through changes of filter, posting, numbers,
 // printing the slip, Escape, hiding payments, opening and deleting a saved
-// deposit, and the exports that hand the page to the host.
+// deposit, a receipt's sale opened from the list, and the exports that hand
+// the page to the host.
 
 #include "controls/db_cbox.h"
 #include "controls/entry/accounting_grid.h"
@@ -13,8 +14,10 @@
 #include "core/property/building.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/accounting/receivables/deposit_dlg.h"
+#include "modules/accounting/receivables/distribute_cheque_dlg.h"
 #include "modules/accounting/receivables/page_link.h"
 #include "modules/accounting/receivables/pay_sales_grid.h"
+#include "modules/accounting/receivables/sales_invoicing.h"
 #include "modules/accounting/tests/deposit_fixture.h"
 #include "modules/accounting/tests/journal_page_fixture.h"
 #include "shell/tests/recording_host_frame.h"
@@ -453,6 +456,35 @@ TEST_F(DepositPageTest, TheCommandsHandThePageToTheHost)
         ASSERT_NE(nullptr, page);
         EXPECT_EQ(c.entry, page->itemId());
     }
+}
+
+TEST_F(DepositPageTest, ADoubleClickedReceiptAsksTheHostForItsSaleOrChequePage)
+{
+    addSale(501, QStringLiteral("S-1"), {{71, 0, 100.0}});
+    addSale(503, QStringLiteral("C-1"), {{73, 0, 50.0}}, 1);
+    CDepositDlg& page = openPage();
+    ASSERT_EQ(2, page.receiptGrid->dataRows());
+    ht::test::RecordingHostFrame frame;
+    const auto doubleClick = [&](int saleId, int column) {
+        for (int row = 1; row < page.receiptGrid->GetRowCount(); ++row)
+            if (page.receiptGrid->GetItemData(row, CPaySales::kInvoice) == saleId)
+                page.receiptGrid->SendNotify({gridkit::NM_DBLCLK, row, column, QString(), 0});
+    };
+
+    doubleClick(501, CPaySales::kInvoice);
+    const std::unique_ptr<CSalesInvoicing> sale =
+        journaltest::takePageRequest<CSalesInvoicing>(frame.requests, "SalesInvoicing", "Receivables - Sales Invoicing",
+                                                      true);
+    ASSERT_NE(nullptr, sale);
+    EXPECT_EQ(501, sale->itemId());
+
+    frame.requests.clear();
+    doubleClick(503, CPaySales::kCustomer);
+    const std::unique_ptr<CDistributeCheque> cheque =
+        journaltest::takePageRequest<CDistributeCheque>(frame.requests, "DistributeCheque",
+                                                        "Receivables - Distribute Cheque", true);
+    ASSERT_NE(nullptr, cheque);
+    EXPECT_EQ(503, cheque->itemId());
 }
 
 }  // namespace
