@@ -66,7 +66,8 @@ void GridModel::fillBack(GridRow& row)
     if (!row.backPending)
         return;
     row.backPending = false;
-    GridCell::setBackColor(row.cells, columns.size(), row.pendingBack);
+    // The row's cells as they are held: while a column is added or removed, `columns` has the new count already.
+    GridCell::setBackColor(row.cells, m_store.stride(), row.pendingBack);
 }
 
 GridRow GridModel::makeRow()

@@ -231,3 +231,25 @@ TEST(GridNotifications, EveryConnectedHostHearsThem)
     EXPECT_EQ(1, spy.count());
     EXPECT_EQ((std::vector<int>{1, 2, 1}), first);
 }
+
+// A row colour still waiting when a column is added or removed reaches only its own row's cells.
+TEST(GridCellValues, RowColourWaitingForAColumnChangeStaysInItsRow)
+{
+    const QColor band(198, 255, 207);
+    for (const bool insert : {true, false}) {
+        auto grid = gridCellGrid(3, 3);
+        ASSERT_TRUE(grid->SetRowBkColour(1, band));
+        ASSERT_TRUE(grid->SetRowBkColour(3, band));
+        if (insert)
+            grid->InsertColumn(QStringLiteral("new"), 0, 1);
+        else
+            ASSERT_TRUE(grid->DeleteColumn(1));
+        const int columns = grid->GetColumnCount();
+        for (int c = 0; c < columns; ++c) {
+            const bool added = insert && c == 1;
+            EXPECT_EQ(added ? QColor() : band, grid->GetCell(1, c)->backColor()) << insert << c;
+            EXPECT_FALSE(grid->GetCell(2, c)->backColor().isValid()) << insert << c;
+            EXPECT_EQ(added ? QColor() : band, grid->GetCell(3, c)->backColor()) << insert << c;
+        }
+    }
+}
