@@ -8,6 +8,9 @@ RecordingStandIn::RecordingStandIn(const QString& module, const QString& standIn
     : LoadedModule(standIn), m_module(module)
 {
     setModuleStandIn(module, standIn);
+    // Another holder may have kept the stand-in loaded since an earlier
+    // test: its calls are not this test's.
+    calls().clear();
 }
 
 RecordingStandIn::~RecordingStandIn() { setModuleStandIn(m_module, QString()); }
