@@ -755,10 +755,8 @@ void CPayment::loadPayment(int id)
 std::vector<EXPENSEENTRY> CPayment::GetLedgerLines()
 {
     accounting::PaymentLineSource source;
+    // The grid gives each line the page's company, or in an office-wide set-up the company chosen on the line.
     source.expenseLines = expenseGrid->GetExpenseEntry();
-    // The grid names the company only in an office-wide set-up; the page's lines are all of its company.
-    for (EXPENSEENTRY& line : source.expenseLines)
-        line.companyid = companyId();
     source.invoiceLines = invoiceGrid->GetExpenseEntry();
     source.cashAccount = accountCombo->GetData() > 0 ? accountCombo->GetData() : 0;
     source.voided = voidedCheck->isChecked();

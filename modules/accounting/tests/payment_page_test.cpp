@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -192,8 +193,11 @@ TEST_F(PaymentPageTest, EscapeAndEnterLeaveThePageOpen)
     CPayment& page = open(0, 0);
     chooseVendor(page, 21);
     sheet.calls.clear();
+    // The page keeps the keys: they never reach the sheet, whose dialog would close on them.
     for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
-        QTest::keyClick(page.memoEdit, key);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&page, &press);
+        EXPECT_TRUE(press.isAccepted()) << key;
         EXPECT_TRUE(page.isVisible());
     }
     EXPECT_EQ(QStringList(), sheet.calls);
@@ -323,8 +327,25 @@ TEST_F(PaymentPageTest, ShowGLListsTheExpenseLineAndItsPayingLine)
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ(101, lines[0].chartid);
     EXPECT_EQ(102, lines[1].chartid);
-    EXPECT_EQ(lines[0].companyid, lines[1].companyid);
+    EXPECT_EQ(3, lines[0].companyid);
+    EXPECT_EQ(3, lines[1].companyid);
     EXPECT_EQ((QStringList{"100.00/", "/100.00"}), glShown(page));
+}
+
+TEST_F(PaymentPageTest, BothGridsLinesArePaidByOneLine)
+{
+    ASSERT_GT(saveInvoice(QStringLiteral("80")), 0);
+    CPayment& page = open(0, 0);
+    // The invoice and the expense line are both of Elm Court: one group of the page's company.
+    EXPECT_EQ(71, page.propertyCombo->GetData());
+    chooseVendor(page, 21);
+    entrytest::typeInto(*page.invoiceGrid, 1, CPayInvoice::kAmount, QStringLiteral("30"));
+    page.selectTab(CPayment::kExpensesTab);
+    entrytest::choose(*page.expenseGrid, 1, CAccountingGrid::kAccount, QStringLiteral("5100"));
+    entrytest::typeInto(*page.expenseGrid, 1, CAccountingGrid::kAmount, QStringLiteral("100"));
+    page.UpdateTotalAmount();
+    EXPECT_EQ(QStringLiteral("130.00"), page.amountEdit->text());
+    EXPECT_EQ((QStringList{"100.00/", "30.00/", "/130.00"}), glShown(page));
 }
 
 }  // namespace
