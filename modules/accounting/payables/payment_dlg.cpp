@@ -33,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -60,6 +61,24 @@ void selectPaymentNone(CDBCBox<APT>* box)
     }
     box->setCurrentIndex(0);
 }
+
+// The "Voided" stamp: red text running 45 degrees downward across the page.
+class VoidedStamp : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(QColor(255, 0, 0));
+        painter.translate(rect().center());
+        painter.rotate(45.0);
+        const QRect box(-width(), -height() / 2, 2 * width(), height());
+        painter.drawText(box, Qt::AlignCenter, text());
+    }
+};
 
 }  // namespace
 
@@ -202,14 +221,13 @@ void CPayment::buildControls()
     page->addLayout(buttons);
 
     // The red stamp lies across the whole page, above the controls.
-    voidedStamp = new QLabel(QStringLiteral("Voided"), this);
+    voidedStamp = new VoidedStamp(QStringLiteral("Voided"), this);
     voidedStamp->setObjectName(QStringLiteral("voidedStamp"));
     voidedStamp->setAttribute(Qt::WA_TransparentForMouseEvents);
     voidedStamp->setAlignment(Qt::AlignCenter);
     QFont stamp(QStringLiteral("Arial"));
     stamp.setPointSize(50);
     voidedStamp->setFont(stamp);
-    voidedStamp->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0); background: transparent;"));
     voidedStamp->hide();
 
     connect(companyCombo, &CDBList::notification, this, [this](int code) {
