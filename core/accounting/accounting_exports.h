@@ -19,6 +19,8 @@ inline constexpr ModuleExport<AccountingEditorFn> kChartOfAccounts{"ChartOfAccou
 inline constexpr ModuleExport<AccountingEditorFn> kCustomers{"Customers"};
 inline constexpr ModuleExport<AccountingEditorFn> kVendors{"Vendors"};
 inline constexpr ModuleExport<AccountingEditorFn> kPayments{"Payments"};
+// The payment page without the view lock (the ribbon's).
+inline constexpr ModuleExport<AccountingEditorFn> kPaymentsNonModal{"PaymentsNonModal"};
 // The renaming view of the custom fields and accounts (0, 0).
 inline constexpr ModuleExport<AccountingEditorFn> kRenameFields{"RenameFields"};
 // The custom letters set-up of one property.

@@ -1,0 +1,186 @@
+#pragma once
+// The payment page ("Payments"): one payment out of a bank or card account of
+// an accounting company to a vendor, a tenant or an owner, applied to the
+// vendor's open invoices (tab "Apply to Invoices") or to free expense lines
+// (tab "Apply to Expenses"). The page sits in the sheet of the module
+// "recurrence", which asks it whether it recurs and is told when its "Recur"
+// box changes.
+//
+// The stored payment, the payee's texts, the payee change and the ledger
+// lines are widget-free pieces (payment_load, payment_payee, payee_change,
+// payment_lines); the page reads its controls into them.
+
+#include "core/accounting/company.h"
+#include "core/accounting/expense_entry.h"
+#include "core/property/recurrence_exports.h"
+#include "platform/ole_date_time.h"
+#include "platform/view_interface.h"
+
+#include <QWidget>
+
+#include <map>
+#include <vector>
+
+class APT;
+class BUILDING;
+class CAccountingGrid;
+class CHARTOFACCOUNTS;
+class COMPANY;
+class CPayInvoice;
+class CParsedEdit;
+class DBPERM;
+class OWNER;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class VENDOR;
+template <class T>
+class CDBCBox;
+namespace ht {
+class DateEdit;
+}
+
+class CPayment : public QWidget, public ht::ViewInterface, public ht::recurrence::RecurrencePage {
+    Q_OBJECT
+
+public:
+    static constexpr int kInvoicesTab = 0;
+    static constexpr int kExpensesTab = 1;
+    static constexpr int kShowGL = 32787;
+    enum PayeeKind { kVendor = 0, kTenant = 1, kOwner = 2 };
+
+    CPayment(DBPERM* db, QWidget* parent, int building, int unit);
+
+    // Set by the builder before the page is loaded.
+    void setPaymentId(int id) { m_paymentId = id; }
+    void setRecurring(bool recurring) { m_recurring = recurring; }
+    void setInitialVendor(int vendor) { m_initialVendor = vendor; }
+    int paymentId() const { return m_paymentId; }
+    bool isRecurring() const { return m_recurring; }
+    int initialVendor() const { return m_initialVendor; }
+    int companyId() const;
+
+    // The recurrence sheet's page.
+    QWidget* pageWidget() override { return this; }
+    bool loadPage(ht::recurrence::RecurrenceSheet* sheet) override;
+    bool recurs() const override { return OnQueryRecur(); }
+    void applyLater() override {}
+    bool applyPage() override { return true; }
+    void completePage() override {}
+    bool mayClose() override;
+
+    // The host's commands.
+    bool OnCommand(int id) override;
+    bool isCommandEnabled(int id) const override;
+    int queryClose() override { return mayClose() ? 0 : 1; }
+
+    // Fills the page once; false when it closed itself (no company).
+    bool OnInitDialog();
+    void Reset();
+    void SetCompany(int id);
+    void ApplyCompany();
+    void OnUnitChanged();
+    void OnSetActive();
+    bool OnQueryRecur() const;
+
+    void OnCompanyChanged();
+    void OnAccountChanged();
+    void OnTaxChanged();
+    void OnDateChanged();
+    void OnAdvanceCheque();
+    void OnVoided();
+    void OnRecur();
+    void OnPayeeKindChanged();
+    void OnPayeeChanged();
+    void OnVendorCodeChanged();
+    void OnPropertyChanged();
+    void OnCancelPage();
+    // Shows tab 0 (invoices) or 1 (expenses) with its grid.
+    void selectTab(int tab);
+    void UpdateTotalAmount();
+    // What a save of the page would post, from both grids.
+    std::vector<EXPENSEENTRY> GetLedgerLines();
+    void ShowGLEntries();
+
+    // The chosen payee's id (a tenant by its tenant id); 0 none.
+    int chosenPayee() const;
+
+    CDBCBox<COMPANY>* companyCombo = nullptr;
+    QComboBox* payeeKindCombo = nullptr;
+    QStackedWidget* payeeLists = nullptr;
+    CDBCBox<VENDOR>* vendorCombo = nullptr;
+    CDBCBox<APT>* tenantUnitCombo = nullptr;
+    CDBCBox<OWNER>* ownerCombo = nullptr;
+    QLineEdit* vendorCodeEdit = nullptr;
+    QComboBox* chequeCombo = nullptr;
+    QCheckBox* advanceCheck = nullptr;
+    ht::DateEdit* dateEdit = nullptr;
+    QLabel* periodLabel = nullptr;
+    CParsedEdit* periodEdit = nullptr;
+    QTabBar* tabs = nullptr;
+    QStackedWidget* grids = nullptr;
+    CPayInvoice* invoiceGrid = nullptr;
+    CAccountingGrid* expenseGrid = nullptr;
+    QLineEdit* nameEdit = nullptr;
+    QPlainTextEdit* addressEdit = nullptr;
+    CDBCBox<BUILDING>* propertyCombo = nullptr;
+    CDBCBox<APT>* unitCombo = nullptr;
+    CDBCBox<CHARTOFACCOUNTS>* accountCombo = nullptr;
+    QLabel* accountNameLabel = nullptr;
+    QPushButton* bankBalanceButton = nullptr;
+    QLabel* bankBalanceLabel = nullptr;
+    QComboBox* taxCombo = nullptr;
+    QLineEdit* memoEdit = nullptr;
+    QCheckBox* voidedCheck = nullptr;
+    QLabel* voidedStamp = nullptr;
+    ht::DateEdit* voidDateEdit = nullptr;
+    QPushButton* recreateButton = nullptr;
+    QLabel* printedLabel = nullptr;
+    QCheckBox* recurCheck = nullptr;
+    QPushButton* copyLink = nullptr;
+    QLineEdit* amountEdit = nullptr;
+    QLabel* balanceLabel = nullptr;
+    QPushButton* saveNewButton = nullptr;
+    QPushButton* saveCloseButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildControls();
+    void fillTaxList();
+    void loadPayment(int id);
+    void takePayee();
+    void clearPayee();
+    void updateSaveButtons();
+    void endPage(ht::recurrence::RecurrenceSheet::Button button);
+    void tell(const QString& text);
+    COleDateTime pageDate() const;
+
+    DBPERM* m_db;
+    ht::recurrence::RecurrenceSheet* m_sheet = nullptr;
+    COMPANY m_company;
+    std::map<QString, QString> m_restrictions;
+    int m_paymentId = 0;
+    int m_initialVendor = 0;
+    int m_initialProperty = 0;
+    int m_initialUnit = 0;
+    bool m_recurring = false;
+    int m_payeeId = 0;
+    bool m_periodTyped = false;
+    bool m_settingPeriod = false;
+    int m_printed = 0;
+    int m_reconciled = 0;
+    COleDateTime m_reconcileDate;
+    bool m_inPayeeChange = false;
+    bool m_lockedPayee = false;  // a saved payment or one for a given vendor
+    bool m_initialised = false;
+    bool m_closed = false;
+};

@@ -1,0 +1,351 @@
+// The payment page as a user works it, in the host's sheet, on the invoice
+// page's ledger (invoice_page_fixture.h): bank account 102 is company 3's
+// default paying account, Elm Court (71) its property. Payment 61 paid vendor
+// 21 40.00 on Repairs and was voided; template 62 pays vendor 22.
+
+#include "controls/entry/accounting_grid.h"
+#include "controls/entry/gen_journal_grid.h"
+#include "core/accounting/accounting_exports.h"
+#include "modules/accounting/payables/invoice_payment_grid.h"
+#include "modules/accounting/payables/payment_dlg.h"
+#include "modules/accounting/posting/gl_popup_dlg.h"
+#include "modules/accounting/tests/invoice_page_fixture.h"
+#include "shell/tests/recording_host_frame.h"
+#include "tests/support/screenshot.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+extern "C" void Payments(DBPERM* session, QWidget* parent, int building, int record);
+extern "C" void PaymentsNonModal(DBPERM* session, QWidget* parent, int building, int record);
+
+namespace {
+
+class PaymentPageTest : public invoicetest::InvoicePageTest {
+protected:
+    void SetUp() override
+    {
+        InvoicePageTest::SetUp();
+        sql(QStringLiteral("DELETE FROM payments_recur"));
+        sql(QStringLiteral("UPDATE companies SET bank_ap = 102, buildingid = 71 WHERE ID = 3"));
+        sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
+                           "VALUES (401, '1000', 'South Bank', 3, 1, 4)"));
+        sql(QStringLiteral("UPDATE companies SET bank_ap = 401 WHERE ID = 4"));
+        sql(QStringLiteral(
+            "INSERT INTO payments (ID, VendorID, payment_type, companyid, Name, Address, Memo, ItemNumber, `date`, "
+            "period, BuildingID, UnitID, ChartID, voided, void_date, printed, reconciled, tax_id) VALUES (61, 21, 0, "
+            "3, 'Acme Roofing Ltd', '12 Main St', 'Roof', '305', '2014-03-12', '2014-03-01', 0, 0, 102, 1, "
+            "'2014-03-20', 1, 0, 0)"));
+        sql(QStringLiteral("INSERT INTO payments_recur (ID, VendorID, payment_type, companyid, Name, ItemNumber, "
+                           "`date`, period, ChartID) VALUES (62, 22, 0, 3, 'Birch', '', '2014-03-15', '2014-03-01', "
+                           "102)"));
+        sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, companyid, "
+                           "`date`) VALUES (1, 61, 0, 101, 40, 3, '2014-03-12'), (1, 61, -1, 102, -40, 3, "
+                           "'2014-03-12')"));
+        session.rights[40] = 1;
+    }
+
+    void TearDown() override
+    {
+        m_pages.clear();
+        InvoicePageTest::TearDown();
+    }
+
+    // The page as the export makes it, loaded in the sheet and shown.
+    CPayment& open(int building, int record)
+    {
+        ht::test::RecordingHostFrame frame;
+        Payments(&session, nullptr, building, record);
+        std::unique_ptr<CPayment> page = journaltest::takePageRequest<CPayment>(frame.requests, "Payments",
+                                                                                "Payables - Payments", true);
+        EXPECT_NE(nullptr, page);
+        page->resize(1000, 720);
+        page->loadPage(&sheet);
+        page->show();
+        m_pages.push_back(std::move(page));
+        return *m_pages.back();
+    }
+
+    static void chooseVendor(CPayment& page, int vendor)
+    {
+        page.vendorCombo->SetCurSelData(vendor, 0);
+        page.OnPayeeChanged();
+    }
+
+    // What the GL popup lists as debit/credit per line; the popup is cancelled.
+    static QStringList glShown(CPayment& page)
+    {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto* popup = qobject_cast<CGLPopupDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(nullptr, popup);
+            for (int row = 1; row < popup->m_grid->GetRowCount(); row += 2)
+                shown << popup->m_grid->GetItemText(row, CGenJournalGrid::kDebit) + QLatin1Char('/')
+                        + popup->m_grid->GetItemText(row, CGenJournalGrid::kCredit);
+            ht::test::saveScreenshot(popup, QStringLiteral("payment_gl_preview"));
+            popup->cancelButton->click();
+        });
+        page.OnCommand(CPayment::kShowGL);
+        return shown;
+    }
+
+private:
+    std::vector<std::unique_ptr<CPayment>> m_pages;
+};
+
+TEST_F(PaymentPageTest, TheExportsOpenEachKindOfPayment)
+{
+    ht::test::RecordingHostFrame frame;
+    session.rights[40] = 0;
+    PaymentsNonModal(&session, nullptr, 0, 0);
+    EXPECT_TRUE(frame.requests.empty());
+    session.rights[40] = 1;
+    PaymentsNonModal(&session, nullptr, 0, 0);
+    std::unique_ptr<CPayment> ribbon = journaltest::takePageRequest<CPayment>(frame.requests, "Payments",
+                                                                              "Payables - Payments", false);
+    ASSERT_NE(nullptr, ribbon);
+    EXPECT_EQ(0, ribbon->paymentId());
+
+    const struct {
+        const char* name;
+        int building, record;
+        int payment, vendor;
+        bool recurring;
+    } cases[] = {{"new", 0, 0, 0, 0, false},
+                 {"to a vendor", -6, 22, 0, 22, false},
+                 {"a saved payment", 0, 61, 61, 21, false},
+                 {"a template", -5, 62, 62, 22, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPayment& page = open(c.building, c.record);
+        EXPECT_EQ(c.payment, page.paymentId());
+        EXPECT_EQ(c.recurring, page.isRecurring());
+        EXPECT_EQ(c.vendor, page.chosenPayee());
+        EXPECT_EQ(c.recurring, page.recurs());
+        // A given payee stays; a new payment waits for one.
+        EXPECT_EQ(c.vendor == 0, page.payeeLists->isEnabled());
+        EXPECT_FALSE(page.saveNewButton->isEnabled());
+        EXPECT_EQ(c.vendor != 0, page.saveCloseButton->isEnabled());
+        EXPECT_EQ(3, page.companyId());
+        EXPECT_EQ(QStringLiteral("Vendor|Tenant|Owner"),
+                  QStringList({page.payeeKindCombo->itemText(0), page.payeeKindCombo->itemText(1),
+                               page.payeeKindCombo->itemText(2)})
+                      .join(QLatin1Char('|')));
+        EXPECT_EQ(QStringLiteral("Direct"), page.chequeCombo->itemText(0));
+        EXPECT_EQ(QStringLiteral("None"), page.taxCombo->itemText(0));
+    }
+    // The template told the sheet that it recurs.
+    ASSERT_FALSE(sheet.calls.isEmpty());
+    EXPECT_EQ(QStringLiteral("recur on"), sheet.calls.last());
+}
+
+TEST_F(PaymentPageTest, ASavedPaymentShowsWhatWasStored)
+{
+    CPayment& page = open(0, 61);
+    EXPECT_EQ(QStringLiteral("Acme Roofing Ltd"), page.nameEdit->text());
+    EXPECT_EQ(QStringLiteral("Roof"), page.memoEdit->text());
+    EXPECT_EQ(QStringLiteral("305"), page.chequeCombo->currentText());
+    EXPECT_EQ(QDate(2014, 3, 12), page.dateEdit->date());
+    EXPECT_EQ(102, page.accountCombo->GetData());
+    EXPECT_EQ(QStringLiteral("Bank"), page.accountNameLabel->text());
+    EXPECT_EQ(QStringLiteral("40.00"), page.amountEdit->text());
+    EXPECT_EQ(CPayment::kExpensesTab, page.tabs->currentIndex());
+    EXPECT_EQ(QStringLiteral("This cheque has been printed."), page.printedLabel->text());
+    // A saved payment cannot become a template.
+    EXPECT_FALSE(page.recurCheck->isEnabled());
+    // Voided: the stamp, its date and Recreate; unticking hides all three.
+    EXPECT_FALSE(page.voidedStamp->isHidden());
+    EXPECT_EQ(QDate(2014, 3, 20), page.voidDateEdit->date());
+    EXPECT_FALSE(page.recreateButton->isHidden());
+    ht::test::saveScreenshot(&page, QStringLiteral("payment_page_voided"));
+    page.voidedCheck->click();
+    EXPECT_TRUE(page.voidedStamp->isHidden());
+    EXPECT_TRUE(page.voidDateEdit->isHidden());
+    EXPECT_TRUE(page.recreateButton->isHidden());
+}
+
+TEST_F(PaymentPageTest, WithoutACompanyThePageTellsAndCloses)
+{
+    session.options[QStringLiteral("AccountingCompany")] = QString();
+    prompts.clear();
+    ht::test::RecordingHostFrame frame;
+    PaymentsNonModal(&session, nullptr, 0, 0);
+    std::unique_ptr<CPayment> page = journaltest::takePageRequest<CPayment>(frame.requests, "Payments",
+                                                                            "Payables - Payments", false);
+    ASSERT_NE(nullptr, page);
+    EXPECT_FALSE(page->loadPage(&sheet));
+    EXPECT_EQ(QStringList{"You must select an accounting company first."}, prompts.texts());
+    EXPECT_EQ(QStringList{"Cancel"}, sheet.calls);
+}
+
+TEST_F(PaymentPageTest, EscapeAndEnterLeaveThePageOpen)
+{
+    CPayment& page = open(0, 0);
+    chooseVendor(page, 21);
+    sheet.calls.clear();
+    // The page keeps the keys: they never reach the sheet, whose dialog would close on them.
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&page, &press);
+        EXPECT_TRUE(press.isAccepted()) << key;
+        EXPECT_TRUE(page.isVisible());
+    }
+    EXPECT_EQ(QStringList(), sheet.calls);
+    page.cancelButton->click();
+    EXPECT_EQ(QStringList{"Cancel"}, sheet.calls);
+}
+
+TEST_F(PaymentPageTest, ACompanyChangeAppliesItsDefaults)
+{
+    session.options[QStringLiteral("hide_buildings")] = QStringLiteral("1");
+    CPayment& page = open(0, 0);
+    // Company 3: its bank account, its property, its period's start.
+    EXPECT_EQ(102, page.accountCombo->GetData());
+    EXPECT_EQ(71, page.propertyCombo->GetData());
+    EXPECT_EQ(QDate(2014, 3, 1), page.dateEdit->date());
+    EXPECT_EQ(-1, page.propertyCombo->FindStringExact(QStringLiteral("Pine Hall")));
+
+    page.companyCombo->SetCurSelData(4, 0);
+    page.OnCompanyChanged();
+    EXPECT_EQ(4, page.companyId());
+    EXPECT_EQ(401, page.accountCombo->GetData());
+    EXPECT_EQ(QStringLiteral("South Bank"), page.accountNameLabel->text());
+    // Company 4 names no property: "[None]", and only its own properties are listed.
+    EXPECT_EQ(-1, page.propertyCombo->GetData());
+    EXPECT_NE(-1, page.propertyCombo->FindStringExact(QStringLiteral("Pine Hall")));
+    EXPECT_EQ(-1, page.propertyCombo->FindStringExact(QStringLiteral("Elm Court")));
+    EXPECT_EQ(-1, page.vendorCombo->FindStringExact(QStringLiteral("Acme Roofing")));
+}
+
+TEST_F(PaymentPageTest, TheInitialPropertyAndUnitOfANewPayment)
+{
+    sql(QStringLiteral("UPDATE companies SET buildingid = 0 WHERE ID = 3"));
+    CPayment& page = open(71, 0);
+    EXPECT_EQ(71, page.propertyCombo->GetData());
+    EXPECT_TRUE(page.unitCombo->isEnabled());
+}
+
+TEST_F(PaymentPageTest, AVendorFillsTheChequeAndItsInvoicesTab)
+{
+    const int invoice = saveInvoice(QStringLiteral("80"));
+    ASSERT_GT(invoice, 0);
+    CPayment& page = open(0, 0);
+    EXPECT_FALSE(page.saveCloseButton->isEnabled());
+    // The code picks its vendor whatever its case.
+    page.vendorCodeEdit->setText(QStringLiteral("acme"));
+    page.OnVendorCodeChanged();
+    EXPECT_EQ(21, page.vendorCombo->GetData());
+    EXPECT_EQ(QStringLiteral("Acme Roofing Ltd"), page.nameEdit->text());
+    EXPECT_EQ(QStringLiteral("12 Main St\nKingston, K7L 1A1"),
+              page.addressEdit->toPlainText().remove(QLatin1Char('\r')));
+    // Invoiced 80.00, paid 40.00 by payment 61.
+    EXPECT_EQ(QStringLiteral("40.00"), page.balanceLabel->text());
+    EXPECT_TRUE(page.saveCloseButton->isEnabled());
+    EXPECT_TRUE(page.saveNewButton->isEnabled());
+    // Open invoices: the invoices tab.
+    EXPECT_EQ(CPayment::kInvoicesTab, page.tabs->currentIndex());
+    EXPECT_EQ(page.invoiceGrid, page.grids->currentWidget());
+    EXPECT_EQ(1, page.invoiceGrid->dataRows());
+    ht::test::saveScreenshot(&page, QStringLiteral("payment_page_invoices"));
+
+    // Paying the invoice counts in the amount; so do expense lines on the other tab.
+    entrytest::typeInto(*page.invoiceGrid, 1, CPayInvoice::kAmount, QStringLiteral("30"));
+    page.UpdateTotalAmount();
+    EXPECT_EQ(QStringLiteral("30.00"), page.amountEdit->text());
+    QTest::mouseClick(page.tabs, Qt::LeftButton, {}, page.tabs->tabRect(CPayment::kExpensesTab).center());
+    EXPECT_EQ(page.expenseGrid, page.grids->currentWidget());
+    entrytest::choose(*page.expenseGrid, 1, CAccountingGrid::kAccount, QStringLiteral("5100"));
+    entrytest::typeInto(*page.expenseGrid, 1, CAccountingGrid::kAmount, QStringLiteral("12.50"));
+    page.UpdateTotalAmount();
+    EXPECT_EQ(QStringLiteral("42.50"), page.amountEdit->text());
+    ht::test::saveScreenshot(&page, QStringLiteral("payment_page_expenses"));
+
+    // A typed name is a payee too; clearing the vendor empties the cheque.
+    page.vendorCombo->setCurrentIndex(-1);
+    page.OnPayeeChanged();
+    EXPECT_EQ(QString(), page.nameEdit->text());
+    EXPECT_EQ(0, page.invoiceGrid->dataRows());
+    EXPECT_FALSE(page.saveCloseButton->isEnabled());
+    QTest::keyClicks(page.nameEdit, QStringLiteral("Cash"));
+    EXPECT_TRUE(page.saveCloseButton->isEnabled());
+}
+
+TEST_F(PaymentPageTest, RecurTurnsThePageIntoAnExpensePayment)
+{
+    CPayment& page = open(0, 0);
+    page.advanceCheck->click();
+    EXPECT_FALSE(page.chequeCombo->isEnabled());
+    page.tabs->setCurrentIndex(CPayment::kInvoicesTab);
+    sheet.calls.clear();
+    page.recurCheck->click();
+    EXPECT_EQ(QStringList{"recur on"}, sheet.calls);
+    EXPECT_TRUE(page.OnQueryRecur());
+    EXPECT_EQ(CPayment::kExpensesTab, page.tabs->currentIndex());
+    EXPECT_FALSE(page.advanceCheck->isChecked());
+    EXPECT_FALSE(page.advanceCheck->isEnabled());
+    EXPECT_FALSE(page.tabs->isEnabled());
+    EXPECT_FALSE(page.periodEdit->isEnabled());
+    EXPECT_TRUE(page.chequeCombo->isEnabled());
+}
+
+TEST_F(PaymentPageTest, ThePeriodFollowsTheDateUntilTyped)
+{
+    session.options[QStringLiteral("posting_period")] = QStringLiteral("1");
+    CPayment& page = open(0, 0);
+    EXPECT_FALSE(page.periodEdit->isHidden());
+    page.dateEdit->setDate(QDate(2014, 4, 9));
+    EXPECT_EQ(QStringLiteral("04/2014"), page.periodEdit->text());
+    page.periodEdit->setFocus();
+    page.periodEdit->selectAll();
+    QTest::keyClicks(page.periodEdit, QStringLiteral("05/2014"));
+    page.dateEdit->setDate(QDate(2014, 6, 9));
+    EXPECT_EQ(QStringLiteral("05/2014"), page.periodEdit->text());
+}
+
+TEST_F(PaymentPageTest, ShowGLListsTheExpenseLineAndItsPayingLine)
+{
+    CPayment& page = open(0, 0);
+    prompts.clear();
+    page.OnCommand(CPayment::kShowGL);
+    EXPECT_EQ(QStringList{"No items to be posted to the GL."}, prompts.texts());
+    chooseVendor(page, 22);
+    page.selectTab(CPayment::kExpensesTab);
+    entrytest::choose(*page.expenseGrid, 1, CAccountingGrid::kAccount, QStringLiteral("5100"));
+    entrytest::typeInto(*page.expenseGrid, 1, CAccountingGrid::kAmount, QStringLiteral("100"));
+    // One group: the line of the page's company and its paying line on the bank.
+    const std::vector<EXPENSEENTRY> lines = page.GetLedgerLines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(101, lines[0].chartid);
+    EXPECT_EQ(102, lines[1].chartid);
+    EXPECT_EQ(3, lines[0].companyid);
+    EXPECT_EQ(3, lines[1].companyid);
+    EXPECT_EQ((QStringList{"100.00/", "/100.00"}), glShown(page));
+}
+
+TEST_F(PaymentPageTest, BothGridsLinesArePaidByOneLine)
+{
+    ASSERT_GT(saveInvoice(QStringLiteral("80")), 0);
+    CPayment& page = open(0, 0);
+    // The invoice and the expense line are both of Elm Court: one group of the page's company.
+    EXPECT_EQ(71, page.propertyCombo->GetData());
+    chooseVendor(page, 21);
+    entrytest::typeInto(*page.invoiceGrid, 1, CPayInvoice::kAmount, QStringLiteral("30"));
+    page.selectTab(CPayment::kExpensesTab);
+    entrytest::choose(*page.expenseGrid, 1, CAccountingGrid::kAccount, QStringLiteral("5100"));
+    entrytest::typeInto(*page.expenseGrid, 1, CAccountingGrid::kAmount, QStringLiteral("100"));
+    page.UpdateTotalAmount();
+    EXPECT_EQ(QStringLiteral("130.00"), page.amountEdit->text());
+    EXPECT_EQ((QStringList{"100.00/", "30.00/", "/130.00"}), glShown(page));
+}
+
+}  // namespace
