@@ -9,8 +9,10 @@ RecordingStandIn::RecordingStandIn(const QString& module, const QString& standIn
 {
     setModuleStandIn(module, standIn);
     // Another holder may have kept the stand-in loaded since an earlier
-    // test: its calls are not this test's.
-    calls().clear();
+    // test: its calls are not this test's. (A stand-in that records
+    // nothing has none to clear.)
+    if (const auto recorded = get(kHtTestRecordedCalls))
+        recorded()->clear();
 }
 
 RecordingStandIn::~RecordingStandIn() { setModuleStandIn(m_module, QString()); }
