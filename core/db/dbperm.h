@@ -113,6 +113,10 @@ public:
     // literal uses ht::sqlText (core/records/sql_values.h).
     static QString RetEscapeString(const QString& s, bool quote);
 
+    // The next statement reaches the server even when it repeats the last
+    // one: for reads that must see rows another screen or client changed.
+    void ForgetLastQuery() { lastQuery.text.clear(); }
+
     // Settings, rights and list permissions
     void RecreateListperms();
 

@@ -130,7 +130,7 @@ void CPayInvoice::SetData(int vendor, int payment, int invoice)
     // basis too: there they wait in extraexpenseentry only until paid. The
     // rows may have changed since the same statement ran (on the invoice's
     // page, by another client): the server answers, never the session's last result.
-    m_db->lastQuery.text.clear();
+    m_db->ForgetLastQuery();
     CResultSet result = m_db->MakeResultSet(invoiceQuery(vendor, payment, m_company, invoice), this);
     bool found = false;
     while (const CRow invoiceRow = result.GetNextRow()) {

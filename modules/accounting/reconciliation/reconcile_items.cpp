@@ -119,7 +119,7 @@ std::vector<ReconcileRow> ReconcileItems::load(int accountId, int sign, const CO
         + groupFilter + ht::trustedSql(" ORDER BY Date1,recordtype,itemnumber ASC");
 
     // Another list's load or a refresh of the same list must see the rows as they are now.
-    m_session.lastQuery.text.clear();
+    m_session.ForgetLastQuery();
     CResultSet result = m_session.MakeResultSet(query);
     rows.reserve(size_t(std::max(0, result.GetRowCount())));
     while (const CRow row = result.GetNextRow())
@@ -163,7 +163,7 @@ ReconcileItems::Reread ReconcileItems::reread(ReconcileRow& row, int accountId)
     default: return Reread::Failed;
     }
     // The same row read twice must reach the server both times.
-    m_session.lastQuery.text.clear();
+    m_session.ForgetLastQuery();
     CResultSet result = m_session.MakeResultSet(query);
     if (!result)
         return Reread::Failed;

@@ -74,7 +74,7 @@ bool ReconcileProgress::save(int companyId, int accountId, const COleDateTime& s
 SavedTicks ReconcileProgress::ticks(int companyId, int accountId, const COleDateTime& statementDate)
 {
     SavedTicks saved;
-    m_session.lastQuery.text.clear();
+    m_session.ForgetLastQuery();
     CResultSet result =
         m_session.MakeResultSet(ht::sql("SELECT recordid, recordtype, expenseid from recon_save WHERE ?",
                                         keptForStatement(companyId, accountId, statementDate)));
@@ -86,7 +86,7 @@ SavedTicks ReconcileProgress::ticks(int companyId, int accountId, const COleDate
 std::optional<ReconcileAdjustments> ReconcileProgress::adjustments(int companyId, int accountId,
                                                                    const COleDateTime& statementDate)
 {
-    m_session.lastQuery.text.clear();
+    m_session.ForgetLastQuery();
     CResultSet result = m_session.MakeResultSet(
         ht::sql("SELECT service,service_id,interest,interest_id,err,err_id from recon_adj WHERE ?",
                 keptForStatement(companyId, accountId, statementDate)));
