@@ -199,10 +199,12 @@ QString ledgerRows()
 {
     return value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory WHERE TenantID = ") + tenantId());
 }
+// The vacant units as the vacancy list finds them: every unit not deleted, so
+// that a unit stored in a state Home does not count shows as a difference.
 QString vacancies()
 {
     return value(QStringLiteral("SELECT COUNT(*) FROM apts u, buildings b WHERE b.id = u.buildingid AND "
-                                "b.indatabase > 0 AND u.indatabase > 0 AND u.tenantid IS NULL"));
+                                "b.indatabase >= 0 AND u.indatabase >= 0 AND u.tenantid IS NULL"));
 }
 
 void checkHomeCounts(QWidget* mainWindow, const QString& step)
