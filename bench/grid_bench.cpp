@@ -3,7 +3,9 @@
 //   Fill      the kit filled cell by cell as its grids fill it (columns, a tree
 //             column set up with its levels, a tick in column 0, every text,
 //             item data in three columns) and published; the reference fills
-//             a minimal table model with the same texts and resets it
+//             a minimal table model with the same values (texts, ticks, item
+//             data, levels) and resets it, its columns and their header coming
+//             with the rows as the kit's do
 //   AutoSize  AutoSizeColumns against resizeColumnsToContents
 //   Paint     the whole grid painted offscreen (grab) against the same for the view
 //   Sort      SortItems on a numeric column (stable, whole rows, tree branches
@@ -138,6 +140,15 @@ std::unique_ptr<KitGrid> kitFilled()
 
 // ---- the reference ----
 
+// A row of the reference: what the kit's row holds for the fill's grid (texts, the tick in column 0, item data in
+// columns 0, 2 and 3, the tree level).
+struct RefRow {
+    BenchRow texts;
+    std::array<qintptr, 3> data{};
+    unsigned char level = 0;
+    bool checked = false;
+};
+
 class BenchModel : public QAbstractTableModel {
 public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override
@@ -146,13 +157,18 @@ public:
     }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override
     {
-        return parent.isValid() ? 0 : kColumns;
+        return parent.isValid() ? 0 : columns;
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != Qt::DisplayRole)
-            return {};
-        return rows[size_t(index.row())][size_t(index.column())];
+        const RefRow& row = rows[size_t(index.row())];
+        const int column = index.column();
+        switch (role) {
+        case Qt::DisplayRole: return row.texts[size_t(column)];
+        case Qt::CheckStateRole: return column == 0 ? QVariant(row.checked ? Qt::Checked : Qt::Unchecked) : QVariant();
+        case Qt::UserRole: return column == 0 ? row.data[0] : column == 2 || column == 3 ? row.data[size_t(column - 1)] : 0;
+        default: return {};
+        }
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -160,9 +176,12 @@ public:
             return benchHeadings()[section];
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    void reset(std::vector<BenchRow> newRows)
+    // The columns come with the first rows, as a grid's come with its fill: the view sets up and measures its
+    // header then.
+    void reset(std::vector<RefRow> newRows)
     {
         beginResetModel();
+        columns = kColumns;
         rows = std::move(newRows);
         endResetModel();
     }
@@ -174,7 +193,8 @@ public:
         endResetModel();
     }
 
-    std::vector<BenchRow> rows;
+    int columns = 0;
+    std::vector<RefRow> rows;
 };
 
 struct RefView {
@@ -188,12 +208,27 @@ struct RefView {
     }
 };
 
-void refFill(RefView& v, const std::vector<BenchRow>& texts = benchTexts())
+// Fills the reference with the values the kit's fill sets.
+void refFill(RefView& v)
 {
-    std::vector<BenchRow> rows;
+    const auto& texts = benchTexts();
+    const auto& levels = benchLevels();
+    std::vector<RefRow> rows;
+    rows.reserve(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const int r = int(i) + 1;
+        rows.emplace_back(texts[i], std::array<qintptr, 3>{r, r % 17, r - 1}, levels[i], r % 2 == 0);
+    }
+    v.model.reset(std::move(rows));
+}
+
+// Fills the reference with texts only.
+void refFillTexts(RefView& v, const std::vector<BenchRow>& texts)
+{
+    std::vector<RefRow> rows;
     rows.reserve(texts.size());
     for (const BenchRow& row : texts)
-        rows.push_back(row);
+        rows.emplace_back(row);
     v.model.reset(std::move(rows));
 }
 
@@ -365,10 +400,10 @@ void BM_RefSort(benchmark::State& state)
 {
     auto v = refFilled();
     for (auto _ : state) {
-        v->model.sort([](const BenchRow& a, const BenchRow& b) { return a[kShuffleColumn] < b[kShuffleColumn]; });
+        v->model.sort([](const RefRow& a, const RefRow& b) { return a.texts[kShuffleColumn] < b.texts[kShuffleColumn]; });
         state.SetIterationTime(benchSeconds([&] {
-            v->model.sort([](const BenchRow& a, const BenchRow& b) {
-                return a[kSortColumn].toDouble() < b[kSortColumn].toDouble();
+            v->model.sort([](const RefRow& a, const RefRow& b) {
+                return a.texts[kSortColumn].toDouble() < b.texts[kSortColumn].toDouble();
             });
         }));
     }
@@ -385,8 +420,10 @@ void BM_KitLedger(benchmark::State& state)
 void BM_RefLedger(benchmark::State& state)
 {
     for (auto _ : state) {
+        // The ledger has its columns before it shows its rows: so has the reference.
         RefView v;
-        state.SetIterationTime(benchSeconds([&] { refFill(v, ledgerTexts()); }));
+        refFillTexts(v, {});
+        state.SetIterationTime(benchSeconds([&] { refFillTexts(v, ledgerTexts()); }));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -32,6 +33,46 @@ double oleFromLinear(double linear)
 }
 
 bool linearInRange(double linear) { return std::isfinite(linear) && linear >= kMinDay && linear < kMaxDay + 1.0; }
+
+struct IsoFields {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The fields of a text of exactly the form "YYYY-MM-DD" or "YYYY-MM-DD hh:mm:ss" in ASCII digits; none otherwise.
+std::optional<IsoFields> serverDateTimeFields(const QString& text)
+{
+    const qsizetype size = text.size();
+    if (size != 10 && size != 19)
+        return std::nullopt;
+    static constexpr char kShape[] = "dddd-dd-dd dd:dd:dd";
+    const QChar* at = text.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = at[i].unicode();
+        if (kShape[i] == 'd' ? c < u'0' || c > u'9' : c != char16_t(kShape[i]))
+            return std::nullopt;
+    }
+    const auto number = [at](qsizetype from, qsizetype digits) {
+        int value = 0;
+        for (qsizetype i = from; i < from + digits; ++i)
+            value = value * 10 + (at[i].unicode() - u'0');
+        return value;
+    };
+    IsoFields fields;
+    fields.year = number(0, 4);
+    fields.month = number(5, 2);
+    fields.day = number(8, 2);
+    if (size == 19) {
+        fields.hour = number(11, 2);
+        fields.minute = number(14, 2);
+        fields.second = number(17, 2);
+    }
+    return fields;
+}
 
 double oleFromParts(qint64 days, int secondsOfDay)
 {
@@ -408,27 +449,29 @@ QString COleDateTime::Format(const QString& format) const
 
 bool COleDateTime::ParseDateTime(const QString& text)
 {
-    const QString simple = text.simplified();
-    static const QRegularExpression iso(
-        QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?)?$)"));
-    const QRegularExpressionMatch match = iso.match(simple);
-    if (match.hasMatch()) {
-        const int year = match.captured(1).toInt();
-        const int month = match.captured(2).toInt();
-        const int day = match.captured(3).toInt();
+    // The ISO form's fields, the zero date read as null.
+    const auto setIso = [this](int year, int month, int day, int hour, int minute, int second) {
         if (year == 0 && month == 0 && day == 0) {
             m_dt = 0.0;
             m_status = null;
             return false;
         }
-        if (SetDateTime(year, month, day, match.captured(4).toInt(), match.captured(5).toInt(),
-                        match.captured(6).toInt())
-            == 0)
+        if (SetDateTime(year, month, day, hour, minute, second) == 0)
             return true;
         m_dt = -1.0;
         m_status = invalid;
         return false;
-    }
+    };
+    // The server's own forms, "2026-03-01" and "2026-03-01 10:22:33", read directly: lists read thousands of them.
+    if (const std::optional<IsoFields> fields = serverDateTimeFields(text))
+        return setIso(fields->year, fields->month, fields->day, fields->hour, fields->minute, fields->second);
+    const QString simple = text.simplified();
+    static const QRegularExpression iso(
+        QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T](\d{1,2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?)?$)"));
+    const QRegularExpressionMatch match = iso.match(simple);
+    if (match.hasMatch())
+        return setIso(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt(),
+                      match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
     if (!simple.isEmpty() && parseLocaleText(simple, QLocale()))
         return true;
     m_dt = 0.0;

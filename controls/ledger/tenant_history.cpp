@@ -75,12 +75,15 @@ public:
     {
         if (date.GetStatus() != COleDateTime::valid || date.m_dt == 0.0)
             return QString();
-        // Whole days after the epoch day: day, month and year follow from the day number alone. Other values
-        // (times of day, the days before 1899-12-30 with their mirrored fractions) go through Format.
+        // Days after the epoch day: day, month and year follow from the day number alone, the day being the one
+        // Format writes (a time of day rounded to the second, up to the next midnight from 23:59:59.5). Other values
+        // (the days before 1899-12-30 with their mirrored fractions, the last day) go through Format.
         const double serial = date.m_dt;
-        if (!m_direct || !(serial >= 1.0 && serial <= kLastDay) || serial != std::floor(serial))
+        if (!m_direct || !(serial >= 1.0 && serial < kLastDay))
             return date.Format(m_format);
-        const int day = int(serial);
+        int day = int(serial);
+        if (std::llround((serial - day) * kSecondsPerDay) >= kSecondsPerDay)
+            ++day;
         if (m_days.empty())
             m_days.resize(kDaySlots);
         DayText& slot = m_days[size_t(day) & (kDaySlots - 1)];
@@ -94,6 +97,7 @@ public:
 private:
     // 9999-12-31, the last valid day.
     static constexpr double kLastDay = 2958465.0;
+    static constexpr int kSecondsPerDay = 86400;
 
     // The text of a day number (days after 1899-12-30), from its civil year, month and day.
     QString write(int serial) const
@@ -216,14 +220,32 @@ private:
     const CODESDATA* m_code = nullptr;  // the code last looked up: rows of one code follow one another
 };
 
-COleDateTime ledgerDate(const QString& text)
-{
-    const QDate day = QDate::fromString(text, ht::shortDatePattern(QLatin1Char('/')));
-    COleDateTime date;
-    if (!day.isValid() || date.SetDate(day.year(), day.month(), day.day()) != 0)
-        date.SetStatus(COleDateTime::invalid);
-    return date;
-}
+// Reads the ledger statements' dates, written in the user's short format. The statements give them in date order:
+// the date last read serves the rows after it that have the same text.
+class LedgerDateReader {
+public:
+    LedgerDateReader() : m_pattern(ht::shortDatePattern(QLatin1Char('/'))) {}
+
+    COleDateTime operator()(const QString& text)
+    {
+        if (m_read && text == m_text)
+            return m_date;
+        const QDate day = QDate::fromString(text, m_pattern);
+        COleDateTime date;
+        if (!day.isValid() || date.SetDate(day.year(), day.month(), day.day()) != 0)
+            date.SetStatus(COleDateTime::invalid);
+        m_text = text;
+        m_date = date;
+        m_read = true;
+        return date;
+    }
+
+private:
+    QString m_pattern;
+    bool m_read = false;
+    QString m_text;
+    COleDateTime m_date;
+};
 
 COleDateTime ledgerDateTime(const CValue& value)
 {
@@ -233,26 +255,55 @@ COleDateTime ledgerDateTime(const CValue& value)
     return date;
 }
 
+// Where a ledger query's columns are, found by name once for all the rows of its result.
+class LedgerColumns {
+public:
+    explicit LedgerColumns(const CColumnList& columns) : m_columns(columns) {}
+
+    int operator()(const char* name) const { return m_columns(QString::fromLatin1(name)); }
+
+private:
+    CColumnList m_columns;
+};
+
+// A row's value in a column found by LedgerColumns: null when the query has no such column.
+CValue ledgerValue(const CRow& row, int column) { return column < 0 ? CValue() : row(column); }
+
 // The fields that every ledger query gives of a line.
-TRANSACTION ledgerLine(DBPERM* db, const CRow& row)
-{
-    TRANSACTION t;
-    t.db = db;
-    t.date = ledgerDate(row("Date").str());
-    t.Code = row("CodeID").longVal();
-    t.Amount = row("Amount").doubleVal();
-    t.Notes = row("Notes").str();
-    t.Type = row("Type").str();
-    t.ChangedBy = row("ChangedBy").str();
-    t.ID = row("ID").longVal();
-    t.OccupantID = row("OccupantID").longVal();
-    t.DepositID = row("DepositID").longVal();
-    t.TenantID = row("TenantID").longVal();
-    t.chequenum = row("chequenum").str();
-    t.invoice_owner = static_cast<unsigned char>(row("invoice_owner").intVal());
-    t.locked_edit = static_cast<unsigned char>(row("locked_edit").intVal());
-    return t;
-}
+class LedgerLineReader {
+public:
+    explicit LedgerLineReader(const LedgerColumns& find)
+        : m_date(find("Date")), m_code(find("CodeID")), m_amount(find("Amount")), m_notes(find("Notes")),
+          m_type(find("Type")), m_changedBy(find("ChangedBy")), m_id(find("ID")), m_occupant(find("OccupantID")),
+          m_deposit(find("DepositID")), m_tenant(find("TenantID")), m_chequenum(find("chequenum")),
+          m_invoiceOwner(find("invoice_owner")), m_lockedEdit(find("locked_edit"))
+    {
+    }
+
+    // Sets the fields into `t`, a default TRANSACTION.
+    void operator()(DBPERM* db, const CRow& row, TRANSACTION& t)
+    {
+        t.db = db;
+        t.date = m_dates(ledgerValue(row, m_date).str());
+        t.Code = ledgerValue(row, m_code).longVal();
+        t.Amount = ledgerValue(row, m_amount).doubleVal();
+        t.Notes = ledgerValue(row, m_notes).str();
+        t.Type = ledgerValue(row, m_type).str();
+        t.ChangedBy = ledgerValue(row, m_changedBy).str();
+        t.ID = ledgerValue(row, m_id).longVal();
+        t.OccupantID = ledgerValue(row, m_occupant).longVal();
+        t.DepositID = ledgerValue(row, m_deposit).longVal();
+        t.TenantID = ledgerValue(row, m_tenant).longVal();
+        t.chequenum = ledgerValue(row, m_chequenum).str();
+        t.invoice_owner = static_cast<unsigned char>(ledgerValue(row, m_invoiceOwner).intVal());
+        t.locked_edit = static_cast<unsigned char>(ledgerValue(row, m_lockedEdit).intVal());
+    }
+
+private:
+    int m_date, m_code, m_amount, m_notes, m_type, m_changedBy, m_id, m_occupant, m_deposit, m_tenant, m_chequenum,
+        m_invoiceOwner, m_lockedEdit;
+    LedgerDateReader m_dates;
+};
 
 int ledgerNumericCompare(const GridCell& first, const GridCell& second, qintptr param)
 {
@@ -426,25 +477,40 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
     std::vector<TRANSACTION> rows;
     std::map<int, TRANSACTION> groups;
     CResultSet result = m_db->MakeResultSet(LoadQuery(filter), this);
+    // Read oldest first, kept newest first: each row read goes before the one read before it, in place.
+    rows.resize(size_t(std::max(0, result.GetRowCount())));
+    size_t next = rows.size();
     LedgerDateWriter shortDate(GetShortDateFormat(QLatin1Char('/')));
+    CRow row = result.GetNextRow();
+    const LedgerColumns find(row ? row.GetColumns() : result.GetColumnList());
+    LedgerLineReader readLine(find);
+    const int name = find("Name"), groupId = find("g_id"), buildingName = find("building_name"),
+              unitName = find("unit_name"), personName = find("person_name"), buildingId = find("BuildingID"),
+              aptId = find("AptID"), dateAdded = find("date_added"), lastChange = find("lastchange"),
+              plusMinus = find("PlusMinus");
     double balance = 0.0;
-    for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
-        if (m_mode == 1 && row("Name").str() == QLatin1String("Rent Charge"))
+    for (; row; row = result.GetNextRow()) {
+        if (m_mode == 1 && ledgerValue(row, name).str() == QLatin1String("Rent Charge"))
             continue;
-        TRANSACTION t = ledgerLine(m_db, row);
-        t.group_id = row("g_id").longVal();
+        if (next == 0) {
+            rows.emplace(rows.begin());
+            ++next;
+        }
+        TRANSACTION& t = rows[--next];
+        readLine(m_db, row, t);
+        t.group_id = ledgerValue(row, groupId).longVal();
         t.value1 = 0;
-        t.text3 = row("building_name").str();
-        t.text4 = row("unit_name").str();
-        t.text5 = row("person_name").str();
-        t.number1 = row("BuildingID").longVal();
-        t.number2 = row("AptID").longVal();
+        t.text3 = ledgerValue(row, buildingName).str();
+        t.text4 = ledgerValue(row, unitName).str();
+        t.text5 = ledgerValue(row, personName).str();
+        t.number1 = ledgerValue(row, buildingId).longVal();
+        t.number2 = ledgerValue(row, aptId).longVal();
         t.value2 = 0;
-        COleDateTime added = ledgerDateTime(row("date_added"));
-        COleDateTime changed = ledgerDateTime(row("lastchange"));
+        COleDateTime added = ledgerDateTime(ledgerValue(row, dateAdded));
+        COleDateTime changed = ledgerDateTime(ledgerValue(row, lastChange));
         t.text1 = shortDate(added);
         t.text2 = shortDate(changed);
-        balance += row("PlusMinus").intVal() * t.Amount;
+        balance += ledgerValue(row, plusMinus).intVal() * t.Amount;
         t.balance = balance;
         if (m_mode == 0 && t.group_id > 0) {
             auto found = groups.find(t.group_id);
@@ -464,10 +530,9 @@ void CTenantHistory::SetData(DBPERM* session, TRANSACTION filter)
             t.action = t.DepositID != 0 ? 1 : 0;
         else
             t.action = 0;
-        rows.push_back(std::move(t));
     }
-    // Read oldest first, kept newest first.
-    std::reverse(rows.begin(), rows.end());
+    // The places of rows left out.
+    rows.erase(rows.begin(), rows.begin() + std::ptrdiff_t(next));
     for (const auto& [group, summary] : groups) {
         if (summary.number5 < 2)
             continue;
@@ -501,7 +566,8 @@ QString CTenantHistory::addItem(int id)
     const CRow row = result.GetNextRow();
     if (!row)
         return QString();
-    TRANSACTION t = ledgerLine(m_db, row);
+    TRANSACTION t;
+    LedgerLineReader(LedgerColumns(row.GetColumns()))(m_db, row, t);
     t.balance = row("balance").doubleVal();
     t.action = m_mode == 2 && t.DepositID != 0 ? 1 : 0;
     m_rows.insert(m_rows.begin(), t);

@@ -444,10 +444,16 @@ TEST_F(TenantHistoryTest, DatesAndPlacesOfManyRowsShowAsWritten)
     }
     for (double serial = 1.0; serial < 2958465.0; serial += 997.0)
         dates.push_back(COleDateTime(serial));
-    // Days 1024 apart, alternating, and a day with a time.
+    // Days 1024 apart, alternating, and days with a time: one a moment before midnight that rounds to the next day,
+    // one on the last day, one before the epoch day.
     for (int i = 0; i < 6; ++i)
         dates.push_back(COleDateTime(40000.0 + (i % 2) * 1024.0));
     dates.push_back(COleDateTime(2015, 1, 2, 13, 30, 0));
+    dates.push_back(COleDateTime(2015, 1, 2, 23, 59, 59));
+    dates.push_back(COleDateTime(42000.0 + 86399.6 / 86400.0));
+    dates.push_back(COleDateTime(42000.0 + 86399.4 / 86400.0));
+    dates.push_back(COleDateTime(2958465.0 + 86399.8 / 86400.0));
+    dates.push_back(COleDateTime(-1.25));
     const std::pair<const char*, const char*> places[] = {{"Elm", "1A"}, {"Elm-1", "A"}, {"Elm", "1-A"},
                                                           {"", ""},      {"Elm", ""},    {"", "1A"}};
     std::vector<TRANSACTION> rows;

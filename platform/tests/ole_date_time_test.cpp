@@ -213,6 +213,8 @@ TEST(OleDateTime, ParsesDatabaseTextWhateverTheLocale)
         {"2024-02-29", true, COleDateTime::valid, 45351.0},
         {"2024-02-29 12:00:00", true, COleDateTime::valid, 45351.5},
         {"2024-02-29 06:00", true, COleDateTime::valid, 45351.25},
+        {"2024-02-29 23:59:59", true, COleDateTime::valid, 45351.0 + 86399.0 / 86400.0},
+        {"2024-2-9 6:05:00", true, COleDateTime::valid, 45331.0 + 365.0 / 1440.0},
         {"2024-02-29T18:00:00", true, COleDateTime::valid, 45351.75},
         {"2024-02-29 12:00:00.000000", true, COleDateTime::valid, 45351.5},
         {"  2024-02-29  ", true, COleDateTime::valid, 45351.0},
