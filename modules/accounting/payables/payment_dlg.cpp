@@ -208,10 +208,13 @@ void CPayment::buildControls()
         if (code == CDBList::CBN_SELCHANGE)
             OnAccountChanged();
     });
-    connect(payeePanel, &accounting::PaymentPayeePanel::vendorTaken, this,
-            [this](const VENDOR& vendor) { takeVendor(vendor); });
+    connect(payeePanel, &accounting::PaymentPayeePanel::payeeTaken, this,
+            [this](const QString& memo, const VENDOR* vendor) { takePayee(memo, vendor); });
     connect(payeePanel, &accounting::PaymentPayeePanel::payeeCleared, this, [this] { clearPayee(); });
     connect(payeePanel, &accounting::PaymentPayeePanel::payeeEdited, this, [this] { updateSaveButtons(); });
+    // A typed name alone decides: a cheque is never saved without one.
+    connect(payeePanel, &accounting::PaymentPayeePanel::nameEdited, this,
+            [this] { setSaveButtons(payeePanel->hasName()); });
     connect(payeePanel, &accounting::PaymentPayeePanel::unitChosen, this,
             [this](int property, int unit, const QString& propertyText, const QString& unitText) {
                 expenseGrid->SetDefaultBuildingUnit(property, unit, propertyText, unitText);
@@ -457,8 +460,25 @@ void CPayment::clearPayee()
     UpdateTotalAmount();
 }
 
-void CPayment::takeVendor(const VENDOR& vendor)
+void CPayment::takePayee(const QString& memo, const VENDOR* payee)
 {
+    memoEdit->setText(memo);
+    if (!payee) {
+        // Invoices are a vendor's: a tenant or an owner is paid on expense lines.
+        invoiceGrid->Reset();
+        selectTab(kExpensesTab);
+        return;
+    }
+    const VENDOR& vendor = *payee;
+    if (m_paymentId < 1) {
+        // A new payment takes the vendor's tax and its way of being paid; a saved one keeps its own.
+        const int tax = taxCombo->findData(vendor.tax_id);
+        if (tax >= 0)
+            taxCombo->setCurrentIndex(tax);
+        OnTaxChanged();
+        if (vendor.direct_payment)
+            chequeCombo->setCurrentIndex(0);
+    }
     expenseGrid->SetDefaultAccount(vendor.AccountID);
     invoiceGrid->SetData(vendor.GetID(), m_paymentId, -1);
     // A vendor with open invoices is paid on them; else on expense lines.
@@ -467,9 +487,10 @@ void CPayment::takeVendor(const VENDOR& vendor)
     UpdateTotalAmount();
 }
 
-void CPayment::updateSaveButtons()
+void CPayment::updateSaveButtons() { setSaveButtons(payeePanel->hasPayee()); }
+
+void CPayment::setSaveButtons(bool payee)
 {
-    const bool payee = payeePanel->hasPayee();
     saveNewButton->setEnabled(payee && !m_lockedPayee);
     saveCloseButton->setEnabled(payee);
 }
@@ -480,7 +501,7 @@ void CPayment::Reset()
     m_reconcileDate = COleDateTime();
     recurCheck->setChecked(false);
     OnRecur();
-    payeePanel->reset(m_restrictions);
+    payeePanel->reset();
     OnAccountChanged();
     amountEdit->setText(QStringLiteral("0.00"));
     invoiceGrid->Reset();
@@ -506,6 +527,8 @@ void CPayment::loadPayment(int id)
     accounting::StoredPayment stored;
     if (!accounting::loadStoredPayment(*m_db, id, m_recurring, stored))
         return;
+    // The payee's invoices and the payee question are the saved payment's.
+    m_paymentId = id;
     payeePanel->showStored(stored);
     memoEdit->setText(stored.memo);
     chequeCombo->setCurrentText(stored.itemNumber);
@@ -542,7 +565,6 @@ void CPayment::loadPayment(int id)
     else
         selectTab(kInvoicesTab);
     tabs->setEnabled(!m_recurring);
-    m_paymentId = id;
     updateSaveButtons();
     UpdateTotalAmount();
 }

@@ -164,9 +164,10 @@ private:
     void buildControls();
     void fillTaxList();
     void loadPayment(int id);
-    void takeVendor(const VENDOR& vendor);
+    void takePayee(const QString& memo, const VENDOR* vendor);
     void clearPayee();
     void updateSaveButtons();
+    void setSaveButtons(bool payee);
     void endPage(ht::recurrence::RecurrenceSheet::Button button);
     void tell(const QString& text);
     COleDateTime pageDate() const;

@@ -25,6 +25,9 @@ namespace {
 
 const QString kNone = QStringLiteral("[None]");
 
+// The short name of a stored province; none for 0.
+QString provinceShort(DBPERM* db, int province) { return province > 0 ? GetProvince2(db, -province) : QString(); }
+
 void selectNone(CDBCBox<APT>* box)
 {
     if (box->FindStringExact(kNone) != 0) {
@@ -101,10 +104,10 @@ void PaymentPayeePanel::buildControls()
     });
     connect(payeeKindCombo, &QComboBox::activated, this, [this] { OnPayeeKindChanged(); });
     connect(vendorCodeEdit, &QLineEdit::textEdited, this, [this] { OnVendorCodeChanged(); });
-    connect(nameEdit, &QLineEdit::textEdited, this, &PaymentPayeePanel::payeeEdited);
+    connect(nameEdit, &QLineEdit::textEdited, this, &PaymentPayeePanel::nameEdited);
 }
 
-void PaymentPayeePanel::start(std::map<QString, QString>& restrictions)
+void PaymentPayeePanel::start(const std::map<QString, QString>& restrictions)
 {
     payeeKindCombo->clear();
     payeeKindCombo->addItems({QStringLiteral("Vendor"), QStringLiteral("Tenant"), QStringLiteral("Owner")});
@@ -115,12 +118,13 @@ void PaymentPayeePanel::start(std::map<QString, QString>& restrictions)
     loadVendors(restrictions, false);
 }
 
-void PaymentPayeePanel::loadVendors(std::map<QString, QString>& restrictions, bool force)
+void PaymentPayeePanel::loadVendors(const std::map<QString, QString>& restrictions, bool force)
 {
-    vendorCombo->SetData(m_db, restrictions, force);
+    m_restrictions = restrictions;
+    vendorCombo->SetData(m_db, m_restrictions, force);
 }
 
-void PaymentPayeePanel::reset(std::map<QString, QString>& restrictions)
+void PaymentPayeePanel::reset()
 {
     if (CNumber::parseInt(m_db->options.value(QStringLiteral("reset_building"))) == 1) {
         propertyCombo->setCurrentIndex(-1);
@@ -128,8 +132,9 @@ void PaymentPayeePanel::reset(std::map<QString, QString>& restrictions)
     }
     payeeKindCombo->setCurrentIndex(kVendor);
     payeeLists->setCurrentWidget(vendorCombo);
-    loadVendors(restrictions, true);
+    loadVendors(m_restrictions, true);
     vendorCombo->setCurrentIndex(-1);
+    m_payeeKind = kVendor;
     clearPayee();
 }
 
@@ -162,28 +167,32 @@ void PaymentPayeePanel::selectCompanyProperty(std::map<QString, QString>& restri
 
 void PaymentPayeePanel::showStored(const StoredPayment& stored)
 {
-    const int kind = stored.paymentType == 2 ? kTenant : stored.paymentType == 3 ? kOwner : kVendor;
+    // Payroll cheques (type 1) are the payroll's: no payee of this page's kinds.
+    const int kind = stored.paymentType == 0 ? kVendor
+        : stored.paymentType == 2            ? kTenant
+        : stored.paymentType == 3            ? kOwner
+                                             : -1;
     propertyCombo->SetCurSelData(stored.buildingId > 0 ? stored.buildingId : -1, 0);
     OnPropertyChanged();
     unitCombo->SetCurSelData(stored.unitId, 0);
-    payeeKindCombo->setCurrentIndex(kind);
-    OnPayeeKindChanged();
-    m_inPayeeChange = true;
-    if (kind == kVendor)
-        vendorCombo->SetCurSelData(stored.payeeId, 0);
-    else if (kind == kOwner)
-        ownerCombo->SetCurSelData(stored.payeeId, 0);
-    else
-        for (int row = 0; row < tenantUnitCombo->count(); ++row) {
-            const qintptr position = tenantUnitCombo->GetItemData(row);
-            if (position >= 0 && tenantUnitCombo->GetItemDBData(int(position)).tenantId == stored.payeeId) {
-                tenantUnitCombo->setCurrentIndex(row);
-                break;
-            }
-        }
-    m_inPayeeChange = false;
-    takePayee();
     m_payeeId = stored.payeeId;
+    if (kind < 0) {
+        m_payeeKind = payeeKindCombo->currentIndex();
+        OnPayeeKindChanged();
+        if (auto* list = qobject_cast<QComboBox*>(payeeLists->currentWidget()))
+            list->setCurrentIndex(-1);
+    } else {
+        m_payeeKind = kind;
+        payeeKindCombo->setCurrentIndex(kind);
+        OnPayeeKindChanged();
+        m_inPayeeChange = true;
+        selectHeldPayee();
+        m_inPayeeChange = false;
+        if (chosenPayee() == m_payeeId)
+            takePayee();
+        else
+            OnPayeeChanged();
+    }
     nameEdit->setText(stored.name);
     addressEdit->setPlainText(stored.address);
 }
@@ -201,8 +210,12 @@ void PaymentPayeePanel::OnPropertyChanged()
         unitCombo->setEnabled(true);
         selectNone(unitCombo);
     }
-    if (payeeKindCombo->currentIndex() == kTenant)
+    // The tenant stays chosen, in the unit of its tenancy, while the property lists it.
+    if (payeeKindCombo->currentIndex() == kTenant) {
         OnPayeeKindChanged();
+        if (selectHeldPayee())
+            unitCombo->SetCurSelData(tenantUnitCombo->GetData(), 0);
+    }
     OnUnitChanged();
 }
 
@@ -211,8 +224,37 @@ void PaymentPayeePanel::OnUnitChanged()
     const int property = propertyCombo->GetData();
     const int unit = property > 0 ? unitCombo->GetData() : -1;
     emit unitChosen(property, unit, propertyCombo->currentText(), unit > 0 ? unitCombo->currentText() : QString());
-    if (payeeKindCombo->currentIndex() == kOwner)
+    if (payeeKindCombo->currentIndex() == kOwner) {
         OnPayeeKindChanged();
+        selectHeldPayee();
+    }
+}
+
+bool PaymentPayeePanel::selectHeldPayee()
+{
+    const int kind = payeeKindCombo->currentIndex();
+    if (m_payeeId < 1 || kind != m_payeeKind)
+        return false;
+    if (kind == kTenant)
+        selectTenant(m_payeeId);
+    else if (kind == kOwner)
+        ownerCombo->SetCurSelData(m_payeeId, 0);
+    else
+        vendorCombo->SetCurSelData(m_payeeId, 0);
+    return chosenPayee() == m_payeeId;
+}
+
+void PaymentPayeePanel::selectTenant(int tenantId)
+{
+    tenantUnitCombo->setCurrentIndex(-1);
+    for (int row = 0; row < tenantUnitCombo->count(); ++row) {
+        const qintptr position = tenantUnitCombo->GetItemData(row);
+        if (position >= 0 && tenantUnitCombo->GetItemDBData(int(position)).tenantId == tenantId) {
+            tenantUnitCombo->setCurrentIndex(row);
+            break;
+        }
+    }
+    tenantUnitCombo->OnCbnSelendok();
 }
 
 int PaymentPayeePanel::chosenPayee() const
@@ -227,25 +269,35 @@ int PaymentPayeePanel::chosenPayee() const
     }
 }
 
-bool PaymentPayeePanel::hasPayee() const { return chosenPayee() > 0 || !nameEdit->text().trimmed().isEmpty(); }
+bool PaymentPayeePanel::hasPayee() const { return chosenPayee() > 0 || hasName(); }
+
+bool PaymentPayeePanel::hasName() const { return !nameEdit->text().trimmed().isEmpty(); }
 
 void PaymentPayeePanel::OnPayeeKindChanged()
 {
     const int kind = payeeKindCombo->currentIndex();
+    const int property = propertyCombo->GetData();
     if (kind == kTenant) {
-        std::map<QString, QString> tenants{{QStringLiteral("buildingid"), QString::number(propertyCombo->GetData())},
-                                           {QStringLiteral("inunit"), QStringLiteral("3")}};
+        std::map<QString, QString> tenants{{QStringLiteral("buildingid"),
+                                            QString::number(property > 0 ? property : -1)},
+                                           {QStringLiteral("inunit"), QStringLiteral("4")}};
         tenantUnitCombo->SetData(m_db, tenants, true);
         tenantUnitCombo->setCurrentIndex(-1);
         payeeLists->setCurrentWidget(tenantUnitCombo);
     } else if (kind == kOwner) {
-        std::map<QString, QString> owners{{QStringLiteral("isactive"), QStringLiteral("1")},
-                                          {QStringLiteral("buildingid"), QString::number(propertyCombo->GetData())},
-                                          {QStringLiteral("unitid"), QString::number(unitCombo->GetData())}};
+        std::map<QString, QString> owners = m_restrictions;
+        owners[QStringLiteral("isactive")] = QStringLiteral("1");
+        if (property > 0) {
+            owners[QStringLiteral("buildingid")] = QString::number(property);
+            if (unitCombo->GetData() > 0)
+                owners[QStringLiteral("unitid")] = QString::number(unitCombo->GetData());
+        }
         ownerCombo->SetData(m_db, owners, true);
         ownerCombo->setCurrentIndex(-1);
         payeeLists->setCurrentWidget(ownerCombo);
     } else {
+        loadVendors(m_restrictions, true);
+        vendorCombo->setCurrentIndex(-1);
         payeeLists->setCurrentWidget(vendorCombo);
     }
     emit payeeEdited();
@@ -257,13 +309,16 @@ void PaymentPayeePanel::OnPayeeChanged()
         return;
     m_inPayeeChange = true;
     const bool saved = savedPayment && savedPayment();
-    switch (decidePayeeChange(m_payeeId, chosenPayee(), saved, this)) {
+    const bool sameKind = payeeKindCombo->currentIndex() == m_payeeKind;
+    switch (decidePayeeChange(m_payeeId, chosenPayee(), saved, this, sameKind)) {
     case PayeeChange::Keep: break;
     case PayeeChange::Restore:
-        if (payeeKindCombo->currentIndex() == kVendor)
-            vendorCombo->SetCurSelData(m_payeeId, 0);
-        else if (payeeKindCombo->currentIndex() == kOwner)
-            ownerCombo->SetCurSelData(m_payeeId, 0);
+        // The old payee again, in the list of its own kind.
+        if (!sameKind) {
+            payeeKindCombo->setCurrentIndex(m_payeeKind);
+            OnPayeeKindChanged();
+        }
+        selectHeldPayee();
         break;
     case PayeeChange::Clear: clearPayee(); break;
     case PayeeChange::Take: takePayee(); break;
@@ -284,27 +339,60 @@ void PaymentPayeePanel::clearPayee()
 
 void PaymentPayeePanel::takePayee()
 {
+    const int kind = payeeKindCombo->currentIndex();
     m_payeeId = chosenPayee();
-    if (payeeKindCombo->currentIndex() != kVendor)
-        return;
-    const auto* vendor = dynamic_cast<const VENDOR*>(vendorCombo->GetCurData());
-    if (!vendor)
-        return;
-    nameEdit->setText(vendor->cheque_name);
+    m_payeeKind = kind;
     ChequeAddress parts;
-    parts.street = vendor->Address;
-    parts.street2 = vendor->Address2;
-    parts.city = vendor->City;
-    parts.province = vendor->Province > 0 ? GetProvince2(m_db, -vendor->Province) : QString();
-    parts.postal = vendor->Postal;
+    QString memo;
+    const VENDOR* vendor = nullptr;
+    if (kind == kTenant) {
+        const auto* tenant = dynamic_cast<const APT*>(tenantUnitCombo->GetCurData());
+        if (!tenant)
+            return;
+        nameEdit->setText(tenant->tenantName);
+        parts = {tenant->unitName,
+                 tenant->address,
+                 QString(),
+                 tenant->city,
+                 provinceShort(m_db, tenant->province),
+                 tenant->postal,
+                 true};
+        memo = tenant->name;
+        balanceLabel->setText(tenant->balance);
+        vendorCodeEdit->clear();
+    } else if (kind == kOwner) {
+        const auto* owner = dynamic_cast<const OWNER*>(ownerCombo->GetCurData());
+        if (!owner)
+            return;
+        nameEdit->setText(owner->name);
+        parts = {QString(),     owner->address, QString(), owner->city, provinceShort(m_db, owner->province),
+                 owner->postal, false};
+        memo = owner->name;
+        balanceLabel->setText(QStringLiteral("0.00"));
+        vendorCodeEdit->clear();
+    } else {
+        vendor = dynamic_cast<const VENDOR*>(vendorCombo->GetCurData());
+        if (!vendor)
+            return;
+        nameEdit->setText(vendor->cheque_name);
+        parts = {QString(),
+                 vendor->Address,
+                 vendor->Address2,
+                 vendor->City,
+                 provinceShort(m_db, vendor->Province),
+                 vendor->Postal,
+                 false};
+        memo = vendor->VendorID;
+        balanceLabel->setText(vendorBalanceText(*m_db, vendor->GetID()));
+        vendorCodeEdit->setText(vendor->VendorID);
+    }
     addressEdit->setPlainText(chequeAddressText(parts));
-    balanceLabel->setText(vendorBalanceText(*m_db, vendor->GetID()));
-    vendorCodeEdit->setText(vendor->VendorID);
-    emit vendorTaken(*vendor);
+    emit payeeTaken(memo, vendor);
 }
 
 void PaymentPayeePanel::OnVendorCodeChanged()
 {
+    // The code as it is stored, letter case and all.
     const QString code = vendorCodeEdit->text();
     if (code.isEmpty() || payeeKindCombo->currentIndex() != kVendor)
         return;
@@ -313,12 +401,11 @@ void PaymentPayeePanel::OnVendorCodeChanged()
         if (position < 0)
             continue;
         const VENDOR vendor = vendorCombo->GetItemDBData(int(position));
-        if (vendor.GetID() < 1 || vendor.VendorID.compare(code, Qt::CaseInsensitive) != 0)
+        if (vendor.GetID() < 1 || vendor.VendorID != code)
             continue;
         if (vendorCombo->GetData() != vendor.GetID()) {
             vendorCombo->SetCurSelData(vendor.GetID(), 0);
             OnPayeeChanged();
-            vendorCodeEdit->setText(code);
         }
         return;
     }

@@ -1,9 +1,10 @@
 #pragma once
 // The payee part of the payment page: the payee kind and the list of that
-// kind, the vendor code, the name and address printed on the cheque, the
-// payee's balance, and the property and unit that choose which tenants and
-// owners are listed. It fills its own controls; what a payee means for the
-// rest of the page (invoices, default account, memo) it signals.
+// kind (vendors of the company; the tenants of the chosen property, one row
+// per tenancy; the active owners of the chosen property and unit), the vendor
+// code, the name and address printed on the cheque, the payee's balance, and
+// the property and unit. It fills its own controls; what a payee means for
+// the rest of the page (memo, invoices, default account) it signals.
 
 #include <QWidget>
 
@@ -39,15 +40,18 @@ public:
     std::function<bool()> savedPayment;
 
     // The kinds, and the vendor list of the company's restrictions.
-    void start(std::map<QString, QString>& restrictions);
-    void loadVendors(std::map<QString, QString>& restrictions, bool force);
+    void start(const std::map<QString, QString>& restrictions);
+    // The company's restrictions, kept for the vendor and owner lists.
+    void loadVendors(const std::map<QString, QString>& restrictions, bool force);
     // A new payment: a vendor payee, none chosen, the property kept unless
     // the setting "reset_building" is on.
-    void reset(std::map<QString, QString>& restrictions);
+    void reset();
     // The company's property, else the one the page was opened for (with its unit).
     void selectCompanyProperty(std::map<QString, QString>& restrictions, int companyProperty, int initialProperty,
                                int initialUnit);
-    // The stored payment's property, unit, payee, name and address.
+    // The stored payment's property, unit, payee, name and address. A payee
+    // missing from its list is a payee change (asked on a saved payment); a
+    // payroll cheque keeps the kind and chooses none.
     void showStored(const StoredPayment& stored);
 
     // The chosen payee's id (a tenant by its tenant id); 0 none.
@@ -56,6 +60,7 @@ public:
     int payeeId() const { return m_payeeId; }
     // A payee is chosen or a name typed: the payment can be saved.
     bool hasPayee() const;
+    bool hasName() const;
 
     void OnPayeeKindChanged();
     void OnPayeeChanged();
@@ -76,12 +81,15 @@ public:
     CDBCBox<APT>* unitCombo = nullptr;
 
 signals:
-    // A vendor became the payee; its name, address, balance and code are shown.
-    void vendorTaken(const VENDOR& vendor);
+    // A payee was taken, its name, address and balance shown; the memo it
+    // gives the cheque, and the vendor when it is one.
+    void payeeTaken(const QString& memo, const VENDOR* vendor);
     // The payee was cleared; name, address, balance and code are empty.
     void payeeCleared();
-    // The payee or the typed name changed: whether the page can be saved may have.
+    // The payee changed: whether the page can be saved may have.
     void payeeEdited();
+    // The name was typed.
+    void nameEdited();
     // The property or unit that new expense lines default to.
     void unitChosen(int property, int unit, const QString& propertyText, const QString& unitText);
 
@@ -89,9 +97,15 @@ private:
     void buildControls();
     void takePayee();
     void clearPayee();
+    // Selects the held payee in the list of its kind when that kind is shown
+    // and the payee is listed; false otherwise.
+    bool selectHeldPayee();
+    void selectTenant(int tenantId);
 
     DBPERM* m_db;
+    std::map<QString, QString> m_restrictions;
     int m_payeeId = 0;
+    int m_payeeKind = kVendor;  // the kind of m_payeeId
     bool m_inPayeeChange = false;
 };
 
