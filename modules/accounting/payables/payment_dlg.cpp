@@ -14,6 +14,7 @@
 #include "modules/accounting/payables/invoice_payment_grid.h"
 #include "modules/accounting/payables/payment_lines.h"
 #include "modules/accounting/payables/payment_load.h"
+#include "modules/accounting/posting/coloured_panel.h"
 #include "modules/accounting/posting/gl_popup_dlg.h"
 #include "modules/accounting/posting/page_lists.h"
 #include "platform/host_frame.h"
@@ -37,6 +38,10 @@
 namespace {
 
 using PaymentSheet = ht::recurrence::RecurrenceSheet;
+
+const QColor kChequeColour(255, 255, 230);
+const QColor kPayeeColour(230, 255, 255);
+const QColor kAccountColour(255, 230, 255);
 
 bool paymentDateHeld(const COleDateTime& date) { return date.GetStatus() == COleDateTime::valid && date.m_dt != 0.0; }
 
@@ -77,20 +82,33 @@ CPayment::CPayment(DBPERM* db, QWidget* parent, int building, int unit)
 void CPayment::buildControls()
 {
     auto* page = new QVBoxLayout(this);
-    auto* header = new QGridLayout;
-    const auto labelled = [&](int row, int column, const QString& text, QWidget* field, const char* name) {
+    // Three coloured panels: the cheque across the page, in it the payee, and the paying account.
+    chequePanel = new ColouredPanel(kChequeColour, this);
+    chequePanel->setObjectName(QStringLiteral("chequePanel"));
+    chequePanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* header = new QGridLayout(chequePanel);
+    payeeBox = new ColouredPanel(kPayeeColour, chequePanel);
+    payeeBox->setObjectName(QStringLiteral("payeeBox"));
+    accountPanel = new ColouredPanel(kAccountColour, this);
+    accountPanel->setObjectName(QStringLiteral("accountPanel"));
+    auto* account = new QGridLayout(accountPanel);
+    auto* details = new QGridLayout;
+    const auto labelled = [](QGridLayout* grid, int row, int column, const QString& text, QWidget* field,
+                             const char* name) {
         field->setObjectName(QLatin1String(name));
-        auto* label = new QLabel(text, this);
+        auto* label = new QLabel(text, field->parentWidget());
         label->setBuddy(field);
-        header->addWidget(label, row, column);
-        header->addWidget(field, row, column + 1);
+        grid->addWidget(label, row, column);
+        grid->addWidget(field, row, column + 1);
         return label;
     };
-    companyCombo = new CDBCBox<COMPANY>(this);
-    labelled(0, 0, QStringLiteral("Company"), companyCombo, "companyCombo");
-    payeePanel = new accounting::PaymentPayeePanel(m_db, this);
+    companyCombo = new CDBCBox<COMPANY>(chequePanel);
+    labelled(header, 0, 0, QStringLiteral("Company"), companyCombo, "companyCombo");
+    payeePanel = new accounting::PaymentPayeePanel(m_db, payeeBox);
     payeePanel->savedPayment = [this] { return m_paymentId > 0; };
-    header->addWidget(payeePanel, 1, 0, 5, 4);
+    auto* payeeLayout = new QVBoxLayout(payeeBox);
+    payeeLayout->addWidget(payeePanel);
+    header->addWidget(payeeBox, 1, 0, 5, 4);
     payeeKindCombo = payeePanel->payeeKindCombo;
     payeeLists = payeePanel->payeeLists;
     vendorCombo = payeePanel->vendorCombo;
@@ -102,59 +120,69 @@ void CPayment::buildControls()
     balanceLabel = payeePanel->balanceLabel;
     propertyCombo = payeePanel->propertyCombo;
     unitCombo = payeePanel->unitCombo;
-    chequeCombo = new QComboBox(this);
+    chequeCombo = new QComboBox(chequePanel);
     chequeCombo->setEditable(true);
-    labelled(0, 4, QStringLiteral("Cheque #"), chequeCombo, "chequeCombo");
-    advanceCheck = new QCheckBox(QStringLiteral("Advance to next chq"), this);
+    labelled(header, 0, 4, QStringLiteral("Cheque #"), chequeCombo, "chequeCombo");
+    advanceCheck = new QCheckBox(QStringLiteral("Advance to next chq"), chequePanel);
     advanceCheck->setObjectName(QStringLiteral("advanceCheck"));
     header->addWidget(advanceCheck, 0, 6);
-    dateEdit = new ht::DateEdit(QDate::currentDate(), this);
-    labelled(2, 4, QStringLiteral("Date"), dateEdit, "dateEdit");
-    periodEdit = new CParsedEdit(this);
-    periodLabel = labelled(3, 4, QStringLiteral("Post"), periodEdit, "periodEdit");
-    amountEdit = new QLineEdit(QStringLiteral("0.00"), this);
+    amountEdit = new QLineEdit(QStringLiteral("0.00"), chequePanel);
     amountEdit->setReadOnly(true);
-    labelled(1, 4, QStringLiteral("$"), amountEdit, "amountEdit");
-    header->addWidget(new QLabel(QStringLiteral("D  O  L  L  A  R  S"), this), 1, 6);
-    accountCombo = new CDBCBox<CHARTOFACCOUNTS>(this);
-    labelled(6, 0, QStringLiteral("Cash Account"), accountCombo, "accountCombo");
-    accountNameLabel = new QLabel(this);
-    accountNameLabel->setObjectName(QStringLiteral("accountNameLabel"));
-    header->addWidget(accountNameLabel, 6, 2, 1, 2);
-    bankBalanceButton = new QPushButton(QStringLiteral("$"), this);
-    bankBalanceButton->setAutoDefault(false);
-    bankBalanceLabel = new QLabel(QStringLiteral("Not Calculated"), this);
-    labelled(6, 4, QStringLiteral("Balance"), bankBalanceLabel, "bankBalanceLabel");
-    header->addWidget(bankBalanceButton, 6, 6);
-    taxCombo = new QComboBox(this);
-    labelled(4, 4, QStringLiteral("Calculate Taxes"), taxCombo, "taxCombo");
-    memoEdit = new QLineEdit(this);
-    labelled(7, 0, QStringLiteral("Memo"), memoEdit, "memoEdit");
-    voidedCheck = new QCheckBox(QStringLiteral("Voided"), this);
-    voidedCheck->setObjectName(QStringLiteral("voidedCheck"));
-    header->addWidget(voidedCheck, 7, 2);
-    voidDateEdit = new ht::DateEdit(QDate::currentDate(), this);
-    voidDateEdit->setObjectName(QStringLiteral("voidDateEdit"));
-    header->addWidget(voidDateEdit, 7, 3);
-    recreateButton = new QPushButton(QStringLiteral("Recreate"), this);
-    recreateButton->setObjectName(QStringLiteral("recreateButton"));
-    recreateButton->setAutoDefault(false);
-    header->addWidget(recreateButton, 7, 4);
-    recurCheck = new QCheckBox(QStringLiteral("Recur"), this);
+    labelled(header, 1, 4, QStringLiteral("$"), amountEdit, "amountEdit");
+    header->addWidget(new QLabel(QStringLiteral("D  O  L  L  A  R  S"), chequePanel), 1, 6);
+    dateEdit = new ht::DateEdit(QDate::currentDate(), chequePanel);
+    labelled(header, 2, 4, QStringLiteral("Date"), dateEdit, "dateEdit");
+    periodEdit = new CParsedEdit(chequePanel);
+    periodLabel = labelled(header, 3, 4, QStringLiteral("Post"), periodEdit, "periodEdit");
+    taxCombo = new QComboBox(chequePanel);
+    labelled(header, 4, 4, QStringLiteral("Calculate Taxes"), taxCombo, "taxCombo");
+    recurCheck = new QCheckBox(QStringLiteral("Recur"), chequePanel);
     recurCheck->setObjectName(QStringLiteral("recurCheck"));
     header->addWidget(recurCheck, 5, 5);
-    copyLink = new QPushButton(QStringLiteral("Copy to new payment"), this);
+    copyLink = new QPushButton(QStringLiteral("Copy to new payment"), chequePanel);
     copyLink->setObjectName(QStringLiteral("copyLink"));
     copyLink->setFlat(true);
     copyLink->setAutoDefault(false);
     header->addWidget(copyLink, 5, 6);
-    printedLabel = new QLabel(QStringLiteral("This cheque has not been printed."), this);
-    printedLabel->setObjectName(QStringLiteral("printedLabel"));
-    header->addWidget(printedLabel, 8, 0, 1, 4);
     header->setColumnStretch(1, 1);
     header->setColumnStretch(3, 1);
     header->setColumnStretch(5, 1);
-    page->addLayout(header);
+    page->addWidget(chequePanel);
+
+    accountCombo = new CDBCBox<CHARTOFACCOUNTS>(accountPanel);
+    labelled(account, 0, 0, QStringLiteral("Cash Account"), accountCombo, "accountCombo");
+    accountNameLabel = new QLabel(accountPanel);
+    accountNameLabel->setObjectName(QStringLiteral("accountNameLabel"));
+    account->addWidget(accountNameLabel, 0, 2);
+    bankBalanceLabel = new QLabel(QStringLiteral("Not Calculated"), accountPanel);
+    labelled(account, 0, 3, QStringLiteral("Balance"), bankBalanceLabel, "bankBalanceLabel");
+    bankBalanceButton = new QPushButton(QStringLiteral("$"), accountPanel);
+    bankBalanceButton->setObjectName(QStringLiteral("bankBalanceButton"));
+    bankBalanceButton->setAutoDefault(false);
+    account->addWidget(bankBalanceButton, 0, 5);
+    bankBalanceButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    account->setColumnStretch(2, 1);
+    account->setColumnStretch(4, 1);
+    page->addWidget(accountPanel);
+
+    memoEdit = new QLineEdit(this);
+    labelled(details, 0, 0, QStringLiteral("Memo"), memoEdit, "memoEdit");
+    voidedCheck = new QCheckBox(QStringLiteral("Voided"), this);
+    voidedCheck->setObjectName(QStringLiteral("voidedCheck"));
+    details->addWidget(voidedCheck, 0, 2);
+    voidDateEdit = new ht::DateEdit(QDate::currentDate(), this);
+    voidDateEdit->setObjectName(QStringLiteral("voidDateEdit"));
+    details->addWidget(voidDateEdit, 0, 3);
+    recreateButton = new QPushButton(QStringLiteral("Recreate"), this);
+    recreateButton->setObjectName(QStringLiteral("recreateButton"));
+    recreateButton->setAutoDefault(false);
+    details->addWidget(recreateButton, 0, 4);
+    printedLabel = new QLabel(QStringLiteral("This cheque has not been printed."), this);
+    printedLabel->setObjectName(QStringLiteral("printedLabel"));
+    details->addWidget(printedLabel, 1, 0, 1, 4);
+    details->setColumnStretch(1, 1);
+    details->setColumnStretch(5, 1);
+    page->addLayout(details);
 
     tabs = new QTabBar(this);
     tabs->setObjectName(QStringLiteral("paymentTabs"));
@@ -237,6 +265,7 @@ void CPayment::buildControls()
         });
     connect(invoiceGrid, &CPayInvoice::propertyChosen, this, [this] { UpdateTotalAmount(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancelPage(); });
+    connect(bankBalanceButton, &QPushButton::clicked, this, [this] { OnBankBalance(); });
 }
 
 int CPayment::companyId() const
@@ -361,6 +390,7 @@ void CPayment::ApplyCompany()
         restrictions = m_restrictions;
     accountCombo->SetCurSelData(m_company.accounts[QStringLiteral("bank_ap")], 0);
     OnAccountChanged();
+    OnBankBalance();
     const ht::CompanyDates dates = ht::companyDates(*m_db, companyId());
     if (m_company.current_period > 0 && paymentDateHeld(dates.periodStart))
         dateEdit->setDate(dates.periodStart.toQDateTime().date());
@@ -371,6 +401,16 @@ void CPayment::OnAccountChanged()
 {
     const auto* account = dynamic_cast<const CHARTOFACCOUNTS*>(accountCombo->GetCurData());
     accountNameLabel->setText(account && account->GetID() > 0 ? account->name : QString());
+}
+
+void CPayment::OnBankBalance()
+{
+    auto* account = dynamic_cast<CHARTOFACCOUNTS*>(accountCombo->GetCurData());
+    if (!account || account->GetID() < 1)
+        return;
+    // Every line of the account in the page's company up to the payment's date, reconciled or not.
+    const double balance = account->CurrentBalance(m_db, 0, companyId(), pageDate());
+    bankBalanceLabel->setText(CNumber::toString(balance, 2));
 }
 
 void CPayment::OnTaxChanged()
@@ -499,6 +539,7 @@ void CPayment::Reset()
 {
     m_reconciled = 0;
     m_reconcileDate = COleDateTime();
+    OnBankBalance();
     recurCheck->setChecked(false);
     OnRecur();
     payeePanel->reset();

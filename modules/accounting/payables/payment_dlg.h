@@ -30,6 +30,7 @@ class CAccountingGrid;
 class CHARTOFACCOUNTS;
 class COMPANY;
 class CPayInvoice;
+class ColouredPanel;
 class CParsedEdit;
 class DBPERM;
 class OWNER;
@@ -94,6 +95,8 @@ public:
 
     void OnCompanyChanged();
     void OnAccountChanged();
+    // The paying account's balance in the company up to the payment's date.
+    void OnBankBalance();
     void OnTaxChanged();
     void OnDateChanged();
     void OnAdvanceCheque();
@@ -114,6 +117,9 @@ public:
     // The chosen payee's id (a tenant by its tenant id); 0 none.
     int chosenPayee() const { return payeePanel->chosenPayee(); }
 
+    ColouredPanel* chequePanel = nullptr;
+    ColouredPanel* payeeBox = nullptr;
+    ColouredPanel* accountPanel = nullptr;
     CDBCBox<COMPANY>* companyCombo = nullptr;
     accounting::PaymentPayeePanel* payeePanel = nullptr;
     // The payee panel's controls, named on the page as well.
