@@ -160,7 +160,7 @@ void CPayment::buildControls()
     bankBalanceButton->setObjectName(QStringLiteral("bankBalanceButton"));
     bankBalanceButton->setAutoDefault(false);
     account->addWidget(bankBalanceButton, 0, 5);
-    bankBalanceButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    bankBalanceButton->setMaximumWidth(40);
     account->setColumnStretch(2, 1);
     account->setColumnStretch(4, 1);
     page->addWidget(accountPanel);
