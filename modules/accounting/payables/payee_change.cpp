@@ -4,9 +4,9 @@
 
 namespace accounting {
 
-PayeeChange decidePayeeChange(int current, int chosen, bool savedPayment, QWidget* parent)
+PayeeChange decidePayeeChange(int current, int chosen, bool savedPayment, QWidget* parent, bool sameKind)
 {
-    if (chosen == current)
+    if (chosen == current && (sameKind || current == 0))
         return PayeeChange::Keep;
     if (savedPayment && current > 0) {
         ht::PromptRequest request;

@@ -5,21 +5,16 @@
 #include "controls/entry/accounting_grid.h"
 #include "controls/parsed_edit.h"
 #include "core/accounting/chart_of_accounts.h"
-#include "core/accounting/lookups.h"
-#include "core/accounting/owner.h"
 #include "core/accounting/posting_dates.h"
 #include "core/db/dbperm.h"
 #include "core/people/vendor.h"
-#include "core/property/apt.h"
-#include "core/property/building.h"
 #include "core/records/sql_statement.h"
 #include "core/text/number.h"
 #include "modules/accounting/frame/accounting_tables.h"
 #include "modules/accounting/payables/invoice_payment_grid.h"
-#include "modules/accounting/payables/payee_change.h"
 #include "modules/accounting/payables/payment_lines.h"
 #include "modules/accounting/payables/payment_load.h"
-#include "modules/accounting/payables/payment_payee.h"
+#include "modules/accounting/posting/coloured_panel.h"
 #include "modules/accounting/posting/gl_popup_dlg.h"
 #include "modules/accounting/posting/page_lists.h"
 #include "platform/host_frame.h"
@@ -44,22 +39,15 @@ namespace {
 
 using PaymentSheet = ht::recurrence::RecurrenceSheet;
 
-const QString kPaymentNone = QStringLiteral("[None]");
+const QColor kChequeColour(255, 255, 230);
+const QColor kPayeeColour(230, 255, 255);
+const QColor kAccountColour(255, 230, 255);
 
 bool paymentDateHeld(const COleDateTime& date) { return date.GetStatus() == COleDateTime::valid && date.m_dt != 0.0; }
 
 QString paymentMonthText(const QDate& day)
 {
     return day.isValid() ? day.toString(QStringLiteral("MM/yyyy")) : QString();
-}
-
-void selectPaymentNone(CDBCBox<APT>* box)
-{
-    if (box->FindStringExact(kPaymentNone) != 0) {
-        box->insertItem(0, kPaymentNone);
-        box->SetItemData(0, -1);
-    }
-    box->setCurrentIndex(0);
 }
 
 // The "Voided" stamp: red text running 45 degrees downward across the page.
@@ -94,97 +82,107 @@ CPayment::CPayment(DBPERM* db, QWidget* parent, int building, int unit)
 void CPayment::buildControls()
 {
     auto* page = new QVBoxLayout(this);
-    auto* header = new QGridLayout;
-    const auto labelled = [&](int row, int column, const QString& text, QWidget* field, const char* name) {
+    // Three coloured panels: the cheque across the page, in it the payee, and the paying account.
+    chequePanel = new ColouredPanel(kChequeColour, this);
+    chequePanel->setObjectName(QStringLiteral("chequePanel"));
+    chequePanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    auto* header = new QGridLayout(chequePanel);
+    payeeBox = new ColouredPanel(kPayeeColour, chequePanel);
+    payeeBox->setObjectName(QStringLiteral("payeeBox"));
+    accountPanel = new ColouredPanel(kAccountColour, this);
+    accountPanel->setObjectName(QStringLiteral("accountPanel"));
+    auto* account = new QGridLayout(accountPanel);
+    auto* details = new QGridLayout;
+    const auto labelled = [](QGridLayout* grid, int row, int column, const QString& text, QWidget* field,
+                             const char* name) {
         field->setObjectName(QLatin1String(name));
-        auto* label = new QLabel(text, this);
+        auto* label = new QLabel(text, field->parentWidget());
         label->setBuddy(field);
-        header->addWidget(label, row, column);
-        header->addWidget(field, row, column + 1);
+        grid->addWidget(label, row, column);
+        grid->addWidget(field, row, column + 1);
         return label;
     };
-    companyCombo = new CDBCBox<COMPANY>(this);
-    labelled(0, 0, QStringLiteral("Company"), companyCombo, "companyCombo");
-    payeeKindCombo = new QComboBox(this);
-    labelled(1, 0, QStringLiteral("Pay to"), payeeKindCombo, "payeeKindCombo");
-    // The payee window shows the list of the chosen kind.
-    payeeLists = new QStackedWidget(this);
-    vendorCombo = new CDBCBox<VENDOR>(payeeLists);
-    vendorCombo->setObjectName(QStringLiteral("vendorCombo"));
-    tenantUnitCombo = new CDBCBox<APT>(payeeLists);
-    tenantUnitCombo->setObjectName(QStringLiteral("tenantUnitCombo"));
-    ownerCombo = new CDBCBox<OWNER>(payeeLists);
-    ownerCombo->setObjectName(QStringLiteral("ownerCombo"));
-    for (QWidget* list : {static_cast<QWidget*>(vendorCombo), static_cast<QWidget*>(tenantUnitCombo),
-                          static_cast<QWidget*>(ownerCombo)})
-        payeeLists->addWidget(list);
-    payeeLists->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    labelled(1, 2, QStringLiteral("Payee"), payeeLists, "payeeLists");
-    vendorCodeEdit = new QLineEdit(this);
-    labelled(1, 4, QStringLiteral("Code"), vendorCodeEdit, "vendorCodeEdit");
-    chequeCombo = new QComboBox(this);
+    companyCombo = new CDBCBox<COMPANY>(chequePanel);
+    labelled(header, 0, 0, QStringLiteral("Company"), companyCombo, "companyCombo");
+    payeePanel = new accounting::PaymentPayeePanel(m_db, payeeBox);
+    payeePanel->savedPayment = [this] { return m_paymentId > 0; };
+    auto* payeeLayout = new QVBoxLayout(payeeBox);
+    payeeLayout->addWidget(payeePanel);
+    header->addWidget(payeeBox, 1, 0, 5, 4);
+    payeeKindCombo = payeePanel->payeeKindCombo;
+    payeeLists = payeePanel->payeeLists;
+    vendorCombo = payeePanel->vendorCombo;
+    tenantUnitCombo = payeePanel->tenantUnitCombo;
+    ownerCombo = payeePanel->ownerCombo;
+    vendorCodeEdit = payeePanel->vendorCodeEdit;
+    nameEdit = payeePanel->nameEdit;
+    addressEdit = payeePanel->addressEdit;
+    balanceLabel = payeePanel->balanceLabel;
+    propertyCombo = payeePanel->propertyCombo;
+    unitCombo = payeePanel->unitCombo;
+    chequeCombo = new QComboBox(chequePanel);
     chequeCombo->setEditable(true);
-    labelled(0, 4, QStringLiteral("Cheque #"), chequeCombo, "chequeCombo");
-    advanceCheck = new QCheckBox(QStringLiteral("Advance to next chq"), this);
+    labelled(header, 0, 4, QStringLiteral("Cheque #"), chequeCombo, "chequeCombo");
+    advanceCheck = new QCheckBox(QStringLiteral("Advance to next chq"), chequePanel);
     advanceCheck->setObjectName(QStringLiteral("advanceCheck"));
     header->addWidget(advanceCheck, 0, 6);
-    dateEdit = new ht::DateEdit(QDate::currentDate(), this);
-    labelled(2, 4, QStringLiteral("Date"), dateEdit, "dateEdit");
-    periodEdit = new CParsedEdit(this);
-    periodLabel = labelled(3, 4, QStringLiteral("Post"), periodEdit, "periodEdit");
-    nameEdit = new QLineEdit(this);
-    labelled(2, 0, QStringLiteral("Name:"), nameEdit, "nameEdit");
-    addressEdit = new QPlainTextEdit(this);
-    addressEdit->setMaximumHeight(70);
-    labelled(3, 0, QStringLiteral("Address"), addressEdit, "addressEdit");
-    amountEdit = new QLineEdit(QStringLiteral("0.00"), this);
+    amountEdit = new QLineEdit(QStringLiteral("0.00"), chequePanel);
     amountEdit->setReadOnly(true);
-    labelled(2, 2, QStringLiteral("$"), amountEdit, "amountEdit");
-    header->addWidget(new QLabel(QStringLiteral("D  O  L  L  A  R  S"), this), 3, 2, 1, 2);
-    balanceLabel = new QLabel(this);
-    labelled(4, 0, QStringLiteral("Balance:"), balanceLabel, "balanceLabel");
-    propertyCombo = new CDBCBox<BUILDING>(this);
-    labelled(5, 0, QStringLiteral("Property"), propertyCombo, "propertyCombo");
-    unitCombo = new CDBCBox<APT>(this);
-    labelled(5, 2, QStringLiteral("Unit"), unitCombo, "unitCombo");
-    accountCombo = new CDBCBox<CHARTOFACCOUNTS>(this);
-    labelled(6, 0, QStringLiteral("Cash Account"), accountCombo, "accountCombo");
-    accountNameLabel = new QLabel(this);
-    accountNameLabel->setObjectName(QStringLiteral("accountNameLabel"));
-    header->addWidget(accountNameLabel, 6, 2, 1, 2);
-    bankBalanceButton = new QPushButton(QStringLiteral("$"), this);
-    bankBalanceButton->setAutoDefault(false);
-    bankBalanceLabel = new QLabel(QStringLiteral("Not Calculated"), this);
-    labelled(6, 4, QStringLiteral("Balance"), bankBalanceLabel, "bankBalanceLabel");
-    header->addWidget(bankBalanceButton, 6, 6);
-    taxCombo = new QComboBox(this);
-    labelled(4, 4, QStringLiteral("Calculate Taxes"), taxCombo, "taxCombo");
-    memoEdit = new QLineEdit(this);
-    labelled(7, 0, QStringLiteral("Memo"), memoEdit, "memoEdit");
-    voidedCheck = new QCheckBox(QStringLiteral("Voided"), this);
-    voidedCheck->setObjectName(QStringLiteral("voidedCheck"));
-    header->addWidget(voidedCheck, 7, 2);
-    voidDateEdit = new ht::DateEdit(QDate::currentDate(), this);
-    voidDateEdit->setObjectName(QStringLiteral("voidDateEdit"));
-    header->addWidget(voidDateEdit, 7, 3);
-    recreateButton = new QPushButton(QStringLiteral("Recreate"), this);
-    recreateButton->setObjectName(QStringLiteral("recreateButton"));
-    recreateButton->setAutoDefault(false);
-    header->addWidget(recreateButton, 7, 4);
-    recurCheck = new QCheckBox(QStringLiteral("Recur"), this);
+    labelled(header, 1, 4, QStringLiteral("$"), amountEdit, "amountEdit");
+    header->addWidget(new QLabel(QStringLiteral("D  O  L  L  A  R  S"), chequePanel), 1, 6);
+    dateEdit = new ht::DateEdit(QDate::currentDate(), chequePanel);
+    labelled(header, 2, 4, QStringLiteral("Date"), dateEdit, "dateEdit");
+    periodEdit = new CParsedEdit(chequePanel);
+    periodLabel = labelled(header, 3, 4, QStringLiteral("Post"), periodEdit, "periodEdit");
+    taxCombo = new QComboBox(chequePanel);
+    labelled(header, 4, 4, QStringLiteral("Calculate Taxes"), taxCombo, "taxCombo");
+    recurCheck = new QCheckBox(QStringLiteral("Recur"), chequePanel);
     recurCheck->setObjectName(QStringLiteral("recurCheck"));
-    header->addWidget(recurCheck, 5, 4);
-    copyLink = new QPushButton(QStringLiteral("Copy to new payment"), this);
+    header->addWidget(recurCheck, 5, 5);
+    copyLink = new QPushButton(QStringLiteral("Copy to new payment"), chequePanel);
     copyLink->setObjectName(QStringLiteral("copyLink"));
     copyLink->setFlat(true);
     copyLink->setAutoDefault(false);
-    header->addWidget(copyLink, 5, 5, 1, 2);
-    printedLabel = new QLabel(QStringLiteral("This cheque has not been printed."), this);
-    printedLabel->setObjectName(QStringLiteral("printedLabel"));
-    header->addWidget(printedLabel, 8, 0, 1, 4);
+    header->addWidget(copyLink, 5, 6);
     header->setColumnStretch(1, 1);
     header->setColumnStretch(3, 1);
-    page->addLayout(header);
+    header->setColumnStretch(5, 1);
+    page->addWidget(chequePanel);
+
+    accountCombo = new CDBCBox<CHARTOFACCOUNTS>(accountPanel);
+    labelled(account, 0, 0, QStringLiteral("Cash Account"), accountCombo, "accountCombo");
+    accountNameLabel = new QLabel(accountPanel);
+    accountNameLabel->setObjectName(QStringLiteral("accountNameLabel"));
+    account->addWidget(accountNameLabel, 0, 2);
+    bankBalanceLabel = new QLabel(QStringLiteral("Not Calculated"), accountPanel);
+    labelled(account, 0, 3, QStringLiteral("Balance"), bankBalanceLabel, "bankBalanceLabel");
+    bankBalanceButton = new QPushButton(QStringLiteral("$"), accountPanel);
+    bankBalanceButton->setObjectName(QStringLiteral("bankBalanceButton"));
+    bankBalanceButton->setAutoDefault(false);
+    account->addWidget(bankBalanceButton, 0, 5);
+    bankBalanceButton->setMaximumWidth(40);
+    account->setColumnStretch(2, 1);
+    account->setColumnStretch(4, 1);
+    page->addWidget(accountPanel);
+
+    memoEdit = new QLineEdit(this);
+    labelled(details, 0, 0, QStringLiteral("Memo"), memoEdit, "memoEdit");
+    voidedCheck = new QCheckBox(QStringLiteral("Voided"), this);
+    voidedCheck->setObjectName(QStringLiteral("voidedCheck"));
+    details->addWidget(voidedCheck, 0, 2);
+    voidDateEdit = new ht::DateEdit(QDate::currentDate(), this);
+    voidDateEdit->setObjectName(QStringLiteral("voidDateEdit"));
+    details->addWidget(voidDateEdit, 0, 3);
+    recreateButton = new QPushButton(QStringLiteral("Recreate"), this);
+    recreateButton->setObjectName(QStringLiteral("recreateButton"));
+    recreateButton->setAutoDefault(false);
+    details->addWidget(recreateButton, 0, 4);
+    printedLabel = new QLabel(QStringLiteral("This cheque has not been printed."), this);
+    printedLabel->setObjectName(QStringLiteral("printedLabel"));
+    details->addWidget(printedLabel, 1, 0, 1, 4);
+    details->setColumnStretch(1, 1);
+    details->setColumnStretch(5, 1);
+    page->addLayout(details);
 
     tabs = new QTabBar(this);
     tabs->setObjectName(QStringLiteral("paymentTabs"));
@@ -238,23 +236,17 @@ void CPayment::buildControls()
         if (code == CDBList::CBN_SELCHANGE)
             OnAccountChanged();
     });
-    for (CDBList* list : {static_cast<CDBList*>(vendorCombo), static_cast<CDBList*>(tenantUnitCombo),
-                          static_cast<CDBList*>(ownerCombo)})
-        connect(list, &CDBList::notification, this, [this](int code) {
-            if (code == CDBList::CBN_SELCHANGE)
-                OnPayeeChanged();
-        });
-    connect(propertyCombo, &CDBList::notification, this, [this](int code) {
-        if (code == CDBList::CBN_SELCHANGE)
-            OnPropertyChanged();
-    });
-    connect(unitCombo, &CDBList::notification, this, [this](int code) {
-        if (code == CDBList::CBN_SELCHANGE)
-            OnUnitChanged();
-    });
-    connect(payeeKindCombo, &QComboBox::activated, this, [this] { OnPayeeKindChanged(); });
-    connect(vendorCodeEdit, &QLineEdit::textEdited, this, [this] { OnVendorCodeChanged(); });
-    connect(nameEdit, &QLineEdit::textEdited, this, [this] { updateSaveButtons(); });
+    connect(payeePanel, &accounting::PaymentPayeePanel::payeeTaken, this,
+            [this](const QString& memo, const VENDOR* vendor) { takePayee(memo, vendor); });
+    connect(payeePanel, &accounting::PaymentPayeePanel::payeeCleared, this, [this] { clearPayee(); });
+    connect(payeePanel, &accounting::PaymentPayeePanel::payeeEdited, this, [this] { updateSaveButtons(); });
+    // A typed name alone decides: a cheque is never saved without one.
+    connect(payeePanel, &accounting::PaymentPayeePanel::nameEdited, this,
+            [this] { setSaveButtons(payeePanel->hasName()); });
+    connect(payeePanel, &accounting::PaymentPayeePanel::unitChosen, this,
+            [this](int property, int unit, const QString& propertyText, const QString& unitText) {
+                expenseGrid->SetDefaultBuildingUnit(property, unit, propertyText, unitText);
+            });
     connect(taxCombo, &QComboBox::activated, this, [this] { OnTaxChanged(); });
     connect(dateEdit, &QDateEdit::dateChanged, this, [this] { OnDateChanged(); });
     connect(periodEdit, &QLineEdit::textEdited, this, [this] {
@@ -273,6 +265,7 @@ void CPayment::buildControls()
         });
     connect(invoiceGrid, &CPayInvoice::propertyChosen, this, [this] { UpdateTotalAmount(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancelPage(); });
+    connect(bankBalanceButton, &QPushButton::clicked, this, [this] { OnBankBalance(); });
 }
 
 int CPayment::companyId() const
@@ -315,12 +308,9 @@ bool CPayment::OnInitDialog()
         endPage(PaymentSheet::Cancel);
         return false;
     }
-    payeeKindCombo->clear();
-    payeeKindCombo->addItems({QStringLiteral("Vendor"), QStringLiteral("Tenant"), QStringLiteral("Owner")});
     chequeCombo->clear();
     chequeCombo->addItems({QStringLiteral("Direct"), QStringLiteral("EFT")});
     chequeCombo->setCurrentIndex(-1);
-    payeeLists->setCurrentWidget(vendorCombo);
     recurCheck->setEnabled(!m_recurring);
     if (CNumber::parseInt(m_db->options.value(QStringLiteral("posting_period"))) == 1) {
         periodEdit->SetType(CParsedEdit::MonthYear);
@@ -331,12 +321,9 @@ bool CPayment::OnInitDialog()
     m_settingPeriod = true;
     periodEdit->setText(paymentMonthText(QDate::currentDate()));
     m_settingPeriod = false;
-    payeeKindCombo->setCurrentIndex(kVendor);
-    vendorCombo->m_nAddNew = 2;
+    payeePanel->start(m_restrictions);
     accountCombo->m_nAddNew = 0;
-    vendorCombo->SetDClick(true);
     accountCombo->SetDClick(true);
-    vendorCombo->SetData(m_db, m_restrictions, false);
     accountCombo->SetData(m_db, m_restrictions, false);
     std::map<QString, QString> all;
     companyCombo->SetData(m_db, all, false);
@@ -379,7 +366,7 @@ void CPayment::SetCompany(int id)
     invoiceGrid->SetCompany(id);
     if (m_initialised) {
         accountCombo->SetData(m_db, m_restrictions, false);
-        vendorCombo->SetData(m_db, m_restrictions, false);
+        payeePanel->loadVendors(m_restrictions, false);
     }
 }
 
@@ -401,68 +388,29 @@ void CPayment::ApplyCompany()
     std::map<QString, QString> restrictions;
     if (CNumber::parseInt(m_db->options.value(QStringLiteral("hide_buildings"))) > 0)
         restrictions = m_restrictions;
-    propertyCombo->SetData(m_db, restrictions, true);
     accountCombo->SetCurSelData(m_company.accounts[QStringLiteral("bank_ap")], 0);
     OnAccountChanged();
-    propertyCombo->SetCurSelData(m_company.buildingid, 0);
+    OnBankBalance();
     const ht::CompanyDates dates = ht::companyDates(*m_db, companyId());
     if (m_company.current_period > 0 && paymentDateHeld(dates.periodStart))
         dateEdit->setDate(dates.periodStart.toQDateTime().date());
-    propertyCombo->insertItem(0, kPaymentNone);
-    propertyCombo->SetItemData(0, -1);
-    if (propertyCombo->GetData() > 0) {
-        OnPropertyChanged();
-        return;
-    }
-    propertyCombo->SetCurSelData(m_initialProperty, 0);
-    if (propertyCombo->GetData() > 0) {
-        std::map<QString, QString> units{{QStringLiteral("buildingid"), QString::number(propertyCombo->GetData())},
-                                         {QStringLiteral("inunit"), QStringLiteral("2")}};
-        unitCombo->SetData(m_db, units, false);
-        unitCombo->setEnabled(true);
-        selectPaymentNone(unitCombo);
-        unitCombo->SetCurSelData(m_initialUnit, 0);
-        OnUnitChanged();
-    } else {
-        propertyCombo->setCurrentIndex(0);
-        unitCombo->clear();
-        unitCombo->setEnabled(false);
-        OnUnitChanged();
-    }
-}
-
-void CPayment::OnPropertyChanged()
-{
-    const int property = propertyCombo->GetData();
-    if (property < 1) {
-        unitCombo->clear();
-        unitCombo->setEnabled(false);
-    } else {
-        std::map<QString, QString> units{{QStringLiteral("buildingid"), QString::number(property)},
-                                         {QStringLiteral("inunit"), QStringLiteral("3")}};
-        unitCombo->SetData(m_db, units, true);
-        unitCombo->setEnabled(true);
-        selectPaymentNone(unitCombo);
-    }
-    if (payeeKindCombo->currentIndex() == kTenant)
-        OnPayeeKindChanged();
-    OnUnitChanged();
-}
-
-void CPayment::OnUnitChanged()
-{
-    const int property = propertyCombo->GetData();
-    const int unit = property > 0 ? unitCombo->GetData() : -1;
-    expenseGrid->SetDefaultBuildingUnit(property, unit, propertyCombo->currentText(),
-                                        unit > 0 ? unitCombo->currentText() : QString());
-    if (payeeKindCombo->currentIndex() == kOwner)
-        OnPayeeKindChanged();
+    payeePanel->selectCompanyProperty(restrictions, m_company.buildingid, m_initialProperty, m_initialUnit);
 }
 
 void CPayment::OnAccountChanged()
 {
     const auto* account = dynamic_cast<const CHARTOFACCOUNTS*>(accountCombo->GetCurData());
     accountNameLabel->setText(account && account->GetID() > 0 ? account->name : QString());
+}
+
+void CPayment::OnBankBalance()
+{
+    auto* account = dynamic_cast<CHARTOFACCOUNTS*>(accountCombo->GetCurData());
+    if (!account || account->GetID() < 1)
+        return;
+    // Every line of the account in the page's company up to the payment's date, reconciled or not.
+    const double balance = account->CurrentBalance(m_db, 0, companyId(), pageDate());
+    bankBalanceLabel->setText(CNumber::toString(balance, 2));
 }
 
 void CPayment::OnTaxChanged()
@@ -545,142 +493,56 @@ void CPayment::UpdateTotalAmount()
     amountEdit->setText(QString::number(total, 'f', 2));
 }
 
-int CPayment::chosenPayee() const
-{
-    switch (payeeKindCombo->currentIndex()) {
-    case kTenant: {
-        const auto* tenant = dynamic_cast<const APT*>(tenantUnitCombo->GetCurData());
-        return tenant ? tenant->tenantId : 0;
-    }
-    case kOwner: return ownerCombo->GetData() > 0 ? ownerCombo->GetData() : 0;
-    default: return vendorCombo->GetData() > 0 ? vendorCombo->GetData() : 0;
-    }
-}
-
-void CPayment::OnPayeeKindChanged()
-{
-    const int kind = payeeKindCombo->currentIndex();
-    if (kind == kTenant) {
-        std::map<QString, QString> tenants{{QStringLiteral("buildingid"), QString::number(propertyCombo->GetData())},
-                                           {QStringLiteral("inunit"), QStringLiteral("3")}};
-        tenantUnitCombo->SetData(m_db, tenants, true);
-        tenantUnitCombo->setCurrentIndex(-1);
-        payeeLists->setCurrentWidget(tenantUnitCombo);
-    } else if (kind == kOwner) {
-        std::map<QString, QString> owners{{QStringLiteral("isactive"), QStringLiteral("1")},
-                                          {QStringLiteral("buildingid"), QString::number(propertyCombo->GetData())},
-                                          {QStringLiteral("unitid"), QString::number(unitCombo->GetData())}};
-        ownerCombo->SetData(m_db, owners, true);
-        ownerCombo->setCurrentIndex(-1);
-        payeeLists->setCurrentWidget(ownerCombo);
-    } else {
-        payeeLists->setCurrentWidget(vendorCombo);
-    }
-    updateSaveButtons();
-}
-
-void CPayment::OnPayeeChanged()
-{
-    if (m_inPayeeChange)
-        return;
-    m_inPayeeChange = true;
-    switch (accounting::decidePayeeChange(m_payeeId, chosenPayee(), m_paymentId > 0, this)) {
-    case accounting::PayeeChange::Keep: break;
-    case accounting::PayeeChange::Restore:
-        if (payeeKindCombo->currentIndex() == kVendor)
-            vendorCombo->SetCurSelData(m_payeeId, 0);
-        else if (payeeKindCombo->currentIndex() == kOwner)
-            ownerCombo->SetCurSelData(m_payeeId, 0);
-        break;
-    case accounting::PayeeChange::Clear: clearPayee(); break;
-    case accounting::PayeeChange::Take: takePayee(); break;
-    }
-    updateSaveButtons();
-    m_inPayeeChange = false;
-}
-
 void CPayment::clearPayee()
 {
-    m_payeeId = 0;
-    nameEdit->clear();
-    addressEdit->clear();
     memoEdit->clear();
-    balanceLabel->clear();
-    vendorCodeEdit->clear();
     invoiceGrid->Reset();
     UpdateTotalAmount();
 }
 
-void CPayment::takePayee()
+void CPayment::takePayee(const QString& memo, const VENDOR* payee)
 {
-    m_payeeId = chosenPayee();
-    if (payeeKindCombo->currentIndex() != kVendor)
+    memoEdit->setText(memo);
+    if (!payee) {
+        // Invoices are a vendor's: a tenant or an owner is paid on expense lines.
+        invoiceGrid->Reset();
+        selectTab(kExpensesTab);
         return;
-    const auto* vendor = dynamic_cast<const VENDOR*>(vendorCombo->GetCurData());
-    if (!vendor)
-        return;
-    nameEdit->setText(vendor->cheque_name);
-    accounting::ChequeAddress parts;
-    parts.street = vendor->Address;
-    parts.street2 = vendor->Address2;
-    parts.city = vendor->City;
-    parts.province = vendor->Province > 0 ? GetProvince2(m_db, -vendor->Province) : QString();
-    parts.postal = vendor->Postal;
-    addressEdit->setPlainText(accounting::chequeAddressText(parts));
-    balanceLabel->setText(accounting::vendorBalanceText(*m_db, vendor->GetID()));
-    vendorCodeEdit->setText(vendor->VendorID);
-    expenseGrid->SetDefaultAccount(vendor->AccountID);
-    invoiceGrid->SetData(vendor->GetID(), m_paymentId, -1);
+    }
+    const VENDOR& vendor = *payee;
+    if (m_paymentId < 1) {
+        // A new payment takes the vendor's tax and its way of being paid; a saved one keeps its own.
+        const int tax = taxCombo->findData(vendor.tax_id);
+        if (tax >= 0)
+            taxCombo->setCurrentIndex(tax);
+        OnTaxChanged();
+        if (vendor.direct_payment)
+            chequeCombo->setCurrentIndex(0);
+    }
+    expenseGrid->SetDefaultAccount(vendor.AccountID);
+    invoiceGrid->SetData(vendor.GetID(), m_paymentId, -1);
     // A vendor with open invoices is paid on them; else on expense lines.
     if (!m_recurring && !recurCheck->isChecked())
         selectTab(invoiceGrid->dataRows() > 0 ? kInvoicesTab : kExpensesTab);
     UpdateTotalAmount();
 }
 
-void CPayment::OnVendorCodeChanged()
-{
-    const QString code = vendorCodeEdit->text();
-    if (code.isEmpty() || payeeKindCombo->currentIndex() != kVendor)
-        return;
-    for (int row = 0; row < vendorCombo->count(); ++row) {
-        const qintptr position = vendorCombo->GetItemData(row);
-        if (position < 0)
-            continue;
-        const VENDOR vendor = vendorCombo->GetItemDBData(int(position));
-        if (vendor.GetID() < 1 || vendor.VendorID.compare(code, Qt::CaseInsensitive) != 0)
-            continue;
-        if (vendorCombo->GetData() != vendor.GetID()) {
-            vendorCombo->SetCurSelData(vendor.GetID(), 0);
-            OnPayeeChanged();
-            vendorCodeEdit->setText(code);
-        }
-        return;
-    }
-}
+void CPayment::updateSaveButtons() { setSaveButtons(payeePanel->hasPayee()); }
 
-void CPayment::updateSaveButtons()
+void CPayment::setSaveButtons(bool payee)
 {
-    const bool payee = chosenPayee() > 0 || !nameEdit->text().trimmed().isEmpty();
     saveNewButton->setEnabled(payee && !m_lockedPayee);
     saveCloseButton->setEnabled(payee);
 }
 
 void CPayment::Reset()
 {
-    if (CNumber::parseInt(m_db->options.value(QStringLiteral("reset_building"))) == 1) {
-        propertyCombo->setCurrentIndex(-1);
-        unitCombo->setCurrentIndex(-1);
-    }
     m_reconciled = 0;
     m_reconcileDate = COleDateTime();
-    payeeKindCombo->setCurrentIndex(kVendor);
-    payeeLists->setCurrentWidget(vendorCombo);
+    OnBankBalance();
     recurCheck->setChecked(false);
     OnRecur();
-    vendorCombo->SetData(m_db, m_restrictions, true);
-    vendorCombo->setCurrentIndex(-1);
-    m_payeeId = 0;
-    clearPayee();
+    payeePanel->reset();
     OnAccountChanged();
     amountEdit->setText(QStringLiteral("0.00"));
     invoiceGrid->Reset();
@@ -706,30 +568,9 @@ void CPayment::loadPayment(int id)
     accounting::StoredPayment stored;
     if (!accounting::loadStoredPayment(*m_db, id, m_recurring, stored))
         return;
-    const int kind = stored.paymentType == 2 ? kTenant : stored.paymentType == 3 ? kOwner : kVendor;
-    propertyCombo->SetCurSelData(stored.buildingId > 0 ? stored.buildingId : -1, 0);
-    OnPropertyChanged();
-    unitCombo->SetCurSelData(stored.unitId, 0);
-    payeeKindCombo->setCurrentIndex(kind);
-    OnPayeeKindChanged();
-    m_inPayeeChange = true;
-    if (kind == kVendor)
-        vendorCombo->SetCurSelData(stored.payeeId, 0);
-    else if (kind == kOwner)
-        ownerCombo->SetCurSelData(stored.payeeId, 0);
-    else
-        for (int row = 0; row < tenantUnitCombo->count(); ++row) {
-            const qintptr position = tenantUnitCombo->GetItemData(row);
-            if (position >= 0 && tenantUnitCombo->GetItemDBData(int(position)).tenantId == stored.payeeId) {
-                tenantUnitCombo->setCurrentIndex(row);
-                break;
-            }
-        }
-    m_inPayeeChange = false;
-    takePayee();
-    m_payeeId = stored.payeeId;
-    nameEdit->setText(stored.name);
-    addressEdit->setPlainText(stored.address);
+    // The payee's invoices and the payee question are the saved payment's.
+    m_paymentId = id;
+    payeePanel->showStored(stored);
     memoEdit->setText(stored.memo);
     chequeCombo->setCurrentText(stored.itemNumber);
     if (paymentDateHeld(stored.date))
@@ -765,7 +606,6 @@ void CPayment::loadPayment(int id)
     else
         selectTab(kInvoicesTab);
     tabs->setEnabled(!m_recurring);
-    m_paymentId = id;
     updateSaveButtons();
     UpdateTotalAmount();
 }

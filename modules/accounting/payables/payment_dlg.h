@@ -6,13 +6,16 @@
 // "recurrence", which asks it whether it recurs and is told when its "Recur"
 // box changes.
 //
-// The stored payment, the payee's texts, the payee change and the ledger
-// lines are widget-free pieces (payment_load, payment_payee, payee_change,
-// payment_lines); the page reads its controls into them.
+// The payee, its property and unit are the page's payee panel
+// (payment_payee_panel). The stored payment, the payee's texts, the payee
+// change and the ledger lines are widget-free pieces (payment_load,
+// payment_payee, payee_change, payment_lines); the page reads its controls
+// into them.
 
 #include "core/accounting/company.h"
 #include "core/accounting/expense_entry.h"
 #include "core/property/recurrence_exports.h"
+#include "modules/accounting/payables/payment_payee_panel.h"
 #include "platform/ole_date_time.h"
 #include "platform/view_interface.h"
 
@@ -27,6 +30,7 @@ class CAccountingGrid;
 class CHARTOFACCOUNTS;
 class COMPANY;
 class CPayInvoice;
+class ColouredPanel;
 class CParsedEdit;
 class DBPERM;
 class OWNER;
@@ -52,7 +56,8 @@ public:
     static constexpr int kInvoicesTab = 0;
     static constexpr int kExpensesTab = 1;
     static constexpr int kShowGL = 32787;
-    enum PayeeKind { kVendor = 0, kTenant = 1, kOwner = 2 };
+    using PayeeKind = accounting::PaymentPayeePanel::Kind;
+    using enum accounting::PaymentPayeePanel::Kind;
 
     CPayment(DBPERM* db, QWidget* parent, int building, int unit);
 
@@ -84,21 +89,23 @@ public:
     void Reset();
     void SetCompany(int id);
     void ApplyCompany();
-    void OnUnitChanged();
+    void OnUnitChanged() { payeePanel->OnUnitChanged(); }
     void OnSetActive();
     bool OnQueryRecur() const;
 
     void OnCompanyChanged();
     void OnAccountChanged();
+    // The paying account's balance in the company up to the payment's date.
+    void OnBankBalance();
     void OnTaxChanged();
     void OnDateChanged();
     void OnAdvanceCheque();
     void OnVoided();
     void OnRecur();
-    void OnPayeeKindChanged();
-    void OnPayeeChanged();
-    void OnVendorCodeChanged();
-    void OnPropertyChanged();
+    void OnPayeeKindChanged() { payeePanel->OnPayeeKindChanged(); }
+    void OnPayeeChanged() { payeePanel->OnPayeeChanged(); }
+    void OnVendorCodeChanged() { payeePanel->OnVendorCodeChanged(); }
+    void OnPropertyChanged() { payeePanel->OnPropertyChanged(); }
     void OnCancelPage();
     // Shows tab 0 (invoices) or 1 (expenses) with its grid.
     void selectTab(int tab);
@@ -108,15 +115,26 @@ public:
     void ShowGLEntries();
 
     // The chosen payee's id (a tenant by its tenant id); 0 none.
-    int chosenPayee() const;
+    int chosenPayee() const { return payeePanel->chosenPayee(); }
 
+    ColouredPanel* chequePanel = nullptr;
+    ColouredPanel* payeeBox = nullptr;
+    ColouredPanel* accountPanel = nullptr;
     CDBCBox<COMPANY>* companyCombo = nullptr;
+    accounting::PaymentPayeePanel* payeePanel = nullptr;
+    // The payee panel's controls, named on the page as well.
     QComboBox* payeeKindCombo = nullptr;
     QStackedWidget* payeeLists = nullptr;
     CDBCBox<VENDOR>* vendorCombo = nullptr;
     CDBCBox<APT>* tenantUnitCombo = nullptr;
     CDBCBox<OWNER>* ownerCombo = nullptr;
     QLineEdit* vendorCodeEdit = nullptr;
+    QLineEdit* nameEdit = nullptr;
+    QPlainTextEdit* addressEdit = nullptr;
+    QLabel* balanceLabel = nullptr;
+    CDBCBox<BUILDING>* propertyCombo = nullptr;
+    CDBCBox<APT>* unitCombo = nullptr;
+
     QComboBox* chequeCombo = nullptr;
     QCheckBox* advanceCheck = nullptr;
     ht::DateEdit* dateEdit = nullptr;
@@ -126,10 +144,6 @@ public:
     QStackedWidget* grids = nullptr;
     CPayInvoice* invoiceGrid = nullptr;
     CAccountingGrid* expenseGrid = nullptr;
-    QLineEdit* nameEdit = nullptr;
-    QPlainTextEdit* addressEdit = nullptr;
-    CDBCBox<BUILDING>* propertyCombo = nullptr;
-    CDBCBox<APT>* unitCombo = nullptr;
     CDBCBox<CHARTOFACCOUNTS>* accountCombo = nullptr;
     QLabel* accountNameLabel = nullptr;
     QPushButton* bankBalanceButton = nullptr;
@@ -144,7 +158,6 @@ public:
     QCheckBox* recurCheck = nullptr;
     QPushButton* copyLink = nullptr;
     QLineEdit* amountEdit = nullptr;
-    QLabel* balanceLabel = nullptr;
     QPushButton* saveNewButton = nullptr;
     QPushButton* saveCloseButton = nullptr;
     QPushButton* cancelButton = nullptr;
@@ -157,9 +170,10 @@ private:
     void buildControls();
     void fillTaxList();
     void loadPayment(int id);
-    void takePayee();
+    void takePayee(const QString& memo, const VENDOR* vendor);
     void clearPayee();
     void updateSaveButtons();
+    void setSaveButtons(bool payee);
     void endPage(ht::recurrence::RecurrenceSheet::Button button);
     void tell(const QString& text);
     COleDateTime pageDate() const;
@@ -173,13 +187,11 @@ private:
     int m_initialProperty = 0;
     int m_initialUnit = 0;
     bool m_recurring = false;
-    int m_payeeId = 0;
     bool m_periodTyped = false;
     bool m_settingPeriod = false;
     int m_printed = 0;
     int m_reconciled = 0;
     COleDateTime m_reconcileDate;
-    bool m_inPayeeChange = false;
     bool m_lockedPayee = false;  // a saved payment or one for a given vendor
     bool m_initialised = false;
     bool m_closed = false;

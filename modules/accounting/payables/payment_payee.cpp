@@ -19,7 +19,8 @@ QString chequeAddressText(const ChequeAddress& parts)
     add(parts.city, QStringLiteral(", "));
     add(parts.province, QStringLiteral(" "));
     if (!parts.postal.isEmpty())
-        text += (parts.postalOnOwnLine ? crlf : QString()) + parts.postal.toUpper();
+        text += (parts.postalOnOwnLine ? crlf : QString())
+            + (parts.postalInCapitals ? parts.postal.toUpper() : parts.postal);
     return text;
 }
 

@@ -10,7 +10,8 @@ namespace accounting {
 
 // Each part is written only when it is not empty, with its separator:
 // unit "-", street CR LF, second street CR LF, city ", ", province " ", then
-// the postal code in capitals (a tenant's on a line of its own).
+// the postal code, on a cheque in capitals (a tenant's on a line of its own);
+// a bill-to address keeps the code as typed.
 struct ChequeAddress {
     QString unitName;
     QString street;
@@ -19,6 +20,7 @@ struct ChequeAddress {
     QString province;  // the short name
     QString postal;
     bool postalOnOwnLine = false;
+    bool postalInCapitals = true;
 };
 QString chequeAddressText(const ChequeAddress& parts);
 

@@ -3,6 +3,7 @@
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/records/sql_statement.h"
+#include "modules/accounting/payables/payment_payee.h"
 
 #include <QComboBox>
 
@@ -31,16 +32,14 @@ void fillTaxTypes(QComboBox* box, DBPERM& session, int companyId)
 QString billToText(DBPERM* session, const QString& address, const QString& address2, const QString& city,
                    int province, const QString& postal)
 {
-    QString text;
-    if (!address.isEmpty())
-        text += address + QStringLiteral("\r\n");
-    if (!address2.isEmpty())
-        text += address2 + QStringLiteral("\r\n");
-    if (!city.isEmpty())
-        text += city + QStringLiteral(", ");
-    if (province != 0)
-        text += GetProvince2(session, province) + QLatin1Char(' ');
-    return text + postal.trimmed();
+    ChequeAddress parts;
+    parts.street = address;
+    parts.street2 = address2;
+    parts.city = city;
+    parts.province = province != 0 ? GetProvince2(session, province) : QString();
+    parts.postal = postal.trimmed();
+    parts.postalInCapitals = false;
+    return chequeAddressText(parts);
 }
 
 }  // namespace accounting

@@ -16,9 +16,9 @@ QStringList shipViaChoices();
 // type's id (0 for "None"); nothing is selected.
 void fillTaxTypes(QComboBox* box, DBPERM& session, int companyId);
 
-// Each part only when it is not empty: the address lines each ending CR LF,
-// the city followed by ", ", the province's name (when one is given) and a
-// blank, and the postal code without surrounding blanks.
+// The address as a cheque's (chequeAddressText), with the province's name
+// (when one is given) and the postal code without surrounding blanks, in the
+// letters it was typed in.
 QString billToText(DBPERM* session, const QString& address, const QString& address2, const QString& city,
                    int province, const QString& postal);
 

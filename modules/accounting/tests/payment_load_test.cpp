@@ -102,6 +102,8 @@ TEST(PaymentPayeeTest, ChequeAddresses)
         {"tenant: unit first, postal code on its own line", {"204", "5 Elm Ave", "", "Truro", "NS", "b2n 3k1", true},
          "204-5 Elm Ave" + crlf + "Truro, NS " + crlf + "B2N 3K1"},
         {"owner without a city", {"", "9 Oak Rd", "", "", "ON", "", false}, "9 Oak Rd" + crlf + "ON "},
+        {"bill-to: the postal code as typed", {"", "5 King St", "", "Kingston", "Ontario", "k7l 1a1", false, false},
+         "5 King St" + crlf + "Kingston, Ontario k7l 1a1"},
         {"nothing", {}, QString()},
     };
     for (const auto& c : cases)
