@@ -450,10 +450,11 @@ void CAccountingGrid::SetData(int recordId, int recordType, int extra, int recor
     if (m_nTaxMode != 0) {
         for (auto& set : m_lineTaxes)
             set.clear();
+        // A template's lines keep their tax detail beside them, apart from the documents'.
         CResultSet taxes = m_pDB->MakeResultSet(
-            QStringLiteral("SELECT et.id,et.tax_id,et.tax_amount,t.name,t.chartid,t.percent FROM expenseentry_tax et, "
-                           "tax_types t WHERE t.id=et.tax_id AND recordid=")
-                + ht::sqlNumber(recordId) + QStringLiteral(" and recordtype=") + ht::sqlNumber(std::abs(recordType)),
+            QStringLiteral("SELECT et.id,et.tax_id,et.tax_amount,t.name,t.chartid,t.percent FROM ")
+                + (extra ? QStringLiteral("extraexpenseentry_tax") : QStringLiteral("expenseentry_tax"))
+                + QStringLiteral(" et, tax_types t WHERE t.id=et.tax_id AND recordid=") + ht::sqlNumber(recordId) + QStringLiteral(" and recordtype=") + ht::sqlNumber(std::abs(recordType)),
             this);
         while (CRow row = taxes.GetNextRow()) {
             const auto found = lineOfId.find(row("id").intVal());

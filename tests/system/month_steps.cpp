@@ -8,6 +8,7 @@
 #include "tests/system/company_steps.h"
 #include "tests/system/cam_steps.h"
 #include "tests/system/invoice_steps.h"
+#include "tests/system/vendor_payment_steps.h"
 #include "tests/system/sales_steps.h"
 #include "tests/system/owner_steps.h"
 #include "tests/system/cheque_steps.h"
@@ -829,6 +830,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : companySteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : camSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : invoiceSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : vendorPaymentSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : salesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : ownerSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Reconcile Statement"), "CReconcileDlg"));

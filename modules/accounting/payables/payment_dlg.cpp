@@ -12,6 +12,8 @@
 #include "core/text/number.h"
 #include "modules/accounting/frame/accounting_tables.h"
 #include "modules/accounting/payables/invoice_payment_grid.h"
+#include "modules/accounting/payables/payee_change.h"
+#include "modules/accounting/payables/payment_commands.h"
 #include "modules/accounting/payables/payment_lines.h"
 #include "modules/accounting/payables/payment_load.h"
 #include "modules/accounting/posting/coloured_panel.h"
@@ -266,6 +268,10 @@ void CPayment::buildControls()
     connect(invoiceGrid, &CPayInvoice::propertyChosen, this, [this] { UpdateTotalAmount(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancelPage(); });
     connect(bankBalanceButton, &QPushButton::clicked, this, [this] { OnBankBalance(); });
+    connect(saveNewButton, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).saveAndNew(); });
+    connect(saveCloseButton, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).saveAndClose(); });
+    connect(copyLink, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).copyToNewPayment(); });
+    connect(recreateButton, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).recreate(); });
 }
 
 int CPayment::companyId() const
@@ -561,6 +567,7 @@ void CPayment::Reset()
     m_settingPeriod = false;
     updateSaveButtons();
     vendorCombo->setFocus();
+    m_savedState = accounting::PaymentCommands(*this).state();
 }
 
 void CPayment::loadPayment(int id)
@@ -608,6 +615,7 @@ void CPayment::loadPayment(int id)
     tabs->setEnabled(!m_recurring);
     updateSaveButtons();
     UpdateTotalAmount();
+    m_savedState = accounting::PaymentCommands(*this).state();
 }
 
 std::vector<EXPENSEENTRY> CPayment::GetLedgerLines()
@@ -641,20 +649,26 @@ void CPayment::ShowGLEntries()
 bool CPayment::OnCommand(int id)
 {
     if (id != kShowGL)
-        return false;
+        return accounting::PaymentCommands(*this).run(id);
     ShowGLEntries();
     return true;
 }
 
-bool CPayment::isCommandEnabled(int id) const { return id == kShowGL; }
-
-bool CPayment::mayClose()
+bool CPayment::isCommandEnabled(int id) const
 {
-    // The save question comes with the save; until then an unsaved payee keeps nothing open.
-    return true;
+    return (id >= accounting::PaymentCommands::kNewPayment && id <= 59413)
+        || (id >= accounting::PaymentCommands::kDeletePayment && id <= kShowGL);
 }
 
-void CPayment::OnCancelPage() { endPage(PaymentSheet::Cancel); }
+bool CPayment::mayClose() { return accounting::PaymentCommands(*this).mayClose(); }
+
+void CPayment::OnCancelPage() { accounting::PaymentCommands(*this).cancelPage(); }
+
+int CPayment::FillList(QTreeWidget*)
+{
+    accounting::PaymentCommands(*this).registerPrintCommands();
+    return 0;
+}
 
 void CPayment::endPage(PaymentSheet::Button button)
 {

@@ -48,6 +48,9 @@ class CDBCBox;
 namespace ht {
 class DateEdit;
 }
+namespace accounting {
+class PaymentCommands;
+}
 
 class CPayment : public QWidget, public ht::ViewInterface, public ht::recurrence::RecurrencePage {
     Q_OBJECT
@@ -83,6 +86,7 @@ public:
     bool OnCommand(int id) override;
     bool isCommandEnabled(int id) const override;
     int queryClose() override { return mayClose() ? 0 : 1; }
+    int FillList(QTreeWidget* list) override;
 
     // Fills the page once; false when it closed itself (no company).
     bool OnInitDialog();
@@ -167,6 +171,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend class accounting::PaymentCommands;  // the save and the commands work on the page's state
+
     void buildControls();
     void fillTaxList();
     void loadPayment(int id);
@@ -195,4 +201,5 @@ private:
     bool m_lockedPayee = false;  // a saved payment or one for a given vendor
     bool m_initialised = false;
     bool m_closed = false;
+    QString m_savedState;  // what the page held when it was last loaded, saved or cleared
 };

@@ -3,11 +3,13 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
 
+#include <algorithm>
+
 namespace accounting {
 
 bool writeLineTaxes(ht::TransactionScope& scope, const ht::SqlFragment& lineTable, const ht::SqlFragment& taxTable,
                     int recordType, int recordId, const std::vector<EXPENSEENTRY>& lines,
-                    const std::function<bool(const EXPENSEENTRY&)>& taxed)
+                    const std::function<bool(const EXPENSEENTRY&)>& taxed, bool linesKeepIds)
 {
     // A cluster may interleave auto-increment ids: the rows' ids are read back in the order they were inserted.
     CResultSet stored = scope.select(
@@ -18,6 +20,23 @@ bool writeLineTaxes(ht::TransactionScope& scope, const ht::SqlFragment& lineTabl
     if (!scope.ok() || ids.size() != lines.size()) {
         scope.fail();
         return false;
+    }
+    if (linesKeepIds) {
+        std::vector<int> kept;
+        for (const EXPENSEENTRY& line : lines)
+            if (line.id > 0)
+                kept.push_back(line.id);
+        std::vector<int> made;
+        for (const int id : ids)
+            if (std::find(kept.begin(), kept.end(), id) == kept.end())
+                made.push_back(id);
+        if (made.size() + kept.size() != ids.size()) {
+            scope.fail();
+            return false;
+        }
+        auto next = made.begin();
+        for (size_t k = 0; k < lines.size(); ++k)
+            ids[k] = lines[k].id > 0 ? lines[k].id : *next++;
     }
     ht::SqlFragment taxes;
     for (size_t k = 0; k < lines.size(); ++k) {

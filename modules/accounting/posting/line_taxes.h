@@ -19,9 +19,11 @@ namespace accounting {
 // follow one another), and the taxes of each line that `taxed` accepts go to
 // `taxTable` on that line's id, with the line's amount. False, with the
 // transaction failed, when a statement failed or the lines read back are not
-// the ones written.
+// the ones written. With `linesKeepIds` the lines were written with their
+// own ids where they have one: those keep them, and the lines without one
+// take the other ids in the order they were written.
 bool writeLineTaxes(ht::TransactionScope& scope, const ht::SqlFragment& lineTable, const ht::SqlFragment& taxTable,
                     int recordType, int recordId, const std::vector<EXPENSEENTRY>& lines,
-                    const std::function<bool(const EXPENSEENTRY&)>& taxed);
+                    const std::function<bool(const EXPENSEENTRY&)>& taxed, bool linesKeepIds = false);
 
 }  // namespace accounting

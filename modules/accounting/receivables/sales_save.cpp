@@ -7,6 +7,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
 #include "modules/accounting/posting/line_taxes.h"
+#include "modules/accounting/posting/template_schedule.h"
 
 namespace accounting {
 
@@ -34,11 +35,6 @@ SalesSave::SalesSave(DBPERM& session) : m_session(session) {}
 
 bool SalesSave::writeSchedule(int templateId, const Sale& sale)
 {
-    ht::TransactionScope scope(m_session);
-    CResultSet link = scope.select(
-        ht::sql("SELECT future_id FROM futureitems_sales WHERE sales_id = ? FOR UPDATE", templateId));
-    const CRow row = link.GetNextRow();
-    const int futureId = row ? row("future_id").intVal() : 0;
     // Deleting the scheduled item takes the template, its lines and the link with it.
     const QString deleteSql = QStringLiteral("1DELETE FROM sales_recur WHERE id=%1;1DELETE FROM extraexpenseentry WHERE "
                                              "recordtype=7 and recordid=%1;1delete from futureitems_sales where "
@@ -49,19 +45,8 @@ bool SalesSave::writeSchedule(int templateId, const Sale& sale)
         "duedate = ?, buildingid = ?, aptid = ?, deletesql = ?, type = ?, recurrence = ?, persontype = 1",
         ht::date(sale.date), QStringLiteral("7%1;").arg(templateId), sale.name, QString(), ht::date(sale.date),
         sale.buildingId, sale.unitId, deleteSql, kScheduledSale, sale.recurrence);
-    if (!scope.ok())
-        return false;
-    if (futureId > 0)
-        return scope.run(ht::trustedSql("UPDATE") + set + ht::sql(" WHERE id = ?", futureId)) && scope.commit();
-    if (!scope.run(ht::trustedSql("INSERT INTO") + set))
-        return false;
-    const int item = m_session.LastInsertID();
-    if (item < 1) {
-        scope.fail();
-        return false;
-    }
-    return scope.run(ht::sql("INSERT INTO futureitems_sales (future_id, sales_id) VALUES (?, ?)", item, templateId))
-        && scope.commit();
+    return writeTemplateSchedule(m_session, ht::trustedSql("futureitems_sales"), ht::trustedSql("sales_id"), templateId,
+                                 set);
 }
 
 bool SalesSave::writeLines(int id, const Sale& sale, const COleDateTime& period)

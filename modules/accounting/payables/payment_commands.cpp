@@ -1,0 +1,518 @@
+#include "modules/accounting/payables/payment_commands.h"
+
+#include "controls/date_edit.h"
+#include "controls/db_cbox.h"
+#include "controls/entry/accounting_grid.h"
+#include "controls/parsed_edit.h"
+#include "core/accounting/chart_of_accounts.h"
+#include "core/accounting/posting_dates.h"
+#include "core/db/dbperm.h"
+#include "core/modules/module_call.h"
+#include "core/reports/reports_exports.h"
+#include "core/records/sql_statement.h"
+#include "core/accounting/accounting_exports.h"
+#include "modules/accounting/frame/accounting_tables.h"
+#include "modules/accounting/items/open_item_query.h"
+#include "modules/accounting/payables/invoice_payment_grid.h"
+#include "modules/accounting/payables/payment_delete.h"
+#include "modules/accounting/payables/payment_dlg.h"
+#include "platform/host_frame.h"
+#include "platform/prompt_service.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <cmath>
+
+namespace accounting {
+
+namespace {
+
+const char kNotSaved[] = "The payment could not be saved, and nothing of it was written. It is still on the page: "
+                         "please try again.";
+
+int paymentTypeOf(int payeeKind)
+{
+    switch (payeeKind) {
+    case CPayment::kTenant: return kTenantPayment;
+    case CPayment::kOwner: return kOwnerPayment;
+    default: return kVendorPayment;
+    }
+}
+
+COleDateTime dayOf(const ht::DateEdit* edit) { return COleDateTime(edit->date().startOfDay()); }
+
+}  // namespace
+
+PaymentCommands::PaymentCommands(CPayment& page) : m_page(page), m_db(*page.m_db) {}
+
+void PaymentCommands::tell(const QString& text)
+{
+    ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::None, &m_page);
+}
+
+int PaymentCommands::ask(const QString& text, const QString& caption, ht::PromptButtons buttons, ht::PromptIcon icon,
+                         int defaultAnswer)
+{
+    ht::PromptRequest request;
+    request.text = text;
+    request.caption = caption;
+    request.buttons = buttons;
+    request.icon = icon;
+    request.defaultAnswer = defaultAnswer;
+    request.parent = &m_page;
+    return ht::PromptService::show(request);
+}
+
+bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
+{
+    CPayment& page = m_page;
+    // The payee: a chosen record, or a name typed without one.
+    auto* payeeList = qobject_cast<QComboBox*>(page.payeeLists->currentWidget());
+    const QString payeeText = payeeList ? payeeList->currentText().trimmed() : QString();
+    entry.payeeId = page.chosenPayee();
+    if (entry.payeeId < 1) {
+        entry.payeeId = 0;
+        if (!payeeText.isEmpty() || page.nameEdit->text().trimmed().isEmpty()) {
+            tell(payeeText.isEmpty() ? QStringLiteral("You must select a vendor.")
+                                     : QStringLiteral("[%1] is not a valid vendor.").arg(payeeText));
+            page.payeeLists->setFocus();
+            return false;
+        }
+    }
+    entry.paymentType = entry.payeeId > 0 ? paymentTypeOf(page.payeeKindCombo->currentIndex()) : 0;
+
+    const auto* account = dynamic_cast<const CHARTOFACCOUNTS*>(page.accountCombo->GetCurData());
+    if (!account || account->GetID() < 1) {
+        page.accountCombo->setFocus();
+        tell(QStringLiteral("[%1] is not a valid General Ledger account.").arg(page.accountCombo->currentText()));
+        return false;
+    }
+    // Asked whoever saves: a copy pays from the account it names too.
+    if (account->AccountType != 3 && account->AccountType != 5) {
+        const int type = account->AccountType;
+        const QString typeName = type > 0 && size_t(type) <= CHARTOFACCOUNTS::account_types.size()
+            ? CHARTOFACCOUNTS::account_types[size_t(type - 1)]
+            : QString();
+        // A message, not a statement: the type's name is quoted for the reader.
+        const QString question = QStringLiteral("Are you sure you would like to use %1 -- %2 as your payment account? "
+                                                "It is marked in the system as ")
+                                     .arg(account->AccountNumber, account->name)
+            + QLatin1Char('\'') + typeName + QLatin1Char('\'')
+            + QStringLiteral(", and a bank account or credit card account is expected.");
+        if (ask(question, QStringLiteral("Are you sure?"))
+            != ht::IDYES)
+            return false;
+    }
+    entry.chartId = account->GetID();
+    entry.itemNumber = page.chequeCombo->currentText().trimmed();
+    entry.id = page.m_paymentId;
+    entry.isTemplate = page.recurCheck->isChecked();
+
+    if (entry.id > 0 && isDirectPayment(entry.itemNumber)
+        && ask(QStringLiteral("This payment was previously created. Resaving it will NOT create or modify the direct "
+                              "deposit information. Are you sure you want to change the payment information?"),
+               QStringLiteral("Are you sure?"))
+            != ht::IDYES
+        && interactive)
+        return false;
+    entry.buildingId = page.propertyCombo->GetData() > 0 ? page.propertyCombo->GetData() : 0;
+    if (entry.buildingId == 0 && page.m_db->options.value(QStringLiteral("warn_on_none")) == QLatin1String("1")
+        && ask(QStringLiteral("You have not selected a property. Are you sure you want to continue?"),
+               QStringLiteral("No property selected!"))
+            != ht::IDYES
+        && interactive) {
+        page.propertyCombo->setFocus();
+        return false;
+    }
+
+    entry.lines = page.GetLedgerLines();
+    for (const EXPENSEENTRY& line : entry.lines)
+        if (line.chartid <= 0 && line.amount != 0.0) {
+            ht::PromptService::show(QStringLiteral("You are attempting to post an unbalanced entry. Please click on 'Show "
+                                               "GL' above to determine what account is missing."),
+                                ht::PromptButtons::Ok, ht::PromptIcon::None, &page, QStringLiteral("Warning"));
+            return false;
+        }
+    entry.companyId = page.companyId();
+    entry.date = dayOf(page.dateEdit);
+    double expenses = 0.0;
+    page.expenseGrid->OnGetAmount(&expenses);
+    entry.total = expenses + page.invoiceGrid->total();
+    if (interactive && !entry.isTemplate) {
+        CHARTOFACCOUNTS paying = *account;
+        const double balance = paying.CurrentBalance(&m_db, 0, entry.companyId, entry.date);
+        CResultSet bank = m_db.MakeResultSet(ht::sql(
+            "SELECT reserve FROM bank_information WHERE companyid = ? AND account_id = ?", entry.companyId,
+            entry.chartId));
+        const CRow row = bank.GetNextRow();
+        const double reserve = row ? row("reserve").doubleVal() : 0.0;
+        if (balance - entry.total - reserve < -0.005
+            && ask(QStringLiteral("Your current bank balance is $%1. This cheque is for $%2 which will bring the balance "
+                                  "below the specified reserve of $%3. Are you sure you would like to post this cheque?")
+                       .arg(balance, 0, 'f', 2)
+                       .arg(entry.total, 0, 'f', 2)
+                       .arg(reserve, 0, 'f', 2),
+                   QStringLiteral("Are you sure?"))
+                != ht::IDYES)
+            return false;
+    }
+    entry.unitId = entry.buildingId > 0 && page.unitCombo->GetData() > 0 ? page.unitCombo->GetData() : 0;
+    entry.name = page.nameEdit->text();
+    entry.address = page.addressEdit->toPlainText();
+    entry.memo = page.memoEdit->text();
+
+    // The posting month: checked with the date for a payment, read as typed for a template.
+    ht::PaymentPosting posting;
+    posting.date = entry.date;
+    posting.periodText = page.periodEdit->text();
+    posting.recurs = entry.isTemplate;
+    posting.periodTyped = page.m_periodTyped;
+    if (entry.isTemplate) {
+        const ht::TypedPeriod typed = ht::parsePostingPeriod(posting.periodText, true);
+        entry.period = page.m_periodTyped && typed.state == ht::TypedPeriod::Valid
+            ? typed.firstDay
+            : COleDateTime(entry.date.GetYear(), entry.date.GetMonth(), 1, 0, 0, 0);
+    } else {
+        const ht::PaymentPostingCheck check =
+            ht::checkPaymentPosting(&m_db, ht::companyDates(m_db, entry.companyId), posting, &page);
+        if (!check.goOn) {
+            if (check.focus == ht::PaymentPostingCheck::Period && !page.periodEdit->isHidden())
+                page.periodEdit->setFocus();
+            else if (check.focus != ht::PaymentPostingCheck::None)
+                page.dateEdit->setFocus();
+            return false;
+        }
+        entry.period = check.period;
+    }
+    entry.advance = page.advanceCheck->isChecked() && !entry.isTemplate;
+
+    entry.reconciled = page.m_reconciled;
+    entry.reconcileDate = page.m_reconcileDate;
+    if (entry.id > 0 && entry.reconciled > 0) {
+        CResultSet stored = m_db.MakeResultSet(ht::sql(
+            "SELECT IFNULL(SUM(amount), 0) FROM ? WHERE recordtype = 1 AND recordid = ? AND recordid2 = -1",
+            entry.isTemplate ? ht::trustedSql("extraexpenseentry") : ht::trustedSql("expenseentry"), entry.id));
+        const double old = stored.GetNextRow()(0).doubleVal();
+        if (std::fabs(old + entry.total) > 0.005) {
+            if (ask(QStringLiteral("This has already been reconciled for the period ending. The cheque was reconciled "
+                                   "for $%1, but is now input at %2. Would you like to unreconcile this cheque? By "
+                                   "choosing 'No', you will have to edit the cheque amount to be equal to %1.")
+                        .arg(-old, 0, 'f', 2)
+                        .arg(entry.total, 0, 'f', 2),
+                    QStringLiteral("Changing Reconciled Cheque!"))
+                != ht::IDYES)
+                return false;
+            entry.reconciled = 0;
+            entry.reconcileDate = COleDateTime();
+            entry.reconcileDate.SetStatus(COleDateTime::null);
+            // Its paying lines are no longer reconciled either.
+            for (EXPENSEENTRY& line : entry.lines) {
+                line.reconciled = 0;
+                line.reconcile_date = entry.reconcileDate;
+            }
+        }
+    }
+    entry.voided = page.voidedCheck->isChecked();
+    entry.voidDate = dayOf(page.voidDateEdit);
+    entry.taxId = page.taxCombo->currentIndex() < 0 ? 0 : page.taxCombo->currentData().toInt();
+    entry.invoices = page.invoiceGrid->GetPayInvoices();
+    if (entry.isTemplate && page.m_sheet) {
+        page.m_sheet->recurChanged(entry.date, true);
+        entry.recurrence = page.m_sheet->ruleText();
+    }
+    return true;
+}
+
+bool PaymentCommands::save(bool interactive)
+{
+    m_page.expenseGrid->EndEditing();
+    m_page.invoiceGrid->EndEditing();
+    PaymentEntry entry;
+    if (!readEntry(interactive, entry))
+        return false;
+    const bool advanced = entry.advance;
+    PaymentSave save(m_db);
+    switch (save.save(entry)) {
+    case PaymentSave::Result::Duplicate:
+        tell(QStringLiteral("A cheque from the chosen account already exists with the specified number. Please try "
+                            "again."));
+        m_page.chequeCombo->setFocus();
+        return false;
+    case PaymentSave::Result::Failed: tell(QString::fromLatin1(kNotSaved)); return false;
+    case PaymentSave::Result::Saved: break;
+    }
+    m_page.m_paymentId = entry.id;
+    m_page.copyLink->setEnabled(true);
+    if (advanced) {
+        m_page.chequeCombo->setCurrentText(entry.itemNumber);
+        m_page.advanceCheck->setChecked(false);
+        m_page.OnAdvanceCheque();
+    }
+    // The page keeps the month the payment was posted to.
+    if (m_page.m_periodTyped && entry.period.GetStatus() == COleDateTime::valid) {
+        m_page.m_settingPeriod = true;
+        m_page.periodEdit->setText(entry.period.toQDateTime().date().toString(QStringLiteral("MM/yyyy")));
+        m_page.m_settingPeriod = false;
+    }
+    m_page.m_savedState = state();
+    return true;
+}
+
+void PaymentCommands::saveAndNew()
+{
+    if (!m_page.saveNewButton->isEnabled() || !save(true))
+        return;
+    m_page.Reset();
+    m_page.chequeCombo->setCurrentIndex(-1);
+    m_page.chequeCombo->setCurrentText(QString());
+    m_page.payeeLists->currentWidget()->setFocus();
+}
+
+void PaymentCommands::saveAndClose()
+{
+    if (!save(true))
+        return;
+    m_page.Reset();
+    m_page.endPage(ht::recurrence::RecurrenceSheet::Ok);
+}
+
+bool PaymentCommands::run(int id)
+{
+    switch (id) {
+    case kNewPayment: newPayment(); return true;
+    case kOpenPayment: openPayment(); return true;
+    case kSavePayment: saveAndNew(); return true;
+    case kPrintMenu: printMenu(); return true;
+    case kPrintCheque: printCheque(); return true;
+    case kPrintPayment: printPayment(); return true;
+    case kDeletePayment: deletePayment(); return true;
+    default: return false;
+    }
+}
+
+QString PaymentCommands::state() const
+{
+    const CPayment& page = m_page;
+    QStringList parts{QString::number(page.payeeKindCombo->currentIndex()),
+                      QString::number(page.chosenPayee()),
+                      page.nameEdit->text(),
+                      page.addressEdit->toPlainText(),
+                      page.memoEdit->text(),
+                      page.chequeCombo->currentText(),
+                      page.dateEdit->date().toString(Qt::ISODate),
+                      page.periodEdit->text(),
+                      QString::number(page.accountCombo->GetData()),
+                      QString::number(page.propertyCombo->GetData()),
+                      QString::number(page.unitCombo->GetData()),
+                      QString::number(page.voidedCheck->isChecked()),
+                      page.voidDateEdit->date().toString(Qt::ISODate),
+                      QString::number(page.taxCombo->currentIndex()),
+                      QString::number(page.recurCheck->isChecked())};
+    for (const EXPENSEENTRY& line : page.expenseGrid->GetExpenseEntry())
+        parts << QStringLiteral("%1:%2:%3:%4:%5:%6")
+                     .arg(line.chartid)
+                     .arg(line.amount, 0, 'f', 2)
+                     .arg(line.description)
+                     .arg(line.buildingid)
+                     .arg(line.unitid)
+                     .arg(line.jobid);
+    for (const PAYINVOICE& row : page.invoiceGrid->GetPayInvoices())
+        parts << QStringLiteral("%1:%2:%3:%4").arg(row.invoiceid).arg(row.amount, 0, 'f', 2).arg(row.paid).arg(
+            row.discount, 0, 'f', 2);
+    return parts.join(QChar(0x1f));
+}
+
+void PaymentCommands::newPayment()
+{
+    if (!m_page.saveNewButton->isEnabled())
+        return;
+    if (m_page.chosenPayee() < 1) {
+        m_page.Reset();
+        return;
+    }
+    const int answer = ask(QStringLiteral("Would you like to save the current payment?"), QStringLiteral("Save?"),
+                           ht::PromptButtons::YesNoCancel, ht::PromptIcon::Information, 0);
+    if (answer == ht::IDYES)
+        saveAndNew();
+    else if (answer == ht::IDNO)
+        m_page.Reset();
+}
+
+void PaymentCommands::openPayment()
+{
+    if (m_page.recurCheck->isChecked())
+        return;
+    newPayment();
+    if (m_page.chosenPayee() > 0)
+        return;
+    const ht::BoundExport openItem(QString::fromLatin1(accounting::kModule), ht::accounting::kOpenItem);
+    const std::optional<int> chosen = openItem.callIfBound(&m_db, &m_page, int(kPaymentItems), m_page.companyId());
+    if (chosen && *chosen > 0)
+        m_page.loadPayment(*chosen);
+}
+
+void PaymentCommands::printMenu()
+{
+    if (m_page.recurCheck->isChecked())
+        return;
+    QMenu menu(&m_page);
+    const QAction* cheque = menu.addAction(QStringLiteral("Print &Cheque"));
+    const QAction* summary = menu.addAction(QStringLiteral("Print &Payment"));
+    const QAction* chosen = menu.exec(QCursor::pos());
+    if (chosen == cheque)
+        printCheque();
+    else if (chosen == summary)
+        printPayment();
+}
+
+bool PaymentCommands::printAfterSave(bool cheque)
+{
+    // A template is no payment to print.
+    if (m_page.recurCheck->isChecked())
+        return false;
+    if (cheque && m_page.m_printed > 0) {
+        if (ask(QStringLiteral("This cheque has already been printed. Are you sure you would like to reprint it?"),
+                QStringLiteral("Reprint?"), ht::PromptButtons::YesNo, ht::PromptIcon::Question)
+            != ht::IDYES)
+            return false;
+    }
+    if (ask(QStringLiteral("You must first save this item before printing. Would you like to save?"),
+            QStringLiteral("Save?"), ht::PromptButtons::YesNo, ht::PromptIcon::Information, 0)
+        != ht::IDYES)
+        return false;
+    // Bound before anything is written: without the reports module nothing is saved or marked printed.
+    const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
+    if (!print || !save(true))
+        return false;
+    const int id = m_page.m_paymentId;
+    if (cheque && m_page.m_printed == 0
+        && !m_db.PerformQuery(ht::sql("UPDATE payments SET printed = 1 WHERE id = ?", id), &m_page, 1))
+        return false;
+    print(&m_db, &m_page,
+          cheque ? QStringLiteral("Report Name=%1;Item ID=%2;Item Type=Payment")
+                       .arg(m_db.options.value(QStringLiteral("cheque_style_name")))
+                       .arg(id)
+                 : QStringLiteral("Report Name=Payment Summary;Payment_ID=%1").arg(id));
+    return true;
+}
+
+void PaymentCommands::printCheque() { printAfterSave(true); }
+
+void PaymentCommands::printPayment() { printAfterSave(false); }
+
+void PaymentCommands::copyToNewPayment()
+{
+    if (ask(QStringLiteral("Would you like to save the current payment and create the new payment?"),
+            QStringLiteral("Save?"), ht::PromptButtons::YesNo, ht::PromptIcon::Information, 0)
+        != ht::IDYES)
+        return;
+    if (!save(false)) {
+        tell(QStringLiteral("The current payment was not saved properly, so a new payment was not created."));
+        return;
+    }
+    CPayment& page = m_page;
+    page.m_paymentId = 0;
+    page.recurCheck->setEnabled(!page.m_recurring);
+    page.copyLink->setEnabled(false);
+    tell(QStringLiteral("The new payment was successfully created and has now been loaded."));
+    page.m_reconciled = 0;
+    page.m_reconcileDate = COleDateTime();
+    page.m_reconcileDate.SetStatus(COleDateTime::null);
+    page.voidedCheck->setChecked(false);
+    page.OnVoided();
+    page.m_printed = 0;
+    page.printedLabel->setText(QStringLiteral("This cheque has not been printed."));
+    page.update();
+}
+
+void PaymentCommands::recreate()
+{
+    const QDate voided = m_page.voidDateEdit->date();
+    const int before = m_page.m_paymentId;
+    copyToNewPayment();
+    if (m_page.m_paymentId != 0 || before == 0)
+        return;
+    m_page.dateEdit->setDate(voided);
+    m_page.chequeCombo->setCurrentIndex(-1);
+    m_page.chequeCombo->setCurrentText(QString());
+    if (save(false))
+        m_page.loadPayment(m_page.m_paymentId);
+}
+
+void PaymentCommands::deletePayment()
+{
+    CPayment& page = m_page;
+    if (page.m_recurring)
+        return;
+    ht::PaymentPosting posting;
+    posting.date = dayOf(page.dateEdit);
+    posting.periodText = page.periodEdit->text();
+    posting.periodTyped = page.m_periodTyped;
+    if (!ht::checkPaymentPosting(&m_db, ht::companyDates(m_db, page.companyId()), posting, &page).goOn)
+        return;
+    if (page.m_reconciled != 0) {
+        tell(QStringLiteral("This payment as already been reconciled with the bank, and cannot be deleted."));
+        return;
+    }
+    if (ask(QStringLiteral("Are you sure you would like to delete the current payment?"), QStringLiteral("Are you sure?"),
+            ht::PromptButtons::YesNo, ht::PromptIcon::Error, 0)
+        != ht::IDYES)
+        return;
+    if (page.m_paymentId != 0) {
+        PaymentDelete remover(m_db);
+        switch (remover.remove(page.m_paymentId)) {
+        case PaymentDelete::Result::Removed: break;
+        case PaymentDelete::Result::Reconciled:
+            tell(QStringLiteral("This payment as already been reconciled with the bank, and cannot be deleted."));
+            return;
+        case PaymentDelete::Result::Failed:
+            tell(QStringLiteral("The payment could not be deleted; it is still stored as it was."));
+            return;
+        }
+        if (remover.transferSent())
+            tell(QStringLiteral("The transfer of this payment was already sent to the bank in a bank file; it stays "
+                                "in that file."));
+    }
+    page.Reset();
+}
+
+bool PaymentCommands::mayClose()
+{
+    if (state() == m_page.m_savedState)
+        return true;
+    switch (ask(QStringLiteral("Would you like to save the current payment?"), QStringLiteral("Save?"),
+                ht::PromptButtons::YesNoCancel, ht::PromptIcon::Information, 0)) {
+    case ht::IDYES: return save(true);
+    case ht::IDNO: return true;
+    default: return false;
+    }
+}
+
+void PaymentCommands::cancelPage()
+{
+    if (!mayClose())
+        return;
+    // Nothing is left to ask about when the sheet closes.
+    m_page.m_savedState = state();
+    m_page.endPage(ht::recurrence::RecurrenceSheet::Cancel);
+}
+
+void PaymentCommands::registerPrintCommands()
+{
+    ht::HostFrame* frame = ht::hostFrame();
+    if (!frame)
+        return;
+    frame->addPrintItem(QStringLiteral("Print Cheque"), kPrintCheque);
+    frame->addPrintItem(QStringLiteral("Print Payment"), kPrintPayment);
+    frame->showContextCategory(kContextCategory);
+}
+
+}  // namespace accounting

@@ -1,0 +1,238 @@
+#include "modules/accounting/payables/payment_save.h"
+
+#include "controls/entry/entry_period.h"
+#include "core/accounting/accounting_month.h"
+#include "core/db/dbperm.h"
+#include "core/db/server_errors.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
+#include "modules/accounting/payables/payment_lines.h"
+#include "modules/accounting/posting/line_taxes.h"
+#include "modules/accounting/posting/template_schedule.h"
+
+#include <cmath>
+
+namespace accounting {
+
+namespace {
+
+constexpr int kScheduledPayment = 6;
+
+struct PaymentTables {
+    ht::SqlFragment header;
+    ht::SqlFragment lines;
+    ht::SqlFragment taxes;
+};
+
+PaymentTables tablesOf(bool isTemplate)
+{
+    // A template's tax detail stays apart from the payments', whose ids its own may share.
+    if (isTemplate)
+        return {ht::trustedSql("payment_recur"), ht::trustedSql("extraexpenseentry"),
+                ht::trustedSql("extraexpenseentry_tax")};
+    return {ht::trustedSql("payments"), ht::trustedSql("expenseentry"), ht::trustedSql("expenseentry_tax")};
+}
+
+bool writtenAmount(double value) { return std::fabs(value) >= 0.005; }
+
+}  // namespace
+
+bool isDirectPayment(const QString& itemNumber) { return itemNumber == QLatin1String("Direct"); }
+
+QString reopenPaidInvoices(int paymentId)
+{
+    return ht::sql("UPDATE invoices, expenseentry SET invoices.paid = 0 WHERE expenseentry.recordtype = ? AND "
+                   "expenseentry.recordid2 = invoices.id AND expenseentry.recordid = ?",
+                   kPaymentRecordType, paymentId);
+}
+
+PaymentSave::PaymentSave(DBPERM& session) : m_session(session) {}
+
+bool PaymentSave::writeLines(int id, const PaymentEntry& entry, const COleDateTime& period, bool isNew)
+{
+    const PaymentTables tables = tablesOf(entry.isTemplate);
+    ht::TransactionScope scope(m_session);
+    if (!scope.run(ht::sql("DELETE FROM ? WHERE recordtype = ? AND recordid = ?", tables.lines, kPaymentRecordType, id))
+        || !scope.run(
+            ht::sql("DELETE FROM ? WHERE recordtype = ? AND recordid = ?", tables.taxes, kPaymentRecordType, id)))
+        return false;
+    // The lines that pay invoices are WriteInvoicePayment's; a template keeps every line it shows.
+    std::vector<EXPENSEENTRY> written;
+    for (const EXPENSEENTRY& line : entry.lines) {
+        if ((!entry.isTemplate && line.recordid2 > 0) || !writtenAmount(line.amount))
+            continue;
+        written.push_back(line);
+        if (isNew)
+            written.back().id = 0;
+    }
+    if (written.empty())
+        return scope.commit();
+    const QString user = m_session.GetUser();
+    ht::SqlFragment values;
+    for (const EXPENSEENTRY& line : written) {
+        // A reversing copy stays on the day it was voided, in that day's month.
+        const bool reversing = isReversingLine(line);
+        const COleDateTime day = reversing ? line.date : entry.date;
+        const COleDateTime month = reversing ? ht::firstOfMonth(line.date) : period;
+        if (!values.isEmpty())
+            values += ht::trustedSql(", ");
+        values += ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", id, kPaymentRecordType,
+                          line.recordid2, line.chartid, ht::money(line.amount), ht::date(day),
+                          line.companyid > 0 ? line.companyid : entry.companyId, ht::date(month), line.buildingid,
+                          line.unitid, user, line.description, line.cam, line.jobid,
+                          ht::sqlDateOrNull(line.reconcile_date), line.reconciled, line.id, line.grid_number,
+                          ht::money(line.unitprice), ht::money(line.quantity), line.itemid,
+                          ht::money(line.grid_value1));
+    }
+    if (!scope.run(ht::sql("INSERT INTO ? (recordid, recordtype, recordid2, chartid, amount, `date`, companyid, period, "
+                           "buildingid, unitid, changedby, description, cam, jobid, reconcile_date, reconciled, id, "
+                           "tax_type, unitprice, quantity, itemid, tax_amount) VALUES ?",
+                           tables.lines, values)))
+        return false;
+    if (!writeLineTaxes(
+            scope, tables.lines, tables.taxes, kPaymentRecordType, id, written,
+            [](const EXPENSEENTRY& line) { return line.recordid2 != kPaymentCashLine && line.recordid2 != -2; },
+            !isNew))
+        return false;
+    return scope.commit();
+}
+
+bool PaymentSave::writeInvoices(int id, const PaymentEntry& entry, const COleDateTime& period, bool isNew)
+{
+    ht::TransactionScope scope(m_session);
+    // Pending lines this payment settled before are pending again until it settles them anew.
+    if (!isNew
+        && (!scope.run(ht::sql("UPDATE extraexpenseentry SET written = 0 WHERE written = ?", id))
+            || !scope.run(ht::sql("DELETE FROM payment_invoice WHERE payment_id = ?", id))))
+        return false;
+    std::vector<PAYINVOICE> rows = entry.invoices;
+    if (!WriteInvoicePayment(&m_session, id, entry.date, period, rows))
+        return false;
+    // A voided payment pays none of them.
+    std::vector<int> paid;
+    std::vector<int> unpaid;
+    for (const PAYINVOICE& row : entry.invoices)
+        (row.paid && !entry.voided ? paid : unpaid).push_back(row.invoiceid);
+    if (!unpaid.empty() && !scope.run(ht::sql("UPDATE invoices SET paid = 0 WHERE id IN (?)", idList(unpaid))))
+        return false;
+    if (!paid.empty() && !scope.run(ht::sql("UPDATE invoices SET paid = 1 WHERE id IN (?)", idList(paid))))
+        return false;
+    return scope.run(ht::sql("INSERT INTO payment_invoice (payment_id, invoice_ID) SELECT recordid, recordid2 FROM "
+                             "expenseentry WHERE recordtype = ? AND recordid = ? AND recordid2 > 0 GROUP BY recordid, "
+                             "recordid2",
+                             kPaymentRecordType, id))
+        && scope.commit();
+}
+
+bool PaymentSave::writeSchedule(int templateId, const PaymentEntry& entry)
+{
+    // Deleting the scheduled item takes the template, its lines and the link with it.
+    const QString deleteSql = QStringLiteral("1DELETE FROM payment_recur WHERE id=%1;1DELETE FROM extraexpenseentry WHERE "
+                                             "recordtype=1 and recordid=%1;1delete from futureitems_payment where "
+                                             "payment_id=%1")
+                                  .arg(templateId);
+    const ht::SqlFragment set = ht::sql(
+        " futureitems SET `date` = ?, `sql` = ?, description = CONCAT('Cheque to ', ?), user = '', duedate = ?, "
+        "buildingid = ?, aptid = ?, personid = ?, deletesql = ?, type = ?, recurrence = ?, persontype = 1",
+        ht::date(entry.date), QStringLiteral("5%1;").arg(templateId), entry.name, ht::date(entry.date),
+        entry.buildingId, entry.unitId, entry.payeeId, deleteSql, kScheduledPayment, entry.recurrence);
+    return writeTemplateSchedule(m_session, ht::trustedSql("futureitems_payment"), ht::trustedSql("payment_id"),
+                                 templateId, set);
+}
+
+bool PaymentSave::queueDirectPayment(int id, const PaymentEntry& entry)
+{
+    // One row per bank row of the payee; without the company's own paying bank row its fields stay empty.
+    const ht::SqlFragment columns = ht::trustedSql(
+        "INSERT INTO direct_banking (recordtype, recordid, amount, post_date, cust_institution, cust_branch, "
+        "cust_account, sundry, name, ref_id, institution, branch, account, company_id) ");
+    const ht::SqlFragment ownBank = ht::sql(
+        "IFNULL(bo.institution, ''), IFNULL(bo.branch, ''), IFNULL(bo.account, ''), c.id FROM (? p, bank_information b, "
+        "companies c) LEFT JOIN bank_information bo ON bo.person_type = 0 AND bo.account_id = c.bank_ap AND "
+        "bo.companyid = c.id WHERE p.ID = ? AND b.person_type = ? AND b.account_id = p.ID AND c.id = ?",
+        entry.paymentType == kOwnerPayment ? ht::trustedSql("owners") : ht::trustedSql("vendors"), entry.payeeId,
+        entry.paymentType == kOwnerPayment ? 4 : 2, entry.companyId);
+    // A vendor's transfer carries its account number with the vendor, an owner's the payment.
+    const ht::SqlFragment reference = entry.paymentType == kOwnerPayment
+        ? ht::sql("LEFT(?, 15)", QString::number(id))
+        : ht::trustedSql("LEFT(IFNULL(p.AccountNumber, ''), 15)");
+    ht::TransactionScope scope(m_session);
+    return scope.run(columns
+                     + ht::sql("SELECT 1, p.ID, ?, ?, b.institution, b.branch, b.account, LEFT(c.name, 15), b.name, ?, ",
+                               ht::money(entry.total), ht::date(entry.date), reference)
+                     + ownBank)
+        && scope.commit();
+}
+
+PaymentSave::Result PaymentSave::save(PaymentEntry& entry)
+{
+    const bool isNew = entry.id < 1;
+    const PaymentTables tables = tablesOf(entry.isTemplate);
+    const COleDateTime period = ht::firstOfMonth(ht::entry::linePeriod(&m_session, entry.date, entry.period));
+    const bool advance = entry.advance && !entry.isTemplate;
+    QString number = entry.itemNumber;
+
+    ht::TransactionScope scope(m_session);
+    // The counter is the next number; it stays locked until this payment holds it.
+    if (advance) {
+        CResultSet counter = scope.select(ht::sql(
+            "SELECT current_cheque FROM bank_information WHERE account_id = ? AND companyid = ? FOR UPDATE",
+            entry.chartId, entry.companyId));
+        const CRow row = counter.GetNextRow();
+        number = row ? row("current_cheque").str() : QString();
+    }
+    if (!isNew) {
+        CResultSet stored = scope.select(ht::sql("SELECT ID FROM ? WHERE ID = ? FOR UPDATE", tables.header, entry.id));
+        if (!stored.GetNextRow())
+            scope.fail();
+    }
+    if (!scope.ok()) {
+        scope.commit();
+        return Result::Failed;
+    }
+    // The words never collide with a cheque number, nor with each other.
+    const bool word = number == QLatin1String("EFT") || isDirectPayment(number);
+    ht::SqlFragment values = ht::sql(
+        " ? SET CompanyID = ?, VendorID = ?, Name = ?, Address = ?, Memo = ?, ItemNumber = ?, `date` = ?, "
+        "BuildingID = ?, UnitID = ?, ChartID = ?, voided = ?, period = ?, unique_cheque = ?, changedby = ?, "
+        "payment_type = ?, reconcile_date = ?, reconciled = ?, tax_id = ?",
+        tables.header, entry.companyId, entry.payeeId, entry.name, entry.address, entry.memo,
+        number.isEmpty() ? ht::trustedSql("NULL") : ht::sqlText(number), ht::date(entry.date), entry.buildingId,
+        entry.unitId, entry.chartId, entry.voided ? 1 : 0, ht::date(period),
+        word ? ht::trustedSql("NULL") : ht::trustedSql("1"), m_session.GetUser(),
+        entry.paymentType,
+        entry.reconciled > 0 ? ht::sqlDateOrNull(entry.reconcileDate) : ht::trustedSql("NULL"),
+        entry.reconciled > 0 ? entry.reconciled : 0, entry.taxId);
+    if (!entry.isTemplate)
+        values += ht::sql(", void_date = ?", ht::sqlDateOrNull(entry.voided ? entry.voidDate : ht::nullDate()));
+    const ht::SqlFragment header = isNew ? ht::trustedSql("INSERT INTO") + values
+                                         : ht::trustedSql("UPDATE") + values + ht::sql(" WHERE ID = ?", entry.id);
+    if (!ht::TransactionScope::runMayFail(m_session, header)) {
+        const bool duplicate = m_session.LastError() == ht::kDuplicateKeyError;
+        scope.fail();
+        scope.commit();
+        return duplicate ? Result::Duplicate : Result::Failed;
+    }
+    const int id = isNew ? m_session.LastInsertID() : entry.id;
+    // The invoices it paid before are paid again only if it still pays them.
+    const bool written = id > 0 && (isNew || entry.isTemplate || scope.run(reopenPaidInvoices(id)))
+        && writeLines(id, entry, period, isNew)
+        && (entry.isTemplate ? writeSchedule(id, entry) : writeInvoices(id, entry, period, isNew))
+        && (!advance
+            || scope.run(ht::sql("UPDATE bank_information SET current_cheque = current_cheque + 1 WHERE account_id = ? "
+                                 "AND companyid = ?",
+                                 entry.chartId, entry.companyId)))
+        && (!isNew || entry.isTemplate || !isDirectPayment(number)
+            || (entry.paymentType != kVendorPayment && entry.paymentType != kOwnerPayment) || entry.payeeId < 1
+            || queueDirectPayment(id, entry));
+    if (!written)
+        scope.fail();
+    if (!scope.commit())
+        return Result::Failed;
+    entry.id = id;
+    entry.itemNumber = number;
+    entry.period = period;
+    return Result::Saved;
+}
+
+}  // namespace accounting

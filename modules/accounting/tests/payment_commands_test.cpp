@@ -1,0 +1,249 @@
+// The payment page's commands around its save, as a user gives them: the
+// prints through the reports module's stand-in, Copy to new payment,
+// Recreate, New, Open, the print entries the page gives the main window and
+// the question before the page closes.
+
+#include "core/modules/module_loader.h"
+#include "modules/accounting/payables/payment_commands.h"
+#include "modules/accounting/tests/payment_fixture.h"
+#include "tests/support/loaded_module.h"
+#include "tests/support/recording_stand_in.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/test_modules.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <optional>
+
+namespace {
+
+using paymenttest::PaymentTest;
+using Commands = accounting::PaymentCommands;
+
+using SetOpenItemAnswerFn = void (*)(int id);
+inline constexpr ht::ModuleExport<SetOpenItemAnswerFn> kSetOpenItemAnswer{"HtTestSetOpenItemAnswer"};
+
+class PaymentCommandsTest : public PaymentTest {
+protected:
+    void SetUp() override
+    {
+        PaymentTest::SetUp();
+        session.options[QStringLiteral("cheque_style_name")] = QStringLiteral("Laser Cheque");
+    }
+
+    QString printedMark(int id)
+    {
+        return value(QStringLiteral("SELECT printed FROM payments WHERE ID = ") + QString::number(id));
+    }
+};
+
+// Print Cheque saves first, marks the cheque printed and asks the reports
+// module for it; a printed cheque asks before it is printed again. Print
+// Payment asks for the summary and marks nothing. Without the reports
+// module the user is told and nothing is saved or marked.
+TEST_F(PaymentCommandsTest, PrintsSaveFirstAndNeedTheReportsModule)
+{
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    std::vector<RecordedCall>& calls = reports.calls();
+    CPayment& page = expensePayment(QStringLiteral("25"), QStringLiteral("301"));
+    prompts.clear();
+    page.OnCommand(Commands::kPrintCheque);
+    EXPECT_EQ(QStringList{"You must first save this item before printing. Would you like to save?"}, prompts.texts());
+    const int id = page.paymentId();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(QStringLiteral("1"), printedMark(id));
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(QStringLiteral("PrintReport"), calls[0].function);
+    EXPECT_EQ(QStringList{QStringLiteral("Report Name=Laser Cheque;Item ID=%1;Item Type=Payment").arg(id)},
+              calls[0].texts);
+    calls.clear();
+
+    // The summary: saved again, not marked.
+    sql(QStringLiteral("UPDATE payments SET printed = 0"));
+    prompts.clear();
+    page.OnCommand(Commands::kPrintPayment);
+    EXPECT_EQ(QStringList{"You must first save this item before printing. Would you like to save?"}, prompts.texts());
+    EXPECT_EQ(QStringLiteral("0"), printedMark(id));
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(QStringList{QStringLiteral("Report Name=Payment Summary;Payment_ID=%1").arg(id)}, calls[0].texts);
+    calls.clear();
+
+    // A printed cheque: No to the reprint question prints and saves nothing.
+    sql(QStringLiteral("UPDATE payments SET printed = 1, Memo = 'kept'"));
+    CPayment& printed = openPayment(id);
+    EXPECT_EQ(QStringLiteral("This cheque has been printed."), printed.printedLabel->text());
+    printed.memoEdit->setText(QStringLiteral("changed"));
+    prompts.clear();
+    prompts.answerNext(ht::IDNO);
+    printed.OnCommand(Commands::kPrintCheque);
+    EXPECT_EQ(QStringList{"This cheque has already been printed. Are you sure you would like to reprint it?"},
+              prompts.texts());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(QStringLiteral("kept"), value(QStringLiteral("SELECT Memo FROM payments")));
+
+    // The reports module missing: told; the new payment is not saved and nothing is marked.
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_missing_reports"));
+    CPayment& unsaved = expensePayment(QStringLiteral("40"), QStringLiteral("302"));
+    prompts.clear();
+    unsaved.OnCommand(Commands::kPrintCheque);
+    EXPECT_EQ(2, prompts.texts().size()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(0, unsaved.paymentId());
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM payments")));
+    ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
+    expectBooksAgree();
+}
+
+// Copy to new payment saves the payment as it is and leaves the page holding
+// an unsaved copy: not voided, not printed, not reconciled. Saved, the copy
+// is a second payment with the same lines.
+TEST_F(PaymentCommandsTest, CopyToNewPaymentLeavesAnUnsavedCopy)
+{
+    CPayment& original = expensePayment(QStringLiteral("25"), QStringLiteral("EFT"));
+    original.memoEdit->setText(QStringLiteral("Gutters"));
+    ASSERT_TRUE(Commands(original).save(true));
+    const int id = original.paymentId();
+    sql(QStringLiteral("UPDATE payments SET printed = 1"));
+    CPayment& page = openPayment(id);
+    ASSERT_TRUE(page.copyLink->isEnabled());
+    page.voidedCheck->click();
+    page.voidDateEdit->setDate(QDate(2014, 3, 20));
+    prompts.clear();
+    page.copyLink->click();
+    EXPECT_EQ((QStringList{"Would you like to save the current payment and create the new payment?",
+                           "The new payment was successfully created and has now been loaded."}),
+              prompts.texts());
+    // The original was saved as it stood: voided.
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT voided FROM payments WHERE ID = ") + QString::number(id)));
+    EXPECT_EQ(0, page.paymentId());
+    EXPECT_FALSE(page.copyLink->isEnabled());
+    EXPECT_FALSE(page.voidedCheck->isChecked());
+    EXPECT_TRUE(page.voidedStamp->isHidden());
+    EXPECT_EQ(QStringLiteral("This cheque has not been printed."), page.printedLabel->text());
+    EXPECT_EQ(QStringLiteral("Gutters"), page.memoEdit->text());
+    EXPECT_EQ(QStringLiteral("25.00"), page.amountEdit->text());
+    ht::test::saveScreenshot(&page, QStringLiteral("payment_copied_to_new"));
+
+    page.saveCloseButton->click();
+    EXPECT_EQ(QStringList{"OK"}, sheet.calls.mid(sheet.calls.size() - 1));
+    const int copy = value(QStringLiteral("SELECT MAX(ID) FROM payments")).toInt();
+    EXPECT_NE(id, copy);
+    EXPECT_EQ(QStringLiteral("22|0|Birch|EFT|NULL|2014-03-12|2014-03-01|0|NULL"), header(copy));
+    EXPECT_EQ(QStringLiteral("101:25.00:2014-03-12:2014-03-01 102:-25.00:2014-03-12:2014-03-01"), lines(copy));
+    EXPECT_EQ(QStringLiteral("0"), printedMark(copy));
+    expectBooksAgree();
+}
+
+// Recreate turns a voided cheque into a new payment on its void date,
+// without a number, and shows it.
+TEST_F(PaymentCommandsTest, RecreateWritesTheVoidedPaymentAnew)
+{
+    CPayment& original = expensePayment(QStringLiteral("25"), QStringLiteral("305"));
+    original.voidedCheck->click();
+    original.voidDateEdit->setDate(QDate(2014, 3, 20));
+    ASSERT_TRUE(Commands(original).save(true));
+    const int id = original.paymentId();
+    CPayment& page = openPayment(id);
+    ASSERT_FALSE(page.recreateButton->isHidden());
+    prompts.clear();
+    page.recreateButton->click();
+    const int recreated = page.paymentId();
+    EXPECT_GT(recreated, id);
+    EXPECT_EQ(QStringLiteral("22|0|Birch|NULL|1|2014-03-20|2014-03-01|0|NULL"), header(recreated));
+    EXPECT_EQ(QStringLiteral("101:25.00:2014-03-20:2014-03-01 102:-25.00:2014-03-20:2014-03-01"), lines(recreated));
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT voided FROM payments WHERE ID = ") + QString::number(id)));
+    EXPECT_EQ(QString(), page.chequeCombo->currentText());
+    EXPECT_TRUE(page.copyLink->isEnabled());
+    expectBooksAgree();
+}
+
+// New asks before it clears a payment with a payee; Open opens what the
+// "Open an existing item" dialog chose, unless the user cancelled.
+TEST_F(PaymentCommandsTest, NewAndOpen)
+{
+    CPayment& saved = expensePayment(QStringLiteral("25"));
+    ASSERT_TRUE(Commands(saved).save(true));
+    const int id = saved.paymentId();
+
+    CPayment& page = expensePayment(QStringLiteral("10"));
+    prompts.clear();
+    prompts.answerNext(ht::IDCANCEL);
+    page.OnCommand(Commands::kNewPayment);
+    EXPECT_EQ(QStringList{"Would you like to save the current payment?"}, prompts.texts());
+    EXPECT_EQ(22, page.chosenPayee());
+    prompts.answerNext(ht::IDNO);
+    page.OnCommand(Commands::kNewPayment);
+    EXPECT_EQ(0, page.chosenPayee());
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM payments")));
+    // No payee: cleared at once.
+    prompts.clear();
+    page.OnCommand(Commands::kNewPayment);
+    EXPECT_EQ(QStringList(), prompts.texts());
+
+    ht::test::RecordingStandIn accounting(QStringLiteral("accounting"), QStringLiteral("ht_test_accounting"));
+    accounting.get(kSetOpenItemAnswer)(id);
+    choosePayee(page, CPayment::kVendor, 21);
+    prompts.answerNext(ht::IDCANCEL);
+    page.OnCommand(Commands::kOpenPayment);
+    EXPECT_EQ(0, page.paymentId());
+    EXPECT_TRUE(accounting.calls().empty());
+    prompts.answerNext(ht::IDNO);
+    page.OnCommand(Commands::kOpenPayment);
+    ASSERT_EQ(1u, accounting.calls().size());
+    EXPECT_EQ(QStringLiteral("OpenItem"), accounting.calls()[0].function);
+    EXPECT_EQ(id, page.paymentId());
+    EXPECT_EQ(QStringLiteral("Birch"), page.nameEdit->text());
+    accounting.get(kSetOpenItemAnswer)(0);
+}
+
+// Closing the page asks only when its payment changed since it was loaded,
+// saved or cleared: Cancel keeps it open, No closes, Yes saves and closes.
+TEST_F(PaymentCommandsTest, ClosingAsksAboutUnsavedChanges)
+{
+    CPayment& fresh = openPayment();
+    prompts.clear();
+    EXPECT_TRUE(fresh.mayClose());
+    EXPECT_EQ(QStringList(), prompts.texts());
+
+    CPayment& page = expensePayment(QStringLiteral("10"));
+    sheet.calls.clear();
+    prompts.answerNext(ht::IDCANCEL);
+    page.cancelButton->click();
+    EXPECT_EQ(QStringList{"Would you like to save the current payment?"}, prompts.texts());
+    EXPECT_EQ(QStringList(), sheet.calls);
+    prompts.answerNext(ht::IDNO);
+    EXPECT_TRUE(page.mayClose());
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM payments")));
+    prompts.answerNext(ht::IDYES);
+    page.cancelButton->click();
+    EXPECT_EQ(QStringList{"Cancel"}, sheet.calls);
+    const int id = page.paymentId();
+    EXPECT_GT(id, 0);
+
+    // A stored payment opened and left as it was closes without a question; changed, it asks.
+    CPayment& stored = openPayment(id);
+    prompts.clear();
+    EXPECT_TRUE(stored.mayClose());
+    EXPECT_EQ(QStringList(), prompts.texts());
+    stored.memoEdit->setText(QStringLiteral("later"));
+    prompts.answerNext(ht::IDCANCEL);
+    EXPECT_FALSE(stored.mayClose());
+    EXPECT_EQ(QStringList{"Would you like to save the current payment?"}, prompts.texts());
+}
+
+// The page gives the main window's Print its two entries.
+TEST_F(PaymentCommandsTest, ThePrintEntriesOfThePage)
+{
+    CPayment& page = openPayment();
+    ht::test::RecordingHostFrame frame;
+    page.FillList(nullptr);
+    EXPECT_EQ((QStringList{"addPrintItem Print Cheque 32785", "addPrintItem Print Payment 32786",
+                           "showContextCategory 35002"}),
+              frame.calls);
+    for (const int id : {57600, 57601, 57603, 57607, 32783, 32785, 32786, 32787})
+        EXPECT_TRUE(page.isCommandEnabled(id)) << id;
+}
+
+}  // namespace

@@ -1,0 +1,495 @@
+// Saving payments from the payment page: what each kind of payment writes,
+// the questions that come before anything is written, texts with quotes and
+// accents, the next cheque number taken by two clients at once, recurring
+// templates with their scheduled item, and a statement made to fail inside
+// the save's transaction.
+
+#include "controls/scheduled/future_command_runner.h"
+#include "core/db/transaction_scope.h"
+#include "modules/accounting/payables/payment_commands.h"
+#include "modules/accounting/payables/payment_lines.h"
+#include "modules/accounting/payables/payment_save.h"
+#include "modules/accounting/tests/payment_fixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using paymenttest::PaymentTest;
+
+constexpr char kPaymentOtherClientDatabase[] = "HT_TEST_PAYMENT_OTHER_CLIENT_DATABASE";
+const QString kNotSaved = QStringLiteral(
+    "The payment could not be saved, and nothing of it was written. It is still on the page: please try again.");
+
+class PaymentSaveTest : public PaymentTest {
+protected:
+    int lastPayment() { return value(QStringLiteral("SELECT IFNULL(MAX(ID), 0) FROM payments")).toInt(); }
+
+    void emptyPayments()
+    {
+        emptyTables({"payments", "payments_recur", "extraexpenseentry", "expenseentry_tax", "extraexpenseentry_tax",
+                     "payment_invoice", "direct_banking", "futureitems", "futureitems_payment"});
+        // The invoices keep their own lines.
+        sql(QStringLiteral("DELETE FROM expenseentry WHERE RecordType = 1"));
+        sql(QStringLiteral("UPDATE bank_information SET current_cheque = 500, reserve = -1000 WHERE person_type = 0"));
+    }
+};
+
+// Each kind of payment, saved with Save and New: its header, its lines and
+// its row in the direct-banking queue ({id} is the payment's id).
+TEST_F(PaymentSaveTest, WhatEachKindOfPaymentWrites)
+{
+    const struct {
+        const char* name;
+        std::function<void(CPayment&)> enter;
+        const char* header;
+        const char* lines;
+        const char* queue;
+        const char* counter;
+    } cases[] = {
+        {"a typed name without a payee",
+         [](CPayment& page) {
+             page.vendorCombo->setCurrentIndex(-1);
+             page.OnPayeeChanged();
+             QTest::keyClicks(page.nameEdit, QStringLiteral("Cash Only"));
+         },
+         "0|0|Cash Only|EFT|NULL|2014-03-12|2014-03-01|0|NULL",
+         "101:25.00:2014-03-12:2014-03-01 102:-25.00:2014-03-12:2014-03-01", "", "500"},
+        {"the account's next cheque number", [](CPayment& page) { page.advanceCheck->click(); },
+         "22|0|Birch|500|1|2014-03-12|2014-03-01|0|NULL",
+         "101:25.00:2014-03-12:2014-03-01 102:-25.00:2014-03-12:2014-03-01", "", "501"},
+        {"a typed cheque number", [](CPayment& page) { page.chequeCombo->setCurrentText(QStringLiteral("77")); },
+         "22|0|Birch|77|1|2014-03-12|2014-03-01|0|NULL",
+         "101:25.00:2014-03-12:2014-03-01 102:-25.00:2014-03-12:2014-03-01", "", "500"},
+        {"Direct to a vendor with bank details",
+         [](CPayment& page) {
+             choosePayee(page, CPayment::kVendor, 21);
+             payExpense(page, QStringLiteral("25"));
+             page.chequeCombo->setCurrentText(QStringLiteral("Direct"));
+         },
+         "21|0|Acme Roofing Ltd|Direct|NULL|2014-03-12|2014-03-01|0|NULL",
+         "101:25.00:2014-03-12:2014-03-01 102:-25.00:2014-03-12:2014-03-01",
+         "21|25.00|2014-03-12|111|Acme|AC-7|001|9876|0", "500"},
+        {"Direct to an owner",
+         [](CPayment& page) {
+             choosePayee(page, CPayment::kOwner, 51);
+             page.nameEdit->setText(QStringLiteral("Olive Oak"));
+             payExpense(page, QStringLiteral("25"));
+             page.chequeCombo->setCurrentText(QStringLiteral("Direct"));
+         },
+         "51|3|Olive Oak|Direct|NULL|2014-03-12|2014-03-01|0|NULL",
+         "101:25.00:2014-03-12:2014-03-01 102:-25.00:2014-03-12:2014-03-01",
+         "51|25.00|2014-03-12|333|Olive|{id}|001|9876|0", "500"},
+        {"Direct to a vendor without bank details", [](CPayment& page) {
+             page.chequeCombo->setCurrentText(QStringLiteral("Direct"));
+         },
+         "22|0|Birch|Direct|NULL|2014-03-12|2014-03-01|0|NULL",
+         "101:25.00:2014-03-12:2014-03-01 102:-25.00:2014-03-12:2014-03-01", "", "500"},
+        {"voided: the reversing lines on the void date",
+         [](CPayment& page) {
+             page.voidedCheck->click();
+             page.voidDateEdit->setDate(QDate(2014, 4, 2));
+         },
+         "22|0|Birch|EFT|NULL|2014-03-12|2014-03-01|1|2014-04-02",
+         "101:25.00:2014-03-12:2014-03-01 102:-25.00:2014-03-12:2014-03-01 101:-25.00:2014-04-02:2014-04-01 "
+         "102:25.00:2014-04-02:2014-04-01",
+         "", "500"},
+        {"dated after the end-of-month day",
+         [this](CPayment& page) {
+             session.options[QStringLiteral("end_of_month")] = QStringLiteral("25");
+             page.dateEdit->setDate(QDate(2014, 3, 28));
+         },
+         "22|0|Birch|EFT|NULL|2014-03-28|2014-04-01|0|NULL",
+         "101:25.00:2014-03-28:2014-04-01 102:-25.00:2014-03-28:2014-04-01", "", "500"},
+        {"dated on the end-of-month day",
+         [this](CPayment& page) {
+             session.options[QStringLiteral("end_of_month")] = QStringLiteral("25");
+             page.dateEdit->setDate(QDate(2014, 3, 25));
+         },
+         "22|0|Birch|EFT|NULL|2014-03-25|2014-03-01|0|NULL",
+         "101:25.00:2014-03-25:2014-03-01 102:-25.00:2014-03-25:2014-03-01", "", "500"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPayment& page = expensePayment(QStringLiteral("25"));
+        c.enter(page);
+        prompts.clear();
+        page.saveNewButton->click();
+        EXPECT_EQ(QStringList(), prompts.texts());
+        const int id = lastPayment();
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(QString::fromLatin1(c.header), header(id));
+        EXPECT_EQ(QString::fromLatin1(c.lines), lines(id));
+        EXPECT_EQ(QString::fromLatin1(c.queue).replace(QStringLiteral("{id}"), QString::number(id)), queue());
+        EXPECT_EQ(QString::fromLatin1(c.counter),
+                  value(QStringLiteral("SELECT current_cheque FROM bank_information WHERE person_type = 0")));
+        // Save and New leaves a new payment without a number.
+        EXPECT_EQ(0, page.paymentId());
+        EXPECT_EQ(QString(), page.chequeCombo->currentText());
+        EXPECT_FALSE(page.advanceCheck->isChecked());
+        expectBooksAgree();
+        session.options[QStringLiteral("end_of_month")] = QString();
+        emptyPayments();
+    }
+}
+
+// A payment that pays an invoice in full marks it paid and links it; saved
+// again without paying it, the invoice is open again. The Direct payment
+// queues its transfer once, on its first save.
+TEST_F(PaymentSaveTest, AnInvoicePaidAndPaidNoLonger)
+{
+    const int invoice = saveInvoice(QStringLiteral("80"));
+    CPayment& page = openPayment();
+    choosePayee(page, CPayment::kVendor, 21);
+    page.dateEdit->setDate(QDate(2014, 3, 12));
+    page.chequeCombo->setCurrentText(QStringLiteral("Direct"));
+    entrytest::typeInto(*page.invoiceGrid, 1, CPayInvoice::kAmount, QStringLiteral("80"));
+    page.UpdateTotalAmount();
+    ASSERT_TRUE(accounting::PaymentCommands(page).save(true));
+    const int id = page.paymentId();
+    ASSERT_GT(id, 0);
+    // The bank line first, then the line WriteInvoicePayment makes on the invoice's payables account.
+    EXPECT_EQ(QStringLiteral("102:-80.00:2014-03-12:2014-03-01 201:80.00:2014-03-12:2014-03-01"), lines(id));
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT paid FROM invoices WHERE ID = ") + QString::number(invoice)));
+    EXPECT_EQ((std::vector<QStringList>{{QString::number(id), QString::number(invoice)}}),
+              rows(QStringLiteral("SELECT payment_id, invoice_ID FROM payment_invoice")));
+    EXPECT_EQ(QStringLiteral("21|80.00|2014-03-12|111|Acme|AC-7|001|9876|0"), queue());
+
+    // Saved again paying nothing of it: the re-save question, then the invoice is open and unlinked.
+    entrytest::typeInto(*page.invoiceGrid, 1, CPayInvoice::kAmount, QStringLiteral("0"));
+    payExpense(page, QStringLiteral("30"));
+    prompts.clear();
+    ASSERT_TRUE(accounting::PaymentCommands(page).save(true));
+    EXPECT_EQ(QStringList{"This payment was previously created. Resaving it will NOT create or modify the direct deposit "
+                          "information. Are you sure you want to change the payment information?"},
+              prompts.texts());
+    EXPECT_EQ(id, page.paymentId());
+    EXPECT_EQ(QStringLiteral("101:30.00:2014-03-12:2014-03-01 102:-30.00:2014-03-12:2014-03-01"), lines(id));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT paid FROM invoices WHERE ID = ") + QString::number(invoice)));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM payment_invoice")));
+    EXPECT_EQ(QStringLiteral("21|80.00|2014-03-12|111|Acme|AC-7|001|9876|0"), queue());
+    expectBooksAgree();
+}
+
+// Every question and check of the save comes before its transaction: the
+// answer No, or a check that fails, leaves the database as it was.
+TEST_F(PaymentSaveTest, TheQuestionsAndChecksComeFirst)
+{
+    const struct {
+        const char* name;
+        std::function<void(CPayment&)> enter;
+        bool interactive;
+        const char* prompt;
+        bool saved;  // the answer No
+    } cases[] = {
+        {"a paying account that is no bank",
+         [](CPayment& page) { page.accountCombo->SetCurSelData(101, 0); }, true,
+         "Are you sure you would like to use 5100 -- Repairs as your payment account? It is marked in the system as "
+         "'Expense', and a bank account or credit card account is expected.",
+         false},
+        {"a paying account that is no bank, in a copy",
+         [](CPayment& page) { page.accountCombo->SetCurSelData(101, 0); }, false,
+         "Are you sure you would like to use 5100 -- Repairs as your payment account? It is marked in the system as "
+         "'Expense', and a bank account or credit card account is expected.",
+         false},
+        {"no paying account", [](CPayment& page) { page.accountCombo->setCurrentIndex(-1); }, true,
+         "[] is not a valid General Ledger account.", false},
+        {"neither a payee nor a name",
+         [](CPayment& page) {
+             page.vendorCombo->setCurrentIndex(-1);
+             page.OnPayeeChanged();
+         },
+         true, "You must select a vendor.", false},
+        {"no property, asked for",
+         [this](CPayment& page) {
+             session.options[QStringLiteral("warn_on_none")] = QStringLiteral("1");
+             page.propertyCombo->setCurrentIndex(0);
+         },
+         true, "You have not selected a property. Are you sure you want to continue?", false},
+        {"no property, in a copy",
+         [this](CPayment& page) {
+             session.options[QStringLiteral("warn_on_none")] = QStringLiteral("1");
+             page.propertyCombo->setCurrentIndex(0);
+         },
+         false, "You have not selected a property. Are you sure you want to continue?", true},
+        {"a line without an account",
+         [](CPayment& page) {
+             entrytest::typeInto(*page.expenseGrid, 3, CAccountingGrid::kAmount, QStringLiteral("5"));
+         },
+         true,
+         "You are attempting to post an unbalanced entry. Please click on 'Show GL' above to determine what account "
+         "is missing.",
+         false},
+        {"0.006 below the reserve",
+         [this](CPayment&) {
+             sql(QStringLiteral("UPDATE bank_information SET reserve = -24.994 WHERE person_type = 0"));
+         },
+         true,
+         "Your current bank balance is $0.00. This cheque is for $25.00 which will bring the balance below the "
+         "specified reserve of $-24.99. Are you sure you would like to post this cheque?",
+         false},
+        {"0.004 below the reserve",
+         [this](CPayment&) {
+             sql(QStringLiteral("UPDATE bank_information SET reserve = -24.996 WHERE person_type = 0"));
+         },
+         true, "", true},
+        {"below the reserve, in a copy",
+         [this](CPayment&) {
+             sql(QStringLiteral("UPDATE bank_information SET reserve = 1000 WHERE person_type = 0"));
+         },
+         false, "", true},
+        {"a date before the period without the right",
+         [this](CPayment& page) {
+             session.rights[56] = 0;
+             page.dateEdit->setDate(QDate(2014, 2, 27));
+         },
+         true,
+         "This transaction is outside of the current accounting period.\nThe current accounting period is from March "
+         "01, 2014 to March 31, 2014.",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPayment& page = expensePayment(QStringLiteral("25"));
+        c.enter(page);
+        prompts.clear();
+        prompts.answerNext(ht::IDNO);
+        EXPECT_EQ(c.saved, accounting::PaymentCommands(page).save(c.interactive));
+        EXPECT_EQ(c.prompt[0] ? QStringList{QString::fromLatin1(c.prompt)} : QStringList(), prompts.texts());
+        EXPECT_EQ(c.saved ? QStringLiteral("1") : QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM payments")));
+        EXPECT_EQ(c.saved ? 1 : 0, page.paymentId() > 0 ? 1 : 0);
+        session.options[QStringLiteral("warn_on_none")] = QString();
+        session.rights[56] = 1;
+        emptyPayments();
+    }
+}
+
+// A cheque number an account already has in the company is told and
+// refused; "EFT" and "Direct" may repeat.
+TEST_F(PaymentSaveTest, ACheckNumberTakenIsRefused)
+{
+    for (const char* number : {"123", "EFT", "Direct"}) {
+        SCOPED_TRACE(number);
+        ASSERT_TRUE(accounting::PaymentCommands(expensePayment(QStringLiteral("10"), QString::fromLatin1(number)))
+                        .save(true));
+        CPayment& again = expensePayment(QStringLiteral("20"), QString::fromLatin1(number));
+        prompts.clear();
+        const bool repeated = accounting::PaymentCommands(again).save(true);
+        EXPECT_EQ(QString::fromLatin1(number) != QLatin1String("123"), repeated);
+        if (!repeated) {
+            EXPECT_EQ(QStringList{"A cheque from the chosen account already exists with the specified number. Please try "
+                                  "again."},
+                      prompts.texts());
+            EXPECT_EQ(0, again.paymentId());
+            EXPECT_EQ(QStringLiteral("1|2"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM payments), '|', "
+                                                                  "(SELECT COUNT(*) FROM expenseentry))")));
+        }
+        expectBooksAgree();
+        emptyPayments();
+    }
+}
+
+// Quotes and accents are stored as typed, the cheque number's too.
+TEST_F(PaymentSaveTest, QuotesAndAccentsAreStoredAsTyped)
+{
+    CPayment& page = expensePayment(QStringLiteral("25"), QStringLiteral("12'3"));
+    page.nameEdit->setText(QStringLiteral("Éloïse d'Arc \\ \"Ltd\""));
+    page.addressEdit->setPlainText(QStringLiteral("1 Rue l'Église"));
+    page.memoEdit->setText(QStringLiteral("Roof 'n' gutter"));
+    ASSERT_TRUE(accounting::PaymentCommands(page).save(true));
+    EXPECT_EQ((std::vector<QStringList>{{"12'3", "Éloïse d'Arc \\ \"Ltd\"", "1 Rue l'Église", "Roof 'n' gutter"}}),
+              rows(QStringLiteral("SELECT ItemNumber, Name, Address, Memo FROM payments")));
+    // A template's scheduled item is described by the name.
+    CPayment& recurring = expensePayment(QStringLiteral("25"));
+    recurring.nameEdit->setText(QStringLiteral("Éloïse d'Arc"));
+    recurring.recurCheck->click();
+    ASSERT_TRUE(accounting::PaymentCommands(recurring).save(true));
+    EXPECT_EQ(QStringLiteral("Cheque to Éloïse d'Arc"), value(QStringLiteral("SELECT description FROM futureitems")));
+    expectBooksAgree();
+}
+
+// A template: the sheet is told and gives its rule; the scheduled item
+// copies the template when due, is updated by a later save, and deleting it
+// takes the template, its lines and the link with it.
+TEST_F(PaymentSaveTest, ATemplateAndItsScheduledItem)
+{
+    CPayment& page = expensePayment(QStringLiteral("25"), QStringLiteral("EFT"), true);
+    page.nameEdit->setText(QStringLiteral("Birch's"));
+    page.recurCheck->click();
+    page.advanceCheck->setChecked(true);  // never for a template
+    sheet.calls.clear();
+    page.saveNewButton->click();
+    EXPECT_EQ(QStringList{"recur on"}, sheet.calls.mid(0, 1));
+    const int id = value(QStringLiteral("SELECT MAX(ID) FROM payments_recur")).toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(QStringLiteral("0|1|0|3|0|1|0|0|1|1|0|500"), stored());
+    EXPECT_EQ((std::vector<QStringList>{{"2014-03-12", QStringLiteral("5%1;").arg(id), "Cheque to Birch's",
+                                         "EVERY 1 MONTH", "6", "22"}}),
+              rows(QStringLiteral("SELECT `date`, `sql`, description, recurrence, type, personid FROM futureitems")));
+    const QStringList commands =
+        value(QStringLiteral("SELECT deletesql FROM futureitems")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    ASSERT_EQ(3, commands.size());
+    for (const QString& command : commands)
+        EXPECT_TRUE(command.startsWith(QLatin1Char('1'))) << command.toStdString();
+
+    // Saved again: the same scheduled item, now with the new date.
+    CPayment& stored = openPayment(id, -5);
+    ASSERT_TRUE(stored.recurCheck->isChecked());
+    stored.dateEdit->setDate(QDate(2014, 3, 20));
+    ASSERT_TRUE(accounting::PaymentCommands(stored).save(true));
+    EXPECT_EQ(id, stored.paymentId());
+    EXPECT_EQ((std::vector<QStringList>{{"2014-03-20", "1"}}),
+              rows(QStringLiteral("SELECT `date`, (SELECT COUNT(*) FROM futureitems_payment) FROM futureitems")));
+    EXPECT_EQ(QStringLiteral("3"), value(QStringLiteral("SELECT COUNT(*) FROM extraexpenseentry")));
+
+    // The scheduled item deleted: its commands remove the template and everything of it.
+    FutureCommandRunner runner(&session, nullptr);
+    COleDateTime none;
+    none.SetStatus(COleDateTime::null);
+    EXPECT_TRUE(runner.run(value(QStringLiteral("SELECT deletesql FROM futureitems")), none));
+    EXPECT_EQ(QStringLiteral("0|0|0"),
+              value(QStringLiteral("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM payments_recur), (SELECT COUNT(*) FROM "
+                                   "extraexpenseentry), (SELECT COUNT(*) FROM futureitems_payment))")));
+    expectBooksAgree();
+}
+
+// A statement made to fail at each step: the user is told, nothing is
+// stored, the payment stays on the page; saving again writes it once.
+TEST_F(PaymentSaveTest, AFailedSaveLeavesTheDatabaseAndTheRetryWritesOnce)
+{
+    const int invoice = saveInvoice(QStringLiteral("80"));
+    ASSERT_GT(invoice, 0);
+    enum Kind { DirectInvoice, NumberedTaxed, Template };
+    const struct {
+        Kind kind;
+        const char* table;
+        const char* event;
+        const char* saved;
+    } cases[] = {
+        {DirectInvoice, "payments", "INSERT", "1|0|4|0|0|0|1|1|0|0|1|500"},
+        {DirectInvoice, "expenseentry", "INSERT", "1|0|4|0|0|0|1|1|0|0|1|500"},
+        {DirectInvoice, "invoices", "UPDATE", "1|0|4|0|0|0|1|1|0|0|1|500"},
+        {DirectInvoice, "payment_invoice", "INSERT", "1|0|4|0|0|0|1|1|0|0|1|500"},
+        {DirectInvoice, "direct_banking", "INSERT", "1|0|4|0|0|0|1|1|0|0|1|500"},
+        {NumberedTaxed, "expenseentry_tax", "INSERT", "1|0|5|0|1|0|0|0|0|0|0|501"},
+        {NumberedTaxed, "bank_information", "UPDATE", "1|0|5|0|1|0|0|0|0|0|0|501"},
+        {Template, "payments_recur", "INSERT", "0|1|2|3|0|1|0|0|1|1|0|500"},
+        {Template, "extraexpenseentry", "INSERT", "0|1|2|3|0|1|0|0|1|1|0|500"},
+        {Template, "extraexpenseentry_tax", "INSERT", "0|1|2|3|0|1|0|0|1|1|0|500"},
+        {Template, "futureitems", "INSERT", "0|1|2|3|0|1|0|0|1|1|0|500"},
+        {Template, "futureitems_payment", "INSERT", "0|1|2|3|0|1|0|0|1|1|0|500"},
+    };
+    recordProblemReports();
+    const QString before = stored();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " " + c.event);
+        CPayment& page = openPayment();
+        page.dateEdit->setDate(QDate(2014, 3, 12));
+        if (c.kind == DirectInvoice) {
+            choosePayee(page, CPayment::kVendor, 21);
+            page.chequeCombo->setCurrentText(QStringLiteral("Direct"));
+            entrytest::typeInto(*page.invoiceGrid, 1, CPayInvoice::kAmount, QStringLiteral("80"));
+        } else {
+            choosePayee(page, CPayment::kVendor, 22);
+            chooseTax(page, QStringLiteral("GST"));
+            payExpense(page, QStringLiteral("20"));
+            if (c.kind == Template)
+                page.recurCheck->click();
+            else
+                page.advanceCheck->click();
+        }
+        page.UpdateTotalAmount();
+        const QString amount = page.amountEdit->text();
+        failOn(QString::fromLatin1(c.table), QString::fromLatin1(c.event));
+        prompts.clear();
+        page.saveNewButton->click();
+        ASSERT_EQ(1, prompts.texts().size()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(kNotSaved, prompts.texts()[0]);
+        EXPECT_EQ(before, stored());
+        EXPECT_EQ(0, page.paymentId());
+        EXPECT_EQ(amount, page.amountEdit->text());
+        EXPECT_TRUE(page.saveNewButton->isEnabled());
+        clearFailures();
+        page.saveNewButton->click();
+        EXPECT_EQ(QString::fromLatin1(c.saved), stored());
+        EXPECT_EQ(0, page.paymentId());
+        expectBooksAgree();
+        emptyPayments();
+        sql(QStringLiteral("UPDATE invoices SET paid = 0"));
+    }
+}
+
+// The other client of the test below, in a program of its own: saves a
+// payment numbered by "Advance to next chq".
+TEST_F(PaymentSaveTest, DISABLED_OtherClientSavesAPaymentWithAdvance)
+{
+    const QString database = qEnvironmentVariable(kPaymentOtherClientDatabase);
+    if (database.isEmpty())
+        GTEST_SKIP() << "run by TwoClientsAdvanceToDistinctNumbers";
+    auto otherConnection = newConnection();
+    DBPERM other;
+    other.connection = otherConnection.get();
+    ASSERT_EQ(0, connectAsAdmin(other, database)) << other.LastErrorMessage().toStdString();
+    EXPENSEENTRY line;
+    line.chartid = 101;
+    line.amount = 5.0;
+    line.companyid = 3;
+    accounting::PaymentLineSource source;
+    source.expenseLines = {line};
+    source.cashAccount = 102;
+    accounting::PaymentEntry entry;
+    entry.companyId = 3;
+    entry.payeeId = 22;
+    entry.name = QStringLiteral("Birch");
+    entry.advance = true;
+    entry.date = COleDateTime(2014, 3, 21, 0, 0, 0);
+    entry.period = COleDateTime(2014, 3, 1, 0, 0, 0);
+    entry.chartId = 102;
+    entry.total = 5.0;
+    entry.lines = accounting::MakePaymentLines(source);
+    accounting::PaymentSave save(other);
+    const bool saved = save.save(entry) == accounting::PaymentSave::Result::Saved;
+    std::printf("saved %s as %s\n", saved ? "yes" : "no", qPrintable(entry.itemNumber));
+    std::fflush(stdout);
+    other.EndSession();
+    other.connection = nullptr;
+}
+
+// This client saves a payment with "Advance to next chq" and has not
+// committed yet; another client saves one the same way meanwhile. It waits
+// for the counter and takes the next number.
+TEST_F(PaymentSaveTest, TwoClientsAdvanceToDistinctNumbers)
+{
+    CPayment& page = expensePayment(QStringLiteral("10"));
+    page.advanceCheck->click();
+    bool saved = false;
+    {
+        ht::TransactionScope scope(session);
+        saved = accounting::PaymentCommands(page).save(true);
+        QProcess other;
+        startOtherClient(other, QStringLiteral("PaymentSaveTest.DISABLED_OtherClientSavesAPaymentWithAdvance"),
+                         QString::fromLatin1(kPaymentOtherClientDatabase));
+        ASSERT_TRUE(other.waitForStarted());
+        EXPECT_TRUE(waitForARowLockWaiter(60000)) << "the other client did not wait for the counter";
+        ASSERT_TRUE(scope.commit());
+        ASSERT_TRUE(other.waitForFinished(60000));
+        const QString output = QString::fromUtf8(other.readAllStandardOutput());
+        EXPECT_TRUE(output.contains(QStringLiteral("saved yes as 501"))) << output.toStdString();
+    }
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(QStringLiteral("500"), page.chequeCombo->currentText());
+    EXPECT_EQ((std::vector<QStringList>{{"500"}, {"501"}}),
+              rows(QStringLiteral("SELECT ItemNumber FROM payments ORDER BY ItemNumber + 0")));
+    EXPECT_EQ(QStringLiteral("502"), value(QStringLiteral("SELECT current_cheque FROM bank_information WHERE person_type = 0")));
+    expectBooksAgree();
+}
+
+}  // namespace
