@@ -6,6 +6,7 @@
 
 #include "core/crypto/bank_field_cipher.h"
 #include "core/records/sql_values.h"
+#include "platform/prompt_service.h"
 #include "core/tests/plugins/ht_test_zelmont.h"
 #include "modules/accounting/payables/payee_bank_info.h"
 #include "modules/accounting/payables/payment_dlg.h"
@@ -14,7 +15,11 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -202,7 +207,7 @@ TEST_F(PayeeBankInfoTest, EnteredDetailsAreStoredEncipheredWithTheNamePlain)
     QStringList shownAt;
     prompts.lookAtEach([&](const ht::PromptRequest&) {
         shownAt << page.chequeCombo->currentText();
-        ht::test::saveScreenshot(&page, QStringLiteral("payee_bank_offer"));
+        ht::test::saveScreenshot(&page, QStringLiteral("payee_bank_offer_page"));
     });
     chooseDirect(page);
     EXPECT_EQ(QStringList{QStringLiteral("Direct")}, shownAt);
@@ -253,6 +258,27 @@ TEST_F(PayeeBankInfoTest, AnInsertThatFailsIsToldAndStoresNothing)
     ASSERT_EQ(2, prompts.texts().size());
     EXPECT_EQ(QStringLiteral("The bank details could not be stored."), prompts.texts()[1]);
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM bank_information")));
+}
+
+// The offer as the screen shows it: No is the default, and pressing it leaves no "Direct" payment.
+TEST_F(PayeeBankInfoTest, TheOfferOnScreen)
+{
+    CPayment& page = openFor(21);
+    ht::PromptService::setHandler({});
+    QString shown;
+    bool noIsDefault = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, box);
+        shown = box->windowTitle() + QLatin1Char('|') + box->text();
+        noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+        ht::test::saveScreenshot(box, QStringLiteral("payee_bank_offer"));
+        box->button(QMessageBox::No)->click();
+    });
+    chooseDirect(page);
+    EXPECT_EQ(QStringLiteral("Set Banking Information?|") + kOffer, shown);
+    EXPECT_TRUE(noIsDefault);
+    EXPECT_EQ(QString(), page.chequeCombo->currentText());
 }
 
 // Each payee kind reads the bank row of its own kind: a tenant's (1), a vendor's (2), an owner's (4).
