@@ -274,7 +274,9 @@ void CPayment::buildControls()
         });
     connect(invoiceGrid, &CPayInvoice::propertyChosen, this, [this] { UpdateTotalAmount(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancelPage(); });
-    connect(chequeCombo, &QComboBox::currentTextChanged, this, [this] { SetPayeeBankInfo(); });
+    // The user's choice or typing only: a loaded payment's number is no choice of "Direct".
+    connect(chequeCombo, &QComboBox::activated, this, [this] { SetPayeeBankInfo(); });
+    connect(chequeCombo->lineEdit(), &QLineEdit::textEdited, this, [this] { SetPayeeBankInfo(); });
 }
 
 int CPayment::companyId() const

@@ -17,8 +17,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <memory>
@@ -50,7 +52,8 @@ protected:
 
     void TearDown() override
     {
-        holder(QString(), QString(), QString());
+        if (zelmont)
+            holder(QString(), QString(), QString());
         m_pages.clear();
         zelmont.reset();
         ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QString());
@@ -78,8 +81,14 @@ protected:
         return *m_pages.back();
     }
 
-    static void chooseDirect(CPayment& page) { page.chequeCombo->setCurrentIndex(0); }
-    static void chooseEft(CPayment& page) { page.chequeCombo->setCurrentIndex(1); }
+    // As the user picks an entry of the cheque number's list.
+    static void choose(CPayment& page, int entry)
+    {
+        page.chequeCombo->setCurrentIndex(entry);
+        emit page.chequeCombo->activated(entry);
+    }
+    static void chooseDirect(CPayment& page) { choose(page, 0); }
+    static void chooseEft(CPayment& page) { choose(page, 1); }
 
     // A bank row as this program stores it, under `password`.
     int storeRow(int personType, int accountId, const QString& name, const QString& account,
@@ -115,10 +124,33 @@ TEST_F(PayeeBankInfoTest, ANumberOrEftNeverTouchesTheBankDetails)
     storeRow(2, 21, QStringLiteral("Acme Roofing Ltd"), QStringLiteral("0012345"));
     CPayment& page = openFor(21);
     chooseEft(page);
-    page.chequeCombo->setEditText(QStringLiteral("305"));
-    page.chequeCombo->setEditText(QStringLiteral("Dir"));
+    page.chequeCombo->clearEditText();
+    QTest::keyClicks(page.chequeCombo->lineEdit(), QStringLiteral("305"));
+    page.chequeCombo->clearEditText();
+    QTest::keyClicks(page.chequeCombo->lineEdit(), QStringLiteral("Dir"));
     EXPECT_EQ(QStringList(), calledFunctions());
     EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(-1, page.payeeBank().id);
+    // Typed out in full, "Direct" is chosen as well.
+    QTest::keyClicks(page.chequeCombo->lineEdit(), QStringLiteral("ect"));
+    EXPECT_EQ(QStringList{QStringLiteral("CheckBankPassword")}, calledFunctions());
+    EXPECT_LT(0, page.payeeBank().id);
+}
+
+// A saved "Direct" payment shown again asks for nothing; without the bank module nothing is offered or stored.
+TEST_F(PayeeBankInfoTest, ALoadedNumberOrAMissingModuleOffersNothing)
+{
+    CPayment& page = openFor(21);
+    page.chequeCombo->setCurrentText(QStringLiteral("Direct"));
+    EXPECT_EQ(QStringList(), calledFunctions());
+    EXPECT_EQ(QStringList(), prompts.texts());
+
+    zelmont.reset();
+    ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QString());
+    prompts.answerNext(ht::IDYES);
+    chooseDirect(page);
+    EXPECT_FALSE(prompts.texts().contains(kOffer));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM bank_information")));
     EXPECT_EQ(-1, page.payeeBank().id);
 }
 
