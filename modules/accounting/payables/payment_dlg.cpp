@@ -33,6 +33,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -272,6 +273,9 @@ void CPayment::buildControls()
     connect(saveCloseButton, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).saveAndClose(); });
     connect(copyLink, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).copyToNewPayment(); });
     connect(recreateButton, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).recreate(); });
+    // The user's choice or typing only: a loaded payment's number is no choice of "Direct".
+    connect(chequeCombo, &QComboBox::activated, this, [this] { SetPayeeBankInfo(); });
+    connect(chequeCombo->lineEdit(), &QLineEdit::textEdited, this, [this] { SetPayeeBankInfo(); });
 }
 
 int CPayment::companyId() const
@@ -534,6 +538,18 @@ void CPayment::takePayee(const QString& memo, const VENDOR* payee)
 }
 
 void CPayment::updateSaveButtons() { setSaveButtons(payeePanel->hasPayee()); }
+
+void CPayment::SetPayeeBankInfo()
+{
+    const bool direct = chequeCombo->currentText() == QLatin1String("Direct");
+    const int payeeKind = payeeKindCombo->currentIndex();
+    if (m_payeeBank.update(this, direct, accounting::payeeBankPersonType(payeeKind), chosenPayee())
+        == accounting::PayeeBankInfo::Outcome::Declined) {
+        const QSignalBlocker quiet(chequeCombo);
+        chequeCombo->setCurrentIndex(-1);
+        chequeCombo->clearEditText();
+    }
+}
 
 void CPayment::setSaveButtons(bool payee)
 {

@@ -16,6 +16,7 @@
 #include "core/accounting/expense_entry.h"
 #include "core/property/recurrence_exports.h"
 #include "modules/accounting/payables/payment_payee_panel.h"
+#include "modules/accounting/payables/payee_bank_info.h"
 #include "platform/ole_date_time.h"
 #include "platform/view_interface.h"
 
@@ -118,6 +119,10 @@ public:
     std::vector<EXPENSEENTRY> GetLedgerLines();
     void ShowGLEntries();
 
+    // A "Direct" payment needs the payee's bank details: looked up, or offered to be entered.
+    void SetPayeeBankInfo();
+    const BANKINFO& payeeBank() const { return m_payeeBank.bank(); }
+
     // The chosen payee's id (a tenant by its tenant id); 0 none.
     int chosenPayee() const { return payeePanel->chosenPayee(); }
 
@@ -202,4 +207,5 @@ private:
     bool m_initialised = false;
     bool m_closed = false;
     QString m_savedState;  // what the page held when it was last loaded, saved or cleared
+    accounting::PayeeBankInfo m_payeeBank{m_db};
 };
