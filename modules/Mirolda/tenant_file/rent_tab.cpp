@@ -8,6 +8,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
+#include "core/people/bank_info_row.h"
 #include "core/people/zelmont_exports.h"
 #include "core/records/sql_values.h"
 #include "core/tenants/mirolda_exports.h"
@@ -442,14 +443,8 @@ void CRentTab::OnBankInfo()
                 + ht::sqlNumber(tenant) + ht::trustedSql(" AND person_type=1"),
             this);
         m_bank.id = 0;
-        for (CRow row = stored.GetNextRow(); row; row = stored.GetNextRow()) {
-            m_bank.id = row("id").intVal();
-            const QString name = BankFieldCipher(password, row("name").str(), BankCipherMode::Decipher);
-            m_bank.name = name.isEmpty() ? row("name").str() : name;
-            m_bank.institution = BankFieldCipher(password, row("institution").str(), BankCipherMode::Decipher);
-            m_bank.branch = BankFieldCipher(password, row("branch").str(), BankCipherMode::Decipher);
-            m_bank.account = BankFieldCipher(password, row("account").str(), BankCipherMode::Decipher);
-        }
+        for (CRow row = stored.GetNextRow(); row; row = stored.GetNextRow())
+            readBankInfoRow(m_bank, row, password);
     }
     m_bank.person_type = 1;
     editor(session, this, &m_bank);

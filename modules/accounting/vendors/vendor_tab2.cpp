@@ -3,9 +3,9 @@
 #include "controls/date_edit.h"
 #include "controls/parsed_edit.h"
 #include "controls/t_group_box.h"
-#include "core/crypto/bank_field_cipher.h"
 #include "core/db/dbperm.h"
 #include "core/modules/module_call.h"
+#include "core/people/bank_info_row.h"
 #include "core/people/vendor.h"
 #include "core/people/zelmont_exports.h"
 #include "core/records/sql_statement.h"
@@ -219,12 +219,6 @@ void CVendorTab2::readBank(const QString& password)
                 m_vendorId, VendorSave::kBankPerson),
         this);
     // The last row wins.
-    for (CRow row = stored.GetNextRow(); row; row = stored.GetNextRow()) {
-        m_bank.id = row("id").intVal();
-        const QString name = BankFieldCipher(password, row("name").str(), BankCipherMode::Decipher);
-        m_bank.name = name.isEmpty() ? row("name").str() : name;
-        m_bank.institution = BankFieldCipher(password, row("institution").str(), BankCipherMode::Decipher);
-        m_bank.branch = BankFieldCipher(password, row("branch").str(), BankCipherMode::Decipher);
-        m_bank.account = BankFieldCipher(password, row("account").str(), BankCipherMode::Decipher);
-    }
+    for (CRow row = stored.GetNextRow(); row; row = stored.GetNextRow())
+        readBankInfoRow(m_bank, row, password);
 }
