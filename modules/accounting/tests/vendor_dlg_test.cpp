@@ -630,8 +630,12 @@ TEST_F(VendorDlgTest, TheLedgerLinkPrintsTheVendorsLedger)
 
 TEST_F(VendorDlgTest, ACompanyChangeListsThatCompanysVendors)
 {
+    // The pane lists the vendors of the view's company, as its combo does.
+    makeCurrent(9102);
     const auto view = open(9101, 9401);
-    paneRows(*view);
+    EXPECT_EQ((QStringList{"<Add New...>", "*Acme Plumbing|AP1|Acme Plumbing", "Delta Shared||Delta Shared",
+                           "birch Electric|BE1|Birch Electric Ltd."}),
+              paneRows(*view));
     // The same company again changes nothing.
     EXPORTMENU same;
     same.parent_icon_id = 9101;
@@ -641,7 +645,6 @@ TEST_F(VendorDlgTest, ACompanyChangeListsThatCompanysVendors)
     EXPECT_TRUE(frame.calls.isEmpty());
     EXPECT_TRUE(view->mainTab->nameEdit->isEnabled());
     // The pane keeps the vendors it read until the view hears of the change.
-    makeCurrent(9102);
     EXPECT_TRUE(paneRows(*view).contains(QStringLiteral("*Acme Plumbing|AP1|Acme Plumbing")));
 
     EXPORTMENU change;

@@ -1,7 +1,6 @@
 #include "modules/accounting/vendors/vendor_dlg.h"
 
 #include "controls/notes/note_tab.h"
-#include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_call.h"
@@ -267,7 +266,8 @@ int CVendorDlg::FillList(QTreeWidget* list)
     if (!m_db)
         return 0;
     if (m_paneVendors.empty()) {
-        std::map<QString, QString> everyVendor{{kVendorCompanyKey, QString::number(GetCurrentCompany(m_db))},
+        // The view's company, as the combo lists it: the frame tells the view of every change.
+        std::map<QString, QString> everyVendor{{kVendorCompanyKey, m_restrictions[kVendorCompanyKey]},
                                                {QStringLiteral("isactive"), QStringLiteral("0")}};
         CDBItemList<VENDOR> vendors(m_db);
         vendors.m_Item.SetRestrictions(everyVendor);
