@@ -209,6 +209,12 @@ TEST_F(VendorDlgTest, OpenedOnAVendorBothPagesShowIt)
     EXPECT_FALSE(none->mainTab->nameEdit->isEnabled());
     EXPECT_FALSE(none->otherTab->bankButton->isEnabled());
     EXPECT_FALSE(none->deleteButton->isEnabled());
+    // Save with nothing picked asks nothing and writes nothing.
+    const QString before = value("SELECT COUNT(*) FROM vendors");
+    none->saveButton->click();
+    EXPECT_EQ(QStringList{QStringLiteral("Pick a vendor, or \"<Add New...>\" for a new one, before saving.")},
+              prompts.texts());
+    EXPECT_EQ(before, value("SELECT COUNT(*) FROM vendors"));
 }
 
 TEST_F(VendorDlgTest, WithoutACompanyTheViewTellsAndCloses)
