@@ -1,110 +1,114 @@
 #include "core/crypto/bank_field_cipher.h"
 
-#include <QByteArray>
+#include "core/crypto/aes_gcm.h"
+#include "core/crypto/bank_cipher_key.h"
+#include "core/crypto/bank_legacy_field.h"
 
-#include <algorithm>
-#include <cctype>
-#include <memory>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 
 namespace {
 
-constexpr char kBankCipherVersion = 1;
-constexpr int kBankSaltSize = 16;
-constexpr int kBankNonceSize = 12;
-constexpr int kBankTagSize = 16;
-constexpr int kBankKeySize = 32;
-constexpr int kBankIterations = 100000;
+const QString kBankTag = QStringLiteral("v2:");
+constexpr int kBankNonceSize = ht::kAesGcmNonceSize;
+constexpr int kBankTagSize = ht::kAesGcmTagSize;
+constexpr int kMaxStored = 4096;  // far beyond any bank column: refused unread
 
-using BankCipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+// The first form: a version byte 1, a salt of its own, nonce, text and tag, each field keyed apart.
+constexpr char kFirstVersion = 1;
+constexpr int kFirstSaltSize = 16;
+constexpr int kFirstIterations = 100000;
+constexpr int kFirstKeySize = 32;
 
-unsigned char* bankBytes(QByteArray& b) { return reinterpret_cast<unsigned char*>(b.data()); }
-const unsigned char* bankBytes(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
-
-// The key of one field; empty when it could not be derived.
-QByteArray bankKey(const QString& password, const QByteArray& salt)
+// A field of the first form; nullopt when `stored` is none or does not open.
+std::optional<QString> openFirstForm(const QString& password, const QString& stored)
 {
+    const int overhead = 1 + kFirstSaltSize + kBankNonceSize + kBankTagSize;
+    if (password.isEmpty() || stored.size() % 2 != 0 || stored.size() < 2 * overhead
+        || !stored.startsWith(QLatin1String("01")))
+        return std::nullopt;
+    const QByteArray sealed = QByteArray::fromHex(stored.toLatin1());
+    const QByteArray salt = sealed.mid(1, kFirstSaltSize);
     const QByteArray secret = password.toUtf8();
-    QByteArray key(kBankKeySize, '\0');
-    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), bankBytes(salt), int(salt.size()),
-                          kBankIterations, EVP_sha256(), kBankKeySize, bankBytes(key))
+    QByteArray key(kFirstKeySize, '\0');
+    if (PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                          int(salt.size()), kFirstIterations, EVP_sha256(), kFirstKeySize,
+                          reinterpret_cast<unsigned char*>(key.data()))
         != 1)
-        return {};
-    return key;
-}
-
-// The version byte is authenticated with the text, so a field cannot be passed off as another version.
-QString encipherBankField(const QString& password, const QString& text)
-{
-    QByteArray salt(kBankSaltSize, '\0');
-    QByteArray nonce(kBankNonceSize, '\0');
-    if (RAND_bytes(bankBytes(salt), kBankSaltSize) != 1 || RAND_bytes(bankBytes(nonce), kBankNonceSize) != 1)
-        return {};
-    QByteArray key = bankKey(password, salt);
-    if (key.isEmpty())
-        return {};
-    const QByteArray plain = text.toUtf8();
-    const QByteArray header(1, kBankCipherVersion);
-    QByteArray cipher(plain.size() + kBankTagSize, '\0');
-    QByteArray tag(kBankTagSize, '\0');
-    int length = 0, finalLength = 0;
-    BankCipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    const bool sealed =
-        ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kBankNonceSize, nullptr) == 1
-        && EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, bankBytes(key), bankBytes(nonce)) == 1
-        && EVP_EncryptUpdate(ctx.get(), nullptr, &length, bankBytes(header), int(header.size())) == 1
-        && EVP_EncryptUpdate(ctx.get(), bankBytes(cipher), &length, bankBytes(plain), int(plain.size())) == 1
-        && EVP_EncryptFinal_ex(ctx.get(), bankBytes(cipher) + length, &finalLength) == 1
-        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kBankTagSize, tag.data()) == 1;
+        return std::nullopt;
+    const auto plain = ht::openAesGcm(key, sealed.mid(1 + kFirstSaltSize, kBankNonceSize), QByteArray(1, kFirstVersion),
+                                      sealed.mid(1 + kFirstSaltSize + kBankNonceSize));
     OPENSSL_cleanse(key.data(), size_t(key.size()));
-    if (!sealed)
-        return {};
-    cipher.truncate(length + finalLength);
-    return QString::fromLatin1((header + salt + nonce + cipher + tag).toHex());
-}
-
-QString decipherBankField(const QString& password, const QString& text)
-{
-    const QByteArray hex = text.toLatin1();
-    if (text.isEmpty() || hex.size() % 2 != 0
-        || !std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }))
-        return {};
-    const QByteArray sealed = QByteArray::fromHex(hex);
-    const int overhead = 1 + kBankSaltSize + kBankNonceSize + kBankTagSize;
-    if (sealed.size() < overhead || sealed[0] != kBankCipherVersion)
-        return {};
-    const QByteArray header = sealed.left(1);
-    const QByteArray salt = sealed.mid(1, kBankSaltSize);
-    const QByteArray nonce = sealed.mid(1 + kBankSaltSize, kBankNonceSize);
-    const QByteArray cipher = sealed.mid(1 + kBankSaltSize + kBankNonceSize, sealed.size() - overhead);
-    QByteArray tag = sealed.right(kBankTagSize);
-    QByteArray key = bankKey(password, salt);
-    if (key.isEmpty())
-        return {};
-    QByteArray plain(cipher.size() + kBankTagSize, '\0');
-    int length = 0, finalLength = 0;
-    BankCipherContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    const bool opened =
-        ctx && EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, kBankNonceSize, nullptr) == 1
-        && EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, bankBytes(key), bankBytes(nonce)) == 1
-        && EVP_DecryptUpdate(ctx.get(), nullptr, &length, bankBytes(header), int(header.size())) == 1
-        && EVP_DecryptUpdate(ctx.get(), bankBytes(plain), &length, bankBytes(cipher), int(cipher.size())) == 1
-        && EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kBankTagSize, tag.data()) == 1
-        && EVP_DecryptFinal_ex(ctx.get(), bankBytes(plain) + length, &finalLength) == 1;
-    OPENSSL_cleanse(key.data(), size_t(key.size()));
-    if (!opened)
-        return {};
-    plain.truncate(length + finalLength);
-    return QString::fromUtf8(plain);
+    if (!plain)
+        return std::nullopt;
+    return QString::fromUtf8(*plain);
 }
 
 }  // namespace
 
-QString BankFieldCipher(const QString& password, const QString& text, BankCipherMode mode)
+BankFieldCipher::BankFieldCipher(DBPERM& session, const QString& password) : m_password(password)
 {
-    return mode == BankCipherMode::Encipher ? encipherBankField(password, text) : decipherBankField(password, text);
+    if (!password.isEmpty())
+        m_key = ht::bankCipherKey(password, ht::bankCipherSalt(session));
+}
+
+std::optional<QString> BankFieldCipher::encipher(const QString& text, int width) const
+{
+    if (!ready())
+        return std::nullopt;
+    if (text.isEmpty())
+        return QString();
+    if (storedWidth(text) > width)
+        return std::nullopt;
+    const QByteArray nonce = ht::randomBytes(kBankNonceSize);
+    const auto sealed = nonce.isEmpty() ? std::nullopt : ht::sealAesGcm(m_key, nonce, kBankTag.toLatin1(), text.toUtf8());
+    if (!sealed)
+        return std::nullopt;
+    return kBankTag + QString::fromLatin1((nonce + *sealed).toHex());
+}
+
+int BankFieldCipher::storedWidth(const QString& text)
+{
+    return text.isEmpty() ? 0 : int(kBankTag.size() + 2 * (kBankNonceSize + text.toUtf8().size() + kBankTagSize));
+}
+
+BankFieldText BankFieldCipher::decipher(const QString& stored) const
+{
+    using State = BankFieldText::State;
+    if (stored.isEmpty())
+        return {};
+    if (stored.size() > kMaxStored)
+        return {State::Refused, QString()};
+    if (stored.startsWith(kBankTag)) {
+        const QString hex = stored.mid(kBankTag.size());
+        if (!ready() || hex.size() % 2 != 0 || !ht::isHexText(hex))
+            return {State::Refused, QString()};
+        const QByteArray sealed = QByteArray::fromHex(hex.toLatin1());
+        if (sealed.size() < kBankNonceSize + kBankTagSize)
+            return {State::Refused, QString()};
+        const auto plain = ht::openAesGcm(m_key, sealed.left(kBankNonceSize), kBankTag.toLatin1(), sealed.mid(kBankNonceSize));
+        if (!plain)
+            return {State::Refused, QString()};
+        return {State::Opened, QString::fromUtf8(*plain)};
+    }
+    if (!ht::looksLikeLegacyBankField(stored))
+        return {State::Plain, stored};
+    if (!ready())
+        return {State::Refused, QString()};
+    if (const auto first = openFirstForm(m_password, stored))
+        return {State::Legacy, *first};
+    if (const auto legacy = ht::readLegacyBankField(m_password, stored))
+        return {State::Legacy, *legacy};
+    return {State::Refused, QString()};
+}
+
+QString bankFieldRefusedText()
+{
+    return QStringLiteral("Bank details on file could not be read with this bank password. They are left as they "
+                          "are and not shown.");
+}
+
+QString bankFieldTooLongText()
+{
+    return QStringLiteral("The bank details are too long to be stored. Nothing was saved.");
 }

@@ -1,18 +1,71 @@
 #pragma once
 // The bank-account fields of a person (institution, branch, account) are kept
 // enciphered under the bank password that the user gives during a run; no key
-// is stored. A field is AES-256-GCM under a key derived from the password
-// (PBKDF2-HMAC-SHA256 with a salt of its own), written as hexadecimal text so
-// that it stays a plain column value. The tag makes a wrong password, a damaged
-// field or a text that was never enciphered read as empty instead of garbage.
+// is stored. A field is AES-256-GCM under the database's bank key (see
+// bank_cipher_key.h) with a fresh nonce, written as "v2:" and hexadecimal text
+// so that it stays a plain column value. The tag makes a wrong password or a
+// damaged field a refusal instead of garbage.
 //
-//   const QString stored = BankFieldCipher(password, QStringLiteral("0012345"), BankCipherMode::Encipher);
-//   BankFieldCipher(password, stored, BankCipherMode::Decipher);  // "0012345"
+// Also read: the fields of older installations (bank_legacy_field.h) and of
+// the first form of this program (a key derived per field), each stored again
+// in the current form at its next save. A text in none of these forms (a name,
+// a row written in plain) is plain and reads as it stands.
+//
+// One cipher serves one load or one save:
+//
+//   const BankFieldCipher cipher(*session, password);
+//   const std::optional<QString> stored = cipher.encipher(QStringLiteral("0012345"));  // nullopt: refused
+//   const BankFieldText read = cipher.decipher(*stored);                               // Opened, "0012345"
 
+#include <QByteArray>
 #include <QString>
 
-enum class BankCipherMode { Decipher = 0, Encipher = 1 };
+#include <optional>
 
-// Enciphering gives the hexadecimal text (empty only when the cipher itself
-// failed); deciphering gives the text, or empty when it does not open.
-QString BankFieldCipher(const QString& password, const QString& text, BankCipherMode mode);
+class DBPERM;
+
+struct BankFieldText {
+    enum class State {
+        Empty,    // nothing stored
+        Opened,   // our form, read under its password
+        Legacy,   // an older form: stored again at the next save
+        Plain,    // not enciphered: the stored text as it stands
+        Refused,  // enciphered, but not under this password or damaged: nothing to show
+    };
+    State state = State::Empty;
+    QString text;
+
+    bool refused() const { return state == State::Refused; }
+};
+
+class BankFieldCipher {
+public:
+    // The widest text the bank columns hold.
+    static constexpr int kColumnWidth = 255;
+
+    // Reads the database's salt (made at its first use) and the key of
+    // `password` (derived once per process). Nothing is enciphered or opened
+    // without a password: an empty one is no key.
+    BankFieldCipher(DBPERM& session, const QString& password);
+
+    // A password and the key under it.
+    bool ready() const { return !m_key.isEmpty(); }
+
+    // The stored form of `text`: empty for an empty text; nullopt, nothing to
+    // store, when there is no key or the stored form would be wider than `width`.
+    std::optional<QString> encipher(const QString& text, int width = kColumnWidth) const;
+
+    BankFieldText decipher(const QString& stored) const;
+
+    // The width of the stored form of `text` (0 for an empty text).
+    static int storedWidth(const QString& text);
+
+private:
+    QString m_password;
+    QByteArray m_key;
+};
+
+// What the user is told when a stored bank field does not open.
+QString bankFieldRefusedText();
+// ... and when a bank field is too long to be stored.
+QString bankFieldTooLongText();

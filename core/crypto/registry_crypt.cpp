@@ -1,5 +1,6 @@
 #include "core/crypto/registry_crypt.h"
 
+#include "core/crypto/aes_gcm.h"
 #include "core/crypto/encrypt.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
@@ -19,16 +20,7 @@ QByteArray contextOf(const QString& section, const QString& entry)
     return (sectionKey(section) + QLatin1Char('\n') + entry).toUtf8();
 }
 
-bool isHex(const QString& text)
-{
-    if (text.isEmpty() || text.size() % 2 != 0)
-        return false;
-    for (QChar c : text)
-        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-              || (c >= QLatin1Char('A') && c <= QLatin1Char('F'))))
-            return false;
-    return true;
-}
+bool isHex(const QString& text) { return text.size() % 2 == 0 && ht::isHexText(text); }
 
 }  // namespace
 

@@ -1,68 +1,249 @@
 // The bank-field cipher: what it enciphers reads back under the same password
-// only; a text never enciphered, a damaged one or another password read empty.
+// only, and a damaged field or another password is refused, never shown. The
+// database keeps one salt, made at its first use; the key is derived once.
+// Fields of older installations (AES-128-ECB, made here by the test server's
+// AES_ENCRYPT) and of this program's first form read too.
 
+#include "core/crypto/bank_cipher_key.h"
 #include "core/crypto/bank_field_cipher.h"
+#include "core/crypto/bank_legacy_field.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_values.h"
+#include "tests/support/admin_connection.h"
+#include "tests/support/sql_session_test.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
 
+using State = BankFieldText::State;
 const QString kBankPassword = QStringLiteral("river stone 42");
 
-QString encipher(const QString& password, const QString& text)
-{
-    return BankFieldCipher(password, text, BankCipherMode::Encipher);
-}
+class BankFieldCipherTest : public ht::test::SqlSessionTest {
+protected:
+    void SetUp() override
+    {
+        SqlSessionTest::SetUp();
+        sql(QStringLiteral("DELETE FROM options WHERE name = 'bank_cipher_salt'"));
+    }
 
-QString decipher(const QString& password, const QString& text)
-{
-    return BankFieldCipher(password, text, BankCipherMode::Decipher);
-}
+    QString saltRows() { return value(QStringLiteral("SELECT COUNT(*) FROM options WHERE name = 'bank_cipher_salt'")); }
 
-TEST(BankFieldCipherTest, ReadsBackUnderTheSamePasswordAsHexText)
+    // What the server's AES_ENCRYPT makes of `expression` under `password`, as hexadecimal text.
+    QString serverMade(const QString& expression, const QString& password)
+    {
+        return value(QStringLiteral("SELECT HEX(%1)").arg(expression.arg(ht::sqlText(password).toString())));
+    }
+};
+
+TEST_F(BankFieldCipherTest, ReadsBackUnderTheSamePasswordWithAFreshNonce)
 {
+    const BankFieldCipher cipher(session, kBankPassword);
+    ASSERT_TRUE(cipher.ready());
     const QString texts[] = {
         QStringLiteral("0012345"),
         QStringLiteral("004"),
-        QString(),
         QStringLiteral("Caisse populaire \u00e9 ' \" \\"),
-        QString(80, QLatin1Char('9')),  // the longest that still fits a bank column of 255 characters
+        QString(98, QLatin1Char('9')),  // the longest that still fits a bank column of 255 characters
     };
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());
-        const QString sealed = encipher(kBankPassword, text);
-        ASSERT_FALSE(sealed.isEmpty());
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]+$")).match(sealed).hasMatch());
-        EXPECT_LE(sealed.size(), 255);
-        EXPECT_EQ(text, decipher(kBankPassword, sealed));
+        const std::optional<QString> sealed = cipher.encipher(text);
+        ASSERT_TRUE(sealed.has_value());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^v2:[0-9a-f]+$")).match(*sealed).hasMatch()) << sealed->toStdString();
+        EXPECT_LE(sealed->size(), BankFieldCipher::kColumnWidth);
+        const BankFieldText read = cipher.decipher(*sealed);
+        EXPECT_EQ(State::Opened, read.state);
+        EXPECT_EQ(text, read.text);
     }
-    // A fresh salt and nonce each time: the same account never reads the same twice.
-    EXPECT_NE(encipher(kBankPassword, QStringLiteral("0012345")), encipher(kBankPassword, QStringLiteral("0012345")));
+    // Empty stays empty.
+    EXPECT_EQ(QString(), cipher.encipher(QString()));
+    EXPECT_EQ(State::Empty, cipher.decipher(QString()).state);
+    // The same account never reads the same twice.
+    EXPECT_NE(cipher.encipher(QStringLiteral("0012345")), cipher.encipher(QStringLiteral("0012345")));
+    // Too long for its column: refused, nothing to store.
+    EXPECT_FALSE(cipher.encipher(QString(99, QLatin1Char('9'))).has_value());
+    EXPECT_FALSE(cipher.encipher(QStringLiteral("0012345"), 20).has_value());
 }
 
-TEST(BankFieldCipherTest, WhatDoesNotOpenReadsEmpty)
+TEST_F(BankFieldCipherTest, NoPasswordIsNoKey)
 {
-    const QString sealed = encipher(kBankPassword, QStringLiteral("0012345"));
-    QString altered = sealed;
-    altered[altered.size() - 40] = altered[altered.size() - 40] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    const BankFieldCipher withPassword(session, kBankPassword);
+    const std::optional<QString> sealed = withPassword.encipher(QStringLiteral("0012345"));
+    ASSERT_TRUE(sealed.has_value());
+    const BankFieldCipher cipher(session, QString());
+    EXPECT_FALSE(cipher.ready());
+    EXPECT_FALSE(cipher.encipher(QStringLiteral("0012345")).has_value());
+    EXPECT_TRUE(cipher.decipher(*sealed).refused());
+}
+
+TEST_F(BankFieldCipherTest, WhatDoesNotOpenIsRefusedAndNotShown)
+{
+    const BankFieldCipher cipher(session, kBankPassword);
+    const QString sealed = *cipher.encipher(QStringLiteral("0012345"));
+    const BankFieldCipher other(session, QStringLiteral("river stone 43"));
+    ASSERT_TRUE(other.ready());
+    EXPECT_TRUE(other.decipher(sealed).refused());
+    EXPECT_EQ(QString(), other.decipher(sealed).text);
+    // One changed digit anywhere: in the nonce, the text or the tag.
+    for (const int at : {3, 30, int(sealed.size()) - 40, int(sealed.size()) - 1}) {
+        SCOPED_TRACE(at);
+        QString altered = sealed;
+        altered[at] = altered[at] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+        EXPECT_TRUE(cipher.decipher(altered).refused());
+        EXPECT_EQ(QString(), cipher.decipher(altered).text);
+    }
+    const QString damaged[] = {sealed.left(sealed.size() - 1), sealed.left(40), QStringLiteral("v2:"),
+                               QStringLiteral("v2:zz") + sealed.mid(5)};
+    for (const QString& text : damaged) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(cipher.decipher(text).refused());
+    }
+}
+
+TEST_F(BankFieldCipherTest, TheDatabaseKeepsOneSaltAndTheKeyIsDerivedOnce)
+{
+    EXPECT_EQ(QStringLiteral("0"), saltRows());
+    const int before = ht::bankCipherKeyDerivations();
+    const BankFieldCipher first(session, QStringLiteral("derived once"));
+    const QString sealed = *first.encipher(QStringLiteral("0012345"));
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(QStringLiteral("0012345"), first.decipher(*first.encipher(QStringLiteral("0012345"))).text);
+    const BankFieldCipher second(session, QStringLiteral("derived once"));
+    EXPECT_EQ(QStringLiteral("0012345"), second.decipher(sealed).text);
+    EXPECT_EQ(before + 1, ht::bankCipherKeyDerivations());
+    EXPECT_EQ(QStringLiteral("1"), saltRows());
+
+    // Another database has a salt of its own: the same password there is another key.
+    sql(QStringLiteral("UPDATE options SET value = '00112233445566778899aabbccddeeff' WHERE name = 'bank_cipher_salt'"));
+    const BankFieldCipher elsewhere(session, QStringLiteral("derived once"));
+    EXPECT_TRUE(elsewhere.decipher(sealed).refused());
+}
+
+// Another client made the salt after this transaction's first read: the cipher
+// still takes that salt instead of making a second.
+TEST_F(BankFieldCipherTest, TakesTheSaltAnotherClientMadeMeanwhile)
+{
+    ht::TransactionScope scope(session);
+    CResultSet before = scope.select(QStringLiteral("SELECT COUNT(*) FROM options"));
+    ASSERT_TRUE(before.GetNextRow());
+    before.Reset();
+    ht::test::AdminConnection other(databaseName());
+    other.exec(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_cipher_salt', "
+                              "'ffeeddccbbaa99887766554433221100')"));
+    const BankFieldCipher cipher(session, kBankPassword);
+    const QString sealed = *cipher.encipher(QStringLiteral("0012345"));
+    ASSERT_TRUE(scope.commit());
+    EXPECT_EQ(QStringLiteral("1"), saltRows());
+    EXPECT_EQ(QStringLiteral("0012345"), BankFieldCipher(session, kBankPassword).decipher(sealed).text);
+}
+
+TEST_F(BankFieldCipherTest, ASaltThatCannotBeMadeLeavesNothingAndEnciphersNothing)
+{
+    failOn(QStringLiteral("options"), QStringLiteral("INSERT"));
+    const BankFieldCipher cipher(session, kBankPassword);
+    EXPECT_FALSE(cipher.ready());
+    EXPECT_FALSE(cipher.encipher(QStringLiteral("0012345")).has_value());
+    EXPECT_EQ(QStringLiteral("0"), saltRows());
+    clearFailures();
+    EXPECT_TRUE(BankFieldCipher(session, kBankPassword).ready());
+}
+
+TEST_F(BankFieldCipherTest, ReadsWhatOlderInstallationsStored)
+{
+    const QString password = QStringLiteral("pw");
     const struct {
         const char* what;
-        QString password;
-        QString text;
+        QString stored;
+        QString value;
     } cases[] = {
-        {"another password", QStringLiteral("river stone 43"), sealed},
-        {"no password", QString(), sealed},
-        {"a text never enciphered", kBankPassword, QStringLiteral("0012345")},
-        {"plain hexadecimal digits", kBankPassword, QStringLiteral("00123456789abcdef00123456789abcdef")},
-        {"an empty text", kBankPassword, QString()},
-        {"an odd number of digits", kBankPassword, sealed.left(sealed.size() - 1)},
-        {"a field cut short", kBankPassword, sealed.left(60)},
-        {"a field altered", kBankPassword, altered},
+        {"1 byte", serverMade(QStringLiteral("AES_ENCRYPT('7', %1)"), password), QStringLiteral("7")},
+        {"15 bytes", serverMade(QStringLiteral("AES_ENCRYPT('123456789012345', %1)"), password),
+         QStringLiteral("123456789012345")},
+        {"16 bytes", serverMade(QStringLiteral("AES_ENCRYPT('1234567890123456', %1)"), password),
+         QStringLiteral("1234567890123456")},
+        {"17 bytes", serverMade(QStringLiteral("AES_ENCRYPT('12345678901234567', %1)"), password),
+         QStringLiteral("12345678901234567")},
+        {"zero-padded", serverMade(QStringLiteral("LEFT(AES_ENCRYPT(RPAD('004', 16, CHAR(0)), %1), 16)"), password),
+         QStringLiteral("004")},
+        {"zero-padded 17 bytes",
+         serverMade(QStringLiteral("LEFT(AES_ENCRYPT(RPAD('12345678901234567', 32, CHAR(0)), %1), 32)"), password),
+         QStringLiteral("12345678901234567")},
+        {"unpadded 16 bytes", serverMade(QStringLiteral("LEFT(AES_ENCRYPT('1234567890123456', %1), 16)"), password),
+         QStringLiteral("1234567890123456")},
+        {"lower-case digits", serverMade(QStringLiteral("AES_ENCRYPT('0012345', %1)"), password).toLower(),
+         QStringLiteral("0012345")},
+        {"UTF-8", serverMade(QStringLiteral("AES_ENCRYPT('Soci\u00e9t\u00e9', %1)"), password),
+         QStringLiteral("Soci\u00e9t\u00e9")},
+        {"Windows-1252", serverMade(QStringLiteral("AES_ENCRYPT(CONVERT('\u20ac Soci\u00e9t\u00e9' USING latin1), %1)"), password),
+         QStringLiteral("\u20ac Soci\u00e9t\u00e9")},
+        {"33 digits: the last not counted",
+         serverMade(QStringLiteral("AES_ENCRYPT('0012345', %1)"), password) + QLatin1Char('F'), QStringLiteral("0012345")},
     };
+    const BankFieldCipher cipher(session, password);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(QString(), decipher(c.password, c.text));
+        const BankFieldText read = cipher.decipher(c.stored);
+        EXPECT_EQ(State::Legacy, read.state) << c.stored.toStdString();
+        EXPECT_EQ(c.value, read.text);
+    }
+    // Another password: refused, not shown.
+    const QString stored = serverMade(QStringLiteral("AES_ENCRYPT('0012345', %1)"), password);
+    const BankFieldCipher wrong(session, QStringLiteral("other"));
+    EXPECT_TRUE(wrong.decipher(stored).refused());
+    EXPECT_EQ(QString(), wrong.decipher(stored).text);
+    // 30 digits are no enciphered field: they read as they stand.
+    const QString thirty = stored.left(30);
+    EXPECT_EQ(State::Plain, cipher.decipher(thirty).state);
+    EXPECT_EQ(thirty, cipher.decipher(thirty).text);
+    // A byte count that is no multiple of 16 does not open.
+    EXPECT_TRUE(cipher.decipher(stored + QStringLiteral("00")).refused());
+}
+
+TEST_F(BankFieldCipherTest, OlderFormKeysOnTheFirst16BytesOfThePassword)
+{
+    // The server's key is the password zero-filled to 16 bytes: the same as the old form's.
+    const QString stored = serverMade(QStringLiteral("AES_ENCRYPT('0012345', %1)"), QStringLiteral("abcdefghijklmnop"));
+    for (const QString& password : {QStringLiteral("abcdefghijklmnop"), QStringLiteral("abcdefghijklmnopQRS"),
+                                    QStringLiteral("abcdefghijklmnop and more")}) {
+        SCOPED_TRACE(password.toStdString());
+        EXPECT_EQ(QStringLiteral("0012345"), BankFieldCipher(session, password).decipher(stored).text);
+    }
+    EXPECT_TRUE(BankFieldCipher(session, QStringLiteral("abcdefghijklmno")).decipher(stored).refused());
+}
+
+TEST(BankLegacyFieldTest, TheBlockCipherIsAes128AsFips197Gives)
+{
+    const QByteArray key = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");
+    EXPECT_EQ(QByteArray::fromHex("00112233445566778899aabbccddeeff"),
+              ht::decipherLegacyBlocks(key, QByteArray::fromHex("69c4e0d86a7b0430d8cdb78070b4c55a")));
+    // ECB: each block on its own.
+    EXPECT_EQ(QByteArray::fromHex("00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff"),
+              ht::decipherLegacyBlocks(
+                  key, QByteArray::fromHex("69c4e0d86a7b0430d8cdb78070b4c55a69c4e0d86a7b0430d8cdb78070b4c55a")));
+    EXPECT_EQ(QByteArray::fromHex("6162630000000000000000000000000000"), ht::legacyBankKey(QStringLiteral("abc")) + '\0');
+    EXPECT_EQ(QByteArray("abcdefghijklmnop"), ht::legacyBankKey(QStringLiteral("abcdefghijklmnopqrs")));
+}
+
+TEST_F(BankFieldCipherTest, ReadsTheFirstFormOfThisProgram)
+{
+    // Written by the first form, which derived a key of its own for each field.
+    const QString stored = QStringLiteral(
+        "01c1df79b6a256a50f127a6e302ec2d09c21eb145af036b0e027340d1d6a717a755416166ffa652f8bb63e4d2b24002231d3763a");
+    const BankFieldText read = BankFieldCipher(session, kBankPassword).decipher(stored);
+    EXPECT_EQ(State::Legacy, read.state);
+    EXPECT_EQ(QStringLiteral("0012345"), read.text);
+    EXPECT_TRUE(BankFieldCipher(session, QStringLiteral("river stone 43")).decipher(stored).refused());
+}
+
+TEST_F(BankFieldCipherTest, TextNeverEncipheredReadsAsItStands)
+{
+    const BankFieldCipher cipher(session, kBankPassword);
+    for (const QString& text : {QStringLiteral("First Bank"), QStringLiteral("0012345"), QStringLiteral("12'3 \u00e9")}) {
+        const BankFieldText read = cipher.decipher(text);
+        EXPECT_EQ(State::Plain, read.state);
+        EXPECT_EQ(text, read.text);
     }
 }
 

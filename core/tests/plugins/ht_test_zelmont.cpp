@@ -10,6 +10,7 @@
 #include "core/tests/plugins/ht_test_zelmont.h"
 #include "core/tests/plugins/recorded_call.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,6 +19,9 @@ std::vector<RecordedCall> g_zelmontCalls;
 QString g_zelmontPassword;
 QString g_zelmontAccount = QStringLiteral("0012345");
 int g_zelmontOutcome = 0;
+QString g_zelmontName;
+QString g_zelmontInstitution;
+QString g_zelmontBranch;
 
 }  // namespace
 
@@ -36,6 +40,11 @@ HT_MODULE_EXPORT void Zelmont(DBPERM* session, QWidget* parent, BANKINFO* bank)
     if (g_zelmontOutcome == 2)
         return;
     bank->account = g_zelmontAccount;
+    for (const auto& [field, given] : {std::pair{&bank->name, &g_zelmontName},
+                                       std::pair{&bank->institution, &g_zelmontInstitution},
+                                       std::pair{&bank->branch, &g_zelmontBranch}})
+        if (!given->isEmpty())
+            *field = *given;
     if (g_zelmontOutcome == 1 && bank->id < 0)
         bank->id = 0;
 }
@@ -60,8 +69,16 @@ HT_MODULE_EXPORT void HtTestZelmontAnswers(const QString& password, const QStrin
 
 HT_MODULE_EXPORT void HtTestZelmontOutcome(int outcome) { g_zelmontOutcome = outcome; }
 
+HT_MODULE_EXPORT void HtTestZelmontHolder(const QString& name, const QString& institution, const QString& branch)
+{
+    g_zelmontName = name;
+    g_zelmontInstitution = institution;
+    g_zelmontBranch = branch;
+}
+
 HT_CHECK_EXPORT(ht::test::kHtTestRecordedCalls, HtTestRecordedCalls);
 HT_CHECK_EXPORT(ht::zelmont::kZelmont, Zelmont);
 HT_CHECK_EXPORT(ht::zelmont::kCheckBankPassword, CheckBankPassword);
 HT_CHECK_EXPORT(ht::test::kHtTestZelmontAnswers, HtTestZelmontAnswers);
 HT_CHECK_EXPORT(ht::test::kHtTestZelmontOutcome, HtTestZelmontOutcome);
+HT_CHECK_EXPORT(ht::test::kHtTestZelmontHolder, HtTestZelmontHolder);

@@ -12,6 +12,11 @@ namespace ht::test {
 using ZelmontSetAnswersFn = void (*)(const QString& password, const QString& account);
 inline constexpr ModuleExport<ZelmontSetAnswersFn> kHtTestZelmontAnswers{"HtTestZelmontAnswers"};
 
+// What the editor also puts into the holder's name, the institution and the
+// branch; an empty text leaves that field as it was given (the default).
+using ZelmontSetHolderFn = void (*)(const QString& name, const QString& institution, const QString& branch);
+inline constexpr ModuleExport<ZelmontSetHolderFn> kHtTestZelmontHolder{"HtTestZelmontHolder"};
+
 // How the editor ends from now on: 0 fills in the account and keeps the id
 // (the default), 1 is OK as the module answers it (the account filled in, a
 // negative id made 0), 2 is Cancel (the record unchanged).

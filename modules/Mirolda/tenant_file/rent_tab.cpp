@@ -4,12 +4,12 @@
 #include "controls/parsed_edit.h"
 #include "core/accounting/transaction.h"
 #include "core/accounting/transaction_descriptor.h"
-#include "core/crypto/bank_field_cipher.h"
+#include "core/crypto/bank_info_fields.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
-#include "core/people/bank_info_row.h"
 #include "core/people/zelmont_exports.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/tenants/mirolda_exports.h"
 #include "core/text/number.h"
@@ -273,19 +273,20 @@ bool CRentTab::AfterSave(int savedTenant)
     if (!m_charges->SaveCharges(savedTenant))
         scope.fail();
     if (scope.ok() && m_bank.id >= 0) {
-        const QString password = session->options.value(QStringLiteral("bank_password"));
-        auto enciphered = [&password](const QString& text) {
-            return ht::sqlText(BankFieldCipher(password, text, BankCipherMode::Encipher));
-        };
+        // Every field is stored in the current form, so one read in an older form is rewritten now.
+        const BankFieldCipher cipher(*session, session->options.value(QStringLiteral("bank_password")));
+        const std::optional<ht::StoredBankFields> fields = ht::storeBankFields(cipher, m_bank);
+        if (!fields)
+            scope.fail();
+        const ht::StoredBankFields stored = fields.value_or(ht::StoredBankFields{});
         const bool inserting = m_bank.id == 0;
-        ht::SqlFragment statement = inserting ? ht::trustedSql("INSERT INTO ") : ht::trustedSql("UPDATE ");
-        statement += ht::trustedSql("bank_information SET name=") + ht::sqlText(m_bank.name)
-            + ht::trustedSql(", institution=") + enciphered(m_bank.institution) + ht::trustedSql(",branch=")
-            + enciphered(m_bank.branch) + ht::trustedSql(",account=") + enciphered(m_bank.account)
-            + ht::trustedSql(",person_type=1, account_id=") + ht::sqlNumber(savedTenant);
+        ht::SqlFragment statement =
+            ht::sql("? bank_information SET name=?, institution=?, branch=?, account=?, person_type=1, account_id=?",
+                    inserting ? ht::trustedSql("INSERT INTO") : ht::trustedSql("UPDATE"), stored.name,
+                    stored.institution, stored.branch, stored.account, savedTenant);
         if (!inserting)
-            statement += ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(m_bank.id);
-        if (scope.run(statement) && inserting) {
+            statement += ht::sql(" WHERE ID = ?", m_bank.id);
+        if (scope.ok() && scope.run(statement) && inserting) {
             const int inserted = int(session->LastInsertID());
             QPointer<CRentTab> tab(this);
             scope.onCommit([tab, inserted] {
@@ -438,16 +439,33 @@ void CRentTab::OnBankInfo()
     if (password.isEmpty())
         return;
     if (m_bank.id < 0) {
+        const BankFieldCipher cipher(*session, password);
         CResultSet stored = session->MakeResultSet(
             ht::trustedSql("SELECT id, name,institution,branch,account FROM bank_information WHERE account_id=")
                 + ht::sqlNumber(tenant) + ht::trustedSql(" AND person_type=1"),
             this);
-        m_bank.id = 0;
-        for (CRow row = stored.GetNextRow(); row; row = stored.GetNextRow())
-            readBankInfoRow(m_bank, row, password);
+        BANKINFO loaded;
+        loaded.id = 0;
+        for (CRow row = stored.GetNextRow(); row; row = stored.GetNextRow()) {
+            loaded.id = row("id").intVal();
+            // A field that does not open is not shown, nor later written over with an empty one.
+            if (!ht::readBankFields(cipher,
+                                    {row("name").str(), row("institution").str(), row("branch").str(),
+                                     row("account").str()},
+                                    loaded)) {
+                ht::PromptService::show(bankFieldRefusedText(), ht::PromptButtons::Ok, ht::PromptIcon::Error, this);
+                return;
+            }
+        }
+        m_bank = loaded;
     }
     m_bank.person_type = 1;
+    const BANKINFO before = m_bank;
     editor(session, this, &m_bank);
+    if (!ht::bankFieldsFit(m_bank)) {
+        ht::PromptService::show(bankFieldTooLongText(), ht::PromptButtons::Ok, ht::PromptIcon::Error, this);
+        m_bank = before;
+    }
     if (m_bank.id < 0)
         m_bank.id = 0;
 }

@@ -415,6 +415,8 @@ TEST_F(RentTabTest, ScheduledChargesDueWithinTheMonthChangeTheMonthlyAmount)
 
 TEST_F(RentTabTest, TheBankAccountIsKeptEncipheredUnderTheBankPassword)
 {
+    const BankFieldCipher cipher(session, QStringLiteral("open sesame"));
+    const auto opened = [&cipher](const QString& stored) { return cipher.decipher(stored).text; };
     zelmontAnswers(QStringLiteral("open sesame"), QStringLiteral("0012345"));
     bankCalls().clear();
     session.options.remove(QStringLiteral("bank_password"));
@@ -433,31 +435,48 @@ TEST_F(RentTabTest, TheBankAccountIsKeptEncipheredUnderTheBankPassword)
     const std::vector<QStringList> stored =
         rows(QStringLiteral("SELECT id, account, person_type FROM bank_information WHERE account_id = %1").arg(tenant));
     ASSERT_EQ(1u, stored.size());
-    EXPECT_NE(QStringLiteral("0012345"), stored[0][1]);
-    EXPECT_EQ(QStringLiteral("0012345"), BankFieldCipher(QStringLiteral("open sesame"), stored[0][1], BankCipherMode::Decipher));
+    EXPECT_TRUE(stored[0][1].startsWith(QLatin1String("v2:"))) << stored[0][1].toStdString();
+    EXPECT_EQ(QStringLiteral("0012345"), opened(stored[0][1]));
     EXPECT_EQ(QStringLiteral("1"), stored[0][2]);
 
-    // Read back deciphered and updated in place; under another password it reads empty.
-    sql(QStringLiteral("UPDATE bank_information SET institution = '%1', name = 'First Bank' WHERE id = %2")
-            .arg(BankFieldCipher(QStringLiteral("open sesame"), QStringLiteral("004"), BankCipherMode::Encipher),
-                 stored[0][0]));
+    // Read back deciphered and updated in place; a field of an older installation is stored again in the current form.
+    sql(QStringLiteral("UPDATE bank_information SET institution = '%1', branch = HEX(AES_ENCRYPT('12345', 'open "
+                       "sesame')), name = 'First Bank' WHERE id = %2")
+            .arg(*cipher.encipher(QStringLiteral("004")), stored[0][0]));
     zelmontAnswers(QString(), QStringLiteral("7654321"));
     sheet = open();
     ASSERT_NE(nullptr, sheet);
     child<QPushButton>(sheet, "bankInfo")->click();
     EXPECT_EQ(stored[0][0].toInt(), rent(sheet)->bankRecord().id);
     EXPECT_EQ(QStringLiteral("004"), rent(sheet)->bankRecord().institution);
+    EXPECT_EQ(QStringLiteral("12345"), rent(sheet)->bankRecord().branch);
     EXPECT_EQ(QStringLiteral("First Bank"), rent(sheet)->bankRecord().name);
     sheet->finishButton()->click();
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM bank_information")));
-    EXPECT_EQ(QStringLiteral("7654321"),
-              BankFieldCipher(QStringLiteral("open sesame"),
-                              value(QStringLiteral("SELECT account FROM bank_information")), BankCipherMode::Decipher));
+    EXPECT_EQ(QStringLiteral("7654321"), opened(value(QStringLiteral("SELECT account FROM bank_information"))));
+    const QString branch = value(QStringLiteral("SELECT branch FROM bank_information"));
+    EXPECT_TRUE(branch.startsWith(QLatin1String("v2:"))) << branch.toStdString();
+    EXPECT_EQ(QStringLiteral("12345"), opened(branch));
+    EXPECT_EQ(QStringLiteral("First Bank"), value(QStringLiteral("SELECT name FROM bank_information")));
+
+    // Under another password nothing opens: told, the editor not opened, the row left as it is.
+    const QString before = value(QStringLiteral("SELECT CONCAT(institution, branch, account) FROM bank_information"));
     session.options[QStringLiteral("bank_password")] = QStringLiteral("wrong");
+    bankCalls().clear();
     sheet = open();
     ASSERT_NE(nullptr, sheet);
     child<QPushButton>(sheet, "bankInfo")->click();
+    EXPECT_EQ(QStringList{bankFieldRefusedText()}, prompts.texts());
     EXPECT_EQ(QString(), rent(sheet)->bankRecord().institution);
+    EXPECT_EQ(QStringList{QStringLiteral("CheckBankPassword")},
+              [&] {
+                  QStringList called;
+                  for (const auto& call : bankCalls())
+                      called << call.function;
+                  return called;
+              }());
+    sheet->finishButton()->click();
+    EXPECT_EQ(before, value(QStringLiteral("SELECT CONCAT(institution, branch, account) FROM bank_information")));
 }
 
 TEST_F(RentTabTest, BankInfoDoesNothingWithoutThePasswordAndIsHiddenWithoutTheModule)

@@ -36,6 +36,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -273,6 +274,7 @@ void CPayment::buildControls()
         });
     connect(invoiceGrid, &CPayInvoice::propertyChosen, this, [this] { UpdateTotalAmount(); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancelPage(); });
+    connect(chequeCombo, &QComboBox::currentTextChanged, this, [this] { SetPayeeBankInfo(); });
 }
 
 int CPayment::companyId() const
@@ -635,6 +637,18 @@ void CPayment::takePayee()
     if (!m_recurring && !recurCheck->isChecked())
         selectTab(invoiceGrid->dataRows() > 0 ? kInvoicesTab : kExpensesTab);
     UpdateTotalAmount();
+}
+
+void CPayment::SetPayeeBankInfo()
+{
+    const bool direct = chequeCombo->currentText() == QLatin1String("Direct");
+    const int payeeKind = payeeKindCombo->currentIndex();
+    if (m_payeeBank.update(this, direct, accounting::payeeBankPersonType(payeeKind), chosenPayee())
+        == accounting::PayeeBankInfo::Outcome::Declined) {
+        const QSignalBlocker quiet(chequeCombo);
+        chequeCombo->setCurrentIndex(-1);
+        chequeCombo->clearEditText();
+    }
 }
 
 void CPayment::OnVendorCodeChanged()

@@ -13,6 +13,7 @@
 #include "core/accounting/company.h"
 #include "core/accounting/expense_entry.h"
 #include "core/property/recurrence_exports.h"
+#include "modules/accounting/payables/payee_bank_info.h"
 #include "platform/ole_date_time.h"
 #include "platform/view_interface.h"
 
@@ -107,6 +108,10 @@ public:
     std::vector<EXPENSEENTRY> GetLedgerLines();
     void ShowGLEntries();
 
+    // A "Direct" payment needs the payee's bank details: looked up, or offered to be entered.
+    void SetPayeeBankInfo();
+    const BANKINFO& payeeBank() const { return m_payeeBank.bank(); }
+
     // The chosen payee's id (a tenant by its tenant id); 0 none.
     int chosenPayee() const;
 
@@ -183,4 +188,5 @@ private:
     bool m_lockedPayee = false;  // a saved payment or one for a given vendor
     bool m_initialised = false;
     bool m_closed = false;
+    accounting::PayeeBankInfo m_payeeBank{m_db};
 };

@@ -51,7 +51,7 @@ namespace {
 
 const QString kDuplicate = QStringLiteral("A vendor already exists with the specified ID. Please try again.");
 const QString kNotSaved = QStringLiteral("The vendor could not be saved. Your changes are still shown.");
-const QString kPassword = QStringLiteral("open sesame");
+const QString kVendorBankPassword = QStringLiteral("open sesame");
 
 class VendorDlgTest : public accounting::test::BooksSetupTest {
 protected:
@@ -90,6 +90,10 @@ protected:
         ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QString());
         BooksSetupTest::TearDown();
     }
+
+    // A bank field as the page stores it under kVendorBankPassword, and the text a stored one opens to.
+    QString sealedField(const QString& text) { return BankFieldCipher(session, kVendorBankPassword).encipher(text).value_or(QString()); }
+    QString openedField(const QString& stored) { return BankFieldCipher(session, kVendorBankPassword).decipher(stored).text; }
 
     std::unique_ptr<CVendorDlg> open(int company, int vendor)
     {
@@ -390,9 +394,9 @@ TEST_F(VendorDlgTest, TheBankAccountIsReadAndWrittenUnderTheBankPassword)
 {
     ht::test::RecordingStandIn zelmont(QStringLiteral("Zelmont"), QStringLiteral("ht_test_zelmont"));
     ASSERT_TRUE(zelmont);
-    zelmont.get(ht::test::kHtTestZelmontAnswers)(kPassword, QStringLiteral("7654321"));
+    zelmont.get(ht::test::kHtTestZelmontAnswers)(kVendorBankPassword, QStringLiteral("7654321"));
     zelmont.get(ht::test::kHtTestZelmontOutcome)(1);
-    const auto sealed = [](const QString& text) { return BankFieldCipher(kPassword, text, BankCipherMode::Encipher); };
+    const auto sealed = [this](const QString& text) { return sealedField(text); };
     // Two rows: the last is shown. Its name was enciphered by another writer.
     sql(QStringLiteral("INSERT INTO bank_information (ID, name, institution, branch, account, person_type, "
                        "account_id) VALUES (9901, 'Old Bank', '', '', '', 2, 9401), (9902, '%1', '%2', '%3', '%4', "
@@ -419,9 +423,9 @@ TEST_F(VendorDlgTest, TheBankAccountIsReadAndWrittenUnderTheBankPassword)
     ASSERT_EQ(1u, stored.size());
     EXPECT_EQ(QStringLiteral("Acme Payables"), stored[0][0]);
     EXPECT_NE(QStringLiteral("004"), stored[0][1]);
-    EXPECT_EQ(QStringLiteral("004"), BankFieldCipher(kPassword, stored[0][1], BankCipherMode::Decipher));
-    EXPECT_EQ(QStringLiteral("12345"), BankFieldCipher(kPassword, stored[0][2], BankCipherMode::Decipher));
-    EXPECT_EQ(QStringLiteral("7654321"), BankFieldCipher(kPassword, stored[0][3], BankCipherMode::Decipher));
+    EXPECT_EQ(QStringLiteral("004"), openedField(stored[0][1]));
+    EXPECT_EQ(QStringLiteral("12345"), openedField(stored[0][2]));
+    EXPECT_EQ(QStringLiteral("7654321"), openedField(stored[0][3]));
     EXPECT_EQ(QStringLiteral("3"), value("SELECT COUNT(*) FROM bank_information"));
 
     // Asked no more: the user would give nothing now, the kept password still opens the row.
@@ -466,11 +470,11 @@ TEST_F(VendorDlgTest, WithoutTheBankPasswordNothingIsShownOrStored)
 TEST_F(VendorDlgTest, ANewVendorsBankRowIsInsertedUnderItsNewId)
 {
     ht::test::RecordingStandIn zelmont(QStringLiteral("Zelmont"), QStringLiteral("ht_test_zelmont"));
-    zelmont.get(ht::test::kHtTestZelmontAnswers)(kPassword, QStringLiteral("7654321"));
+    zelmont.get(ht::test::kHtTestZelmontAnswers)(kVendorBankPassword, QStringLiteral("7654321"));
     zelmont.get(ht::test::kHtTestZelmontOutcome)(1);
     sql(QStringLiteral("INSERT INTO bank_information (ID, name, institution, person_type, account_id) VALUES (9901, "
                        "'Acme Bank', '%1', 2, 9401)")
-            .arg(BankFieldCipher(kPassword, QStringLiteral("004"), BankCipherMode::Encipher)));
+            .arg(sealedField(QStringLiteral("004"))));
     const auto view = open(9101, 9401);
     view->otherTab->bankButton->click();
     EXPECT_EQ(QStringLiteral("004"), view->otherTab->bank().institution);
@@ -491,7 +495,7 @@ TEST_F(VendorDlgTest, ANewVendorsBankRowIsInsertedUnderItsNewId)
     EXPECT_EQ(QStringLiteral("2"), stored[0][0]);
     // Empty fields stay empty.
     EXPECT_EQ(QStringLiteral(""), stored[0][1] + stored[0][2] + stored[0][3]);
-    EXPECT_EQ(QStringLiteral("7654321"), BankFieldCipher(kPassword, stored[0][4], BankCipherMode::Decipher));
+    EXPECT_EQ(QStringLiteral("7654321"), openedField(stored[0][4]));
     zelmont.get(ht::test::kHtTestZelmontOutcome)(0);
     zelmont.get(ht::test::kHtTestZelmontAnswers)(QString(), QStringLiteral("0012345"));
 }
@@ -533,7 +537,7 @@ TEST_F(VendorDlgTest, OnlyADuplicateCodeIsToldAsADuplicate)
 TEST_F(VendorDlgTest, AFailingStatementLeavesTheVendorAsItWas)
 {
     ht::test::RecordingStandIn zelmont(QStringLiteral("Zelmont"), QStringLiteral("ht_test_zelmont"));
-    zelmont.get(ht::test::kHtTestZelmontAnswers)(kPassword, QStringLiteral("7654321"));
+    zelmont.get(ht::test::kHtTestZelmontAnswers)(kVendorBankPassword, QStringLiteral("7654321"));
     zelmont.get(ht::test::kHtTestZelmontOutcome)(1);
     const std::pair<const char*, const char*> failures[] = {
         {"vendors", "UPDATE"},           {"vendor_gl", "DELETE"}, {"vendor_gl", "INSERT"},
@@ -565,8 +569,7 @@ TEST_F(VendorDlgTest, AFailingStatementLeavesTheVendorAsItWas)
         EXPECT_EQ(QStringLiteral("Kitchener"), vendor(QStringLiteral("ID = 9401"), "City"));
         EXPECT_EQ(QStringList{QStringLiteral("9101,9502")}, vendorGl(9401));
         EXPECT_EQ(QStringLiteral("7654321"),
-                  BankFieldCipher(kPassword, value("SELECT account FROM bank_information WHERE ID = 9901"),
-                                  BankCipherMode::Decipher));
+                  openedField(value("SELECT account FROM bank_information WHERE ID = 9901")));
         EXPECT_EQ(QStringLiteral("28,9401,Call before noon"),
                   value("SELECT CONCAT_WS(',', TableID, RecordID, Description) FROM notes"));
         sql("UPDATE vendors SET City = 'Guelph' WHERE ID = 9401");

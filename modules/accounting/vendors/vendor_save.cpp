@@ -1,21 +1,11 @@
 #include "modules/accounting/vendors/vendor_save.h"
 
-#include "core/crypto/bank_field_cipher.h"
+#include "core/crypto/bank_info_fields.h"
 #include "core/db/dbperm.h"
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
 #include "core/people/vendor.h"
 #include "core/records/sql_statement.h"
-
-namespace {
-
-// An empty field stays empty: there is nothing to hide and nothing to decipher later.
-QString encipheredField(const QString& password, const QString& text)
-{
-    return text.isEmpty() ? QString() : BankFieldCipher(password, text, BankCipherMode::Encipher);
-}
-
-}  // namespace
 
 VendorSave::Outcome VendorSave::save(VENDOR& vendor, const VendorAccount& account, const BANKINFO& bank,
                                      const QString& password, const NotesWriter& notes)
@@ -51,10 +41,13 @@ bool VendorSave::writeBank(ht::TransactionScope& scope, int vendorId, const BANK
 {
     if (bank.id < 0)
         return true;
+    // No key or a field too wide for its column: nothing of the vendor is written.
+    const std::optional<ht::StoredBankFields> stored = ht::storeBankFields(BankFieldCipher(m_db, password), bank);
+    if (!stored)
+        return false;
     ht::SqlFragment statement = ht::sql(
         "bank_information SET name = ?, institution = ?, branch = ?, account = ?, person_type = ?, account_id = ?",
-        bank.name, encipheredField(password, bank.institution), encipheredField(password, bank.branch),
-        encipheredField(password, bank.account), VendorSave::kBankPerson, vendorId);
+        stored->name, stored->institution, stored->branch, stored->account, VendorSave::kBankPerson, vendorId);
     if (bank.id == 0)
         return scope.run(ht::trustedSql("INSERT INTO ") + statement);
     return scope.run(ht::trustedSql("UPDATE ") + statement + ht::sql(" WHERE ID = ?", bank.id));

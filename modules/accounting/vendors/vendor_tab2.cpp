@@ -5,7 +5,7 @@
 #include "controls/t_group_box.h"
 #include "core/db/dbperm.h"
 #include "core/modules/module_call.h"
-#include "core/people/bank_info_row.h"
+#include "core/crypto/bank_info_fields.h"
 #include "core/people/vendor.h"
 #include "core/people/zelmont_exports.h"
 #include "core/records/sql_statement.h"
@@ -202,23 +202,41 @@ void CVendorTab2::OnBankInfo()
                                 ht::PromptButtons::Ok, ht::PromptIcon::Information, this);
         return;
     }
-    if (m_bank.id < 0)
-        readBank(password);
+    if (m_bank.id < 0 && !readBank(password)) {
+        ht::PromptService::show(bankFieldRefusedText(), ht::PromptButtons::Ok, ht::PromptIcon::Error, this);
+        return;
+    }
     m_bank.person_type = VendorSave::kBankPerson;
+    const BANKINFO before = m_bank;
     editor(m_db, this, &m_bank);
+    if (!ht::bankFieldsFit(m_bank)) {
+        ht::PromptService::show(bankFieldTooLongText(), ht::PromptButtons::Ok, ht::PromptIcon::Error, this);
+        m_bank = before;
+    }
 }
 
-void CVendorTab2::readBank(const QString& password)
+bool CVendorTab2::readBank(const QString& password)
 {
     m_bank = BANKINFO();
     if (m_vendorId <= 0)
-        return;
+        return true;
     CResultSet stored = m_db->MakeResultSet(
         ht::sql("SELECT id, name, institution, branch, account FROM bank_information WHERE account_id = ? AND "
                 "person_type = ?",
                 m_vendorId, VendorSave::kBankPerson),
         this);
-    // The last row wins.
-    for (CRow row = stored.GetNextRow(); row; row = stored.GetNextRow())
-        readBankInfoRow(m_bank, row, password);
+    const BankFieldCipher cipher(*m_db, password);
+    // The last row wins. A field that does not open is not shown, nor later written over with an empty one.
+    BANKINFO loaded;
+    for (CRow row = stored.GetNextRow(); row; row = stored.GetNextRow()) {
+        loaded.id = row("id").intVal();
+        if (!ht::readBankFields(cipher,
+                                {row("name").str(), row("institution").str(), row("branch").str(), row("account").str()},
+                                loaded)) {
+            m_bank.id = -1;
+            return false;
+        }
+    }
+    m_bank = loaded;
+    return true;
 }

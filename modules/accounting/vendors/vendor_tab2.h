@@ -62,7 +62,8 @@ private:
     void onTerms(int type);
     void fillChart(int vendorId);
     void fillTaxes(int province, int taxId);
-    void readBank(const QString& password);
+    // False when a stored field does not open under the password: nothing is shown.
+    bool readBank(const QString& password);
 
     DBPERM* m_db = nullptr;
     BANKINFO m_bank;

@@ -1,0 +1,79 @@
+#include "core/crypto/aes_gcm.h"
+
+#include <algorithm>
+#include <memory>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+namespace ht {
+
+namespace {
+
+using GcmContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+const unsigned char* gcmBytes(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
+unsigned char* gcmBytes(QByteArray& b) { return reinterpret_cast<unsigned char*>(b.data()); }
+
+}  // namespace
+
+std::optional<QByteArray> sealAesGcm(const QByteArray& key, const QByteArray& nonce, const QByteArray& associated,
+                                     const QByteArray& plain)
+{
+    GcmContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    QByteArray cipher(plain.size() + kAesGcmTagSize, '\0');
+    QByteArray tag(kAesGcmTagSize, '\0');
+    int length = 0, finalLength = 0;
+    if (key.size() != 32 || !ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, int(nonce.size()), nullptr) != 1
+        || EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, gcmBytes(key), gcmBytes(nonce)) != 1
+        || EVP_EncryptUpdate(ctx.get(), nullptr, &length, gcmBytes(associated), int(associated.size())) != 1
+        || EVP_EncryptUpdate(ctx.get(), gcmBytes(cipher), &length, gcmBytes(plain), int(plain.size())) != 1
+        || EVP_EncryptFinal_ex(ctx.get(), gcmBytes(cipher) + length, &finalLength) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kAesGcmTagSize, tag.data()) != 1)
+        return std::nullopt;
+    cipher.truncate(length + finalLength);
+    return cipher + tag;
+}
+
+std::optional<QByteArray> openAesGcm(const QByteArray& key, const QByteArray& nonce, const QByteArray& associated,
+                                     const QByteArray& sealed)
+{
+    if (key.size() != 32 || nonce.isEmpty() || sealed.size() < kAesGcmTagSize)
+        return std::nullopt;
+    const QByteArray cipher = sealed.left(sealed.size() - kAesGcmTagSize);
+    QByteArray tag = sealed.right(kAesGcmTagSize);
+    GcmContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    QByteArray plain(cipher.size() + kAesGcmTagSize, '\0');
+    int length = 0, finalLength = 0;
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, int(nonce.size()), nullptr) != 1
+        || EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, gcmBytes(key), gcmBytes(nonce)) != 1
+        || EVP_DecryptUpdate(ctx.get(), nullptr, &length, gcmBytes(associated), int(associated.size())) != 1
+        || EVP_DecryptUpdate(ctx.get(), gcmBytes(plain), &length, gcmBytes(cipher), int(cipher.size())) != 1
+        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kAesGcmTagSize, tag.data()) != 1
+        || EVP_DecryptFinal_ex(ctx.get(), gcmBytes(plain) + length, &finalLength) != 1) {
+        OPENSSL_cleanse(plain.data(), size_t(plain.size()));
+        return std::nullopt;
+    }
+    plain.truncate(length + finalLength);
+    return plain;
+}
+
+QByteArray randomBytes(int count)
+{
+    QByteArray made(count, '\0');
+    if (count <= 0 || RAND_bytes(gcmBytes(made), count) != 1)
+        return {};
+    return made;
+}
+
+bool isHexText(const QString& text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+            || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+    });
+}
+
+}  // namespace ht

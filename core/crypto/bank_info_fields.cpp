@@ -1,0 +1,42 @@
+#include "core/crypto/bank_info_fields.h"
+
+#include "core/people/bank_info.h"
+
+namespace ht {
+
+bool bankFieldsFit(const BANKINFO& bank)
+{
+    return bank.name.size() <= BankFieldCipher::kColumnWidth
+        && BankFieldCipher::storedWidth(bank.institution) <= BankFieldCipher::kColumnWidth
+        && BankFieldCipher::storedWidth(bank.branch) <= BankFieldCipher::kColumnWidth
+        && BankFieldCipher::storedWidth(bank.account) <= BankFieldCipher::kColumnWidth;
+}
+
+std::optional<StoredBankFields> storeBankFields(const BankFieldCipher& cipher, const BANKINFO& bank)
+{
+    if (bank.name.size() > BankFieldCipher::kColumnWidth)
+        return std::nullopt;
+    const std::optional<QString> institution = cipher.encipher(bank.institution);
+    const std::optional<QString> branch = cipher.encipher(bank.branch);
+    const std::optional<QString> account = cipher.encipher(bank.account);
+    if (!institution || !branch || !account)
+        return std::nullopt;
+    return StoredBankFields{bank.name, *institution, *branch, *account};
+}
+
+bool readBankFields(const BankFieldCipher& cipher, const StoredBankFields& stored, BANKINFO& bank)
+{
+    const BankFieldText name = cipher.decipher(stored.name);
+    const BankFieldText institution = cipher.decipher(stored.institution);
+    const BankFieldText branch = cipher.decipher(stored.branch);
+    const BankFieldText account = cipher.decipher(stored.account);
+    if (name.refused() || institution.refused() || branch.refused() || account.refused())
+        return false;
+    bank.name = name.text;
+    bank.institution = institution.text;
+    bank.branch = branch.text;
+    bank.account = account.text;
+    return true;
+}
+
+}  // namespace ht
