@@ -11,6 +11,7 @@
 #include "tests/system/vendor_payment_steps.h"
 #include "tests/system/sales_steps.h"
 #include "tests/system/owner_steps.h"
+#include "tests/system/vendor_steps.h"
 #include "tests/system/cheque_steps.h"
 #include "tests/system/unreconcile_steps.h"
 
@@ -833,6 +834,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : vendorPaymentSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : salesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : ownerSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : vendorSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Reconcile Statement"), "CReconcileDlg"));
     for (Step& step : reconcileSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : unreconcileSteps(mainWindow)) all.push_back(std::move(step));

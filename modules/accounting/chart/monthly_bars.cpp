@@ -7,10 +7,16 @@
 
 namespace accounting {
 
-MonthlyBars::MonthlyBars(QWidget* parent) : QWidget(parent)
+MonthlyBars::MonthlyBars(QWidget* parent) : QWidget(parent), m_title(tr("Monthly Summary"))
 {
     setObjectName(QStringLiteral("MonthlyBars"));
     setMinimumSize(220, 140);
+}
+
+void MonthlyBars::setTitle(const QString& title)
+{
+    m_title = title;
+    update();
 }
 
 void MonthlyBars::clear()
@@ -33,7 +39,7 @@ void MonthlyBars::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Qt::white);
     painter.setPen(QColor(0x80, 0x80, 0x80));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    painter.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignTop | Qt::AlignHCenter, tr("Monthly Summary"));
+    painter.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignTop | Qt::AlignHCenter, m_title);
     if (m_bars.empty())
         return;
     const QFontMetrics metrics = painter.fontMetrics();

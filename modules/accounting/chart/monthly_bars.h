@@ -1,6 +1,7 @@
 #pragma once
-// "Monthly Summary": one bar per month, each as tall as its total's size
-// against the largest, with the month's name under it and the amount above.
+// One bar per month, each as tall as its total's size against the largest,
+// with the month's name under it, the amount above and a title on top
+// ("Monthly Summary" unless the owner names another).
 
 #include <QString>
 #include <QWidget>
@@ -20,6 +21,8 @@ public:
 
     explicit MonthlyBars(QWidget* parent = nullptr);
 
+    void setTitle(const QString& title);
+    const QString& title() const { return m_title; }
     void clear();
     void addBar(const QString& label, double value);
     const std::vector<Bar>& bars() const { return m_bars; }
@@ -31,6 +34,7 @@ protected:
 
 private:
     std::vector<Bar> m_bars;
+    QString m_title;
 };
 
 }  // namespace accounting

@@ -7,6 +7,7 @@
 #include "modules/accounting/payables/purchase_order_dlg.h"
 #include "modules/accounting/customers/customer_dlg.h"
 #include "modules/accounting/owners/owner_information_dlg.h"
+#include "modules/accounting/vendors/vendor_dlg.h"
 #include "modules/accounting/reconciliation/reconcile_dlg.h"
 
 namespace accounting {
@@ -63,13 +64,13 @@ constexpr CommandRow kCommands[] = {
     {"SplitItem", Right::SecurityDeposits, false, O, "", 0, false, kNone, true},
     {"UnpaidInvoicesDlg", Right::UnpaidInvoices, true, V, "UnpaidInvoicesDlg", 0, true, kParent, false},
     {"UnreconcileDlg", Right::SecurityDeposits, true, M, "", 0, false, kNone, true},
-    {"Vendors", Right::Vendors, true, V, "Vendors", 3, false, kParent, false},
+    {"Vendors", Right::Vendors, true, V, "Vendors", 3, false, kParent, true},
     {"YearEnd", Right::CloseYear, true, M, "", 0, false, kNone, true},
 };
 
 constexpr ViewRow kViews[] = {
     {"CReconcileDlg", "ReconcileDlg", &CReconcileDlg::kViewClass},
-    {"CVendorDlg", "Vendors", nullptr},
+    {"CVendorDlg", "Vendors", &CVendorDlg::kViewClass},
     {"CCompanyInfoDlg", "CompanyInfo", &CCompanyInfoDlg::kViewClass},
     {"CCompDefaultsDlg", "CompDefaults", &CCompDefaultsDlg::kViewClass},
     {"CChartOfAccounts", "ChartOfAccounts", &kChartOfAccountsView},
@@ -85,7 +86,7 @@ constexpr ViewRow kViews[] = {
 // In build order: ids are taken in this order, by the rows a user's rights place.
 constexpr RibbonRow kRibbon[] = {
     {"Chart of Accounts", "ChartOfAccounts", 6, "Setup", "Lists", 50, "", 0, 0, true, 0, Right::ChartOfAccounts, true},
-    {"Vendors", "Vendors", 6, "Setup", "Lists", 51, "", 0, 0, true, 0, Right::Vendors, false},
+    {"Vendors", "Vendors", 6, "Setup", "Lists", 51, "", 0, 0, true, 0, Right::Vendors, true},
     {"CAM Charges", "CamChargesDlg", 0, "Setup", "Lists", 30, "", 0, 0, true, 0, Right::Cam, true},
     {"CAM Reconciliation", "CamReconcileDlg", 0, "Accounting", "Other", 31, "", 0, 0, true, 0, Right::Cam, true},
     {"Choose Company", "ChooseCompany", 0, "Accounting", "Other", 50, "Setup", 1078, 0, true, 0, Right::NewCompany,
