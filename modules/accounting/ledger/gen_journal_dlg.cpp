@@ -10,6 +10,7 @@
 #include "core/property/apt.h"
 #include "core/property/building.h"
 #include "core/reports/reports_exports.h"
+#include "core/text/number.h"
 #include "modules/accounting/ledger/journal_save.h"
 #include "platform/prompt_service.h"
 
@@ -153,10 +154,10 @@ void CGenJournalDlg::UpdateBalance()
     const double sum = grid->GetTotalSum();
     // A sum within half a cent is no sum at all; the small allowance keeps binary rounding out of it.
     const bool balanced = std::fabs(sum) <= 0.005 + 1e-9;
-    balanceLabel->setText(balanced ? QStringLiteral("Balanced") : QStringLiteral("Off by $%1").arg(sum, 0, 'f', 2));
+    balanceLabel->setText(balanced ? QStringLiteral("Balanced") : QStringLiteral("Off by $%1").arg(ht::moneyText(sum)));
     saveCloseButton->setEnabled(balanced);
     saveNewButton->setEnabled(balanced);
-    totalDebitLabel->setText(QString::number(grid->GetTotalDebit(), 'f', 2));
+    totalDebitLabel->setText(ht::moneyText(grid->GetTotalDebit()));
 }
 
 void CGenJournalDlg::SetPostingPeriodFromDate()

@@ -44,7 +44,7 @@ constexpr int kCreditCard = 5;
 constexpr int kOrdersTab = 0;
 constexpr int kInvoicesTab = 1;
 
-QString money(double value) { return QString::number(value, 'f', 2); }
+QString money(double value) { return ht::moneyText(value); }
 double numberIn(const QString& text) { return CNumber::parseDouble(text); }
 
 }  // namespace

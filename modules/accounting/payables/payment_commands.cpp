@@ -11,6 +11,7 @@
 #include "core/reports/reports_exports.h"
 #include "core/records/sql_statement.h"
 #include "core/accounting/accounting_exports.h"
+#include "core/text/number.h"
 #include "modules/accounting/frame/accounting_tables.h"
 #include "modules/accounting/items/open_item_query.h"
 #include "modules/accounting/payables/invoice_payment_grid.h"
@@ -157,9 +158,9 @@ bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
         if (balance - entry.total - reserve < -0.005
             && ask(QStringLiteral("Your current bank balance is $%1. This cheque is for $%2 which will bring the balance "
                                   "below the specified reserve of $%3. Are you sure you would like to post this cheque?")
-                       .arg(balance, 0, 'f', 2)
-                       .arg(entry.total, 0, 'f', 2)
-                       .arg(reserve, 0, 'f', 2),
+                       .arg(ht::moneyText(balance))
+                       .arg(ht::moneyText(entry.total))
+                       .arg(ht::moneyText(reserve)),
                    QStringLiteral("Are you sure?"))
                 != ht::IDYES)
             return false;
@@ -205,8 +206,8 @@ bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
             if (ask(QStringLiteral("This has already been reconciled for the period ending. The cheque was reconciled "
                                    "for $%1, but is now input at %2. Would you like to unreconcile this cheque? By "
                                    "choosing 'No', you will have to edit the cheque amount to be equal to %1.")
-                        .arg(-old, 0, 'f', 2)
-                        .arg(entry.total, 0, 'f', 2),
+                        .arg(ht::moneyText(-old))
+                        .arg(ht::moneyText(entry.total)),
                     QStringLiteral("Changing Reconciled Cheque!"))
                 != ht::IDYES)
                 return false;

@@ -500,7 +500,7 @@ void CPayment::UpdateTotalAmount()
     double expenses = 0.0;
     expenseGrid->OnGetAmount(&expenses);
     const double total = expenses + invoiceGrid->total();
-    amountEdit->setText(QString::number(total, 'f', 2));
+    amountEdit->setText(ht::moneyText(total));
 }
 
 void CPayment::clearPayee()

@@ -394,7 +394,7 @@ void CPurchaseOrderDlg::UpdateTotal()
     double total = 0.0;
     for (const EXPENSEENTRY& line : grid->GetExpenseEntry())
         total += line.amount;
-    totalLabel->setText(QString::number(total, 'f', 2));
+    totalLabel->setText(ht::moneyText(total));
 }
 
 void CPurchaseOrderDlg::OnDelete()

@@ -36,7 +36,7 @@ namespace {
 
 constexpr int kSalesKind = 5;
 
-QString money(double value) { return QString::number(value, 'f', 2); }
+QString money(double value) { return ht::moneyText(value); }
 
 }  // namespace
 

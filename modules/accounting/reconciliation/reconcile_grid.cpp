@@ -6,6 +6,7 @@
 #include "core/accounting/transactions_exports.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_call.h"
+#include "core/text/number.h"
 #include "modules/accounting/frame/accounting_tables.h"
 #include "platform/host_frame.h"
 
@@ -82,7 +83,7 @@ void CReconcileGrid::fillRow(int row, const ReconcileRow& item)
     SetItemData(row, PayeeColumn, item.recordId);
     SetItemData(row, MemoColumn, qintptr(item.kind));
     std::array<QString, 5> texts{item.date, item.itemNumber, item.payee, item.description,
-                                 QString::number(std::fabs(item.amount), 'f', 2)};
+                                 ht::moneyText(std::fabs(item.amount))};
     SetRowTexts(row, texts);
 }
 
