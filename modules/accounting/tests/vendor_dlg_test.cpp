@@ -50,7 +50,7 @@ extern "C" void Vendors(DBPERM* session, QWidget* parent, int first, int second)
 namespace {
 
 const QString kDuplicate = QStringLiteral("A vendor already exists with the specified ID. Please try again.");
-const QString kNotSaved = QStringLiteral("The vendor could not be saved. Your changes are still shown.");
+const QString kVendorNotSaved = QStringLiteral("The vendor could not be saved. Your changes are still shown.");
 const QString kVendorBankPassword = QStringLiteral("open sesame");
 
 class VendorDlgTest : public accounting::test::BooksSetupTest {
@@ -522,7 +522,7 @@ TEST_F(VendorDlgTest, OnlyADuplicateCodeIsToldAsADuplicate)
     prompts.answerNext(ht::IDNO);
     view->saveButton->click();
     clearFailures();
-    EXPECT_EQ(kNotSaved, prompts.texts().value(1));
+    EXPECT_EQ(kVendorNotSaved, prompts.texts().value(1));
     EXPECT_EQ(before, value("SELECT COUNT(*) FROM vendors"));
     // The retry stores it once.
     prompts.clear();
@@ -560,7 +560,7 @@ TEST_F(VendorDlgTest, AFailingStatementLeavesTheVendorAsItWas)
         view->saveButton->click();
         clearFailures();
         EXPECT_EQ(before, snapshot());
-        EXPECT_EQ(QStringList{kNotSaved}, prompts.texts());
+        EXPECT_EQ(QStringList{kVendorNotSaved}, prompts.texts());
         EXPECT_TRUE(view->mainTab->nameEdit->isEnabled());
         EXPECT_EQ(QStringLiteral("Kitchener"), view->mainTab->cityEdit->text());
         prompts.clear();
