@@ -278,6 +278,16 @@ void CPayment::buildControls()
     connect(chequeCombo->lineEdit(), &QLineEdit::textEdited, this, [this] { SetPayeeBankInfo(); });
 }
 
+CPayment::~CPayment()
+{
+    // Closing the window takes the focus out of its boxes, whose handlers reach back into this page: a page
+    // being destroyed hears none of them.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
+    if (payeePanel)
+        payeePanel->savedPayment = [] { return false; };
+}
+
 int CPayment::companyId() const
 {
     const auto it = m_restrictions.find(QStringLiteral("companyid"));

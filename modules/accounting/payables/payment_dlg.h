@@ -64,6 +64,7 @@ public:
     using enum accounting::PaymentPayeePanel::Kind;
 
     CPayment(DBPERM* db, QWidget* parent, int building, int unit);
+    ~CPayment() override;
 
     // Set by the builder before the page is loaded.
     void setPaymentId(int id) { m_paymentId = id; }
