@@ -211,6 +211,8 @@ PaymentPlan planPayment(DBPERM& db, PAYINVOICE& row, bool cash, int paymentId, b
     return plan;
 }
 
+}  // namespace
+
 ht::SqlFragment idList(const std::vector<int>& ids)
 {
     ht::SqlFragment list;
@@ -221,8 +223,6 @@ ht::SqlFragment idList(const std::vector<int>& ids)
     }
     return list;
 }
-
-}  // namespace
 
 std::vector<EXPENSEENTRY> MakeInvoicePaymentLines(DBPERM* db, PAYINVOICE& row, bool cashAccounting, int paymentId)
 {

@@ -15,6 +15,7 @@
 // line is written here.
 
 #include "core/accounting/expense_entry.h"
+#include "core/records/sql_fragment.h"
 #include "platform/ole_date_time.h"
 
 #include <QString>
@@ -54,5 +55,8 @@ std::vector<EXPENSEENTRY> MakeInvoicePaymentLines(DBPERM* db, PAYINVOICE& row, b
 // transaction: false, and nothing of it stands, when a statement failed.
 bool WriteInvoicePayment(DBPERM* db, int paymentId, COleDateTime date, COleDateTime period,
                          std::vector<PAYINVOICE>& rows);
+
+// The ids as numbers between commas, for an IN (...) list.
+ht::SqlFragment idList(const std::vector<int>& ids);
 
 }  // namespace accounting
