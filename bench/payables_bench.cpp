@@ -277,29 +277,7 @@ QStringList batchOutcome(const QString& database)
     return all;
 }
 
-// The first differences of two outcomes, for the report.
-std::string differences(const QStringList& run, const QStringList& reference)
-{
-    std::string text;
-    int shown = 0;
-    const qsizetype rows = std::max(run.size(), reference.size());
-    for (qsizetype i = 0; i < rows && shown < 5; ++i) {
-        if (run.value(i) == reference.value(i))
-            continue;
-        text += "\n  run:       " + run.value(i).toStdString() + "\n  reference: " + reference.value(i).toStdString();
-        ++shown;
-    }
-    return text;
-}
 
-void requireBooksAgree(const QString& database, const char* what)
-{
-    AdminConnection db(database);
-    const QStringList faults = ht::test::booksFaults(db);
-    if (!faults.isEmpty())
-        throw std::runtime_error(std::string("the books do not agree after the ") + what + ":\n  "
-                                 + faults.mid(0, 5).join(QStringLiteral("\n  ")).toStdString());
-}
 
 accounting::BatchRun batchOf(const std::vector<UnpaidInvoice>& listed, int count)
 {
@@ -379,13 +357,13 @@ void BM_PayablesAgainstReference(benchmark::State& state)
             const QStringList shown = listRows(listed);
             if (shown != referenceRows || shown.size() != kInvoices)
                 throw std::runtime_error("the list and its reference differ (" + std::to_string(shown.size())
-                                         + " rows):" + differences(shown, referenceRows));
-            requireBooksAgree(forReference, "reference");
-            requireBooksAgree(forRun, "batch");
+                                         + " rows):" + ht::bench::differences(shown, referenceRows));
+            ht::bench::requireBooksAgree(forReference, "reference");
+            ht::bench::requireBooksAgree(forRun, "batch");
             const QStringList ran = batchOutcome(forRun), expected = batchOutcome(forReference);
             if (ran != expected)
                 throw std::runtime_error("the batch and its reference made different rows:"
-                                         + differences(ran, expected));
+                                         + ht::bench::differences(ran, expected));
             listSeconds.push_back(list);
             listReference.push_back(listRef);
             batchSeconds.push_back(batch);

@@ -12,6 +12,7 @@
 #include "tests/system/owner_steps.h"
 #include "tests/system/cheque_steps.h"
 #include "tests/system/unreconcile_steps.h"
+#include "tests/system/unpaid_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -827,6 +828,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : companySteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : camSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : invoiceSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : unpaidSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : salesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : ownerSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Reconcile Statement"), "CReconcileDlg"));
