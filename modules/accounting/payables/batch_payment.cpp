@@ -142,6 +142,8 @@ bool BatchPayment::payInvoices(const BatchRun& run, const std::vector<BatchInvoi
     const ht::SqlFragment chequeNumber = run.eft ? ht::sqlText(QStringLiteral("EFT")) : ht::trustedSql("NULL");
     // Each vendor's payment of the run, by the vendor: the id its insert made.
     std::map<int, int> paymentOf;
+    // What each payment pays, written together once the payments are made.
+    std::map<int, std::vector<PAYINVOICE>> invoicesOf;
     std::vector<int> paid;
     ht::SqlFragment links;
     for (size_t i = 0; i < open.size(); ++i) {
@@ -174,8 +176,7 @@ bool BatchPayment::payInvoices(const BatchRun& run, const std::vector<BatchInvoi
         }
         const int paymentId = payment->second;
 
-        std::vector<PAYINVOICE> rows(1);
-        PAYINVOICE& row = rows[0];
+        PAYINVOICE row;
         row.invoiceid = invoice.invoiceId;
         row.discount = invoice.discount;
         row.amount = invoice.outstanding - invoice.discount;
@@ -183,17 +184,20 @@ bool BatchPayment::payInvoices(const BatchRun& run, const std::vector<BatchInvoi
         row.apchartid = -1;
         row.companyid = run.companyId;
         row.amount_due = invoice.outstanding;
-        // Dated from the invoice, the lines take the payment row's date and period.
-        COleDateTime date = run.chequeDate;
-        if (run.invoiceDates)
-            date.SetStatus(COleDateTime::invalid);
-        if (!WriteInvoicePayment(&m_session, paymentId, date, date, rows))
-            return false;
+        invoicesOf[paymentId].push_back(row);
         if (!links.isEmpty())
             links += ht::trustedSql(", ");
         links += ht::sql("(?, ?)", paymentId, invoice.invoiceId);
         paid.push_back(invoice.invoiceId);
     }
+
+    // Dated from the invoice, the lines take the payment row's date and period.
+    COleDateTime date = run.chequeDate;
+    if (run.invoiceDates)
+        date.SetStatus(COleDateTime::invalid);
+    for (const int paymentId : m_payments)
+        if (!WriteInvoicePayment(&m_session, paymentId, date, date, invoicesOf[paymentId]))
+            return false;
 
     // A bank line against each line written for the invoices (discount lines
     // too), on its payment's own day. A vendor paid directly is queued once
