@@ -1,8 +1,8 @@
 // Outstanding invoices and their batch payment against plain SQL written for
 // speed, side by side, on fresh copies of one generated set of books:
 //   list:      UnpaidInvoices::load of the company, every due date, through
-//              the program's session; the reference is one hand-written
-//              SELECT through the bare client library;
+//              the program's session, five times in turn with the reference,
+//              one hand-written SELECT through the bare client library;
 //   batch:     BatchPayment::pay of every listed invoice, one payment per
 //              vendor, through the session; the reference is a few set-based
 //              statements in one transaction through the bare client library.
@@ -50,7 +50,8 @@ constexpr int kCompany = 1;
 constexpr int kBank = 11;
 constexpr int kVendors = 200;
 constexpr int kInvoices = 2000;  // 10 per vendor
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
+constexpr int kListLoads = 5;  // per round and side
 constexpr double kListRatio = 1.5;
 constexpr double kBatchRatio = 3.0;
 
@@ -333,20 +334,29 @@ void BM_PayablesAgainstReference(benchmark::State& state)
             // The reference first, on its fresh copy.
             DatabaseTest::cloneDatabase(base, forReference);
             RawClient raw(forReference);
+            DatabaseTest::cloneDatabase(base, forRun);
+            Session session(forRun);
+            // The list reads and changes nothing: each side loads it a few
+            // times in turn, and the round takes the median of each.
             QElapsedTimer clock;
-            clock.start();
-            const QStringList referenceRows = raw.run({kReferenceList});
-            const double listRef = clock.nsecsElapsed() / 1e9;
+            QStringList referenceRows;
+            std::vector<UnpaidInvoice> listed;
+            std::vector<double> listTimes, listReferenceTimes;
+            for (int load = 0; load < kListLoads; ++load) {
+                clock.start();
+                referenceRows = raw.run({kReferenceList});
+                listReferenceTimes.push_back(clock.nsecsElapsed() / 1e9);
+                clock.restart();
+                listed = UnpaidInvoices(session.db).load(kCompany, false, everyDueDate());
+                listTimes.push_back(clock.nsecsElapsed() / 1e9);
+            }
+            const double listRef = ht::bench::median(listReferenceTimes);
+            const double list = ht::bench::median(listTimes);
+
+            // The batches, each on its own copy: the reference first.
             clock.restart();
             raw.run(referenceBatch());
             const double batchRef = clock.nsecsElapsed() / 1e9;
-
-            // The program on its own.
-            DatabaseTest::cloneDatabase(base, forRun);
-            Session session(forRun);
-            clock.restart();
-            const std::vector<UnpaidInvoice> listed = UnpaidInvoices(session.db).load(kCompany, false, everyDueDate());
-            const double list = clock.nsecsElapsed() / 1e9;
             const accounting::BatchRun run = batchOf(listed, kInvoices);
             clock.restart();
             const BatchPayment::Outcome outcome = BatchPayment(session.db).pay(run);
