@@ -7,18 +7,23 @@
 #include "core/db/dbperm.h"
 #include "core/modules/module_loader.h"
 #include "modules/Onvarda/onvarda_exports.h"
+#include "tests/support/admin_connection.h"
+#include "tests/support/books_check.h"
 #include "tests/support/database_test.h"
 
 #include "bench/bench_support.h"
 #include "ht_client_version.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <string>
 #include <stdexcept>
 
 namespace ht::bench {
@@ -44,6 +49,31 @@ struct BenchSessionOf {
     }
 };
 using BenchSession = BenchSessionOf<DBPERM>;
+
+// The books of `database` agree after `what`; thrown otherwise.
+inline void requireBooksAgree(const QString& database, const char* what)
+{
+    ht::test::AdminConnection db(database);
+    const QStringList faults = ht::test::booksFaults(db);
+    if (!faults.isEmpty())
+        throw std::runtime_error(std::string("the books do not agree after the ") + what + ":\n  "
+                                 + faults.mid(0, 5).join(QStringLiteral("\n  ")).toStdString());
+}
+
+// The first differences of a run's rows and its reference's, for the report.
+inline std::string differences(const QStringList& run, const QStringList& reference)
+{
+    std::string text;
+    int shown = 0;
+    const qsizetype rows = std::max(run.size(), reference.size());
+    for (qsizetype i = 0; i < rows && shown < 5; ++i) {
+        if (run.value(i) == reference.value(i))
+            continue;
+        text += "\n  run:       " + run.value(i).toStdString() + "\n  reference: " + reference.value(i).toStdString();
+        ++shown;
+    }
+    return text;
+}
 
 // `presets` are settings the upgrade's session holds in memory, as a signed-in user's would.
 inline void makeUpgradedSchema(const QString& name, ConnectionObjectFn newConnection,

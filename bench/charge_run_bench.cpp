@@ -214,15 +214,6 @@ int tenancies(AdminConnection& db)
     return db.value(QStringLiteral("SELECT COUNT(*) FROM tenantinfo WHERE ID >= 1000")).toInt();
 }
 
-// The books of `database` agree after `what`; thrown otherwise.
-void requireBooksAgree(const QString& database, const char* what)
-{
-    AdminConnection db(database);
-    const QStringList faults = ht::test::booksFaults(db);
-    if (!faults.isEmpty())
-        throw std::runtime_error(std::string("the books do not agree after the ") + what + ":\n  "
-                                 + faults.mid(0, 5).join(QStringLiteral("\n  ")).toStdString());
-}
 
 void BM_ChargeRunStatements(benchmark::State& state)
 {
@@ -234,7 +225,7 @@ void BM_ChargeRunStatements(benchmark::State& state)
             AdminConnection db(database);
             const int count = tenancies(db);
             const RunFigures figures = runProgram(database);
-            requireBooksAgree(database, "charge run");
+            ht::bench::requireBooksAgree(database, "charge run");
             state.SetIterationTime(figures.seconds);
             state.counters["sent"] = double(figures.sent);
             state.counters["statements"] = double(figures.statements);
@@ -505,20 +496,6 @@ QStringList outcome(const QString& database)
     return all;
 }
 
-// The first differences of two outcomes, for the report.
-std::string differences(const QStringList& run, const QStringList& reference)
-{
-    std::string text;
-    int shown = 0;
-    const qsizetype rows = std::max(run.size(), reference.size());
-    for (qsizetype i = 0; i < rows && shown < 5; ++i) {
-        if (run.value(i) == reference.value(i))
-            continue;
-        text += "\n  run:       " + run.value(i).toStdString() + "\n  reference: " + reference.value(i).toStdString();
-        ++shown;
-    }
-    return text;
-}
 
 void BM_ChargeRunAgainstReference(benchmark::State& state)
 {
@@ -541,11 +518,12 @@ void BM_ChargeRunAgainstReference(benchmark::State& state)
             DatabaseTest::cloneDatabase(base, forRun);
             const RunFigures runFigures = runProgram(forRun);
             const double run = runFigures.seconds;
-            requireBooksAgree(forReference, "reference");
-            requireBooksAgree(forRun, "charge run");
+            ht::bench::requireBooksAgree(forReference, "reference");
+            ht::bench::requireBooksAgree(forRun, "charge run");
             const QStringList ran = outcome(forRun), expected = outcome(forReference);
             if (ran != expected)
-                throw std::runtime_error("the run and the reference made different rows:" + differences(ran, expected));
+                throw std::runtime_error("the run and the reference made different rows:"
+                                         + ht::bench::differences(ran, expected));
             g_referenceSeconds.push_back(reference);
             g_runSeconds.push_back(run);
             std::fprintf(stderr,

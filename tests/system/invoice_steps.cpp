@@ -17,7 +17,7 @@
 
 namespace systest {
 
-std::vector<Step> invoiceSteps(QWidget* mainWindow)
+std::vector<Step> payablesSetUpSteps()
 {
     return {
         {QStringLiteral("the company buys on account from a vendor"),
@@ -39,6 +39,12 @@ std::vector<Step> invoiceSteps(QWidget* mainWindow)
                                            company));
              return true;
          }},
+    };
+}
+
+std::vector<Step> invoiceSteps(QWidget* mainWindow, const QString& number)
+{
+    return {
         {QStringLiteral("a vendor invoice opens from the ribbon in the recurrence module's sheet"),
          [mainWindow, asked = std::make_shared<bool>(false)] {
              auto* ribbon = mainWindow->findChild<ht::RibbonBar*>();
@@ -58,28 +64,28 @@ std::vector<Step> invoiceSteps(QWidget* mainWindow)
                  fail(QStringLiteral("the invoice page is shown outside the recurrence module's sheet"));
              return true;
          }},
-        {QStringLiteral("a vendor's invoice is entered and saved"),
-         [mainWindow] {
+        {QStringLiteral("a vendor's invoice %1 is entered and saved").arg(number),
+         [mainWindow, number] {
              auto* page = visible<CInvoiceDlg>("CInvoiceDlg", mainWindow);
              if (!pick(page->vendorCombo, QStringLiteral("Acme Roofing")))
                  return true;
-             page->entryNumberEdit->setText(QStringLiteral("V-100"));
+             page->entryNumberEdit->setText(number);
              if (!chooseInCell(page->grid, 1, CAccountingGrid::kAccount, QStringLiteral("5100"),
                                  QStringLiteral("invoice's account"))
                  || !typeInCell(page->grid, 1, CAccountingGrid::kAmount, QStringLiteral("120"),
                                 QStringLiteral("invoice's amount")))
                  return true;
-             screenshot(mainWindow, QStringLiteral("vendor_invoice_entry"));
+             screenshot(mainWindow, QStringLiteral("vendor_invoice_entry_") + number);
              if (page->totalInvoiceLabel->text() != QLatin1String("120.00"))
                  fail(QStringLiteral("the vendor invoice's total shows \"%1\"").arg(page->totalInvoiceLabel->text()));
              page->saveCloseButton->click();
              return true;
          }},
-        {QStringLiteral("the vendor invoice and its lines are in the database"),
-         [mainWindow] {
+        {QStringLiteral("the vendor invoice %1 and its lines are in the database").arg(number),
+         [mainWindow, number] {
              if (visibleWidget("CInvoiceDlg", mainWindow))
                  return false;
-             const QString id = value(QStringLiteral("SELECT ID FROM invoices WHERE ItemNumber = 'V-100'"));
+             const QString id = value(ht::sql("SELECT ID FROM invoices WHERE ItemNumber = ?", number));
              if (id.isEmpty())
                  fail(QStringLiteral("the vendor invoice was not saved"));
              const QString lines = value(ht::sql("SELECT CONCAT(COUNT(*), '|', FORMAT(SUM(ABS(Amount)), 2), '|', "

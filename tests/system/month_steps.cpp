@@ -14,6 +14,7 @@
 #include "tests/system/vendor_steps.h"
 #include "tests/system/cheque_steps.h"
 #include "tests/system/unreconcile_steps.h"
+#include "tests/system/unpaid_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -830,8 +831,11 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : chartSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : companySteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : camSteps(mainWindow)) all.push_back(std::move(step));
-    for (Step& step : invoiceSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : payablesSetUpSteps()) all.push_back(std::move(step));
+    for (Step& step : invoiceSteps(mainWindow, QStringLiteral("V-100"))) all.push_back(std::move(step));
     for (Step& step : vendorPaymentSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : invoiceSteps(mainWindow, QStringLiteral("V-101"))) all.push_back(std::move(step));
+    for (Step& step : unpaidSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : salesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : ownerSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : vendorSteps(mainWindow)) all.push_back(std::move(step));

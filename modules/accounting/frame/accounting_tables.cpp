@@ -9,6 +9,7 @@
 #include "modules/accounting/owners/owner_information_dlg.h"
 #include "modules/accounting/vendors/vendor_dlg.h"
 #include "modules/accounting/reconciliation/reconcile_dlg.h"
+#include "modules/accounting/payables/unpaid_invoices_dlg.h"
 
 namespace accounting {
 
@@ -62,7 +63,7 @@ constexpr CommandRow kCommands[] = {
     {"SalesInvoicing", Right::Sales, true, P, "SalesInvoicing", 0, true, kEither, true},
     {"SalesInvoicingNonModal", Right::Sales, true, P, "SalesInvoicing", 0, false, kMain, true},
     {"SplitItem", Right::SecurityDeposits, false, O, "", 0, false, kNone, true},
-    {"UnpaidInvoicesDlg", Right::UnpaidInvoices, true, V, "UnpaidInvoicesDlg", 0, true, kParent, false},
+    {"UnpaidInvoicesDlg", Right::UnpaidInvoices, true, V, "UnpaidInvoicesDlg", 0, true, kParent, true},
     {"UnreconcileDlg", Right::SecurityDeposits, true, M, "", 0, false, kNone, true},
     {"Vendors", Right::Vendors, true, V, "Vendors", 3, false, kParent, true},
     {"YearEnd", Right::CloseYear, true, M, "", 0, false, kNone, true},
@@ -78,7 +79,7 @@ constexpr ViewRow kViews[] = {
     {"CCustomerDlg", "Customers", &CCustomerDlg::kViewClass},
     {"COwnerInformationDlg", "OwnerInfoDlg", &COwnerInformationDlg::kViewClass},
     {"CJobsDlg", "Jobs", nullptr},
-    {"CUnpaidInvoicesDlg", "UnpaidInvoicesDlg", nullptr},
+    {"CUnpaidInvoicesDlg", "UnpaidInvoicesDlg", &CUnpaidInvoicesDlg::kViewClass},
     {"CPrintChequeDlg", "PrintChequeDlg", nullptr},
     {"CPurchaseOrderDlg", "PurchaseOrderDlg", &CPurchaseOrderDlg::kViewClass},
 };
@@ -119,7 +120,7 @@ constexpr RibbonRow kRibbon[] = {
     {"Company Information", "CompanyInfo", 6, "Accounting", "Other", 60, "Setup", 0, 0, true, -1,
      Right::CompanyInformation, true},
     {"Outstanding Invoices", "UnpaidInvoicesDlg", 6, "Payables", "Batch", 5, "", 0, 1065, false, 0,
-     Right::UnpaidInvoices, false},
+     Right::UnpaidInvoices, true},
     {"Owners", "OwnerInfoDlg", 6, "Setup", "Lists", 78, "", 0, 0, true, 0, Right::OwnerInformation, true},
     {"Settings", "AccountingSettings", 0, "Accounting", "Other", 95, "Setup", 0, 0, true, 0,
      Right::AccountingSettings, true},

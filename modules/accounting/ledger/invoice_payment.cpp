@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace accounting {
 
@@ -68,47 +69,120 @@ std::vector<int> idsOf(const QString& list)
     return ids;
 }
 
-// Reads the invoice's open parts, largest first; false when the invoice does not exist.
-bool readOpenParts(DBPERM& db, PAYINVOICE& row, bool cash, int paymentId, bool lockInvoice,
-                   std::vector<OpenPart>& parts)
+// What the payment reads of its invoices, for all of them at once.
+struct StoredInvoice {
+    int apchartid = 0;
+    int unitid = 0;
+    int buildingid = 0;
+};
+struct GroupRow {  // the lines of one part of an invoice
+    int invoice = 0;
+    int company = 0;
+    int id = 0;
+    int chartid = 0;
+    double amount = 0.0;
+    int buildingid = 0;
+    int unitid = 0;
+    int jobid = 0;
+    int cam = 0;
+    QString description;
+    std::vector<int> ids;
+};
+struct PaidRow {  // a line of another payment on an invoice
+    int invoice = 0;
+    int company = 0;
+    double amount = 0.0;
+    int buildingid = 0;
+    int unitid = 0;
+    int jobid = 0;
+    int cam = 0;
+    QString description;
+};
+struct InvoiceReads {
+    std::map<int, StoredInvoice> invoices;
+    std::vector<GroupRow> groups;  // each invoice's largest first
+    std::vector<PaidRow> paid;
+};
+
+// Three statements however many invoices: the invoices (locked when asked),
+// their parts and what other payments that stand paid on them.
+InvoiceReads readInvoices(DBPERM& db, const std::vector<int>& ids, bool cash, int paymentId, bool lockInvoices)
 {
-    const ht::SqlFragment forUpdate = lockInvoice ? ht::trustedSql(" FOR UPDATE") : ht::SqlFragment();
-    if (row.apchartid < 0 || lockInvoice) {
-        CResultSet invoice =
-            db.MakeResultSet(ht::sql("SELECT apchartid, unitid, buildingid FROM invoices WHERE invoices.id = ? ?",
-                                     row.invoiceid, forUpdate));
-        const CRow stored = invoice.GetNextRow();
-        if (stored.IsEmpty())
-            return false;
-        if (row.apchartid < 0) {
-            row.apchartid = stored("apchartid").intVal();
-            row.unitid = stored("unitid").intVal();
-            row.buildingid = stored("buildingid").intVal();
-        }
-    }
+    InvoiceReads reads;
+    if (ids.empty())
+        return reads;
+    const ht::SqlFragment list = idList(ids);
+    const ht::SqlFragment forUpdate = lockInvoices ? ht::trustedSql(" FOR UPDATE") : ht::SqlFragment();
+    CResultSet invoices = db.MakeResultSet(ht::sql(
+        "SELECT id, apchartid, unitid, buildingid FROM invoices WHERE invoices.id IN (?) ORDER BY id ?", list, forUpdate));
+    while (const CRow stored = invoices.GetNextRow())
+        reads.invoices[stored("id").intVal()] = {stored("apchartid").intVal(), stored("unitid").intVal(),
+                                                 stored("buildingid").intVal()};
     // Under cash accounting the lines still pending, and those this payment
     // itself settled when it was written before.
     const ht::SqlFragment source = cash ? ht::sql("extraexpenseentry WHERE written IN (0, ?) AND", paymentId)
                                         : ht::trustedSql("expenseentry WHERE");
     CResultSet groups = db.MakeResultSet(
-        ht::sql("SELECT MAX(id) AS id, MAX(chartid) AS chartid, SUM(amount) AS amount, buildingid, unitid, jobid, cam, "
-                "description, GROUP_CONCAT(id) AS ids FROM ? recordtype = ? AND recordid = ? AND recordid2 != -1 AND "
-                "companyid = ? GROUP BY buildingid, unitid, jobid, cam, description ORDER BY amount DESC",
-                source, cash ? kPendingInvoiceLines : kInvoiceLines, row.invoiceid, row.companyid));
+        ht::sql("SELECT recordid, companyid, MAX(id) AS id, MAX(chartid) AS chartid, SUM(amount) AS amount, "
+                "buildingid, unitid, jobid, cam, description, GROUP_CONCAT(id) AS ids FROM ? recordtype = ? AND "
+                "recordid IN (?) AND recordid2 != -1 GROUP BY recordid, companyid, buildingid, unitid, jobid, cam, "
+                "description ORDER BY recordid, amount DESC",
+                source, cash ? kPendingInvoiceLines : kInvoiceLines, list));
     while (const CRow group = groups.GetNextRow()) {
+        GroupRow read;
+        read.invoice = group("recordid").intVal();
+        read.company = group("companyid").intVal();
+        read.id = group("id").intVal();
+        read.chartid = group("chartid").intVal();
+        read.amount = group("amount").doubleVal();
+        read.buildingid = group("buildingid").intVal();
+        read.unitid = group("unitid").intVal();
+        read.jobid = group("jobid").intVal();
+        read.cam = group("cam").intVal();
+        read.description = group("description").str();
+        read.ids = idsOf(group("ids").str());
+        reads.groups.push_back(std::move(read));
+    }
+    CResultSet paid = db.MakeResultSet(ht::sql(
+        "SELECT e.recordid2, e.companyid, e.amount, e.buildingid, e.unitid, e.jobid, e.cam, e.description FROM "
+        "expenseentry e JOIN payments p ON p.id = e.recordid WHERE IFNULL(p.voided, 0) != 1 AND e.recordtype = ? AND "
+        "e.recordid2 IN (?) AND e.recordid != ?",
+        kPaymentLines, list, paymentId));
+    while (const CRow earlier = paid.GetNextRow())
+        reads.paid.push_back({earlier("recordid2").intVal(), earlier("companyid").intVal(),
+                              earlier("amount").doubleVal(), earlier("buildingid").intVal(),
+                              earlier("unitid").intVal(), earlier("jobid").intVal(), earlier("cam").intVal(),
+                              earlier("description").str()});
+    return reads;
+}
+
+// The invoice's open parts, largest first; false when the invoice does not exist.
+bool readOpenParts(const InvoiceReads& reads, PAYINVOICE& row, bool cash, std::vector<OpenPart>& parts)
+{
+    const auto stored = reads.invoices.find(row.invoiceid);
+    if (stored == reads.invoices.end())
+        return false;
+    if (row.apchartid < 0) {
+        row.apchartid = stored->second.apchartid;
+        row.unitid = stored->second.unitid;
+        row.buildingid = stored->second.buildingid;
+    }
+    for (const GroupRow& group : reads.groups) {
+        if (group.invoice != row.invoiceid || group.company != row.companyid)
+            continue;
         OpenPart part;
         EXPENSEENTRY& line = part.line;
-        part.open = group("amount").doubleVal();
-        part.description = group("description").str();
-        part.pendingIds = idsOf(group("ids").str());
-        line.buildingid = group("buildingid").intVal();
-        line.unitid = group("unitid").intVal();
-        line.jobid = group("jobid").intVal();
+        part.open = group.amount;
+        part.description = group.description;
+        part.pendingIds = group.ids;
+        line.buildingid = group.buildingid;
+        line.unitid = group.unitid;
+        line.jobid = group.jobid;
         line.companyid = row.companyid;
-        line.id = group("id").intVal();
-        line.recordid2 = group("chartid").intVal();
+        line.id = group.id;
+        line.recordid2 = group.chartid;
         line.chartid = cash ? line.recordid2 : row.apchartid;
-        line.cam = cash ? group("cam").intVal() : 0;
+        line.cam = cash ? group.cam : 0;
         line.description = paymentLineText(row.description, part.description);
         line.quantity = 1;
         line.reconciled = 0;
@@ -120,19 +194,15 @@ bool readOpenParts(DBPERM& db, PAYINVOICE& row, bool cash, int paymentId, bool l
     // CAM flag, so there the flag cannot tell parts apart. A line that meets
     // no open part (a discount line, or a part settled and no longer pending)
     // pays none.
-    CResultSet paid = db.MakeResultSet(ht::sql(
-        "SELECT e.amount, e.buildingid, e.unitid, e.jobid, e.cam, e.description FROM expenseentry e JOIN payments p "
-        "ON p.id = e.recordid WHERE IFNULL(p.voided, 0) != 1 AND e.recordtype = ? AND e.recordid2 = ? AND "
-        "e.companyid = ? AND e.recordid != ?",
-        kPaymentLines, row.invoiceid, row.companyid, paymentId));
-    while (const CRow earlier = paid.GetNextRow()) {
-        const QString text = partTextOf(earlier("description").str(), row.description);
+    for (const PaidRow& earlier : reads.paid) {
+        if (earlier.invoice != row.invoiceid || earlier.company != row.companyid)
+            continue;
+        const QString text = partTextOf(earlier.description, row.description);
         for (OpenPart& part : parts) {
             const EXPENSEENTRY& line = part.line;
-            if (line.buildingid == earlier("buildingid").intVal() && line.unitid == earlier("unitid").intVal()
-                && line.jobid == earlier("jobid").intVal() && (!cash || line.cam == earlier("cam").intVal())
-                && sameText(part.description, text)) {
-                part.open -= earlier("amount").doubleVal();
+            if (line.buildingid == earlier.buildingid && line.unitid == earlier.unitid && line.jobid == earlier.jobid
+                && (!cash || line.cam == earlier.cam) && sameText(part.description, text)) {
+                part.open -= earlier.amount;
                 break;
             }
         }
@@ -140,10 +210,10 @@ bool readOpenParts(DBPERM& db, PAYINVOICE& row, bool cash, int paymentId, bool l
     return true;
 }
 
-PaymentPlan planPayment(DBPERM& db, PAYINVOICE& row, bool cash, int paymentId, bool lockInvoice)
+PaymentPlan planPayment(const InvoiceReads& reads, PAYINVOICE& row, bool cash)
 {
     std::vector<OpenPart> parts;
-    if (!readOpenParts(db, row, cash, paymentId, lockInvoice, parts))
+    if (!readOpenParts(reads, row, cash, parts))
         return {};
 
     // The smallest parts are paid first; a credit (below zero) adds to what is left.
@@ -228,7 +298,7 @@ std::vector<EXPENSEENTRY> MakeInvoicePaymentLines(DBPERM* db, PAYINVOICE& row, b
 {
     if (!db)
         return {};
-    return planPayment(*db, row, cashAccounting, paymentId, false).lines;
+    return planPayment(readInvoices(*db, {row.invoiceid}, cashAccounting, paymentId, false), row, cashAccounting).lines;
 }
 
 bool WriteInvoicePayment(DBPERM* db, int paymentId, COleDateTime date, COleDateTime period,
@@ -255,17 +325,23 @@ bool WriteInvoicePayment(DBPERM* db, int paymentId, COleDateTime date, COleDateT
         "SELECT cash_accounting FROM companies, payments WHERE payments.companyid = companies.id AND payments.id = ?",
         paymentId));
     const bool cash = company.GetNextRow()(0).intVal() != 0;
+    // The rows' invoices locked and read together: the statements do not grow with the rows.
+    std::vector<int> invoiceIds;
+    for (const PAYINVOICE& row : rows)
+        if (row.amount != 0.0)
+            invoiceIds.push_back(row.invoiceid);
+    const InvoiceReads reads = readInvoices(*db, invoiceIds, cash, paymentId, true);
+    if (!scope.ok())
+        return false;
+    std::vector<int> paidIds, unpaidIds, settledIds;
+    ht::SqlFragment values;
     for (PAYINVOICE& row : rows) {
         if (row.amount == 0.0)
             continue;
-        const PaymentPlan plan = planPayment(*db, row, cash, paymentId, true);
-        if (!scope.ok())
-            return false;
+        const PaymentPlan plan = planPayment(reads, row, cash);
         if (plan.lines.empty())
             continue;
-        if (!scope.run(ht::sql("UPDATE invoices SET paid = ? WHERE invoices.id = ?", row.paid ? 1 : 0, row.invoiceid)))
-            return false;
-        ht::SqlFragment values;
+        (row.paid ? paidIds : unpaidIds).push_back(row.invoiceid);
         for (const EXPENSEENTRY& line : plan.lines) {
             if (!isAmount(line.amount))
                 continue;
@@ -276,18 +352,23 @@ bool WriteInvoicePayment(DBPERM* db, int paymentId, COleDateTime date, COleDateT
                               periodValue, line.buildingid, line.unitid, line.jobid, line.cam, row.companyid,
                               db->GetUser(), ht::money(line.discount));
         }
-        if (values.isEmpty())
-            continue;
-        if (!scope.run(ht::sql("INSERT INTO ExpenseEntry (RecordID, ChartID, Amount, Description, RecordType, "
-                               "RecordID2, `date`, period, buildingid, unitid, jobid, cam, companyid, changedby, "
-                               "discount) VALUES ?",
-                               values)))
-            return false;
-        if (cash && !plan.settledIds.empty()
-            && !scope.run(ht::sql("UPDATE ExtraExpenseEntry SET written = ? WHERE id IN (?)", paymentId,
-                                  idList(plan.settledIds))))
-            return false;
+        if (cash)
+            settledIds.insert(settledIds.end(), plan.settledIds.begin(), plan.settledIds.end());
     }
+    const bool written =
+        (paidIds.empty() || scope.run(ht::sql("UPDATE invoices SET paid = 1 WHERE invoices.id IN (?)", idList(paidIds))))
+        && (unpaidIds.empty()
+            || scope.run(ht::sql("UPDATE invoices SET paid = 0 WHERE invoices.id IN (?)", idList(unpaidIds))))
+        && (values.isEmpty()
+            || scope.run(ht::sql("INSERT INTO ExpenseEntry (RecordID, ChartID, Amount, Description, RecordType, "
+                                 "RecordID2, `date`, period, buildingid, unitid, jobid, cam, companyid, changedby, "
+                                 "discount) VALUES ?",
+                                 values)))
+        && (settledIds.empty()
+            || scope.run(ht::sql("UPDATE ExtraExpenseEntry SET written = ? WHERE id IN (?)", paymentId,
+                                 idList(settledIds))));
+    if (!written)
+        return false;
     return scope.commit();
 }
 

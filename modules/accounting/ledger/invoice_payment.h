@@ -56,7 +56,7 @@ std::vector<EXPENSEENTRY> MakeInvoicePaymentLines(DBPERM* db, PAYINVOICE& row, b
 bool WriteInvoicePayment(DBPERM* db, int paymentId, COleDateTime date, COleDateTime period,
                          std::vector<PAYINVOICE>& rows);
 
-// The ids as the list of an IN (...).
+// The ids as numbers between commas, for an IN (...) list.
 ht::SqlFragment idList(const std::vector<int>& ids);
 
 }  // namespace accounting

@@ -1,0 +1,260 @@
+#include "modules/accounting/payables/batch_payment.h"
+
+#include "core/accounting/accounting_month.h"
+#include "core/accounting/chart_of_accounts.h"
+#include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
+#include "core/modules/module_call.h"
+#include "core/property/batch.h"
+#include "core/records/sql_statement.h"
+#include "core/reports/reports_exports.h"
+#include "modules/accounting/ledger/invoice_payment.h"
+#include "modules/accounting/payables/unpaid_invoices_list.h"
+#include "platform/prompt_service.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace accounting {
+
+// Named, not anonymous: the module's files share unity batches.
+namespace batch_payment {
+
+constexpr int kBatchPayments = 1;  // the batch's record type
+
+// The payment's date and period: the cheque date's, or with invoice dates
+// the discount date when the discount is taken, else the due date.
+struct PaymentDay {
+    ht::SqlFragment date;
+    ht::SqlFragment period;
+};
+
+PaymentDay paymentDay(const BatchRun& run, const BatchInvoice& invoice)
+{
+    if (!run.invoiceDates)
+        return {ht::sqlDate(run.chequeDate), ht::sqlDate(ht::firstOfMonth(run.chequeDate))};
+    if (invoice.discount > 0.0)
+        return {ht::trustedSql("invoices.discount_date"),
+                ht::trustedSql("CONCAT(YEAR(invoices.discount_date), '-', MONTH(invoices.discount_date), '-01')")};
+    return {ht::trustedSql("invoices.due_date"),
+            ht::trustedSql("CONCAT(YEAR(invoices.due_date), '-', MONTH(invoices.due_date), '-01')")};
+}
+
+bool sameAmount(double a, double b) { return std::fabs(a - b) <= 0.005; }
+
+}  // namespace batch_payment
+
+QString paymentAccountQuestion(const CHARTOFACCOUNTS& account)
+{
+    const size_t type = size_t(account.AccountType);
+    const QString typeName = type >= 1 && type <= 19 ? CHARTOFACCOUNTS::account_types[type - 1] : QString();
+    const QChar quote(QLatin1Char('\''));
+    return QStringLiteral("Are you sure you would like to use %1 -- %2 as your payment account? It is marked in the "
+                          "system as ")
+               .arg(account.AccountNumber, account.name)
+        + quote + typeName + quote + QStringLiteral(", and a bank account or credit card account is expected.");
+}
+
+QString batchLeftOutText(const QStringList& invoices)
+{
+    return QStringLiteral("These invoices were paid or changed elsewhere since the list was read and were not paid: "
+                          "%1.")
+        .arg(invoices.join(QStringLiteral(", ")));
+}
+
+QString batchRefusedText(const QString& invoice)
+{
+    return QStringLiteral("Invoice %1 cannot be paid: its vendor no longer exists. Nothing was paid.").arg(invoice);
+}
+
+QString batchFailedText()
+{
+    return QStringLiteral("The invoices could not be paid; nothing of the payment was written. Please try again.");
+}
+
+BatchPayment::BatchPayment(DBPERM& session) : m_session(session) {}
+
+BatchPayment::Outcome BatchPayment::pay(const BatchRun& run)
+{
+    m_leftOut.clear();
+    m_refused.clear();
+    m_payments.clear();
+    if (run.invoices.empty())
+        return Outcome::Nothing;
+
+    std::vector<int> ids;
+    for (const BatchInvoice& invoice : run.invoices)
+        ids.push_back(invoice.invoiceId);
+    std::sort(ids.begin(), ids.end());
+
+    ht::TransactionScope scope(m_session);
+    // The invoices locked first, in id order, so that what is read next is
+    // what other clients committed before, and nobody pays them meanwhile.
+    scope.select(ht::sql("SELECT ID FROM invoices WHERE ID IN (?) ORDER BY ID FOR UPDATE", idList(ids)));
+    CResultSet company =
+        scope.select(ht::sql("SELECT cash_accounting FROM companies WHERE id = ?", run.companyId));
+    const bool cash = company.GetNextRow()("cash_accounting").intVal() != 0;
+    CResultSet stored = scope.select(UnpaidInvoices::query(
+        run.companyId, cash, ht::sql(" AND invoices.ID IN (?) ", idList(ids)), ht::SqlFragment()));
+    std::map<int, UnpaidInvoice> current;
+    while (const CRow row = stored.GetNextRow()) {
+        const UnpaidInvoice invoice = UnpaidInvoices::readRow(row);
+        current[invoice.id] = invoice;
+    }
+    if (!scope.ok()) {
+        scope.commit();
+        return Outcome::Failed;
+    }
+
+    std::vector<BatchInvoice> open;
+    std::vector<int> vendors;
+    for (const BatchInvoice& invoice : run.invoices) {
+        const auto found = current.find(invoice.invoiceId);
+        if (found == current.end() || !batch_payment::sameAmount(found->second.outstanding, invoice.outstanding)) {
+            m_leftOut << invoice.itemNumber;
+            continue;
+        }
+        open.push_back(invoice);
+        vendors.push_back(found->second.vendorId);
+    }
+    if (open.empty()) {
+        scope.commit();
+        return Outcome::NoneOpen;
+    }
+
+    std::vector<int> made;
+    if (!payInvoices(run, open, vendors))
+        scope.fail();
+    else
+        made = m_payments;
+    m_payments.clear();
+    if (!scope.commit())
+        return m_refused.isEmpty() ? Outcome::Failed : Outcome::Refused;
+    m_payments = made;
+    return Outcome::Paid;
+}
+
+bool BatchPayment::payInvoices(const BatchRun& run, const std::vector<BatchInvoice>& open,
+                               const std::vector<int>& vendors)
+{
+    ht::TransactionScope scope(m_session);
+    const ht::SqlFragment chequeNumber = run.eft ? ht::sqlText(QStringLiteral("EFT")) : ht::trustedSql("NULL");
+    // Each vendor's payment of the run, by the vendor: the id its insert made.
+    std::map<int, int> paymentOf;
+    // What each payment pays, written together once the payments are made.
+    std::map<int, std::vector<PAYINVOICE>> invoicesOf;
+    std::vector<int> paid;
+    ht::SqlFragment links;
+    for (size_t i = 0; i < open.size(); ++i) {
+        const BatchInvoice& invoice = open[i];
+        const int vendor = vendors[i];
+        auto payment = paymentOf.find(vendor);
+        if (run.onePerInvoice || payment == paymentOf.end()) {
+            const batch_payment::PaymentDay day = batch_payment::paymentDay(run, invoice);
+            if (!scope.run(ht::sql(
+                    "INSERT INTO payments (vendorid, address, memo, itemnumber, `date`, buildingid, unitid, chartid, "
+                    "companyid, name, voided, payment_type, period, printed, tax_id, changedby, unique_cheque) SELECT "
+                    "invoices.vendorid, CONCAT(vendors.address, '\\n', vendors.address2, IF(vendors.address2 != '', "
+                    "'\\n', ''), vendors.city, ', ', IFNULL(pr.shortform, ''), '\\n', vendors.postal), "
+                    "TRIM(CONCAT(vendors.accountnumber, ' ', vendors.vendorid)), IF(direct_payment = 1, 'Direct', ?), "
+                    "?, invoices.buildingid, invoices.unitid, ?, ?, invoices.name, 0, 0, ?, 0, invoices.tax_id, "
+                    "SUBSTRING_INDEX(SYSTEM_USER(), '@', 1), IF(direct_payment = 1 OR ?, NULL, 1) FROM invoices JOIN "
+                    "vendors ON vendors.id = invoices.vendorid LEFT JOIN provinces pr ON vendors.province = pr.id "
+                    "WHERE invoices.id = ?",
+                    chequeNumber, day.date, run.bankAccountId, run.companyId, day.period, run.eft,
+                    invoice.invoiceId)))
+                return false;
+            // No row made (the vendor is gone): no id of another insert is taken.
+            const int made = m_session.GetAffectedRows() == 1 ? m_session.LastInsertID() : 0;
+            if (made <= 0) {
+                m_refused = invoice.itemNumber;
+                return false;
+            }
+            payment = paymentOf.insert_or_assign(vendor, made).first;
+            m_payments.push_back(made);
+        }
+        const int paymentId = payment->second;
+
+        PAYINVOICE row;
+        row.invoiceid = invoice.invoiceId;
+        row.discount = invoice.discount;
+        row.amount = invoice.outstanding - invoice.discount;
+        row.paid = true;
+        row.apchartid = -1;
+        row.companyid = run.companyId;
+        row.amount_due = invoice.outstanding;
+        invoicesOf[paymentId].push_back(row);
+        if (!links.isEmpty())
+            links += ht::trustedSql(", ");
+        links += ht::sql("(?, ?)", paymentId, invoice.invoiceId);
+        paid.push_back(invoice.invoiceId);
+    }
+
+    // Dated from the invoice, the lines take the payment row's date and period.
+    COleDateTime date = run.chequeDate;
+    if (run.invoiceDates)
+        date.SetStatus(COleDateTime::invalid);
+    for (const int paymentId : m_payments)
+        if (!WriteInvoicePayment(&m_session, paymentId, date, date, invoicesOf[paymentId]))
+            return false;
+
+    // A bank line against each line written for the invoices (discount lines
+    // too), on its payment's own day. A vendor paid directly is queued once
+    // with what the batch paid it; without bank details its fields stay empty.
+    const bool written =
+        scope.run(ht::sql(
+            "INSERT INTO expenseentry (recordid, chartid, amount, description, recordtype, recordid2, `date`, period, "
+            "buildingid, unitid, companyid, changedby) SELECT e.recordid, ?, -1 * e.amount, e.description, 1, -1, "
+            "p.`date`, p.period, e.buildingid, e.unitid, e.companyid, SUBSTRING_INDEX(SYSTEM_USER(), '@', 1) FROM "
+            "expenseentry e JOIN payments p ON p.id = e.recordid WHERE e.recordtype = 1 AND e.recordid IN (?) AND "
+            "e.recordid2 > 0 AND e.companyid = ? ORDER BY e.id",
+            run.bankAccountId, idList(m_payments), run.companyId))
+        && scope.run(ht::sql("INSERT INTO payment_invoice (payment_id, invoice_id) VALUES ?", links))
+        && scope.run(ht::sql("UPDATE invoices SET paid = 1 WHERE ID IN (?)", idList(paid)))
+        && batch::CreateBatches(&m_session, m_payments, batch_payment::kBatchPayments)
+        && scope.run(ht::sql(
+            "INSERT INTO direct_banking (recordtype, recordid, amount, post_date, cust_institution, cust_branch, "
+            "cust_account, sundry, name, ref_id, institution, branch, account, company_id) SELECT 1, v.ID, s.paid, "
+            "s.day, IFNULL(b.institution, ''), IFNULL(b.branch, ''), IFNULL(b.account, ''), 'Payment', IFNULL(b.name, "
+            "''), LEFT(v.AccountNumber, 15), IFNULL(bo.institution, ''), IFNULL(bo.branch, ''), IFNULL(bo.account, "
+            "''), ? FROM (SELECT p.vendorid, -SUM(e.amount) AS paid, MIN(e.`date`) AS day FROM payments p JOIN "
+            "expenseentry e ON e.recordtype = 1 AND e.recordid = p.id AND e.recordid2 = -1 WHERE p.id IN (?) GROUP BY "
+            "p.vendorid) s JOIN vendors v ON v.ID = s.vendorid AND v.direct_payment = 1 LEFT JOIN bank_information b "
+            "ON b.id = (SELECT MIN(id) FROM bank_information WHERE person_type = 2 AND account_id = v.ID) LEFT JOIN "
+            "bank_information bo ON bo.id = (SELECT MIN(id) FROM bank_information WHERE person_type = 0 AND "
+            "account_id = ? AND companyid = ?)",
+            run.companyId, idList(m_payments), run.bankAccountId, run.companyId));
+    if (!written)
+        scope.fail();
+    return scope.commit();
+}
+
+BatchPayment::Outcome payBatch(DBPERM& session, QWidget* parent, const BatchRun& run)
+{
+    BatchPayment batch(session);
+    const BatchPayment::Outcome outcome = batch.pay(run);
+    const auto tell = [parent](const QString& text, ht::PromptIcon icon) {
+        ht::PromptService::show(text, ht::PromptButtons::Ok, icon, parent);
+    };
+    switch (outcome) {
+    case BatchPayment::Outcome::Nothing: break;
+    case BatchPayment::Outcome::NoneOpen: tell(batchLeftOutText(batch.leftOut()), ht::PromptIcon::Warning); break;
+    case BatchPayment::Outcome::Refused: tell(batchRefusedText(batch.refusedInvoice()), ht::PromptIcon::Error); break;
+    case BatchPayment::Outcome::Failed: tell(batchFailedText(), ht::PromptIcon::Error); break;
+    case BatchPayment::Outcome::Paid:
+        if (!batch.leftOut().isEmpty())
+            tell(batchLeftOutText(batch.leftOut()), ht::PromptIcon::Warning);
+        if (ht::PromptService::show(QStringLiteral("Would you like to print invoice vouchers now?"),
+                                    ht::PromptButtons::YesNo, ht::PromptIcon::Question, parent,
+                                    QStringLiteral("Print invoice vouchers?"))
+            == ht::IDYES) {
+            const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
+            print.callIfBound(&session, parent, QStringLiteral("Report Name=Invoice Stub;"));
+        }
+        break;
+    }
+    return outcome;
+}
+
+}  // namespace accounting
