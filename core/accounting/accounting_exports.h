@@ -83,6 +83,8 @@ inline constexpr ModuleExport<AccountingEditorFn> kCamChargesDlg{"CamChargesDlg"
 inline constexpr ModuleExport<AccountingEditorFn> kCamReconcileDlg{"CamReconcileDlg"};
 // The bank reconciliation view of the user's current company (the numbers are not read).
 inline constexpr ModuleExport<AccountingEditorFn> kReconcileDlg{"ReconcileDlg"};
+// The Print Cheques view of the user's current company (the numbers are not read).
+inline constexpr ModuleExport<AccountingEditorFn> kPrintChequeDlg{"PrintChequeDlg"};
 }  // namespace ht::accounting
 
 namespace ht {
