@@ -283,6 +283,29 @@ TEST_F(PrintChequesTest, AllCompaniesNumbersEachAccountFromItsOwnCounter)
     expectBooksAgree();
 }
 
+// A cheque printed elsewhere after the list was read is left out, told; the
+// others are printed. Owner stubs, when asked for, are requested first.
+TEST_F(PrintChequesTest, ACheckPrintedElsewhereSinceTheListIsLeftOut)
+{
+    addPayment(11, "Acme", "", kNorthBank, kNorth);
+    addPayment(12, "Bolt", "", kNorthBank, kNorth);
+    auto view = open();
+    sql("UPDATE payments SET ItemNumber = '400', printed = 1 WHERE ID = 11");
+    view->stubsCheck->setChecked(true);
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    reports.calls().clear();
+    view->printButton->click();
+    EXPECT_EQ(QStringLiteral("11:400:1 12:100:1"), payments());
+    EXPECT_EQ(QStringLiteral("12 in 1"), filed());
+    EXPECT_EQ(QStringList{"1 payment(s) changed since the list was read and were left out: they were printed or "
+                          "numbered elsewhere, or deleted."},
+              prompts.texts());
+    ASSERT_EQ(2u, reports.calls().size());
+    EXPECT_EQ(QStringList{"Report Name=Owner Cheque Stub;items=12"}, reports.calls()[0].texts);
+    EXPECT_EQ(QStringList{"Report Name=Voucher;Item ID=12;Item Type=Payment;order=4"}, reports.calls()[1].texts);
+    expectBooksAgree();
+}
+
 // Without the reports module nothing is numbered, marked or filed; the user
 // is told and the view stays.
 TEST_F(PrintChequesTest, WithoutTheReportsModuleNothingIsWritten)
