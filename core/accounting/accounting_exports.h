@@ -85,6 +85,8 @@ inline constexpr ModuleExport<AccountingEditorFn> kCamReconcileDlg{"CamReconcile
 inline constexpr ModuleExport<AccountingEditorFn> kReconcileDlg{"ReconcileDlg"};
 // The outstanding invoices view of the user's current company (the numbers are not read).
 inline constexpr ModuleExport<AccountingEditorFn> kUnpaidInvoicesDlg{"UnpaidInvoicesDlg"};
+// The Print Cheques view of the user's current company (the numbers are not read).
+inline constexpr ModuleExport<AccountingEditorFn> kPrintChequeDlg{"PrintChequeDlg"};
 }  // namespace ht::accounting
 
 namespace ht {

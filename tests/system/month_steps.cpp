@@ -12,6 +12,7 @@
 #include "tests/system/sales_steps.h"
 #include "tests/system/owner_steps.h"
 #include "tests/system/vendor_steps.h"
+#include "tests/system/print_cheques_steps.h"
 #include "tests/system/cheque_steps.h"
 #include "tests/system/unreconcile_steps.h"
 #include "tests/system/unpaid_steps.h"
@@ -843,6 +844,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : reconcileSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : unreconcileSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : depositSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : printChequesSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
     all.push_back(unsavedEdit(mainWindow));
     return all;

@@ -5,6 +5,7 @@
 #include "modules/accounting/setup/comp_defaults_dlg.h"
 #include "modules/accounting/chart/chart_of_accounts_view.h"
 #include "modules/accounting/payables/purchase_order_dlg.h"
+#include "modules/accounting/payables/print_cheques_dlg.h"
 #include "modules/accounting/customers/customer_dlg.h"
 #include "modules/accounting/owners/owner_information_dlg.h"
 #include "modules/accounting/vendors/vendor_dlg.h"
@@ -56,7 +57,7 @@ constexpr CommandRow kCommands[] = {
     {"Payments", Right::AccountingPayments, true, P, "Payments", 0, true, kEither, true},
     {"PaymentsNonModal", Right::AccountingPayments, true, P, "Payments", 0, false, kMain, true},
     // The cheques are printed from their view; the command sends that view's request.
-    {"PrintChequeDlg", Right::PrintCheques, true, V, "PrintChequeDlg", 0, true, kMain, false},
+    {"PrintChequeDlg", Right::PrintCheques, true, V, "PrintChequeDlg", 0, true, kMain, true},
     {"PurchaseOrderDlg", Right::PurchaseOrders, true, V, "PurchaseOrderDlg", 4, true, kMain, true},
     {"ReconcileDlg", Right::BankReconciliation, true, V, "ReconcileDlg", 0, true, kMain, true},
     {"RenameFields", Right::RenameFields, true, V, "RenameFields", 0, true, kMain, true},
@@ -80,7 +81,7 @@ constexpr ViewRow kViews[] = {
     {"COwnerInformationDlg", "OwnerInfoDlg", &COwnerInformationDlg::kViewClass},
     {"CJobsDlg", "Jobs", nullptr},
     {"CUnpaidInvoicesDlg", "UnpaidInvoicesDlg", &CUnpaidInvoicesDlg::kViewClass},
-    {"CPrintChequeDlg", "PrintChequeDlg", nullptr},
+    {"CPrintChequeDlg", "PrintChequeDlg", &CPrintChequeDlg::kViewClass},
     {"CPurchaseOrderDlg", "PurchaseOrderDlg", &CPurchaseOrderDlg::kViewClass},
 };
 
@@ -125,7 +126,7 @@ constexpr RibbonRow kRibbon[] = {
     {"Settings", "AccountingSettings", 0, "Accounting", "Other", 95, "Setup", 0, 0, true, 0,
      Right::AccountingSettings, true},
     {"Close Year", "YearEnd", 0, "Accounting", "Other", 90, "", 0, 1081, false, -1, Right::CloseYear, true},
-    {"Print Cheques", "PrintChequeDlg", 6, "Payables", "Batch", 6, "", 0, 1068, false, 0, Right::PrintCheques, false},
+    {"Print Cheques", "PrintChequeDlg", 6, "Payables", "Batch", 6, "", 0, 1068, false, 0, Right::PrintCheques, true},
     // Shown under the deposits' right; the export itself wants right 48.
     {"Distribute Cheque", "DistributeChequeNonModal", 0, "Receivables", "Receipts", 61, "", 0, 1060, false, 0,
      Right::Deposits, true},

@@ -1,0 +1,181 @@
+#include "modules/accounting/payables/print_cheques_run.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/server_errors.h"
+#include "core/db/transaction_scope.h"
+#include "core/modules/module_call.h"
+#include "core/property/batch.h"
+#include "core/records/sql_statement.h"
+#include "core/reports/reports_exports.h"
+#include "platform/prompt_service.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <set>
+#include <utility>
+
+namespace accounting {
+namespace {
+
+constexpr int kChequeRunBatch = 2;
+
+// A bank account's counter, per company: (company, account).
+using CounterKey = std::pair<int, int>;
+
+QString joinedIds(const std::vector<int>& ids)
+{
+    QStringList texts;
+    for (const int id : ids)
+        texts << QString::number(id);
+    return texts.join(QStringLiteral(", "));
+}
+
+void tellRun(const QString& text, QWidget* parent)
+{
+    ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::Warning, parent);
+}
+
+// The counter's next number as the run starts on it: the typed start for the
+// chosen account, else the stored counter, else 1.
+qint64 firstNumber(ht::TransactionScope& scope, const ChequeRun& run, const CounterKey& key, bool* stored)
+{
+    CResultSet counter = scope.select(
+        ht::sql("SELECT current_cheque FROM bank_information WHERE companyid = ? AND account_id = ? AND person_type = ? "
+                "ORDER BY id LIMIT 1 FOR UPDATE",
+                key.first, key.second, kCompanyBankDetails));
+    const CRow row = counter.GetNextRow();
+    *stored = bool(row);
+    const qint64 number = row ? qint64(row(0).longVal()) : 1;
+    counter.Reset();
+    if (run.startNumber && run.accountId > 0 && key.second == run.accountId)
+        return *run.startNumber;
+    return number;
+}
+
+}  // namespace
+
+ChequeRunResult fileChequeRun(DBPERM& session, const ChequeRun& run)
+{
+    ChequeRunResult result;
+    if (run.cheques.empty())
+        return result;
+    std::map<CounterKey, qint64> next;
+    std::set<CounterKey> withoutCounter;
+    ht::TransactionScope scope(session);
+    for (const ListedCheque& listed : run.cheques) {
+        CResultSet stored = scope.select(
+            ht::sql("SELECT ChartID, CompanyID, IF(unique_cheque IS NULL, '', ItemNumber), unique_cheque IS NOT NULL "
+                    "AND printed <> 0 FROM payments WHERE ID = ? FOR UPDATE",
+                    listed.paymentId));
+        const CRow row = stored.GetNextRow();
+        stored.Reset();
+        if (!scope.ok())
+            break;
+        // Printed or numbered elsewhere since the list was read, or gone.
+        if (!row || row(2).str() != listed.number || row(3).boolVal()) {
+            result.moved.push_back(listed.paymentId);
+            continue;
+        }
+        if (listed.number.isEmpty()) {
+            const CounterKey key{row(1).intVal(), row(0).intVal()};
+            auto counter = next.find(key);
+            if (counter == next.end()) {
+                bool hasRow = false;
+                counter = next.emplace(key, firstNumber(scope, run, key, &hasRow)).first;
+                if (!hasRow)
+                    withoutCounter.insert(key);
+            }
+            // A number the account already used moves on to the next one;
+            // any other refusal ends the run.
+            while (scope.ok()) {
+                const qint64 number = counter->second++;
+                if (ht::TransactionScope::runMayFail(
+                        session, ht::sql("UPDATE payments SET ItemNumber = ? WHERE ID = ?", QString::number(number),
+                                         listed.paymentId))) {
+                    result.numbered[listed.paymentId] = number;
+                    break;
+                }
+                if (session.LastError() != ht::kDuplicateKeyError)
+                    scope.fail();
+                else
+                    result.passedOver.push_back(number);
+            }
+        }
+        if (!scope.run(ht::sql("UPDATE payments SET printed = 1 WHERE ID = ?", listed.paymentId)))
+            break;
+        result.filed.push_back(listed.paymentId);
+    }
+    // Each counter keeps the next number to use.
+    for (const auto& [key, number] : next) {
+        if (!scope.ok())
+            break;
+        if (withoutCounter.count(key))
+            scope.run(ht::sql("INSERT INTO bank_information (account_id, companyid, person_type, current_cheque) "
+                              "VALUES (?, ?, ?, ?)",
+                              key.second, key.first, kCompanyBankDetails, number));
+        else
+            scope.run(ht::sql("UPDATE bank_information SET current_cheque = ? WHERE companyid = ? AND account_id = ? "
+                              "AND person_type = ?",
+                              number, key.first, key.second, kCompanyBankDetails));
+    }
+    if (scope.ok() && !result.filed.empty() && !batch::CreateBatches(&session, result.filed, kChequeRunBatch))
+        scope.fail();
+    if (!scope.commit()) {
+        ChequeRunResult failed;
+        failed.outcome = ChequeRunResult::Outcome::Failed;
+        return failed;
+    }
+    if (!result.filed.empty())
+        result.outcome = ChequeRunResult::Outcome::Filed;
+    return result;
+}
+
+std::vector<QString> chequeRunRequests(const ChequeRun& run, const ChequeRunResult& result,
+                                       const QString& chequeStyle)
+{
+    std::vector<QString> requests;
+    if (result.outcome != ChequeRunResult::Outcome::Filed)
+        return requests;
+    const QString ids = joinedIds(result.filed);
+    if (run.ownerStubs)
+        requests.push_back(QStringLiteral("Report Name=Owner Cheque Stub;items=") + ids);
+    requests.push_back(QStringLiteral("Report Name=%1;Item ID=%2;Item Type=Payment;order=4").arg(chequeStyle, ids));
+    return requests;
+}
+
+ChequeRunResult printChequeRun(DBPERM& session, const ChequeRun& run, QWidget* parent)
+{
+    const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
+    if (!print) {
+        ChequeRunResult missing;
+        missing.outcome = ChequeRunResult::Outcome::Failed;
+        return missing;
+    }
+    const ChequeRunResult result = fileChequeRun(session, run);
+    if (result.outcome == ChequeRunResult::Outcome::Failed) {
+        tellRun(QObject::tr("The cheques could not be numbered and filed: nothing was changed and nothing was "
+                            "printed. Please try again."),
+                parent);
+        return result;
+    }
+    if (!result.passedOver.empty()) {
+        QStringList numbers;
+        for (const qint64 number : result.passedOver)
+            numbers << QStringLiteral("#") + QString::number(number);
+        tellRun(QObject::tr("Cheque numbers already used on their bank account were passed over: %1.")
+                    .arg(numbers.join(QStringLiteral(", "))),
+                parent);
+    }
+    if (!result.moved.empty())
+        tellRun(QObject::tr("%n payment(s) changed since the list was read and were left out: they were printed "
+                            "or numbered elsewhere, or deleted.",
+                            nullptr, int(result.moved.size())),
+                parent);
+    const QString style = session.options.value(QStringLiteral("cheque_style_name"));
+    for (const QString& request : chequeRunRequests(run, result, style))
+        print(&session, parent, request);
+    return result;
+}
+
+}  // namespace accounting
