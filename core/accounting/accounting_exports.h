@@ -83,6 +83,10 @@ inline constexpr ModuleExport<AccountingEditorFn> kCamChargesDlg{"CamChargesDlg"
 inline constexpr ModuleExport<AccountingEditorFn> kCamReconcileDlg{"CamReconcileDlg"};
 // The bank reconciliation view of the user's current company (the numbers are not read).
 inline constexpr ModuleExport<AccountingEditorFn> kReconcileDlg{"ReconcileDlg"};
+// The GST/HST calculation and remittance, run modally (the numbers are not read).
+inline constexpr ModuleExport<AccountingEditorFn> kGSTCalcDlg{"GSTCalcDlg"};
+// The jobs view of the user's current company, on the job with that ID (0, ID; 0: none).
+inline constexpr ModuleExport<AccountingEditorFn> kJobs{"Jobs"};
 }  // namespace ht::accounting
 
 namespace ht {

@@ -10,9 +10,21 @@ TEST(MoneyCentsTest, ReadsDecimalTextAsExactCents)
         const char* text;
         std::optional<qint64> cents;
     } cases[] = {
-        {"12.34", 1234}, {"-12.34", -1234}, {"0.10", 10},     {"0.1", 10},        {".05", 5},  {"7", 700},
-        {"-0.00", 0},    {"", 0},           {" 3.50 ", 350},  {"+1.01", 101},     {"1.005", std::nullopt},
-        {"1,00", std::nullopt}, {"abc", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt},
+        {"12.34", 1234},
+        {"-12.34", -1234},
+        {"0.10", 10},
+        {"0.1", 10},
+        {".05", 5},
+        {"7", 700},
+        {"-0.00", 0},
+        {"", 0},
+        {" 3.50 ", 350},
+        {"+1.01", 101},
+        {"1.005", std::nullopt},
+        {"1,00", std::nullopt},
+        {"abc", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
         {"99999999999999999999", std::nullopt},
     };
     for (const auto& c : cases)

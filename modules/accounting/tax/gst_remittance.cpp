@@ -31,14 +31,15 @@ int invoiceProperty(const GstPeriod& period) { return period.propertyId >= 1 ? p
 bool fillSums(ht::TransactionScope& scope, const GstPeriod& period)
 {
     return scope.run(ht::trustedSql("DELETE FROM gst_sums"))
-        && scope.run(ht::sql(
-            "INSERT INTO gst_sums (revenue, gst_collected, gst_paid, type, chartid) SELECT "
-            "-SUM(IF(g.type = 0, CAST(e.amount AS DECIMAL(12,2)), 0)), "
-            "-SUM(IF((g.type = 1 AND e.amount < 0) OR g.type = 3, CAST(e.amount AS DECIMAL(12,2)), 0)), "
-            "SUM(IF((g.type = 1 AND e.amount > 0) OR g.type = 2, CAST(e.amount AS DECIMAL(12,2)), 0)), g.type, "
-            "g.chartid FROM expenseentry e, gst_types g WHERE e.chartid = g.chartid AND e.`date` BETWEEN ? AND ? "
-            "AND e.companyid = ?",
-            day(period.from), day(period.to), period.companyId)
+        && scope.run(
+            ht::sql(
+                "INSERT INTO gst_sums (revenue, gst_collected, gst_paid, type, chartid) SELECT "
+                "-SUM(IF(g.type = 0, CAST(e.amount AS DECIMAL(12,2)), 0)), "
+                "-SUM(IF((g.type = 1 AND e.amount < 0) OR g.type = 3, CAST(e.amount AS DECIMAL(12,2)), 0)), "
+                "SUM(IF((g.type = 1 AND e.amount > 0) OR g.type = 2, CAST(e.amount AS DECIMAL(12,2)), 0)), g.type, "
+                "g.chartid FROM expenseentry e, gst_types g WHERE e.chartid = g.chartid AND e.`date` BETWEEN ? AND ? "
+                "AND e.companyid = ?",
+                day(period.from), day(period.to), period.companyId)
             + propertyFilter(period) + ht::trustedSql(" GROUP BY g.chartid"));
 }
 
@@ -88,8 +89,7 @@ std::optional<GstTotals> GstRemittance::calculate(const GstPeriod& period)
     return totals;
 }
 
-GstRemittance::Outcome GstRemittance::create(const GstPeriod& period, const GstInvoice& invoice,
-                                             qint64 shownNetCents)
+GstRemittance::Outcome GstRemittance::create(const GstPeriod& period, const GstInvoice& invoice, qint64 shownNetCents)
 {
     m_createdId = 0;
     if (!createSumsTable())
@@ -123,9 +123,9 @@ GstRemittance::Outcome GstRemittance::create(const GstPeriod& period, const GstI
     const int payablesAccount = payablesRow(0).intVal();
 
     // Held until the end, so the invoice below is sure to be made.
-    CResultSet vendor = scope.select(ht::sql(
-        "SELECT v.id FROM vendors v, companies c WHERE v.id = ? AND c.id = ? LOCK IN SHARE MODE", invoice.vendorId,
-        period.companyId));
+    CResultSet vendor =
+        scope.select(ht::sql("SELECT v.id FROM vendors v, companies c WHERE v.id = ? AND c.id = ? LOCK IN SHARE MODE",
+                             invoice.vendorId, period.companyId));
     const bool vendorFound = bool(vendor.GetNextRow());
     if (!scope.ok())
         return refuse(Outcome::Failed);
@@ -144,8 +144,8 @@ GstRemittance::Outcome GstRemittance::create(const GstPeriod& period, const GstI
         "?, c.id, v.cheque_name, 0, ?, ?, ? FROM (vendors v, companies c) LEFT JOIN provinces p ON p.id = "
         "v.province LEFT JOIN countries n ON n.id = v.country WHERE v.id = ? AND c.id = ?",
         invoiceDay, property, payablesAccount,
-        invoice.number.isEmpty() ? ht::trustedSql("NULL") : ht::sqlText(invoice.number), day(invoice.dueDate),
-        period1, user, invoice.vendorId, period.companyId);
+        invoice.number.isEmpty() ? ht::trustedSql("NULL") : ht::sqlText(invoice.number), day(invoice.dueDate), period1,
+        user, invoice.vendorId, period.companyId);
     if (!ht::TransactionScope::runMayFail(m_session, header)) {
         const bool duplicate = m_session.LastError() == ht::kDuplicateKeyError;
         return refuse(duplicate ? Outcome::Duplicate : Outcome::Failed);
@@ -166,8 +166,8 @@ GstRemittance::Outcome GstRemittance::create(const GstPeriod& period, const GstI
                              "recordid2, buildingid, unitid, `date`, companyid, period, changedby) SELECT ?, ?, "
                              "gst_paid - gst_collected, ?, ?, ?, ?, 0, ?, ?, ?, ? FROM gst_sums WHERE type IN (1, 2, "
                              "3)",
-                             kLineDescription, payablesAccount, invoiceId, kVendorInvoiceLines, kPayablesLine,
-                             property, invoiceDay, period.companyId, period1, user))
+                             kLineDescription, payablesAccount, invoiceId, kVendorInvoiceLines, kPayablesLine, property,
+                             invoiceDay, period.companyId, period1, user))
         && scope.run(ht::sql("INSERT INTO gst_returns (invoice_id, revenue, collected, paid, companyid, buildingid, "
                              "report_start, report_end) SELECT ?, SUM(revenue), SUM(gst_collected), SUM(gst_paid), ?, "
                              "?, ?, ? FROM gst_sums",
