@@ -8,6 +8,7 @@
 #include "modules/accounting/customers/customer_dlg.h"
 #include "modules/accounting/owners/owner_information_dlg.h"
 #include "modules/accounting/reconciliation/reconcile_dlg.h"
+#include "modules/accounting/jobs/jobs_view.h"
 
 namespace accounting {
 
@@ -47,7 +48,7 @@ constexpr CommandRow kCommands[] = {
     {"GenJournalNonModal", Right::GeneralJournal, true, P, "GenJournal", 0, false, kMain, true},
     {"InvoiceDlg", Right::Invoices, true, P, "InvoiceDlg", 0, true, kEither, true},
     {"InvoiceNonModal", Right::Invoices, true, P, "InvoiceDlg", 0, false, kMain, true},
-    {"Jobs", Right::Jobs, true, V, "Jobs", 4, true, kMain, false},
+    {"Jobs", Right::Jobs, true, V, "Jobs", 4, true, kMain, true},
     {"OpenItem", Right::EditAccountingItems, true, O, "", 0, false, kNone, true},
     {"OwnerInfoDlg", Right::OwnerInformation, true, V, "OwnerInfoDlg", 3, true, kMain, true},
     {"OwnerInvoiceDlg", Right::OwnerInvoicing, true, M, "", 0, false, kNone, true},
@@ -76,7 +77,7 @@ constexpr ViewRow kViews[] = {
     {"CRenameFields", "RenameFields", &kRenameFieldsView},
     {"CCustomerDlg", "Customers", &CCustomerDlg::kViewClass},
     {"COwnerInformationDlg", "OwnerInfoDlg", &COwnerInformationDlg::kViewClass},
-    {"CJobsDlg", "Jobs", nullptr},
+    {"CJobsDlg", "Jobs", &CJobsDlg::kViewClass},
     {"CUnpaidInvoicesDlg", "UnpaidInvoicesDlg", nullptr},
     {"CPrintChequeDlg", "PrintChequeDlg", nullptr},
     {"CPurchaseOrderDlg", "PurchaseOrderDlg", &CPurchaseOrderDlg::kViewClass},
@@ -99,7 +100,7 @@ constexpr RibbonRow kRibbon[] = {
     {"General Journal", "GenJournalNonModal", 0, "Accounting", "Other", 75, "", 0, 1079, false, 0,
      Right::GeneralJournal, true},
     {"Deposits", "DepositsNonModal", 0, "Receivables", "Receipts", 2, "", 0, 1063, true, 0, Right::Deposits, true},
-    {"Jobs", "Jobs", 6, "Setup", "Lists", 80, "", 0, 0, true, 0, Right::Jobs, false},
+    {"Jobs", "Jobs", 6, "Setup", "Lists", 80, "", 0, 0, true, 0, Right::Jobs, true},
     {"Reconcile Statement", "ReconcileDlg", 6, "Accounting", "Bank Accounts", 3, "", 0, 1075, true, 0,
      Right::BankReconciliation, true},
     {"Unreconcile Bank", "UnreconcileDlg", 0, "Accounting", "Bank Accounts", 91, "", 0, 1076, false, 0,
