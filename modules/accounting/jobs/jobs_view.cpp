@@ -278,9 +278,16 @@ void CJobsDlg::OnSave()
     job.enddate = storedDate(endEdit);
     job.supervisor = supervisorEdit->text();
     job.extra_text = parent ? parent->name : QString();
-    if (!jobBox->SetCurData(job, nullptr, parent))
+    const int savedId = job.GetID();
+    if (jobBox->SetCurData(job, nullptr, parent)) {
+        // Reloaded, so that a new job can be picked at once; the edited one stays selected.
+        reloadJobs();
+        if (!isNew)
+            jobBox->SetCurSelData(savedId, 0);
+    } else {
         ht::PromptService::show(tr("The job could not be saved."), ht::PromptButtons::Ok, ht::PromptIcon::Warning,
                                 this);
+    }
     parentBox->SetData(m_db, m_restrictions, true);
     jobBox->setFocus();
     enableFields(false);
@@ -310,7 +317,8 @@ int CJobsDlg::FillList(QTreeWidget* list)
     list->setHeaderLabels({tr("Name")});
     if (!m_db)
         return 0;
-    std::map<QString, QString> company{{kCompanyKey, QString::number(GetCurrentCompany(m_db))}};
+    // The view's company: the frame's current one, which the view follows.
+    std::map<QString, QString> company{{kCompanyKey, m_restrictions[kCompanyKey]}};
     CDBItemList<JOBS> jobs(m_db);
     jobs.m_Item.SetRestrictions(company);
     const CDBItem* held = jobBox->GetCurData();

@@ -108,6 +108,8 @@ TEST_F(JobsViewTest, SavesANewJobAndASubJobUnderItsParent)
 {
     CJobsDlg& v = open();
     EXPECT_FALSE(v.nameEdit->isEnabled());
+    // The frame fills its list pane as the view opens.
+    listPane();
     v.OnListPane(1, -1);
     ASSERT_TRUE(v.nameEdit->isEnabled());
     EXPECT_FALSE(v.deleteButton->isEnabled());
@@ -118,6 +120,12 @@ TEST_F(JobsViewTest, SavesANewJobAndASubJobUnderItsParent)
     EXPECT_EQ(QStringLiteral("3|120.50|1"),
               stored(QStringLiteral("CONCAT(CompanyID, '|', Expenses, '|', IsActive)"),
                      QStringLiteral("Name = 'Paint'")));
+    EXPECT_TRUE(listPane().contains(QStringLiteral("Paint")));
+    // The new job can be picked at once.
+    v.OnListPane(1, stored(QStringLiteral("ID"), QStringLiteral("Name = 'Paint'")).toInt());
+    EXPECT_EQ(QStringLiteral("Paint"), v.nameEdit->text());
+    EXPECT_EQ(QStringLiteral("120.50"), v.expensesEdit->text());
+    v.OnListPane(1, -1);
     // Ready for the next job.
     EXPECT_EQ(QStringLiteral("<Add New...>"), v.jobBox->currentText());
     EXPECT_TRUE(v.nameEdit->text().isEmpty());
