@@ -87,6 +87,10 @@ inline constexpr ModuleExport<AccountingEditorFn> kReconcileDlg{"ReconcileDlg"};
 inline constexpr ModuleExport<AccountingEditorFn> kUnpaidInvoicesDlg{"UnpaidInvoicesDlg"};
 // The Print Cheques view of the user's current company (the numbers are not read).
 inline constexpr ModuleExport<AccountingEditorFn> kPrintChequeDlg{"PrintChequeDlg"};
+// The GST/HST calculation and remittance, run modally (the numbers are not read).
+inline constexpr ModuleExport<AccountingEditorFn> kGSTCalcDlg{"GSTCalcDlg"};
+// The jobs view of the user's current company, on the job with that ID (0, ID; 0: none).
+inline constexpr ModuleExport<AccountingEditorFn> kJobs{"Jobs"};
 }  // namespace ht::accounting
 
 namespace ht {

@@ -2,6 +2,7 @@
 #include "tests/system/accounting_steps.h"
 #include "tests/system/open_item_steps.h"
 #include "tests/system/deposit_steps.h"
+#include "tests/system/gst_jobs_steps.h"
 
 #include "tests/system/chart_steps.h"
 #include "tests/system/reconcile_steps.h"
@@ -845,6 +846,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : unreconcileSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : depositSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : printChequesSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : gstJobsSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
     all.push_back(unsavedEdit(mainWindow));
     return all;

@@ -11,6 +11,7 @@
 #include "modules/accounting/vendors/vendor_dlg.h"
 #include "modules/accounting/reconciliation/reconcile_dlg.h"
 #include "modules/accounting/payables/unpaid_invoices_dlg.h"
+#include "modules/accounting/jobs/jobs_view.h"
 
 namespace accounting {
 
@@ -44,13 +45,13 @@ constexpr CommandRow kCommands[] = {
     {"DistributeCheque", Right::DistributeCheques, true, P, "DistributeCheque", 0, true, kEither, true},
     {"DistributeChequeNonModal", Right::DistributeCheques, true, P, "DistributeCheque", 0, false, kMain, true},
     {"FixGL", Right::AccountingSettings, true, O, "", 0, false, kNone, true},
-    {"GSTCalcDlg", Right::Invoices, true, M, "", 0, false, kNone, false},
+    {"GSTCalcDlg", Right::Invoices, true, M, "", 0, false, kNone, true},
     {"GSTTypes", Right::ChartOfAccounts, true, M, "", 0, false, kNone, true},
     {"GenJournal", Right::GeneralJournal, true, P, "GenJournal", 0, true, kEither, true},
     {"GenJournalNonModal", Right::GeneralJournal, true, P, "GenJournal", 0, false, kMain, true},
     {"InvoiceDlg", Right::Invoices, true, P, "InvoiceDlg", 0, true, kEither, true},
     {"InvoiceNonModal", Right::Invoices, true, P, "InvoiceDlg", 0, false, kMain, true},
-    {"Jobs", Right::Jobs, true, V, "Jobs", 4, true, kMain, false},
+    {"Jobs", Right::Jobs, true, V, "Jobs", 4, true, kMain, true},
     {"OpenItem", Right::EditAccountingItems, true, O, "", 0, false, kNone, true},
     {"OwnerInfoDlg", Right::OwnerInformation, true, V, "OwnerInfoDlg", 3, true, kMain, true},
     {"OwnerInvoiceDlg", Right::OwnerInvoicing, true, M, "", 0, false, kNone, true},
@@ -79,7 +80,7 @@ constexpr ViewRow kViews[] = {
     {"CRenameFields", "RenameFields", &kRenameFieldsView},
     {"CCustomerDlg", "Customers", &CCustomerDlg::kViewClass},
     {"COwnerInformationDlg", "OwnerInfoDlg", &COwnerInformationDlg::kViewClass},
-    {"CJobsDlg", "Jobs", nullptr},
+    {"CJobsDlg", "Jobs", &CJobsDlg::kViewClass},
     {"CUnpaidInvoicesDlg", "UnpaidInvoicesDlg", &CUnpaidInvoicesDlg::kViewClass},
     {"CPrintChequeDlg", "PrintChequeDlg", &CPrintChequeDlg::kViewClass},
     {"CPurchaseOrderDlg", "PurchaseOrderDlg", &CPurchaseOrderDlg::kViewClass},
@@ -102,7 +103,7 @@ constexpr RibbonRow kRibbon[] = {
     {"General Journal", "GenJournalNonModal", 0, "Accounting", "Other", 75, "", 0, 1079, false, 0,
      Right::GeneralJournal, true},
     {"Deposits", "DepositsNonModal", 0, "Receivables", "Receipts", 2, "", 0, 1063, true, 0, Right::Deposits, true},
-    {"Jobs", "Jobs", 6, "Setup", "Lists", 80, "", 0, 0, true, 0, Right::Jobs, false},
+    {"Jobs", "Jobs", 6, "Setup", "Lists", 80, "", 0, 0, true, 0, Right::Jobs, true},
     {"Reconcile Statement", "ReconcileDlg", 6, "Accounting", "Bank Accounts", 3, "", 0, 1075, true, 0,
      Right::BankReconciliation, true},
     {"Unreconcile Bank", "UnreconcileDlg", 0, "Accounting", "Bank Accounts", 91, "", 0, 1076, false, 0,
@@ -131,7 +132,7 @@ constexpr RibbonRow kRibbon[] = {
     {"Distribute Cheque", "DistributeChequeNonModal", 0, "Receivables", "Receipts", 61, "", 0, 1060, false, 0,
      Right::Deposits, true},
     {"GST/HST Payment", "GSTCalcDlg", 0, "Payables", "Remittances", 61, "", 0, 1071, false, 0, Right::Invoices,
-     false},
+     true},
     {"Tax Accounts Setup", "GSTTypes", 0, "Accounting", "Other", 88, "Setup", 0, 0, true, -1, Right::ChartOfAccounts,
      true},
     {"Fix GL Entries", "FixGL", 0, "Accounting", "Other", 99, "Setup", 0, 0, true, -1, Right::AccountingSettings,
