@@ -3,6 +3,7 @@
 // (82) and Roof (83, inactive); job 84 belongs to no company, job 85 to
 // company 4.
 
+#include "controls/date_edit.h"
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
