@@ -1,0 +1,28 @@
+#include "core/reports/reports_exports.h"
+
+#include "core/db/dbperm.h"
+#include "modules/Reports/reports_module_exports.h"
+#include "shell/startup_block.h"
+
+HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM*, ht::RibbonBar*, CommandMap*, int nextId)
+{
+    // The report chooser is the module's one button; until it exists there is nothing to add.
+    return nextId;
+}
+
+HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {}; }
+
+HT_MODULE_EXPORT int OnStartupBlock(DBPERM*, QWidget*) { return 0; }
+
+HT_MODULE_EXPORT unsigned OnStartupThread(STARTUP_BLOCK* block)
+{
+    if (!block || block->round != 5)
+        return 0;
+    return 1;
+}
+
+HT_CHECK_EXPORT(ht::reports::kGetMenuItems, HT_GetMenuItems);
+HT_CHECK_EXPORT(ht::reports::kGetMenuViews, HT_GetMenuViews);
+HT_CHECK_EXPORT(ht::reports::kOnStartupBlock, OnStartupBlock);
+HT_CHECK_EXPORT(ht::reports::kOnStartupThread, OnStartupThread);
+
