@@ -1,6 +1,8 @@
 #include "core/reports/reports_exports.h"
 
 #include "core/db/dbperm.h"
+#include "modules/Reports/request/report_commands.h"
+#include "modules/Reports/request/report_lookup.h"
 #include "modules/Reports/reports_module_exports.h"
 #include "shell/startup_block.h"
 
@@ -26,3 +28,21 @@ HT_CHECK_EXPORT(ht::reports::kGetMenuViews, HT_GetMenuViews);
 HT_CHECK_EXPORT(ht::reports::kOnStartupBlock, OnStartupBlock);
 HT_CHECK_EXPORT(ht::reports::kOnStartupThread, OnStartupThread);
 
+HT_MODULE_EXPORT void PrintReport(DBPERM* session, QWidget* parent, QString request)
+{
+    ht::reports::printReport(session, parent, request);
+}
+
+HT_MODULE_EXPORT void ViewReport(DBPERM* session, QWidget* parent, QString request)
+{
+    ht::reports::viewReport(session, parent, request);
+}
+
+HT_MODULE_EXPORT int LookUpReport(DBPERM* session, QWidget* parent, QString name)
+{
+    return ht::reports::lookUpReport(session, parent, name);
+}
+
+HT_CHECK_EXPORT(ht::reports::kPrintReport, PrintReport);
+HT_CHECK_EXPORT(ht::reports::kViewReport, ViewReport);
+HT_CHECK_EXPORT(ht::reports::kLookUpReport, LookUpReport);

@@ -1,0 +1,184 @@
+#include "modules/Reports/server/report_dataset.h"
+
+#include "core/accounting/lookups.h"
+#include "core/db/dbperm.h"
+#include "core/db/dbperm_query_log.h"
+#include "core/db/result_set.h"
+#include "modules/Reports/request/report_variables.h"
+
+namespace ht::reports {
+
+namespace {
+
+const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\"?>\r\n");
+
+// A value inside CDATA: a "]]>" in it ends one section and starts the next.
+QString cdata(const QString& value)
+{
+    QString text = value;
+    text.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+    return QStringLiteral("<![CDATA[") + text + QStringLiteral("]]>");
+}
+
+// The name a variable is written under; empty for one left out.
+QString writtenName(const QString& name)
+{
+    static const std::map<QString, QString> renamed{
+        {QStringLiteral("Work Orders"), QStringLiteral("HT_WorkorderID")},
+        {QStringLiteral("Item ID"), QStringLiteral("HT_ItemID")},
+        {QStringLiteral("Item Type"), QStringLiteral("HT_ItemType")},
+        {QStringLiteral("Building ID"), QStringLiteral("HT_BuildingList")},
+        {QStringLiteral("Apt List"), QStringLiteral("HT_TenantID")},
+        {QStringLiteral("Company ID"), QStringLiteral("HT_CompanyList")},
+        {QStringLiteral("Account List"), QStringLiteral("HT_AccountList")},
+    };
+    QString blanksOut = name;
+    blanksOut.remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
+    if (blanksOut.isEmpty() || name == QLatin1String("HT_WorkOrderID") || name == QLatin1String("HT_ItemID"))
+        return {};
+    const auto found = renamed.find(name);
+    QString written = found == renamed.end() ? name : found->second;
+    written.replace(QLatin1Char(' '), QLatin1Char('_'));
+    return written;
+}
+
+QString variableType(const QString& written)
+{
+    if (written.startsWith(QLatin1String("HT_Date")))
+        return QStringLiteral("date");
+    if (written.startsWith(QLatin1String("HT_String")))
+        return QStringLiteral("string");
+    return QStringLiteral("long");
+}
+
+QString dateElement(const QString& name, const QDate& day)
+{
+    const QString text = day.toString(QStringLiteral("yyyy-MM-dd"));
+    return QStringLiteral("<%1 length='%2' type='date'>%3</%1>\r\n").arg(name).arg(text.size()).arg(text);
+}
+
+}  // namespace
+
+QString datasetTypeName(int typeCode)
+{
+    switch (typeCode) {
+    case 0: case 4: case 5:
+        return QStringLiteral("double");
+    case 1: case 2:
+        return QStringLiteral("short");
+    case 3: case 8: case 9: case 13:
+        return QStringLiteral("long");
+    case 7: case 10: case 11: case 12:
+        return QStringLiteral("date");
+    case 247: case 253: case 254:
+        return QStringLiteral("string");
+    case 252:
+        return QStringLiteral("object");
+    case 6:
+        return QStringLiteral("null");
+    default:
+        return {};
+    }
+}
+
+bool datasetTypeIsBinary(int typeCode)
+{
+    const QString name = datasetTypeName(typeCode);
+    return name.isEmpty() || name == QLatin1String("object") || name == QLatin1String("null");
+}
+
+QString buildResultDataset(const CResultSet& source)
+{
+    CResultSet result = source;
+    result.Rewind();
+    const int rows = result ? result.GetRowCount() : 0;
+    const int columns = result ? result.GetColumnCount() : 0;
+    QString text = kDeclaration;
+    text += QStringLiteral("<dataset rows='%1' version='2' columns='%2'>\r\n").arg(rows).arg(columns);
+    struct Column {
+        QString name;
+        QString type;
+        bool binary;
+    };
+    std::vector<Column> layout;
+    for (int i = 0; i < columns; ++i) {
+        const COLUMN column = result.GetColumnList().GetColumnInformation(i);
+        layout.push_back({column.name, datasetTypeName(column.type), datasetTypeIsBinary(column.type)});
+    }
+    for (int r = 0; r < rows; ++r) {
+        const CRow row = result.GetNextRow();
+        text += QLatin1String("  <data>\r\n");
+        for (int i = 0; i < columns; ++i) {
+            const Column& column = layout[size_t(i)];
+            const unsigned long length = row.IsNull(i) ? 0 : row.GetLength(i);
+            text += QLatin1Char('<') + column.name + QStringLiteral(" length='") + QString::number(length) +
+                    QStringLiteral("' type='") + column.type + QStringLiteral("' ") +
+                    (column.binary ? QStringLiteral("b='base64'") : QString()) + QLatin1Char('>');
+            if (column.binary)
+                text += QString::fromLatin1(row.GetMBS(i).toBase64());
+            else
+                text += cdata(row(i).str());
+            text += QStringLiteral("</") + column.name + QStringLiteral(">\r\n");
+        }
+        text += QLatin1String("  </data>\r\n");
+    }
+    text += QLatin1String("</dataset>");
+    return text;
+}
+
+QString buildParameterDataset(const std::map<QString, QString>& variables, const QDate& today)
+{
+    QString text = kDeclaration;
+    text += QStringLiteral("<dataset rows='1' version='2' columns='%1'>\r\n<data>\r\n").arg(variables.size() + 3);
+    int position = 0;
+    const bool logging = ht::QueryLog::enabled();
+    for (const auto& [name, value] : variables) {
+        ++position;
+        if (logging)
+            ht::QueryLog::append(QStringLiteral("going through params, at %1 of %2").arg(position).arg(variables.size()));
+        const QString written = writtenName(name);
+        if (written.isEmpty())
+            continue;
+        text += QStringLiteral("<%1 length='%2' type='%3'>").arg(written).arg(value.size()).arg(variableType(written)) +
+                cdata(value) + QStringLiteral("</%1>\r\n").arg(written);
+    }
+    const QDate first(today.year(), today.month(), 1);
+    const QDate last(today.year(), today.month(), today.daysInMonth());
+    if (!text.contains(QLatin1String("HT_Date_As_Of")))
+        text += dateElement(QStringLiteral("HT_Date_As_Of"), last);
+    text += dateElement(QStringLiteral("HT_Date_Start_Date"), first);
+    text += dateElement(QStringLiteral("HT_Date_End_Date"), last);
+    text += QLatin1String("</data></dataset>");
+    return text;
+}
+
+QString parameterDataset(DBPERM* session, ReportVariables& variables, const QDate& today)
+{
+    QString text;
+    variables.update([&](std::map<QString, QString>& values) {
+        if (session) {
+            for (const char* name : {"bank_password", "hide_buildings", "unit_order", "show_hidden_buildings",
+                                     "use_periods"}) {
+                const QString setting = QString::fromLatin1(name);
+                values[setting] = session->options.value(setting);
+            }
+            values[QStringLiteral("fix_unit_order")] = session->options.value(QStringLiteral("unit_order"))
+                                                           .replace(QLatin1String("Apts.Name"),
+                                                                    QLatin1String("Unit_Name"));
+            values[QStringLiteral("user")] = session->GetUser();
+            values[QStringLiteral("show_by_period")] = session->options.value(QStringLiteral("posting_period"));
+        }
+        const QString companyList = QStringLiteral("HT_CompanyList");
+        if (values.count(companyList)) {
+            text = buildParameterDataset(values, today);
+            return;
+        }
+        // The current company answers for this dataset only: the variables keep no company.
+        std::map<QString, QString> withCompany = values;
+        withCompany[companyList] = QString::number(GetCurrentCompany(session));
+        text = buildParameterDataset(withCompany, today);
+    });
+    return text;
+}
+
+}  // namespace ht::reports
