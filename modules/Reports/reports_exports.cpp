@@ -4,6 +4,8 @@
 #include "modules/Reports/request/report_commands.h"
 #include "modules/Reports/request/report_lookup.h"
 #include "modules/Reports/reports_module_exports.h"
+#include "modules/Reports/server/report_server.h"
+#include "modules/Reports/server/report_server_instance.h"
 #include "shell/startup_block.h"
 
 HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM*, ht::RibbonBar*, CommandMap*, int nextId)
@@ -14,12 +16,19 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM*, ht::RibbonBar*, CommandMap*, int n
 
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {}; }
 
-HT_MODULE_EXPORT int OnStartupBlock(DBPERM*, QWidget*) { return 0; }
+HT_MODULE_EXPORT int OnStartupBlock(DBPERM*, QWidget*)
+{
+    // A server that cannot listen has said so; the program starts without reports.
+    ht::reports::startReportServer();
+    return 0;
+}
 
 HT_MODULE_EXPORT unsigned OnStartupThread(STARTUP_BLOCK* block)
 {
     if (!block || block->round != 5)
         return 0;
+    if (ht::reports::ReportServer* server = ht::reports::reportServer())
+        server->setSession(block->session);
     return 1;
 }
 

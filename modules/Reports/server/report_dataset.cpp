@@ -152,10 +152,13 @@ QString buildParameterDataset(const std::map<QString, QString>& variables, const
     return text;
 }
 
-QString parameterDataset(DBPERM* session, ReportVariables& variables, const QDate& today)
+QString parameterDataset(DBPERM* session, ReportVariables& variables, const QDate& today,
+                         const std::function<void(std::map<QString, QString>&)>& change)
 {
     QString text;
     variables.update([&](std::map<QString, QString>& values) {
+        if (change)
+            change(values);
         if (session) {
             for (const char* name : {"bank_password", "hide_buildings", "unit_order", "show_hidden_buildings",
                                      "use_periods"}) {

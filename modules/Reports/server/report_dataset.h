@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
 #include <map>
 
 class CResultSet;
@@ -26,9 +27,10 @@ QString buildResultDataset(const CResultSet& result);
 // The parameter dataset of `variables` as they stand, with the month of `today`.
 QString buildParameterDataset(const std::map<QString, QString>& variables, const QDate& today);
 
-// Sets the variables the session's settings give, then builds the parameter
-// dataset from them under their lock; the current company stands in for an
-// absent "HT_CompanyList" in this one text only.
-QString parameterDataset(DBPERM* session, ReportVariables& variables, const QDate& today = QDate::currentDate());
+// Applies `change`, sets the variables the session's settings give, then
+// builds the parameter dataset from them, all under their one lock; the
+// current company stands in for an absent "HT_CompanyList" in this text only.
+QString parameterDataset(DBPERM* session, ReportVariables& variables, const QDate& today = QDate::currentDate(),
+                         const std::function<void(std::map<QString, QString>&)>& change = {});
 
 }  // namespace ht::reports
