@@ -14,16 +14,18 @@ namespace ht::reports {
 
 namespace {
 
+// Hands the reply over in chunks, then waits until the socket has sent it all.
 bool sendReply(QTcpSocket& socket, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     for (qsizetype offset = 0; offset < bytes.size(); offset += ReportConnection::kChunkBytes) {
-        const QByteArray chunk = bytes.mid(offset, ReportConnection::kChunkBytes);
-        if (socket.write(chunk) != chunk.size())
-            return false;
-        if (!socket.waitForBytesWritten(30000) && socket.bytesToWrite() > 0)
+        const qsizetype size = std::min<qsizetype>(ReportConnection::kChunkBytes, bytes.size() - offset);
+        if (socket.write(bytes.constData() + offset, size) != size)
             return false;
     }
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(30000))
+            return false;
     return true;
 }
 

@@ -13,11 +13,16 @@ namespace {
 const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\"?>\r\n");
 
 // A value inside CDATA: a "]]>" in it ends one section and starts the next.
-QString cdata(const QString& value)
+void appendCdata(QString& text, const QString& value)
 {
-    QString text = value;
-    text.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
-    return QStringLiteral("<![CDATA[") + text + QStringLiteral("]]>");
+    text += QLatin1String("<![CDATA[");
+    if (value.contains(QLatin1String("]]>"))) {
+        QString split = value;
+        text += split.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+    } else {
+        text += value;
+    }
+    text += QLatin1String("]]>");
 }
 
 // The name a variable is written under; empty for one left out.
@@ -95,30 +100,39 @@ QString buildResultDataset(const CResultSet& source)
     const int columns = result ? result.GetColumnCount() : 0;
     QString text = kDeclaration;
     text += QStringLiteral("<dataset rows='%1' version='2' columns='%2'>\r\n").arg(rows).arg(columns);
+    // Each column's start tag up to its length, its type and its end tag.
     struct Column {
-        QString name;
-        QString type;
+        QString open;
+        QString typed;
+        QString close;
         bool binary;
     };
     std::vector<Column> layout;
+    qsizetype tagsSize = 0;
     for (int i = 0; i < columns; ++i) {
         const COLUMN column = result.GetColumnList().GetColumnInformation(i);
-        layout.push_back({column.name, datasetTypeName(column.type), datasetTypeIsBinary(column.type)});
+        const bool binary = datasetTypeIsBinary(column.type);
+        layout.push_back({QLatin1Char('<') + column.name + QStringLiteral(" length='"),
+                          QStringLiteral("' type='") + datasetTypeName(column.type) + QStringLiteral("' ") +
+                              (binary ? QStringLiteral("b='base64'") : QString()) + QLatin1Char('>'),
+                          QStringLiteral("</") + column.name + QStringLiteral(">\r\n"), binary});
+        tagsSize += layout.back().open.size() + layout.back().typed.size() + layout.back().close.size() + 16;
     }
+    text.reserve(text.size() + qsizetype(rows) * (tagsSize + 24));
     for (int r = 0; r < rows; ++r) {
         const CRow row = result.GetNextRow();
         text += QLatin1String("  <data>\r\n");
         for (int i = 0; i < columns; ++i) {
             const Column& column = layout[size_t(i)];
             const unsigned long length = row.IsNull(i) ? 0 : row.GetLength(i);
-            text += QLatin1Char('<') + column.name + QStringLiteral(" length='") + QString::number(length) +
-                    QStringLiteral("' type='") + column.type + QStringLiteral("' ") +
-                    (column.binary ? QStringLiteral("b='base64'") : QString()) + QLatin1Char('>');
+            text += column.open;
+            text += QString::number(length);
+            text += column.typed;
             if (column.binary)
-                text += QString::fromLatin1(row.GetMBS(i).toBase64());
+                text += QLatin1String(row.GetMBS(i).toBase64());
             else
-                text += cdata(row(i).str());
-            text += QStringLiteral("</") + column.name + QStringLiteral(">\r\n");
+                appendCdata(text, row(i).str());
+            text += column.close;
         }
         text += QLatin1String("  </data>\r\n");
     }
@@ -139,8 +153,9 @@ QString buildParameterDataset(const std::map<QString, QString>& variables, const
         const QString written = writtenName(name);
         if (written.isEmpty())
             continue;
-        text += QStringLiteral("<%1 length='%2' type='%3'>").arg(written).arg(value.size()).arg(variableType(written)) +
-                cdata(value) + QStringLiteral("</%1>\r\n").arg(written);
+        text += QStringLiteral("<%1 length='%2' type='%3'>").arg(written).arg(value.size()).arg(variableType(written));
+        appendCdata(text, value);
+        text += QStringLiteral("</%1>\r\n").arg(written);
     }
     const QDate first(today.year(), today.month(), 1);
     const QDate last(today.year(), today.month(), today.daysInMonth());
