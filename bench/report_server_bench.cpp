@@ -78,7 +78,7 @@ void BM_ServerAgainstTheCommandLineClient(benchmark::State& state)
         ReportDataClient client;
         if (!client.connectTo(QStringLiteral("127.0.0.1"), server.serverPort(), server.issueToken()))
             throw std::runtime_error("the client was not admitted");
-        const QString rows = QStringLiteral("<dataset rows='%1' version='2' columns='8'>").arg(kRows);
+        const QByteArray rows = QStringLiteral("<dataset rows='%1' version='2' columns='8'>").arg(kRows).toUtf8();
 
         for (auto _ : state) {
             QElapsedTimer clock;
@@ -86,17 +86,17 @@ void BM_ServerAgainstTheCommandLineClient(benchmark::State& state)
             const QByteArray reference = referenceRun();
             const double referenceTime = clock.nsecsElapsed() / 1e9;
             clock.restart();
-            const std::optional<QString> reply = client.request(kStatement, 120000);
+            const std::optional<QByteArray> reply = client.requestBytes(kStatement, 120000);
             const double serverTime = clock.nsecsElapsed() / 1e9;
             if (reference.count("<row>") != kRows)
                 throw std::runtime_error("mariadb --xml did not give every row");
-            if (!reply || !reply->contains(rows) || reply->count(QLatin1String("  <data>")) != kRows)
+            if (!reply || !reply->contains(rows) || reply->count("  <data>") != kRows)
                 throw std::runtime_error("the server's dataset does not hold every row");
             referenceSeconds.push_back(referenceTime);
             serverSeconds.push_back(serverTime);
             std::fprintf(stderr, "round %zu: mariadb --xml %.0f ms (%lld bytes), server %.0f ms (%lld bytes), ratio %.2f\n",
                          serverSeconds.size(), referenceTime * 1000, (long long)reference.size(), serverTime * 1000,
-                         (long long)reply->toUtf8().size(), serverTime / referenceTime);
+                         (long long)reply->size(), serverTime / referenceTime);
             state.SetIterationTime(serverTime);
             state.counters["reference_ms"] = referenceTime * 1000;
             state.counters["ratio"] = serverTime / referenceTime;

@@ -4,6 +4,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <utility>
+
 namespace {
 
 const QByteArray kDatasetEnd = QByteArrayLiteral("</dataset>");
@@ -37,6 +39,12 @@ bool ReportDataClient::send(const QString& command)
 
 std::optional<QString> ReportDataClient::request(const QString& command, int timeoutMs)
 {
+    const std::optional<QByteArray> reply = requestBytes(command, timeoutMs);
+    return reply ? std::optional<QString>(QString::fromUtf8(*reply)) : std::nullopt;
+}
+
+std::optional<QByteArray> ReportDataClient::requestBytes(const QString& command, int timeoutMs)
+{
     if (!send(command))
         return std::nullopt;
     return readReply(timeoutMs);
@@ -50,7 +58,7 @@ bool ReportDataClient::waitForData(int milliseconds)
     return m_socket.waitForReadyRead(std::min(milliseconds, 10));
 }
 
-std::optional<QString> ReportDataClient::readReply(int timeoutMs)
+std::optional<QByteArray> ReportDataClient::readReply(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!m_pending.endsWith(kDatasetEnd)) {
@@ -61,7 +69,5 @@ std::optional<QString> ReportDataClient::readReply(int timeoutMs)
         }
         m_pending += m_socket.readAll();
     }
-    const QString reply = QString::fromUtf8(m_pending);
-    m_pending.clear();
-    return reply;
+    return std::exchange(m_pending, QByteArray());
 }

@@ -15,13 +15,15 @@ public:
     std::optional<QString> connectTo(const QString& host, quint16 port, const QString& token, int timeoutMs = 10000);
     // The reply to `command`, or none when the connection ends or the time runs out first.
     std::optional<QString> request(const QString& command, int timeoutMs = 30000);
+    // The same reply as it came, in UTF-8: for a reader that parses bytes.
+    std::optional<QByteArray> requestBytes(const QString& command, int timeoutMs = 30000);
     // Sends `command` without waiting for a reply (a command that has none).
     bool send(const QString& command);
     void close() { m_socket.abort(); }
     bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
 
 private:
-    std::optional<QString> readReply(int timeoutMs);
+    std::optional<QByteArray> readReply(int timeoutMs);
     bool waitForData(int milliseconds);
 
     QTcpSocket m_socket;

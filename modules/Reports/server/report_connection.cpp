@@ -15,9 +15,8 @@ namespace ht::reports {
 namespace {
 
 // Hands the reply over in chunks, then waits until the socket has sent it all.
-bool sendReply(QTcpSocket& socket, const QString& text)
+bool sendReply(QTcpSocket& socket, const QByteArray& bytes)
 {
-    const QByteArray bytes = text.toUtf8();
     for (qsizetype offset = 0; offset < bytes.size(); offset += ReportConnection::kChunkBytes) {
         const qsizetype size = std::min<qsizetype>(ReportConnection::kChunkBytes, bytes.size() - offset);
         if (socket.write(bytes.constData() + offset, size) != size)
@@ -79,10 +78,10 @@ void ReportConnection::run()
                     return;
                 }
                 admitted = true;
-                sendReply(socket, parameterDataset(m_server.session(), ReportVariables::instance()));
+                sendReply(socket, parameterDataset(m_server.session(), ReportVariables::instance()).toUtf8());
                 continue;
             }
-            std::optional<QString> reply;
+            std::optional<QByteArray> reply;
             {
                 m_server.commandSlots().acquire();
                 const QSemaphoreReleaser slot(m_server.commandSlots());

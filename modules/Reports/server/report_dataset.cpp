@@ -92,19 +92,19 @@ bool datasetTypeIsBinary(int typeCode)
     return name.isEmpty() || name == QLatin1String("object") || name == QLatin1String("null");
 }
 
-QString buildResultDataset(const CResultSet& source)
+QByteArray buildResultDatasetUtf8(const CResultSet& source)
 {
     CResultSet result = source;
     result.Rewind();
     const int rows = result ? result.GetRowCount() : 0;
     const int columns = result ? result.GetColumnCount() : 0;
-    QString text = kDeclaration;
-    text += QStringLiteral("<dataset rows='%1' version='2' columns='%2'>\r\n").arg(rows).arg(columns);
+    QByteArray text = kDeclaration.toUtf8();
+    text += QStringLiteral("<dataset rows='%1' version='2' columns='%2'>\r\n").arg(rows).arg(columns).toUtf8();
     // Each column's start tag up to its length, its type and its end tag.
     struct Column {
-        QString open;
-        QString typed;
-        QString close;
+        QByteArray open;
+        QByteArray typed;
+        QByteArray close;
         bool binary;
     };
     std::vector<Column> layout;
@@ -112,33 +112,43 @@ QString buildResultDataset(const CResultSet& source)
     for (int i = 0; i < columns; ++i) {
         const COLUMN column = result.GetColumnList().GetColumnInformation(i);
         const bool binary = datasetTypeIsBinary(column.type);
-        layout.push_back({QLatin1Char('<') + column.name + QStringLiteral(" length='"),
-                          QStringLiteral("' type='") + datasetTypeName(column.type) + QStringLiteral("' ") +
-                              (binary ? QStringLiteral("b='base64'") : QString()) + QLatin1Char('>'),
-                          QStringLiteral("</") + column.name + QStringLiteral(">\r\n"), binary});
+        const QByteArray name = column.name.toUtf8();
+        layout.push_back({'<' + name + " length='",
+                          "' type='" + datasetTypeName(column.type).toLatin1() + "' " +
+                              (binary ? QByteArrayLiteral("b='base64'") : QByteArray()) + '>',
+                          "</" + name + ">\r\n", binary});
         tagsSize += layout.back().open.size() + layout.back().typed.size() + layout.back().close.size() + 16;
     }
     text.reserve(text.size() + qsizetype(rows) * (tagsSize + 24));
+    static const QByteArray kSplitEnd = QByteArrayLiteral("]]]]><![CDATA[>");
     for (int r = 0; r < rows; ++r) {
         const CRow row = result.GetNextRow();
-        text += QLatin1String("  <data>\r\n");
+        text += "  <data>\r\n";
         for (int i = 0; i < columns; ++i) {
             const Column& column = layout[size_t(i)];
-            const unsigned long length = row.IsNull(i) ? 0 : row.GetLength(i);
+            const bool null = row.IsNull(i);
             text += column.open;
-            text += QString::number(length);
+            text += QByteArray::number(qulonglong(null ? 0 : row.GetLength(i)));
             text += column.typed;
-            if (column.binary)
-                text += QLatin1String(row.GetMBS(i).toBase64());
-            else
-                appendCdata(text, row(i).str());
+            const QByteArray bytes = null ? QByteArray() : row.GetMBS(i);
+            if (column.binary) {
+                text += bytes.toBase64();
+            } else {
+                text += "<![CDATA[";
+                // The connection's text is UTF-8 already; anything else goes as the session reads it.
+                QByteArray value = QByteArrayView(bytes).isValidUtf8() ? bytes : row(i).str().toUtf8();
+                text += value.contains("]]>") ? value.replace("]]>", kSplitEnd) : value;
+                text += "]]>";
+            }
             text += column.close;
         }
-        text += QLatin1String("  </data>\r\n");
+        text += "  </data>\r\n";
     }
-    text += QLatin1String("</dataset>");
+    text += "</dataset>";
     return text;
 }
+
+QString buildResultDataset(const CResultSet& result) { return QString::fromUtf8(buildResultDatasetUtf8(result)); }
 
 QString buildParameterDataset(const std::map<QString, QString>& variables, const QDate& today)
 {

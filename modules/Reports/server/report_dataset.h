@@ -4,6 +4,7 @@
 // settings and the dates of the current month. Lines end in "\r\n", attribute
 // quotes are apostrophes, and the viewer depends on every character.
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -21,7 +22,8 @@ class ReportVariables;
 QString datasetTypeName(int typeCode);
 bool datasetTypeIsBinary(int typeCode);
 
-// A failed statement gives the dataset of an empty result.
+// A failed statement gives the dataset of an empty result. The UTF-8 form is the one sent.
+QByteArray buildResultDatasetUtf8(const CResultSet& result);
 QString buildResultDataset(const CResultSet& result);
 
 // The parameter dataset of `variables` as they stand, with the month of `today`.

@@ -35,9 +35,10 @@ CResultSet freshResult(DBPERM& session, const QString& text)
 
 // The parameter dataset after `change`, both under the variables' one lock, so
 // that no other connection's change comes between.
-QString parameters(const CommandContext& context, const std::function<void(std::map<QString, QString>&)>& change = {})
+QByteArray parameters(const CommandContext& context,
+                      const std::function<void(std::map<QString, QString>&)>& change = {})
 {
-    return parameterDataset(context.session, *context.variables, QDate::currentDate(), change);
+    return parameterDataset(context.session, *context.variables, QDate::currentDate(), change).toUtf8();
 }
 
 void setVariables(const QString& rest, std::map<QString, QString>& values)
@@ -97,7 +98,7 @@ QStringList splitVariablePieces(const QString& rest)
     return pieces;
 }
 
-std::optional<QString> answerCommand(const QString& text, const CommandContext& context)
+std::optional<QByteArray> answerCommand(const QString& text, const CommandContext& context)
 {
     const QString word = commandWord(text);
     if (word.startsWith(QLatin1String("break")))
@@ -122,9 +123,9 @@ std::optional<QString> answerCommand(const QString& text, const CommandContext& 
         if (ht::QueryLog::enabled())
             ht::QueryLog::append(QStringLiteral("select query: ") + text);
         if (!context.session)
-            return buildResultDataset(CResultSet());
+            return buildResultDatasetUtf8(CResultSet());
         const ht::ConnectionTurn turn;
-        return buildResultDataset(freshResult(*context.session, text));
+        return buildResultDatasetUtf8(freshResult(*context.session, text));
     }
     return std::nullopt;
 }

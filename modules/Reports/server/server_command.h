@@ -3,6 +3,7 @@
 // word matched on the text's first 20 characters (lower case, spaces and tabs
 // trimmed), the arguments taken from the text as received.
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -20,8 +21,8 @@ struct CommandContext {
     std::function<void(const QString&)> openLink;  // a "habitrack" command's text
 };
 
-// The reply to `text`; none for a command the server does not know.
-std::optional<QString> answerCommand(const QString& text, const CommandContext& context);
+// The reply to `text` in UTF-8; none for a command the server does not know.
+std::optional<QByteArray> answerCommand(const QString& text, const CommandContext& context);
 
 // The pieces of `rest` between ";": empty ones between two separators kept,
 // nothing after a final one; a piece of 500 characters or more ends the list.
