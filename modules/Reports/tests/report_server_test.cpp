@@ -5,6 +5,8 @@
 #include "modules/Reports/client/report_data_client.h"
 #include "modules/Reports/request/report_variables.h"
 #include "modules/Reports/server/report_server.h"
+#include "modules/Reports/server/report_server_instance.h"
+#include "shell/startup_block.h"
 #include "modules/Reports/server/server_command.h"
 #include "modules/Reports/tests/reports_test_support.h"
 #include "platform/settings_store.h"
@@ -279,6 +281,35 @@ TEST_F(ReportServerTest, WhereTheServerListens)
     EXPECT_GE(external.serverPort(), 33000);
     EXPECT_LE(external.serverPort(), 49999);
     EXPECT_EQ(QAbstractSocket::IPv4Protocol, external.serverAddress().protocol());
+}
+
+}  // namespace
+
+namespace {
+
+HT_MODULE_EXPORT int OnStartupBlock(DBPERM* session, QWidget* mainWindow);
+HT_MODULE_EXPORT unsigned OnStartupThread(STARTUP_BLOCK* block);
+
+using ReportStartupTest = reports::test::ReportsSessionTest;
+
+TEST_F(ReportStartupTest, StartUpListensAndRoundFiveHandsTheSessionToTheServer)
+{
+    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), ReportServer::portSetting(), 0);
+    EXPECT_EQ(0, OnStartupBlock(&session, nullptr));
+    ReportServer* server = ht::reports::reportServer();
+    ASSERT_NE(nullptr, server);
+    EXPECT_TRUE(server->isListening());
+    STARTUP_BLOCK early{&session, nullptr, 4};
+    OnStartupThread(&early);
+    EXPECT_EQ(nullptr, server->session());
+    STARTUP_BLOCK last{&session, nullptr, 5};
+    EXPECT_EQ(1u, OnStartupThread(&last));
+    EXPECT_EQ(&session, server->session());
+
+    ReportDataClient client;
+    ASSERT_TRUE(client.connectTo(QStringLiteral("127.0.0.1"), server->serverPort(), server->issueToken()));
+    EXPECT_TRUE(client.request(QStringLiteral("select 8 AS n")).value_or(QString()).contains(QLatin1String("[8]")));
+    server->setSession(nullptr);
 }
 
 }  // namespace
