@@ -121,6 +121,21 @@ TEST_F(ReportRequestTest, WithoutTheReportRightNothingHappens)
     EXPECT_EQ(1u, ht::reports::ReportVariables::instance().snapshot().count(QStringLiteral("kept")));
 }
 
+// Until a viewer and a document printer are installed, a report asked for is
+// told as one that cannot show, never dropped without a word.
+TEST_F(ReportRequestTest, WithNothingInstalledToShowItTheUserIsTold)
+{
+    ht::reports::setViewerLauncher({});
+    ht::reports::setDocumentPrinter({});
+    ViewReport(&session, nullptr, QStringLiteral("Report Name=Rent Roll"));
+    ht::reports::DocumentPrint print;
+    ht::reports::printDocument(print);
+    EXPECT_EQ((QStringList{
+                  QStringLiteral("The report viewer is not installed, so the report cannot be shown or printed."),
+                  QStringLiteral("The report document printer is not installed, so the report cannot be shown or printed.")}),
+              prompts.texts());
+}
+
 TEST_F(ReportRequestTest, LookUpFindsTheNameAsItStandsQuotesIncluded)
 {
     const struct {
