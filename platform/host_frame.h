@@ -1,7 +1,7 @@
 #pragma once
 // What a module may ask of the main frame: run a command or open a view, the
 // session, unloading itself, a short notice, flags shared between modules,
-// the list pane, entries under Print and the ribbon's contexts. Modules reach
+// the list pane, entries under Print, the ribbon's contexts and links. Modules reach
 // the frame through hostFrame(); tests install a fake of their own.
 
 #include <QString>
@@ -34,6 +34,8 @@ public:
     virtual void addPrintItem(const QString& label, int id) = 0;
     // Shows and activates the ribbon context (32824 or 35002).
     virtual void showContextCategory(int id) = 0;
+    // Follows a "habitrack:" link as the program's own links are followed. UI thread only.
+    virtual void openLink(const QString& link) = 0;
 };
 
 // The frame of this process, or null before it exists.

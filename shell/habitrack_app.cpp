@@ -51,6 +51,7 @@ public:
     void fillListPane(QWidget* owner, int keep) override { m_frame->fillListPane(owner, keep); }
     void addPrintItem(const QString& label, int id) override { m_frame->addPrintItem(label, id); }
     void showContextCategory(int id) override { m_frame->showContextCategory(id); }
+    void openLink(const QString& link) override { m_frame->openLink(link); }
 
 private:
     CMainFrame* m_frame;

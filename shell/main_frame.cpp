@@ -661,6 +661,8 @@ void CMainFrame::showContextCategory(int id)
     m_ribbon->setActiveCategory(index);
 }
 
+void CMainFrame::openLink(const QString& link) { ht::openDocumentFile(m_session, this, link); }
+
 void CMainFrame::onDocumentActivated(QMdiSubWindow* window)
 {
     // With no document left no view can hold the frame.

@@ -91,6 +91,7 @@ public:
     void fillListPane(QWidget* owner, int keep) override;
     void addPrintItem(const QString& label, int id) override;
     void showContextCategory(int id) override;
+    void openLink(const QString& link) override;
 
     // The address that Online Help opens.
     static QString onlineHelpAddress();

@@ -214,3 +214,18 @@ TEST_F(ShellLinksFrame, WorkOrdersWithoutTheirOutsideModuleDoNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// The report viewer's links come to the frame as a module would send them.
+TEST_F(ShellLinksFrame, TheFrameFollowsALinkAModuleHandsIt)
+{
+    ht::HostFrame* host = frame.get();
+    host->openLink(QStringLiteral("habitrack:tenant/id=42"));
+    ASSERT_EQ(1u, log()->calls.size());
+    EXPECT_EQ(QStringLiteral("ViewTenant"), log()->calls[0].what);
+    EXPECT_EQ(42, log()->calls[0].a);
+    EXPECT_EQ(static_cast<const void*>(&session), log()->calls[0].session);
+}
+
+}  // namespace

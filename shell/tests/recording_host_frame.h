@@ -47,6 +47,7 @@ public:
         calls << QStringLiteral("addPrintItem %1 %2").arg(label).arg(id);
     }
     void showContextCategory(int id) override { calls << QStringLiteral("showContextCategory %1").arg(id); }
+    void openLink(const QString& link) override { calls << QStringLiteral("openLink ") + link; }
 
     QStringList calls;
     std::vector<EXPORTMENU> requests;

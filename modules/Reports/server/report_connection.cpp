@@ -1,0 +1,97 @@
+#include "modules/Reports/server/report_connection.h"
+
+#include "modules/Reports/request/report_variables.h"
+#include "modules/Reports/server/report_dataset.h"
+#include "modules/Reports/server/report_server.h"
+#include "modules/Reports/server/server_command.h"
+#include "platform/host_frame.h"
+
+#include <QCoreApplication>
+#include <QSemaphoreReleaser>
+#include <QTcpSocket>
+
+namespace ht::reports {
+
+namespace {
+
+// Hands the reply over in chunks, then waits until the socket has sent it all.
+bool sendReply(QTcpSocket& socket, const QByteArray& bytes)
+{
+    for (qsizetype offset = 0; offset < bytes.size(); offset += ReportConnection::kChunkBytes) {
+        const qsizetype size = std::min<qsizetype>(ReportConnection::kChunkBytes, bytes.size() - offset);
+        if (socket.write(bytes.constData() + offset, size) != size)
+            return false;
+    }
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(30000))
+            return false;
+    return true;
+}
+
+// Hands a link to the frame on the UI thread, where links are followed.
+void openLinkOnUiThread(const QString& link)
+{
+    QObject* application = QCoreApplication::instance();
+    if (!application)
+        return;
+    QMetaObject::invokeMethod(
+        application,
+        [link] {
+            if (ht::HostFrame* frame = ht::hostFrame())
+                frame->openLink(link);
+        },
+        Qt::QueuedConnection);
+}
+
+}  // namespace
+
+ReportConnection::ReportConnection(ReportServer& server, qintptr socketDescriptor)
+    : m_server(server), m_descriptor(socketDescriptor)
+{
+}
+
+ReportConnection::~ReportConnection()
+{
+    m_stop = true;
+    wait();
+}
+
+void ReportConnection::run()
+{
+    QTcpSocket socket;
+    if (!socket.setSocketDescriptor(m_descriptor))
+        return;
+    QByteArray pending;
+    bool admitted = false;
+    while (!m_stop && socket.state() == QAbstractSocket::ConnectedState) {
+        if (!socket.waitForReadyRead(100) && socket.bytesAvailable() == 0)
+            continue;
+        pending += socket.readAll();
+        qsizetype end;
+        while ((end = pending.indexOf(kEndOfCommand)) >= 0) {
+            // Cut at the byte, then decode: a character's bytes may come in two reads.
+            const QString text = QString::fromUtf8(pending.left(end));
+            pending.remove(0, end + 1);
+            if (!admitted) {
+                if (!text.startsWith(QLatin1String("token ")) || !m_server.isIssued(text.mid(6))) {
+                    socket.abort();
+                    return;
+                }
+                admitted = true;
+                sendReply(socket, parameterDataset(m_server.session(), ReportVariables::instance()).toUtf8());
+                continue;
+            }
+            std::optional<QByteArray> reply;
+            {
+                m_server.commandSlots().acquire();
+                const QSemaphoreReleaser slot(m_server.commandSlots());
+                const CommandContext context{m_server.session(), &ReportVariables::instance(), openLinkOnUiThread};
+                reply = answerCommand(text, context);
+            }
+            if (reply && !sendReply(socket, *reply))
+                return;
+        }
+    }
+}
+
+}  // namespace ht::reports

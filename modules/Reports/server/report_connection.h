@@ -1,0 +1,33 @@
+#pragma once
+// One viewer's connection, served on a thread of its own: commands end with
+// the byte 0x04 and run one after the other in the order they came, however
+// the bytes were cut on the way; replies go out in UTF-8, in 4096-byte chunks.
+
+#include <QThread>
+
+#include <atomic>
+
+namespace ht::reports {
+
+class ReportServer;
+
+class ReportConnection : public QThread {
+    Q_OBJECT
+public:
+    static constexpr char kEndOfCommand = '\x04';
+    static constexpr int kChunkBytes = 4096;
+
+    ReportConnection(ReportServer& server, qintptr socketDescriptor);
+    // Stops serving and waits for the thread.
+    ~ReportConnection() override;
+
+protected:
+    void run() override;
+
+private:
+    ReportServer& m_server;
+    qintptr m_descriptor;
+    std::atomic<bool> m_stop{false};
+};
+
+}  // namespace ht::reports

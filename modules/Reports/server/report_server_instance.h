@@ -1,0 +1,14 @@
+#pragma once
+// The module's one data server, made on the UI thread at start-up and kept
+// until the program ends.
+
+namespace ht::reports {
+
+class ReportServer;
+
+// The server, or null before start-up made it.
+ReportServer* reportServer();
+// Makes the server and starts listening; once.
+void startReportServer();
+
+}  // namespace ht::reports

@@ -1,0 +1,31 @@
+#pragma once
+// One command of the report viewer, as the data server runs it: the command
+// word matched on the text's first 20 characters (lower case, spaces and tabs
+// trimmed), the arguments taken from the text as received.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class DBPERM;
+
+namespace ht::reports {
+
+class ReportVariables;
+
+struct CommandContext {
+    DBPERM* session = nullptr;  // null until the program hands it over
+    ReportVariables* variables = nullptr;
+    std::function<void(const QString&)> openLink;  // a "habitrack" command's text
+};
+
+// The reply to `text` in UTF-8; none for a command the server does not know.
+std::optional<QByteArray> answerCommand(const QString& text, const CommandContext& context);
+
+// The pieces of `rest` between ";": empty ones between two separators kept,
+// nothing after a final one; a piece of 500 characters or more ends the list.
+QStringList splitVariablePieces(const QString& rest);
+
+}  // namespace ht::reports

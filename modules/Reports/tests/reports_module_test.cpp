@@ -1,0 +1,43 @@
+// The module as the main program loads it: its file found by name and its
+// start-up exports bound by name.
+
+#include "core/db/dbperm.h"
+#include "core/menu/export_menu.h"
+#include "modules/Reports/reports_module_exports.h"
+#include "shell/startup_block.h"
+#include "tests/support/loaded_module.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ReportsModuleTest, StartUpExportsAreBoundByNameAndOnlyRoundFiveTakesTheSession)
+{
+    const ht::test::LoadedModule module{QStringLiteral("Reports")};
+    ASSERT_TRUE(module);
+    const auto startupThread = module.get(ht::reports::kOnStartupThread);
+    ASSERT_NE(nullptr, startupThread);
+    ASSERT_NE(nullptr, module.get(ht::reports::kOnStartupBlock));
+    ASSERT_NE(nullptr, module.get(ht::reports::kGetMenuViews));
+    DBPERM session;
+    for (int round = 0; round <= 5; ++round) {
+        STARTUP_BLOCK block{&session, nullptr, round};
+        EXPECT_EQ(round == 5 ? 1u : 0u, startupThread(&block)) << "round " << round;
+    }
+}
+
+TEST(ReportsModuleTest, NoButtonIsAddedWhileTheModuleHasNoView)
+{
+    const ht::test::LoadedModule module{QStringLiteral("Reports")};
+    ASSERT_TRUE(module);
+    const auto menuItems = module.get(ht::reports::kGetMenuItems);
+    ASSERT_NE(nullptr, menuItems);
+    DBPERM session;
+    session.rights.assign(DBPERM::kRightsCount, 1);
+    CommandMap commands;
+    EXPECT_EQ(40, menuItems(&session, nullptr, &commands, 40));
+    EXPECT_TRUE(commands.empty());
+    EXPECT_TRUE(module.get(ht::reports::kGetMenuViews)().empty());
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#include "modules/Reports/tests/reports_test_support.h"
+
+#include "modules/Reports/request/report_variables.h"
+
+namespace reports::test {
+
+void ReportsSessionTest::SetUp()
+{
+    SqlSessionTest::SetUp();
+    session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+    grantEverything(session);
+    ht::reports::ReportVariables::instance().clear();
+    ht::reports::setViewerLauncher([this](const ht::reports::ViewerLaunch& launch) { launches.push_back(launch); });
+    ht::reports::setDocumentPrinter([this](const ht::reports::DocumentPrint& print) { prints.push_back(print); });
+}
+
+void ReportsSessionTest::TearDown()
+{
+    ht::reports::setViewerLauncher({});
+    ht::reports::setDocumentPrinter({});
+    ht::reports::ReportVariables::instance().clear();
+    SqlSessionTest::TearDown();
+}
+
+}  // namespace reports::test
