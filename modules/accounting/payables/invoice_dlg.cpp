@@ -311,19 +311,11 @@ void CInvoiceDlg::OnVendorCodeChange()
     const QString code = vendorCodeEdit->text();
     if (code.isEmpty())
         return;
-    for (int row = 0; row < vendorCombo->count(); ++row) {
-        const qintptr position = vendorCombo->GetItemData(row);
-        if (position < 0)
-            continue;
-        const VENDOR vendor = vendorCombo->GetItemDBData(int(position));
-        if (vendor.GetID() < 1 || vendor.VendorID != code)
-            continue;
-        if (vendorCombo->GetData() != vendor.GetID()) {
-            vendorCombo->SetCurSelData(vendor.GetID(), 0);
-            OnVendorChange();
-            vendorCodeEdit->setText(code);
-        }
-        return;
+    const int vendor = accounting::listedVendorWithCode(*vendorCombo, code);
+    if (vendor > 0 && vendorCombo->GetData() != vendor) {
+        vendorCombo->SetCurSelData(vendor, 0);
+        OnVendorChange();
+        vendorCodeEdit->setText(code);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "core/text/number.h"
 #include "modules/accounting/payables/payee_change.h"
 #include "modules/accounting/payables/payment_load.h"
+#include "modules/accounting/posting/page_lists.h"
 #include "modules/accounting/payables/payment_payee.h"
 
 #include <QComboBox>
@@ -396,18 +397,10 @@ void PaymentPayeePanel::OnVendorCodeChanged()
     const QString code = vendorCodeEdit->text();
     if (code.isEmpty() || payeeKindCombo->currentIndex() != kVendor)
         return;
-    for (int row = 0; row < vendorCombo->count(); ++row) {
-        const qintptr position = vendorCombo->GetItemData(row);
-        if (position < 0)
-            continue;
-        const VENDOR vendor = vendorCombo->GetItemDBData(int(position));
-        if (vendor.GetID() < 1 || vendor.VendorID != code)
-            continue;
-        if (vendorCombo->GetData() != vendor.GetID()) {
-            vendorCombo->SetCurSelData(vendor.GetID(), 0);
-            OnPayeeChanged();
-        }
-        return;
+    const int vendor = listedVendorWithCode(*vendorCombo, code);
+    if (vendor > 0 && vendorCombo->GetData() != vendor) {
+        vendorCombo->SetCurSelData(vendor, 0);
+        OnPayeeChanged();
     }
 }
 

@@ -1,7 +1,9 @@
 #include "modules/accounting/posting/page_lists.h"
 
+#include "controls/db_cbox.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
+#include "core/people/vendor.h"
 #include "core/records/sql_statement.h"
 #include "modules/accounting/payables/payment_payee.h"
 
@@ -40,6 +42,19 @@ QString billToText(DBPERM* session, const QString& address, const QString& addre
     parts.postal = postal.trimmed();
     parts.postalInCapitals = false;
     return chequeAddressText(parts);
+}
+
+int listedVendorWithCode(CDBCBox<VENDOR>& box, const QString& code)
+{
+    for (int row = 0; row < box.count(); ++row) {
+        const qintptr position = box.GetItemData(row);
+        if (position < 0)
+            continue;
+        const VENDOR vendor = box.GetItemDBData(int(position));
+        if (vendor.GetID() > 0 && vendor.VendorID == code)
+            return vendor.GetID();
+    }
+    return 0;
 }
 
 }  // namespace accounting

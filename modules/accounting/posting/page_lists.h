@@ -1,12 +1,17 @@
 #pragma once
 // What the vendor and sales invoice pages fill alike: the Ship Via choices,
-// the company's tax types ("None" first) and the bill-to text of an address.
+// the company's tax types ("None" first) and the bill-to text of an address;
+// and the vendor a typed vendor code names, as the invoice and payment pages
+// find it.
 
 #include <QString>
 #include <QStringList>
 
 class DBPERM;
 class QComboBox;
+class VENDOR;
+template <class T>
+class CDBCBox;
 
 namespace accounting {
 
@@ -21,5 +26,9 @@ void fillTaxTypes(QComboBox* box, DBPERM& session, int companyId);
 // letters it was typed in.
 QString billToText(DBPERM* session, const QString& address, const QString& address2, const QString& city,
                    int province, const QString& postal);
+
+// The id of the vendor listed in `box` whose code is `code` as stored, letter
+// case and all; 0 when none is.
+int listedVendorWithCode(CDBCBox<VENDOR>& box, const QString& code);
 
 }  // namespace accounting
