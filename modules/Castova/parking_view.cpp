@@ -1,5 +1,6 @@
 #include "modules/Castova/parking_view.h"
 
+#include "controls/list_pane_rows.h"
 #include "controls/parsed_edit.h"
 #include "controls/t_group_box.h"
 #include "core/db/dbperm.h"
@@ -284,18 +285,13 @@ int CParking::FillList(QTreeWidget* list)
     CDBItemList<PARKING> spots(m_db);
     std::map<QString, QString> restrictions{{QStringLiteral("buildingid"), QString::number(m_buildingId)}};
     spots.m_Item.SetRestrictions(restrictions);
-    for (PARKING& spot : spots.GetAll()) {
-        auto* item = new QTreeWidgetItem(list, {spot.GetName(), spot.location});
-        item->setData(0, Qt::UserRole, spot.GetID());
-    }
-    auto* addNew = new QTreeWidgetItem({CDBList::AddNewText()});
-    addNew->setData(0, Qt::UserRole, -1);
-    list->insertTopLevelItem(0, addNew);
+    for (PARKING& spot : spots.GetAll())
+        ht::addListPaneRow(list, {spot.GetName(), spot.location}, spot.GetID());
+    ht::insertAddNewRow(list);
     const int selected = spotBox->currentIndex();
     const int shown = selected < 0 ? 0 : (spotBox->GetItemData(selected) == -1 ? -1 : m_spotId);
-    for (int row = 0; row < list->topLevelItemCount(); ++row)
-        if (shown != 0 && list->topLevelItem(row)->data(0, Qt::UserRole).toInt() == shown)
-            list->setCurrentItem(list->topLevelItem(row));
+    if (shown != 0)
+        ht::selectListPaneRow(list, shown);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/gridkit/grid_cell_parsed_edit.h"
 #include "controls/gridkit/grid_ctrl.h"
+#include "controls/list_pane_rows.h"
 #include "controls/parsed_edit.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
@@ -284,9 +285,7 @@ int CChartOfAccounts::FillList(QTreeWidget* list)
     blank.SetRestrictions(m_restrictions);
     blank.ID = -1;
     m_accounts[-1] = blank;
-    auto* addNew = new QTreeWidgetItem({CDBList::AddNewText()});
-    addNew->setData(0, Qt::UserRole, -1);
-    list->insertTopLevelItem(0, addNew);
+    QTreeWidgetItem* addNew = ht::insertAddNewRow(list);
     if (m_account.ID == -1)
         remembered = addNew;
     if (remembered) {

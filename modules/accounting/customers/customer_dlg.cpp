@@ -1,6 +1,7 @@
 #include "modules/accounting/customers/customer_dlg.h"
 
 #include "controls/country_list.h"
+#include "controls/list_pane_rows.h"
 #include "controls/parsed_edit.h"
 #include "controls/province.h"
 #include "core/accounting/lookups.h"
@@ -254,22 +255,9 @@ int CCustomerDlg::FillList(QTreeWidget* list)
     list->setHeaderLabels({tr("Name")});
     if (!m_db)
         return 0;
-    std::map<QString, QString> company{{kCustomerCompanyKey, QString::number(GetCurrentCompany(m_db))}};
-    CDBItemList<CUSTOMER> customers(m_db);
-    customers.m_Item.SetRestrictions(company);
+    const std::map<QString, QString> company{{kCustomerCompanyKey, QString::number(GetCurrentCompany(m_db))}};
     const CDBItem* held = customerCombo->GetCurData();
-    const bool addNewShown = customerCombo->currentIndex() >= 0 && !held;
-    for (CUSTOMER& customer : customers.GetAll()) {
-        auto* item = new QTreeWidgetItem(list, {customer.GetName()});
-        item->setData(0, Qt::UserRole, customer.GetID());
-        if (held && held->GetID() == customer.GetID())
-            list->setCurrentItem(item);
-    }
-    auto* addNew = new QTreeWidgetItem({CDBList::AddNewText()});
-    addNew->setData(0, Qt::UserRole, -1);
-    list->insertTopLevelItem(0, addNew);
-    if (addNewShown)
-        list->setCurrentItem(addNew);
+    ht::fillNamePane<CUSTOMER>(list, m_db, company, held, customerCombo->currentIndex() >= 0 && !held);
     return 0;
 }
 

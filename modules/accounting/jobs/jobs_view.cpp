@@ -1,6 +1,7 @@
 #include "modules/accounting/jobs/jobs_view.h"
 
 #include "controls/date_edit.h"
+#include "controls/list_pane_rows.h"
 #include "controls/parsed_edit.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
@@ -318,22 +319,9 @@ int CJobsDlg::FillList(QTreeWidget* list)
     if (!m_db)
         return 0;
     // The view's company: the frame's current one, which the view follows.
-    std::map<QString, QString> company{{kCompanyKey, m_restrictions[kCompanyKey]}};
-    CDBItemList<JOBS> jobs(m_db);
-    jobs.m_Item.SetRestrictions(company);
+    const std::map<QString, QString> company{{kCompanyKey, m_restrictions[kCompanyKey]}};
     const CDBItem* held = jobBox->GetCurData();
-    const bool addNewShown = jobBox->currentIndex() >= 0 && !held;
-    for (JOBS& job : jobs.GetAll()) {
-        auto* item = new QTreeWidgetItem(list, {job.GetName()});
-        item->setData(0, Qt::UserRole, job.GetID());
-        if (held && held->GetID() == job.GetID())
-            list->setCurrentItem(item);
-    }
-    auto* addNew = new QTreeWidgetItem({CDBList::AddNewText()});
-    addNew->setData(0, Qt::UserRole, -1);
-    list->insertTopLevelItem(0, addNew);
-    if (addNewShown)
-        list->setCurrentItem(addNew);
+    ht::fillNamePane<JOBS>(list, m_db, company, held, jobBox->currentIndex() >= 0 && !held);
     return 0;
 }
 

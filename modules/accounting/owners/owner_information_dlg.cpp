@@ -2,6 +2,7 @@
 
 #include "controls/country_list.h"
 #include "controls/gridkit/grid_ctrl.h"
+#include "controls/list_pane_rows.h"
 #include "controls/parsed_edit.h"
 #include "controls/province.h"
 #include "controls/t_group_box.h"
@@ -219,16 +220,12 @@ int COwnerInformationDlg::FillList(QTreeWidget* list)
         return 0;
     CDBItemList<OWNER> owners(m_db);
     for (OWNER& owner : owners.GetAll()) {
-        auto* item = new QTreeWidgetItem(list, {owner.GetName()});
-        item->setData(0, Qt::UserRole, owner.GetID());
+        ht::addListPaneRow(list, {owner.GetName()}, owner.GetID());
         m_owners[owner.GetID()] = owner;
     }
-    auto* addNew = new QTreeWidgetItem({CDBList::AddNewText()});
-    addNew->setData(0, Qt::UserRole, -1);
-    list->insertTopLevelItem(0, addNew);
-    for (int row = 0; row < list->topLevelItemCount(); ++row)
-        if (m_ownerId != 0 && list->topLevelItem(row)->data(0, Qt::UserRole).toInt() == m_ownerId)
-            list->setCurrentItem(list->topLevelItem(row));
+    ht::insertAddNewRow(list);
+    if (m_ownerId != 0)
+        ht::selectListPaneRow(list, m_ownerId);
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "modules/accounting/vendors/vendor_dlg.h"
 
+#include "controls/list_pane_rows.h"
 #include "controls/notes/note_tab.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
@@ -36,13 +37,16 @@ constexpr int kVendorUnsavedNotes = -5;
 
 }  // namespace
 
-const ViewClass CVendorDlg::kViewClass{"CVendorDlg", [](QWidget* parent) -> QWidget* { return new CVendorDlg(parent); }};
+const ViewClass CVendorDlg::kViewClass{"CVendorDlg",
+                                       [](QWidget* parent) -> QWidget* { return new CVendorDlg(parent); }};
 
 CVendorDlg::CVendorDlg(QWidget* parent)
     : QWidget(parent), vendorCombo(new CDBCBox<VENDOR>(this)), tabs(new QTabWidget(this)),
       mainTab(new CVendorTab1(tabs)), otherTab(new CVendorTab2(tabs)),
-      notesTab(new CNoteTab(kVendorNotesPage, nullptr, tabs)), attachmentsTab(new CNoteTab(kVendorNotesPage, nullptr, tabs)),
-      ledgerLink(new accounting::PageLink(tr("View Vendor Ledger"), [this] { OnViewLedger(); }, this)),
+      notesTab(new CNoteTab(kVendorNotesPage, nullptr, tabs)),
+      attachmentsTab(new CNoteTab(kVendorNotesPage, nullptr, tabs)),
+      ledgerLink(new accounting::PageLink(
+          tr("View Vendor Ledger"), [this] { OnViewLedger(); }, this)),
       saveButton(new QPushButton(tr("&Save"), this)), deleteButton(new QPushButton(tr("Delete vendor"), this))
 {
     setObjectName(QStringLiteral("CVendorDlg"));
@@ -105,8 +109,8 @@ void CVendorDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
             ht::closeViewWindow(this);
             return;
         }
-        CResultSet provinces = m_db->MakeResultSet(
-            ht::sql("SELECT province FROM companies WHERE id = ?", CNumber::parseInt(m_restrictions[kVendorCompanyKey])));
+        CResultSet provinces = m_db->MakeResultSet(ht::sql("SELECT province FROM companies WHERE id = ?",
+                                                           CNumber::parseInt(m_restrictions[kVendorCompanyKey])));
         for (CRow row = provinces.GetNextRow(); row; row = provinces.GetNextRow())
             m_defaultProvince = row(0).intVal();
         mainTab->SetDB(m_db);
@@ -179,9 +183,9 @@ void CVendorDlg::OnSave()
         vendor = *held;
     } else {
         // Asked before the save's transaction: nobody waits while it holds the connection.
-        const int answer = ht::PromptService::show(
-            tr("Would you like to make this vendor globally accessible across all companies?"),
-            ht::PromptButtons::YesNo, ht::PromptIcon::Question, this, tr("Make Global?"));
+        const int answer =
+            ht::PromptService::show(tr("Would you like to make this vendor globally accessible across all companies?"),
+                                    ht::PromptButtons::YesNo, ht::PromptIcon::Question, this, tr("Make Global?"));
         vendor.CompanyID = answer == ht::IDYES ? 0 : CNumber::parseInt(m_restrictions[kVendorCompanyKey]);
         vendor.PutID(-1);
     }
@@ -192,9 +196,9 @@ void CVendorDlg::OnSave()
     if (mainTab->accountBox->currentIndex() >= 0)
         if (const auto* chart = dynamic_cast<const CHARTOFACCOUNTS*>(mainTab->accountBox->GetCurData()))
             account = {chart->GetID(), chart->CompanyID};
-    const auto outcome = VendorSave(*m_db).save(
-        vendor, account, otherTab->bank(), m_db->options.value(QStringLiteral("bank_password")),
-        [this](int id) { return notesTab->WriteData(id) && attachmentsTab->WriteData(id); });
+    const auto outcome =
+        VendorSave(*m_db).save(vendor, account, otherTab->bank(), m_db->options.value(QStringLiteral("bank_password")),
+                               [this](int id) { return notesTab->WriteData(id) && attachmentsTab->WriteData(id); });
     if (outcome == VendorSave::Outcome::Duplicate) {
         ht::PromptService::show(tr("A vendor already exists with the specified ID. Please try again."),
                                 ht::PromptButtons::Ok, ht::PromptIcon::None, this);
@@ -232,9 +236,8 @@ void CVendorDlg::OnSave()
 
 void CVendorDlg::OnDeleteVendor()
 {
-    if (ht::PromptService::show(
-            tr("Are you sure you want to delete the selected vendor? You cannot undo this action!"),
-            ht::PromptButtons::YesNo, ht::PromptIcon::Question, this, tr("Are you sure?"))
+    if (ht::PromptService::show(tr("Are you sure you want to delete the selected vendor? You cannot undo this action!"),
+                                ht::PromptButtons::YesNo, ht::PromptIcon::Question, this, tr("Are you sure?"))
         != ht::IDYES)
         return;
     const VENDOR* held = selectedVendor();
@@ -286,14 +289,11 @@ int CVendorDlg::FillList(QTreeWidget* list)
     int select = vendorCombo->currentIndex() == 0 ? 0 : -1;
     for (size_t i = 0; i < sorted.size(); ++i) {
         const VENDOR& vendor = *sorted[i];
-        auto* item = new QTreeWidgetItem(list, {vendor.name, vendor.VendorID, vendor.cheque_name});
-        item->setData(0, Qt::UserRole, vendor.GetID());
+        ht::addListPaneRow(list, {vendor.name, vendor.VendorID, vendor.cheque_name}, vendor.GetID());
         if (held && held->GetID() == vendor.GetID())
             select = int(i) + 1;
     }
-    auto* addNew = new QTreeWidgetItem({CDBList::AddNewText()});
-    addNew->setData(0, Qt::UserRole, -1);
-    list->insertTopLevelItem(0, addNew);
+    ht::insertAddNewRow(list);
     if (select >= 0)
         list->setCurrentItem(list->topLevelItem(select));
     return 0;
