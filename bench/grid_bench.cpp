@@ -445,7 +445,8 @@ HT_GRID_BENCHMARK(BM_KitSort);
 HT_GRID_BENCHMARK(BM_RefLedger);
 HT_GRID_BENCHMARK(BM_KitLedger);
 
-// The console report, plus each kit step's ratio to its reference (medians) and whether it is within twice.
+// The console report, plus each kit step's ratio to its reference (medians) and whether it is within its limit:
+// filling (the fill and the ledger) at most 1.5x, the other steps at most twice.
 class GridRatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -467,9 +468,12 @@ public:
             if (!m_times.count(kit) || !m_times.count(ref) || m_times[ref].real <= 0)
                 continue;
             const double ratio = m_times[kit].real / m_times[ref].real;
+            const bool filling = step == std::string("Fill") || step == std::string("Ledger");
+            const double limit = filling ? 1.5 : 2.0;
+            const char* limitText = filling ? "1.5x" : "2x";
             std::cout << step << ": kit " << m_times[kit].real << " ms, reference " << m_times[ref].real
-                      << " ms, ratio " << ratio << (ratio <= 2.0 ? " (within 2x)" : " (OVER 2x)") << "\n";
-            m_over = m_over || ratio > 2.0;
+                      << " ms, ratio " << ratio << (ratio <= limit ? " (within " : " (OVER ") << limitText << ")\n";
+            m_over = m_over || ratio > limit;
         }
     }
     bool over() const { return m_over; }
