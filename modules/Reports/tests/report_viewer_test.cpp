@@ -25,7 +25,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPrinter>
@@ -36,6 +38,7 @@
 namespace {
 
 using namespace ht::reports;
+using reports::test::pumpEventsUntil;
 
 // A statement of one building's units: a text, an amount and a date per row.
 const QByteArray kStatementJrxml = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -61,15 +64,6 @@ WHERE building IN ($P{HT_BuildingList}) AND unit <> $P{HT_String_Skip} ORDER BY 
     <textFieldExpression><![CDATA[$F{unit}]]></textFieldExpression></textField></band></detail>
 </jasperReport>
 )";
-
-void pumpEventsUntil(int milliseconds, const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired() && !done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
 
 QString pdfText(const QString& path)
 {
@@ -280,6 +274,22 @@ TEST_F(ReportViewerTest, PrintingUnseenAsksForTheDialogOnlyWhenTheRequestSaysSo)
     ViewerRun run;
     ASSERT_TRUE(run.load(options(server->issueToken())));
     EXPECT_FALSE(printReportTable(run.table(), true));
+}
+
+TEST_F(ReportViewerTest, AnEmailedReportIsAPdfInTheTemporaryFolderNamedToTheServer)
+{
+    ViewerRun run;
+    ASSERT_TRUE(run.load(options(server->issueToken()))) << run.error().toStdString();
+    EXPECT_FALSE(run.email(QStringLiteral("  ")));
+    EXPECT_EQ(QStringLiteral("No e-mail address was given."), run.error());
+    EXPECT_TRUE(run.emailedFile().isEmpty());
+
+    ASSERT_TRUE(run.email(QStringLiteral("owner@example.com"))) << run.error().toStdString();
+    const QFileInfo sent(run.emailedFile());
+    EXPECT_EQ(QDir(QDir::tempPath()).absolutePath(), sent.absolutePath());
+    EXPECT_TRUE(sent.fileName().startsWith(QStringLiteral("report-"))) << sent.fileName().toStdString();
+    EXPECT_TRUE(pdfText(sent.filePath()).contains(QStringLiteral("1250.50")));
+    QFile::remove(sent.filePath());
 }
 
 TEST_F(ReportViewerTest, WhatStopsTheViewerIsNamed)

@@ -1,5 +1,6 @@
 #include "modules/Reports/viewer/viewer_run.h"
 
+#include "core/util/temp_file.h"
 #include "modules/Reports/viewer/dataset_reader.h"
 #include "modules/Reports/viewer/report_printing.h"
 #include "modules/Reports/viewer/report_query.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 namespace ht::reports {
 
@@ -99,18 +99,17 @@ bool ViewerRun::printWithDialog() const
 
 bool ViewerRun::email(const QString& address)
 {
-    if (address.trimmed().isEmpty() || address.contains(QLatin1String(" TO")))
-        return fail(QStringLiteral("%1 is no e-mail address.").arg(address));
+    if (address.trimmed().isEmpty())
+        return fail(QStringLiteral("No e-mail address was given."));
     // The program mails a file of the system's temporary folder by its name.
-    QString name(10, u'a');
-    for (QChar& letter : name)
-        letter = QChar(u'a' + QRandomGenerator::global()->bounded(26));
-    name += QStringLiteral(".pdf");
-    const QString path = QDir(QDir::tempPath()).filePath(name);
-    if (!writeReportPdf(m_table, path))
-        return fail(QStringLiteral("The report cannot be written to %1.").arg(path));
-    if (!m_client.request(QStringLiteral("send %1 TO %2").arg(name, address.trimmed())))
+    const NewFile file = makeNewFileIn(QDir::tempPath(), QStringLiteral("report-"), QStringLiteral(".pdf"));
+    if (!file.ok())
+        return fail(file.error);
+    if (!writeReportPdf(m_table, file.path))
+        return fail(QStringLiteral("The report cannot be written to %1.").arg(file.path));
+    if (!m_client.request(QStringLiteral("send %1 TO %2").arg(QFileInfo(file.path).fileName(), address.trimmed())))
         return fail(QStringLiteral("The report data server did not answer."));
+    m_emailedFile = file.path;
     return true;
 }
 

@@ -45,6 +45,8 @@ public:
     // Writes the report as a PDF into the system's temporary folder and asks
     // the program to mail it to `address`; false with `error()` set on failure.
     bool email(const QString& address);
+    // The PDF the last e-mail sent.
+    const QString& emailedFile() const { return m_emailedFile; }
 
 private:
     bool fail(const QString& text);
@@ -55,6 +57,7 @@ private:
     std::map<QString, QString> m_variables;
     QString m_query;
     QString m_error;
+    QString m_emailedFile;
 };
 
 }  // namespace ht::reports

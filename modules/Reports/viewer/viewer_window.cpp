@@ -48,8 +48,8 @@ ViewerWindow::ViewerWindow(ViewerRun& run, QWidget* parent) : QMainWindow(parent
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             m_table->setItem(int(row), column, item);
         }
-    m_table->resizeColumnsToContents();
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // The columns share the window's width, as they share the page's.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     layout->addWidget(m_table);
     setCentralWidget(central);
     resize(800, 600);
