@@ -17,6 +17,7 @@
 #include "tests/system/cheque_steps.h"
 #include "tests/system/unreconcile_steps.h"
 #include "tests/system/unpaid_steps.h"
+#include "tests/system/report_view_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -826,7 +827,7 @@ Step unsavedEdit(QWidget* mainWindow)
 std::vector<Step> monthSteps(QWidget* mainWindow)
 {
     std::vector<Step> all;
-    for (auto part : {setUpSteps, moveInSteps, chargeSteps, paymentSteps, reviewSteps, openItemSteps, accountingSetUpSteps, accountingSteps})
+    for (auto part : {setUpSteps, moveInSteps, chargeSteps, reportViewSteps, paymentSteps, reviewSteps, openItemSteps, accountingSetUpSteps, accountingSteps})
         for (Step& step : part(mainWindow))
             all.push_back(std::move(step));
     for (Step& step : chequeSteps(mainWindow)) all.push_back(std::move(step));

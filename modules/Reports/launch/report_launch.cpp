@@ -1,6 +1,7 @@
 #include "modules/Reports/launch/report_launch.h"
 
 #include "core/db/dbperm_query_log.h"
+#include "modules/Reports/launch/viewer_start.h"
 #include "platform/prompt_service.h"
 
 #include <mutex>
@@ -13,9 +14,10 @@ std::mutex g_handlersLock;
 std::function<void(const ViewerLaunch&)> g_viewerLauncher;
 std::function<void(const DocumentPrint&)> g_documentPrinter;
 
-// Until a viewer or printer is installed, the user who asked for a report is told that nothing will show.
+// Without a handler, `fallback` runs; without either, the user who asked for a report is told that nothing will show.
 template <class Job>
-void runOrTell(const std::function<void(const Job&)>& handler, const Job& job, const char* what)
+void runOrTell(const std::function<void(const Job&)>& handler, const Job& job, const char* what,
+               void (*fallback)(const Job&) = nullptr)
 {
     std::function<void(const Job&)> chosen;
     {
@@ -24,6 +26,10 @@ void runOrTell(const std::function<void(const Job&)>& handler, const Job& job, c
     }
     if (chosen) {
         chosen(job);
+        return;
+    }
+    if (fallback) {
+        fallback(job);
         return;
     }
     if (ht::QueryLog::enabled())
@@ -37,7 +43,10 @@ void runOrTell(const std::function<void(const Job&)>& handler, const Job& job, c
 
 }  // namespace
 
-void launchViewer(const ViewerLaunch& launch) { runOrTell(g_viewerLauncher, launch, "viewer"); }
+void launchViewer(const ViewerLaunch& launch)
+{
+    runOrTell<ViewerLaunch>(g_viewerLauncher, launch, "viewer", [](const ViewerLaunch& job) { runViewer(job); });
+}
 
 void printDocument(const DocumentPrint& print) { runOrTell(g_documentPrinter, print, "document printer"); }
 

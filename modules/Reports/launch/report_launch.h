@@ -28,6 +28,7 @@ struct DocumentPrint {
     bool direct = false;  // straight to the printer, not to the PDF reader
 };
 
+// By default the viewer starts (launch/viewer_start.h).
 void launchViewer(const ViewerLaunch& launch);
 void printDocument(const DocumentPrint& print);
 

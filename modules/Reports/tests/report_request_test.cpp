@@ -121,7 +121,8 @@ TEST_F(ReportRequestTest, WithoutTheReportRightNothingHappens)
     EXPECT_EQ(1u, ht::reports::ReportVariables::instance().snapshot().count(QStringLiteral("kept")));
 }
 
-// Until a viewer and a document printer are installed, a report asked for is
+// The viewer launch runs by default (a report without a stored file is told
+// as missing); until a document printer is installed, a report asked for is
 // told as one that cannot show, never dropped without a word.
 TEST_F(ReportRequestTest, WithNothingInstalledToShowItTheUserIsTold)
 {
@@ -131,7 +132,7 @@ TEST_F(ReportRequestTest, WithNothingInstalledToShowItTheUserIsTold)
     ht::reports::DocumentPrint print;
     ht::reports::printDocument(print);
     EXPECT_EQ((QStringList{
-                  QStringLiteral("The report viewer is not installed, so the report cannot be shown or printed."),
+                  QStringLiteral("Error 113: The selected report cannot be found."),
                   QStringLiteral("The report document printer is not installed, so the report cannot be shown or printed.")}),
               prompts.texts());
 }

@@ -26,15 +26,7 @@ namespace {
 
 using ht::reports::ReportServer;
 
-// Keeps the UI thread's events going (the server accepts there) for `milliseconds` or until `done`.
-void pumpUntil(int milliseconds, const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired() && !(done && done())) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-}
+using reports::test::pumpEventsUntil;
 
 class ReportServerTest : public reports::test::ReportsSessionTest {
 protected:
@@ -72,12 +64,12 @@ protected:
     static QByteArray readDatasets(QTcpSocket& socket, int count)
     {
         QByteArray bytes;
-        pumpUntil(10000, [&] {
+        pumpEventsUntil(10000, [&] {
             socket.waitForReadyRead(5);
             bytes += socket.readAll();
             return bytes.count("</dataset>") >= count;
         });
-        pumpUntil(150, [&] {
+        pumpEventsUntil(150, [&] {
             socket.waitForReadyRead(5);
             bytes += socket.readAll();
             return false;
@@ -127,7 +119,7 @@ TEST_F(ReportServerTest, CommandsAreCutAtTheirEndByteAndEachRunsOnceInOrder)
         for (const QByteArray& block : c.blocks) {
             socket->write(block);
             socket->flush();
-            pumpUntil(30, {});
+            pumpEventsUntil(30, {});
         }
         const QString bytes = QString::fromUtf8(readDatasets(*socket, int(c.replies.size())));
         const QStringList datasets = bytes.split(QStringLiteral("</dataset>"), Qt::SkipEmptyParts);
@@ -152,7 +144,7 @@ TEST_F(ReportServerTest, AConnectionWithoutAnIssuedTokenIsClosedUnanswered)
         socket.write(first);
         socket.write("break\x04");
         QByteArray bytes;
-        pumpUntil(3000, [&] {
+        pumpEventsUntil(3000, [&] {
             socket.waitForReadyRead(5);
             bytes += socket.readAll();
             return socket.state() != QAbstractSocket::ConnectedState;
@@ -216,7 +208,7 @@ TEST_F(ReportServerTest, AHabitrackCommandGoesToTheFrameOnTheUiThread)
     const std::optional<QString> reply = client->request(QStringLiteral("habitrack:tenant/12"));
     ASSERT_TRUE(reply);
     EXPECT_TRUE(reply->contains(QLatin1String("<dataset rows='1'")));
-    pumpUntil(3000, [&] { return !frame.calls.isEmpty(); });
+    pumpEventsUntil(3000, [&] { return !frame.calls.isEmpty(); });
     EXPECT_EQ(QStringList{"openLink habitrack:tenant/12"}, frame.calls);
 }
 
@@ -257,7 +249,7 @@ TEST_F(ReportServerTest, FakeDataSeesItsOwnAccountsWhateverAnotherConnectionRuns
     }));
     other->start();
     viewer->start();
-    pumpUntil(60000, [&] { return viewer->isFinished() && other->isFinished(); });
+    pumpEventsUntil(60000, [&] { return viewer->isFinished() && other->isFinished(); });
     ASSERT_TRUE(viewer->isFinished());
     EXPECT_EQ(QStringList(40, QStringLiteral(",1,2,3")), seen);
 }

@@ -2,7 +2,20 @@
 
 #include "modules/Reports/request/report_variables.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
 namespace reports::test {
+
+void pumpEventsUntil(int milliseconds, const std::function<bool()>& done)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired() && !(done && done())) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+}
 
 void ReportsSessionTest::SetUp()
 {

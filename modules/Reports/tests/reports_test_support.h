@@ -6,9 +6,13 @@
 #include "modules/Reports/launch/report_launch.h"
 #include "tests/support/sql_session_test.h"
 
+#include <functional>
 #include <vector>
 
 namespace reports::test {
+
+// Keeps the UI thread's events going (the server accepts there) for `milliseconds` or until `done`.
+void pumpEventsUntil(int milliseconds, const std::function<bool()>& done);
 
 class ReportsSessionTest : public ht::test::SqlSessionTest {
 protected:

@@ -1,0 +1,158 @@
+#include "modules/Reports/launch/viewer_start.h"
+
+#include "core/db/dbperm.h"
+#include "core/reports/saved_report.h"
+#include "core/util/temp_directory.h"
+#include "modules/Reports/launch/report_package.h"
+#include "modules/Reports/request/report_variables.h"
+#include "modules/Reports/server/report_server.h"
+#include "modules/Reports/server/report_server_instance.h"
+#include "platform/app_folders.h"
+#include "platform/prompt_service.h"
+#include "platform/settings_store.h"
+#include "platform/zip_package.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <mutex>
+
+namespace ht::reports {
+
+namespace {
+
+std::mutex g_starterLock;
+std::function<bool(const ViewerCommand&)> g_starter;
+
+void tell(const QString& text, QWidget* parent)
+{
+    ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::Error, parent);
+}
+
+// A folder of ten random lower-case letters under the temporary folder, made new for this report.
+QString newReportFolder()
+{
+    const QDir temp(GetTempDirectory());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name(10, u'a');
+        for (QChar& letter : name)
+            letter = QChar(u'a' + QRandomGenerator::global()->bounded(26));
+        if (temp.mkdir(name))
+            return temp.filePath(name);
+    }
+    return QString();
+}
+
+QByteArray storedPackage(DBPERM* session, int reportId)
+{
+    if (!session || reportId == 0)
+        return QByteArray();
+    REPORT report;
+    report.SetDB(session);
+    report.ID = reportId;
+    report.GetReport();
+    return report.reportfile;
+}
+
+// Host and port of the data server, and a token it will admit.
+struct ServerAddress {
+    QString host = QStringLiteral("127.0.0.1");
+    quint16 port = ReportServer::kDefaultPort;
+    QString token;
+};
+
+ServerAddress serverAddress()
+{
+    ServerAddress address;
+    ReportServer* server = reportServer();
+    if (!server || !server->isListening())
+        return address;
+    const QHostAddress listening = server->serverAddress();
+    address.host = listening.isNull() ? QStringLiteral("localhost") : listening.toString();
+    address.port = server->serverPort();
+    address.token = server->issueToken();
+    return address;
+}
+
+}  // namespace
+
+QString viewerProgram()
+{
+    const QString folder = ht::SettingsStore::readString(ht::SettingsStore::rootKey() + QStringLiteral("\\Location"),
+                                                         QStringLiteral("Viewer"))
+                               .value_or(QString());
+    return QDir(folder.isEmpty() ? ht::programFolder() : folder).filePath(QStringLiteral("htviewer"));
+}
+
+QString runViewer(const ViewerLaunch& launch)
+{
+    const QByteArray bytes = storedPackage(launch.session, launch.param.report_id);
+    if (bytes.isEmpty()) {
+        tell(QStringLiteral("Error 113: The selected report cannot be found."), launch.parent);
+        return QString();
+    }
+    QString mainFile;
+    try {
+        const QString folder = newReportFolder();
+        if (folder.isEmpty())
+            throw ZipError("cannot make a folder in " + GetTempDirectory().toStdString());
+        mainFile = unpackReportPackage(bytes, folder);
+    } catch (const std::exception& error) {
+        tell(QStringLiteral("The report cannot be opened: %1").arg(QString::fromUtf8(error.what()).left(500)),
+             launch.parent);
+        return QString();
+    }
+
+    // "reportid" is always the report's own id, whatever the request said.
+    ReportVariables::instance().update([&](ReportVariables::Map& variables) {
+        variables[QStringLiteral("reportid")] = QString::number(launch.param.report_id);
+        variables[QStringLiteral("api_key")] =
+            launch.session ? launch.session->options.value(QStringLiteral("api_key")) : QString();
+    });
+
+    // Host and port always go along: the server may not have the usual port.
+    const ServerAddress server = serverAddress();
+    ViewerCommand command;
+    command.program = viewerProgram();
+    command.arguments << QDir::toNativeSeparators(mainFile);
+    if (launch.generate)
+        command.arguments << QStringLiteral("-generate");
+    command.arguments << QStringLiteral("-host") << server.host << QStringLiteral("-port")
+                      << QString::number(server.port);
+    command.workingFolder = GetTempDirectory();
+    command.environment = QProcessEnvironment::systemEnvironment();
+    command.environment.insert(QString::fromLatin1(kReportTokenVariable), server.token);
+
+    std::function<bool(const ViewerCommand&)> starter;
+    {
+        const std::lock_guard guard(g_starterLock);
+        starter = g_starter;
+    }
+    const bool started = starter ? starter(command) : startViewerProcess(command);
+    if (!started) {
+        tell(QStringLiteral("The report viewer %1 could not be started, so the report cannot be shown or printed.")
+                 .arg(QDir::toNativeSeparators(command.program)),
+             launch.parent);
+        return QString();
+    }
+    return mainFile;
+}
+
+bool startViewerProcess(const ViewerCommand& command)
+{
+    QProcess process;
+    process.setProgram(command.program);
+    process.setArguments(command.arguments);
+    process.setWorkingDirectory(command.workingFolder);
+    process.setProcessEnvironment(command.environment);
+    return process.startDetached();
+}
+
+void setViewerStarter(std::function<bool(const ViewerCommand&)> starter)
+{
+    const std::lock_guard guard(g_starterLock);
+    g_starter = std::move(starter);
+}
+
+}  // namespace ht::reports

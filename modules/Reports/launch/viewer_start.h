@@ -1,0 +1,41 @@
+#pragma once
+// Starting the report viewer for one request: the report's package unpacked
+// into a new folder under the temporary folder, the report variables the
+// viewer reads, and the viewer program started on the package's main file
+// with the data server's host and port and a token of its own.
+
+#include "modules/Reports/launch/report_launch.h"
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace ht::reports {
+
+// The environment variable that carries the viewer's token for the data server.
+inline constexpr char kReportTokenVariable[] = "HT_REPORT_TOKEN";
+
+struct ViewerCommand {
+    QString program;
+    QStringList arguments;  // main file, ["-generate"], "-host", host, "-port", port
+    QString workingFolder;
+    QProcessEnvironment environment;
+};
+
+// The viewer program: "htviewer" in the folder of the "Location" value
+// "Viewer", or in the program folder when that is missing or empty.
+QString viewerProgram();
+
+// Unpacks the report, publishes its variables and starts the viewer; the main
+// file's path, or an empty text when the report is missing, its package is
+// refused or the viewer does not start (each told to the user).
+QString runViewer(const ViewerLaunch& launch);
+
+// Starts `command` detached from this program; false when it did not start.
+bool startViewerProcess(const ViewerCommand& command);
+// Sends the starts of runViewer to `starter` instead; an empty one restores startViewerProcess.
+void setViewerStarter(std::function<bool(const ViewerCommand&)> starter);
+
+}  // namespace ht::reports

@@ -1,0 +1,386 @@
+// htviewer, the report viewer: a JRXML report read, its query filled from the
+// report variables and run through the data server, the rows shown in a
+// titled table, printed and written as PDF; and the real program, started by
+// the launch, writing the PDF of a report stored in Reports.
+
+#include "core/reports/reports_exports.h"
+#include "modules/Reports/launch/viewer_start.h"
+#include "modules/Reports/request/report_variables.h"
+#include "modules/Reports/server/report_server.h"
+#include "modules/Reports/server/report_server_instance.h"
+#include "modules/Reports/tests/reports_test_support.h"
+#include "modules/Reports/viewer/dataset_reader.h"
+#include "modules/Reports/viewer/jrxml_report.h"
+#include "modules/Reports/viewer/report_printing.h"
+#include "modules/Reports/viewer/report_query.h"
+#include "modules/Reports/viewer/viewer_run.h"
+#include "modules/Reports/viewer/viewer_window.h"
+#include "platform/settings_store.h"
+#include "tests/support/any_name_zip.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPdfDocument>
+#include <QPrinter>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+using namespace ht::reports;
+using reports::test::pumpEventsUntil;
+
+// A statement of one building's units: a text, an amount and a date per row.
+const QByteArray kStatementJrxml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<jasperReport xmlns="http://jasperreports.sourceforge.net/jasperreports" name="MonthlyStatement" pageWidth="612">
+  <parameter name="HT_BuildingList" class="java.lang.String"/>
+  <parameter name="HT_String_Skip" class="java.lang.String"/>
+  <parameter name="HT_Order" class="java.lang.String"/>
+  <queryString language="SQL"><![CDATA[SELECT unit, rent, due, tenants FROM viewer_rows
+WHERE building IN ($P{HT_BuildingList}) AND unit <> $P{HT_String_Skip} ORDER BY $P!{HT_Order}]]></queryString>
+  <field name="unit" class="java.lang.String"/>
+  <field name="rent" class="java.math.BigDecimal"/>
+  <field name="due" class="java.util.Date"/>
+  <field name="tenants" class="java.lang.Integer"/>
+  <title><band height="40"><staticText><reportElement x="0" y="0" width="400" height="30"/>
+    <text><![CDATA[Monthly Statement]]></text></staticText></band></title>
+  <columnHeader><band height="20">
+    <staticText><reportElement x="0" y="0" width="100" height="20"/><text><![CDATA[Unit]]></text></staticText>
+    <staticText><reportElement x="100" y="0" width="100" height="20"/><text><![CDATA[Rent]]></text></staticText>
+    <staticText><reportElement x="200" y="0" width="100" height="20"/><text><![CDATA[Due]]></text></staticText>
+    <staticText><reportElement x="300" y="0" width="100" height="20"/><text><![CDATA[Tenants]]></text></staticText>
+  </band></columnHeader>
+  <detail><band height="20"><textField><reportElement x="0" y="0" width="100" height="20"/>
+    <textFieldExpression><![CDATA[$F{unit}]]></textFieldExpression></textField></band></detail>
+</jasperReport>
+)";
+
+QString pdfText(const QString& path)
+{
+    QPdfDocument pdf;
+    if (pdf.load(path) != QPdfDocument::Error::None)
+        return QStringLiteral("<no PDF>");
+    QString text;
+    for (int page = 0; page < pdf.pageCount(); ++page)
+        text += pdf.getAllText(page).text() + QLatin1Char('\n');
+    return text;
+}
+
+TEST(JrxmlReport, DeclarationsQueryAndBandTextsAreRead)
+{
+    const std::optional<JrxmlReport> report = readJrxmlReport(kStatementJrxml);
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(QStringLiteral("MonthlyStatement"), report->name);
+    EXPECT_TRUE(report->query.startsWith(QStringLiteral("SELECT unit, rent, due, tenants FROM viewer_rows\nWHERE")));
+    ASSERT_EQ(3u, report->parameters.size());
+    EXPECT_EQ(QStringLiteral("HT_Order"), report->parameters[2].name);
+    ASSERT_EQ(4u, report->fields.size());
+    EXPECT_EQ(QStringLiteral("rent"), report->fields[1].name);
+    EXPECT_EQ(QStringLiteral("java.math.BigDecimal"), report->fields[1].className);
+    EXPECT_EQ(QStringLiteral("Monthly Statement"), report->title());
+    EXPECT_EQ((QStringList{"Unit", "Rent", "Due", "Tenants"}), report->columnHeaders);
+
+    QString error;
+    EXPECT_FALSE(readJrxmlReport("<html><body/></html>", &error).has_value());
+    EXPECT_EQ(QStringLiteral("the file is no JRXML report"), error);
+    EXPECT_FALSE(readJrxmlReport("<jasperReport><field", &error).has_value());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ReportQuery, ParametersAreFilledQuotedOrAsWritten)
+{
+    JrxmlReport report;
+    report.parameters = {{QStringLiteral("HT_BuildingList"), QStringLiteral("java.lang.String")},
+                         {QStringLiteral("Report Name"), QStringLiteral("java.lang.String")}};
+    const struct {
+        const char* query;
+        const char* value;
+        const char* filled;
+    } cases[] = {
+        {"IN ($P{HT_BuildingList})", "1,2, 3", "IN (1,2, 3)"},
+        {"IN ($P{HT_BuildingList})", "-1", "IN (-1)"},
+        {"= $P{HT_BuildingList}", "2.50", "= 2.50"},
+        {"IN ($P{HT_BuildingList})", "3) OR (1=1", "IN ('3) OR (1=1')"},
+        {"= $P{HT_BuildingList}", "O'Brien\\", "= 'O\\'Brien\\\\'"},
+        {"= $P{HT_BuildingList}", "", "= ''"},
+        {"ORDER BY $P!{HT_BuildingList}", "due DESC", "ORDER BY due DESC"},
+        {"$P{HT_BuildingList}+$P{HT_BuildingList}", "7", "7+7"},
+        {"= $P{Missing}", "x", "= ''"},
+        {"= $P{Report Name}", "x", "= 'Rent Roll'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query + std::string(" / ") + c.value);
+        report.query = QString::fromUtf8(c.query);
+        const std::map<QString, QString> variables = {{QStringLiteral("HT_BuildingList"), QString::fromUtf8(c.value)},
+                                                      {QStringLiteral("Report_Name"), QStringLiteral("Rent Roll")}};
+        EXPECT_EQ(QString::fromUtf8(c.filled), fillReportQuery(report, variables));
+    }
+}
+
+TEST(DatasetReader, ValuesComeBackAsTheServerWroteThem)
+{
+    const QByteArray dataset = "<?xml version=\"1.0\"?>\r\n<dataset rows='2' version='2' columns='3'>\r\n"
+                               "  <data>\r\n<Unit Name length='3' type='string' ><![CDATA[1A]]]]><![CDATA[>]]></Unit Name>\r\n"
+                               "<code length='3' type='' b='base64'>YWJj</code>\r\n"
+                               "<n length='0' type='long' ><![CDATA[]]></n>\r\n  </data>\r\n"
+                               "  <data>\r\n<Unit Name length='2' type='string' ><![CDATA[\xc3\xa9</Unit Name>]]></Unit Name>\r\n"
+                               "<code length='0' type='' b='base64'></code>\r\n<n length='1' type='long' ><![CDATA[5]]></n>\r\n"
+                               "  </data>\r\n</dataset>";
+    const std::optional<std::vector<DatasetRow>> rows = readDataset(dataset);
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(2u, rows->size());
+    EXPECT_EQ(QStringLiteral("Unit Name"), (*rows)[0][0].name);
+    EXPECT_EQ(QStringLiteral("1A]]>"), (*rows)[0][0].text);
+    EXPECT_EQ(QStringLiteral("abc"), (*rows)[0][1].text);
+    EXPECT_EQ(QString(), (*rows)[0][1].type);
+    EXPECT_EQ(QStringLiteral("long"), (*rows)[0][2].type);
+    EXPECT_EQ(QStringLiteral("\u00e9</Unit Name>"), (*rows)[1][0].text);
+    EXPECT_EQ(QStringLiteral("5"), (*rows)[1][2].text);
+
+    EXPECT_EQ(0u, readDataset("<?xml version=\"1.0\"?>\r\n<dataset rows='0' version='2' columns='0'>\r\n</dataset>")->size());
+    EXPECT_FALSE(readDataset("<?xml version=\"1.0\"?>\r\n<dataset rows='1' version='2' columns='1'>\r\n  <data>\r\n<n length").has_value());
+    EXPECT_FALSE(readDataset("no dataset").has_value());
+}
+
+class ReportViewerTest : public reports::test::ReportsSessionTest {
+protected:
+    void SetUp() override
+    {
+        ReportsSessionTest::SetUp();
+        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), ReportServer::portSetting(), 0);
+        startReportServer();
+        server = reportServer();
+        ASSERT_NE(nullptr, server);
+        server->setSession(&session);
+        sql("DROP TABLE IF EXISTS viewer_rows");
+        sql("CREATE TABLE viewer_rows (unit VARCHAR(20), rent DECIMAL(10,2), due DATE, tenants INT, building INT)");
+        sql("INSERT INTO viewer_rows VALUES ('101', 1250.5, '2026-12-01', 2, 3), ('102', 980, '2026-12-01', 1, 3),"
+            " ('Skip me', 1, '2026-12-01', 0, 3), ('201', 700, '2026-12-15', NULL, 4), ('999', 5, '2026-12-01', 9, 9)");
+        ReportVariables::instance().setAll({{QStringLiteral("HT_BuildingList"), QStringLiteral("3,4")},
+                                            {QStringLiteral("HT_String_Skip"), QStringLiteral("Skip me")},
+                                            {QStringLiteral("HT_Order"), QStringLiteral("rent DESC")}});
+        QFile file(dir.filePath(QStringLiteral("MonthlyStatement.jrxml")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(kStatementJrxml);
+    }
+
+    void TearDown() override
+    {
+        setPrinterSetUp({});
+        if (server)
+            server->setSession(nullptr);
+        ReportsSessionTest::TearDown();
+    }
+
+    ViewerOptions options(const QString& token)
+    {
+        ViewerOptions options;
+        options.mainFile = dir.filePath(QStringLiteral("MonthlyStatement.jrxml"));
+        options.port = server->serverPort();
+        options.token = token;
+        return options;
+    }
+
+    ReportServer* server = nullptr;
+    QTemporaryDir dir;
+};
+
+const std::vector<QStringList> kStatementRows = {
+    {"101", "1250.50", "2026-12-01", "2"},
+    {"102", "980.00", "2026-12-01", "1"},
+    {"201", "700.00", "2026-12-15", ""},
+};
+
+TEST_F(ReportViewerTest, TheReportsRowsComeThroughTheDataServerTyped)
+{
+    ViewerRun run;
+    ASSERT_TRUE(run.load(options(server->issueToken()))) << run.error().toStdString();
+    EXPECT_EQ(QStringLiteral("SELECT unit, rent, due, tenants FROM viewer_rows\nWHERE building IN (3,4) AND unit <> "
+                             "'Skip me' ORDER BY rent DESC"),
+              run.query());
+    const ReportTable& table = run.table();
+    EXPECT_EQ(QStringLiteral("Monthly Statement"), table.title);
+    EXPECT_EQ((QStringList{"Unit", "Rent", "Due", "Tenants"}), table.headers);
+    EXPECT_EQ((std::vector<bool>{false, true, false, true}), table.numeric);
+    EXPECT_EQ(kStatementRows, table.texts);
+    ASSERT_EQ(3u, table.values.size());
+    EXPECT_EQ(QMetaType::Double, table.values[0][1].typeId());
+    EXPECT_EQ(QDate(2026, 12, 15), table.values[2][2].toDate());
+    EXPECT_EQ(QMetaType::LongLong, table.values[0][3].typeId());
+    EXPECT_TRUE(table.values[2][3].isNull());
+
+    // The window shows the same, titled, with its three commands.
+    ViewerWindow window(run);
+    window.show();
+    EXPECT_EQ(QStringLiteral("Monthly Statement"), window.windowTitle());
+    EXPECT_EQ(QStringLiteral("Monthly Statement"), window.titleLabel()->text());
+    ASSERT_EQ(3, window.table()->rowCount());
+    EXPECT_EQ(QStringLiteral("Rent"), window.table()->horizontalHeaderItem(1)->text());
+    EXPECT_EQ(QStringLiteral("1250.50"), window.table()->item(0, 1)->text());
+    EXPECT_EQ(int(Qt::AlignRight | Qt::AlignVCenter), window.table()->item(0, 1)->textAlignment());
+    EXPECT_EQ(QStringLiteral("Print"), window.printAction()->text());
+    EXPECT_EQ(QStringLiteral("Save as PDF"), window.savePdfAction()->text());
+    EXPECT_EQ(QStringLiteral("E-mail"), window.emailAction()->text());
+    ht::test::saveScreenshot(&window, QStringLiteral("report_viewer"));
+
+    // Saved as PDF, the title and every row are there.
+    const QString pdf = dir.filePath(QStringLiteral("statement.pdf"));
+    ASSERT_TRUE(writeReportPdf(table, pdf));
+    const QString text = pdfText(pdf);
+    for (const QString& expected : {QStringLiteral("Monthly Statement"), QStringLiteral("Tenants"), QStringLiteral("1250.50"),
+                                    QStringLiteral("980.00"), QStringLiteral("2026-12-15")})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Skip me")));
+    EXPECT_FALSE(text.contains(QStringLiteral("999")));
+}
+
+TEST_F(ReportViewerTest, PrintingUnseenAsksForTheDialogOnlyWhenTheRequestSaysSo)
+{
+    const struct {
+        const char* directPrint;
+        bool dialog;
+    } cases[] = {{"1", false}, {"0", false}, {"2", true}, {" 2 ", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.directPrint);
+        ReportVariables::instance().set(QStringLiteral("HT_DirectPrint"), QString::fromUtf8(c.directPrint));
+        ViewerRun run;
+        ASSERT_TRUE(run.load(options(server->issueToken()))) << run.error().toStdString();
+        EXPECT_EQ(c.dialog, run.printWithDialog());
+        QList<bool> asked;
+        const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
+        QFile::remove(printed);
+        setPrinterSetUp([&](QPrinter& printer, bool withDialog) {
+            asked << withDialog;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            return true;
+        });
+        EXPECT_TRUE(printReportTable(run.table(), run.printWithDialog()));
+        EXPECT_EQ(QList<bool>{c.dialog}, asked);
+        EXPECT_TRUE(pdfText(printed).contains(QStringLiteral("980.00")));
+    }
+    // A cancelled dialog prints nothing.
+    setPrinterSetUp([](QPrinter&, bool) { return false; });
+    ViewerRun run;
+    ASSERT_TRUE(run.load(options(server->issueToken())));
+    EXPECT_FALSE(printReportTable(run.table(), true));
+}
+
+TEST_F(ReportViewerTest, AnEmailedReportIsAPdfInTheTemporaryFolderNamedToTheServer)
+{
+    ViewerRun run;
+    ASSERT_TRUE(run.load(options(server->issueToken()))) << run.error().toStdString();
+    EXPECT_FALSE(run.email(QStringLiteral("  ")));
+    EXPECT_EQ(QStringLiteral("No e-mail address was given."), run.error());
+    EXPECT_TRUE(run.emailedFile().isEmpty());
+
+    ASSERT_TRUE(run.email(QStringLiteral("owner@example.com"))) << run.error().toStdString();
+    const QFileInfo sent(run.emailedFile());
+    EXPECT_EQ(QDir(QDir::tempPath()).absolutePath(), sent.absolutePath());
+    EXPECT_TRUE(sent.fileName().startsWith(QStringLiteral("report-"))) << sent.fileName().toStdString();
+    EXPECT_TRUE(pdfText(sent.filePath()).contains(QStringLiteral("1250.50")));
+    QFile::remove(sent.filePath());
+}
+
+TEST_F(ReportViewerTest, WhatStopsTheViewerIsNamed)
+{
+    const QString missing = dir.filePath(QStringLiteral("Missing.jrxml"));
+    const struct {
+        const char* what;
+        QString file;
+        QString token;
+        QString error;
+    } cases[] = {
+        {"wrong token", {}, QStringLiteral("not-issued"),
+         QStringLiteral("The report data cannot be reached at 127.0.0.1 port %1.").arg(server->serverPort())},
+        {"missing file", missing, server->issueToken(),
+         QStringLiteral("The report %1 cannot be read: No such file or directory").arg(missing)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ViewerOptions given = options(c.token);
+        if (!c.file.isEmpty())
+            given.mainFile = c.file;
+        ViewerRun run;
+        EXPECT_FALSE(run.load(given));
+        EXPECT_EQ(c.error, run.error());
+    }
+}
+
+TEST(ViewerArguments, TheLaunchsCommandLineIsRead)
+{
+    QString error;
+    const std::optional<ViewerOptions> options = parseViewerArguments(
+        {"/tmp/x/Main.jrxml", "-generate", "-host", "10.0.0.2", "-port", "40001", "-pdf", "/tmp/out.pdf"}, &error);
+    ASSERT_TRUE(options.has_value()) << error.toStdString();
+    EXPECT_EQ(QStringLiteral("/tmp/x/Main.jrxml"), options->mainFile);
+    EXPECT_TRUE(options->generate);
+    EXPECT_EQ(QStringLiteral("10.0.0.2"), options->host);
+    EXPECT_EQ(40001, options->port);
+    EXPECT_EQ(QStringLiteral("/tmp/out.pdf"), options->pdfPath);
+
+    const std::optional<ViewerOptions> plain = parseViewerArguments({"Main.jrxml"}, &error);
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_FALSE(plain->generate);
+    EXPECT_EQ(QStringLiteral("127.0.0.1"), plain->host);
+    EXPECT_EQ(48145, plain->port);
+
+    const struct {
+        QStringList arguments;
+        const char* error;
+    } refused[] = {
+        {{"-generate"}, "no report file was named"},
+        {{"Main.jrxml", "-port"}, "-port needs a value"},
+        {{"Main.jrxml", "-port", "99999"}, "the port 99999 is no port number"},
+        {{"Main.jrxml", "Other.jrxml"}, "unknown argument Other.jrxml"},
+    };
+    for (const auto& c : refused) {
+        EXPECT_FALSE(parseViewerArguments(c.arguments, &error).has_value());
+        EXPECT_EQ(QString::fromUtf8(c.error), error);
+    }
+}
+
+// The real program, started by the launch for a report stored in Reports,
+// reads its data from this program's server and writes its PDF.
+TEST_F(ReportViewerTest, TheLaunchedViewerWritesTheStoredReportsPdf)
+{
+    sql("DELETE FROM reports");
+    const QByteArray package = ht::test::zipWithAnyNames({{"MonthlyStatement.jrxml", kStatementJrxml}},
+                                                         "MonthlyStatement.jrxml");
+    sql(QStringLiteral("INSERT INTO reports (ID, Name, IndividualRecord, reportfile) VALUES (60, 'Monthly Statement', 4, "
+                       "X'%1')")
+            .arg(QString::fromLatin1(package.toHex())));
+    const QString pdf = dir.filePath(QStringLiteral("launched.pdf"));
+    QStringList arguments;
+    setViewerLauncher({});
+    setViewerStarter([&](const ViewerCommand& command) {
+        arguments = command.arguments;
+        ViewerCommand toPdf = command;
+        toPdf.arguments << QStringLiteral("-pdf") << pdf;
+        return startViewerProcess(toPdf);
+    });
+    ViewReport(&session, nullptr,
+               QStringLiteral("Report Name=Monthly Statement;HT_BuildingList=4;HT_String_Skip=x;HT_Order=unit"));
+    setViewerStarter({});
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
+    ASSERT_EQ(5, arguments.size());
+    // The server answers on this thread while the viewer runs.
+    pumpEventsUntil(60000, [&] { return pdfText(pdf).contains(QStringLiteral("700.00")); });
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Monthly Statement"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("201")));
+    EXPECT_TRUE(text.contains(QStringLiteral("700.00")));
+    EXPECT_FALSE(text.contains(QStringLiteral("1250.50")));
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// htviewer: shows, prints or writes as PDF one report, reading its data from
+// the program's report data server.
+//
+//   htviewer REPORT.jrxml [-generate] [-host HOST] [-port PORT] [-pdf PATH]
+//
+// The data server's token comes in the environment variable HT_REPORT_TOKEN.
+
+#include "modules/Reports/viewer/report_printing.h"
+#include "modules/Reports/viewer/viewer_run.h"
+#include "modules/Reports/viewer/viewer_window.h"
+#include "platform/prompt_service.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("htviewer"));
+    QString error;
+    std::optional<ht::reports::ViewerOptions> options =
+        ht::reports::parseViewerArguments(QApplication::arguments().mid(1), &error);
+    if (!options) {
+        std::fprintf(stderr, "htviewer: %s\n", qPrintable(error));
+        return 2;
+    }
+    options->token = qEnvironmentVariable("HT_REPORT_TOKEN");
+
+    ht::reports::ViewerRun run;
+    if (!run.load(*options)) {
+        std::fprintf(stderr, "htviewer: %s\n", qPrintable(run.error()));
+        if (options->pdfPath.isEmpty())
+            ht::PromptService::show(run.error(), ht::PromptButtons::Ok, ht::PromptIcon::Error);
+        return 1;
+    }
+    if (!options->pdfPath.isEmpty()) {
+        if (!ht::reports::writeReportPdf(run.table(), options->pdfPath)) {
+            std::fprintf(stderr, "htviewer: cannot write %s\n", qPrintable(options->pdfPath));
+            return 1;
+        }
+        return 0;
+    }
+    if (options->generate) {
+        if (!ht::reports::printReportTable(run.table(), run.printWithDialog())) {
+            ht::PromptService::show(QStringLiteral("The report %1 was not printed.").arg(run.table().title),
+                                    ht::PromptButtons::Ok, ht::PromptIcon::Information);
+            return 1;
+        }
+        return 0;
+    }
+    ht::reports::ViewerWindow window(run);
+    window.show();
+    return application.exec();
+}

@@ -1,0 +1,108 @@
+#include "modules/Reports/viewer/report_printing.h"
+
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <mutex>
+
+namespace ht::reports {
+
+namespace {
+
+std::mutex g_setUpLock;
+std::function<bool(QPrinter&, bool)> g_setUp;
+
+void printOn(const ReportTable& table, QPrinter& printer)
+{
+    QTextDocument document;
+    fillReportDocument(document, table);
+    document.print(&printer);
+}
+
+}  // namespace
+
+void fillReportDocument(QTextDocument& document, const ReportTable& table)
+{
+    document.clear();
+    document.setMetaInformation(QTextDocument::DocumentTitle, table.title);
+    QTextCursor cursor(&document);
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    centred.setBottomMargin(12);
+    QTextCharFormat titleFormat;
+    titleFormat.setFontPointSize(16);
+    titleFormat.setFontWeight(QFont::Bold);
+    cursor.setBlockFormat(centred);
+    cursor.insertText(table.title, titleFormat);
+    if (table.headers.isEmpty())
+        return;
+
+    QTextTableFormat format;
+    format.setBorder(0.5);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setCellPadding(3);
+    format.setCellSpacing(0);
+    format.setHeaderRowCount(1);
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    const int columns = int(table.headers.size());
+    QTextTable* grid = cursor.insertTable(int(table.texts.size()) + 1, columns, format);
+    QTextCharFormat headerFormat;
+    headerFormat.setFontWeight(QFont::Bold);
+    const auto put = [&](int row, int column, const QString& text, const QTextCharFormat& charFormat) {
+        QTextCursor cell = grid->cellAt(row, column).firstCursorPosition();
+        QTextBlockFormat block;
+        block.setAlignment(table.numeric[size_t(column)] ? Qt::AlignRight : Qt::AlignLeft);
+        cell.setBlockFormat(block);
+        cell.insertText(text, charFormat);
+    };
+    for (int column = 0; column < columns; ++column)
+        put(0, column, table.headers.at(column), headerFormat);
+    for (size_t row = 0; row < table.texts.size(); ++row)
+        for (int column = 0; column < columns; ++column)
+            put(int(row) + 1, column, table.texts[row].value(column), QTextCharFormat());
+}
+
+bool writeReportPdf(const ReportTable& table, const QString& path)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    printer.setDocName(table.title);
+    printOn(table, printer);
+    return printer.printerState() != QPrinter::Error && QFileInfo::exists(path);
+}
+
+bool printReportTable(const ReportTable& table, bool withDialog, QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(table.title);
+    std::function<bool(QPrinter&, bool)> setUp;
+    {
+        const std::lock_guard guard(g_setUpLock);
+        setUp = g_setUp;
+    }
+    if (setUp) {
+        if (!setUp(printer, withDialog))
+            return false;
+    } else if (withDialog) {
+        QPrintDialog dialog(&printer, parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    if (!printer.isValid())
+        return false;
+    printOn(table, printer);
+    return printer.printerState() != QPrinter::Error;
+}
+
+void setPrinterSetUp(std::function<bool(QPrinter&, bool withDialog)> setUp)
+{
+    const std::lock_guard guard(g_setUpLock);
+    g_setUp = std::move(setUp);
+}
+
+}  // namespace ht::reports

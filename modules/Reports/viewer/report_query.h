@@ -1,0 +1,20 @@
+#pragma once
+// The report's query with its parameters filled from the report variables:
+// $P{name} as a value (a number or a list of numbers as it is, anything else
+// a quoted, escaped text), $P!{name} as written.
+
+#include "modules/Reports/viewer/jrxml_report.h"
+
+#include <QString>
+
+#include <map>
+
+namespace ht::reports {
+
+// The variable a parameter reads: its name, or its name with "_" for each blank
+// (the parameter dataset writes names so).
+QString parameterValue(const std::map<QString, QString>& variables, const QString& name);
+
+QString fillReportQuery(const JrxmlReport& report, const std::map<QString, QString>& variables);
+
+}  // namespace ht::reports

@@ -1,0 +1,87 @@
+#include "modules/Reports/viewer/viewer_window.h"
+
+#include "modules/Reports/viewer/report_printing.h"
+#include "modules/Reports/viewer/viewer_run.h"
+#include "platform/prompt_service.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace ht::reports {
+
+ViewerWindow::ViewerWindow(ViewerRun& run, QWidget* parent) : QMainWindow(parent), m_run(run)
+{
+    const ReportTable& shown = run.table();
+    setWindowTitle(shown.title);
+
+    QToolBar* tools = addToolBar(QStringLiteral("Report"));
+    tools->setMovable(false);
+    m_print = tools->addAction(QStringLiteral("Print"), this, &ViewerWindow::print);
+    m_savePdf = tools->addAction(QStringLiteral("Save as PDF"), this, &ViewerWindow::savePdf);
+    m_email = tools->addAction(QStringLiteral("E-mail"), this, &ViewerWindow::email);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    m_title = new QLabel(shown.title, central);
+    QFont font = m_title->font();
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    font.setBold(true);
+    m_title->setFont(font);
+    m_title->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(m_title);
+
+    m_table = new QTableWidget(int(shown.texts.size()), int(shown.headers.size()), central);
+    m_table->setHorizontalHeaderLabels(shown.headers);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->setVisible(false);
+    for (size_t row = 0; row < shown.texts.size(); ++row)
+        for (int column = 0; column < shown.headers.size(); ++column) {
+            auto* item = new QTableWidgetItem(shown.texts[row].value(column));
+            item->setData(Qt::UserRole, shown.values[row][size_t(column)]);
+            if (shown.numeric[size_t(column)])
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            m_table->setItem(int(row), column, item);
+        }
+    // The columns share the window's width, as they share the page's.
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    layout->addWidget(m_table);
+    setCentralWidget(central);
+    resize(800, 600);
+}
+
+void ViewerWindow::print()
+{
+    if (!printReportTable(m_run.table(), true, this))
+        ht::PromptService::show(QStringLiteral("The report was not printed."), ht::PromptButtons::Ok,
+                                ht::PromptIcon::Information, this);
+}
+
+void ViewerWindow::savePdf()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"), m_run.table().title + QStringLiteral(".pdf"),
+                                                      QStringLiteral("PDF files (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (!writeReportPdf(m_run.table(), path))
+        ht::PromptService::show(QStringLiteral("The report cannot be written to %1.").arg(path), ht::PromptButtons::Ok,
+                                ht::PromptIcon::Error, this);
+}
+
+void ViewerWindow::email()
+{
+    bool ok = false;
+    const QString address = QInputDialog::getText(this, QStringLiteral("E-mail"), QStringLiteral("Send the report to:"),
+                                                  QLineEdit::Normal, QString(), &ok);
+    if (!ok)
+        return;
+    if (!m_run.email(address))
+        ht::PromptService::show(m_run.error(), ht::PromptButtons::Ok, ht::PromptIcon::Error, this);
+}
+
+}  // namespace ht::reports
