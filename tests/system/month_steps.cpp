@@ -17,6 +17,7 @@
 #include "tests/system/cheque_steps.h"
 #include "tests/system/unreconcile_steps.h"
 #include "tests/system/unpaid_steps.h"
+#include "tests/system/report_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -847,6 +848,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : depositSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : printChequesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : gstJobsSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : reportSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
     all.push_back(unsavedEdit(mainWindow));
     return all;
