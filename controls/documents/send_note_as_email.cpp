@@ -8,12 +8,17 @@
 
 namespace ht {
 
-QString noteEmailRequest(const QString& serviceAddress, int noteId, const QString& apiKey, const QString& address)
+QString hostedServiceBase(const QString& serviceAddress)
 {
     QString base = serviceAddress.trimmed();
     while (base.endsWith(u'/'))
         base.chop(1);
-    return base + QStringLiteral("/web/assets/scripts/php/tenant_send_letter.php?id=") + QString::number(noteId)
+    return base;
+}
+
+QString noteEmailRequest(const QString& serviceAddress, int noteId, const QString& apiKey, const QString& address)
+{
+    return hostedServiceBase(serviceAddress) + QStringLiteral("/web/assets/scripts/php/tenant_send_letter.php?id=") + QString::number(noteId)
         + QStringLiteral("&api=") + QString::fromLatin1(QUrl::toPercentEncoding(apiKey)) + QStringLiteral("&email=")
         + QString::fromLatin1(QUrl::toPercentEncoding(address));
 }

@@ -16,6 +16,8 @@ class DBPERM;
 HT_MODULE_EXPORT QString SendNoteAsEmail(DBPERM* session, int noteId, QString address);
 
 namespace ht {
+// The service's address without trailing "/", for a path to follow.
+QString hostedServiceBase(const QString& serviceAddress);
 // The request's address: each value percent-encoded.
 QString noteEmailRequest(const QString& serviceAddress, int noteId, const QString& apiKey, const QString& address);
 }  // namespace ht

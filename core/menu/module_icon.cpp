@@ -59,6 +59,8 @@ const struct {
     {1079, "accessories-text-editor", "text-x-generic"},      // General Journal
     {1080, "insert-text", "document-edit"},                   // Rename Fields
     {1081, "x-office-calendar", "appointment-new"},           // Close Year
+    // Reports
+    {24017, "x-office-document", "text-x-generic"},  // Reports
 };
 
 // The theme the program installs, for where no desktop names one.

@@ -1,6 +1,10 @@
 #include "core/reports/reports_exports.h"
 
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
+#include "core/menu/ribbon_building.h"
+#include "core/modules/module_loader.h"
+#include "modules/Reports/chooser/report_parent.h"
 #include "modules/Reports/request/report_commands.h"
 #include "modules/Reports/request/report_lookup.h"
 #include "modules/Reports/reports_module_exports.h"
@@ -8,13 +12,34 @@
 #include "modules/Reports/server/report_server_instance.h"
 #include "shell/startup_block.h"
 
-HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM*, ht::RibbonBar*, CommandMap*, int nextId)
+namespace {
+
+// This module's own handle, found from a function no other object shares: the ribbon loads the icon from it.
+HMODULE reportsOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const void*>(&reportsOwnHandle)); }
+
+}  // namespace
+
+HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, CommandMap* commands, int nextId)
 {
-    // The report chooser is the module's one button; until it exists there is nothing to add.
-    return nextId;
+    if (!ht::hasRight(session, ht::Right::Reports))
+        return nextId;
+    EXPORTMENU entry;
+    entry.module = QStringLiteral("Reports");
+    entry.module_handle = reportsOwnHandle();
+    entry.call_type = 6;
+    entry.order = 10;
+    entry.label = QStringLiteral("Reports");
+    entry.command_id = nextId;
+    entry.icon_id = 24017;
+    entry.panel = QStringLiteral("Reports");
+    entry.view_class = &reports::kReportParentView;
+    entry.category = QStringLiteral("Home");
+    entry.view_name = QStringLiteral("ReportMenu");
+    AddFindMenuItem(ribbon, entry, commands);
+    return nextId + 1;
 }
 
-HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {}; }
+HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {&reports::kReportParentView}; }
 
 HT_MODULE_EXPORT int OnStartupBlock(DBPERM*, QWidget*)
 {

@@ -18,6 +18,7 @@
 #include "tests/system/unreconcile_steps.h"
 #include "tests/system/unpaid_steps.h"
 #include "tests/system/report_view_steps.h"
+#include "tests/system/report_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -848,6 +849,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : depositSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : printChequesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : gstJobsSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : reportSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
     all.push_back(unsavedEdit(mainWindow));
     return all;

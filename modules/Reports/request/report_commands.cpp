@@ -12,6 +12,14 @@ namespace {
 const QString kReportName = QStringLiteral("Report Name");
 const QString kDirectPrint = QStringLiteral("HT_DirectPrint");
 
+void toViewer(DBPERM* session, QWidget* parent, const CReportParam& param, bool print)
+{
+    ReportVariables& variables = ReportVariables::instance();
+    // The request's own pairs win over values an earlier request left.
+    variables.setAll(param.parameters);
+    launchViewer(ViewerLaunch{session, parent, param, print, variables.snapshot()});
+}
+
 void runRequest(DBPERM* session, QWidget* parent, const QString& request, bool print)
 {
     if (!ht::hasRight(session, ht::Right::Reports))
@@ -37,9 +45,7 @@ void runRequest(DBPERM* session, QWidget* parent, const QString& request, bool p
         printDocument(job);
         return;
     }
-    // The request's own pairs win over values an earlier request left.
-    variables.setAll(param.parameters);
-    launchViewer(ViewerLaunch{session, parent, param, print, variables.snapshot()});
+    toViewer(session, parent, param, print);
 }
 
 }  // namespace
@@ -47,5 +53,15 @@ void runRequest(DBPERM* session, QWidget* parent, const QString& request, bool p
 void printReport(DBPERM* session, QWidget* parent, const QString& request) { runRequest(session, parent, request, true); }
 
 void viewReport(DBPERM* session, QWidget* parent, const QString& request) { runRequest(session, parent, request, false); }
+
+void viewReportById(DBPERM* session, QWidget* parent, int reportId)
+{
+    if (!ht::hasRight(session, ht::Right::Reports))
+        return;
+    CReportParam param;
+    param.report_id = reportId;
+    param.parameters[kDirectPrint] = QStringLiteral("0");
+    toViewer(session, parent, param, false);
+}
 
 }  // namespace ht::reports

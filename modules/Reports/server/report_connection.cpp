@@ -81,15 +81,16 @@ void ReportConnection::run()
                 sendReply(socket, parameterDataset(m_server.session(), ReportVariables::instance()).toUtf8());
                 continue;
             }
+            const CommandContext context{m_server.session(), &ReportVariables::instance(), openLinkOnUiThread};
             std::optional<QByteArray> reply;
             {
                 m_server.commandSlots().acquire();
                 const QSemaphoreReleaser slot(m_server.commandSlots());
-                const CommandContext context{m_server.session(), &ReportVariables::instance(), openLinkOnUiThread};
                 reply = answerCommand(text, context);
             }
             if (reply && !sendReply(socket, *reply))
                 return;
+            afterReply(text, context);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "core/db/connection_turn.h"
 #include "core/db/dbperm.h"
 #include "core/db/dbperm_query_log.h"
+#include "modules/Reports/mail/report_mail.h"
 #include "modules/Reports/request/report_variables.h"
 #include "modules/Reports/server/report_dataset.h"
 
@@ -128,6 +129,12 @@ std::optional<QByteArray> answerCommand(const QString& text, const CommandContex
         return buildResultDatasetUtf8(freshResult(*context.session, text));
     }
     return std::nullopt;
+}
+
+void afterReply(const QString& text, const CommandContext& context)
+{
+    if (context.variables && commandWord(text).startsWith(QLatin1String("send")))
+        mailReport(context.session, context.variables->snapshot(), text);
 }
 
 }  // namespace ht::reports

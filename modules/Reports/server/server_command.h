@@ -24,6 +24,10 @@ struct CommandContext {
 // The reply to `text` in UTF-8; none for a command the server does not know.
 std::optional<QByteArray> answerCommand(const QString& text, const CommandContext& context);
 
+// What a command does once its reply has gone out: "send" mails the report
+// (the viewer is not kept waiting for the mail program or the service).
+void afterReply(const QString& text, const CommandContext& context);
+
 // The pieces of `rest` between ";": empty ones between two separators kept,
 // nothing after a final one; a piece of 500 characters or more ends the list.
 QStringList splitVariablePieces(const QString& rest);

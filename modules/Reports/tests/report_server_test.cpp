@@ -2,6 +2,7 @@
 // ReportDataClient: the token, the framing of commands, each command's reply,
 // links handed to the frame, and where the server listens.
 
+#include "core/db/connection_turn.h"
 #include "modules/Reports/client/report_data_client.h"
 #include "modules/Reports/request/report_variables.h"
 #include "modules/Reports/server/report_server.h"
@@ -252,6 +253,41 @@ TEST_F(ReportServerTest, FakeDataSeesItsOwnAccountsWhateverAnotherConnectionRuns
     pumpEventsUntil(60000, [&] { return viewer->isFinished() && other->isFinished(); });
     ASSERT_TRUE(viewer->isFinished());
     EXPECT_EQ(QStringList(40, QStringLiteral(",1,2,3")), seen);
+}
+
+// While 31 commands run at once, a 32nd waits for a free place and runs as soon as one of them ends.
+TEST_F(ReportServerTest, AThirtySecondCommandAtOnceWaitsUntilOneEnds)
+{
+    std::vector<std::unique_ptr<QTcpSocket>> busy;
+    for (int i = 0; i < ReportServer::kMaxRunningCommands; ++i)
+        busy.push_back(admitted());
+    const auto last = admitted();
+    auto readFor = [](QTcpSocket& socket, int milliseconds) {
+        QByteArray bytes;
+        pumpUntil(milliseconds, [&] {
+            socket.waitForReadyRead(5);
+            bytes += socket.readAll();
+            return false;
+        });
+        return bytes;
+    };
+    {
+        // Each statement takes its place, then waits for the connection's turn, which the test holds.
+        const ht::ConnectionTurn turn;
+        for (size_t i = 0; i < busy.size(); ++i) {
+            busy[i]->write(QStringLiteral("select %1 AS n\x04").arg(i).toUtf8());
+            busy[i]->flush();
+        }
+        pumpUntil(10000, [&] { return server->commandSlots().available() == 0; });
+        EXPECT_EQ(0, server->commandSlots().available());
+        // "break" needs no turn: only the want of a place keeps it from its answer.
+        last->write("break\x04");
+        last->flush();
+        EXPECT_EQ(0, readFor(*last, 1500).count("</dataset>"));
+    }
+    EXPECT_EQ(1, readDatasets(*last, 1).count("</dataset>"));
+    for (size_t i = 0; i < busy.size(); ++i)
+        EXPECT_EQ(QString::number(i), valueIn(QString::fromUtf8(readDatasets(*busy[i], 1)), QStringLiteral("n"))) << i;
 }
 
 TEST_F(ReportServerTest, WhereTheServerListens)

@@ -26,18 +26,4 @@ TEST(ReportsModuleTest, StartUpExportsAreBoundByNameAndOnlyRoundFiveTakesTheSess
     }
 }
 
-TEST(ReportsModuleTest, NoButtonIsAddedWhileTheModuleHasNoView)
-{
-    const ht::test::LoadedModule module{QStringLiteral("Reports")};
-    ASSERT_TRUE(module);
-    const auto menuItems = module.get(ht::reports::kGetMenuItems);
-    ASSERT_NE(nullptr, menuItems);
-    DBPERM session;
-    session.rights.assign(DBPERM::kRightsCount, 1);
-    CommandMap commands;
-    EXPECT_EQ(40, menuItems(&session, nullptr, &commands, 40));
-    EXPECT_TRUE(commands.empty());
-    EXPECT_TRUE(module.get(ht::reports::kGetMenuViews)().empty());
-}
-
 }  // namespace
