@@ -1,8 +1,7 @@
 #include "modules/Reports/launch/report_launch.h"
 
-#include "core/db/dbperm_query_log.h"
+#include "modules/Reports/fo/cheque_print.h"
 #include "modules/Reports/launch/viewer_start.h"
-#include "platform/prompt_service.h"
 
 #include <mutex>
 
@@ -11,44 +10,32 @@ namespace ht::reports {
 namespace {
 
 std::mutex g_handlersLock;
+// Tests take the launch's and the printer's place; otherwise the viewer and the XSL-FO processor run.
 std::function<void(const ViewerLaunch&)> g_viewerLauncher;
 std::function<void(const DocumentPrint&)> g_documentPrinter;
 
-// Without a handler, `fallback` runs; without either, the user who asked for a report is told that nothing will show.
 template <class Job>
-void runOrTell(const std::function<void(const Job&)>& handler, const Job& job, const char* what,
-               void (*fallback)(const Job&) = nullptr)
+void runHandlerOr(const std::function<void(const Job&)>& handler, const Job& job, void (*builtIn)(const Job&))
 {
     std::function<void(const Job&)> chosen;
     {
         const std::lock_guard guard(g_handlersLock);
         chosen = handler;
     }
-    if (chosen) {
+    if (chosen)
         chosen(job);
-        return;
-    }
-    if (fallback) {
-        fallback(job);
-        return;
-    }
-    if (ht::QueryLog::enabled())
-        ht::QueryLog::append(QStringLiteral("report %1 not available: report id %2")
-                                 .arg(QLatin1String(what))
-                                 .arg(job.param.report_id));
-    ht::PromptService::show(QStringLiteral("The report %1 is not installed, so the report cannot be shown or printed.")
-                                .arg(QLatin1String(what)),
-                            ht::PromptButtons::Ok, ht::PromptIcon::Information, job.parent);
+    else
+        builtIn(job);
 }
 
 }  // namespace
 
 void launchViewer(const ViewerLaunch& launch)
 {
-    runOrTell<ViewerLaunch>(g_viewerLauncher, launch, "viewer", [](const ViewerLaunch& job) { runViewer(job); });
+    runHandlerOr<ViewerLaunch>(g_viewerLauncher, launch, [](const ViewerLaunch& job) { runViewer(job); });
 }
 
-void printDocument(const DocumentPrint& print) { runOrTell(g_documentPrinter, print, "document printer"); }
+void printDocument(const DocumentPrint& print) { runHandlerOr(g_documentPrinter, print, printChequeDocument); }
 
 void setViewerLauncher(std::function<void(const ViewerLaunch&)> handler)
 {

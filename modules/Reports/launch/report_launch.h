@@ -28,7 +28,8 @@ struct DocumentPrint {
     bool direct = false;  // straight to the printer, not to the PDF reader
 };
 
-// By default the viewer starts (launch/viewer_start.h).
+// By default the viewer starts (launch/viewer_start.h) and print-ready documents go through the XSL-FO
+// processor (fo/cheque_print.h).
 void launchViewer(const ViewerLaunch& launch);
 void printDocument(const DocumentPrint& print);
 

@@ -121,10 +121,10 @@ TEST_F(ReportRequestTest, WithoutTheReportRightNothingHappens)
     EXPECT_EQ(1u, ht::reports::ReportVariables::instance().snapshot().count(QStringLiteral("kept")));
 }
 
-// The viewer launch runs by default (a report without a stored file is told
-// as missing); until a document printer is installed, a report asked for is
-// told as one that cannot show, never dropped without a word.
-TEST_F(ReportRequestTest, WithNothingInstalledToShowItTheUserIsTold)
+// Without a test's handler the viewer launch and the document printer run: a
+// report without a stored file is told as missing by each, never dropped
+// without a word.
+TEST_F(ReportRequestTest, WithoutATestHandlerAMissingReportIsToldByTheViewerAndThePrinter)
 {
     ht::reports::setViewerLauncher({});
     ht::reports::setDocumentPrinter({});
@@ -133,7 +133,7 @@ TEST_F(ReportRequestTest, WithNothingInstalledToShowItTheUserIsTold)
     ht::reports::printDocument(print);
     EXPECT_EQ((QStringList{
                   QStringLiteral("Error 113: The selected report cannot be found."),
-                  QStringLiteral("The report document printer is not installed, so the report cannot be shown or printed.")}),
+                  QStringLiteral("Error 113: The selected report cannot be found.")}),
               prompts.texts());
 }
 
