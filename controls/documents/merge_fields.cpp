@@ -4,14 +4,13 @@
 #include "core/image/image_convert.h"
 #include "core/util/evaluator.h"
 #include "core/util/month_arithmetic.h"
-#include "core/util/temp_directory.h"
+#include "core/util/temp_file.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
 #include <QMenu>
-#include <QTemporaryFile>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextImageFormat>
@@ -238,17 +237,20 @@ QString SignaturePictureFile(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return QString();
-    // The stored bytes as they are, then their JPEG copy, each a new "img" file of the run's folder.
-    const QString pattern = GetTempDirectory() + QStringLiteral("imgXXXXXX");
-    QTemporaryFile stored(pattern);
-    QTemporaryFile jpeg(pattern);
-    if (!stored.open() || stored.write(bytes) != bytes.size() || !stored.flush() || !jpeg.open())
+    // The stored bytes as they are, then their JPEG copy, each a new "img" file of the run's folder;
+    // only the copy is kept.
+    const NewFile stored = makeTempFile(QStringLiteral("img"), QString(), bytes);
+    if (!stored.ok())
         return QString();
-    jpeg.close();
-    if (!ConvertImage(stored.fileName(), jpeg.fileName(), QStringLiteral("jpg")))
+    const NewFile jpeg = makeTempFile(QStringLiteral("img"));
+    const bool converted = jpeg.ok() && ConvertImage(stored.path, jpeg.path, QStringLiteral("jpg"));
+    QFile::remove(stored.path);
+    if (!converted) {
+        if (jpeg.ok())
+            QFile::remove(jpeg.path);
         return QString();
-    jpeg.setAutoRemove(false);
-    return jpeg.fileName();
+    }
+    return jpeg.path;
 }
 
 QString customFieldOwner(int recordType)
