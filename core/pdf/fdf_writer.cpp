@@ -1,6 +1,8 @@
 #include "core/pdf/fdf_writer.h"
 
-#include <QIODevice>
+#include "core/util/temp_file.h"
+
+#include <QFile>
 
 namespace ht {
 namespace {
@@ -61,6 +63,30 @@ FdfWriter::FdfWriter(QIODevice& out) : m_out(out)
     write("%FDF-1.2\r\n1 0 obj <<\r\n/FDF << /Fields [\r\n");
 }
 
+FdfWriter::FdfWriter(std::unique_ptr<QFile> file) : FdfWriter(*file)
+{
+    m_file = std::move(file);
+}
+
+FdfWriter::~FdfWriter() = default;
+
+std::unique_ptr<FdfWriter> FdfWriter::createInTempFolder(QString* error)
+{
+    const NewFile made = makeTempFile(QStringLiteral("form_"), QStringLiteral(".fdf"));
+    if (!made.ok()) {
+        *error = made.error;
+        return nullptr;
+    }
+    auto file = std::make_unique<QFile>(made.path);
+    if (!file->open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("\"%1\" cannot be written: %2").arg(made.path, file->errorString());
+        return nullptr;
+    }
+    return std::unique_ptr<FdfWriter>(new FdfWriter(std::move(file)));
+}
+
+QString FdfWriter::path() const { return m_file ? m_file->fileName() : QString(); }
+
 void FdfWriter::write(const QByteArray& bytes)
 {
     if (m_out.write(bytes) != bytes.size())
@@ -88,6 +114,10 @@ void FdfWriter::addSignature(const QString& stampFileName)
 bool FdfWriter::finish(const QString& formFileName)
 {
     write("]/F (" + fdfString(formFileName) + ")>>\r\n>> \r\nendobj\r\ntrailer\r\n<<\r\n/Root 1 0 R \r\n>>\r\n%%EOF\r\n");
+    if (m_file) {
+        m_ok = m_file->flush() && m_ok;
+        m_file->close();
+    }
     return m_ok;
 }
 

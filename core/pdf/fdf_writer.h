@@ -11,6 +11,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class QFile;
 class QIODevice;
 
 namespace ht {
@@ -20,8 +23,16 @@ public:
     // Writes the header into `out`, which must be open for writing and stay
     // open while the writer is used.
     explicit FdfWriter(QIODevice& out);
+    ~FdfWriter();
     FdfWriter(const FdfWriter&) = delete;
     FdfWriter& operator=(const FdfWriter&) = delete;
+
+    // A new FDF file of the run's temporary folder under a name of its own,
+    // its header written. Null, with `error` saying why, when no file could
+    // be made.
+    static std::unique_ptr<FdfWriter> createInTempFolder(QString* error);
+    // The file's path; empty for a writer over a device of the caller's.
+    QString path() const;
 
     // "<< /V (value)/T (name)>>".
     void addField(const QString& name, const QString& value);
@@ -40,8 +51,10 @@ public:
     bool ok() const { return m_ok; }
 
 private:
+    explicit FdfWriter(std::unique_ptr<QFile> file);
     void write(const QByteArray& bytes);
 
+    std::unique_ptr<QFile> m_file;  // the file made by createInTempFolder
     QIODevice& m_out;
     bool m_ok = true;
     bool m_signed = false;

@@ -1,9 +1,14 @@
 #include "core/pdf/fdf_writer.h"
+#include "core/util/temp_directory.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -111,6 +116,29 @@ TEST(FdfWriterTest, FailedWriteIsReported)
     ht::FdfWriter writer(buffer);
     EXPECT_FALSE(writer.ok());
     EXPECT_FALSE(writer.finish("form.pdf"));
+}
+
+// Two forms filled at the same moment never share a file.
+TEST(FdfWriterTest, FilesOfTheirOwnInTheRunsFolder)
+{
+    QString error;
+    const auto first = ht::FdfWriter::createInTempFolder(&error);
+    const auto second = ht::FdfWriter::createInTempFolder(&error);
+    ASSERT_TRUE(first && second) << error.toStdString();
+    EXPECT_NE(first->path(), second->path());
+    EXPECT_EQ(QFileInfo(first->path()).absolutePath(), QDir(GetTempDirectory()).absolutePath());
+    EXPECT_TRUE(first->path().endsWith(".fdf"));
+    first->addField("a", "first");
+    second->addField("a", "second");
+    EXPECT_TRUE(first->finish("one.pdf"));
+    EXPECT_TRUE(second->finish("two.pdf"));
+    for (const auto& [writer, value, form] : {std::tuple{first.get(), "first", "one.pdf"},
+                                              std::tuple{second.get(), "second", "two.pdf"}}) {
+        QFile file(writer->path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), kHeader + "<< /V (" + value + ")/T (a)>>\r\n]/F (" + form + ")>>\r\n" + kClosing);
+        file.remove();
+    }
 }
 
 }  // namespace
