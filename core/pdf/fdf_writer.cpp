@@ -58,15 +58,9 @@ QByteArray fdfString(const QString& text)
     return out;
 }
 
-FdfWriter::FdfWriter(QIODevice& out) : m_out(out)
-{
-    write("%FDF-1.2\r\n1 0 obj <<\r\n/FDF << /Fields [\r\n");
-}
+FdfWriter::FdfWriter(QIODevice& out) : m_out(out) { write("%FDF-1.2\r\n1 0 obj <<\r\n/FDF << /Fields [\r\n"); }
 
-FdfWriter::FdfWriter(std::unique_ptr<QFile> file) : FdfWriter(*file)
-{
-    m_file = std::move(file);
-}
+FdfWriter::FdfWriter(std::unique_ptr<QFile> file) : FdfWriter(*file) { m_file = std::move(file); }
 
 FdfWriter::~FdfWriter() = default;
 
@@ -113,7 +107,8 @@ void FdfWriter::addSignature(const QString& stampFileName)
 
 bool FdfWriter::finish(const QString& formFileName)
 {
-    write("]/F (" + fdfString(formFileName) + ")>>\r\n>> \r\nendobj\r\ntrailer\r\n<<\r\n/Root 1 0 R \r\n>>\r\n%%EOF\r\n");
+    write("]/F (" + fdfString(formFileName)
+          + ")>>\r\n>> \r\nendobj\r\ntrailer\r\n<<\r\n/Root 1 0 R \r\n>>\r\n%%EOF\r\n");
     if (m_file) {
         m_ok = m_file->flush() && m_ok;
         m_file->close();

@@ -38,19 +38,20 @@ TEST(FdfWriterTest, TwoFieldsByteForByte)
         w.addField("b12c96nmstreet_addr", "4 VICTORIA ST");
         w.addField("b12c96nfeffective_date_incr", "1 June 2014");
     });
-    EXPECT_EQ(file, QByteArray("%FDF-1.2\r\n"
-                               "1 0 obj <<\r\n"
-                               "/FDF << /Fields [\r\n"
-                               "<< /V (4 VICTORIA ST)/T (b12c96nmstreet_addr)>>\r\n"
-                               "<< /V (1 June 2014)/T (b12c96nfeffective_date_incr)>>\r\n"
-                               "]/F (kqzvmxnbta.pdf)>>\r\n"
-                               ">> \r\n"
-                               "endobj\r\n"
-                               "trailer\r\n"
-                               "<<\r\n"
-                               "/Root 1 0 R \r\n"
-                               ">>\r\n"
-                               "%%EOF\r\n"));
+    EXPECT_EQ(file,
+              QByteArray("%FDF-1.2\r\n"
+                         "1 0 obj <<\r\n"
+                         "/FDF << /Fields [\r\n"
+                         "<< /V (4 VICTORIA ST)/T (b12c96nmstreet_addr)>>\r\n"
+                         "<< /V (1 June 2014)/T (b12c96nfeffective_date_incr)>>\r\n"
+                         "]/F (kqzvmxnbta.pdf)>>\r\n"
+                         ">> \r\n"
+                         "endobj\r\n"
+                         "trailer\r\n"
+                         "<<\r\n"
+                         "/Root 1 0 R \r\n"
+                         ">>\r\n"
+                         "%%EOF\r\n"));
 }
 
 TEST(FdfWriterTest, HeaderIsWrittenWhenTheWriterIsMade)
@@ -100,13 +101,14 @@ TEST(FdfWriterTest, StatesAndSignature)
         w.addSignature("other.pdf");  // at most one signature line
         w.addField("b12c96nmagent_name", " Jo ");
     });
-    EXPECT_EQ(file, kHeader
-                        + "<< /V /PL /T (b12c96nfsigned_by)>>\r\n"
-                          "<< /V /AGI/T (b12c96nfn1_reason)>>\r\n"
-                          "<< /T (button1)/APRef << /N << /F (qwhkzmtpra.pdf)/Name (face1)>> >> >>\r\n"
-                          "<< /V ( Jo )/T (b12c96nmagent_name)>>\r\n"
-                          "]/F (kqzvmxnbta.pdf)>>\r\n"
-                        + kClosing);
+    EXPECT_EQ(file,
+              kHeader
+                  + "<< /V /PL /T (b12c96nfsigned_by)>>\r\n"
+                    "<< /V /AGI/T (b12c96nfn1_reason)>>\r\n"
+                    "<< /T (button1)/APRef << /N << /F (qwhkzmtpra.pdf)/Name (face1)>> >> >>\r\n"
+                    "<< /V ( Jo )/T (b12c96nmagent_name)>>\r\n"
+                    "]/F (kqzvmxnbta.pdf)>>\r\n"
+                  + kClosing);
 }
 
 TEST(FdfWriterTest, FailedWriteIsReported)
@@ -132,8 +134,8 @@ TEST(FdfWriterTest, FilesOfTheirOwnInTheRunsFolder)
     second->addField("a", "second");
     EXPECT_TRUE(first->finish("one.pdf"));
     EXPECT_TRUE(second->finish("two.pdf"));
-    for (const auto& [writer, value, form] : {std::tuple{first.get(), "first", "one.pdf"},
-                                              std::tuple{second.get(), "second", "two.pdf"}}) {
+    for (const auto& [writer, value, form] :
+         {std::tuple{first.get(), "first", "one.pdf"}, std::tuple{second.get(), "second", "two.pdf"}}) {
         QFile file(writer->path());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), kHeader + "<< /V (" + value + ")/T (a)>>\r\n]/F (" + form + ")>>\r\n" + kClosing);
