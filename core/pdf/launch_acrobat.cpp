@@ -3,7 +3,7 @@
 #include "core/menu/export_menu.h"
 #include "core/modules/module_call.h"
 #include "core/pdf/fdf_names.h"
-#include "core/pdf/show_pdf.h"
+#include "core/pdf/pelmira_exports.h"
 #include "core/util/temp_directory.h"
 #include "platform/desktop_services.h"
 

@@ -222,13 +222,13 @@ TEST_F(ModuleLoaderTest, StandInsTakeTheNameOnlyWhileSet)
     ASSERT_NE(nullptr, standIn);
 
     struct Step {
-        const char* standIn;  // for "Pelmira"; empty: none
+        const char* standIn;  // for "Quellar", a module no build makes; empty: none
         bool found;
     };
     for (const Step& step : {Step{"", false}, Step{"ht_test_plugin", true}, Step{"", false}}) {
         SCOPED_TRACE(step.standIn);
-        ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QString::fromLatin1(step.standIn));
-        for (const char* name : {"Pelmira", "pelmira.dll", "PELMIRA"}) {
+        ht::test::setModuleStandIn(QStringLiteral("Quellar"), QString::fromLatin1(step.standIn));
+        for (const char* name : {"Quellar", "quellar.dll", "QUELLAR"}) {
             SCOPED_TRACE(name);
             HMODULE module = nullptr;
             LoadDll(module, QString::fromLatin1(name));

@@ -1,8 +1,7 @@
 // Stands in for the legal-forms module: records what its PDF view is asked
 // to show and the legal forms it is asked to fill.
 
-#include "core/pdf/show_pdf.h"
-#include "core/people/legal_form_export.h"
+#include "core/pdf/pelmira_exports.h"
 #include "core/tests/plugins/recorded_call.h"
 
 static std::vector<RecordedCall> g_calls;

@@ -5,7 +5,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
-#include "core/people/legal_form_export.h"
+#include "core/pdf/pelmira_exports.h"
 #include "core/people/notes_exports.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"

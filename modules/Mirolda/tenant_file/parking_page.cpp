@@ -6,7 +6,7 @@
 #include "controls/scheduled/future_command_runner.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "core/people/legal_form_export.h"
+#include "core/pdf/pelmira_exports.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "modules/Mirolda/tenant_file/info_page.h"

@@ -12,8 +12,8 @@
 
 #include "controls/parking_list.h"
 #include "core/modules/module_call.h"
+#include "core/pdf/pelmira_exports.h"
 #include "core/people/legal_form.h"
-#include "core/people/legal_form_export.h"
 #include "core/property/locker.h"
 #include "core/property/parking.h"
 #include "modules/Mirolda/tenant_file/tenant_page.h"

@@ -11,7 +11,7 @@
 #include "controls/db_cbox.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "core/accounting/transaction.h"
-#include "core/people/legal_form_export.h"
+#include "core/pdf/pelmira_exports.h"
 #include "core/property/building.h"
 #include "platform/view_interface.h"
 

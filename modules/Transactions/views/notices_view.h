@@ -11,7 +11,7 @@
 #include "controls/db_cbox.h"
 #include "controls/documents/merge_data_source.h"
 #include "core/modules/module_call.h"
-#include "core/people/legal_form_export.h"
+#include "core/pdf/pelmira_exports.h"
 #include "core/people/notes_exports.h"
 #include "core/property/building.h"
 #include "platform/view_interface.h"
