@@ -7,7 +7,11 @@ extern "C" QString imageType(QString path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("unavail");
-    const QByteArray head = file.read(10);
+    return imageTypeOf(file.read(10));
+}
+
+QString imageTypeOf(const QByteArray& head)
+{
     if (head.size() < 8)
         return QStringLiteral("unavail");
     const auto b = [&](int i) { return quint8(head[i]); };
