@@ -28,6 +28,7 @@ HT_MODULE_EXPORT void ViewReport(DBPERM* session, QWidget* parent, QString reque
 namespace {
 
 using reports::test::fieldFile;
+using reports::test::pdfText;
 
 // Tenants and payroll labels into a page of text: what the processor made can be read back.
 const QByteArray kStylesheet = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -54,17 +55,6 @@ const QByteArray kRefusedStylesheet = R"(<?xml version="1.0" encoding="UTF-8"?>
 <xsl:template match="/"><fo:root><fo:no-such-thing/></fo:root></xsl:template>
 </xsl:stylesheet>
 )";
-
-QString pdfText(const QString& path)
-{
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None)
-        return QStringLiteral("<no PDF at %1>").arg(path);
-    QString text;
-    for (int page = 0; page < document.pageCount(); ++page)
-        text += document.getAllText(page).text() + u'\n';
-    return text;
-}
 
 class FoPrintTest : public reports::test::ReportsSessionTest {
 protected:

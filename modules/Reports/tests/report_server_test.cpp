@@ -264,7 +264,7 @@ TEST_F(ReportServerTest, AThirtySecondCommandAtOnceWaitsUntilOneEnds)
     const auto last = admitted();
     auto readFor = [](QTcpSocket& socket, int milliseconds) {
         QByteArray bytes;
-        pumpUntil(milliseconds, [&] {
+        pumpEventsUntil(milliseconds, [&] {
             socket.waitForReadyRead(5);
             bytes += socket.readAll();
             return false;
@@ -278,7 +278,7 @@ TEST_F(ReportServerTest, AThirtySecondCommandAtOnceWaitsUntilOneEnds)
             busy[i]->write(QStringLiteral("select %1 AS n\x04").arg(i).toUtf8());
             busy[i]->flush();
         }
-        pumpUntil(10000, [&] { return server->commandSlots().available() == 0; });
+        pumpEventsUntil(10000, [&] { return server->commandSlots().available() == 0; });
         EXPECT_EQ(0, server->commandSlots().available());
         // "break" needs no turn: only the want of a place keeps it from its answer.
         last->write("break\x04");

@@ -38,6 +38,7 @@
 namespace {
 
 using namespace ht::reports;
+using reports::test::pdfText;
 using reports::test::pumpEventsUntil;
 
 // A statement of one building's units: a text, an amount and a date per row.
@@ -64,17 +65,6 @@ WHERE building IN ($P{HT_BuildingList}) AND unit <> $P{HT_String_Skip} ORDER BY 
     <textFieldExpression><![CDATA[$F{unit}]]></textFieldExpression></textField></band></detail>
 </jasperReport>
 )";
-
-QString pdfText(const QString& path)
-{
-    QPdfDocument pdf;
-    if (pdf.load(path) != QPdfDocument::Error::None)
-        return QStringLiteral("<no PDF>");
-    QString text;
-    for (int page = 0; page < pdf.pageCount(); ++page)
-        text += pdf.getAllText(page).text() + QLatin1Char('\n');
-    return text;
-}
 
 TEST(JrxmlReport, DeclarationsQueryAndBandTextsAreRead)
 {
