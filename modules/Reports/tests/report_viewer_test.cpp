@@ -4,6 +4,7 @@
 // the launch, writing the PDF of a report stored in Reports.
 
 #include "core/reports/reports_exports.h"
+#include "core/util/temp_directory.h"
 #include "modules/Reports/launch/viewer_start.h"
 #include "modules/Reports/request/report_variables.h"
 #include "modules/Reports/server/report_server.h"
@@ -266,17 +267,17 @@ TEST_F(ReportViewerTest, PrintingUnseenAsksForTheDialogOnlyWhenTheRequestSaysSo)
     EXPECT_FALSE(printReportTable(run.table(), true));
 }
 
-TEST_F(ReportViewerTest, AnEmailedReportIsAPdfInTheTemporaryFolderNamedToTheServer)
+TEST_F(ReportViewerTest, AnEmailedReportIsAPdfInTheProgramsTemporaryFolderNamedToTheServer)
 {
     ViewerRun run;
     ASSERT_TRUE(run.load(options(server->issueToken()))) << run.error().toStdString();
-    EXPECT_FALSE(run.email(QStringLiteral("  ")));
+    EXPECT_FALSE(run.email(QStringLiteral("  "), GetTempDirectory()));
     EXPECT_EQ(QStringLiteral("No e-mail address was given."), run.error());
     EXPECT_TRUE(run.emailedFile().isEmpty());
 
-    ASSERT_TRUE(run.email(QStringLiteral("owner@example.com"))) << run.error().toStdString();
+    ASSERT_TRUE(run.email(QStringLiteral("owner@example.com"), GetTempDirectory())) << run.error().toStdString();
     const QFileInfo sent(run.emailedFile());
-    EXPECT_EQ(QDir(QDir::tempPath()).absolutePath(), sent.absolutePath());
+    EXPECT_EQ(QDir(GetTempDirectory()).absolutePath(), sent.absolutePath());
     EXPECT_TRUE(sent.fileName().startsWith(QStringLiteral("report-"))) << sent.fileName().toStdString();
     EXPECT_TRUE(pdfText(sent.filePath()).contains(QStringLiteral("1250.50")));
     QFile::remove(sent.filePath());

@@ -97,12 +97,12 @@ bool ViewerRun::printWithDialog() const
     return found != m_variables.end() && found->second.trimmed() == QLatin1String("2");
 }
 
-bool ViewerRun::email(const QString& address)
+bool ViewerRun::email(const QString& address, const QString& folder)
 {
     if (address.trimmed().isEmpty())
         return fail(QStringLiteral("No e-mail address was given."));
-    // The program mails a file of the system's temporary folder by its name.
-    const NewFile file = makeNewFileIn(QDir::tempPath(), QStringLiteral("report-"), QStringLiteral(".pdf"));
+    // The program mails a file of its temporary folder, named without a path.
+    const NewFile file = makeNewFileIn(folder, QStringLiteral("report-"), QStringLiteral(".pdf"));
     if (!file.ok())
         return fail(file.error);
     if (!writeReportPdf(m_table, file.path))

@@ -42,9 +42,10 @@ public:
     // "2" asks for the printer dialog when the viewer prints unseen.
     bool printWithDialog() const;
 
-    // Writes the report as a PDF into the system's temporary folder and asks
+    // Writes the report as a PDF into `folder` (the viewer's working folder,
+    // the program's temporary folder, where the program takes it from) and asks
     // the program to mail it to `address`; false with `error()` set on failure.
-    bool email(const QString& address);
+    bool email(const QString& address, const QString& folder);
     // The PDF the last e-mail sent.
     const QString& emailedFile() const { return m_emailedFile; }
 

@@ -5,6 +5,7 @@
 #include "platform/prompt_service.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -80,7 +81,8 @@ void ViewerWindow::email()
                                                   QLineEdit::Normal, QString(), &ok);
     if (!ok)
         return;
-    if (!m_run.email(address))
+    // The launch starts the viewer in the program's temporary folder.
+    if (!m_run.email(address, QDir::currentPath()))
         ht::PromptService::show(m_run.error(), ht::PromptButtons::Ok, ht::PromptIcon::Error, this);
 }
 
