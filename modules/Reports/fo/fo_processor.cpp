@@ -95,13 +95,12 @@ FoOutcome runFoProcessor(const QString& base, QWidget* parent)
     });
 
     process.start();
-    limit.start(timeLimitMs());
-    if (process.state() != QProcess::NotRunning || process.error() != QProcess::FailedToStart) {
+    if (process.state() != QProcess::NotRunning) {
+        limit.start(timeLimitMs());
         wait.show();
-        if (process.state() != QProcess::NotRunning)
-            loop.exec();
+        loop.exec();
+        wait.close();
     }
-    wait.close();
 
     if (process.error() == QProcess::FailedToStart) {
         outcome.problem = QStringLiteral("The report processor \"%1\" could not be started: %2")
