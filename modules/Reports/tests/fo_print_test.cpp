@@ -23,7 +23,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <csignal>
 
 HT_MODULE_EXPORT void PrintReport(DBPERM* session, QWidget* parent, QString request);
 HT_MODULE_EXPORT void ViewReport(DBPERM* session, QWidget* parent, QString request);
@@ -213,7 +212,7 @@ TEST_F(FoPrintTest, AFailedOrHungProcessorIsToldAndNothingOpens)
          "for a; do last=$a; done\nprintf '%%PDF-1.4 left over' > \"$last\"\necho '[ERROR] no font for this'\nexit 2",
          "failed (exit code 2).\n\n[ERROR] no font for this"},
         {"exit 0 without a PDF", "echo 'nothing to do'\nexit 0", "made no PDF.\n\nnothing to do"},
-        {"sleeps past the limit", "echo $$ > '" + pidFile.toUtf8() + "'\nexec sleep 60",
+        {"sleeps past the limit", "sleep 60 &\necho $! > '" + pidFile.toUtf8() + "'\nwait",
          "did not finish within 1 seconds and was stopped.", true},
         {"missing", "", "could not be started"},
     };
@@ -250,12 +249,16 @@ TEST_F(FoPrintTest, AFailedOrHungProcessorIsToldAndNothingOpens)
         EXPECT_TRUE(pelmira.calls().empty());
         EXPECT_TRUE(desktop.isEmpty());
     }
-    // The hung processor is gone, not left running.
+    // The hung processor is gone with what it started, not left running.
     QFile pid(pidFile);
     ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
-    const int hung = pid.readAll().trimmed().toInt();
-    ASSERT_GT(hung, 0);
-    EXPECT_NE(::kill(hung, 0), 0);
+    const QByteArray hung = pid.readAll().trimmed();
+    ASSERT_FALSE(hung.isEmpty());
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(hung)));
+    // Still listed: only as a process that has ended.
+    if (stat.open(QIODevice::ReadOnly)) {
+        EXPECT_EQ(stat.readAll().split(' ').value(2), "Z");
+    }
 }
 
 }  // namespace
