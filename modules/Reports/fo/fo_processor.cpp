@@ -11,6 +11,9 @@
 
 #include <algorithm>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace ht::reports {
 
 namespace {
@@ -72,6 +75,8 @@ FoOutcome runFoProcessor(const QString& base, QWidget* parent)
     process.setProgram(program);
     process.setArguments({QStringLiteral("-xml"), base + QStringLiteral("xml"), QStringLiteral("-xsl"),
                           base + QStringLiteral("xsl"), QStringLiteral("-pdf"), outcome.pdf});
+    // Its own process group, so a processor stopped at the limit takes whatever it started with it.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
 
     QProgressDialog wait(QStringLiteral("Producing the report..."), QString(), 0, 0, parent);
     wait.setWindowTitle(QStringLiteral("Habitrack"));
@@ -95,13 +100,12 @@ FoOutcome runFoProcessor(const QString& base, QWidget* parent)
     });
 
     process.start();
-    limit.start(timeLimitMs());
-    if (process.state() != QProcess::NotRunning || process.error() != QProcess::FailedToStart) {
+    if (process.state() != QProcess::NotRunning) {
+        limit.start(timeLimitMs());
         wait.show();
-        if (process.state() != QProcess::NotRunning)
-            loop.exec();
+        loop.exec();
+        wait.close();
     }
-    wait.close();
 
     if (process.error() == QProcess::FailedToStart) {
         outcome.problem = QStringLiteral("The report processor \"%1\" could not be started: %2")
@@ -109,6 +113,8 @@ FoOutcome runFoProcessor(const QString& base, QWidget* parent)
         return outcome;
     }
     if (timedOut && process.state() != QProcess::NotRunning) {
+        if (const qint64 pid = process.processId(); pid > 0)
+            ::kill(-pid_t(pid), SIGKILL);
         process.kill();
         process.waitForFinished(10000);
         outcome.problem = withLines(QStringLiteral("The report processor \"%1\" did not finish within %2 seconds "

@@ -13,14 +13,16 @@
 #include "tests/support/recording_stand_in.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPdfDocument>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
-#include <csignal>
 
 HT_MODULE_EXPORT void PrintReport(DBPERM* session, QWidget* parent, QString request);
 HT_MODULE_EXPORT void ViewReport(DBPERM* session, QWidget* parent, QString request);
@@ -194,13 +196,14 @@ TEST_F(FoPrintTest, AFailedOrHungProcessorIsToldAndNothingOpens)
         const char* what;
         QByteArray script;  // empty: a program that does not exist
         const char* told;
+        bool hangs = false;
     } cases[] = {
         {"exit code 2 after writing a PDF",
          "for a; do last=$a; done\nprintf '%%PDF-1.4 left over' > \"$last\"\necho '[ERROR] no font for this'\nexit 2",
          "failed (exit code 2).\n\n[ERROR] no font for this"},
         {"exit 0 without a PDF", "echo 'nothing to do'\nexit 0", "made no PDF.\n\nnothing to do"},
-        {"sleeps past the limit", "echo $$ > '" + pidFile.toUtf8() + "'\nexec sleep 60",
-         "did not finish within 1 seconds and was stopped."},
+        {"sleeps past the limit", "sleep 60 &\necho $! > '" + pidFile.toUtf8() + "'\nwait",
+         "did not finish within 1 seconds and was stopped.", true},
         {"missing", "", "could not be started"},
     };
     for (const auto& c : cases) {
@@ -211,22 +214,41 @@ TEST_F(FoPrintTest, AFailedOrHungProcessorIsToldAndNothingOpens)
                                            folder.filePath(QStringLiteral("no-such-processor")));
         else
             useProcessor(c.script);
+        // While the processor runs, the program answers and shows that it waits.
+        int ticks = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+        ticker.start(50);
+        QString waitText;
+        QTimer::singleShot(300, [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* wait = qobject_cast<QProgressDialog*>(window); wait && wait->isVisible())
+                    waitText = wait->labelText();
+        });
         QElapsedTimer clock;
         clock.start();
         PrintReport(&session, nullptr, QStringLiteral("Report Name=Cheque MICR Style;Item ID=-1"));
         EXPECT_LT(clock.elapsed(), 30000);
+        if (c.hangs) {
+            EXPECT_GE(ticks, 10);
+            EXPECT_EQ(waitText, "Producing the report...");
+        }
         ASSERT_EQ(prompts.texts().size(), 1);
         EXPECT_TRUE(prompts.texts().front().contains(QLatin1String(c.told))) << prompts.texts().front().toStdString();
         EXPECT_EQ(printerRuns, 0);
         EXPECT_TRUE(pelmira.calls().empty());
         EXPECT_TRUE(desktop.isEmpty());
     }
-    // The hung processor is gone, not left running.
+    // The hung processor is gone with what it started, not left running.
     QFile pid(pidFile);
     ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
-    const int hung = pid.readAll().trimmed().toInt();
-    ASSERT_GT(hung, 0);
-    EXPECT_NE(::kill(hung, 0), 0);
+    const QByteArray hung = pid.readAll().trimmed();
+    ASSERT_FALSE(hung.isEmpty());
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(hung)));
+    // Still listed: only as a process that has ended.
+    if (stat.open(QIODevice::ReadOnly)) {
+        EXPECT_EQ(stat.readAll().split(' ').value(2), "Z");
+    }
 }
 
 }  // namespace
