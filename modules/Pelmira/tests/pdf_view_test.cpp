@@ -17,9 +17,11 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QImage>
 #include <QPdfDocument>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 
@@ -41,6 +43,24 @@ QString allText(QPdfDocument* document)
     for (int page = 0; page < document->pageCount(); ++page)
         text += document->getAllText(page).text();
     return text;
+}
+
+// The view asks for its pages' pictures when it is first drawn and gets them
+// from a worker thread: the picture is taken once they are there.
+void screenshot(QWidget* view, const QString& name)
+{
+    const auto drawn = [view] {
+        const QImage picture = view->grab().toImage();
+        // Inside the page: the scroll bars' arrows are dark too.
+        for (int y = 20; y < picture.height() - 40; y += 2)
+            for (int x = 20; x < picture.width() - 40; x += 2)
+                if (qGray(picture.pixel(x, y)) < 100)
+                    return true;
+        return false;
+    };
+    for (int tries = 0; tries < 30 && !drawn(); ++tries)
+        QTest::qWait(100);
+    ht::test::saveScreenshot(view, name);
 }
 
 class PdfViewTest : public ht::test::SqlSessionTest {
@@ -120,7 +140,7 @@ TEST_F(PdfViewTest, AFormIsShownFilledWithItsSignatureAndAReportAsItIs)
     for (const char* shown : {"Notice to End your Tenancy", "Unit 4) 12 KING ST", "Arrears of 950.00", "since March",
                               "SIGNATURE"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << " in " << text.toStdString();
-    ht::test::saveScreenshot(form.get(), QStringLiteral("pdf_view_filled_form"));
+    screenshot(form.get(), QStringLiteral("pdf_view_filled_form"));
 
     const QString reportPdf = dir.filePath(QStringLiteral("report.pdf"));
     pelmira::test::writeReport(reportPdf, {QStringLiteral("Rent roll"), QStringLiteral("12 King St  Unit 4  950.00")});
@@ -128,7 +148,7 @@ TEST_F(PdfViewTest, AFormIsShownFilledWithItsSignatureAndAReportAsItIs)
     EXPECT_EQ(reportPdf, report->shownPdf());
     EXPECT_EQ(reportPdf, report->filledPdf());
     EXPECT_TRUE(allText(report->document()).contains(QStringLiteral("Rent roll")));
-    ht::test::saveScreenshot(report.get(), QStringLiteral("pdf_view_report"));
+    screenshot(report.get(), QStringLiteral("pdf_view_report"));
     EXPECT_TRUE(prompted.empty());
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
