@@ -37,14 +37,6 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QString allText(QPdfDocument* document)
-{
-    QString text;
-    for (int page = 0; page < document->pageCount(); ++page)
-        text += document->getAllText(page).text();
-    return text;
-}
-
 // The view asks for its pages' pictures when it is first drawn and gets them
 // from a worker thread: the picture is taken once they are there.
 void screenshot(QWidget* view, const QString& name)
@@ -136,7 +128,7 @@ TEST_F(PdfViewTest, AFormIsShownFilledWithItsSignatureAndAReportAsItIs)
     const std::unique_ptr<CPDFView> form = open(templatePdf, fdfPath, CPDFView::Review, 0);
     EXPECT_NE(templatePdf, form->shownPdf());
     EXPECT_EQ(QPdfDocument::Status::Ready, form->document()->status());
-    const QString text = allText(form->document());
+    const QString text = pelmira::test::pdfText(*form->document());
     for (const char* shown : {"Notice to End your Tenancy", "Unit 4) 12 KING ST", "Arrears of 950.00", "since March",
                               "SIGNATURE"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << " in " << text.toStdString();
@@ -147,7 +139,7 @@ TEST_F(PdfViewTest, AFormIsShownFilledWithItsSignatureAndAReportAsItIs)
     const std::unique_ptr<CPDFView> report = open(reportPdf, QString(), CPDFView::Review, 0);
     EXPECT_EQ(reportPdf, report->shownPdf());
     EXPECT_EQ(reportPdf, report->filledPdf());
-    EXPECT_TRUE(allText(report->document()).contains(QStringLiteral("Rent roll")));
+    EXPECT_TRUE(pelmira::test::pdfText(*report->document()).contains(QStringLiteral("Rent roll")));
     screenshot(report.get(), QStringLiteral("pdf_view_report"));
     EXPECT_TRUE(prompted.empty());
     EXPECT_TRUE(prompts.texts().isEmpty());
