@@ -1,17 +1,15 @@
 #include "controls/documents/merge_fields.h"
 
 #include "controls/documents/html_document.h"
-#include "core/image/image_convert.h"
+#include "core/image/picture_file.h"
 #include "core/util/evaluator.h"
 #include "core/util/month_arithmetic.h"
-#include "core/util/temp_directory.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
 #include <QMenu>
-#include <QTemporaryFile>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextImageFormat>
@@ -236,19 +234,7 @@ QString regroupPostal(const QString& postal)
 
 QString SignaturePictureFile(const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
-        return QString();
-    // The stored bytes as they are, then their JPEG copy, each a new "img" file of the run's folder.
-    const QString pattern = GetTempDirectory() + QStringLiteral("imgXXXXXX");
-    QTemporaryFile stored(pattern);
-    QTemporaryFile jpeg(pattern);
-    if (!stored.open() || stored.write(bytes) != bytes.size() || !stored.flush() || !jpeg.open())
-        return QString();
-    jpeg.close();
-    if (!ConvertImage(stored.fileName(), jpeg.fileName(), QStringLiteral("jpg")))
-        return QString();
-    jpeg.setAutoRemove(false);
-    return jpeg.fileName();
+    return convertedPictureFile(bytes, QStringLiteral("img"), QString(), QStringLiteral("jpg"));
 }
 
 QString customFieldOwner(int recordType)

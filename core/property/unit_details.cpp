@@ -7,31 +7,22 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/property_sql.h"
 #include "core/records/restriction_value.h"
-#include "core/util/temp_directory.h"
+#include "core/util/temp_file.h"
 #include "platform/prompt_service.h"
 #include "platform/zip_package.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 
 HT_IMPLEMENT_RECORD(UNITDETAILS, CDBItem)
 
 namespace {
 
-// A file of the run's temporary folder holding `bytes`, kept after the call;
-// its path, or an empty text when it could not be written.
+// A new file of the run's temporary folder holding `bytes`, kept after the call;
+// its path, or an empty text when it could not be made.
 QString unitDetailsTempFile(const char* prefix, const char* suffix, const QByteArray& bytes)
 {
-    QTemporaryFile file(GetTempDirectory() + QLatin1String(prefix) + QStringLiteral("XXXXXX") + QLatin1String(suffix));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return QString();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.remove();
-        return QString();
-    }
-    return file.fileName();
+    return ht::makeTempFile(QLatin1String(prefix), QLatin1String(suffix), bytes).path;
 }
 
 std::optional<QByteArray> unitDetailsReadFile(const QString& path)

@@ -1,21 +1,16 @@
 #include "modules/Castova/unit_details_pictures.h"
 
 #include "core/image/image_convert.h"
-#include "core/util/temp_directory.h"
+#include "core/util/temp_file.h"
 
 #include <QFile>
 #include <QImageReader>
-#include <QTemporaryFile>
 
 namespace castova {
 
 QString newTempPicturePath(const QString& prefix)
 {
-    QTemporaryFile file(GetTempDirectory() + prefix + QStringLiteral("XXXXXX.jpg"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return QString();
-    return file.fileName();
+    return ht::makeTempFile(prefix, QStringLiteral(".jpg")).path;
 }
 
 CUnitDetailsItem::Picture pictureForChosenFile(const QString& path)
