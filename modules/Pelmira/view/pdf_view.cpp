@@ -9,7 +9,6 @@
 #include "platform/file_chooser.h"
 #include "platform/prompt_service.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QPdfDocument>
 #include <QPdfView>
@@ -146,8 +145,10 @@ bool CPDFView::sendByMail()
     CIMapi mail;
     mail.Subject(QStringLiteral("File for review"));
     mail.Attach(path, kAttachment);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int sent = mail.Send();
-    QApplication::restoreOverrideCursor();
-    return sent == 1;
+    // The mail program shows the message; a failure it reports is told by Send, a missing one here.
+    if (mail.Send() == 1)
+        return true;
+    if (!CIMapi::HasEmail())
+        tell(this, QStringLiteral("No mail program is set up to send the form."));
+    return false;
 }
