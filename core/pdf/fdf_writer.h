@@ -43,8 +43,9 @@ public:
     // The signature button takes its look from the page named "face1" of the
     // stamp PDF beside the FDF. Written once; later calls are ignored.
     void addSignature(const QString& stampFileName);
-    // The form's file name (beside the FDF) and the closing lines. Returns
-    // whether every write of the file succeeded.
+    // The form's file name (beside the FDF) and the closing lines; a file
+    // made by createInTempFolder is closed. Returns whether every write of the
+    // file succeeded.
     bool finish(const QString& formFileName);
 
     // No write has failed so far.

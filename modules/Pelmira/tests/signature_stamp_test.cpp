@@ -47,6 +47,12 @@ struct PdfRead {
     }
 };
 
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 PdfRead readWithQpdf(const QString& path)
 {
     QProcess qpdf;
@@ -68,7 +74,8 @@ TEST_F(SignatureStampTest, OnePageAsLargeAsThePictureNamedFace1)
     buffer.open(QIODevice::WriteOnly);
     picture.save(&buffer, "PNG");
 
-    const QString path = pelmira::MakeSignatureStamp(building(hex(png)), &session);
+    const int id = building(hex(png));
+    const QString path = pelmira::MakeSignatureStamp(id, &session);
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(GetTempDirectory()).absolutePath());
     const PdfRead pdf = readWithQpdf(path);
@@ -93,7 +100,14 @@ TEST_F(SignatureStampTest, OnePageAsLargeAsThePictureNamedFace1)
     const QJsonArray names =
         pdf.object(rootRef).value("/Names").toObject().value("/Pages").toObject().value("/Names").toArray();
     EXPECT_EQ(names, QJsonArray({"u:face1", pageRef}));
+
+    // A second form of the same building gets a stamp of its own.
+    const QByteArray first = readAll(path);
+    const QString second = pelmira::MakeSignatureStamp(id, &session);
+    EXPECT_NE(second, path);
+    EXPECT_EQ(readAll(path), first);
     QFile::remove(path);
+    QFile::remove(second);
 }
 
 TEST_F(SignatureStampTest, NoSignatureGivesNoStampAndNoFile)
