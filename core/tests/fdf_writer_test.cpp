@@ -1,3 +1,4 @@
+#include "core/pdf/fdf_reader.h"
 #include "core/pdf/fdf_writer.h"
 #include "core/util/temp_directory.h"
 
@@ -118,6 +119,41 @@ TEST(FdfWriterTest, FailedWriteIsReported)
     ht::FdfWriter writer(buffer);
     EXPECT_FALSE(writer.ok());
     EXPECT_FALSE(writer.finish("form.pdf"));
+}
+
+// What the PDF view fills into the form is what was written.
+TEST(FdfWriterTest, ReadBackAsWritten)
+{
+    const QString cyrillic = QString::fromUtf8("Щербаков Ѝ(Њ)");
+    const QByteArray file = written([&](ht::FdfWriter& w) {
+        w.addField("unit", "Unit 4)");
+        w.addField("folder", "C:\\x\\");
+        w.addField("name", cyrillic);
+        w.addField("note", QString::fromUtf8("first (line)\nsecond é ç"));
+        w.addField("empty", "");
+        w.addState("b12c96nfsigned_by", "RA");
+        w.addSignature("stamp_x1.pdf");
+    });
+    const ht::FdfData read = ht::parseFdf(file);
+    EXPECT_TRUE(read.complete);
+    EXPECT_EQ(read.form, "kqzvmxnbta.pdf");
+    ASSERT_EQ(read.fields.size(), 7u);
+    const std::pair<const char*, QString> texts[] = {
+        {"unit", "Unit 4)"}, {"folder", "C:\\x\\"},
+        {"name", cyrillic},  {"note", QString::fromUtf8("first (line)\nsecond é ç")},
+        {"empty", ""},
+    };
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        EXPECT_EQ(read.fields[i].name, texts[i].first);
+        EXPECT_EQ(read.fields[i].value, texts[i].second) << texts[i].first;
+        EXPECT_FALSE(read.fields[i].isState);
+    }
+    EXPECT_EQ(read.fields[5].name, "b12c96nfsigned_by");
+    EXPECT_EQ(read.fields[5].value, "RA");
+    EXPECT_TRUE(read.fields[5].isState);
+    EXPECT_EQ(read.fields[6].name, "button1");
+    EXPECT_EQ(read.fields[6].appearanceFile, "stamp_x1.pdf");
+    EXPECT_EQ(read.fields[6].appearancePage, "face1");
 }
 
 // Two forms filled at the same moment never share a file.

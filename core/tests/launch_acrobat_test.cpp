@@ -2,6 +2,8 @@
 #include "core/tests/plugins/recorded_call.h"
 #include "core/util/temp_directory.h"
 #include "platform/desktop_services.h"
+#include "platform/view_interface.h"
+#include "shell/tests/recording_host_frame.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/test_modules.h"
@@ -14,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <optional>
+
 namespace {
 
 using Action = ht::DesktopServices::Action;
@@ -21,24 +25,53 @@ using Action = ht::DesktopServices::Action;
 const QByteArray kStampLine = "<< /T (button1)/APRef << /N << /F (stamp_123.pdf)/Name (face1)>> >> >>";
 const QByteArray kFormLine = "]/F (form_456.pdf)>>";
 
-// The legal-forms module is played by a test module that records what its
-// PDF view is asked to show; the desktop by a handler that records requests.
-class LaunchAcrobatTest : public ::testing::Test {
+// The legal-forms module is the real one, whose PDF view requests reach a
+// recording frame, or a test module that records what its PDF view is asked
+// to show (the parameter says which); the desktop is a handler that records
+// requests.
+class LaunchAcrobatTest : public ::testing::TestWithParam<bool> {
 protected:
+    bool realModule() const { return GetParam(); }
+
     void SetUp() override
     {
         ht::DesktopServices::setHandler([this](Action action, const QString& path) {
             desktop.emplace_back(action, path);
             return true;
         });
-        ASSERT_TRUE(pelmira);
-        calls = &pelmira.calls();
-        calls->clear();
+        if (!realModule()) {
+            pelmira.emplace(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
+            ASSERT_TRUE(*pelmira);
+        }
         temp = GetTempDirectory();
     }
     void TearDown() override
     {
         ht::DesktopServices::setHandler({});
+        pelmira.reset();
+        ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QString());
+    }
+
+    // The view requests made since the last call, as the test module records them.
+    std::vector<RecordedCall> takeCalls()
+    {
+        std::vector<RecordedCall> taken;
+        if (pelmira) {
+            taken.swap(pelmira->calls());
+            return taken;
+        }
+        for (const EXPORTMENU& request : frame.requests) {
+            EXPECT_EQ(6, request.call_type);
+            EXPECT_TRUE(request.view_class && request.view_class->className == std::string("CPDFView"));
+            RecordedCall call;
+            call.function = QStringLiteral("ShowPDF");
+            call.texts = QStringList{request.string_arg, request.stamp_file, request.fdf_file};
+            call.mode = request.building_id;
+            call.recordId = request.record_id;
+            taken.push_back(call);
+        }
+        frame.requests.clear();
+        return taken;
     }
 
     QString file(const QString& name, const QByteArray& content)
@@ -64,24 +97,23 @@ protected:
     // The one view request made: PDF, stamp and FDF.
     QStringList shown()
     {
-        EXPECT_EQ(1u, calls->size());
-        if (calls->size() != 1)
+        const std::vector<RecordedCall> calls = takeCalls();
+        EXPECT_EQ(1u, calls.size());
+        if (calls.size() != 1)
             return {};
-        const RecordedCall call = calls->front();
-        calls->clear();
-        EXPECT_EQ(nullptr, call.pointer);
-        return call.texts;
+        EXPECT_EQ(nullptr, calls.front().pointer);
+        return calls.front().texts;
     }
 
     QTemporaryDir dir;
     QString temp;
-    const ht::test::RecordingStandIn pelmira{QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira")};
-    std::vector<RecordedCall>* calls = nullptr;
+    ht::test::RecordingHostFrame frame;
+    std::optional<ht::test::RecordingStandIn> pelmira;
     std::vector<std::pair<Action, QString>> desktop;
     ht::test::ScriptedPrompts prompts;
 };
 
-TEST_F(LaunchAcrobatTest, FdfNamesTheFormAndStampForThePdfView)
+TEST_P(LaunchAcrobatTest, FdfNamesTheFormAndStampForThePdfView)
 {
     const QString fallback = QStringLiteral("/forms/blank.pdf");
     struct Case {
@@ -114,7 +146,7 @@ TEST_F(LaunchAcrobatTest, FdfNamesTheFormAndStampForThePdfView)
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
-TEST_F(LaunchAcrobatTest, OnlyAPathEndingInFdfIsReadAsFdf)
+TEST_P(LaunchAcrobatTest, OnlyAPathEndingInFdfIsReadAsFdf)
 {
     const QByteArray content = fdf({kStampLine, kFormLine});
     const QString pdfInFdfFolder = file(QStringLiteral("fdf/report.pdf"), "%PDF-1.4");
@@ -138,22 +170,25 @@ TEST_F(LaunchAcrobatTest, OnlyAPathEndingInFdfIsReadAsFdf)
     EXPECT_EQ((QStringList{QStringLiteral("/forms/blank.pdf"), QString(), QString()}), shown());
 }
 
-TEST_F(LaunchAcrobatTest, ModeRecordAndFrameGoToTheView)
+TEST_P(LaunchAcrobatTest, ModeRecordAndFrameGoToTheView)
 {
     const QString path = file(QStringLiteral("form.fdf"), fdf({kStampLine, kFormLine}));
-    QWidget frame;
+    QWidget window;
     for (int mode : {0, 1, 2}) {
         SCOPED_TRACE(mode);
-        LaunchAcrobat(path, mode, 77 + mode, mode == 1 ? &frame : nullptr, QString());
-        ASSERT_EQ(1u, calls->size());
-        EXPECT_EQ(mode, calls->front().mode);
-        EXPECT_EQ(77 + mode, calls->front().recordId);
-        EXPECT_EQ(mode == 1 ? &frame : nullptr, calls->front().frame);
-        calls->clear();
+        LaunchAcrobat(path, mode, 77 + mode, mode == 1 ? &window : nullptr, QString());
+        const std::vector<RecordedCall> calls = takeCalls();
+        ASSERT_EQ(1u, calls.size());
+        EXPECT_EQ(mode, calls.front().mode);
+        EXPECT_EQ(77 + mode, calls.front().recordId);
+        // The real module asks the frame whatever the window; the window only hears that the view opened.
+        if (!realModule()) {
+            EXPECT_EQ(mode == 1 ? &window : nullptr, calls.front().frame);
+        }
     }
 }
 
-TEST_F(LaunchAcrobatTest, WithoutTheViewTheDesktopTakesTheFile)
+TEST_P(LaunchAcrobatTest, WithoutTheViewTheDesktopTakesTheFile)
 {
     const QString path = file(QStringLiteral("form.fdf"), fdf({kStampLine, kFormLine}));
     // No module, or a module without the export: silently to the desktop.
@@ -169,8 +204,13 @@ TEST_F(LaunchAcrobatTest, WithoutTheViewTheDesktopTakesTheFile)
                                                                {Action::Open, path}};
         EXPECT_EQ(expected, desktop);
     }
-    EXPECT_TRUE(calls->empty());
+    EXPECT_TRUE(takeCalls().empty());
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Modules, LaunchAcrobatTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& module) {
+                             return std::string(module.param ? "RealPelmira" : "StandIn");
+                         });
 
 }  // namespace

@@ -1,12 +1,48 @@
 #include "core/pdf/pelmira_exports.h"
 
+#include "core/modules/module_loader.h"
+#include "modules/Pelmira/pelmira_views.h"
+#include "platform/host_frame.h"
+
+namespace {
+
+// This module's own handle, for the requests it makes of the frame.
+HMODULE pelmiraOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const void*>(&pelmiraOwnHandle)); }
+
+}  // namespace
+
 HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM*, ht::RibbonBar*, CommandMap*, int nextId)
 {
     // The module's buttons come with the screens they open; until then there is nothing to add.
     return nextId;
 }
 
-HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {}; }
+HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {&pelmira::kPdfView}; }
+
+// The frame opens the PDF view on the entry; `window`, when given, is the
+// window that asked for it (the legal forms dialog), told once it was opened.
+HT_MODULE_EXPORT void ShowPDF(void*, const QString& pdf, const QString& stamp, const QString& fdf, int mode,
+                              int recordId, QWidget* window)
+{
+    ht::HostFrame* frame = ht::hostFrame();
+    if (!frame)
+        return;
+    EXPORTMENU request;
+    request.module = QStringLiteral("Pelmira");
+    request.module_handle = pelmiraOwnHandle();
+    request.call_type = 6;
+    request.view_class = &pelmira::kPdfView;
+    request.panel = QStringLiteral("PDF View");
+    request.string_arg = pdf;
+    request.stamp_file = stamp;
+    request.fdf_file = fdf;
+    request.building_id = mode;
+    request.record_id = recordId;
+    frame->runExportMenu(request);
+    if (window)
+        emit pelmira::pdfViewRequests().viewOpened(window);
+}
 
 HT_CHECK_EXPORT(ht::pelmira::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(ht::pelmira::kGetMenuViews, HT_GetMenuViews);
+HT_CHECK_EXPORT(ht::pelmira::kShowPDF, ShowPDF);

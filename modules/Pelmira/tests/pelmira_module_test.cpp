@@ -3,13 +3,22 @@
 
 #include "core/db/dbperm.h"
 #include "core/pdf/pelmira_exports.h"
+#include "modules/Pelmira/pelmira_views.h"
+#include "platform/view_interface.h"
+#include "shell/tests/recording_host_frame.h"
 #include "tests/support/loaded_module.h"
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
+// The module's own export, compiled into the tests as well.
+extern "C" void ShowPDF(void*, const QString& pdf, const QString& stamp, const QString& fdf, int mode, int recordId,
+                        QWidget* window);
+
 namespace {
 
-TEST(PelmiraModuleTest, TheModuleLoadsByNameAndAddsNoButtonWhileItHasNoScreen)
+TEST(PelmiraModuleTest, TheModuleLoadsByNameAddsNoButtonYetAndOffersThePdfView)
 {
     const ht::test::LoadedModule module{QStringLiteral("Pelmira")};
     ASSERT_TRUE(module);
@@ -22,6 +31,67 @@ TEST(PelmiraModuleTest, TheModuleLoadsByNameAndAddsNoButtonWhileItHasNoScreen)
     CommandMap commands;
     EXPECT_EQ(300, menuItems(&session, nullptr, &commands, 300));
     EXPECT_TRUE(commands.empty());
+    const std::vector<const ViewClass*> views = menuViews();
+    ASSERT_EQ(1u, views.size());
+    EXPECT_STREQ("CPDFView", views[0]->className);
+}
+
+TEST(PelmiraModuleTest, ShowPdfAsksTheFrameToOpenThePdfViewWithAndWithoutAWindow)
+{
+    const ht::test::LoadedModule module{QStringLiteral("Pelmira")};
+    ASSERT_TRUE(module);
+    const auto showPdf = module.get(ht::pelmira::kShowPDF);
+    ASSERT_NE(nullptr, showPdf);
+    ht::test::RecordingHostFrame frame;
+    QWidget dialog;
+    showPdf(nullptr, QStringLiteral("/tmp/form.pdf"), QStringLiteral("/tmp/stamp.pdf"), QStringLiteral("/tmp/a.fdf"), 1,
+            42, nullptr);
+    showPdf(nullptr, QStringLiteral("/tmp/report.pdf"), QString(), QString(), 0, 0, &dialog);
+    ASSERT_EQ(2u, frame.requests.size());
+    struct Expected {
+        const char* pdf;
+        const char* stamp;
+        const char* fdf;
+        int mode;
+        int note;
+    };
+    const Expected expected[] = {{"/tmp/form.pdf", "/tmp/stamp.pdf", "/tmp/a.fdf", 1, 42},
+                                 {"/tmp/report.pdf", "", "", 0, 0}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const EXPORTMENU& request = frame.requests[i];
+        EXPECT_EQ(QStringLiteral("Pelmira"), request.module);
+        EXPECT_NE(nullptr, request.module_handle);
+        EXPECT_EQ(6, request.call_type);
+        ASSERT_NE(nullptr, request.view_class);
+        EXPECT_STREQ("CPDFView", request.view_class->className);
+        EXPECT_EQ(QStringLiteral("PDF View"), request.panel);
+        EXPECT_EQ(QString::fromLatin1(expected[i].pdf), request.string_arg);
+        EXPECT_EQ(QString::fromLatin1(expected[i].stamp), request.stamp_file);
+        EXPECT_EQ(QString::fromLatin1(expected[i].fdf), request.fdf_file);
+        EXPECT_EQ(expected[i].mode, request.building_id);
+        EXPECT_EQ(expected[i].note, request.record_id);
+    }
+}
+
+TEST(PelmiraModuleTest, TheWindowThatAskedHearsThatTheViewOpened)
+{
+    QWidget dialog;
+    std::vector<QWidget*> told;
+    const QMetaObject::Connection connection = QObject::connect(
+        &pelmira::pdfViewRequests(), &pelmira::PdfViewRequests::viewOpened, [&](QWidget* window) { told.push_back(window); });
+    {
+        ht::test::RecordingHostFrame frame;
+        ShowPDF(nullptr, QStringLiteral("/tmp/report.pdf"), QString(), QString(), 1, 0, nullptr);
+        ShowPDF(nullptr, QStringLiteral("/tmp/report.pdf"), QString(), QString(), 1, 0, &dialog);
+        EXPECT_EQ(2u, frame.requests.size());
+    }
+    EXPECT_EQ(std::vector<QWidget*>{&dialog}, told);
+
+    // Without a frame nothing opens, and the window hears nothing.
+    ShowPDF(nullptr, QStringLiteral("/tmp/report.pdf"), QString(), QString(), 1, 0, &dialog);
+    EXPECT_EQ(1u, told.size());
+    QObject::disconnect(connection);
 }
 
 }  // namespace
