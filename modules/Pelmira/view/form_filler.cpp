@@ -82,7 +82,7 @@ public:
             return false;
         QPDFPageObjectHelper stampPage(page);
         QPDFObjectHandle picture = m_pdf.copyForeignObject(stampPage.getFormXObjectForPage());
-        const QPDFObjectHandle::Rectangle box = picture.getKey("/BBox").getArrayAsRectangle();
+        const QPDFObjectHandle::Rectangle box = picture.getDict().getKey("/BBox").getArrayAsRectangle();
         const double width = box.urx - box.llx;
         const double height = box.ury - box.lly;
         if (width <= 0 || height <= 0)
