@@ -47,7 +47,7 @@ struct PdfRead {
     }
 };
 
-QByteArray readAll(const QString& path)
+QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -102,10 +102,10 @@ TEST_F(SignatureStampTest, OnePageAsLargeAsThePictureNamedFace1)
     EXPECT_EQ(names, QJsonArray({"u:face1", pageRef}));
 
     // A second form of the same building gets a stamp of its own.
-    const QByteArray first = readAll(path);
+    const QByteArray first = fileBytes(path);
     const QString second = pelmira::MakeSignatureStamp(id, &session);
     EXPECT_NE(second, path);
-    EXPECT_EQ(readAll(path), first);
+    EXPECT_EQ(fileBytes(path), first);
     QFile::remove(path);
     QFile::remove(second);
 }
