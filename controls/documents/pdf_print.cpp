@@ -54,9 +54,10 @@ bool PdfPrint::print(const QString& path, QString* problem)
         printer.setPageSize(QPageSize(points, QPageSize::Point));
         printer.setPageOrientation(points.width() > points.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
         if (page == 0 ? !painter.begin(&printer) : !printer.newPage()) {
-            tell(problem, printer.printerName().isEmpty()
-                              ? QStringLiteral("No default printer is set up.")
-                              : QStringLiteral("The printer \"%1\" cannot be used.").arg(printer.printerName()));
+            tell(problem,
+                 printer.printerName().isEmpty()
+                     ? QStringLiteral("No default printer is set up.")
+                     : QStringLiteral("The printer \"%1\" cannot be used.").arg(printer.printerName()));
             return false;
         }
         const int dpi = std::min(printer.resolution(), kLargestDpi);

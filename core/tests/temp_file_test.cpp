@@ -24,7 +24,8 @@ QByteArray readAll(const QString& path)
 
 TEST(NewTempFile, MadeInTheRunsFolderWithItsBytesAndKept)
 {
-    const ht::NewFile made = ht::makeTempFile(QStringLiteral("img_"), QStringLiteral(".jpg"), QByteArray("\x00\xff\x01", 3));
+    const ht::NewFile made = ht::makeTempFile(QStringLiteral("img_"), QStringLiteral(".jpg"),
+                                              QByteArray("\x00\xff\x01", 3));
     ASSERT_TRUE(made.ok()) << made.error.toStdString();
     EXPECT_TRUE(made.error.isEmpty());
     const QFileInfo info(made.path);

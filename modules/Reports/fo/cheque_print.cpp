@@ -58,8 +58,8 @@ void CChequePrint::Print()
     }
     QString problem;
     if (!ht::PdfPrint::print(run.pdf, &problem))
-        ht::PromptService::show(QStringLiteral("The report could not be printed.\n\n") + problem,
-                                ht::PromptButtons::Ok, ht::PromptIcon::Error, parent);
+        ht::PromptService::show(QStringLiteral("The report could not be printed.\n\n") + problem, ht::PromptButtons::Ok,
+                                ht::PromptIcon::Error, parent);
 }
 
 namespace ht::reports {

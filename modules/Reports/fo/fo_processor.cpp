@@ -27,8 +27,8 @@ QString processorProgram()
 
 int timeLimitMs()
 {
-    const quint32 seconds =
-        SettingsStore::readDword(SettingsStore::optionsKey(), foTimeLimitSetting()).value_or(kFoDefaultTimeLimitSeconds);
+    const quint32 seconds = SettingsStore::readDword(SettingsStore::optionsKey(), foTimeLimitSetting())
+                                .value_or(kFoDefaultTimeLimitSeconds);
     return int(std::clamp<quint32>(seconds == 0 ? kFoDefaultTimeLimitSeconds : seconds, 1, 3600)) * 1000;
 }
 
@@ -108,8 +108,8 @@ FoOutcome runFoProcessor(const QString& base, QWidget* parent)
     }
 
     if (process.error() == QProcess::FailedToStart) {
-        outcome.problem = QStringLiteral("The report processor \"%1\" could not be started: %2")
-                              .arg(program, process.errorString());
+        outcome.problem =
+            QStringLiteral("The report processor \"%1\" could not be started: %2").arg(program, process.errorString());
         return outcome;
     }
     if (timedOut && process.state() != QProcess::NotRunning) {
@@ -126,12 +126,13 @@ FoOutcome runFoProcessor(const QString& base, QWidget* parent)
     }
     const QString output = QString::fromLocal8Bit(process.readAll());
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        outcome.problem = withLines(process.exitStatus() == QProcess::NormalExit
-                                        ? QStringLiteral("The report processor \"%1\" failed (exit code %2).")
-                                              .arg(program)
-                                              .arg(process.exitCode())
-                                        : QStringLiteral("The report processor \"%1\" stopped unexpectedly.").arg(program),
-                                    output);
+        outcome.problem =
+            withLines(process.exitStatus() == QProcess::NormalExit
+                          ? QStringLiteral("The report processor \"%1\" failed (exit code %2).")
+                                .arg(program)
+                                .arg(process.exitCode())
+                          : QStringLiteral("The report processor \"%1\" stopped unexpectedly.").arg(program),
+                      output);
         return outcome;
     }
     const QFileInfo pdf(outcome.pdf);

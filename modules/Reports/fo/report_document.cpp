@@ -124,7 +124,8 @@ QString WriteReportDocument(ReportDocumentBuilder& b, int reportId, int sort, in
     b.Erase();
     if (!b.session())
         return QString();
-    CResultSet result = b.session()->MakeResultSet(sql("SELECT xsltfo, ReportFile FROM Reports WHERE ID = ?", reportId));
+    CResultSet result =
+        b.session()->MakeResultSet(sql("SELECT xsltfo, ReportFile FROM Reports WHERE ID = ?", reportId));
     const CRow row = result.GetNextRow();
     if (!row)
         return QString();

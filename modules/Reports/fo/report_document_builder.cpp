@@ -7,6 +7,9 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+#include <iterator>
+
 namespace ht::reports {
 
 namespace {
@@ -28,8 +31,8 @@ QString sqlTokenValue(const QString& value)
 QString joinedQuery(const QString& query, const QString& joinColumn, const QString& parentId)
 {
     const QString condition = (findAfterFirst(query, QStringLiteral("WHERE")) >= 0 ? QStringLiteral(" AND ")
-                                                                                   : QStringLiteral(" WHERE ")) +
-                              joinColumn + QStringLiteral(" = ") + parentId + u' ';
+                                                                                   : QStringLiteral(" WHERE "))
+        + joinColumn + QStringLiteral(" = ") + parentId + u' ';
     QString joined = query;
     const qsizetype groupBy = findAfterFirst(query, QStringLiteral("GROUP BY"));
     if (groupBy >= 0)
@@ -39,29 +42,64 @@ QString joinedQuery(const QString& query, const QString& joinColumn, const QStri
     return joined;
 }
 
+namespace {
+
+struct KindNames {
+    const char* table;
+    const char* element;
+};
+
+// Kinds 0 to 27; 28 to 39 are those of 27.
+constexpr KindNames kKindNames[] = {
+    {"Buildings", "Building"},
+    {"Apts", "Unit"},
+    {"TenantInfo", "TenantInformation"},
+    {"People", "Occupants"},
+    {"TenantHistory", "Transaction"},
+    {"Parking", "Parking"},
+    {"FutureItems", "FutureItem"},
+    {"People", "Occupants"},
+    {"Apts", "Unit"},
+    {"TenantInfo", "TenantInformation"},
+    {"TenantHistory", "Transaction"},
+    {"Notes", "LegalForm"},
+    {"UnitFeature", "FeatureDesc"},
+    {"UnitFeatureList", "Features"},
+    {"Contacts", "Contact"},
+    {"Bills", "WorkOrder"},
+    {"companies", "Company"},
+    {"chartofaccounts", "Account"},
+    {"expenseentry", "expenseentry"},
+    {"vendors", "Vendor"},
+    {"payments", "Payment"},
+    {"invoices", "Invoice"},
+    {"generalledger", "GenJournal"},
+    {"deposits", "Deposit"},
+    {"bank_information", "Bank"},
+    {"chargetenant", "Charge"},
+    {"cam_information", "CamInformation"},
+    {"cheque_style_alignment", "size"},
+};
+
+const KindNames* namesOf(int kind)
+{
+    if (kind < 0 || kind >= kReportKinds)
+        return nullptr;
+    return &kKindNames[std::min<size_t>(size_t(kind), std::size(kKindNames) - 1)];
+}
+
+}  // namespace
+
 QString ReportDocumentBuilder::tableOf(int kind)
 {
-    static const char* const tables[] = {
-        "Buildings",       "Apts",       "TenantInfo",      "People",     "TenantHistory",   "Parking",
-        "FutureItems",     "People",     "Apts",            "TenantInfo", "TenantHistory",   "Notes",
-        "UnitFeature",     "UnitFeatureList", "Contacts",   "Bills",      "companies",       "chartofaccounts",
-        "expenseentry",    "vendors",    "payments",        "invoices",   "generalledger",   "deposits",
-        "bank_information", "chargetenant", "cam_information", "cheque_style_alignment"};
-    if (kind < 0 || kind >= kReportKinds)
-        return QString();
-    return QString::fromLatin1(tables[std::min(kind, 27)]);
+    const KindNames* names = namesOf(kind);
+    return names ? QString::fromLatin1(names->table) : QString();
 }
 
 QString ReportDocumentBuilder::elementOf(int kind)
 {
-    static const char* const elements[] = {
-        "Building",   "Unit",      "TenantInformation", "Occupants", "Transaction", "Parking",        "FutureItem",
-        "Occupants",  "Unit",      "TenantInformation", "Transaction", "LegalForm", "FeatureDesc",    "Features",
-        "Contact",    "WorkOrder", "Company",           "Account",   "expenseentry", "Vendor",        "Payment",
-        "Invoice",    "GenJournal", "Deposit",          "Bank",      "Charge",      "CamInformation", "size"};
-    if (kind < 0 || kind >= kReportKinds)
-        return QString();
-    return QString::fromLatin1(elements[std::min(kind, 27)]);
+    const KindNames* names = namesOf(kind);
+    return names ? QString::fromLatin1(names->element) : QString();
 }
 
 const QString* ReportDocumentBuilder::token(const QString& name) const
@@ -138,8 +176,7 @@ void ReportDocumentBuilder::Emit(int kind, const std::vector<QString>& parents, 
             Emit(3, chain, QStringLiteral("Apts.ID"), false);
             Emit(4, chain, QStringLiteral("Apts.ID"), false);
             break;
-        default:
-            break;
+        default: break;
         }
         EndTag();
     }

@@ -12,8 +12,8 @@
 #include "platform/settings_store.h"
 #include "tests/support/recording_stand_in.h"
 
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPdfDocument>
@@ -22,7 +22,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
-
 
 HT_MODULE_EXPORT void PrintReport(DBPERM* session, QWidget* parent, QString request);
 HT_MODULE_EXPORT void ViewReport(DBPERM* session, QWidget* parent, QString request);
@@ -149,9 +148,9 @@ TEST_F(FoPrintTest, ViewShowsTheProcessorsPdf)
     EXPECT_EQ(printerRuns, 0);
 
     const QString text = pdfText(pdf);
-    for (const char* expected : {"Sort LastName Font 10", "Building Maple Court marker [Building ID] for O'Brien",
-                                 "Occupant Ann Tremblay", "Label Salary 2", "Label Salary 3", "Label Rent Bonus",
-                                 "Label Deduction 1", "Label Deduction 5"})
+    for (const char* expected :
+         {"Sort LastName Font 10", "Building Maple Court marker [Building ID] for O'Brien", "Occupant Ann Tremblay",
+          "Label Salary 2", "Label Salary 3", "Label Rent Bonus", "Label Deduction 1", "Label Deduction 5"})
         EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("Overtime"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("Salary 4"))) << text.toStdString();  // replaced by Rent Bonus

@@ -52,7 +52,8 @@ QString elementText(const QString& xml, const QString& name)
 
 TEST(ReportFieldFileTest, RecordsOfBothSectionsInFileOrder)
 {
-    QByteArray bytes = fieldFile({{0, "Name"}, {45, "Skipped"}, {0, "Address"}}, {{-1, "no end mark here"}, {2, "GROUP BY x"}});
+    QByteArray bytes = fieldFile({{0, "Name"}, {45, "Skipped"}, {0, "Address"}},
+                                 {{-1, "no end mark here"}, {2, "GROUP BY x"}});
     bytes += char(1);
     bytes += char(20);
     bytes += "cut short";  // a record the file ends inside
@@ -67,7 +68,9 @@ TEST(ReportFieldFileTest, RecordsOfBothSectionsInFileOrder)
     EXPECT_EQ(records[2].text, "GROUP BY x");
 
     // Each byte is the character of the same value.
-    const auto latin = ht::reports::readFieldFile(fieldFile({{4, "Montr\xe9" "al"}}));
+    const auto latin = ht::reports::readFieldFile(fieldFile({{4,
+                                                              "Montr\xe9"
+                                                              "al"}}));
     ASSERT_EQ(latin.size(), 1u);
     EXPECT_EQ(latin[0].text, QString::fromUtf8("Montréal"));
 }
@@ -115,7 +118,8 @@ TEST(ReportDocumentQueryTest, JoinGoesBeforeGroupByWithWhereOrAnd)
          "SELECT DISTINCT TenantInfo.ID FROM TenantInfo  WHERE Apts.ID = 7 "},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ht::reports::joinedQuery(QString::fromLatin1(c.query), QStringLiteral("Apts.ID"), QStringLiteral("7")),
+        EXPECT_EQ(ht::reports::joinedQuery(QString::fromLatin1(c.query), QStringLiteral("Apts.ID"),
+                                           QStringLiteral("7")),
                   QString::fromLatin1(c.joined));
 }
 
@@ -125,7 +129,8 @@ TEST(ReportDocumentQueryTest, LogosFitSeventyFiveByFifty)
         QSize picture;
         QSize drawn;
     } cases[] = {
-        {{300, 100}, {75, 25}}, {{100, 300}, {16, 50}}, {{60, 40}, {60, 40}}, {{76, 200}, {19, 50}}, {{75, 51}, {73, 50}},
+        {{300, 100}, {75, 25}}, {{100, 300}, {16, 50}}, {{60, 40}, {60, 40}},
+        {{76, 200}, {19, 50}},  {{75, 51}, {73, 50}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ht::reports::logoSize(c.picture), c.drawn) << c.picture.width() << "x" << c.picture.height();
@@ -137,8 +142,8 @@ protected:
     {
         ReportsSessionTest::SetUp();
         recordProblemReports();
-        for (const char* table : {"reports", "buildings", "apts", "tenantinfo", "people", "tenanthistory", "companies",
-                                  "payments"})
+        for (const char* table :
+             {"reports", "buildings", "apts", "tenantinfo", "people", "tenanthistory", "companies", "payments"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
         sql("DELETE FROM options WHERE name IN ('manager_logo', 'front_picture')");
         sql("INSERT INTO buildings (ID, Name, Address) VALUES (1, 'Maple Court', '12 Maple St'),"
@@ -184,8 +189,9 @@ protected:
                           {3, "GROUP BY People.ID"},
                           {3, "JOIN Apts ON Apts.ID = TenantInfo.AptID"},
                           {3, "JOIN TenantInfo ON TenantInfo.ID = People.TenantID"},
-                          {4, "JOIN TenantInfo ON TenantInfo.ID = TenantHistory.TenantID"
-                              " JOIN Apts ON Apts.ID = TenantInfo.AptID"}});
+                          {4,
+                           "JOIN TenantInfo ON TenantInfo.ID = TenantHistory.TenantID"
+                           " JOIN Apts ON Apts.ID = TenantInfo.AptID"}});
     }
 
     QStringList before;
@@ -194,8 +200,8 @@ protected:
 TEST_F(ReportDocumentTest, TwoBuildingsWithTheirUnitsTenantsOccupantsAndTransactions)
 {
     storeReport(40, treeFile(), "<xsl:stylesheet/>\n");
-    for (const char* name : {"cheque_address", "aso_on_cheque", "cheque_gray_box", "cheque_amount_top",
-                             "cheque_amount_left"})
+    for (const char* name :
+         {"cheque_address", "aso_on_cheque", "cheque_gray_box", "cheque_amount_top", "cheque_amount_left"})
         session.options[QString::fromLatin1(name)] = QString();
     for (int i = 0; i < 8; ++i)
         session.options[QStringLiteral("payroll_label_%1").arg(i)] = QString();
@@ -292,8 +298,9 @@ TEST_F(ReportDocumentTest, TwoBuildingsWithTheirUnitsTenantsOccupantsAndTransact
 </Habitrack2>
 )");
     EXPECT_EQ(readText(base + QStringLiteral("xml")), expected);
-    EXPECT_EQ(newFiles(), (QStringList{QFileInfo(base + QStringLiteral("xml")).fileName(),
-                                       QFileInfo(base + QStringLiteral("xsl")).fileName()}));
+    EXPECT_EQ(newFiles(),
+              (QStringList{QFileInfo(base + QStringLiteral("xml")).fileName(),
+                           QFileInfo(base + QStringLiteral("xsl")).fileName()}));
 }
 
 // A request value with quotes and a backslash stays one value in the report's
@@ -327,8 +334,12 @@ TEST_F(ReportDocumentTest, OptionsFollowTheSelectorsAndTokens)
         {"no order", 0, 0, {}, {{"Sort", "Unit"}, {"FontSize", "14"}}, {}},
         {"order -1", -1, 3, {}, {{"Sort", "Unit"}, {"FontSize", "8"}}, {}},
         {"descending, font 4", 5, 4, {}, {{"Sort", "descending"}}, {"FontSize"}},
-        {"items", 1, 1, {{"[Item ID]", "7, 8"}, {"[Item Type]", "Payment"}},
-         {{"ItemID", "7, 8"}, {"ItemType", "Payment"}, {"Sort", "Balance"}, {"FontSize", "12"}}, {}},
+        {"items",
+         1,
+         1,
+         {{"[Item ID]", "7, 8"}, {"[Item Type]", "Payment"}},
+         {{"ItemID", "7, 8"}, {"ItemType", "Payment"}, {"Sort", "Balance"}, {"FontSize", "12"}},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -385,14 +396,16 @@ TEST_F(ReportDocumentTest, TheLogoIsWrittenSmall)
 TEST_F(ReportDocumentTest, APictureColumnBecomesAPngFileOfTheRunsFolder)
 {
     sql(ht::sql("INSERT INTO options (name, value) VALUES ('front_picture', ?)", png(4, 3)));
-    storeReport(44, fieldFile({{0, " (SELECT value FROM options WHERE name='front_picture') AS Picture_Front"},
-                               {0, " NULL AS Picture_Back"},
-                               {0, " 'not a picture' AS Picture_Side"}},
-                              {{0, "WHERE Buildings.ID = 1"}}));
+    storeReport(44,
+                fieldFile({{0, " (SELECT value FROM options WHERE name='front_picture') AS Picture_Front"},
+                           {0, " NULL AS Picture_Back"},
+                           {0, " 'not a picture' AS Picture_Side"}},
+                          {{0, "WHERE Buildings.ID = 1"}}));
     ht::reports::ReportDocumentBuilder b(&session);
     const QString xml = readText(ht::reports::WriteReportDocument(b, 44, 0, 2) + QStringLiteral("xml"));
     const QString front = elementText(xml, QStringLiteral("Front"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_]+\\.png$")).match(front).hasMatch()) << xml.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_]+\\.png$")).match(front).hasMatch())
+        << xml.toStdString();
     QImageReader reader(GetTempDirectory() + front);
     EXPECT_EQ(reader.format(), "png");
     EXPECT_EQ(reader.size(), QSize(4, 3));
