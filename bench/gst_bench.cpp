@@ -5,8 +5,11 @@
 //   reference:   one SELECT of the same sums per account through the bare
 //                client library, totalled in cents as they are read.
 // 200,000 ledger lines of one company over a year on eight classified
-// accounts (two of each type) and an unclassified one. The two alternate
-// within a round, so that a busy machine slows both alike. Each round checks
+// accounts (two of each type) and an unclassified one. Both read the same
+// copy, warmed by one untimed run of each before the rounds; within a round
+// they alternate, and which goes first alternates from round to round, so
+// that neither always meets the caches the other left or a busy machine at
+// the same moment. The figure is the ratio of the medians. Each round checks
 // that both found the same cents.
 //
 // Run by scripts/bench, or against a test server (see scripts/test):
@@ -23,6 +26,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <mysql.h>
@@ -33,7 +37,7 @@ using ht::test::AdminConnection;
 using ht::test::DatabaseTest;
 
 constexpr int kLines = 200000;
-constexpr int kRounds = 7;
+constexpr int kRounds = 15;
 constexpr double kAllowedRatio = 1.5;
 
 ConnectionObjectFn g_newConnection = nullptr;
@@ -109,14 +113,30 @@ void BM_GstSumsAgainstPlainSql(benchmark::State& state)
         accounting::GstRemittance remittance(session.db);
         const accounting::GstPeriod year{1, accounting::GstPeriod::kAllProperties, QDate(2025, 1, 1),
                                          QDate(2025, 12, 31)};
+        raw.totals();
+        remittance.calculate(year);
         for (auto _ : state) {
             QElapsedTimer clock;
-            clock.start();
-            const accounting::GstTotals expected = raw.totals();
-            const double reference = clock.nsecsElapsed() / 1e9;
-            clock.restart();
-            const auto found = remittance.calculate(year);
-            const double calculation = clock.nsecsElapsed() / 1e9;
+            accounting::GstTotals expected;
+            std::optional<accounting::GstTotals> found;
+            double reference = 0, calculation = 0;
+            const auto timeReference = [&] {
+                clock.start();
+                expected = raw.totals();
+                reference = clock.nsecsElapsed() / 1e9;
+            };
+            const auto timeCalculation = [&] {
+                clock.start();
+                found = remittance.calculate(year);
+                calculation = clock.nsecsElapsed() / 1e9;
+            };
+            if (referenceSeconds.size() % 2 == 0) {
+                timeReference();
+                timeCalculation();
+            } else {
+                timeCalculation();
+                timeReference();
+            }
             if (!found || found->revenueCents != expected.revenueCents
                 || found->collectedCents != expected.collectedCents || found->paidCents != expected.paidCents)
                 throw std::runtime_error("the calculation does not find the reference's sums");
@@ -139,9 +159,13 @@ void BM_GstSumsAgainstPlainSql(benchmark::State& state)
     }
     const double reference = ht::bench::median(referenceSeconds);
     const double calculation = ht::bench::median(calculationSeconds);
-    std::printf("%d ledger lines, median of %zu rounds: reference %.0f ms, calculation %.0f ms, ratio %.2f (at most "
-                "%.1f)\n",
-                kLines, calculationSeconds.size(), reference * 1000, calculation * 1000, calculation / reference,
+    const auto [referenceLow, referenceHigh] = std::minmax_element(referenceSeconds.begin(), referenceSeconds.end());
+    const auto [calculationLow, calculationHigh] =
+        std::minmax_element(calculationSeconds.begin(), calculationSeconds.end());
+    std::printf("%d ledger lines, median of %zu rounds: reference %.0f ms (%.0f-%.0f), calculation %.0f ms "
+                "(%.0f-%.0f), ratio %.2f (at most %.1f)\n",
+                kLines, calculationSeconds.size(), reference * 1000, *referenceLow * 1000, *referenceHigh * 1000,
+                calculation * 1000, *calculationLow * 1000, *calculationHigh * 1000, calculation / reference,
                 kAllowedRatio);
     std::fflush(stdout);
     if (calculation / reference > kAllowedRatio)

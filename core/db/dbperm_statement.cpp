@@ -13,6 +13,13 @@ ResultKind pendingResultKind(const QString& text)
         return ResultKind::Select;
     if (head.startsWith(QLatin1String("show")) || head.startsWith(QLatin1String("call")))
         return ResultKind::Always;
+    // A change that hands back the rows it made or removed.
+    static const QRegularExpression returning(QStringLiteral("\\bRETURNING\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    if ((head.startsWith(QLatin1String("insert")) || head.startsWith(QLatin1String("replace"))
+         || head.startsWith(QLatin1String("delete")))
+        && text.contains(returning))
+        return ResultKind::Select;
     return ResultKind::None;
 }
 

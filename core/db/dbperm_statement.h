@@ -7,7 +7,8 @@ namespace ht {
 
 // A statement whose result the session keeps for GetResult: its first ten
 // characters, trimmed of spaces and tabs, begin with "select", "show" or
-// "call" (letter case ignored). A SELECT only counts when it gave a result.
+// "call" (letter case ignored), or it is an INSERT, REPLACE or DELETE with a
+// RETURNING clause. A SELECT or RETURNING only counts when it gave a result.
 enum class ResultKind { None, Select, Always };
 ResultKind pendingResultKind(const QString& text);
 

@@ -247,6 +247,9 @@ TEST_F(DbpermQueryTest, StatementClassification)
         {"UPDATE t SET a = @gst", false, K::None, true},
         {"DELETE FROM t", false, K::None, false},
         {"REPLACE INTO t VALUES (1)", false, K::None, false},
+        {"INSERT INTO t SELECT 1 RETURNING id", false, K::Select, false},
+        {"delete from t returning\tid", false, K::Select, false},
+        {"INSERT INTO t (returning_day) VALUES (1)", false, K::None, false},
         {"SELECTED", false, K::Select, false},
         {"(SELECT 1)", false, K::None, false},
         {"SELECT IFNULL(MAX(x),0)+1 INTO @batch", true, K::Select, true},
@@ -279,6 +282,7 @@ TEST_F(DbpermQueryTest, RowReturningStatementsLeaveTheirResultPending)
         {"call q_add_log()", true},  // a CALL counts even without rows
         {"SELECT 4 INTO @four", false},
         {"INSERT INTO q_log (name) VALUES ('p')", false},
+        {"INSERT INTO q_log (name) VALUES ('r') RETURNING name", true},
         {"SET @x = 1", false},
     };
     for (const Case& c : cases) {

@@ -105,8 +105,9 @@ struct InvoiceReads {
 };
 
 // Three statements however many invoices: the invoices (locked when asked),
-// their parts and what other payments that stand paid on them.
-InvoiceReads readInvoices(DBPERM& db, const std::vector<int>& ids, bool cash, int paymentId, bool lockInvoices)
+// their parts and what other payments than `payments` that stand paid on them.
+InvoiceReads readInvoices(DBPERM& db, const std::vector<int>& ids, bool cash, const std::vector<int>& payments,
+                          bool lockInvoices)
 {
     InvoiceReads reads;
     if (ids.empty())
@@ -120,7 +121,8 @@ InvoiceReads readInvoices(DBPERM& db, const std::vector<int>& ids, bool cash, in
                                                  stored("buildingid").intVal()};
     // Under cash accounting the lines still pending, and those this payment
     // itself settled when it was written before.
-    const ht::SqlFragment source = cash ? ht::sql("extraexpenseentry WHERE written IN (0, ?) AND", paymentId)
+    const ht::SqlFragment paymentList = idList(payments);
+    const ht::SqlFragment source = cash ? ht::sql("extraexpenseentry WHERE written IN (0, ?) AND", paymentList)
                                         : ht::trustedSql("expenseentry WHERE");
     CResultSet groups = db.MakeResultSet(
         ht::sql("SELECT recordid, companyid, MAX(id) AS id, MAX(chartid) AS chartid, SUM(amount) AS amount, "
@@ -146,8 +148,8 @@ InvoiceReads readInvoices(DBPERM& db, const std::vector<int>& ids, bool cash, in
     CResultSet paid = db.MakeResultSet(ht::sql(
         "SELECT e.recordid2, e.companyid, e.amount, e.buildingid, e.unitid, e.jobid, e.cam, e.description FROM "
         "expenseentry e JOIN payments p ON p.id = e.recordid WHERE IFNULL(p.voided, 0) != 1 AND e.recordtype = ? AND "
-        "e.recordid2 IN (?) AND e.recordid != ?",
-        kPaymentLines, list, paymentId));
+        "e.recordid2 IN (?) AND e.recordid NOT IN (?)",
+        kPaymentLines, list, paymentList));
     while (const CRow earlier = paid.GetNextRow())
         reads.paid.push_back({earlier("recordid2").intVal(), earlier("companyid").intVal(),
                               earlier("amount").doubleVal(), earlier("buildingid").intVal(),
@@ -298,13 +300,24 @@ std::vector<EXPENSEENTRY> MakeInvoicePaymentLines(DBPERM* db, PAYINVOICE& row, b
 {
     if (!db)
         return {};
-    return planPayment(readInvoices(*db, {row.invoiceid}, cashAccounting, paymentId, false), row, cashAccounting).lines;
+    return planPayment(readInvoices(*db, {row.invoiceid}, cashAccounting, {paymentId}, false), row, cashAccounting)
+        .lines;
 }
 
 bool WriteInvoicePayment(DBPERM* db, int paymentId, COleDateTime date, COleDateTime period,
                          std::vector<PAYINVOICE>& rows)
 {
-    if (!db)
+    std::vector<InvoicePayment> payments(1);
+    payments.front().paymentId = paymentId;
+    payments.front().rows.swap(rows);
+    const bool written = WriteInvoicePayments(db, payments, date, period);
+    rows.swap(payments.front().rows);
+    return written;
+}
+
+bool WriteInvoicePayments(DBPERM* db, std::vector<InvoicePayment>& payments, COleDateTime date, COleDateTime period)
+{
+    if (!db || payments.empty())
         return false;
     const bool dated = date.GetStatus() == COleDateTime::valid;
     const bool hasPeriod = period.GetStatus() == COleDateTime::valid;
@@ -313,47 +326,57 @@ bool WriteInvoicePayment(DBPERM* db, int paymentId, COleDateTime date, COleDateT
         && period.GetMonth() == date.GetMonth())
         period = period.GetMonth() == 12 ? COleDateTime(period.GetYear() + 1, 1, 1, 0, 0, 0)
                                          : COleDateTime(period.GetYear(), period.GetMonth() + 1, 1, 0, 0, 0);
-    // Without a date the payment row's date and period; without a period its period.
-    const ht::SqlFragment dateValue = dated ? ht::sqlDate(date)
-                                            : ht::sql("(SELECT `date` FROM payments WHERE id = ?)", paymentId);
-    const ht::SqlFragment periodValue = dated && hasPeriod
+    const ht::SqlFragment periodDay = dated && hasPeriod
         ? ht::sqlDate(COleDateTime(period.GetYear(), period.GetMonth(), 1, 0, 0, 0))
-        : ht::sql("(SELECT period FROM payments WHERE id = ?)", paymentId);
+        : ht::SqlFragment();
 
     ht::TransactionScope scope(*db);
     CResultSet company = scope.select(ht::sql(
         "SELECT cash_accounting FROM companies, payments WHERE payments.companyid = companies.id AND payments.id = ?",
-        paymentId));
+        payments.front().paymentId));
     const bool cash = company.GetNextRow()(0).intVal() != 0;
-    // The rows' invoices locked and read together: the statements do not grow with the rows.
-    std::vector<int> invoiceIds;
-    for (const PAYINVOICE& row : rows)
-        if (row.amount != 0.0)
-            invoiceIds.push_back(row.invoiceid);
-    const InvoiceReads reads = readInvoices(*db, invoiceIds, cash, paymentId, true);
+    // The rows' invoices locked and read together: the statements do not grow with the rows or the payments.
+    std::vector<int> invoiceIds, paymentIds;
+    for (const InvoicePayment& payment : payments) {
+        paymentIds.push_back(payment.paymentId);
+        for (const PAYINVOICE& row : payment.rows)
+            if (row.amount != 0.0)
+                invoiceIds.push_back(row.invoiceid);
+    }
+    const InvoiceReads reads = readInvoices(*db, invoiceIds, cash, paymentIds, true);
     if (!scope.ok())
         return false;
     std::vector<int> paidIds, unpaidIds, settledIds;
-    ht::SqlFragment values;
-    for (PAYINVOICE& row : rows) {
-        if (row.amount == 0.0)
-            continue;
-        const PaymentPlan plan = planPayment(reads, row, cash);
-        if (plan.lines.empty())
-            continue;
-        (row.paid ? paidIds : unpaidIds).push_back(row.invoiceid);
-        for (const EXPENSEENTRY& line : plan.lines) {
-            if (!isAmount(line.amount))
+    ht::SqlFragment values, settledBy;  // settledBy: the payment that settles each pending line
+    for (InvoicePayment& payment : payments) {
+        const int paymentId = payment.paymentId;
+        // Without a date the payment row's date and period; without a period its period.
+        const ht::SqlFragment dateValue = dated ? ht::sqlDate(date)
+                                                : ht::sql("(SELECT `date` FROM payments WHERE id = ?)", paymentId);
+        const ht::SqlFragment periodValue =
+            dated && hasPeriod ? periodDay : ht::sql("(SELECT period FROM payments WHERE id = ?)", paymentId);
+        for (PAYINVOICE& row : payment.rows) {
+            if (row.amount == 0.0)
                 continue;
-            if (!values.isEmpty())
-                values += ht::trustedSql(", ");
-            values += ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", paymentId, line.chartid,
-                              ht::money(line.amount), line.description, kPaymentLines, row.invoiceid, dateValue,
-                              periodValue, line.buildingid, line.unitid, line.jobid, line.cam, row.companyid,
-                              db->GetUser(), ht::money(line.discount));
+            const PaymentPlan plan = planPayment(reads, row, cash);
+            if (plan.lines.empty())
+                continue;
+            (row.paid ? paidIds : unpaidIds).push_back(row.invoiceid);
+            for (const EXPENSEENTRY& line : plan.lines) {
+                if (!isAmount(line.amount))
+                    continue;
+                if (!values.isEmpty())
+                    values += ht::trustedSql(", ");
+                values += ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", paymentId, line.chartid,
+                                  ht::money(line.amount), line.description, kPaymentLines, row.invoiceid, dateValue,
+                                  periodValue, line.buildingid, line.unitid, line.jobid, line.cam, row.companyid,
+                                  db->GetUser(), ht::money(line.discount));
+            }
+            if (cash && !plan.settledIds.empty()) {
+                settledIds.insert(settledIds.end(), plan.settledIds.begin(), plan.settledIds.end());
+                settledBy += ht::sql(" WHEN id IN (?) THEN ?", idList(plan.settledIds), paymentId);
+            }
         }
-        if (cash)
-            settledIds.insert(settledIds.end(), plan.settledIds.begin(), plan.settledIds.end());
     }
     const bool written =
         (paidIds.empty() || scope.run(ht::sql("UPDATE invoices SET paid = 1 WHERE invoices.id IN (?)", idList(paidIds))))
@@ -365,7 +388,7 @@ bool WriteInvoicePayment(DBPERM* db, int paymentId, COleDateTime date, COleDateT
                                  "discount) VALUES ?",
                                  values)))
         && (settledIds.empty()
-            || scope.run(ht::sql("UPDATE ExtraExpenseEntry SET written = ? WHERE id IN (?)", paymentId,
+            || scope.run(ht::sql("UPDATE ExtraExpenseEntry SET written = CASE ? END WHERE id IN (?)", settledBy,
                                  idList(settledIds))));
     if (!written)
         return false;

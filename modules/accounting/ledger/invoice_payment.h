@@ -56,6 +56,18 @@ std::vector<EXPENSEENTRY> MakeInvoicePaymentLines(DBPERM* db, PAYINVOICE& row, b
 bool WriteInvoicePayment(DBPERM* db, int paymentId, COleDateTime date, COleDateTime period,
                          std::vector<PAYINVOICE>& rows);
 
+// The invoices one payment pays.
+struct InvoicePayment {
+    int paymentId = 0;
+    std::vector<PAYINVOICE> rows;
+};
+
+// WriteInvoicePayment for several payments of one company at once, in as
+// many statements as for one. Meant for payments just made, without lines of
+// their own yet: none of their lines counts as paid for another.
+bool WriteInvoicePayments(DBPERM* db, std::vector<InvoicePayment>& payments, COleDateTime date,
+                          COleDateTime period);
+
 // The ids as numbers between commas, for an IN (...) list.
 ht::SqlFragment idList(const std::vector<int>& ids);
 

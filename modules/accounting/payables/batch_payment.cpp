@@ -23,22 +23,23 @@ namespace batch_payment {
 
 constexpr int kBatchPayments = 1;  // the batch's record type
 
-// The payment's date and period: the cheque date's, or with invoice dates
-// the discount date when the discount is taken, else the due date.
+// The payments' date and period: the cheque date's, or with invoice dates
+// the discount date when the discount is taken (the invoices `discounted`),
+// else the due date.
 struct PaymentDay {
     ht::SqlFragment date;
     ht::SqlFragment period;
 };
 
-PaymentDay paymentDay(const BatchRun& run, const BatchInvoice& invoice)
+PaymentDay paymentDay(const BatchRun& run, const std::vector<int>& discounted)
 {
     if (!run.invoiceDates)
         return {ht::sqlDate(run.chequeDate), ht::sqlDate(ht::firstOfMonth(run.chequeDate))};
-    if (invoice.discount > 0.0)
-        return {ht::trustedSql("invoices.discount_date"),
-                ht::trustedSql("CONCAT(YEAR(invoices.discount_date), '-', MONTH(invoices.discount_date), '-01')")};
-    return {ht::trustedSql("invoices.due_date"),
-            ht::trustedSql("CONCAT(YEAR(invoices.due_date), '-', MONTH(invoices.due_date), '-01')")};
+    const ht::SqlFragment due = ht::trustedSql("invoices.due_date");
+    const ht::SqlFragment day = discounted.empty()
+        ? due
+        : ht::sql("IF(invoices.id IN (?), invoices.discount_date, ?)", idList(discounted), due);
+    return {day, ht::sql("CONCAT(YEAR(?), '-', MONTH(?), '-01')", day, day)};
 }
 
 bool sameAmount(double a, double b) { return std::fabs(a - b) <= 0.005; }
@@ -139,43 +140,63 @@ bool BatchPayment::payInvoices(const BatchRun& run, const std::vector<BatchInvoi
                                const std::vector<int>& vendors)
 {
     ht::TransactionScope scope(m_session);
+    // The invoices that make a payment: each one with "one per invoice", else
+    // each vendor's first; and those whose payment is dated by its discount.
+    std::vector<size_t> payers;
+    std::vector<int> payerIds, discounted;
+    std::map<int, size_t> firstOf;  // by vendor
+    for (size_t i = 0; i < open.size(); ++i) {
+        if (!run.onePerInvoice && !firstOf.try_emplace(vendors[i], i).second)
+            continue;
+        payers.push_back(i);
+        payerIds.push_back(open[i].invoiceId);
+        if (open[i].discount > 0.0)
+            discounted.push_back(open[i].invoiceId);
+    }
+
+    // The payments in one statement, made in the payers' order; each row made
+    // answers with its id and vendor. An invoice whose vendor is gone makes
+    // none: the rows made are matched to the payers by vendor, in order.
     const ht::SqlFragment chequeNumber = run.eft ? ht::sqlText(QStringLiteral("EFT")) : ht::trustedSql("NULL");
-    // Each vendor's payment of the run, by the vendor: the id its insert made.
-    std::map<int, int> paymentOf;
-    // What each payment pays, written together once the payments are made.
-    std::map<int, std::vector<PAYINVOICE>> invoicesOf;
+    const batch_payment::PaymentDay day = batch_payment::paymentDay(run, discounted);
+    CResultSet made = scope.select(ht::sql(
+        "INSERT INTO payments (vendorid, address, memo, itemnumber, `date`, buildingid, unitid, chartid, "
+        "companyid, name, voided, payment_type, period, printed, tax_id, changedby, unique_cheque) SELECT "
+        "invoices.vendorid, CONCAT(vendors.address, '\\n', vendors.address2, IF(vendors.address2 != '', "
+        "'\\n', ''), vendors.city, ', ', IFNULL(pr.shortform, ''), '\\n', vendors.postal), "
+        "TRIM(CONCAT(vendors.accountnumber, ' ', vendors.vendorid)), IF(direct_payment = 1, 'Direct', ?), "
+        "?, invoices.buildingid, invoices.unitid, ?, ?, invoices.name, 0, 0, ?, 0, invoices.tax_id, "
+        "SUBSTRING_INDEX(SYSTEM_USER(), '@', 1), IF(direct_payment = 1 OR ?, NULL, 1) FROM invoices JOIN "
+        "vendors ON vendors.id = invoices.vendorid LEFT JOIN provinces pr ON vendors.province = pr.id "
+        "WHERE invoices.id IN (?) ORDER BY FIELD(invoices.id, ?) RETURNING id, vendorid",
+        chequeNumber, day.date, run.bankAccountId, run.companyId, day.period, run.eft, idList(payerIds),
+        idList(payerIds)));
+    if (!scope.ok())
+        return false;
+    // Each open invoice's payment: its own, or its vendor's first invoice's.
+    std::vector<int> paymentOf(open.size(), 0);
+    for (const size_t payer : payers) {
+        const CRow row = made.GetNextRow();
+        if (!row || row("vendorid").intVal() != vendors[payer]) {
+            m_refused = open[payer].itemNumber;
+            return false;
+        }
+        paymentOf[payer] = row("id").intVal();
+        m_payments.push_back(paymentOf[payer]);
+    }
+
+    // What each payment pays, in the order of the payments.
+    std::vector<InvoicePayment> invoicesOf;
+    std::map<int, size_t> placeOf;  // by payment
+    for (const int payment : m_payments) {
+        placeOf[payment] = invoicesOf.size();
+        invoicesOf.push_back({payment, {}});
+    }
     std::vector<int> paid;
     ht::SqlFragment links;
     for (size_t i = 0; i < open.size(); ++i) {
         const BatchInvoice& invoice = open[i];
-        const int vendor = vendors[i];
-        auto payment = paymentOf.find(vendor);
-        if (run.onePerInvoice || payment == paymentOf.end()) {
-            const batch_payment::PaymentDay day = batch_payment::paymentDay(run, invoice);
-            if (!scope.run(ht::sql(
-                    "INSERT INTO payments (vendorid, address, memo, itemnumber, `date`, buildingid, unitid, chartid, "
-                    "companyid, name, voided, payment_type, period, printed, tax_id, changedby, unique_cheque) SELECT "
-                    "invoices.vendorid, CONCAT(vendors.address, '\\n', vendors.address2, IF(vendors.address2 != '', "
-                    "'\\n', ''), vendors.city, ', ', IFNULL(pr.shortform, ''), '\\n', vendors.postal), "
-                    "TRIM(CONCAT(vendors.accountnumber, ' ', vendors.vendorid)), IF(direct_payment = 1, 'Direct', ?), "
-                    "?, invoices.buildingid, invoices.unitid, ?, ?, invoices.name, 0, 0, ?, 0, invoices.tax_id, "
-                    "SUBSTRING_INDEX(SYSTEM_USER(), '@', 1), IF(direct_payment = 1 OR ?, NULL, 1) FROM invoices JOIN "
-                    "vendors ON vendors.id = invoices.vendorid LEFT JOIN provinces pr ON vendors.province = pr.id "
-                    "WHERE invoices.id = ?",
-                    chequeNumber, day.date, run.bankAccountId, run.companyId, day.period, run.eft,
-                    invoice.invoiceId)))
-                return false;
-            // No row made (the vendor is gone): no id of another insert is taken.
-            const int made = m_session.GetAffectedRows() == 1 ? m_session.LastInsertID() : 0;
-            if (made <= 0) {
-                m_refused = invoice.itemNumber;
-                return false;
-            }
-            payment = paymentOf.insert_or_assign(vendor, made).first;
-            m_payments.push_back(made);
-        }
-        const int paymentId = payment->second;
-
+        const int paymentId = run.onePerInvoice ? paymentOf[i] : paymentOf[firstOf[vendors[i]]];
         PAYINVOICE row;
         row.invoiceid = invoice.invoiceId;
         row.discount = invoice.discount;
@@ -184,7 +205,7 @@ bool BatchPayment::payInvoices(const BatchRun& run, const std::vector<BatchInvoi
         row.apchartid = -1;
         row.companyid = run.companyId;
         row.amount_due = invoice.outstanding;
-        invoicesOf[paymentId].push_back(row);
+        invoicesOf[placeOf[paymentId]].rows.push_back(row);
         if (!links.isEmpty())
             links += ht::trustedSql(", ");
         links += ht::sql("(?, ?)", paymentId, invoice.invoiceId);
@@ -195,9 +216,8 @@ bool BatchPayment::payInvoices(const BatchRun& run, const std::vector<BatchInvoi
     COleDateTime date = run.chequeDate;
     if (run.invoiceDates)
         date.SetStatus(COleDateTime::invalid);
-    for (const int paymentId : m_payments)
-        if (!WriteInvoicePayment(&m_session, paymentId, date, date, invoicesOf[paymentId]))
-            return false;
+    if (!WriteInvoicePayments(&m_session, invoicesOf, date, date))
+        return false;
 
     // A bank line against each line written for the invoices (discount lines
     // too), on its payment's own day. A vendor paid directly is queued once

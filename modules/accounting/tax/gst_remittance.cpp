@@ -28,34 +28,44 @@ ht::SqlFragment propertyFilter(const GstPeriod& period)
 // The property the invoice and its lines carry: -1 for both special choices.
 int invoiceProperty(const GstPeriod& period) { return period.propertyId >= 1 ? period.propertyId : -1; }
 
-bool fillSums(ht::TransactionScope& scope, const GstPeriod& period)
+// The period's sums, one row per classified account with entries, into the
+// session's gst_sums, and their totals. The sums are read by a plain SELECT,
+// a snapshot that locks no ledger line, and written back from the cents read.
+std::optional<GstTotals> fillSums(ht::TransactionScope& scope, const GstPeriod& period)
 {
-    return scope.run(ht::trustedSql("DELETE FROM gst_sums"))
-        && scope.run(
-            ht::sql(
-                "INSERT INTO gst_sums (revenue, gst_collected, gst_paid, type, chartid) SELECT "
-                "-SUM(IF(g.type = 0, CAST(e.amount AS DECIMAL(12,2)), 0)), "
-                "-SUM(IF((g.type = 1 AND e.amount < 0) OR g.type = 3, CAST(e.amount AS DECIMAL(12,2)), 0)), "
-                "SUM(IF((g.type = 1 AND e.amount > 0) OR g.type = 2, CAST(e.amount AS DECIMAL(12,2)), 0)), g.type, "
-                "g.chartid FROM expenseentry e, gst_types g WHERE e.chartid = g.chartid AND e.`date` BETWEEN ? AND ? "
-                "AND e.companyid = ?",
+    CResultSet sums = scope.select(
+        ht::sql("SELECT -SUM(IF(g.type = 0, CAST(e.amount AS DECIMAL(12,2)), 0)) AS revenue, "
+                "-SUM(IF((g.type = 1 AND e.amount < 0) OR g.type = 3, CAST(e.amount AS DECIMAL(12,2)), 0)) AS "
+                "collected, SUM(IF((g.type = 1 AND e.amount > 0) OR g.type = 2, CAST(e.amount AS DECIMAL(12,2)), 0)) "
+                "AS paid, g.type, g.chartid FROM expenseentry e, gst_types g WHERE e.chartid = g.chartid AND "
+                "e.`date` BETWEEN ? AND ? AND e.companyid = ?",
                 day(period.from), day(period.to), period.companyId)
-            + propertyFilter(period) + ht::trustedSql(" GROUP BY g.chartid"));
-}
-
-std::optional<GstTotals> readTotals(ht::TransactionScope& scope)
-{
-    CResultSet result = scope.select(ht::trustedSql(
-        "SELECT SUM(revenue) AS revenue, SUM(gst_collected) AS collected, SUM(gst_paid) AS paid FROM gst_sums"));
-    const CRow row = result.GetNextRow();
-    if (!row)
+        + propertyFilter(period) + ht::trustedSql(" GROUP BY g.chartid"));
+    if (!scope.ok())
         return std::nullopt;
-    const auto revenue = centsFromText(row("revenue").str());
-    const auto collected = centsFromText(row("collected").str());
-    const auto paid = centsFromText(row("paid").str());
-    if (!revenue || !collected || !paid)
+    GstTotals totals;
+    ht::SqlFragment rows;
+    while (const CRow row = sums.GetNextRow()) {
+        const auto revenue = centsFromText(row("revenue").str());
+        const auto collected = centsFromText(row("collected").str());
+        const auto paid = centsFromText(row("paid").str());
+        if (!revenue || !collected || !paid)
+            return std::nullopt;
+        totals.revenueCents += *revenue;
+        totals.collectedCents += *collected;
+        totals.paidCents += *paid;
+        if (!rows.isEmpty())
+            rows += ht::trustedSql(", ");
+        // Whole cents over 100: the server's exact decimal division.
+        rows += ht::sql("(? / 100, ? / 100, ? / 100, ?, ?)", *revenue, *collected, *paid, row("type").intVal(),
+                        row("chartid").intVal());
+    }
+    if (!scope.run(ht::trustedSql("DELETE FROM gst_sums"))
+        || (!rows.isEmpty()
+            && !scope.run(ht::sql("INSERT INTO gst_sums (revenue, gst_collected, gst_paid, type, chartid) VALUES ?",
+                                  rows))))
         return std::nullopt;
-    return GstTotals{*revenue, *collected, *paid};
+    return totals;
 }
 
 }  // namespace
@@ -78,9 +88,7 @@ std::optional<GstTotals> GstRemittance::calculate(const GstPeriod& period)
     if (!createSumsTable())
         return std::nullopt;
     ht::TransactionScope scope(m_session);
-    std::optional<GstTotals> totals;
-    if (fillSums(scope, period))
-        totals = readTotals(scope);
+    const std::optional<GstTotals> totals = fillSums(scope, period);
     if (!totals)
         scope.fail();
     if (!scope.commit())
@@ -100,9 +108,7 @@ GstRemittance::Outcome GstRemittance::create(const GstPeriod& period, const GstI
         scope.commit();
         return outcome;
     };
-    if (!fillSums(scope, period))
-        return refuse(Outcome::Failed);
-    const std::optional<GstTotals> totals = readTotals(scope);
+    const std::optional<GstTotals> totals = fillSums(scope, period);
     if (!totals)
         return refuse(Outcome::Failed);
     m_totals = *totals;

@@ -306,6 +306,43 @@ TEST_F(InvoicePaymentTest, APaymentWrittenAgainSeesThePendingLinesItSettled)
               value(QStringLiteral("SELECT GROUP_CONCAT(written ORDER BY ID) FROM extraexpenseentry")));
 }
 
+// A batch writes the lines of all its new payments at once: each payment's
+// lines, its own date and period, and the pending lines it settles stay its own.
+TEST_F(InvoicePaymentTest, SeveralPaymentsWrittenAtOnceKeepTheirOwn)
+{
+    makeInvoice(true);
+    sql(QStringLiteral("INSERT INTO invoices (ID, Name, APChartID, BuildingID, UnitID, CompanyID) VALUES (60, "
+                       "'Birch', 20, 1, 2, 3)"));
+    sql(QStringLiteral("INSERT INTO extraexpenseentry (ID, RecordType, RecordID, RecordID2, ChartID, Amount, "
+                       "buildingid, Description, companyid, `date`) VALUES (601, %1, 60, 0, 33, 25, 1, 'Gutter', 3, "
+                       "'2014-03-01')")
+            .arg(accounting::kPendingInvoiceLines));
+    sql(QStringLiteral("INSERT INTO payments (iD, ItemNumber, Memo, Name, `Date`, period, CompanyID) VALUES (7, '1', "
+                       "'', 'Acme', '2014-03-12', '2014-03-01', 3), (8, '2', '', 'Birch', '2014-04-20', '2014-04-01', "
+                       "3)"));
+    std::vector<accounting::InvoicePayment> payments(2);
+    const std::pair<int, double> paid[] = {{50, 100.0}, {60, 25.0}};
+    for (size_t i = 0; i < 2; ++i) {
+        payments[i].paymentId = int(7 + i);
+        PAYINVOICE row;
+        row.invoiceid = paid[i].first;
+        row.amount = paid[i].second;
+        row.paid = true;
+        row.companyid = 3;
+        row.amount_due = paid[i].second;
+        payments[i].rows.push_back(row);
+    }
+    ASSERT_TRUE(accounting::WriteInvoicePayments(&session, payments, invalidDay(), invalidDay()));
+    EXPECT_EQ((std::vector<QStringList>{{"7", "50", "32", "40.00", "2014-03-12", "2014-03-01"},
+                                        {"7", "50", "31", "60.00", "2014-03-12", "2014-03-01"},
+                                        {"8", "60", "33", "25.00", "2014-04-20", "2014-04-01"}}),
+              rows(QStringLiteral("SELECT RecordID, RecordID2, ChartID, FORMAT(Amount, 2), `date`, period FROM "
+                                  "expenseentry WHERE RecordType = 1 ORDER BY ID")));
+    EXPECT_EQ(QStringLiteral("7,7,0,8"),
+              value(QStringLiteral("SELECT GROUP_CONCAT(written ORDER BY ID) FROM extraexpenseentry")));
+    EXPECT_EQ(QStringLiteral("1,1"), value(QStringLiteral("SELECT GROUP_CONCAT(Paid ORDER BY ID) FROM invoices")));
+}
+
 TEST_F(InvoicePaymentTest, NothingForARowPaidNothing)
 {
     makeInvoice(false);
