@@ -17,6 +17,7 @@
 #include "tests/system/cheque_steps.h"
 #include "tests/system/unreconcile_steps.h"
 #include "tests/system/unpaid_steps.h"
+#include "tests/system/notes_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -829,6 +830,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (auto part : {setUpSteps, moveInSteps, chargeSteps, paymentSteps, reviewSteps, openItemSteps, accountingSetUpSteps, accountingSteps})
         for (Step& step : part(mainWindow))
             all.push_back(std::move(step));
+    for (Step& step : notesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : chequeSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : chartSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : companySteps(mainWindow)) all.push_back(std::move(step));
