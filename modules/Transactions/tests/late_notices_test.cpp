@@ -97,6 +97,15 @@ protected:
         *script = NotesStandInScript();
     }
 
+    // The forms' stand-in, and the real notes module in its place in the program folder.
+    void useRealNotes()
+    {
+        m_pelmira.emplace(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
+        ASSERT_TRUE(*m_pelmira);
+        forms = &m_pelmira->calls();
+        forms->clear();
+    }
+
     // The view as the frame opens it on `property`, its list loaded.
     CNotPaid& open(int property = kProperty)
     {
@@ -426,6 +435,49 @@ TEST_F(LateNoticesTest, APrintNoteThatStoredNothingMailsNothingAndFilesNothing)
         EXPECT_TRUE(batched().isEmpty()) << batched().join(' ').toStdString();
         EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
         notes->clear();
+        forms->clear();
+    }
+}
+
+// The same with the real notes module: a letter whose row is refused is told
+// by the module and, like a missing template, leaves nothing to mail or batch,
+// whichever note the session inserted last.
+TEST_F(LateNoticesTest, WithTheRealNotesModuleALetterNotFiledMailsNothingAndFilesNothing)
+{
+    const QString refusedText = QStringLiteral("A letter could not be filed; the letters after it were not printed.");
+    const struct {
+        const char* name;
+        bool templateGone;
+        bool refused;
+        const char* before;
+        QStringList told;
+    } cases[] = {{"the template is gone", true, false, "27, 5", {}},
+                 {"the letter's row is refused", false, true, "27, 5", {refusedText}},
+                 {"the last insert was an earlier letter to the same tenant", true, false, "12, 6", {}}};
+    useRealNotes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("DELETE FROM batches"));
+        ht::test::LocalHttpServer service;
+        useMailService(service);
+        open();
+        choose(CNotPaid::kSendBoth, QStringLiteral("0"), c.templateGone ? 71 : kTemplate);
+        view->emailBox->setChecked(true);
+        tick({kLee});
+        session.PerformQuery(
+            QStringLiteral("INSERT INTO notes (TableID, RecordID, Description) VALUES (%1, 'Earlier')").arg(c.before),
+            nullptr, 1);
+        const QString notesBefore = value(QStringLiteral("SELECT COUNT(*) FROM notes"));
+        if (c.refused)
+            failOn(QStringLiteral("notes"), QStringLiteral("INSERT"));
+        prompts.clear();
+        view->previewButton->click();
+        clearFailures();
+        EXPECT_TRUE(view->runLetters().empty());
+        EXPECT_FALSE(service.request(300).received) << "no letter was mailed";
+        EXPECT_TRUE(batched().isEmpty()) << batched().join(' ').toStdString();
+        EXPECT_EQ(notesBefore, value(QStringLiteral("SELECT COUNT(*) FROM notes")));
+        EXPECT_EQ(c.told, prompts.texts()) << prompts.texts().join('|').toStdString();
         forms->clear();
     }
 }
