@@ -158,11 +158,19 @@ bool mergeCallPass(HtmlDocument& document, const QString& opening, const QString
 
 }  // namespace
 
+QStringList MergeFields::datePictures()
+{
+    const QLocale locale;
+    QStringList pictures;
+    for (const auto form : {QLocale::ShortFormat, QLocale::LongFormat, QLocale::NarrowFormat})
+        pictures << locale.dateFormat(form);
+    return pictures;
+}
+
 void MergeFields::addDateKeys(FieldMap& fields, const QDateTime& now)
 {
     const QLocale locale;
-    for (const auto form : {QLocale::ShortFormat, QLocale::LongFormat, QLocale::NarrowFormat}) {
-        const QString picture = locale.dateFormat(form);
+    for (const QString& picture : datePictures()) {
         const QString key = QStringLiteral("Date(") + picture + u')';
         if (!fields.contains(key))
             fields.insert(key, locale.toString(now.date(), picture));

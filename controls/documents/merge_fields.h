@@ -16,6 +16,7 @@
 #include "controls/documents/merge_data_source.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 class QMenu;
 
@@ -28,6 +29,8 @@ public:
     // Adds "Date(" + picture + ")" for each of the user's date pictures, `now`
     // written with it, where the map has no such key yet.
     static void addDateKeys(FieldMap& fields, const QDateTime& now);
+    // The user's date pictures, as date fields take them: short, long, narrow.
+    static QStringList datePictures();
     // True when at least one field was replaced.
     static bool replace(HtmlDocument& document, const FieldMap& fields, const QDateTime& now);
 };

@@ -50,6 +50,9 @@ bool CWebBrowserPrint::Print(bool noPrompt)
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Habitrack Document"));
     ht::DocumentPaginator::setUpPrinter(printer, m_pNote->NoteHeader);
+    // The bin is this print's own: the user's default printer keeps its settings.
+    printer.setPaperSource(m_pNote->NoteHeader.paperSource == QLatin1String("Manual") ? QPrinter::Manual
+                                                                                       : QPrinter::Auto);
     m_printStatus = QStringLiteral("printing");
     const auto& hook = webPrintHooks().setUpPrinter;
     bool go = true;
@@ -88,18 +91,20 @@ QString CWebBrowserPrint::GetPaperSize(unsigned long) const { return QStringLite
 
 QString CWebBrowserPrint::GetDefaultPrinterName() { return QPrinterInfo::defaultPrinterName(); }
 
-void CWebBrowserPrint::Initialize(QMenu* menu)
+int CWebBrowserPrint::Initialize(QMenu* menu)
 {
+    int answer = 0;
     if (m_pNote) {
         for (QWidget* window = m_pOwner; window; window = window->parentWidget()) {
             if (auto* source = dynamic_cast<ht::MergeDataSource*>(window)) {
-                source->OnGetData(m_map, menu);
+                answer = source->OnGetData(m_map, menu);
                 break;
             }
         }
     }
     m_time = QDateTime::currentDateTime();
     ht::MergeFields::addDateKeys(m_map, m_time);
+    return answer;
 }
 
 bool CWebBrowserPrint::ReplaceData()

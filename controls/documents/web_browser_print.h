@@ -35,7 +35,8 @@ public:
     // The editor's document, or null when there is no editor or it holds no letter document.
     ht::HtmlDocument* GetDocument() const;
 
-    // Prints on the note's page layout; `noPrompt` prints at once, otherwise the
+    // Prints on the note's page layout and paper source ("Manual" the manual
+    // feed, anything else the automatic bin); `noPrompt` prints at once, otherwise the
     // printer dialog comes first. False without a document or a note, or
     // while this thread holds the database connection (platform/user_wait_guard.h).
     bool Print(bool noPrompt);
@@ -50,8 +51,9 @@ public:
     static QString GetDefaultPrinterName();
 
     // Asks the owner window's first merge-data source up its parents for fields
-    // and menu items, then adds the date keys of the user's date pictures.
-    void Initialize(QMenu* menu);
+    // and menu items, then adds the date keys of the user's date pictures. The
+    // source's answer: 0 when none filled the map.
+    int Initialize(QMenu* menu);
     // Merges the fields of the whole document; true when one was replaced.
     bool ReplaceData();
     // Replaces the editor's selection by the text, as HTML when `html` is set.

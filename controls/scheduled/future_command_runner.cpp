@@ -7,6 +7,7 @@
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
+#include "core/people/notes_exports.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 
@@ -120,6 +121,15 @@ bool FutureCommandRunner::callModule(const FutureCommand& command)
     const int b = CNumber::parseInt(three ? fields[3] : fields.mid(3).join(QLatin1Char(',')));
     const int c = three ? CNumber::parseInt(fields.mid(4).join(QLatin1Char(','))) : 0;
     const ht::MissingExport missing = m_report ? ht::MissingExport::Tell : ht::MissingExport::Quiet;
+    // The letter a move-out stores: PrintNote takes the table id its letters are filed under
+    // besides the three numbers, and a letter it could not print or file is a failed command.
+    if (three && fields[0].compare(QLatin1String(ht::notes::kModule), Qt::CaseInsensitive) == 0
+        && fields[1] == QLatin1String(ht::notes::kPrintNote.name)) {
+        constexpr int kTenantLetter = 12;
+        return ht::BoundExport(fields[0], ht::notes::kPrintNote, missing)
+            .callIfBound(m_session, m_parent, a, b, c, kTenantLetter)
+            .value_or(false);
+    }
     if (three)
         return ht::BoundExport<FutureCall3Fn>(fields[0], fields[1], missing).callIfBound(m_session, m_parent, a, b, c);
     return ht::BoundExport<FutureCall2Fn>(fields[0], fields[1], missing).callIfBound(m_session, m_parent, a, b);

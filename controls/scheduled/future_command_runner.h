@@ -43,7 +43,8 @@ ht::SqlFragment futureCommandText(const QString& text);
 // The kind-1 commands that run `statements` in order, each ended by its ";".
 QString futureStatementCommands(std::span<const ht::SqlFragment> statements);
 
-// Functions that kind-2 and kind-4 commands call.
+// Functions that kind-2 and kind-4 commands call; "Notes,PrintNote" is called
+// as the notes module declares it, filing its letter as a tenant's (table id 12).
 using FutureCall2Fn = void (*)(DBPERM* session, QWidget* parent, int a, int b);
 using FutureCall3Fn = void (*)(DBPERM* session, QWidget* parent, int a, int b, int c);
 

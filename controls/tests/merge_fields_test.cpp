@@ -169,12 +169,12 @@ TEST(MergeFields, InitializeAsksTheOwnersWindowAndAddsDates)
     editor.m_WebBrowserPrint.m_pOwner = owner;
     QMenu menu;
 
-    editor.m_WebBrowserPrint.Initialize(&menu);  // no note: no request
+    EXPECT_EQ(0, editor.m_WebBrowserPrint.Initialize(&menu));  // no note: no request
     EXPECT_EQ(recordEditor.requests, 0);
     EXPECT_FALSE(editor.m_WebBrowserPrint.m_map.contains("Tenant Name"));
 
     editor.m_WebBrowserPrint.m_pNote = &note;
-    editor.m_WebBrowserPrint.Initialize(&menu);
+    EXPECT_EQ(1, editor.m_WebBrowserPrint.Initialize(&menu));  // the source's answer
     EXPECT_EQ(recordEditor.requests, 1);
     EXPECT_EQ(menu.actions().size(), 1);
     const ht::FieldMap& map = editor.m_WebBrowserPrint.m_map;

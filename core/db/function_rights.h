@@ -37,6 +37,7 @@ enum class Right : int {
     SaveTenant = 27,
     DeleteLockersParking = 28,
     MonthlyPayments = 29,  // "Tenant Payments"
+    Notes = 30,            // notes, letter templates and mail merge
     NsfCharges = 33,  // "NSF Charges"
     FutureTenants = 34,
     AddTransaction = 36,  // "Add Transaction": posting tenant transactions, processing AR deposits

@@ -11,8 +11,12 @@
 #include <map>
 
 class CDBItem;
+class NOTESINFO;
 class QWidget;
 struct ViewClass;
+namespace ht {
+class NoteEditorOwner;
+}
 
 class EXPORTMENU {
 public:
@@ -47,6 +51,8 @@ public:
     QString stamp_file;         // PDF view: the PDF holding the signature stamp
     QString fdf_file;           // PDF view: the FDF file that fills the form
     QString parent_button;      // text of the drop-down button in the panel the entry goes under
+    NOTESINFO* note = nullptr;  // word processor: the note it edits (not owned; outlives the view)
+    ht::NoteEditorOwner* note_owner = nullptr;  // word processor: who stores the note (not owned)
 };
 
 // The host's command map: command id to its entry.

@@ -22,6 +22,9 @@ public:
     virtual void OnSave(NOTESINFO* note, int row) = 0;
     // `editor` shows `note` and may call OnSave until it is destroyed.
     virtual void editorOpened(NOTESINFO* note, QWidget* editor) = 0;
+    // A letter being printed: its editor saves the merged letter at once and,
+    // once printed, closes.
+    virtual bool isPrintJob() const { return false; }
 
 protected:
     ~NoteEditorOwner() = default;
@@ -47,8 +50,15 @@ using ChooseTemplateFn = int (*)(DBPERM* session, QWidget* parent, int firstTab,
 // letter once in the word processor or, for a count above 0, prints that many
 // copies; either way it stores the letter as a Notes row of `tableId` (12 when
 // outside 0..10000) and `recordId`, whose ID is then the session's last insert
-// id. False when the template is not found (0 and -1 included).
+// id. False when the template is not found (0 and -1 included), or when a
+// copy could not be stored: the run stops there and the user is told, and the
+// last insert id is then no letter of this run.
 using PrintNoteFn = bool (*)(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId);
+
+// Exports the host calls by name; neither has an effect of its own: the
+// templates and reprint views open from their ribbon entries.
+using NotesFn = void (*)(DBPERM* session);
+using ReprintBatchFn = void (*)(DBPERM* session, int);
 
 namespace ht::notes {
 inline constexpr char kModule[] = "Notes";
@@ -57,4 +67,6 @@ inline constexpr ModuleExport<NoteFromTemplateFn> kNoteFromTemplate{"NoteFromTem
 inline constexpr ModuleExport<SendUserMessageFn> kSendUserMessage{"SendUserMessage"};
 inline constexpr ModuleExport<ChooseTemplateFn> kChooseTemplate{"ChooseTemplate"};
 inline constexpr ModuleExport<PrintNoteFn> kPrintNote{"PrintNote"};
+inline constexpr ModuleExport<NotesFn> kNotes{"Notes"};
+inline constexpr ModuleExport<ReprintBatchFn> kReprintBatch{"ReprintBatch"};
 }  // namespace ht::notes

@@ -97,6 +97,40 @@ protected:
         *script = NotesStandInScript();
     }
 
+    // The forms' stand-in, and the real notes module in its place in the program folder.
+    void useRealNotes()
+    {
+        m_pelmira.emplace(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
+        ASSERT_TRUE(*m_pelmira);
+        forms = &m_pelmira->calls();
+        forms->clear();
+    }
+
+    // Lee's letter previewed for e-mail and print with `letter` just after the
+    // session inserted another note (`before`: its table and record id), kept
+    // in earlierNote; `refused` makes the letter's row fail.
+    void previewAfterAnotherNote(const ht::test::LocalHttpServer& service, int letter, const char* before,
+                                 bool refused)
+    {
+        sql(QStringLiteral("DELETE FROM batches"));
+        useMailService(service);
+        open();
+        choose(CNotPaid::kSendBoth, QStringLiteral("0"), letter);
+        view->emailBox->setChecked(true);
+        tick({kLee});
+        // The session's last insert is another note.
+        session.PerformQuery(
+            QStringLiteral("INSERT INTO notes (TableID, RecordID, Description) VALUES (%1, 'Earlier')").arg(before),
+            nullptr, 1);
+        earlierNote = session.LastInsertID();
+        ASSERT_GT(earlierNote, kTemplate);
+        if (refused)
+            failOn(QStringLiteral("notes"), QStringLiteral("INSERT"));
+        prompts.clear();
+        view->previewButton->click();
+        clearFailures();
+    }
+
     // The view as the frame opens it on `property`, its list loaded.
     CNotPaid& open(int property = kProperty)
     {
@@ -172,6 +206,7 @@ protected:
     std::unique_ptr<CNotPaid> view;
     std::vector<RecordedCall>* forms = nullptr;
     std::vector<RecordedCall>* notes = nullptr;
+    int earlierNote = 0;
     NotesStandInScript* script = nullptr;
 
 private:
@@ -403,29 +438,47 @@ TEST_F(LateNoticesTest, APrintNoteThatStoredNothingMailsNothingAndFilesNothing)
     useModules();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sql(QStringLiteral("DELETE FROM batches"));
         ht::test::LocalHttpServer service;
-        useMailService(service);
-        open();
-        choose(CNotPaid::kSendBoth, QStringLiteral("0"), c.templateGone ? 71 : kTemplate);
-        view->emailBox->setChecked(true);
-        tick({kLee});
-        // The session's last insert is another note.
-        session.PerformQuery(
-            QStringLiteral("INSERT INTO notes (TableID, RecordID, Description) VALUES (%1, 'Earlier')").arg(c.before),
-            nullptr, 1);
-        ASSERT_GT(session.LastInsertID(), kTemplate);
-        if (c.refused)
-            failOn(QStringLiteral("notes"), QStringLiteral("INSERT"));
-        prompts.clear();
-        view->previewButton->click();
-        clearFailures();
+        previewAfterAnotherNote(service, c.templateGone ? 71 : kTemplate, c.before, c.refused);
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(1, letterCalls().size());
         EXPECT_TRUE(view->runLetters().empty());
         EXPECT_FALSE(service.request(300).received) << "no letter was mailed";
         EXPECT_TRUE(batched().isEmpty()) << batched().join(' ').toStdString();
         EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
         notes->clear();
+        forms->clear();
+    }
+}
+
+// The same with the real notes module: a letter whose row is refused is told
+// by the module and, like a missing template, leaves nothing to mail or batch,
+// whichever note the session inserted last.
+TEST_F(LateNoticesTest, WithTheRealNotesModuleALetterNotFiledMailsNothingAndFilesNothing)
+{
+    const QString refusedText = QStringLiteral("A letter could not be filed; the letters after it were not printed.");
+    const struct {
+        const char* name;
+        bool templateGone;
+        bool refused;
+        const char* before;
+        QStringList told;
+    } cases[] = {{"the template is gone", true, false, "27, 5", {}},
+                 {"the letter's row is refused", false, true, "27, 5", {refusedText}},
+                 {"the last insert was an earlier letter to the same tenant", true, false, "12, 6", {}}};
+    useRealNotes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ht::test::LocalHttpServer service;
+        previewAfterAnotherNote(service, c.templateGone ? 71 : kTemplate, c.before, c.refused);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(view->runLetters().empty());
+        EXPECT_FALSE(service.request(300).received) << "no letter was mailed";
+        EXPECT_TRUE(batched().isEmpty()) << batched().join(' ').toStdString();
+        EXPECT_EQ(QStringLiteral("0"),
+                  value(QStringLiteral("SELECT COUNT(*) FROM notes WHERE ID > %1").arg(earlierNote)))
+            << "no letter was filed";
+        EXPECT_EQ(c.told, prompts.texts()) << prompts.texts().join('|').toStdString();
         forms->clear();
     }
 }

@@ -1,0 +1,85 @@
+#include "modules/Notes/notes_exports.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
+#include "core/menu/export_menu.h"
+#include "core/menu/ribbon_building.h"
+#include "core/modules/module_loader.h"
+#include "core/people/notes_exports.h"
+#include "modules/Notes/notes_opening.h"
+#include "modules/Notes/notes_views.h"
+#include "modules/Notes/print_note.h"
+#include "modules/Notes/template_dlg.h"
+
+namespace {
+
+// This module's own handle: the ribbon loads the entries' icons from it.
+HMODULE notesOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const void*>(&notesOwnHandle)); }
+
+}  // namespace
+
+HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands,
+                                     int nextId)
+{
+    int id = nextId;
+    if (ht::hasRight(session, ht::Right::Notes)) {
+        EXPORTMENU entry;
+        entry.module = QStringLiteral("Notes");
+        entry.module_handle = notesOwnHandle();
+        entry.label = QStringLiteral("Templates");
+        entry.view_name = QStringLiteral("Notes");
+        entry.call_type = 6;
+        entry.order = 80;
+        entry.category = QStringLiteral("Setup");
+        entry.panel = QStringLiteral("Other");
+        entry.view_class = &notes::kTemplateEdit;
+        entry.icon_id = 29092;
+        entry.large_button = false;
+        entry.command_id = id++;
+        AddFindMenuItem(ribbon, entry, commands);
+    }
+    return id;
+}
+
+HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {&notes::kTemplateEdit, &notes::kNotesFormView}; }
+
+HT_MODULE_EXPORT int NotesData(ht::NoteEditorOwner* owner, NOTESINFO* note, DBPERM* session, int)
+{
+    return notes::openNote(owner, note, session);
+}
+
+HT_MODULE_EXPORT int NoteFromTemplate(ht::NoteEditorOwner* owner, NOTESINFO* note, DBPERM* session, int,
+                                      int templateId)
+{
+    return notes::openFromTemplate(owner, note, session, templateId);
+}
+
+HT_MODULE_EXPORT bool PrintNote(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId)
+{
+    return notes::printNote(session, owner, templateId, recordId, count, tableId);
+}
+
+HT_MODULE_EXPORT int ChooseTemplate(DBPERM* session, QWidget* parent, int firstTab, int flags)
+{
+    CTemplateDlg dialog(session, parent);
+    if (flags & 1)
+        dialog.m_sOkCaption = QStringLiteral("&Select");
+    dialog.m_bOfferNone = (flags & 2) != 0;
+    dialog.m_nFirstTab = firstTab;
+    if (dialog.DoModal() != ht::Dialog::IDOK)
+        return 0;
+    return dialog.m_nChosen;
+}
+
+// The templates and reprint views open from their ribbon entries.
+HT_MODULE_EXPORT void Notes(DBPERM*) {}
+HT_MODULE_EXPORT void ReprintBatch(DBPERM*, int) {}
+
+HT_CHECK_EXPORT(notes::kGetMenuItems, HT_GetMenuItems);
+HT_CHECK_EXPORT(notes::kGetMenuViews, HT_GetMenuViews);
+HT_CHECK_EXPORT(ht::notes::kNotesData, NotesData);
+HT_CHECK_EXPORT(ht::notes::kNoteFromTemplate, NoteFromTemplate);
+HT_CHECK_EXPORT(ht::notes::kPrintNote, PrintNote);
+HT_CHECK_EXPORT(ht::notes::kChooseTemplate, ChooseTemplate);
+HT_CHECK_EXPORT(ht::notes::kNotes, Notes);
+HT_CHECK_EXPORT(ht::notes::kReprintBatch, ReprintBatch);

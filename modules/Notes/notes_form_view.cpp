@@ -1,0 +1,427 @@
+#include "modules/Notes/notes_form_view.h"
+
+#include "controls/documents/html_edit_ctrl_ex.h"
+#include "controls/documents/merge_fields.h"
+#include "controls/documents/send_email_dlg.h"
+#include "controls/documents/send_note_as_email.h"
+#include "controls/rename.h"
+#include "core/db/dbperm.h"
+#include "core/menu/export_menu.h"
+#include "core/people/notes_exports.h"
+#include "core/people/notes_info.h"
+#include "core/util/temp_directory.h"
+#include "modules/Notes/date_list.h"
+#include "modules/Notes/default_field_menu.h"
+#include "modules/Notes/note_page_setup.h"
+#include "platform/file_chooser.h"
+#include "platform/host_frame.h"
+#include "platform/prompt_service.h"
+#include "platform/ribbon_bar.h"
+#include "platform/ribbon_button.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QFile>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTemporaryFile>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const QString kUnsaved = QStringLiteral(
+    "This document must be saved before sending it to another user. It is also possible you must first save this "
+    "document's parent record before sending it as an attachment.");
+
+// A new file in the program's temporary folder for a document package; kept after use.
+QString newNoteFile()
+{
+    QTemporaryFile file(GetTempDirectory() + QStringLiteral("note_XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return QString();
+    return file.fileName();
+}
+
+}  // namespace
+
+CNotesFormView::CNotesFormView(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QGridLayout(this);
+    auto* caption = new QLabel(QStringLiteral("Description"), this);
+    m_description = new QLabel(this);
+    m_description->setObjectName(QStringLiteral("description"));
+    m_description->setTextFormat(Qt::PlainText);
+    m_description->setCursor(Qt::PointingHandCursor);
+    m_description->installEventFilter(this);
+    QFont bold = font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    m_description->setFont(bold);
+    auto* tip = new QLabel(QStringLiteral("Tip: To change the description, click rename on the ribbon bar."), this);
+    auto* placeholder = new QWidget(this);
+    layout->addWidget(caption, 0, 0);
+    layout->addWidget(m_description, 0, 1);
+    layout->addWidget(tip, 0, 2, Qt::AlignRight);
+    layout->addWidget(placeholder, 1, 0, 1, 3);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(1, 1);
+    m_editor = new CHtmlEditCtrlEx(this);
+    m_editor->CreateFromStatic(placeholder);
+    m_editor->installEventFilter(this);
+    connect(m_editor, &QTextEdit::textChanged, this, [this] {
+        if (!m_loading)
+            m_modified = true;
+    });
+    m_menu = new QMenu(this);
+    connect(m_menu, &QMenu::triggered, this, [this](QAction* action) {
+        if (action->data().isValid())
+            OnCommand(action->data().toInt());
+    });
+    m_formatTimer.setSingleShot(true);
+    m_formatTimer.setInterval(100);
+    connect(&m_formatTimer, &QTimer::timeout, this, &CNotesFormView::refreshFormatBoxes);
+}
+
+CNotesFormView::~CNotesFormView() = default;
+
+void CNotesFormView::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
+{
+    if (hint == OpenedHint && entry) {
+        m_viewLock = entry->view_lock;
+        FillList(nullptr);
+        if (!entry->note)
+            return;
+        m_note = entry->note;
+        m_owner = entry->note_owner;
+        m_editor->m_WebBrowserPrint.m_pNote = m_note;
+        m_editor->m_WebBrowserPrint.m_pOwner = m_owner ? m_owner->ownerWindow() : nullptr;
+        m_description->setText(m_note->Description);
+        if (m_note->Description.isEmpty())
+            Rename();
+        loadNote();
+        m_printJob = m_owner && m_owner->isPrintJob();
+        m_printDirect = m_note->TableID == -1;
+        if (m_owner)
+            m_owner->editorOpened(m_note, this);
+        if (m_db)
+            mergeHandshake();
+        return;
+    }
+    if (hint != SessionHint || !session)
+        return;
+    m_db = session;
+    if (!m_menu->isEmpty() || !m_note || !m_owner)
+        return;
+    mergeHandshake();
+    if (m_printJob) {
+        // The note must hold the merged letter before it is printed and filed.
+        Save();
+        if (m_printDirect)
+            print(false);
+    }
+}
+
+void CNotesFormView::loadNote()
+{
+    if (m_note->dataLength <= 0)
+        return;
+    const QString path = newNoteFile();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly))
+        return;
+    file.write(m_note->data.left(m_note->dataLength));
+    file.close();
+    m_loading = true;
+    m_editor->SetHTMLFromFile(path, true);
+    m_loading = false;
+}
+
+void CNotesFormView::mergeHandshake()
+{
+    CWebBrowserPrint& document = m_editor->m_WebBrowserPrint;
+    if (document.Initialize(m_menu) == 0) {
+        notes::buildDefaultFieldMenu(*m_menu, document.m_map, m_db);
+        ht::MergeFields::addDateKeys(document.m_map, document.m_time);
+        return;
+    }
+    m_loading = true;
+    const bool replaced = document.ReplaceData();
+    m_loading = false;
+    if (replaced)
+        m_modified = true;
+}
+
+void CNotesFormView::Save()
+{
+    if (!m_note)
+        return;
+    const QString path = newNoteFile();
+    if (path.isEmpty() || !m_editor->SaveHTMLToFile(path)) {
+        ht::PromptService::show(QStringLiteral("The document could not be saved."), ht::PromptButtons::Ok,
+                                ht::PromptIcon::Error, this);
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    m_note->data = file.readAll();
+    m_note->dataLength = int(m_note->data.size());
+    m_note->Description = m_description->text();
+    m_note->changed = 1;
+    if (m_owner)
+        m_owner->OnSave(m_note, m_note->position);
+    m_modified = false;
+}
+
+bool CNotesFormView::Rename()
+{
+    CRename dialog(this);
+    dialog.m_sValue = m_description->text();
+    dialog.m_sSubject = QStringLiteral("document");
+    if (dialog.DoModal() != ht::Dialog::IDOK)
+        return false;
+    m_description->setText(dialog.m_sValue);
+    m_modified = true;
+    return true;
+}
+
+int CNotesFormView::queryClose()
+{
+    if (!m_modified)
+        return 0;
+    switch (ht::PromptService::show(QStringLiteral("Do you want to save the changes?"), ht::PromptButtons::YesNoCancel,
+                                    ht::PromptIcon::Question, this)) {
+    case ht::IDYES: Save(); break;
+    case ht::IDNO: break;
+    default: return 1;
+    }
+    m_modified = false;
+    return 0;
+}
+
+int CNotesFormView::FillList(QTreeWidget*)
+{
+    if (ht::HostFrame* frame = ht::hostFrame())
+        frame->showContextCategory(kEditorContext);
+    return 0;
+}
+
+bool CNotesFormView::isCommandEnabled(int id) const
+{
+    switch (id) {
+    case kSave: return m_modified;
+    case kTable: return false;
+    case kFontName:
+    case kFontSize:
+        // The boxes follow the selection once the ribbon has asked.
+        const_cast<QTimer&>(m_formatTimer).start();
+        return true;
+    default: return true;
+    }
+}
+
+bool CNotesFormView::OnCommand(int id)
+{
+    // The editing commands change the document, copying included.
+    const auto edit = [this](auto&& command) {
+        command();
+        m_modified = true;
+        return true;
+    };
+    switch (id) {
+    case kSave: Save(); return true;
+    case kPrint: print(true); return true;
+    case kPrintDirect: print(false); return true;
+    case kPrintPreview: m_editor->PrintPreview(); return true;
+    case kPageSetup: pageSetup(); return true;
+    case kRename: Rename(); return true;
+    case kFontName:
+        if (QComboBox* box = ribbonBox(kFontName))
+            return edit([&] { m_editor->SetFontName(box->currentText()); });
+        return true;
+    case kFontSize:
+        if (QComboBox* box = ribbonBox(kFontSize)) {
+            const float points = box->currentText().toFloat();
+            if (points > 0)
+                return edit([&] { m_editor->SetFontSize(points); });
+        }
+        return true;
+    case kBold: return edit([&] { m_editor->SetBold(!m_editor->IsBold()); });
+    case kItalic: return edit([&] { m_editor->SetItalic(!m_editor->IsItalic()); });
+    case kUnderline: return edit([&] { m_editor->SetUnderline(!m_editor->IsUnderline()); });
+    case kLeft: return edit([&] { m_editor->SetAlignment(Qt::AlignLeft); });
+    case kCenter: return edit([&] { m_editor->SetAlignment(Qt::AlignHCenter); });
+    case kRight: return edit([&] { m_editor->SetAlignment(Qt::AlignRight); });
+    case kBullets: return edit([&] { m_editor->ToggleList(QTextListFormat::ListDisc); });
+    case kNumbers: return edit([&] { m_editor->ToggleList(QTextListFormat::ListDecimal); });
+    case kLink:
+        if (m_editor->InsertLink())
+            m_modified = true;
+        return true;
+    case kCut: return edit([&] { m_editor->cut(); });
+    case kCopy: return edit([&] { m_editor->copy(); });
+    case kPaste: return edit([&] { m_editor->paste(); });
+    case kSelectAll: m_editor->selectAll(); return true;
+    case kField: m_menu->popup(QCursor::pos()); return true;
+    case kPicture: insertPicture(); return true;
+    case kDate: insertDate(); return true;
+    case kTable: return true;
+    case kSendToUser: sendToUser(); return true;
+    case kEmail: email(); return true;
+    default: break;
+    }
+    int highest = 0;
+    const std::function<void(const QMenu*)> walk = [&](const QMenu* menu) {
+        for (const QAction* action : menu->actions()) {
+            if (action->menu())
+                walk(action->menu());
+            else if (action->data().isValid())
+                highest = std::max(highest, action->data().toInt());
+        }
+    };
+    walk(m_menu);
+    if (id < kFirstField || id > highest)
+        return false;
+    InsertField(QStringLiteral("MENU_") + QString::number(id));
+    return true;
+}
+
+void CNotesFormView::InsertField(const QString& key)
+{
+    const ht::FieldMap& fields = m_editor->m_WebBrowserPrint.m_map;
+    const QString text = fields.value(key, QStringLiteral("<<[") + key + QStringLiteral("]>>"));
+    if (text.startsWith(QLatin1String("Picture")) && fields.contains(text)) {
+        InsertPictureFile(fields.value(text));
+        return;
+    }
+    QTextCursor cursor = m_editor->textCursor();
+    cursor.insertText(text);
+    m_editor->setTextCursor(cursor);
+    m_modified = true;
+}
+
+void CNotesFormView::InsertPictureFile(const QString& path)
+{
+    QImageReader reader(path);
+    const QSize size = notes::insertedPictureSize(reader.size().isValid() ? reader.size() : QSize(0, 0));
+    // The picture goes into the document itself: its path never becomes markup.
+    if (m_editor->m_WebBrowserPrint.InsertPicture(path, size.width(), size.height()))
+        m_modified = true;
+}
+
+void CNotesFormView::insertPicture()
+{
+    const QString path = ht::FileChooser::openFile(
+        this, QStringLiteral("Picture"), QString(),
+        QStringLiteral("Picture file (*.jpg *.bmp *.gif *.wmf *.tif *.tiff *.ico *.png);;All Files (*)"));
+    if (!path.isEmpty())
+        InsertPictureFile(path);
+}
+
+void CNotesFormView::insertDate()
+{
+    CDateList list(this);
+    if (list.DoModal() != ht::Dialog::IDOK || list.m_sPicture.isEmpty())
+        return;
+    // The field itself, not today's date that the map holds under its name: the letter is dated when merged.
+    QTextCursor cursor = m_editor->textCursor();
+    cursor.insertText(QStringLiteral("<<[Date(") + list.m_sPicture + QStringLiteral(")]>>"));
+    m_editor->setTextCursor(cursor);
+    m_modified = true;
+}
+
+void CNotesFormView::print(bool showDialog)
+{
+    m_editor->Print(showDialog);
+    // The print has ended when Print returns: a print job's view is done.
+    if (m_printJob && m_editor->m_WebBrowserPrint.printStatus() == QLatin1String("complete"))
+        ht::closeViewWindow(this);
+}
+
+void CNotesFormView::pageSetup()
+{
+    if (m_note && notes::NotePageSetup::run(*m_note, this))
+        m_modified = true;
+}
+
+bool CNotesFormView::refuseUnsaved()
+{
+    if (m_note && m_note->ID > 0)
+        return false;
+    ht::PromptService::show(kUnsaved, ht::PromptButtons::Ok, ht::PromptIcon::None, this);
+    return true;
+}
+
+void CNotesFormView::sendToUser()
+{
+    // Sending to another user comes with the messages; an unsaved note is refused already.
+    refuseUnsaved();
+}
+
+void CNotesFormView::email()
+{
+    if (refuseUnsaved())
+        return;
+    CSendEmailDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ht::PromptService::show(SendNoteAsEmail(m_db, m_note->ID, dialog.m_strEmail), ht::PromptButtons::Ok,
+                            ht::PromptIcon::None, this);
+}
+
+QString CNotesFormView::fontSizeText() const
+{
+    float points = 0;
+    if (!m_editor->GetFontSize(points) || points <= 0.5f)
+        return QString();
+    // A selection of several sizes has none to show.
+    const QTextCursor selection = m_editor->textCursor();
+    QTextCursor probe(m_editor->document());
+    for (int position = selection.selectionStart() + 1; position <= selection.selectionEnd(); ++position) {
+        probe.setPosition(position);
+        if (probe.charFormat().fontPointSize() != m_editor->textCursor().charFormat().fontPointSize())
+            return QString();
+    }
+    if (points - std::floor(points) <= 0.49f)
+        return QString::number(int(std::floor(points)));
+    return QString::number(double(points), 'f', 1);
+}
+
+QComboBox* CNotesFormView::ribbonBox(int id) const
+{
+    const auto* ribbon = window()->findChild<ht::RibbonBar*>();
+    ht::RibbonButton* button = ribbon ? ribbon->findByCommand(id) : nullptr;
+    return button ? button->findChild<QComboBox*>() : nullptr;
+}
+
+void CNotesFormView::refreshFormatBoxes()
+{
+    if (QComboBox* name = ribbonBox(kFontName))
+        name->setCurrentText(m_editor->GetFontName());
+    if (QComboBox* size = ribbonBox(kFontSize))
+        size->setCurrentText(fontSizeText());
+}
+
+bool CNotesFormView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_description && event->type() == QEvent::MouseButtonRelease) {
+        Rename();
+        return true;
+    }
+    if (watched == m_editor && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_P && key->modifiers() == Qt::ControlModifier) {
+            print(true);
+            return true;
+        }
+        m_modified = true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

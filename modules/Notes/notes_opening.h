@@ -1,0 +1,26 @@
+#pragma once
+// Opening a note by its kind (its table id): documents in the word processor;
+// the kinds the other screens show (saved forms, attachments) are not opened
+// here yet; an id of 20000 and above is no kind at all.
+
+class DBPERM;
+class NOTESINFO;
+
+namespace ht {
+class NoteEditorOwner;
+}
+
+namespace notes {
+
+// Asks the frame to open the word processor on `note`, which `owner` stores.
+void openWordProcessor(NOTESINFO* note, ht::NoteEditorOwner* owner);
+
+// Loads the note's body and attachments when not loaded yet (length -1) and
+// opens it; 0 when nothing was changed in place.
+int openNote(ht::NoteEditorOwner* owner, NOTESINFO* note, DBPERM* session);
+
+// The template's body and description as a new note, opened; 0 when there is
+// no such template.
+int openFromTemplate(ht::NoteEditorOwner* owner, NOTESINFO* note, DBPERM* session, int templateId);
+
+}  // namespace notes

@@ -1,0 +1,13 @@
+#include "modules/Notes/notes_views.h"
+
+#include "modules/Notes/notes_form_view.h"
+#include "modules/Notes/template_edit.h"
+#include "platform/view_interface.h"
+
+namespace notes {
+
+const ViewClass kNotesFormView{"CNotesFormView",
+                               [](QWidget* parent) -> QWidget* { return new CNotesFormView(parent); }};
+const ViewClass kTemplateEdit{"CTemplateEdit", [](QWidget* parent) -> QWidget* { return new CTemplateEdit(parent); }};
+
+}  // namespace notes

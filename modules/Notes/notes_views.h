@@ -1,0 +1,12 @@
+#pragma once
+// The view classes of the module that the main frame opens from its ribbon
+// or from a request of the module.
+
+struct ViewClass;
+
+namespace notes {
+
+extern const ViewClass kNotesFormView;  // CNotesFormView, the word processor
+extern const ViewClass kTemplateEdit;   // CTemplateEdit, the templates view
+
+}  // namespace notes

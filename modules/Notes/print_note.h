@@ -1,0 +1,18 @@
+#pragma once
+// Letters from a stored template: each copy is opened in the word processor,
+// which merges the owner window's fields into it and prints it, and is then
+// filed as a Notes row of the record it was written for.
+
+class DBPERM;
+class QWidget;
+
+namespace notes {
+
+// `count` -1 opens the merged letter for the user and files it, -2 prints
+// once and files nothing, n above 0 prints and files n copies. A table id
+// outside 0..10000 files as 12 (a tenant's letter). False when the template
+// is not found, or when a copy could not be filed (the run stops there, told):
+// the session's last insert id is then no letter of this run.
+bool printNote(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId);
+
+}  // namespace notes

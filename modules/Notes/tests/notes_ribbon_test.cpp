@@ -1,0 +1,68 @@
+// The module as the main program loads it: its ribbon entry by right 30, the
+// views it offers, and its exports under their names.
+
+#include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
+#include "core/menu/export_menu.h"
+#include "core/people/notes_exports.h"
+#include "modules/Notes/notes_exports.h"
+#include "platform/ribbon_bar.h"
+#include "platform/view_interface.h"
+#include "tests/support/loaded_module.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+TEST(NotesRibbon, TheTemplatesRowComesWithRight30)
+{
+    const ht::test::LoadedModule module(QStringLiteral("Notes"));
+    ASSERT_TRUE(module);
+    const auto getMenuItems = module.get(notes::kGetMenuItems);
+    ASSERT_NE(nullptr, getMenuItems);
+    EXPECT_EQ(30, int(ht::Right::Notes));
+    for (const bool granted : {false, true}) {
+        DBPERM session;
+        session.rights.assign(600, 1);
+        session.rights[size_t(ht::Right::Notes)] = granted ? 1 : 0;
+        ht::RibbonBar ribbon;
+        std::map<int, EXPORTMENU> commands;
+        EXPECT_EQ(granted ? 501 : 500, getMenuItems(&session, &ribbon, &commands, 500)) << granted;
+        ASSERT_EQ(granted ? 1u : 0u, commands.size()) << granted;
+        if (!granted)
+            continue;
+        const EXPORTMENU& entry = commands.at(500);
+        EXPECT_EQ(QStringLiteral("Templates"), entry.label);
+        EXPECT_EQ(QStringLiteral("Notes"), entry.module);
+        EXPECT_EQ(QStringLiteral("Notes"), entry.view_name);
+        EXPECT_EQ(6, entry.call_type);
+        EXPECT_EQ(80, entry.order);
+        EXPECT_EQ(QStringLiteral("Setup"), entry.category);
+        EXPECT_EQ(QStringLiteral("Other"), entry.panel);
+        EXPECT_EQ(29092, entry.icon_id);
+        EXPECT_FALSE(entry.large_button);
+        EXPECT_EQ(module.handle(), entry.module_handle);
+        ASSERT_NE(nullptr, entry.view_class);
+        EXPECT_STREQ("CTemplateEdit", entry.view_class->className);
+        const std::unique_ptr<QWidget> view(entry.view_class->create(nullptr));
+        EXPECT_NE(nullptr, ht::viewOf(view.get()));
+    }
+}
+
+TEST(NotesRibbon, TheViewsAndTheExportsCallersBind)
+{
+    const ht::test::LoadedModule module(QStringLiteral("Notes"));
+    ASSERT_TRUE(module);
+    const auto views = module.get(notes::kGetMenuViews);
+    ASSERT_NE(nullptr, views);
+    QStringList names;
+    for (const ViewClass* view : views())
+        names << QString::fromLatin1(view->className);
+    EXPECT_EQ((QStringList{QStringLiteral("CTemplateEdit"), QStringLiteral("CNotesFormView")}), names);
+    EXPECT_NE(nullptr, module.get(ht::notes::kNotesData));
+    EXPECT_NE(nullptr, module.get(ht::notes::kNoteFromTemplate));
+    EXPECT_NE(nullptr, module.get(ht::notes::kPrintNote));
+    EXPECT_NE(nullptr, module.get(ht::notes::kChooseTemplate));
+    EXPECT_NE(nullptr, module.get(ht::notes::kNotes));
+    EXPECT_NE(nullptr, module.get(ht::notes::kReprintBatch));
+}
