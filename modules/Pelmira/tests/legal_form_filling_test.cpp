@@ -12,6 +12,7 @@
 #include "modules/Pelmira/tests/legal_form_fixture.h"
 #include "modules/Pelmira/view/form_filler.h"
 #include "tests/support/recording_stand_in.h"
+#include "tests/support/shown_form.h"
 #include "tests/support/test_picture.h"
 
 #include <QFile>
@@ -62,15 +63,6 @@ protected:
     std::vector<QStringList> notes()
     {
         return rows(QStringLiteral("SELECT TableID, RecordID, Description, LENGTH(Note) FROM notes ORDER BY ID"));
-    }
-    // Every value the FDF gives `name`, in the file's order.
-    static QStringList fdfValues(const ht::FdfData& fdf, const QString& name)
-    {
-        QStringList values;
-        for (const ht::FdfField& field : fdf.fields)
-            if (field.name == name)
-                values << field.value;
-        return values;
     }
 
 private:
@@ -125,9 +117,10 @@ TEST_F(LegalFormFillingTest, TheFilledFormHoldsTheMapUppercasedAndTheDirectLines
     const ht::FdfData fdf = ht::readFdf(fdfPath);
     ASSERT_TRUE(fdf.complete);
     // The landlord's name twice: the direct line as stored, then the map's.
-    EXPECT_EQ((QStringList{"Harbour Homes", "HARBOUR HOMES"}), fdfValues(fdf, QStringLiteral("b12c96nflandlord_name")));
-    EXPECT_EQ(QStringList{"1 June 2014"}, fdfValues(fdf, QStringLiteral("b12c96nfeffective_date_incr")));
-    EXPECT_EQ(QStringList{"MARCH"}, fdfValues(fdf, QStringLiteral("month_text")));
+    EXPECT_EQ((QStringList{"Harbour Homes", "HARBOUR HOMES"}),
+              ht::test::fdfValues(fdf, QStringLiteral("b12c96nflandlord_name")));
+    EXPECT_EQ(QStringList{"1 June 2014"}, ht::test::fdfValues(fdf, QStringLiteral("b12c96nfeffective_date_incr")));
+    EXPECT_EQ(QStringList{"MARCH"}, ht::test::fdfValues(fdf, QStringLiteral("month_text")));
 
     // As the PDF view fills it.
     const QString filled = GetTempDirectory() + QStringLiteral("filled_n1_form.pdf");
@@ -265,8 +258,8 @@ TEST_F(LegalFormFillingTest, NamesBeyondLatin1KeepTheFileWhole)
     const ht::FdfData fdf = ht::parseFdf(data);
     EXPECT_TRUE(fdf.complete);
     // Only a to z are uppercased.
-    EXPECT_EQ(QStringList{QStringLiteral("Алла")}, fdfValues(fdf, QStringLiteral("b12c96nfP2_first_name")));
-    EXPECT_EQ(QStringList{QStringLiteral("ĆOSIć")}, fdfValues(fdf, QStringLiteral("b12c96nfP2_last_name")));
+    EXPECT_EQ(QStringList{QStringLiteral("Алла")}, ht::test::fdfValues(fdf, QStringLiteral("b12c96nfP2_first_name")));
+    EXPECT_EQ(QStringList{QStringLiteral("ĆOSIć")}, ht::test::fdfValues(fdf, QStringLiteral("b12c96nfP2_last_name")));
 }
 
 }  // namespace legal_form_test
