@@ -11,12 +11,17 @@
 #include "modules/Pelmira/tests/form_pdfs.h"
 #include "modules/Pelmira/tests/legal_form_fixture.h"
 #include "modules/Pelmira/view/form_filler.h"
+#include "modules/Pelmira/view/pdf_view.h"
 #include "tests/support/recording_stand_in.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/shown_form.h"
 #include "tests/support/test_picture.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +138,30 @@ TEST_F(LegalFormFillingTest, TheFilledFormHoldsTheMapUppercasedAndTheDirectLines
     EXPECT_EQ(QStringLiteral("/PL"), pelmira::test::jsonField(json, QStringLiteral("b12c96nfsigned_by")).value);
     // The signature's page took the button's place.
     EXPECT_FALSE(pelmira::test::jsonFieldNames(json).contains(QStringLiteral("button1")));
+}
+
+TEST_F(LegalFormFillingTest, AnN1InThePdfViewShowsItsValuesOnThePage)
+{
+    const QString blank = GetTempDirectory() + QStringLiteral("blank_n1_view.pdf");
+    pelmira::test::writeFormTemplate(blank);
+    setTemplate(bytes(blank), QString::number(kN1));
+    sql(QStringLiteral("UPDATE buildings SET Signature = X'%1' WHERE ID = 1")
+            .arg(QString::fromLatin1(ht::test::pngBytes(300, 100, Qt::darkBlue).toHex())));
+    LegalForm(-2, kUnit, &session, nullptr, 1, QStringLiteral("open"), 1, 0);
+    ASSERT_EQ(1u, shown().size());
+    const RecordedCall& asked = shown()[0];
+
+    CPDFView view;
+    view.OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
+    view.load(asked.texts.value(0), asked.texts.value(1), asked.texts.value(2), asked.mode, asked.recordId);
+    view.resize(760, 900);
+    view.show();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    ASSERT_EQ(1, view.document()->pageCount());
+    EXPECT_TRUE(view.document()->getAllText(0).text().contains(QLatin1String("345 KING ST W")));
+    EXPECT_TRUE(view.isCommandEnabled(CPDFView::SaveCommand)) << "the form was kept with its note";
+    QTest::qWait(300);  // the page is rendered off the event loop
+    ht::test::saveScreenshot(&view, QStringLiteral("legal_form_n1"));
 }
 
 TEST_F(LegalFormFillingTest, AFormIdIsFilledWhateverTheProvince)
