@@ -46,4 +46,10 @@ FdfNames readFdfNames(const QString& path)
     return names;
 }
 
+bool isFdfPath(const QString& path)
+{
+    const qsizetype found = path.indexOf(QLatin1String("fdf"));
+    return found >= 0 && found >= path.size() - 4;
+}
+
 }  // namespace ht

@@ -16,4 +16,7 @@ struct FdfNames {
 // last matching line of each kind wins.
 FdfNames readFdfNames(const QString& path);
 
+// Whether the PDF reader takes `path` for an FDF: only a path that ends in its first "fdf" (letter case counts).
+bool isFdfPath(const QString& path);
+
 }  // namespace ht

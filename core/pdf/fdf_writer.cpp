@@ -1,8 +1,10 @@
 #include "core/pdf/fdf_writer.h"
 
+#include "core/pdf/fdf_names.h"
 #include "core/util/temp_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace ht {
 namespace {
@@ -66,7 +68,17 @@ FdfWriter::~FdfWriter() = default;
 
 std::unique_ptr<FdfWriter> FdfWriter::createInTempFolder(QString* error)
 {
-    const NewFile made = makeTempFile(QStringLiteral("form_"), QStringLiteral(".fdf"));
+    // The reader takes a path for an FDF only when its first "fdf" is the ending: a random part that spells it
+    // would open the form as a plain PDF, so such a name is given back and another drawn.
+    NewFile made;
+    for (int tries = 0; tries < 8; ++tries) {
+        made = makeTempFile(QStringLiteral("form_"), QStringLiteral(".fdf"));
+        if (!made.ok() || isFdfPath(made.path))
+            break;
+        QFile::remove(made.path);
+        made.error = QStringLiteral("No FDF file name could be made in \"%1\".").arg(QFileInfo(made.path).path());
+        made.path.clear();
+    }
     if (!made.ok()) {
         *error = made.error;
         return nullptr;

@@ -9,13 +9,6 @@
 
 namespace {
 
-// Only a path that ends in its first "fdf" is read as FDF (letter case counts).
-bool isFdfPath(const QString& path)
-{
-    const qsizetype found = path.indexOf(QLatin1String("fdf"));
-    return found >= 0 && found >= path.size() - 4;
-}
-
 void handToDesktop(const QString& path, int mode)
 {
     if (mode == 0 || mode == 2)
@@ -31,7 +24,7 @@ extern "C" void LaunchAcrobat(QString path, int mode, int recordId, QWidget* fra
     EXPORTMENU request;
     request.module = QStringLiteral("Pelmira");
     request.function = QStringLiteral("PDFView");
-    if (isFdfPath(path)) {
+    if (ht::isFdfPath(path)) {
         const ht::FdfNames names = ht::readFdfNames(path);
         const QString folder = GetTempDirectory();
         if (!names.stamp.isEmpty())

@@ -1,3 +1,4 @@
+#include "core/pdf/fdf_names.h"
 #include "core/pdf/fdf_reader.h"
 #include "core/pdf/fdf_writer.h"
 #include "core/util/temp_directory.h"
@@ -166,6 +167,8 @@ TEST(FdfWriterTest, FilesOfTheirOwnInTheRunsFolder)
     EXPECT_NE(first->path(), second->path());
     EXPECT_EQ(QFileInfo(first->path()).absolutePath(), QDir(GetTempDirectory()).absolutePath());
     EXPECT_TRUE(first->path().endsWith(".fdf"));
+    // The PDF reader must take both for FDF files.
+    EXPECT_TRUE(ht::isFdfPath(first->path()) && ht::isFdfPath(second->path()));
     first->addField("a", "first");
     second->addField("a", "second");
     EXPECT_TRUE(first->finish("one.pdf"));
