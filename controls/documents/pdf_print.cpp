@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QPrintDialog>
 #include <QPrinter>
 
 namespace ht {
@@ -15,6 +16,12 @@ PdfPrint::Hooks& pdfPrintHooks()
 {
     static PdfPrint::Hooks hooks;
     return hooks;
+}
+
+std::function<bool(QPrinter&)>& printDialogHook()
+{
+    static std::function<bool(QPrinter&)> dialog;
+    return dialog;
 }
 
 // Pages are drawn as pictures at no more than this resolution: sharp on paper,
@@ -31,7 +38,16 @@ void tell(QString* problem, const QString& text)
 
 void PdfPrint::setHooks(Hooks hooks) { pdfPrintHooks() = std::move(hooks); }
 
-bool PdfPrint::print(const QString& path, QString* problem)
+void PdfPrint::setPrintDialog(std::function<bool(QPrinter&)> dialog) { printDialogHook() = std::move(dialog); }
+
+bool PdfPrint::print(const QString& path, QString* problem) { return printPdf(path, nullptr, false, problem); }
+
+bool PdfPrint::printWithDialog(const QString& path, QWidget* parent, QString* problem)
+{
+    return printPdf(path, parent, true, problem);
+}
+
+bool PdfPrint::printPdf(const QString& path, QWidget* dialogParent, bool withDialog, QString* problem)
 {
     if (!UserWaitGuard::mayWait(QStringLiteral("printing a PDF document"))) {
         tell(problem, QStringLiteral("Nothing can be printed while the database is in use."));
@@ -47,6 +63,13 @@ bool PdfPrint::print(const QString& path, QString* problem)
     printer.setFullPage(true);
     if (const auto& hook = pdfPrintHooks().setUpPrinter; hook && !hook(printer))
         return true;
+    if (withDialog) {
+        const auto& dialogHook = printDialogHook();
+        const bool accepted = dialogHook ? dialogHook(printer)
+                                         : QPrintDialog(&printer, dialogParent).exec() == QDialog::Accepted;
+        if (!accepted)
+            return false;
+    }
 
     QPainter painter;
     for (int page = 0; page < document.pageCount(); ++page) {

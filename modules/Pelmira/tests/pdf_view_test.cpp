@@ -1,10 +1,10 @@
 // The PDF view as the frame opens it: the entry of ShowPDF, then the session.
 
 #include "controls/documents/i_mapi.h"
+#include "controls/documents/pdf_print.h"
 #include "core/menu/export_menu.h"
 #include "core/util/temp_directory.h"
 #include "modules/Pelmira/tests/form_pdfs.h"
-#include "modules/Pelmira/view/pdf_printing.h"
 #include "modules/Pelmira/view/pdf_view.h"
 #include "platform/zip_package.h"
 #include "tests/support/scripted_files.h"
@@ -72,16 +72,23 @@ protected:
         ASSERT_TRUE(fdf.open(QIODevice::WriteOnly));
         fdf.write(fdfBytes);
         fdf.close();
-        pelmira::setPrinterHook([this](QPrinter& printer, bool prompt) {
-            prompted.push_back(prompt);
+        ht::PdfPrint::Hooks hooks;
+        hooks.setUpPrinter = [this](QPrinter& printer) {
+            printing.push_back(QStringLiteral("printer"));
             printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(printedPdf);
-            return printerAnswer;
+            printer.setOutputFileName(printerWorks ? printedPdf : dir.filePath(QStringLiteral("no/such/folder.pdf")));
+            return true;
+        };
+        ht::PdfPrint::setHooks(hooks);
+        ht::PdfPrint::setPrintDialog([this](QPrinter&) {
+            printing.push_back(QStringLiteral("dialog"));
+            return dialogAnswer;
         });
     }
     void TearDown() override
     {
-        pelmira::setPrinterHook({});
+        ht::PdfPrint::setHooks({});
+        ht::PdfPrint::setPrintDialog({});
         CIMapi::setHandOff(nullptr);
         SqlSessionTest::TearDown();
     }
@@ -118,8 +125,9 @@ protected:
     const QString fdfPath = dir.filePath(QStringLiteral("kqzvmxnbta.fdf"));
     const QString printedPdf = dir.filePath(QStringLiteral("printed.pdf"));
     QByteArray fdfBytes;
-    std::vector<bool> prompted;
-    bool printerAnswer = true;
+    QStringList printing;  // the printer set up, the print dialog shown
+    bool printerWorks = true;
+    bool dialogAnswer = true;
     ht::test::ScriptedPrompts prompts;
 };
 
@@ -141,39 +149,44 @@ TEST_F(PdfViewTest, AFormIsShownFilledWithItsSignatureAndAReportAsItIs)
     EXPECT_EQ(reportPdf, report->filledPdf());
     EXPECT_TRUE(pelmira::test::pdfText(*report->document()).contains(QStringLiteral("Rent roll")));
     screenshot(report.get(), QStringLiteral("pdf_view_report"));
-    EXPECT_TRUE(prompted.empty());
+    EXPECT_TRUE(printing.isEmpty());
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
 TEST_F(PdfViewTest, ModesPrintTheFlattenedFormAndCloseOrKeepTheViewForReview)
 {
     struct Case {
+        const char* what;
         int mode;
-        bool printerAnswer;
-        std::vector<bool> prompted;  // each printing: with the print dialog
+        bool printerWorks;
+        bool dialogAnswer;
+        QStringList printing;
+        bool printed;
         bool stays;
         int told;
     };
+    const QString printer = QStringLiteral("printer");
+    const QString dialog = QStringLiteral("dialog");
     const Case cases[] = {
-        {CPDFView::PrintSilently, true, {false}, false, 0},
-        {CPDFView::Review, true, {}, true, 0},
-        {CPDFView::PrintWithDialog, true, {true}, false, 0},
-        {CPDFView::PrintWithDialog, false, {true}, false, 0},  // the dialog cancelled
-        {CPDFView::PrintSilently, false, {false}, false, 1},   // the printer refused
+        {"silently", CPDFView::PrintSilently, true, true, {printer}, true, false, 0},
+        {"for review", CPDFView::Review, true, true, {}, false, true, 0},
+        {"through the dialog", CPDFView::PrintWithDialog, true, true, {printer, dialog}, true, false, 0},
+        {"the dialog cancelled", CPDFView::PrintWithDialog, true, false, {printer, dialog}, false, false, 0},
+        {"the printer refuses", CPDFView::PrintSilently, false, true, {printer}, false, false, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
-        SCOPED_TRACE(c.printerAnswer);
-        prompted.clear();
+        SCOPED_TRACE(c.what);
+        printing.clear();
         prompts.clear();
         QFile::remove(printedPdf);
-        printerAnswer = c.printerAnswer;
+        printerWorks = c.printerWorks;
+        dialogAnswer = c.dialogAnswer;
         const std::unique_ptr<CPDFView> view = open(templatePdf, fdfPath, c.mode, 0);
-        EXPECT_EQ(c.prompted, prompted);
+        EXPECT_EQ(c.printing, printing);
         EXPECT_EQ(c.stays, view->isVisible());
         EXPECT_EQ(c.told, prompts.texts().size()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
         QPdfDocument printed;
-        if (!c.prompted.empty() && c.printerAnswer) {
+        if (c.printed) {
             ASSERT_EQ(QPdfDocument::Error::None, printed.load(printedPdf));
             EXPECT_EQ(1, printed.pageCount());
             EXPECT_NEAR(612, printed.pagePointSize(0).width(), 1);
