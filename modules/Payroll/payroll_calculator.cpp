@@ -10,17 +10,13 @@
 
 namespace payroll {
 
-namespace {
-
-int timeoutSeconds()
+int PayrollCalculator::timeoutSeconds()
 {
     const quint32 seconds = ht::SettingsStore::readDword(ht::SettingsStore::optionsKey(),
                                                          QStringLiteral("PayrollCalculatorTimeout"))
                                 .value_or(0);
-    return seconds > 0 ? int(qMin<quint32>(seconds, 24 * 3600)) : PayrollCalculator::kDefaultTimeoutSeconds;
+    return seconds > 0 ? int(qMin<quint32>(seconds, 24 * 3600)) : kDefaultTimeoutSeconds;
 }
-
-}  // namespace
 
 bool PayrollCalculator::calculate(const CalculatorInput& input, CalculatorAmounts& amounts, QWidget* parent)
 {

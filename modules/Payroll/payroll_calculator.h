@@ -18,6 +18,9 @@ class PayrollCalculator {
 public:
     static constexpr int kDefaultTimeoutSeconds = 30;
 
+    // The time limit in seconds: the setting, or the default when it is unset or 0.
+    static int timeoutSeconds();
+
     // Fills `amounts` from the calculator run for `input`; false, with
     // `amounts` untouched, after telling why over `parent` when it gave none.
     bool calculate(const CalculatorInput& input, CalculatorAmounts& amounts, QWidget* parent = nullptr);

@@ -12,7 +12,7 @@
 //   CDNPAYROLL_STANDIN_PRINT=text  prints the text instead
 //   CDNPAYROLL_STANDIN_SILENT=1    prints nothing
 //   CDNPAYROLL_STANDIN_FAIL=code   says so on its error output and exits with the code
-//   CDNPAYROLL_STANDIN_HANG=1      never ends
+//   CDNPAYROLL_STANDIN_HANG=file   writes its process id to the file and never ends
 
 #include <algorithm>
 #include <chrono>
@@ -22,6 +22,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -144,9 +146,14 @@ int main(int argc, char** argv)
         refuse("missing --dict");
     arguments.end();
 
-    if (std::getenv("CDNPAYROLL_STANDIN_HANG"))
+    if (const char* pidFile = std::getenv("CDNPAYROLL_STANDIN_HANG")) {
+        if (FILE* file = std::fopen(pidFile, "w")) {
+            std::fprintf(file, "%ld\n", long(getpid()));
+            std::fclose(file);
+        }
         for (;;)
             std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
     if (const char* code = std::getenv("CDNPAYROLL_STANDIN_FAIL")) {
         std::fprintf(stderr, "cdnpayroll: no tables for this year\n");
         return std::atoi(code);

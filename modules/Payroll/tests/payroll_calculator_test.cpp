@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -359,7 +360,8 @@ TEST_F(PayrollCalculatorTest, StopsACalculatorPastTheTimeLimit)
 {
     const CalculatorFolder folder{"cdnpayroll"};
     ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("PayrollCalculatorTimeout"), 1);
-    const EnvironmentScope hang("CDNPAYROLL_STANDIN_HANG", "1");
+    const QString pidFile = settings.folder() + QStringLiteral("/calculator.pid");
+    const EnvironmentScope hang("CDNPAYROLL_STANDIN_HANG", QFile::encodeName(pidFile));
     payroll::CalculatorAmounts amounts{1.0, 2.0, 3.0, 4.0, 5.0};
     payroll::PayrollCalculator calculator;
     QElapsedTimer elapsed;
@@ -372,6 +374,21 @@ TEST_F(PayrollCalculatorTest, StopsACalculatorPastTheTimeLimit)
     ASSERT_EQ(1, prompts.texts().size());
     EXPECT_TRUE(prompts.texts().front().contains(QStringLiteral("did not finish within 1 seconds and was stopped")))
         << prompts.texts().front().toStdString();
+    // It was stopped, not left running.
+    QFile pid(pidFile);
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    const QByteArray id = pid.readAll().trimmed();
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + QString::fromLatin1(id)));
+}
+
+TEST_F(PayrollCalculatorTest, TimeLimitIsTheSettingOrThirtySeconds)
+{
+    EXPECT_EQ(30, payroll::PayrollCalculator::timeoutSeconds());
+    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("PayrollCalculatorTimeout"), 5);
+    EXPECT_EQ(5, payroll::PayrollCalculator::timeoutSeconds());
+    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("PayrollCalculatorTimeout"), 0);
+    EXPECT_EQ(30, payroll::PayrollCalculator::timeoutSeconds());
 }
 
 struct RefusalCase {
