@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 namespace {
