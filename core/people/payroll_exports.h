@@ -1,0 +1,33 @@
+#pragma once
+// The payroll module's exports, called by name by the main program.
+
+#include "core/modules/module_export.h"
+
+#include <QString>
+
+#include <map>
+#include <vector>
+
+class DBPERM;
+class EXPORTMENU;
+struct ViewClass;
+namespace ht {
+class RibbonBar;
+}
+
+// The module's commands on the ribbon and in the command map, numbered from
+// `nextId`; returns the next free id.
+using PayrollGetMenuItemsFn = int (*)(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands,
+                                      int nextId);
+// The view classes the ribbon's entries open.
+using PayrollGetMenuViewsFn = std::vector<const ViewClass*> (*)();
+// Runs `command` (split as a shell would split it, but without a shell) and
+// returns what it wrote to its standard output; "ERROR" when it cannot start.
+using GetOutputFn = QString (*)(QString command);
+
+namespace ht::payroll {
+inline constexpr char kModule[] = "Payroll";
+inline constexpr ModuleExport<PayrollGetMenuItemsFn> kGetMenuItems{"HT_GetMenuItems"};
+inline constexpr ModuleExport<PayrollGetMenuViewsFn> kGetMenuViews{"HT_GetMenuViews"};
+inline constexpr ModuleExport<GetOutputFn> kGetOutput{"GetOutput"};
+}  // namespace ht::payroll

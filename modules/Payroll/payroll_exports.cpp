@@ -1,0 +1,15 @@
+// The payroll module's exports. Its ribbon entries come with their screens.
+
+#include "core/people/payroll_exports.h"
+
+#include "modules/Payroll/command_output.h"
+
+HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM*, ht::RibbonBar*, std::map<int, EXPORTMENU>*, int nextId) { return nextId; }
+
+HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {}; }
+
+HT_MODULE_EXPORT QString GetOutput(QString command) { return payroll::commandOutput(command); }
+
+HT_CHECK_EXPORT(ht::payroll::kGetMenuItems, HT_GetMenuItems);
+HT_CHECK_EXPORT(ht::payroll::kGetMenuViews, HT_GetMenuViews);
+HT_CHECK_EXPORT(ht::payroll::kGetOutput, GetOutput);

@@ -1,0 +1,60 @@
+// A command's standard output as the main program asks the module for it.
+
+#include "core/db/dbperm.h"
+#include "core/menu/export_menu.h"
+#include "core/people/payroll_exports.h"
+#include "modules/Payroll/command_output.h"
+#include "tests/support/loaded_module.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct OutputCase {
+    const char* command;
+    const char* output;
+};
+
+class CommandOutputTest : public ::testing::TestWithParam<OutputCase> {};
+
+TEST_P(CommandOutputTest, ReturnsTheStandardOutput)
+{
+    EXPECT_EQ(QString::fromUtf8(GetParam().output), payroll::commandOutput(QString::fromUtf8(GetParam().command)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, CommandOutputTest,
+                         ::testing::Values(
+                             // Three lines come back with their line ends.
+                             OutputCase{"printf \"one\\ntwo\\nthree\\n\"", "one\ntwo\nthree\n"},
+                             // Double quotes group an argument (single quotes do not); no shell reads the semicolon.
+                             OutputCase{"printf \"%s|\" \"a b\" c", "a b|c|"}, OutputCase{"echo 'a b'", "'a b'\n"},
+                             OutputCase{"echo a; echo b", "a; echo b\n"},
+                             // Its errors are not part of the output.
+                             OutputCase{"sh -c \"echo out; echo err >&2\"", "out\n"},
+                             // A program that cannot start, or none at all.
+                             OutputCase{"/nonexistent/folder/no_such_program", "ERROR"}, OutputCase{"", "ERROR"},
+                             OutputCase{"   ", "ERROR"}));
+
+TEST(PayrollModuleTest, AnswersByNameAsTheMainProgramCallsIt)
+{
+    const ht::test::LoadedModule module(QString::fromLatin1(ht::payroll::kModule));
+    ASSERT_TRUE(module);
+    const auto getOutput = module.get(ht::payroll::kGetOutput);
+    ASSERT_NE(nullptr, getOutput);
+    EXPECT_EQ(QStringLiteral("hello\n"), getOutput(QStringLiteral("echo hello")));
+    EXPECT_EQ(QStringLiteral("ERROR"), getOutput(QStringLiteral("/nonexistent/no_such_program")));
+
+    // No screen of the module is built yet: it adds no entry whatever the rights.
+    DBPERM session;
+    session.rights.assign(600, 1);
+    const auto getMenuItems = module.get(ht::payroll::kGetMenuItems);
+    ASSERT_NE(nullptr, getMenuItems);
+    std::map<int, EXPORTMENU> commands;
+    EXPECT_EQ(300, getMenuItems(&session, nullptr, &commands, 300));
+    EXPECT_TRUE(commands.empty());
+    const auto getMenuViews = module.get(ht::payroll::kGetMenuViews);
+    ASSERT_NE(nullptr, getMenuViews);
+    EXPECT_TRUE(getMenuViews().empty());
+}
+
+}  // namespace
