@@ -107,6 +107,8 @@ TEST_F(BankPasswordTest, ANewPasswordNeedsALetterAndCannotBeEmpty)
         EXPECT_EQ(c.refused, !ht::zelmont::newBankPasswordRefusal(c.password).isEmpty());
     }
     EXPECT_EQ(needsLetter, ht::zelmont::newBankPasswordRefusal(QStringLiteral("1234")));
+    EXPECT_EQ(QStringLiteral("Your password cannot be empty. Please try again."),
+              ht::zelmont::newBankPasswordRefusal(QString()));
 }
 
 TEST_F(BankPasswordTest, WithoutAStoredDigestNothingIsAsked)
