@@ -247,4 +247,28 @@ TEST_F(BankRekeyTest, AQueuedInstitutionTooWideOnceSealedStopsTheChange)
     EXPECT_EQ(kOld, session.options.value(QStringLiteral("bank_password")));
 }
 
+TEST_F(BankRekeyTest, NoStatementTheServerIsSentHoldsAPassword)
+{
+    useOldPassword();
+    bankRow(1, {QStringLiteral("Ann Lee"), sealed(QStringLiteral("004"), kOld), sealed(QStringLiteral("12345"), kOld),
+                sealed(QStringLiteral("0012345"), kOld)});
+    queuedRow({sealed(QStringLiteral("Ann Lee"), kOld), QStringLiteral("004"), sealed(QStringLiteral("12345"), kOld),
+               sealed(QStringLiteral("0012345"), kOld)});
+    sql(QStringLiteral("TRUNCATE TABLE mysql.general_log"));
+    sql(QStringLiteral("SET GLOBAL log_output = 'TABLE'"));
+    sql(QStringLiteral("SET GLOBAL general_log = 1"));
+    const BankRekeyResult result = changeBankPassword(session, kNew);
+    sql(QStringLiteral("SET GLOBAL general_log = 0"));
+    ASSERT_EQ(BankRekeyResult::Done, result);
+    // Looked for by their bytes, so that this query does not hold them either.
+    const auto sent = [&](const QString& text) {
+        return value(QStringLiteral("SELECT COUNT(*) FROM mysql.general_log WHERE LOCATE(UNHEX('%1'), argument) > 0")
+                         .arg(QString::fromLatin1(text.toUtf8().toHex())))
+            .toInt();
+    };
+    EXPECT_GT(sent(QStringLiteral("bank_information")), 0);
+    EXPECT_EQ(0, sent(kOld));
+    EXPECT_EQ(0, sent(kNew));
+}
+
 }  // namespace
