@@ -14,8 +14,10 @@ namespace ht::zelmont {
 
 namespace {
 
-const QString kHashSetting = QStringLiteral("bank_hash");
-const QString kPasswordSetting = QStringLiteral("bank_password");
+// Names kept in the session outlive this module, which its callers unload: made
+// on the heap, never pointing into the module's own text.
+const QString kHashSetting = QString::fromLatin1("bank_hash");
+const QString kPasswordSetting = QString::fromLatin1("bank_password");
 
 }  // namespace
 

@@ -143,8 +143,9 @@ BankRekeyResult changeBankPassword(DBPERM& session, const QString& newPassword)
         || !scope.run(sql("INSERT INTO options (name, value) VALUES (?, ?)", hashName, digest)))
         return BankRekeyResult::Failed;
     scope.onCommit([&session, newPassword, digest] {
-        session.options.insert(QStringLiteral("bank_password"), newPassword);
-        session.options.insert(QStringLiteral("bank_hash"), digest);
+        // Heap-made names: the session outlives this module.
+        session.options.insert(QString::fromLatin1("bank_password"), newPassword);
+        session.options.insert(QString::fromLatin1("bank_hash"), digest);
     });
     return scope.commit() ? BankRekeyResult::Done : BankRekeyResult::Failed;
 }
