@@ -22,12 +22,14 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -659,6 +661,57 @@ TEST_F(RentTabTest, Screenshot)
     host.resize(1000, 760);
     ht::test::saveScreenshot(&host, QStringLiteral("tenant_residential_charges"));
     EXPECT_TRUE(rent(sheet)->isVisible());
+}
+
+TEST_F(RentTabTest, TheBankAccountIsEditedThroughTheRealDirectBankingModule)
+{
+    ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QString());
+    sql(QStringLiteral("DELETE FROM options WHERE name = 'bank_hash'"));
+    // The digest of "open sesame", as the direct-banking module stores it.
+    sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', SHA1('open sesame'))"));
+    session.options.remove(QStringLiteral("bank_password"));
+    // The user answers the password dialog, then fills in the account's editor.
+    QStringList answered;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&answered] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        // A copy: the module's own text goes when the module is unloaded.
+        answered << dialog->windowTitle().toUtf8();
+        const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+        const QStringList typed = edits.size() == 1 ? QStringList{QStringLiteral("open sesame")}
+                                                    : QStringList{QStringLiteral("Ida Hart"), QStringLiteral("004"),
+                                                                  QStringLiteral("12345"), QStringLiteral("0012345")};
+        for (int i = 0; i < edits.size() && i < typed.size(); ++i)
+            edits[i]->setText(typed[i]);
+        for (QPushButton* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String("OK")) {
+                button->click();
+                return;
+            }
+        dialog->close();
+    });
+    user.start(20);
+    CTenantSheet* sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    child<QPushButton>(sheet, "bankInfo")->click();
+    user.stop();
+    EXPECT_EQ((QStringList{QStringLiteral("Bank Password"), QStringLiteral("Banking Information")}), answered);
+    EXPECT_EQ(QStringLiteral("open sesame"), session.options.value(QStringLiteral("bank_password")));
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    const std::vector<QStringList> stored = rows(
+        QStringLiteral("SELECT name, institution, branch, account, person_type FROM bank_information WHERE account_id = %1")
+            .arg(tenant));
+    ASSERT_EQ(1u, stored.size());
+    const BankFieldCipher cipher(session, QStringLiteral("open sesame"));
+    EXPECT_EQ((QStringList{QStringLiteral("Ida Hart"), QStringLiteral("004"), QStringLiteral("12345"),
+                           QStringLiteral("0012345")}),
+              (QStringList{stored[0][0], cipher.decipher(stored[0][1]).text, cipher.decipher(stored[0][2]).text,
+                           cipher.decipher(stored[0][3]).text}));
+    EXPECT_TRUE(stored[0][3].startsWith(QLatin1String("v2:"))) << stored[0][3].toStdString();
+    EXPECT_EQ(QStringLiteral("1"), stored[0][4]);
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+// The module as the program and the other modules load it by name: its
+// exports found and working, the dialogs answered as a user answers them.
+
+#include "core/menu/export_menu.h"
+#include "core/people/bank_info.h"
+#include "core/people/zelmont_exports.h"
+#include "modules/Zelmont/bank_password.h"
+#include "shell/module_protocol.h"
+#include "tests/support/loaded_module.h"
+#include "tests/support/sql_session_test.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+class ZelmontExportsTest : public ht::test::SqlSessionTest {
+protected:
+    // At the next modal dialog: types `texts` into its edits in order and presses the button `button`.
+    void answerNextDialog(const QStringList& texts, const QString& button, QString* title)
+    {
+        QTimer::singleShot(0, [texts, button, title] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            *title = dialog->windowTitle();
+            const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+            for (int i = 0; i < texts.size() && i < edits.size(); ++i)
+                edits[i]->setText(texts[i]);
+            for (QPushButton* pushed : dialog->findChildren<QPushButton*>())
+                if (pushed->text() == button) {
+                    pushed->click();
+                    return;
+                }
+            dialog->close();
+        });
+    }
+
+    ht::test::LoadedModule module{QStringLiteral("Zelmont")};
+};
+
+TEST_F(ZelmontExportsTest, TheModuleOffersItsExportsAndNoRibbonEntryYet)
+{
+    ASSERT_TRUE(module);
+    EXPECT_NE(nullptr, module.get(ht::zelmont::kZelmont));
+    EXPECT_NE(nullptr, module.get(ht::zelmont::kCheckBankPassword));
+    const auto menuItems = module.get(ht::shell::kGetMenuItems);
+    ASSERT_NE(nullptr, menuItems);
+    CommandMap commands;
+    EXPECT_EQ(40, menuItems(&session, nullptr, &commands, 40));
+    EXPECT_TRUE(commands.empty());
+    const auto views = module.get(ht::shell::kGetMenuViews);
+    ASSERT_NE(nullptr, views);
+    EXPECT_TRUE(views().empty());
+}
+
+TEST_F(ZelmontExportsTest, ThePasswordCheckAsksThroughItsDialog)
+{
+    ASSERT_TRUE(module);
+    sql(QStringLiteral("DELETE FROM options WHERE name = 'bank_hash'"));
+    sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
+            .arg(ht::zelmont::bankPasswordDigest(QStringLiteral("open sesame"))));
+    session.options.remove(QStringLiteral("bank_password"));
+    QString title;
+    answerNextDialog({QStringLiteral("open sesame")}, QStringLiteral("OK"), &title);
+    module.get(ht::zelmont::kCheckBankPassword)(&session, nullptr);
+    EXPECT_EQ(QStringLiteral("Bank Password"), title);
+    EXPECT_EQ(QStringLiteral("open sesame"), session.options.value(QStringLiteral("bank_password")));
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+TEST_F(ZelmontExportsTest, TheEditorGivesTheRecordBackOnOkOnly)
+{
+    ASSERT_TRUE(module);
+    BANKINFO bank;
+    bank.id = -1;
+    QString title;
+    answerNextDialog({QStringLiteral("Ann Lee"), QStringLiteral("004"), QStringLiteral("12345"), QStringLiteral("0012345")},
+                     QStringLiteral("Cancel"), &title);
+    module.get(ht::zelmont::kZelmont)(&session, nullptr, &bank);
+    EXPECT_EQ(QStringLiteral("Banking Information"), title);
+    EXPECT_EQ(-1, bank.id);
+    EXPECT_TRUE(bank.account.isEmpty());
+
+    answerNextDialog({QStringLiteral("Ann Lee"), QStringLiteral("004"), QStringLiteral("12345"), QStringLiteral("0012345")},
+                     QStringLiteral("OK"), &title);
+    module.get(ht::zelmont::kZelmont)(&session, nullptr, &bank);
+    EXPECT_EQ(0, bank.id);
+    EXPECT_EQ((QStringList{QStringLiteral("Ann Lee"), QStringLiteral("004"), QStringLiteral("12345"),
+                           QStringLiteral("0012345")}),
+              (QStringList{bank.name, bank.institution, bank.branch, bank.account}));
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+}  // namespace
