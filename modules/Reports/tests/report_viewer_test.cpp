@@ -292,7 +292,8 @@ TEST_F(ReportViewerTest, AnEmailedReportIsAPdfInTheProgramsTemporaryFolderNamedT
     EXPECT_TRUE(sent.fileName().startsWith(QStringLiteral("report-"))) << sent.fileName().toStdString();
     EXPECT_TRUE(pdfText(sent.filePath()).contains(QStringLiteral("1250.50")));
     ASSERT_EQ(1u, handOffs.size());
-    EXPECT_TRUE(handOffs[0].contains(QDir(GetTempDirectory()).filePath(sent.fileName()))) << handOffs[0].join(u' ').toStdString();
+    EXPECT_TRUE(handOffs[0].contains(QDir(GetTempDirectory()).filePath(sent.fileName())))
+        << handOffs[0].join(u' ').toStdString();
     EXPECT_TRUE(handOffs[0].last().startsWith(QStringLiteral("mailto:owner%40example.com?")))
         << handOffs[0].join(u' ').toStdString();
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
