@@ -3,6 +3,7 @@
 // titled table, printed and written as PDF; and the real program, started by
 // the launch, writing the PDF of a report stored in Reports.
 
+#include "controls/documents/i_mapi.h"
 #include "core/reports/reports_exports.h"
 #include "core/util/temp_directory.h"
 #include "modules/Reports/launch/viewer_start.h"
@@ -168,6 +169,7 @@ protected:
     void TearDown() override
     {
         setPrinterSetUp({});
+        CIMapi::setHandOff(nullptr);
         if (server)
             server->setSession(nullptr);
         ReportsSessionTest::TearDown();
@@ -275,11 +277,26 @@ TEST_F(ReportViewerTest, AnEmailedReportIsAPdfInTheProgramsTemporaryFolderNamedT
     EXPECT_EQ(QStringLiteral("No e-mail address was given."), run.error());
     EXPECT_TRUE(run.emailedFile().isEmpty());
 
+    // Without a hosted-service account the data server hands the file to the
+    // mail program, on this thread after the viewer has its answer.
+    session.options[QStringLiteral("api_key")] = QString();
+    std::vector<QStringList> handOffs;
+    CIMapi::setHandOff([&](const QStringList& arguments) {
+        handOffs.push_back(arguments);
+        return 0;
+    });
     ASSERT_TRUE(run.email(QStringLiteral("owner@example.com"), GetTempDirectory())) << run.error().toStdString();
+    pumpEventsUntil(10000, [&] { return !handOffs.empty(); });
     const QFileInfo sent(run.emailedFile());
     EXPECT_EQ(QDir(GetTempDirectory()).absolutePath(), sent.absolutePath());
     EXPECT_TRUE(sent.fileName().startsWith(QStringLiteral("report-"))) << sent.fileName().toStdString();
     EXPECT_TRUE(pdfText(sent.filePath()).contains(QStringLiteral("1250.50")));
+    ASSERT_EQ(1u, handOffs.size());
+    EXPECT_TRUE(handOffs[0].contains(QDir(GetTempDirectory()).filePath(sent.fileName())))
+        << handOffs[0].join(u' ').toStdString();
+    EXPECT_TRUE(handOffs[0].last().startsWith(QStringLiteral("mailto:owner%40example.com?")))
+        << handOffs[0].join(u' ').toStdString();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
     QFile::remove(sent.filePath());
 }
 
