@@ -2,6 +2,7 @@
 // name and its exports bound by name.
 
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/pdf/pelmira_exports.h"
 #include "modules/Pelmira/pelmira_views.h"
 #include "platform/view_interface.h"
@@ -18,7 +19,7 @@ extern "C" void ShowPDF(void*, const QString& pdf, const QString& stamp, const Q
 
 namespace {
 
-TEST(PelmiraModuleTest, TheModuleLoadsByNameAddsNoButtonYetAndOffersThePdfView)
+TEST(PelmiraModuleTest, TheModuleLoadsByNameAddsItsButtonWithTheRightAndOffersItsViews)
 {
     const ht::test::LoadedModule module{QStringLiteral("Pelmira")};
     ASSERT_TRUE(module);
@@ -29,11 +30,13 @@ TEST(PelmiraModuleTest, TheModuleLoadsByNameAddsNoButtonYetAndOffersThePdfView)
     DBPERM session;
     session.rights.assign(DBPERM::kRightsCount, 1);
     CommandMap commands;
-    EXPECT_EQ(300, menuItems(&session, nullptr, &commands, 300));
-    EXPECT_TRUE(commands.empty());
+    EXPECT_EQ(301, menuItems(&session, nullptr, &commands, 300)) << "Pending Legal Forms takes 300";
+    session.rights.at(static_cast<int>(ht::Right::LegalForms)) = 0;
+    EXPECT_EQ(300, menuItems(&session, nullptr, &commands, 300)) << "without the right, no button";
     const std::vector<const ViewClass*> views = menuViews();
-    ASSERT_EQ(1u, views.size());
-    EXPECT_STREQ("CPDFView", views[0]->className);
+    ASSERT_EQ(2u, views.size());
+    EXPECT_STREQ("CPendingForms", views[0]->className);
+    EXPECT_STREQ("CPDFView", views[1]->className);
 }
 
 TEST(PelmiraModuleTest, ShowPdfAsksTheFrameToOpenThePdfViewWithAndWithoutAWindow)
