@@ -98,3 +98,30 @@ TEST(PelmiraModuleTest, TheWindowThatAskedHearsThatTheViewOpened)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PelmiraPendingFormsExportTest, OpensThePendingFormsOfThePropertyWithTheRightOnly)
+{
+    const ht::test::LoadedModule module{QStringLiteral("Pelmira")};
+    ASSERT_TRUE(module);
+    const auto pendingForms = module.get(ht::pelmira::kPendingForms);
+    ASSERT_NE(nullptr, pendingForms);
+    ht::test::RecordingHostFrame frame;
+    DBPERM session;
+    session.rights.assign(DBPERM::kRightsCount, 1);
+    pendingForms(&session, nullptr, 80);
+    ASSERT_EQ(1u, frame.requests.size());
+    const EXPORTMENU& request = frame.requests[0];
+    EXPECT_EQ(6, request.call_type);
+    ASSERT_NE(nullptr, request.view_class);
+    EXPECT_STREQ("CPendingForms", request.view_class->className);
+    EXPECT_EQ(QStringLiteral("Pending Forms"), request.panel);
+    EXPECT_EQ(80, request.building_id);
+
+    session.rights.at(static_cast<int>(ht::Right::LegalForms)) = 0;
+    pendingForms(&session, nullptr, 80);
+    EXPECT_EQ(1u, frame.requests.size()) << "without the right nothing opens";
+}
+
+}  // namespace
