@@ -22,6 +22,7 @@ enum class Right : int {
     PreviousTenants = 12,
     Reports = 13,  // printing and showing reports
     ExpiringLeases = 14,
+    LegalForms = 14,  // the same right: the legal forms dialog and the pending forms
     Settings = 15,            // the settings kept in the database, the logos, report packages; "Unit Details"
     PropertySetup = 16,       // unit features, charges, property groups; adding a property
     AddUnits = 17,            // the unit editor offers "<Add New...>"

@@ -28,6 +28,7 @@ void LEGALFORM::SetRestrictions(std::map<QString, QString>& restrictionMap)
     if (restrictionMap.empty())
         return;
     Province = ht::restrictionInt(restrictionMap, QStringLiteral("province"));
+    buildingid = ht::restrictionInt(restrictionMap, QStringLiteral("buildingid"));
     restrictions = restrictionMap;
 }
 

@@ -20,8 +20,9 @@ public:
     // Emptied; the province and property of the "province" and "buildingid"
     // restrictions.
     void reset() override;
-    // A map that is not empty gives the province ("province") and is kept;
-    // its property takes effect through reset().
+    // A map that is not empty gives the province ("province") and the
+    // property ("buildingid"), and is kept: a box loaded for a property lists
+    // that property's province only.
     void SetRestrictions(std::map<QString, QString>& restrictionMap) override;
     void Copy(const CDBItem* other) override;
     virtual bool GetPDF();

@@ -24,8 +24,7 @@ protected:
 
     QStringList listedFor(std::map<QString, QString> restrictions)
     {
-        LEGALFORM prototype(restrictions);
-        prototype.reset();  // the property takes effect through reset
+        LEGALFORM prototype(restrictions);  // as a box loaded with them, without a reset
         return ht::test::listedNames(session, prototype);
     }
 };
@@ -63,7 +62,7 @@ TEST_F(LegalFormTest, KeepsTheProvinceOfItsRestrictionsAndCopiesItsTexts)
                                             {QStringLiteral("buildingid"), QStringLiteral("70")}};
     LEGALFORM form(restrictions);
     EXPECT_EQ(9, form.Province);
-    EXPECT_EQ(0, form.buildingid) << "until reset";
+    EXPECT_EQ(70, form.buildingid);
     form.reset();
     EXPECT_EQ(70, form.buildingid);
     form.text1 = QStringLiteral("a");

@@ -1,5 +1,7 @@
 #include "core/pdf/pelmira_exports.h"
 
+#include "core/db/function_rights.h"
+#include "core/menu/ribbon_building.h"
 #include "core/modules/module_loader.h"
 #include "modules/Pelmira/pelmira_views.h"
 #include "platform/host_frame.h"
@@ -11,13 +13,48 @@ HMODULE pelmiraOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const vo
 
 }  // namespace
 
-HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM*, ht::RibbonBar*, CommandMap*, int nextId)
+HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, CommandMap* commands, int nextId)
 {
-    // The module's buttons come with the screens they open; until then there is nothing to add.
-    return nextId;
+    if (!ht::hasRight(session, ht::Right::LegalForms))
+        return nextId;
+    int id = nextId;
+    EXPORTMENU pending;
+    pending.module = QStringLiteral("Pelmira");
+    pending.module_handle = pelmiraOwnHandle();
+    pending.label = QStringLiteral("Pending Legal Forms");
+    pending.view_name = QStringLiteral("PendingForms");
+    pending.call_type = 6;
+    pending.order = 50;
+    pending.category = QStringLiteral("Property Management");
+    pending.panel = QStringLiteral("Other");
+    pending.view_class = &pelmira::kPendingFormsView;
+    pending.icon_id = 26004;
+    pending.large_button = true;
+    pending.command_id = id++;
+    AddFindMenuItem(ribbon, pending, commands);
+    return id;
 }
 
-HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {&pelmira::kPdfView}; }
+HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
+{
+    return {&pelmira::kPendingFormsView, &pelmira::kPdfView};
+}
+
+// The frame opens the pending forms view of `propertyId`.
+HT_MODULE_EXPORT void PendingForms(DBPERM* session, void*, int propertyId)
+{
+    ht::HostFrame* frame = ht::hostFrame();
+    if (!frame || !ht::hasRight(session, ht::Right::LegalForms))
+        return;
+    EXPORTMENU request;
+    request.module = QStringLiteral("Pelmira");
+    request.module_handle = pelmiraOwnHandle();
+    request.call_type = 6;
+    request.view_class = &pelmira::kPendingFormsView;
+    request.panel = QStringLiteral("Pending Forms");
+    request.building_id = propertyId;
+    frame->runExportMenu(request);
+}
 
 // The frame opens the PDF view on the entry; `window`, when given, is the
 // window that asked for it (the legal forms dialog), told once it was opened.
@@ -46,3 +83,4 @@ HT_MODULE_EXPORT void ShowPDF(void*, const QString& pdf, const QString& stamp, c
 HT_CHECK_EXPORT(ht::pelmira::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(ht::pelmira::kGetMenuViews, HT_GetMenuViews);
 HT_CHECK_EXPORT(ht::pelmira::kShowPDF, ShowPDF);
+HT_CHECK_EXPORT(ht::pelmira::kPendingForms, PendingForms);

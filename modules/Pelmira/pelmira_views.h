@@ -8,7 +8,8 @@ struct ViewClass;
 
 namespace pelmira {
 
-extern const ViewClass kPdfView;  // CPDFView
+extern const ViewClass kPendingFormsView;  // CPendingForms
+extern const ViewClass kPdfView;           // CPDFView
 
 // Tells who asked ShowPDF with a window of its own that the PDF view was
 // opened for it: the legal forms dialog closes then.

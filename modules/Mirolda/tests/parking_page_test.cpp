@@ -302,7 +302,8 @@ TEST_F(ParkingPageTest, AStatementThatFailsInTheSaveLeavesEveryRowAsItWas)
 
 TEST_F(ParkingPageTest, MakeFormFillsTheChosenFormWithTheLogFlags)
 {
-    sql(QStringLiteral("INSERT INTO legalforms (PDFName, Province) VALUES ('N4', 7), ('N12', 7)"));
+    // Another province's form stays out of this property's box.
+    sql(QStringLiteral("INSERT INTO legalforms (PDFName, Province) VALUES ('N4', 7), ('N12', 7), ('TAL-1', 11)"));
     const int n4 = value(QStringLiteral("SELECT ID FROM legalforms WHERE PDFName = 'N4'")).toInt();
     const ht::test::RecordingStandIn pelmira(QStringLiteral("Pelmira"), QStringLiteral("ht_test_pelmira"));
     ASSERT_TRUE(pelmira);

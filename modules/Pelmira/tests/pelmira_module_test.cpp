@@ -2,6 +2,7 @@
 // name and its exports bound by name.
 
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/pdf/pelmira_exports.h"
 #include "modules/Pelmira/pelmira_views.h"
 #include "platform/view_interface.h"
@@ -18,7 +19,7 @@ extern "C" void ShowPDF(void*, const QString& pdf, const QString& stamp, const Q
 
 namespace {
 
-TEST(PelmiraModuleTest, TheModuleLoadsByNameAddsNoButtonYetAndOffersThePdfView)
+TEST(PelmiraModuleTest, TheModuleLoadsByNameAddsItsButtonWithTheRightAndOffersItsViews)
 {
     const ht::test::LoadedModule module{QStringLiteral("Pelmira")};
     ASSERT_TRUE(module);
@@ -29,11 +30,13 @@ TEST(PelmiraModuleTest, TheModuleLoadsByNameAddsNoButtonYetAndOffersThePdfView)
     DBPERM session;
     session.rights.assign(DBPERM::kRightsCount, 1);
     CommandMap commands;
-    EXPECT_EQ(300, menuItems(&session, nullptr, &commands, 300));
-    EXPECT_TRUE(commands.empty());
+    EXPECT_EQ(301, menuItems(&session, nullptr, &commands, 300)) << "Pending Legal Forms takes 300";
+    session.rights.at(static_cast<int>(ht::Right::LegalForms)) = 0;
+    EXPECT_EQ(300, menuItems(&session, nullptr, &commands, 300)) << "without the right, no button";
     const std::vector<const ViewClass*> views = menuViews();
-    ASSERT_EQ(1u, views.size());
-    EXPECT_STREQ("CPDFView", views[0]->className);
+    ASSERT_EQ(2u, views.size());
+    EXPECT_STREQ("CPendingForms", views[0]->className);
+    EXPECT_STREQ("CPDFView", views[1]->className);
 }
 
 TEST(PelmiraModuleTest, ShowPdfAsksTheFrameToOpenThePdfViewWithAndWithoutAWindow)
@@ -92,6 +95,33 @@ TEST(PelmiraModuleTest, TheWindowThatAskedHearsThatTheViewOpened)
     ShowPDF(nullptr, QStringLiteral("/tmp/report.pdf"), QString(), QString(), 1, 0, &dialog);
     EXPECT_EQ(1u, told.size());
     QObject::disconnect(connection);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PelmiraPendingFormsExportTest, OpensThePendingFormsOfThePropertyWithTheRightOnly)
+{
+    const ht::test::LoadedModule module{QStringLiteral("Pelmira")};
+    ASSERT_TRUE(module);
+    const auto pendingForms = module.get(ht::pelmira::kPendingForms);
+    ASSERT_NE(nullptr, pendingForms);
+    ht::test::RecordingHostFrame frame;
+    DBPERM session;
+    session.rights.assign(DBPERM::kRightsCount, 1);
+    pendingForms(&session, nullptr, 80);
+    ASSERT_EQ(1u, frame.requests.size());
+    const EXPORTMENU& request = frame.requests[0];
+    EXPECT_EQ(6, request.call_type);
+    ASSERT_NE(nullptr, request.view_class);
+    EXPECT_STREQ("CPendingForms", request.view_class->className);
+    EXPECT_EQ(QStringLiteral("Pending Forms"), request.panel);
+    EXPECT_EQ(80, request.building_id);
+
+    session.rights.at(static_cast<int>(ht::Right::LegalForms)) = 0;
+    pendingForms(&session, nullptr, 80);
+    EXPECT_EQ(1u, frame.requests.size()) << "without the right nothing opens";
 }
 
 }  // namespace
