@@ -200,6 +200,20 @@ TEST_F(FormFieldsDialogTest, AFormWithoutExtraFieldsAsksNothing)
     EXPECT_TRUE(fields.empty());
 }
 
+TEST_F(FormFieldsDialogTest, UnreadableRowsAreSaidAndAskNothing)
+{
+    addField(0, "text", "judge", "", "Judge");
+    recordProblemReports();
+    sql(QStringLiteral("RENAME TABLE legalform_fields TO legalform_fields_away"));
+    whenShown(shown, QStringLiteral("Use these Values"), [](CLegalFormFields&) {});
+    const bool read = ask();
+    sql(QStringLiteral("RENAME TABLE legalform_fields_away TO legalform_fields"));
+    QApplication::processEvents();
+    EXPECT_FALSE(read);
+    EXPECT_EQ(0, shown);
+    EXPECT_EQ(1, problemReports().size());
+}
+
 TEST_F(FormFieldsDialogTest, AWheelNotchScrollsItsLines)
 {
     std::vector<CRow> rows;
