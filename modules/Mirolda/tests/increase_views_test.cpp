@@ -20,6 +20,7 @@
 #include "platform/view_interface.h"
 #include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/shown_form.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,13 @@ protected:
                            "COMPRESS('%2'))")
                 .arg(description, body));
         return value(QStringLiteral("SELECT MAX(ID) FROM notes")).toInt();
+    }
+
+    // From here on the notices' forms go to the real legal-forms module.
+    void useTheLegalFormsModule()
+    {
+        m_forms.reset();
+        formCalls = nullptr;
     }
 
     int property = 0;
@@ -509,6 +517,25 @@ TEST_F(IncreaseViewTest, PrintingLetsTheLetterAndFormOfEveryTickedTenantGoOutAnd
     EXPECT_EQ(QStringLiteral("1|1"), tenantValue(defaults, QStringLiteral("ParkingIncreaseType, OtherIncreaseType")));
     EXPECT_EQ(QStringLiteral("2|5"), tenantValue(own, QStringLiteral("LMRIncreaseType, LMRLetter")));
     EXPECT_EQ(QStringLiteral("1|0"), tenantValue(skipped, QStringLiteral("RentIncreaseType, LMRIncreaseType")));
+}
+
+TEST_F(IncreaseViewTest, PrintedNoticesReachTheLegalFormsPdfViewFilled)
+{
+    sql(QStringLiteral("INSERT INTO legalforms (PDFName, Province, type, PDFFile) SELECT 'N1', Province, -2, "
+                       "'%PDF-1.4 N1' FROM buildings WHERE ID = %1")
+            .arg(property));
+    tenantOf(property, QStringLiteral("1"), QStringLiteral("Lee"), 1000);
+    useTheLegalFormsModule();
+    open(property, 4, 2030);
+    form->copiesEdit->setText(QStringLiteral("1"));
+    const std::size_t before = frame.requests.size();
+    form->OnPrint();
+    ASSERT_EQ(before + 1, frame.requests.size());
+    const EXPORTMENU& shown = frame.requests.back();
+    const ht::FdfData fdf = ht::test::shownForm(shown);
+    EXPECT_EQ(QStringList{"ANN LEE"}, ht::test::fdfValues(fdf, QStringLiteral("b12c96nftenant_name")));
+    EXPECT_EQ(QStringList{"1000.00"}, ht::test::fdfValues(fdf, QStringLiteral("old_amount")));
+    EXPECT_EQ(0, shown.building_id);  // printed
 }
 
 TEST_F(IncreaseViewTest, ATenantOfAPropertyWithoutDefaultsGetsItsNoticeSettingsFixedAsNothing)

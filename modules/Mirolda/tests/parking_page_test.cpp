@@ -17,6 +17,7 @@
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/shown_form.h"
 #include "tests/support/test_modules.h"
 
 #include <QCheckBox>
@@ -335,6 +336,26 @@ TEST_F(ParkingPageTest, MakeFormFillsTheChosenFormWithTheLogFlags)
         EXPECT_EQ((QStringList{QString::number(n4), "open", "1", "1"}), calls[0].texts);
     }
     EXPECT_EQ(QStringList(), prompts.texts());
+}
+
+TEST_F(ParkingPageTest, MakeFormWithTheLegalFormsModuleShowsTheFilledFormInItsView)
+{
+    sql(QStringLiteral("INSERT INTO legalforms (PDFName, Province, PDFFile) VALUES ('N4', 7, '%PDF-1.4 N4')"));
+    CTenantSheet* sheet = openParking(unit);
+    ASSERT_NE(nullptr, sheet);
+    CTenantInfo3* page = sheet->parking;
+    page->legalFormBox()->setCurrentIndex(0);
+    page->logBox()->setChecked(true);
+    const std::size_t before = frame.requests.size();
+    page->makeFormButton()->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    ASSERT_EQ(before + 1, frame.requests.size());
+    const EXPORTMENU& shown = frame.requests.back();
+    const ht::FdfData fdf = ht::test::shownForm(shown);
+    EXPECT_EQ(QStringList{"IDA HART"}, ht::test::fdfValues(fdf, QStringLiteral("b12c96nftenant_name")));
+    EXPECT_EQ(1, shown.building_id);  // open for review
+    EXPECT_EQ(value(QStringLiteral("SELECT ID FROM notes WHERE TableID = 5000 AND RecordID = %1").arg(tenant)).toInt(),
+              shown.record_id);
 }
 
 TEST_F(ParkingPageTest, WithoutTheLegalFormsModuleOrItsExportTheUserIsToldAndNothingRuns)

@@ -473,6 +473,15 @@ TEST_F(FieldsCatalogueTest, AValueAlreadyInTheMapStays)
     EXPECT_EQ(QStringLiteral("Toronto"), fields.at(QStringLiteral("b12c96nfP1_city")));
 }
 
+TEST_F(FieldsCatalogueTest, TheTenancysLedgerIsSummedUpToTheFillingsToday)
+{
+    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Date, Code, Amount) VALUES (20, '2014-03-01', 4, 1000), "
+                       "(20, '2014-04-01', 4, 500)"));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = 1500 WHERE ID = 20"));
+    EXPECT_DOUBLE_EQ(1000.0, tenancy(kN1, day(2014, 3, 15))("Balance").doubleVal());
+    EXPECT_DOUBLE_EQ(1500.0, tenancy(kN1, day(2014, 4, 1))("Balance").doubleVal());
+}
+
 TEST(FieldValuesTest, OnlyTheLettersAToZAreUppercased)
 {
     FieldMap fields{{QStringLiteral("a"), QStringLiteral("rue de l'église 5e, apt. b")}, {QStringLiteral("b"), ""}};

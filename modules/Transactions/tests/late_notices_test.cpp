@@ -18,6 +18,7 @@
 #include "tests/support/local_http_server.h"
 #include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/shown_form.h"
 #include "tests/support/test_modules.h"
 
 #include <QCheckBox>
@@ -309,6 +310,24 @@ TEST_F(LateNoticesTest, PrintingBothWithTwoCopiesPrintsTwoOfEachLetterAndFormFor
     view->printButton->click();
     EXPECT_EQ(QStringList({"5 70 -1 12", "6 70 -1 12"}), letterCalls()) << "no copies: stored, not printed";
     EXPECT_EQ(2, formCalls().size());
+}
+
+TEST_F(LateNoticesTest, APrintedFormReachesTheLegalFormsPdfViewFilled)
+{
+    sql(QStringLiteral("DELETE FROM legalforms"));
+    sql(QStringLiteral("INSERT INTO legalforms (PDFName, Province, type, PDFFile) SELECT 'N4', Province, -1, "
+                       "'%PDF-1.4 N4' FROM buildings WHERE ID = %1")
+            .arg(kProperty));
+    open();
+    choose(CNotPaid::kSendForm, QStringLiteral("1"));
+    tick({kTenant});
+    view->printButton->click();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
+    ASSERT_EQ(1u, frame.requests.size());
+    const ht::FdfData fdf = ht::test::shownForm(frame.requests[0]);
+    EXPECT_EQ(QStringList{"ANN PARK"}, ht::test::fdfValues(fdf, QStringLiteral("b12c96nftenant_name")));
+    EXPECT_EQ(QStringList{"12 BIRCH ROAD"}, ht::test::fdfValues(fdf, QStringLiteral("b12c96nmstreet_addr")));
+    EXPECT_EQ(0, frame.requests[0].building_id);  // printed
 }
 
 TEST_F(LateNoticesTest, ALetterGoesByEmailToATenantWithAnAddressAndIsPrintedForOneWithout)

@@ -12,8 +12,10 @@
 #include "modules/Transactions/tests/transactions_test_support.h"
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"
+#include "shell/tests/recording_host_frame.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/shown_form.h"
 #include "tests/support/test_modules.h"
 
 #include <QComboBox>
@@ -296,6 +298,24 @@ TEST_F(NsfChargesTest, NoticesFollowTheActionAndAreLeftOutWhenTheFormsModuleIsMi
         TearDown();
         SetUp();
     }
+}
+
+TEST_F(NsfChargesTest, APreviewedNoticeReachesTheLegalFormsPdfViewFilled)
+{
+    sql(QStringLiteral("DELETE FROM legalforms"));
+    sql(QStringLiteral("INSERT INTO legalforms (PDFName, Province, type, PDFFile) SELECT 'N4', Province, -1, "
+                       "'%PDF-1.4 N4' FROM buildings WHERE ID = %1")
+            .arg(kProperty));
+    ht::test::RecordingHostFrame frame;
+    open();
+    view->copiesEdit->setText(QStringLiteral("1"));
+    choose(kTenant, {kPaid500});
+    apply(1);
+    EXPECT_EQ(QStringLiteral("7|500.00|NSF Cheque 5|25.00|NSF Charge"), posted(kTenant));
+    ASSERT_EQ(1u, frame.requests.size());
+    const ht::FdfData fdf = ht::test::shownForm(frame.requests[0]);
+    EXPECT_EQ(QStringList{"ANN PARK"}, ht::test::fdfValues(fdf, QStringLiteral("b12c96nftenant_name")));
+    EXPECT_EQ(1, frame.requests[0].building_id);  // opened for review
 }
 
 TEST_F(NsfChargesTest, ATenantThatFailsKeepsItsRowAndItsDatabaseAndTheOthersAreApplied)
