@@ -1,10 +1,9 @@
 #include "controls/documents/merge_fields.h"
 
 #include "controls/documents/html_document.h"
-#include "core/image/image_convert.h"
+#include "core/image/picture_file.h"
 #include "core/util/evaluator.h"
 #include "core/util/month_arithmetic.h"
-#include "core/util/temp_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -235,22 +234,7 @@ QString regroupPostal(const QString& postal)
 
 QString SignaturePictureFile(const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
-        return QString();
-    // The stored bytes as they are, then their JPEG copy, each a new "img" file of the run's folder;
-    // only the copy is kept.
-    const NewFile stored = makeTempFile(QStringLiteral("img"), QString(), bytes);
-    if (!stored.ok())
-        return QString();
-    const NewFile jpeg = makeTempFile(QStringLiteral("img"));
-    const bool converted = jpeg.ok() && ConvertImage(stored.path, jpeg.path, QStringLiteral("jpg"));
-    QFile::remove(stored.path);
-    if (!converted) {
-        if (jpeg.ok())
-            QFile::remove(jpeg.path);
-        return QString();
-    }
-    return jpeg.path;
+    return convertedPictureFile(bytes, QStringLiteral("img"), QString(), QStringLiteral("jpg"));
 }
 
 QString customFieldOwner(int recordType)

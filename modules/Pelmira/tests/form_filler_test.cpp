@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QPdfDocument>
 #include <QTemporaryDir>
 
 namespace {
@@ -17,17 +16,6 @@ QByteArray fdf(const QByteArray& fieldLines)
 {
     return "%FDF-1.2\r\n1 0 obj <<\r\n/FDF << /Fields [\r\n" + fieldLines +
            "]/F (form.pdf)>>\r\n>> \r\nendobj\r\ntrailer\r\n<<\r\n/Root 1 0 R \r\n>>\r\n%%EOF\r\n";
-}
-
-QString allText(const QString& path)
-{
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None)
-        return QStringLiteral("(cannot load %1)").arg(path);
-    QString text;
-    for (int page = 0; page < document.pageCount(); ++page)
-        text += document.getAllText(page).text();
-    return text;
 }
 
 class FormFillerTest : public ::testing::Test {
@@ -77,7 +65,7 @@ TEST_F(FormFillerTest, TextValuesAreKeptInTheFieldsAndDrawnOnTheFlattenedCopy)
 
         // The copy for the screen and the printer has no fields left: their looks are part of the page.
         EXPECT_TRUE(pelmira::test::jsonFieldNames(pelmira::test::qpdfJson(files.flatPdf)).isEmpty());
-        const QString text = allText(files.flatPdf);
+        const QString text = pelmira::test::pdfText(files.flatPdf);
         EXPECT_TRUE(text.contains(QStringLiteral("Notice to End your Tenancy"))) << text.toStdString();
         EXPECT_TRUE(text.contains(c.drawn)) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("First line"))) << text.toStdString();
@@ -122,7 +110,7 @@ TEST_F(FormFillerTest, TheStampsPageTakesButtonOnesPlaceByTheRule)
     ASSERT_TRUE(placed.found);
     // 300 x 100 in 150 x 30: the left edge 30 to the right, the bottom 2 lower.
     EXPECT_EQ((QList<double>{330, 98, 450, 130}), placed.rectangle);
-    EXPECT_TRUE(allText(files.flatPdf).contains(QStringLiteral("SIGNATURE")));
+    EXPECT_TRUE(pelmira::test::pdfText(files.flatPdf).contains(QStringLiteral("SIGNATURE")));
 }
 
 TEST_F(FormFillerTest, WithoutItsStampPageTheSignatureFieldStaysAsTheTemplateHasIt)
@@ -140,7 +128,7 @@ TEST_F(FormFillerTest, WithoutItsStampPageTheSignatureFieldStaysAsTheTemplateHas
         const QJsonObject json = pelmira::test::qpdfJson(files.filledPdf);
         EXPECT_EQ((QList<double>{300, 100, 450, 130}), jsonField(json, QStringLiteral("button1")).rectangle);
         EXPECT_FALSE(jsonField(json, QStringLiteral("button2")).found);
-        EXPECT_FALSE(allText(files.flatPdf).contains(QStringLiteral("SIGNATURE")));
+        EXPECT_FALSE(pelmira::test::pdfText(files.flatPdf).contains(QStringLiteral("SIGNATURE")));
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QPdfDocument;
+
 namespace pelmira::test {
 
 // A one-page form (612 x 792) with the kinds of field the filling writes:
@@ -21,6 +23,10 @@ void writeStamp(const QString& path, double width, double height, const QString&
 
 // A plain one-page PDF showing `lines`, as a report is.
 void writeReport(const QString& path, const QStringList& lines);
+
+// The text of every page, as QtPdf reads it.
+QString pdfText(QPdfDocument& document);
+QString pdfText(const QString& path);
 
 // `qpdf --json` of the file (empty when qpdf fails).
 QJsonObject qpdfJson(const QString& path);

@@ -1,15 +1,14 @@
 #include "modules/Pelmira/view/pdf_view.h"
 
 #include "controls/documents/i_mapi.h"
+#include "controls/documents/pdf_print.h"
 #include "core/menu/export_menu.h"
 #include "core/util/temp_directory.h"
 #include "modules/Pelmira/view/form_filler.h"
 #include "modules/Pelmira/view/form_note.h"
-#include "modules/Pelmira/view/pdf_printing.h"
 #include "platform/file_chooser.h"
 #include "platform/prompt_service.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QPdfDocument>
 #include <QPdfView>
@@ -77,9 +76,14 @@ void CPDFView::load(const QString& pdf, const QString& stamp, const QString& fdf
 
     if (mode == Review)
         return;
-    if (m_document->status() == QPdfDocument::Status::Ready &&
-        !pelmira::printPdf(m_shown, mode == PrintWithDialog, this) && mode == PrintSilently)
-        tell(this, QStringLiteral("%1 could not be printed.").arg(m_shown));
+    if (m_document->status() == QPdfDocument::Status::Ready) {
+        QString problem;
+        const bool printed = mode == PrintWithDialog ? ht::PdfPrint::printWithDialog(m_shown, this, &problem)
+                                                     : ht::PdfPrint::print(m_shown, &problem);
+        // A cancelled print dialog tells no problem.
+        if (!printed && !problem.isEmpty())
+            tell(this, problem);
+    }
     ht::closeViewWindow(this);
 }
 
@@ -146,8 +150,10 @@ bool CPDFView::sendByMail()
     CIMapi mail;
     mail.Subject(QStringLiteral("File for review"));
     mail.Attach(path, kAttachment);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int sent = mail.Send();
-    QApplication::restoreOverrideCursor();
-    return sent == 1;
+    // The mail program shows the message; a failure it reports is told by Send, a missing one here.
+    if (mail.Send() == 1)
+        return true;
+    if (!CIMapi::HasEmail())
+        tell(this, QStringLiteral("No mail program is set up to send the form."));
+    return false;
 }

@@ -1,6 +1,7 @@
 #include "modules/Reports/launch/report_launch.h"
 
 #include "core/db/dbperm_query_log.h"
+#include "modules/Reports/fo/cheque_print.h"
 #include "platform/prompt_service.h"
 
 #include <mutex>
@@ -11,7 +12,8 @@ namespace {
 
 std::mutex g_handlersLock;
 std::function<void(const ViewerLaunch&)> g_viewerLauncher;
-std::function<void(const DocumentPrint&)> g_documentPrinter;
+// Print-ready reports go through the XSL-FO processor unless a test takes their place.
+std::function<void(const DocumentPrint&)> g_documentPrinter = printChequeDocument;
 
 // Until a viewer or printer is installed, the user who asked for a report is told that nothing will show.
 template <class Job>
@@ -50,7 +52,7 @@ void setViewerLauncher(std::function<void(const ViewerLaunch&)> handler)
 void setDocumentPrinter(std::function<void(const DocumentPrint&)> handler)
 {
     const std::lock_guard guard(g_handlersLock);
-    g_documentPrinter = std::move(handler);
+    g_documentPrinter = handler ? std::move(handler) : printChequeDocument;
 }
 
 }  // namespace ht::reports

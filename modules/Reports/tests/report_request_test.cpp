@@ -121,8 +121,9 @@ TEST_F(ReportRequestTest, WithoutTheReportRightNothingHappens)
     EXPECT_EQ(1u, ht::reports::ReportVariables::instance().snapshot().count(QStringLiteral("kept")));
 }
 
-// Until a viewer and a document printer are installed, a report asked for is
-// told as one that cannot show, never dropped without a word.
+// Until a viewer is installed, a report asked for is told as one that cannot
+// show, never dropped without a word; the document printer is always there and
+// tells a report it cannot find.
 TEST_F(ReportRequestTest, WithNothingInstalledToShowItTheUserIsTold)
 {
     ht::reports::setViewerLauncher({});
@@ -132,7 +133,7 @@ TEST_F(ReportRequestTest, WithNothingInstalledToShowItTheUserIsTold)
     ht::reports::printDocument(print);
     EXPECT_EQ((QStringList{
                   QStringLiteral("The report viewer is not installed, so the report cannot be shown or printed."),
-                  QStringLiteral("The report document printer is not installed, so the report cannot be shown or printed.")}),
+                  QStringLiteral("Error 113: The selected report cannot be found.")}),
               prompts.texts());
 }
 

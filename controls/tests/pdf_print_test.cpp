@@ -1,0 +1,86 @@
+#include "controls/documents/pdf_print.h"
+
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A PDF of two pages: a letter page and a legal page.
+void writeTwoPages(const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    QPainter painter(&writer);
+    painter.drawText(QPointF(100, 100), QStringLiteral("first"));
+    writer.setPageSize(QPageSize(QPageSize::Legal));
+    writer.newPage();
+    painter.drawText(QPointF(100, 100), QStringLiteral("second"));
+}
+
+class PdfPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ht::PdfPrint::setHooks({[this](QPrinter& printer) {
+            ++runs;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(folder.filePath(QStringLiteral("paper.pdf")));
+            return true;
+        }});
+    }
+    void TearDown() override { ht::PdfPrint::setHooks({}); }
+
+    QTemporaryDir folder;
+    int runs = 0;
+};
+
+TEST_F(PdfPrintTest, EveryPageReachesThePrinterAtItsOwnSize)
+{
+    const QString source = folder.filePath(QStringLiteral("source.pdf"));
+    writeTwoPages(source);
+    QString problem;
+    ASSERT_TRUE(ht::PdfPrint::print(source, &problem)) << problem.toStdString();
+    EXPECT_EQ(runs, 1);
+    QPdfDocument original;
+    ASSERT_EQ(original.load(source), QPdfDocument::Error::None);
+    ASSERT_EQ(original.pageCount(), 2);
+    ASSERT_NE(original.pagePointSize(0), original.pagePointSize(1));
+    QPdfDocument paper;
+    ASSERT_EQ(paper.load(folder.filePath(QStringLiteral("paper.pdf"))), QPdfDocument::Error::None);
+    ASSERT_EQ(paper.pageCount(), 2);
+    for (int page = 0; page < 2; ++page) {
+        EXPECT_NEAR(paper.pagePointSize(page).width(), original.pagePointSize(page).width(), 1) << page;
+        EXPECT_NEAR(paper.pagePointSize(page).height(), original.pagePointSize(page).height(), 1) << page;
+    }
+    // The page is drawn, not left blank.
+    const QImage first = paper.render(0, QSize(306, 396));
+    bool inked = false;
+    for (int y = 0; y < first.height() && !inked; ++y)
+        for (int x = 0; x < first.width() && !inked; ++x)
+            inked = qGray(first.pixel(x, y)) < 128;
+    EXPECT_TRUE(inked);
+}
+
+TEST_F(PdfPrintTest, WhatCannotBePrintedIsTold)
+{
+    const QString notPdf = folder.filePath(QStringLiteral("note.txt"));
+    QFile file(notPdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("plain text");
+    file.close();
+    for (const QString& path : {notPdf, folder.filePath(QStringLiteral("missing.pdf"))}) {
+        QString problem;
+        EXPECT_FALSE(ht::PdfPrint::print(path, &problem));
+        EXPECT_TRUE(problem.contains(path)) << problem.toStdString();
+    }
+    EXPECT_EQ(runs, 0);
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("paper.pdf"))));
+}
+
+}  // namespace
