@@ -179,4 +179,9 @@ bool askFormFields(DBPERM* session, QWidget* parent, const QString& formName, in
     return true;
 }
 
+QString formFieldsFailureText()
+{
+    return CLegalFormFields::tr("The form's extra fields could not be read, so the form was not made.");
+}
+
 }  // namespace pelmira

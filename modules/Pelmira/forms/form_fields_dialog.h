@@ -54,4 +54,7 @@ private:
 [[nodiscard]] bool askFormFields(DBPERM* session, QWidget* parent, const QString& formName, int province,
                                  FieldMap& fields);
 
+// What the user is told when they could not be read.
+QString formFieldsFailureText();
+
 }  // namespace pelmira

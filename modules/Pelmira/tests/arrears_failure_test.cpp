@@ -12,19 +12,6 @@
 
 namespace legal_form_test {
 
-// A session whose statements containing `spoiled` reach the server with a
-// syntax error appended.
-class SpoilingSession : public DBPERM {
-public:
-    int PerformQuery(const QString& text, QWidget* parent, int tolerated) override
-    {
-        if (!spoiled.isEmpty() && text.contains(spoiled))
-            return DBPERM::PerformQuery(text + QLatin1String(" spoiled by the test"), parent, tolerated);
-        return DBPERM::PerformQuery(text, parent, tolerated);
-    }
-    QString spoiled;
-};
-
 namespace {
 
 class IgnoredDirectFields : public pelmira::DirectFields {
@@ -41,9 +28,7 @@ protected:
     void SetUp() override
     {
         ArrearsFixture::SetUp();
-        recordProblemReports();
-        spoiling.connection = spoilingConnection.get();
-        ASSERT_EQ(0, connectAsAdmin(spoiling)) << spoiling.LastErrorMessage().toStdString();
+        connectSpoiling();
         // Every query runs: older arrears, an NSF charge with its reversal and
         // the payment it took back, a deposit held for years.
         sql(QStringLiteral("UPDATE tenantinfo SET LastLMRDate = '2014-05-01' WHERE ID = 20"));
@@ -55,22 +40,11 @@ protected:
                      {"2014-06-01", 4, 1000}});
     }
 
-    void TearDown() override
-    {
-        spoiling.EndSession();
-        spoiling.connection = nullptr;
-        spoilingConnection.reset();
-        ArrearsFixture::TearDown();
-    }
-
     bool fill(const QString& form, DBPERM& db)
     {
         const COleDateTime today(2014, 6, 15, 9, 30, 0);
         return pelmira::fillArrearsFields(&db, form, fields, tenancy(kN4, today), today, {2014, 6, 1, 0, 0, 0}, 1000);
     }
-
-    std::unique_ptr<ConnectionDB> spoilingConnection = newConnection();
-    SpoilingSession spoiling;
 };
 
 TEST_F(ArrearsFailureTest, EveryStatementRefusedStopsTheFigures)

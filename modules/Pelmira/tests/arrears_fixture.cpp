@@ -12,6 +12,24 @@ void ArrearsFixture::SetUp()
     session.options.remove(QStringLiteral("eviction_grace_days"));
 }
 
+void ArrearsFixture::TearDown()
+{
+    if (m_spoilingConnection) {
+        spoiling.EndSession();
+        spoiling.connection = nullptr;
+        m_spoilingConnection.reset();
+    }
+    LegalFormFixture::TearDown();
+}
+
+void ArrearsFixture::connectSpoiling()
+{
+    recordProblemReports();
+    m_spoilingConnection = newConnection();
+    spoiling.connection = m_spoilingConnection.get();
+    ASSERT_EQ(0, connectAsAdmin(spoiling)) << spoiling.LastErrorMessage().toStdString();
+}
+
 void ArrearsFixture::writeLedger(std::initializer_list<Entry> entries, int tenancyId)
 {
     for (const Entry& e : entries)

@@ -4,12 +4,14 @@
 // (4 rent, 1 and 6 payments, 3 credit, 5 NSF charge, 7 NSF returned payment).
 // The tenancy's balance follows its ledger, so the books agree.
 
+#include "core/db/dbperm.h"
 #include "modules/Pelmira/forms/fields_sink.h"
 #include "modules/Pelmira/tests/legal_form_fixture.h"
 
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 
 namespace legal_form_test {
 
@@ -19,9 +21,27 @@ struct Entry {
     double amount;  // unsigned
 };
 
+// A session whose statements containing `spoiled` reach the server with a
+// syntax error appended.
+class SpoilingSession : public DBPERM {
+public:
+    int PerformQuery(const QString& text, QWidget* parent, int tolerated) override
+    {
+        if (!spoiled.isEmpty() && text.contains(spoiled))
+            return DBPERM::PerformQuery(text + QLatin1String(" spoiled by the test"), parent, tolerated);
+        return DBPERM::PerformQuery(text, parent, tolerated);
+    }
+    QString spoiled;
+};
+
 class ArrearsFixture : public LegalFormFixture {
 protected:
     void SetUp() override;
+    void TearDown() override;
+
+    // Connects `spoiling` to the suite's database; its refusals are reported
+    // to the recording stand-in.
+    void connectSpoiling();
 
     void writeLedger(std::initializer_list<Entry> entries, int tenancyId = kTenancy);
 
@@ -29,6 +49,10 @@ protected:
     QString field(const QString& name) const;
 
     pelmira::FieldMap fields;
+    SpoilingSession spoiling;
+
+private:
+    std::unique_ptr<ConnectionDB> m_spoilingConnection;
 };
 
 }  // namespace legal_form_test

@@ -6,6 +6,7 @@
 #include "modules/Pelmira/forms/form_fields_dialog.h"
 #include "modules/Pelmira/forms/form_fields_scroll.h"
 #include "modules/Pelmira/forms/legal_form_clock.h"
+#include "modules/Pelmira/tests/form_fields_script.h"
 #include "modules/Pelmira/tests/legal_form_fixture.h"
 #include "tests/support/screenshot.h"
 
@@ -31,29 +32,6 @@ namespace {
 
 using pelmira::CLegalFormFields;
 
-QPushButton* button(QWidget* dialog, const QString& text)
-{
-    for (QPushButton* b : dialog->findChildren<QPushButton*>())
-        if (b->text() == text)
-            return b;
-    return nullptr;
-}
-
-// Works in the dialog once it is shown, then presses `press`; counts the dialogs shown.
-void whenShown(int& shown, const QString& press, std::function<void(CLegalFormFields&)> work)
-{
-    QTimer::singleShot(0, [&shown, press, work] {
-        auto* dialog = qobject_cast<CLegalFormFields*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        ++shown;
-        work(*dialog);
-        QPushButton* b = button(dialog, press);
-        ASSERT_NE(nullptr, b);
-        b->click();
-    });
-}
-
 void wheel(QWidget* target, int delta)
 {
     const QPointF at(10, 10);
@@ -75,6 +53,8 @@ protected:
     }
     void TearDown() override
     {
+        // A later filling of the N4 would ask for these.
+        sql(QStringLiteral("DELETE FROM legalform_fields"));
         pelmira::setFormsClock({});
         QGuiApplication::styleHints()->setWheelScrollLines(m_wheelLines);
         LegalFormFixture::TearDown();
@@ -121,7 +101,7 @@ TEST_F(FormFieldsDialogTest, EachKindOfInputGivesTheFormItsValue)
     sql(QStringLiteral("INSERT INTO legalform_fields (form, province, pdf_field_name, field_type, field_extra, label, "
                        "pos) VALUES ('N1', 1, 'other_form', 'text', '', 'Other', 0), ('N4', 2, 'other_province', "
                        "'text', '', 'Other', 0)"));
-    whenShown(shown, QStringLiteral("Use these Values"), [](CLegalFormFields& d) {
+    whenFormFieldsShown(shown, QStringLiteral("Use these Values"), [](CLegalFormFields& d) {
         EXPECT_EQ(QStringLiteral("Legal Form Fields"), d.windowTitle());
         EXPECT_EQ(nullptr, d.input(10)) << "a label takes no input";
         qobject_cast<QCheckBox*>(d.input(0))->click();
@@ -168,7 +148,7 @@ TEST_F(FormFieldsDialogTest, ANameTheFillingGaveKeepsItsValue)
     addField(0, "text", "b12c96nftenant_name", "", "Tenant");
     addField(1, "text", "judge", "", "Judge");
     fields[QStringLiteral("b12c96nftenant_name")] = QStringLiteral("JANE DOE");
-    whenShown(shown, QStringLiteral("Use these Values"), [](CLegalFormFields& d) {
+    whenFormFieldsShown(shown, QStringLiteral("Use these Values"), [](CLegalFormFields& d) {
         qobject_cast<QLineEdit*>(d.input(0))->setText(QStringLiteral("Someone else"));
         qobject_cast<QLineEdit*>(d.input(1))->setText(QStringLiteral("Judge Smith"));
     });
@@ -182,7 +162,7 @@ TEST_F(FormFieldsDialogTest, LeavingTheFieldsBlankWritesNothing)
 {
     addField(0, "text", "judge", "", "Judge");
     addField(1, "checkbox", "served", "", "Served");
-    whenShown(shown, QStringLiteral("Leave these Fields Blank"), [](CLegalFormFields& d) {
+    whenFormFieldsShown(shown, QStringLiteral("Leave these Fields Blank"), [](CLegalFormFields& d) {
         qobject_cast<QLineEdit*>(d.input(0))->setText(QStringLiteral("Judge Smith"));
         qobject_cast<QCheckBox*>(d.input(1))->click();
     });
@@ -193,7 +173,7 @@ TEST_F(FormFieldsDialogTest, LeavingTheFieldsBlankWritesNothing)
 
 TEST_F(FormFieldsDialogTest, AFormWithoutExtraFieldsAsksNothing)
 {
-    whenShown(shown, QStringLiteral("Use these Values"), [](CLegalFormFields&) {});
+    whenFormFieldsShown(shown, QStringLiteral("Use these Values"), [](CLegalFormFields&) {});
     ASSERT_TRUE(ask());
     QApplication::processEvents();
     EXPECT_EQ(0, shown);
@@ -205,7 +185,7 @@ TEST_F(FormFieldsDialogTest, UnreadableRowsAreSaidAndAskNothing)
     addField(0, "text", "judge", "", "Judge");
     recordProblemReports();
     sql(QStringLiteral("RENAME TABLE legalform_fields TO legalform_fields_away"));
-    whenShown(shown, QStringLiteral("Use these Values"), [](CLegalFormFields&) {});
+    whenFormFieldsShown(shown, QStringLiteral("Use these Values"), [](CLegalFormFields&) {});
     const bool read = ask();
     sql(QStringLiteral("RENAME TABLE legalform_fields_away TO legalform_fields"));
     QApplication::processEvents();
