@@ -4,6 +4,7 @@
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Pelmira/forms/address_parser.h"
+#include "modules/Pelmira/forms/arrears_fields.h"
 #include "modules/Pelmira/forms/fields_increase.h"
 #include "modules/Pelmira/forms/fields_notes.h"
 #include "modules/Pelmira/forms/fields_parties.h"
@@ -268,6 +269,10 @@ FormFieldOutcome fillFormFields(const FormFieldInput& input, FieldMap& fields, D
     addNames(tenancy, input, fields, direct);
     addSigner(tenancy, input, fields, direct);
     outcome.oldTotal = addIncrease(tenancy, input, fields, direct);
+    outcome.arrearsFailed = !addFormArrears(input.session, input.tenancy, input.formName, input.today, outcome.oldTotal,
+                                            fields);
+    if (outcome.arrearsFailed)
+        return outcome;
     addLandlord(tenancy, fields);
     addUnit(tenancy, fields);
     outcome.leaseParties = addPartyFields(input.session, input.parent, input.tenancy("ID").intVal(), fields);

@@ -28,6 +28,7 @@ struct FormFieldInput {
 struct FormFieldOutcome {
     double oldTotal = 0;  // the rent before the increase, charges raised with it included
     int leaseParties = 0;
+    bool arrearsFailed = false;  // the rent owing could not be worked out: no form is made
 };
 
 FormFieldOutcome fillFormFields(const FormFieldInput& input, FieldMap& fields, DirectFields& direct);

@@ -6,7 +6,9 @@
 #include "core/pdf/launch_acrobat.h"
 #include "core/records/sql_statement.h"
 #include "core/util/temp_file.h"
+#include "modules/Pelmira/forms/arrears_fields.h"
 #include "modules/Pelmira/forms/fields_catalogue.h"
+#include "modules/Pelmira/forms/form_fields_dialog.h"
 #include "modules/Pelmira/forms/legal_form_clock.h"
 #include "modules/Pelmira/forms/legal_form_query.h"
 #include "modules/Pelmira/forms/save_form_note.h"
@@ -90,12 +92,16 @@ void fillLegalForm(const LegalFormRequest& request)
     input.occupants = occupants.join(QLatin1String(", "));
     input.stampFileName = stampPath.isEmpty() ? QString() : QFileInfo(stampPath).fileName();
     const FormFieldOutcome outcome = fillFormFields(input, fields, direct);
+    if (outcome.arrearsFailed)
+        return say(parent, arrearsFailureText());
     if (outcome.leaseParties > 2 && namesTwoParties(legalName))
         say(parent,
             tr("You must also print out the report 'Schedule of Parties' as there are more than two tenants in the "
                "unit."),
             ht::PromptIcon::None);
     uppercaseFieldValues(fields);
+    if (!askFormFields(session, parent, legalName, tenancy("Province").intVal(), fields))
+        return say(parent, formFieldsFailureText());
     for (const auto& [name, value] : fields)
         writer->addField(name, value);
 

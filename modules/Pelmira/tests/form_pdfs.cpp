@@ -198,4 +198,10 @@ QStringList jsonFieldNames(const QJsonObject& json)
     return names;
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 }  // namespace pelmira::test

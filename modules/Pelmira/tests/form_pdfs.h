@@ -24,6 +24,9 @@ void writeStamp(const QString& path, double width, double height, const QString&
 // A plain one-page PDF showing `lines`, as a report is.
 void writeReport(const QString& path, const QStringList& lines);
 
+// A file's bytes; empty when it cannot be read.
+QByteArray fileBytes(const QString& path);
+
 // The text of every page, as QtPdf reads it.
 QString pdfText(QPdfDocument& document);
 QString pdfText(const QString& path);

@@ -31,12 +31,6 @@ using pelmira::test::jsonField;
 
 const QByteArray kStampLine = "<< /T (button1)/APRef << /N << /F (stamp.pdf)/Name (face1)>> >> >>\r\n";
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The view asks for its pages' pictures when it is first drawn and gets them
 // from a worker thread: the picture is taken once they are there.
 void screenshot(QWidget* view, const QString& name)
@@ -211,8 +205,9 @@ TEST_F(PdfViewTest, SaveWritesTheFormsArchiveIntoItsNoteAndKeepsItsTimeOfChange)
     ht::ZipPackage archive(stored);
     EXPECT_EQ(QByteArray("kqzvmxnbta.fdf"), archive.comment());
     EXPECT_EQ((QList<QByteArray>{"stamp.pdf", "options.txt", "kqzvmxnbta.fdf"}), archive.names());
-    EXPECT_EQ(readAll(stampPdf), archive.read("stamp.pdf"));
-    const QByteArray hash = QCryptographicHash::hash(readAll(templatePdf), QCryptographicHash::Sha1).toHex().toUpper();
+    EXPECT_EQ(pelmira::test::fileBytes(stampPdf), archive.read("stamp.pdf"));
+    const QByteArray hash =
+        QCryptographicHash::hash(pelmira::test::fileBytes(templatePdf), QCryptographicHash::Sha1).toHex().toUpper();
     EXPECT_EQ(hash + "\nform.pdf\n", archive.read("options.txt"));
     const QByteArray fdf = archive.read("kqzvmxnbta.fdf");
     EXPECT_EQ(fdfBytes, fdf);

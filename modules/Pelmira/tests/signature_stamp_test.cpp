@@ -1,5 +1,6 @@
 #include "core/util/temp_directory.h"
 #include "modules/Pelmira/forms/signature_stamp.h"
+#include "modules/Pelmira/tests/form_pdfs.h"
 #include "tests/support/sql_session_test.h"
 #include "tests/support/test_picture.h"
 
@@ -46,12 +47,6 @@ struct PdfRead {
         return objects.value("obj:" + ref).toObject().value("stream").toObject().value("dict").toObject();
     }
 };
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 PdfRead readWithQpdf(const QString& path)
 {
@@ -102,10 +97,10 @@ TEST_F(SignatureStampTest, OnePageAsLargeAsThePictureNamedFace1)
     EXPECT_EQ(names, QJsonArray({"u:face1", pageRef}));
 
     // A second form of the same building gets a stamp of its own.
-    const QByteArray first = fileBytes(path);
+    const QByteArray first = pelmira::test::fileBytes(path);
     const QString second = pelmira::MakeSignatureStamp(id, &session);
     EXPECT_NE(second, path);
-    EXPECT_EQ(fileBytes(path), first);
+    EXPECT_EQ(pelmira::test::fileBytes(path), first);
     QFile::remove(path);
     QFile::remove(second);
 }
