@@ -4,11 +4,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
-#include "platform/zip_package.h"
-
-#include <QCryptographicHash>
-#include <QFile>
-#include <QFileInfo>
+#include "modules/Pelmira/forms/saved_form_archive.h"
 
 namespace pelmira {
 namespace {
@@ -16,48 +12,28 @@ namespace {
 constexpr int kFirstFormTable = 5000;
 constexpr int kLastFormTable = 9999;
 
-bool readWhole(const QString& path, QByteArray* bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *bytes = file.readAll();
-    return file.error() == QFile::NoError;
-}
-
-QByteArray bareName(const QString& path) { return QFileInfo(path).fileName().toLocal8Bit(); }
-
 }  // namespace
 
 QByteArray savedFormArchive(const QString& templatePdf, const QString& stampPdf, const QString& fdfPath,
                             QString* error)
 {
-    QByteArray form;
-    QByteArray fdf;
-    if (!readWhole(templatePdf, &form)) {
+    // The template itself stays out: the note names it by its hash.
+    const std::optional<QByteArray> hash = fileSha1(templatePdf);
+    if (!hash) {
         *error = QStringLiteral("The form %1 cannot be read.").arg(templatePdf);
         return {};
     }
-    if (!readWhole(fdfPath, &fdf)) {
-        *error = QStringLiteral("The form data %1 cannot be read.").arg(fdfPath);
+    SavedFormArchive archive(fdfPath);
+    if (archive.addStamp(stampPdf)) {
+        archive.addOptions(*hash, templatePdf);
+        archive.addFile(fdfPath);
+    }
+    const std::optional<QByteArray> bytes = archive.close();
+    if (!bytes) {
+        *error = QStringLiteral("The form cannot be saved: %1").arg(archive.problem());
         return {};
     }
-    // The template itself stays out: the note names it by its hash.
-    const QByteArray options = QCryptographicHash::hash(form, QCryptographicHash::Sha1).toHex().toUpper() + '\n' +
-                               bareName(templatePdf) + '\n';
-    try {
-        ht::ZipPackage archive{QByteArray()};
-        archive.setComment(bareName(fdfPath));
-        QByteArray stamp;
-        if (!stampPdf.isEmpty() && readWhole(stampPdf, &stamp))
-            archive.add(bareName(stampPdf), stamp);
-        archive.add("options.txt", options);
-        archive.add(bareName(fdfPath), fdf);
-        return archive.close();
-    } catch (const ht::ZipError& failure) {
-        *error = QStringLiteral("The form cannot be packed: %1").arg(QString::fromStdString(failure.what()));
-        return {};
-    }
+    return *bytes;
 }
 
 bool writeFormNote(DBPERM& session, int noteId, const QByteArray& archive)
