@@ -6,6 +6,7 @@
 #include "core/people/notes_info.h"
 #include "core/records/sql_statement.h"
 #include "modules/Notes/notes_views.h"
+#include "modules/Notes/saved_form.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 
@@ -14,6 +15,9 @@
 namespace notes {
 
 namespace {
+
+// Table ids from here to 19999 are files attached to notes.
+constexpr int kAttachmentsFrom = 10000;
 
 QWidget* windowOf(ht::NoteEditorOwner* owner) { return owner ? owner->ownerWindow() : nullptr; }
 
@@ -86,8 +90,10 @@ int openNote(ht::NoteEditorOwner* owner, NOTESINFO* note, DBPERM* session)
         openWordProcessor(note, owner);
         return 0;
     }
+    if (note->TableID < kAttachmentsFrom)
+        return openSavedForm(note, session, windowOf(owner));
     if (note->TableID < 20000) {
-        // Saved forms and attachments open in their own screens, not built here.
+        // Attachments open in their own dialog, not built here.
         return 0;
     }
     ht::PromptService::show(

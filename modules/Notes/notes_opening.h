@@ -1,7 +1,7 @@
 #pragma once
-// Opening a note by its kind (its table id): documents in the word processor;
-// the kinds the other screens show (saved forms, attachments) are not opened
-// here yet; an id of 20000 and above is no kind at all.
+// Opening a note by its kind (its table id): documents in the word processor,
+// saved forms in the PDF view; attachments are not opened here yet; an id of
+// 20000 and above is no kind at all.
 
 class DBPERM;
 class NOTESINFO;
