@@ -76,6 +76,9 @@ int openSavedForm(NOTESINFO* note, DBPERM* session, QWidget* parent)
         return 0;
     }
 
+    // The comment names the FDF the reader opens: a name that would leave the folder opens nothing.
+    if (!ht::ZipPackage::isSafeName(comment))
+        return 0;
     QString formName;
     if (hasOptions) {
         formName = savedFormName(options);

@@ -130,7 +130,7 @@ TEST_F(SavedFormTest, TheFilledFormOpensWithItsBlankForm)
     }
 }
 
-TEST_F(SavedFormTest, EmptyOrBrokenContentShowsNothing)
+TEST_F(SavedFormTest, EmptyBrokenOrOutsideContentShowsNothing)
 {
     const struct {
         const char* name;
@@ -138,6 +138,7 @@ TEST_F(SavedFormTest, EmptyOrBrokenContentShowsNothing)
     } cases[] = {
         {"empty content", QByteArray()},
         {"no archive", QByteArray("not a zip archive")},
+        {"an FDF named outside the folder", archive(QStringLiteral("../outside.fdf"), QStringLiteral("n4.pdf"), {})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
