@@ -19,8 +19,9 @@ namespace {
 
 QByteArray fdfNaming(const QString& form)
 {
-    return "%FDF-1.2\n1 0 obj\n<< /FDF << /Fields [\n]/F (" + form.toUtf8() + ")>>\n>>\nendobj\ntrailer\n"
-           "<< /Root 1 0 R >>\n%%EOF\n";
+    return "%FDF-1.2\n1 0 obj\n<< /FDF << /Fields [\n]/F (" + form.toUtf8()
+        + ")>>\n>>\nendobj\ntrailer\n"
+          "<< /Root 1 0 R >>\n%%EOF\n";
 }
 
 QByteArray readFile(const QString& path)
@@ -57,10 +58,11 @@ protected:
 
     int storeForm(int tableId, const QString& description, const QByteArray& archive)
     {
-        EXPECT_NE(0, session.PerformQuery(ht::sql("INSERT INTO Notes (TableID, RecordID, Description, Note) VALUES "
-                                                  "(?, 3, ?, ?)",
-                                                  tableId, description, archive),
-                                          nullptr, 1));
+        EXPECT_NE(0,
+                  session.PerformQuery(ht::sql("INSERT INTO Notes (TableID, RecordID, Description, Note) VALUES "
+                                               "(?, 3, ?, ?)",
+                                               tableId, description, archive),
+                                       nullptr, 1));
         return session.LastInsertID();
     }
 
@@ -72,14 +74,15 @@ protected:
 
 TEST_F(SavedFormTest, TheFilledFormOpensWithItsBlankForm)
 {
-    ASSERT_NE(0, session.PerformQuery(ht::sql("REPLACE INTO legalform_cache SET file_hash = ?, file = COMPRESS(?)",
-                                              QStringLiteral("a1b2c3"), QByteArray("%PDF cached\x80\xff")),
-                                      nullptr, 1));
+    ASSERT_NE(0,
+              session.PerformQuery(ht::sql("REPLACE INTO legalform_cache SET file_hash = ?, file = COMPRESS(?)",
+                                           QStringLiteral("a1b2c3"), QByteArray("%PDF cached\x80\xff")),
+                                   nullptr, 1));
     for (const char* name : {"N4", "N4'B"})
-        ASSERT_NE(0, session.PerformQuery(ht::sql("INSERT INTO legalforms SET PDFName = ?, PDFFile = ?",
-                                                  QString::fromUtf8(name),
-                                                  QByteArray("%PDF stored as ") + name),
-                                          nullptr, 1));
+        ASSERT_NE(0,
+                  session.PerformQuery(ht::sql("INSERT INTO legalforms SET PDFName = ?, PDFFile = ?",
+                                               QString::fromUtf8(name), QByteArray("%PDF stored as ") + name),
+                                       nullptr, 1));
     const struct {
         const char* name;
         int tableId;  // as the list knows it; 0 reads it from the row
@@ -89,17 +92,41 @@ TEST_F(SavedFormTest, TheFilledFormOpensWithItsBlankForm)
         QByteArray formBytes;  // what the PDF view finds in the form's file
         QString fallback;      // the name "options.txt" gives, if any
     } cases[] = {
-        {"from the form cache by hash", 5000, "Form N4 sent. (saved)", "cached_1.pdf",
-         {{"options.txt", "a1b2c3\ncached_1.pdf\n"}, {"stamp_1.pdf", "%PDF stamp"}}, "%PDF cached\x80\xff",
+        {"from the form cache by hash",
+         5000,
+         "Form N4 sent. (saved)",
+         "cached_1.pdf",
+         {{"options.txt", "a1b2c3\ncached_1.pdf\n"}, {"stamp_1.pdf", "%PDF stamp"}},
+         "%PDF cached\x80\xff",
          "cached_1.pdf"},
-        {"from the legal forms by name when the cache lacks it", 5001, "Form N4 sent. (saved)", "named_2.pdf",
-         {{"options.txt", "ffffff\r\nnamed_2.pdf\r\n"}}, "%PDF stored as N4", "named_2.pdf"},
-        {"quotes in the hash and the form's name", 0, "Form N4'B sent. (saved)", "quoted_3.pdf",
-         {{"options.txt", "ff'ff\nquoted_3.pdf\n"}}, "%PDF stored as N4'B", "quoted_3.pdf"},
-        {"without options.txt the archive holds the form", 5000, "Form N4 sent. (saved)", "held_4.pdf",
-         {{"held_4.pdf", "%PDF held"}}, "%PDF held", QString()},
-        {"a second line leaving the folder keeps only its name", 5000, "Form N4 sent. (saved)", "escaped_5.pdf",
-         {{"options.txt", "a1b2c3\n../escaped_5.pdf\n"}}, "%PDF cached\x80\xff", "escaped_5.pdf"},
+        {"from the legal forms by name when the cache lacks it",
+         5001,
+         "Form N4 sent. (saved)",
+         "named_2.pdf",
+         {{"options.txt", "ffffff\r\nnamed_2.pdf\r\n"}},
+         "%PDF stored as N4",
+         "named_2.pdf"},
+        {"quotes in the hash and the form's name",
+         0,
+         "Form N4'B sent. (saved)",
+         "quoted_3.pdf",
+         {{"options.txt", "ff'ff\nquoted_3.pdf\n"}},
+         "%PDF stored as N4'B",
+         "quoted_3.pdf"},
+        {"without options.txt the archive holds the form",
+         5000,
+         "Form N4 sent. (saved)",
+         "held_4.pdf",
+         {{"held_4.pdf", "%PDF held"}},
+         "%PDF held",
+         QString()},
+        {"a second line leaving the folder keeps only its name",
+         5000,
+         "Form N4 sent. (saved)",
+         "escaped_5.pdf",
+         {{"options.txt", "a1b2c3\n../escaped_5.pdf\n"}},
+         "%PDF cached\x80\xff",
+         "escaped_5.pdf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,7 +165,13 @@ TEST_F(SavedFormTest, EmptyBrokenOrOutsideContentShowsNothing)
     } cases[] = {
         {"empty content", QByteArray()},
         {"no archive", QByteArray("not a zip archive")},
-        {"an FDF named outside the folder", archive(QStringLiteral("../outside.fdf"), QStringLiteral("n4.pdf"), {})},
+        {"an FDF named outside the folder",
+         [] {
+             ht::ZipPackage package{QByteArray()};
+             package.setComment("../outside.fdf");
+             package.add("outside.fdf", fdfNaming(QStringLiteral("n4.pdf")));
+             return package.close();
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

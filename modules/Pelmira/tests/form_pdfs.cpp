@@ -48,7 +48,9 @@ void giveStates(QPDF& pdf, Obj widget, const std::string& on)
 
 void write(QPDF& pdf, const QString& path)
 {
-    QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+    // The writer keeps the name's pointer until it writes: the bytes must outlive it.
+    const QByteArray fileName = QFile::encodeName(path);
+    QPDFWriter writer(pdf, fileName.constData());
     writer.write();
 }
 
