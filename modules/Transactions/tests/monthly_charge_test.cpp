@@ -108,7 +108,7 @@ TEST_F(MonthlyChargeTest, TwoClientsChargingOnePropertyChargeItOnce)
         finished = true;
     });
     // However slow the machine, a run that waits for the lock cannot end before the other client commits.
-    EXPECT_TRUE(waitForARowLockWaiter(2000));
+    EXPECT_TRUE(waitForARowLockWaiter(60000)) << "the run did not reach the other client's lock";
     EXPECT_FALSE(finished) << "the run did not wait for the other client's lock";
     other.exec(QStringLiteral("COMMIT"));
     mine.join();
