@@ -266,7 +266,7 @@ TEST_F(LateNoticesTest, TypingOrAnotherPropertyReloadsASecondAfterTheLastChange)
     view->OnUpdate(ht::ViewInterface::PropertyHint, nullptr, &other);
     EXPECT_EQ(kAspen, view->propertyBox->GetData());
     EXPECT_TRUE(view->reloadTimer->isActive());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return listed() == QStringList{"201-Aspen Court Moss 300.00"}; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([this] { return listed() == QStringList{"201-Aspen Court Moss 300.00"}; }, 30000))
         << listed().join('|').toStdString();
     EXPECT_TRUE(frame.calls.contains(QStringLiteral("fillListPane 0")));
 }

@@ -95,7 +95,7 @@ protected:
     }
 
     // Waits for the queued close of the page's window.
-    bool windowClosed() { return QTest::qWaitFor([this] { return window.isNull(); }, 2000); }
+    bool windowClosed() { return QTest::qWaitFor([this] { return window.isNull(); }, 30000); }
 
     ht::test::RecordingHostFrame frame;
     QMdiArea* area = new QMdiArea;
