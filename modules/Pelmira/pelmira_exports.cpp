@@ -3,6 +3,7 @@
 #include "core/db/function_rights.h"
 #include "core/menu/ribbon_building.h"
 #include "core/modules/module_loader.h"
+#include "modules/Pelmira/dialog/legal_forms_dialog.h"
 #include "modules/Pelmira/pelmira_views.h"
 #include "platform/host_frame.h"
 
@@ -18,6 +19,19 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, Com
     if (!ht::hasRight(session, ht::Right::LegalForms))
         return nextId;
     int id = nextId;
+    EXPORTMENU forms;
+    forms.module = QStringLiteral("Pelmira");
+    forms.module_handle = pelmiraOwnHandle();
+    forms.label = QStringLiteral("Legal Forms");
+    forms.function = QStringLiteral("LegalFormDefault");
+    forms.call_type = 1;
+    forms.order = 20;
+    forms.category = QStringLiteral("Property Management");
+    forms.panel = QStringLiteral("Communication");
+    forms.icon_id = 26003;
+    forms.large_button = false;
+    forms.command_id = id++;
+    AddFindMenuItem(ribbon, forms, commands);
     EXPORTMENU pending;
     pending.module = QStringLiteral("Pelmira");
     pending.module_handle = pelmiraOwnHandle();
@@ -80,6 +94,34 @@ HT_MODULE_EXPORT void ShowPDF(void*, const QString& pdf, const QString& stamp, c
         emit pelmira::pdfViewRequests().viewOpened(window);
 }
 
+// The legal forms dialog in its own loop, leaving the program usable; a
+// second call brings the open one forward.
+HT_MODULE_EXPORT void LegalForms(DBPERM* session, QWidget* parent, QString formName)
+{
+    if (!ht::hasRight(session, ht::Right::LegalForms))
+        return;
+    CLegalForm dialog(parent);
+    dialog.m_pDB = session;
+    dialog.m_sPresetForm = formName;
+    dialog.DoModal();
+}
+
+HT_MODULE_EXPORT void LegalFormDefault(DBPERM* session, QWidget* parent) { LegalForms(session, parent, QString()); }
+
+HT_MODULE_EXPORT void LegalFormN1(DBPERM* session, QWidget* parent)
+{
+    LegalForms(session, parent, QStringLiteral("N1"));
+}
+
+HT_MODULE_EXPORT void LegalFormN4(DBPERM* session, QWidget* parent)
+{
+    LegalForms(session, parent, QStringLiteral("N4"));
+}
+
+HT_CHECK_EXPORT(ht::pelmira::kLegalForms, LegalForms);
+HT_CHECK_EXPORT(ht::pelmira::kLegalFormDefault, LegalFormDefault);
+HT_CHECK_EXPORT(ht::pelmira::kLegalFormN1, LegalFormN1);
+HT_CHECK_EXPORT(ht::pelmira::kLegalFormN4, LegalFormN4);
 HT_CHECK_EXPORT(ht::pelmira::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(ht::pelmira::kGetMenuViews, HT_GetMenuViews);
 HT_CHECK_EXPORT(ht::pelmira::kShowPDF, ShowPDF);
