@@ -28,6 +28,7 @@ CLegalForm::CLegalForm(QWidget* parent)
     goButton->setObjectName(QStringLiteral("goButton"));
     logPlaceBox->addItems({tr("Tenant File"), tr("Pending Forms")});
     instructions->setWordWrap(true);
+    instructions->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     unitBox->setEnabled(false);
     formBox->setEnabled(false);
     goButton->setEnabled(false);
