@@ -131,6 +131,16 @@ TEST_F(LegalFormsDialogTest, ThePresetFormIsChosenWithThePropertyAndAUnitEnables
     EXPECT_TRUE(forms.goButton->isEnabled());
 }
 
+TEST_F(LegalFormsDialogTest, TheOnlyPropertyComesChosenWithItsUnitsAndForms)
+{
+    sql(QStringLiteral("DELETE FROM buildings WHERE ID IN (2, 3)"));
+    CLegalForm& forms = open(QStringLiteral("N4"));
+    EXPECT_EQ(QStringLiteral("Maple Court"), forms.propertyBox->currentText());
+    EXPECT_TRUE(forms.unitBox->isEnabled());
+    EXPECT_EQ((QStringList{"12", "14"}), rowsOf(forms.unitBox));
+    EXPECT_EQ(kN4, selectedForm());
+}
+
 TEST_F(LegalFormsDialogTest, AnotherPropertyOfTheSameProvinceKeepsTheFormAndOneOfAnotherProvinceListsItsOwn)
 {
     CLegalForm& forms = open(QStringLiteral("N4"));
