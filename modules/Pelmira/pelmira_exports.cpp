@@ -12,6 +12,15 @@ namespace {
 // This module's own handle, for the requests it makes of the frame.
 HMODULE pelmiraOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const void*>(&pelmiraOwnHandle)); }
 
+// An entry of this module, for the ribbon or the frame.
+EXPORTMENU pelmiraEntry()
+{
+    EXPORTMENU entry;
+    entry.module = QStringLiteral("Pelmira");
+    entry.module_handle = pelmiraOwnHandle();
+    return entry;
+}
+
 }  // namespace
 
 HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, CommandMap* commands, int nextId)
@@ -19,9 +28,7 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, Com
     if (!ht::hasRight(session, ht::Right::LegalForms))
         return nextId;
     int id = nextId;
-    EXPORTMENU forms;
-    forms.module = QStringLiteral("Pelmira");
-    forms.module_handle = pelmiraOwnHandle();
+    EXPORTMENU forms = pelmiraEntry();
     forms.label = QStringLiteral("Legal Forms");
     forms.function = QStringLiteral("LegalFormDefault");
     forms.call_type = 1;
@@ -32,9 +39,7 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, Com
     forms.large_button = false;
     forms.command_id = id++;
     AddFindMenuItem(ribbon, forms, commands);
-    EXPORTMENU pending;
-    pending.module = QStringLiteral("Pelmira");
-    pending.module_handle = pelmiraOwnHandle();
+    EXPORTMENU pending = pelmiraEntry();
     pending.label = QStringLiteral("Pending Legal Forms");
     pending.view_name = QStringLiteral("PendingForms");
     pending.call_type = 6;
@@ -60,9 +65,7 @@ HT_MODULE_EXPORT void PendingForms(DBPERM* session, void*, int propertyId)
     ht::HostFrame* frame = ht::hostFrame();
     if (!frame || !ht::hasRight(session, ht::Right::LegalForms))
         return;
-    EXPORTMENU request;
-    request.module = QStringLiteral("Pelmira");
-    request.module_handle = pelmiraOwnHandle();
+    EXPORTMENU request = pelmiraEntry();
     request.call_type = 6;
     request.view_class = &pelmira::kPendingFormsView;
     request.panel = QStringLiteral("Pending Forms");
@@ -78,9 +81,7 @@ HT_MODULE_EXPORT void ShowPDF(void*, const QString& pdf, const QString& stamp, c
     ht::HostFrame* frame = ht::hostFrame();
     if (!frame)
         return;
-    EXPORTMENU request;
-    request.module = QStringLiteral("Pelmira");
-    request.module_handle = pelmiraOwnHandle();
+    EXPORTMENU request = pelmiraEntry();
     request.call_type = 6;
     request.view_class = &pelmira::kPdfView;
     request.panel = QStringLiteral("PDF View");
