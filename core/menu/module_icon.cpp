@@ -59,6 +59,9 @@ const struct {
     {1079, "accessories-text-editor", "text-x-generic"},      // General Journal
     {1080, "insert-text", "document-edit"},                   // Rename Fields
     {1081, "x-office-calendar", "appointment-new"},           // Close Year
+    // Legal forms
+    {26003, "x-office-document", "text-x-generic"},  // Legal Forms
+    {26004, "folder-documents", "folder"},           // Pending Legal Forms
     // Reports
     {24017, "x-office-document", "text-x-generic"},  // Reports
 };

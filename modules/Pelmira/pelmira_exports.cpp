@@ -3,6 +3,7 @@
 #include "core/db/function_rights.h"
 #include "core/menu/ribbon_building.h"
 #include "core/modules/module_loader.h"
+#include "modules/Pelmira/dialog/legal_forms_dialog.h"
 #include "modules/Pelmira/pelmira_views.h"
 #include "platform/host_frame.h"
 
@@ -11,6 +12,15 @@ namespace {
 // This module's own handle, for the requests it makes of the frame.
 HMODULE pelmiraOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const void*>(&pelmiraOwnHandle)); }
 
+// An entry of this module, for the ribbon or the frame.
+EXPORTMENU pelmiraEntry()
+{
+    EXPORTMENU entry;
+    entry.module = QStringLiteral("Pelmira");
+    entry.module_handle = pelmiraOwnHandle();
+    return entry;
+}
+
 }  // namespace
 
 HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, CommandMap* commands, int nextId)
@@ -18,9 +28,18 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, Com
     if (!ht::hasRight(session, ht::Right::LegalForms))
         return nextId;
     int id = nextId;
-    EXPORTMENU pending;
-    pending.module = QStringLiteral("Pelmira");
-    pending.module_handle = pelmiraOwnHandle();
+    EXPORTMENU forms = pelmiraEntry();
+    forms.label = QStringLiteral("Legal Forms");
+    forms.function = QStringLiteral("LegalFormDefault");
+    forms.call_type = 1;
+    forms.order = 20;
+    forms.category = QStringLiteral("Property Management");
+    forms.panel = QStringLiteral("Communication");
+    forms.icon_id = 26003;
+    forms.large_button = false;
+    forms.command_id = id++;
+    AddFindMenuItem(ribbon, forms, commands);
+    EXPORTMENU pending = pelmiraEntry();
     pending.label = QStringLiteral("Pending Legal Forms");
     pending.view_name = QStringLiteral("PendingForms");
     pending.call_type = 6;
@@ -46,9 +65,7 @@ HT_MODULE_EXPORT void PendingForms(DBPERM* session, void*, int propertyId)
     ht::HostFrame* frame = ht::hostFrame();
     if (!frame || !ht::hasRight(session, ht::Right::LegalForms))
         return;
-    EXPORTMENU request;
-    request.module = QStringLiteral("Pelmira");
-    request.module_handle = pelmiraOwnHandle();
+    EXPORTMENU request = pelmiraEntry();
     request.call_type = 6;
     request.view_class = &pelmira::kPendingFormsView;
     request.panel = QStringLiteral("Pending Forms");
@@ -64,9 +81,7 @@ HT_MODULE_EXPORT void ShowPDF(void*, const QString& pdf, const QString& stamp, c
     ht::HostFrame* frame = ht::hostFrame();
     if (!frame)
         return;
-    EXPORTMENU request;
-    request.module = QStringLiteral("Pelmira");
-    request.module_handle = pelmiraOwnHandle();
+    EXPORTMENU request = pelmiraEntry();
     request.call_type = 6;
     request.view_class = &pelmira::kPdfView;
     request.panel = QStringLiteral("PDF View");
@@ -80,6 +95,34 @@ HT_MODULE_EXPORT void ShowPDF(void*, const QString& pdf, const QString& stamp, c
         emit pelmira::pdfViewRequests().viewOpened(window);
 }
 
+// The legal forms dialog in its own loop, leaving the program usable; a
+// second call brings the open one forward.
+HT_MODULE_EXPORT void LegalForms(DBPERM* session, QWidget* parent, QString formName)
+{
+    if (!ht::hasRight(session, ht::Right::LegalForms))
+        return;
+    CLegalForm dialog(parent);
+    dialog.m_pDB = session;
+    dialog.m_sPresetForm = formName;
+    dialog.DoModal();
+}
+
+HT_MODULE_EXPORT void LegalFormDefault(DBPERM* session, QWidget* parent) { LegalForms(session, parent, QString()); }
+
+HT_MODULE_EXPORT void LegalFormN1(DBPERM* session, QWidget* parent)
+{
+    LegalForms(session, parent, QStringLiteral("N1"));
+}
+
+HT_MODULE_EXPORT void LegalFormN4(DBPERM* session, QWidget* parent)
+{
+    LegalForms(session, parent, QStringLiteral("N4"));
+}
+
+HT_CHECK_EXPORT(ht::pelmira::kLegalForms, LegalForms);
+HT_CHECK_EXPORT(ht::pelmira::kLegalFormDefault, LegalFormDefault);
+HT_CHECK_EXPORT(ht::pelmira::kLegalFormN1, LegalFormN1);
+HT_CHECK_EXPORT(ht::pelmira::kLegalFormN4, LegalFormN4);
 HT_CHECK_EXPORT(ht::pelmira::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(ht::pelmira::kGetMenuViews, HT_GetMenuViews);
 HT_CHECK_EXPORT(ht::pelmira::kShowPDF, ShowPDF);

@@ -7,10 +7,10 @@
 #include "platform/app_folders.h"
 #include "platform/settings_store.h"
 #include "platform/zip_package.h"
+#include "tests/support/pdf/pdf_text.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPdfDocument>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -30,17 +30,6 @@ const QByteArray kHistoryReport = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 QString locationKey() { return ht::SettingsStore::rootKey() + QStringLiteral("\\Location"); }
-
-QString pdfText(const QString& path)
-{
-    QPdfDocument pdf;
-    if (!QFile::exists(path) || pdf.load(path) != QPdfDocument::Error::None)
-        return QString();
-    QString text;
-    for (int page = 0; page < pdf.pageCount(); ++page)
-        text += pdf.getAllText(page).text();
-    return text;
-}
 
 }  // namespace
 
@@ -74,7 +63,7 @@ std::vector<Step> reportViewSteps(QWidget* mainWindow)
          }},
         {QStringLiteral("the viewer shows the history's rows from the program's data"),
          [folder] {
-             const QString text = pdfText(folder->filePath(QStringLiteral("history.pdf")));
+             const QString text = ht::test::pdfText(folder->filePath(QStringLiteral("history.pdf")));
              if (!text.contains(QStringLiteral("Tenant Account History")))
                  return false;
              ht::SettingsStore::remove(locationKey(), QStringLiteral("Viewer"));

@@ -65,7 +65,8 @@ QString pendingFormsMessage(const std::vector<PendingFormRow>& rows)
 {
     QStringList links;
     for (const PendingFormRow& row : rows)
-        links << row.date + QLatin1Char(' ') + row.unit + QLatin1Char('-') + row.property
+        // Names are the users' own text: shown as text, never read as markup.
+        links << (row.date + QLatin1Char(' ') + row.unit + QLatin1Char('-') + row.property).toHtmlEscaped()
                      + QStringLiteral(" . <a target=_blank href=assets/scripts/php/getlegalform.php?id=")
                      + QString::number(row.noteId) + QStringLiteral(">Download Form</a>");
     return QStringLiteral("You have been sent the following forms:\n<BR>") + links.join(QStringLiteral("<BR>\n"));

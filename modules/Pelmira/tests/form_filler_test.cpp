@@ -1,6 +1,7 @@
 #include "modules/Pelmira/tests/form_pdfs.h"
 #include "modules/Pelmira/view/form_filler.h"
 #include "modules/Pelmira/view/stamp_place.h"
+#include "tests/support/pdf/pdf_text.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST_F(FormFillerTest, TextValuesAreKeptInTheFieldsAndDrawnOnTheFlattenedCopy)
 
         // The copy for the screen and the printer has no fields left: their looks are part of the page.
         EXPECT_TRUE(pelmira::test::jsonFieldNames(pelmira::test::qpdfJson(files.flatPdf)).isEmpty());
-        const QString text = pelmira::test::pdfText(files.flatPdf);
+        const QString text = ht::test::pdfText(files.flatPdf);
         EXPECT_TRUE(text.contains(QStringLiteral("Notice to End your Tenancy"))) << text.toStdString();
         EXPECT_TRUE(text.contains(c.drawn)) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("First line"))) << text.toStdString();
@@ -110,7 +111,7 @@ TEST_F(FormFillerTest, TheStampsPageTakesButtonOnesPlaceByTheRule)
     ASSERT_TRUE(placed.found);
     // 300 x 100 in 150 x 30: the left edge 30 to the right, the bottom 2 lower.
     EXPECT_EQ((QList<double>{330, 98, 450, 130}), placed.rectangle);
-    EXPECT_TRUE(pelmira::test::pdfText(files.flatPdf).contains(QStringLiteral("SIGNATURE")));
+    EXPECT_TRUE(ht::test::pdfText(files.flatPdf).contains(QStringLiteral("SIGNATURE")));
 }
 
 TEST_F(FormFillerTest, WithoutItsStampPageTheSignatureFieldStaysAsTheTemplateHasIt)
@@ -128,7 +129,7 @@ TEST_F(FormFillerTest, WithoutItsStampPageTheSignatureFieldStaysAsTheTemplateHas
         const QJsonObject json = pelmira::test::qpdfJson(files.filledPdf);
         EXPECT_EQ((QList<double>{300, 100, 450, 130}), jsonField(json, QStringLiteral("button1")).rectangle);
         EXPECT_FALSE(jsonField(json, QStringLiteral("button2")).found);
-        EXPECT_FALSE(pelmira::test::pdfText(files.flatPdf).contains(QStringLiteral("SIGNATURE")));
+        EXPECT_FALSE(ht::test::pdfText(files.flatPdf).contains(QStringLiteral("SIGNATURE")));
     }
 }
 

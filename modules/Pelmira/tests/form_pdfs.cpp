@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPdfDocument>
 #include <QProcess>
 
 namespace pelmira::test {
@@ -118,22 +117,6 @@ void writeReport(const QString& path, const QStringList& lines)
         content += " (" + line.toStdString() + ") Tj T*";
     newPage(pdf, 612, 792, content + " ET", helvetica(pdf));
     write(pdf, path);
-}
-
-QString pdfText(QPdfDocument& document)
-{
-    QString text;
-    for (int page = 0; page < document.pageCount(); ++page)
-        text += document.getAllText(page).text();
-    return text;
-}
-
-QString pdfText(const QString& path)
-{
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None)
-        return QStringLiteral("(cannot load %1)").arg(path);
-    return pdfText(document);
 }
 
 QJsonObject qpdfJson(const QString& path)

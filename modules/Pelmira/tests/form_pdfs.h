@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-class QPdfDocument;
-
 namespace pelmira::test {
 
 // A one-page form (612 x 792) with the kinds of field the filling writes:
@@ -26,10 +24,6 @@ void writeReport(const QString& path, const QStringList& lines);
 
 // A file's bytes; empty when it cannot be read.
 QByteArray fileBytes(const QString& path);
-
-// The text of every page, as QtPdf reads it.
-QString pdfText(QPdfDocument& document);
-QString pdfText(const QString& path);
 
 // `qpdf --json` of the file (empty when qpdf fails).
 QJsonObject qpdfJson(const QString& path);

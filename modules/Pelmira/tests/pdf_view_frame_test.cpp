@@ -9,6 +9,7 @@
 #include "shell/main_frame.h"
 #include "shell/my_doc_manager.h"
 #include "tests/support/loaded_module.h"
+#include "tests/support/pdf/pdf_text.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/session_test.h"
 
@@ -87,7 +88,7 @@ TEST_F(PdfViewFrameTest, TheFormOpenerShowsTheFilledFormInTheFramesPdfView)
     QPdfDocument* shown = windows[0]->findChild<QPdfView*>()->document();
     ASSERT_NE(nullptr, shown);
     EXPECT_EQ(1, shown->pageCount());
-    const QString text = pelmira::test::pdfText(*shown);
+    const QString text = ht::test::pdfText(*shown);
     EXPECT_TRUE(text.contains(QStringLiteral("Unit 4) 12 KING ST"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("SIGNATURE"))) << text.toStdString();
     EXPECT_EQ(0, printed);

@@ -7,9 +7,10 @@
 #include "modules/Pelmira/tests/form_pdfs.h"
 #include "modules/Pelmira/view/pdf_view.h"
 #include "platform/zip_package.h"
+#include "tests/support/pdf/pdf_text.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/scripted_files.h"
 #include "tests/support/scripted_prompts.h"
-#include "tests/support/screenshot.h"
 #include "tests/support/sql_session_test.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ TEST_F(PdfViewTest, AFormIsShownFilledWithItsSignatureAndAReportAsItIs)
     const std::unique_ptr<CPDFView> form = open(templatePdf, fdfPath, CPDFView::Review, 0);
     EXPECT_NE(templatePdf, form->shownPdf());
     EXPECT_EQ(QPdfDocument::Status::Ready, form->document()->status());
-    const QString text = pelmira::test::pdfText(*form->document());
+    const QString text = ht::test::pdfText(*form->document());
     for (const char* shown : {"Notice to End your Tenancy", "Unit 4) 12 KING ST", "Arrears of 950.00", "since March",
                               "SIGNATURE"})
         EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << " in " << text.toStdString();
@@ -141,7 +142,7 @@ TEST_F(PdfViewTest, AFormIsShownFilledWithItsSignatureAndAReportAsItIs)
     const std::unique_ptr<CPDFView> report = open(reportPdf, QString(), CPDFView::Review, 0);
     EXPECT_EQ(reportPdf, report->shownPdf());
     EXPECT_EQ(reportPdf, report->filledPdf());
-    EXPECT_TRUE(pelmira::test::pdfText(*report->document()).contains(QStringLiteral("Rent roll")));
+    EXPECT_TRUE(ht::test::pdfText(*report->document()).contains(QStringLiteral("Rent roll")));
     screenshot(report.get(), QStringLiteral("pdf_view_report"));
     EXPECT_TRUE(printing.isEmpty());
     EXPECT_TRUE(prompts.texts().isEmpty());

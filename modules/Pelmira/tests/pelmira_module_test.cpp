@@ -3,8 +3,10 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
+#include "core/menu/module_icon.h"
 #include "core/pdf/pelmira_exports.h"
 #include "modules/Pelmira/pelmira_views.h"
+#include "platform/ribbon_bar.h"
 #include "platform/view_interface.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/loaded_module.h"
@@ -29,10 +31,32 @@ TEST(PelmiraModuleTest, TheModuleLoadsByNameAddsItsButtonWithTheRightAndOffersIt
     ASSERT_NE(nullptr, menuViews);
     DBPERM session;
     session.rights.assign(DBPERM::kRightsCount, 1);
+    ht::RibbonBar ribbon;
     CommandMap commands;
-    EXPECT_EQ(301, menuItems(&session, nullptr, &commands, 300)) << "Pending Legal Forms takes 300";
+    EXPECT_EQ(302, menuItems(&session, &ribbon, &commands, 300));
+    ASSERT_EQ(2u, commands.size());
+    const EXPORTMENU& forms = commands.at(300);
+    EXPECT_EQ(QStringLiteral("Legal Forms"), forms.label);
+    EXPECT_EQ(QStringLiteral("LegalFormDefault"), forms.function);
+    EXPECT_EQ(QStringLiteral("Pelmira"), forms.module);
+    EXPECT_EQ(1, forms.call_type);
+    EXPECT_EQ(20, forms.order);
+    EXPECT_EQ(QStringLiteral("Property Management"), forms.category);
+    EXPECT_EQ(QStringLiteral("Communication"), forms.panel);
+    EXPECT_FALSE(forms.large_button);
+    EXPECT_FALSE(ht::LoadModuleIcon(forms.module_handle, forms.icon_id).isNull());
+    EXPECT_NE(nullptr, ribbon.findByCommand(300));
+    const EXPORTMENU& pending = commands.at(301);
+    EXPECT_EQ(QStringLiteral("Pending Legal Forms"), pending.label);
+    EXPECT_EQ(6, pending.call_type);
+    EXPECT_TRUE(pending.large_button);
+    EXPECT_FALSE(ht::LoadModuleIcon(pending.module_handle, pending.icon_id).isNull());
+    EXPECT_NE(nullptr, ribbon.findByCommand(301));
+    commands.clear();
     session.rights.at(static_cast<int>(ht::Right::LegalForms)) = 0;
-    EXPECT_EQ(300, menuItems(&session, nullptr, &commands, 300)) << "without the right, no button";
+    ht::RibbonBar bare;
+    EXPECT_EQ(300, menuItems(&session, &bare, &commands, 300)) << "without the right, no button";
+    EXPECT_TRUE(commands.empty());
     const std::vector<const ViewClass*> views = menuViews();
     ASSERT_EQ(2u, views.size());
     EXPECT_STREQ("CPendingForms", views[0]->className);

@@ -91,6 +91,17 @@ TEST_F(PendingFormActionsTest, SendingStoresOneMessageLinkingEachForm)
     EXPECT_EQ(1, value("SELECT COUNT(*) FROM sent_users WHERE user_to = 'clerk'").toInt());
 }
 
+TEST_F(PendingFormActionsTest, PropertyAndUnitNamesReachTheMessageAsText)
+{
+    const std::vector<PendingFormRow> named{{12, "2026-03-01", "<b>4</b>", "Smith & \"Sons\" <Court>"}};
+    EXPECT_EQ("You have been sent the following forms:\n<BR>"
+              "2026-03-01 &lt;b&gt;4&lt;/b&gt;-Smith &amp; &quot;Sons&quot; &lt;Court&gt; . <a target=_blank "
+              "href=assets/scripts/php/getlegalform.php?id=12>Download Form</a>",
+              pelmira::pendingFormsMessage(named));
+    ASSERT_EQ(SendOutcome::Sent, pelmira::sendPendingForms(session, "clerk", named, nullptr, [] {}));
+    EXPECT_EQ(pelmira::pendingFormsMessage(named), value("SELECT messagetext FROM messages WHERE username = 'clerk'"));
+}
+
 TEST_F(PendingFormActionsTest, TheRecipientIsCheckedAsMessagesCheckIt)
 {
     const struct {

@@ -10,6 +10,7 @@
 #include "modules/Reports/tests/reports_test_support.h"
 #include "platform/desktop_services.h"
 #include "platform/settings_store.h"
+#include "tests/support/pdf/pdf_text.h"
 #include "tests/support/recording_stand_in.h"
 
 #include <QApplication>
@@ -29,7 +30,7 @@ HT_MODULE_EXPORT void ViewReport(DBPERM* session, QWidget* parent, QString reque
 namespace {
 
 using reports::test::fieldFile;
-using reports::test::pdfText;
+using ht::test::pdfText;
 
 // Tenants and payroll labels into a page of text: what the processor made can be read back.
 const QByteArray kStylesheet = R"(<?xml version="1.0" encoding="UTF-8"?>

@@ -19,6 +19,7 @@
 #include "modules/Reports/viewer/viewer_window.h"
 #include "platform/settings_store.h"
 #include "tests/support/any_name_zip.h"
+#include "tests/support/pdf/pdf_text.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
 
@@ -40,7 +41,7 @@
 namespace {
 
 using namespace ht::reports;
-using reports::test::pdfText;
+using ht::test::pdfText;
 using reports::test::pumpEventsUntil;
 
 // A statement of one building's units: a text, an amount and a date per row.

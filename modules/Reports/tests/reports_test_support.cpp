@@ -3,8 +3,6 @@
 #include "modules/Reports/request/report_variables.h"
 
 #include <QCoreApplication>
-#include <QPdfDocument>
-#include <QPdfSelection>
 #include <QDeadlineTimer>
 #include <QThread>
 
@@ -37,15 +35,5 @@ void ReportsSessionTest::TearDown()
     SqlSessionTest::TearDown();
 }
 
-QString pdfText(const QString& path)
-{
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None)
-        return QStringLiteral("<no PDF at %1>").arg(path);
-    QString text;
-    for (int page = 0; page < document.pageCount(); ++page)
-        text += document.getAllText(page).text() + u'\n';
-    return text;
-}
 
 }  // namespace reports::test

@@ -14,9 +14,6 @@ namespace reports::test {
 // Keeps the UI thread's events going (the server accepts there) for `milliseconds` or until `done`.
 void pumpEventsUntil(int milliseconds, const std::function<bool()>& done);
 
-// Every page's text of the PDF at `path`, a line end after each page; "<no PDF at …>" when it cannot be read.
-QString pdfText(const QString& path);
-
 class ReportsSessionTest : public ht::test::SqlSessionTest {
 protected:
     void SetUp() override;

@@ -1,0 +1,12 @@
+#pragma once
+// A legal form in the real program: "Legal Forms" opened from the ribbon, an
+// N4 filled for the month's tenant, shown in the PDF view as the dialog
+// closes, and noted in the tenant's file.
+
+#include "tests/system/driver_kit.h"
+
+namespace systest {
+
+std::vector<Step> legalFormSteps(QWidget* mainWindow);
+
+}  // namespace systest
