@@ -1,10 +1,15 @@
-// The payroll module's exports. Its ribbon entries come with their screens.
+// The payroll module's exports.
 
 #include "core/people/payroll_exports.h"
 
 #include "modules/Payroll/command_output.h"
+#include "modules/Payroll/payroll_ribbon.h"
 
-HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM*, ht::RibbonBar*, std::map<int, EXPORTMENU>*, int nextId) { return nextId; }
+HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands,
+                                     int nextId)
+{
+    return payroll::addRibbonEntries(session, ribbon, commands, nextId);
+}
 
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {}; }
 
