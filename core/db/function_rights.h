@@ -46,6 +46,8 @@ enum class Right : int {
     SecurityDeposits = 38,  // also all of accounting: "Unreconcile Bank"
     WorkOrdersOnly = 39,  // scheduled items show work orders only
     AccountingPayments = 40,
+    Employees = 41,  // the employees list and editor
+    Payroll = 42,    // pay runs, the remittance, T4 slips and records of employment
     Vendors = 43,
     Invoices = 44,
     PrintCheques = 45,

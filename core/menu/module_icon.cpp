@@ -62,6 +62,8 @@ const struct {
     // Legal forms
     {26003, "x-office-document", "text-x-generic"},  // Legal Forms
     {26004, "folder-documents", "folder"},           // Pending Legal Forms
+    // Payroll
+    {2008, "mail-send", "document-send"},  // Payroll Remittance
     // Reports
     {24017, "x-office-document", "text-x-generic"},  // Reports
 };

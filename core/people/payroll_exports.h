@@ -10,6 +10,7 @@
 
 class DBPERM;
 class EXPORTMENU;
+class QWidget;
 struct ViewClass;
 namespace ht {
 class RibbonBar;
@@ -24,10 +25,13 @@ using PayrollGetMenuViewsFn = std::vector<const ViewClass*> (*)();
 // Runs `command` (split as a shell would split it, but without a shell) and
 // returns what it wrote to its standard output; "ERROR" when it cannot start.
 using GetOutputFn = QString (*)(QString command);
+// The source-deduction remittance, modal; nothing without the payroll right.
+using RevenueCanadaDlgFn = void (*)(DBPERM* session, QWidget* parent);
 
 namespace ht::payroll {
 inline constexpr char kModule[] = "Payroll";
 inline constexpr ModuleExport<PayrollGetMenuItemsFn> kGetMenuItems{"HT_GetMenuItems"};
 inline constexpr ModuleExport<PayrollGetMenuViewsFn> kGetMenuViews{"HT_GetMenuViews"};
 inline constexpr ModuleExport<GetOutputFn> kGetOutput{"GetOutput"};
+inline constexpr ModuleExport<RevenueCanadaDlgFn> kRevenueCanadaDlg{"RevenueCanadaDlg"};
 }  // namespace ht::payroll
