@@ -59,6 +59,9 @@ const struct {
     {1079, "accessories-text-editor", "text-x-generic"},      // General Journal
     {1080, "insert-text", "document-edit"},                   // Rename Fields
     {1081, "x-office-calendar", "appointment-new"},           // Close Year
+    // Direct banking
+    {5004, "document-send", "mail-send"},                 // Submit Banking
+    {5005, "preferences-system", "document-properties"},  // Direct Banking Defaults
     // Reports
     {24017, "x-office-document", "text-x-generic"},  // Reports
 };
