@@ -43,6 +43,41 @@ int httpClientPerform(CURL* curl)
     return int(code);
 }
 
+using FormHeaders = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+// Makes `curl` post `body` as a form; the headers must live until the request ends.
+FormHeaders httpClientFormPost(CURL* curl, const QByteArray& body)
+{
+    FormHeaders headers(curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded"),
+                        &curl_slist_free_all);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    // The length in bytes: the body is UTF-8, not one byte per character.
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+    return headers;
+}
+
+struct KeptBody {
+    QByteArray bytes;
+    qint64 limit = 0;
+    bool full = false;
+};
+
+// Keeps what fits the limit; past it the transfer stops with what was kept.
+size_t httpClientKeep(char* data, size_t size, size_t count, void* target)
+{
+    auto* kept = static_cast<KeptBody*>(target);
+    const qint64 room = kept->limit - kept->bytes.size();
+    const qint64 given = qint64(size * count);
+    kept->bytes.append(data, qsizetype(std::min(room, given)));
+    if (given > room) {
+        kept->full = true;
+        return 0;
+    }
+    return size * count;
+}
+
 }  // namespace
 
 int HttpClient::get(const QString& url, const QString& userAgent, int timeoutMs)
@@ -60,14 +95,42 @@ int HttpClient::post(const QString& url, const QString& userAgent, const QByteAr
     CurlHandle curl = httpClientHandle(address, agent, timeoutMs);
     if (!curl)
         return 0;
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(
-        curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded"), &curl_slist_free_all);
-    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
-    // The length in bytes: the body is UTF-8, not one byte per character.
-    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.constData());
+    const FormHeaders headers = httpClientFormPost(curl.get(), body);
     return httpClientPerform(curl.get());
+}
+
+HttpClient::Answer HttpClient::postForAnswer(const QString& url, const QString& userAgent, const QByteArray& body,
+                                             const AnswerLimits& limits)
+{
+    Answer answer;
+    const QByteArray address = url.toUtf8();
+    const QByteArray agent = userAgent.toUtf8();
+    const QByteArray caFile = limits.caFile.toLocal8Bit();
+    CurlHandle curl = httpClientHandle(address, agent, limits.timeoutMs);
+    if (!curl) {
+        answer.error = QStringLiteral("The HTTP library could not be started.");
+        return answer;
+    }
+    const FormHeaders headers = httpClientFormPost(curl.get(), body);
+    KeptBody kept;
+    kept.limit = std::max<qint64>(limits.maxBody, 0);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &httpClientKeep);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &kept);
+    curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty())
+        curl_easy_setopt(curl.get(), CURLOPT_CAINFO, caFile.constData());
+    const CURLcode result = curl_easy_perform(curl.get());
+    if (result != CURLE_OK && !(result == CURLE_WRITE_ERROR && kept.full)) {
+        answer.hostNotFound = result == CURLE_COULDNT_RESOLVE_HOST;
+        answer.error = QString::fromUtf8(curl_easy_strerror(result));
+        return answer;
+    }
+    long code = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &code);
+    answer.status = int(code);
+    answer.body = std::move(kept.bytes);
+    return answer;
 }
 
 QByteArray HttpClient::formBody(const Form& fields)

@@ -27,6 +27,22 @@ public:
     // The form as "name=value&name=value": names and values in UTF-8, every
     // byte but the unreserved ones percent-encoded.
     static QByteArray formBody(const Form& fields);
+
+    struct AnswerLimits {
+        int timeoutMs = 60000;
+        qint64 maxBody = 50'000'000;  // bytes of the answer kept; reading stops there
+        QString caFile;               // certificates trusted besides the system's; empty: the system's only
+    };
+    struct Answer {
+        int status = 0;  // 0: no answer (as for get)
+        QByteArray body;
+        bool hostNotFound = false;  // the host's name could not be resolved
+        QString error;              // why no answer came
+    };
+    // Posts the form as post does and keeps the answer's body. Certificates
+    // are verified, host name included.
+    static Answer postForAnswer(const QString& url, const QString& userAgent, const QByteArray& body,
+                                const AnswerLimits& limits);
 };
 
 }  // namespace ht

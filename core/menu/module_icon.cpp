@@ -64,6 +64,9 @@ const struct {
     {26004, "folder-documents", "folder"},           // Pending Legal Forms
     // Payroll
     {2008, "mail-send", "document-send"},  // Payroll Remittance
+    // Direct banking
+    {5004, "document-send", "mail-send"},                 // Submit Banking
+    {5005, "preferences-system", "document-properties"},  // Direct Banking Defaults
     // Reports
     {24017, "x-office-document", "text-x-generic"},  // Reports
 };

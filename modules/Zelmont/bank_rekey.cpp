@@ -57,8 +57,8 @@ SqlFragment columnList(const RekeyedTable& table)
 
 // Reads the table's rows locked; each field that opens under `from` sealed
 // under `to`. False when a field does not fit its column or the read failed.
-bool sealRows(TransactionScope& scope, const RekeyedTable& table, const SqlFragment& where,
-              const BankFieldCipher& from, const BankFieldCipher& to, std::vector<SealedRow>& sealed)
+bool sealRows(TransactionScope& scope, const RekeyedTable& table, const SqlFragment& where, const BankFieldCipher& from,
+              const BankFieldCipher& to, std::vector<SealedRow>& sealed)
 {
     CResultSet rows = scope.select(
         sql("SELECT ? FROM ? WHERE ? ORDER BY id FOR UPDATE", columnList(table), sqlIdentifier(table.name), where));
@@ -112,18 +112,21 @@ bool writeRows(TransactionScope& scope, const RekeyedTable& table, const std::ve
 
 }  // namespace
 
-BankRekeyResult changeBankPassword(DBPERM& session, const QString& newPassword)
+BankRekey::BankRekey(DBPERM& session, const QString& newPassword)
+    : m_session(session), m_oldPassword(session.options.value(QStringLiteral("bank_password"))),
+      m_newPassword(newPassword), m_from(session, m_oldPassword), m_to(session, newPassword)
 {
-    if (!newBankPasswordRefusal(newPassword).isEmpty())
-        return BankRekeyResult::Refused;
-    const QString oldPassword = session.options.value(QStringLiteral("bank_password"));
-    // Both keys before the transaction: the first use of the database's salt makes it in a transaction of its own.
-    const BankFieldCipher from(session, oldPassword);
-    const BankFieldCipher to(session, newPassword);
-    if (!to.ready())
-        return BankRekeyResult::Failed;
+}
 
-    TransactionScope scope(session);
+BankRekeyResult BankRekey::run(TransactionScope& scope) const
+{
+    if (!newBankPasswordRefusal(m_newPassword).isEmpty())
+        return BankRekeyResult::Refused;
+    if (!m_to.ready()) {
+        scope.fail();
+        return BankRekeyResult::Failed;
+    }
+
     const QString hashName = QStringLiteral("bank_hash");
     CResultSet stored = scope.select(sql("SELECT value FROM options WHERE name = ? FOR UPDATE", hashName));
     const CRow hashRow = stored.GetNextRow();
@@ -131,22 +134,39 @@ BankRekeyResult changeBankPassword(DBPERM& session, const QString& newPassword)
     if (!scope.ok())
         return BankRekeyResult::Failed;
     // The fields can only be opened under the password the database has now.
-    if (!hash.isEmpty() && !bankPasswordMatches(oldPassword, hash))
+    if (!hash.isEmpty() && !bankPasswordMatches(m_oldPassword, hash))
         return BankRekeyResult::Refused;
 
     std::vector<SealedRow> banks;
     std::vector<SealedRow> queued;
-    const QString digest = bankPasswordDigest(newPassword);
-    if (!sealRows(scope, kBankInformation, sql("person_type <> 0"), from, to, banks)
-        || !sealRows(scope, kDirectBanking, sql("1"), from, to, queued) || !writeRows(scope, kBankInformation, banks)
-        || !writeRows(scope, kDirectBanking, queued) || !scope.run(sql("DELETE FROM options WHERE name = ?", hashName))
-        || !scope.run(sql("INSERT INTO options (name, value) VALUES (?, ?)", hashName, digest)))
+    const QString digest = bankPasswordDigest(m_newPassword);
+    if (!sealRows(scope, kBankInformation, sql("person_type <> 0"), m_from, m_to, banks)
+        || !sealRows(scope, kDirectBanking, sql("1"), m_from, m_to, queued)
+        || !writeRows(scope, kBankInformation, banks) || !writeRows(scope, kDirectBanking, queued)
+        || !scope.run(sql("DELETE FROM options WHERE name = ?", hashName))
+        || !scope.run(sql("INSERT INTO options (name, value) VALUES (?, ?)", hashName, digest))) {
+        scope.fail();
         return BankRekeyResult::Failed;
+    }
+    DBPERM& session = m_session;
+    const QString newPassword = m_newPassword;
     scope.onCommit([&session, newPassword, digest] {
         // Heap-made names: the session outlives this module.
         session.options.insert(QString::fromLatin1("bank_password"), newPassword);
         session.options.insert(QString::fromLatin1("bank_hash"), digest);
     });
+    return BankRekeyResult::Done;
+}
+
+BankRekeyResult changeBankPassword(DBPERM& session, const QString& newPassword)
+{
+    if (!newBankPasswordRefusal(newPassword).isEmpty())
+        return BankRekeyResult::Refused;
+    const BankRekey rekey(session, newPassword);
+    TransactionScope scope(session);
+    const BankRekeyResult result = rekey.run(scope);
+    if (result != BankRekeyResult::Done)
+        return result;
     return scope.commit() ? BankRekeyResult::Done : BankRekeyResult::Failed;
 }
 

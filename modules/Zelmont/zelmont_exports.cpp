@@ -1,14 +1,25 @@
 // The module's exports: its ribbon entries, the editor of a person's bank
 // account and the bank-password check that the other modules call by name.
 
-#include "core/db/dbperm.h"
 #include "core/people/zelmont_exports.h"
+#include "core/db/dbperm.h"
 #include "modules/Zelmont/bank_password.h"
+#include "modules/Zelmont/defaults/banking_defaults_dlg.h"
 #include "modules/Zelmont/person_bank_info.h"
+#include "modules/Zelmont/zelmont_ribbon.h"
 #include "shell/module_protocol.h"
 
-// No screen of this module is on the ribbon yet.
-HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM*, ht::RibbonBar*, CommandMap*, int nextId) { return nextId; }
+namespace {
+
+// This module's own handle: the ribbon loads the entries' icons from it.
+HMODULE zelmontOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const void*>(&zelmontOwnHandle)); }
+
+}  // namespace
+
+HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM*, ht::RibbonBar* ribbon, CommandMap* commands, int nextId)
+{
+    return ht::zelmont::addRibbonRows(ribbon, commands, nextId, zelmontOwnHandle());
+}
 
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {}; }
 
@@ -25,7 +36,21 @@ HT_MODULE_EXPORT void CheckBankPassword(DBPERM* session, QWidget*)
         ht::zelmont::checkBankPassword(*session, nullptr);
 }
 
+// Opens when the password is known, or none was ever set: the dialog sets the first one.
+HT_MODULE_EXPORT void BankingDefaultsDlg(DBPERM* session, QWidget* parent, int, int)
+{
+    if (!session)
+        return;
+    ht::zelmont::checkBankPassword(*session, nullptr);
+    if (session->options.value(QStringLiteral("bank_password")).isEmpty()
+        && !session->options.value(QStringLiteral("bank_hash")).isEmpty())
+        return;
+    CBankingDefaultsDlg dialog(session, parent);
+    dialog.DoModal();
+}
+
 HT_CHECK_EXPORT(ht::shell::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(ht::shell::kGetMenuViews, HT_GetMenuViews);
 HT_CHECK_EXPORT(ht::zelmont::kZelmont, Zelmont);
 HT_CHECK_EXPORT(ht::zelmont::kCheckBankPassword, CheckBankPassword);
+HT_CHECK_EXPORT(ht::zelmont::kBankingDefaultsDlg, BankingDefaultsDlg);

@@ -25,6 +25,39 @@ TEST(HttpClient, PostSendsTheFormAsUtf8WithItsByteLength)
     EXPECT_EQ(body, request.body);
 }
 
+TEST(HttpClient, AnAnswerIsKeptUpToItsLimit)
+{
+    const struct {
+        const char* what;
+        qint64 limit;
+        QByteArray kept;
+    } cases[] = {
+        {"whole", 1000, "<html>the report</html>"},
+        {"cut at the limit", 6, "<html>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ht::test::LocalHttpServer server(true, 200, "<html>the report</html>");
+        ht::HttpClient::AnswerLimits limits;
+        limits.maxBody = c.limit;
+        const ht::HttpClient::Answer answer = ht::HttpClient::postForAnswer(server.url(QStringLiteral("/ask")),
+                                                                            QStringLiteral("t"), "a=1", limits);
+        EXPECT_EQ(200, answer.status) << answer.error.toStdString();
+        EXPECT_EQ(c.kept, answer.body);
+        EXPECT_EQ(QByteArray("a=1"), server.request().body);
+    }
+    QString url;
+    {
+        ht::test::LocalHttpServer closed;
+        url = closed.url();
+    }
+    const ht::HttpClient::Answer none = ht::HttpClient::postForAnswer(url, QStringLiteral("t"), "a=1", {});
+    EXPECT_EQ(0, none.status);
+    EXPECT_FALSE(none.error.isEmpty());
+    EXPECT_FALSE(none.hostNotFound);
+    EXPECT_TRUE(none.body.isEmpty());
+}
+
 TEST(HttpClient, GetGivesTheStatus)
 {
     ht::test::LocalHttpServer server;

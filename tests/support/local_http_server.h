@@ -2,8 +2,8 @@
 // A one-request HTTP server on 127.0.0.1 for tests of the program's HTTP road.
 // It runs on a thread of its own, because the client blocks the test's thread,
 // takes one request whole (headers and the body its Content-Length names), and
-// answers 200 (or the status it is given), or stays silent when told to so
-// that the client's timeout shows.
+// answers 200 (or the status it is given, with the body it is given), or
+// stays silent when told to so that the client's timeout shows.
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -25,7 +25,8 @@ public:
         bool received = false;
     };
 
-    explicit LocalHttpServer(bool answer = true, int status = 200) : m_answer(answer), m_status(status)
+    explicit LocalHttpServer(bool answer = true, int status = 200, const QByteArray& answerBody = QByteArray())
+        : m_answer(answer), m_status(status), m_answerBody(answerBody)
     {
         std::promise<quint16> port;
         std::future<quint16> portReady = port.get_future();
@@ -85,7 +86,8 @@ private:
             done.set_value();
             if (m_answer) {
                 socket->write("HTTP/1.1 " + QByteArray::number(m_status)
-                              + " Answer\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                              + " Answer\r\nContent-Length: " + QByteArray::number(m_answerBody.size())
+                              + "\r\nConnection: close\r\n\r\n" + m_answerBody);
                 socket->waitForBytesWritten(1000);
                 socket->disconnectFromHost();
             } else {
@@ -100,6 +102,7 @@ private:
 
     bool m_answer;
     int m_status;
+    QByteArray m_answerBody;
     std::atomic<bool> m_stop{false};
     quint16 m_port = 0;
     Request m_request;

@@ -2,9 +2,12 @@
 // exports found and working, the dialogs answered as a user answers them.
 
 #include "core/menu/export_menu.h"
+#include "core/menu/module_icon.h"
 #include "core/people/bank_info.h"
 #include "core/people/zelmont_exports.h"
 #include "modules/Zelmont/bank_password.h"
+#include "modules/Zelmont/zelmont_ribbon.h"
+#include "platform/ribbon_bar.h"
 #include "shell/module_protocol.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/sql_session_test.h"
@@ -15,6 +18,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <dlfcn.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -43,19 +50,107 @@ protected:
     ht::test::LoadedModule module{QStringLiteral("Zelmont")};
 };
 
-TEST_F(ZelmontExportsTest, TheModuleOffersItsExportsAndNoRibbonEntryYet)
+TEST_F(ZelmontExportsTest, TheModuleOffersItsExportsAndPlacesItsBuiltRibbonRows)
 {
     ASSERT_TRUE(module);
     EXPECT_NE(nullptr, module.get(ht::zelmont::kZelmont));
     EXPECT_NE(nullptr, module.get(ht::zelmont::kCheckBankPassword));
+    EXPECT_NE(nullptr, module.get(ht::zelmont::kBankingDefaultsDlg));
     const auto menuItems = module.get(ht::shell::kGetMenuItems);
     ASSERT_NE(nullptr, menuItems);
+    ht::RibbonBar ribbon;
     CommandMap commands;
-    EXPECT_EQ(40, menuItems(&session, nullptr, &commands, 40));
-    EXPECT_TRUE(commands.empty());
+    int built = 0;
+    for (const ht::zelmont::RibbonRow& row : ht::zelmont::ribbonRows())
+        built += row.built ? 1 : 0;
+    EXPECT_EQ(40 + built, menuItems(&session, &ribbon, &commands, 40));
+    ASSERT_EQ(size_t(built), commands.size());
+    int id = 40;
+    for (const ht::zelmont::RibbonRow& row : ht::zelmont::ribbonRows()) {
+        if (!row.built)
+            continue;
+        SCOPED_TRACE(row.label);
+        ASSERT_EQ(1u, commands.count(id));
+        const EXPORTMENU& entry = commands.at(id);
+        EXPECT_EQ(QString::fromLatin1(row.function), entry.function);
+        EXPECT_NE(nullptr, dlsym(module.handle(), row.function));
+        EXPECT_EQ(QString::fromLatin1(row.label), entry.label);
+        EXPECT_EQ(QStringLiteral("Zelmont"), entry.module);
+        EXPECT_EQ(QStringLiteral("Zelmont"), ht::moduleNameOf(entry.module_handle));
+        EXPECT_EQ(0, entry.call_type);
+        EXPECT_EQ(QStringLiteral("Accounting"), entry.category);
+        EXPECT_EQ(QStringLiteral("Bank Accounts"), entry.panel);
+        EXPECT_EQ(row.order, entry.order);
+        EXPECT_EQ(row.iconId, entry.icon_id);
+        EXPECT_FALSE(entry.large_button);
+        EXPECT_FALSE(ht::LoadModuleIcon(entry.module_handle, entry.icon_id).isNull());
+        EXPECT_NE(nullptr, ribbon.findByCommand(id));
+        ++id;
+    }
+    const auto defaults = std::find_if(commands.begin(), commands.end(), [](const auto& command) {
+        return command.second.label == QLatin1String("Direct Banking Defaults");
+    });
+    ASSERT_NE(commands.end(), defaults);
+    EXPECT_EQ(30, defaults->second.order);
+    EXPECT_EQ(5005, defaults->second.icon_id);
     const auto views = module.get(ht::shell::kGetMenuViews);
     ASSERT_NE(nullptr, views);
     EXPECT_TRUE(views().empty());
+}
+
+TEST_F(ZelmontExportsTest, TheDefaultsOpenWithoutAPasswordSetAndOnlyAfterTheRightOneOnceSet)
+{
+    ASSERT_TRUE(module);
+    sql(QStringLiteral("DELETE FROM options WHERE name = 'bank_hash'"));
+    session.options.remove(QStringLiteral("bank_password"));
+    const auto defaults = module.get(ht::zelmont::kBankingDefaultsDlg);
+    ASSERT_NE(nullptr, defaults);
+    const struct {
+        const char* what;
+        bool passwordSet;
+        QString answer;
+        QStringList shown;  // the dialogs' titles in turn
+    } cases[] = {
+        {"no password set", false, QString(), {QStringLiteral("Banking Defaults")}},
+        {"a wrong password", true, QStringLiteral("open barley"), {QStringLiteral("Bank Password")}},
+        {"the right password",
+         true,
+         QStringLiteral("open sesame"),
+         {QStringLiteral("Bank Password"), QStringLiteral("Banking Defaults")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.passwordSet) {
+            sql(QStringLiteral("DELETE FROM options WHERE name = 'bank_hash'"));
+            sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
+                    .arg(ht::zelmont::bankPasswordDigest(QStringLiteral("open sesame"))));
+        }
+        session.options.remove(QStringLiteral("bank_password"));
+        // Each modal dialog as it comes: the password answered, the defaults cancelled.
+        QStringList shown;
+        QTimer answering;
+        QObject::connect(&answering, &QTimer::timeout, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || !dialog->isVisible())
+                return;
+            shown << dialog->windowTitle();
+            if (QLineEdit* edit = dialog->findChild<QLineEdit*>();
+                edit && shown.last() == QLatin1String("Bank Password"))
+                edit->setText(c.answer);
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text()
+                    == (shown.last() == QLatin1String("Bank Password") ? QStringLiteral("OK")
+                                                                       : QStringLiteral("Cancel"))) {
+                    button->click();
+                    return;
+                }
+            dialog->close();
+        });
+        answering.start(10);
+        defaults(&session, nullptr, 0, 0);
+        answering.stop();
+        EXPECT_EQ(c.shown, shown);
+    }
 }
 
 TEST_F(ZelmontExportsTest, ThePasswordCheckAsksThroughItsDialog)
