@@ -64,11 +64,8 @@ void closeNow(QWidget* view)
 
 }  // namespace
 
-bool printNote(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId,
-               std::vector<int>* filed)
+bool loadLetterTemplate(DBPERM* session, QWidget* owner, int templateId, NOTESINFO& letter)
 {
-    if (tableId > 10000 || tableId < 0)
-        tableId = 12;
     if (templateId == 0 || !session)
         return false;
     CResultSet found = session->MakeResultSet(
@@ -76,10 +73,28 @@ bool printNote(DBPERM* session, QWidget* owner, int templateId, int recordId, in
     const CRow row = found.GetNextRow();
     if (!row)
         return false;
-    NOTESINFO letter;
     letter.data = row.GetMBS(0);
     letter.dataLength = int(letter.data.size());
     letter.Description = row(1).str();
+    return true;
+}
+
+bool printNote(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId,
+               std::vector<int>* filed)
+{
+    NOTESINFO letter;
+    return loadLetterTemplate(session, owner, templateId, letter)
+           && printLetter(session, owner, letter, recordId, count, tableId, filed);
+}
+
+bool printLetter(DBPERM* session, QWidget* owner, const NOTESINFO& templateLetter, int recordId, int count,
+                 int tableId, std::vector<int>* filed)
+{
+    if (tableId > 10000 || tableId < 0)
+        tableId = 12;
+    if (!session)
+        return false;
+    NOTESINFO letter = templateLetter;
     if (count > 0 || count == -2)
         letter.TableID = -1;  // printed without the print dialog
 

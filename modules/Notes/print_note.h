@@ -6,6 +6,7 @@
 #include <vector>
 
 class DBPERM;
+class NOTESINFO;
 class QWidget;
 
 namespace notes {
@@ -18,5 +19,12 @@ namespace notes {
 // given, gets the id of each letter filed, in order.
 bool printNote(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId,
                std::vector<int>* filed = nullptr);
+
+// The two halves of printNote, for a run of letters from one template: the
+// template read into `letter` (false when it is not found), and the letters
+// printed and filed from it.
+bool loadLetterTemplate(DBPERM* session, QWidget* owner, int templateId, NOTESINFO& letter);
+bool printLetter(DBPERM* session, QWidget* owner, const NOTESINFO& letter, int recordId, int count, int tableId,
+                 std::vector<int>* filed = nullptr);
 
 }  // namespace notes

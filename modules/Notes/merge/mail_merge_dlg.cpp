@@ -137,6 +137,7 @@ void CMailMergeDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
     setUpGrid();
     propertyBox->SetData(session, false);
     propertyBox->InsertAllRow();
+    propertyBox->setCurrentIndex(0);
     sendAsEmail->setEnabled(!session->options.value(QStringLiteral("api_key")).isEmpty());
 }
 
@@ -257,13 +258,17 @@ void CMailMergeDlg::RunMerge(int run)
     std::vector<Mail> mails;
     int sent = 0;
     const Recipient* stoppedAt = nullptr;
+    // The template is read once for the run; a template that is gone stops it at its first letter.
+    NOTESINFO templateLetter;
+    const bool found = notes::loadLetterTemplate(m_pDB, this, templateId, templateLetter);
     for (const Recipient& recipient : recipients) {
         if (recipient.recordId == 0)
             continue;
         m_nCurrentRecipient = recipient.mergeId;
         std::vector<int> letters;
-        const bool made = notes::printNote(m_pDB, this, templateId, recipient.recordId, run,
-                                           owners ? kOwnerLetters : kTenantLetters, &letters);
+        const bool made = found
+                          && notes::printLetter(m_pDB, this, templateLetter, recipient.recordId, run,
+                                                owners ? kOwnerLetters : kTenantLetters, &letters);
         // Only the letter this call filed is this recipient's; a failed call filed none.
         if (!made) {
             stoppedAt = &recipient;

@@ -285,6 +285,24 @@ TEST_F(MailMergeTest, WithoutATemplateNothingIsMade)
     EXPECT_EQ(1u, frame.openViews().size());
 }
 
+// A template removed since it was listed: nothing is made, and the user is told.
+TEST_F(MailMergeTest, ATemplateGoneSinceItWasListedStopsTheRunAtItsFirstLetter)
+{
+    CMailMergeDlg* view = open();
+    ASSERT_NE(nullptr, view);
+    view->tenantsRadio->click();
+    tick(view, {"Lee, Cy", "Roe, Dee"});
+    chooseTemplate(view, 0);
+    sql(QStringLiteral("DELETE FROM Notes WHERE ID = ") + QString::number(tenantLetter));
+    view->sendButton->click();
+    settle();
+    EXPECT_TRUE(letters().empty());
+    EXPECT_TRUE(batches().empty());
+    EXPECT_EQ(QStringList{QStringLiteral("0 letters successfully sent.\nThe run stopped at the letter to Lee, Cy: it "
+                                         "and the letters after it were not made.")},
+              messages());
+}
+
 // A run that stops keeps what it filed: the letters before the failed one are
 // batched, the failed one mails nobody, and the message says so.
 TEST_F(MailMergeTest, ARunStoppedByAFailedLetterBatchesTheLettersFiledBeforeIt)
