@@ -10,6 +10,7 @@
 #include "modules/Notes/notes_views.h"
 #include "modules/Notes/print_note.h"
 #include "modules/Notes/template_dlg.h"
+#include "platform/host_frame.h"
 
 namespace {
 
@@ -38,10 +39,29 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
         entry.command_id = id++;
         AddFindMenuItem(ribbon, entry, commands);
     }
+    if (ht::hasRight(session, ht::Right::Notes)) {
+        EXPORTMENU entry;
+        entry.module = QStringLiteral("Notes");
+        entry.module_handle = notesOwnHandle();
+        entry.label = QStringLiteral("Mail Merge");
+        entry.function = QStringLiteral("MailMerge");
+        entry.call_type = 6;
+        entry.order = 85;
+        entry.category = QStringLiteral("Property Management");
+        entry.panel = QStringLiteral("Communication");
+        entry.view_class = &notes::kMailMergeDlg;
+        entry.icon_id = 29090;
+        entry.large_button = false;
+        entry.command_id = id++;
+        AddFindMenuItem(ribbon, entry, commands);
+    }
     return id;
 }
 
-HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {&notes::kTemplateEdit, &notes::kNotesFormView}; }
+HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
+{
+    return {&notes::kMailMergeDlg, &notes::kTemplateEdit, &notes::kNotesFormView};
+}
 
 HT_MODULE_EXPORT int NotesData(ht::NoteEditorOwner* owner, NOTESINFO* note, DBPERM* session, int)
 {
@@ -71,12 +91,29 @@ HT_MODULE_EXPORT int ChooseTemplate(DBPERM* session, QWidget* parent, int firstT
     return dialog.m_nChosen;
 }
 
+HT_MODULE_EXPORT void MailMerge(DBPERM* session)
+{
+    // The mail merge has a right of its own besides the notes'.
+    constexpr auto kMailMergeRight = ht::Right(70);
+    ht::HostFrame* frame = ht::hostFrame();
+    if (!frame || (!ht::hasRight(session, ht::Right::Notes) && !ht::hasRight(session, kMailMergeRight)))
+        return;
+    EXPORTMENU request;
+    request.module = QStringLiteral("Notes");
+    request.call_type = 6;
+    request.view_class = &notes::kMailMergeDlg;
+    request.panel = QStringLiteral("Mail Merge");
+    request.label = QStringLiteral("Mail Merge");
+    frame->runExportMenu(request);
+}
+
 // The templates and reprint views open from their ribbon entries.
 HT_MODULE_EXPORT void Notes(DBPERM*) {}
 HT_MODULE_EXPORT void ReprintBatch(DBPERM*, int) {}
 
 HT_CHECK_EXPORT(notes::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(notes::kGetMenuViews, HT_GetMenuViews);
+HT_CHECK_EXPORT(notes::kMailMerge, MailMerge);
 HT_CHECK_EXPORT(ht::notes::kNotesData, NotesData);
 HT_CHECK_EXPORT(ht::notes::kNoteFromTemplate, NoteFromTemplate);
 HT_CHECK_EXPORT(ht::notes::kPrintNote, PrintNote);

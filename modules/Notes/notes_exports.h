@@ -26,4 +26,8 @@ inline constexpr ht::ModuleExport<GetMenuItemsFn> kGetMenuItems{"HT_GetMenuItems
 using GetMenuViewsFn = std::vector<const ViewClass*> (*)();
 inline constexpr ht::ModuleExport<GetMenuViewsFn> kGetMenuViews{"HT_GetMenuViews"};
 
+// Opens the mail merge view (the notes right or the mail merge right).
+using MailMergeFn = void (*)(DBPERM* session);
+inline constexpr ht::ModuleExport<MailMergeFn> kMailMerge{"MailMerge"};
+
 }  // namespace notes

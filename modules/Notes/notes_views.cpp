@@ -1,5 +1,6 @@
 #include "modules/Notes/notes_views.h"
 
+#include "modules/Notes/merge/mail_merge_dlg.h"
 #include "modules/Notes/notes_form_view.h"
 #include "modules/Notes/template_edit.h"
 #include "platform/view_interface.h"
@@ -9,5 +10,6 @@ namespace notes {
 const ViewClass kNotesFormView{"CNotesFormView",
                                [](QWidget* parent) -> QWidget* { return new CNotesFormView(parent); }};
 const ViewClass kTemplateEdit{"CTemplateEdit", [](QWidget* parent) -> QWidget* { return new CTemplateEdit(parent); }};
+const ViewClass kMailMergeDlg{"CMailMergeDlg", [](QWidget* parent) -> QWidget* { return new CMailMergeDlg(parent); }};
 
 }  // namespace notes

@@ -8,5 +8,6 @@ namespace notes {
 
 extern const ViewClass kNotesFormView;  // CNotesFormView, the word processor
 extern const ViewClass kTemplateEdit;   // CTemplateEdit, the templates view
+extern const ViewClass kMailMergeDlg;   // CMailMergeDlg, the mail merge
 
 }  // namespace notes

@@ -7,6 +7,8 @@
 #include "modules/Notes/notes_opening.h"
 #include "platform/prompt_service.h"
 
+#include <QCoreApplication>
+#include <QMdiSubWindow>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -45,12 +47,25 @@ private:
     int m_filedId = 0;
 };
 
+// Delivers the close a finished view queued on its window (its document
+// window in the frame, else its own) and the window's deletion.
+void closeNow(QWidget* view)
+{
+    QPointer<QWidget> holder = view->window();
+    for (QWidget* up = view->parentWidget(); up; up = up->parentWidget())
+        if (auto* document = qobject_cast<QMdiSubWindow*>(up)) {
+            holder = document;
+            break;
+        }
+    QCoreApplication::sendPostedEvents(holder, QEvent::MetaCall);
+    if (holder)
+        QCoreApplication::sendPostedEvents(holder, QEvent::DeferredDelete);
+}
+
 }  // namespace
 
-bool printNote(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId)
+bool loadLetterTemplate(DBPERM* session, QWidget* owner, int templateId, NOTESINFO& letter)
 {
-    if (tableId > 10000 || tableId < 0)
-        tableId = 12;
     if (templateId == 0 || !session)
         return false;
     CResultSet found = session->MakeResultSet(
@@ -58,10 +73,28 @@ bool printNote(DBPERM* session, QWidget* owner, int templateId, int recordId, in
     const CRow row = found.GetNextRow();
     if (!row)
         return false;
-    NOTESINFO letter;
     letter.data = row.GetMBS(0);
     letter.dataLength = int(letter.data.size());
     letter.Description = row(1).str();
+    return true;
+}
+
+bool printNote(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId,
+               std::vector<int>* filed)
+{
+    NOTESINFO letter;
+    return loadLetterTemplate(session, owner, templateId, letter)
+           && printLetter(session, owner, letter, recordId, count, tableId, filed);
+}
+
+bool printLetter(DBPERM* session, QWidget* owner, const NOTESINFO& templateLetter, int recordId, int count,
+                 int tableId, std::vector<int>* filed)
+{
+    if (tableId > 10000 || tableId < 0)
+        tableId = 12;
+    if (!session)
+        return false;
+    NOTESINFO letter = templateLetter;
     if (count > 0 || count == -2)
         letter.TableID = -1;  // printed without the print dialog
 
@@ -84,14 +117,22 @@ bool printNote(DBPERM* session, QWidget* owner, int templateId, int recordId, in
                 == 0) {
                 allFiled = false;
             } else {
-                job->filed(session->LastInsertID());
+                const int id = session->LastInsertID();
+                job->filed(id);
+                if (filed)
+                    filed->push_back(id);
             }
         }
+        // A printed letter's view has asked to close: it goes now, so that a
+        // long run keeps one view open, not one per letter.
+        const QPointer<QWidget> printed = count != -1 ? job->editor : nullptr;
         // A view still open keeps its letter; the others are done with it.
         if (job->editor)
             job->setParent(job->editor);
         else
             delete job;
+        if (printed)
+            closeNow(printed);
         if (!allFiled)
             break;
     }

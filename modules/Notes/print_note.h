@@ -3,7 +3,10 @@
 // which merges the owner window's fields into it and prints it, and is then
 // filed as a Notes row of the record it was written for.
 
+#include <vector>
+
 class DBPERM;
+class NOTESINFO;
 class QWidget;
 
 namespace notes {
@@ -12,7 +15,16 @@ namespace notes {
 // once and files nothing, n above 0 prints and files n copies. A table id
 // outside 0..10000 files as 12 (a tenant's letter). False when the template
 // is not found, or when a copy could not be filed (the run stops there, told):
-// the session's last insert id is then no letter of this run.
-bool printNote(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId);
+// the session's last insert id is then no letter of this run. `filed`, when
+// given, gets the id of each letter filed, in order.
+bool printNote(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId,
+               std::vector<int>* filed = nullptr);
+
+// The two halves of printNote, for a run of letters from one template: the
+// template read into `letter` (false when it is not found), and the letters
+// printed and filed from it.
+bool loadLetterTemplate(DBPERM* session, QWidget* owner, int templateId, NOTESINFO& letter);
+bool printLetter(DBPERM* session, QWidget* owner, const NOTESINFO& letter, int recordId, int count, int tableId,
+                 std::vector<int>* filed = nullptr);
 
 }  // namespace notes

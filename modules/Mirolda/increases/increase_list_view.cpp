@@ -9,7 +9,6 @@
 #include "core/property/unit_order.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
-#include "core/util/evaluator.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/increases/increase_settings.h"
 #include "modules/Mirolda/increases/listed_units.h"
@@ -380,16 +379,9 @@ int CIncreaseDlgParent::OnGetData(ht::FieldMap& fields, QMenu*)
     fields[QStringLiteral("Cheque Amount")] = ht::moneyText(figures.cheque_amount);
     fields[QStringLiteral("LMR Interest")] = ht::moneyText(figures.interest);
 
-    // No percentage of nothing.
-    double percent = 0;
-    const bool hasPercent = std::abs(currentTotal) >= 0.005
-                            && evaluate(QStringLiteral("((") + ht::moneyText(newTotal) + QLatin1Char('/') + current
-                                            + QStringLiteral(")-1)*100"),
-                                        &percent)
-                                   == 0;
-    fields[QStringLiteral("Percent Increase")] = hasPercent ? ht::moneyText(percent) : QString();
+    fields[QStringLiteral("Percent Increase")] = ht::percentIncreaseText(newTotal, currentTotal);
 
-    mirolda::setTenancyCustomFields(m_pDB, mirolda::LetterTenancy::OfUnit, unit, fields);
-    fields[QStringLiteral("Security Deposits")] = mirolda::securityDepositsText(m_pDB, unit);
+    ht::setTenancyCustomFields(m_pDB, ht::LetterTenancy::OfUnit, unit, fields);
+    fields[QStringLiteral("Security Deposits")] = ht::securityDepositsText(m_pDB, ht::LetterTenancy::OfUnit, unit);
     return 1;
 }

@@ -1,12 +1,7 @@
 #include "modules/Mirolda/increases/tenancy_letter_fields.h"
 
-#include "controls/documents/merge_fields.h"
-#include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/records/sql_values.h"
-#include "core/util/phone.h"
-
-#include <QStringList>
 
 namespace mirolda {
 
@@ -44,93 +39,8 @@ CRow tenancyLetterRow(DBPERM* session, LetterTenancy by, int id)
 
 void setTenancyLetterFields(DBPERM* session, const CRow& row, const QString& lastName, ht::FieldMap& fields)
 {
-    auto text = [&row](const char* column) { return row(column).str(); };
-    auto phone = [&row](const char* column) { return toProperPhone(row(column).str()); };
-    fields[QStringLiteral("Building Name")] = row(0).str();
-    fields[QStringLiteral("Building Address")] = row(1).str();
-    fields[QStringLiteral("Building City")] = row(2).str();
-    fields[QStringLiteral("Building Province")] = GetProvince2(session, row(3).intVal());
-    fields[QStringLiteral("Building Postal Code")] = ht::regroupPostal(row(4).str());
-    fields[QStringLiteral("Manager Name")] = row(5).str();
-    fields[QStringLiteral("Manager Address")] = row(6).str();
-    fields[QStringLiteral("Manager City")] = row(7).str();
-    fields[QStringLiteral("Manager Province")] = GetProvince2(session, row(8).intVal());
-    fields[QStringLiteral("Manager Postal Code")] = ht::regroupPostal(row(9).str());
-    fields[QStringLiteral("Manager Phone Number")] = toProperPhone(row(10).str());
-    fields[QStringLiteral("Manager Email")] = text("email");
-    fields[QStringLiteral("Manager Fax")] = text("buildingfax");
-    fields[QStringLiteral("Unit Name")] = text("Name");
-    fields[QStringLiteral("Signer Name")] = text("NameOfSigner");
-    fields[QStringLiteral("Balance")] = text("Balance");
-    fields[QStringLiteral("Rent Charge")] = text("RentCharge");
+    ht::setTenancyMergeFields(session, row, fields);
     fields[QStringLiteral("Last Name")] = lastName;
-    fields[QStringLiteral("First Name")] = text("FirstName");
-    const QString leaseholders = text("leaseholders");
-    const QString nonlease = text("nonlease");
-    fields[QStringLiteral("Leaseholders")] = leaseholders;
-    fields[QStringLiteral("Nonlease occupants")] = nonlease;
-    fields[QStringLiteral("Leaseholders comma")] = QString(leaseholders).replace(QLatin1Char('\n'), QStringLiteral(", "));
-    fields[QStringLiteral("Nonlease occupants comma")] = QString(nonlease).replace(QLatin1Char('\n'), QStringLiteral(", "));
-    fields[QStringLiteral("Username")] = text("username");
-    fields[QStringLiteral("Tenant Password")] = text("default_password");
-    fields[QStringLiteral("Lease Start")] = text("leasestart");
-    fields[QStringLiteral("Lease Expire")] = text("leaseexpire");
-    fields[QStringLiteral("Lease Start Date")] = text("leasestart");
-    fields[QStringLiteral("Lease End Date")] = text("leaseexpire");
-    fields[QStringLiteral("Parking")] = text("parking");
-    fields[QStringLiteral("Number Parking")] = text("parknumber");
-    fields[QStringLiteral("SIN")] = text("SIN");
-    fields[QStringLiteral("Phone Number")] = phone("PhoneNumber");
-    fields[QStringLiteral("Home Number")] = phone("PhoneNumber");
-    fields[QStringLiteral("Home Number 2")] = phone("homephone2");
-    fields[QStringLiteral("Work Number")] = phone("workphone");
-    fields[QStringLiteral("Mobile Number")] = phone("mobilephone");
-    fields[QStringLiteral("Fax Number")] = phone("faxphone");
-    fields[QStringLiteral("Start Date")] = text("StartDate");
-    fields[QStringLiteral("Picture Signature")] = ht::SignaturePictureFile(row.GetMBS(QStringLiteral("Signature")));
-    fields[QStringLiteral("Last Payment")] = text("last_payment");
-}
-
-void setTenancyCustomFields(DBPERM* session, LetterTenancy by, int id, ht::FieldMap& fields)
-{
-    if (!session)
-        return;
-    // Each kind of record matches its own id: the tenancy's, its primary occupant's, its unit's, its property's.
-    const ht::SqlFragment which = (by == LetterTenancy::OfUnit ? ht::trustedSql(" and a.id=")
-                                                               : ht::trustedSql(" and t.id="))
-                                  + ht::sqlNumber(id);
-    CResultSet result = session->MakeResultSet(
-        ht::trustedSql("SELECT c.value,c.recordid,l.label,c.recordtype FROM custom_fields c,labels l, buildings b, "
-                       "apts a,tenantinfo t, people o where c.recordid=l.recordid and l.recordtype=c.recordtype and "
-                       "label != '' and ((c.recordtype =4 and recordid2=a.id) or (c.recordtype=7 and recordid2=b.id) "
-                       "or (c.recordtype=3 and recordid2=o.id) or (c.recordtype=2 and recordid2=t.id))")
-        + which
-        + ht::trustedSql(" and b.id=a.buildingid and a.tenantid=t.id and o.tenantid=t.id and o.type='Primary'"));
-    // A row of another type keeps the word of the row before it.
-    QString prefix;
-    while (const CRow field = result.GetNextRow()) {
-        const QString owner = ht::customFieldOwner(field(3).intVal());
-        if (!owner.isEmpty())
-            prefix = owner;
-        fields[prefix + QStringLiteral("_Custom ") + field(1).str()] = field(0).str();
-    }
-}
-
-QString securityDepositsText(DBPERM* session, int unit)
-{
-    QStringList lines;
-    if (!session)
-        return QString();
-    CResultSet deposits = session->MakeResultSet(
-        ht::trustedSql("SELECT security_deposit.name, (SELECT SUM(CASE WHEN codes.credit_type=deposit_into THEN "
-                       "abs(amount) WHEN codes.debit_type=deposit_into THEN -1*abs(amount) ELSE 0 END) FROM "
-                       "tenanthistory,codes,apts WHERE tenanthistory.tenantid=apts.tenantid and apts.id=")
-        + ht::sqlNumber(unit)
-        + ht::trustedSql(" AND tenanthistory.code=codes.id AND codes.deposit=security_deposit.id) AS amount from "
-                         "security_deposit "));
-    while (const CRow deposit = deposits.GetNextRow())
-        lines << deposit(0).str() + QStringLiteral(":\t") + deposit(1).str();
-    return lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace mirolda

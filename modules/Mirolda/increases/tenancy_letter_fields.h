@@ -5,16 +5,14 @@
 // the custom fields and the security deposits of one tenancy. Each letter
 // adds its own amounts to them.
 
-#include "controls/documents/merge_data_source.h"
+#include "controls/documents/tenancy_merge_fields.h"
 #include "core/db/row.h"
 
 class DBPERM;
 
 namespace mirolda {
 
-// How the tenancy a letter is about is named: by its unit (the unit's current
-// tenancy) or by the tenancy itself.
-enum class LetterTenancy { OfUnit, Itself };
+using ht::LetterTenancy;
 
 // The tenancy's letter row (columns by name: the shared fields' sources and
 // "buildingid", "lmrincreaseamount", "discountrent" = the share of the rent the
@@ -25,13 +23,5 @@ CRow tenancyLetterRow(DBPERM* session, LetterTenancy by, int id);
 // Sets the shared fields of `row` (a tenancyLetterRow); `lastName` is the list
 // row's "Last Name".
 void setTenancyLetterFields(DBPERM* session, const CRow& row, const QString& lastName, ht::FieldMap& fields);
-
-// The custom fields of the tenancy, its primary occupant, its unit and its
-// property ("Tenant_Custom 7", ...).
-void setTenancyCustomFields(DBPERM* session, LetterTenancy by, int id, ht::FieldMap& fields);
-
-// "Security Deposits": each kind of deposit on a line, its name, ":", a tab
-// and what the unit's tenancy holds of it.
-QString securityDepositsText(DBPERM* session, int unit);
 
 }  // namespace mirolda

@@ -321,7 +321,8 @@ int CLmrIncreaseDlg::OnGetData(ht::FieldMap& fields, QMenu*)
     fields[QStringLiteral("LMR Interest")] = mirolda::lmrAmountText(outcome.figures.interest);
     fields[QStringLiteral("LMR Credit From")] = lmrShortDate(outcome.row.info.interest_from);
     fields[QStringLiteral("LMR Credit To")] = lmrShortDate(outcome.row.info.interest_to);
-    mirolda::setTenancyCustomFields(m_pDB, mirolda::LetterTenancy::Itself, tenant, fields);
-    fields[QStringLiteral("Security Deposits")] = mirolda::securityDepositsText(m_pDB, current.info.unit_id);
+    ht::setTenancyCustomFields(m_pDB, ht::LetterTenancy::Itself, tenant, fields);
+    fields[QStringLiteral("Security Deposits")] =
+        ht::securityDepositsText(m_pDB, ht::LetterTenancy::OfUnit, current.info.unit_id);
     return 1;
 }

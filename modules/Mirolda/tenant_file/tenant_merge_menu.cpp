@@ -117,7 +117,8 @@ int tenantMergeMenu(DBPERM* session, int tenant, int unit, const std::vector<CTe
     }
 
     ht::AddMenuItem(values, unitMenu, context.nextId++, QStringLiteral("Security Deposits"),
-                    QStringLiteral("Security Deposits"), securityDepositsText(session, unit));
+                    QStringLiteral("Security Deposits"),
+                    ht::securityDepositsText(session, ht::LetterTenancy::OfUnit, unit));
     return 1;
 }
 

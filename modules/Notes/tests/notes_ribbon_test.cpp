@@ -27,8 +27,8 @@ TEST(NotesRibbon, TheTemplatesRowComesWithRight30)
         session.rights[size_t(ht::Right::Notes)] = granted ? 1 : 0;
         ht::RibbonBar ribbon;
         std::map<int, EXPORTMENU> commands;
-        EXPECT_EQ(granted ? 501 : 500, getMenuItems(&session, &ribbon, &commands, 500)) << granted;
-        ASSERT_EQ(granted ? 1u : 0u, commands.size()) << granted;
+        EXPECT_EQ(granted ? 502 : 500, getMenuItems(&session, &ribbon, &commands, 500)) << granted;
+        ASSERT_EQ(granted ? 2u : 0u, commands.size()) << granted;
         if (!granted)
             continue;
         const EXPORTMENU& entry = commands.at(500);
@@ -58,11 +58,39 @@ TEST(NotesRibbon, TheViewsAndTheExportsCallersBind)
     QStringList names;
     for (const ViewClass* view : views())
         names << QString::fromLatin1(view->className);
-    EXPECT_EQ((QStringList{QStringLiteral("CTemplateEdit"), QStringLiteral("CNotesFormView")}), names);
+    EXPECT_EQ((QStringList{QStringLiteral("CMailMergeDlg"), QStringLiteral("CTemplateEdit"),
+                           QStringLiteral("CNotesFormView")}),
+              names);
     EXPECT_NE(nullptr, module.get(ht::notes::kNotesData));
     EXPECT_NE(nullptr, module.get(ht::notes::kNoteFromTemplate));
     EXPECT_NE(nullptr, module.get(ht::notes::kPrintNote));
     EXPECT_NE(nullptr, module.get(ht::notes::kChooseTemplate));
     EXPECT_NE(nullptr, module.get(ht::notes::kNotes));
     EXPECT_NE(nullptr, module.get(ht::notes::kReprintBatch));
+}
+
+TEST(NotesRibbon, TheMailMergeRowOpensItsView)
+{
+    const ht::test::LoadedModule module(QStringLiteral("Notes"));
+    ASSERT_TRUE(module);
+    DBPERM session;
+    session.rights.assign(600, 1);
+    ht::RibbonBar ribbon;
+    std::map<int, EXPORTMENU> commands;
+    module.get(notes::kGetMenuItems)(&session, &ribbon, &commands, 500);
+    ASSERT_EQ(1u, commands.count(501));
+    const EXPORTMENU& entry = commands.at(501);
+    EXPECT_EQ(QStringLiteral("Mail Merge"), entry.label);
+    EXPECT_EQ(QStringLiteral("MailMerge"), entry.function);
+    EXPECT_EQ(QStringLiteral("Notes"), entry.module);
+    EXPECT_EQ(6, entry.call_type);
+    EXPECT_EQ(85, entry.order);
+    EXPECT_EQ(QStringLiteral("Property Management"), entry.category);
+    EXPECT_EQ(QStringLiteral("Communication"), entry.panel);
+    EXPECT_EQ(29090, entry.icon_id);
+    EXPECT_FALSE(entry.large_button);
+    ASSERT_NE(nullptr, entry.view_class);
+    EXPECT_STREQ("CMailMergeDlg", entry.view_class->className);
+    const std::unique_ptr<QWidget> view(entry.view_class->create(nullptr));
+    EXPECT_NE(nullptr, ht::viewOf(view.get()));
 }

@@ -1,0 +1,43 @@
+#pragma once
+// The merge fields that every letter to a tenant shares, whichever window
+// writes it (late-payment notices, increase and LMR letters, the mail merge):
+// the property and its manager, the unit, the primary occupant and the other
+// occupants, the web login, parking, lease dates, the latest payment, the
+// property's signature, the custom fields and the security deposits. Each
+// letter adds its own amounts to them.
+
+#include "controls/documents/merge_data_source.h"
+
+class CRow;
+class DBPERM;
+
+namespace ht {
+
+// Sets the shared fields from a row of a tenant letter query. Its first
+// twenty columns are, in this order: Buildings.Name, Apts.Address, Apts.City,
+// Apts.Province, Apts.Postal, Buildings.OwnerName, OwnerAddress, OwnerCity,
+// OwnerProvince, OwnerPostal, OwnerPhone, Apts.unit_name, NameOfSigner,
+// Balance, RentCharge, people.FirstName, SIN, PhoneNumber, DriverLicense,
+// Signature; the others are read by their names: homephone2, faxphone,
+// workphone, mobilephone, StartDate, leaseholders, nonlease (one name a
+// line), parknumber, parking, email and buildingfax (the property's),
+// leasestart, leaseexpire, last_payment, username, default_password.
+void setTenancyMergeFields(DBPERM* session, const CRow& row, FieldMap& fields);
+
+// How the tenancy a letter is about is named: by its unit (the unit's current
+// tenancy) or by the tenancy itself.
+enum class LetterTenancy { OfUnit, Itself };
+
+// The custom fields of the tenancy, its primary occupant, its unit and its
+// property, each under its owner's word ("Tenant_Custom 7", "Unit_Custom 3").
+void setTenancyCustomFields(DBPERM* session, LetterTenancy by, int id, FieldMap& fields);
+
+// "Security Deposits": each kind of deposit on a line, its name, ":", a tab
+// and what the tenancy holds of it.
+QString securityDepositsText(DBPERM* session, LetterTenancy by, int id);
+
+// "Percent Increase": how much larger `newTotal` is than `currentTotal`, in
+// percent with two decimals; empty when the current total is 0.
+QString percentIncreaseText(double newTotal, double currentTotal);
+
+}  // namespace ht

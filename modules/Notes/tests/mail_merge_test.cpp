@@ -1,0 +1,429 @@
+// The mail merge as a user works it: opened by its export, recipients listed
+// and ticked, a template chosen, and each run's letters, views, batch,
+// e-mails and message against what the run must leave.
+
+#include "controls/documents/web_browser_print.h"
+#include "controls/gridkit/grid_ctrl.h"
+#include "controls/notes/note_tab_ctrl.h"
+#include "controls/notes/notes_list.h"
+#include "controls/wnd_hyperlink.h"
+#include "core/records/property_sql.h"
+#include "modules/Notes/merge/mail_merge_dlg.h"
+#include "modules/Notes/notes_exports.h"
+#include "modules/Notes/notes_form_view.h"
+#include "modules/Notes/tests/notes_test_support.h"
+#include "platform/settings_store.h"
+#include "tests/support/local_http_server.h"
+#include "tests/support/screenshot.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace mail_merge_test {
+
+using notes::test::packageOf;
+using notes::test::packageText;
+
+// Every print goes to a PDF of its own; counts them.
+class PrintHook {
+public:
+    PrintHook()
+    {
+        CWebBrowserPrint::setHooks({[this](QPrinter& printer, bool) {
+                                        printer.setOutputFormat(QPrinter::PdfFormat);
+                                        printer.setOutputFileName(dir.filePath(QStringLiteral("%1.pdf").arg(++prints)));
+                                        return true;
+                                    },
+                                    nullptr});
+    }
+    ~PrintHook() { CWebBrowserPrint::setHooks({}); }
+    QTemporaryDir dir;
+    int prints = 0;
+};
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class MailMergeTest : public notes::test::NotesSessionTest {
+protected:
+    void SetUp() override
+    {
+        NotesSessionTest::SetUp();
+        for (const char* table : {"buildings", "apts", "tenantinfo", "people", "owners", "owner_building", "batches"})
+            sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        for (const char* statement : {
+                 "INSERT INTO buildings (ID, Name, CompanyID, InDatabase) VALUES (3, 'Birch Hall', 1, 1), (4, 'Aspen "
+                 "Court', 1, 1), (5, 'Gone Place', 1, -1)",
+                 // Birch Hall's units stored out of order: 10 comes after 9 and B1 after the numbers.
+                 "INSERT INTO apts (ID, Name, BuildingID, unit_name, TenantID, InDatabase) VALUES (7, '10', 3, '10', "
+                 "5, 1), (8, '9', 3, '9', 6, 1), (9, 'B1', 3, 'B1', 8, 1), (10, '1', 4, '1', 7, 1), (11, '2', 4, '2', "
+                 "9, -1), (12, '1', 5, '1', 10, 1)",
+                 "INSERT INTO tenantinfo (ID, AptID, Balance) VALUES (5, 7, 0), (6, 8, 0), (7, 10, 0), (8, 9, 0), (9, "
+                 "11, 0), (10, 12, 0)",
+                 "INSERT INTO people (ID, TenantID, LastName, FirstName, Type, email) VALUES (41, 5, 'Park', 'Ann', "
+                 "'Primary', 'ann@example.com'), (42, 6, 'Roe', 'Dee', 'Primary', 'dee@example.com'), (43, 7, 'Lee', "
+                 "'Cy', 'Primary', ''), (44, 8, 'Fox', 'Bo', 'Primary', ''), (45, 9, 'Old', 'Al', 'Primary', ''), "
+                 "(46, 10, 'Gone', 'Ed', 'Primary', ''), (47, 5, 'Tran', 'Vi', 'Other', 'vi@example.com')",
+                 "INSERT INTO owners (ID, Name, email, isactive) VALUES (9301, 'Olive Grant', 'olive@example.com', 1), "
+                 "(9302, 'Quinn Hale', '', 1), (9303, 'Gone Owner', '', 0)",
+             })
+            sql(QString::fromUtf8(statement));
+        tenantLetter = storeNote(10, -1, QStringLiteral("Notice"),
+                                 packageOf(QStringLiteral("<p>Dear &lt;&lt;[First Name]&gt;&gt; "
+                                                          "&lt;&lt;[Last Name]&gt;&gt; of &lt;&lt;[Unit Name]&gt;&gt;</p>")));
+        ownerLetter = storeNote(18, -1, QStringLiteral("Statement"),
+                                packageOf(QStringLiteral("<p>Dear &lt;&lt;[Owner Name]&gt;&gt;</p>")));
+        session.options[QStringLiteral("api_key")] = QStringLiteral("key-1");
+    }
+
+    // The view as the ribbon's export opens it.
+    CMailMergeDlg* open()
+    {
+        frame.views.clear();
+        module.get(notes::kMailMerge)(&session);
+        EXPECT_EQ(1u, frame.views.size());
+        auto* view = frame.views.empty() ? nullptr : dynamic_cast<CMailMergeDlg*>(frame.views.front().data());
+        EXPECT_NE(nullptr, view);
+        return view;
+    }
+
+    static QStringList column(CMailMergeDlg* view, int col)
+    {
+        QStringList texts;
+        for (int row = 1; row < view->grid->GetRowCount(); ++row)
+            texts << view->grid->GetItemText(row, col);
+        return texts;
+    }
+
+    // The property chosen as the user chooses it.
+    static void pickProperty(CMailMergeDlg* view, int property)
+    {
+        view->propertyBox->SetCurSelData(property, 0);
+        emit view->propertyBox->activated(view->propertyBox->currentIndex());
+    }
+
+    // Ticks the rows whose name column holds one of `names`.
+    static void tick(CMailMergeDlg* view, const QStringList& names)
+    {
+        for (int row = 1; row < view->grid->GetRowCount(); ++row)
+            view->grid->SetCheck(row, CMailMergeDlg::kPropertyColumn,
+                                 names.contains(view->grid->GetItemText(row, CMailMergeDlg::kNameColumn)));
+    }
+
+    // Picks the only template of tab `tab` (0 the tenants', 5 the owners').
+    static void chooseTemplate(CMailMergeDlg* view, int tab)
+    {
+        view->templateTabs->tabBar()->setCurrentIndex(tab);
+        CNotesList* list = view->templateTabs->GetListCtrl();
+        ASSERT_EQ(1, list->topLevelItemCount());
+        list->topLevelItem(0)->setSelected(true);
+    }
+
+    std::vector<QStringList> letters()
+    {
+        return rows(QStringLiteral("SELECT TableID, RecordID FROM Notes WHERE TableID IN (12, 29) ORDER BY ID"));
+    }
+    QStringList letterTexts()
+    {
+        QStringList texts;
+        CResultSet stored = session.MakeResultSet(
+            QStringLiteral("SELECT UNCOMPRESS(Note) FROM Notes WHERE TableID IN (12, 29) ORDER BY ID"));
+        while (const CRow row = stored.GetNextRow())
+            texts << packageText(row.GetMBS(0));
+        return texts;
+    }
+    // Each batch row: its batch, its type and the letter's position among the letters.
+    std::vector<QStringList> batches()
+    {
+        return rows(QStringLiteral("SELECT b.batch_id, b.recordtype, (SELECT COUNT(*) FROM Notes n WHERE n.TableID IN "
+                                   "(12, 29) AND n.ID <= b.recordid) FROM batches b ORDER BY b.recordid"));
+    }
+    QStringList messages()
+    {
+        QStringList shown = prompts.texts();
+        prompts.clear();
+        return shown;
+    }
+
+    int tenantLetter = 0;
+    int ownerLetter = 0;
+};
+
+TEST_F(MailMergeTest, TenantsOfAllPropertiesInOrderAndOwnersUnmovedByAProperty)
+{
+    CMailMergeDlg* view = open();
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(1, view->grid->GetRowCount()) << "nothing listed until the user chooses";
+    ASSERT_GT(view->propertyBox->count(), 0);
+    EXPECT_EQ(QStringLiteral("[All Properties]"), view->propertyBox->itemText(0));
+
+    const struct {
+        const char* name;
+        QString unitOrder;
+        QStringList units;
+    } orders[] = {
+        {"no order set", QString(), {"1", "9", "10", "B1"}},
+        {"a setting that is no order", QStringLiteral("Apts.Name; DELETE FROM apts"), {"1", "9", "10", "B1"}},
+        {"numbers, then letters", QStringLiteral("Apts.Name NOT REGEXP '^[a-zA-Z]', (Apts.Name+0), Apts.Name ASC"),
+         {"1", "B1", "9", "10"}},
+    };
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.name);
+        session.options[QStringLiteral("unit_order")] = order.unitOrder;
+        pickProperty(view, -1);
+        EXPECT_EQ((QStringList{"Aspen Court", "Birch Hall", "Birch Hall", "Birch Hall"}),
+                  column(view, CMailMergeDlg::kPropertyColumn));
+        EXPECT_EQ(order.units, column(view, CMailMergeDlg::kUnitColumn));
+    }
+    session.options[QStringLiteral("unit_order")] = QString();
+    pickProperty(view, -1);
+    EXPECT_EQ((QStringList{"Lee, Cy", "Roe, Dee", "Park, Ann", "Fox, Bo"}), column(view, CMailMergeDlg::kNameColumn));
+    EXPECT_EQ((QStringList{"", "dee@example.com", "ann@example.com", ""}), column(view, CMailMergeDlg::kEmailColumn));
+    EXPECT_EQ(8, int(view->grid->GetItemData(2, CMailMergeDlg::kPropertyColumn))) << "the unit";
+    EXPECT_EQ(6, int(view->grid->GetItemData(2, CMailMergeDlg::kUnitColumn))) << "the tenancy";
+
+    // One property; then a user who may see only one unit.
+    pickProperty(view, 4);
+    EXPECT_EQ((QStringList{"Lee, Cy"}), column(view, CMailMergeDlg::kNameColumn));
+    session.listPerms[ht::kPropertiesList] = {QStringLiteral("-1"), 0};
+    session.listPerms[ht::kUnitsList] = {QStringLiteral("8"), 0};
+    pickProperty(view, -1);
+    EXPECT_EQ((QStringList{"Roe, Dee"}), column(view, CMailMergeDlg::kNameColumn));
+
+    view->ownersRadio->click();
+    EXPECT_EQ(CMailMergeDlg::kOwners, view->mode());
+    EXPECT_EQ((QStringList{"Olive Grant", "Quinn Hale"}), column(view, CMailMergeDlg::kNameColumn));
+    EXPECT_EQ(9301, int(view->grid->GetItemData(1, CMailMergeDlg::kPropertyColumn)));
+    EXPECT_EQ(9301, int(view->grid->GetItemData(1, CMailMergeDlg::kUnitColumn)));
+    pickProperty(view, 3);
+    EXPECT_EQ((QStringList{"Olive Grant", "Quinn Hale"}), column(view, CMailMergeDlg::kNameColumn))
+        << "owners stay when a property is chosen";
+
+    view->selectAllLink->click();
+    EXPECT_TRUE(view->grid->GetCheck(1, 0) && view->grid->GetCheck(2, 0));
+    view->selectNoneLink->click();
+    EXPECT_FALSE(view->grid->GetCheck(1, 0) || view->grid->GetCheck(2, 0));
+}
+
+TEST_F(MailMergeTest, EachRunFilesPrintsAndBatchesAsItsButtonSays)
+{
+    const struct {
+        const char* name;
+        bool owners;
+        QStringList ticked;
+        const char* button;
+        int prints;
+        size_t viewsLeftOpen;
+        std::vector<QStringList> letters;
+        QStringList texts;
+        std::vector<QStringList> batch;
+        QString message;
+    } cases[] = {
+        {"three tenants sent: filed, left open, one batch",
+         false,
+         {"Lee, Cy", "Roe, Dee", "Park, Ann"},
+         "&Send",
+         0,
+         3,
+         {{"12", "7"}, {"12", "6"}, {"12", "5"}},
+         {"Dear Cy Lee of 1", "Dear Dee Roe of 9", "Dear Ann Park of 10"},
+         {{"1", "4", "1"}, {"1", "4", "2"}, {"1", "4", "3"}},
+         "3 letters successfully sent."},
+        {"two owners printed: nothing filed, no batch", true, {"Olive Grant", "Quinn Hale"}, "Print", 2, 0, {}, {},
+         {}, "2 letters successfully sent."},
+        {"an owner sent and printed: filed under 29", true, {"Quinn Hale"}, "Send And &Print", 1, 0,
+         {{"29", "9302"}}, {"Dear Quinn Hale"}, {{"1", "4", "1"}}, "1 letters successfully sent."},
+        {"nobody ticked: nothing at all", false, {}, "&Send", 0, 0, {}, {}, {}, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintHook hook;
+        CMailMergeDlg* view = open();
+        ASSERT_NE(nullptr, view);
+        (c.owners ? view->ownersRadio : view->tenantsRadio)->click();
+        tick(view, c.ticked);
+        chooseTemplate(view, c.owners ? 5 : 0);
+        for (QPushButton* button : {view->sendAndPrintButton, view->sendButton, view->printButton})
+            if (button->text() == QLatin1String(c.button))
+                button->click();
+        // A printed letter's view is gone before the run ends, not one view left per letter.
+        EXPECT_EQ(c.viewsLeftOpen + 1, frame.openViews().size()) << "the letters left open and the merge view";
+        settle();
+        EXPECT_EQ(c.prints, hook.prints);
+        EXPECT_EQ(c.letters, letters());
+        EXPECT_EQ(c.texts, letterTexts());
+        EXPECT_EQ(c.batch, batches());
+        EXPECT_EQ(c.message.isEmpty() ? QStringList() : QStringList{c.message}, messages());
+        EXPECT_EQ(0, view->currentRecipient());
+        frame.closeAll();
+        settle();
+        sql(QStringLiteral("DELETE FROM Notes WHERE TableID IN (12, 29)"));
+        sql(QStringLiteral("DELETE FROM batches"));
+    }
+}
+
+TEST_F(MailMergeTest, WithoutATemplateNothingIsMade)
+{
+    CMailMergeDlg* view = open();
+    ASSERT_NE(nullptr, view);
+    view->tenantsRadio->click();
+    view->selectAllLink->click();
+    view->sendButton->click();
+    settle();
+    EXPECT_TRUE(letters().empty());
+    EXPECT_TRUE(messages().isEmpty());
+    EXPECT_EQ(1u, frame.openViews().size());
+}
+
+// A template removed since it was listed: nothing is made, and the user is told.
+TEST_F(MailMergeTest, ATemplateGoneSinceItWasListedStopsTheRunAtItsFirstLetter)
+{
+    CMailMergeDlg* view = open();
+    ASSERT_NE(nullptr, view);
+    view->tenantsRadio->click();
+    tick(view, {"Lee, Cy", "Roe, Dee"});
+    chooseTemplate(view, 0);
+    sql(QStringLiteral("DELETE FROM Notes WHERE ID = ") + QString::number(tenantLetter));
+    view->sendButton->click();
+    settle();
+    EXPECT_TRUE(letters().empty());
+    EXPECT_TRUE(batches().empty());
+    EXPECT_EQ(QStringList{QStringLiteral("0 letters successfully sent.\nThe run stopped at the letter to Lee, Cy: it "
+                                         "and the letters after it were not made.")},
+              messages());
+}
+
+// A run that stops keeps what it filed: the letters before the failed one are
+// batched, the failed one mails nobody, and the message says so.
+TEST_F(MailMergeTest, ARunStoppedByAFailedLetterBatchesTheLettersFiledBeforeIt)
+{
+    ht::test::LocalHttpServer service;
+    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceAddress"),
+                                   service.url());
+    if (!recordingProblemReports())
+        recordProblemReports();
+    sql(QStringLiteral("CREATE TRIGGER test_fail_second_letter BEFORE INSERT ON Notes FOR EACH ROW IF NEW.RecordID = "
+                       "6 THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the test'; END IF"));
+    PrintHook hook;
+    CMailMergeDlg* view = open();
+    ASSERT_NE(nullptr, view);
+    view->tenantsRadio->click();
+    tick(view, {"Lee, Cy", "Roe, Dee", "Park, Ann"});
+    chooseTemplate(view, 0);
+    view->sendAsEmail->setChecked(true);
+    view->sendAndPrintButton->click();
+    settle();
+    sql(QStringLiteral("DROP TRIGGER test_fail_second_letter"));
+
+    EXPECT_EQ((std::vector<QStringList>{{"12", "7"}}), letters());
+    EXPECT_EQ((std::vector<QStringList>{{"1", "4", "1"}}), batches());
+    const QStringList shown = messages();
+    EXPECT_TRUE(shown.contains(QStringLiteral("1 letters successfully sent.\nThe run stopped at the letter to Roe, "
+                                              "Dee: it and the letters after it were not made.")))
+        << shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(service.request(2000).received) << "Cy Lee has no address, and Dee Roe's letter was not filed";
+}
+
+TEST_F(MailMergeTest, FiledLettersAreMailedToTheirAddressesAndFailuresNamed)
+{
+    const struct {
+        const char* name;
+        int status;
+        QString message;
+    } cases[] = {
+        {"the service takes it", 200, QStringLiteral("2 letters successfully sent.")},
+        {"the service refuses it", 500,
+         QStringLiteral("2 letters successfully sent.\nThese e-mails could not be sent: Roe, Dee <dee@example.com>.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ht::test::LocalHttpServer service(true, c.status);
+        ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceAddress"),
+                                       service.url());
+        CMailMergeDlg* view = open();
+        ASSERT_NE(nullptr, view);
+        ASSERT_TRUE(view->sendAsEmail->isEnabled());
+        view->tenantsRadio->click();
+        tick(view, {"Lee, Cy", "Roe, Dee"});
+        chooseTemplate(view, 0);
+        view->sendAsEmail->setChecked(true);
+        view->sendButton->click();
+        settle();
+        const std::vector<QStringList> filed = letters();
+        ASSERT_EQ((std::vector<QStringList>{{"12", "7"}, {"12", "6"}}), filed);
+        const QString deesLetter = value(QStringLiteral("SELECT ID FROM Notes WHERE RecordID = 6 AND TableID = 12"));
+        const ht::test::LocalHttpServer::Request request = service.request();
+        ASSERT_TRUE(request.received);
+        EXPECT_TRUE(request.head.contains("id=" + deesLetter.toLatin1() + "&")) << request.head.toStdString();
+        EXPECT_TRUE(request.head.contains("email=dee%40example.com")) << request.head.toStdString();
+        EXPECT_EQ(QStringList{c.message}, messages());
+        frame.closeAll();
+        settle();
+        sql(QStringLiteral("DELETE FROM Notes WHERE TableID IN (12, 29)"));
+    }
+}
+
+TEST_F(MailMergeTest, WithoutAnAccountNoMailIsSent)
+{
+    ht::test::LocalHttpServer service;
+    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceAddress"),
+                                   service.url());
+    session.options[QStringLiteral("api_key")] = QString();
+    CMailMergeDlg* view = open();
+    ASSERT_NE(nullptr, view);
+    EXPECT_FALSE(view->sendAsEmail->isEnabled());
+    view->tenantsRadio->click();
+    tick(view, {"Roe, Dee"});
+    chooseTemplate(view, 0);
+    view->sendAsEmail->setChecked(true);
+    view->sendButton->click();
+    settle();
+    EXPECT_EQ((std::vector<QStringList>{{"12", "6"}}), letters());
+    EXPECT_FALSE(service.request(2000).received);
+    EXPECT_EQ(QStringList{QStringLiteral("1 letters successfully sent.")}, messages());
+}
+
+TEST_F(MailMergeTest, CloseClosesTheViewsWindowAndAScreenshotIsTaken)
+{
+    CMailMergeDlg* view = open();
+    ASSERT_NE(nullptr, view);
+    view->tenantsRadio->click();
+    tick(view, {"Roe, Dee", "Park, Ann"});
+    chooseTemplate(view, 0);
+    view->sendAsEmail->setChecked(true);
+    ht::test::saveScreenshot(view->window(), QStringLiteral("mail_merge"));
+    view->closeButton->click();
+    settle();
+    EXPECT_TRUE(frame.openViews().empty());
+}
+
+// The ribbon's export wants the notes right or the mail merge right.
+TEST_F(MailMergeTest, TheExportOpensTheViewWithEitherRight)
+{
+    const struct {
+        int notes;
+        int mailMerge;
+        size_t views;
+    } cases[] = {{1, 0, 1}, {0, 1, 1}, {0, 0, 0}};
+    for (const auto& c : cases) {
+        session.rights[30] = c.notes;
+        session.rights[70] = c.mailMerge;
+        frame.views.clear();
+        module.get(notes::kMailMerge)(&session);
+        EXPECT_EQ(c.views, frame.views.size()) << c.notes << c.mailMerge;
+        frame.closeAll();
+        settle();
+    }
+}
+
+}  // namespace mail_merge_test
