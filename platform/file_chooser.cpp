@@ -19,6 +19,10 @@ QString chooseOnScreen(const FileChooserRequest& r)
         return QString();
     if (r.mode == FileChooserRequest::Mode::Open)
         return QFileDialog::getOpenFileName(r.parent, r.caption, r.directory, r.filter);
+    if (r.mode == FileChooserRequest::Mode::OpenMany)
+        return QFileDialog::getOpenFileNames(r.parent, r.caption, r.directory, r.filter).join(QLatin1Char('\n'));
+    if (r.mode == FileChooserRequest::Mode::Folder)
+        return QFileDialog::getExistingDirectory(r.parent, r.caption, r.directory);
     return QFileDialog::getSaveFileName(r.parent, r.caption, r.directory, r.filter);
 }
 
@@ -49,6 +53,18 @@ QString FileChooser::openFile(QWidget* parent, const QString& caption, const QSt
 QString FileChooser::saveFile(QWidget* parent, const QString& caption, const QString& directory, const QString& filter)
 {
     return choose(FileChooserRequest::Mode::Save, parent, caption, directory, filter);
+}
+
+QStringList FileChooser::openFiles(QWidget* parent, const QString& caption, const QString& directory,
+                                   const QString& filter)
+{
+    return choose(FileChooserRequest::Mode::OpenMany, parent, caption, directory, filter)
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString FileChooser::folder(QWidget* parent, const QString& caption, const QString& directory)
+{
+    return choose(FileChooserRequest::Mode::Folder, parent, caption, directory, QString());
 }
 
 void FileChooser::setHandler(Handler handler)

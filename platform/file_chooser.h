@@ -1,9 +1,10 @@
 #pragma once
-// The one road for "which file?" questions: open and save choosers. Tests
+// The one road for "which file?" questions: open, save and folder choosers. Tests
 // install a handler that sees each request and scripts the path, so no
 // modal file dialog ever opens under test.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -11,7 +12,8 @@ class QWidget;
 namespace ht {
 
 struct FileChooserRequest {
-    enum class Mode { Open, Save };
+    // OpenMany is answered with one path per line (a chosen file's path holds no line break).
+    enum class Mode { Open, Save, OpenMany, Folder };
     Mode mode = Mode::Open;
     QWidget* parent = nullptr;
     QString caption;
@@ -29,6 +31,12 @@ public:
     // The file to write, or empty when the user cancelled.
     static QString saveFile(QWidget* parent, const QString& caption, const QString& directory = QString(),
                             const QString& filter = QString());
+
+    // The chosen existing files, in the chooser's order; empty when the user cancelled.
+    static QStringList openFiles(QWidget* parent, const QString& caption, const QString& directory = QString(),
+                                 const QString& filter = QString());
+    // The chosen existing folder, or empty when the user cancelled.
+    static QString folder(QWidget* parent, const QString& caption, const QString& directory = QString());
 
     // Replaces the on-screen choosers; an empty handler restores them.
     static void setHandler(Handler handler);

@@ -114,6 +114,11 @@ QByteArray ZipPackage::read(const QByteArray& name) const
     const long long at = index(name);
     if (at < 0)
         throw ZipError("no member " + name.toStdString());
+    return readIndex(at, "member " + name.toStdString());
+}
+
+QByteArray ZipPackage::readIndex(long long at, const std::string& label) const
+{
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(m_archive, zip_uint64_t(at), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
@@ -121,8 +126,7 @@ QByteArray ZipPackage::read(const QByteArray& name) const
     // The claimed size bounds what is read below, so a claim within the limits
     // is all the memory the member can take.
     if (stat.size > zip_uint64_t(m_limits.member))
-        throw ZipLimitError("member " + name.toStdString() + " is larger than " + std::to_string(m_limits.member)
-                            + " bytes");
+        throw ZipLimitError(label + " is larger than " + std::to_string(m_limits.member) + " bytes");
     if (qint64(stat.size) > m_limits.archive - m_yielded)
         throw ZipLimitError("the package yields more than " + std::to_string(m_limits.archive) + " bytes");
     const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen_index(m_archive, zip_uint64_t(at), 0),
@@ -136,15 +140,67 @@ QByteArray ZipPackage::read(const QByteArray& name) const
     for (;;) {
         const zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
         if (got < 0 || zip_uint64_t(data.size()) + zip_uint64_t(got) > stat.size)
-            throw ZipError("cannot read member " + name.toStdString());
+            throw ZipError("cannot read " + label);
         if (got == 0)
             break;
         data.append(chunk, qsizetype(got));
     }
     if (zip_uint64_t(data.size()) != stat.size)
-        throw ZipError("cannot read member " + name.toStdString());
+        throw ZipError("cannot read " + label);
     m_yielded += data.size();
     return data;
+}
+
+int ZipPackage::entryCount() const { return int(zip_get_num_entries(m_archive, 0)); }
+
+void ZipPackage::checkPlace(int at) const
+{
+    if (at < 0 || at >= entryCount() || !zip_get_name(m_archive, zip_uint64_t(at), ZIP_FL_ENC_RAW))
+        throw ZipError("no member at " + std::to_string(at));
+}
+
+ZipEntry ZipPackage::entry(int at) const
+{
+    checkPlace(at);
+    ZipEntry entry;
+    entry.name = QByteArray(zip_get_name(m_archive, zip_uint64_t(at), ZIP_FL_ENC_RAW));
+    zip_uint32_t length = 0;
+    if (const char* text = zip_file_get_comment(m_archive, zip_uint64_t(at), &length, ZIP_FL_ENC_RAW))
+        entry.comment = QByteArray(text, qsizetype(length));
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_archive, zip_uint64_t(at), 0, &stat) != 0)
+        fail("cannot read a member", zip_get_error(m_archive));
+    if (stat.valid & ZIP_STAT_SIZE)
+        entry.size = qint64(stat.size);
+    // A member added since opening reports its unpacked source as packed.
+    if ((stat.valid & ZIP_STAT_COMP_SIZE) && !m_added.contains(at))
+        entry.compressedSize = qint64(stat.comp_size);
+    entry.encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+    return entry;
+}
+
+QByteArray ZipPackage::readAt(int at) const
+{
+    checkPlace(at);
+    return readIndex(at, "member " + std::to_string(at));
+}
+
+void ZipPackage::removeAt(int at)
+{
+    checkPlace(at);
+    if (zip_delete(m_archive, zip_uint64_t(at)) != 0)
+        fail("cannot remove a member", zip_get_error(m_archive));
+}
+
+void ZipPackage::setEntryComment(int at, const QByteArray& comment)
+{
+    checkPlace(at);
+    if (comment.size() > 0xFFFF)
+        throw ZipError("the comment is too long");
+    if (zip_file_set_comment(m_archive, zip_uint64_t(at), comment.constData(), zip_uint16_t(comment.size()), 0)
+        != 0)
+        fail("cannot set a member's comment", zip_get_error(m_archive));
 }
 
 void ZipPackage::remove(const QByteArray& name)
@@ -154,7 +210,7 @@ void ZipPackage::remove(const QByteArray& name)
         fail("cannot remove a member", zip_get_error(m_archive));
 }
 
-void ZipPackage::add(const QByteArray& name, const QByteArray& data)
+void ZipPackage::add(const QByteArray& name, const QByteArray& data, const QByteArray& comment)
 {
     if (!isSafeName(name))
         throw ZipError("unsafe member name " + name.toStdString());
@@ -179,6 +235,9 @@ void ZipPackage::add(const QByteArray& name, const QByteArray& data)
     }
     if (zip_set_file_compression(m_archive, zip_uint64_t(at), ZIP_CM_DEFLATE, 9) != 0)
         fail("cannot compress a member", zip_get_error(m_archive));
+    m_added.insert(at);
+    if (!comment.isEmpty())
+        setEntryComment(int(at), comment);
 }
 
 QByteArray ZipPackage::close()

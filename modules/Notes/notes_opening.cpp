@@ -5,6 +5,7 @@
 #include "core/people/notes_exports.h"
 #include "core/people/notes_info.h"
 #include "core/records/sql_statement.h"
+#include "modules/Notes/attachments/new_attachment.h"
 #include "modules/Notes/notes_views.h"
 #include "modules/Notes/saved_form.h"
 #include "platform/host_frame.h"
@@ -93,8 +94,10 @@ int openNote(ht::NoteEditorOwner* owner, NOTESINFO* note, DBPERM* session)
     if (note->TableID < kAttachmentsFrom)
         return openSavedForm(note, session, windowOf(owner));
     if (note->TableID < 20000) {
-        // Attachments open in their own dialog, not built here.
-        return 0;
+        CNewAttachment dialog(windowOf(owner));
+        dialog.m_pNote = note;
+        dialog.DoModal();
+        return note->changed ? 1 : 0;
     }
     ht::PromptService::show(
         QStringLiteral("There was an error loading the data. Please contact Habitrack Support. Error Notes.292"),

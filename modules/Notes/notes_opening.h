@@ -1,7 +1,7 @@
 #pragma once
 // Opening a note by its kind (its table id): documents in the word processor,
-// saved forms in the PDF view; attachments are not opened here yet; an id of
-// 20000 and above is no kind at all.
+// saved forms in the PDF view, attachments in their dialog; an id of 20000
+// and above is no kind at all.
 
 class DBPERM;
 class NOTESINFO;
@@ -16,7 +16,7 @@ namespace notes {
 void openWordProcessor(NOTESINFO* note, ht::NoteEditorOwner* owner);
 
 // Loads the note's body and attachments when not loaded yet (length -1) and
-// opens it; 0 when nothing was changed in place.
+// opens it; 1 when the attachments dialog changed the note in place, else 0.
 int openNote(ht::NoteEditorOwner* owner, NOTESINFO* note, DBPERM* session);
 
 // The template's body and description as a new note, opened; 0 when there is

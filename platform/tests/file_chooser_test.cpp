@@ -27,6 +27,24 @@ TEST(FileChooser, ScriptedPathsAnswerInOrderThenCancel)
     EXPECT_EQ(asked[1].directory, "/tmp/report.csv");
 }
 
+TEST(FileChooser, SeveralFilesAndAFolderAreAnsweredByTheirOwnKinds)
+{
+    test::ScriptedFiles files;
+    files.chooseNextFiles({"/tmp/a b.txt", "/tmp/c.png"});
+    files.chooseNext("/tmp/out");
+    EXPECT_EQ(FileChooser::openFiles(nullptr, "Attach", "attachment", "All Files (*)"),
+              QStringList({"/tmp/a b.txt", "/tmp/c.png"}));
+    EXPECT_EQ(FileChooser::folder(nullptr, "Pick a Directory"), "/tmp/out");
+    EXPECT_TRUE(FileChooser::openFiles(nullptr, "Cancelled").isEmpty());
+
+    const auto asked = files.asked();
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[0].mode, FileChooserRequest::Mode::OpenMany);
+    EXPECT_EQ(asked[0].directory, "attachment");
+    EXPECT_EQ(asked[1].mode, FileChooserRequest::Mode::Folder);
+    EXPECT_EQ(asked[1].caption, "Pick a Directory");
+}
+
 TEST(FileChooser, AWorkerIsAnsweredOnTheUiThread)
 {
     QThread* answeringThread = nullptr;

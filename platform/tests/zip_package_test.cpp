@@ -186,3 +186,50 @@ TEST(ZipPackage, RefusesAMemberThatClaimsAFalseSize)
 }
 
 }  // namespace
+
+// Members by place: each with its comment, its unpacked and packed sizes and
+// whether it is encrypted; comments set and members removed by place.
+TEST(ZipPackage, ListsEachMemberWithItsCommentSizesAndEncryptedMark)
+{
+    ht::ZipPackage fresh(zipEmptyArchive());
+    fresh.add("letter.txt", QByteArray(2000, 'a'), "Lease letter");
+    fresh.add("plain", "x");
+    fresh.add("note.txt", "note", QByteArray("Caf\xc3\xa9 r\xc3\xa9sum\xc3\xa9"));
+    ASSERT_EQ(3, fresh.entryCount());
+    EXPECT_EQ(-1, fresh.entry(0).compressedSize);  // packed when written
+    EXPECT_EQ(2000, fresh.entry(0).size);
+    const QByteArray written = ht::test::zipMarkedEncrypted(fresh.close(), 1);
+
+    ht::ZipPackage reopened(written);
+    const ht::ZipEntry letter = reopened.entry(0);
+    EXPECT_EQ(QByteArray("letter.txt"), letter.name);
+    EXPECT_EQ(QByteArray("Lease letter"), letter.comment);
+    EXPECT_EQ(2000, letter.size);
+    EXPECT_GT(letter.compressedSize, 0);
+    EXPECT_LT(letter.compressedSize, 100);
+    EXPECT_FALSE(letter.encrypted);
+    EXPECT_TRUE(reopened.entry(1).encrypted);
+    EXPECT_EQ(QByteArray(), reopened.entry(1).comment);
+    EXPECT_EQ(QByteArray("Caf\xc3\xa9 r\xc3\xa9sum\xc3\xa9"), reopened.entry(2).comment);
+    EXPECT_THROW(reopened.entry(3), ht::ZipError);
+    EXPECT_THROW(reopened.entry(-1), ht::ZipError);
+
+    reopened.setEntryComment(0, "Renamed");
+    reopened.removeAt(2);
+    EXPECT_THROW(reopened.entry(2), ht::ZipError);
+    ht::ZipPackage last(reopened.close());
+    ASSERT_EQ(2, last.entryCount());
+    EXPECT_EQ(QByteArray("Renamed"), last.entry(0).comment);
+    EXPECT_EQ(QByteArray(2000, 'a'), last.readAt(0));
+    EXPECT_EQ(QByteArray("plain"), last.entry(1).name);
+}
+
+// By place a member is read whatever its name: the caller names the file.
+TEST(ZipPackage, ReadsAMemberByPlaceWhateverItsName)
+{
+    ht::ZipPackage crafted(ht::test::zipWithAnyNames({{"../up.txt", "up"}, {"/etc/x", "root"}}));
+    EXPECT_EQ(QByteArray("up"), crafted.readAt(0));
+    EXPECT_EQ(QByteArray("root"), crafted.readAt(1));
+    EXPECT_EQ(QByteArray("../up.txt"), crafted.entry(0).name);
+    EXPECT_THROW(crafted.readAt(2), ht::ZipError);
+}

@@ -15,6 +15,8 @@ void ScriptedFiles::chooseNext(const QString& path)
     m_paths.push_back(path);
 }
 
+void ScriptedFiles::chooseNextFiles(const QStringList& paths) { chooseNext(paths.join(QLatin1Char('\n'))); }
+
 std::vector<FileChooserRequest> ScriptedFiles::asked() const
 {
     QMutexLocker lock(&m_mutex);

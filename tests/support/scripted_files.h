@@ -21,6 +21,8 @@ public:
 
     // The next chooser answers this path; an empty path is a cancel.
     void chooseNext(const QString& path);
+    // The next chooser of several files answers these.
+    void chooseNextFiles(const QStringList& paths);
     std::vector<FileChooserRequest> asked() const;
 
 private:

@@ -22,6 +22,7 @@
 #include "tests/system/report_steps.h"
 #include "tests/system/notes_steps.h"
 #include "tests/system/mail_merge_steps.h"
+#include "tests/system/attachment_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -849,6 +850,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : salesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : ownerSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : vendorSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : attachmentSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Reconcile Statement"), "CReconcileDlg"));
     for (Step& step : reconcileSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : unreconcileSteps(mainWindow)) all.push_back(std::move(step));

@@ -1,0 +1,25 @@
+#include "modules/Notes/attachments/picture_jpeg.h"
+
+#include "core/image/gd_codec.h"
+#include "core/image/image_type.h"
+
+#include <gd.h>
+
+namespace notes {
+
+QByteArray jpegOfPicture(const QByteArray& picture, int width, int height)
+{
+    const ht::GdImage source = ht::gdDecode(picture, imageTypeOf(picture));
+    if (!source)
+        return QByteArray();
+    if (width <= 0 || height <= 0)
+        return ht::gdEncode(source.get(), QStringLiteral("jpg"));
+    const ht::GdImage sized(gdImageCreateTrueColor(width, height));
+    if (!sized)
+        return QByteArray();
+    gdImageCopyResampled(sized.get(), source.get(), 0, 0, 0, 0, width, height, gdImageSX(source.get()),
+                         gdImageSY(source.get()));
+    return ht::gdEncode(sized.get(), QStringLiteral("jpg"));
+}
+
+}  // namespace notes
