@@ -5,10 +5,36 @@
 #include "core/people/zelmont_exports.h"
 #include "modules/Zelmont/bank_password.h"
 #include "modules/Zelmont/person_bank_info.h"
+#include "modules/Zelmont/submission/banking_submit_dlg.h"
+#include "core/menu/export_menu.h"
+#include "core/menu/ribbon_building.h"
+#include "core/modules/module_loader.h"
 #include "shell/module_protocol.h"
 
-// No screen of this module is on the ribbon yet.
-HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM*, ht::RibbonBar*, CommandMap*, int nextId) { return nextId; }
+namespace {
+
+HMODULE zelmontOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const void*>(&zelmontOwnHandle)); }
+
+}  // namespace
+
+HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM*, ht::RibbonBar* ribbon, CommandMap* commands, int nextId)
+{
+    int id = nextId;
+    EXPORTMENU submit;
+    submit.module = QStringLiteral("Zelmont");
+    submit.module_handle = zelmontOwnHandle();
+    submit.function = QStringLiteral("BankingSubmitDlg");
+    submit.label = QStringLiteral("Submit Banking");
+    submit.call_type = 0;
+    submit.order = 60;
+    submit.icon_id = 5004;
+    submit.large_button = false;
+    submit.category = QStringLiteral("Accounting");
+    submit.panel = QStringLiteral("Bank Accounts");
+    submit.command_id = id++;
+    AddFindMenuItem(ribbon, submit, commands);
+    return id;
+}
 
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {}; }
 
@@ -25,7 +51,10 @@ HT_MODULE_EXPORT void CheckBankPassword(DBPERM* session, QWidget*)
         ht::zelmont::checkBankPassword(*session, nullptr);
 }
 
+HT_MODULE_EXPORT void BankingSubmitDlg(DBPERM* session, QWidget* parent) { showBankingSubmission(session, parent); }
+
 HT_CHECK_EXPORT(ht::shell::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(ht::shell::kGetMenuViews, HT_GetMenuViews);
 HT_CHECK_EXPORT(ht::zelmont::kZelmont, Zelmont);
 HT_CHECK_EXPORT(ht::zelmont::kCheckBankPassword, CheckBankPassword);
+HT_CHECK_EXPORT(ht::zelmont::kBankingSubmitDlg, BankingSubmitDlg);

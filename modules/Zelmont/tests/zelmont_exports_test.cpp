@@ -5,6 +5,7 @@
 #include "core/people/bank_info.h"
 #include "core/people/zelmont_exports.h"
 #include "modules/Zelmont/bank_password.h"
+#include "platform/ribbon_bar.h"
 #include "shell/module_protocol.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/sql_session_test.h"
@@ -43,7 +44,7 @@ protected:
     ht::test::LoadedModule module{QStringLiteral("Zelmont")};
 };
 
-TEST_F(ZelmontExportsTest, TheModuleOffersItsExportsAndNoRibbonEntryYet)
+TEST_F(ZelmontExportsTest, TheModuleOffersItsExportsAndItsRibbonEntry)
 {
     ASSERT_TRUE(module);
     EXPECT_NE(nullptr, module.get(ht::zelmont::kZelmont));
@@ -51,8 +52,18 @@ TEST_F(ZelmontExportsTest, TheModuleOffersItsExportsAndNoRibbonEntryYet)
     const auto menuItems = module.get(ht::shell::kGetMenuItems);
     ASSERT_NE(nullptr, menuItems);
     CommandMap commands;
-    EXPECT_EQ(40, menuItems(&session, nullptr, &commands, 40));
-    EXPECT_TRUE(commands.empty());
+    EXPECT_NE(nullptr, module.get(ht::zelmont::kBankingSubmitDlg));
+    ht::RibbonBar ribbon;
+    EXPECT_EQ(41, menuItems(&session, &ribbon, &commands, 40));
+    ASSERT_EQ(1u, commands.size());
+    const EXPORTMENU& submit = commands.at(40);
+    EXPECT_EQ((QStringList{QStringLiteral("Zelmont"), QStringLiteral("BankingSubmitDlg"), QStringLiteral("Submit Banking"),
+                           QStringLiteral("Accounting"), QStringLiteral("Bank Accounts")}),
+              (QStringList{submit.module, submit.function, submit.label, submit.category, submit.panel}));
+    EXPECT_EQ(60, submit.order);
+    EXPECT_EQ(5004, submit.icon_id);
+    EXPECT_EQ(0, submit.call_type);
+    EXPECT_FALSE(submit.large_button);
     const auto views = module.get(ht::shell::kGetMenuViews);
     ASSERT_NE(nullptr, views);
     EXPECT_TRUE(views().empty());
