@@ -55,10 +55,7 @@ bool ticked(const CGridCtrl& grid, int row, int column)
 
 void tell(QWidget* parent, const QString& text)
 {
-    ht::PromptRequest box;
-    box.text = text;
-    box.parent = parent;
-    ht::PromptService::show(box);
+    ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::None, parent);
 }
 
 }  // namespace
@@ -328,7 +325,7 @@ void CBankingSubmitDlg::setControlsEnabled(bool enabled)
 
 void CBankingSubmitDlg::OnDeleteSelected()
 {
-    ht::PromptRequest question;
+    ht::PromptRequest question{};
     question.caption = tr("Are you sure?");
     question.text = tr("Are you sure you would like to delete the selected entries?");
     question.buttons = ht::PromptButtons::YesNo;
