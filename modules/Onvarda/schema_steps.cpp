@@ -132,6 +132,7 @@ const std::vector<SchemaStep>& startupSteps()
          QString::fromLatin1("SELECT s.memo, e.written, g.address, g.name FROM sales s, extraexpenseentry e, "
                              "generalledger g WHERE s.id=0")},
         {QString::fromLatin1("#162"), QString::fromLatin1("3.00.38"), QString()},
+        {QString::fromLatin1("#163"), QString::fromLatin1("3.00.39"), QString()},
     };
     return steps;
 }

@@ -6,6 +6,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_statement.h"
 #include "modules/Zelmont/bank_password.h"
+#include "modules/Zelmont/writer/banking_item.h"
 
 #include <QStringList>
 
@@ -42,10 +43,10 @@ const RekeyedTable kBankInformation{QStringLiteral("bank_information"),
                                       {QStringLiteral("branch"), 255},
                                       {QStringLiteral("account"), 255}}}};
 const RekeyedTable kDirectBanking{QStringLiteral("direct_banking"),
-                                  {{{QStringLiteral("name"), 200},
-                                    {QStringLiteral("cust_institution"), 50},
-                                    {QStringLiteral("cust_branch"), 200},
-                                    {QStringLiteral("cust_account"), 200}}}};
+                                  {{{QStringLiteral("name"), kQueuedFieldWidth},
+                                    {QStringLiteral("cust_institution"), kQueuedFieldWidth},
+                                    {QStringLiteral("cust_branch"), kQueuedFieldWidth},
+                                    {QStringLiteral("cust_account"), kQueuedFieldWidth}}}};
 
 SqlFragment columnList(const RekeyedTable& table)
 {

@@ -235,16 +235,24 @@ TEST_F(BankRekeyTest, ARefusedOrFailedChangeLeavesEverythingAsItWas)
     }
 }
 
-TEST_F(BankRekeyTest, AQueuedInstitutionTooWideOnceSealedStopsTheChange)
+TEST_F(BankRekeyTest, AQueuedInstitutionAndALongNameSealedFitTheQueue)
 {
     useOldPassword();
-    // An older installation's form fits the narrow column; this program's would not.
-    const QString legacy = value(QStringLiteral("SELECT HEX(AES_ENCRYPT('004', %1))").arg(ht::sqlText(kOld)));
-    queuedRow({QStringLiteral("Ann Lee"), legacy, QStringLiteral("12345"), QStringLiteral("0012345")});
-    const std::vector<QStringList> before = everything();
-    EXPECT_EQ(BankRekeyResult::Failed, changeBankPassword(session, kNew));
-    EXPECT_EQ(before, everything());
-    EXPECT_EQ(kOld, session.options.value(QStringLiteral("bank_password")));
+    // An older installation's forms, as wide as the queue's columns were once; sealed again they are wider.
+    const QString longName(90, QLatin1Char('N'));
+    const QString institution = value(QStringLiteral("SELECT HEX(AES_ENCRYPT('004', %1))").arg(ht::sqlText(kOld)));
+    const QString name = value(QStringLiteral("SELECT HEX(AES_ENCRYPT('%1', %2))").arg(longName, ht::sqlText(kOld)));
+    const int id = queuedRow({name, institution, QStringLiteral("12345"), QStringLiteral("0012345")});
+    EXPECT_EQ(BankRekeyResult::Done, changeBankPassword(session, kNew));
+    const QStringList stored = storedQueued(id);
+    EXPECT_GT(stored[1].size(), 50);
+    EXPECT_GT(stored[0].size(), 200);
+    EXPECT_EQ((std::vector<std::pair<State, QString>>{{State::Opened, longName},
+                                                      {State::Opened, QStringLiteral("004")},
+                                                      {State::Plain, QStringLiteral("12345")},
+                                                      {State::Plain, QStringLiteral("0012345")}}),
+              opened(stored.mid(0, 4), kNew));
+    EXPECT_EQ(kNew, session.options.value(QStringLiteral("bank_password")));
 }
 
 TEST_F(BankRekeyTest, NoStatementTheServerIsSentHoldsAPassword)

@@ -51,6 +51,7 @@ protected:
 };
 
 TEST_F(ZelmontExportsTest, TheModuleOffersItsExportsAndPlacesItsBuiltRibbonRows)
+TEST_F(ZelmontExportsTest, TheModuleOffersItsExportsAndItsRibbonEntry)
 {
     ASSERT_TRUE(module);
     EXPECT_NE(nullptr, module.get(ht::zelmont::kZelmont));
@@ -93,6 +94,18 @@ TEST_F(ZelmontExportsTest, TheModuleOffersItsExportsAndPlacesItsBuiltRibbonRows)
     ASSERT_NE(commands.end(), defaults);
     EXPECT_EQ(30, defaults->second.order);
     EXPECT_EQ(5005, defaults->second.icon_id);
+    EXPECT_NE(nullptr, module.get(ht::zelmont::kBankingSubmitDlg));
+    ht::RibbonBar ribbon;
+    EXPECT_EQ(41, menuItems(&session, &ribbon, &commands, 40));
+    ASSERT_EQ(1u, commands.size());
+    const EXPORTMENU& submit = commands.at(40);
+    EXPECT_EQ((QStringList{QStringLiteral("Zelmont"), QStringLiteral("BankingSubmitDlg"), QStringLiteral("Submit Banking"),
+                           QStringLiteral("Accounting"), QStringLiteral("Bank Accounts")}),
+              (QStringList{submit.module, submit.function, submit.label, submit.category, submit.panel}));
+    EXPECT_EQ(60, submit.order);
+    EXPECT_EQ(5004, submit.icon_id);
+    EXPECT_EQ(0, submit.call_type);
+    EXPECT_FALSE(submit.large_button);
     const auto views = module.get(ht::shell::kGetMenuViews);
     ASSERT_NE(nullptr, views);
     EXPECT_TRUE(views().empty());

@@ -1,0 +1,172 @@
+#include "modules/Zelmont/submission/banking_queue.h"
+
+#include "core/crypto/bank_field_cipher.h"
+#include "core/db/dbperm.h"
+#include "core/db/result_set.h"
+#include "core/records/sql_statement.h"
+#include "core/text/number.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ht::zelmont {
+
+namespace {
+
+QString opened(const BankFieldCipher& cipher, const QString& stored, int* refused)
+{
+    const BankFieldText text = cipher.decipher(stored);
+    if (text.refused()) {
+        ++*refused;
+        return {};
+    }
+    return text.text;
+}
+
+SqlFragment idList(const std::vector<int>& ids)
+{
+    SqlFragment list;
+    for (const int id : ids)
+        list += list.isEmpty() ? sql("?", id) : sql(", ?", id);
+    return list;
+}
+
+QString withoutDashes(QString account) { return account.remove(QLatin1Char('-')); }
+
+bool run(DBPERM& session, const QString& statement) { return session.PerformQuery(statement, nullptr, 1) != 0; }
+
+}  // namespace
+
+std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& cipher, int companyId, QueueShow show,
+                                   int* unreadable)
+{
+    SqlFragment where = sql("batch_id = 0");
+    if (companyId > 0)
+        where += sql(" AND company_id = ?", companyId);
+    if (show == QueueShow::Credits)
+        where += sql(" AND recordtype IN (1, 2)");
+    else if (show == QueueShow::Debits)
+        where += sql(" AND recordtype IN (0, 3)");
+    CResultSet rows = session.MakeResultSet(
+        sql("SELECT id, recordtype, recordid, amount, post_date, cust_branch, cust_account, cust_institution, name, "
+            "ref_id, batch_id, branch, account, institution, sundry FROM direct_banking WHERE ? ORDER BY id",
+            where));
+    std::vector<BANKINGITEM> items;
+    int refusedItems = 0;
+    while (const CRow row = rows.GetNextRow()) {
+        BANKINGITEM item;
+        item.id = row(0).intVal();
+        item.recordtype = row(1).intVal();
+        item.recordid = row(2).intVal();
+        item.amount = std::fabs(row(3).doubleVal());
+        item.post_date.ParseDateTime(row(4).str());
+        int refused = 0;
+        item.cust_branch = opened(cipher, row(5).str(), &refused);
+        item.cust_account = withoutDashes(opened(cipher, row(6).str(), &refused));
+        item.cust_institution = opened(cipher, row(7).str(), &refused);
+        item.name = opened(cipher, row(8).str(), &refused);
+        item.ref_id = row(9).str();
+        item.batch_id = row(10).intVal();
+        item.branch = row(11).str();
+        item.account = withoutDashes(row(12).str());
+        item.institution = row(13).str();
+        item.sundry = row(14).str();
+        refusedItems += refused > 0 ? 1 : 0;
+        items.push_back(item);
+    }
+    // Sorted here: the names are sealed in the table.
+    std::stable_sort(items.begin(), items.end(), [](const BANKINGITEM& a, const BANKINGITEM& b) {
+        if (isDebitKind(a.recordtype) != isDebitKind(b.recordtype))
+            return isDebitKind(a.recordtype);
+        return QString::compare(a.name, b.name, Qt::CaseInsensitive) < 0;
+    });
+    if (unreadable)
+        *unreadable = refusedItems;
+    return items;
+}
+
+BatchProposal proposeBatch(DBPERM& session, int companyId)
+{
+    BatchProposal proposal{QString::number(CNumber::parseInt(session.options.value(QStringLiteral("bank_eft_batch"))) + 1),
+                           session.options.value(QStringLiteral("banking_customerno"))};
+    if (companyId <= 0)
+        return proposal;
+    CResultSet company = session.MakeResultSet(
+        sql("SELECT batch + 1, customerno FROM companies_direct_bankings WHERE company_id = ?", companyId));
+    if (const CRow row = company.GetNextRow()) {
+        proposal.batch = row(0).str();
+        proposal.customer = row(1).str();
+    }
+    if (proposal.batch.isEmpty()) {
+        CResultSet sent = session.MakeResultSet(
+            sql("SELECT batch_id + 1 FROM direct_banking WHERE company_id = ? ORDER BY batch_id + 0 DESC LIMIT 1",
+                companyId));
+        const CRow row = sent.GetNextRow();
+        proposal.batch = row ? row(0).str() : QStringLiteral("1");
+    }
+    return proposal;
+}
+
+ItemCheck checkItem(const BANKINGITEM& item)
+{
+    ItemCheck check;
+    check.accountsSet = item.cust_institution.size() == 3 && item.institution.size() == 3 && item.branch.size() == 5
+        && item.cust_branch.size() == 5 && item.account.size() > 3 && item.cust_account.size() > 3
+        && !item.name.trimmed().isEmpty();
+    const auto line = [&](bool broken, const char* rule, const QString& value) {
+        if (broken)
+            check.errors += QStringLiteral("%1: %2, but is %3 digits: '%4'\n")
+                                .arg(item.name, QLatin1String(rule))
+                                .arg(value.size())
+                                .arg(value);
+    };
+    line(item.cust_institution.size() != 3, "Institution must be three digits", item.cust_institution);
+    line(item.institution.size() != 3, "Your institution must be three digits", item.institution);
+    line(item.cust_branch.size() != 5, "Branch must be five digits", item.cust_branch);
+    line(item.branch.size() != 5, "Your branch must be five digits", item.branch);
+    line(item.cust_account.size() < 3, "Account must be at least three digits", item.cust_account);
+    line(item.account.size() < 3, "Your account must be at least three digits", item.account);
+    if (item.name.trimmed().isEmpty())
+        check.errors += QStringLiteral("%1: You cannot have a blank name\n").arg(item.name);
+    return check;
+}
+
+StoreResult storeCounterparty(DBPERM& session, const BankFieldCipher& cipher, const BANKINGITEM& item)
+{
+    const auto account = cipher.encipher(item.cust_account, kQueuedFieldWidth);
+    const auto branch = cipher.encipher(item.cust_branch, kQueuedFieldWidth);
+    const auto institution = cipher.encipher(item.cust_institution, kQueuedFieldWidth);
+    const auto name = cipher.encipher(item.name, kQueuedFieldWidth);
+    if (!account || !branch || !institution || !name)
+        return StoreResult::TooLong;
+    return run(session, sql("UPDATE direct_banking SET cust_account = ?, cust_branch = ?, cust_institution = ?, "
+                                    "name = ? WHERE id = ?",
+                                    *account, *branch, *institution, *name, item.id))
+        ? StoreResult::Stored
+        : StoreResult::Failed;
+}
+
+bool storeOwnAccount(DBPERM& session, const BANKINGITEM& item)
+{
+    return run(session, sql("UPDATE direct_banking SET account = ?, branch = ?, institution = ? WHERE id = ?",
+                                    item.account, item.branch, item.institution, item.id));
+}
+
+bool storeAmount(DBPERM& session, int id, double amount)
+{
+    return run(session, sql("UPDATE direct_banking SET amount = ? WHERE id = ?", money(amount), id));
+}
+
+bool storeDate(DBPERM& session, int id, const COleDateTime& date)
+{
+    return run(session, sql("UPDATE direct_banking SET post_date = ? WHERE id = ?", ht::date(date), id));
+}
+
+bool deleteQueued(DBPERM& session, const std::vector<int>& ids)
+{
+    if (ids.empty())
+        return true;
+    return run(session, sql("DELETE FROM direct_banking WHERE batch_id = 0 AND id IN (?)", idList(ids)));
+}
+
+}  // namespace ht::zelmont

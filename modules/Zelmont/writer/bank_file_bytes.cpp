@@ -1,0 +1,47 @@
+#include "modules/Zelmont/writer/bank_file_bytes.h"
+
+#include <array>
+
+namespace ht::zelmont {
+
+namespace {
+
+// The characters of the bytes 0x80 to 0x9F; 0 where the code page has none.
+constexpr std::array<char16_t, 32> kHighControls{
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+char windows1252(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return char(c);
+    for (size_t at = 0; at < kHighControls.size(); ++at)
+        if (kHighControls[at] != 0 && kHighControls[at] == c)
+            return char(0x80 + at);
+    return '?';
+}
+
+}  // namespace
+
+QByteArray bankFileBytes(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() + text.size() / 100);
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t c = text[at].unicode();
+        if (c == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n')
+            continue;  // the "\n" that follows writes the break
+        if (c == u'\n') {
+            bytes += "\r\n";
+        } else if (QChar::isHighSurrogate(c) && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+            bytes += '?';  // one character, one byte
+            ++at;
+        } else {
+            bytes += windows1252(c);
+        }
+    }
+    return bytes;
+}
+
+}  // namespace ht::zelmont

@@ -1,0 +1,169 @@
+#include "modules/Zelmont/writer/bank_file_writer.h"
+
+#include "core/accounting/lookups.h"
+#include "core/db/dbperm.h"
+#include "core/db/result_set.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
+#include "core/text/number.h"
+#include "modules/Zelmont/writer/bank_file_bytes.h"
+#include "modules/Zelmont/writer/bank_file_text.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace ht::zelmont {
+
+namespace {
+
+BankFormat readFormat(DBPERM& session, int formatId)
+{
+    BankFormat format;
+    CResultSet rows = session.MakeResultSet(sql("SELECT line_feed, a_record, d_head, d_record, c_head, c_record, "
+                                                "z_record FROM direct_banking_formats WHERE id = ?",
+                                                formatId));
+    if (const CRow row = rows.GetNextRow()) {
+        if (!row(0).isNull())
+            format.lineFeed = row(0).str();
+        format.header = row(1).str();
+        format.debitHead = row(2).str();
+        format.debitSegment = row(3).str();
+        format.creditHead = row(4).str();
+        format.creditSegment = row(5).str();
+        format.trailer = row(6).str();
+    }
+    return format;
+}
+
+// The settings' identity, the company's own where it has a row.
+BankIdentity readIdentity(DBPERM& session, int companyId, const QString& customer)
+{
+    BankIdentity identity{customer, session.options.value(QStringLiteral("banking_short_name")),
+                          session.options.value(QStringLiteral("banking_long_name")),
+                          session.options.value(QStringLiteral("banking_data_centre"))};
+    CResultSet rows = session.MakeResultSet(
+        sql("SELECT short_name, long_name, data_centre FROM companies_direct_bankings WHERE company_id = ?", companyId));
+    if (const CRow row = rows.GetNextRow()) {
+        identity.shortName = row(0).str();
+        identity.longName = row(1).str();
+        identity.dataCentre = row(2).str();
+    }
+    return identity;
+}
+
+SqlFragment idList(const std::vector<BANKINGITEM>& items)
+{
+    SqlFragment ids;
+    for (const BANKINGITEM& item : items)
+        ids += ids.isEmpty() ? sql("?", item.id) : sql(", ?", item.id);
+    return ids;
+}
+
+TRANSACTION tenantDebit(DBPERM& session, const BANKINGITEM& item)
+{
+    TRANSACTION payment;
+    payment.db = &session;
+    payment.TenantID = item.recordid;
+    payment.Code = 1;
+    payment.Amount = item.amount;
+    payment.Type = QStringLiteral("Direct");
+    payment.date = item.post_date;
+    payment.Notes = QStringLiteral("Direct Deposit");
+    payment.ChangedBy = session.GetUser();
+    payment.OccupantID = 0;
+    payment.DepositID = -1;  // drawn by the bank: never on a deposit slip
+    payment.action = ht::transactions::kAdd;
+    return payment;
+}
+
+}  // namespace
+
+BankFileWriter::Outcome BankFileWriter::refuse(const QString& why)
+{
+    m_message = why;
+    return Outcome::Refused;
+}
+
+BankFileWriter::Outcome BankFileWriter::fail(const QString& why)
+{
+    m_message = why;
+    return Outcome::Failed;
+}
+
+BankFileWriter::Outcome BankFileWriter::write(const BankFileRun& run, const COleDateTime& today)
+{
+    m_message.clear();
+    if (run.items.empty())
+        return refuse(QStringLiteral("No item is ticked. Nothing was written."));
+    const int batch = CNumber::parseInt(run.batchText);
+    // Items marked with batch 0 would stay queued and go out again.
+    if (batch < 1)
+        return refuse(QStringLiteral("The batch number must be 1 or more. Nothing was written."));
+    const bool debitsToPost = std::any_of(run.items.begin(), run.items.end(), [](const BANKINGITEM& item) {
+        return item.recordtype == kTenantDebitToPost;
+    });
+    if (debitsToPost && !m_pay)
+        return refuse(QStringLiteral("The rent transactions module is not installed, so the tenant debits cannot be "
+                                     "posted to their ledgers. Nothing was written."));
+
+    const BankFileText text = buildBankFileText(run.items, readFormat(m_session, run.formatId),
+                                                readIdentity(m_session, run.companyId, run.customerText), batch, today);
+    if (!text.refusal.isEmpty())
+        return refuse(text.refusal);
+    const QByteArray bytes = bankFileBytes(text.text);
+
+    const QString failed = QStringLiteral("The bank file could not be made; nothing was written or posted.");
+    TransactionScope scope(m_session);
+    // The items as the list showed them: still queued, of the same kind.
+    CResultSet stored = scope.select(
+        sql("SELECT id, recordtype FROM direct_banking WHERE id IN (?) AND batch_id = 0 ORDER BY id FOR UPDATE",
+            idList(run.items)));
+    size_t unchanged = 0;
+    while (const CRow row = stored.GetNextRow()) {
+        const int id = row(0).intVal();
+        const auto item = std::find_if(run.items.begin(), run.items.end(), [id](const BANKINGITEM& i) { return i.id == id; });
+        unchanged += item != run.items.end() && item->recordtype == row(1).intVal() ? 1 : 0;
+    }
+    if (!scope.ok())
+        return fail(failed);
+    if (unchanged != run.items.size()) {
+        scope.fail();
+        return refuse(QStringLiteral("Some of these items were sent, deleted or changed by another user meanwhile. "
+                                     "Nothing was written; the list is read again."));
+    }
+
+    for (const BANKINGITEM& item : run.items) {
+        if (item.recordtype != kTenantDebitToPost)
+            continue;
+        TRANSACTION payment = tenantDebit(m_session, item);
+        COleDateTime none;
+        none.SetStatus(COleDateTime::null);
+        if (!m_pay(&payment, none, none, &m_session, nullptr, none, nullptr))
+            return fail(failed);
+    }
+    if (!scope.run(sql("UPDATE direct_banking SET batch_id = ? WHERE id IN (?)", batch, idList(run.items)))
+        || UpdateDefaults(&m_session, {{QStringLiteral("bank_default"), QString::number(run.formatId)},
+                                       {QStringLiteral("bank_eft_batch"), QString::number(batch)}})
+               == 0
+        || !scope.run(sql("UPDATE companies_direct_bankings SET batch = ? WHERE company_id = ?", batch, run.companyId)))
+        return fail(failed);
+
+    // The file is in place before the items count as sent.
+    QSaveFile file(run.path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        scope.fail();
+        return fail(QStringLiteral("The bank file could not be written to %1 (%2). Nothing was posted or marked as "
+                                   "sent.")
+                        .arg(run.path, file.errorString()));
+    }
+    if (!scope.commit()) {
+        QFile::remove(run.path);
+        return fail(failed);
+    }
+    m_message = QStringLiteral("The bank file %1 holds %2 items of batch %3.").arg(run.path).arg(run.items.size()).arg(batch);
+    return Outcome::Written;
+}
+
+}  // namespace ht::zelmont

@@ -1,0 +1,21 @@
+#pragma once
+// A bank format's record templates: placeholder keys in braces ("{AMOUNT}")
+// take their values from a map, "{SPACEn}" and "{ZEROn}" become n blanks or
+// zeros (the number may follow a blank), everything else stands as it is.
+// The values are put in once: a value is never read as a template itself.
+
+#include <QString>
+
+#include <map>
+
+namespace ht::zelmont {
+
+using PlaceholderMap = std::map<QString, QString>;
+
+// The template expanded; a key the map does not hold stays as written.
+QString expandTemplate(const PlaceholderMap& values, const QString& text);
+
+// Whether every "{SPACE" and "{ZERO" of the template is closed by a "}".
+bool fillersClosed(const QString& text);
+
+}  // namespace ht::zelmont
