@@ -15,12 +15,8 @@ using ZelmontFn = void (*)(DBPERM* session, QWidget* parent, BANKINFO* bank);
 // a correct answer is kept as the session's option "bank_password" for the run.
 using CheckBankPasswordFn = void (*)(DBPERM* session, QWidget* parent);
 
-// Asks for the bank password when needed, then shows the banking submission.
-using BankingSubmitDlgFn = void (*)(DBPERM* session, QWidget* parent);
-
 namespace ht::zelmont {
 inline constexpr char kModule[] = "Zelmont";
 inline constexpr ModuleExport<ZelmontFn> kZelmont{"Zelmont"};
 inline constexpr ModuleExport<CheckBankPasswordFn> kCheckBankPassword{"CheckBankPassword"};
-inline constexpr ModuleExport<BankingSubmitDlgFn> kBankingSubmitDlg{"BankingSubmitDlg"};
 }  // namespace ht::zelmont

@@ -6,11 +6,8 @@
 #include "modules/Zelmont/bank_password.h"
 #include "modules/Zelmont/defaults/banking_defaults_dlg.h"
 #include "modules/Zelmont/person_bank_info.h"
-#include "modules/Zelmont/zelmont_ribbon.h"
 #include "modules/Zelmont/submission/banking_submit_dlg.h"
-#include "core/menu/export_menu.h"
-#include "core/menu/ribbon_building.h"
-#include "core/modules/module_loader.h"
+#include "modules/Zelmont/zelmont_ribbon.h"
 #include "shell/module_protocol.h"
 
 namespace {
@@ -23,21 +20,6 @@ HMODULE zelmontOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const vo
 HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM*, ht::RibbonBar* ribbon, CommandMap* commands, int nextId)
 {
     return ht::zelmont::addRibbonRows(ribbon, commands, nextId, zelmontOwnHandle());
-    int id = nextId;
-    EXPORTMENU submit;
-    submit.module = QStringLiteral("Zelmont");
-    submit.module_handle = zelmontOwnHandle();
-    submit.function = QStringLiteral("BankingSubmitDlg");
-    submit.label = QStringLiteral("Submit Banking");
-    submit.call_type = 0;
-    submit.order = 60;
-    submit.icon_id = 5004;
-    submit.large_button = false;
-    submit.category = QStringLiteral("Accounting");
-    submit.panel = QStringLiteral("Bank Accounts");
-    submit.command_id = id++;
-    AddFindMenuItem(ribbon, submit, commands);
-    return id;
 }
 
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {}; }
@@ -67,7 +49,7 @@ HT_MODULE_EXPORT void BankingDefaultsDlg(DBPERM* session, QWidget* parent, int, 
     CBankingDefaultsDlg dialog(session, parent);
     dialog.DoModal();
 }
-HT_MODULE_EXPORT void BankingSubmitDlg(DBPERM* session, QWidget* parent) { showBankingSubmission(session, parent); }
+HT_MODULE_EXPORT void BankingSubmitDlg(DBPERM* session, QWidget* parent, int, int) { showBankingSubmission(session, parent); }
 
 HT_CHECK_EXPORT(ht::shell::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(ht::shell::kGetMenuViews, HT_GetMenuViews);

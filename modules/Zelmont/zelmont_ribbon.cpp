@@ -7,7 +7,7 @@ namespace ht::zelmont {
 namespace {
 
 const RibbonRow kRows[] = {
-    {kBankingSubmitDlg.name, "Submit Banking", 60, 5004, false},
+    {kBankingSubmitDlg.name, "Submit Banking", 60, 5004, true},
     {kBankingDefaultsDlg.name, "Direct Banking Defaults", 30, 5005, true},
 };
 

@@ -51,7 +51,6 @@ protected:
 };
 
 TEST_F(ZelmontExportsTest, TheModuleOffersItsExportsAndPlacesItsBuiltRibbonRows)
-TEST_F(ZelmontExportsTest, TheModuleOffersItsExportsAndItsRibbonEntry)
 {
     ASSERT_TRUE(module);
     EXPECT_NE(nullptr, module.get(ht::zelmont::kZelmont));
@@ -94,10 +93,10 @@ TEST_F(ZelmontExportsTest, TheModuleOffersItsExportsAndItsRibbonEntry)
     ASSERT_NE(commands.end(), defaults);
     EXPECT_EQ(30, defaults->second.order);
     EXPECT_EQ(5005, defaults->second.icon_id);
+    // Both rows, the submission first as the host numbers them.
     EXPECT_NE(nullptr, module.get(ht::zelmont::kBankingSubmitDlg));
-    ht::RibbonBar ribbon;
-    EXPECT_EQ(41, menuItems(&session, &ribbon, &commands, 40));
-    ASSERT_EQ(1u, commands.size());
+    ASSERT_EQ(2u, commands.size());
+    EXPECT_EQ(41, defaults->first);
     const EXPORTMENU& submit = commands.at(40);
     EXPECT_EQ((QStringList{QStringLiteral("Zelmont"), QStringLiteral("BankingSubmitDlg"), QStringLiteral("Submit Banking"),
                            QStringLiteral("Accounting"), QStringLiteral("Bank Accounts")}),
