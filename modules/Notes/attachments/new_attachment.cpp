@@ -405,7 +405,10 @@ void CNewAttachment::OnRemove()
 
 void CNewAttachment::OnGetPictures()
 {
+    // Finding the devices may take a moment of probing.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const QStringList devices = m_pictures->devices();
+    QApplication::restoreOverrideCursor();
     if (devices.isEmpty()) {
         ht::PromptService::show(QStringLiteral("There is no camera or scanner connected to the computer."),
                                 ht::PromptButtons::Ok, ht::PromptIcon::None, this);

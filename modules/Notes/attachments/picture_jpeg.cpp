@@ -7,6 +7,14 @@
 
 namespace notes {
 
+namespace {
+
+// Far above any camera's picture; a size typed beyond it is refused rather
+// than taking gigabytes.
+constexpr qint64 kMostJpegPixels = 100'000'000;
+
+}  // namespace
+
 QByteArray jpegOfPicture(const QByteArray& picture, int width, int height)
 {
     const ht::GdImage source = ht::gdDecode(picture, imageTypeOf(picture));
@@ -14,6 +22,8 @@ QByteArray jpegOfPicture(const QByteArray& picture, int width, int height)
         return QByteArray();
     if (width <= 0 || height <= 0)
         return ht::gdEncode(source.get(), QStringLiteral("jpg"));
+    if (qint64(width) * height > kMostJpegPixels)
+        return QByteArray();
     const ht::GdImage sized(gdImageCreateTrueColor(width, height));
     if (!sized)
         return QByteArray();

@@ -16,6 +16,8 @@ namespace {
 // Far above any page or photo a device hands over, far below what would
 // exhaust the client's memory.
 constexpr qint64 kMostScanBytes = qint64(256) << 20;
+// The same for the picture made of them: a line of bits becomes 4 bytes a pixel.
+constexpr qint64 kMostScanPixels = 100'000'000;
 
 // SANE started for the life of this object.
 class SaneSession {
@@ -166,6 +168,7 @@ QByteArray SanePictureSource::acquire(int device, QString* error)
     const bool separate = !single;
     for (const SaneFrame& part : colours)
         if (separate && (part.parameters.pixels_per_line != width || part.parameters.bytes_per_line != perLine
+                         || part.parameters.depth != first.parameters.depth
                          || part.data.size() < qint64(height) * perLine)) {
             *error = QStringLiteral("The device sent an incomplete picture.");
             return QByteArray();
@@ -174,12 +177,22 @@ QByteArray SanePictureSource::acquire(int device, QString* error)
         *error = QStringLiteral("The device sent an empty picture.");
         return QByteArray();
     }
+    // A line must hold the samples its width claims.
+    const int channels = single && first.parameters.format == SANE_FRAME_RGB ? 3 : 1;
+    if ((qint64(width) * channels * first.parameters.depth + 7) / 8 > perLine) {
+        *error = QStringLiteral("The device sent an incomplete picture.");
+        return QByteArray();
+    }
+    if (qint64(width) * height > kMostScanPixels) {
+        *error = QStringLiteral("The picture is too large.");
+        return QByteArray();
+    }
     const ht::GdImage picture(gdImageCreateTrueColor(width, height));
     if (!picture) {
         *error = QStringLiteral("The picture is too large.");
         return QByteArray();
     }
-    const bool rgb = single && first.parameters.format == SANE_FRAME_RGB;
+    const bool rgb = channels == 3;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             int r, g, b;

@@ -573,6 +573,19 @@ TEST_F(AttachmentsTest, WithoutAPictureNothingIsAdded)
     });
     dialog->OnGetPictures();
     EXPECT_EQ(0, dialog->list()->topLevelItemCount());
+
+    // A size typed far beyond any picture is refused, not made.
+    prompts.clear();
+    dialog->widthBox()->setText(QStringLiteral("12000"));
+    dialog->heightBox()->setText(QStringLiteral("12000"));
+    scripted->pictures = {ht::test::pngBytes(10, 10, Qt::red)};
+    inScanDialog([](notes::CScanDlg& scan) {
+        scan.OnScan();
+        scan.accept();
+    });
+    dialog->OnGetPictures();
+    EXPECT_EQ(0, dialog->list()->topLevelItemCount());
+    EXPECT_EQ(QStringList({"Add files failed.  Closing the archive."}), prompts.texts());
 }
 
 // NotesData opens an attachment note in the dialog: 1 when OK changed it.
