@@ -61,6 +61,10 @@ const struct {
     {1081, "x-office-calendar", "appointment-new"},           // Close Year
     // Reports
     {24017, "x-office-document", "text-x-generic"},  // Reports
+    // Messages and reprints
+    {29087, "mail-unread", "mail-read"},         // Inbox
+    {29088, "mail-message-new", "mail-send"},    // New Message
+    {29091, "document-print", "printer"},        // Reprint Batch
 };
 
 // The theme the program installs, for where no desktop names one.

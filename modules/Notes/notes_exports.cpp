@@ -6,6 +6,7 @@
 #include "core/menu/ribbon_building.h"
 #include "core/modules/module_loader.h"
 #include "core/people/notes_exports.h"
+#include "modules/Notes/messages/user_messages.h"
 #include "modules/Notes/notes_opening.h"
 #include "modules/Notes/notes_views.h"
 #include "modules/Notes/print_note.h"
@@ -15,6 +16,39 @@ namespace {
 
 // This module's own handle: the ribbon loads the entries' icons from it.
 HMODULE notesOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const void*>(&notesOwnHandle)); }
+
+// The entries every user gets: messages and reprints.
+struct PlainEntry {
+    const char* label;
+    const char* function;
+    const char* viewName;
+    int callType;
+    int order;
+    const char* category;
+    const char* panel;
+    const ViewClass* viewClass;
+    int icon;
+    bool large;
+};
+
+void addPlainEntry(const PlainEntry& row, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands, int& id)
+{
+    EXPORTMENU entry;
+    entry.module = QStringLiteral("Notes");
+    entry.module_handle = notesOwnHandle();
+    entry.label = QString::fromLatin1(row.label);
+    entry.function = QString::fromLatin1(row.function);
+    entry.view_name = QString::fromLatin1(row.viewName);
+    entry.call_type = row.callType;
+    entry.order = row.order;
+    entry.category = QString::fromLatin1(row.category);
+    entry.panel = QString::fromLatin1(row.panel);
+    entry.view_class = row.viewClass;
+    entry.icon_id = row.icon;
+    entry.large_button = row.large;
+    entry.command_id = id++;
+    AddFindMenuItem(ribbon, entry, commands);
+}
 
 }  // namespace
 
@@ -38,10 +72,21 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
         entry.command_id = id++;
         AddFindMenuItem(ribbon, entry, commands);
     }
+    const PlainEntry plain[] = {
+        {"New Message", "SendUserMessage", "", 1, 85, "Home", "Other", nullptr, 29088, true},
+        {"Inbox", "", "ReadMessages", 6, 65, "Home", "Other", &notes::kMailReaderDlg, 29087, true},
+        {"Reprint Batch", "", "ReprintBatch", 6, 85, "Property Management", "Communication", &notes::kReprintBatchDlg,
+         29091, false},
+    };
+    for (const PlainEntry& row : plain)
+        addPlainEntry(row, ribbon, commands, id);
     return id;
 }
 
-HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {&notes::kTemplateEdit, &notes::kNotesFormView}; }
+HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
+{
+    return {&notes::kMailReaderDlg, &notes::kTemplateEdit, &notes::kNotesFormView, &notes::kReprintBatchDlg};
+}
 
 HT_MODULE_EXPORT int NotesData(ht::NoteEditorOwner* owner, NOTESINFO* note, DBPERM* session, int)
 {
@@ -71,6 +116,10 @@ HT_MODULE_EXPORT int ChooseTemplate(DBPERM* session, QWidget* parent, int firstT
     return dialog.m_nChosen;
 }
 
+HT_MODULE_EXPORT void SendUserMessage(DBPERM* session, QWidget* parent) { notes::sendUserMessage(session, parent); }
+
+HT_MODULE_EXPORT void ReadMessages(DBPERM*) { notes::openInbox(); }
+
 // The templates and reprint views open from their ribbon entries.
 HT_MODULE_EXPORT void Notes(DBPERM*) {}
 HT_MODULE_EXPORT void ReprintBatch(DBPERM*, int) {}
@@ -81,5 +130,7 @@ HT_CHECK_EXPORT(ht::notes::kNotesData, NotesData);
 HT_CHECK_EXPORT(ht::notes::kNoteFromTemplate, NoteFromTemplate);
 HT_CHECK_EXPORT(ht::notes::kPrintNote, PrintNote);
 HT_CHECK_EXPORT(ht::notes::kChooseTemplate, ChooseTemplate);
+HT_CHECK_EXPORT(ht::notes::kSendUserMessage, SendUserMessage);
+HT_CHECK_EXPORT(ht::notes::kReadMessages, ReadMessages);
 HT_CHECK_EXPORT(ht::notes::kNotes, Notes);
 HT_CHECK_EXPORT(ht::notes::kReprintBatch, ReprintBatch);

@@ -20,6 +20,7 @@
 #include "tests/system/report_view_steps.h"
 #include "tests/system/report_steps.h"
 #include "tests/system/notes_steps.h"
+#include "tests/system/message_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -833,6 +834,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
         for (Step& step : part(mainWindow))
             all.push_back(std::move(step));
     for (Step& step : notesSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : messageSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : chequeSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : chartSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : companySteps(mainWindow)) all.push_back(std::move(step));

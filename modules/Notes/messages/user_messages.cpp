@@ -1,0 +1,34 @@
+#include "modules/Notes/messages/user_messages.h"
+
+#include "core/db/dbperm.h"
+#include "core/menu/export_menu.h"
+#include "core/text/number.h"
+#include "modules/Notes/messages/send_message_dlg.h"
+#include "modules/Notes/notes_views.h"
+#include "platform/host_frame.h"
+
+namespace notes {
+
+void sendUserMessage(DBPERM* session, QWidget* parent)
+{
+    if (!session)
+        return;
+    CSendMessageDlg dialog(session, parent);
+    dialog.DoModal();
+    session->options[QStringLiteral("last_message_sent_id")] = CNumber::toString(dialog.m_nMessageId, 0);
+}
+
+void openInbox()
+{
+    ht::HostFrame* frame = ht::hostFrame();
+    if (!frame)
+        return;
+    EXPORTMENU request;
+    request.module = QStringLiteral("Notes");
+    request.call_type = 6;
+    request.view_class = &kMailReaderDlg;
+    request.panel = QStringLiteral("Inbox");
+    frame->runExportMenu(request);
+}
+
+}  // namespace notes
