@@ -4,8 +4,8 @@
 #include "core/menu/export_menu.h"
 #include "core/text/number.h"
 #include "modules/Notes/messages/send_message_dlg.h"
+#include "modules/Notes/notes_opening.h"
 #include "modules/Notes/notes_views.h"
-#include "platform/host_frame.h"
 
 namespace notes {
 
@@ -20,15 +20,8 @@ void sendUserMessage(DBPERM* session, QWidget* parent)
 
 void openInbox()
 {
-    ht::HostFrame* frame = ht::hostFrame();
-    if (!frame)
-        return;
     EXPORTMENU request;
-    request.module = QStringLiteral("Notes");
-    request.call_type = 6;
-    request.view_class = &kMailReaderDlg;
-    request.panel = QStringLiteral("Inbox");
-    frame->runExportMenu(request);
+    openModuleView(request, kMailReaderDlg, QStringLiteral("Inbox"));
 }
 
 }  // namespace notes
