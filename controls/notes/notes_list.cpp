@@ -6,6 +6,7 @@
 #include "controls/removal_prompt.h"
 #include "core/db/dbperm.h"
 #include "core/modules/module_call.h"
+#include "core/people/sent_message_link.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
@@ -523,14 +524,8 @@ void CNotesList::OnSubmenuSend()
     // The message window may outlive the call: the module stays loaded.
     send.keepLoaded();
     send(m_db, this);
-    if (!m_db)
-        return;
-    const int messageId = m_db->options.value(QStringLiteral("last_message_sent_id")).toInt();
-    if (messageId > 0)
-        m_db->PerformQuery(QStringLiteral("INSERT INTO messages_notes (message_id,note_id) VALUES (")
-                               + ht::sqlNumber(messageId) + QStringLiteral(", ") + ht::sqlNumber(noteId)
-                               + QStringLiteral(")"),
-                           this, 1);
+    if (m_db)
+        ht::linkNoteToSentMessage(*m_db, noteId, this);
 }
 
 void CNotesList::OnSubmenuEmail()

@@ -69,6 +69,10 @@ const struct {
     {5005, "preferences-system", "document-properties"},  // Direct Banking Defaults
     // Reports
     {24017, "x-office-document", "text-x-generic"},  // Reports
+    // Messages and reprints
+    {29087, "mail-unread", "mail-read"},         // Inbox
+    {29088, "mail-message-new", "mail-send"},    // New Message
+    {29091, "document-print", "printer"},        // Reprint Batch
 };
 
 // The theme the program installs, for where no desktop names one.

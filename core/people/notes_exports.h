@@ -59,6 +59,8 @@ using PrintNoteFn = bool (*)(DBPERM* session, QWidget* owner, int templateId, in
 // templates and reprint views open from their ribbon entries.
 using NotesFn = void (*)(DBPERM* session);
 using ReprintBatchFn = void (*)(DBPERM* session, int);
+// Asks the frame to open the inbox.
+using ReadMessagesFn = void (*)(DBPERM* session);
 
 namespace ht::notes {
 inline constexpr char kModule[] = "Notes";
@@ -69,4 +71,5 @@ inline constexpr ModuleExport<ChooseTemplateFn> kChooseTemplate{"ChooseTemplate"
 inline constexpr ModuleExport<PrintNoteFn> kPrintNote{"PrintNote"};
 inline constexpr ModuleExport<NotesFn> kNotes{"Notes"};
 inline constexpr ModuleExport<ReprintBatchFn> kReprintBatch{"ReprintBatch"};
+inline constexpr ModuleExport<ReadMessagesFn> kReadMessages{"ReadMessages"};
 }  // namespace ht::notes

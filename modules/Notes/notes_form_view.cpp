@@ -9,9 +9,11 @@
 #include "core/menu/export_menu.h"
 #include "core/people/notes_exports.h"
 #include "core/people/notes_info.h"
+#include "core/people/sent_message_link.h"
 #include "core/util/temp_directory.h"
 #include "modules/Notes/date_list.h"
 #include "modules/Notes/default_field_menu.h"
+#include "modules/Notes/messages/user_messages.h"
 #include "modules/Notes/note_page_setup.h"
 #include "platform/file_chooser.h"
 #include "platform/host_frame.h"
@@ -361,8 +363,10 @@ bool CNotesFormView::refuseUnsaved()
 
 void CNotesFormView::sendToUser()
 {
-    // Sending to another user comes with the messages; an unsaved note is refused already.
-    refuseUnsaved();
+    if (refuseUnsaved() || !m_db)
+        return;
+    notes::sendUserMessage(m_db, this);
+    ht::linkNoteToSentMessage(*m_db, m_note->ID, this);
 }
 
 void CNotesFormView::email()

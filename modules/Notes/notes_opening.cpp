@@ -63,21 +63,26 @@ bool loadNote(ht::NoteEditorOwner* owner, NOTESINFO* note, DBPERM* session)
 
 }  // namespace
 
-void openWordProcessor(NOTESINFO* note, ht::NoteEditorOwner* owner)
+void openModuleView(EXPORTMENU& request, const ViewClass& view, const QString& panel)
 {
     ht::HostFrame* frame = ht::hostFrame();
     if (!frame)
         return;
-    EXPORTMENU request;
     request.module = QStringLiteral("Notes");
     request.call_type = 6;
-    request.view_class = &kNotesFormView;
-    request.panel = QStringLiteral("Word Processor");
+    request.view_class = &view;
+    request.panel = panel;
+    frame->runExportMenu(request);
+}
+
+void openWordProcessor(NOTESINFO* note, ht::NoteEditorOwner* owner)
+{
+    EXPORTMENU request;
     request.label = note->Description;
     request.note = note;
     request.note_owner = owner;
     request.view_lock = true;
-    frame->runExportMenu(request);
+    openModuleView(request, kNotesFormView, QStringLiteral("Word Processor"));
 }
 
 int openNote(ht::NoteEditorOwner* owner, NOTESINFO* note, DBPERM* session)

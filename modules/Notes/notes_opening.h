@@ -4,13 +4,19 @@
 // and above is no kind at all.
 
 class DBPERM;
+class EXPORTMENU;
 class NOTESINFO;
+class QString;
+struct ViewClass;
 
 namespace ht {
 class NoteEditorOwner;
 }
 
 namespace notes {
+
+// Asks the frame to open one of the module's views (call form 6) under `panel`.
+void openModuleView(EXPORTMENU& request, const ViewClass& view, const QString& panel);
 
 // Asks the frame to open the word processor on `note`, which `owner` stores.
 void openWordProcessor(NOTESINFO* note, ht::NoteEditorOwner* owner);

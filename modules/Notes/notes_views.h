@@ -9,5 +9,7 @@ namespace notes {
 extern const ViewClass kNotesFormView;  // CNotesFormView, the word processor
 extern const ViewClass kTemplateEdit;   // CTemplateEdit, the templates view
 extern const ViewClass kMailMergeDlg;   // CMailMergeDlg, the mail merge
+extern const ViewClass kMailReaderDlg;     // CMailReaderDlg, the inbox
+extern const ViewClass kReprintBatchDlg;   // CReprintBatchDlg, printing a batch of letters again
 
 }  // namespace notes

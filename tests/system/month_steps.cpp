@@ -25,6 +25,7 @@
 #include "tests/system/attachment_steps.h"
 #include "tests/system/payroll_steps.h"
 #include "tests/system/banking_steps.h"
+#include "tests/system/message_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -839,6 +840,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
             all.push_back(std::move(step));
     for (Step& step : notesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : mailMergeSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : messageSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : chequeSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : chartSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : companySteps(mainWindow)) all.push_back(std::move(step));

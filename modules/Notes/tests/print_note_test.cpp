@@ -8,6 +8,7 @@
 #include "controls/scheduled/future_command_runner.h"
 #include "modules/Notes/notes_form_view.h"
 #include "modules/Notes/tests/notes_test_support.h"
+#include "modules/Notes/tests/print_hook.h"
 
 #include <QCoreApplication>
 #include <QPrinter>
@@ -19,37 +20,8 @@ using notes::test::NotesSessionTest;
 using notes::test::ScriptedOwner;
 using notes::test::packageOf;
 
-namespace {
-
-// Every print goes to a PDF; records whether each asked for the dialog and its paper source.
-class PrintHook {
-public:
-    PrintHook()
-    {
-        CWebBrowserPrint::setHooks({[this](QPrinter& printer, bool prompt) {
-                                        prompts.append(prompt);
-                                        sources.append(printer.paperSource());
-                                        printer.setOutputFormat(QPrinter::PdfFormat);
-                                        printer.setOutputFileName(dir.filePath(QStringLiteral("letter.pdf")));
-                                        return true;
-                                    },
-                                    nullptr});
-    }
-    ~PrintHook() { CWebBrowserPrint::setHooks({}); }
-    QTemporaryDir dir;
-    QList<bool> prompts;
-    QList<QPrinter::PaperSource> sources;
-};
-
-
-// Lets queued closes of views happen.
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-}  // namespace
+using notes::test::PrintHook;
+using notes::test::settle;
 
 class PrintNoteTest : public NotesSessionTest {
 protected:
