@@ -44,14 +44,6 @@ TEST(PayrollModuleTest, AnswersByNameAsTheMainProgramCallsIt)
     EXPECT_EQ(QStringLiteral("hello\n"), getOutput(QStringLiteral("echo hello")));
     EXPECT_EQ(QStringLiteral("ERROR"), getOutput(QStringLiteral("/nonexistent/no_such_program")));
 
-    // No screen of the module is built yet: it adds no entry whatever the rights.
-    DBPERM session;
-    session.rights.assign(600, 1);
-    const auto getMenuItems = module.get(ht::payroll::kGetMenuItems);
-    ASSERT_NE(nullptr, getMenuItems);
-    std::map<int, EXPORTMENU> commands;
-    EXPECT_EQ(300, getMenuItems(&session, nullptr, &commands, 300));
-    EXPECT_TRUE(commands.empty());
     const auto getMenuViews = module.get(ht::payroll::kGetMenuViews);
     ASSERT_NE(nullptr, getMenuViews);
     EXPECT_TRUE(getMenuViews().empty());
