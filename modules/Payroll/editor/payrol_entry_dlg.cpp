@@ -340,9 +340,12 @@ bool CPayrolEntryDlg::OnInitDialog()
 
 void CPayrolEntryDlg::applyLabels()
 {
+    // A field the database does not rename keeps its caption ("Salary 2 $").
+    const QStringList defaults = ht::payrollLabels(nullptr);
     const QStringList labels = ht::payrollLabels(m_pDB);
     for (size_t i = 0; i < renamableCaptions.size() && qsizetype(i) < labels.size(); ++i)
-        renamableCaptions[i]->setText(labels.at(qsizetype(i)));
+        if (labels.at(qsizetype(i)) != defaults.value(qsizetype(i)))
+            renamableCaptions[i]->setText(labels.at(qsizetype(i)));
 }
 
 bool CPayrolEntryDlg::employeeSelected() const

@@ -51,8 +51,8 @@ TEST_F(PayrollEntryDlgTest, OpensOnTheCompanysCashAccountWithItsCaptions)
     QStringList captions;
     for (const QLabel* label : dialog.renamableCaptions)
         captions << label->text();
-    EXPECT_EQ((QStringList{"Bonus", "Salary 3", "Salary 4", "Deduction 1", "Parking", "Deduction 3", "Deduction 4",
-                           "Deduction 5"}),
+    EXPECT_EQ((QStringList{"Bonus", "Salary 3 $", "Salary 4 $", "Deduction 1", "Parking", "Deduction 3",
+                           "Deduction 4", "Deduction 5"}),
               captions);
     EXPECT_TRUE(dialog.useDefaultsCheck->isChecked());
     EXPECT_FALSE(dialog.fedTaxesEdit->isEnabled());
