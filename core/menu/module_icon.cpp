@@ -59,6 +59,8 @@ const struct {
     {1079, "accessories-text-editor", "text-x-generic"},      // General Journal
     {1080, "insert-text", "document-edit"},                   // Rename Fields
     {1081, "x-office-calendar", "appointment-new"},           // Close Year
+    // Payroll
+    {2008, "mail-send", "document-send"},  // Payroll Remittance
     // Reports
     {24017, "x-office-document", "text-x-generic"},  // Reports
 };

@@ -30,6 +30,8 @@ using PayrollEntryDlgFn = void (*)(DBPERM* session, QWidget* parent);
 // The payroll entry editor on the pay run of a payment: the third argument, or
 // the fourth when the third is 0 (a link's record); 0 in both opens a new entry.
 using PayrollFn = void (*)(DBPERM* session, QWidget* parent, int paymentId, int linkedId);
+// The source-deduction remittance, modal; nothing without the payroll right.
+using RevenueCanadaDlgFn = void (*)(DBPERM* session, QWidget* parent);
 
 namespace ht::payroll {
 inline constexpr char kModule[] = "Payroll";
@@ -38,4 +40,5 @@ inline constexpr ModuleExport<PayrollGetMenuViewsFn> kGetMenuViews{"HT_GetMenuVi
 inline constexpr ModuleExport<GetOutputFn> kGetOutput{"GetOutput"};
 inline constexpr ModuleExport<PayrollEntryDlgFn> kPayrollEntryDlg{"PayrollEntryDlg"};
 inline constexpr ModuleExport<PayrollFn> kPayroll{"Payroll"};
+inline constexpr ModuleExport<RevenueCanadaDlgFn> kRevenueCanadaDlg{"RevenueCanadaDlg"};
 }  // namespace ht::payroll

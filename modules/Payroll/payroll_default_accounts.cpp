@@ -9,6 +9,8 @@ namespace payroll {
 PayrollDefaultAccounts PayrollDefaultAccounts::load(DBPERM& session, int companyId)
 {
     PayrollDefaultAccounts accounts;
+    // The company's row as it is now, not a copy of the last identical read.
+    session.ForgetLastQuery();
     CResultSet result = session.MakeResultSet(ht::sql(
         "SELECT Name, BankID, BuildingID, salary, salary2, salary3, salary4, deduction1, deduction2, deduction3, "
         "deduction4, deduction5, reg_pay, overtime_pay, rrsp, union_dues, fed_taxes, prov_taxes, ei, cpp "

@@ -86,8 +86,8 @@ QString PayrollPosting::duplicateChequeMessage()
 
 QString PayrollPosting::missingAccountMessage(const QString& line)
 {
-    return QStringLiteral("The line \"%1\" has no account. Choose one for the employee, or set the company's "
-                          "default payroll account. Nothing was saved.")
+    return QStringLiteral("The %1 line has no account. Choose one for the employee, or set the company's default "
+                          "payroll account. Nothing was saved.")
         .arg(line);
 }
 

@@ -21,6 +21,7 @@
 #include "tests/system/report_steps.h"
 #include "tests/system/notes_steps.h"
 #include "tests/system/payroll_entry_steps.h"
+#include "tests/system/payroll_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -852,6 +853,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : depositSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : printChequesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : gstJobsSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : payrollSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : reportSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : payrollEntrySteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));

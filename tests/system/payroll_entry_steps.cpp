@@ -37,28 +37,28 @@ std::vector<Step> payrollEntrySteps(QWidget* mainWindow)
              }
              ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("PayrollCalculatorFolder"),
                                             calculators->path());
-             // The default accounts and employee screens of payroll come later; their rows are made as
-             // they would make them: the pay posts to the company's payroll accounts, paid from its bank.
+             // The employee screens come later; the rows are made as they would make them: her pay posts to
+             // accounts of her own, paid from the company's bank.
              db->PerformQuickQuery(ht::sql("INSERT INTO chartofaccounts (AccountNumber, Name, AccountType, IsActive, "
-                                           "CompanyID) VALUES ('5400', 'Wages', 7, 1, ?), ('2310', 'Source "
-                                           "Deductions', 13, 1, ?)",
+                                           "CompanyID) VALUES ('5450', 'Office Wages', 7, 1, ?), ('2350', 'Office "
+                                           "Withholdings', 13, 1, ?)",
+                                           company, company));
+             db->PerformQuickQuery(ht::sql("UPDATE companies SET BankID = (SELECT ID FROM chartofaccounts WHERE "
+                                           "AccountNumber = '1000' AND CompanyID = ?) WHERE ID = ? AND BankID <= 0",
                                            company, company));
              db->PerformQuickQuery(ht::sql(
-                 "UPDATE companies c SET c.BankID = (SELECT ID FROM chartofaccounts WHERE AccountNumber = '1000' AND "
-                 "CompanyID = ?), c.salary = (SELECT ID FROM chartofaccounts WHERE AccountNumber = '5400' AND "
-                 "CompanyID = ?), c.fed_taxes = (SELECT ID FROM chartofaccounts WHERE AccountNumber = '2310' AND "
-                 "CompanyID = ?), c.prov_taxes = c.fed_taxes, c.ei = c.fed_taxes, c.cpp = c.fed_taxes WHERE c.ID = ?",
-                 company, company, company, company));
-             db->PerformQuickQuery(ht::sql("INSERT INTO employees (first_name, name, address1, city, province, postal, "
-                                           "companyid, active, frequency, fed_code, prov_code, salary, pay_period) "
-                                           "VALUES ('Lee', 'Park', '8 Oak St', 'Kingston', 1, 'K7L3C3', ?, 1, 0, 1, "
-                                           "1, 1000, 52)",
-                                           company));
-             if (value(ht::sql("SELECT COUNT(*) FROM companies WHERE ID = ? AND BankID > 0 AND salary > 0 AND cpp > 0",
-                               company))
+                 "INSERT INTO employees (first_name, name, address1, city, province, postal, companyid, active, "
+                 "frequency, fed_code, prov_code, salary, pay_period, salary_acct, fed_acct, prov_acct, ei_acct, "
+                 "cpp_acct) SELECT 'Lee', 'Park', '8 Oak St', 'Kingston', 1, 'K7L3C3', ?, 1, 0, 1, 1, 1000, 52, w.ID, "
+                 "d.ID, d.ID, d.ID, d.ID FROM chartofaccounts w, chartofaccounts d WHERE w.AccountNumber = '5450' AND "
+                 "w.CompanyID = ? AND d.AccountNumber = '2350' AND d.CompanyID = ?",
+                 company, company, company));
+             if (value(ht::sql("SELECT COUNT(*) FROM companies WHERE ID = ? AND BankID > 0", company))
                      != QLatin1String("1")
-                 || value(QStringLiteral("SELECT COUNT(*) FROM employees WHERE name = 'Park'")) != QLatin1String("1"))
-                 fail(QStringLiteral("the company's payroll accounts or the employee were not set up"));
+                 || value(QStringLiteral("SELECT COUNT(*) FROM employees WHERE name = 'Park' AND salary_acct > 0 AND "
+                                         "cpp_acct > 0"))
+                        != QLatin1String("1"))
+                 fail(QStringLiteral("the company's bank or the employee with her accounts were not set up"));
              return true;
          }},
         {QStringLiteral("Payroll Entry opens from the ribbon"),
