@@ -25,6 +25,11 @@ using PayrollGetMenuViewsFn = std::vector<const ViewClass*> (*)();
 // Runs `command` (split as a shell would split it, but without a shell) and
 // returns what it wrote to its standard output; "ERROR" when it cannot start.
 using GetOutputFn = QString (*)(QString command);
+// The payroll entry editor on a new entry (call form 1).
+using PayrollEntryDlgFn = void (*)(DBPERM* session, QWidget* parent);
+// The payroll entry editor on the pay run of a payment: the third argument, or
+// the fourth when the third is 0 (a link's record); 0 in both opens a new entry.
+using PayrollFn = void (*)(DBPERM* session, QWidget* parent, int paymentId, int linkedId);
 // The source-deduction remittance, modal; nothing without the payroll right.
 using RevenueCanadaDlgFn = void (*)(DBPERM* session, QWidget* parent);
 
@@ -33,5 +38,7 @@ inline constexpr char kModule[] = "Payroll";
 inline constexpr ModuleExport<PayrollGetMenuItemsFn> kGetMenuItems{"HT_GetMenuItems"};
 inline constexpr ModuleExport<PayrollGetMenuViewsFn> kGetMenuViews{"HT_GetMenuViews"};
 inline constexpr ModuleExport<GetOutputFn> kGetOutput{"GetOutput"};
+inline constexpr ModuleExport<PayrollEntryDlgFn> kPayrollEntryDlg{"PayrollEntryDlg"};
+inline constexpr ModuleExport<PayrollFn> kPayroll{"Payroll"};
 inline constexpr ModuleExport<RevenueCanadaDlgFn> kRevenueCanadaDlg{"RevenueCanadaDlg"};
 }  // namespace ht::payroll

@@ -23,6 +23,7 @@
 #include "tests/system/notes_steps.h"
 #include "tests/system/mail_merge_steps.h"
 #include "tests/system/attachment_steps.h"
+#include "tests/system/payroll_entry_steps.h"
 #include "tests/system/payroll_steps.h"
 #include "tests/system/banking_steps.h"
 #include "tests/system/message_steps.h"
@@ -864,6 +865,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : payrollSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : reportSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : bankingSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : payrollEntrySteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
     all.push_back(unsavedEdit(mainWindow));
     return all;

@@ -4,6 +4,8 @@
 #include "core/accounting/accounting_exports.h"
 #include "core/tests/plugins/recorded_call.h"
 
+#include <optional>
+
 static std::vector<RecordedCall> g_calls;
 
 static void record(const char* function, DBPERM* session, QWidget* frame, int first, int second)
@@ -76,8 +78,16 @@ HT_MODULE_EXPORT int OpenItem(DBPERM* session, QWidget* parent, int kind, int co
     return g_openItemAnswer;
 }
 
-// SplitItem records the map it was handed (pointer) and the company, and
-// leaves the map alone, as a cancelled dialog does.
+// SplitItem records the map it was handed (pointer, and its entries as
+// "id=percent" texts) and the company. With an answer set it replaces the map,
+// as the user's OK does; without one it leaves the map alone, as Cancel does.
+static std::optional<std::map<int, double>> g_splitAnswer;
+
+HT_MODULE_EXPORT void HtTestSetSplitAnswer(const std::map<int, double>* answer)
+{
+    g_splitAnswer = answer ? std::optional<std::map<int, double>>(*answer) : std::nullopt;
+}
+
 HT_MODULE_EXPORT void SplitItem(DBPERM* session, std::map<int, double>* split, int companyId)
 {
     RecordedCall call;
@@ -85,7 +95,12 @@ HT_MODULE_EXPORT void SplitItem(DBPERM* session, std::map<int, double>* split, i
     call.session = session;
     call.pointer = split;
     call.recordId = companyId;
+    if (split)
+        for (const auto& [id, percent] : *split)
+            call.texts << QStringLiteral("%1=%2").arg(id).arg(percent);
     g_calls.push_back(call);
+    if (split && g_splitAnswer)
+        *split = *g_splitAnswer;
 }
 
 HT_CHECK_EXPORT(ht::accounting::kGenJournal, GenJournal);

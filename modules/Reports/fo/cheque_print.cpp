@@ -2,10 +2,8 @@
 
 #include "controls/documents/pdf_print.h"
 #include "core/db/dbperm.h"
-#include "core/db/result_set.h"
-#include "core/db/row.h"
 #include "core/pdf/launch_acrobat.h"
-#include "core/records/sql_statement.h"
+#include "core/people/payroll_labels.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Reports/fo/fo_processor.h"
 #include "modules/Reports/fo/report_document.h"
@@ -36,7 +34,7 @@ void CChequePrint::Print()
     for (const auto& [name, value] : param.parameters)
         builder.tokens[u'[' + name + u']'] = value;
 
-    const QStringList labels = ht::reports::payrollLabels(session);
+    const QStringList labels = ht::payrollLabels(session);
     for (int i = 0; i < labels.size(); ++i)
         session->options[QStringLiteral("payroll_label_%1").arg(i)] = labels[i];
 
@@ -72,21 +70,6 @@ void printChequeDocument(const DocumentPrint& print)
     printer.param = print.param;
     printer.parent = print.parent;
     printer.Print();
-}
-
-QStringList payrollLabels(DBPERM* session)
-{
-    QStringList labels{QStringLiteral("Salary 2"),    QStringLiteral("Salary 3"),    QStringLiteral("Salary 4"),
-                       QStringLiteral("Deduction 1"), QStringLiteral("Deduction 2"), QStringLiteral("Deduction 3"),
-                       QStringLiteral("Deduction 4"), QStringLiteral("Deduction 5")};
-    CResultSet result =
-        session->MakeResultSet(sql("SELECT label,recordid FROM labels where recordtype=6 and label != ''"));
-    while (const CRow row = result.GetNextRow()) {
-        const int index = row(1).intVal();
-        if (index >= 0 && index < labels.size())
-            labels[index] = row(0).str();
-    }
-    return labels;
 }
 
 }  // namespace ht::reports

@@ -34,8 +34,4 @@ namespace ht::reports {
 // The document printer behind PrintReport and ViewReport.
 void printChequeDocument(const DocumentPrint& print);
 
-// The eight payroll labels: the defaults, with those of table labels (record
-// type 6) in their places.
-QStringList payrollLabels(DBPERM* session);
-
 }  // namespace ht::reports
