@@ -20,6 +20,7 @@
 #include "tests/system/report_view_steps.h"
 #include "tests/system/report_steps.h"
 #include "tests/system/notes_steps.h"
+#include "tests/system/banking_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -852,6 +853,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : printChequesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : gstJobsSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : reportSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : bankingSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
     all.push_back(unsavedEdit(mainWindow));
     return all;
