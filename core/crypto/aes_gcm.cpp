@@ -12,6 +12,13 @@ namespace {
 
 using GcmContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
+// The cipher fetched once: a lookup by name on every field costs more than the field.
+const EVP_CIPHER* gcmCipher()
+{
+    static EVP_CIPHER* const fetched = EVP_CIPHER_fetch(nullptr, "AES-256-GCM", nullptr);
+    return fetched ? fetched : EVP_aes_256_gcm();
+}
+
 const unsigned char* gcmBytes(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
 unsigned char* gcmBytes(QByteArray& b) { return reinterpret_cast<unsigned char*>(b.data()); }
 
@@ -24,7 +31,7 @@ std::optional<QByteArray> sealAesGcm(const QByteArray& key, const QByteArray& no
     QByteArray cipher(plain.size() + kAesGcmTagSize, '\0');
     QByteArray tag(kAesGcmTagSize, '\0');
     int length = 0, finalLength = 0;
-    if (key.size() != 32 || !ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
+    if (key.size() != 32 || !ctx || EVP_EncryptInit_ex(ctx.get(), gcmCipher(), nullptr, nullptr, nullptr) != 1
         || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, int(nonce.size()), nullptr) != 1
         || EVP_EncryptInit_ex(ctx.get(), nullptr, nullptr, gcmBytes(key), gcmBytes(nonce)) != 1
         || EVP_EncryptUpdate(ctx.get(), nullptr, &length, gcmBytes(associated), int(associated.size())) != 1
@@ -46,7 +53,7 @@ std::optional<QByteArray> openAesGcm(const QByteArray& key, const QByteArray& no
     GcmContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     QByteArray plain(cipher.size() + kAesGcmTagSize, '\0');
     int length = 0, finalLength = 0;
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) != 1
+    if (!ctx || EVP_DecryptInit_ex(ctx.get(), gcmCipher(), nullptr, nullptr, nullptr) != 1
         || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, int(nonce.size()), nullptr) != 1
         || EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, gcmBytes(key), gcmBytes(nonce)) != 1
         || EVP_DecryptUpdate(ctx.get(), nullptr, &length, gcmBytes(associated), int(associated.size())) != 1

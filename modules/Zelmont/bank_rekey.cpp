@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace ht::zelmont {
@@ -20,6 +22,8 @@ namespace {
 
 // Rows written by one statement.
 constexpr size_t kBatchRows = 500;
+// Rows worth a thread of their own when fields are sealed.
+constexpr size_t kRowsPerWorker = 256;
 
 struct RekeyedColumn {
     QString name;
@@ -56,56 +60,101 @@ SqlFragment columnList(const RekeyedTable& table)
     return list;
 }
 
+// The row's fields that open under `from`, sealed under `to`. False when one
+// would not fit its column; `changed` says whether any was sealed.
+bool sealRow(const RekeyedTable& table, const BankFieldCipher& from, const BankFieldCipher& to, SealedRow& row,
+             bool& changed)
+{
+    changed = false;
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+        const BankFieldText opened = from.decipher(row.fields[c]);
+        if (opened.state != BankFieldText::State::Opened && opened.state != BankFieldText::State::Legacy)
+            continue;
+        const std::optional<QString> again = to.encipher(opened.text, table.columns[c].width);
+        if (!again)
+            return false;
+        row.fields[c] = *again;
+        changed = true;
+    }
+    return true;
+}
+
 // Reads the table's rows locked; each field that opens under `from` sealed
 // under `to`. False when a field does not fit its column or the read failed.
 bool sealRows(TransactionScope& scope, const RekeyedTable& table, const SqlFragment& where, const BankFieldCipher& from,
               const BankFieldCipher& to, std::vector<SealedRow>& sealed)
 {
-    CResultSet rows = scope.select(
+    CResultSet result = scope.select(
         sql("SELECT ? FROM ? WHERE ? ORDER BY id FOR UPDATE", columnList(table), sqlIdentifier(table.name), where));
     if (!scope.ok())
         return false;
-    while (const CRow row = rows.GetNextRow()) {
-        SealedRow out;
-        out.id = row(0).intVal();
-        bool changed = false;
-        for (size_t c = 0; c < table.columns.size(); ++c) {
-            const QString stored = row(int(c) + 1).str();
-            out.fields[c] = stored;
-            const BankFieldText opened = from.decipher(stored);
-            if (opened.state != BankFieldText::State::Opened && opened.state != BankFieldText::State::Legacy)
-                continue;
-            const std::optional<QString> again = to.encipher(opened.text, table.columns[c].width);
-            if (!again)
-                return false;
-            out.fields[c] = *again;
-            changed = true;
-        }
-        if (changed)
-            sealed.push_back(out);
+    std::vector<SealedRow> rows;
+    while (const CRow row = result.GetNextRow()) {
+        SealedRow read;
+        read.id = row(0).intVal();
+        for (size_t c = 0; c < table.columns.size(); ++c)
+            read.fields[c] = row(int(c) + 1).str();
+        rows.push_back(std::move(read));
     }
+    result.Reset();
+
+    // Every field is opened and sealed on its own, the dear part of a change:
+    // a long table is shared out over the cores in contiguous runs.
+    std::vector<char> changed(rows.size(), 0);
+    std::atomic<bool> tooWide{false};
+    const auto sealRun = [&](size_t first, size_t end) {
+        for (size_t r = first; r < end && !tooWide; ++r) {
+            bool rowChanged = false;
+            if (!sealRow(table, from, to, rows[r], rowChanged))
+                tooWide = true;
+            changed[r] = rowChanged ? 1 : 0;
+        }
+    };
+    const size_t workers = rows.size() < kRowsPerWorker
+        ? 1
+        : std::min<size_t>({rows.size() / kRowsPerWorker, std::max(1u, std::thread::hardware_concurrency()), 8});
+    if (workers <= 1) {
+        sealRun(0, rows.size());
+    } else {
+        std::vector<std::thread> threads;
+        const size_t share = (rows.size() + workers - 1) / workers;
+        for (size_t first = share; first < rows.size(); first += share)
+            threads.emplace_back(sealRun, first, std::min(rows.size(), first + share));
+        sealRun(0, std::min(rows.size(), share));
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    if (tooWide)
+        return false;
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (changed[r])
+            sealed.push_back(std::move(rows[r]));
     return true;
 }
 
-// One statement per batch: each column set by the row's id.
+// One statement per batch. The rows are locked and stay: each is written over
+// by its id, the server finding it by the key once (a CASE per column would
+// compare every id of the batch for every row).
 bool writeRows(TransactionScope& scope, const RekeyedTable& table, const std::vector<SealedRow>& sealed)
 {
+    SqlFragment columns = sqlIdentifier(QStringLiteral("id"));
+    SqlFragment updates;
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+        const SqlFragment column = sqlIdentifier(table.columns[c].name);
+        columns += sql(", ?", column);
+        updates += c == 0 ? sql("? = VALUES(?)", column, column) : sql(", ? = VALUES(?)", column, column);
+    }
     for (size_t first = 0; first < sealed.size(); first += kBatchRows) {
         const size_t end = std::min(sealed.size(), first + kBatchRows);
-        SqlFragment ids;
-        for (size_t r = first; r < end; ++r)
-            ids += r == first ? sql("?", sealed[r].id) : sql(", ?", sealed[r].id);
-        SqlFragment sets;
-        for (size_t c = 0; c < table.columns.size(); ++c) {
-            SqlFragment cases;
-            for (size_t r = first; r < end; ++r)
-                cases += sql(" WHEN ? THEN ?", sealed[r].id, sealed[r].fields[c]);
-            const SqlFragment column = sqlIdentifier(table.columns[c].name);
-            if (c > 0)
-                sets += sql(", ");
-            sets += sql("? = CASE id? END", column, cases);
+        SqlFragment rows;
+        for (size_t r = first; r < end; ++r) {
+            const SealedRow& row = sealed[r];
+            if (r > first)
+                rows += sql(", ");
+            rows += sql("(?, ?, ?, ?, ?)", row.id, row.fields[0], row.fields[1], row.fields[2], row.fields[3]);
         }
-        if (!scope.run(sql("UPDATE ? SET ? WHERE id IN (?)", sqlIdentifier(table.name), sets, ids)))
+        if (!scope.run(sql("INSERT INTO ? (?) VALUES ? ON DUPLICATE KEY UPDATE ?", sqlIdentifier(table.name), columns,
+                           rows, updates)))
             return false;
     }
     return true;

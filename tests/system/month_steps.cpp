@@ -25,6 +25,7 @@
 #include "tests/system/attachment_steps.h"
 #include "tests/system/payroll_entry_steps.h"
 #include "tests/system/payroll_steps.h"
+#include "tests/system/banking_defaults_steps.h"
 #include "tests/system/banking_steps.h"
 #include "tests/system/message_steps.h"
 
@@ -864,6 +865,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : gstJobsSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : payrollSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : reportSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : bankingDefaultsSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : bankingSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : payrollEntrySteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
