@@ -116,6 +116,27 @@ TEST_F(PayrollEntryDlgTest, GrossAtOnceTaxesAfterTheTypingStops)
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(PayrollEntryDlgTest, TheCalculationShowsTheStatutoryHolidayPaySinceTheLastPay)
+{
+    // Ann's last pay a week ago: 40 hours at 15.00; an Ontario holiday since.
+    const QDate lastPay = QDate::currentDate().addDays(-7);
+    sql(QStringLiteral("UPDATE payroll_entry SET end_date = '%1', reg_hours = 40, reg_rate = 15 WHERE employee_id = 7")
+            .arg(lastPay.toString(Qt::ISODate)));
+    sql(QStringLiteral("INSERT INTO statutory_holidays (province, stat_date, holiday_name) VALUES (1, '%1', 'Civic "
+                       "Holiday'), (2, '%1', 'Elsewhere')")
+            .arg(lastPay.addDays(3).toString(Qt::ISODate)));
+    CPayrolEntryDlg& dialog = openEditor();
+    chooseEmployee(dialog, kAnn);
+    ASSERT_TRUE(calculated(dialog));
+    // A day's wage of that week, 120.00, over the 20 working days without a holiday before it.
+    EXPECT_EQ(QStringLiteral("6.00"), dialog.statHolidayEdit->text());
+    // Shown only: the box enables the field, and nothing of it is paid.
+    EXPECT_FALSE(dialog.statHolidayEdit->isEnabled());
+    dialog.statHolidayCheck->click();
+    EXPECT_TRUE(dialog.statHolidayEdit->isEnabled());
+    EXPECT_EQ(QStringLiteral("0.00"), dialog.grossEdit->text());
+}
+
 TEST_F(PayrollEntryDlgTest, TypedTaxesShowTheNetThePostingPays)
 {
     CPayrolEntryDlg& dialog = openEditor();
