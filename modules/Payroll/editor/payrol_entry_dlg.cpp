@@ -33,7 +33,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -70,8 +69,7 @@ void tell(QWidget* parent, const QString& text)
 }  // namespace
 
 CPayrolEntryDlg::CPayrolEntryDlg(DBPERM* session, QWidget* parent)
-    : CModelessDialog(parent, QStringLiteral("Payroll Entry")), toolBar(new QToolBar(this)),
-      printMenu(new QMenu(this)), companyLabel(new QLabel(this)), employeeBox(new CDBCBox<EMPLOYEE>(this)),
+    : CModelessDialog(parent, QStringLiteral("Payroll Entry")), printMenu(new QMenu(this)), companyLabel(new QLabel(this)), employeeBox(new CDBCBox<EMPLOYEE>(this)),
       payToEdit(new QPlainTextEdit(this)), chequeEdit(new QLineEdit(this)), dateEdit(new ht::DateEdit(this)),
       netEdit(shownEdit(this)), cashAccountBox(new CDBCBox<CHARTOFACCOUNTS>(this)), lastPaymentEdit(shownEdit(this)),
       periodEndEdit(new ht::DateEdit(this)), grossEdit(shownEdit(this)), hoursAvailableEdit(shownEdit(this)),
@@ -82,16 +80,7 @@ CPayrolEntryDlg::CPayrolEntryDlg(DBPERM* session, QWidget* parent)
     setObjectName(QStringLiteral("CPayrolEntryDlg"));
     setWindowTitle(tr("Payroll Entry"));
 
-    toolBar->setIconSize(QSize(32, 31));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    newAction = toolBar->addAction(style()->standardIcon(QStyle::SP_FileIcon), tr("New"));
-    saveAction = toolBar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), tr("Save"));
-    openAction = toolBar->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton), tr("Open"));
-    printAction = toolBar->addAction(QIcon::fromTheme(QStringLiteral("document-print"),
-                                                      style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
-                                     tr("Print"));
-    toolBar->addSeparator();
-    deleteAction = toolBar->addAction(style()->standardIcon(QStyle::SP_TrashIcon), tr("Delete"));
+    tools = ht::makeRecordToolBar(this, QSize(32, 31));
     printChequeAction = printMenu->addAction(tr("Print &Cheque"));
 
     const auto amount = [this](double CPayrollEntry::*field) {
@@ -245,7 +234,7 @@ CPayrolEntryDlg::CPayrolEntryDlg(DBPERM* session, QWidget* parent)
     buttons->addWidget(closeButton);
 
     auto* layout = new QVBoxLayout(this);
-    layout->setMenuBar(toolBar);
+    layout->setMenuBar(tools.bar);
     layout->addLayout(cheque);
     layout->addLayout(pay);
     layout->addLayout(holidays);
@@ -278,12 +267,12 @@ CPayrolEntryDlg::CPayrolEntryDlg(DBPERM* session, QWidget* parent)
         connect(box, &QCheckBox::toggled, edit, &QWidget::setEnabled);
     connect(splitButton, &QPushButton::clicked, this, [this] { OnSplitProperties(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { OnSave(); });
-    connect(saveAction, &QAction::triggered, this, [this] { OnSave(); });
-    connect(newAction, &QAction::triggered, this, [this] { OnNewEntry(); });
-    connect(openAction, &QAction::triggered, this, [this] { OnOpenEntry(); });
-    connect(printAction, &QAction::triggered, this, [this] { OnPrintMenu(); });
+    connect(tools.saveAction, &QAction::triggered, this, [this] { OnSave(); });
+    connect(tools.newAction, &QAction::triggered, this, [this] { OnNewEntry(); });
+    connect(tools.openAction, &QAction::triggered, this, [this] { OnOpenEntry(); });
+    connect(tools.printAction, &QAction::triggered, this, [this] { OnPrintMenu(); });
     connect(printChequeAction, &QAction::triggered, this, [this] { OnPrintCheque(); });
-    connect(deleteAction, &QAction::triggered, this, [this] { OnDeleteEntry(); });
+    connect(tools.deleteAction, &QAction::triggered, this, [this] { OnDeleteEntry(); });
     connect(closeButton, &QPushButton::clicked, this, [this] { OnCancel(); });
 
     m_restrictions[QStringLiteral("companyid")] = QString::number(GetCurrentCompany(m_pDB));

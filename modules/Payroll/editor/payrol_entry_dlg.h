@@ -7,6 +7,7 @@
 
 #include "controls/db_cbox.h"
 #include "controls/modeless_dialog.h"
+#include "controls/record_tool_bar.h"
 #include "core/accounting/chart_of_accounts.h"
 #include "core/people/employee.h"
 #include "modules/Payroll/payroll_default_accounts.h"
@@ -27,7 +28,6 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QToolBar;
 namespace ht {
 class DateEdit;
 }
@@ -77,12 +77,8 @@ public:
     bool calculationPending() const { return m_calculationTimer.isActive(); }
     bool onePayment() const { return m_onePayment; }
 
-    QToolBar* toolBar;
-    QAction* newAction;
-    QAction* saveAction;
-    QAction* openAction;
-    QAction* printAction;
-    QAction* deleteAction;
+    // New, Save, Open, Print and Delete.
+    ht::RecordToolBar tools;
     QMenu* printMenu;
     QAction* printChequeAction;
 

@@ -6,6 +6,7 @@
 #include "controls/parsed_edit.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Payroll/payroll_entry_load.h"
+#include "modules/Payroll/tests/environment_scope.h"
 #include "modules/Payroll/tests/payroll_entry_dlg_fixture.h"
 #include "platform/settings_store.h"
 #include "tests/support/screenshot.h"
@@ -115,6 +116,27 @@ TEST_F(PayrollEntryDlgTest, GrossAtOnceTaxesAfterTheTypingStops)
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(PayrollEntryDlgTest, TheCalculationShowsTheStatutoryHolidayPaySinceTheLastPay)
+{
+    // Ann's last pay a week ago: 40 hours at 15.00; an Ontario holiday since.
+    const QDate lastPay = QDate::currentDate().addDays(-7);
+    sql(QStringLiteral("UPDATE payroll_entry SET end_date = '%1', reg_hours = 40, reg_rate = 15 WHERE employee_id = 7")
+            .arg(lastPay.toString(Qt::ISODate)));
+    sql(QStringLiteral("INSERT INTO statutory_holidays (province, stat_date, holiday_name) VALUES (1, '%1', 'Civic "
+                       "Holiday'), (2, '%1', 'Elsewhere')")
+            .arg(lastPay.addDays(3).toString(Qt::ISODate)));
+    CPayrolEntryDlg& dialog = openEditor();
+    chooseEmployee(dialog, kAnn);
+    ASSERT_TRUE(calculated(dialog));
+    // A day's wage of that week, 120.00, over the 20 working days without a holiday before it.
+    EXPECT_EQ(QStringLiteral("6.00"), dialog.statHolidayEdit->text());
+    // Shown only: the box enables the field, and nothing of it is paid.
+    EXPECT_FALSE(dialog.statHolidayEdit->isEnabled());
+    dialog.statHolidayCheck->click();
+    EXPECT_TRUE(dialog.statHolidayEdit->isEnabled());
+    EXPECT_EQ(QStringLiteral("0.00"), dialog.grossEdit->text());
+}
+
 TEST_F(PayrollEntryDlgTest, TypedTaxesShowTheNetThePostingPays)
 {
     CPayrolEntryDlg& dialog = openEditor();
@@ -163,7 +185,7 @@ TEST_F(PayrollEntryDlgTest, APayRunSavedReopenedSavedAgainPrintedAndDeleted)
 
     // Opened again: the saved amounts, typed from now on.
     answerOpenItem(payment);
-    dialog.openAction->trigger();
+    dialog.tools.openAction->trigger();
     ASSERT_FALSE(accountingCalls().empty());
     EXPECT_EQ(QStringLiteral("OpenItem"), accountingCalls().back().function);
     EXPECT_EQ(6, accountingCalls().back().mode);
@@ -182,7 +204,7 @@ TEST_F(PayrollEntryDlgTest, APayRunSavedReopenedSavedAgainPrintedAndDeleted)
     type(dialog.salaryEdit, QStringLiteral("1100"));
     type(dialog.fedTaxesEdit, QStringLiteral("160"));
     EXPECT_EQ(QStringLiteral("823.20"), dialog.netEdit->text());
-    dialog.saveAction->trigger();
+    dialog.tools.saveAction->trigger();
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(QStringLiteral("1"), count("payments"));
     EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT COUNT(*) FROM payroll_entry WHERE employee_id = 8")));
@@ -193,9 +215,9 @@ TEST_F(PayrollEntryDlgTest, APayRunSavedReopenedSavedAgainPrintedAndDeleted)
 
     // Printed: saved first, then the cheque of that payment.
     answerOpenItem(payment);
-    dialog.openAction->trigger();
+    dialog.tools.openAction->trigger();
     prompts.answerNext(ht::IDYES);
-    dialog.printAction->trigger();
+    dialog.tools.printAction->trigger();
     ASSERT_TRUE(dialog.printMenu->isVisible());
     QTest::mouseClick(dialog.printMenu, Qt::LeftButton, {},
                       dialog.printMenu->actionGeometry(dialog.printChequeAction).center());
@@ -213,7 +235,7 @@ TEST_F(PayrollEntryDlgTest, APayRunSavedReopenedSavedAgainPrintedAndDeleted)
     // Deleted: asked first; the payment, its lines and the entry go, copied to the archive.
     prompts.clear();
     prompts.answerNext(ht::IDYES);
-    dialog.deleteAction->trigger();
+    dialog.tools.deleteAction->trigger();
     EXPECT_EQ(QStringList{QStringLiteral("Are you sure you would like to delete the current payroll entry?")},
               prompts.texts());
     EXPECT_EQ(QStringLiteral("0"), count("payments"));
@@ -231,9 +253,9 @@ TEST_F(PayrollEntryDlgTest, ADeleteNotConfirmedOrOfANewEntryDeletesNothing)
     dialog.saveButton->click();
     const int payment = value(QStringLiteral("SELECT ID FROM payments")).toInt();
     answerOpenItem(payment);
-    dialog.openAction->trigger();
+    dialog.tools.openAction->trigger();
     prompts.answerNext(ht::IDNO);
-    dialog.deleteAction->trigger();
+    dialog.tools.deleteAction->trigger();
     EXPECT_EQ(QStringLiteral("1"), count("payments"));
     EXPECT_EQ(kBo, dialog.employeeBox->GetData());
     EXPECT_GT(dialog.entryNumber(), 0);
@@ -241,7 +263,7 @@ TEST_F(PayrollEntryDlgTest, ADeleteNotConfirmedOrOfANewEntryDeletesNothing)
     // A pay run never saved is only cleared.
     CPayrolEntryDlg& other = bosPay(kPayDay, QStringLiteral("502"));
     prompts.answerNext(ht::IDYES);
-    other.deleteAction->trigger();
+    other.tools.deleteAction->trigger();
     EXPECT_EQ(-1, other.employeeBox->currentIndex());
     EXPECT_EQ(QStringLiteral("1"), count("payments"));
     EXPECT_EQ(kBosLines, lines(payment));
@@ -357,7 +379,7 @@ TEST_F(PayrollEntryDlgTest, TheSavePromptClearsOnlyWhatWasSavedOrLetGo)
     ASSERT_TRUE(calculated(dialog));
     prompts.clear();
     prompts.answerNext(ht::IDYES);
-    dialog.newAction->trigger();
+    dialog.tools.newAction->trigger();
     EXPECT_EQ((QStringList{QStringLiteral("Would you like to save the current payroll entry?"),
                            QStringLiteral("A cheque from the chosen account already exists with the specified number. "
                                           "Please try again.")}),
@@ -371,7 +393,7 @@ TEST_F(PayrollEntryDlgTest, TheSavePromptClearsOnlyWhatWasSavedOrLetGo)
     // Cancel changes nothing; closing is refused the same way.
     prompts.clear();
     prompts.answerNext(ht::IDCANCEL);
-    dialog.newAction->trigger();
+    dialog.tools.newAction->trigger();
     EXPECT_EQ(kBo, dialog.employeeBox->GetData());
     prompts.answerNext(ht::IDCANCEL);
     dialog.closeButton->click();
@@ -382,7 +404,7 @@ TEST_F(PayrollEntryDlgTest, TheSavePromptClearsOnlyWhatWasSavedOrLetGo)
     dialog.chequeEdit->setText(QStringLiteral("502"));
     prompts.clear();
     prompts.answerNext(ht::IDYES);
-    dialog.newAction->trigger();
+    dialog.tools.newAction->trigger();
     EXPECT_EQ(QStringList{QStringLiteral("Would you like to save the current payroll entry?")}, prompts.texts());
     EXPECT_EQ(QStringLiteral("2"), count("payments"));
     EXPECT_EQ(-1, dialog.employeeBox->currentIndex());
@@ -392,7 +414,7 @@ TEST_F(PayrollEntryDlgTest, TheSavePromptClearsOnlyWhatWasSavedOrLetGo)
     chooseEmployee(dialog, kAnn);
     prompts.clear();
     prompts.answerNext(ht::IDNO);
-    dialog.newAction->trigger();
+    dialog.tools.newAction->trigger();
     EXPECT_EQ(-1, dialog.employeeBox->currentIndex());
     EXPECT_EQ(QStringLiteral("2"), count("payments"));
     prompts.clear();

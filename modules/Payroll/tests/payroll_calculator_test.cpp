@@ -4,6 +4,7 @@
 #include "modules/Payroll/calculator_command.h"
 #include "modules/Payroll/calculator_output.h"
 #include "modules/Payroll/payroll_calculator.h"
+#include "modules/Payroll/tests/environment_scope.h"
 #include "platform/settings_store.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/temp_settings.h"
@@ -25,17 +26,7 @@ namespace {
 
 const QString kStandIn = QStringLiteral(HT_CALCULATOR_STANDIN);
 
-// Sets an environment variable the calculators started meanwhile inherit.
-class EnvironmentScope {
-public:
-    EnvironmentScope(const char* name, const QByteArray& value) : m_name(name) { qputenv(name, value); }
-    ~EnvironmentScope() { qunsetenv(m_name); }
-    EnvironmentScope(const EnvironmentScope&) = delete;
-    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
-
-private:
-    const char* m_name;
-};
+using payrolltest::EnvironmentScope;
 
 // A weekly Ontario employee earning 1350.00, claim codes 1.
 payroll::CalculatorInput weeklyInput(const QDate& endDate)

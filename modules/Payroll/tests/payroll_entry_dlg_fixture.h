@@ -35,18 +35,6 @@ inline constexpr int kOfficeWages = 55;
 inline constexpr int kAnn = 7;
 inline constexpr int kBo = 8;
 
-// Sets an environment variable the calculators started meanwhile inherit.
-class EnvironmentScope {
-public:
-    EnvironmentScope(const char* name, const QByteArray& value) : m_name(name) { qputenv(name, value); }
-    ~EnvironmentScope() { qunsetenv(m_name); }
-    EnvironmentScope(const EnvironmentScope&) = delete;
-    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
-
-private:
-    const char* m_name;
-};
-
 class PayrollEntryDlgTest : public ht::test::SqlSessionTest {
 protected:
     void SetUp() override;

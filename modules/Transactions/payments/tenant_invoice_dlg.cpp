@@ -6,6 +6,7 @@
 #include "controls/gridkit/grid_cell_parsed_edit.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/gridkit/grid_defs.h"
+#include "controls/record_tool_bar.h"
 #include "core/accounting/accounting_exports.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
@@ -47,7 +48,7 @@ COleDateTime invoiceDateOf(const QDateEdit* edit)
 InvoicingLink::InvoicingLink(const QString& text, QWidget* parent) : ht::HyperLink(parent) { setText(text); }
 
 CTenantInvoicingDlg::CTenantInvoicingDlg(DBPERM* session, QWidget* parent)
-    : ht::Dialog(parent), toolBar(new QToolBar(this)), propertyBox(new CDBCBox<BUILDING>(this)),
+    : ht::Dialog(parent), propertyBox(new CDBCBox<BUILDING>(this)),
       companyLabel(new QLabel(tr("Company"), this)), companyBox(new CDBCBox<COMPANY>(this)),
       tenantGrid(new CGridCtrl(this)), lineGrid(new CGridCtrl(this)), invoiceDate(new ht::DateEdit(this)),
       dueDate(new ht::DateEdit(this)), selectAllTenants(new InvoicingLink(tr("Select All"), this)),
@@ -60,16 +61,13 @@ CTenantInvoicingDlg::CTenantInvoicingDlg(DBPERM* session, QWidget* parent)
 {
     setObjectName(QStringLiteral("CTenantInvoicingDlg"));
     setWindowTitle(tr("Tenant Invoicing"));
-    toolBar->setIconSize(QSize(32, 32));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    newAction = toolBar->addAction(style()->standardIcon(QStyle::SP_FileIcon), tr("New"));
-    saveAction = toolBar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), tr("Save"));
-    openAction = toolBar->addAction(style()->standardIcon(QStyle::SP_DialogOpenButton), tr("Open"));
-    printAction = toolBar->addAction(QIcon::fromTheme(QStringLiteral("document-print"),
-                                                      style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
-                                     tr("Print"));
-    toolBar->addSeparator();
-    deleteAction = toolBar->addAction(style()->standardIcon(QStyle::SP_TrashIcon), tr("Delete"));
+    const ht::RecordToolBar tools = ht::makeRecordToolBar(this);
+    toolBar = tools.bar;
+    newAction = tools.newAction;
+    saveAction = tools.saveAction;
+    openAction = tools.openAction;
+    printAction = tools.printAction;
+    deleteAction = tools.deleteAction;
     reprintLink->setEnabled(false);
     companyLabel->hide();
     companyBox->hide();
