@@ -1,5 +1,7 @@
 #include "modules/Notes/notes_form_view.h"
 
+#include "controls/documents/document_package.h"
+#include "controls/documents/html_document.h"
 #include "controls/documents/html_edit_ctrl_ex.h"
 #include "controls/documents/merge_fields.h"
 #include "controls/documents/send_email_dlg.h"
@@ -162,16 +164,15 @@ void CNotesFormView::Save()
 {
     if (!m_note)
         return;
-    const QString path = newNoteFile();
-    if (path.isEmpty() || !m_editor->SaveHTMLToFile(path)) {
+    // The package goes straight into the note: a file between them would only be written, synced and read back.
+    const ht::HtmlDocument* document = m_editor->m_WebBrowserPrint.GetDocument();
+    const QByteArray package = document ? ht::DocumentPackage::save(*document, &m_note->NoteHeader) : QByteArray();
+    if (package.isEmpty()) {
         ht::PromptService::show(QStringLiteral("The document could not be saved."), ht::PromptButtons::Ok,
                                 ht::PromptIcon::Error, this);
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    m_note->data = file.readAll();
+    m_note->data = package;
     m_note->dataLength = int(m_note->data.size());
     m_note->Description = m_description->text();
     m_note->changed = 1;
