@@ -11,7 +11,6 @@
 #include "core/menu/export_menu.h"
 #include "core/people/notes_exports.h"
 #include "core/people/notes_info.h"
-#include "core/util/temp_directory.h"
 #include "modules/Notes/date_list.h"
 #include "modules/Notes/default_field_menu.h"
 #include "modules/Notes/note_page_setup.h"
@@ -23,13 +22,11 @@
 
 #include <QComboBox>
 #include <QCursor>
-#include <QFile>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -40,16 +37,6 @@ namespace {
 const QString kUnsaved = QStringLiteral(
     "This document must be saved before sending it to another user. It is also possible you must first save this "
     "document's parent record before sending it as an attachment.");
-
-// A new file in the program's temporary folder for a document package; kept after use.
-QString newNoteFile()
-{
-    QTemporaryFile file(GetTempDirectory() + QStringLiteral("note_XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return QString();
-    return file.fileName();
-}
 
 }  // namespace
 
@@ -134,14 +121,12 @@ void CNotesFormView::loadNote()
 {
     if (m_note->dataLength <= 0)
         return;
-    const QString path = newNoteFile();
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly))
+    ht::HtmlDocument* document = m_editor->m_WebBrowserPrint.GetDocument();
+    if (!document)
         return;
-    file.write(m_note->data.left(m_note->dataLength));
-    file.close();
+    // Straight from the note: a file between them would only be written and read back, and left behind.
     m_loading = true;
-    m_editor->SetHTMLFromFile(path, true);
+    ht::DocumentPackage::load(*document, m_note->data.left(m_note->dataLength), true, &m_note->NoteHeader);
     m_loading = false;
 }
 
