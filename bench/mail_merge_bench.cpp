@@ -195,7 +195,8 @@ void makeLettersWithoutViews(DBPERM& db)
 void BM_SendAndPrintAgainstLettersWithoutViews(benchmark::State& state)
 {
     std::vector<double> mergeSeconds, referenceSeconds;
-    double statements = 0;
+    double statements = 0;  // a letter's, the run's own left out
+    double fixedStatements = 0;
     int runStatements = 0;
     int mostOpen = 0;
     try {
@@ -220,6 +221,21 @@ void BM_SendAndPrintAgainstLettersWithoutViews(benchmark::State& state)
             throw std::runtime_error("the template is not listed");
         templates->topLevelItem(0)->setSelected(true);
 
+        // A run of one letter, before the timed rounds: what a run sends besides
+        // its letters is what the full run sends beyond its letters' share.
+        view->SelectAll(false);
+        view->grid->SetCheck(view->grid->GetFixedRowCount(), CMailMergeDlg::kPropertyColumn, true);
+        session.db.statements = 0;
+        session.db.recording = true;
+        view->sendAndPrintButton->click();
+        session.db.recording = false;
+        const int oneLetterStatements = session.db.statements;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        session.db.PerformQuery(QStringLiteral("DELETE FROM Notes WHERE TableID = 12"), nullptr, 1);
+        session.db.PerformQuery(QStringLiteral("DELETE FROM batches"), nullptr, 1);
+        view->SelectAll(true);
+
         for (auto _ : state) {
             QElapsedTimer clock;
             clock.start();
@@ -241,7 +257,8 @@ void BM_SendAndPrintAgainstLettersWithoutViews(benchmark::State& state)
                 throw std::runtime_error("the merge's letters differ from the reference's:"
                                          + ht::bench::differences(made, expected));
             runStatements = session.db.statements;
-            statements = double(runStatements) / kTenants;
+            statements = double(runStatements - oneLetterStatements) / (kTenants - 1);
+            fixedStatements = oneLetterStatements - statements;
             mostOpen = std::max(mostOpen, frame.mostOpen);
             referenceSeconds.push_back(reference);
             mergeSeconds.push_back(merge);
@@ -261,14 +278,14 @@ void BM_SendAndPrintAgainstLettersWithoutViews(benchmark::State& state)
     }
     const double reference = ht::bench::median(referenceSeconds), merge = ht::bench::median(mergeSeconds);
     std::printf("%d letters, median of %zu rounds: without views %.0f ms, merge %.0f ms, ratio %.2f (at most %.1f); "
-                "%d statements, %.2f a letter (at most %.0f a letter and %d for the run); at most %d views open at "
-                "once (at most 1 print view)\n",
+                "%d statements, %.2f a letter and %.0f for the run (at most %.0f a letter and %d for the run); at "
+                "most %d views open at once (at most 1 print view)\n",
                 kTenants, mergeSeconds.size(), reference * 1000, merge * 1000, merge / reference, kAllowedRatio,
-                runStatements, statements, kAllowedStatements, kRunStatements, mostOpen);
+                runStatements, statements, fixedStatements, kAllowedStatements, kRunStatements, mostOpen);
     std::fflush(stdout);
     if (merge / reference > kAllowedRatio)
         state.SkipWithError("the merge is slower than its letters allow");
-    else if (runStatements > kAllowedStatements * kTenants + kRunStatements)
+    else if (statements > kAllowedStatements + 1e-9 || fixedStatements > kRunStatements + 1e-9)
         state.SkipWithError("the merge sends more statements a letter than allowed");
     else if (mostOpen > 1)
         state.SkipWithError("more than one print view was open at once");

@@ -133,6 +133,11 @@ QString securityDepositsText(DBPERM* session, LetterTenancy by, int id)
     return lines.join(QLatin1Char('\n'));
 }
 
+QString discountedAmountText(double share, double total)
+{
+    return moneyText((share > 0 && share < 1 ? share : 1) * total);
+}
+
 QString percentIncreaseText(double newTotal, double currentTotal)
 {
     // No percentage of nothing.

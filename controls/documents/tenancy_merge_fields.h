@@ -36,6 +36,11 @@ void setTenancyCustomFields(DBPERM* session, LetterTenancy by, int id, FieldMap&
 // and what the tenancy holds of it.
 QString securityDepositsText(DBPERM* session, LetterTenancy by, int id);
 
+// "Current Discounted Amount": the total times the share of it the tenant
+// pays (as stored, 0.98 for 2 % off; 1 when the discount is not in use); a
+// share outside (0, 1) is no discount.
+QString discountedAmountText(double share, double total);
+
 // "Percent Increase": how much larger `newTotal` is than `currentTotal`, in
 // percent with two decimals; empty when the current total is 0.
 QString percentIncreaseText(double newTotal, double currentTotal);

@@ -1,5 +1,7 @@
 #include "modules/Notes/notes_form_view.h"
 
+#include "controls/documents/document_package.h"
+#include "controls/documents/html_document.h"
 #include "controls/documents/html_edit_ctrl_ex.h"
 #include "controls/documents/merge_fields.h"
 #include "controls/documents/send_email_dlg.h"
@@ -10,7 +12,6 @@
 #include "core/people/notes_exports.h"
 #include "core/people/notes_info.h"
 #include "core/people/sent_message_link.h"
-#include "core/util/temp_directory.h"
 #include "modules/Notes/date_list.h"
 #include "modules/Notes/default_field_menu.h"
 #include "modules/Notes/messages/user_messages.h"
@@ -23,13 +24,11 @@
 
 #include <QComboBox>
 #include <QCursor>
-#include <QFile>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -40,16 +39,6 @@ namespace {
 const QString kUnsaved = QStringLiteral(
     "This document must be saved before sending it to another user. It is also possible you must first save this "
     "document's parent record before sending it as an attachment.");
-
-// A new file in the program's temporary folder for a document package; kept after use.
-QString newNoteFile()
-{
-    QTemporaryFile file(GetTempDirectory() + QStringLiteral("note_XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open())
-        return QString();
-    return file.fileName();
-}
 
 }  // namespace
 
@@ -134,14 +123,12 @@ void CNotesFormView::loadNote()
 {
     if (m_note->dataLength <= 0)
         return;
-    const QString path = newNoteFile();
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly))
+    ht::HtmlDocument* document = m_editor->m_WebBrowserPrint.GetDocument();
+    if (!document)
         return;
-    file.write(m_note->data.left(m_note->dataLength));
-    file.close();
+    // Straight from the note: a file between them would only be written and read back, and left behind.
     m_loading = true;
-    m_editor->SetHTMLFromFile(path, true);
+    ht::DocumentPackage::load(*document, m_note->data.left(m_note->dataLength), true, &m_note->NoteHeader);
     m_loading = false;
 }
 
@@ -164,16 +151,15 @@ void CNotesFormView::Save()
 {
     if (!m_note)
         return;
-    const QString path = newNoteFile();
-    if (path.isEmpty() || !m_editor->SaveHTMLToFile(path)) {
+    // The package goes straight into the note: a file between them would only be written, synced and read back.
+    const ht::HtmlDocument* document = m_editor->m_WebBrowserPrint.GetDocument();
+    const QByteArray package = document ? ht::DocumentPackage::save(*document, &m_note->NoteHeader) : QByteArray();
+    if (package.isEmpty()) {
         ht::PromptService::show(QStringLiteral("The document could not be saved."), ht::PromptButtons::Ok,
                                 ht::PromptIcon::Error, this);
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    m_note->data = file.readAll();
+    m_note->data = package;
     m_note->dataLength = int(m_note->data.size());
     m_note->Description = m_description->text();
     m_note->changed = 1;

@@ -33,10 +33,6 @@ double nextChargeAmount(const CRow& row, const char* line, double old)
     return GetAmount(old, kind, increase, step, direction, 2, 0);
 }
 
-// The share of the rent a tenant with the prompt-payment discount in use
-// pays, as stored (0.98 for 2 % off); anything but a share is no discount.
-double paidShare(double stored) { return stored > 0 && stored < 1 ? stored : 1; }
-
 }  // namespace
 
 int FillTenantMergeFields(DBPERM* session, ht::FieldMap& fields, int unitId)
@@ -98,7 +94,7 @@ int FillTenantMergeFields(DBPERM* session, ht::FieldMap& fields, int unitId)
     const double other = row("ExtraCharge").doubleVal();
     const double rent = row(14).doubleVal();
     fields[QStringLiteral("Current Discounted Amount")] =
-        ht::moneyText(paidShare(row("discountrent").doubleVal()) * (rent + parking + other));
+        ht::discountedAmountText(row("discountrent").doubleVal(), rent + parking + other);
     const QString currentTotal = ht::moneyText(maximum + parking + other);
     fields[QStringLiteral("Current Total Amount")] = currentTotal;
 

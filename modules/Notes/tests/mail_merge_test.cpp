@@ -166,6 +166,7 @@ TEST_F(MailMergeTest, TenantsOfAllPropertiesInOrderAndOwnersUnmovedByAProperty)
     EXPECT_EQ(1, view->grid->GetRowCount()) << "nothing listed until the user chooses";
     ASSERT_GT(view->propertyBox->count(), 0);
     EXPECT_EQ(QStringLiteral("[All Properties]"), view->propertyBox->itemText(0));
+    EXPECT_EQ(QStringLiteral("[All Properties]"), view->propertyBox->currentText()) << "chosen when the view opens";
 
     const struct {
         const char* name;

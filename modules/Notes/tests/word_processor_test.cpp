@@ -8,11 +8,13 @@
 #include "controls/tests/rename_script.h"
 #include "modules/Notes/notes_form_view.h"
 #include "modules/Notes/tests/notes_test_support.h"
+#include "core/util/temp_directory.h"
 #include "platform/settings_store.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/screenshot.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextCursor>
@@ -76,6 +78,19 @@ TEST_F(WordProcessorTest, OpensTheNoteForItsOwnerWithTheEditorContext)
     view->FillList(nullptr);
     EXPECT_TRUE(frame.calls.contains(QStringLiteral("showContextCategory 32824")));
     ht::test::saveScreenshot(view->window(), QStringLiteral("word_processor"));
+}
+
+// A letter goes into the editor from the note itself: no copy of it is left
+// in the temporary folder, however many letters a run opens.
+TEST_F(WordProcessorTest, OpeningANoteLeavesNothingInTheTemporaryFolder)
+{
+    const QDir temporary(GetTempDirectory());
+    const QStringList before = temporary.entryList(QDir::Files | QDir::Hidden);
+    NOTESINFO note = letter(QStringLiteral("Welcome letter"), QStringLiteral("<p>Dear tenant</p>"));
+    CNotesFormView* view = open(note);
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(QStringLiteral("Dear tenant"), view->editor()->toPlainText());
+    EXPECT_EQ(before, temporary.entryList(QDir::Files | QDir::Hidden));
 }
 
 TEST_F(WordProcessorTest, AnEmptyDescriptionIsAskedForBeforeAnythingElse)

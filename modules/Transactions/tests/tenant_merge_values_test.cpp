@@ -29,7 +29,7 @@ protected:
                  "SuperFirstName = 'Sam', SuperLastName = 'Stone' WHERE ID = 3",
                  "UPDATE apts SET InDatabase = 1, TenantID = 5, Postal = 'K1A0B1' WHERE ID = 7",
                  "UPDATE tenantinfo SET Balance = 275.5, RentCharge = 1000, ExtraCharge = 100, ParkingCharge = 50, "
-                 "MaximumRent = 1200, LMRCredit = 950, discountuse = 1, discountrent = 0.02, RentIncreaseMonth = 0, "
+                 "MaximumRent = 1200, LMRCredit = 950, discountuse = 1, discountrent = 0.98, RentIncreaseMonth = 0, "
                  "StartDate = '2024-05-01', leasestart = '2025-05-01', leaseexpire = '2026-04-30', username = "
                  "'apark', default_password = 'tulip' WHERE ID = 5",
                  "UPDATE people SET SIN = '123456789', PhoneNumber = '6135550111', DriverLicense = 'P1234', homephone2 "
@@ -144,6 +144,8 @@ TEST_F(TenantMergeValuesTest, DiscountIncreaseMonthAndSignatureFollowTheirSource
     } cases[] = {
         {"no discount in use", "UPDATE tenantinfo SET discountuse = 0 WHERE ID = 5", "Current Discounted Amount",
          "1150.00"},
+        {"a stored share of 1.5 is no discount", "UPDATE tenantinfo SET discountuse = 1, discountrent = 1.5 WHERE ID = 5",
+         "Current Discounted Amount", "1150.00"},
         {"December", "UPDATE tenantinfo SET RentIncreaseMonth = 11 WHERE ID = 5", "Increase Month", MonthName(12)},
         {"December's number", "UPDATE tenantinfo SET RentIncreaseMonth = 11 WHERE ID = 5", "Increase Month Number",
          "12"},

@@ -79,7 +79,7 @@ bool tenantMergeValues(DBPERM& session, int tenant, ht::FieldMap& fields)
             "as leaseholders, group_concat(DISTINCT p1.firstname, ' ', p1.lastname SEPARATOR '\\n') as nonlease, "
             "IFNULL((SELECT count(*) from parking p where p.tenantid=tenantinfo.id),0) as parknumber,(SELECT "
             "group_concat(p.name) from parking p where p.tenantid=tenantinfo.id) as "
-            "parking,IF(discountuse,1-discountrent,1) as discountrent,buildings.email,buildings.fax as "
+            "parking,IF(discountuse,discountrent,1) as discountrent,buildings.email,buildings.fax as "
             "buildingfax,leasestart,leaseexpire, -1*(SELECT sum(amount) from (tenanthistory t, codes c) LEFT JOIN "
             "tenanthistory_group tg ON tg.tenanthistory_id=t.id WHERE t.tenantid=tenantinfo.id AND t.code=c.id AND "
             "((c.plusminus=-1 AND (c.id in(1,6) OR (c.ledger_id > 0 AND c.debit_type=7))) OR (c.plusminus=0 AND "
@@ -110,7 +110,7 @@ bool tenantMergeValues(DBPERM& session, int tenant, ht::FieldMap& fields)
     fields[QStringLiteral("Increase Month Number")] = QString::number(increaseMonth);
     const double charges = row(kExtraCharge).doubleVal() + row(kParkingCharge).doubleVal();
     fields[QStringLiteral("Current Discounted Amount")] =
-        amount((row(kRentCharge).doubleVal() + charges) * row(kDiscountRent).doubleVal());
+        ht::discountedAmountText(row(kDiscountRent).doubleVal(), row(kRentCharge).doubleVal() + charges);
     fields[QStringLiteral("Current Total Amount")] = amount(row(kMaximumRent).doubleVal() + charges);
     fields[QStringLiteral("Super First Name")] = text(kSuperFirstName);
     fields[QStringLiteral("Super Last Name")] = text(kSuperLastName);
