@@ -15,6 +15,7 @@
 class CGridCtrl;
 class DBPERM;
 class QComboBox;
+class QPushButton;
 class QTreeWidget;
 
 namespace ht {
@@ -63,7 +64,7 @@ DBPERM* session();
 // The first column of the first row of `select`; empty when there is none.
 QString value(const QString& select);
 // The push button of `window` that reads `text` (mnemonics ignored); null when none.
-class QPushButton* buttonNamed(QWidget* window, const QString& text);
+QPushButton* buttonNamed(QWidget* window, const QString& text);
 // A grid cell worked as the user works it: its list opened and the entry
 // that reads `text` taken with Enter, or `text` typed into its edit and
 // Enter pressed. False, after a failure naming `what`, when the cell does
