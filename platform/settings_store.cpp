@@ -5,11 +5,14 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <atomic>
+
 namespace ht {
 namespace {
 
 QMutex g_mutex;
 QString g_location;
+std::atomic<quint64> g_generation{0};
 
 QString storeFile()
 {
@@ -39,6 +42,7 @@ void SettingsStore::setLocation(const QString& folder)
 {
     QMutexLocker lock(&g_mutex);
     g_location = folder;
+    ++g_generation;
 }
 
 QString SettingsStore::location()
@@ -65,6 +69,7 @@ static void writeRaw(const QString& key, const QList<std::pair<QString, QString>
     for (const auto& [name, value] : values)
         s.setValue(name, value);
     s.sync();
+    ++g_generation;
 }
 
 std::optional<QString> SettingsStore::readString(const QString& key, const QString& name)
@@ -113,7 +118,10 @@ void SettingsStore::remove(const QString& key, const QString& name)
     s.beginGroup(groupOf(key));
     s.remove(name);
     s.sync();
+    ++g_generation;
 }
+
+quint64 SettingsStore::generation() { return g_generation; }
 
 bool SettingsStore::keyExists(const QString& key)
 {

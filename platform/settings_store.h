@@ -31,6 +31,9 @@ public:
     static void writeDwords(const QString& key, const QList<std::pair<QString, quint32>>& values);
     static void remove(const QString& key, const QString& name);
     static bool keyExists(const QString& key);
+    // Counts the store's changes (writes, removals, a new location), so that a
+    // value read often can be kept until the store changes.
+    static quint64 generation();
 };
 
 }  // namespace ht

@@ -18,6 +18,8 @@
 #include <QTextEdit>
 #include <QTextImageFormat>
 
+#include <optional>
+
 namespace {
 
 CWebBrowserPrint::Hooks& webPrintHooks()
@@ -26,12 +28,25 @@ CWebBrowserPrint::Hooks& webPrintHooks()
     return hooks;
 }
 
+CWebBrowserPrint::RunPrinter* g_runPrinter = nullptr;
+
 }  // namespace
 
 CWebBrowserPrint::CWebBrowserPrint() = default;
 CWebBrowserPrint::~CWebBrowserPrint() = default;
 
 void CWebBrowserPrint::setHooks(Hooks hooks) { webPrintHooks() = std::move(hooks); }
+
+CWebBrowserPrint::RunPrinter::RunPrinter() : m_outer(g_runPrinter) { g_runPrinter = this; }
+
+CWebBrowserPrint::RunPrinter::~RunPrinter() { g_runPrinter = m_outer; }
+
+QPrinter& CWebBrowserPrint::RunPrinter::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
 
 void CWebBrowserPrint::SetWebBrowser(QTextEdit* browser) { m_browser = browser; }
 
@@ -47,7 +62,11 @@ bool CWebBrowserPrint::Print(bool noPrompt)
     ht::HtmlDocument* document = GetDocument();
     if (!document || !m_pNote || !ht::UserWaitGuard::mayWait(QStringLiteral("printing a document")))
         return false;
-    QPrinter printer(QPrinter::HighResolution);
+    // A print with a dialog gets a printer of its own, so the user's choices stay with it.
+    std::optional<QPrinter> own;
+    if (!noPrompt || !g_runPrinter)
+        own.emplace(QPrinter::HighResolution);
+    QPrinter& printer = own ? *own : g_runPrinter->printer();
     printer.setDocName(QStringLiteral("Habitrack Document"));
     ht::DocumentPaginator::setUpPrinter(printer, m_pNote->NoteHeader);
     // The bin is this print's own: the user's default printer keeps its settings.

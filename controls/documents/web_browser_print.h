@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QMenu;
 class QPrinter;
@@ -81,6 +82,22 @@ public:
         std::function<void(QPrintPreviewDialog&)> showPreview;
     };
     static void setHooks(Hooks hooks);
+
+    // While one lives, the prints without a dialog share one printer, looked
+    // up once, each set up anew with its own note's layout: a run of letters
+    // reaches the print service once instead of for every letter.
+    class RunPrinter {
+    public:
+        RunPrinter();
+        ~RunPrinter();
+        RunPrinter(const RunPrinter&) = delete;
+        RunPrinter& operator=(const RunPrinter&) = delete;
+        QPrinter& printer();
+
+    private:
+        std::unique_ptr<QPrinter> m_printer;
+        RunPrinter* m_outer;
+    };
 
     ht::FieldMap m_map;            // merge field name to value; "MENU_" + command id to the text a menu item inserts
     QDateTime m_time;              // taken by Initialize: the "now" of the date fields

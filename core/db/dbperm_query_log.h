@@ -8,7 +8,8 @@ namespace ht {
 
 class QueryLog {
 public:
-    // Read on every use, so the log can be switched on while the program runs.
+    // Follows the setting as the settings store writes it, so the log can be
+    // switched on while the program runs; read again only after the store changed.
     static bool enabled();
     // Appends one line (the line end is added here).
     static void append(const QString& line);

@@ -12,10 +12,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QWidget>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using ht::SettingsStore;
@@ -709,6 +711,37 @@ TEST_F(DbpermQueryTest, QueryLogWritesThreeLineKinds)
     session.PerformQuickQuery(QStringLiteral("DO 1"));
     session.GetResult(QStringLiteral("DO 1"));
     EXPECT_EQ(5, logLines().size());
+}
+
+TEST_F(DbpermQueryTest, QueryLogFollowsTheSettingAsTheStoreWritesIt)
+{
+    // The setting is not read for every statement: one switched on behind the
+    // store's back waits for the store's next change.
+    session.MakeResultSet(QStringLiteral("SELECT 'before' AS v"));
+    {
+        QSettings file(SettingsStore::location() + QStringLiteral("/registry.ini"), QSettings::IniFormat);
+        file.setValue(QStringLiteral("Software/Habitrack Software/Habitrack 2.0/Options/DebugMode"),
+                      QStringLiteral("dword:1"));
+    }
+    struct Step {
+        std::function<void()> change;
+        const char* statement;
+        int logged;
+    };
+    const Step steps[] = {
+        {[] {}, "SELECT 'behind the store' AS v", 0},
+        {[] { SettingsStore::writeString(SettingsStore::optionsKey(), QStringLiteral("Other"), QStringLiteral("x")); },
+         "SELECT 'after a write' AS v", 1},
+        {[] { SettingsStore::remove(SettingsStore::optionsKey(), QStringLiteral("DebugMode")); },
+         "SELECT 'after a removal' AS v", 0},
+        {[this] { logOn(); }, "SELECT 'switched on' AS v", 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.statement);
+        step.change();
+        session.MakeResultSet(QString::fromLatin1(step.statement));
+        EXPECT_EQ(step.logged, startedLines(QString::fromLatin1(step.statement)));
+    }
 }
 
 TEST_F(DbpermQueryTest, InsertIdAndAffectedRows)

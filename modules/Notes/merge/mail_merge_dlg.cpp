@@ -1,6 +1,7 @@
 #include "modules/Notes/merge/mail_merge_dlg.h"
 
 #include "controls/documents/send_note_as_email.h"
+#include "controls/documents/web_browser_print.h"
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/notes/note_tab_ctrl.h"
@@ -261,6 +262,7 @@ void CMailMergeDlg::RunMerge(int run)
     // The template is read once for the run; a template that is gone stops it at its first letter.
     NOTESINFO templateLetter;
     const bool found = notes::loadLetterTemplate(m_pDB, this, templateId, templateLetter);
+    const CWebBrowserPrint::RunPrinter printer;
     for (const Recipient& recipient : recipients) {
         if (recipient.recordId == 0)
             continue;

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -31,12 +32,14 @@ namespace mail_merge_test {
 using notes::test::packageOf;
 using notes::test::packageText;
 
-// Every print goes to a PDF of its own; counts them.
+// Every print goes to a PDF of its own; counts them, and notes the file the
+// printer was last given (empty for a printer not used before).
 class PrintHook {
 public:
     PrintHook()
     {
         CWebBrowserPrint::setHooks({[this](QPrinter& printer, bool) {
+                                        usedBefore << printer.outputFileName();
                                         printer.setOutputFormat(QPrinter::PdfFormat);
                                         printer.setOutputFileName(dir.filePath(QStringLiteral("%1.pdf").arg(++prints)));
                                         return true;
@@ -46,6 +49,7 @@ public:
     ~PrintHook() { CWebBrowserPrint::setHooks({}); }
     QTemporaryDir dir;
     int prints = 0;
+    QStringList usedBefore;
 };
 
 void settle()
@@ -271,6 +275,30 @@ TEST_F(MailMergeTest, EachRunFilesPrintsAndBatchesAsItsButtonSays)
         sql(QStringLiteral("DELETE FROM Notes WHERE TableID IN (12, 29)"));
         sql(QStringLiteral("DELETE FROM batches"));
     }
+}
+
+TEST_F(MailMergeTest, ARunPrintsEachLetterOnThePrinterItLookedUpOnce)
+{
+    PrintHook hook;
+    CMailMergeDlg* view = open();
+    ASSERT_NE(nullptr, view);
+    view->tenantsRadio->click();
+    tick(view, {"Lee, Cy", "Roe, Dee", "Park, Ann"});
+    chooseTemplate(view, 0);
+    view->sendAndPrintButton->click();
+    settle();
+    EXPECT_EQ((QStringList{QString(), hook.dir.filePath(QStringLiteral("1.pdf")), hook.dir.filePath(QStringLiteral("2.pdf"))}),
+              hook.usedBefore);
+    for (const char* file : {"1.pdf", "2.pdf", "3.pdf"})
+        EXPECT_GT(QFileInfo(hook.dir.filePath(QLatin1String(file))).size(), 0) << file;
+    EXPECT_EQ((QStringList{"Dear Cy Lee of 1", "Dear Dee Roe of 9", "Dear Ann Park of 10"}), letterTexts());
+
+    // The next run looks its printer up again.
+    hook.usedBefore.clear();
+    tick(view, {"Lee, Cy"});
+    view->sendAndPrintButton->click();
+    settle();
+    EXPECT_EQ(QStringList{QString()}, hook.usedBefore);
 }
 
 TEST_F(MailMergeTest, WithoutATemplateNothingIsMade)
