@@ -15,6 +15,7 @@
 class CGridCtrl;
 class DBPERM;
 class QComboBox;
+class QPushButton;
 class QTreeWidget;
 
 namespace ht {
