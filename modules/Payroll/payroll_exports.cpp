@@ -3,6 +3,7 @@
 #include "core/people/payroll_exports.h"
 
 #include "modules/Payroll/command_output.h"
+#include "modules/Payroll/employee/employee_dlg.h"
 #include "modules/Payroll/payroll_ribbon.h"
 #include "modules/Payroll/remittance/revenue_canada_dlg.h"
 #include "modules/Payroll/roe/roe_dlg.h"
@@ -13,7 +14,7 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
     return payroll::addRibbonEntries(session, ribbon, commands, nextId);
 }
 
-HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {}; }
+HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {&CEmployeeDlg::kViewClass}; }
 
 HT_MODULE_EXPORT QString GetOutput(QString command) { return payroll::commandOutput(command); }
 

@@ -2,6 +2,7 @@
 
 #include "core/menu/ribbon_building.h"
 #include "core/modules/module_loader.h"
+#include "modules/Payroll/employee/employee_dlg.h"
 
 #include <iterator>
 
@@ -9,9 +10,9 @@ namespace payroll {
 
 namespace {
 
-// The employees view, T4 slips and records of employment come with their screens.
+// T4 slips and records of employment come with their screens.
 const RibbonRow kRows[] = {
-    {ht::Right::Employees, "Employees", "", "EmployeeDlg", 6, "Setup", "Lists", 5, 2006, false},
+    {ht::Right::Employees, "Employees", "", "EmployeeDlg", 6, "Setup", "Lists", 5, 2006, true},
     {ht::Right::Payroll, "Payroll Entry", "PayrollEntryDlg", "", 1, "Accounting", "Payroll", 15, 2006, true},
     {ht::Right::Payroll, "Payroll Remittance", "RevenueCanadaDlg", "", 1, "Payables", "Remittances", 30, 2008, true},
     {ht::Right::Payroll, "T4 Slips", "T4SlipsDlg", "", 1, "Payables", "Forms", 35, 2010, false},
@@ -42,6 +43,9 @@ int addRibbonEntries(DBPERM* session, ht::RibbonBar* ribbon, CommandMap* command
         entry.function = QString::fromUtf8(row.function);
         entry.view_name = QString::fromUtf8(row.viewName);
         entry.call_type = row.callType;
+        // Call form 6 opens the module's one view.
+        if (row.callType == 6)
+            entry.view_class = &CEmployeeDlg::kViewClass;
         entry.category = QString::fromUtf8(row.category);
         entry.panel = QString::fromUtf8(row.panel);
         entry.order = row.order;

@@ -4,6 +4,7 @@
 #include "core/menu/export_menu.h"
 #include "core/people/payroll_exports.h"
 #include "modules/Payroll/command_output.h"
+#include "platform/view_interface.h"
 #include "tests/support/loaded_module.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,10 @@ TEST(PayrollModuleTest, AnswersByNameAsTheMainProgramCallsIt)
 
     const auto getMenuViews = module.get(ht::payroll::kGetMenuViews);
     ASSERT_NE(nullptr, getMenuViews);
-    EXPECT_TRUE(getMenuViews().empty());
+    // The employees view, whose ribbon entry opens it by class.
+    const std::vector<const ViewClass*> views = getMenuViews();
+    ASSERT_EQ(1u, views.size());
+    EXPECT_STREQ("CEmployeeDlg", views[0]->className);
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ TEST(PayrollEntryRibbon, ThePayrollEntryRowComesWithRight42)
         });
         ASSERT_EQ(granted, entry != commands.end()) << granted;
         if (!granted) {
-            EXPECT_EQ(300, next);
+            // The employees entry, of right 41, alone.
+            EXPECT_EQ(301, next);
             continue;
         }
         EXPECT_GT(next, entry->first);
