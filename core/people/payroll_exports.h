@@ -32,6 +32,8 @@ using PayrollEntryDlgFn = void (*)(DBPERM* session, QWidget* parent);
 using PayrollFn = void (*)(DBPERM* session, QWidget* parent, int paymentId, int linkedId);
 // The source-deduction remittance, modal; nothing without the payroll right.
 using RevenueCanadaDlgFn = void (*)(DBPERM* session, QWidget* parent);
+// The record of employment, modal; nothing without the payroll right.
+using ROEFn = void (*)(DBPERM* session, QWidget* parent);
 
 namespace ht::payroll {
 inline constexpr char kModule[] = "Payroll";
@@ -41,4 +43,5 @@ inline constexpr ModuleExport<GetOutputFn> kGetOutput{"GetOutput"};
 inline constexpr ModuleExport<PayrollEntryDlgFn> kPayrollEntryDlg{"PayrollEntryDlg"};
 inline constexpr ModuleExport<PayrollFn> kPayroll{"Payroll"};
 inline constexpr ModuleExport<RevenueCanadaDlgFn> kRevenueCanadaDlg{"RevenueCanadaDlg"};
+inline constexpr ModuleExport<ROEFn> kROE{"ROE"};
 }  // namespace ht::payroll

@@ -5,6 +5,7 @@
 #include "modules/Payroll/command_output.h"
 #include "modules/Payroll/payroll_ribbon.h"
 #include "modules/Payroll/remittance/revenue_canada_dlg.h"
+#include "modules/Payroll/roe/roe_dlg.h"
 
 HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands,
                                      int nextId)
@@ -25,7 +26,16 @@ HT_MODULE_EXPORT void RevenueCanadaDlg(DBPERM* session, QWidget* parent)
         dialog.DoModal();
 }
 
+HT_MODULE_EXPORT void ROE(DBPERM* session, QWidget* parent)
+{
+    if (!ht::hasRight(session, ht::Right::Payroll))
+        return;
+    CROEDlg dialog(session, parent);
+    dialog.DoModal();
+}
+
 HT_CHECK_EXPORT(ht::payroll::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(ht::payroll::kGetMenuViews, HT_GetMenuViews);
 HT_CHECK_EXPORT(ht::payroll::kGetOutput, GetOutput);
 HT_CHECK_EXPORT(ht::payroll::kRevenueCanadaDlg, RevenueCanadaDlg);
+HT_CHECK_EXPORT(ht::payroll::kROE, ROE);

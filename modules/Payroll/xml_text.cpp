@@ -19,7 +19,7 @@ QString xmlEscaped(const QString& text)
     return out;
 }
 
-QString xmlElement(const QString& name, const QString& text)
+QString escapedElement(const QString& name, const QString& text)
 {
     return QLatin1Char('<') + name + QLatin1Char('>') + xmlEscaped(text) + QLatin1String("</") + name
            + QLatin1Char('>');

@@ -11,6 +11,6 @@ namespace payroll {
 QString xmlEscaped(const QString& text);
 
 // <name>escaped text</name>
-QString xmlElement(const QString& name, const QString& text);
+QString escapedElement(const QString& name, const QString& text);
 
 }  // namespace payroll

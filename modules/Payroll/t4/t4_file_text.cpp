@@ -15,7 +15,7 @@ const QString kCountry = QStringLiteral("CAN");
 QString tag(const QString& name) { return QLatin1Char('<') + name + QLatin1Char('>'); }
 QString endTag(const QString& name) { return QLatin1String("</") + name + QLatin1Char('>'); }
 
-QString element(const char* name, const QString& text) { return xmlElement(QString::fromLatin1(name), text); }
+QString element(const char* name, const QString& text) { return escapedElement(QString::fromLatin1(name), text); }
 
 // Padding counts the characters as written, entities included.
 QString rightAligned(const char* name, const QString& text, int width)

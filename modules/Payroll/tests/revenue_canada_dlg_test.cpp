@@ -7,6 +7,7 @@
 #include "core/people/payroll_exports.h"
 #include "modules/Payroll/remittance/remittance_invoice.h"
 #include "modules/Payroll/remittance/revenue_canada_dlg.h"
+#include "modules/Payroll/tests/payroll_ribbon_entry.h"
 #include "modules/Payroll/tests/remittance_fixture.h"
 #include "platform/ribbon_bar.h"
 #include "tests/support/loaded_module.h"
@@ -170,32 +171,20 @@ TEST(PayrollRibbonTest, TheRemittanceRowComesWithThePayrollRight)
     ASSERT_NE(nullptr, getMenuItems);
     EXPECT_EQ(41, int(ht::Right::Employees));
     EXPECT_EQ(42, int(ht::Right::Payroll));
-    for (const bool granted : {false, true}) {
-        SCOPED_TRACE(granted);
-        DBPERM session;
-        session.rights.assign(600, 1);
-        session.rights[size_t(ht::Right::Payroll)] = granted ? 1 : 0;
-        ht::RibbonBar ribbon;
-        std::map<int, EXPORTMENU> commands;
-        getMenuItems(&session, &ribbon, &commands, 500);
-        const auto remittance = std::find_if(commands.begin(), commands.end(), [](const auto& command) {
-            return command.second.label == QLatin1String("Payroll Remittance");
-        });
-        ASSERT_EQ(remittance != commands.end(), granted);
-        if (!granted)
-            continue;
-        const EXPORTMENU& entry = remittance->second;
-        EXPECT_EQ(entry.function, QStringLiteral("RevenueCanadaDlg"));
-        EXPECT_EQ(entry.module, QStringLiteral("Payroll"));
-        EXPECT_EQ(entry.call_type, 1);
-        EXPECT_EQ(entry.category, QStringLiteral("Payables"));
-        EXPECT_EQ(entry.panel, QStringLiteral("Remittances"));
-        EXPECT_EQ(entry.order, 30);
-        EXPECT_EQ(entry.icon_id, 2008);
-        EXPECT_FALSE(entry.large_button);
-        EXPECT_EQ(entry.module_handle, module.handle());
-        EXPECT_NE(module.get(ht::payroll::kRevenueCanadaDlg), nullptr);
-    }
+    EXPECT_FALSE(payroll::test::payrollRibbonEntry(getMenuItems, false, QStringLiteral("Payroll Remittance")));
+    const std::optional<EXPORTMENU> entry =
+        payroll::test::payrollRibbonEntry(getMenuItems, true, QStringLiteral("Payroll Remittance"));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->function, QStringLiteral("RevenueCanadaDlg"));
+    EXPECT_EQ(entry->module, QStringLiteral("Payroll"));
+    EXPECT_EQ(entry->call_type, 1);
+    EXPECT_EQ(entry->category, QStringLiteral("Payables"));
+    EXPECT_EQ(entry->panel, QStringLiteral("Remittances"));
+    EXPECT_EQ(entry->order, 30);
+    EXPECT_EQ(entry->icon_id, 2008);
+    EXPECT_FALSE(entry->large_button);
+    EXPECT_EQ(entry->module_handle, module.handle());
+    EXPECT_NE(module.get(ht::payroll::kRevenueCanadaDlg), nullptr);
 }
 
 TEST_F(RevenueCanadaDlgTest, TheExportOpensNothingWithoutTheRightOrACompany)

@@ -2,6 +2,7 @@
 // amounts, the contact phone, optional elements and saving it.
 
 #include "modules/Payroll/t4/t4_file_text.h"
+#include "modules/Payroll/tests/xsd_check.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,8 @@ const char* const kExpected =
     "<tot_empr_cpp_amt>00002000.50</tot_empr_cpp_amt><tot_empr_eip_amt>00002100.00</tot_empr_eip_amt></T4_TAMT>"
     "</T4Summary></T4></Return></Submission>";
 
+QString layoutSchema() { return QStringLiteral(HT_PAYROLL_TEST_DATA "/t4_layout.xsd"); }
+
 QString summaryContact(const QString& phone)
 {
     T4Employer e = employer();
@@ -157,6 +160,7 @@ TEST(T4FileText, TwoSlipsGiveTheExpectedBytes)
 {
     EXPECT_EQ(t4FileText(transmitter(), QStringLiteral("abcdefgh"), {brown(), green()}, employer()).toUtf8(),
               QByteArray(kExpected));
+    EXPECT_EQ(ht::test::xsdErrors(QByteArray(kExpected), layoutSchema()), QString());
 }
 
 TEST(T4FileText, NoSlipsGiveAZeroSummary)
@@ -266,6 +270,7 @@ TEST(T4FileSave, WritesUtf8WithoutByteOrderMarkReplacingAnOldFile)
     ASSERT_FALSE(ref.isEmpty());
     EXPECT_EQ(bytes, t4FileText(transmitter(), ref, {slip}, employer()).toUtf8());
     EXPECT_TRUE(bytes.contains("<gvn_nm>Zo\xc3\xab</gvn_nm>"));
+    EXPECT_EQ(ht::test::xsdErrors(bytes, layoutSchema()), QString());
 }
 
 TEST(T4FileSave, RefusalsLeaveNoFile)
