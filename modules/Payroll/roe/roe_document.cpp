@@ -55,23 +55,6 @@ QString roeReturnCode(int index) { return roeCodeAt(kRoeReturnCodes, index); }
 QString roeReasonCode(int index) { return roeCodeAt(kRoeReasonCodes, index); }
 QString roePayPeriodType(int frequency) { return roeCodeAt(kRoePeriodTypes, frequency); }
 
-QString xmlEscaped(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '&': out += QLatin1String("&amp;"); break;
-        case '<': out += QLatin1String("&lt;"); break;
-        case '>': out += QLatin1String("&gt;"); break;
-        case '"': out += QLatin1String("&quot;"); break;
-        case '\'': out += QLatin1String("&apos;"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 QByteArray roeDocument(const RoeEmployee& employee, const RoeIssuer& issuer, const RoePayPeriods& pay)
 {
     const auto e = xmlEscaped;

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QDate>
+#include "modules/Payroll/xml_text.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -64,8 +66,6 @@ QString roeReasonCode(int index);
 // The pay period type of an employee's pay frequency; empty for an unknown one.
 QString roePayPeriodType(int frequency);
 
-// & < > " and ' as character references.
-QString xmlEscaped(const QString& text);
 
 QByteArray roeDocument(const RoeEmployee& employee, const RoeIssuer& issuer, const RoePayPeriods& pay);
 

@@ -1,0 +1,59 @@
+#pragma once
+// One saved T4 slip as the submission uses it, the employer's side of a
+// submission run, and the transmitter who files it.
+
+#include <QString>
+
+namespace payroll {
+
+struct T4Slip {
+    int employeeId = 0;
+    double income = 0;  // also the slip's EI insurable earnings
+    double tax = 0;
+    double ei = 0;
+    double cpp = 0;
+    bool cppExempt = false;
+    bool eiExempt = false;
+    QString sin;
+    QString lastName;
+    QString firstName;
+    QString initial;
+    QString address1;
+    QString address2;
+    QString city;
+    QString provinceCode;  // short form, e.g. ON
+    QString postal;
+};
+
+// As typed in the print dialog; the totals and the count come from the slips.
+struct T4Employer {
+    QString businessNumber;
+    QString name1;
+    QString name2;
+    QString name3;
+    QString address1;
+    QString address2;
+    QString city;
+    QString provinceCode;
+    QString postal;
+    QString contactName;
+    QString contactPhone;  // digits: area code, number, then the extension from the 12th character
+    int year = 0;
+};
+
+struct T4Transmitter {
+    QString number;  // two letters and six digits
+    QString name;
+    QString address1;
+    QString address2;
+    QString city;
+    QString provinceCode;
+    QString postal;
+    QString contactName;
+    QString contactAreaCode;
+    QString contactPhone;  // 555-1234
+    QString contactExtension;
+    QString contactEmail;
+};
+
+}  // namespace payroll
