@@ -17,6 +17,8 @@
 #include "tests/support/scripted_files.h"
 #include "tests/support/test_picture.h"
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
@@ -635,6 +637,12 @@ protected:
         s_config = new QTemporaryDir;
         ASSERT_TRUE(s_config->isValid());
         qputenv("SANE_CONFIG_DIR", s_config->path().toUtf8());
+        // SANE unloads its backends at sane_exit; what the test backend keeps
+        // past that would reach the leak checker from a module no longer there,
+        // unnamed. Kept loaded, its allocations stay named (scripts/lsan.supp).
+        for (const char* path : {"/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1", "/usr/lib/sane/libsane-test.so.1"})
+            if (dlopen(path, RTLD_NOW | RTLD_NODELETE))
+                break;
     }
     static void TearDownTestSuite()
     {
