@@ -152,7 +152,7 @@ bool saveT4File(const QString& path, const T4Transmitter& transmitter, const QLi
                 const T4Employer& employer, QString* error)
 {
     if (!isValidTransmitterNumber(transmitter.number)) {
-        *error = QStringLiteral("The transmitter number \"%1\" is not two letters and six digits. Set it in \"T4 "
+        *error = QStringLiteral("The transmitter number %1 is not two letters and six digits. Set it in \"T4 "
                                 "Transmitter\".")
                      .arg(transmitter.number);
         return false;
