@@ -34,6 +34,8 @@ using PayrollFn = void (*)(DBPERM* session, QWidget* parent, int paymentId, int 
 using RevenueCanadaDlgFn = void (*)(DBPERM* session, QWidget* parent);
 // The record of employment, modal; nothing without the payroll right.
 using ROEFn = void (*)(DBPERM* session, QWidget* parent);
+// The T4 slips editor, modal; nothing without the payroll right.
+using T4SlipsDlgFn = void (*)(DBPERM* session, QWidget* parent);
 // Checks the employees right and opens nothing: the employees are a view.
 using EmployeeDlgFn = void (*)(DBPERM* session);
 
@@ -46,5 +48,6 @@ inline constexpr ModuleExport<PayrollEntryDlgFn> kPayrollEntryDlg{"PayrollEntryD
 inline constexpr ModuleExport<PayrollFn> kPayroll{"Payroll"};
 inline constexpr ModuleExport<RevenueCanadaDlgFn> kRevenueCanadaDlg{"RevenueCanadaDlg"};
 inline constexpr ModuleExport<ROEFn> kROE{"ROE"};
+inline constexpr ModuleExport<T4SlipsDlgFn> kT4SlipsDlg{"T4SlipsDlg"};
 inline constexpr ModuleExport<EmployeeDlgFn> kEmployeeDlg{"EmployeeDlg"};
 }  // namespace ht::payroll

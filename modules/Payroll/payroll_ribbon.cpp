@@ -10,12 +10,11 @@ namespace payroll {
 
 namespace {
 
-// T4 slips and records of employment come with their screens.
 const RibbonRow kRows[] = {
     {ht::Right::Employees, "Employees", "", "EmployeeDlg", 6, "Setup", "Lists", 5, 2006, true},
     {ht::Right::Payroll, "Payroll Entry", "PayrollEntryDlg", "", 1, "Accounting", "Payroll", 15, 2006, true},
     {ht::Right::Payroll, "Payroll Remittance", "RevenueCanadaDlg", "", 1, "Payables", "Remittances", 30, 2008, true},
-    {ht::Right::Payroll, "T4 Slips", "T4SlipsDlg", "", 1, "Payables", "Forms", 35, 2010, false},
+    {ht::Right::Payroll, "T4 Slips", "T4SlipsDlg", "", 1, "Payables", "Forms", 35, 2010, true},
     {ht::Right::Payroll, "Record of Employment", "ROE", "", 1, "Payables", "Forms", 33, 2009, true},
 };
 
