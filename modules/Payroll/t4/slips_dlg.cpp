@@ -198,9 +198,9 @@ void CT4SlipsDlg::OnCompanyChanged()
     Load();
 }
 
-payroll::T4SlipChoice CT4SlipsDlg::choice() const
+payroll::T4SlipSelection CT4SlipsDlg::choice() const
 {
-    payroll::T4SlipChoice c;
+    payroll::T4SlipSelection c;
     c.yearText = yearEdit->text();
     c.employeeId = employeeBox->GetData();
     c.propertyId = propertyBox->GetData();
@@ -210,7 +210,7 @@ payroll::T4SlipChoice CT4SlipsDlg::choice() const
 
 void CT4SlipsDlg::Load()
 {
-    const payroll::T4SlipChoice c = choice();
+    const payroll::T4SlipSelection c = choice();
     // Red marks the employees whose slip of this year is saved already.
     const int year = c.yearText.toInt();
     for (EMPLOYEE& employee : employeeBox->m_Items)

@@ -65,7 +65,7 @@ protected:
 private:
     // The controls the employee choice enables, the save button last.
     std::vector<QWidget*> slipControls() const;
-    payroll::T4SlipChoice choice() const;
+    payroll::T4SlipSelection choice() const;
     void showSaved(const payroll::SavedT4Slip& saved);
 
     DBPERM* m_db;

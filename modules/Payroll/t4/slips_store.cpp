@@ -6,7 +6,7 @@
 
 namespace payroll {
 
-std::optional<SavedT4Slip> loadSavedT4Slip(DBPERM& session, const T4SlipChoice& choice)
+std::optional<SavedT4Slip> loadSavedT4Slip(DBPERM& session, const T4SlipSelection& choice)
 {
     // A save may have changed the row since the same query ran last.
     session.ForgetLastQuery();
@@ -44,7 +44,7 @@ std::optional<SavedT4Slip> loadSavedT4Slip(DBPERM& session, const T4SlipChoice& 
     return saved;
 }
 
-std::optional<T4Sums> sumT4Amounts(DBPERM& session, const T4SlipChoice& choice)
+std::optional<T4Sums> sumT4Amounts(DBPERM& session, const T4SlipSelection& choice)
 {
     // One pay is a payment of the year with one of its own payment lines (one
     // per property when split); the split row of that line's property gives

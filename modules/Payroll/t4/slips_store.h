@@ -12,7 +12,7 @@ class DBPERM;
 namespace payroll {
 
 // What a load asks for; an id of -1 (or 0 or less for the sums) means none or all.
-struct T4SlipChoice {
+struct T4SlipSelection {
     QString yearText;  // as typed: the queries take it as it stands
     int employeeId = -1;
     int propertyId = -1;
@@ -52,7 +52,7 @@ struct SavedT4Slip {
 };
 
 // The slip saved for exactly this year, employee, property and company.
-std::optional<SavedT4Slip> loadSavedT4Slip(DBPERM& session, const T4SlipChoice& choice);
+std::optional<SavedT4Slip> loadSavedT4Slip(DBPERM& session, const T4SlipSelection& choice);
 
 struct T4Sums {
     double income = 0;
@@ -64,7 +64,7 @@ struct T4Sums {
 // The employee's pay of the calendar year, each pay weighted by the chosen
 // property's share of its split, over the properties the user may list;
 // none when there is no such pay.
-std::optional<T4Sums> sumT4Amounts(DBPERM& session, const T4SlipChoice& choice);
+std::optional<T4Sums> sumT4Amounts(DBPERM& session, const T4SlipSelection& choice);
 
 // Replaces the employee's slip of the year whole (so it is unsubmitted
 // again) in one transaction. False, with the server's text in *error, when
