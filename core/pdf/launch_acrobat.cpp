@@ -9,17 +9,16 @@
 
 namespace {
 
-void handToDesktop(const QString& path, int mode)
+bool handToDesktop(const QString& path, int mode)
 {
     if (mode == 0 || mode == 2)
-        ht::DesktopServices::print(path);
-    else
-        ht::DesktopServices::open(path);
+        return ht::DesktopServices::print(path);
+    return ht::DesktopServices::open(path);
 }
 
 }  // namespace
 
-extern "C" void LaunchAcrobat(QString path, int mode, int recordId, QWidget* frame, QString fallbackPdf)
+extern "C" bool LaunchAcrobat(QString path, int mode, int recordId, QWidget* frame, QString fallbackPdf)
 {
     EXPORTMENU request;
     request.module = QStringLiteral("Pelmira");
@@ -44,7 +43,7 @@ extern "C" void LaunchAcrobat(QString path, int mode, int recordId, QWidget* fra
     if (show) {
         show.keepLoaded();
         show(nullptr, request.string_arg, request.stamp_file, request.fdf_file, mode, recordId, frame);
-        return;
+        return true;
     }
-    handToDesktop(path, mode);
+    return handToDesktop(path, mode);
 }

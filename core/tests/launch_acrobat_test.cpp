@@ -208,6 +208,20 @@ TEST_P(LaunchAcrobatTest, WithoutTheViewTheDesktopTakesTheFile)
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
+TEST_P(LaunchAcrobatTest, TheResultSaysWhetherTheFileWasHandedOver)
+{
+    const QString path = file(QStringLiteral("form.fdf"), fdf({kFormLine}));
+    EXPECT_TRUE(LaunchAcrobat(path, 1, 0, nullptr, QString()));
+    EXPECT_EQ(takeCalls().size(), 1u);
+
+    ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QStringLiteral("ht_no_such_module"));
+    for (const bool takes : {true, false}) {
+        ht::DesktopServices::setHandler([takes](Action, const QString&) { return takes; });
+        for (const int mode : {0, 1, 2})
+            EXPECT_EQ(LaunchAcrobat(path, mode, 0, nullptr, QString()), takes) << "mode " << mode;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modules, LaunchAcrobatTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& module) {
                              return std::string(module.param ? "RealPelmira" : "StandIn");

@@ -120,6 +120,14 @@ bool isValidTransmitterNumber(const QString& number)
     return form.match(number).hasMatch();
 }
 
+QString transmitterNumberRefusal(const QString& number)
+{
+    if (isValidTransmitterNumber(number))
+        return QString();
+    return QStringLiteral("The transmitter number %1 is not two letters and six digits. Set it in \"T4 Transmitter\".")
+        .arg(number);
+}
+
 QString newSubmissionReference()
 {
     QString out;
@@ -151,12 +159,9 @@ QString t4FileText(const T4Transmitter& transmitter, const QString& reference, c
 bool saveT4File(const QString& path, const T4Transmitter& transmitter, const QList<T4Slip>& slips,
                 const T4Employer& employer, QString* error)
 {
-    if (!isValidTransmitterNumber(transmitter.number)) {
-        *error = QStringLiteral("The transmitter number %1 is not two letters and six digits. Set it in \"T4 "
-                                "Transmitter\".")
-                     .arg(transmitter.number);
+    *error = transmitterNumberRefusal(transmitter.number);
+    if (!error->isEmpty())
         return false;
-    }
     const QByteArray bytes = t4FileText(transmitter, newSubmissionReference(), slips, employer).toUtf8();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {

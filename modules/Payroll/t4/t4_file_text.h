@@ -11,6 +11,8 @@
 namespace payroll {
 
 bool isValidTransmitterNumber(const QString& number);
+// Why a transmitter number is refused; empty when it is two letters and six digits.
+QString transmitterNumberRefusal(const QString& number);
 
 // Eight lower-case letters, drawn anew for every file.
 QString newSubmissionReference();

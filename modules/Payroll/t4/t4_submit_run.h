@@ -1,0 +1,70 @@
+#pragma once
+// "Print and Submit T4s": the slips saved for a company and tax year turned
+// into the agency's T4 file, then the paper forms of the same slips; a slip
+// is marked as submitted once its employee page was handed to the viewer.
+
+#include "modules/Payroll/t4/paper_t4_templates.h"
+#include "modules/Payroll/t4/t4_records.h"
+
+#include <QList>
+#include <QString>
+
+class DBPERM;
+class QWidget;
+
+namespace ht::payroll {
+
+// Opens "Print and Submit T4s" over `parent` on the slips saved for the
+// company and year, on the main frame's session. True when a run went
+// through: its file written, every page handed over and its slips marked.
+bool printAndSubmitT4s(QWidget* parent, int companyId, int year);
+
+}  // namespace ht::payroll
+
+namespace payroll {
+
+// Which saved slips are listed.
+struct T4SlipChoice {
+    int companyId = -1;
+    int propertyId = -1;  // 0 or less: every property of the company
+    int year = 0;
+    bool withSubmitted = false;
+};
+
+// The saved slips, each with its province's short form, in the server's order.
+QList<T4Slip> loadT4Slips(DBPERM& session, const T4SlipChoice& choice);
+
+// The same dialog on a session of the caller's.
+bool printAndSubmitT4s(DBPERM& session, QWidget* parent, int companyId, int year, int propertyId = -1);
+
+class T4SubmitRun {
+public:
+    // Messages and the file chooser are shown over `parent`.
+    T4SubmitRun(DBPERM& session, QWidget* parent);
+
+    // Writes the file of `slips` (the checked ones, in list order) where the
+    // user chooses, then hands each employee page and, with `employerPages`,
+    // the employer pages to the viewer. Nothing is printed or marked when the
+    // file is not written. False when the file was not written or a page or
+    // mark did not go through (each told).
+    bool run(const T4SlipChoice& choice, const QList<T4Slip>& slips, const T4Employer& employer, bool employerPages);
+
+    // The employees whose slips this run marked.
+    const QList<int>& marked() const { return m_marked; }
+
+private:
+    bool employeePages(const T4SlipChoice& choice, const QList<T4Slip>& slips, const T4Employer& employer,
+                       const T4Template& form);
+    bool employerPagesOf(const QList<T4Slip>& slips, const T4Employer& employer, const T4Template& form);
+    // The page of `first` and `second` handed to the viewer after `prompt` was shown.
+    bool showPage(const T4Slip& first, const T4Slip* second, const T4Employer& employer, const QString& form,
+                  const QString& prompt);
+    bool mark(const T4SlipChoice& choice, const T4Slip& slip);
+    void tell(const QString& text);
+
+    DBPERM& m_db;
+    QWidget* m_parent;
+    QList<int> m_marked;
+};
+
+}  // namespace payroll
