@@ -1,0 +1,200 @@
+#include "tests/system/payroll_employee_steps.h"
+
+#include "controls/db_cbox.h"
+#include "controls/parsed_edit.h"
+#include "controls/province.h"
+#include "core/accounting/lookups.h"
+#include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
+#include "modules/Payroll/employee/address_info.h"
+#include "modules/Payroll/employee/employee_dlg.h"
+#include "modules/Payroll/employee/fed_prov_info_dlg.h"
+#include "modules/Payroll/employee/other_deductions_dlg.h"
+#include "modules/Payroll/employee/pay_info_dlg.h"
+#include "modules/Payroll/payroll_posting.h"
+#include "modules/Payroll/roe/roe_dlg.h"
+#include "modules/Payroll/t4/slips_dlg.h"
+#include "platform/file_chooser.h"
+#include "platform/prompt_service.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace systest {
+
+namespace cam_steps {
+// Clicks a ribbon button whose modal dialog must not hold the script.
+Step opensModal(QWidget* mainWindow, const QString& text, const char* className);
+}  // namespace cam_steps
+
+namespace {
+
+const QString kLast = QStringLiteral("Rivera");
+const QString kListed = QStringLiteral("Rivera, Sam");
+
+QString employeeId() { return value(QStringLiteral("SELECT ID FROM employees WHERE name = 'Rivera'")); }
+
+}  // namespace
+
+std::vector<Step> payrollEmployeeSteps(QWidget* mainWindow)
+{
+    auto folder = std::make_shared<QTemporaryDir>();
+    const QDate today = QDate::currentDate();
+    return {
+        viewOpens(mainWindow, QStringLiteral("Employees"), "CEmployeeDlg"),
+        {QStringLiteral("a new employee is filled in page by page and saved"),
+         [mainWindow, today] {
+             auto* view = visible<CEmployeeDlg>("CEmployeeDlg", mainWindow);
+             if (!pickInPane(listPane(mainWindow), QStringLiteral("<Add New...>")))
+                 return true;
+             if (!view->lastNameEdit->isEnabled()) {
+                 fail(QStringLiteral("\"<Add New...>\" gives no employee form to fill"));
+                 return true;
+             }
+             view->firstNameEdit->setText(QStringLiteral("Sam"));
+             view->lastNameEdit->setText(kLast);
+             view->sinEdit->setText(QStringLiteral("046454286"));
+             view->hiredEdit->setDate(today.addYears(-2));
+             // The employment ends today: the record of employment below is for it.
+             view->firedEdit->setDate(today);
+             view->tabs->setCurrentWidget(view->addressPage);
+             view->addressPage->address1Edit->setText(QStringLiteral("22 Birch Ave"));
+             view->addressPage->cityEdit->setText(QStringLiteral("Kingston"));
+             pick(view->addressPage->provinceBox, QStringLiteral("ON"));
+             view->addressPage->postalEdit->setText(QStringLiteral("K7L4V1"));
+             screenshot(mainWindow, QStringLiteral("employees_address_in_program"));
+             view->tabs->setCurrentWidget(view->payPage);
+             view->payPage->regHoursEdit->setText(QStringLiteral("40"));
+             view->payPage->regRateEdit->setText(QStringLiteral("20.00"));
+             screenshot(mainWindow, QStringLiteral("employees_pay_info_in_program"));
+             view->tabs->setCurrentWidget(view->fedProvPage);
+             view->fedProvPage->payPeriodEdit->setText(QStringLiteral("52"));
+             screenshot(mainWindow, QStringLiteral("employees_fed_prov_info_in_program"));
+             view->tabs->setCurrentWidget(view->deductionsPage);
+             screenshot(mainWindow, QStringLiteral("employees_other_deductions_in_program"));
+             view->saveButton->click();
+             return true;
+         }},
+        {QStringLiteral("the employee is stored with what each page held"),
+         [] {
+             const QString stored = value(QStringLiteral(
+                 "SELECT CONCAT_WS('|', first_name, sin, city, postal, reg_hours, reg_rate, pay_period) FROM "
+                 "employees WHERE name = 'Rivera'"));
+             if (stored != QLatin1String("Sam|046454286|Kingston|K7L4V1|40.00|20.00|52"))
+                 fail(QStringLiteral("the new employee is stored as \"%1\"").arg(stored));
+             return true;
+         }},
+        {QStringLiteral("the employee's last pay run is posted, and the Employees view closed"),
+         [mainWindow, today] {
+             DBPERM* db = session();
+             if (!db || employeeId().isEmpty())
+                 return true;
+             // The pay run goes through the posting the payroll entry editor uses.
+             CPayrollEntry entry;
+             entry.SetDB(db);
+             entry.PutID(employeeId().toInt());
+             CDBItem::GetItem(&entry);
+             entry.companyid = GetCurrentCompany(db);
+             entry.payment_date = COleDateTime::fromDate(today);
+             entry.end_date = entry.payment_date;
+             entry.salary = 800;
+             entry.fed_taxes = 80;
+             entry.ei = 13;
+             entry.cpp = 40;
+             entry.reg_hours = 40;
+             entry.reg_rate = 0;
+             CPayrollEntry snapshot;
+             int number = 0;
+             const int bank =
+                 value(ht::sql("SELECT BankID FROM companies WHERE ID = ?", GetCurrentCompany(db))).toInt();
+             const payroll::PostingResult posted =
+                 payroll::PayrollPosting(*db).save(entry, &snapshot, QStringLiteral("PR-2"), bank, number, nullptr);
+             if (!posted.ok())
+                 fail(QStringLiteral("Rivera's pay run was not posted: ") + posted.message);
+             if (auto* view = visible<CEmployeeDlg>("CEmployeeDlg", mainWindow))
+                 for (QWidget* w = view; w; w = w->parentWidget())
+                     if (auto* window = qobject_cast<QMdiSubWindow*>(w)) {
+                         window->close();
+                         break;
+                     }
+             return true;
+         }},
+        cam_steps::opensModal(mainWindow, QStringLiteral("Record of Employment"), "CROEDlg"),
+        {QStringLiteral("the record of employment is written for the employee"),
+         [folder] {
+             auto* dialog = visible<CROEDlg>("CROEDlg");
+             if (!dialog)
+                 return true;
+             if (!pick(dialog->employeeBox, kListed))
+                 return true;
+             if (!dialog->createButton->isEnabled() || dialog->totalPayEdit->text() != QLatin1String("800.00")) {
+                 fail(QStringLiteral("the record of employment offers a total pay of %1")
+                          .arg(dialog->totalPayEdit->text()));
+                 return true;
+             }
+             dialog->businessNumberEdit->setText(QStringLiteral("123456789RP0001"));
+             dialog->contactFirstNameEdit->setText(QStringLiteral("Jo"));
+             dialog->contactLastNameEdit->setText(QStringLiteral("Bell"));
+             dialog->areaCodeEdit->setText(QStringLiteral("613"));
+             dialog->phoneEdit->setText(QStringLiteral("5550101"));
+             screenshot(dialog, QStringLiteral("record_of_employment_in_program"));
+             const QString path = folder->filePath(QStringLiteral("rivera.BLK"));
+             ht::FileChooser::setHandler([path](const ht::FileChooserRequest&) { return path; });
+             expectPrompt(QStringLiteral("ROE Successfully created"), ht::IDOK);
+             dialog->createButton->click();
+             ht::FileChooser::setHandler({});
+             if (!expectedPromptsCame(QStringLiteral("the record of employment")))
+                 return true;
+             QFile file(path);
+             if (!file.open(QIODevice::ReadOnly) || !file.readAll().contains("<LN>Rivera</LN>"))
+                 fail(QStringLiteral("the record of employment file is missing or does not name Rivera"));
+             if (QPushButton* close = buttonNamed(dialog, QStringLiteral("Close")))
+                 close->click();
+             return true;
+         }},
+        {QStringLiteral("the record of employment closes"), [] { return visibleWidget("CROEDlg") == nullptr; }},
+        cam_steps::opensModal(mainWindow, QStringLiteral("T4 Slips"), "CT4SlipsDlg"),
+        {QStringLiteral("the employee's T4 of the year shows the pay run and is saved"),
+         [today] {
+             auto* dialog = visible<CT4SlipsDlg>("CT4SlipsDlg");
+             if (!dialog)
+                 return true;
+             dialog->yearEdit->setText(QString::number(today.year()));
+             if (!pick(dialog->employeeBox, kListed))
+                 return true;
+             const QStringList shown{dialog->lastNameEdit->text(), dialog->incomeEdit->text(),
+                                     dialog->taxEdit->text(), dialog->eiEdit->text(), dialog->cppEdit->text()};
+             if (shown != QStringList{kLast, QStringLiteral("800.00"), QStringLiteral("80.00"),
+                                      QStringLiteral("13.00"), QStringLiteral("40.00")}) {
+                 fail(QStringLiteral("the T4 shows %1").arg(shown.join(QStringLiteral(", "))));
+                 return true;
+             }
+             screenshot(dialog, QStringLiteral("t4_slips_in_program"));
+             expectPrompt(QStringLiteral("T4 for Rivera saved successfully."), ht::IDOK);
+             dialog->saveButton->click();
+             if (!expectedPromptsCame(QStringLiteral("the T4's save")))
+                 return true;
+             const QString saved = value(ht::sql("SELECT CONCAT_WS('|', last_name, sin, income, submitted) FROM "
+                                                 "t4_slips WHERE year = ? AND employee_id = ?",
+                                                 today.year(), employeeId().toInt()));
+             if (saved != QLatin1String("Rivera|046454286|800.00|0"))
+                 fail(QStringLiteral("the T4 is stored as \"%1\"").arg(saved));
+             if (QPushButton* close = buttonNamed(dialog, QStringLiteral("Close")))
+                 close->click();
+             return true;
+         }},
+        {QStringLiteral("the T4 slips close"), [] { return visibleWidget("CT4SlipsDlg") == nullptr; }},
+    };
+}
+
+}  // namespace systest
