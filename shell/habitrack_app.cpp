@@ -2,6 +2,7 @@
 
 #include "core/db/connection_turn.h"
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 #include "core/util/temp_directory.h"
 #include "platform/app_folders.h"
 #include "platform/host_frame.h"
@@ -28,6 +29,16 @@ void putClientVersion(DBPERM& session)
     session.options.insert(QStringLiteral("client_version_major"), ht::shell::clientVersionMajor());
     session.options.insert(QStringLiteral("client_version_minor"), ht::shell::clientVersionMinor());
     session.options.insert(QStringLiteral("client_version_revision"), ht::shell::clientVersionRevision());
+}
+
+// A new installation's first login user holds every right but has no Users
+// row: the first start makes it the Administrator (ID 1), whom no one can
+// remove, before any user added later takes that place.
+void recordFirstUser(DBPERM& session)
+{
+    session.PerformQuickQuery(
+        ht::sql("INSERT INTO Users (ID, UserName) SELECT 1, ? FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM Users)",
+                session.GetUser()));
 }
 
 // The frame's stand-in while the program only handles its command line: the
@@ -119,6 +130,7 @@ bool CHabitrackApp::StartSession(std::unique_ptr<ConnectionDB> connector, std::u
         m_frame->close();
         return true;
     }
+    recordFirstUser(*m_session);
     // Only now does the frame read the database: at a first login the schema
     // is an older client's until pass 2 has upgraded it, and the server's
     // version is the upgraded one.

@@ -24,6 +24,7 @@ enum class Right : int {
     ExpiringLeases = 14,
     LegalForms = 14,  // the same right: the legal forms dialog and the pending forms
     Settings = 15,            // the settings kept in the database, the logos, report packages; "Unit Details"
+    EditPermissions = 15,     // the same right: the users, their rights and their database accounts
     PropertySetup = 16,       // unit features, charges, property groups; adding a property
     AddUnits = 17,            // the unit editor offers "<Add New...>"
     AddLockersParking = 18,   // the locker and parking boxes offer "<Add New...>"

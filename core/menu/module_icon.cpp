@@ -73,6 +73,8 @@ const struct {
     {29087, "mail-unread", "mail-read"},         // Inbox
     {29088, "mail-message-new", "mail-send"},    // New Message
     {29091, "document-print", "printer"},        // Reprint Batch
+    // Users and permissions
+    {6002, "system-users", "avatar-default"},  // Users
 };
 
 // The theme the program installs, for where no desktop names one.

@@ -96,6 +96,9 @@ TEST_F(ShellStartup, FirstLoginUpgradesBeforeTheFrameReadsTheDatabase)
         EXPECT_EQ(QStringList{QStringLiteral("West")}, box->itemTexts());
     for (const ht::RibbonComboBox* box : frame->selectors(1))
         EXPECT_EQ(QStringList{QStringLiteral("[All Properties]")}, box->itemTexts());
+    // The first login user is the Administrator, whom no user added later displaces.
+    EXPECT_EQ((std::vector<QStringList>{{QStringLiteral("1"), ht::test::TestServer::get().user}}),
+              AdminConnection(s_newInstallation).rows(QStringLiteral("SELECT ID, UserName FROM users")));
 }
 
 // Handling its command line is all a first start does: the frame stays

@@ -32,8 +32,8 @@ grants() {
   done | LC_ALL=C sort
 }
 expected="$(LC_ALL=C sort <<'TXT'
-GRANT CREATE USER ON *.* TO `habitrack`@`localhost`
-GRANT CREATE USER ON *.* TO `habitrack`@`127.0.0.1`
+GRANT CREATE USER ON *.* TO `habitrack`@`localhost` WITH GRANT OPTION
+GRANT CREATE USER ON *.* TO `habitrack`@`127.0.0.1` WITH GRANT OPTION
 GRANT ALL PRIVILEGES ON `habitrack`.* TO `habitrack`@`localhost` WITH GRANT OPTION
 GRANT ALL PRIVILEGES ON `habitrack`.* TO `habitrack`@`127.0.0.1` WITH GRANT OPTION
 TXT
@@ -54,6 +54,8 @@ check_login_can_manage_users() {
   out="$(as_login Habitrack -e "CREATE USER 'ht_clerk'@'%' IDENTIFIED BY 'Clerk-pass-1';
 GRANT INSERT, DELETE, SELECT, UPDATE, CREATE TEMPORARY TABLES ON Habitrack.* TO 'ht_clerk'@'%';
 REVOKE GRANT OPTION ON Habitrack.* FROM ht_clerk;
+GRANT ALL PRIVILEGES ON Habitrack.* TO 'ht_clerk'@'%' WITH GRANT OPTION;
+GRANT CREATE USER ON *.* TO 'ht_clerk'@'%' WITH GRANT OPTION;
 SELECT COUNT(*) FROM permissions WHERE UserName = 'habitrack';
 REVOKE ALL PRIVILEGES, GRANT OPTION FROM ht_clerk;
 DROP USER ht_clerk;")" || fail "$when: the login user cannot manage a user: $out"

@@ -1,0 +1,33 @@
+#pragma once
+// The accounting rights of a user (function rights 40 to 68), set on a copy
+// of the rights editor's flags and given back only with OK. Rights the editor
+// does not hold himself cannot be changed here.
+
+#include "modules/Permissions/rights/user_rights.h"
+#include "platform/dialog.h"
+
+#include <map>
+
+class QCheckBox;
+
+namespace ht::permissions {
+struct EditorReach;
+}
+
+class CAccountingPermDlg : public ht::Dialog {
+    Q_OBJECT
+
+public:
+    CAccountingPermDlg(const ht::permissions::RightsFlags& rights, const ht::permissions::EditorReach& reach,
+                       QWidget* parent = nullptr);
+
+    const ht::permissions::RightsFlags& rights() const { return m_rights; }
+    QCheckBox* box(int functionId) const;
+
+protected:
+    void OnOK() override;
+
+private:
+    ht::permissions::RightsFlags m_rights;
+    std::map<int, QCheckBox*> m_boxes;
+};

@@ -1,0 +1,177 @@
+#include "modules/Permissions/rights/user_rights.h"
+
+#include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
+#include "modules/Permissions/rights/editor_reach.h"
+
+namespace ht::permissions {
+
+BuildingRights* UserRights::building(int id)
+{
+    for (BuildingRights& entry : buildings)
+        if (entry.id == id)
+            return &entry;
+    return nullptr;
+}
+
+void UserRights::limitTo(const EditorReach& reach)
+{
+    for (int f = 0; f < kRightsFlags; ++f)
+        if (!reach.holds(f))
+            rights[size_t(f)] = loadedRights[size_t(f)];
+    if (!reach.allUnits)
+        allUnitsEverywhere = loadedAllUnitsEverywhere;
+    for (BuildingRights& entry : buildings)
+        if (!reach.holdsBuilding(entry.id))
+            entry.allUnits = entry.loadedAllUnits;
+    if (!reach.allCodes)
+        codes.all = codes.loadedAll;
+    if (!reach.allReports)
+        reports.all = reports.loadedAll;
+}
+
+std::vector<std::pair<int, int>> UserRights::recordRows() const
+{
+    std::vector<std::pair<int, int>> rows{{FixedTable, 0}};
+    if (allUnitsEverywhere) {
+        rows.emplace_back(BuildingsTable, 0);
+    } else {
+        for (const BuildingRights& entry : buildings) {
+            if (entry.allUnits)
+                rows.emplace_back(BuildingsTable, entry.id);
+            else
+                for (const auto& unit : entry.allowedUnits)
+                    rows.emplace_back(UnitsTable, unit.first);
+        }
+    }
+    const auto addKind = [&rows](int table, const RecordRights& kind) {
+        if (kind.all)
+            rows.emplace_back(table, 0);
+        else
+            for (const auto& record : kind.allowed)
+                rows.emplace_back(table, record.first);
+    };
+    addKind(CodesTable, codes);
+    addKind(ReportsTable, reports);
+    rows.insert(rows.end(), keptRows.begin(), keptRows.end());
+    return rows;
+}
+
+namespace {
+
+// The ids as one SQL list; "-1" for none, which matches no record.
+SqlFragment idList(const QSet<int>& ids)
+{
+    SqlFragment list = sqlNumber(-1);
+    for (int id : ids)
+        list += trustedSql(", ") + sqlNumber(id);
+    return list;
+}
+
+void loadBuildings(DBPERM& session, UserRights& user, const EditorReach& reach)
+{
+    // Only the properties the editor sees himself, whole or by some unit.
+    const SqlFragment query = reach.allUnits
+        ? sql("SELECT ID, Name FROM Buildings ORDER BY Name, ID")
+        : sql("SELECT DISTINCT Buildings.ID, Buildings.Name FROM Buildings LEFT JOIN Apts ON "
+              "Apts.BuildingID = Buildings.ID WHERE Apts.ID IN (?) OR Buildings.ID IN (?) "
+              "ORDER BY Buildings.Name, Buildings.ID",
+              idList(reach.units), idList(reach.buildings));
+    CResultSet rows = session.MakeResultSet(query);
+    while (const CRow row = rows.GetNextRow())
+        user.buildings.push_back({row(0).intVal(), row(1).str(), false, false, {}, {}});
+}
+
+void loadRecordRows(DBPERM& session, UserRights& user, const EditorReach& reach)
+{
+    // Each of the user's rows, with a unit's property and the record's name.
+    CResultSet rows = session.MakeResultSet(
+        sql("SELECT l.TableID, l.RecordID, IFNULL(a.BuildingID, 0), COALESCE(a.Name, c.Name, r.Name, '') "
+            "FROM ListPerms l LEFT JOIN Apts a ON l.TableID = 1 AND a.ID = l.RecordID "
+            "LEFT JOIN Codes c ON l.TableID = 2 AND c.ID = l.RecordID "
+            "LEFT JOIN Reports r ON l.TableID = 4 AND r.ID = l.RecordID "
+            "WHERE l.UserName = ? AND l.TableID IN (0, 1, 2, 4) ORDER BY l.ID",
+            user.userName));
+    while (const CRow row = rows.GetNextRow()) {
+        const int table = row(0).intVal();
+        const int record = row(1).intVal();
+        const QString name = row(3).str();
+        bool shown = true;
+        if (table == BuildingsTable && record == 0) {
+            user.allUnitsEverywhere = user.loadedAllUnitsEverywhere = true;
+        } else if (table == BuildingsTable) {
+            BuildingRights* entry = user.building(record);
+            shown = entry != nullptr;
+            if (entry)
+                entry->allUnits = entry->loadedAllUnits = true;
+        } else if (table == UnitsTable) {
+            BuildingRights* entry = user.building(row(2).intVal());
+            shown = entry && reach.seesUnit(record, entry->id);
+            if (shown)
+                entry->allowedUnits[record] = name;
+        } else {
+            RecordRights& kind = table == CodesTable ? user.codes : user.reports;
+            if (record == 0) {
+                kind.all = kind.loadedAll = true;
+            } else {
+                shown = table == CodesTable ? reach.seesCode(record) : reach.seesReport(record);
+                if (shown)
+                    kind.allowed[record] = name;
+            }
+        }
+        if (!shown)
+            user.keptRows.emplace_back(table, record);
+    }
+}
+
+void loadOthers(DBPERM& session, UserRights& user, const EditorReach& reach)
+{
+    CResultSet units = session.MakeResultSet(sql("SELECT ID, Name, BuildingID FROM Apts"));
+    while (const CRow row = units.GetNextRow()) {
+        const int unit = row(0).intVal();
+        BuildingRights* entry = user.building(row(2).intVal());
+        if (entry && reach.seesUnit(unit, entry->id) && !entry->allowedUnits.count(unit))
+            entry->otherUnits[unit] = row(1).str();
+    }
+    CResultSet codes = session.MakeResultSet(sql("SELECT ID, Name FROM Codes ORDER BY Name"));
+    while (const CRow row = codes.GetNextRow())
+        if (reach.seesCode(row(0).intVal()) && !user.codes.allowed.count(row(0).intVal()))
+            user.codes.other[row(0).intVal()] = row(1).str();
+    CResultSet reports = session.MakeResultSet(sql("SELECT ID, Name FROM Reports"));
+    while (const CRow row = reports.GetNextRow())
+        if (reach.seesReport(row(0).intVal()) && !user.reports.allowed.count(row(0).intVal()))
+            user.reports.other[row(0).intVal()] = row(1).str();
+}
+
+}  // namespace
+
+UserRights loadUserRights(DBPERM& session, int userId, const EditorReach& reach)
+{
+    // What another screen or client changed is read again.
+    session.ForgetLastQuery();
+    UserRights user;
+    CResultSet names =
+        session.MakeResultSet(sql("SELECT UserName, LastName, FirstName, ID FROM Users WHERE ID = ?", userId));
+    if (const CRow row = names.GetNextRow()) {
+        user.userId = userId;
+        user.userName = user.loadedUserName = row(0).str();
+        user.lastName = row(1).str();
+        user.firstName = row(2).str();
+    }
+    loadBuildings(session, user, reach);
+    if (user.userId != 0) {
+        loadRecordRows(session, user, reach);
+        CResultSet rights =
+            session.MakeResultSet(sql("SELECT FunctionID FROM Permissions WHERE UserName = ?", user.userName));
+        while (const CRow row = rights.GetNextRow()) {
+            const int f = row(0).intVal();
+            if (f >= 0 && f < kRightsFlags)
+                user.rights[size_t(f)] = user.loadedRights[size_t(f)] = 1;
+        }
+    }
+    loadOthers(session, user, reach);
+    session.ForgetLastQuery();
+    return user;
+}
+
+}  // namespace ht::permissions

@@ -1,0 +1,68 @@
+#pragma once
+// One program user as the rights editor holds him: names, function rights and
+// record rights, loaded as the editor may see them. Rows the editor cannot
+// see are kept aside and written back as they were.
+
+#include <QString>
+
+#include <array>
+#include <map>
+#include <utility>
+#include <vector>
+
+class DBPERM;
+
+namespace ht::permissions {
+
+struct EditorReach;
+
+inline constexpr int kRightsFlags = 200;
+using RightsFlags = std::array<int, kRightsFlags>;
+using NamedIds = std::map<int, QString>;
+
+// The record-right kinds of ListPerms (TableID).
+enum RecordTable { BuildingsTable = 0, UnitsTable = 1, CodesTable = 2, ReportsTable = 4, FixedTable = 5 };
+
+struct BuildingRights {
+    int id = 0;
+    QString name;
+    bool allUnits = false;
+    bool loadedAllUnits = false;
+    NamedIds allowedUnits;
+    NamedIds otherUnits;
+};
+
+// Transaction codes or reports: all of them, or the allowed ones.
+struct RecordRights {
+    bool all = false;
+    bool loadedAll = false;
+    NamedIds allowed;
+    NamedIds other;
+};
+
+struct UserRights {
+    int userId = 0;  // 0: a new user
+    QString userName;
+    QString loadedUserName;
+    QString firstName;
+    QString lastName;
+    RightsFlags rights{};
+    RightsFlags loadedRights{};
+    bool allUnitsEverywhere = false;
+    bool loadedAllUnitsEverywhere = false;
+    std::vector<BuildingRights> buildings;
+    RecordRights codes;
+    RecordRights reports;
+    std::vector<std::pair<int, int>> keptRows;  // (TableID, RecordID) the editor cannot see
+
+    BuildingRights* building(int id);
+    // What the editor does not hold goes back to what was loaded.
+    void limitTo(const EditorReach& reach);
+    // The ListPerms rows to write, (TableID, RecordID), the fixed (5, 0) first.
+    std::vector<std::pair<int, int>> recordRows() const;
+};
+
+// User `userId` (0, or an id without a row: a new user) as `reach` lets the editor see him.
+UserRights loadUserRights(DBPERM& session, int userId, const EditorReach& reach);
+
+}  // namespace ht::permissions

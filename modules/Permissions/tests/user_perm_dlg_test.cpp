@@ -1,0 +1,323 @@
+// The rights editor as an administrator works it in the program: users
+// picked in the list pane, added, edited, renamed and deleted with their
+// rights; what a limited editor may hand out; where the editor refuses to open.
+
+#include "core/menu/export_menu.h"
+#include "modules/Permissions/permission_access.h"
+#include "modules/Permissions/tests/permissions_fixture.h"
+#include "modules/Permissions/user_perm_dlg.h"
+#include "platform/settings_store.h"
+#include "tests/support/screenshot.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using permissions::test::PermissionsTest;
+
+class UserPermDlgTest : public PermissionsTest {
+protected:
+    CUserPermDlg& open(int userId = 0)
+    {
+        view = std::make_unique<CUserPermDlg>();
+        EXPORTMENU entry;
+        entry.building_id = userId;
+        view->OnUpdate(ht::ViewInterface::OpenedHint, nullptr, &entry);
+        view->show();
+        view->OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
+        QApplication::processEvents();
+        return *view;
+    }
+
+    QStringList listPane(int* current = nullptr)
+    {
+        QTreeWidget list;
+        view->FillList(&list);
+        QStringList rows;
+        for (int row = 0; row < list.topLevelItemCount(); ++row)
+            rows << list.topLevelItem(row)->text(0);
+        if (current)
+            *current = list.currentItem() ? list.currentItem()->data(0, Qt::UserRole).toInt() : 0;
+        return rows;
+    }
+
+    static QStringList rowsOf(const QTreeWidget* list)
+    {
+        QStringList names;
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            names << list->topLevelItem(row)->text(0);
+        return names;
+    }
+
+    static void select(QTreeWidget* list, const QStringList& names)
+    {
+        list->clearSelection();
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            if (names.contains(list->topLevelItem(row)->text(0)))
+                list->topLevelItem(row)->setSelected(true);
+    }
+
+    void chooseBuilding(const QString& name) { view->buildingBox->setCurrentIndex(view->buildingBox->findText(name)); }
+
+    std::vector<QStringList> recordRights(const QString& name)
+    {
+        return rows(
+            QStringLiteral("SELECT TableID, RecordID FROM listperms WHERE UserName = '%1' ORDER BY ID").arg(name));
+    }
+
+    std::unique_ptr<CUserPermDlg> view;
+};
+
+std::vector<QStringList> pairs(std::initializer_list<std::pair<int, int>> list)
+{
+    std::vector<QStringList> rows;
+    for (const auto& [table, record] : list)
+        rows.push_back({QString::number(table), QString::number(record)});
+    return rows;
+}
+
+TEST_F(UserPermDlgTest, AddsAUserWithAPasswordAndRights)
+{
+    CUserPermDlg& v = open();
+    int current = 0;
+    EXPECT_EQ(QStringList{"<Add New...>"}, listPane(&current));
+    EXPECT_EQ(-1, current);
+    const QString name = accountName(QStringLiteral("ann"));
+    v.userNameEdit->setText(name);
+    v.firstNameEdit->setText(QStringLiteral("Ann"));
+    v.lastNameEdit->setText(QStringLiteral("Lee"));
+    v.passwordEdit->setText(QStringLiteral("Ann-pass-1"));
+    v.repeatEdit->setText(QStringLiteral("Ann-pass-1"));
+    v.rightBox(3)->click();
+    v.rightBox(13)->click();
+    v.allUnitsEverywhereCheck->click();
+    EXPECT_FALSE(v.buildingBox->isEnabled());
+    EXPECT_FALSE(v.otherUnitsList->isEnabled());
+    select(v.otherCodesList, {"Rent", "Laundry"});
+    v.allowCodesButton->click();
+    EXPECT_EQ((QStringList{"Laundry", "Rent"}), rowsOf(v.allowedCodesList));
+    EXPECT_EQ(QStringList{"Parking"}, rowsOf(v.otherCodesList));
+    v.allReportsCheck->click();
+    EXPECT_FALSE(v.otherReportsList->isEnabled());
+    EXPECT_FALSE(v.allowReportsButton->isEnabled());
+    ht::test::saveScreenshot(&v, QStringLiteral("permissions_rights_editor"));
+    v.saveButton->click();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+
+    EXPECT_EQ(
+        QStringLiteral("Ann|Lee"),
+        value(QStringLiteral("SELECT CONCAT(FirstName, '|', LastName) FROM users WHERE UserName = '%1'").arg(name)));
+    EXPECT_EQ(
+        (std::vector<QStringList>{{"3"}, {"13"}, {"85"}}),
+        rows(QStringLiteral("SELECT FunctionID FROM permissions WHERE UserName = '%1' ORDER BY FunctionID").arg(name)));
+    EXPECT_EQ(pairs({{5, 0}, {0, 0}, {2, 7}, {2, 9}, {4, 0}}), recordRights(name));
+    EXPECT_TRUE(logsIn(name, QStringLiteral("Ann-pass-1")));
+    // Ready for the next user; the pane lists the new one.
+    EXPECT_TRUE(v.userNameEdit->text().isEmpty());
+    EXPECT_EQ((QStringList{"<Add New...>", name}), listPane());
+}
+
+TEST_F(UserPermDlgTest, EditsRenamesAndDeletesAUserPickedInThePane)
+{
+    const QString name = accountName(QStringLiteral("bob"));
+    const int id = addUser(name, QStringLiteral("Bob-pass-1"), {3});
+    sql(QStringLiteral("INSERT INTO listperms (UserName, TableID, RecordID) VALUES ('%1', 5, 0), ('%1', 1, 12), "
+                       "('%1', 2, 8)")
+            .arg(name));
+    CUserPermDlg& v = open();
+    listPane();
+    v.OnListPane(1, id);
+    EXPECT_EQ(name, v.userNameEdit->text());
+    EXPECT_TRUE(v.rightBox(3)->isChecked());
+    EXPECT_FALSE(v.rightBox(13)->isChecked());
+    EXPECT_EQ(QStringList{"Parking"}, rowsOf(v.allowedCodesList));
+    int current = 0;
+    listPane(&current);
+    EXPECT_EQ(id, current);
+
+    // A property with no box chosen offers nothing to move.
+    EXPECT_FALSE(v.allUnitsCheck->isEnabled());
+    chooseBuilding(QStringLiteral("12 Elm St"));
+    EXPECT_EQ(QStringList{"102"}, rowsOf(v.allowedUnitsList));
+    EXPECT_EQ(QStringList{"101"}, rowsOf(v.otherUnitsList));
+    v.allUnitsCheck->click();
+    EXPECT_FALSE(v.otherUnitsList->isEnabled());
+    EXPECT_FALSE(v.allowUnitsButton->isEnabled());
+    chooseBuilding(QStringLiteral("40 Oak Ave"));
+    EXPECT_FALSE(v.allUnitsCheck->isChecked());
+    select(v.otherUnitsList, {"A"});
+    v.allowUnitsButton->click();
+    v.allCodesCheck->click();
+    EXPECT_FALSE(v.otherCodesList->isEnabled());
+    EXPECT_FALSE(v.takeCodesButton->isEnabled());
+
+    const QString renamed = accountName(QStringLiteral("robert"));
+    v.userNameEdit->setText(renamed);
+    v.saveButton->click();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(pairs({{5, 0}, {0, 1}, {1, 21}, {2, 0}}), recordRights(renamed));
+    EXPECT_TRUE(recordRights(name).empty());
+    EXPECT_TRUE(logsIn(renamed, QStringLiteral("Bob-pass-1")));
+    EXPECT_TRUE(serverHosts(name).isEmpty());
+
+    v.OnListPane(1, id);
+    EXPECT_EQ(renamed, v.userNameEdit->text());
+    prompts.answerNext(ht::IDYES);
+    v.deleteButton->click();
+    EXPECT_EQ(QStringList{"Are you sure you would like to delete the selected users? "}, prompts.texts());
+    EXPECT_EQ(0, count(QStringLiteral("users"), renamed));
+    EXPECT_EQ(0, count(QStringLiteral("permissions"), renamed));
+    EXPECT_EQ(0, count(QStringLiteral("listperms"), renamed));
+    EXPECT_TRUE(serverHosts(renamed).isEmpty());
+    EXPECT_EQ(QStringList{"<Add New...>"}, listPane());
+}
+
+TEST_F(UserPermDlgTest, AskedBeforeEditPermissionsAndTheAdministratorStays)
+{
+    sql(QStringLiteral("INSERT INTO users (ID, UserName) VALUES (1, 'habitrack')"));
+    sql(QStringLiteral("INSERT INTO permissions (UserName, FunctionID) VALUES ('habitrack', 15)"));
+    CUserPermDlg& v = open(1);
+    EXPECT_EQ(QStringLiteral("habitrack"), v.userNameEdit->text());
+    EXPECT_TRUE(v.rightBox(15)->isChecked());
+    v.rightBox(15)->click();
+    EXPECT_FALSE(v.rightBox(15)->isChecked());
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    prompts.answerNext(ht::IDNO);
+    v.rightBox(15)->click();
+    EXPECT_EQ(QStringList{"Are you sure you would like to let this user access user permissions? This should only be "
+                          "granted to administrators."},
+              prompts.texts());
+    EXPECT_EQ(ht::IDNO, prompts.shown().front().defaultAnswer);
+    EXPECT_FALSE(v.rightBox(15)->isChecked());
+    EXPECT_EQ(0, v.user().rights[15]);
+    prompts.answerNext(ht::IDYES);
+    v.rightBox(15)->click();
+    EXPECT_TRUE(v.rightBox(15)->isChecked());
+    EXPECT_EQ(1, v.user().rights[15]);
+    prompts.clear();
+
+    prompts.answerNext(ht::IDYES);
+    v.deleteButton->click();
+    EXPECT_EQ((QStringList{"Are you sure you would like to delete the selected users? ",
+                           "You cannot remove the Administrator."}),
+              prompts.texts());
+    EXPECT_EQ(1, count(QStringLiteral("users"), QStringLiteral("habitrack")));
+    EXPECT_EQ(1, count(QStringLiteral("permissions"), QStringLiteral("habitrack")));
+}
+
+TEST_F(UserPermDlgTest, ALimitedEditorHandsOutNoMoreThanHeHolds)
+{
+    // He holds Edit Permissions and View Units, the first property whole, the rent code and one report.
+    session.rights.assign(600, 0);
+    session.rights[15] = session.rights[3] = 1;
+    session.listPerms[0] = {QStringLiteral("1"), 0};
+    session.listPerms[1] = {QStringLiteral("-1"), 0};
+    session.listPerms[2] = {QStringLiteral("7"), 0};
+    session.listPerms[4] = {QStringLiteral("31"), 0};
+    // The user holds the parking code and a unit of the second property, which the editor cannot see.
+    const QString name = accountName(QStringLiteral("cy"));
+    const int id = addUser(name, QStringLiteral("Cy-pass-1"), {3, 42});
+    sql(QStringLiteral("INSERT INTO listperms (UserName, TableID, RecordID) VALUES ('%1', 5, 0), ('%1', 1, 21), "
+                       "('%1', 2, 8)")
+            .arg(name));
+    CUserPermDlg& v = open(id);
+    EXPECT_TRUE(v.rightBox(3)->isEnabled());
+    EXPECT_FALSE(v.rightBox(13)->isEnabled());
+    EXPECT_FALSE(v.rightBox(38)->isEnabled());
+    EXPECT_FALSE(v.allUnitsEverywhereCheck->isEnabled());
+    EXPECT_FALSE(v.allCodesCheck->isEnabled());
+    EXPECT_FALSE(v.allReportsCheck->isEnabled());
+    ASSERT_EQ(1, v.buildingBox->count());
+    chooseBuilding(QStringLiteral("12 Elm St"));
+    EXPECT_TRUE(v.allUnitsCheck->isEnabled());
+    EXPECT_EQ(QStringList{"Rent"}, rowsOf(v.otherCodesList));
+    EXPECT_TRUE(rowsOf(v.allowedCodesList).isEmpty());
+    EXPECT_EQ(QStringList{"Rent Roll"}, rowsOf(v.otherReportsList));
+
+    // Whatever the boxes are made to say, the save writes only what he holds, and keeps what he cannot see.
+    v.rightBox(13)->setChecked(true);
+    emit v.rightBox(13)->clicked(true);
+    v.allUnitsEverywhereCheck->setChecked(true);
+    emit v.allUnitsEverywhereCheck->clicked(true);
+    v.allUnitsEverywhereCheck->setChecked(false);
+    emit v.allUnitsEverywhereCheck->clicked(false);
+    v.allUnitsCheck->click();
+    select(v.otherCodesList, {"Rent"});
+    v.allowCodesButton->click();
+    v.saveButton->click();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(
+        (std::vector<QStringList>{{"3"}, {"42"}, {"85"}}),
+        rows(QStringLiteral("SELECT FunctionID FROM permissions WHERE UserName = '%1' ORDER BY FunctionID").arg(name)));
+    EXPECT_EQ(pairs({{5, 0}, {0, 1}, {2, 7}, {1, 21}, {2, 8}}), recordRights(name));
+}
+
+TEST_F(UserPermDlgTest, OpensOnlyForThoseWhoMayEditPermissionsAndNotOnTheHostedService)
+{
+    session.rights[15] = 0;
+    open();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(0, view->buildingBox->count());
+    EXPECT_TRUE(prompts.texts().isEmpty());
+
+    session.rights[15] = 1;
+    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost1"),
+                                   session.GetHost());
+    open();
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(QStringList{ht::permissions::hostedServiceRefusal()}, prompts.texts());
+    EXPECT_EQ(0, view->buildingBox->count());
+    prompts.clear();
+
+    // On the second host it works as on a server of one's own.
+    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost1"), QString());
+    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost2"),
+                                   session.GetHost());
+    open();
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(2, view->buildingBox->count());
+}
+
+TEST_F(UserPermDlgTest, TheAccountingRightsComeBackOnlyWithOK)
+{
+    CUserPermDlg& v = open();
+    struct Case {
+        const char* button;
+        int jobs;
+    };
+    for (const Case& c : {Case{"Cancel", 0}, Case{"OK", 1}}) {
+        SCOPED_TRACE(c.button);
+        QString title;
+        QTimer::singleShot(0, [&title, c] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            title = dialog->windowTitle();
+            for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+                if (box->text() == QStringLiteral("Jobs"))
+                    box->setChecked(true);
+            ht::test::saveScreenshot(dialog, QStringLiteral("permissions_accounting"));
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text().remove(QLatin1Char('&')) == QString::fromLatin1(c.button)) {
+                    button->click();
+                    return;
+                }
+        });
+        v.accountingButton->click();
+        EXPECT_EQ(QStringLiteral("Accounting Permissions"), title);
+        EXPECT_EQ(c.jobs, v.user().rights[52]);
+        EXPECT_EQ(0, v.user().rights[15]);
+    }
+}
+
+}  // namespace
