@@ -4,6 +4,7 @@
 #include "controls/parsed_edit.h"
 #include "controls/province.h"
 #include "core/accounting/lookups.h"
+#include "modules/Payroll/t4/t4_submit_run.h"
 #include "platform/prompt_service.h"
 
 #include <QCheckBox>
@@ -50,8 +51,6 @@ CT4SlipsDlg::CT4SlipsDlg(DBPERM* session, QWidget* parent)
     initialEdit->setMaxLength(3);
     countryBox->setEnabled(false);
     saveButton->setDefault(true);
-    // The print-and-submit run is not in the module yet.
-    printButton->setEnabled(false);
 
     auto* top = new QGridLayout;
     top->addWidget(new QLabel(tr("Employee"), this), 0, 0);
@@ -134,6 +133,15 @@ CT4SlipsDlg::CT4SlipsDlg(DBPERM* session, QWidget* parent)
             Load();
     });
     connect(saveButton, &QPushButton::clicked, this, [this] { OnSaveT4(); });
+    connect(printButton, &QPushButton::clicked, this, [this] { OnPrintT4s(); });
+    const auto edited = [this] { m_edited = true; };
+    for (QLineEdit* edit : {firstNameEdit, initialEdit, lastNameEdit, address1Edit, address2Edit, cityEdit})
+        connect(edit, &QLineEdit::textEdited, this, edited);
+    for (CParsedEdit* edit : {sinEdit, postalEdit, incomeEdit, taxEdit, cppEdit, eiEdit})
+        connect(edit, &QLineEdit::textEdited, this, edited);
+    connect(provinceBox, &QComboBox::activated, this, edited);
+    connect(cppExemptCheck, &QCheckBox::clicked, this, edited);
+    connect(eiExemptCheck, &QCheckBox::clicked, this, edited);
     connect(close, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
@@ -190,6 +198,14 @@ void CT4SlipsDlg::OnEmployeeChanged()
     Load();
 }
 
+void CT4SlipsDlg::refreshEmployees()
+{
+    const int chosen = employeeBox->GetData();
+    employeeBox->SetData(m_db, true);
+    if (chosen >= 0)
+        employeeBox->SetCurSelData(chosen, 0);
+}
+
 void CT4SlipsDlg::OnCompanyChanged()
 {
     // The same company again keeps the list (and its choice) as it is.
@@ -210,6 +226,7 @@ payroll::T4SlipSelection CT4SlipsDlg::choice() const
 
 void CT4SlipsDlg::Load()
 {
+    m_edited = false;
     const payroll::T4SlipSelection c = choice();
     // Red marks the employees whose slip of this year is saved already.
     const int year = c.yearText.toInt();
@@ -287,6 +304,16 @@ bool CT4SlipsDlg::OnSaveT4()
         tell(tr("The T4 for %1 could not be saved: %2").arg(slip.lastName, error), ht::PromptIcon::Warning);
         return false;
     }
+    m_edited = false;
     tell(tr("T4 for ") + slip.lastName + tr(" saved successfully."), ht::PromptIcon::Information);
     return true;
+}
+
+void CT4SlipsDlg::OnPrintT4s()
+{
+    if (m_edited && saveButton->isEnabled() && !OnSaveT4())
+        return;
+    ht::payroll::printAndSubmitT4s(this, companyBox->GetData(), yearEdit->text().toInt());
+    refreshEmployees();
+    Load();
 }

@@ -3,6 +3,7 @@
 // saved for the chosen employee, year, company and property, or the year's
 // amounts summed from the posted pay runs; every field may be corrected and
 // the slip saved. The employees whose slip of the year exists are listed red.
+// "Print T4s" opens the print-and-submit run on the saved slips.
 
 #include "controls/db_cbox.h"
 #include "core/accounting/company.h"
@@ -34,6 +35,9 @@ public:
     void Load();
     // Saves the slip as shown; false, told, when nothing was written.
     bool OnSaveT4();
+    // The run reads the saved slips: edits not saved yet are saved first,
+    // and the list shows afterwards what the run left.
+    void OnPrintT4s();
 
     CDBCBox<EMPLOYEE>* employeeBox;
     CParsedEdit* yearEdit;
@@ -67,7 +71,10 @@ private:
     std::vector<QWidget*> slipControls() const;
     payroll::T4SlipSelection choice() const;
     void showSaved(const payroll::SavedT4Slip& saved);
+    // The employees again (their latest slips), the chosen one kept.
+    void refreshEmployees();
 
     DBPERM* m_db;
     bool m_opened = false;  // the year's text changes run the load from the opening on
+    bool m_edited = false;  // the user changed the slip since it was loaded or saved
 };

@@ -9,21 +9,27 @@
 #include "core/menu/export_menu.h"
 #include "core/people/payroll_exports.h"
 #include "modules/Payroll/payroll_posting.h"
+#include "controls/gridkit/grid_ctrl.h"
 #include "modules/Payroll/t4/slips_dlg.h"
+#include "modules/Payroll/t4/submit_t4s_dlg.h"
 #include "modules/Payroll/tests/payroll_posting_fixture.h"
 #include "modules/Payroll/tests/payroll_ribbon_entry.h"
 #include "platform/ribbon_bar.h"
 #include "platform/ribbon_category.h"
 #include "platform/ribbon_panel.h"
+#include "shell/tests/recording_host_frame.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_prompts.h"
 
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -173,7 +179,7 @@ TEST_F(T4SlipsDlgTest, OpensOnLastYearAndTheCurrentCompanyWithTheSlipFieldsDisab
                                  d.cppExemptCheck, d.saveButton, d.countryBox};
     for (QWidget* control : disabled)
         EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
-    EXPECT_FALSE(d.printButton->isEnabled());
+    EXPECT_TRUE(d.printButton->isEnabled());
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
@@ -409,6 +415,47 @@ TEST_F(T4SlipsDlgTest, EmployeesWithASlipOfTheYearOrLaterAndFormerEmployeesAreRe
         d.yearEdit->setText(QString::fromUtf8(c.year));
         EXPECT_EQ(colours(), c.expected);
     }
+}
+
+TEST_F(T4SlipsDlgTest, PrintT4sSavesTheEditsFirstAndListsTheSavedSlipAfterwards)
+{
+    postTheYear();
+    ht::test::RecordingHostFrame frame;
+    frame.session = &session;
+    CT4SlipsDlg& d = open();
+    d.yearEdit->setText(QStringLiteral("2014"));
+    choose(d.employeeBox, kDunn);
+    ASSERT_EQ(d.employeeBox->ItemColor(d.employeeBox->currentIndex()), kBlack);
+    QTest::keyClicks(d.lastNameEdit, QStringLiteral("e"));
+
+    // What the run shows, as it opens.
+    QStringList seen;
+    const auto lookAtTheRun = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* run = qobject_cast<CPrintT4s*>(QApplication::activeModalWidget());
+            ASSERT_NE(run, nullptr);
+            seen << QStringLiteral("%1 %2 rows, saved: %3")
+                        .arg(run->yearEdit->text())
+                        .arg(run->grid->GetRowCount())
+                        .arg(value(QStringLiteral("SELECT GROUP_CONCAT(last_name) FROM t4_slips")));
+            run->reject();
+        });
+    };
+    lookAtTheRun();
+    d.printButton->click();
+    EXPECT_EQ(seen, QStringList{QStringLiteral("2014 2 rows, saved: Dunne")});
+    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("T4 for Dunne saved successfully.")});
+    // The list knows the slip now; the slip shows as saved.
+    EXPECT_EQ(d.employeeBox->currentText(), kDunn);
+    EXPECT_EQ(d.employeeBox->ItemColor(d.employeeBox->currentIndex()), kRed);
+    EXPECT_TRUE(d.previouslySavedLabel->isVisible());
+
+    // Nothing edited: nothing saved again.
+    prompts.clear();
+    lookAtTheRun();
+    d.printButton->click();
+    EXPECT_EQ(seen.size(), 2);
+    EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
 TEST(T4SlipsRibbonTest, TheRowFollowsTheRecordOfEmploymentAndTheExportNeedsThePayrollRight)
