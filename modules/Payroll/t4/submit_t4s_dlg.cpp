@@ -140,8 +140,9 @@ CPrintT4s::CPrintT4s(DBPERM* session, QWidget* parent)
     layout->addLayout(left, 0, 0);
     layout->addWidget(slipsBox, 0, 1);
     layout->addLayout(buttons, 1, 0, 1, 2);
-    layout->setColumnStretch(1, 1);
-    resize(900, 480);
+    layout->setColumnStretch(0, 2);
+    layout->setColumnStretch(1, 3);
+    resize(1040, 480);
 
     connect(selectAllLink, &CWndHyperlink::notifyParent, this, [this] { selectRows(true); });
     connect(selectNoneLink, &CWndHyperlink::notifyParent, this, [this] { selectRows(false); });
