@@ -108,9 +108,10 @@ QString importUpdate(DBPERM& session, const ZipPackage& zip)
     QFile reader(file.fileName());
     if (!reader.open(QIODevice::ReadOnly))
         throw ZipError("cannot read the update file");
-    process(&reader, &session);
+    const int applied = process(&reader, &session);
     reader.close();
-    return dataImportedText();
+    // A file that did not apply whole has been told by the module; nothing to congratulate.
+    return applied ? dataImportedText() : QString();
 }
 
 QString importJasper(DBPERM& session, ZipPackage& zip, const QString& comment, const QStringList& lines)

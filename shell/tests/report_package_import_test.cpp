@@ -165,6 +165,23 @@ TEST_F(ShellReportImport, UpdatePackageGoesToTheUpdateModuleThroughAFileRemovedA
     EXPECT_EQ(QStringList{notice(ht::dataImportedText())}, notices());
 }
 
+// An update that did not apply whole is told by the module, and is no
+// occasion for congratulations.
+TEST_F(ShellReportImport, UpdatePackageThatFailsIsNotCongratulated)
+{
+    const ht::test::RecordingStandIn update(QStringLiteral("Update"), QStringLiteral("ht_test_links"));
+    ASSERT_TRUE(update);
+    static constexpr ht::ModuleExport<DispatchLogFn> kImportLog{"ht_links_log"};
+    DispatchLog* log = update.get(kImportLog)();
+    log->calls.clear();
+
+    ht::importReportPackage(&session, write(importPackage("data", {{"updater", "fail: a statement failed"}})));
+
+    ASSERT_EQ(1u, log->calls.size());
+    EXPECT_FALSE(QFile::exists(log->calls[0].text.section(u'\n', 0, 0)));
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(u'\n').toStdString();
+}
+
 TEST_F(ShellReportImport, FailuresAreToldAndWriteNothing)
 {
     const QByteArray good = "1\n0\n";

@@ -41,13 +41,14 @@ HT_MODULE_EXPORT int ViewTransaction(DBPERM* session, QWidget* mainWindow, TRANS
 }
 
 // The file's name and its content, read through the handle it was given.
+// A file that begins with "fail" does not apply.
 HT_MODULE_EXPORT int ProcessUpdateFile(QFile* file, DBPERM* session)
 {
     const QString name = file->fileName();
     const QByteArray content = file->readAll();
     g_linksLog.calls.push_back({QStringLiteral("ProcessUpdateFile"), session, nullptr, int(file->isOpen()),
                                 QFile::exists(name) ? 1 : 0, 0, name + u'\n' + QString::fromLatin1(content.toHex())});
-    return 1;
+    return content.startsWith("fail") ? 0 : 1;
 }
 
 HT_MODULE_EXPORT int NVDefine(QString path)
