@@ -1,11 +1,13 @@
 #include "controls/grids/appliance_grid.h"
 
 #include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 #include "core/records/db_item_list.h"
 #include "core/util/month_arithmetic.h"
 #include "platform/prompt_service.h"
 
 #include <QItemSelectionModel>
+#include <QPointer>
 #include <algorithm>
 
 using namespace gridkit;
@@ -160,9 +162,32 @@ void CApplianceGrid::DeleteSelected()
     Refresh();
 }
 
+// One transaction: the appliances, their placements and the deletions stand
+// or fall together. Rolled back, every held appliance is again as it was
+// before (ids, marks, placements), so the next save writes it all again.
 bool CApplianceGrid::WriteData()
 {
-    bool ok = true;
+    if (!m_db)
+        return false;
+    ht::TransactionScope scope(*m_db);
+    const QPointer<CApplianceGrid> self(this);
+    scope.onRollback([self, before = m_appliances] {
+        if (self)
+            self->m_appliances = before;
+    });
+    scope.onCommit([self] {
+        if (self) {
+            self->dropDeleted();
+            self->m_bModified = false;
+        }
+    });
+    if (!writeHeld())
+        scope.fail();
+    return scope.commit();
+}
+
+bool CApplianceGrid::writeHeld()
+{
     for (Held& held : m_appliances) {
         APPLIANCES& appliance = held.appliance;
         appliance.SetDB(m_db);
@@ -170,17 +195,14 @@ bool CApplianceGrid::WriteData()
             appliance.ID = -1;
         if (appliance.flag2) {
             if (held.deleted) {
-                // One never stored is simply dropped; a failed delete keeps it held for the next save.
+                // One never stored is simply dropped.
                 if (appliance.ID > 0 && !appliance.Delete())
-                    ok = false;
-                else
-                    appliance.flag2 = false;
+                    return false;
+                appliance.flag2 = false;
                 continue;
             }
-            if (!appliance.WriteData()) {
-                ok = false;
-                continue;  // its placements wait for the appliance
-            }
+            if (!appliance.WriteData())
+                return false;
             appliance.flag2 = false;
         }
         if (held.deleted)
@@ -193,18 +215,21 @@ bool CApplianceGrid::WriteData()
                 placement.ID = -1;
             placement.SetDB(m_db);
             placement.setApplianceId(appliance.ID);
+            if (!placement.WriteData())
+                return false;
             placement.flag2 = false;
-            if (!placement.WriteData()) {
-                placement.flag2 = true;
-                ok = false;
-            }
         }
     }
-    // Drop the deleted ones that are gone; the rows follow their appliances' new places.
+    return true;
+}
+
+// The deleted ones are gone; the rows follow their appliances' new places.
+void CApplianceGrid::dropDeleted()
+{
     std::vector<int> newIndex(m_appliances.size(), -1);
     std::vector<Held> kept;
     for (size_t i = 0; i < m_appliances.size(); ++i) {
-        if (m_appliances[i].deleted && !m_appliances[i].appliance.flag2)
+        if (m_appliances[i].deleted)
             continue;
         newIndex[i] = int(kept.size());
         kept.push_back(std::move(m_appliances[i]));
@@ -215,9 +240,6 @@ bool CApplianceGrid::WriteData()
         if (old >= 0 && size_t(old) < newIndex.size())
             SetItemData(row, 0, newIndex[size_t(old)]);
     }
-    if (ok)
-        m_bModified = false;
-    return ok;
 }
 
 APPLIANCES CApplianceGrid::GetSelectedAppliance()

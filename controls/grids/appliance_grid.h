@@ -35,8 +35,9 @@ public:
     // Asks, then removes the appliance of the first selected row.
     void DeleteSelected();
     // Writes every held appliance marked modified and its changed placements,
-    // deletes those marked deleted. False when a statement failed: what failed
-    // keeps its marks, so the next WriteData tries it again.
+    // deletes those marked deleted, in one transaction. False when it failed:
+    // nothing is written and every held appliance keeps its ids and marks, so
+    // the next WriteData tries it all again.
     bool WriteData();
     APPLIANCES GetSelectedAppliance();
     void GetAllAppliances(std::vector<APPLIANCES>& appliances) const;
@@ -58,6 +59,8 @@ private:
     };
 
     void SetProperties();
+    bool writeHeld();
+    void dropDeleted();
     int firstSelectedRow() const;
     int heldIndexOfRow(int row) const;
     // A change made: written now or waiting for WriteData.

@@ -5,8 +5,14 @@
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/session_test.h"
+#include "tests/support/test_modules.h"
+#include "core/db/function_rights.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace gridkit;
@@ -279,6 +285,69 @@ TEST_F(ApplianceGridTest, AFailedWriteKeepsWhatFailedForTheNextSave)
         EXPECT_EQ(stored(QString::fromLatin1(c.saved)), c.savedCount);
         EXPECT_FALSE(grid.m_bModified);
     }
+}
+
+TEST_F(ApplianceGridTest, ANewApplianceAndItsPlacementStandOrFallTogether)
+{
+    CApplianceGrid grid(&session);
+    load(grid);
+    answers->push_back(QStringLiteral("Heater+placement"));
+    grid.AddNew();
+    db().exec(QStringLiteral("CREATE TRIGGER appliance_refuse BEFORE INSERT ON appliance_unit FOR EACH ROW "
+                             "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"));
+    EXPECT_FALSE(grid.WriteData());
+    EXPECT_EQ(stored(QStringLiteral("name='Heater'")), 0);
+    EXPECT_TRUE(grid.m_bModified);
+    // The appliance is new again, its placement too: the next save writes both.
+    const int heater = rowOf(grid, QStringLiteral("Heater"));
+    ASSERT_GT(heater, 0);
+    const APPLIANCES* held = grid.ApplianceOfRow(heater);
+    ASSERT_NE(held, nullptr);
+    EXPECT_LE(held->GetID(), 0);
+    EXPECT_TRUE(held->flag2);
+    ASSERT_EQ(held->placements.size(), 1u);
+    EXPECT_LE(held->placements[0].GetID(), 0);
+    EXPECT_TRUE(held->placements[0].flag2);
+    db().exec(QStringLiteral("DROP TRIGGER appliance_refuse"));
+    EXPECT_TRUE(grid.WriteData());
+    const QString id = db().value(QStringLiteral("SELECT id FROM appliances WHERE name='Heater'"));
+    ASSERT_FALSE(id.isNull());
+    EXPECT_EQ(db().value(QStringLiteral("SELECT COUNT(*) FROM appliance_unit WHERE appliance_id=") + id),
+              QStringLiteral("1"));
+    EXPECT_EQ(stored(QStringLiteral("name='Heater'")), 1);
+}
+
+// The appliances module's own editor, loaded by name as the program loads it.
+TEST_F(ApplianceGridTest, OneEditWithTheRealEditor)
+{
+    session.rights[size_t(ht::Right::Appliances)] = 1;
+    ht::test::setModuleStandIn(QStringLiteral("Appliances"), QString());
+    CApplianceGrid grid(&session);
+    load(grid);
+    QString title;
+    QTimer script;
+    script.setInterval(5);
+    QObject::connect(&script, &QTimer::timeout, [&] {
+        QWidget* editor = QApplication::activeModalWidget();
+        if (!editor || qstrcmp(editor->metaObject()->className(), "CApplianceDetailsDlg") != 0)
+            return;
+        script.stop();
+        title = editor->windowTitle();
+        editor->findChild<QComboBox*>(QStringLiteral("type"))->setCurrentText(QStringLiteral("Oven"));
+        for (QPushButton* button : editor->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String("&Save"))
+                button->click();
+    });
+    script.start();
+    doubleClick(grid, rowOf(grid, QStringLiteral("Stove")));
+    ht::test::setModuleStandIn(QStringLiteral("Appliances"), QStringLiteral("ht_test_appliance_editor"));
+    EXPECT_EQ(title, QStringLiteral("Inventory Item"));
+    EXPECT_TRUE(calls->empty());
+    EXPECT_GT(rowOf(grid, QStringLiteral("Oven")), 0);
+    EXPECT_TRUE(grid.m_bModified);
+    EXPECT_TRUE(grid.WriteData());
+    EXPECT_EQ(db().value(QStringLiteral("SELECT name FROM appliances WHERE id=1")), QStringLiteral("Oven"));
+    restoreStove();
 }
 
 }  // namespace

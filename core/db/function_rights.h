@@ -77,6 +77,7 @@ enum class Right : int {
     EditAccountingItems = 68,  // opening and changing existing accounting documents
     EditLedger = 69,  // editing, deleting and unlocking ledger rows
     AfterPeriod = 71,  // posting after the current accounting period, after confirming
+    Appliances = 72,   // appliances and inventory items
     LimitedPosting = 85,  // posting only as AddTransaction and AddTransactionLater allow
     ArDeposit = 500,
 };

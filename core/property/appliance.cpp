@@ -36,6 +36,7 @@ void APPLIANCES::reset()
     buildingFilter = 0;
     workOrderFilter = 0;
     placements.clear();
+    placementsLoaded = false;
     excluded = false;
 }
 
@@ -56,6 +57,7 @@ void APPLIANCES::Copy(const CDBItem* other)
     buildingFilter = source->buildingFilter;
     workOrderFilter = source->workOrderFilter;
     placements = source->placements;
+    placementsLoaded = source->placementsLoaded;
     excluded = source->excluded;
 }
 
@@ -120,4 +122,14 @@ int APPLIANCES::GetLocations()
     list.m_Item.setApplianceId(ID);
     placements = list.GetAll();
     return int(placements.size());
+}
+
+void APPLIANCES::SetExtraInfo()
+{
+    if (placementsLoaded)
+        return;
+    placementsLoaded = true;
+    placements.clear();
+    if (ID >= 1)
+        GetLocations();
 }

@@ -25,6 +25,9 @@ public:
     // Replaces `placements` by the appliance's placements, the current one
     // first; their number, or -1 without a session or a stored appliance.
     int GetLocations();
+    // Loads the placements once: kept as they are in memory (edited, not yet
+    // written) once loaded, and on every copy made since.
+    void SetExtraInfo();
 
     COleDateTime dateBought = ht::nullDate();
     COleDateTime warrantyEnds = ht::nullDate();
@@ -40,6 +43,7 @@ public:
     int workOrderFilter = 0;  // a work order the appliance is linked to; 0 none
     int companyId = 0;
     std::vector<APPLIANCE_UNIT> placements;
+    bool placementsLoaded = false;
     bool excluded = false;  // a work order's save leaves it out of the work order's links
 
 protected:
