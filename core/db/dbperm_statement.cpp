@@ -8,6 +8,12 @@ namespace ht {
 
 ResultKind pendingResultKind(const QString& text)
 {
+    // "SET STATEMENT var=value FOR <statement>" answers as the statement does.
+    static const QRegularExpression setStatement(QStringLiteral("^\\s*SET\\s+STATEMENT\\s.*?\\sFOR\\s"),
+                                                 QRegularExpression::CaseInsensitiveOption
+                                                     | QRegularExpression::DotMatchesEverythingOption);
+    if (const QRegularExpressionMatch prefix = setStatement.match(text); prefix.hasMatch())
+        return pendingResultKind(text.mid(prefix.capturedEnd()));
     const QString head = trim(text.left(10), QStringLiteral(" \t")).toLower();
     if (head.startsWith(QLatin1String("select")))
         return ResultKind::Select;

@@ -258,6 +258,9 @@ TEST_F(DbpermQueryTest, StatementClassification)
         {"SELECT 'a@b.com', \"c@d\", `e@f`", true, K::Select, false},
         {"SELECT 'it\\'s @not', @@sql_mode", true, K::Select, false},
         {"SELECT @`quoted`", true, K::Select, true},
+        {"SET STATEMENT wsrep_sync_wait=3 FOR SELECT holder FROM t", false, K::Select, false},
+        {"set statement a=1, b=2 for\nshow tables", false, K::Always, false},
+        {"SET STATEMENT wsrep_sync_wait=3 FOR UPDATE t SET a = 1", false, K::None, false},
         {"", false, K::None, false},
     };
     for (const Case& c : cases) {

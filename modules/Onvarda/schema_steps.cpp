@@ -133,6 +133,7 @@ const std::vector<SchemaStep>& startupSteps()
                              "generalledger g WHERE s.id=0")},
         {QString::fromLatin1("#162"), QString::fromLatin1("3.00.38"), QString()},
         {QString::fromLatin1("#163"), QString::fromLatin1("3.00.39"), QString()},
+        {QString::fromLatin1("#164"), QString::fromLatin1("3.00.40"), QString()},
     };
     return steps;
 }

@@ -12,7 +12,7 @@ struct SchemaStep {
     QString probe;    // a SELECT that fails while the script's work is missing; empty for none
 };
 
-// The 66 steps; the form-cache migration runs after the first kStepsBeforeFormCache.
+// The 67 steps; the form-cache migration runs after the first kStepsBeforeFormCache.
 const std::vector<SchemaStep>& startupSteps();
 constexpr int kStepsBeforeFormCache = 10;
 

@@ -69,8 +69,13 @@ UpgradeOutcome runStartupUpgrade(DBPERM& session, const StartupUpgradeOptions& o
     SchemaStepRunner runner(session, log, options.scriptsFolder, options.beforeStatement);
 
     const size_t before = std::min(options.steps.size(), size_t(std::max(0, options.stepsBeforeFormCache)));
+    // Each step first renews the lease: a client that lost it (its lease ran
+    // out and another client took over) stops.
+    const auto runStep = [&](size_t i) {
+        return lock.renew() && runner.run(options.steps[i]) == SchemaStepRunner::Result::Done;
+    };
     for (size_t i = 0; i < before; ++i)
-        if (runner.run(options.steps[i]) == SchemaStepRunner::Result::Stopped)
+        if (!runStep(i))
             return UpgradeOutcome::Stopped;
 
     FormCacheMigration(session).run();
@@ -79,7 +84,7 @@ UpgradeOutcome runStartupUpgrade(DBPERM& session, const StartupUpgradeOptions& o
         return UpgradeOutcome::Stopped;
 
     for (size_t i = before; i < options.steps.size(); ++i)
-        if (runner.run(options.steps[i]) == SchemaStepRunner::Result::Stopped)
+        if (!runStep(i))
             return UpgradeOutcome::Stopped;
 
     if (client != session.options.value(kDbVersion)) {

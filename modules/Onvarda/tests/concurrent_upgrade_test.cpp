@@ -40,8 +40,8 @@ protected:
     {
         db().exec(QStringLiteral("DROP TABLE IF EXISTS race_counter"));
         db().exec(QStringLiteral("DELETE FROM options WHERE name='db_version'"));
-        db().exec(QStringLiteral("INSERT INTO options SET name='db_version', value='3.00.39'"));
-        db().exec(QStringLiteral("UPDATE options SET value='3.00.39' WHERE name IN ('version', 'version3')"));
+        db().exec(QStringLiteral("INSERT INTO options SET name='db_version', value='3.00.40'"));
+        db().exec(QStringLiteral("UPDATE options SET value='3.00.40' WHERE name IN ('version', 'version3')"));
         SessionTest::TearDown();
     }
 
@@ -67,7 +67,7 @@ TEST_F(ConcurrentUpgrade, OnlyOneClientDoesTheWork)
         client.session.connection = client.connection.get();
         ASSERT_EQ(0, connectAsAdmin(client.session));
         setClientVersion(client.session, QStringLiteral("3.01.00"));
-        ASSERT_EQ(QStringLiteral("3.00.39"), client.session.options.value(QStringLiteral("db_version")));
+        ASSERT_EQ(QStringLiteral("3.00.40"), client.session.options.value(QStringLiteral("db_version")));
     }
 
     QElapsedTimer clock;
@@ -123,12 +123,37 @@ TEST_F(ConcurrentUpgrade, ClientThatCannotGetTheLockLeavesTheDatabaseAlone)
     EXPECT_EQ(UpgradeOutcome::LockBusy, runStartupUpgrade(session, options));
     EXPECT_GE(clock.elapsed(), 1000);
     EXPECT_EQ(0, counter());
-    EXPECT_EQ(QStringLiteral("3.00.39"),
+    EXPECT_EQ(QStringLiteral("3.00.40"),
               db().value(QStringLiteral("SELECT value FROM options WHERE name='db_version'")));
 
     other.exec(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(lockLiteral()));
     EXPECT_EQ(UpgradeOutcome::Completed, runStartupUpgrade(session, options));
     EXPECT_EQ(11, counter());
+}
+
+// The lease row names the upgrading client while it runs and is cleared at
+// its end. On one server the named lock proves a lease's holder gone, so a
+// lease left by a client that died does not hold up the next start.
+TEST_F(ConcurrentUpgrade, TheLeaseNamesTheUpgradingClientUntilItEnds)
+{
+    const QString lease = QStringLiteral("SELECT holder NOT IN ('', 'a client that died'), expires > UTC_TIMESTAMP() FROM schema_upgrade_lease");
+    db().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS schema_upgrade_lease (id int NOT NULL PRIMARY KEY, holder "
+                             "varchar(64) NOT NULL DEFAULT '', expires datetime DEFAULT NULL, renewals int NOT NULL "
+                             "DEFAULT 0)"));
+    db().exec(QStringLiteral("REPLACE INTO schema_upgrade_lease (id, holder, expires) VALUES (1, 'a client that died', "
+                             "UTC_TIMESTAMP() + INTERVAL 1 DAY)"));
+    setClientVersion(session, QStringLiteral("3.01.00"));
+    std::vector<QStringList> during;
+    options.beforeStatement = [&](const QString&, int) {
+        if (during.empty())
+            during = db().rows(lease);
+        return true;
+    };
+    EXPECT_EQ(UpgradeOutcome::Completed, runStartupUpgrade(session, options));
+    EXPECT_EQ(11, counter());
+    EXPECT_EQ((std::vector<QStringList>{{"1", "1"}}), during);
+    EXPECT_EQ((std::vector<QStringList>{{"", QString()}}),
+              db().rows(QStringLiteral("SELECT holder, expires FROM schema_upgrade_lease")));
 }
 
 TEST(UpgradeLockName, StaysWithinTheServersLimit)
