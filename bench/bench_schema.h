@@ -7,6 +7,7 @@
 #include "core/db/dbperm.h"
 #include "core/modules/module_loader.h"
 #include "modules/Onvarda/onvarda_exports.h"
+#include "platform/heap_tuning.h"
 #include "tests/support/admin_connection.h"
 #include "tests/support/books_check.h"
 #include "tests/support/database_test.h"
@@ -101,10 +102,12 @@ inline void makeUpgradedSchema(const QString& name, ConnectionObjectFn newConnec
 // object: the benchmark library's arguments, a private run folder, the
 // connector, the program pointed at the test server, `prepare` (which makes
 // the database `database`, named `<prefix>_<pid>`), the benchmarks, and the
-// database dropped. The process's exit status.
+// database dropped; the heap set as the program sets it. The process's exit
+// status.
 inline int runOnTestServer(int* argc, char** argv, const char* name, const char* prefix,
                            ConnectionObjectFn& newConnection, QString& database, const std::function<void()>& prepare)
 {
+    ht::keepFreedMemoryForReuse();
     benchmark::Initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(*argc, argv))
         return 1;

@@ -40,6 +40,7 @@
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 
 namespace {
@@ -97,6 +98,15 @@ void makeTenants()
             .arg(QString::fromLatin1(ht::DocumentPackage::save(letter, nullptr).toHex())),
         QStringLiteral("ANALYZE TABLE buildings, apts, tenantinfo, people, notes"),
     });
+}
+
+// This thread's processor time: on a machine shared with builds it shows
+// what the wall-clock ratio cannot, the client's own work.
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
 // The session, counting the statements it sends while `recording`.
@@ -239,16 +249,20 @@ void BM_SendAndPrintAgainstLettersWithoutViews(benchmark::State& state)
         for (auto _ : state) {
             QElapsedTimer clock;
             clock.start();
+            double cpu = threadCpuSeconds();
             makeLettersWithoutViews(session.db);
             const double reference = clock.nsecsElapsed() / 1e9;
+            const double referenceCpu = threadCpuSeconds() - cpu;
             const QStringList expected = takeLetters(session.db);
 
             frame.mostOpen = 0;
             session.db.statements = 0;
             session.db.recording = true;
             clock.restart();
+            cpu = threadCpuSeconds();
             view->sendAndPrintButton->click();
             const double merge = clock.nsecsElapsed() / 1e9;
+            const double mergeCpu = threadCpuSeconds() - cpu;
             session.db.recording = false;
             QCoreApplication::sendPostedEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -262,10 +276,10 @@ void BM_SendAndPrintAgainstLettersWithoutViews(benchmark::State& state)
             mostOpen = std::max(mostOpen, frame.mostOpen);
             referenceSeconds.push_back(reference);
             mergeSeconds.push_back(merge);
-            std::fprintf(stderr, "round %zu: without views %.0f ms, merge %.0f ms, ratio %.2f, %.2f statements a "
-                                 "letter, at most %d views open\n",
-                         mergeSeconds.size(), reference * 1000, merge * 1000, merge / reference, statements,
-                         frame.mostOpen);
+            std::fprintf(stderr, "round %zu: without views %.0f ms, merge %.0f ms, ratio %.2f (processor time %.2f), %.2f "
+                                 "statements a letter, at most %d views open\n",
+                         mergeSeconds.size(), reference * 1000, merge * 1000, merge / reference,
+                         mergeCpu / referenceCpu, statements, frame.mostOpen);
             state.SetIterationTime(merge);
             state.counters["reference_ms"] = reference * 1000;
             state.counters["ratio"] = merge / reference;

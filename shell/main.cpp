@@ -3,6 +3,7 @@
 #include "shell/habitrack_app.h"
 #include "shell/main_frame.h"
 #include "shell/test_driver.h"
+#include "platform/heap_tuning.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    ht::keepFreedMemoryForReuse();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Habitrack"));
     QApplication::setOrganizationName(QStringLiteral("Habitrack Software"));

@@ -180,6 +180,10 @@ void MergeFields::addDateKeys(FieldMap& fields, const QDateTime& now)
 bool MergeFields::replace(HtmlDocument& document, const FieldMap& fields, const QDateTime& now)
 {
     const QLocale locale;
+    // One edit for the whole merge: the document is laid out and its views
+    // told once at the end, not after every field, and one undo takes it back.
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
     bool replaced = mergePicturePass(document, fields);
     replaced |= mergeKeyPass(document, fields);
 
@@ -224,6 +228,7 @@ bool MergeFields::replace(HtmlDocument& document, const FieldMap& fields, const 
         value = locale.toString(rounded, 'f', 2);
         return true;
     });
+    edit.endEditBlock();
     return replaced;
 }
 
