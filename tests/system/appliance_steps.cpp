@@ -1,12 +1,12 @@
 #include "tests/system/appliance_steps.h"
 
 #include "controls/grids/appliance_grid.h"
+#include "core/menu/export_menu.h"
 #include "modules/Appliances/appliance_date_grid.h"
 #include "modules/Appliances/appliance_details_dlg.h"
 #include "modules/Appliances/appliance_list_dlg.h"
 #include "modules/Appliances/appliance_unit_dlg.h"
 #include "modules/Appliances/inventory_dlg.h"
-#include "core/menu/export_menu.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 #include "platform/ribbon_bar.h"
@@ -46,8 +46,8 @@ std::vector<Step> applianceSteps(QWidget* mainWindow)
                  expectDialog("CApplianceUnitDlg");
                  // The first login user holds every right, "Only Work Order Tasks" (39) too, which keeps
                  // "Appliances" off his ribbon: the list is opened by name, as another module opens it.
-                 if (mainWindow->findChild<ht::RibbonBar*>() && ribbonButton(mainWindow->findChild<ht::RibbonBar*>(),
-                                                                             QStringLiteral("Appliances")))
+                 if (mainWindow->findChild<ht::RibbonBar*>()
+                     && ribbonButton(mainWindow->findChild<ht::RibbonBar*>(), QStringLiteral("Appliances")))
                      fail(QStringLiteral("\"Appliances\" is on the ribbon of a user limited to work-order tasks"));
                  QMetaObject::invokeMethod(
                      mainWindow,
@@ -152,7 +152,8 @@ std::vector<Step> applianceSteps(QWidget* mainWindow)
              if (!pickInPane(listPane(mainWindow), kItem))
                  return true;
              if (view->nameEdit->text() != kItem || view->priceEdit->text() != QLatin1String("12.50"))
-                 fail(QStringLiteral("the item shows \"%1\" at %2").arg(view->nameEdit->text(), view->priceEdit->text()));
+                 fail(QStringLiteral("the item shows \"%1\" at %2")
+                          .arg(view->nameEdit->text(), view->priceEdit->text()));
              return true;
          }},
     };
