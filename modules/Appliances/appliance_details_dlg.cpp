@@ -139,7 +139,8 @@ bool CApplianceDetailsDlg::OnInitDialog()
 
 void CApplianceDetailsDlg::OnCompanyChanged()
 {
-    std::map<QString, QString> restrictions{{QStringLiteral("companyid"), CNumber::toString(companyCombo.GetData(), 0)}};
+    std::map<QString, QString> restrictions{
+        {QStringLiteral("companyid"), CNumber::toString(companyCombo.GetData(), 0)}};
     vendorCombo.SetData(m_db, restrictions, false);
     vendorCombo.SetCurSelData(m_item.vendorId, 0);
 }

@@ -1,8 +1,8 @@
 #include "modules/Appliances/appliance_unit_dlg.h"
 
 #include "controls/date_edit.h"
-#include "core/property/appliance_unit.h"
 #include "controls/t_group_box.h"
+#include "core/property/appliance_unit.h"
 
 #include <QCheckBox>
 #include <QDate>

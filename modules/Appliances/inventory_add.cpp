@@ -19,8 +19,8 @@ CInventoryAdd::CInventoryAdd(DBPERM* session, QWidget* parent, int* number, COle
 {
     setWindowTitle(tr("Add/Remove Inventory"));
     // A whole number of items: digits only.
-    numberEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")),
-                                                             numberEdit));
+    numberEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), numberEdit));
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(tr("Date of Action"), this), 0, 0);

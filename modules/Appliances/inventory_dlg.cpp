@@ -32,8 +32,8 @@ const ViewClass CInventoryDlg::kViewClass{"CInventoryDlg",
 
 CInventoryDlg::CInventoryDlg(QWidget* parent)
     : QWidget(parent), companyCombo(this), accountCombo(this), quantityEdit(new CParsedEdit(this)),
-      priceEdit(new CParsedEdit(this)), taxableCheck(new QCheckBox(tr("Taxable"), this)),
-      nameEdit(new QLineEdit(this)), deleteButton(new QPushButton(tr("Delete"), this)),
+      priceEdit(new CParsedEdit(this)), taxableCheck(new QCheckBox(tr("Taxable"), this)), nameEdit(new QLineEdit(this)),
+      deleteButton(new QPushButton(tr("Delete"), this)),
       allCompaniesCheck(new QCheckBox(tr("Accessible in all companies"), this)), onHandEdit(new QLineEdit(this)),
       onOrderEdit(new QLineEdit(this)), saveButton(new QPushButton(tr("&Save"), this)),
       addRemoveButton(new QPushButton(tr("Add/Remove"), this))

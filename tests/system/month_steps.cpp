@@ -24,6 +24,7 @@
 #include "tests/system/mail_merge_steps.h"
 #include "tests/system/attachment_steps.h"
 #include "tests/system/payroll_entry_steps.h"
+#include "tests/system/appliance_steps.h"
 #include "tests/system/payroll_steps.h"
 #include "tests/system/payroll_employee_steps.h"
 #include "tests/system/banking_defaults_steps.h"
@@ -870,6 +871,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : bankingSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : payrollEntrySteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : payrollEmployeeSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : applianceSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
     all.push_back(unsavedEdit(mainWindow));
     return all;

@@ -112,8 +112,8 @@ TEST_F(ApplianceEditorTest, ANewAppliancePlacedInAUnitIsWrittenWithItsPlacement)
     EXPECT_EQ(QStringLiteral("Unit-Property"), editor.dateGrid->GetItemText(0, 0));
     EXPECT_EQ(QStringLiteral("Date In"), editor.dateGrid->GetItemText(0, 1));
     EXPECT_EQ(QStringLiteral("Date Out"), editor.dateGrid->GetItemText(0, 2));
-    const auto shown = move(editor, {QStringLiteral("Main Street"), QStringLiteral("102"), QDate(2024, 3, 1),
-                                     QDate(2024, 3, 2)});
+    const auto shown =
+        move(editor, {QStringLiteral("Main Street"), QStringLiteral("102"), QDate(2024, 3, 1), QDate(2024, 3, 2)});
     ASSERT_EQ(1u, shown.size());
     EXPECT_EQ((QStringList{"102-Main Street", "2024-03-02", ""}), shown[0]);
     ASSERT_EQ(prompts.shown().size(), 1u);
@@ -141,8 +141,8 @@ TEST_F(ApplianceEditorTest, AMoveClosesTheCurrentPlacementTheDayBeforeTheNewOne)
     CApplianceDetailsDlg editor(&session);
     const APPLIANCES stove = stored(1);
     editor.record().Copy(&stove);
-    const auto shown = move(editor, {QStringLiteral("Side Road"), QStringLiteral("201"), QDate(2024, 5, 31),
-                                     QDate(2024, 6, 1)});
+    const auto shown =
+        move(editor, {QStringLiteral("Side Road"), QStringLiteral("201"), QDate(2024, 5, 31), QDate(2024, 6, 1)});
     EXPECT_EQ((std::vector<QStringList>{{"201-Side Road", "2024-06-01", ""},
                                         {"101-Main Street", "2020-01-10", "2024-05-31"}}),
               shown);
@@ -166,15 +166,30 @@ TEST_F(ApplianceEditorTest, WhereTheApplianceGoes)
         QString stored;    // the new placement's building and unit, or none
     };
     const Case cases[] = {
-        {"discarded", 1, {QString(), QString(), QDate(2024, 2, 1), QDate(2024, 2, 1), true},
-         {{"101-Main Street", "2020-01-10", "2024-02-01"}}, "", ""},
-        {"to storage", 1, {"Side Road", "Storage", QDate(2024, 2, 1), QDate(2024, 2, 2)},
+        {"discarded",
+         1,
+         {QString(), QString(), QDate(2024, 2, 1), QDate(2024, 2, 1), true},
+         {{"101-Main Street", "2020-01-10", "2024-02-01"}},
+         "",
+         ""},
+        {"to storage",
+         1,
+         {"Side Road", "Storage", QDate(2024, 2, 1), QDate(2024, 2, 2)},
          {{"Storage-Side Road", "2024-02-02", ""}, {"101-Main Street", "2020-01-10", "2024-02-01"}},
-         "Storage-Side Road", "2,-1"},
-        {"no unit", 1, {"Side Road", "[None]", QDate(2024, 2, 1), QDate(2024, 2, 2)},
-         {{"Side Road", "2024-02-02", ""}, {"101-Main Street", "2020-01-10", "2024-02-01"}}, "Side Road", "2,0"},
-        {"from nowhere", 5, {"Main Street", "101", QDate(2024, 2, 1), QDate(2024, 2, 2)},
-         {{"101-Main Street", "2024-02-02", ""}}, "101-Main Street", "1,7"},
+         "Storage-Side Road",
+         "2,-1"},
+        {"no unit",
+         1,
+         {"Side Road", "[None]", QDate(2024, 2, 1), QDate(2024, 2, 2)},
+         {{"Side Road", "2024-02-02", ""}, {"101-Main Street", "2020-01-10", "2024-02-01"}},
+         "Side Road",
+         "2,0"},
+        {"from nowhere",
+         5,
+         {"Main Street", "101", QDate(2024, 2, 1), QDate(2024, 2, 2)},
+         {{"101-Main Street", "2024-02-02", ""}},
+         "101-Main Street",
+         "1,7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,9 +208,10 @@ TEST_F(ApplianceEditorTest, WhereTheApplianceGoes)
         EXPECT_EQ(c.location, record.location);
         write(record);
         EXPECT_EQ(c.location, stored(c.appliance).location);
-        EXPECT_EQ(c.stored, value(QStringLiteral("SELECT CONCAT(building_id, ',', unit_id) FROM appliance_unit WHERE "
-                                                 "date_end IS NULL AND appliance_id=")
-                                  + QString::number(c.appliance)));
+        EXPECT_EQ(c.stored,
+                  value(QStringLiteral("SELECT CONCAT(building_id, ',', unit_id) FROM appliance_unit WHERE "
+                                       "date_end IS NULL AND appliance_id=")
+                        + QString::number(c.appliance)));
         EXPECT_EQ(QString::number(c.shown.size()),
                   value(QStringLiteral("SELECT COUNT(*) FROM appliance_unit WHERE appliance_id=")
                         + QString::number(c.appliance)));
@@ -241,9 +257,9 @@ TEST_F(ApplianceEditorTest, CancelThrowsTheMoveAway)
     APPLIANCES caller = stored(1);
     CApplianceDetailsDlg editor(&session);
     editor.record().Copy(&caller);
-    EXPECT_EQ(2u, move(editor, {QStringLiteral("Side Road"), QStringLiteral("201"), QDate(2024, 5, 31),
-                                QDate(2024, 6, 1)})
-                      .size());
+    EXPECT_EQ(2u,
+              move(editor, {QStringLiteral("Side Road"), QStringLiteral("201"), QDate(2024, 5, 31), QDate(2024, 6, 1)})
+                  .size());
     // The location question answered No changes nothing either.
     prompts.answerNext(ht::IDNO);
     editor.changeLocationButton->click();

@@ -120,8 +120,8 @@ TEST_F(AppliancesExportsTest, TheListOpensForEitherRight)
         bool workOrdersOnly;
         bool opens;
     };
-    for (const Case& c : {Case{true, false, true}, Case{true, true, true}, Case{false, true, true},
-                          Case{false, false, false}}) {
+    for (const Case& c :
+         {Case{true, false, true}, Case{true, true, true}, Case{false, true, true}, Case{false, false, false}}) {
         SCOPED_TRACE(std::to_string(c.appliances) + std::to_string(c.workOrdersOnly));
         grant(c.appliances, c.workOrdersOnly);
         QString title;

@@ -21,7 +21,10 @@ void AppliancesTest::SetUp()
 void AppliancesTest::seed()
 {
     for (const char* statement : {
-             "DELETE FROM buildings", "DELETE FROM apts", "DELETE FROM appliances", "DELETE FROM appliance_unit",
+             "DELETE FROM buildings",
+             "DELETE FROM apts",
+             "DELETE FROM appliances",
+             "DELETE FROM appliance_unit",
              "INSERT INTO buildings (ID, Name) VALUES (1, 'Main Street'), (2, 'Side Road')",
              "INSERT INTO apts (ID, Name, BuildingID) VALUES (7, '101', 1), (8, '102', 1), (9, '201', 2)",
              "INSERT INTO appliances (id, name, manufacturer, vendor_id, date_bought) VALUES "

@@ -8,8 +8,8 @@
 #include "core/menu/export_menu.h"
 #include "modules/Appliances/inventory_add.h"
 #include "modules/Appliances/inventory_dlg.h"
-#include "tests/support/scripted_prompts.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/sql_session_test.h"
 
 #include <QApplication>
@@ -35,8 +35,11 @@ protected:
         session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
         session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("3");
         for (const char* statement : {
-                 "DELETE FROM inventories", "DELETE FROM expenseentry", "DELETE FROM invoices",
-                 "DELETE FROM companies", "DELETE FROM chartofaccounts",
+                 "DELETE FROM inventories",
+                 "DELETE FROM expenseentry",
+                 "DELETE FROM invoices",
+                 "DELETE FROM companies",
+                 "DELETE FROM chartofaccounts",
                  "INSERT INTO companies (ID, Name, apid) VALUES (2, 'North', 50), (3, 'South', 60)",
                  "INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID, Description) VALUES "
                  "(50, '2000', 'Payables North', 2, ''), (60, '2000', 'Payables South', 3, ''), "
@@ -141,8 +144,8 @@ TEST_F(InventoryDlgTest, ANameInUseIsRefusedWhateverTheCompany)
         bool saved;
     };
     const Case cases[] = {
-        {QStringLiteral("Paint"), false},           // company 2's
-        {kFifty + QStringLiteral("X"), false},      // agrees in the first 50 characters
+        {QStringLiteral("Paint"), false},       // company 2's
+        {kFifty + QStringLiteral("X"), false},  // agrees in the first 50 characters
         {kFifty.chopped(1) + QStringLiteral("B"), true},
     };
     for (const Case& c : cases) {
@@ -189,8 +192,8 @@ TEST_F(InventoryDlgTest, ASharedItemKeepsItsAccountOnlyWithSharedAccounts)
         EXPECT_EQ(shared, view.accountCombo.isEnabled());
         view.saveButton->click();
         EXPECT_EQ(shared ? QStringLiteral("0,61") : QStringLiteral("0,0"),
-                  value(QStringLiteral("SELECT CONCAT(company_id, ',', chartid) FROM inventories WHERE name='")
-                        + name + QLatin1Char('\'')));
+                  value(QStringLiteral("SELECT CONCAT(company_id, ',', chartid) FROM inventories WHERE name='") + name
+                        + QLatin1Char('\'')));
     }
 }
 
@@ -204,7 +207,8 @@ TEST_F(InventoryDlgTest, FiveRemovedAreBookedWithTheItem)
     EXPECT_EQ(0, count(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE quantity=-5")));
     view.saveButton->click();
     EXPECT_TRUE(prompts.shown().empty());
-    EXPECT_EQ((std::vector<QStringList>{{"-5.00", "9", "60", "2024-03-15", "2024-03-01", "Inventory Adjustment: Filter"}}),
+    EXPECT_EQ((std::vector<QStringList>{
+                  {"-5.00", "9", "60", "2024-03-15", "2024-03-01", "Inventory Adjustment: Filter"}}),
               rows(QStringLiteral("SELECT e.quantity, e.itemid, e.chartid, e.date, e.period, e.description FROM "
                                   "expenseentry e JOIN invoices i ON i.ID = e.recordid AND e.recordtype = 3 WHERE "
                                   "i.companyid = 3 AND i.paid = 1 AND e.itemid = 9 AND e.quantity < 0")));
@@ -295,8 +299,8 @@ TEST_F(InventoryDlgTest, TheViewFollowsTheFramesCompany)
     change.icon_id = 1;
     view.OnUpdate(ht::ViewInterface::CompanyHint, &session, &change);
     EXPECT_EQ(2, view.companyCombo.GetData());
-    EXPECT_EQ((std::vector<std::pair<QString, int>>{{"<Add New...>", -1}, {"Bulb", 10}, {"Paint", 11},
-                                                    {kFifty + QStringLiteral("Y"), 12}}),
+    EXPECT_EQ((std::vector<std::pair<QString, int>>{
+                  {"<Add New...>", -1}, {"Bulb", 10}, {"Paint", 11}, {kFifty + QStringLiteral("Y"), 12}}),
               pane());
 }
 

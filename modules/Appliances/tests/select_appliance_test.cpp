@@ -49,7 +49,6 @@ protected:
         ADD_FAILURE() << "no row " << name.toStdString();
     }
 
-
     std::vector<APPLIANCES> three;
 };
 
