@@ -29,6 +29,7 @@
 #include "tests/system/payroll_employee_steps.h"
 #include "tests/system/banking_defaults_steps.h"
 #include "tests/system/banking_steps.h"
+#include "tests/system/permission_steps.h"
 #include "tests/system/message_steps.h"
 
 #include "controls/foo_button.h"
@@ -869,6 +870,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : reportSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : bankingDefaultsSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : bankingSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : permissionSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : payrollEntrySteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : payrollEmployeeSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : applianceSteps(mainWindow)) all.push_back(std::move(step));
