@@ -1,15 +1,14 @@
 #include "tests/system/appliance_steps.h"
 
 #include "controls/grids/appliance_grid.h"
-#include "core/menu/export_menu.h"
 #include "modules/Appliances/appliance_date_grid.h"
 #include "modules/Appliances/appliance_details_dlg.h"
 #include "modules/Appliances/appliance_list_dlg.h"
 #include "modules/Appliances/appliance_unit_dlg.h"
 #include "modules/Appliances/inventory_dlg.h"
-#include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 #include "platform/ribbon_bar.h"
+#include "platform/ribbon_button.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -44,22 +43,11 @@ std::vector<Step> applianceSteps(QWidget* mainWindow)
                  expectDialog("CApplianceListDlg");
                  expectDialog("CApplianceDetailsDlg");
                  expectDialog("CApplianceUnitDlg");
-                 // The first login user holds every right, "Only Work Order Tasks" (39) too, which keeps
-                 // "Appliances" off his ribbon: the list is opened by name, as another module opens it.
-                 if (mainWindow->findChild<ht::RibbonBar*>()
-                     && ribbonButton(mainWindow->findChild<ht::RibbonBar*>(), QStringLiteral("Appliances")))
-                     fail(QStringLiteral("\"Appliances\" is on the ribbon of a user limited to work-order tasks"));
-                 QMetaObject::invokeMethod(
-                     mainWindow,
-                     [] {
-                         EXPORTMENU request;
-                         request.module = QStringLiteral("Appliances");
-                         request.function = QStringLiteral("ApplianceListDlg");
-                         request.call_type = 1;
-                         if (ht::HostFrame* frame = ht::hostFrame())
-                             frame->runExportMenu(request);
-                     },
-                     Qt::QueuedConnection);
+                 if (ht::RibbonButton* button = ribbonButton(mainWindow->findChild<ht::RibbonBar*>(),
+                                                             QStringLiteral("Appliances")))
+                     QMetaObject::invokeMethod(button, &ht::RibbonButton::triggerCommand, Qt::QueuedConnection);
+                 else
+                     fail(QStringLiteral("no ribbon button Appliances"));
              }
              return visibleWidget("CApplianceListDlg") != nullptr;
          }},

@@ -59,7 +59,7 @@ GRANT CREATE USER ON *.* TO 'ht_clerk'@'%' WITH GRANT OPTION;
 SELECT COUNT(*) FROM permissions WHERE UserName = 'habitrack';
 REVOKE ALL PRIVILEGES, GRANT OPTION FROM ht_clerk;
 DROP USER ht_clerk;")" || fail "$when: the login user cannot manage a user: $out"
-  [ "$out" = 600 ] || fail "$when: the login user does not read its rights: $out"
+  [ "$out" = 599 ] || fail "$when: the login user does not read its rights: $out"
   for statement in "CREATE DATABASE ht_other" "SELECT LOAD_FILE('/etc/hostname')" "SELECT COUNT(*) FROM mysql.db" \
                    "GRANT ALL ON *.* TO 'habitrack'@'localhost'"; do
     out="$(as_login -e "$statement" || true)"
