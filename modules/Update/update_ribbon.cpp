@@ -12,7 +12,7 @@ namespace {
 
 const RibbonRow kRows[] = {
     {"Update Modules", "", "UpdateModules", nullptr, 6, "Help", "Support", 60, false},
-    {"Beta Update", "UpdateBeta", "", nullptr, 0, "Help", "Support", 70, false},
+    {"Beta Update", "UpdateBeta", "", nullptr, 0, "Help", "Support", 70, true},
 };
 
 HMODULE updateOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const void*>(&updateOwnHandle)); }
