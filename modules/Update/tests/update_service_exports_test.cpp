@@ -72,22 +72,26 @@ TEST_F(UpdateServiceExportsTest, FormsComeFromTheServiceAndAreWritten)
 {
     db().exec(QStringLiteral("DELETE FROM LegalForms"));
     db().exec(QStringLiteral("INSERT INTO LegalForms (PDFName, province, PDFFile, LastUpdate) VALUES "
-                             "('N4', 1, 'old', '2026-03-01'), ('N5', 1, 'old', '2026-03-01')"));
+                             "('N4', 1, 'old', '2026-03-01'), ('N5', 1, 'old', '2026-03-01'), ('N4', 3, 'old bc', "
+                             "'2026-03-05')"));
     const QDateTime sameDay(QDate(2026, 3, 1), QTime(15, 0), Qt::LocalTime);
     const QDateTime before(QDate(2026, 2, 27), QTime(15, 0), Qt::LocalTime);
     putSigned(QStringLiteral("pub/legalforms/ontario/N4.pdf"), "%PDF N4", sameDay.toUTC());
     putSigned(QStringLiteral("pub/legalforms/ontario/N5.pdf"), "%PDF N5", before.toUTC());
     putSigned(QStringLiteral("pub/legalforms/bc/RTB-1.pdf"), "%PDF RTB", before.toUTC());
+    // The same name in another province is another form, with its own date.
+    putSigned(QStringLiteral("pub/legalforms/bc/N4.pdf"), "%PDF N4 bc", before.toUTC());
     ht::test::RecordingHostFrame frame;
     QWidget window;
 
     std::vector<CHECK> items;
     module.get(ht::update::kGetNewForms)(&session, &window, &items);
-    ASSERT_EQ(3u, items.size());
+    ASSERT_EQ(4u, items.size());
     std::map<QString, bool> marks;
     for (const CHECK& item : items)
         marks[item.province + u'/' + item.name] = item.update;
-    EXPECT_EQ((std::map<QString, bool>{{QStringLiteral("bc/RTB-1"), true},
+    EXPECT_EQ((std::map<QString, bool>{{QStringLiteral("bc/N4"), false},
+                                       {QStringLiteral("bc/RTB-1"), true},
                                        {QStringLiteral("ontario/N4"), true},
                                        {QStringLiteral("ontario/N5"), false}}),
               marks);
@@ -95,9 +99,9 @@ TEST_F(UpdateServiceExportsTest, FormsComeFromTheServiceAndAreWritten)
     module.get(ht::update::kWriteForms)(&session, &window, &items);
     for (const CHECK& item : items)
         EXPECT_FALSE(item.update) << item.name.toStdString();
-    EXPECT_EQ(QStringLiteral("1:N4:%PDF N4,1:N5:old,3:RTB-1:%PDF RTB"),
-              db().value(QStringLiteral("SELECT GROUP_CONCAT(province, ':', PDFName, ':', PDFFile ORDER BY PDFName) "
-                                        "FROM LegalForms")));
+    EXPECT_EQ(QStringLiteral("1:N4:%PDF N4,3:N4:old bc,1:N5:old,3:RTB-1:%PDF RTB"),
+              db().value(QStringLiteral("SELECT GROUP_CONCAT(province, ':', PDFName, ':', PDFFile ORDER BY PDFName, "
+                                        "province) FROM LegalForms")));
     EXPECT_EQ(QStringList{QStringLiteral("showNotification ") + ht::update::CFormUpdater::writtenText(2)},
               frame.calls.filter(QStringLiteral("showNotification")));
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
