@@ -54,7 +54,7 @@ bool CFormUpdater::GetNewForms()
     if (!list.ok()) {
         noteTransferProblem(list, QStringLiteral("the list of legal-form provinces"), kListingSuffix, false,
                             &m_problems);
-        tellProblems();
+        tellNewProblems(m_problems, &m_told, m_window);
         return false;
     }
     for (const QString& line : serviceLines(list.bytes)) {
@@ -75,7 +75,7 @@ bool CFormUpdater::GetNewForms()
         if (!checkProvince(line, id))
             break;
     }
-    tellProblems();
+    tellNewProblems(m_problems, &m_told, m_window);
     return true;
 }
 
@@ -141,7 +141,7 @@ void CFormUpdater::WriteForms()
         if (!writeForm(item, id))
             break;
     }
-    tellProblems();
+    tellNewProblems(m_problems, &m_told, m_window);
     if (m_written > 0 && m_window)
         tellNotice(writtenText(m_written));
 }
@@ -183,13 +183,6 @@ bool CFormUpdater::writeForm(CHECK& item, int id)
     item.stored_date = COleDateTime::GetCurrentTime();
     ++m_written;
     return true;
-}
-
-void CFormUpdater::tellProblems()
-{
-    if (m_window)
-        tellUpdateProblems(m_problems.mid(m_told));
-    m_told = m_problems.size();
 }
 
 }  // namespace ht::update

@@ -47,7 +47,6 @@ public:
 private:
     bool checkProvince(const QString& province, int id);
     bool writeForm(CHECK& item, int id);
-    void tellProblems();
 
     DBPERM& m_session;
     QWidget* m_window;

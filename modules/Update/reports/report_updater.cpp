@@ -54,7 +54,7 @@ bool CReportUpdater::GetNewReports()
     if (!list.ok()) {
         noteTransferProblem(list, QStringLiteral("the list of report folders"),
                             QStringLiteral(" in updating modules : Error 166"), true, &m_problems);
-        tellProblems();
+        tellNewProblems(m_problems, &m_told, m_window);
         return false;
     }
     for (const QString& line : serviceLines(list.bytes)) {
@@ -76,7 +76,7 @@ bool CReportUpdater::GetNewReports()
         }
         checkFolder(folder, individual);
     }
-    tellProblems();
+    tellNewProblems(m_problems, &m_told, m_window);
     return true;
 }
 
@@ -134,7 +134,7 @@ void CReportUpdater::WriteReports()
         if (!handOver(item))
             break;
     }
-    tellProblems();
+    tellNewProblems(m_problems, &m_told, m_window);
     if (m_handedOver > 0 && m_window)
         tellNotice(handedOverText(m_handedOver));
 }
@@ -165,13 +165,6 @@ bool CReportUpdater::handOver(CHECK& item)
     item.stored_date = COleDateTime::GetCurrentTime();
     ++m_handedOver;
     return true;
-}
-
-void CReportUpdater::tellProblems()
-{
-    if (m_window)
-        tellUpdateProblems(m_problems.mid(m_told));
-    m_told = m_problems.size();
 }
 
 }  // namespace ht::update

@@ -46,7 +46,6 @@ public:
 private:
     void checkFolder(const QString& folder, int individual);
     bool handOver(CHECK& item);
-    void tellProblems();
 
     DBPERM& m_session;
     QWidget* m_window;

@@ -47,10 +47,11 @@ QString statementTooLargeText(DBPERM& session, const std::vector<QString>& state
         .arg(largest);
 }
 
-void tellUpdateProblems(const QStringList& problems)
+void tellNewProblems(const QStringList& problems, qsizetype* told, QWidget* window)
 {
-    if (!problems.isEmpty())
-        tellWhenFree(problems.join(QStringLiteral("\n\n")), PromptIcon::Warning);
+    if (window && problems.size() > *told)
+        tellWhenFree(problems.mid(*told).join(QStringLiteral("\n\n")), PromptIcon::Warning);
+    *told = problems.size();
 }
 
 void tellNotice(const QString& text)

@@ -11,6 +11,7 @@
 #include <vector>
 
 class DBPERM;
+class QWidget;
 
 namespace ht::update {
 
@@ -27,8 +28,9 @@ void noteSignatureProblem(const SignatureCheck& check, const QString& what, QStr
 // what the server takes.
 QString statementTooLargeText(DBPERM& session, const std::vector<QString>& statements, const QString& what);
 
-// One box with every problem; nothing when there are none.
-void tellUpdateProblems(const QStringList& problems);
+// One box with the problems after the first `*told` of them, when there is a
+// window to tell (none is told without one); `*told` then counts them all.
+void tellNewProblems(const QStringList& problems, qsizetype* told, QWidget* window);
 // The main frame's notice.
 void tellNotice(const QString& text);
 
