@@ -15,6 +15,7 @@ class DBPERM;
 class QFile;
 class QWidget;
 struct ViewClass;
+struct CHECK;  // core/update/update_check.h
 namespace ht {
 class RibbonBar;
 }
@@ -30,6 +31,15 @@ inline constexpr ModuleExport<GetMenuItemsFn> kGetMenuItems{"HT_GetMenuItems"};
 // The view classes the ribbon's entries open.
 using GetMenuViewsFn = std::vector<const ViewClass*> (*)();
 inline constexpr ModuleExport<GetMenuViewsFn> kGetMenuViews{"HT_GetMenuViews"};
+
+// Legal forms and report packages on the update service: finds the files
+// newer than the database's and marks them in `items`, or writes (forms) or
+// hands to `window` (reports) the marked ones and unmarks each one done.
+using UpdateItemsFn = void (*)(DBPERM* session, QWidget* window, std::vector<CHECK>* items);
+inline constexpr ModuleExport<UpdateItemsFn> kGetNewForms{"GetNewForms"};
+inline constexpr ModuleExport<UpdateItemsFn> kWriteForms{"WriteForms"};
+inline constexpr ModuleExport<UpdateItemsFn> kGetNewReports{"GetNewReports"};
+inline constexpr ModuleExport<UpdateItemsFn> kWriteReports{"WriteReports"};
 
 // Brings the installation's data up to date (forms, modules); the second
 // argument is 0. 0 when done, 123 when the update service was not reached.

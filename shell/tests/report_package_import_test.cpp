@@ -14,6 +14,7 @@
 #include "tests/support/any_name_zip.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
+#include "tests/support/test_update_signer.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,6 +181,47 @@ TEST_F(ShellReportImport, UpdatePackageThatFailsIsNotCongratulated)
     ASSERT_EQ(1u, log->calls.size());
     EXPECT_FALSE(QFile::exists(log->calls[0].text.section(u'\n', 0, 0)));
     EXPECT_TRUE(notices().isEmpty()) << notices().join(u'\n').toStdString();
+}
+
+// The real module runs the package's update file: the notice congratulates
+// only when every statement ran; otherwise the module has told what failed.
+TEST_F(ShellReportImport, UpdatePackageRunsInTheUpdateModule)
+{
+    const ht::test::TestUpdateSigner signer;
+    session.PerformQuery(QStringLiteral("DROP TABLE IF EXISTS import_probe"), nullptr, 1);
+    session.PerformQuery(QStringLiteral("CREATE TABLE import_probe (note VARCHAR(20))"), nullptr, 1);
+    const auto utf16le = [](const QString& text) {
+        QByteArray bytes;
+        for (const QChar c : text)
+            bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        return bytes;
+    };
+    const QByteArray clean = signer.signSql(utf16le(QStringLiteral("INSERT INTO import_probe VALUES ('clean');")));
+    ht::importReportPackage(&session, write(importPackage("data", {{"updater", clean}})));
+    EXPECT_EQ(QStringLiteral("clean"), value(QStringLiteral("SELECT GROUP_CONCAT(note) FROM import_probe")));
+    EXPECT_EQ(QStringList{notice(ht::dataImportedText())}, notices());
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
+
+    frame.calls.clear();
+    const QByteArray failing = signer.signSql(utf16le(QStringLiteral("INSERT INTO no_such_table VALUES (1);\r\n"
+                                                                     "INSERT INTO import_probe VALUES ('after');")));
+    ht::importReportPackage(&session, write(importPackage("data", {{"updater", failing}})));
+    EXPECT_EQ(QStringLiteral("after,clean"),
+              value(QStringLiteral("SELECT GROUP_CONCAT(note ORDER BY note) FROM import_probe")));
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(u'\n').toStdString();
+    ASSERT_EQ(1, prompts.texts().size());
+    EXPECT_TRUE(prompts.texts()[0].contains(QStringLiteral("Statement 1: "))) << prompts.texts()[0].toStdString();
+
+    // Not signed as ours: nothing runs, and nothing is congratulated.
+    frame.calls.clear();
+    prompts.clear();
+    ht::importReportPackage(&session,
+                            write(importPackage("data",
+                                                {{"updater", utf16le(QStringLiteral("DELETE FROM import_probe;"))}})));
+    EXPECT_EQ(QStringLiteral("2"), value(QStringLiteral("SELECT COUNT(*) FROM import_probe")));
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(u'\n').toStdString();
+    EXPECT_EQ(1, prompts.texts().size());
+    session.PerformQuery(QStringLiteral("DROP TABLE import_probe"), nullptr, 1);
 }
 
 TEST_F(ShellReportImport, FailuresAreToldAndWriteNothing)

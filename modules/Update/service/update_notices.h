@@ -1,0 +1,37 @@
+#pragma once
+// What the form and report updaters tell: the problems of a run, gathered and
+// told in one box, and the count of what a run brought in, as a notice of the
+// main frame.
+
+#include "core/update/update_signature.h"
+#include "modules/Update/service/update_source.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class DBPERM;
+class QWidget;
+
+namespace ht::update {
+
+// Adds why a transfer of `what` failed, followed by `suffix`, to `problems`.
+// A host that does not resolve or a request that timed out is never told,
+// nor a dropped connection when `resetTold` is false.
+void noteTransferProblem(const Transfer& transfer, const QString& what, const QString& suffix, bool resetTold,
+                         QStringList* problems);
+// Adds why `what` was not used; a missing key is not told (nothing fetched is
+// used until one is set up).
+void noteSignatureProblem(const SignatureCheck& check, const QString& what, QStringList* problems);
+
+// Why `statements` cannot be sent, naming `what`; empty when each fits in
+// what the server takes.
+QString statementTooLargeText(DBPERM& session, const std::vector<QString>& statements, const QString& what);
+
+// One box with the problems after the first `*told` of them, when there is a
+// window to tell (none is told without one); `*told` then counts them all.
+void tellNewProblems(const QStringList& problems, qsizetype* told, QWidget* window);
+// The main frame's notice.
+void tellNotice(const QString& text);
+
+}  // namespace ht::update
