@@ -3,6 +3,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/hosted_service.h"
 #include "core/update/update_signature.h"
+#include "modules/Update/forms/form_update_step.h"
 
 namespace update {
 
@@ -11,6 +12,10 @@ const std::vector<UpdateAllStep>& updateAllSteps()
     // The Java check, the legal forms (own servers only), the modules; each
     // kind of update adds its row here.
     static const std::vector<UpdateAllStep> steps = {
+        {"legal forms", true, true,
+         [](DBPERM& session, QWidget* window) {
+             return ht::update::updateLegalForms(session, window) ? kUpdateDone : kServiceNotReached;
+         }},
     };
     return steps;
 }
