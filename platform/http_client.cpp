@@ -78,6 +78,60 @@ size_t httpClientKeep(char* data, size_t size, size_t count, void* target)
     return size * count;
 }
 
+struct FetchState {
+    const HttpClient::Download* request = nullptr;
+    HttpClient::Fetched* fetched = nullptr;
+    QString refusal;  // why the transfer was stopped from here
+};
+
+// Each answer's head starts over (a "100 Continue" comes before the real one).
+size_t httpClientHeader(char* data, size_t size, size_t count, void* target)
+{
+    auto* state = static_cast<FetchState*>(target);
+    const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    if (line.startsWith("HTTP/"))
+        state->fetched->announced = -1;
+    else if (line.toLower().startsWith("content-length:")) {
+        bool number = false;
+        const qint64 length = line.mid(15).trimmed().toLongLong(&number);
+        state->fetched->announced = number && length >= 0 ? length : -1;
+    }
+    return size * count;
+}
+
+size_t httpClientFetched(char* data, size_t size, size_t count, void* target)
+{
+    auto* state = static_cast<FetchState*>(target);
+    HttpClient::Fetched& fetched = *state->fetched;
+    const qint64 total = fetched.body.size() + qint64(size * count);
+    if (total > state->request->maxBody) {
+        state->refusal = QStringLiteral("The answer is longer than %1 bytes.").arg(state->request->maxBody);
+        return 0;
+    }
+    if (fetched.announced >= 0 && total > fetched.announced) {
+        state->refusal = QStringLiteral("The answer is longer than the %1 bytes it announced.").arg(fetched.announced);
+        return 0;
+    }
+    fetched.body.append(data, qsizetype(size * count));
+    if (state->request->progress)
+        state->request->progress(fetched.body.size(), fetched.announced);
+    if (state->request->cancelled && state->request->cancelled()) {
+        fetched.cancelled = true;
+        return 0;
+    }
+    return size * count;
+}
+
+int httpClientFetchProgress(void* target, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* state = static_cast<FetchState*>(target);
+    if (state->request->cancelled && state->request->cancelled()) {
+        state->fetched->cancelled = true;
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int HttpClient::get(const QString& url, const QString& userAgent, int timeoutMs)
@@ -131,6 +185,60 @@ HttpClient::Answer HttpClient::postForAnswer(const QString& url, const QString& 
     answer.status = int(code);
     answer.body = std::move(kept.bytes);
     return answer;
+}
+
+HttpClient::Fetched HttpClient::fetch(const Download& request)
+{
+    Fetched fetched;
+    const QByteArray address = request.url.toUtf8();
+    const QByteArray agent = request.userAgent.toUtf8();
+    CurlHandle curl = httpClientHandle(address, agent, request.timeoutMs);
+    if (!curl) {
+        fetched.error = QStringLiteral("The HTTP library could not be started.");
+        return fetched;
+    }
+    // The length is checked here rather than by the library, which would
+    // drop what comes past it unseen: the whole answer is read, until the
+    // server closes the connection.
+    FormHeaders headers(curl_slist_append(nullptr, "Connection: close"), &curl_slist_free_all);
+    if (request.noCache)
+        headers.reset(curl_slist_append(headers.release(), "Cache-Control: no-cache"));
+    for (const QByteArray& header : request.headers)
+        headers.reset(curl_slist_append(headers.release(), header.constData()));
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl.get(), CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(curl.get(), CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYHOST, 2L);
+    FetchState state{&request, &fetched, QString()};
+    curl_easy_setopt(curl.get(), CURLOPT_HEADERFUNCTION, &httpClientHeader);
+    curl_easy_setopt(curl.get(), CURLOPT_HEADERDATA, &state);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &httpClientFetched);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(curl.get(), CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFOFUNCTION, &httpClientFetchProgress);
+    curl_easy_setopt(curl.get(), CURLOPT_XFERINFODATA, &state);
+    const CURLcode result = curl_easy_perform(curl.get());
+    long code = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &code);
+    fetched.status = int(code);
+    if (fetched.cancelled)
+        fetched.error = QStringLiteral("The download was stopped.");
+    else if (!state.refusal.isEmpty())
+        fetched.error = state.refusal;
+    else if (result != CURLE_OK) {
+        fetched.hostNotFound = result == CURLE_COULDNT_RESOLVE_HOST;
+        fetched.error = QString::fromUtf8(curl_easy_strerror(result));
+    } else if (fetched.announced >= 0 && fetched.body.size() < fetched.announced) {
+        fetched.error = QStringLiteral("The answer ended after %1 of the %2 bytes it announced.")
+                            .arg(fetched.body.size())
+                            .arg(fetched.announced);
+    } else if (fetched.status != 200) {
+        fetched.error = QStringLiteral("The server answered %1.").arg(fetched.status);
+    }
+    if (!fetched.error.isEmpty())
+        fetched.body.clear();
+    return fetched;
 }
 
 QByteArray HttpClient::formBody(const Form& fields)

@@ -1,12 +1,13 @@
 #pragma once
-// The program's one HTTP road over libcurl: the status of a GET, and a POST of
-// a URL-encoded form. Only http and https addresses are followed, redirects
+// The program's one HTTP road over libcurl: the status of a GET, a download
+// kept in memory, and a POST of a URL-encoded form. Only http and https addresses are followed, redirects
 // are not, the proxy is the one the user's environment configures, and every
 // call ends within its timeout whatever the server does.
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,34 @@ public:
     // are verified, host name included.
     static Answer postForAnswer(const QString& url, const QString& userAgent, const QByteArray& body,
                                 const AnswerLimits& limits);
+
+    // A GET whose answer is kept whole in memory.
+    struct Download {
+        QString url;
+        QString userAgent = QStringLiteral("Habitrack/2.0");
+        std::vector<QByteArray> headers;  // "Name: value", sent with the request
+        int timeoutMs = 120000;           // the whole transfer's limit
+        qint64 maxBody = 50'000'000;      // a longer answer fails
+        bool noCache = false;             // asks caches on the way for a fresh copy
+        // After each block: the bytes received so far and the length the
+        // answer announced (-1 when it announced none). On the calling thread.
+        std::function<void(qint64 received, qint64 announced)> progress;
+        // Asked while the transfer runs; true stops it.
+        std::function<bool()> cancelled;
+    };
+    struct Fetched {
+        int status = 0;  // 0: no answer
+        QByteArray body;
+        qint64 announced = -1;      // the answer's Content-Length, -1 without one
+        bool hostNotFound = false;  // the host's name could not be resolved
+        bool cancelled = false;
+        QString error;  // why the download failed: no answer, cut short, too long, stopped
+        // A whole answer with status 200.
+        bool ok() const { return status == 200 && error.isEmpty(); }
+    };
+    // The answer fails when it is longer than maxBody, longer or shorter than
+    // it announced, or stopped; its body is then empty.
+    static Fetched fetch(const Download& request);
 };
 
 }  // namespace ht

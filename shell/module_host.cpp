@@ -85,7 +85,7 @@ bool ModuleHost::runBlockPass(DBPERM* session, QWidget* mainWindow)
         void* module = load(file);
         if (!module)
             continue;
-        const auto startupBlock = moduleExport(module, shell::kOnStartupBlock);
+        const auto startupBlock = moduleExport(module, kOnStartupBlock);
         if (startupBlock && startupBlock(session, mainWindow) != 0) {
             m_blockingModule = file;
             return true;
@@ -104,7 +104,7 @@ void ModuleHost::runThreadPass(DBPERM* session, QWidget* mainWindow)
             void* module = load(file);
             if (!module)
                 continue;
-            const auto startupThread = moduleExport(module, shell::kOnStartupThread);
+            const auto startupThread = moduleExport(module, kOnStartupThread);
             if (!startupThread) {
                 FreeDll(module);
                 continue;

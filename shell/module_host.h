@@ -5,7 +5,7 @@
 // protocol, and an export counts only when it lies in that library itself.
 
 #include "core/menu/export_menu.h"
-#include "shell/startup_block.h"
+#include "core/modules/startup_exports.h"
 
 #include <QString>
 #include <QStringList>

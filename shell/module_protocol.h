@@ -4,7 +4,7 @@
 
 #include "core/menu/export_menu.h"
 #include "core/modules/module_export.h"
-#include "shell/startup_block.h"
+#include "core/modules/startup_exports.h"
 
 #include <QString>
 
@@ -27,14 +27,6 @@ inline constexpr ModuleExport<GetMenuItemsFn> kGetMenuItems{"HT_GetMenuItems"};
 // The view classes the module offers for document templates.
 using GetMenuViewsFn = std::vector<const ViewClass*> (*)();
 inline constexpr ModuleExport<GetMenuViewsFn> kGetMenuViews{"HT_GetMenuViews"};
-
-// Nonzero stops the start-up: the program exits.
-using StartupBlockFn = int (*)(DBPERM* session, QWidget* mainWindow);
-inline constexpr ModuleExport<StartupBlockFn> kOnStartupBlock{"OnStartupBlock"};
-
-// Runs on a thread of its own, once per round; its result is not read.
-using StartupThreadFn = unsigned (*)(STARTUP_BLOCK* block);
-inline constexpr ModuleExport<StartupThreadFn> kOnStartupThread{"OnStartupThread"};
 
 // The call forms of the dispatcher, by the form that fixes the signature.
 // Forms 0 and 3: (session, frame, property, record).

@@ -7,11 +7,11 @@
 #include "core/modules/module_call.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
+#include "core/update/update_exports.h"
 #include "core/util/temp_directory.h"
 #include "platform/host_frame.h"
 #include "platform/ole_date_time.h"
 #include "platform/zip_package.h"
-#include "shell/outside_exports.h"
 
 #include <QFile>
 #include <QStringList>
@@ -98,7 +98,7 @@ QString importUpdate(DBPERM& session, const ZipPackage& zip)
 {
     const QByteArray update = zip.read("updater");
     // The module stays loaded; the binding has told the user when it is missing.
-    BoundExport process(QStringLiteral("Update"), shell::kProcessUpdateFile);
+    BoundExport process(QString::fromLatin1(update::kModule), update::kProcessUpdateFile);
     if (!process)
         return QString();
     process.keepLoaded();

@@ -5,6 +5,7 @@
 #include "controls/wnd_hyperlink.h"
 #include "core/crypto/registry_crypt.h"
 #include "core/db/dbperm.h"
+#include "core/db/hosted_service.h"
 #include "core/modules/module_loader.h"
 #include "platform/app_folders.h"
 #include "platform/prompt_service.h"
@@ -148,16 +149,6 @@ void CUserName::Slot::clear()
 
 QString CUserName::loginKey() { return ht::SettingsStore::rootKey() + QLatin1Char('\\') + kLogin; }
 
-bool CUserName::isHostedHost(const QString& server)
-{
-    for (const char* name : {"HostedServiceHost1", "HostedServiceHost2"}) {
-        const QString host = hostedSetting(name);
-        if (!host.isEmpty() && host == server)
-            return true;
-    }
-    return false;
-}
-
 bool CUserName::OnInitDialog()
 {
     Dialog::OnInitDialog();
@@ -261,7 +252,7 @@ QString CUserName::failureText(const QString& error, const QString& server, int 
 // failure, go to the dialog, which shows them.
 void CUserName::ConnectWorker(std::shared_ptr<Shared> shared, CUserName* dialog, Attempt attempt)
 {
-    const bool hosted = isHostedHost(attempt.server);
+    const bool hosted = ht::isHostedHost(attempt.server);
     const QString database = hosted ? QStringLiteral("global_settings") : kDefaultDatabase;
     QString message;
     int connected = -1;

@@ -39,7 +39,6 @@ public:
     // The message for a failed connect, or an empty text when the next
     // connector should be tried.
     static QString failureText(const QString& error, const QString& server, int result, bool hosted);
-    static bool isHostedHost(const QString& server);
     // The settings section of the login values.
     static QString loginKey();
 

@@ -1,6 +1,7 @@
 #include "core/db/dbperm.h"
 
 #include "core/db/connection_turn.h"
+#include "core/db/hosted_service.h"
 #include "platform/settings_store.h"
 
 #include <optional>
@@ -101,15 +102,7 @@ bool DBPERM::DoConnect(QString hostName, QString userName, QString password, QSt
 
 // The hosted service's database hosts are settings; none is built in, and an
 // empty setting matches no host.
-bool DBPERM::IsHostedServiceHost(const QString& name) const
-{
-    for (const char* setting : {"HostedServiceHost1", "HostedServiceHost2"}) {
-        const auto hosted = optionText(QString::fromLatin1(setting));
-        if (hosted && !hosted->isEmpty() && *hosted == name)
-            return true;
-    }
-    return false;
-}
+bool DBPERM::IsHostedServiceHost(const QString& name) const { return ht::isHostedHost(name); }
 
 int DBPERM::Connect(QString hostName, QString userName, QString password, QString database)
 {

@@ -4,6 +4,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/row.h"
+#include "core/db/server_packet_limit.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/property_sql.h"
 #include "core/records/restriction_value.h"
@@ -50,23 +51,6 @@ bool unitDetailsIsZip(const QByteArray& bytes)
 }
 
 ht::SqlFragment unitDetailsId(int id) { return ht::sqlNumber(id); }
-
-// What the statement takes of the server's packet: its bytes and the
-// command's. The server takes packets shorter than its max_allowed_packet.
-qint64 unitDetailsStatementSize(const QString& statement) { return qint64(statement.toUtf8().size()) + 1; }
-
-// The largest packet the session's server takes (@@max_allowed_packet); 0
-// when it could not be asked, and the server alone decides.
-qint64 unitDetailsStatementLimit(DBPERM& db)
-{
-    const QString sql = QStringLiteral("SELECT @@max_allowed_packet");
-    db.PerformQuickQuery(sql);
-    if (db.LastError() != 0)
-        return 0;
-    CResultSet result = db.GetResult(sql);
-    CRow row = result ? result.GetNextRow() : CRow();
-    return row ? qMax<qint64>(0, row(0).str().toLongLong()) : 0;
-}
 
 }  // namespace
 
@@ -325,8 +309,8 @@ bool UNITDETAILS::WritePictures(std::vector<Picture> pictures, const QString& ki
         // One the server would not take is refused here: sent, it would cost
         // the connection and every session variable with it.
         if (limit < 0)
-            limit = unitDetailsStatementLimit(*db);
-        const qint64 size = unitDetailsStatementSize(replace(picture.id, *bytes));
+            limit = ht::serverPacketLimit(*db);
+        const qint64 size = ht::statementPacketSize(replace(picture.id, *bytes));
         if (limit > 0 && size >= limit) {
             ht::tellWhenFree(QStringLiteral("The picture \"%1\" is too large to store: the database server "
                                                    "takes statements shorter than %2 bytes (its max_allowed_packet), "

@@ -10,7 +10,7 @@
 #include "modules/Reports/reports_module_exports.h"
 #include "modules/Reports/server/report_server.h"
 #include "modules/Reports/server/report_server_instance.h"
-#include "shell/startup_block.h"
+#include "core/modules/startup_exports.h"
 
 namespace {
 

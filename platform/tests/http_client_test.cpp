@@ -3,6 +3,10 @@
 
 #include <QElapsedTimer>
 
+#include <atomic>
+#include <map>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,6 +88,110 @@ TEST(HttpClient, NoAnswerOtherSchemesAndSilentServersGiveZeroInTime)
     EXPECT_EQ(0, ht::HttpClient::post(silent.url(), QStringLiteral("t"), "a=1", 300));
     EXPECT_LT(timer.elapsed(), 3000);
     EXPECT_EQ(QByteArray("a=1"), silent.request().body);
+}
+
+using Reply = ht::test::LocalHttpServer::Reply;
+
+TEST(HttpClient, FetchKeepsTheWholeAnswerAndTellsItsProgress)
+{
+    QByteArray installer(10000, '\0');
+    for (int i = 0; i < installer.size(); ++i)
+        installer[i] = char(i * 7);
+    ht::test::LocalHttpServer server(std::map<QByteArray, Reply>{{"/getfile3.php", {200, installer, {}, -1}}});
+    ht::HttpClient::Download request;
+    request.url = server.url(QStringLiteral("/getfile3.php"));
+    request.headers = {"X-Habitrack-Test: 1"};
+    request.noCache = true;
+    std::vector<std::pair<qint64, qint64>> progress;
+    request.progress = [&progress](qint64 received, qint64 announced) { progress.emplace_back(received, announced); };
+    const ht::HttpClient::Fetched fetched = ht::HttpClient::fetch(request);
+    EXPECT_TRUE(fetched.ok()) << fetched.error.toStdString();
+    EXPECT_EQ(200, fetched.status);
+    EXPECT_EQ(10000, fetched.announced);
+    EXPECT_EQ(installer, fetched.body);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ((std::pair<qint64, qint64>(10000, 10000)), progress.back());
+    for (size_t i = 1; i < progress.size(); ++i)
+        EXPECT_LT(progress[i - 1].first, progress[i].first);
+    ASSERT_EQ(1u, server.requests().size());
+    const QByteArray head = server.requests().front().head;
+    EXPECT_TRUE(head.startsWith("GET /getfile3.php HTTP/1.1\r\n")) << head.constData();
+    EXPECT_TRUE(head.contains("\r\nUser-Agent: Habitrack/2.0"));
+    EXPECT_TRUE(head.contains("\r\nX-Habitrack-Test: 1"));
+    EXPECT_TRUE(head.contains("\r\nCache-Control: no-cache"));
+}
+
+TEST(HttpClient, FetchFailsOnAnAnswerThatIsNotWholeOrTooLong)
+{
+    const QByteArray twenty("abcdefghijklmnopqrst");
+    ht::test::LocalHttpServer server(std::map<QByteArray, Reply>{
+        {"/ok", {200, twenty, {}, -1}},
+        {"/missing", {404, "no", {}, -1}},
+        {"/longer", {200, twenty, "HTTP/1.1 200 OK\r\nContent-Length: 10\r\nConnection: close\r\n\r\n", -1}},
+        {"/shorter", {200, twenty, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n", -1}},
+        {"/unannounced", {200, twenty, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n", -1}},
+    });
+    const struct {
+        const char* path;
+        qint64 maxBody;
+        bool ok;
+        qint64 announced;
+        const char* error;
+    } cases[] = {
+        {"/ok", 20, true, 20, ""},
+        {"/ok", 19, false, 20, "longer than 19 bytes"},
+        {"/missing", 1000, false, 2, "answered 404"},
+        {"/longer", 1000, false, 10, "longer than the 10 bytes it announced"},
+        {"/shorter", 1000, false, 100, "ended after 20 of the 100 bytes"},
+        {"/unannounced", 1000, true, -1, ""},
+        {"/unannounced", 5, false, -1, "longer than 5 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.maxBody));
+        ht::HttpClient::Download request;
+        request.url = server.url(QString::fromLatin1(c.path));
+        request.maxBody = c.maxBody;
+        qint64 lastAnnounced = -2;
+        request.progress = [&lastAnnounced](qint64, qint64 announced) { lastAnnounced = announced; };
+        const ht::HttpClient::Fetched fetched = ht::HttpClient::fetch(request);
+        EXPECT_EQ(c.ok, fetched.ok()) << fetched.error.toStdString();
+        EXPECT_EQ(c.announced, fetched.announced);
+        EXPECT_TRUE(fetched.error.contains(QString::fromLatin1(c.error))) << fetched.error.toStdString();
+        EXPECT_EQ(c.ok ? twenty : QByteArray(), fetched.body);
+        if (c.ok) {
+            EXPECT_EQ(c.announced, lastAnnounced);
+        }
+    }
+}
+
+TEST(HttpClient, FetchStopsWhenCancelledAndTellsAnUnknownHost)
+{
+    ht::test::LocalHttpServer server(std::map<QByteArray, Reply>{{"/slow", {200, QByteArray(1000, 'x'), {}, 10}}});
+    ht::HttpClient::Download request;
+    request.url = server.url(QStringLiteral("/slow"));
+    std::atomic<bool> stop{false};
+    request.progress = [&stop](qint64, qint64) { stop = true; };
+    request.cancelled = [&stop] { return stop.load(); };
+    const ht::HttpClient::Fetched stopped = ht::HttpClient::fetch(request);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_FALSE(stopped.ok());
+    EXPECT_TRUE(stopped.body.isEmpty());
+
+    // A request still waiting for its first byte stops too.
+    ht::test::LocalHttpServer silent(false);
+    ht::HttpClient::Download waiting;
+    waiting.url = silent.url();
+    waiting.cancelled = [&silent] { return silent.request(0).received; };
+    const ht::HttpClient::Fetched unanswered = ht::HttpClient::fetch(waiting);
+    EXPECT_TRUE(unanswered.cancelled);
+    EXPECT_EQ(0, unanswered.status);
+
+    ht::HttpClient::Download unknown;
+    unknown.url = QStringLiteral("http://update.invalid/cur_version3.php");
+    const ht::HttpClient::Fetched nowhere = ht::HttpClient::fetch(unknown);
+    EXPECT_TRUE(nowhere.hostNotFound);
+    EXPECT_FALSE(nowhere.ok());
+    EXPECT_FALSE(nowhere.error.isEmpty());
 }
 
 }  // namespace

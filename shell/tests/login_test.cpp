@@ -1,6 +1,7 @@
 #include "controls/wnd_hyperlink.h"
 #include "core/crypto/registry_crypt.h"
 #include "core/db/dbperm.h"
+#include "core/db/hosted_service.h"
 #include "platform/app_folders.h"
 #include "platform/settings_store.h"
 #include "shell/tests/shell_test_folder.h"
@@ -276,10 +277,10 @@ TEST_F(ShellLogin, FailureTextsFollowThePhrasesInOrder)
 
 TEST_F(ShellLogin, HostedHostsComeFromTheSettings)
 {
-    EXPECT_FALSE(CUserName::isHostedHost(QString()));
+    EXPECT_FALSE(ht::isHostedHost(QString()));
     SettingsStore::writeString(SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost1"), QStringLiteral("h1"));
     SettingsStore::writeString(SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost2"), QStringLiteral("h2"));
-    EXPECT_TRUE(CUserName::isHostedHost(QStringLiteral("h2")));
+    EXPECT_TRUE(ht::isHostedHost(QStringLiteral("h2")));
     // The second host shows as a remote computer, though still hosted.
     SettingsStore::writeString(CUserName::loginKey(), QStringLiteral("Server"), QStringLiteral("h2"));
     CUserName dialog(nullptr, folder.path());

@@ -7,7 +7,7 @@
 #include "core/records/sql_values.h"
 #include "core/text/string_printf.h"
 #include "modules/Onvarda/onvarda_exports.h"
-#include "modules/Onvarda/wizard/update_exports.h"
+#include "core/update/update_exports.h"
 #include "platform/prompt_service.h"
 
 #include <QRegularExpression>

@@ -7,7 +7,7 @@
 #include "modules/Reports/request/report_variables.h"
 #include "modules/Reports/server/report_server.h"
 #include "modules/Reports/server/report_server_instance.h"
-#include "shell/startup_block.h"
+#include "core/modules/startup_exports.h"
 #include "modules/Reports/server/server_command.h"
 #include "modules/Reports/tests/reports_test_support.h"
 #include "platform/settings_store.h"

@@ -4,7 +4,7 @@
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "modules/Reports/reports_module_exports.h"
-#include "shell/startup_block.h"
+#include "core/modules/startup_exports.h"
 #include "tests/support/loaded_module.h"
 
 #include <gtest/gtest.h>

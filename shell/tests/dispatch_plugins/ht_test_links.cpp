@@ -5,6 +5,7 @@
 #include "core/accounting/transaction.h"
 #include "core/modules/module_export.h"
 #include "shell/module_protocol.h"
+#include "core/update/update_exports.h"
 #include "shell/outside_exports.h"
 #include "shell/tests/dispatch_plugins/dispatch_log.h"
 
@@ -60,6 +61,7 @@ namespace {
 static_assert(std::is_same_v<decltype(&VacancyList), ht::shell::CallForm0Fn>);
 static_assert(std::is_same_v<decltype(&PrintReport), ht::shell::CallForm4Fn>);
 static_assert(std::is_same_v<decltype(&ViewTransaction), ht::shell::ViewTransactionFn>);
-static_assert(std::is_same_v<decltype(&ProcessUpdateFile), ht::shell::ProcessUpdateFileFn>);
 static_assert(std::is_same_v<decltype(&NVDefine), ht::shell::NVDefineFn>);
 }  // namespace
+
+HT_CHECK_EXPORT(ht::update::kProcessUpdateFile, ProcessUpdateFile);

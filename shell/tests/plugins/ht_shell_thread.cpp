@@ -1,7 +1,7 @@
 // A module with a start-up thread that notes its round and its thread.
 
 #include "core/modules/module_export.h"
-#include "shell/startup_block.h"
+#include "core/modules/startup_exports.h"
 #include "shell/tests/plugins/shell_test_log.h"
 
 HT_SHELL_TEST_LOG

@@ -1,7 +1,7 @@
 // Stands in for the Update module: records each UpdateAll it gets.
 
 #include "core/tests/plugins/recorded_call.h"
-#include "modules/Onvarda/wizard/update_exports.h"
+#include "core/update/update_exports.h"
 
 static std::vector<RecordedCall> g_updateCalls;
 
