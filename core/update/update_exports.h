@@ -6,6 +6,7 @@
 #include "core/menu/export_menu.h"
 #include "core/modules/module_export.h"
 #include "core/modules/startup_exports.h"
+#include "core/update/module_version.h"
 
 #include <vector>
 
@@ -37,5 +38,10 @@ inline constexpr ModuleExport<UpdateAllFn> kUpdateAll{"UpdateAll"};
 // Applies the update file, open for reading; the caller closes and removes it.
 using ProcessUpdateFileFn = int (*)(QFile* file, DBPERM* session);
 inline constexpr ModuleExport<ProcessUpdateFileFn> kProcessUpdateFile{"ProcessUpdateFile"};
+
+// Installs one module from the update service: its installer is fetched,
+// checked against its signature and started; only the name is used.
+using UpdateModuleFn = void (*)(ModuleVersion module);
+inline constexpr ModuleExport<UpdateModuleFn> kUpdateModule{"UpdateModule"};
 
 }  // namespace ht::update
