@@ -8,6 +8,8 @@
 #include "core/modules/startup_exports.h"
 #include "core/update/module_version.h"
 
+#include <QString>
+
 #include <vector>
 
 class DBPERM;
@@ -38,6 +40,20 @@ inline constexpr ModuleExport<UpdateAllFn> kUpdateAll{"UpdateAll"};
 // Applies the update file, open for reading; the caller closes and removes it.
 using ProcessUpdateFileFn = int (*)(QFile* file, DBPERM* session);
 inline constexpr ModuleExport<ProcessUpdateFileFn> kProcessUpdateFile{"ProcessUpdateFile"};
+
+// The update service's latest version against the database's: 1 newer, 0 not
+// newer (or the service's host name does not resolve), -1 the service not
+// asked, -2 switched off ("automatic_updates" "0"). `latest` may be null; the
+// window is not used.
+using VersionCheckFn = int (*)(DBPERM* session, QWidget* window, QString* latest);
+inline constexpr ModuleExport<VersionCheckFn> kVersionCheck{"VersionCheck"};
+// Brings an own server's database to the latest version and installs the new
+// client, which ends the program; tells the user why when it stops.
+using UpdateVersionFn = void (*)(DBPERM* session, QWidget* mainWindow);
+inline constexpr ModuleExport<UpdateVersionFn> kUpdateVersion{"UpdateVersion"};
+// Installs the beta client (the ribbon's call form 0).
+using UpdateBetaFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
+inline constexpr ModuleExport<UpdateBetaFn> kUpdateBeta{"UpdateBeta"};
 
 // Installs one module from the update service: its installer is fetched,
 // checked against its signature and started; only the name is used.

@@ -13,7 +13,7 @@ namespace {
 
 const RibbonRow kRows[] = {
     {"Update Modules", "", "UpdateModules", &kUpdateModulesView, 6, "Help", "Support", 60, true},
-    {"Beta Update", "UpdateBeta", "", nullptr, 0, "Help", "Support", 70, false},
+    {"Beta Update", "UpdateBeta", "", nullptr, 0, "Help", "Support", 70, true},
 };
 
 HMODULE updateOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const void*>(&updateOwnHandle)); }

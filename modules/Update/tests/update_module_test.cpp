@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace {
 
 TEST(UpdateModuleTest, TheModuleHasItsExportsAndRibbonRows)
@@ -45,6 +47,20 @@ TEST(UpdateModuleTest, TheModuleHasItsExportsAndRibbonRows)
         EXPECT_EQ(QStringLiteral("Update"), entry.module);
         EXPECT_FALSE(entry.large_button);
     }
+    ASSERT_TRUE(rows[1].built);
+    const auto beta = std::find_if(commands.begin(), commands.end(),
+                                   [](const auto& item) { return item.second.label == QLatin1String("Beta Update"); });
+    ASSERT_NE(commands.end(), beta);
+    EXPECT_EQ(QStringLiteral("UpdateBeta"), beta->second.function);
+    EXPECT_EQ(0, beta->second.call_type);
+
+    // The start-up, the version check and the client's own updates.
+    EXPECT_NE(nullptr, module.get(ht::kOnStartupBlock));
+    EXPECT_NE(nullptr, module.get(ht::kOnStartupThread));
+    EXPECT_NE(nullptr, module.get(ht::update::kVersionCheck));
+    EXPECT_NE(nullptr, module.get(ht::update::kUpdateAll));
+    EXPECT_NE(nullptr, module.get(ht::update::kUpdateVersion));
+    EXPECT_NE(nullptr, module.get(ht::update::kUpdateBeta));
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+#include "modules/Update/update_all.h"
+
+#include "core/db/dbperm.h"
+#include "core/db/hosted_service.h"
+#include "core/update/update_signature.h"
+
+namespace update {
+
+const std::vector<UpdateAllStep>& updateAllSteps()
+{
+    // The Java check, the legal forms (own servers only), the modules; each
+    // kind of update adds its row here.
+    static const std::vector<UpdateAllStep> steps = {
+    };
+    return steps;
+}
+
+int runUpdateAll(DBPERM& session, QWidget* window, const std::vector<UpdateAllStep>& steps)
+{
+    const bool hosted = ht::isHostedHost(session.GetHost());
+    const bool keyed = ht::update::hasPublicKey();
+    for (const UpdateAllStep& step : steps) {
+        if ((step.ownServerOnly && hosted) || (step.fetches && !keyed))
+            continue;
+        if (step.run(session, window) == kServiceNotReached)
+            return kServiceNotReached;
+    }
+    return kUpdateDone;
+}
+
+}  // namespace update
