@@ -3,6 +3,8 @@
 #include "core/db/dbperm.h"
 #include "core/db/hosted_service.h"
 #include "core/update/update_signature.h"
+#include "modules/Update/java/java_runtime_check.h"
+#include "modules/Update/module_updates/module_installer.h"
 
 namespace update {
 
@@ -11,6 +13,8 @@ const std::vector<UpdateAllStep>& updateAllSteps()
     // The Java check, the legal forms (own servers only), the modules; each
     // kind of update adds its row here.
     static const std::vector<UpdateAllStep> steps = {
+        {"the Java check", false, false, &javaCheckStep},
+        {"the modules", false, true, &updateModulesStep},
     };
     return steps;
 }

@@ -2,6 +2,7 @@
 
 #include "core/support/support_commands.h"
 #include "core/text/number.h"
+#include "modules/Update/update_all.h"
 #include "platform/prompt_service.h"
 
 #include <QDir>
@@ -96,6 +97,12 @@ JavaCheck checkJavaRuntime(const QProcessEnvironment& environment)
     ht::PromptService::show(javaInstallText(), ht::PromptButtons::Ok, ht::PromptIcon::Information, nullptr,
                             question.caption);
     return JavaCheck::InstallTold;
+}
+
+int javaCheckStep(DBPERM&, QWidget*)
+{
+    checkJavaRuntime();
+    return kUpdateDone;
 }
 
 }  // namespace update

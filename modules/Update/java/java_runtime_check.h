@@ -7,6 +7,9 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+class DBPERM;
+class QWidget;
+
 namespace update {
 
 // The version `java -version` gives ("1.8.0_292", "17.0.2"), of JAVA_HOME's
@@ -30,5 +33,8 @@ enum class JavaCheck {
 
 // Asks, as above, with no owner window.
 JavaCheck checkJavaRuntime(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+// The Java check as the first step of the combined update run; always done.
+int javaCheckStep(DBPERM& session, QWidget* window);
 
 }  // namespace update

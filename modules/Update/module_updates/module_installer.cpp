@@ -4,8 +4,9 @@
 #include "core/update/update_exports.h"
 #include "core/update/update_names.h"
 #include "core/update/update_signature.h"
-#include "modules/Update/detached_installer.h"
+#include "modules/Update/installer_start.h"
 #include "modules/Update/module_updates/module_service.h"
+#include "modules/Update/update_all.h"
 #include "platform/prompt_service.h"
 
 namespace update {
@@ -36,21 +37,20 @@ ModuleInstall installModule(const ModuleVersion& module, Asker asker)
     // Without a key nothing could be checked: not worth fetching.
     if (ht::update::hasPublicKey()) {
         const QString path = modulePath(name, QStringLiteral("install.exe"));
-        const ht::HttpClient::Fetched installer = fetchFromService(path, kInstallerBytes);
+        const ht::HttpClient::Fetched installer = fetchModuleFile(path, kInstallerBytes);
         if (!installer.ok()) {
             tellServiceFailure(installer, QStringLiteral(" in %1: Error 132").arg(name));
             return ModuleInstall::NotFetched;
         }
-        const ht::HttpClient::Fetched signature = fetchFromService(path + QStringLiteral(".sig"), kSignatureBytes);
+        const ht::HttpClient::Fetched signature = fetchModuleFile(path + QStringLiteral(".sig"), kSignatureBytes);
         // No signature to be had: the installer goes unsigned.
         check = ht::update::verifySignature(installer.body, signature.ok() ? signature.body : QByteArray());
         if (check.ok()) {
-            const StartedInstaller started = startDetachedInstaller(installer.body,
-                                                                    QStringLiteral("module-installer-"));
-            if (started.ok())
+            const QString failure = startInstaller(installer.body, {QStringLiteral("/S")});
+            if (failure.isEmpty())
                 return ModuleInstall::Started;
-            ht::PromptService::show(started.error + QStringLiteral(" in %1: Error 132").arg(name),
-                                    ht::PromptButtons::Ok, ht::PromptIcon::Error);
+            ht::PromptService::show(failure + QStringLiteral(" in %1: Error 132").arg(name), ht::PromptButtons::Ok,
+                                    ht::PromptIcon::Error);
             return ModuleInstall::NotStarted;
         }
     }
@@ -58,15 +58,27 @@ ModuleInstall installModule(const ModuleVersion& module, Asker asker)
     return ModuleInstall::Refused;
 }
 
-QStringList updateOutdatedModules(Asker asker)
+QStringList updateOutdatedModules(Asker asker, bool* reached)
 {
     QStringList started;
+    if (reached)
+        *reached = true;
     if (inWine())
         return started;
-    for (const ModuleVersion& module : GetModuleList(asker).modules)
+    const ModuleList list = GetModuleList(asker);
+    if (reached)
+        *reached = list.reached;
+    for (const ModuleVersion& module : list.modules)
         if (module.installed < module.latest && installModule(module, asker) == ModuleInstall::Started)
             started << module.name;
     return started;
+}
+
+int updateModulesStep(DBPERM&, QWidget*)
+{
+    bool reached = false;
+    updateOutdatedModules(Asker::StartUp, &reached);
+    return reached ? kUpdateDone : kServiceNotReached;
 }
 
 }  // namespace update

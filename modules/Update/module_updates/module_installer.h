@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+class DBPERM;
+class QWidget;
+
 namespace update {
 
 enum class ModuleInstall {
@@ -24,6 +27,9 @@ ModuleInstall installModule(const ModuleVersion& module, Asker asker);
 // Starts the installer of each module whose installed version is below the
 // published one, one after another, without waiting for any. Returns the
 // names whose installers started.
-QStringList updateOutdatedModules(Asker asker);
+QStringList updateOutdatedModules(Asker asker, bool* reached = nullptr);
+
+// The modules' step of the combined update run: 123 when the service's list did not come.
+int updateModulesStep(DBPERM& session, QWidget* window);
 
 }  // namespace update

@@ -66,7 +66,7 @@ ListedNames parseModuleList(const QByteArray& file)
 ModuleList GetModuleList(Asker asker)
 {
     ModuleList list;
-    const ht::HttpClient::Fetched file = fetchFromService(QStringLiteral("/modules/modules.xml"), kListBytesRead, true);
+    const ht::HttpClient::Fetched file = fetchModuleFile(QStringLiteral("/modules/modules.xml"), kListBytesRead, true);
     if (!file.ok()) {
         tellServiceFailure(file, QStringLiteral(" in updating modules : Error 166"));
         return list;
@@ -79,8 +79,8 @@ ModuleList GetModuleList(Asker asker)
         ModuleVersion module;
         module.name = name;
         module.installed = int(std::min<quint32>(ht::update::installedModuleVersion(name).value_or(0), INT_MAX));
-        const ht::HttpClient::Fetched version = fetchFromService(modulePath(name, QStringLiteral("version.txt")),
-                                                                 kVersionBytes);
+        const ht::HttpClient::Fetched version = fetchModuleFile(modulePath(name, QStringLiteral("version.txt")),
+                                                                kVersionBytes);
         if (!version.ok())
             tellServiceFailure(version, QStringLiteral(" in %1: Error 132").arg(name));
         else if (!parseModuleVersion(version.body, module.latest))

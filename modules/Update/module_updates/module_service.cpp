@@ -1,19 +1,18 @@
 #include "modules/Update/module_updates/module_service.h"
 
-#include "core/update/update_settings.h"
+#include "modules/Update/update_service.h"
 #include "platform/prompt_service.h"
 
 #include <QUrl>
 
 namespace update {
 
-ht::HttpClient::Fetched fetchFromService(const QString& path, qint64 maxBody, bool noCache)
+ht::HttpClient::Fetched fetchModuleFile(const QString& path, qint64 maxBody, bool noCache)
 {
     ht::HttpClient::Download request;
-    request.url = ht::update::serviceUrl() + path;
     request.maxBody = maxBody;
     request.noCache = noCache;
-    return ht::HttpClient::fetch(request);
+    return fetchFromService(path, request);
 }
 
 QString modulePath(const QString& name, const QString& file)

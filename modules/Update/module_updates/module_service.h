@@ -8,8 +8,8 @@
 
 namespace update {
 
-// A GET of `path` (from "/") on the update service, cut off past `maxBody`.
-ht::HttpClient::Fetched fetchFromService(const QString& path, qint64 maxBody, bool noCache = false);
+// A GET of `path` (from "/") on the update service, refused past `maxBody`.
+ht::HttpClient::Fetched fetchModuleFile(const QString& path, qint64 maxBody, bool noCache = false);
 
 // "/modules/<name>/<file>", the name percent-encoded.
 QString modulePath(const QString& name, const QString& file);

@@ -47,5 +47,5 @@ QStringList ModuleUpdates::startedWith(const QString& module) const
 
 QStringList ModuleUpdates::installersKept()
 {
-    return QDir(GetTempDirectory()).entryList({QStringLiteral("module-installer-*")}, QDir::Files);
+    return QDir(GetTempDirectory()).entryList({QStringLiteral("habitrack-installer-*")}, QDir::Files);
 }

@@ -131,7 +131,7 @@ TEST_F(ModuleUpdates, OnlyOutdatedModulesAreInstalledSilentlyFromOurOwnFiles)
         // Our own name in the run's private folder, the user's alone.
         const QFileInfo file(arguments[0]);
         EXPECT_EQ(QFileInfo(GetTempDirectory()).canonicalFilePath(), file.canonicalPath());
-        EXPECT_TRUE(file.fileName().startsWith(QStringLiteral("module-installer-")));
+        EXPECT_TRUE(file.fileName().startsWith(QStringLiteral("habitrack-installer-")));
         EXPECT_EQ(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser
                       | QFile::ExeUser,
                   file.permissions());
