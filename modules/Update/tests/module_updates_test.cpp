@@ -1,8 +1,11 @@
+#include "core/db/dbperm.h"
 #include "core/update/update_settings.h"
 #include "core/util/temp_directory.h"
+#include "modules/Update/java/java_runtime_check.h"
 #include "modules/Update/module_updates/module_installer.h"
 #include "modules/Update/module_updates/module_list.h"
 #include "modules/Update/tests/module_service_test.h"
+#include "modules/Update/update_all.h"
 #include "platform/settings_store.h"
 
 #include <QDir>
@@ -254,6 +257,33 @@ TEST_F(ModuleUpdates, AServiceThatFailsIsToldUnlessItsHostIsUnknown)
     EXPECT_FALSE(list.reached);
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_TRUE(update::updateOutdatedModules(update::Asker::StartUp).isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ModuleUpdates, TheCombinedRunChecksJavaFirstAndTheModulesLast)
+{
+    const std::vector<update::UpdateAllStep>& steps = update::updateAllSteps();
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(&update::javaCheckStep, steps.front().run);
+    EXPECT_FALSE(steps.front().fetches);
+    EXPECT_EQ(&update::updateModulesStep, steps.back().run);
+    EXPECT_TRUE(steps.back().fetches);
+
+    DBPERM unused;  // the step does not use the session
+    Replies replies;
+    replies["/modules/modules.xml"] = {200, "Payroll\n", {}, -1};
+    offer(replies, QStringLiteral("Payroll"), "2");
+    {
+        ht::test::LocalHttpServer server(replies);
+        useService(server);
+        EXPECT_EQ(update::kUpdateDone, update::updateModulesStep(unused, nullptr));
+        EXPECT_EQ(2, startedWith(QStringLiteral("Payroll")).size());
+    }
+    // The service gone: the run is told it was not reached.
+    EXPECT_EQ(update::kServiceNotReached, update::updateModulesStep(unused, nullptr));
 }
 
 }  // namespace
