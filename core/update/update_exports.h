@@ -6,6 +6,7 @@
 #include "core/menu/export_menu.h"
 #include "core/modules/module_export.h"
 #include "core/modules/startup_exports.h"
+#include "core/update/module_version.h"
 
 #include <QString>
 
@@ -63,5 +64,10 @@ inline constexpr ModuleExport<UpdateVersionFn> kUpdateVersion{"UpdateVersion"};
 // Installs the beta client (the ribbon's call form 0).
 using UpdateBetaFn = void (*)(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 inline constexpr ModuleExport<UpdateBetaFn> kUpdateBeta{"UpdateBeta"};
+
+// Installs one module from the update service: its installer is fetched,
+// checked against its signature and started; only the name is used.
+using UpdateModuleFn = void (*)(ModuleVersion module);
+inline constexpr ModuleExport<UpdateModuleFn> kUpdateModule{"UpdateModule"};
 
 }  // namespace ht::update

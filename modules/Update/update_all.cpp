@@ -4,6 +4,8 @@
 #include "core/db/hosted_service.h"
 #include "core/update/update_signature.h"
 #include "modules/Update/forms/form_update_step.h"
+#include "modules/Update/java/java_runtime_check.h"
+#include "modules/Update/module_updates/module_installer.h"
 
 namespace update {
 
@@ -12,10 +14,12 @@ const std::vector<UpdateAllStep>& updateAllSteps()
     // The Java check, the legal forms (own servers only), the modules; each
     // kind of update adds its row here.
     static const std::vector<UpdateAllStep> steps = {
+        {"the Java check", false, false, &javaCheckStep},
         {"legal forms", true, true,
          [](DBPERM& session, QWidget* window) {
              return ht::update::updateLegalForms(session, window) ? kUpdateDone : kServiceNotReached;
          }},
+        {"the modules", false, true, &updateModulesStep},
     };
     return steps;
 }

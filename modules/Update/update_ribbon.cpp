@@ -3,6 +3,7 @@
 #include "core/menu/ribbon_building.h"
 #include "core/modules/module_loader.h"
 #include "core/update/update_exports.h"
+#include "modules/Update/module_updates/update_modules_view.h"
 
 #include <iterator>
 
@@ -11,7 +12,7 @@ namespace update {
 namespace {
 
 const RibbonRow kRows[] = {
-    {"Update Modules", "", "UpdateModules", nullptr, 6, "Help", "Support", 60, false},
+    {"Update Modules", "", "UpdateModules", &kUpdateModulesView, 6, "Help", "Support", 60, true},
     {"Beta Update", "UpdateBeta", "", nullptr, 0, "Help", "Support", 70, true},
 };
 

@@ -8,6 +8,7 @@
 #include "tests/system/reconcile_steps.h"
 #include "tests/system/company_steps.h"
 #include "tests/system/cam_steps.h"
+#include "tests/system/update_modules_steps.h"
 #include "tests/system/legal_form_steps.h"
 #include "tests/system/invoice_steps.h"
 #include "tests/system/vendor_payment_steps.h"
@@ -846,6 +847,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : notesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : mailMergeSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : messageSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : updateModulesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : chequeSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : chartSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : companySteps(mainWindow)) all.push_back(std::move(step));

@@ -1,0 +1,89 @@
+#include "modules/Update/module_updates/module_installer.h"
+
+#include "core/support/support_commands.h"
+#include "core/update/update_exports.h"
+#include "core/update/update_names.h"
+#include "core/update/update_signature.h"
+#include "modules/Update/installer_start.h"
+#include "modules/Update/module_updates/module_service.h"
+#include "modules/Update/update_all.h"
+#include "platform/prompt_service.h"
+
+namespace update {
+
+namespace {
+
+constexpr qint64 kInstallerBytes = 50'000'000;
+constexpr qint64 kSignatureBytes = 4096;
+
+void tellRefusal(Asker asker, const QString& text)
+{
+    if (asker == Asker::User)
+        ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::Warning);
+}
+
+}  // namespace
+
+ModuleInstall installModule(const ModuleVersion& module, Asker asker)
+{
+    const QString& name = module.name;
+    if (!ht::update::isSafeName(name)) {
+        tellRefusal(asker,
+                    QStringLiteral("%1 is not a module name; nothing was installed.").arg(shownServiceText(name)));
+        return ModuleInstall::Refused;
+    }
+    const QString what = QStringLiteral("the installer of %1").arg(name);
+    ht::update::SignatureCheck check;
+    // Without a key nothing could be checked: not worth fetching.
+    if (ht::update::hasPublicKey()) {
+        const QString path = modulePath(name, QStringLiteral("install.exe"));
+        const ht::HttpClient::Fetched installer = fetchModuleFile(path, kInstallerBytes);
+        if (!installer.ok()) {
+            tellServiceFailure(installer, QStringLiteral(" in %1: Error 132").arg(name));
+            return ModuleInstall::NotFetched;
+        }
+        const ht::HttpClient::Fetched signature = fetchModuleFile(path + QStringLiteral(".sig"), kSignatureBytes);
+        // No signature to be had: the installer goes unsigned.
+        check = ht::update::verifySignature(installer.body, signature.ok() ? signature.body : QByteArray());
+        if (check.ok()) {
+            const QString failure = startInstaller(installer.body, {QStringLiteral("/S")});
+            if (failure.isEmpty())
+                return ModuleInstall::Started;
+            ht::PromptService::show(failure + QStringLiteral(" in %1: Error 132").arg(name), ht::PromptButtons::Ok,
+                                    ht::PromptIcon::Error);
+            return ModuleInstall::NotStarted;
+        }
+    }
+    tellRefusal(asker, check.userText(what));
+    return ModuleInstall::Refused;
+}
+
+QStringList updateOutdatedModules(Asker asker, bool* reached)
+{
+    QStringList started;
+    if (reached)
+        *reached = true;
+    if (inWine())
+        return started;
+    const ModuleList list = GetModuleList(asker);
+    if (reached)
+        *reached = list.reached;
+    for (const ModuleVersion& module : list.modules)
+        if (module.installed < module.latest && installModule(module, asker) == ModuleInstall::Started)
+            started << module.name;
+    return started;
+}
+
+int updateModulesStep(DBPERM&, QWidget*)
+{
+    bool reached = false;
+    updateOutdatedModules(Asker::StartUp, &reached);
+    return reached ? kUpdateDone : kServiceNotReached;
+}
+
+}  // namespace update
+
+// A module asked for by name: the caller is told what failed.
+HT_MODULE_EXPORT void UpdateModule(ModuleVersion module) { update::installModule(module, update::Asker::User); }
+
+HT_CHECK_EXPORT(ht::update::kUpdateModule, UpdateModule);

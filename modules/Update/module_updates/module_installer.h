@@ -1,0 +1,35 @@
+#pragma once
+// Installs modules from the update service: a module's installer and its
+// signature (the installer's path plus ".sig") are fetched, and the installer
+// is started only when the signature checks.
+
+#include "core/update/module_version.h"
+#include "modules/Update/module_updates/module_list.h"
+
+#include <QString>
+#include <QStringList>
+
+class DBPERM;
+class QWidget;
+
+namespace update {
+
+enum class ModuleInstall {
+    Started,     // the installer runs
+    NotFetched,  // the service failed
+    Refused,     // not a module name, or the signature did not check: nothing stored or run
+    NotStarted,  // checked, but it could not be written or started
+};
+
+// Fetches, checks and starts the installer of `module.name`; the other fields are not used.
+ModuleInstall installModule(const ModuleVersion& module, Asker asker);
+
+// Starts the installer of each module whose installed version is below the
+// published one, one after another, without waiting for any. Returns the
+// names whose installers started.
+QStringList updateOutdatedModules(Asker asker, bool* reached = nullptr);
+
+// The modules' step of the combined update run: 123 when the service's list did not come.
+int updateModulesStep(DBPERM& session, QWidget* window);
+
+}  // namespace update

@@ -1,0 +1,21 @@
+#pragma once
+// The module updates' requests to the update service (its address is the
+// setting "UpdateServiceUrl") and how their failures are told.
+
+#include "platform/http_client.h"
+
+#include <QString>
+
+namespace update {
+
+// A GET of `path` (from "/") on the update service, refused past `maxBody`.
+ht::HttpClient::Fetched fetchModuleFile(const QString& path, qint64 maxBody, bool noCache = false);
+
+// "/modules/<name>/<file>", the name percent-encoded.
+QString modulePath(const QString& name, const QString& file);
+
+// The failure's text followed by `suffix`, in a message box; nothing when
+// the service's host could not be found.
+void tellServiceFailure(const ht::HttpClient::Fetched& fetched, const QString& suffix);
+
+}  // namespace update
