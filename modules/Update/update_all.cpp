@@ -11,8 +11,7 @@ namespace update {
 
 const std::vector<UpdateAllStep>& updateAllSteps()
 {
-    // The Java check, the legal forms (own servers only), the modules; each
-    // kind of update adds its row here.
+    // The Java check, the legal forms (own servers only), then the modules.
     static const std::vector<UpdateAllStep> steps = {
         {"the Java check", false, false, &javaCheckStep},
         {"legal forms", true, true,
