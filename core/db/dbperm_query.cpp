@@ -3,6 +3,7 @@
 #include "core/db/connection_turn.h"
 #include "core/db/dbperm_query_log.h"
 #include "core/db/dbperm_statement.h"
+#include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
 #include "core/query/query_dialog.h"
@@ -282,7 +283,11 @@ int DBPERM::HandleQueryFailure(const QString& text, QWidget* parent, int tolerat
         return GiveUpStatement(failedError, failedMessage);
     }
     g_reconnectCounter = 0;
-    ReportFailedStatement(text, failedMessage);
+    // A transaction that its caller runs again after a deadlock is no problem to report.
+    const ht::TransactionScope* open = m_transaction.load();
+    if (!(failedError == ht::kDeadlockError && open && ht::ConnectionTurn::heldByThisThread()
+          && open->retriesConflicts()))
+        ReportFailedStatement(text, failedMessage);
     inQuery = false;
     return GiveUpStatement(failedError, failedMessage);
 }

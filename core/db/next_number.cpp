@@ -2,6 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
 
 namespace ht {
 namespace {
@@ -55,7 +56,12 @@ QString numberLockName(NumberSeries series) { return QString::fromLatin1(placeOf
 
 bool holdNumberLock(TransactionScope& scope, NumberSeries series, int seconds)
 {
-    return scope.holdNamedLock(numberLockName(series), seconds);
+    // The named lock orders the takers of one server; the series' row, written
+    // in the same transaction, is what two nodes of a cluster clash on at commit.
+    return scope.holdNamedLock(numberLockName(series), seconds)
+        && scope.run(ht::sql("INSERT INTO number_series (series, taken) VALUES (?, 1) "
+                             "ON DUPLICATE KEY UPDATE taken = taken + 1",
+                             numberLockName(series)));
 }
 
 int nextNumber(TransactionScope& scope, NumberSeries series, const SqlFragment& condition)

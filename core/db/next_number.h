@@ -13,7 +13,11 @@
 // number is read under that lock, held until the transaction ends, with a
 // locking read that sees what others committed: another client taking a
 // number of the same series waits until this transaction has written its
-// number and ended, so two clients never get the same one.
+// number and ended, so two clients never get the same one. On a cluster the
+// lock is each node's own: every taker also writes the series' row of
+// `number_series`, so of two nodes that took the same number in the same
+// moment the second to commit fails (ht::kDeadlockError) and takes it again
+// (ht::retryingConflicts, core/db/conflict_retry.h).
 
 #include "core/records/sql_fragment.h"
 
@@ -46,8 +50,8 @@ SqlFragment numberOfRow(NumberSeries series);
 // The server lock under which the series' numbers are taken.
 QString numberLockName(NumberSeries series);
 
-// Takes the series' lock until the transaction ends; false (and the
-// transaction failed) when it is not had within `seconds`. nextNumber takes
+// Takes the series' lock until the transaction ends and writes the series'
+// row; false (and the transaction failed) when it is not had within `seconds`. nextNumber takes
 // it itself; a counter's users take it before they read the counter.
 bool holdNumberLock(TransactionScope& scope, NumberSeries series, int seconds);
 

@@ -40,6 +40,8 @@ TransactionScope::~TransactionScope()
         finish(false);
 }
 
+bool TransactionScope::isOpen(const DBPERM& session) { return session.m_transaction.load() != nullptr; }
+
 bool TransactionScope::ok() const { return !m_outer->m_failed && connectionKept(); }
 
 void TransactionScope::fail() { m_outer->m_failed = true; }
@@ -166,13 +168,19 @@ void TransactionScope::finish(bool commitIt)
     }
     // The caller still reads the error that failed the transaction (a
     // duplicate key, say), not that of the rollback or a lock's release.
-    const int error = commitIt ? 0 : m_session.LastError();
-    const QString message = error != 0 ? m_session.LastErrorMessage() : QString();
+    int error = commitIt ? 0 : m_session.LastError();
+    QString message = error != 0 ? m_session.LastErrorMessage() : QString();
     // Never run again on a new connection: that would commit nothing and say so.
     if (commitIt) {
         m_session.PerformQuickQuery(QStringLiteral("COMMIT"));
-        if (m_session.LastError() != 0 || !connectionKept())
+        if (m_session.LastError() != 0 || !connectionKept()) {
             m_failed = true;
+            // A cluster refuses a commit that lost to another node's (a deadlock): the caller reads that.
+            if (connectionKept()) {
+                error = m_session.LastError();
+                message = m_session.LastErrorMessage();
+            }
+        }
     }
     if (!commitIt || m_failed) {
         m_failed = true;

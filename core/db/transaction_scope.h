@@ -71,6 +71,13 @@ public:
     // Queues `hook` on the scope open on `session`, or runs it now.
     static void whenCommitted(DBPERM& session, std::function<void()> hook);
 
+    // The caller runs the whole transaction again when it fails with a
+    // deadlock (core/db/conflict_retry.h): such a failure is not reported as a problem.
+    void retryConflicts() { m_outer->m_retriesConflicts = true; }
+    bool retriesConflicts() const { return m_outer->m_retriesConflicts; }
+    // Whether a transaction scope is open on the session (in any thread).
+    static bool isOpen(const DBPERM& session);
+
     // Takes the server's named lock `name` until the transaction ends; false
     // (and the transaction failed) when it is not had within `seconds`.
     bool holdNamedLock(const QString& name, int seconds);
@@ -87,6 +94,7 @@ private:
     unsigned m_generation = 0;
     bool m_failed = false;  // outermost only: the whole transaction
     bool m_finished = false;
+    bool m_retriesConflicts = false;  // outermost only
     QStringList m_namedLocks;  // outermost only
     std::vector<std::function<void()>> m_commitHooks;    // outermost only
     std::vector<std::function<void()>> m_rollbackHooks;  // outermost only

@@ -1,6 +1,8 @@
+#include "core/db/conflict_retry.h"
 #include "core/db/connection_turn.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
+#include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "platform/prompt_service.h"
@@ -639,6 +641,84 @@ TEST_F(TransactionScopeTest, TwoClientsNeverGetTheSameNumber)
         numbers.insert(row.at(0).toInt());
     EXPECT_EQ(size_t(2 * kEach), numbers.size());
     EXPECT_EQ(2 * kEach, *numbers.rbegin());
+}
+
+// Every taker of a number writes its series' row in its own transaction:
+// the row two nodes of a cluster clash on when both took the same number.
+TEST_F(TransactionScopeTest, TakingANumberWritesTheSeriesRowWithTheTransaction)
+{
+    const QString taken = QStringLiteral("SELECT IFNULL((SELECT taken FROM number_series WHERE series = ")
+        + ht::sqlText(ht::numberLockName(ht::NumberSeries::Batches)) + QStringLiteral("), 0)");
+    const int before = db().value(taken).toInt();
+    {
+        TransactionScope scope(session);
+        ASSERT_GT(ht::nextNumber(scope, ht::NumberSeries::Batches), 0);
+        // Not yet committed: another client does not see it.
+        EXPECT_EQ(before, db().value(taken).toInt());
+        EXPECT_TRUE(scope.commit());
+    }
+    EXPECT_EQ(before + 1, db().value(taken).toInt());
+    {
+        TransactionScope scope(session);
+        ASSERT_GT(ht::nextNumber(scope, ht::NumberSeries::Batches), 0);
+    }
+    EXPECT_EQ(before + 1, db().value(taken).toInt());
+}
+
+// A deadlock (on a cluster: a commit that lost to another node's) runs the
+// whole transaction again, a bounded number of times, never reported as a
+// problem; any other failure ends it at once and is reported as ever.
+TEST_F(TransactionScopeTest, ConflictRetryRunsTheWholeTransactionAgain)
+{
+    const QString deadlock =
+        QStringLiteral("SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213, MESSAGE_TEXT = 'Deadlock found'");
+    struct Case {
+        const char* what;
+        int deadlocks;        // the first attempts that meet a deadlock
+        const char* failure;  // another failing statement on every attempt, or null
+        bool saved;
+        int attempts;
+        QStringList rows;
+        int reports;
+    };
+    const Case cases[] = {
+        {"no conflict", 0, nullptr, true, 1, {"kept"}, 0},
+        {"two conflicts", 2, nullptr, true, 3, {"kept"}, 0},
+        {"conflicts every time", 99, nullptr, false, ht::kConflictAttempts, {}, 0},
+        {"another failure", 0, "INSERT INTO no_such_table VALUES (1)", false, 1, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().exec(QStringLiteral("DELETE FROM tx_rows"));
+        int attempts = 0;
+        const bool saved = ht::retryingConflicts(session, [&](TransactionScope& scope) {
+            ++attempts;
+            return scope.run(insert("kept")) && (attempts > c.deadlocks || scope.run(deadlock))
+                && (!c.failure || scope.run(QString::fromLatin1(c.failure)));
+        });
+        EXPECT_EQ(c.saved, saved);
+        EXPECT_EQ(c.attempts, attempts);
+        EXPECT_EQ(c.rows, names());
+        if (c.deadlocks > c.attempts) {
+            EXPECT_EQ(ht::kDeadlockError, session.LastError());
+        }
+        EXPECT_EQ(c.reports, problemReports().size());
+    }
+}
+
+// Inside a transaction already open the body runs once: the outermost caller decides.
+TEST_F(TransactionScopeTest, ConflictRetryJoinsAnOpenTransactionOnce)
+{
+    TransactionScope outer(session);
+    ASSERT_TRUE(outer.run(insert("outer")));
+    int attempts = 0;
+    EXPECT_FALSE(ht::retryingConflicts(session, [&](TransactionScope& scope) {
+        ++attempts;
+        return scope.run(QStringLiteral("SIGNAL SQLSTATE '40001' SET MYSQL_ERRNO = 1213"));
+    }));
+    EXPECT_EQ(1, attempts);
+    EXPECT_FALSE(outer.commit());
+    EXPECT_EQ(QStringList(), names());
 }
 
 }  // namespace

@@ -39,13 +39,14 @@ const TestServer& TestServer::get()
     return server;
 }
 
-AdminConnection::AdminConnection(const QString& database)
+AdminConnection::AdminConnection(const QString& database, int port)
 {
     const TestServer& s = TestServer::get();
     m_mysql = mysql_init(nullptr);
     const QByteArray host = s.host.toUtf8(), user = s.user.toUtf8(), pw = s.password.toUtf8(), db = database.toUtf8();
     if (!mysql_real_connect(m_mysql, host.constData(), user.constData(), pw.constData(),
-                            database.isEmpty() ? nullptr : db.constData(), unsigned(s.port), nullptr, 0)) {
+                            database.isEmpty() ? nullptr : db.constData(), unsigned(port != 0 ? port : s.port), nullptr,
+                            0)) {
         const std::string error = mysql_error(m_mysql);
         mysql_close(m_mysql);
         m_mysql = nullptr;

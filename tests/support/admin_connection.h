@@ -25,7 +25,8 @@ struct TestServer {
 
 class AdminConnection {
 public:
-    explicit AdminConnection(const QString& database = QString());
+    // To the test server, or to the server on `port` of the same host and login (a cluster's other node).
+    explicit AdminConnection(const QString& database = QString(), int port = 0);
     ~AdminConnection();
     AdminConnection(const AdminConnection&) = delete;
     AdminConnection& operator=(const AdminConnection&) = delete;

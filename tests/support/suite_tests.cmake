@@ -55,6 +55,12 @@ if(NOT HT_TEST_SUITES_PER_PROCESS GREATER 0)
 endif()
 set(group "")
 foreach(suite IN LISTS suites)
+  # A suite of a cluster's clients ("Cluster...") runs alone, only where a test cluster runs (scripts/test --cluster).
+  if(suite MATCHES "^Cluster")
+    ht_add_suite_test("${suite}")
+    set_tests_properties("${HT_TEST_NAME}.${suite}" PROPERTIES LABELS cluster RUN_SERIAL TRUE)
+    continue()
+  endif()
   # A suite that changes the test server's own settings (its name says "ServerWide") runs alone:
   # every other suite connecting meanwhile would take them.
   if(suite MATCHES "ServerWide")

@@ -2,7 +2,10 @@
 
 #include "controls/date_edit.h"
 #include "controls/scheduled/future_item_run.h"
+#include "core/db/cluster_node.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
+#include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
 #include "core/reports/reports_exports.h"
@@ -52,14 +55,20 @@ bool chargeRunStep(const char* step, bool done)
 
 void setChargeRunTestHook(std::function<void(const char* step)> hook) { g_chargeRunTestHook = std::move(hook); }
 
-ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QString>& confirmed)
+namespace {
+
+ChargeRunOutcome chargeRunOnce(CHARGERUNPARAM* run, const std::map<int, QString>& confirmed)
 {
     ChargeRunOutcome outcome;
     ht::TransactionScope scope(*run->db);
-    // Locked first: a second client's run waits here, then sees this one's date.
-    CResultSet rows = scope.select(
+    scope.retryConflicts();
+    // Locked first: a second client's run waits here, then sees this one's
+    // date. On a cluster the lock is the node's own: the second run learns at
+    // commit, and its next attempt reads the date after this node caught up.
+    CResultSet rows = scope.select(ht::causally(
+        *run->db,
         ht::trustedSql("SELECT ID, Name, IFNULL(DATE_FORMAT(LastCharge, '%Y-%m-%d'), '') FROM buildings WHERE ID IN (")
-        + chargeRunProperties(*run) + ht::trustedSql(") ORDER BY ID FOR UPDATE"));
+            + chargeRunProperties(*run) + ht::trustedSql(") ORDER BY ID FOR UPDATE")));
     for (CRow row = rows.GetNextRow(); row; row = rows.GetNextRow()) {
         const auto shown = confirmed.find(row(0).intVal());
         if (shown == confirmed.end() || shown->second != row(2).str())
@@ -94,6 +103,21 @@ ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QS
     if (!outcome.committed)
         outcome.units = 0;
     return outcome;
+}
+
+}  // namespace
+
+ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QString>& confirmed)
+{
+    // A run that lost to another commit of the same rows (a deadlock; on a
+    // cluster, another node's run of the same property) runs again whole: it
+    // then finds the other run's date and says so, or charges.
+    for (int attempt = 1;; ++attempt) {
+        ChargeRunOutcome outcome = chargeRunOnce(run, confirmed);
+        if (outcome.committed || !outcome.changed.isEmpty() || attempt >= ht::kConflictAttempts
+            || run->db->LastError() != ht::kDeadlockError)
+            return outcome;
+    }
 }
 
 FutureItemsOutcome RunFutureItems(CHARGERUNPARAM* run, const QString& types, QWidget* parent)
