@@ -20,19 +20,6 @@ namespace {
 const QString kFormProperty = QStringLiteral("Maple Court");
 const QString kFormUnit = QStringLiteral("101");
 
-// A one-page PDF as a form's template; it has no fields, so the view shows it as it is.
-QByteArray templatePdf()
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    QPainter painter(&writer);
-    painter.drawText(QPointF(200, 400), QStringLiteral("N4 Notice to End your Tenancy"));
-    painter.end();
-    return bytes;
-}
-
 QString sentForms()
 {
     return value(ht::sql("SELECT COUNT(*) FROM notes n JOIN apts a ON a.TenantID = n.RecordID JOIN buildings b ON "
@@ -42,6 +29,18 @@ QString sentForms()
 }
 
 }  // namespace
+
+QByteArray templatePdf(const QString& text)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    painter.drawText(QPointF(200, 400), text);
+    painter.end();
+    return bytes;
+}
 
 std::vector<Step> legalFormSteps(QWidget* mainWindow)
 {
@@ -58,7 +57,8 @@ std::vector<Step> legalFormSteps(QWidget* mainWindow)
                  // The property's province has an N4.
                  db->PerformQuickQuery(ht::sql("INSERT INTO legalforms (PDFName, Province, type, PDFFile) SELECT "
                                                "'N4', Province, -1, ? FROM buildings WHERE Name = ?",
-                                               templatePdf(), kFormProperty));
+                                               templatePdf(QStringLiteral("N4 Notice to End your Tenancy")),
+                                               kFormProperty));
                  *before = sentForms();
                  expectDialog("CLegalForm");
                  pressRibbonButton(mainWindow, QStringLiteral("Legal Forms"));

@@ -5,7 +5,13 @@
 
 #include "tests/system/driver_kit.h"
 
+#include <QByteArray>
+
 namespace systest {
+
+// A one-page PDF that reads `text`, as a form's template; it has no fields,
+// so the view shows it as it is.
+QByteArray templatePdf(const QString& text);
 
 std::vector<Step> legalFormSteps(QWidget* mainWindow);
 

@@ -1,8 +1,10 @@
 #include "tests/system/payroll_employee_steps.h"
 
 #include "controls/db_cbox.h"
+#include "controls/gridkit/grid_ctrl.h"
 #include "controls/parsed_edit.h"
 #include "controls/province.h"
+#include "controls/wnd_hyperlink.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/records/sql_statement.h"
@@ -14,8 +16,13 @@
 #include "modules/Payroll/payroll_posting.h"
 #include "modules/Payroll/roe/roe_dlg.h"
 #include "modules/Payroll/t4/slips_dlg.h"
+#include "modules/Payroll/t4/submit_t4s_dlg.h"
+#include "modules/Payroll/t4/submit_transmitter_dlg.h"
+#include "modules/Pelmira/view/pdf_view.h"
 #include "platform/file_chooser.h"
 #include "platform/prompt_service.h"
+#include "tests/support/pdf/pdf_text.h"
+#include "tests/system/legal_form_steps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,6 +48,31 @@ namespace {
 
 const QString kLast = QStringLiteral("Rivera");
 const QString kListed = QStringLiteral("Rivera, Sam");
+const QString kTransmitter = QStringLiteral("MM123456");
+// What the blank paper forms read, to tell the pages apart in the PDF view.
+const QString kEmployeeForm = QStringLiteral("T4 employee copy");
+const QString kEmployerForm = QStringLiteral("T4 employer copy");
+
+// The PDF views open in the frame, oldest first; found by class name, as the
+// view's code lives in the legal-forms module.
+QList<CPDFView*> pdfViews(QWidget* mainWindow)
+{
+    QList<CPDFView*> views;
+    for (QWidget* widget : mainWindow->findChildren<QWidget*>())
+        if (widget->isVisible() && qstrcmp(widget->metaObject()->className(), "CPDFView") == 0)
+            views << static_cast<CPDFView*>(widget);
+    return views;
+}
+
+// Closes the frame's window that holds `view`.
+void closeWindowOf(QWidget* view)
+{
+    for (QWidget* w = view; w; w = w->parentWidget())
+        if (auto* window = qobject_cast<QMdiSubWindow*>(w)) {
+            window->close();
+            return;
+        }
+}
 
 QString employeeId() { return value(QStringLiteral("SELECT ID FROM employees WHERE name = 'Rivera'")); }
 
@@ -121,12 +153,7 @@ std::vector<Step> payrollEmployeeSteps(QWidget* mainWindow)
                  payroll::PayrollPosting(*db).save(entry, &snapshot, QStringLiteral("PR-2"), bank, number, nullptr);
              if (!posted.ok())
                  fail(QStringLiteral("Rivera's pay run was not posted: ") + posted.message);
-             if (auto* view = visible<CEmployeeDlg>("CEmployeeDlg", mainWindow))
-                 for (QWidget* w = view; w; w = w->parentWidget())
-                     if (auto* window = qobject_cast<QMdiSubWindow*>(w)) {
-                         window->close();
-                         break;
-                     }
+             closeWindowOf(visible<CEmployeeDlg>("CEmployeeDlg", mainWindow));
              return true;
          }},
         cam_steps::opensModal(mainWindow, QStringLiteral("Record of Employment"), "CROEDlg"),
@@ -189,7 +216,149 @@ std::vector<Step> payrollEmployeeSteps(QWidget* mainWindow)
                                                  today.year(), employeeId().toInt()));
              if (saved != QLatin1String("Rivera|046454286|800.00|0"))
                  fail(QStringLiteral("the T4 is stored as \"%1\"").arg(saved));
+             return true;
+         }},
+        {QStringLiteral("\"Print T4s\" opens \"Print and Submit T4s\" over the T4 slips"),
+         [asked = std::make_shared<bool>(false)] {
+             if (!*asked) {
+                 *asked = true;
+                 auto* slips = visible<CT4SlipsDlg>("CT4SlipsDlg");
+                 DBPERM* db = session();
+                 if (!slips || !db)
+                     return true;
+                 // The paper forms the run fills, among the legal forms of every province.
+                 db->PerformQuickQuery(
+                     ht::sql("INSERT INTO legalforms (PDFName, Province, PDFFile) VALUES ('T4Taxes', 0, ?), "
+                             "('T4TaxesEmployee', 0, ?)",
+                             templatePdf(kEmployeeForm), templatePdf(kEmployerForm)));
+                 expectDialog("CPrintT4s");
+                 QMetaObject::invokeMethod(slips->printButton, &QPushButton::click, Qt::QueuedConnection);
+                 return false;
+             }
+             return visibleWidget("CPrintT4s") != nullptr;
+         }},
+        {QStringLiteral("the saved slip is listed to print, and \"T4 Transmitter\" opens from the run"),
+         [asked = std::make_shared<bool>(false), today] {
+             auto* dialog = visible<CPrintT4s>("CPrintT4s");
+             if (!dialog)
+                 return true;
+             if (!*asked) {
+                 *asked = true;
+                 const int first = dialog->grid->GetFixedRowCount();
+                 const int rows = dialog->grid->GetRowCount() - first;
+                 const QStringList listed = rows == 1
+                     ? QStringList{dialog->grid->GetItemText(first, 0), dialog->grid->GetItemText(first, 2)}
+                     : QStringList{};
+                 if (dialog->yearEdit->text() != QString::number(today.year())
+                     || listed != QStringList{kListed, QStringLiteral("800.00")})
+                     fail(QStringLiteral("\"Print and Submit T4s\" lists %1 slips for %2: %3")
+                              .arg(rows)
+                              .arg(dialog->yearEdit->text(), listed.join(QStringLiteral(", "))));
+                 expectDialog("CT4TransmitterDlg");
+                 QMetaObject::invokeMethod(dialog->transmitterButton, &QPushButton::click, Qt::QueuedConnection);
+                 return false;
+             }
+             return visibleWidget("CT4TransmitterDlg") != nullptr;
+         }},
+        {QStringLiteral("the transmitter is saved with two letters and six digits, not before"),
+         [] {
+             auto* dialog = visible<CT4TransmitterDlg>("CT4TransmitterDlg");
+             QPushButton* ok = buttonNamed(dialog, QStringLiteral("OK"));
+             if (!ok) {
+                 fail(QStringLiteral("the T4 transmitter dialog is not open or has no OK"));
+                 return true;
+             }
+             dialog->nameEdit->setText(QStringLiteral("Lake Filing"));
+             dialog->address1Edit->setText(QStringLiteral("1 Bay St"));
+             dialog->cityEdit->setText(QStringLiteral("Toronto"));
+             if (!pick(dialog->provinceBox, QStringLiteral("ON")))
+                 return true;
+             dialog->postalEdit->setText(QStringLiteral("M5J2N8"));
+             dialog->contactNameEdit->setText(QStringLiteral("Ann Lee"));
+             dialog->areaCodeEdit->setText(QStringLiteral("416"));
+             dialog->phoneEdit->setText(QStringLiteral("555-0100"));
+             dialog->numberEdit->setText(QStringLiteral("M1234567"));
+             expectPrompt(QStringLiteral("The transmitter number M1234567 is not two letters and six digits."),
+                          ht::IDOK);
+             ok->click();
+             if (!expectedPromptsCame(QStringLiteral("a transmitter number of one letter")))
+                 return true;
+             if (!dialog->isVisible()) {
+                 fail(QStringLiteral("the T4 transmitter dialog closed on a refused number"));
+                 return true;
+             }
+             dialog->numberEdit->setText(kTransmitter);
+             screenshot(dialog, QStringLiteral("t4_transmitter_in_program"));
+             ok->click();
+             return true;
+         }},
+        {QStringLiteral("the T4 transmitter closes, its number kept"),
+         [] {
+             if (visibleWidget("CT4TransmitterDlg"))
+                 return false;
+             const QString kept =
+                 value(QStringLiteral("SELECT value FROM options WHERE name = 't4_transmitter_number'"));
+             if (kept != kTransmitter)
+                 fail(QStringLiteral("the T4 transmitter number is kept as \"%1\"").arg(kept));
+             return true;
+         }},
+        {QStringLiteral("the T4s are printed with the employer pages: the file written, each page shown"),
+         [mainWindow, folder, today] {
+             auto* dialog = visible<CPrintT4s>("CPrintT4s");
+             if (!dialog)
+                 return true;
+             dialog->businessNumberEdit->setText(QStringLiteral("123456789RP0001"));
+             dialog->contactNameEdit->setText(QStringLiteral("Jo Bell"));
+             dialog->phoneEdit->setText(QStringLiteral("6135550101"));
+             dialog->employerPagesCheck->setChecked(true);
+             dialog->selectAllLink->click();
+             screenshot(dialog, QStringLiteral("print_and_submit_t4s_in_program"));
+
+             const QList<CPDFView*> before = pdfViews(mainWindow);
+             const QString path = folder->filePath(QStringLiteral("t4.xml"));
+             ht::FileChooser::setHandler([path](const ht::FileChooserRequest&) { return path; });
+             expectPrompt(QStringLiteral("Press OK to load the T4 for ") + kListed, ht::IDOK);
+             expectPrompt(QStringLiteral("T4s printed successfully."), ht::IDOK);
+             expectPrompt(QStringLiteral("Press OK to load the next two employer T4s."), ht::IDOK);
+             dialog->submitButton->click();
+             ht::FileChooser::setHandler({});
+             expectedPromptsCame(QStringLiteral("the T4s' printing"));
+
+             QFile file(path);
+             const QByteArray written = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+             for (const QString& part :
+                  {QStringLiteral("<snm>") + kLast.rightJustified(20) + QStringLiteral("</snm>"),
+                   QStringLiteral("<sin>046454286</sin>"),
+                   QStringLiteral("<trnmtr_nbr>") + kTransmitter + QStringLiteral("</trnmtr_nbr>")})
+                 if (!written.contains(part.toUtf8()))
+                     fail(QStringLiteral("the T4 file is missing or lacks %1").arg(part));
+
+             // The employee's page, then the employer's, each in a PDF view of its own.
+             QStringList shown;
+             for (CPDFView* view : pdfViews(mainWindow))
+                 if (!before.contains(view)) {
+                     shown << ht::test::pdfText(*view->document()).trimmed();
+                     closeWindowOf(view);
+                 }
+             if (shown != QStringList{kEmployeeForm, kEmployerForm})
+                 fail(QStringLiteral("the PDF view was given %1").arg(shown.join(QStringLiteral(", "))));
+
+             if (dialog->grid->GetRowCount() != dialog->grid->GetFixedRowCount())
+                 fail(QStringLiteral("\"Print and Submit T4s\" still lists the printed slip"));
+             const QString submitted =
+                 value(ht::sql("SELECT submitted FROM t4_slips WHERE year = ? AND employee_id = ?", today.year(),
+                               employeeId().toInt()));
+             if (submitted != QLatin1String("1"))
+                 fail(QStringLiteral("the printed T4 slip reads submitted = \"%1\"").arg(submitted));
              if (QPushButton* close = buttonNamed(dialog, QStringLiteral("Close")))
+                 close->click();
+             return true;
+         }},
+        {QStringLiteral("\"Print and Submit T4s\" closes, then the T4 slips"),
+         [] {
+             if (visibleWidget("CPrintT4s"))
+                 return false;
+             if (QPushButton* close = buttonNamed(visibleWidget("CT4SlipsDlg"), QStringLiteral("Close")))
                  close->click();
              return true;
          }},
