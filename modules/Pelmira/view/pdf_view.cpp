@@ -30,6 +30,10 @@ CPDFView::CPDFView(QWidget* parent) : QWidget(parent), m_document(new QPdfDocume
     m_view->setDocument(m_document);
     m_view->setPageMode(QPdfView::PageMode::MultiPage);
     m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    // Fitted to its width, a page whose height is close to the window's would
+    // bring the vertical scroll bar, narrow the page, lose the bar, widen the
+    // page again, and so on without end: the bar stays.
+    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
