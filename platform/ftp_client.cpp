@@ -1,5 +1,7 @@
 #include "platform/ftp_client.h"
 
+#include "platform/curl_transfer.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -12,34 +14,12 @@ namespace ht {
 
 namespace {
 
-using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
-
-struct FtpBody {
-    QByteArray bytes;
-    qint64 limit = 0;
-    bool tooLarge = false;
-};
-
-// Keeps the bytes up to the limit; past it the transfer stops and the caller drops them.
-size_t ftpClientKeep(char* data, size_t size, size_t count, void* target)
-{
-    auto* body = static_cast<FtpBody*>(target);
-    const qint64 given = qint64(size * count);
-    if (body->bytes.size() + given > body->limit) {
-        body->tooLarge = true;
-        return 0;
-    }
-    body->bytes.append(data, qsizetype(given));
-    return size * count;
-}
-
-size_t ftpClientDiscard(char*, size_t size, size_t count, void*) { return size * count; }
+using CurlHandle = curl_transfer::Handle;
 
 // A handle with what every call shares: the login, passive mode, ftp alone, the time limit.
 CurlHandle ftpClientHandle(const QByteArray& url, const FtpClient::Login& login, char* errorText)
 {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    CurlHandle curl(initialised ? curl_easy_init() : nullptr, &curl_easy_cleanup);
+    CurlHandle curl = curl_transfer::newHandle();
     if (!curl)
         return curl;
     const long total = std::max(login.timeoutMs, 1);
@@ -96,10 +76,10 @@ FtpClient::Names FtpClient::names(const QString& folder, const QString& pattern)
         outcome.error = QStringLiteral("The FTP library could not be started.");
         return outcome;
     }
-    FtpBody body;
+    curl_transfer::CappedBody body;
     body.limit = 10'000'000;
     curl_easy_setopt(curl.get(), CURLOPT_DIRLISTONLY, 1L);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &ftpClientKeep);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &curl_transfer::keepCapped);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
     if (ftpClientRun(curl.get(), errorText, outcome) != CURLE_OK)
         return outcome;
@@ -126,7 +106,7 @@ FtpClient::Time FtpClient::modified(const QString& path) const
     curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_FILETIME, 1L);
     // The library writes the file's length and time as header lines: not wanted.
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &ftpClientDiscard);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &curl_transfer::discard);
     if (ftpClientRun(curl.get(), errorText, outcome) != CURLE_OK)
         return outcome;
     curl_off_t seconds = -1;
@@ -149,14 +129,14 @@ FtpClient::Download FtpClient::retrieve(const QString& path, qint64 maxBytes) co
         outcome.error = QStringLiteral("The FTP library could not be started.");
         return outcome;
     }
-    FtpBody body;
+    curl_transfer::CappedBody body;
     body.limit = std::max<qint64>(maxBytes, 0);
     curl_easy_setopt(curl.get(), CURLOPT_TRANSFERTEXT, 0L);
     curl_easy_setopt(curl.get(), CURLOPT_MAXFILESIZE_LARGE, curl_off_t(body.limit));
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &ftpClientKeep);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &curl_transfer::keepCapped);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
     // Past the limit: announced by the server (SIZE) or found while reading.
-    outcome.tooLarge = ftpClientRun(curl.get(), errorText, outcome) == CURLE_FILESIZE_EXCEEDED || body.tooLarge;
+    outcome.tooLarge = ftpClientRun(curl.get(), errorText, outcome) == CURLE_FILESIZE_EXCEEDED || body.full;
     if (outcome.tooLarge) {
         outcome.ok = false;
         outcome.error = QStringLiteral("%1 is larger than %2 bytes.").arg(path).arg(maxBytes);

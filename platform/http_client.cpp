@@ -1,5 +1,7 @@
 #include "platform/http_client.h"
 
+#include "platform/curl_transfer.h"
+
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -11,15 +13,12 @@ namespace ht {
 
 namespace {
 
-size_t httpClientDiscard(char*, size_t size, size_t count, void*) { return size * count; }
-
-using CurlHandle = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using CurlHandle = curl_transfer::Handle;
 
 // A handle with the settings every request shares, or null.
 CurlHandle httpClientHandle(const QByteArray& url, const QByteArray& agent, int timeoutMs)
 {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    CurlHandle curl(initialised ? curl_easy_init() : nullptr, &curl_easy_cleanup);
+    CurlHandle curl = curl_transfer::newHandle();
     if (!curl)
         return curl;
     const long total = std::max(timeoutMs, 1);
@@ -30,7 +29,7 @@ CurlHandle httpClientHandle(const QByteArray& url, const QByteArray& agent, int 
     curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT_MS, std::min(total, 20000L));
     curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, total);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &httpClientDiscard);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &curl_transfer::discard);
     return curl;
 }
 
@@ -56,26 +55,6 @@ FormHeaders httpClientFormPost(CURL* curl, const QByteArray& body)
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
     return headers;
-}
-
-struct KeptBody {
-    QByteArray bytes;
-    qint64 limit = 0;
-    bool full = false;
-};
-
-// Keeps what fits the limit; past it the transfer stops with what was kept.
-size_t httpClientKeep(char* data, size_t size, size_t count, void* target)
-{
-    auto* kept = static_cast<KeptBody*>(target);
-    const qint64 room = kept->limit - kept->bytes.size();
-    const qint64 given = qint64(size * count);
-    kept->bytes.append(data, qsizetype(std::min(room, given)));
-    if (given > room) {
-        kept->full = true;
-        return 0;
-    }
-    return size * count;
 }
 
 struct FetchState {
@@ -166,9 +145,9 @@ HttpClient::Answer HttpClient::postForAnswer(const QString& url, const QString& 
         return answer;
     }
     const FormHeaders headers = httpClientFormPost(curl.get(), body);
-    KeptBody kept;
+    curl_transfer::CappedBody kept;
     kept.limit = std::max<qint64>(limits.maxBody, 0);
-    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &httpClientKeep);
+    curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, &curl_transfer::keepCapped);
     curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &kept);
     curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl.get(), CURLOPT_SSL_VERIFYHOST, 2L);
