@@ -2,15 +2,16 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
+#include "core/update/update_settings.h"
 #include "platform/settings_store.h"
 
 namespace ht::permissions {
 
 namespace {
 
-QString optionSetting(const char* name, const QString& fallback = QString())
+QString optionSetting(const char* name)
 {
-    return SettingsStore::readString(SettingsStore::optionsKey(), QString::fromLatin1(name)).value_or(fallback);
+    return SettingsStore::readString(SettingsStore::optionsKey(), QString::fromLatin1(name)).value_or(QString());
 }
 
 }  // namespace
@@ -29,7 +30,7 @@ QString hostedServiceRefusal()
 {
     return QStringLiteral("You cannot edit permissions through the Windows client on Porvantix Online. To edit "
                           "permissions, please go to ")
-        + optionSetting("MakerWebSite", QStringLiteral("https://www.porvantix.com"))
+        + ht::update::makerWebSite()
         + QStringLiteral(" and log in on the top.");
 }
 
