@@ -1,7 +1,6 @@
 #include "modules/Appliances/appliances_ribbon.h"
 
-#include "core/db/function_rights.h"
-#include "core/menu/ribbon_building.h"
+#include "core/menu/ribbon_rows.h"
 #include "core/modules/module_loader.h"
 #include "modules/Appliances/inventory_dlg.h"
 
@@ -12,38 +11,24 @@ namespace {
 // This module's own handle: the entries carry it.
 HMODULE appliancesOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const void*>(&appliancesOwnHandle)); }
 
-EXPORTMENU entry(const QString& label, int order, int commandId)
-{
-    EXPORTMENU e;
-    e.module = QStringLiteral("Appliances");
-    e.module_handle = appliancesOwnHandle();
-    e.label = label;
-    e.category = QStringLiteral("Setup");
-    e.panel = QStringLiteral("Lists");
-    e.order = order;
-    e.command_id = commandId;
-    return e;
-}
+// Users limited to work-order tasks do not get the appliance list.
+bool notWorkOrdersOnly(const DBPERM* session) { return !ht::hasRight(session, ht::Right::WorkOrdersOnly); }
+
+// clang-format off
+const ht::RibbonRow kRows[] = {
+    {.label = "Appliances", .function = "ApplianceListDlg", .callType = 1, .category = "Setup", .panel = "Lists",
+     .order = 80, .right = ht::Right::Appliances, .check = notWorkOrdersOnly},
+    {.label = "Inventory", .viewName = "Inventories", .view = &CInventoryDlg::kViewClass, .callType = 6,
+     .category = "Setup", .panel = "Lists", .order = 81, .right = ht::Right::Appliances},
+};
+// clang-format on
 
 }  // namespace
 
 int addRibbonEntries(DBPERM* session, ht::RibbonBar* ribbon, CommandMap* commands, int nextId)
 {
-    int id = nextId;
-    if (!ht::hasRight(session, ht::Right::Appliances))
-        return id;
-    if (!ht::hasRight(session, ht::Right::WorkOrdersOnly)) {
-        EXPORTMENU list = entry(QStringLiteral("Appliances"), 80, id++);
-        list.function = QStringLiteral("ApplianceListDlg");
-        list.call_type = 1;
-        AddFindMenuItem(ribbon, list, commands);
-    }
-    EXPORTMENU inventory = entry(QStringLiteral("Inventory"), 81, id++);
-    inventory.view_name = QStringLiteral("Inventories");
-    inventory.view_class = &CInventoryDlg::kViewClass;
-    inventory.call_type = 6;
-    AddFindMenuItem(ribbon, inventory, commands);
-    return id;
+    return ht::addRibbonRows(session, ribbon, commands, nextId, {QStringLiteral("Appliances"), appliancesOwnHandle()},
+                             kRows);
 }
 
 }  // namespace appliances

@@ -4,7 +4,7 @@
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_loader.h"
-#include "core/menu/ribbon_building.h"
+#include "core/menu/ribbon_rows.h"
 #include "core/support/support_commands.h"
 #include "modules/Castova/apt1.h"
 #include "modules/Castova/apt2.h"
@@ -23,79 +23,52 @@ namespace {
 // This module's own handle: the ribbon loads the entries' icons from it.
 HMODULE castovaOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const void*>(&castovaOwnHandle)); }
 
-struct CastovaRibbonRow {
-    const char* label;
-    ht::Right right;
-    const char* parentButton;  // the "Property Setup" drop-down, or none
-    int order;
-    int icon;
-    bool large;
-    int callForm;
-    const char* function;
-    const ViewClass* view;
-    const char* viewName;
-    int parentIcon = 0;  // the drop-down's icon when this row makes it
-    const char* category = "Property Management";
-    const char* panel = "Setup";
-};
+constexpr const char* kManagement = "Property Management";
+constexpr const char* kPropertySetup = "Property Setup";
 
 }  // namespace
 
 HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands,
                                      int nextId)
 {
-    const CastovaRibbonRow rows[] = {
-        {"New Property Wizard", ht::Right::Properties, "Property Setup", 30, 11024, false, 6, nullptr,
-         &castova::kBuildingStepsView, "BuildingSteps", 11017},
-        {"Properties", ht::Right::Properties, "Property Setup", 10, 11017, false, 0, "BuildingWizard", nullptr,
-         "BuildingWizard", 0},
-        {"Vacancy List", ht::Right::UnitsOnly, nullptr, 60, 11015, false, 0, "VacancyList", nullptr, nullptr, 0, "Home",
-         "Other"},
-        {"Unit Features", ht::Right::PropertySetup, nullptr, 80, 0, true, 6, nullptr, &castova::kUnitFeaturesView,
-         "UnitFeatures", 0},
-        {"Charges", ht::Right::PropertySetup, nullptr, 85, 0, true, 6, nullptr, &castova::kEditChargesView,
-         "EditCharges", 0},
-        {"Units", ht::Right::Units, "Property Setup", 20, 11016, false, 0, "AptWizard", nullptr, "AptWizard", 0},
-        {"Parking", ht::Right::Properties, "Property Setup", 30, 11021, false, 6, nullptr, &castova::kParkingView,
-         "ParkingWizard", 0},
-        {"Lockers", ht::Right::Properties, "Property Setup", 35, 11018, false, 0, "Lockers", nullptr, nullptr, 0},
-        {"Security Deposits", ht::Right::SecurityDeposits, nullptr, 80, 11023, false, 0, "SecurityDeposit", nullptr,
-         nullptr, 0},
-        {"Unit Details", ht::Right::Settings, "Property Setup", 20, 11027, false, 6, nullptr,
-         &castova::kUnitDetailsView, "UnitDetails", 0},
-        {"Property Groups", ht::Right::PropertySetup, "Property Setup", 85, 11022, false, 0, "BuildingGroup", nullptr,
-         nullptr, 0},
+    using ht::Right;
+    // The "Property Setup" drop-down sits at 30 in its panel, with an icon when the wizard's row makes it.
+    // clang-format off
+    static const ht::RibbonRow rows[] = {
+        {.label = "New Property Wizard", .viewName = "BuildingSteps", .view = &castova::kBuildingStepsView,
+         .callType = 6, .category = kManagement, .panel = "Setup", .order = 30, .icon = 11024, .large = false,
+         .parentButton = kPropertySetup, .parentOrder = 30, .parentIcon = 11017, .right = Right::Properties},
+        {.label = "Properties", .function = "BuildingWizard", .viewName = "BuildingWizard", .category = kManagement,
+         .panel = "Setup", .order = 10, .icon = 11017, .large = false, .parentButton = kPropertySetup,
+         .parentOrder = 30, .right = Right::Properties},
+        {.label = "Vacancy List", .function = "VacancyList", .category = "Home", .panel = "Other", .order = 60,
+         .icon = 11015, .large = false, .right = Right::UnitsOnly},
+        {.label = "Unit Features", .viewName = "UnitFeatures", .view = &castova::kUnitFeaturesView, .callType = 6,
+         .category = kManagement, .panel = "Setup", .order = 80, .right = Right::PropertySetup},
+        {.label = "Charges", .viewName = "EditCharges", .view = &castova::kEditChargesView, .callType = 6,
+         .category = kManagement, .panel = "Setup", .order = 85, .right = Right::PropertySetup},
+        {.label = "Units", .function = "AptWizard", .viewName = "AptWizard", .category = kManagement, .panel = "Setup",
+         .order = 20, .icon = 11016, .large = false, .parentButton = kPropertySetup, .parentOrder = 30,
+         .right = Right::Units},
+        {.label = "Parking", .viewName = "ParkingWizard", .view = &castova::kParkingView, .callType = 6,
+         .category = kManagement, .panel = "Setup", .order = 30, .icon = 11021, .large = false,
+         .parentButton = kPropertySetup, .parentOrder = 30, .right = Right::Properties},
+        {.label = "Lockers", .function = "Lockers", .category = kManagement, .panel = "Setup", .order = 35,
+         .icon = 11018, .large = false, .parentButton = kPropertySetup, .parentOrder = 30,
+         .right = Right::Properties},
+        {.label = "Security Deposits", .function = "SecurityDeposit", .category = kManagement, .panel = "Setup",
+         .order = 80, .icon = 11023, .large = false, .right = Right::SecurityDeposits},
+        {.label = "Unit Details", .viewName = "UnitDetails", .view = &castova::kUnitDetailsView, .callType = 6,
+         .category = kManagement, .panel = "Setup", .order = 20, .icon = 11027, .large = false,
+         .parentButton = kPropertySetup, .parentOrder = 30, .right = Right::Settings},
+        {.label = "Property Groups", .function = "BuildingGroup", .category = kManagement, .panel = "Setup",
+         .order = 85, .icon = 11022, .large = false, .parentButton = kPropertySetup, .parentOrder = 30,
+         .right = Right::PropertySetup},
+        // The frame's search box calls FindFcn: the command has an id but no button.
+        {.label = "Find", .function = "FindFcn", .button = false},
     };
-    const HMODULE self = castovaOwnHandle();
-    int id = nextId;
-    for (const CastovaRibbonRow& row : rows) {
-        if (!ht::hasRight(session, row.right))
-            continue;
-        EXPORTMENU entry;
-        entry.module = QStringLiteral("Castova");
-        entry.module_handle = self;
-        entry.label = QString::fromLatin1(row.label);
-        entry.category = QString::fromLatin1(row.category);
-        entry.panel = QString::fromLatin1(row.panel);
-        if (row.parentButton) {
-            entry.parent_button = QString::fromLatin1(row.parentButton);
-            entry.int_arg = 30;  // the drop-down's own place in the panel
-        }
-        entry.parent_icon_id = row.parentIcon;
-        entry.order = row.order;
-        entry.icon_id = row.icon;
-        entry.large_button = row.large;
-        entry.call_type = row.callForm;
-        if (row.function)
-            entry.function = QString::fromLatin1(row.function);
-        entry.view_class = row.view;
-        if (row.viewName)
-            entry.view_name = QString::fromLatin1(row.viewName);
-        entry.command_id = id++;
-        AddFindMenuItem(ribbon, entry, commands);
-    }
-    // The find command has no button: the frame's search box calls FindFcn.
-    return id + 1;
+    // clang-format on
+    return ht::addRibbonRows(session, ribbon, commands, nextId, {QStringLiteral("Castova"), castovaOwnHandle()}, rows);
 }
 
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()

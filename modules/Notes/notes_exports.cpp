@@ -3,7 +3,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
-#include "core/menu/ribbon_building.h"
+#include "core/menu/ribbon_rows.h"
 #include "core/modules/module_loader.h"
 #include "core/people/notes_exports.h"
 #include "modules/Notes/messages/user_messages.h"
@@ -18,60 +18,28 @@ namespace {
 // This module's own handle: the ribbon loads the entries' icons from it.
 HMODULE notesOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const void*>(&notesOwnHandle)); }
 
-// A ribbon entry of the module.
-struct PlainEntry {
-    const char* label;
-    const char* function;
-    const char* viewName;
-    int callType;
-    int order;
-    const char* category;
-    const char* panel;
-    const ViewClass* viewClass;
-    int icon;
-    bool large;
-    bool needsNotesRight;  // else every user gets it
-};
-
-void addPlainEntry(const PlainEntry& row, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands, int& id)
-{
-    EXPORTMENU entry;
-    entry.module = QStringLiteral("Notes");
-    entry.module_handle = notesOwnHandle();
-    entry.label = QString::fromLatin1(row.label);
-    entry.function = QString::fromLatin1(row.function);
-    entry.view_name = QString::fromLatin1(row.viewName);
-    entry.call_type = row.callType;
-    entry.order = row.order;
-    entry.category = QString::fromLatin1(row.category);
-    entry.panel = QString::fromLatin1(row.panel);
-    entry.view_class = row.viewClass;
-    entry.icon_id = row.icon;
-    entry.large_button = row.large;
-    entry.command_id = id++;
-    AddFindMenuItem(ribbon, entry, commands);
-}
-
 }  // namespace
 
 HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands,
                                      int nextId)
 {
-    int id = nextId;
-    const PlainEntry entries[] = {
-        {"Templates", "", "Notes", 6, 80, "Setup", "Other", &notes::kTemplateEdit, 29092, false, true},
-        {"Mail Merge", "MailMerge", "", 6, 85, "Property Management", "Communication", &notes::kMailMergeDlg, 29090,
-         false, true},
-        {"New Message", "SendUserMessage", "", 1, 85, "Home", "Other", nullptr, 29088, true, false},
-        {"Inbox", "", "ReadMessages", 6, 65, "Home", "Other", &notes::kMailReaderDlg, 29087, true, false},
-        {"Reprint Batch", "", "ReprintBatch", 6, 85, "Property Management", "Communication", &notes::kReprintBatchDlg,
-         29091, false, false},
+    // The messages and the reprint are every user's; the templates and the mail merge want the notes right.
+    // clang-format off
+    static const ht::RibbonRow rows[] = {
+        {.label = "Templates", .viewName = "Notes", .view = &notes::kTemplateEdit, .callType = 6, .category = "Setup",
+         .panel = "Other", .order = 80, .icon = 29092, .large = false, .right = ht::Right::Notes},
+        {.label = "Mail Merge", .function = "MailMerge", .view = &notes::kMailMergeDlg, .callType = 6,
+         .category = "Property Management", .panel = "Communication", .order = 85, .icon = 29090, .large = false,
+         .right = ht::Right::Notes},
+        {.label = "New Message", .function = "SendUserMessage", .callType = 1, .category = "Home", .panel = "Other",
+         .order = 85, .icon = 29088},
+        {.label = "Inbox", .viewName = "ReadMessages", .view = &notes::kMailReaderDlg, .callType = 6,
+         .category = "Home", .panel = "Other", .order = 65, .icon = 29087},
+        {.label = "Reprint Batch", .viewName = "ReprintBatch", .view = &notes::kReprintBatchDlg, .callType = 6,
+         .category = "Property Management", .panel = "Communication", .order = 85, .icon = 29091, .large = false},
     };
-    const bool notesRight = ht::hasRight(session, ht::Right::Notes);
-    for (const PlainEntry& row : entries)
-        if (notesRight || !row.needsNotesRight)
-            addPlainEntry(row, ribbon, commands, id);
-    return id;
+    // clang-format on
+    return ht::addRibbonRows(session, ribbon, commands, nextId, {QStringLiteral("Notes"), notesOwnHandle()}, rows);
 }
 
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()

@@ -3,8 +3,8 @@
 // Each carries the right that shows it; a row whose screen is not built yet
 // stays off the ribbon.
 
-#include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
+#include "core/menu/ribbon_rows.h"
 
 class DBPERM;
 namespace ht {
@@ -13,18 +13,7 @@ class RibbonBar;
 
 namespace payroll {
 
-struct RibbonRow {
-    ht::Right right;
-    const char* label;
-    const char* function;  // empty for an entry that opens a view
-    const char* viewName;
-    int callType;
-    const char* category;
-    const char* panel;
-    int order;
-    int icon;
-    bool built;
-};
+using RibbonRow = ht::RibbonRow;
 
 // Adds the rows the session's rights grant, numbered from `nextId` in table
 // order; returns the next free id.

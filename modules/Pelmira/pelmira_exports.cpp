@@ -1,7 +1,7 @@
 #include "core/pdf/pelmira_exports.h"
 
 #include "core/db/function_rights.h"
-#include "core/menu/ribbon_building.h"
+#include "core/menu/ribbon_rows.h"
 #include "core/modules/module_loader.h"
 #include "modules/Pelmira/dialog/legal_forms_dialog.h"
 #include "modules/Pelmira/pelmira_views.h"
@@ -25,33 +25,16 @@ EXPORTMENU pelmiraEntry()
 
 HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, CommandMap* commands, int nextId)
 {
-    if (!ht::hasRight(session, ht::Right::LegalForms))
-        return nextId;
-    int id = nextId;
-    EXPORTMENU forms = pelmiraEntry();
-    forms.label = QStringLiteral("Legal Forms");
-    forms.function = QStringLiteral("LegalFormDefault");
-    forms.call_type = 1;
-    forms.order = 20;
-    forms.category = QStringLiteral("Property Management");
-    forms.panel = QStringLiteral("Communication");
-    forms.icon_id = 26003;
-    forms.large_button = false;
-    forms.command_id = id++;
-    AddFindMenuItem(ribbon, forms, commands);
-    EXPORTMENU pending = pelmiraEntry();
-    pending.label = QStringLiteral("Pending Legal Forms");
-    pending.view_name = QStringLiteral("PendingForms");
-    pending.call_type = 6;
-    pending.order = 50;
-    pending.category = QStringLiteral("Property Management");
-    pending.panel = QStringLiteral("Other");
-    pending.view_class = &pelmira::kPendingFormsView;
-    pending.icon_id = 26004;
-    pending.large_button = true;
-    pending.command_id = id++;
-    AddFindMenuItem(ribbon, pending, commands);
-    return id;
+    // clang-format off
+    static const ht::RibbonRow rows[] = {
+        {.label = "Legal Forms", .function = "LegalFormDefault", .callType = 1, .category = "Property Management",
+         .panel = "Communication", .order = 20, .icon = 26003, .large = false, .right = ht::Right::LegalForms},
+        {.label = "Pending Legal Forms", .viewName = "PendingForms", .view = &pelmira::kPendingFormsView,
+         .callType = 6, .category = "Property Management", .panel = "Other", .order = 50, .icon = 26004,
+         .right = ht::Right::LegalForms},
+    };
+    // clang-format on
+    return ht::addRibbonRows(session, ribbon, commands, nextId, {QStringLiteral("Pelmira"), pelmiraOwnHandle()}, rows);
 }
 
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()

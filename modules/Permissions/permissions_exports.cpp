@@ -4,7 +4,7 @@
 #include "core/people/permissions_exports.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
-#include "core/menu/ribbon_building.h"
+#include "core/menu/ribbon_rows.h"
 #include "modules/Permissions/permission_access.h"
 #include "modules/Permissions/permission_dlg.h"
 #include "modules/Permissions/user_perm_dlg.h"
@@ -20,23 +20,15 @@ HMODULE permissionsOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<cons
 
 HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, CommandMap* commands, int nextId)
 {
-    if (!ht::permissions::mayEditPermissions(session))
-        return nextId;
-    EXPORTMENU entry;
-    entry.module = QString::fromLatin1(ht::permissions::kModule);
-    entry.module_handle = permissionsOwnHandle();
-    entry.call_type = 6;
-    entry.order = 80;
-    entry.label = QStringLiteral("Users");
-    entry.command_id = nextId;
-    entry.category = QStringLiteral("Setup");
-    entry.panel = QStringLiteral("Other");
-    entry.view_class = &CUserPermDlg::kViewClass;
-    entry.view_name = QString::fromLatin1(ht::permissions::kEditorViewName);
-    entry.icon_id = 6002;
-    entry.large_button = false;
-    AddFindMenuItem(ribbon, entry, commands);
-    return nextId + 1;
+    // clang-format off
+    static const ht::RibbonRow rows[] = {
+        {.label = "Users", .viewName = ht::permissions::kEditorViewName, .view = &CUserPermDlg::kViewClass,
+         .callType = 6, .category = "Setup", .panel = "Other", .order = 80, .icon = 6002, .large = false,
+         .check = ht::permissions::mayEditPermissions},
+    };
+    // clang-format on
+    return ht::addRibbonRows(session, ribbon, commands, nextId,
+                             {QString::fromLatin1(ht::permissions::kModule), permissionsOwnHandle()}, rows);
 }
 
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {&CUserPermDlg::kViewClass}; }

@@ -2,7 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
-#include "core/menu/ribbon_building.h"
+#include "core/menu/ribbon_rows.h"
 #include "core/modules/module_loader.h"
 #include "modules/Reports/chooser/report_parent.h"
 #include "modules/Reports/request/report_commands.h"
@@ -21,22 +21,13 @@ HMODULE reportsOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const vo
 
 HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, CommandMap* commands, int nextId)
 {
-    if (!ht::hasRight(session, ht::Right::Reports))
-        return nextId;
-    EXPORTMENU entry;
-    entry.module = QStringLiteral("Reports");
-    entry.module_handle = reportsOwnHandle();
-    entry.call_type = 6;
-    entry.order = 10;
-    entry.label = QStringLiteral("Reports");
-    entry.command_id = nextId;
-    entry.icon_id = 24017;
-    entry.panel = QStringLiteral("Reports");
-    entry.view_class = &reports::kReportParentView;
-    entry.category = QStringLiteral("Home");
-    entry.view_name = QStringLiteral("ReportMenu");
-    AddFindMenuItem(ribbon, entry, commands);
-    return nextId + 1;
+    // clang-format off
+    static const ht::RibbonRow rows[] = {
+        {.label = "Reports", .viewName = "ReportMenu", .view = &reports::kReportParentView, .callType = 6,
+         .category = "Home", .panel = "Reports", .order = 10, .icon = 24017, .right = ht::Right::Reports},
+    };
+    // clang-format on
+    return ht::addRibbonRows(session, ribbon, commands, nextId, {QStringLiteral("Reports"), reportsOwnHandle()}, rows);
 }
 
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {&reports::kReportParentView}; }

@@ -3,10 +3,10 @@
 // row whose command is not built yet stays off the ribbon.
 
 #include "core/menu/export_menu.h"
+#include "core/menu/ribbon_rows.h"
 
 #include <vector>
 
-class DBPERM;
 struct ViewClass;
 namespace ht {
 class RibbonBar;
@@ -14,17 +14,7 @@ class RibbonBar;
 
 namespace update {
 
-struct RibbonRow {
-    const char* label;
-    const char* function;  // empty for an entry that opens a view
-    const char* viewName;
-    const ViewClass* viewClass;  // the view call form 6 opens; null for a function
-    int callType;
-    const char* category;
-    const char* panel;
-    int order;
-    bool built;
-};
+using RibbonRow = ht::RibbonRow;
 
 // Adds the built rows, numbered from `nextId` in table order; returns the next free id.
 int addRibbonEntries(ht::RibbonBar* ribbon, CommandMap* commands, int nextId);

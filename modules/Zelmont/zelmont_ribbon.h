@@ -4,6 +4,7 @@
 // is not placed and takes no command id.
 
 #include "core/menu/export_menu.h"
+#include "core/menu/ribbon_rows.h"
 #include "shell/module_protocol.h"
 
 #include <span>
@@ -17,13 +18,7 @@ namespace ht::zelmont {
 inline constexpr ModuleExport<shell::CallForm0Fn> kBankingSubmitDlg{"BankingSubmitDlg"};
 inline constexpr ModuleExport<shell::CallForm0Fn> kBankingDefaultsDlg{"BankingDefaultsDlg"};
 
-struct RibbonRow {
-    const char* function;
-    const char* label;
-    int order;
-    int iconId;
-    bool built;
-};
+using RibbonRow = ht::RibbonRow;
 std::span<const RibbonRow> ribbonRows();
 
 // Places the built rows, numbered from `nextId` in the table's order; the next free id.

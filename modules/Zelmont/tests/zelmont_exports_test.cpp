@@ -81,7 +81,7 @@ TEST_F(ZelmontExportsTest, TheModuleOffersItsExportsAndPlacesItsBuiltRibbonRows)
         EXPECT_EQ(QStringLiteral("Accounting"), entry.category);
         EXPECT_EQ(QStringLiteral("Bank Accounts"), entry.panel);
         EXPECT_EQ(row.order, entry.order);
-        EXPECT_EQ(row.iconId, entry.icon_id);
+        EXPECT_EQ(row.icon, entry.icon_id);
         EXPECT_FALSE(entry.large_button);
         EXPECT_FALSE(ht::LoadModuleIcon(entry.module_handle, entry.icon_id).isNull());
         EXPECT_NE(nullptr, ribbon.findByCommand(id));

@@ -6,6 +6,7 @@
 // ribbon entry that is off is not placed and takes no command id.
 
 #include "core/db/function_rights.h"
+#include "core/menu/ribbon_rows.h"
 
 #include <QString>
 #include <span>
@@ -62,21 +63,7 @@ std::span<const ViewRow> viewTable();
 // The built view registered under `viewName`; null when none.
 const ViewClass* menuView(const QString& viewName);
 
-struct RibbonRow {
-    const char* label;
-    const char* runs;  // an export's name, or the view name of call form 6
-    int callType;
-    const char* category;
-    const char* panel;
-    int order;
-    const char* parentButton;
-    int parentIcon;  // the icon of the drop-down the entry makes
-    int icon;
-    bool large;
-    int buildingId;  // -1: the host passes -1 and 0, not its current property and record
-    ht::Right right;
-    bool built;
-};
+using RibbonRow = ht::RibbonRow;
 std::span<const RibbonRow> ribbonTable();
 
 }  // namespace accounting

@@ -52,9 +52,9 @@ TEST(AccountingTablesTest, ThirtyRowsThirtyNineExportsTwelveViews)
         views.insert(QString::fromLatin1(row.viewName));
     for (const accounting::RibbonRow& row : accounting::ribbonTable()) {
         if (row.callType == 6) {
-            EXPECT_TRUE(views.count(QString::fromLatin1(row.runs))) << row.label;
+            EXPECT_TRUE(views.count(QString::fromLatin1(row.viewName))) << row.label;
         } else {
-            EXPECT_NE(nullptr, accounting::commandRow(QString::fromLatin1(row.runs))) << row.label;
+            EXPECT_NE(nullptr, accounting::commandRow(QString::fromLatin1(row.function))) << row.label;
         }
     }
     for (const accounting::CommandRow& row : accounting::commandTable()) {

@@ -514,7 +514,7 @@ TEST_F(DistributeChequeTest, TheCommandsHandThePageToTheHostAndItsScreen)
     // The ribbon offers it.
     const accounting::RibbonRow* row = nullptr;
     for (const accounting::RibbonRow& entry : accounting::ribbonTable())
-        if (QLatin1String(entry.runs) == QLatin1String("DistributeChequeNonModal"))
+        if (QLatin1String(entry.function) == QLatin1String("DistributeChequeNonModal"))
             row = &entry;
     ASSERT_NE(nullptr, row);
     EXPECT_TRUE(row->built);

@@ -282,7 +282,7 @@ TEST_F(UnpaidInvoicesDlgTest, TheExportAsksTheFrameForTheViewWithTheRight)
     EXPECT_EQ(&CUnpaidInvoicesDlg::kViewClass, accounting::menuView(QStringLiteral("UnpaidInvoicesDlg")));
     bool placed = false;
     for (const accounting::RibbonRow& row : accounting::ribbonTable())
-        if (QLatin1String(row.runs) == QLatin1String("UnpaidInvoicesDlg"))
+        if (QLatin1String(row.viewName) == QLatin1String("UnpaidInvoicesDlg"))
             placed = row.built;
     EXPECT_TRUE(placed);
 
