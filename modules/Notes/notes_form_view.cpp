@@ -123,6 +123,13 @@ void CNotesFormView::printNext(NOTESINFO* note)
 {
     if (!note || !m_owner)
         return;
+    // Nobody reads a run's letters on screen, and a print lays out a copy of
+    // its own: the editor stops laying out the letters passing through.
+    if (QTextDocument* shown = m_editor->document(); shown && !m_offScreen) {
+        m_offScreen = true;
+        m_screenPage = shown->pageSize();
+        shown->setPageSize(QSizeF(0, 0));  // a null page: the layout waits
+    }
     m_note = note;
     m_editor->m_WebBrowserPrint.m_pNote = note;
     if (!note->Description.isEmpty())
@@ -151,6 +158,16 @@ void CNotesFormView::printNext(NOTESINFO* note)
     Save();
     if (m_printDirect)
         print(false);
+}
+
+void CNotesFormView::endRun()
+{
+    m_runView = false;
+    if (!m_offScreen)
+        return;
+    m_offScreen = false;
+    if (QTextDocument* shown = m_editor->document())
+        shown->setPageSize(m_screenPage);
 }
 
 void CNotesFormView::loadNote()

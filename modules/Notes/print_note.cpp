@@ -90,10 +90,30 @@ void PrintRun::close()
 {
     const QPointer<QWidget> view = m_job ? m_job->editor : nullptr;
     m_job = nullptr;
-    if (!view)
+    if (auto* form = qobject_cast<CNotesFormView*>(view))
+        form->endRun();
+    if (view) {
+        ht::closeViewWindow(view);
+        closeNow(view);
+    }
+    if (m_frame) {
+        m_frame->setUpdatesEnabled(true);
+        m_frame->update();
+    }
+    m_frame = nullptr;
+}
+
+void PrintRun::holdFrame(QWidget* frame)
+{
+    if (frame == m_frame)
         return;
-    ht::closeViewWindow(view);
-    closeNow(view);
+    if (m_frame) {
+        m_frame->setUpdatesEnabled(true);
+        m_frame->update();
+    }
+    m_frame = frame;
+    if (frame)
+        frame->setUpdatesEnabled(false);
 }
 
 QWidget* PrintRun::view() const { return m_job ? m_job->editor.data() : nullptr; }
@@ -132,14 +152,18 @@ bool printLetter(DBPERM* session, QWidget* owner, const NOTESINFO& templateLette
     if (count > 0 || count == -2)
         letter.TableID = -1;  // printed without the print dialog
 
-    // One repaint of the frame at the end, not one per letter.
+    // Letters left open for the user keep a view each, run or not.
+    const bool throughRun = run && count != -1;
+    // One repaint of the frame at the end of the letters (of the run), not one per letter.
     QPointer<QWidget> frame = owner ? owner->window() : nullptr;
+    if (throughRun) {
+        run->holdFrame(frame);
+        frame = nullptr;
+    }
     if (frame)
         frame->setUpdatesEnabled(false);
     bool allFiled = true;
     const int copies = count == -1 || count == -2 ? 1 : count;
-    // Letters left open for the user keep a view each, run or not.
-    const bool throughRun = run && count != -1;
     for (int i = 0; i < copies; ++i) {
         PrintJob* job = throughRun && run->m_job && run->m_job->editor ? run->m_job.data() : nullptr;
         if (auto* view = job ? qobject_cast<CNotesFormView*>(job->editor) : nullptr) {

@@ -36,8 +36,8 @@ bool printLetter(DBPERM* session, QWidget* owner, const NOTESINFO& letter, int r
 // processor view: the view opens for the run's first letter, each further
 // letter is loaded into it, merged with the fields of the recipient then
 // current, handed back, printed and filed, and the view closes when the run
-// ends or stops. Letters left open for the user (a count of -1) still get a
-// view each.
+// ends or stops; the owner's window repaints then. Letters left open for the
+// user (a count of -1) still get a view each.
 class PrintRun {
 public:
     PrintRun();
@@ -52,7 +52,10 @@ public:
 
 private:
     friend bool printLetter(DBPERM*, QWidget*, const NOTESINFO&, int, int, int, std::vector<int>*, PrintRun*);
+    // The window that repaints once when the run ends, not after each letter.
+    void holdFrame(QWidget* frame);
     QPointer<PrintJob> m_job;
+    QPointer<QWidget> m_frame;
 };
 
 }  // namespace notes
