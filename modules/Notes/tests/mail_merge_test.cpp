@@ -267,6 +267,7 @@ TEST_F(MailMergeTest, EachRunFilesPrintsAndBatchesAsItsButtonSays)
                 button->click();
         // A printed letter's view is gone before the run ends, not one view left per letter.
         EXPECT_EQ(c.viewsLeftOpen + 1, frame.openViews().size()) << "the letters left open and the merge view";
+        EXPECT_TRUE(view->window()->updatesEnabled()) << "the merge's window repaints again once the run is over";
         settle();
         EXPECT_EQ(c.prints, hook.prints);
         EXPECT_EQ(c.letters, letters());
