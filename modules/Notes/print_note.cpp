@@ -23,9 +23,7 @@ namespace notes {
 // the run's view and takes each of the run's letters in turn.
 class PrintJob : public QObject, public ht::NoteEditorOwner {
 public:
-    PrintJob(DBPERM* session, QWidget* window, bool forRun) : m_session(session), m_window(window), m_forRun(forRun)
-    {
-    }
+    PrintJob(DBPERM* session, QWidget* window, bool forRun) : m_session(session), m_window(window), m_forRun(forRun) {}
 
     QWidget* ownerWindow() override { return m_window; }
     void OnSave(NOTESINFO* note, int) override
@@ -116,8 +114,6 @@ void PrintRun::holdFrame(QWidget* frame)
         frame->setUpdatesEnabled(false);
 }
 
-QWidget* PrintRun::view() const { return m_job ? m_job->editor.data() : nullptr; }
-
 bool loadLetterTemplate(DBPERM* session, QWidget* owner, int templateId, NOTESINFO& letter)
 {
     if (templateId == 0 || !session)
@@ -141,8 +137,8 @@ bool printNote(DBPERM* session, QWidget* owner, int templateId, int recordId, in
            && printLetter(session, owner, letter, recordId, count, tableId, filed);
 }
 
-bool printLetter(DBPERM* session, QWidget* owner, const NOTESINFO& templateLetter, int recordId, int count,
-                 int tableId, std::vector<int>* filed, PrintRun* run)
+bool printLetter(DBPERM* session, QWidget* owner, const NOTESINFO& templateLetter, int recordId, int count, int tableId,
+                 std::vector<int>* filed, PrintRun* run)
 {
     if (tableId > 10000 || tableId < 0)
         tableId = 12;

@@ -47,8 +47,6 @@ public:
 
     // Closes the run's view now; a later letter opens a new one.
     void close();
-    // The view the run prints through, or null.
-    QWidget* view() const;
 
 private:
     friend bool printLetter(DBPERM*, QWidget*, const NOTESINFO&, int, int, int, std::vector<int>*, PrintRun*);
