@@ -28,7 +28,11 @@ bool HtmlDocument::setPicture(const QString& name, const QByteArray& bytes)
     return true;
 }
 
-void HtmlDocument::clearPictures() { m_pictures.clear(); }
+void HtmlDocument::clearPictures()
+{
+    m_pictures.clear();
+    m_nextPicture = 1;
+}
 
 bool HtmlDocument::isBareName(const QString& name)
 {

@@ -27,6 +27,7 @@ public:
     // drive, no scheme, not "." or ".."); false when it is not, nothing is kept then.
     bool setPicture(const QString& name, const QByteArray& bytes);
     const std::map<QString, QByteArray>& pictures() const { return m_pictures; }
+    // Forgets every picture; new names count from 1 again, as in a new document.
     void clearPictures();
 
     // The entry name an image source refers to ("img_1.png" or "file:///img_1.png"),

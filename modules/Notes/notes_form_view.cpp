@@ -119,6 +119,57 @@ void CNotesFormView::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry
     }
 }
 
+void CNotesFormView::printNext(NOTESINFO* note)
+{
+    if (!note || !m_owner)
+        return;
+    // Nobody reads a run's letters on screen, and a print lays out a copy of
+    // its own: the editor stops laying out the letters passing through.
+    if (QTextDocument* shown = m_editor->document(); shown && !m_offScreen) {
+        m_offScreen = true;
+        m_screenPage = shown->pageSize();
+        shown->setPageSize(QSizeF(0, 0));  // a null page: the layout waits
+    }
+    m_note = note;
+    m_editor->m_WebBrowserPrint.m_pNote = note;
+    if (!note->Description.isEmpty())
+        m_description->setText(note->Description);
+    // Nothing of the last letter stays: neither its text nor its recipient's fields.
+    if (note->dataLength <= 0) {
+        if (ht::HtmlDocument* document = m_editor->m_WebBrowserPrint.GetDocument()) {
+            m_loading = true;
+            document->clear();
+            document->clearPictures();
+            m_loading = false;
+        }
+    }
+    loadNote();
+    m_editor->m_WebBrowserPrint.m_map.clear();
+    if (!m_menu->isEmpty()) {
+        m_menu->clear();
+        qDeleteAll(m_menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
+    }
+    m_printDirect = note->TableID == -1;
+    m_modified = false;
+    m_owner->editorOpened(m_note, this);
+    if (!m_db)
+        return;
+    mergeHandshake();
+    Save();
+    if (m_printDirect)
+        print(false);
+}
+
+void CNotesFormView::endRun()
+{
+    m_runView = false;
+    if (!m_offScreen)
+        return;
+    m_offScreen = false;
+    if (QTextDocument* shown = m_editor->document())
+        shown->setPageSize(m_screenPage);
+}
+
 void CNotesFormView::loadNote()
 {
     if (m_note->dataLength <= 0)
@@ -328,8 +379,8 @@ void CNotesFormView::insertDate()
 void CNotesFormView::print(bool showDialog)
 {
     m_editor->Print(showDialog);
-    // The print has ended when Print returns: a print job's view is done.
-    if (m_printJob && m_editor->m_WebBrowserPrint.printStatus() == QLatin1String("complete"))
+    // The print has ended when Print returns: a print job's view is done, unless its run has more letters.
+    if (m_printJob && !m_runView && m_editor->m_WebBrowserPrint.printStatus() == QLatin1String("complete"))
         ht::closeViewWindow(this);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/view_interface.h"
 
 #include <QPointer>
+#include <QSizeF>
 #include <QTimer>
 #include <QWidget>
 
@@ -71,6 +72,15 @@ public:
 
     // Puts the document into the note and hands it to the owner.
     void Save();
+    // A print run's view: it stays open after each print, for the run's next letter.
+    void keepOpenForRun() { m_runView = true; }
+    // The run is over: the view is laid out for the screen again and closes after its next print.
+    void endRun();
+    // Takes the run's next letter as a view opened on it would: loaded,
+    // merged with the owner's fields of the recipient now current, handed back
+    // and printed. The description given for the run's first letter stays for
+    // letters that have none.
+    void printNext(NOTESINFO* note);
     // Asks for a new description; true when one was given.
     bool Rename();
     // Inserts the field a menu key or a field name stands for.
@@ -112,6 +122,9 @@ private:
     QTimer m_formatTimer;
     bool m_printJob = false;
     bool m_printDirect = false;
+    bool m_runView = false;
+    bool m_offScreen = false;  // a run keeps its letters from being laid out for the screen
+    QSizeF m_screenPage;       // the editor's page meanwhile
     bool m_viewLock = false;
     bool m_modified = false;
     bool m_loading = false;

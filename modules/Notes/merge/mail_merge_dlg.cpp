@@ -262,28 +262,32 @@ void CMailMergeDlg::RunMerge(int run)
     // The template is read once for the run; a template that is gone stops it at its first letter.
     NOTESINFO templateLetter;
     const bool found = notes::loadLetterTemplate(m_pDB, this, templateId, templateLetter);
-    const CWebBrowserPrint::RunPrinter printer;
-    for (const Recipient& recipient : recipients) {
-        if (recipient.recordId == 0)
-            continue;
-        m_nCurrentRecipient = recipient.mergeId;
-        std::vector<int> letters;
-        const bool made = found
-                          && notes::printLetter(m_pDB, this, templateLetter, recipient.recordId, run,
-                                                owners ? kOwnerLetters : kTenantLetters, &letters);
-        // Only the letter this call filed is this recipient's; a failed call filed none.
-        if (!made) {
-            stoppedAt = &recipient;
-            break;
+    {
+        const CWebBrowserPrint::RunPrinter printer;
+        // Every printed letter goes through one view, closed when the run ends or stops.
+        notes::PrintRun letterRun;
+        for (const Recipient& recipient : recipients) {
+            if (recipient.recordId == 0)
+                continue;
+            m_nCurrentRecipient = recipient.mergeId;
+            std::vector<int> letters;
+            const bool made = found
+                              && notes::printLetter(m_pDB, this, templateLetter, recipient.recordId, run,
+                                                    owners ? kOwnerLetters : kTenantLetters, &letters, &letterRun);
+            // Only the letter this call filed is this recipient's; a failed call filed none.
+            if (!made) {
+                stoppedAt = &recipient;
+                break;
+            }
+            ++sent;
+            for (const int letter : letters) {
+                filed.push_back(letter);
+                if (mailing && !recipient.email.isEmpty())
+                    mails.push_back({letter, &recipient});
+            }
         }
-        ++sent;
-        for (const int letter : letters) {
-            filed.push_back(letter);
-            if (mailing && !recipient.email.isEmpty())
-                mails.push_back({letter, &recipient});
-        }
+        m_nCurrentRecipient = 0;
     }
-    m_nCurrentRecipient = 0;
 
     // The letters filed, a stopped run's too, go into one batch so they can be printed again.
     if (!filed.empty())

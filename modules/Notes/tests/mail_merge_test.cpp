@@ -2,6 +2,8 @@
 // and ticked, a template chosen, and each run's letters, views, batch,
 // e-mails and message against what the run must leave.
 
+#include "controls/documents/document_package.h"
+#include "controls/documents/html_document.h"
 #include "controls/documents/web_browser_print.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/notes/note_tab_ctrl.h"
@@ -13,8 +15,10 @@
 #include "modules/Notes/notes_form_view.h"
 #include "modules/Notes/tests/notes_test_support.h"
 #include "platform/settings_store.h"
+#include "platform/zip_package.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/test_picture.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -263,6 +267,7 @@ TEST_F(MailMergeTest, EachRunFilesPrintsAndBatchesAsItsButtonSays)
                 button->click();
         // A printed letter's view is gone before the run ends, not one view left per letter.
         EXPECT_EQ(c.viewsLeftOpen + 1, frame.openViews().size()) << "the letters left open and the merge view";
+        EXPECT_TRUE(view->window()->updatesEnabled()) << "the merge's window repaints again once the run is over";
         settle();
         EXPECT_EQ(c.prints, hook.prints);
         EXPECT_EQ(c.letters, letters());
@@ -299,6 +304,84 @@ TEST_F(MailMergeTest, ARunPrintsEachLetterOnThePrinterItLookedUpOnce)
     view->sendAndPrintButton->click();
     settle();
     EXPECT_EQ(QStringList{QString()}, hook.usedBefore);
+}
+
+// A run prints every letter through one view, and each letter stored is the
+// one a view of its own would have made: the recipient's fields only, the
+// template's picture and page layout, the property's signature under the name
+// a new document gives it.
+TEST_F(MailMergeTest, ARunMakesEveryLetterInOneViewAsViewsOfTheirOwnWould)
+{
+    sql(QStringLiteral("UPDATE buildings SET Signature = 0x%1 WHERE ID = 3")
+            .arg(QString::fromLatin1(ht::test::pngBytes(24, 12, Qt::black).toHex())));
+    ht::HtmlDocument body;
+    body.setHtml(QStringLiteral("<html><head><title>Notice</title></head><body><p style=\"color:#a00000\">Dear "
+                                "&lt;&lt;[First Name]&gt;&gt; &lt;&lt;[Last Name]&gt;&gt; of &lt;&lt;[Unit "
+                                "Name]&gt;&gt;, caf\u00e9 \u20ac</p><p>&lt;&lt;[Picture Signature]&gt;&gt;</p><p><img "
+                                "src=\"%1\" /></p></body></html>")
+                     .arg(body.addPicture(ht::test::pngBytes(8, 8, Qt::red), QStringLiteral("png"))));
+    NotePageLayout layout;
+    layout.left = 1.25f;
+    layout.header = QStringLiteral("Birch Management");
+    sql(QStringLiteral("UPDATE Notes SET Note = COMPRESS(0x%1) WHERE ID = %2")
+            .arg(QString::fromLatin1(ht::DocumentPackage::save(body, &layout).toHex()))
+            .arg(tenantLetter));
+    const QStringList tenants{"Lee, Cy", "Roe, Dee", "Park, Ann", "Fox, Bo"};
+    const std::size_t count = std::size_t(tenants.size());
+    // Each letter's package entries in order, names and bytes: the entries' times are the moment's.
+    using Entries = std::vector<std::pair<QByteArray, QByteArray>>;
+    const auto storedByTenancy = [this] {
+        std::map<int, Entries> stored;
+        CResultSet found =
+            session.MakeResultSet(QStringLiteral("SELECT RecordID, UNCOMPRESS(Note) FROM Notes WHERE TableID = 12"));
+        while (const CRow row = found.GetNextRow()) {
+            const ht::ZipPackage package(row.GetMBS(1));
+            Entries& entries = stored[row(0).intVal()];
+            for (const QByteArray& name : package.names())
+                entries.emplace_back(name, package.read(name));
+        }
+        sql(QStringLiteral("DELETE FROM Notes WHERE TableID = 12"));
+        sql(QStringLiteral("DELETE FROM batches"));
+        return stored;
+    };
+
+    const struct {
+        const char* name;
+        QPushButton* CMailMergeDlg::*button;
+        size_t filed;
+    } runs[] = {
+        {"Send And Print", &CMailMergeDlg::sendAndPrintButton, 4},
+        {"Print", &CMailMergeDlg::printButton, 0},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        PrintHook hook;
+        CMailMergeDlg* view = open();
+        ASSERT_NE(nullptr, view);
+        view->tenantsRadio->click();
+        chooseTemplate(view, 0);
+
+        // Each letter alone, each in a view of its own.
+        for (const QString& tenant : tenants) {
+            tick(view, {tenant});
+            (view->*run.button)->click();
+        }
+        settle();
+        EXPECT_EQ(1 + count, frame.views.size()) << "a view for each letter alone";
+        const std::map<int, Entries> alone = storedByTenancy();
+        EXPECT_EQ(run.filed, alone.size());
+
+        frame.views.resize(1);
+        tick(view, tenants);
+        (view->*run.button)->click();
+        EXPECT_EQ(2u, frame.views.size()) << "one view for the whole run";
+        EXPECT_EQ(1u, frame.openViews().size()) << "closed when the run ends";
+        settle();
+        EXPECT_EQ(int(2 * count), hook.prints);
+        EXPECT_EQ(alone, storedByTenancy());
+        frame.closeAll();
+        settle();
+    }
 }
 
 TEST_F(MailMergeTest, WithoutATemplateNothingIsMade)
@@ -351,6 +434,7 @@ TEST_F(MailMergeTest, ARunStoppedByAFailedLetterBatchesTheLettersFiledBeforeIt)
     chooseTemplate(view, 0);
     view->sendAsEmail->setChecked(true);
     view->sendAndPrintButton->click();
+    EXPECT_EQ(1u, frame.openViews().size()) << "the run's view goes when the run stops";
     settle();
     sql(QStringLiteral("DROP TRIGGER test_fail_second_letter"));
 
