@@ -268,6 +268,24 @@ int MariaDbConnection::Query(const QByteArray& statement, int /*tolerated*/)
     return 1;
 }
 
+bool MariaDbConnection::FinishStatement()
+{
+    if (!IsConnected())
+        return true;
+    while (mysql_more_results(m_mysql)) {
+        const int next = mysql_next_result(m_mysql);
+        if (next > 0) {
+            noteFailure();
+            return false;
+        }
+        if (next < 0)
+            break;
+        if (MYSQL_RES* result = mysql_store_result(m_mysql))
+            mysql_free_result(result);
+    }
+    return true;
+}
+
 ResultHandle MariaDbConnection::StoreResult()
 {
     if (!IsConnected())

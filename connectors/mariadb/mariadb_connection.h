@@ -33,6 +33,7 @@ public:
     std::vector<COLUMN> GetFields(ResultHandle handle) override;
     char** FetchRow(ResultHandle handle, std::vector<unsigned long>& lengths) override;
     void FreeResult(ResultHandle handle) override;
+    bool FinishStatement() override;
     QString GetConnectorName() override;
     bool ConnectError() override;
     int Query(const QByteArray& statement, int tolerated) override;

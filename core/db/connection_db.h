@@ -44,6 +44,9 @@ public:
     // to the column count; null after the last row. Valid until the next call.
     virtual char** FetchRow(ResultHandle handle, std::vector<unsigned long>& lengths) = 0;
     virtual void FreeResult(ResultHandle handle) = 0;
+    // Reads what the last statement left after its rows (a procedure's further
+    // results): false when the statement failed in them, LastError saying how.
+    virtual bool FinishStatement() { return true; }
     virtual QString GetConnectorName() = 0;
     // True when the last failure lost the connection.
     virtual bool ConnectError() = 0;

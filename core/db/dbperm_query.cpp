@@ -95,7 +95,7 @@ int DBPERM::RunQuery(const QString& text, int tolerated)
         ht::QueryLog::append(line);
     }
 
-    const int status = connection->Query(text.toUtf8(), tolerated);
+    int status = connection->Query(text.toUtf8(), tolerated);
 
     if (log) {
         QString line;
@@ -115,6 +115,22 @@ int DBPERM::RunQuery(const QString& text, int tolerated)
         return GiveUpStatement(kHandshakeError, message);
     }
 
+    CResultSet result;
+    if (LastError() == 0) {
+        result = CreateResult();
+        // A statement can fail after it was accepted: while its rows are sent
+        // (on a cluster, a conflicting commit of another node aborts the
+        // transaction then) or in a procedure's later results. The server has
+        // rolled the transaction back by then; what follows must not run as
+        // if it were still open.
+        if (LastError() == 0)
+            connection->FinishStatement();
+        if (LastError() != 0) {
+            result = CResultSet();
+            status = 0;
+        }
+    }
+
     const int error = LastError();
     // A failed statement fails the open transaction however it was sent, so no
     // save can read its way past it; only an error the caller named as
@@ -127,7 +143,6 @@ int DBPERM::RunQuery(const QString& text, int tolerated)
     if (error != 0 && tolerated == 0)
         return status;
 
-    CResultSet result = CreateResult();
     const ht::ResultKind kind = ht::pendingResultKind(text);
     if (kind == ht::ResultKind::Always || (kind == ht::ResultKind::Select && !result.IsEmptyResult()))
         pendingResults.push_back({ownCopy(text), std::move(result)});

@@ -306,6 +306,8 @@ TEST_F(TransactionScopeTest, StatementSentAroundTheScopeStillFailsIt)
 {
     db().exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tx_keys (id INT PRIMARY KEY)"));
     db().exec(QStringLiteral("INSERT INTO tx_keys VALUES (1)"));
+    db().exec(QStringLiteral("CREATE PROCEDURE IF NOT EXISTS tx_late() "
+                             "BEGIN SELECT 1 AS one; SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'late'; END"));
     const QString duplicate = QStringLiteral("INSERT INTO tx_keys VALUES (1)");
     struct Case {
         const char* what;
@@ -316,6 +318,19 @@ TEST_F(TransactionScopeTest, StatementSentAroundTheScopeStillFailsIt)
         {"quick query", [&](DBPERM& s) { s.PerformQuickQuery(duplicate); }, false},
         {"reported query", [&](DBPERM& s) { s.PerformQuery(duplicate, nullptr, 1); }, false},
         {"result set", [](DBPERM& s) { s.MakeResultSet(QStringLiteral("SELECT * FROM tx_missing")); }, false},
+        // Accepted, then failed while its rows were sent.
+        {"rows that fail as they are read",
+         [](DBPERM& s) {
+             EXPECT_EQ(0, s.MakeResultSet(QStringLiteral("SELECT (SELECT 1 UNION SELECT 2) AS v")).GetRowCount());
+             EXPECT_EQ(1242, s.LastError());
+         },
+         false},
+        {"procedure failing after its first rows",
+         [](DBPERM& s) {
+             s.MakeResultSet(QStringLiteral("CALL tx_late()"));
+             EXPECT_EQ(1644, s.LastError());
+         },
+         false},
         {"expected duplicate", [&](DBPERM& s) { s.PerformQuery(duplicate, nullptr, 1062); }, true},
         {"sent as one that may fail", [&](DBPERM& s) { EXPECT_FALSE(TransactionScope::runMayFail(s, duplicate)); },
          true},
