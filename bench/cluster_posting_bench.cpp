@@ -32,6 +32,7 @@
 #include "core/modules/module_loader.h"
 #include "platform/settings_store.h"
 #include "tests/support/admin_connection.h"
+#include "tests/support/cluster_test.h"
 #include "tests/support/database_test.h"
 #include "tests/support/other_client.h"
 
@@ -74,12 +75,12 @@ const std::map<QString, QString> kPostingSettings = {
     {QStringLiteral("2.1_upgrade_date"), QStringLiteral("2020-01-01")},
     {QStringLiteral("end_of_month"), QString()}};
 
+// Every node's client port, node 1 first.
 QList<int> clusterPorts()
 {
     QList<int> ports;
-    for (const QString& port :
-         qEnvironmentVariable("HT_TEST_CLUSTER_PORTS").split(QLatin1Char(','), Qt::SkipEmptyParts))
-        ports << port.toInt();
+    for (int node = 1; node <= ht::test::ClusterNodes::nodeCount(); ++node)
+        ports << ht::test::ClusterNodes::nodePort(node);
     return ports;
 }
 
@@ -240,7 +241,7 @@ void requireEveryNodeAgrees(const QString& database, const RunFigures& figures, 
         const int rows = on.value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")).toInt();
         if (rows != figures.posted)
             throw std::runtime_error(where + ": " + std::to_string(rows) + " ledger rows for "
-                                     + std::to_string(figures.posted) + " postings that stood");
+                                     + std::to_string(figures.posted) + " postings the clients were told stood");
         const QStringList summary = ledgerSummary(on);
         if (node == 1)
             first = summary;
