@@ -41,12 +41,14 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -102,6 +104,25 @@ QStringList clientArguments(const ClientOrder& order)
             QString::number(order.offset)};
 }
 
+// The program's warnings in a client (a posting given up is reported as a
+// problem, and the bench loads no problem-report module): each said once with
+// its count at the end, so that they neither flood the report nor slow the run.
+std::map<QString, int> g_warnings;
+QMutex g_warningsMutex;
+
+void countWarning(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    QMutexLocker lock(&g_warningsMutex);
+    ++g_warnings[message];
+}
+
+void tellWarnings()
+{
+    QMutexLocker lock(&g_warningsMutex);
+    for (const auto& [message, count] : g_warnings)
+        std::fprintf(stderr, "cluster_posting_bench client, %d times: %s\n", count, qPrintable(message));
+}
+
 // Connects, says "ready", waits for "go", posts, and says what it did:
 // "posted <n> retries <n> gave_up <n>". The process's exit status.
 int postAsClient(const QStringList& arguments)
@@ -133,6 +154,7 @@ int postAsClient(const QStringList& arguments)
         for (const auto& [key, value] : kPostingSettings)
             session.db.options[key] = value;
         session.db.rights.assign(DBPERM::kRightsCount, 1);
+        qInstallMessageHandler(countWarning);
         ht::test::sayReadyAndWaitForGo();
         int posted = 0, retries = 0, gaveUp = 0;
         for (int i = 0; i < order.postings; ++i) {
@@ -155,6 +177,7 @@ int postAsClient(const QStringList& arguments)
         }
         std::printf("posted %d retries %d gave_up %d\n", posted, retries, gaveUp);
         std::fflush(stdout);
+        tellWarnings();
     } catch (const std::exception& e) {
         std::cerr << "cluster_posting_bench client: " << e.what() << "\n";
         return 1;
