@@ -51,10 +51,11 @@ struct BenchSessionOf {
 };
 using BenchSession = BenchSessionOf<DBPERM>;
 
-// The books of `database` agree after `what`; thrown otherwise.
-inline void requireBooksAgree(const QString& database, const char* what)
+// The books of `database` agree after `what`; thrown otherwise. On the test
+// server, or on the server on `port` (a cluster's other node).
+inline void requireBooksAgree(const QString& database, const char* what, int port = 0)
 {
-    ht::test::AdminConnection db(database);
+    ht::test::AdminConnection db(database, port);
     const QStringList faults = ht::test::booksFaults(db);
     if (!faults.isEmpty())
         throw std::runtime_error(std::string("the books do not agree after the ") + what + ":\n  "

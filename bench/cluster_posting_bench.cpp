@@ -1,0 +1,442 @@
+// Postings per second of clients on one node of a cluster against the same
+// clients spread over all its nodes, side by side:
+//   one node:  every client connected to node 1;
+//   all nodes: client c connected to node c mod n, so the writes come in on
+//              every node and each commit is certified against the others'.
+// Each client is a program of its own (its own connection, runtime folder and
+// connection lock), as on a machine of its own. It posts rent charges and
+// payments through the posting export other modules call, each wrapped in the
+// whole-transaction retry on a conflict, and says how many it posted, how
+// many runs a conflict cost and how many it gave up. Timed: from the "go" to
+// the last client's report. The two arrangements alternate within a round, on
+// fresh copies of one fixture, so that a busy machine slows both alike; the
+// figure is the median of the rounds.
+//
+// Two variants: each client posting to tenants of its own, and every client
+// posting to the same few tenants (each posting locks its tenancy, so on one
+// node they wait for each other and on several nodes they conflict at commit).
+// After every run, on every node: the books agree (each balance is the sum of
+// its ledger rows, each document's lines sum to zero), the ledger holds one
+// row per posting that stood, and every node holds the same balances.
+//
+// On loopback on one machine the nodes share the same processors, and every
+// commit is certified by all of them: more nodes give the clients more
+// servers to write to but no more processors, so expect a ratio below 1.
+//
+// Run against a test cluster (see scripts/bench, scripts/lib/test-cluster.sh):
+//   HT_TEST_CLUSTER_PORTS=... HT_TEST_DB_PORT=... HT_TEST_DB_CNF=.../admin.cnf bin/cluster_posting_bench
+
+#include "core/accounting/transactions_exports.h"
+#include "core/db/conflict_retry.h"
+#include "core/db/dbperm.h"
+#include "core/modules/module_loader.h"
+#include "platform/settings_store.h"
+#include "tests/support/admin_connection.h"
+#include "tests/support/cluster_test.h"
+#include "tests/support/database_test.h"
+#include "tests/support/other_client.h"
+
+#include "bench/bench_schema.h"
+#include "bench/bench_support.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ht::test::AdminConnection;
+using ht::test::DatabaseTest;
+
+constexpr int kRounds = 3;
+constexpr int kClients = 6;
+constexpr int kPostingsPerClient = 150;
+constexpr int kTenantsPerClient = 4;
+constexpr int kSharedTenants = 2;
+constexpr int kFirstTenant = 1000;
+constexpr int kRent = 4, kPayment = 1;
+
+const char kClientArgument[] = "--post-as-client";
+
+ConnectionObjectFn g_newConnection = nullptr;
+QString g_schema;  // the upgraded empty schema the fixture starts from
+
+const std::map<QString, QString> kPostingSettings = {
+    {QStringLiteral("IntegratedAccounting"), QStringLiteral("1")},
+    {QStringLiteral("2.1_upgrade_date"), QStringLiteral("2020-01-01")},
+    {QStringLiteral("end_of_month"), QString()}};
+
+// Every node's client port, node 1 first.
+QList<int> clusterPorts()
+{
+    QList<int> ports;
+    for (int node = 1; node <= ht::test::ClusterNodes::nodeCount(); ++node)
+        ports << ht::test::ClusterNodes::nodePort(node);
+    return ports;
+}
+
+// ---- the client: a process of its own ----
+
+struct ClientOrder {
+    int port = 0;
+    QString database;
+    int firstTenant = 0;
+    int tenants = 0;
+    int postings = 0;
+    int offset = 0;  // where in its tenants the client starts, so shared ones are not taken in step
+};
+
+QStringList clientArguments(const ClientOrder& order)
+{
+    return {QLatin1String(kClientArgument), QString::number(order.port), order.database,
+            QString::number(order.firstTenant), QString::number(order.tenants), QString::number(order.postings),
+            QString::number(order.offset)};
+}
+
+// The program's warnings in a client (a posting given up is reported as a
+// problem, and the bench loads no problem-report module): each said once with
+// its count at the end, so that they neither flood the report nor slow the run.
+std::map<QString, int> g_warnings;
+QMutex g_warningsMutex;
+
+void countWarning(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    QMutexLocker lock(&g_warningsMutex);
+    ++g_warnings[message];
+}
+
+void tellWarnings()
+{
+    QMutexLocker lock(&g_warningsMutex);
+    for (const auto& [message, count] : g_warnings)
+        std::fprintf(stderr, "cluster_posting_bench client, %d times: %s\n", count, qPrintable(message));
+}
+
+// Connects, says "ready", waits for "go", posts, and says what it did:
+// "posted <n> retries <n> gave_up <n>". The process's exit status.
+int postAsClient(const QStringList& arguments)
+{
+    if (arguments.size() != 7)
+        return 2;
+    ClientOrder order;
+    order.port = arguments[1].toInt();
+    order.database = arguments[2];
+    order.firstTenant = arguments[3].toInt();
+    order.tenants = arguments[4].toInt();
+    order.postings = arguments[5].toInt();
+    order.offset = arguments[6].toInt();
+    QTemporaryDir folder;
+    ht::bench::isolateRun(folder.path());
+    HMODULE connector = nullptr, transactions = nullptr;
+    LoadDll(connector, QStringLiteral("connector_mariadb"));
+    LoadDll(transactions, QString::fromLatin1(ht::transactions::kModule));
+    g_newConnection = ht::resolveExport(connector, ht::kConnectionObject);
+    const ExecuteTransactionFn execute = ht::resolveExport(transactions, ht::transactions::kExecuteTransaction);
+    if (!g_newConnection || !execute) {
+        std::cerr << "cluster_posting_bench client: the connector or the posting module cannot be loaded\n";
+        return 1;
+    }
+    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("FakeUse"), 1);
+    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("FakePort"), quint32(order.port));
+    try {
+        ht::bench::BenchSession session(g_newConnection, order.database);
+        for (const auto& [key, value] : kPostingSettings)
+            session.db.options[key] = value;
+        session.db.rights.assign(DBPERM::kRightsCount, 1);
+        qInstallMessageHandler(countWarning);
+        ht::test::sayReadyAndWaitForGo();
+        int posted = 0, retries = 0, gaveUp = 0;
+        for (int i = 0; i < order.postings; ++i) {
+            TRANSACTION posting;
+            posting.TenantID = order.firstTenant + (order.offset + i) % order.tenants;
+            posting.Code = posting.system_id = i % 2 ? kPayment : kRent;
+            posting.Amount = i % 2 ? 60.0 : 100.0;
+            posting.action = ht::transactions::kAdd;
+            posting.Type = QStringLiteral("Cash");
+            posting.date = COleDateTime(2026, 6, 1 + i % 28, 0, 0, 0);
+            posting.Notes = QStringLiteral("bench");
+            int runs = 0;
+            const bool saved = ht::retryingConflicts(session.db, [&](ht::TransactionScope&) {
+                ++runs;
+                TRANSACTION attempt = posting;
+                return execute(&session.db, nullptr, &attempt) == 1;
+            });
+            retries += runs - 1;
+            saved ? ++posted : ++gaveUp;
+        }
+        std::printf("posted %d retries %d gave_up %d\n", posted, retries, gaveUp);
+        std::fflush(stdout);
+        tellWarnings();
+    } catch (const std::exception& e) {
+        std::cerr << "cluster_posting_bench client: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+// ---- the benchmark ----
+
+struct RunFigures {
+    double seconds = 0;
+    int posted = 0;
+    int retries = 0;
+    int gaveUp = 0;
+    double perSecond() const { return seconds > 0 ? posted / seconds : 0; }
+};
+
+void makeSchema() { ht::bench::makeUpgradedSchema(g_schema, g_newConnection, kPostingSettings); }
+
+// One property on the accrual basis with its default accounts, and a unit,
+// a tenancy and its primary occupant for each tenant any client posts to.
+void makeFixture(const QString& database)
+{
+    DatabaseTest::cloneDatabase(g_schema, database);
+    AdminConnection db(database);
+    for (const char* table : {"tenanthistory", "tenantinfo", "apts", "buildings", "people", "codes", "companies",
+                              "expenseentry", "extraexpenseentry", "deposits"})
+        db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    const int tenants = kClients * kTenantsPerClient;
+    db.execAll({
+        QStringLiteral("INSERT INTO companies (ID, Name, cash_accounting) VALUES (1, 'Birch Holdings', 0)"),
+        QStringLiteral("INSERT INTO buildings (ID, Name, CompanyID, rentrecid, otherrecid, lmracctid, rentincomeid, "
+                       "otherincomeid, bankid, rentcreditid, lmrcreditid, ap_id) VALUES (3, 'Birch Hall', 1, 101, "
+                       "102, 103, 104, 105, 106, 107, 108, 109)"),
+        QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, include_late, credit_type, debit_type, ledger_id, "
+                       "system_id) VALUES (1, 'Payment', -1, -1, 1, 7, 0, 1), (4, 'Rent', 1, 1, 0, 1, 0, 4)"),
+        QStringLiteral("CREATE TEMPORARY TABLE bench_n (n int PRIMARY KEY) ENGINE=MEMORY"),
+        QStringLiteral("INSERT INTO bench_n SELECT a.d + 10 * b.d FROM (SELECT 0 d UNION SELECT 1 UNION SELECT 2 "
+                       "UNION SELECT 3 UNION SELECT 4 UNION SELECT 5 UNION SELECT 6 UNION SELECT 7 UNION SELECT 8 "
+                       "UNION SELECT 9) a, (SELECT 0 d UNION SELECT 1 UNION SELECT 2 UNION SELECT 3 UNION SELECT 4 "
+                       "UNION SELECT 5 UNION SELECT 6 UNION SELECT 7 UNION SELECT 8 UNION SELECT 9) b WHERE a.d + "
+                       "10 * b.d < %1")
+            .arg(tenants),
+        QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, TenantID, province) SELECT %1 + n, CONCAT('U', n), "
+                       "3, %1 + n, 1 FROM bench_n")
+            .arg(kFirstTenant),
+        QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance) SELECT %1 + n, %1 + n, 0 FROM bench_n")
+            .arg(kFirstTenant),
+        QStringLiteral("INSERT INTO people (ID, TenantID, LastName, FirstName, Type, onlease) SELECT %1 + n, %1 + "
+                       "n, CONCAT('Last', n), 'First', 'Primary', 1 FROM bench_n")
+            .arg(kFirstTenant),
+    });
+}
+
+// Returns once the node on `port` has applied everything the cluster committed before the call.
+void syncNode(AdminConnection& on)
+{
+    on.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+    on.value(QStringLiteral("SELECT 1 FROM DUAL"));
+}
+
+// What every node must hold alike: each tenancy's balance with its ledger's row count.
+QStringList ledgerSummary(AdminConnection& on)
+{
+    QStringList summary;
+    for (const QStringList& row : on.rows(QStringLiteral(
+             "SELECT t.ID, t.Balance, COUNT(h.ID) FROM tenantinfo t LEFT JOIN tenanthistory h ON h.TenantID = t.ID "
+             "GROUP BY t.ID, t.Balance ORDER BY t.ID")))
+        summary << row.join(QLatin1Char('|'));
+    return summary;
+}
+
+// On every node: the books agree, the ledger holds one row per posting that
+// stood, and the balances are those of node 1. Thrown otherwise.
+void requireEveryNodeAgrees(const QString& database, const RunFigures& figures, const char* what)
+{
+    QStringList first;
+    const QList<int> ports = clusterPorts();
+    for (int node = 1; node <= ports.size(); ++node) {
+        const std::string where = std::string(what) + ", node " + std::to_string(node);
+        AdminConnection on(database, ports[node - 1]);
+        syncNode(on);
+        ht::bench::requireBooksAgree(database, where.c_str(), ports[node - 1]);
+        const int rows = on.value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")).toInt();
+        if (rows != figures.posted)
+            throw std::runtime_error(where + ": " + std::to_string(rows) + " ledger rows for "
+                                     + std::to_string(figures.posted) + " postings the clients were told stood");
+        const QStringList summary = ledgerSummary(on);
+        if (node == 1)
+            first = summary;
+        else if (summary != first)
+            throw std::runtime_error(where + " holds other balances than node 1:"
+                                     + ht::bench::differences(summary, first));
+    }
+}
+
+// The clients of one run: client c on `ports[c]`, to its own tenants or to the shared ones.
+std::vector<ClientOrder> clientOrders(const QString& database, const QList<int>& ports, bool shared)
+{
+    std::vector<ClientOrder> orders;
+    for (int c = 0; c < kClients; ++c) {
+        ClientOrder order;
+        order.port = ports[c % ports.size()];
+        order.database = database;
+        order.firstTenant = shared ? kFirstTenant : kFirstTenant + c * kTenantsPerClient;
+        order.tenants = shared ? kSharedTenants : kTenantsPerClient;
+        order.postings = kPostingsPerClient;
+        order.offset = shared ? c : 0;
+        orders.push_back(order);
+    }
+    return orders;
+}
+
+RunFigures runClients(const std::vector<ClientOrder>& orders)
+{
+    std::vector<std::unique_ptr<QProcess>> clients;
+    for (const ClientOrder& order : orders) {
+        auto client = std::make_unique<QProcess>();
+        client->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        client->start(QCoreApplication::applicationFilePath(), clientArguments(order));
+        clients.push_back(std::move(client));
+    }
+    for (auto& client : clients)
+        if (!ht::test::waitUntilReady(*client).contains("ready\n"))
+            throw std::runtime_error("a client did not connect");
+    QElapsedTimer clock;
+    clock.start();
+    // A process's input is sent only while it is waited on: each is sent now,
+    // or the clients would start one after another.
+    for (auto& client : clients) {
+        client->write("go\n");
+        if (!client->waitForBytesWritten(60000))
+            throw std::runtime_error("a client was not told to start");
+    }
+    RunFigures figures;
+    static const QRegularExpression said(QStringLiteral("posted (\\d+) retries (\\d+) gave_up (\\d+)\n"));
+    std::vector<QRegularExpressionMatch> reports;
+    for (auto& client : clients) {
+        QByteArray output;
+        QRegularExpressionMatch report;
+        while (!(report = said.match(QString::fromLatin1(output))).hasMatch() && client->waitForReadyRead(600000))
+            output += client->readAllStandardOutput();
+        if (!report.hasMatch())
+            throw std::runtime_error("a client stopped without a report");
+        reports.push_back(report);
+    }
+    figures.seconds = double(clock.nsecsElapsed()) / 1e9;
+    for (size_t c = 0; c < clients.size(); ++c) {
+        clients[c]->waitForFinished(60000);
+        if (clients[c]->exitStatus() != QProcess::NormalExit || clients[c]->exitCode() != 0)
+            throw std::runtime_error("a client failed");
+        figures.posted += reports[c].captured(1).toInt();
+        figures.retries += reports[c].captured(2).toInt();
+        figures.gaveUp += reports[c].captured(3).toInt();
+    }
+    return figures;
+}
+
+// One arrangement on a fresh copy of the fixture, checked on every node.
+RunFigures runArrangement(const QString& base, const QString& database, const QList<int>& ports, bool shared,
+                          const char* what)
+{
+    DatabaseTest::cloneDatabase(base, database);
+    for (const int port : clusterPorts()) {
+        AdminConnection on(database, port);
+        syncNode(on);
+    }
+    const RunFigures figures = runClients(clientOrders(database, ports, shared));
+    requireEveryNodeAgrees(database, figures, what);
+    return figures;
+}
+
+std::string describe(const RunFigures& figures)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "%.0f postings/s (%d posted, %d retries, %d gave up)", figures.perSecond(),
+                  figures.posted, figures.retries, figures.gaveUp);
+    return text;
+}
+
+void BM_PostingsOnOneNodeAgainstAllNodes(benchmark::State& state)
+{
+    const bool shared = state.range(0) != 0;
+    const qint64 pid = QCoreApplication::applicationPid();
+    const QString base = QStringLiteral("bench_posting_base_%1").arg(pid);
+    const QString forOne = QStringLiteral("bench_posting_one_%1").arg(pid);
+    const QString forAll = QStringLiteral("bench_posting_all_%1").arg(pid);
+    const QList<int> all = clusterPorts();
+    const QList<int> one{all.front()};
+    std::vector<double> onePerSecond, allPerSecond;
+    int oneRetries = 0, allRetries = 0, oneGaveUp = 0, allGaveUp = 0;
+    try {
+        makeFixture(base);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    for (auto _ : state) {
+        try {
+            // Which goes first changes each round.
+            RunFigures onOne, onAll;
+            if (onePerSecond.size() % 2) {
+                onAll = runArrangement(base, forAll, all, shared, "all nodes");
+                onOne = runArrangement(base, forOne, one, shared, "one node");
+            } else {
+                onOne = runArrangement(base, forOne, one, shared, "one node");
+                onAll = runArrangement(base, forAll, all, shared, "all nodes");
+            }
+            onePerSecond.push_back(onOne.perSecond());
+            allPerSecond.push_back(onAll.perSecond());
+            oneRetries += onOne.retries;
+            allRetries += onAll.retries;
+            oneGaveUp += onOne.gaveUp;
+            allGaveUp += onAll.gaveUp;
+            std::fprintf(stderr, "round %zu: one node %s, %d nodes %s, ratio %.2f\n", onePerSecond.size(),
+                         describe(onOne).c_str(), int(all.size()), describe(onAll).c_str(),
+                         onAll.perSecond() / onOne.perSecond());
+            state.SetIterationTime(onAll.seconds);
+            state.counters["one_node_per_s"] = onOne.perSecond();
+            state.counters["all_nodes_per_s"] = onAll.perSecond();
+            state.counters["ratio"] = onAll.perSecond() / onOne.perSecond();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    if (!onePerSecond.empty()) {
+        const double onOne = ht::bench::median(onePerSecond), onAll = ht::bench::median(allPerSecond);
+        std::printf("%d clients of %d postings, %s, median of %zu rounds: one node %.0f postings/s (%d retries, %d "
+                    "gave up), %d nodes %.0f postings/s (%d retries, %d gave up), ratio %d nodes / one node %.2f\n",
+                    kClients, kPostingsPerClient, shared ? "all to the same 2 tenants" : "each to tenants of its own",
+                    onePerSecond.size(), onOne, oneRetries, oneGaveUp, int(all.size()), onAll, allRetries,
+                    allGaveUp, int(all.size()), onAll / onOne);
+        std::fflush(stdout);
+    }
+    for (const QString& database : {base, forOne, forAll})
+        DatabaseTest::dropDatabase(database);
+}
+
+BENCHMARK(BM_PostingsOnOneNodeAgainstAllNodes)
+    ->ArgName("shared")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(kRounds)
+    ->UseManualTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    if (arguments.value(0) == QLatin1String(kClientArgument))
+        return postAsClient(arguments);
+    if (clusterPorts().size() < 2) {
+        std::printf("cluster_posting_bench: skipped, no test cluster (HT_TEST_CLUSTER_PORTS names its nodes)\n");
+        return 0;
+    }
+    return ht::bench::runOnTestServer(&argc, argv, "cluster_posting_bench", "bench_posting_schema", g_newConnection,
+                                      g_schema, makeSchema);
+}
