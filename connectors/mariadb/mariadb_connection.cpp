@@ -64,6 +64,7 @@ MariaDbConnection::~MariaDbConnection()
 
 void MariaDbConnection::clearError()
 {
+    m_lost = false;
     m_clientError = 0;
     m_clientErrorMessage.clear();
 }
@@ -76,11 +77,17 @@ void MariaDbConnection::setClientError(int number, const QString& message)
 
 void MariaDbConnection::noteFailure()
 {
-    if (isLostConnection(LastError()))
+    // On an encrypted connection the client library reads the server's end of
+    // it (a killed connection, a stopped server) as a TLS error: the
+    // connection is as gone as a plain one, and is made anew the same way.
+    const int error = LastError();
+    if (isLostConnection(error) || error == CR_SSL_CONNECTION_ERROR) {
         m_connected = false;
+        m_lost = true;
+    }
 }
 
-bool MariaDbConnection::ConnectError() { return isLostConnection(LastError()); }
+bool MariaDbConnection::ConnectError() { return m_lost || isLostConnection(LastError()); }
 
 void MariaDbConnection::forgetPassword() { m_password.clear(); }
 

@@ -52,6 +52,7 @@ private:
 
     st_mysql* m_mysql = nullptr;
     bool m_connected = false;
+    bool m_lost = false;  // the last failure lost the connection
     int m_clientError = 0;  // an error of this connector itself (no connection, no memory)
     QString m_clientErrorMessage;
     QString m_password;  // kept in memory only, to reconnect

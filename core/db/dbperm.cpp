@@ -1,6 +1,7 @@
 #include "core/db/dbperm.h"
 
 #include "core/db/connection_turn.h"
+#include "core/db/host_list.h"
 #include "core/db/hosted_service.h"
 #include "platform/settings_store.h"
 
@@ -9,6 +10,8 @@
 namespace {
 
 constexpr int kDefaultPort = 3306;
+// CR_UNKNOWN_HOST of the client library: the server text names no server it can reach.
+constexpr int kUnknownHost = 2005;
 constexpr qsizetype kMaxRegistryText = 254;
 
 // A string value of the Options key; one that is missing or too long counts as absent.
@@ -24,6 +27,11 @@ std::optional<quint32> optionDword(const QString& name)
 {
     return ht::SettingsStore::readDword(ht::SettingsStore::optionsKey(), name);
 }
+
+// The client library's own errors (CR_MIN_ERROR..CR_MAX_ERROR): the node was
+// not reached, or not as this login asks (no encryption). An error of the
+// server means the node answered: another node would say the same.
+bool nodeDidNotAnswer(int error) { return error >= 2000 && error <= 2999; }
 
 }  // namespace
 
@@ -44,6 +52,7 @@ void DBPERM::Copy(const DBPERM& other)
     if (this == &other)
         return;
     host = other.host;
+    m_node = other.m_node;
     user = other.user;
     version = other.version;
     lastQuery = other.lastQuery;
@@ -106,30 +115,42 @@ bool DBPERM::IsHostedServiceHost(const QString& name) const { return ht::isHoste
 
 int DBPERM::Connect(QString hostName, QString userName, QString password, QString database)
 {
+    return ConnectToNodes(hostName, userName, password, database, false);
+}
+
+int DBPERM::ConnectToNodes(QString hostName, QString userName, QString password, QString database, bool nextNode)
+{
     if (!connection)
         return 0;
     StartSession();
     if (connection->IsConnected())
         return 0;
 
+    const ht::HostList nodes = ht::parseHostList(hostName);
+    const bool sameNodes = hostName == this->host;
+    this->host = hostName;
+    this->user = userName;
+    if (!nodes.error.isEmpty()) {
+        GiveUpStatement(kUnknownHost, nodes.error);
+        return kUnknownHost;
+    }
+
     if (const auto fakeDatabase = optionText(QStringLiteral("FakeDB")))
         database = *fakeDatabase;
-    const bool hosted = IsHostedServiceHost(hostName);
-    const QString connectDatabase = hosted ? QStringLiteral("global_settings") : database;
-
-    QString connectHost = hostName;
-    int port = kDefaultPort;
+    // The overrides belong to the login they were set up for, when one is
+    // named; they stand for the host and for the port of a node naming none.
+    std::optional<QString> fakeHost;
+    std::optional<int> fakePort;
     if (optionDword(QStringLiteral("FakeUse")) == 1u) {
-        // The overrides belong to the login they were set up for, when one is named.
         const auto login = optionText(QStringLiteral("FakeUserNamePassword"));
         if (!login || *login == userName + password) {
-            port = int(optionDword(QStringLiteral("FakePort")).value_or(kDefaultPort));
-            if (const auto fakeHost = optionText(QStringLiteral("FakeHost")))
-                connectHost = *fakeHost;
+            fakePort = int(optionDword(QStringLiteral("FakePort")).value_or(kDefaultPort));
+            fakeHost = optionText(QStringLiteral("FakeHost"));
         }
     }
 
     bool connected = false;
+    bool hosted = false;
     int error = 0;
     // Counted once Connect is done, so the new connection's own statements
     // still run inside a transaction begun on the old one.
@@ -146,11 +167,23 @@ int DBPERM::Connect(QString hostName, QString userName, QString password, QStrin
         // A reconnect replaces the connection that other threads' statements
         // use: only in turn, like a statement.
         ht::ConnectionTurn turn;
-        connected = DoConnect(connectHost, userName, password, connectDatabase, port);
-        error = connection->LastError();
+        // From the node in use (the next one after a lost connection), each
+        // node once, until one answers.
+        const int count = int(nodes.nodes.size());
+        const int first = sameNodes ? (m_node + (nextNode ? 1 : 0)) % count : 0;
+        for (int tried = 0; tried < count; ++tried) {
+            m_node = (first + tried) % count;
+            const ht::DatabaseNode& node = nodes.nodes[size_t(m_node)];
+            hosted = IsHostedServiceHost(node.host);
+            const QString connectHost = fakeHost.value_or(node.host);
+            const int port = node.port != 0 ? node.port : fakePort.value_or(kDefaultPort);
+            connected = DoConnect(connectHost, userName, password,
+                                  hosted ? QStringLiteral("global_settings") : database, port);
+            error = connection->LastError();
+            if (connected || !nodeDidNotAnswer(error))
+                break;
+        }
     }
-    this->host = hostName;
-    this->user = userName;
     if (error)
         return error;
     if (!connected)

@@ -60,10 +60,14 @@ public:
     DBPERM& operator=(const DBPERM& other);
     void Copy(const DBPERM& other);
 
-    // Connection
+    // Connection. `host` is one server or a list of a cluster's nodes
+    // (core/db/host_list.h): the first node that answers, from the one last
+    // used, is kept; GetHost gives the text as it was given.
     virtual int Connect(QString host, QString user, QString password, QString database);
     virtual QString GetUser() const;
     virtual QString GetHost() const;
+    // The node of the host's list connected to last (from 0; 0 for a single host).
+    int NodeInUse() const { return m_node; }
     // Whether `name` is one of the hosted service's servers (the options' two host settings).
     bool IsHostedServiceHost(const QString& name) const;
     virtual QString GetHTVersion() const;
@@ -150,6 +154,9 @@ protected:
 private:
     // The machine-wide lock that every use of the connection takes in turn.
     static ht::MachineLock& ConnectionLock();
+    // Connect; `nextNode` starts with the node after the one last used, as
+    // after a lost connection.
+    int ConnectToNodes(QString hostName, QString userName, QString password, QString database, bool nextNode);
     // `reconnected`: this call has already reconnected once for its statement.
     int PerformQueryOnce(const QString& text, QWidget* parent, int tolerated, bool reconnected);
     int HandleQueryFailure(const QString& text, QWidget* parent, int tolerated, bool reconnected);
@@ -168,6 +175,7 @@ private:
     QString m_givenUpMessage;
 
     std::atomic<unsigned> m_connectionGeneration{0};
+    int m_node = 0;  // the node of `host` last connected to, or tried
     // The outermost transaction scope open on this session, and the
     // connection it began on.
     std::atomic<ht::TransactionScope*> m_transaction{nullptr};

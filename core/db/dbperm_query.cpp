@@ -275,7 +275,8 @@ int DBPERM::HandleQueryFailure(const QString& text, QWidget* parent, int tolerat
     }
     if (lost && g_reconnectCounter < kMaxReconnects) {
         ht::tellWhenFree(kLostConnection, ht::PromptIcon::None);
-        Connect(host, user, connection->GetPassword(), connection->GetDatabase());
+        // Another node of a cluster, where the host names several.
+        ConnectToNodes(host, user, connection->GetPassword(), connection->GetDatabase(), true);
         if (!connection->IsConnected()) {
             inQuery = false;
             return GiveUpStatement(failedError, failedMessage);

@@ -8,7 +8,9 @@
 namespace ht {
 
 // True when `server` is one of the hosted service's hosts, compared whole and
-// case-sensitive; an unset host matches nothing.
+// case-sensitive; an unset host matches nothing. For a list of nodes
+// (core/db/host_list.h) each node's host is compared, its port left out: the
+// list is hosted when one of them is.
 bool isHostedHost(const QString& server);
 
 }  // namespace ht

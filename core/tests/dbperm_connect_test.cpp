@@ -1,6 +1,7 @@
 #include "core/db/dbperm.h"
 #include "platform/settings_store.h"
 #include "core/records/sql_values.h"
+#include "tests/support/message_texts.h"
 #include "tests/support/server_global.h"
 #include "tests/support/session_test.h"
 
@@ -363,6 +364,114 @@ TEST_F(DbpermConnectTest, CopyTakesStateButKeepsItsOwnConnector)
     EXPECT_EQ(session.options, copy.options);
 }
 
+// Every node a session tried, as "host:port", in order.
+class RecordingSession : public DBPERM {
+public:
+    QStringList tried;
+
+protected:
+    bool DoConnect(QString h, QString u, QString p, QString d, int port) override
+    {
+        tried << h + QLatin1Char(':') + QString::number(port);
+        return DBPERM::DoConnect(h, u, p, d, port);
+    }
+};
+
+// "S" in a host list stands for the test server's port; port 1 and 127.0.0.2
+// refuse at once.
+QString withServerPort(const char* text)
+{
+    return QString::fromLatin1(text).replace(QLatin1Char('S'), QString::number(TestServer::get().port));
+}
+
+int portOf(DBPERM& s)
+{
+    s.ForgetLastQuery();
+    return s.MakeResultSet(QStringLiteral("SELECT @@port")).GetNextRow()(0).intVal();
+}
+
+TEST_F(DbpermConnectTest, ConnectsToTheFirstNodeOfTheListThatAnswers)
+{
+    const TestServer& server = TestServer::get();
+    const QString wrong = QStringLiteral("wrong");
+    const struct {
+        const char* name;
+        const char* host;
+        bool rightPassword;
+        int result;  // -2: a client library's error (the node did not answer)
+        const char* tried;
+        int node;
+    } cases[] = {
+        {"a closed node first", "127.0.0.1:1,127.0.0.1:S", true, 0, "127.0.0.1:1 127.0.0.1:S", 1},
+        {"a node without port takes the default", "127.0.0.1:1, 127.0.0.1", true, 0, "127.0.0.1:1 127.0.0.1:S", 1},
+        {"the first answers", "127.0.0.1:S,127.0.0.1:1", true, 0, "127.0.0.1:S", 0},
+        // The server's refusal is every node's: the next one is not asked.
+        {"a wrong password ends at the first that answers", "127.0.0.1:S,127.0.0.1:S", false, 1045, "127.0.0.1:S", 0},
+        {"no node answers", "127.0.0.1:1,127.0.0.2:S", true, -2, "127.0.0.1:1 127.0.0.2:S", 1},
+        {"a bad port asks none", "127.0.0.1:S,127.0.0.1:70000", true, 2005, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        extraConnections.push_back(newConnection());
+        RecordingSession s;
+        s.connection = extraConnections.back().get();
+        const QString host = withServerPort(c.host);
+        const int result = s.Connect(host, server.user, c.rightPassword ? server.password : wrong, databaseName());
+        if (c.result == -2) {
+            EXPECT_GE(result, 2000);
+            EXPECT_LT(result, 3000);
+        } else {
+            EXPECT_EQ(c.result, result) << s.LastErrorMessage().toStdString();
+        }
+        EXPECT_EQ(withServerPort(c.tried).split(QLatin1Char(' '), Qt::SkipEmptyParts), s.tried);
+        EXPECT_EQ(c.node, s.NodeInUse());
+        EXPECT_EQ(host, s.GetHost());
+        EXPECT_EQ(c.result == 0, s.IsConnected());
+        if (c.result == 0) {
+            EXPECT_EQ(server.port, portOf(s));
+            EXPECT_EQ(databaseName(), s.GetDatabase());
+        }
+        if (c.result == 2005) {
+            EXPECT_EQ(QStringLiteral("The server \"127.0.0.1:70000\" names the port \"70000\": a port is a number "
+                                     "from 1 to 65535."),
+                      s.LastErrorMessage());
+        }
+        s.EndSession();
+    }
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+// Node 0 and node 2 are the test server, node 1 refuses: each lost
+// connection moves on from the node in use, past a node that does not
+// answer, and round to the first.
+TEST_F(DbpermConnectTest, ALostConnectionMovesOnToTheNextNodeAndRoundToTheFirst)
+{
+    extraConnections.push_back(newConnection());
+    RecordingSession s;
+    s.connection = extraConnections.back().get();
+    const TestServer& server = TestServer::get();
+    ASSERT_EQ(0, s.Connect(withServerPort("127.0.0.1:S, 127.0.0.1:1, 127.0.0.1:S"), server.user, server.password,
+                           databaseName()));
+    ASSERT_EQ(0, s.NodeInUse());
+    const struct {
+        const char* tried;
+        int node;
+    } turns[] = {{"127.0.0.1:1 127.0.0.1:S", 2}, {"127.0.0.1:S", 0}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.node);
+        s.tried.clear();
+        prompts.clear();
+        s.ForgetLastQuery();
+        db().exec(QStringLiteral("KILL ") + s.MakeResultSet(QStringLiteral("SELECT CONNECTION_ID()")).GetNextRow()(0).str());
+        s.ForgetLastQuery();
+        EXPECT_EQ(QStringLiteral("after"), s.MakeResultSet(QStringLiteral("SELECT 'after'")).GetNextRow()(0).str());
+        EXPECT_EQ((QStringList{ht::test::kLostConnectionText, ht::test::kReconnectedText}), prompts.texts());
+        EXPECT_EQ(withServerPort(turn.tried).split(QLatin1Char(' ')), s.tried);
+        EXPECT_EQ(turn.node, s.NodeInUse());
+    }
+    s.EndSession();
+}
+
 // The hosted service connects to its "global_settings" database first and
 // finds the user's database there. The suite plays that service on the test
 // server, whose address is set as one of the service's hosts.
@@ -408,6 +517,22 @@ TEST_F(DbpermHostedServiceTest, FindsTheUsersDatabaseAndKey)
     EXPECT_EQ(QStringLiteral("k-123"), s.options.value(QStringLiteral("api_key")));
     EXPECT_FALSE(s.options.contains(QStringLiteral("other")));
     EXPECT_EQ(TestServer::get().host, s.GetHost());
+}
+
+// Each node of a list is asked whether it is the service's: the lookup
+// follows the node connected to.
+TEST_F(DbpermHostedServiceTest, ANodeOfAListThatIsTheServicesFindsTheUsersDatabase)
+{
+    db().exec(QStringLiteral("INSERT INTO global_settings.options (name, value) VALUES ('database', '%1')")
+                  .arg(databaseName()));
+    writeText("HostedServiceHost1", TestServer::get().host);
+    DBPERM& s = freshSession();
+    const QString list = QStringLiteral("127.0.0.2:1, ") + TestServer::get().host;
+    ASSERT_EQ(0, s.Connect(list, TestServer::get().user, TestServer::get().password, QStringLiteral("Habitrack")));
+    EXPECT_EQ(1, s.NodeInUse());
+    EXPECT_EQ(databaseName(), s.GetDatabase());
+    EXPECT_TRUE(s.IsHostedServiceHost(s.GetHost()));
+    EXPECT_FALSE(s.IsHostedServiceHost(QStringLiteral("127.0.0.2:1, db.example.com")));
 }
 
 TEST_F(DbpermHostedServiceTest, WithoutDatabaseRowTheUsersNameIsTheDatabase)

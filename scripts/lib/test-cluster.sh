@@ -7,6 +7,8 @@
 # Each node has its own data folder under <folder>/node<N>, its own client,
 # cluster, incremental-transfer and state-transfer ports. Node 1 starts the
 # cluster; nodes 2 and 3 join it and get their data by mariadb-backup. Exports
+# HT_TEST_CLUSTER_DIR (the nodes' folders), HT_TEST_CLUSTER_LIB (this file, for
+# tests that restart a node: restart_cluster_node <folder>/node<N>),
 # HT_TEST_CLUSTER_PORTS (the nodes' client ports, comma-separated),
 # HT_TEST_CLUSTER_CNF (the administrator's client options, host and port left
 # out) and, for node 1 as the test server, what scripts/db and the test
@@ -89,6 +91,20 @@ start_cluster_node() {
   wait_cluster_node "$dir" "$!"
 }
 
+# Starts a node again that was stopped or killed, and waits until it has
+# rejoined. A killed node leaves no position of its own: it first recovers the
+# last one committed in its data, so that it catches up by an incremental
+# transfer from another node instead of a full copy.
+restart_cluster_node() {
+  local dir="$1" user_opt=() position
+  [ "$(id -u)" -eq 0 ] && user_opt=(--user=root)
+  rm -f "$dir/recover.log"
+  mariadbd --defaults-file="$dir/my.cnf" "${user_opt[@]}" --wsrep-recover --log-error="$dir/recover.log" \
+    >/dev/null 2>&1 || true
+  position="$(sed -n 's/.*WSREP: Recovered position: *//p' "$dir/recover.log" 2>/dev/null | tail -1)"
+  start_cluster_node "$dir" ${position:+"--wsrep-start-position=$position"}
+}
+
 stop_test_cluster() {
   local dir="$1" pids=() pid
   for n in 3 2 1; do
@@ -102,6 +118,8 @@ stop_test_cluster() {
 start_test_cluster() {
   local dir="$1"
   export HT_TEST_CLUSTER_DIR="$dir"
+  HT_TEST_CLUSTER_LIB="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/$(basename "${BASH_SOURCE[0]}")"
+  export HT_TEST_CLUSTER_LIB
   stop_test_cluster "$dir"
   # A fresh cluster every run: a node's data outlives no run.
   rm -rf "$dir"

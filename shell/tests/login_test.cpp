@@ -136,6 +136,9 @@ TEST_F(ShellLogin, FailuresKeepTheDialogOpenWithTheirMessage)
         {"wrong password", QString(), false, kWrongLogin},
         {"unknown host", QStringLiteral("no-such-host.invalid"), true,
          QStringLiteral("Cannot find a Habitrack server on host no-such-host.invalid. Your internet may be down.")},
+        {"a bad port in a list of servers", QStringLiteral("127.0.0.1, 127.0.0.1:70000"), true,
+         QStringLiteral("The server \"127.0.0.1:70000\" names the port \"70000\": a port is a number from 1 to "
+                        "65535.")},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,6 +154,29 @@ TEST_F(ShellLogin, FailuresKeepTheDialogOpenWithTheirMessage)
         EXPECT_EQ(-1, dialog.selectedIndex());
         EXPECT_FALSE(dialog.session(0)->IsConnected());
     }
+}
+
+// The server box takes the nodes of a cluster as a list: the login connects to
+// the first that answers and keeps the list as it was typed.
+TEST_F(ShellLogin, AListOfServersConnectsToTheFirstThatAnswersAndIsSavedAsTyped)
+{
+    const QString list = QStringLiteral("127.0.0.1:1 ,127.0.0.1:%1").arg(ht::test::TestServer::get().port);
+    CUserName dialog(nullptr, folder.path());
+    dialog.show();
+    dialog.saveInfoBox()->setChecked(true);
+    ASSERT_TRUE(login(dialog, ht::test::TestServer::get().password, list));
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+    DBPERM* connected = dialog.session(dialog.selectedIndex());
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(list, connected->GetHost());
+    EXPECT_EQ(1, connected->NodeInUse());
+    EXPECT_EQ(list, loginValue("Server"));
+    connected->EndSession();
+
+    CUserName next(nullptr, folder.path());
+    next.show();
+    EXPECT_EQ(list, next.serverEdit()->text());
+    EXPECT_TRUE(next.kindButton(CUserName::RemoteComputer)->isChecked());
 }
 
 TEST_F(ShellLogin, SecureLoginChecksTheServersCertificateAgainstTheNamedAuthority)

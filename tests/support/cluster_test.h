@@ -8,6 +8,7 @@
 
 #include "tests/support/session_test.h"
 
+#include <QList>
 #include <memory>
 
 class ConnectionDB;
@@ -34,9 +35,22 @@ public:
     // test failure) when it cannot connect. The FakePort setting names the
     // node while it connects and is set back to node 1's after.
     static std::unique_ptr<NodeClient> clientOn(int node, const QString& database = QString());
+    // Connects a new client whose host names the nodes `nodes`, in that order
+    // ("127.0.0.1:<port>,..."), to the suite's database.
+    static std::unique_ptr<NodeClient> clientOnNodes(const QList<int>& nodes);
+    static QString nodeList(const QList<int>& nodes);
 
     // Returns once node `node` has applied every write the cluster committed before the call.
     static void syncNode(int node);
+
+    // Kills node `node` at once (SIGKILL, as a machine that fails), by the pid
+    // that scripts/lib/test-cluster.sh wrote in its folder; returns once the
+    // process is gone.
+    static void killNode(int node);
+    // Starts node `node` again (scripts/lib/test-cluster.sh) and returns once
+    // it has rejoined the cluster and caught up: true, or false and a test
+    // failure when it did not within a few minutes.
+    static bool restartNode(int node);
 };
 
 class ClusterTest : public SessionTest, public ClusterNodes {

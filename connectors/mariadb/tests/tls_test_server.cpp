@@ -112,6 +112,17 @@ TlsTestServer::TlsTestServer(Tls tls) : m_dir(QStringLiteral("/tmp/ht-tls-server
             .toUtf8());
 }
 
+void TlsTestServer::addLogin(const QString& user, const QString& password, const QString& database) const
+{
+    run(QStringLiteral("mariadb"),
+        {QStringLiteral("--no-defaults"), QStringLiteral("--socket=") + path(QStringLiteral("s.sock")),
+         QStringLiteral("-uroot")},
+        QStringLiteral("CREATE DATABASE `%3`;\nCREATE USER '%1'@'127.0.0.1' IDENTIFIED BY '%2';\n"
+                       "GRANT ALL PRIVILEGES ON `%3`.* TO '%1'@'127.0.0.1';\n")
+            .arg(user, password, database)
+            .toUtf8());
+}
+
 TlsTestServer::~TlsTestServer()
 {
     if (m_server.state() == QProcess::NotRunning)

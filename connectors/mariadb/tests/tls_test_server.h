@@ -25,6 +25,9 @@ public:
     QString user() const { return QStringLiteral("tls_user"); }
     QString password() const { return m_password; }
 
+    // Another login, on 127.0.0.1, with every right on its own new database.
+    void addLogin(const QString& user, const QString& password, const QString& database) const;
+
     // PEM texts, as the program holds them.
     QString authorityPem() const { return pem(QStringLiteral("ca.pem")); }
     QString clientCertificatePem() const { return pem(QStringLiteral("client.pem")); }
