@@ -3,6 +3,7 @@
 #include "core/accounting/accounting_month.h"
 #include "core/accounting/transaction_descriptor.h"
 #include "core/accounting/transactions_exports.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
@@ -154,52 +155,55 @@ bool FutureCommandRunner::copyPayment(int recurId, const COleDateTime& date)
     const ht::SqlFragment day = ht::sqlDate(date);
     const ht::SqlFragment period = ht::sqlDate(ht::firstOfMonth(date));
     const ht::SqlFragment recur = ht::sqlNumber(recurId);
-    ht::TransactionScope scope(*m_session);
-    const int payment = futureInsertedId(
-        scope,
-        ht::trustedSql("INSERT INTO payments (vendorid,address,memo,itemnumber,`date`,buildingid,unitid,chartid,"
-                       "companyid,name,voided,payment_type,period,printed,unique_cheque,tax_id,changedby) select "
-                       "vendorid,address,memo,IF(unique_cheque is null,itemnumber,NULL),")
-            + day + ht::trustedSql(",buildingid,unitid,chartid,companyid,name,0,payment_type,") + period
-            + ht::trustedSql(",0,unique_cheque,tax_id,changedby FROM payment_recur WHERE id=") + recur);
-    if (payment <= 0)
-        return false;
-    const ht::SqlFragment paymentId = ht::sqlNumber(payment);
-    // The taxes of the payment's own new lines, found by the payment.
-    if (!scope.run(ht::trustedSql("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,"
-                                  "jobid,buildingid,unitid,`date`,companyid,cam,period,changedby,tax_type,tax_amount) "
-                                  "select description,chartid,amount,")
-                   + paymentId + ht::trustedSql(",1,recordid2,jobid,buildingid,unitid,") + day
-                   + ht::trustedSql(",companyid,cam,") + period
-                   + ht::trustedSql(",changedby,tax_type,tax_amount FROM extraexpenseentry WHERE recordid=") + recur
-                   + ht::trustedSql(" and recordtype=1"))
-        || !scope.run(ht::trustedSql("INSERT INTO expenseentry_tax (id,recordid,recordtype,total_amount,tax_id,"
-                                     "tax_amount) SELECT id,recordid,recordtype,amount,tax_type,tax_amount FROM "
-                                     "expenseentry WHERE tax_type>0 AND recordtype=1 AND recordid=")
-                      + paymentId))
-        return false;
-    const ht::SqlFragment bankSide =
-        ht::trustedSql(", -1*(SELECT sum(amount) FROM expenseentry where recordtype=1 and recordid=") + paymentId
-        + ht::trustedSql(" and recordid2=-1), ") + day
-        + ht::trustedSql(", b.institution,b.branch,b.account,LEFT(companies.name,15),b.name, ");
-    const ht::SqlFragment ownBank = ht::trustedSql(", bo.institution,bo.branch,bo.account,p.companyid FROM (");
-    const ht::SqlFragment ownBankJoin = ht::trustedSql(
-        ",bank_information b,companies, payments p) LEFT JOIN bank_information bo ON bo.person_type=0 AND "
-        "bo.account_id=companies.bankid and bo.companyid=p.companyid WHERE ");
-    if (!scope.run(ht::trustedSql("INSERT INTO direct_banking (recordtype,recordid,amount,post_date,cust_institution,"
-                                  "cust_branch,cust_account,sundry,name,ref_id,institution,branch,account,company_id) "
-                                  "SELECT 1, Vendors.ID")
-                   + bankSide + ht::trustedSql("left(Vendors.AccountNumber,15)") + ownBank + ht::trustedSql("Vendors")
-                   + ownBankJoin
-                   + ht::trustedSql("Vendors.ID=p.vendorid AND b.person_type=2 AND b.account_id=vendors.id AND "
-                                    "companies.id=p.companyid AND p.payment_type=0 and p.id=")
-                   + paymentId + ht::trustedSql(" AND p.itemnumber='Direct' UNION SELECT 2, owners.ID") + bankSide
-                   + ht::trustedSql("left(owners.name, 15)") + ownBank + ht::trustedSql("owners") + ownBankJoin
-                   + ht::trustedSql("owners.ID=p.vendorid AND b.person_type=4 AND b.account_id=owners.id AND "
-                                    "companies.id=p.companyid and p.id=")
-                   + paymentId + ht::trustedSql(" and p.payment_type=3 AND p.itemnumber='Direct'")))
-        return false;
-    return scope.commit();
+    return ht::retryingConflicts(*m_session, [&](ht::TransactionScope& scope) {
+        const int payment = futureInsertedId(
+            scope,
+            ht::trustedSql("INSERT INTO payments (vendorid,address,memo,itemnumber,`date`,buildingid,unitid,chartid,"
+                           "companyid,name,voided,payment_type,period,printed,unique_cheque,tax_id,changedby) select "
+                           "vendorid,address,memo,IF(unique_cheque is null,itemnumber,NULL),")
+                + day + ht::trustedSql(",buildingid,unitid,chartid,companyid,name,0,payment_type,") + period
+                + ht::trustedSql(",0,unique_cheque,tax_id,changedby FROM payment_recur WHERE id=") + recur);
+        if (payment <= 0)
+            return false;
+        const ht::SqlFragment paymentId = ht::sqlNumber(payment);
+        // The taxes of the payment's own new lines, found by the payment.
+        if (!scope.run(
+                ht::trustedSql("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,"
+                               "jobid,buildingid,unitid,`date`,companyid,cam,period,changedby,tax_type,tax_amount) "
+                               "select description,chartid,amount,")
+                + paymentId + ht::trustedSql(",1,recordid2,jobid,buildingid,unitid,") + day
+                + ht::trustedSql(",companyid,cam,") + period
+                + ht::trustedSql(",changedby,tax_type,tax_amount FROM extraexpenseentry WHERE recordid=") + recur
+                + ht::trustedSql(" and recordtype=1"))
+            || !scope.run(ht::trustedSql("INSERT INTO expenseentry_tax (id,recordid,recordtype,total_amount,tax_id,"
+                                         "tax_amount) SELECT id,recordid,recordtype,amount,tax_type,tax_amount FROM "
+                                         "expenseentry WHERE tax_type>0 AND recordtype=1 AND recordid=")
+                          + paymentId))
+            return false;
+        const ht::SqlFragment bankSide =
+            ht::trustedSql(", -1*(SELECT sum(amount) FROM expenseentry where recordtype=1 and recordid=") + paymentId
+            + ht::trustedSql(" and recordid2=-1), ") + day
+            + ht::trustedSql(", b.institution,b.branch,b.account,LEFT(companies.name,15),b.name, ");
+        const ht::SqlFragment ownBank = ht::trustedSql(", bo.institution,bo.branch,bo.account,p.companyid FROM (");
+        const ht::SqlFragment ownBankJoin = ht::trustedSql(
+            ",bank_information b,companies, payments p) LEFT JOIN bank_information bo ON bo.person_type=0 AND "
+            "bo.account_id=companies.bankid and bo.companyid=p.companyid WHERE ");
+        if (!scope.run(
+                ht::trustedSql("INSERT INTO direct_banking (recordtype,recordid,amount,post_date,cust_institution,"
+                               "cust_branch,cust_account,sundry,name,ref_id,institution,branch,account,company_id) "
+                               "SELECT 1, Vendors.ID")
+                + bankSide + ht::trustedSql("left(Vendors.AccountNumber,15)") + ownBank + ht::trustedSql("Vendors")
+                + ownBankJoin
+                + ht::trustedSql("Vendors.ID=p.vendorid AND b.person_type=2 AND b.account_id=vendors.id AND "
+                                 "companies.id=p.companyid AND p.payment_type=0 and p.id=")
+                + paymentId + ht::trustedSql(" AND p.itemnumber='Direct' UNION SELECT 2, owners.ID") + bankSide
+                + ht::trustedSql("left(owners.name, 15)") + ownBank + ht::trustedSql("owners") + ownBankJoin
+                + ht::trustedSql("owners.ID=p.vendorid AND b.person_type=4 AND b.account_id=owners.id AND "
+                                 "companies.id=p.companyid and p.id=")
+                + paymentId + ht::trustedSql(" and p.payment_type=3 AND p.itemnumber='Direct'")))
+            return false;
+        return true;
+    });
 }
 
 bool FutureCommandRunner::copyJournalEntry(int recurId, const COleDateTime& date)
@@ -207,36 +211,39 @@ bool FutureCommandRunner::copyJournalEntry(int recurId, const COleDateTime& date
     if (!m_session || recurId <= 0)
         return false;
     const ht::SqlFragment recur = ht::sqlNumber(recurId);
-    ht::TransactionScope scope(*m_session);
-    CResultSet company = scope.select(ht::trustedSql("SELECT companyid FROM generalledger_recur WHERE id=") + recur);
-    const CRow row = company ? company.GetNextRow() : CRow();
-    if (!row)
-        return false;
-    const int number = ht::nextNumber(scope, ht::NumberSeries::Journal,
-                                      ht::trustedSql("companyid=") + ht::sqlNumber(row(0).longVal()));
-    if (number == 0)
-        return false;
-    const ht::SqlFragment day = ht::sqlDate(date);
-    const ht::SqlFragment period = ht::sqlDate(ht::firstOfMonth(date));
-    const int entry =
-        futureInsertedId(scope,
-                         ht::trustedSql(
-                             "INSERT INTO generalledger (memo,itemnumber,`date`,buildingid,unitid,companyid,period,"
-                             "changedby) select memo,")
-                             + ht::sqlText(QString::number(number)) + ht::trustedSql(",") + day
-                             + ht::trustedSql(",buildingid,unitid,companyid,") + period
-                             + ht::trustedSql(",changedby FROM generalledger_recur WHERE id=") + recur);
-    if (entry <= 0)
-        return false;
-    if (!scope.run(ht::trustedSql("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,"
-                                  "jobid,buildingid,unitid,`date`,companyid,cam,period,changedby) select "
-                                  "description,chartid,amount,")
-                   + ht::sqlNumber(entry) + ht::trustedSql(",4,recordid2,jobid,buildingid,unitid,") + day
-                   + ht::trustedSql(",companyid,cam,") + period
-                   + ht::trustedSql(",changedby FROM extraexpenseentry WHERE recordid=") + recur
-                   + ht::trustedSql(" and recordtype=4")))
-        return false;
-    return scope.commit();
+    return ht::retryingConflicts(*m_session, [&](ht::TransactionScope& scope) {
+        CResultSet company =
+            scope.select(ht::trustedSql("SELECT companyid FROM generalledger_recur WHERE id=") + recur);
+        const CRow row = company ? company.GetNextRow() : CRow();
+        if (!row)
+            return false;
+        const int number = ht::nextNumber(scope, ht::NumberSeries::Journal,
+                                          ht::trustedSql("companyid=") + ht::sqlNumber(row(0).longVal()));
+        if (number == 0)
+            return false;
+        const ht::SqlFragment day = ht::sqlDate(date);
+        const ht::SqlFragment period = ht::sqlDate(ht::firstOfMonth(date));
+        const int entry =
+            futureInsertedId(scope,
+                             ht::trustedSql(
+                                 "INSERT INTO generalledger (memo,itemnumber,`date`,buildingid,unitid,companyid,period,"
+                                 "changedby) select memo,")
+                                 + ht::sqlText(QString::number(number)) + ht::trustedSql(",") + day
+                                 + ht::trustedSql(",buildingid,unitid,companyid,") + period
+                                 + ht::trustedSql(",changedby FROM generalledger_recur WHERE id=") + recur);
+        if (entry <= 0)
+            return false;
+        if (!scope.run(
+                ht::trustedSql("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,"
+                               "jobid,buildingid,unitid,`date`,companyid,cam,period,changedby) select "
+                               "description,chartid,amount,")
+                + ht::sqlNumber(entry) + ht::trustedSql(",4,recordid2,jobid,buildingid,unitid,") + day
+                + ht::trustedSql(",companyid,cam,") + period
+                + ht::trustedSql(",changedby FROM extraexpenseentry WHERE recordid=") + recur
+                + ht::trustedSql(" and recordtype=4")))
+            return false;
+        return true;
+    });
 }
 
 bool FutureCommandRunner::copySale(int recurId, const COleDateTime& date)
@@ -244,39 +251,42 @@ bool FutureCommandRunner::copySale(int recurId, const COleDateTime& date)
     if (!m_session || recurId <= 0)
         return false;
     const ht::SqlFragment recur = ht::sqlNumber(recurId);
-    ht::TransactionScope scope(*m_session);
-    CResultSet company = scope.select(ht::trustedSql("SELECT companyid FROM sales_recur WHERE id=") + recur);
-    const CRow row = company ? company.GetNextRow() : CRow();
-    if (!row)
-        return false;
-    const int number = ht::nextNumber(scope, ht::NumberSeries::Sales,
-                                      ht::trustedSql("companyid=") + ht::sqlNumber(row(0).longVal()));
-    if (number == 0)
-        return false;
-    const ht::SqlFragment day = ht::sqlDate(date);
-    const ht::SqlFragment period = ht::sqlDate(ht::firstOfMonth(date));
-    const int sale = futureInsertedId(
-        scope,
-        ht::trustedSql("INSERT INTO sales (customerid,address,`date`,buildingid,unitid,archartid,itemnumber,"
-                       "shipvia,companyid,name,cust_type,paid,period,sales_type,changedby) select "
-                       "customerid,address,")
-            + day + ht::trustedSql(",buildingid,unitid,archartid,") + ht::sqlText(QString::number(number))
-            + ht::trustedSql(",shipvia,companyid,name,cust_type,paid,") + period
-            + ht::trustedSql(",sales_type,changedby FROM sales_recur WHERE id=") + recur);
-    if (sale <= 0)
-        return false;
-    const ht::SqlFragment saleId = ht::sqlNumber(sale);
-    if (!scope.run(ht::trustedSql("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,"
-                                  "jobid,buildingid,unitid,`date`,companyid,cam,period,changedby,tax_type,tax_amount,"
-                                  "extraexpenseentry_id) select description,chartid,amount,")
-                   + saleId + ht::trustedSql(",7,recordid2,jobid,buildingid,unitid,") + day
-                   + ht::trustedSql(",companyid,cam,") + period
-                   + ht::trustedSql(",changedby,tax_type,tax_amount,id FROM extraexpenseentry WHERE recordid=") + recur
-                   + ht::trustedSql(" and recordtype=7"))
-        || !scope.run(ht::trustedSql("INSERT INTO expenseentry_tax SELECT e.id, e.recordid,7,ee.total_amount,ee.tax_id,"
-                                     "ee.tax_amount FROM extraexpenseentry_tax ee, expenseentry e WHERE "
-                                     "ee.id=e.extraexpenseentry_id AND e.recordtype=7 and e.recordid=")
-                      + saleId))
-        return false;
-    return scope.commit();
+    return ht::retryingConflicts(*m_session, [&](ht::TransactionScope& scope) {
+        CResultSet company = scope.select(ht::trustedSql("SELECT companyid FROM sales_recur WHERE id=") + recur);
+        const CRow row = company ? company.GetNextRow() : CRow();
+        if (!row)
+            return false;
+        const int number = ht::nextNumber(scope, ht::NumberSeries::Sales,
+                                          ht::trustedSql("companyid=") + ht::sqlNumber(row(0).longVal()));
+        if (number == 0)
+            return false;
+        const ht::SqlFragment day = ht::sqlDate(date);
+        const ht::SqlFragment period = ht::sqlDate(ht::firstOfMonth(date));
+        const int sale = futureInsertedId(
+            scope,
+            ht::trustedSql("INSERT INTO sales (customerid,address,`date`,buildingid,unitid,archartid,itemnumber,"
+                           "shipvia,companyid,name,cust_type,paid,period,sales_type,changedby) select "
+                           "customerid,address,")
+                + day + ht::trustedSql(",buildingid,unitid,archartid,") + ht::sqlText(QString::number(number))
+                + ht::trustedSql(",shipvia,companyid,name,cust_type,paid,") + period
+                + ht::trustedSql(",sales_type,changedby FROM sales_recur WHERE id=") + recur);
+        if (sale <= 0)
+            return false;
+        const ht::SqlFragment saleId = ht::sqlNumber(sale);
+        if (!scope.run(
+                ht::trustedSql("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,"
+                               "jobid,buildingid,unitid,`date`,companyid,cam,period,changedby,tax_type,tax_amount,"
+                               "extraexpenseentry_id) select description,chartid,amount,")
+                + saleId + ht::trustedSql(",7,recordid2,jobid,buildingid,unitid,") + day
+                + ht::trustedSql(",companyid,cam,") + period
+                + ht::trustedSql(",changedby,tax_type,tax_amount,id FROM extraexpenseentry WHERE recordid=") + recur
+                + ht::trustedSql(" and recordtype=7"))
+            || !scope.run(
+                ht::trustedSql("INSERT INTO expenseentry_tax SELECT e.id, e.recordid,7,ee.total_amount,ee.tax_id,"
+                               "ee.tax_amount FROM extraexpenseentry_tax ee, expenseentry e WHERE "
+                               "ee.id=e.extraexpenseentry_id AND e.recordtype=7 and e.recordid=")
+                + saleId))
+            return false;
+        return true;
+    });
 }

@@ -14,7 +14,9 @@
 // never ends a kind-3 command: its payload is read back by GetTransaction.
 // Commands run one after another without a transaction around them: one that
 // fails is reported by the session and the rest still run. A kind-5 to 7 copy
-// is written in one transaction of its own, all of it or nothing.
+// is written in one transaction of its own, all of it or nothing, run whole
+// again when its commit lost to another client's (on a cluster, another node
+// that took the same number of the series).
 
 #include "core/records/sql_fragment.h"
 #include "platform/ole_date_time.h"

@@ -2,6 +2,8 @@
 
 #include "controls/scheduled/future_command_runner.h"
 #include "core/accounting/transaction_descriptor.h"
+#include "core/db/cluster_node.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "core/db/transaction_scope.h"
@@ -69,7 +71,16 @@ FutureItemRun runFutureItem(DBPERM& session, QWidget* parent, TODOPARAM& item, F
     const QString claim = ht::trustedSql("UPDATE FutureItems SET FutureItems.`SQL`=NULL, Done=1, deletesql=NULL "
                                          "WHERE ID = ")
         + ht::sqlNumber(item.ID) + ht::trustedSql(" AND FutureItems.`SQL` IS NOT NULL AND FutureItems.`SQL` != ''");
-    const bool claimed = session.PerformQuery(claim, parent, 1) != 0 && session.GetAffectedRows() == 1;
+    // On a cluster two nodes may both change the row: the one whose commit
+    // comes second learns it lost only then, and its next attempt, once its
+    // node caught up, changes no row. Inside the caller's transaction the
+    // claim stands or falls with it, and the caller runs it again.
+    bool took = false;
+    const auto claimIt = [&](ht::TransactionScope& scope) {
+        took = scope.run(ht::causally(session, claim)) && session.GetAffectedRows() == 1;
+        return scope.ok();
+    };
+    const bool claimed = ht::retryingConflicts(session, claimIt) && took;
     bool ran = false;
     if (claimed) {
         ran = FutureCommandRunner(&session, parent, !windowless).run(item.sql, item.Date);

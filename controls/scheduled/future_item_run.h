@@ -9,7 +9,9 @@
 // takes its command string runs it, so a second client or a list loaded
 // before the run runs nothing. Inside a transaction of the caller the claim,
 // what the commands write and the next occurrence of a recurring item stand
-// or fall together; outside one the claim stands on its own.
+// or fall together; outside one the claim stands on its own. A claim whose
+// commit lost to another's (on a cluster it learns only then) runs again and
+// then finds the item taken: NotClaimed, nothing written.
 
 #include "core/property/todo_param.h"
 

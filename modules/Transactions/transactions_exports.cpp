@@ -11,20 +11,21 @@
 #include "core/menu/ribbon_building.h"
 #include "core/modules/module_loader.h"
 #include "core/records/sql_values.h"
+#include "modules/Transactions/charge_run/monthly_charge_dlg.h"
+#include "modules/Transactions/payments/monthly_payments_form.h"
+#include "modules/Transactions/payments/nsf_charges.h"
+#include "modules/Transactions/payments/pay_charges.h"
+#include "modules/Transactions/payments/tenant_invoice_dlg.h"
 #include "modules/Transactions/posting/batch_transaction_dlg.h"
 #include "modules/Transactions/posting/code_editor_dlg.h"
 #include "modules/Transactions/posting/delete_mul_dlg.h"
-#include "modules/Transactions/charge_run/monthly_charge_dlg.h"
-#include "modules/Transactions/payments/monthly_payments_form.h"
 #include "modules/Transactions/posting/move_transactions_dlg.h"
-#include "modules/Transactions/views/notices_view.h"
-#include "modules/Transactions/payments/nsf_charges.h"
-#include "modules/Transactions/payments/pay_charges.h"
-#include "modules/Transactions/views/rent_letters_view.h"
-#include "modules/Transactions/payments/tenant_invoice_dlg.h"
 #include "modules/Transactions/posting/posting.h"
-#include "modules/Transactions/views/transaction_window.h"
+#include "modules/Transactions/posting/retrying_save.h"
 #include "modules/Transactions/transactions_ribbon.h"
+#include "modules/Transactions/views/notices_view.h"
+#include "modules/Transactions/views/rent_letters_view.h"
+#include "modules/Transactions/views/transaction_window.h"
 #include "modules/Transactions/views/view_transaction.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
@@ -73,12 +74,13 @@ HT_MODULE_EXPORT bool PayTenantTransaction(TRANSACTION* payment, COleDateTime pe
     // No question waits inside a transaction: they come first.
     if (!askPaymentDates(session, payment->date, periodStart, periodEnd, yearStart))
         return false;
-    TRANSACTION work = *payment;
+    TRANSACTION work;
     std::vector<int> ids;
-    ht::TransactionScope scope(*session);
-    if (!payTenantTransactionInScope(scope, session, &work, &ids, shares))
-        scope.fail();
-    if (!scope.commit())
+    if (!retryingSave(*session, [&](ht::TransactionScope& scope) {
+            work = *payment;
+            ids.clear();
+            return payTenantTransactionInScope(scope, session, &work, &ids, shares);
+        }))
         return false;
     *payment = work;
     if (newIds)
@@ -90,28 +92,30 @@ HT_MODULE_EXPORT void FixBalances(DBPERM* session, QWidget* /*frame*/, int build
 {
     if (!session)
         return;
-    ht::TransactionScope scope(*session);
     // A ledger row stored with id 0 gets a real one.
-    const int nextRow = ht::nextNumber(scope, ht::NumberSeries::LedgerRows);
     ht::SqlFragment property;
     if (buildingId > 0)
         property = trustedSql(" AND BuildingID = ") + sqlNumber(buildingId);
-    if (nextRow == 0
-        || !scope.run(trustedSql("UPDATE tenanthistory SET id = ") + sqlNumber(nextRow) + trustedSql(" WHERE id = 0"))
-        || !scope.run(trustedSql("UPDATE tenantinfo, apts SET tenantinfo.balance = (SELECT SUM(amount * "
-                                 "IF(plusminus != 0, 1, 0)) FROM tenanthistory INNER JOIN codes ON codes.id = code "
-                                 "WHERE tenantinfo.id = tenanthistory.tenantid) WHERE Apts.ID = TenantInfo.AptID")
-                      + property)
-        || !scope.run(trustedSql("UPDATE tenantinfo SET balance = 0 WHERE balance IS NULL"))
-        || !scope.run(trustedSql("UPDATE apts SET tenantid = NULL WHERE tenantid NOT IN (SELECT id FROM tenantinfo)"))
-        || !scope.run(trustedSql("UPDATE tenanthistory th, people p SET th.occupantid = p.id WHERE occupantid NOT IN "
-                                 "(SELECT id FROM people) AND p.type = 'primary' AND th.tenantid = p.tenantid"))
-        || !scope.run(trustedSql("UPDATE tenantinfo SET movedin = 1 WHERE movedin = 2 AND moveout IS NOT NULL AND id "
-                                 "NOT IN (SELECT tenantid FROM apts WHERE tenantid IS NOT NULL)"))
-        || !scope.run(trustedSql("UPDATE parking SET tenantid = NULL WHERE tenantid NOT IN (SELECT tenantid FROM apts "
-                                 "WHERE tenantid IS NOT NULL)")))
-        scope.fail();
-    if (scope.commit())
+    const bool fixed = retryingSave(*session, [&](ht::TransactionScope& scope) {
+        const int nextRow = ht::nextNumber(scope, ht::NumberSeries::LedgerRows);
+        return nextRow != 0
+            && scope.run(trustedSql("UPDATE tenanthistory SET id = ") + sqlNumber(nextRow)
+                         + trustedSql(" WHERE id = 0"))
+            && scope.run(trustedSql("UPDATE tenantinfo, apts SET tenantinfo.balance = (SELECT SUM(amount * "
+                                    "IF(plusminus != 0, 1, 0)) FROM tenanthistory INNER JOIN codes ON codes.id = code "
+                                    "WHERE tenantinfo.id = tenanthistory.tenantid) WHERE Apts.ID = TenantInfo.AptID")
+                         + property)
+            && scope.run(trustedSql("UPDATE tenantinfo SET balance = 0 WHERE balance IS NULL"))
+            && scope.run(
+                trustedSql("UPDATE apts SET tenantid = NULL WHERE tenantid NOT IN (SELECT id FROM tenantinfo)"))
+            && scope.run(trustedSql("UPDATE tenanthistory th, people p SET th.occupantid = p.id WHERE occupantid NOT "
+                                    "IN (SELECT id FROM people) AND p.type = 'primary' AND th.tenantid = p.tenantid"))
+            && scope.run(trustedSql("UPDATE tenantinfo SET movedin = 1 WHERE movedin = 2 AND moveout IS NOT NULL AND "
+                                    "id NOT IN (SELECT tenantid FROM apts WHERE tenantid IS NOT NULL)"))
+            && scope.run(trustedSql("UPDATE parking SET tenantid = NULL WHERE tenantid NOT IN (SELECT tenantid FROM "
+                                    "apts WHERE tenantid IS NOT NULL)"));
+    });
+    if (fixed)
         ht::PromptService::show(QStringLiteral("Balances fixed for selected property/properties."));
 }
 

@@ -57,11 +57,11 @@ void setChargeRunTestHook(std::function<void(const char* step)> hook) { g_charge
 
 namespace {
 
-ChargeRunOutcome chargeRunOnce(CHARGERUNPARAM* run, const std::map<int, QString>& confirmed)
+// One attempt of the run in `scope`; false when it must not stand (a property
+// charged meanwhile, named in outcome.changed, or a step that failed).
+bool chargeRunAttempt(ht::TransactionScope& scope, CHARGERUNPARAM* run, const std::map<int, QString>& confirmed,
+                      ChargeRunOutcome& outcome)
 {
-    ChargeRunOutcome outcome;
-    ht::TransactionScope scope(*run->db);
-    scope.retryConflicts();
     // Locked first: a second client's run waits here, then sees this one's
     // date. On a cluster the lock is the node's own: the second run learns at
     // commit, and its next attempt reads the date after this node caught up.
@@ -74,10 +74,8 @@ ChargeRunOutcome chargeRunOnce(CHARGERUNPARAM* run, const std::map<int, QString>
         if (shown == confirmed.end() || shown->second != row(2).str())
             outcome.changed << row(1).str();
     }
-    if (!outcome.changed.isEmpty() || !scope.ok()) {
-        scope.fail();
-        return outcome;
-    }
+    if (!outcome.changed.isEmpty() || !scope.ok())
+        return false;
     bool done = chargeRunStep("rent update", UpdateRents(run)) && chargeRunStep("prepaid rents", AdjustPrepaidRents(run));
     if (done) {
         outcome.units = ChargeMonthlyRent(run);
@@ -97,12 +95,7 @@ ChargeRunOutcome chargeRunOnce(CHARGERUNPARAM* run, const std::map<int, QString>
     done = done && chargeRunStep("debits", QueueMonthlyDebits(run))
         && chargeRunStep("batch procedures", RunChargeBatchProcedures(run))
         && chargeRunStep("last charge", RecordLastCharge(run));
-    if (!done)
-        scope.fail();
-    outcome.committed = scope.commit();
-    if (!outcome.committed)
-        outcome.units = 0;
-    return outcome;
+    return done;
 }
 
 }  // namespace
@@ -112,12 +105,14 @@ ChargeRunOutcome MonthlyChargeThread(CHARGERUNPARAM* run, const std::map<int, QS
     // A run that lost to another commit of the same rows (a deadlock; on a
     // cluster, another node's run of the same property) runs again whole: it
     // then finds the other run's date and says so, or charges.
-    for (int attempt = 1;; ++attempt) {
-        ChargeRunOutcome outcome = chargeRunOnce(run, confirmed);
-        if (outcome.committed || !outcome.changed.isEmpty() || attempt >= ht::kConflictAttempts
-            || run->db->LastError() != ht::kDeadlockError)
-            return outcome;
-    }
+    ChargeRunOutcome outcome;
+    outcome.committed = ht::retryingConflicts(*run->db, [&](ht::TransactionScope& scope) {
+        outcome = ChargeRunOutcome();
+        return chargeRunAttempt(scope, run, confirmed, outcome);
+    });
+    if (!outcome.committed)
+        outcome.units = 0;
+    return outcome;
 }
 
 FutureItemsOutcome RunFutureItems(CHARGERUNPARAM* run, const QString& types, QWidget* parent)

@@ -5,6 +5,7 @@
 #include "controls/wnd_hyperlink.h"
 #include "core/accounting/accounting_month.h"
 #include "core/accounting/lookups.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "core/db/next_number.h"
@@ -361,46 +362,47 @@ void CRentPaid::OnApplyPayments()
         requests.push_back({-1, grid->AcceptedPayments(-1)});
     }
 
-    ht::TransactionScope scope(*m_pDB);
-    std::vector<int> deposits{selected};
+    std::vector<int> deposits;
     std::vector<int> posted;
-    for (const Request& request : requests) {
-        int deposit = selected;
-        if (request.company >= 0 && scope.ok()) {
-            DEPOSIT made;
-            made.SetDB(m_pDB);
-            made.ID = -1;
-            made.name = typed;
-            made.date = dayOf(datePicker->date());
-            made.companyid = request.company;
-            made.depositid = GetDefaultAccount(5, 2, request.company, 5, true, m_pDB);
-            if (!ht::keepProposedNumber(scope, ht::NumberSeries::Deposits,
-                                        ht::trustedSql("companyid = ") + ht::sqlNumber(request.company), -1,
-                                        m_proposedSlip, made.name)
-                || !made.WriteData()) {
-                scope.fail();
-                break;
+    // Run whole again when its commit lost to another client's (a tenant's
+    // balance, the deposit series' row); told below when it could not be posted.
+    const bool saved = ht::retryingConflicts(*m_pDB, [&](ht::TransactionScope& scope) {
+        deposits = {selected};
+        posted.clear();
+        for (const Request& request : requests) {
+            int deposit = selected;
+            if (request.company >= 0) {
+                DEPOSIT made;
+                made.SetDB(m_pDB);
+                made.ID = -1;
+                made.name = typed;
+                made.date = dayOf(datePicker->date());
+                made.companyid = request.company;
+                made.depositid = GetDefaultAccount(5, 2, request.company, 5, true, m_pDB);
+                if (!ht::keepProposedNumber(scope, ht::NumberSeries::Deposits,
+                                            ht::trustedSql("companyid = ") + ht::sqlNumber(request.company), -1,
+                                            m_proposedSlip, made.name)
+                    || !made.WriteData())
+                    return false;
+                deposit = made.ID;
+                deposits.push_back(deposit);
             }
-            deposit = made.ID;
-            deposits.push_back(deposit);
+            if (!grid->PostPayments(scope, request.payments, deposit, later))
+                return false;
+            posted.insert(posted.end(), request.payments.begin(), request.payments.end());
         }
-        if (!grid->PostPayments(scope, request.payments, deposit, later))
-            break;
-        posted.insert(posted.end(), request.payments.begin(), request.payments.end());
-    }
-    // Payments without a date of their own take their deposit's.
-    ht::SqlFragment ids;
-    for (const int id : deposits)
-        ids += (ids.isEmpty() ? ht::SqlFragment() : ht::trustedSql(", ")) + ht::sqlNumber(id);
-    if (scope.ok()) {
-        scope.run(ht::trustedSql("UPDATE tenanthistory t,deposits d SET t.date=d.date WHERE t.date<='1950-1-1' AND "
-                                 "d.id=t.depositid AND t.depositid IN (")
-                  + ids + ht::trustedSql(")"));
-        scope.run(ht::trustedSql("UPDATE deposits d, expenseentry e SET e.date=d.date WHERE e.date<='1950-1-1' AND "
-                                 "d.id=e.recordid2 AND e.recordtype=10 AND e.recordid2 IN (")
-                  + ids + ht::trustedSql(")"));
-    }
-    if (!scope.commit()) {
+        // Payments without a date of their own take their deposit's.
+        ht::SqlFragment ids;
+        for (const int id : deposits)
+            ids += (ids.isEmpty() ? ht::SqlFragment() : ht::trustedSql(", ")) + ht::sqlNumber(id);
+        return scope.run(ht::trustedSql("UPDATE tenanthistory t,deposits d SET t.date=d.date WHERE t.date<='1950-1-1' "
+                                        "AND d.id=t.depositid AND t.depositid IN (")
+                         + ids + ht::trustedSql(")"))
+            && scope.run(ht::trustedSql("UPDATE deposits d, expenseentry e SET e.date=d.date WHERE e.date<='1950-1-1' "
+                                        "AND d.id=e.recordid2 AND e.recordtype=10 AND e.recordid2 IN (")
+                         + ids + ht::trustedSql(")"));
+    });
+    if (!saved) {
         ht::PromptService::show(tr("The payments could not be posted; nothing was posted."), ht::PromptButtons::Ok,
                                 ht::PromptIcon::Warning, this);
         return;

@@ -7,6 +7,7 @@
 #include "controls/parsed_edit.h"
 #include "core/accounting/lookups.h"
 #include "core/accounting/transactions_exports.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/menu/export_menu.h"
@@ -88,41 +89,44 @@ namespace transactions {
 
 bool applyNsfPosting(DBPERM& session, const NsfPosting& posting)
 {
-    ht::TransactionScope scope(session);
-    for (const TRANSACTION& payment : posting.payments) {
-        if (!scope.ok())
-            break;
-        if (payment.group_id <= 0) {
-            if (!postNsfReversal(session, payment, kNsfChequeCode, posting.date))
-                scope.fail();
-            continue;
+    // Run whole again when its commit lost to another client's (the tenant's balance).
+    return ht::retryingConflicts(session, [&](ht::TransactionScope& scope) {
+        for (const TRANSACTION& payment : posting.payments) {
+            if (!scope.ok())
+                break;
+            if (payment.group_id <= 0) {
+                if (!postNsfReversal(session, payment, kNsfChequeCode, posting.date))
+                    scope.fail();
+                continue;
+            }
+            // A grouped payment is reversed member by member.
+            CResultSet members = scope.select(
+                ht::trustedSql(
+                    "SELECT IF(th.code IN(1,4),th.amount*-1,th.amount*plusminus*-1) as amount, th.id, "
+                    "IF(th.code IN(1,4),7,th.code) as code FROM tenanthistory_group tg,tenanthistory th,codes "
+                    "c where tenanthistory_id=th.id and tg.id=")
+                + ht::sqlNumber(payment.group_id) + ht::trustedSql(" and c.id=th.code"));
+            std::vector<TRANSACTION> reversals;
+            std::vector<int> codes;
+            for (CRow row = members.GetNextRow(); row; row = members.GetNextRow()) {
+                TRANSACTION member = payment;
+                member.ID = row(1).intVal();
+                member.Amount = row(0).doubleVal();
+                reversals.push_back(member);
+                codes.push_back(row(2).intVal());
+            }
+            for (std::size_t i = 0; i < reversals.size() && scope.ok(); ++i)
+                if (!postNsfReversal(session, reversals[i], codes[i], posting.date))
+                    scope.fail();
         }
-        // A grouped payment is reversed member by member.
-        CResultSet members = scope.select(
-            ht::trustedSql("SELECT IF(th.code IN(1,4),th.amount*-1,th.amount*plusminus*-1) as amount, th.id, "
-                           "IF(th.code IN(1,4),7,th.code) as code FROM tenanthistory_group tg,tenanthistory th,codes "
-                           "c where tenanthistory_id=th.id and tg.id=")
-            + ht::sqlNumber(payment.group_id) + ht::trustedSql(" and c.id=th.code"));
-        std::vector<TRANSACTION> reversals;
-        std::vector<int> codes;
-        for (CRow row = members.GetNextRow(); row; row = members.GetNextRow()) {
-            TRANSACTION member = payment;
-            member.ID = row(1).intVal();
-            member.Amount = row(0).doubleVal();
-            reversals.push_back(member);
-            codes.push_back(row(2).intVal());
-        }
-        for (std::size_t i = 0; i < reversals.size() && scope.ok(); ++i)
-            if (!postNsfReversal(session, reversals[i], codes[i], posting.date))
+        if (scope.ok()) {
+            TRANSACTION fee = nsfCharge(posting.tenant, posting.occupant, kNsfFeeCode, posting.fee, posting.date,
+                                        QStringLiteral("NSF Charge"));
+            if (DispatchTransaction(&session, nullptr, &fee, TRANSACTION()) != 1)
                 scope.fail();
-    }
-    if (scope.ok()) {
-        TRANSACTION fee = nsfCharge(posting.tenant, posting.occupant, kNsfFeeCode, posting.fee, posting.date,
-                                    QStringLiteral("NSF Charge"));
-        if (DispatchTransaction(&session, nullptr, &fee, TRANSACTION()) != 1)
-            scope.fail();
-    }
-    return scope.commit();
+        }
+        return scope.ok();
+    });
 }
 
 }  // namespace transactions

@@ -1,5 +1,6 @@
 #include "modules/Transactions/payments/tenant_invoice_store.h"
 
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
@@ -135,6 +136,73 @@ int insertInvoiceHeader(ht::TransactionScope& scope, const InvoiceTenant& tenant
     return row ? row(0).intVal() : 0;
 }
 
+// The invoices of one attempt, their ids in `printed` as they are to be printed.
+bool writeInvoices(ht::TransactionScope& scope, const TenantSet& set, int current, const COleDateTime& date,
+                   const COleDateTime& due, std::vector<int>& printed)
+{
+    DBPERM& session = scope.session();
+    int number = 0;
+    ht::SqlFragment tuples;
+    for (const auto& [id, tenant] : set) {
+        if (!tenant.use || tenant.lines.empty())
+            continue;
+        int invoice = current;
+        if (current <= 0) {
+            if (number == 0) {
+                // The lock on the series is held until the transaction ends,
+                // so the numbers after the first are this run's too.
+                number = ht::nextNumber(scope, ht::NumberSeries::TenantInvoices);
+                if (number == 0)
+                    return false;
+                if (number == 1)
+                    number = kFirstInvoiceNumber;
+            } else
+                ++number;
+            invoice = insertInvoiceHeader(scope, tenant, number, date, due);
+            if (invoice <= 0) {
+                scope.fail();
+                return false;
+            }
+        }
+        if (tenant.print)
+            printed.push_back(invoice);
+        std::vector<int> kept;
+        for (const auto& [ledgerId, line] : tenant.lines) {
+            if (!line.use)
+                continue;
+            if (!tuples.isEmpty())
+                tuples += trustedSql(", ");
+            tuples += trustedSql("(") + sqlNumber(invoice) + trustedSql(", ") + sqlNumber(line.amount, 2)
+                + trustedSql(", ") + ht::sqlText(line.description) + trustedSql(", ") + ht::sqlDate(line.date)
+                + trustedSql(", ") + sqlNumber(ledgerId) + trustedSql(")");
+            kept.push_back(ledgerId);
+            if (!line.description.isEmpty() && !rememberDescription(scope, line))
+                return false;
+        }
+        if (current > 0) {
+            if (!scope.run(trustedSql("UPDATE tenant_invoices SET `date`=") + ht::sqlDate(date)
+                           + trustedSql(", due_date=") + ht::sqlDate(due) + trustedSql(" WHERE id=")
+                           + sqlNumber(current)))
+                return false;
+            if (!kept.empty()
+                && !scope.run(trustedSql("DELETE FROM tenant_invoice_items WHERE recordid=") + sqlNumber(current)
+                              + trustedSql(" AND recordid2 NOT IN (") + idList(kept) + trustedSql(")")))
+                return false;
+        }
+    }
+    // A ledger row stands on one invoice: a line of this invoice is updated,
+    // a charge another client put on its invoice meanwhile stays there.
+    if (!tuples.isEmpty()
+        && !scope.run(trustedSql("INSERT INTO tenant_invoice_items (recordid,amount,description,`date`,recordid2) "
+                                 "VALUES ")
+                      + tuples
+                      + trustedSql(" ON DUPLICATE KEY UPDATE amount=IF(recordid=VALUES(recordid), VALUES(amount), "
+                                   "amount), description=IF(recordid=VALUES(recordid), VALUES(description), "
+                                   "description), `date`=IF(recordid=VALUES(recordid), VALUES(`date`), `date`)")))
+        return false;
+    return printed.empty() || batch::CreateBatches(&session, printed, kBatchType);
+}
+
 }  // namespace
 
 double InvoiceTenant::total() const
@@ -209,69 +277,12 @@ std::optional<std::vector<int>> saveInvoices(DBPERM& session, const TenantSet& s
                                              const COleDateTime& date, const COleDateTime& due)
 {
     std::vector<int> printed;
-    ht::TransactionScope scope(session);
-    int number = 0;
-    ht::SqlFragment tuples;
-    for (const auto& [id, tenant] : set) {
-        if (!tenant.use || tenant.lines.empty())
-            continue;
-        int invoice = current;
-        if (current <= 0) {
-            if (number == 0) {
-                // The lock on the series is held until the transaction ends,
-                // so the numbers after the first are this run's too.
-                number = ht::nextNumber(scope, ht::NumberSeries::TenantInvoices);
-                if (number == 0)
-                    return std::nullopt;
-                if (number == 1)
-                    number = kFirstInvoiceNumber;
-            } else
-                ++number;
-            invoice = insertInvoiceHeader(scope, tenant, number, date, due);
-            if (invoice <= 0) {
-                scope.fail();
-                return std::nullopt;
-            }
-        }
-        if (tenant.print)
-            printed.push_back(invoice);
-        std::vector<int> kept;
-        for (const auto& [ledgerId, line] : tenant.lines) {
-            if (!line.use)
-                continue;
-            if (!tuples.isEmpty())
-                tuples += trustedSql(", ");
-            tuples += trustedSql("(") + sqlNumber(invoice) + trustedSql(", ") + sqlNumber(line.amount, 2)
-                + trustedSql(", ") + ht::sqlText(line.description) + trustedSql(", ") + ht::sqlDate(line.date)
-                + trustedSql(", ") + sqlNumber(ledgerId) + trustedSql(")");
-            kept.push_back(ledgerId);
-            if (!line.description.isEmpty() && !rememberDescription(scope, line))
-                return std::nullopt;
-        }
-        if (current > 0) {
-            if (!scope.run(trustedSql("UPDATE tenant_invoices SET `date`=") + ht::sqlDate(date)
-                           + trustedSql(", due_date=") + ht::sqlDate(due) + trustedSql(" WHERE id=")
-                           + sqlNumber(current)))
-                return std::nullopt;
-            if (!kept.empty()
-                && !scope.run(trustedSql("DELETE FROM tenant_invoice_items WHERE recordid=") + sqlNumber(current)
-                              + trustedSql(" AND recordid2 NOT IN (") + idList(kept) + trustedSql(")")))
-                return std::nullopt;
-        }
-    }
-    // A ledger row stands on one invoice: a line of this invoice is updated,
-    // a charge another client put on its invoice meanwhile stays there.
-    if (!tuples.isEmpty()
-        && !scope.run(trustedSql("INSERT INTO tenant_invoice_items (recordid,amount,description,`date`,recordid2) "
-                                 "VALUES ")
-                      + tuples
-                      + trustedSql(" ON DUPLICATE KEY UPDATE amount=IF(recordid=VALUES(recordid), VALUES(amount), "
-                                   "amount), description=IF(recordid=VALUES(recordid), VALUES(description), "
-                                   "description), `date`=IF(recordid=VALUES(recordid), VALUES(`date`), `date`)")))
-        return std::nullopt;
-    if (!printed.empty() && !batch::CreateBatches(&session, printed, kBatchType))
-        scope.fail();
-    if (!scope.commit())
+    // Run whole again when its commit lost to another client's (the series'
+    // row); the window tells when it could not be saved.
+    if (!ht::retryingConflicts(session, [&](ht::TransactionScope& scope) {
+            printed.clear();
+            return writeInvoices(scope, set, current, date, due, printed);
+        }))
         return std::nullopt;
     return printed;
 }

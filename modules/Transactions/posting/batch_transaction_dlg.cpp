@@ -3,12 +3,13 @@
 #include "controls/parsed_edit.h"
 #include "core/accounting/transaction.h"
 #include "core/accounting/transactions_exports.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_export.h"
 #include "core/records/sql_values.h"
-#include "core/util/month_arithmetic.h"
 #include "core/text/number.h"
+#include "core/util/month_arithmetic.h"
 #include "core/util/rounding.h"
 #include "modules/Transactions/posting/code_day_fields.h"
 #include "platform/ole_date_time.h"
@@ -113,35 +114,39 @@ void CBatchTransactionDlg::OnOK()
     const bool percentOfRent = m_percentOfRent->isChecked();
     const double entered = CNumber::parseDouble((percentOfRent ? m_percent : m_amount)->text());
 
-    TRANSACTION transaction;
-    transaction.Code = code;
-    transaction.system_id = code;
-    transaction.date = COleDateTime(m_date->date().startOfDay());
-    transaction.action = ht::transactions::kAdd;
-    transaction.DepositID = 0;
-    transaction.invoice_owner = 1;
-    transaction.chargeTax() = 0;
-    transaction.directDebit() = 0;
-    transaction.Notes = descriptionEdit->text();
+    TRANSACTION pattern;
+    pattern.Code = code;
+    pattern.system_id = code;
+    pattern.date = COleDateTime(m_date->date().startOfDay());
+    pattern.action = ht::transactions::kAdd;
+    pattern.DepositID = 0;
+    pattern.invoice_owner = 1;
+    pattern.chargeTax() = 0;
+    pattern.directDebit() = 0;
+    pattern.Notes = descriptionEdit->text();
 
-    ht::TransactionScope scope(*m_db);
-    CResultSet tenancies = scope.select(
-        ht::trustedSql("SELECT tenantid,rentcharge,parkingcharge,extracharge from apts inner join tenantinfo on "
-                       "tenantinfo.id = apts.tenantid where buildingid = ")
-        + ht::sqlNumber(property) + ht::trustedSql(" and indatabase>=0 and tenantid is not null and tenantid != 0"));
-    for (CRow row = tenancies.GetNextRow(); row && scope.ok(); row = tenancies.GetNextRow()) {
-        // The percentage of the whole monthly charge, to the cent.
-        transaction.Amount = percentOfRent ? cround(entered / 100.0
-                                                        * (row(1).doubleVal() + row(2).doubleVal() + row(3).doubleVal()),
-                                                    0.01, 0)
-                                           : entered;
-        transaction.TenantID = row(0).intVal();
-        transaction.OccupantID = 0;
-        transaction.Type = QStringLiteral("None");
-        if (std::abs(transaction.Amount) > 0.005 && ExecuteTransaction(m_db, this, &transaction) != 1)
-            scope.fail();
-    }
-    if (!scope.commit()) {
+    // Run whole again when its commit lost to another client's (a tenant's balance).
+    const bool saved = ht::retryingConflicts(*m_db, [&](ht::TransactionScope& scope) {
+        TRANSACTION transaction = pattern;
+        CResultSet tenancies = scope.select(
+            ht::trustedSql("SELECT tenantid,rentcharge,parkingcharge,extracharge from apts inner join tenantinfo on "
+                           "tenantinfo.id = apts.tenantid where buildingid = ")
+            + ht::sqlNumber(property)
+            + ht::trustedSql(" and indatabase>=0 and tenantid is not null and tenantid != 0"));
+        for (CRow row = tenancies.GetNextRow(); row && scope.ok(); row = tenancies.GetNextRow()) {
+            // The percentage of the whole monthly charge, to the cent.
+            transaction.Amount = percentOfRent
+                ? cround(entered / 100.0 * (row(1).doubleVal() + row(2).doubleVal() + row(3).doubleVal()), 0.01, 0)
+                : entered;
+            transaction.TenantID = row(0).intVal();
+            transaction.OccupantID = 0;
+            transaction.Type = QStringLiteral("None");
+            if (std::abs(transaction.Amount) > 0.005 && ExecuteTransaction(m_db, this, &transaction) != 1)
+                return false;
+        }
+        return scope.ok();
+    });
+    if (!saved) {
         // Nothing stands, so running the batch again charges nobody twice.
         ht::PromptService::show(tr("The transactions could not be added; nothing was posted."), ht::PromptButtons::Ok,
                                 ht::PromptIcon::Warning, this);

@@ -1,6 +1,7 @@
 #include "modules/Transactions/posting/posting.h"
-#include "modules/Transactions/posting/accounting_lines.h"
 #include "modules/Transactions/payments/pay_charges.h"
+#include "modules/Transactions/posting/accounting_lines.h"
+#include "modules/Transactions/posting/retrying_save.h"
 
 #include "core/accounting/transaction_descriptor.h"
 #include "core/accounting/transactions_exports.h"
@@ -304,79 +305,90 @@ COleDateTime accountingPeriod(DBPERM* db, const COleDateTime& date)
 
 bool PostTenantTransaction(DBPERM* db, TRANSACTION* t)
 {
-    ht::TransactionScope scope(*db);
-    bool done = true;
-    if (t->action & tx::kFuture)
-        done = scheduleTransaction(scope, db, t);
-    else if (t->action & tx::kEdit)
-        done = editTransaction(scope, db, t);
-    else if (t->action & tx::kAdd)
-        done = addTransaction(scope, db, t);
-    if (!done)
-        scope.fail();
-    return scope.commit();
+    // Each attempt starts from the caller's record: `t` takes the results of the one that stood.
+    TRANSACTION work;
+    const bool saved = retryingSave(*db, [&](ht::TransactionScope& scope) {
+        work = *t;
+        if (work.action & tx::kFuture)
+            return scheduleTransaction(scope, db, &work);
+        if (work.action & tx::kEdit)
+            return editTransaction(scope, db, &work);
+        if (work.action & tx::kAdd)
+            return addTransaction(scope, db, &work);
+        return true;
+    });
+    if (saved)
+        *t = work;
+    return saved;
 }
 
 int ChangeTransactionCode(DBPERM* db, QWidget* /*parent*/, const TRANSACTION& previous, TRANSACTION* t)
 {
-    ht::TransactionScope scope(*db);
-    CResultSet signs = scope.select(ht::sql("SELECT c1.plusminus AS first, c2.plusminus AS second FROM codes c1, "
-                                            "codes c2 WHERE c1.id = ? AND c2.id = ?",
-                                            previous.Code, t->Code));
-    const CRow row = signs.GetNextRow();
-    const int first = row ? row(0).intVal() : 0;
-    const int second = row ? row(1).intVal() : 0;
-    const double delta = t->Amount * second - previous.Amount * first;
-    TRANSACTION edited = *t;
-    edited.balance = delta;
-    edited.action = (edited.action | tx::kEdit) & ~tx::kFuture;
-    if (!PostTenantTransaction(db, &edited))
-        scope.fail();
-    *t = edited;
-    t->balance = previous.balance + delta;
-    return scope.commit() ? 1 : 0;
+    TRANSACTION edited;
+    const bool saved = retryingSave(*db, [&](ht::TransactionScope& scope) {
+        CResultSet signs = scope.select(ht::sql("SELECT c1.plusminus AS first, c2.plusminus AS second FROM codes c1, "
+                                                "codes c2 WHERE c1.id = ? AND c2.id = ?",
+                                                previous.Code, t->Code));
+        const CRow row = signs.GetNextRow();
+        const int first = row ? row(0).intVal() : 0;
+        const int second = row ? row(1).intVal() : 0;
+        const double delta = t->Amount * second - previous.Amount * first;
+        edited = *t;
+        edited.balance = delta;
+        edited.action = (edited.action | tx::kEdit) & ~tx::kFuture;
+        if (!PostTenantTransaction(db, &edited))
+            return false;
+        edited.balance = previous.balance + delta;
+        return true;
+    });
+    if (saved)
+        *t = edited;
+    return saved ? 1 : 0;
 }
 
 std::optional<Deleted> DeleteTenantTransaction(DBPERM* db, QWidget* /*parent*/, long id)
 {
-    ht::TransactionScope scope(*db);
-    const long long row = id;
-    CResultSet stored =
-        scope.select(ht::sql("SELECT amount, locked_edit FROM tenanthistory WHERE id = ? FOR UPDATE", row));
-    const CRow found = stored.GetNextRow();
-    if (!scope.ok())
-        return std::nullopt;
-    if (!found)
-        return scope.commit() ? std::optional<Deleted>(Deleted{}) : std::nullopt;
-    // The stored row decides, not the caller's copy; nothing is written.
-    if (found(1).intVal() == 1)
-        return scope.commit() ? std::optional<Deleted>(Deleted{0.0, true}) : std::nullopt;
-    const double amount = found(0).doubleVal();
-    const bool done =
-        scope.run(ht::sql("UPDATE TenantInfo, tenanthistory, codes SET tenantinfo.Balance = tenantinfo.Balance - "
-                          "tenanthistory.amount WHERE tenantinfo.id = tenanthistory.tenantid AND tenanthistory.id = ? "
-                          "AND codes.id = tenanthistory.code AND codes.plusminus != 0",
-                          row))
-        && scope.run(ht::sql("CALL amount_owing_delete(?)", row))
-        && scope.run(ht::sql("REPLACE INTO deleted_header (id, recordtype, address, memo, itemnumber, date, "
-                             "buildingid, unitid, companyid, name, period, changedby) SELECT t.id, 10, '', "
-                             "concat(c.name, ': ', t.notes), chequenum, t.`date`, u.buildingid, u.id, b.companyid, "
-                             "concat(lastname, ', ', firstname), concat(year(t.`date`), '-', month(t.`date`), '-1'), ? "
-                             "FROM tenanthistory t, people p, tenantinfo ti, apts u, codes c, buildings b WHERE "
-                             "t.tenantid = ti.id AND p.id = t.occupantid AND u.id = ti.aptid AND t.id = ? AND c.id = "
-                             "t.code AND b.id = u.buildingid",
-                             db->GetUser(), row))
-        && scope.run(ht::sql("INSERT INTO deleted_expenseentry SELECT * FROM expenseentry WHERE recordtype = 10 AND "
-                             "recordid = ?",
-                             row))
-        && scope.run(ht::sql("DELETE FROM TenantHistory WHERE TenantHistory.ID = ?", row))
-        && (db->options.value(QStringLiteral("IntegratedAccounting")) != QLatin1String("1")
-            || scope.run(ht::sql("DELETE FROM expenseentry WHERE expenseentry.recordtype = 10 AND "
-                                 "expenseentry.recordid = ?",
-                                 row)));
-    if (!done)
-        scope.fail();
-    return scope.commit() ? std::optional<Deleted>(Deleted{amount, false}) : std::nullopt;
+    Deleted deleted;
+    const bool saved = retryingSave(*db, [&](ht::TransactionScope& scope) {
+        deleted = Deleted{};
+        const long long row = id;
+        CResultSet stored =
+            scope.select(ht::sql("SELECT amount, locked_edit FROM tenanthistory WHERE id = ? FOR UPDATE", row));
+        const CRow found = stored.GetNextRow();
+        if (!scope.ok())
+            return false;
+        if (!found)
+            return true;
+        // The stored row decides, not the caller's copy; nothing is written.
+        if (found(1).intVal() == 1) {
+            deleted.refused = true;
+            return true;
+        }
+        deleted.amount = found(0).doubleVal();
+        return scope.run(
+                   ht::sql("UPDATE TenantInfo, tenanthistory, codes SET tenantinfo.Balance = tenantinfo.Balance - "
+                           "tenanthistory.amount WHERE tenantinfo.id = tenanthistory.tenantid AND "
+                           "tenanthistory.id = ? AND codes.id = tenanthistory.code AND codes.plusminus != 0",
+                           row))
+            && scope.run(ht::sql("CALL amount_owing_delete(?)", row))
+            && scope.run(ht::sql("REPLACE INTO deleted_header (id, recordtype, address, memo, itemnumber, date, "
+                                 "buildingid, unitid, companyid, name, period, changedby) SELECT t.id, 10, '', "
+                                 "concat(c.name, ': ', t.notes), chequenum, t.`date`, u.buildingid, u.id, b.companyid, "
+                                 "concat(lastname, ', ', firstname), concat(year(t.`date`), '-', month(t.`date`), "
+                                 "'-1'), ? FROM tenanthistory t, people p, tenantinfo ti, apts u, codes c, buildings b "
+                                 "WHERE t.tenantid = ti.id AND p.id = t.occupantid AND u.id = ti.aptid AND t.id = ? "
+                                 "AND c.id = t.code AND b.id = u.buildingid",
+                                 db->GetUser(), row))
+            && scope.run(ht::sql("INSERT INTO deleted_expenseentry SELECT * FROM expenseentry WHERE recordtype = 10 "
+                                 "AND recordid = ?",
+                                 row))
+            && scope.run(ht::sql("DELETE FROM TenantHistory WHERE TenantHistory.ID = ?", row))
+            && (db->options.value(QStringLiteral("IntegratedAccounting")) != QLatin1String("1")
+                || scope.run(ht::sql("DELETE FROM expenseentry WHERE expenseentry.recordtype = 10 AND "
+                                     "expenseentry.recordid = ?",
+                                     row)));
+    });
+    return saved ? std::optional<Deleted>(deleted) : std::nullopt;
 }
 
 bool LoadTenantTransaction(DBPERM* db, TRANSACTION* t)

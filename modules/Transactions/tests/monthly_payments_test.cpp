@@ -19,6 +19,7 @@
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/conflict_injection.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
@@ -487,6 +488,45 @@ TEST_F(MonthlyPaymentsTest, APropertyWithoutACompanyGetsANewDepositOfItsOwnAndEa
     EXPECT_EQ((QStringList{"40|0|9|-50.00", "40|1|5|-800.00"}),
               rows("SELECT d.itemnumber, d.companyid, t.TenantID, t.Amount FROM deposits d, tenanthistory t WHERE "
                    "t.DepositID = d.ID ORDER BY d.companyid"));
+}
+
+// Payments whose commit lost to another client's (on a cluster, the one that
+// took the same deposit number or moved the same balance) run again whole:
+// each payment and new deposit is written once. When every attempt lost,
+// nothing is posted, the grid keeps what was typed and the user is told once.
+TEST_F(MonthlyPaymentsTest, PaymentsWhoseCommitLostArePostedOnceOrNotAtAllAndSaidSo)
+{
+    integrateAccounting();
+    open(-1);
+    tick("Park, Ann");
+    tick("Roy, Eve");
+    form->depositBox->setEditText(QStringLiteral("40"));
+    const QStringList typed = shown();
+    const QString before = snapshot();
+    {
+        ht::test::ConflictInjection conflicts(session);
+        conflicts.failCommits(ht::test::ConflictInjection::kEvery);
+        apply();
+    }
+    EXPECT_EQ((QStringList{"Are you sure you would like to process 2 selected monthly payments?",
+                           "The payments could not be posted; nothing was posted."}),
+              prompts.texts());
+    EXPECT_EQ(before, snapshot());
+    EXPECT_EQ("0", value("SELECT COUNT(*) FROM deposits"));
+    EXPECT_EQ(typed, shown());
+
+    prompts.clear();
+    {
+        ht::test::ConflictInjection conflicts(session);
+        conflicts.failCommits(1);
+        apply();
+        EXPECT_EQ(1, conflicts.refusedCommits());
+    }
+    EXPECT_FALSE(prompts.texts().contains(QStringLiteral("The payments could not be posted; nothing was posted.")));
+    EXPECT_EQ((QStringList{"40|1|5|-800.00", "40|2|9|-50.00"}),
+              rows("SELECT d.itemnumber, d.companyid, t.TenantID, t.Amount FROM deposits d, tenanthistory t WHERE "
+                   "t.DepositID = d.ID ORDER BY d.companyid"));
+    EXPECT_TRUE(problemReports().isEmpty());
 }
 
 TEST_F(MonthlyPaymentsTest, LimitedPostingDecidesAddTransactionsLaterAndALaterPaymentIsFiled)

@@ -15,6 +15,7 @@
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"
 #include "tests/support/another_client.h"
+#include "tests/support/conflict_injection.h"
 #include "tests/support/expected_refusals.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
@@ -664,6 +665,43 @@ TEST_F(TenantInvoicingTest, AFailedSaveLeavesTheDatabaseAsItWas)
     EXPECT_TRUE(dialog->CreateInvoices());
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_EQ(2, invoices().size());
+}
+
+// A save whose commit lost to another client's (on a cluster, the one that
+// took the same numbers) runs again whole: each invoice is numbered and
+// written once. When every attempt lost, nothing is written and the window
+// says so once.
+TEST_F(TenantInvoicingTest, ASaveWhoseCommitLostRunsAgainWholeOrSaysItWasNotSaved)
+{
+    open();
+    const QString before = snapshot();
+    prompts.clear();
+    {
+        ht::test::ConflictInjection conflicts(session);
+        conflicts.failCommits(ht::test::ConflictInjection::kEvery);
+        EXPECT_FALSE(dialog->CreateInvoices());
+    }
+    EXPECT_EQ(before, snapshot());
+    EXPECT_EQ(QStringList{kNotSaved}, prompts.texts());
+    EXPECT_TRUE(printed().isEmpty());
+    EXPECT_TRUE(problemReports().isEmpty());
+
+    open();
+    prompts.clear();
+    {
+        ht::test::ConflictInjection conflicts(session);
+        conflicts.failCommits(1);
+        EXPECT_TRUE(dialog->CreateInvoices());
+        EXPECT_EQ(1, conflicts.refusedCommits());
+    }
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(QStringLiteral("1001|5,1002|6"),
+              value(QStringLiteral("SELECT GROUP_CONCAT(itemnumber, '|', tenantid ORDER BY itemnumber) FROM "
+                                   "tenant_invoices")));
+    EXPECT_EQ(QStringLiteral("1"),
+              value(QStringLiteral("SELECT COUNT(DISTINCT batch_id) FROM batches WHERE recordtype = 6")));
+    EXPECT_EQ(1, printed().size());
+    EXPECT_TRUE(problemReports().isEmpty());
 }
 
 // New and a change of property with a reopened invoice ask to save first;

@@ -6,6 +6,7 @@
 #include "core/accounting/bank_deposit.h"
 #include "core/accounting/lookups.h"
 #include "core/accounting/transactions_exports.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
@@ -51,32 +52,31 @@ int viewTransaction(DBPERM* db, QWidget* parent, TRANSACTION* t)
     if (answer.value_or(0) != 1)
         return 0;
 
-    TRANSACTION edited = editor.transaction;
-    TRANSACTION previous = *t;
+    TRANSACTION edited;
     if (t->action & (tx::kAdd | tx::kFuture | tx::kEdit)) {
-        ht::TransactionScope scope(*db);
-        bool saved = true;
-        if (t->action & (tx::kAdd | tx::kFuture)) {
-            saved = viewWriteNewDeposit(db, editor, &edited)
-                && DispatchTransaction(db, parent, &edited, TRANSACTION()) == 1;
-        } else {
+        // Run whole again when its commit lost to another client's (the tenant's balance).
+        const bool saved = ht::retryingConflicts(*db, [&](ht::TransactionScope& scope) {
+            edited = editor.transaction;
+            if (t->action & (tx::kAdd | tx::kFuture))
+                return viewWriteNewDeposit(db, editor, &edited)
+                    && DispatchTransaction(db, parent, &edited, TRANSACTION()) == 1;
             // The row as it stands, held until the change is written.
-            saved = scope.select(ht::trustedSql("SELECT id FROM tenanthistory WHERE id = ")
-                                 + ht::sqlNumber(t->ID) + ht::trustedSql(" FOR UPDATE"))
-                        .GetNextRow()
-                && LoadTenantTransaction(db, &previous);
-            if (saved) {
-                edited.TenantID = previous.TenantID;
-                saved = viewWriteNewDeposit(db, editor, &edited)
-                    && DispatchTransaction(db, parent, &edited, previous) == 1;
-            }
-        }
-        if (!saved)
-            scope.fail();
-        if (!scope.commit()) {
+            TRANSACTION previous = *t;
+            if (!scope
+                     .select(ht::trustedSql("SELECT id FROM tenanthistory WHERE id = ") + ht::sqlNumber(t->ID)
+                             + ht::trustedSql(" FOR UPDATE"))
+                     .GetNextRow()
+                || !LoadTenantTransaction(db, &previous))
+                return false;
+            edited.TenantID = previous.TenantID;
+            return viewWriteNewDeposit(db, editor, &edited) && DispatchTransaction(db, parent, &edited, previous) == 1;
+        });
+        if (!saved) {
             ht::PromptService::show(QStringLiteral("The transaction was not saved."));
             return 0;
         }
+    } else {
+        edited = editor.transaction;
     }
     *t = edited;
 
