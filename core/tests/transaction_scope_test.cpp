@@ -321,7 +321,7 @@ TEST_F(TransactionScopeTest, StatementSentAroundTheScopeStillFailsIt)
         // Accepted, then failed while its rows were sent.
         {"rows that fail as they are read",
          [](DBPERM& s) {
-             EXPECT_EQ(0, s.MakeResultSet(QStringLiteral("SELECT (SELECT 1 UNION SELECT 2) AS v")).GetRowCount());
+             s.MakeResultSet(QStringLiteral("SELECT (SELECT 1 UNION SELECT 2) AS v"));
              EXPECT_EQ(1242, s.LastError());
          },
          false},

@@ -186,9 +186,12 @@ TEST_F(LegalFormFillingTest, AFormTypeThatIsNotOneFormOfTheProvinceIsAProblemWit
 {
     sql(QStringLiteral("INSERT INTO legalforms (PDFName, Province, type, PDFFile) VALUES ('L1', 1, -3, 'x'), ('L9', 1, "
                        "-3, 'y')"));
+    recordProblemReports();
     LegalForm(-3, kUnit, &session, nullptr, 1, QStringLiteral("open"), 1, 0);
     EXPECT_EQ(QStringList{QStringLiteral("Problem with %1").arg(kUnit)}, prompts.texts());
     EXPECT_EQ(1242, session.LastError());  // the form's sub-query gave more than one row
+    // A statement that fails as its rows are read is a failed statement like any other.
+    EXPECT_EQ(1, problemReports().size());
     EXPECT_TRUE(shown().empty());
     EXPECT_TRUE(notes().empty());
 
