@@ -5,6 +5,7 @@
 #include "core/accounting/company_accounts.h"
 #include "core/accounting/company_periods.h"
 #include "core/accounting/default_accounts_export.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
@@ -156,50 +157,54 @@ bool COMPANY::CloseYear(COleDateTime closingDate, int closingAccount)
     const ht::SqlFragment date = ht::sqlDate(closingDate);
     const ht::SqlFragment property = ht::sqlNumber(buildingid);
 
-    ht::TransactionScope scope(*db);
-    // Item numbers are text, numbered by their value.
-    const int item = ht::nextNumber(scope, ht::NumberSeries::Journal, ht::trustedSql("companyid = ") + id);
-    if (item == 0)
-        return false;
-    if (!scope.run(QStringLiteral("INSERT INTO GeneralLedger SET ItemNumber = ") + ht::sqlText(QString::number(item))
-                   + QStringLiteral(", `date` = ") + date
-                   + QStringLiteral(", Memo = 'Year End Reconciliation', period=")
-                   + ht::sqlDate(ht::firstOfMonth(closingDate))
-                   + QStringLiteral(", companyid=") + id + QStringLiteral(", buildingid=") + property))
-        return false;
-    const ht::SqlFragment entry = ht::sqlNumber(db->LastInsertID());
+    // The entry takes a journal number: an attempt that lost to another
+    // client's commit of the same number is run again whole.
+    return ht::retryingConflicts(*db, [&](ht::TransactionScope& scope) {
+        // Item numbers are text, numbered by their value.
+        const int item = ht::nextNumber(scope, ht::NumberSeries::Journal, ht::trustedSql("companyid = ") + id);
+        if (item == 0)
+            return false;
+        if (!scope.run(QStringLiteral("INSERT INTO GeneralLedger SET ItemNumber = ")
+                       + ht::sqlText(QString::number(item)) + QStringLiteral(", `date` = ") + date
+                       + QStringLiteral(", Memo = 'Year End Reconciliation', period=")
+                       + ht::sqlDate(ht::firstOfMonth(closingDate)) + QStringLiteral(", companyid=") + id
+                       + QStringLiteral(", buildingid=") + property))
+            return false;
+        const ht::SqlFragment entry = ht::sqlNumber(db->LastInsertID());
 
-    // The balances of the accounts closed at year end, per account, property
-    // and unit, as of the closing date; this entry's own lines stay out.
-    const QString balances = QStringLiteral(" FROM chartofaccounts,expenseentry WHERE period <= ") + date
-        + QStringLiteral(" AND chartid=chartofaccounts.id AND expenseentry.companyid=") + id
-        + QStringLiteral(" and chartofaccounts.close_year_end=1 and not (recordtype =4 and recordid =") + entry
-        + QStringLiteral(") AND IF(") + property + QStringLiteral(">0,buildingid=") + property
-        + QStringLiteral(",1) group by chartid,IF(buildingid>0,buildingid,0),IF(unitid>0,unitid,0) HAVING "
-                         "abs(Amount) > 0.005");
-    const QString insert = QStringLiteral(
-        "INSERT INTO ExpenseEntry (RecordID,ChartID,Amount,Description,RecordType,Reconciled,`date`,CompanyID,Period,"
-        "RecordID2,buildingid,changedby,unitid) SELECT ");
-    // Onto the closing account...
-    scope.run(
-        insert + entry + QStringLiteral(", ") + ht::sqlNumber(closingAccount)
-        + QStringLiteral(", sum(amount) AS amount,concat('Closing reconciliation of ',chartofaccounts.accountnumber)"
-                         ", 4,2,")
-        + date + QStringLiteral(",") + id + QStringLiteral(", ") + date
-        + QStringLiteral(",-1,buildingid, SUBSTRING_INDEX(SYSTEM_USER(),'@',1),unitid") + balances);
-    // ...and off the closed accounts.
-    scope.run(insert + entry
-              + QStringLiteral(", chartofaccounts.ID, sum(amount)*-1 AS amount,'Closing reconciliation', 4,2,") + date
-              + QStringLiteral(",") + id + QStringLiteral(", ") + date
-              + QStringLiteral(",-1,buildingid,SUBSTRING_INDEX(SYSTEM_USER(),'@',1),unitid") + balances);
-    // A company that stands for one property keeps its periods.
-    if (buildingid > 0)
-        return scope.commit();
+        // The balances of the accounts closed at year end, per account, property
+        // and unit, as of the closing date; this entry's own lines stay out.
+        const QString balances = QStringLiteral(" FROM chartofaccounts,expenseentry WHERE period <= ") + date
+            + QStringLiteral(" AND chartid=chartofaccounts.id AND expenseentry.companyid=") + id
+            + QStringLiteral(" and chartofaccounts.close_year_end=1 and not (recordtype =4 and recordid =") + entry
+            + QStringLiteral(") AND IF(") + property + QStringLiteral(">0,buildingid=") + property
+            + QStringLiteral(",1) group by chartid,IF(buildingid>0,buildingid,0),IF(unitid>0,unitid,0) HAVING "
+                             "abs(Amount) > 0.005");
+        const QString insert = QStringLiteral(
+            "INSERT INTO ExpenseEntry "
+            "(RecordID,ChartID,Amount,Description,RecordType,Reconciled,`date`,CompanyID,Period,"
+            "RecordID2,buildingid,changedby,unitid) SELECT ");
+        // Onto the closing account...
+        scope.run(insert + entry + QStringLiteral(", ") + ht::sqlNumber(closingAccount)
+                  + QStringLiteral(
+                      ", sum(amount) AS amount,concat('Closing reconciliation of ',chartofaccounts.accountnumber)"
+                      ", 4,2,")
+                  + date + QStringLiteral(",") + id + QStringLiteral(", ") + date
+                  + QStringLiteral(",-1,buildingid, SUBSTRING_INDEX(SYSTEM_USER(),'@',1),unitid") + balances);
+        // ...and off the closed accounts.
+        scope.run(insert + entry
+                  + QStringLiteral(", chartofaccounts.ID, sum(amount)*-1 AS amount,'Closing reconciliation', 4,2,")
+                  + date + QStringLiteral(",") + id + QStringLiteral(", ") + date
+                  + QStringLiteral(",-1,buildingid,SUBSTRING_INDEX(SYSTEM_USER(),'@',1),unitid") + balances);
+        // A company that stands for one property keeps its periods.
+        if (buildingid > 0)
+            return scope.ok();
 
-    scope.run(QStringLiteral("UPDATE accperiods SET active=0 WHERE companyid=") + id);
-    ht::writeAccountingPeriods(scope, ID, setupDay(closingDate).addDays(1));
-    scope.run(QStringLiteral("UPDATE companies SET current_period=(SELECT ID FROM accperiods where active=1 AND "
-                             "companyid=companies.id AND periodno=0) WHERE ID=")
-              + id + QStringLiteral(" AND current_period != 0"));
-    return scope.commit();
+        scope.run(QStringLiteral("UPDATE accperiods SET active=0 WHERE companyid=") + id);
+        ht::writeAccountingPeriods(scope, ID, setupDay(closingDate).addDays(1));
+        scope.run(QStringLiteral("UPDATE companies SET current_period=(SELECT ID FROM accperiods where active=1 AND "
+                                 "companyid=companies.id AND periodno=0) WHERE ID=")
+                  + id + QStringLiteral(" AND current_period != 0"));
+        return scope.ok();
+    });
 }

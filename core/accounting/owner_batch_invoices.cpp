@@ -4,6 +4,7 @@
 #include "core/accounting/lookups.h"
 #include "core/accounting/owner.h"
 #include "core/accounting/owner_billing_dates.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
@@ -131,105 +132,111 @@ int OWNER::CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatch
         *report = done;
     if (!db)
         return -1;
-    carriedBuildings.clear();
-
-    ht::TransactionScope scope(*db);
-    // One run at a time takes management-invoice numbers: another office's
-    // run waits until this one has stored its next number and ended.
-    if (!ht::holdNumberLock(scope, ht::NumberSeries::ManagementInvoices, kBatchRunLockSeconds))
-        return -1;
-    int number = NextInvoiceNumber();
-    if (!scope.ok())
-        return -1;
-    int firstNumber = number;
-    bool anyInvoice = false;
-
-    QStringList owners;
-    QStringList invoices;
+    int firstNumber = 0;
     std::vector<int> invoiceIds;
-    std::map<int, QStringList> invoicesOf;
-    for (const auto& [ownerId, owner] : batchList) {
-        if (!owner.selected)
-            continue;
-        // Billed by another run since the list was read: not billed twice.
-        COleDateTime storedDate;
-        if (!storedLastInvoice(scope, ownerId, storedDate))
-            return -1;
-        if (storedDate.GetStatus() != owner.lastinvoice.GetStatus()
-            || (storedDate.GetStatus() == COleDateTime::valid && storedDate != owner.lastinvoice)) {
-            done.ownersLeftOut << owner.name;
-            continue;
-        }
-        if (progress)
-            progress(QStringLiteral("Creating invoice for ") + owner.name);
-        owners << QString::number(ownerId);
-        const int invoice = MakeNextInvoice(scope, number, owner, invoiceDate, companyId, vendorId, expenseAccountId,
-                                            periodStart, periodEnd, false);
-        if (invoice < 0 || !scope.ok())
-            return -1;
-        if (invoice > 0) {
-            if (!anyInvoice)
-                firstNumber = number - 1;
-            anyInvoice = true;
-            invoicesOf[ownerId] << QString::number(invoice);
-            invoices << QString::number(invoice);
-            invoiceIds.push_back(invoice);
-        }
-    }
+    // The counter row is what two nodes of a cluster clash on: an attempt that
+    // lost to another client's commit of the same numbers is run again whole,
+    // from the same list.
+    const bool made = ht::retryingConflicts(*db, [&](ht::TransactionScope& scope) {
+        carriedBuildings.clear();
+        done = BatchRunReport();
+        // One run at a time takes management-invoice numbers: another office's
+        // run waits until this one has stored its next number and ended.
+        if (!ht::holdNumberLock(scope, ht::NumberSeries::ManagementInvoices, kBatchRunLockSeconds))
+            return false;
+        int number = NextInvoiceNumber();
+        if (!scope.ok())
+            return false;
+        firstNumber = number;
+        bool anyInvoice = false;
 
-    if (!owners.isEmpty() && anyInvoice) {
-        const ht::SqlFragment day = ht::billingDay(invoiceDate);
-        const QString invoiceList = invoices.join(QStringLiteral(", "));
-        if (!scope.run(QStringLiteral("UPDATE owners set lastinvoice=") + day + QStringLiteral(" where id in (")
-                       + owners.join(QStringLiteral(", ")) + QStringLiteral(")")))
-            return -1;
-        // One payment to the management company pays every invoice of the run.
-        if (!scope.run(
-                QStringLiteral("INSERT INTO payments (VendorID, address, BuildingID, unitid,itemnumber,`date`,chartid,"
-                               "companyid,name,period,printed,changedby) SELECT vendors.id, concat(vendors.address, "
-                               "',\\n', IF(vendors.address2!='',concat(vendors.address2, ',\\n'),''), IF(vendors.city "
-                               "!= '', concat(vendors.city, ', '), ''), IF(provinces.id is not null, "
-                               "concat(provinces.shortform, '\\r\\n'), ''), vendors.postal, IF(countries.id is not "
-                               "null, concat('\\r\\n', countries.name), '')),0,0,NULL,")
-                + day + QStringLiteral(",c.bank_ap,c.id,vendors.cheque_name,") + ht::billingPeriod(invoiceDate)
-                + QStringLiteral(",0,") + ht::sqlText(db->GetUser())
-                + QStringLiteral(" FROM (companies c,vendors) LEFT JOIN provinces ON provinces.id=vendors.province "
-                                 "LEFT JOIN countries ON countries.id=vendors.country  WHERE c.id=")
-                + ht::sqlNumber(companyId) + QStringLiteral(" and vendors.id=") + ht::sqlNumber(vendorId)))
-            return -1;
-        if (db->GetAffectedRows() != 1) {
-            scope.fail();
-            return -1;
-        }
-        const int paymentId = db->LastInsertID();
-        const QString payment = ht::sqlNumber(paymentId);
-        // Every payable row of the invoices cleared by a debit naming its
-        // invoice, against the bank account.
-        const QString payables =
-            QStringLiteral(" FROM expenseentry e,payments p WHERE e.recordid2=-1 and e.recordid IN(") + invoiceList
-            + QStringLiteral(") and e.recordtype=3 AND p.id=") + payment;
-        if (!scope.run(QStringLiteral("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,"
-                                      "recordid2,buildingid,`date`,companyid,period,changedby,unitid) SELECT '', "
-                                      "e.chartid,e.amount*-1,p.id,1,e.recordid,e.buildingid,p.`date`,e.companyid,"
-                                      "p.period,p.changedby,e.unitid")
-                       + payables
-                       + QStringLiteral(" UNION ALL SELECT '', p.chartid,e.amount,p.id,1,-1,e.buildingid,p.`date`,"
-                                        "e.companyid,p.period,p.changedby,e.unitid")
-                       + payables))
-            return -1;
-        if (writeDisbursements)
-            for (const auto& [ownerId, owner] : batchList) {
-                const auto found = invoicesOf.find(ownerId);
-                if (!owner.selected || found == invoicesOf.end())
-                    continue;
-                if (!MakeChequeToOwner(scope, invoiceDate, owner, paymentId, found->second.join(QStringLiteral(", ")),
-                                       companyId, disbursementAccountId))
-                    return -1;
+        QStringList owners;
+        QStringList invoices;
+        invoiceIds.clear();
+        std::map<int, QStringList> invoicesOf;
+        for (const auto& [ownerId, owner] : batchList) {
+            if (!owner.selected)
+                continue;
+            // Billed by another run since the list was read: not billed twice.
+            COleDateTime storedDate;
+            if (!storedLastInvoice(scope, ownerId, storedDate))
+                return false;
+            if (storedDate.GetStatus() != owner.lastinvoice.GetStatus()
+                || (storedDate.GetStatus() == COleDateTime::valid && storedDate != owner.lastinvoice)) {
+                done.ownersLeftOut << owner.name;
+                continue;
             }
-    }
+            if (progress)
+                progress(QStringLiteral("Creating invoice for ") + owner.name);
+            owners << QString::number(ownerId);
+            const int invoice = MakeNextInvoice(scope, number, owner, invoiceDate, companyId, vendorId,
+                                                expenseAccountId, periodStart, periodEnd, false);
+            if (invoice < 0 || !scope.ok())
+                return false;
+            if (invoice > 0) {
+                if (!anyInvoice)
+                    firstNumber = number - 1;
+                anyInvoice = true;
+                invoicesOf[ownerId] << QString::number(invoice);
+                invoices << QString::number(invoice);
+                invoiceIds.push_back(invoice);
+            }
+        }
 
-    if (!UpdateDefaults(db, {{kNextInvoiceOption, QString::number(number)}}) || !scope.ok()
-        || (anyInvoice && !batch::CreateBatches(db, invoiceIds, kBatchInvoices)) || !scope.commit())
+        if (!owners.isEmpty() && anyInvoice) {
+            const ht::SqlFragment day = ht::billingDay(invoiceDate);
+            const QString invoiceList = invoices.join(QStringLiteral(", "));
+            if (!scope.run(QStringLiteral("UPDATE owners set lastinvoice=") + day + QStringLiteral(" where id in (")
+                           + owners.join(QStringLiteral(", ")) + QStringLiteral(")")))
+                return false;
+            // One payment to the management company pays every invoice of the run.
+            if (!scope.run(
+                    QStringLiteral(
+                        "INSERT INTO payments (VendorID, address, BuildingID, unitid,itemnumber,`date`,chartid,"
+                        "companyid,name,period,printed,changedby) SELECT vendors.id, concat(vendors.address, "
+                        "',\\n', IF(vendors.address2!='',concat(vendors.address2, ',\\n'),''), IF(vendors.city "
+                        "!= '', concat(vendors.city, ', '), ''), IF(provinces.id is not null, "
+                        "concat(provinces.shortform, '\\r\\n'), ''), vendors.postal, IF(countries.id is not "
+                        "null, concat('\\r\\n', countries.name), '')),0,0,NULL,")
+                    + day + QStringLiteral(",c.bank_ap,c.id,vendors.cheque_name,") + ht::billingPeriod(invoiceDate)
+                    + QStringLiteral(",0,") + ht::sqlText(db->GetUser())
+                    + QStringLiteral(" FROM (companies c,vendors) LEFT JOIN provinces ON provinces.id=vendors.province "
+                                     "LEFT JOIN countries ON countries.id=vendors.country  WHERE c.id=")
+                    + ht::sqlNumber(companyId) + QStringLiteral(" and vendors.id=") + ht::sqlNumber(vendorId)))
+                return false;
+            if (db->GetAffectedRows() != 1)
+                return false;
+            const int paymentId = db->LastInsertID();
+            const QString payment = ht::sqlNumber(paymentId);
+            // Every payable row of the invoices cleared by a debit naming its
+            // invoice, against the bank account.
+            const QString payables =
+                QStringLiteral(" FROM expenseentry e,payments p WHERE e.recordid2=-1 and e.recordid IN(") + invoiceList
+                + QStringLiteral(") and e.recordtype=3 AND p.id=") + payment;
+            if (!scope.run(QStringLiteral("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,"
+                                          "recordid2,buildingid,`date`,companyid,period,changedby,unitid) SELECT '', "
+                                          "e.chartid,e.amount*-1,p.id,1,e.recordid,e.buildingid,p.`date`,e.companyid,"
+                                          "p.period,p.changedby,e.unitid")
+                           + payables
+                           + QStringLiteral(" UNION ALL SELECT '', p.chartid,e.amount,p.id,1,-1,e.buildingid,p.`date`,"
+                                            "e.companyid,p.period,p.changedby,e.unitid")
+                           + payables))
+                return false;
+            if (writeDisbursements)
+                for (const auto& [ownerId, owner] : batchList) {
+                    const auto found = invoicesOf.find(ownerId);
+                    if (!owner.selected || found == invoicesOf.end())
+                        continue;
+                    if (!MakeChequeToOwner(scope, invoiceDate, owner, paymentId,
+                                           found->second.join(QStringLiteral(", ")), companyId, disbursementAccountId))
+                        return false;
+                }
+        }
+
+        return UpdateDefaults(db, {{kNextInvoiceOption, QString::number(number)}}) && scope.ok()
+            && (!anyInvoice || batch::CreateBatches(db, invoiceIds, kBatchInvoices));
+    });
+    if (!made)
         return -1;
     done.invoicesMade = int(invoiceIds.size());
     if (report)

@@ -1,9 +1,11 @@
 #include "core/accounting/company.h"
+#include "core/db/conflict_retry.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
 #include "tests/support/books_check.h"
+#include "tests/support/conflict_injection.h"
 
 using ht::test::SessionTest;
 
@@ -457,6 +459,46 @@ TEST_F(CompanyYearEndTest, ACompanyOfOnePropertyClosesItsLinesOnlyAndKeepsItsPer
               column(QStringLiteral("SELECT ID, active FROM accperiods WHERE CompanyID = 8502")));
     EXPECT_EQ(QStringLiteral("8611"),
               db().value(QStringLiteral("SELECT current_period FROM companies WHERE ID = 8502")));
+}
+
+// A commit refused as a cluster refuses the one that lost to another
+// node's: the whole year end runs again and stands once; refused every
+// time, nothing stands and it is not reported as a problem.
+TEST_F(CompanyYearEndTest, ARefusedCommitRunsTheWholeYearEndAgain)
+{
+    using ht::test::ConflictInjection;
+    const struct {
+        const char* what;
+        int refused;
+        bool closed;
+    } cases[] = {
+        {"every commit refused", ConflictInjection::kEvery, false},
+        {"the first commit refused", 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = snapshot();
+        COMPANY books = company(8501, 0);
+        bool closed = false;
+        {
+            ConflictInjection conflicts(session);
+            conflicts.failCommits(c.refused);
+            closed = books.CloseYear(COleDateTime(2023, 12, 31, 0, 0, 0), 9004);
+            EXPECT_EQ(c.closed ? 2 : ht::kConflictAttempts, conflicts.commits());
+        }
+        EXPECT_EQ(c.closed, closed);
+        EXPECT_EQ(0, problemReports().size());
+        if (!c.closed) {
+            EXPECT_EQ(before, snapshot());
+        }
+    }
+    // One entry, its lines once, one new year.
+    EXPECT_EQ((QStringList{QStringLiteral("11")}),
+              column(QStringLiteral("SELECT ItemNumber FROM generalledger WHERE companyid = 8501 AND Memo = 'Year End "
+                                    "Reconciliation'")));
+    EXPECT_EQ(8, closingLines(8501).size());
+    EXPECT_EQ(QStringLiteral("24"), db().value(QStringLiteral("SELECT COUNT(*) FROM accperiods WHERE CompanyID = 8501 "
+                                                              "AND active = 1")));
 }
 
 TEST_F(CompanyYearEndTest, AYearEndThatCannotFinishWritesNothing)

@@ -1,8 +1,10 @@
 #include "core/accounting/owner.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/next_number.h"
 #include "core/records/sql_values.h"
 #include "core/tests/owner_billing_fixture.h"
 #include "tests/support/admin_connection.h"
+#include "tests/support/conflict_injection.h"
 
 #include <thread>
 #include "tests/support/books_check.h"
@@ -221,6 +223,49 @@ TEST_F(OwnerBatchInvoicesTest, AnUntickedOwnerOrNoFeeGetsNothing)
     EXPECT_EQ(-1,
               none.CreateBatchInvoices(day(2010, 7, 31), list, 61, 850, 1, day(2010, 7, 1), day(2010, 7, 31), true,
                                        860));
+}
+
+// A commit refused as a cluster refuses the one that lost to another
+// node's: the whole run is made again from the same list, the prepaid rent
+// carried once; refused every time, nothing stands, the session's next
+// number is as it was, and running again bills once.
+TEST_F(OwnerBatchInvoicesTest, ARefusedCommitRunsTheWholeRunAgain)
+{
+    using ht::test::ConflictInjection;
+    const struct {
+        const char* what;
+        int refused;
+        int first;  // the run's answer
+    } cases[] = {
+        {"every commit refused", ConflictInjection::kEvery, -1},
+        {"the first commit refused", 1, 100},
+    };
+    OWNER o = billing();
+    const OwnerBatchList list = o.GetBatchList(1, day(2010, 7, 1), day(2010, 7, 31));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList before = snapshot();
+        const QString held = session.options.value(QStringLiteral("next_mgr_invoice"));
+        OWNER::BatchRunReport report;
+        int first = 0;
+        {
+            ConflictInjection conflicts(session);
+            conflicts.failCommits(c.refused);
+            first = run(o, list, 61, &report);
+            EXPECT_EQ(c.first < 0 ? ht::kConflictAttempts : 2, conflicts.commits());
+        }
+        EXPECT_EQ(c.first, first);
+        EXPECT_TRUE(problemReports().isEmpty());
+        if (c.first < 0) {
+            EXPECT_EQ(before, snapshot());
+            EXPECT_EQ(held, session.options.value(QStringLiteral("next_mgr_invoice")));
+        }
+    }
+    EXPECT_EQ((QStringList{"100", "101"}), rows(QStringLiteral("SELECT itemnumber FROM invoices ORDER BY itemnumber")));
+    EXPECT_EQ(QStringLiteral("102"), session.options.value(QStringLiteral("next_mgr_invoice")));
+    EXPECT_EQ(QStringLiteral("2"), db().value(QStringLiteral("SELECT COUNT(*) FROM generalledger WHERE Memo = "
+                                                             "'Prepaid Rents'")));
+    EXPECT_EQ(QStringLiteral("1"), db().value(QStringLiteral("SELECT COUNT(DISTINCT batch_id) FROM batches")));
 }
 
 // The stored number is taken by another invoice of the manager: the run skips it.

@@ -6,6 +6,7 @@
 #include "core/accounting/lookups.h"
 #include "core/accounting/transaction.h"
 #include "core/accounting/transactions_exports.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "core/db/next_number.h"
@@ -511,59 +512,63 @@ void CARDeposit::OnProcess()
     const int company = companyBox->GetData();
     const int lines = grid->GetRowCount() - grid->GetFixedRowCount();
 
-    ht::TransactionScope scope(*session);
-    // The number is taken under the series' lock, so two clients never share one.
-    const int number = ht::nextNumber(scope, ht::NumberSeries::Deposits);
-    scope.run(ht::trustedSql("INSERT INTO deposits SET `date`=") + ht::sqlDate(date)
-              + ht::trustedSql(",companyid=") + ht::sqlNumber(company) + ht::trustedSql(", period=")
-              + ht::sqlText(QStringLiteral("%1-%2-1").arg(day.year()).arg(day.month(), 2, 10, QLatin1Char('0')))
-              + ht::trustedSql(",depositid=(SELECT bankid from companies where id=") + ht::sqlNumber(company)
-              + ht::trustedSql("), itemnumber=") + ht::sqlText(QString::number(number)));
-    const int deposit = scope.ok() ? int(session->LastInsertID()) : 0;
-    for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount() && scope.ok(); ++row) {
-        const int type = int(grid->GetItemData(row, ExplanationColumn));
-        TRANSACTION payment;
-        payment.TenantID = int(grid->GetItemData(row, NameColumn));
-        payment.Code = kPaymentCode;
-        payment.system_id = kPaymentCode;
-        payment.Amount = CNumber::parseDouble(grid->GetItemText(row, AmountColumn));
-        payment.Type = typeBox->itemText(type);
-        payment.date = date;
-        payment.Notes = grid->GetItemText(row, ExplanationColumn);
-        payment.DepositID = deposit;
-        payment.OccupantID = -1;
-        payment.action = ht::transactions::kAdd;
-        payment.flag1 = 1;
-        payment.flag2 = 0;
-        if (execute(session, this, &payment) != 1)
-            scope.fail();
-        const double lmr = CNumber::parseDouble(grid->GetItemText(row, LmrColumn));
-        if (scope.ok() && std::fabs(lmr) > 0.005) {
-            TRANSACTION deposited = payment;
-            deposited.ID = 0;
-            deposited.items.clear();
-            deposited.Amount = lmr;
-            deposited.Code = kLmrDepositCode;
-            deposited.system_id = kLmrDepositCode;
-            deposited.DepositID = -1;
-            deposited.Notes = QStringLiteral("LMR Deposit");
-            deposited.Type = QStringLiteral("None");
-            if (execute(session, this, &deposited) != 1)
+    // The number and the postings' numbers: an attempt that lost to another
+    // client's commit of the same numbers is run again whole.
+    const bool processed = ht::retryingConflicts(*session, [&](ht::TransactionScope& scope) {
+        // The number is taken under the series' lock, so two clients never share one.
+        const int number = ht::nextNumber(scope, ht::NumberSeries::Deposits);
+        scope.run(ht::trustedSql("INSERT INTO deposits SET `date`=") + ht::sqlDate(date) + ht::trustedSql(",companyid=")
+                  + ht::sqlNumber(company) + ht::trustedSql(", period=")
+                  + ht::sqlText(QStringLiteral("%1-%2-1").arg(day.year()).arg(day.month(), 2, 10, QLatin1Char('0')))
+                  + ht::trustedSql(",depositid=(SELECT bankid from companies where id=") + ht::sqlNumber(company)
+                  + ht::trustedSql("), itemnumber=") + ht::sqlText(QString::number(number)));
+        const int deposit = scope.ok() ? int(session->LastInsertID()) : 0;
+        for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount() && scope.ok(); ++row) {
+            const int type = int(grid->GetItemData(row, ExplanationColumn));
+            TRANSACTION payment;
+            payment.TenantID = int(grid->GetItemData(row, NameColumn));
+            payment.Code = kPaymentCode;
+            payment.system_id = kPaymentCode;
+            payment.Amount = CNumber::parseDouble(grid->GetItemText(row, AmountColumn));
+            payment.Type = typeBox->itemText(type);
+            payment.date = date;
+            payment.Notes = grid->GetItemText(row, ExplanationColumn);
+            payment.DepositID = deposit;
+            payment.OccupantID = -1;
+            payment.action = ht::transactions::kAdd;
+            payment.flag1 = 1;
+            payment.flag2 = 0;
+            if (execute(session, this, &payment) != 1)
                 scope.fail();
+            const double lmr = CNumber::parseDouble(grid->GetItemText(row, LmrColumn));
+            if (scope.ok() && std::fabs(lmr) > 0.005) {
+                TRANSACTION deposited = payment;
+                deposited.ID = 0;
+                deposited.items.clear();
+                deposited.Amount = lmr;
+                deposited.Code = kLmrDepositCode;
+                deposited.system_id = kLmrDepositCode;
+                deposited.DepositID = -1;
+                deposited.Notes = QStringLiteral("LMR Deposit");
+                deposited.Type = QStringLiteral("None");
+                if (execute(session, this, &deposited) != 1)
+                    scope.fail();
+            }
         }
-    }
-    // The processed batch leaves the store with its postings, so it cannot be processed twice.
-    scope.run(ht::trustedSql("DELETE FROM tenanthistory_check where deposit_date=")
-              + ht::sqlDate(arDayOf(depositDate->date())) + ht::trustedSql(" and companyid=")
-              + ht::sqlNumber(company) + ht::trustedSql(" and batch=") + ht::sqlText(batchBox->currentText()));
-    if (!scope.commit()) {
+        // The processed batch leaves the store with its postings, so it cannot be processed twice.
+        return scope.run(ht::trustedSql("DELETE FROM tenanthistory_check where deposit_date=")
+                         + ht::sqlDate(arDayOf(depositDate->date())) + ht::trustedSql(" and companyid=")
+                         + ht::sqlNumber(company) + ht::trustedSql(" and batch=")
+                         + ht::sqlText(batchBox->currentText()));
+    });
+    if (!processed) {
         // The lines stay, so the user can process them again.
-        ht::PromptService::show(tr("The deposit could not be processed; nothing was posted."),
-                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+        ht::PromptService::show(tr("The deposit could not be processed; nothing was posted."), ht::PromptButtons::Ok,
+                                ht::PromptIcon::Warning, this);
         return;
     }
-    ht::PromptService::show(tr("Congratulations! %1 items processed successfully.").arg(lines),
-                            ht::PromptButtons::Ok, ht::PromptIcon::None, this);
+    ht::PromptService::show(tr("Congratulations! %1 items processed successfully.").arg(lines), ht::PromptButtons::Ok,
+                            ht::PromptIcon::None, this);
     grid->DeleteNonFixedRows();
     grid->Refresh();
     refreshTotals();

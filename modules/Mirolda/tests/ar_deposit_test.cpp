@@ -6,12 +6,14 @@
 
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/parsed_edit.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/deposits/ar_deposit_dlg.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "tests/support/another_client.h"
+#include "tests/support/conflict_injection.h"
 #include "tests/support/expected_refusals.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
@@ -466,6 +468,56 @@ TEST_F(ArDepositTest, AFailedSaveOrProcessingLeavesTheDatabaseAsItWas)
     EXPECT_EQ("1", value(QStringLiteral("SELECT COUNT(*) FROM deposits")));
     EXPECT_EQ("3", value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
     EXPECT_EQ("0", value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory_check")));
+}
+
+// A commit refused as a cluster refuses the one that lost to another
+// node's: the whole processing runs again and makes one deposit of its
+// postings; refused every time, the user is told once, nothing stands and
+// the slip stays; processing again makes it once.
+TEST_F(ArDepositTest, ARefusedCommitProcessesTheWholeSlipAgain)
+{
+    using ht::test::ConflictInjection;
+    const struct {
+        const char* what;
+        int refused;
+        bool processed;
+        const char* batch;
+    } cases[] = {
+        {"every commit refused", ConflictInjection::kEvery, false, "09:15:00"},
+        {"the first commit refused", 1, true, "09:45:00"},
+    };
+    recordProblemReports();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeBatch(QString::fromLatin1(c.batch), bob, 40);
+        open();
+        pickBatch(QString::fromLatin1(c.batch));
+        enter(QStringLiteral("Elm Court-101"), 12, QStringLiteral("3"));
+        const std::vector<QStringList> before = state();
+        const int deposits = value(QStringLiteral("SELECT COUNT(*) FROM deposits")).toInt();
+        prompts.clear();
+        {
+            ConflictInjection conflicts(session);
+            conflicts.failCommits(c.refused);
+            dialog->processButton->click();
+            EXPECT_EQ(c.processed ? 2 : ht::kConflictAttempts, conflicts.commits());
+        }
+        EXPECT_EQ(QStringList(), problemReports());
+        if (!c.processed) {
+            EXPECT_EQ(QStringList{"The deposit could not be processed; nothing was posted."}, prompts.texts());
+            EXPECT_EQ(before, state());
+            EXPECT_EQ(2u, lines().size());
+            prompts.clear();
+            dialog->processButton->click();
+        }
+        EXPECT_EQ(QStringList{"Congratulations! 2 items processed successfully."}, prompts.texts());
+        EXPECT_EQ(deposits + 1, value(QStringLiteral("SELECT COUNT(*) FROM deposits")).toInt());
+        // The two postings once, in the deposit the commit made.
+        EXPECT_EQ(QStringLiteral("2"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory WHERE DepositID = "
+                                                            "(SELECT MAX(ID) FROM deposits)")));
+        EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory_check")));
+    }
+    EXPECT_EQ(QStringLiteral("1,2"), value(QStringLiteral("SELECT GROUP_CONCAT(itemnumber ORDER BY ID) FROM deposits")));
 }
 
 // The other client of the test below: a program of its own, as on another

@@ -1,6 +1,7 @@
 #include "modules/accounting/ledger/journal_save.h"
 
 #include "controls/entry/entry_lines.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
@@ -35,25 +36,29 @@ bool JournalSave::writeLines(const general_journal& header, std::vector<EXPENSEE
 bool JournalSave::save(JournalEntry& entry)
 {
     m_reverseId = 0;
-    general_journal header = entry.header;
-    header.SetDB(&m_session);
-    const bool isNew = header.ID < 1;
-    if (isNew) {
-        header.PutID(-1);
-        header.SetRecur(entry.recur, entry.recurrence);
-    }
-    if (entry.nextNumber && !header.GetNextSequence())
-        return false;
-    header.period = entry.postingDate;
-
-    ht::TransactionScope scope(m_session);
-    bool written = header.WriteData() && writeLines(header, entry.lines, header.date);
-    if (written && isNew && entry.reverse && !header.recurring) {
+    const bool isNew = entry.header.ID < 1;
+    // Each attempt starts again from the entry as given: what an attempt that
+    // lost to another client's commit changed (a number, an ID) is gone.
+    general_journal header;
+    const bool saved = ht::retryingConflicts(m_session, [&](ht::TransactionScope& scope) {
+        header = entry.header;
+        header.SetDB(&m_session);
+        if (isNew) {
+            header.PutID(-1);
+            header.SetRecur(entry.recur, entry.recurrence);
+        }
+        if (entry.nextNumber && !header.GetNextSequence())
+            return false;
+        header.period = entry.postingDate;
+        if (!header.WriteData() || !writeLines(header, entry.lines, header.date))
+            return false;
+        if (!isNew || !entry.reverse || header.recurring)
+            return true;
         general_journal reversal = header;
         reversal.SetDB(&m_session);
         reversal.PutID(-1);
-        const ht::SqlFragment company =
-            header.company.ID > 0 ? ht::sql("companyid = ?", header.company.ID) : ht::SqlFragment();
+        const ht::SqlFragment company = header.company.ID > 0 ? ht::sql("companyid = ?", header.company.ID)
+                                                              : ht::SqlFragment();
         // Taken under the number lock with the entry itself written: two clients never share one.
         const int number = ht::nextNumber(scope, ht::NumberSeries::Journal, company);
         reversal.itemnumber = QString::number(number);
@@ -64,16 +69,13 @@ bool JournalSave::save(JournalEntry& entry)
             line.amount = -line.amount;
             line.id = 0;
         }
-        written = number > 0 && reversal.WriteData() && writeLines(reversal, negated, reversal.date);
-        if (written)
-            m_reverseId = reversal.ID;
-    }
-    if (!written)
-        scope.fail();
-    if (!scope.commit()) {
-        m_reverseId = 0;
+        if (number == 0 || !reversal.WriteData() || !writeLines(reversal, negated, reversal.date))
+            return false;
+        scope.onCommit([this, id = reversal.ID] { m_reverseId = id; });
+        return true;
+    });
+    if (!saved)
         return false;
-    }
     entry.header = header;
     return true;
 }

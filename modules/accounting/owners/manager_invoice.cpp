@@ -1,6 +1,7 @@
 #include "modules/accounting/owners/manager_invoice.h"
 
 #include "core/accounting/management_invoice_sql.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
@@ -82,43 +83,50 @@ int ManagerInvoice::create(int vendorId, int expenseAccountId, int companyId, co
     if (properties.empty() && units.empty())
         return 0;
 
-    ht::TransactionScope scope(m_db);
-    if (!ht::holdNumberLock(scope, ht::NumberSeries::ManagementInvoices, kCounterLockSeconds))
-        return -1;
-    // A locking read: it sees what another client committed while this one waited for the lock.
-    CResultSet counter = scope.select(ht::sql("SELECT value FROM options WHERE name='next_mgr_invoice' FOR UPDATE"));
-    const CRow stored = counter.GetNextRow();
-    const int number = stored ? CNumber::parseInt(stored(0).str()) : 1;
-    counter.Reset();
-    if (!scope.ok()
-        || !scope.run(
-            stored ? ht::sql("UPDATE options SET value=? WHERE name='next_mgr_invoice'", QString::number(number + 1))
-                   : ht::sql("INSERT INTO options SET value=?, name='next_mgr_invoice'", QString::number(number + 1))))
-        return -1;
+    int number = 0;
+    // The counter row is what two nodes of a cluster clash on: an attempt that
+    // lost to another client's commit of the same number is run again whole.
+    const bool created = ht::retryingConflicts(m_db, [&](ht::TransactionScope& scope) {
+        if (!ht::holdNumberLock(scope, ht::NumberSeries::ManagementInvoices, kCounterLockSeconds))
+            return false;
+        // A locking read: it sees what another client committed while this one waited for the lock.
+        CResultSet counter =
+            scope.select(ht::sql("SELECT value FROM options WHERE name='next_mgr_invoice' FOR UPDATE"));
+        const CRow stored = counter.GetNextRow();
+        number = stored ? CNumber::parseInt(stored(0).str()) : 1;
+        counter.Reset();
+        if (!scope.ok()
+            || !scope.run(
+                stored
+                    ? ht::sql("UPDATE options SET value=? WHERE name='next_mgr_invoice'", QString::number(number + 1))
+                    : ht::sql("INSERT INTO options SET value=?, name='next_mgr_invoice'", QString::number(number + 1))))
+            return false;
 
-    const ht::SqlFragment day = ht::sqlDate(date);
-    const ht::SqlFragment period = ht::sqlDate(COleDateTime(date.GetYear(), date.GetMonth(), 1, 0, 0, 0));
-    if (!scope.run(ht::invoiceTaxQuery(day, companyId))
-        || !scope.run(ht::sql(
-            "INSERT INTO invoices (vendorid,address,`date`,buildingid,unitid,apchartid,itemnumber,companyid,name,paid,"
-            "due_date,period,changedby) SELECT ?, concat(vendors.address, ',\\n', IF(vendors.address2!='',"
-            "concat(vendors.address2, ',\\n'),''), IF(vendors.city != '', concat(vendors.city, ', '), ''), "
-            "IF(provinces.id IS NOT NULL, concat(provinces.shortform, '\\n'), ''), vendors.postal, IF(countries.id IS "
-            "NOT NULL, concat('\\n', countries.name), '')), ?, 0, 0, companies.apid, ?, companies.id, "
-            "vendors.cheque_name,0,date_add(?, INTERVAL 30 DAY), ?, ? FROM (vendors, companies) LEFT JOIN provinces "
-            "ON provinces.id=vendors.province LEFT JOIN countries ON countries.id=vendors.country WHERE vendors.id=? "
-            "AND companies.id=?",
-            vendorId, day, number, day, period, m_db.GetUser(), vendorId, companyId)))
-        return -1;
-    // No vendor or company row: nothing was inserted.
-    const int invoiceId = m_db.GetAffectedRows() == 1 ? m_db.LastInsertID() : 0;
-    if (invoiceId <= 0) {
-        scope.fail();
-        return -1;
-    }
-    const LineValues values{expenseAccountId, invoiceId, companyId, day, period, m_db.GetUser()};
-    if ((!properties.empty() && !scope.run(feeLines(kPropertyLines, properties, values)))
-        || (!units.empty() && !scope.run(feeLines(kUnitLines, units, values))))
-        return -1;
-    return scope.commit() ? number : -1;
+        const ht::SqlFragment day = ht::sqlDate(date);
+        const ht::SqlFragment period = ht::sqlDate(COleDateTime(date.GetYear(), date.GetMonth(), 1, 0, 0, 0));
+        if (!scope.run(ht::invoiceTaxQuery(day, companyId))
+            || !scope.run(
+                ht::sql("INSERT INTO invoices "
+                        "(vendorid,address,`date`,buildingid,unitid,apchartid,itemnumber,companyid,name,paid,"
+                        "due_date,period,changedby) SELECT ?, concat(vendors.address, ',\\n', IF(vendors.address2!='',"
+                        "concat(vendors.address2, ',\\n'),''), IF(vendors.city != '', concat(vendors.city, ', '), ''), "
+                        "IF(provinces.id IS NOT NULL, concat(provinces.shortform, '\\n'), ''), vendors.postal, "
+                        "IF(countries.id IS "
+                        "NOT NULL, concat('\\n', countries.name), '')), ?, 0, 0, companies.apid, ?, companies.id, "
+                        "vendors.cheque_name,0,date_add(?, INTERVAL 30 DAY), ?, ? FROM (vendors, companies) LEFT JOIN "
+                        "provinces "
+                        "ON provinces.id=vendors.province LEFT JOIN countries ON countries.id=vendors.country WHERE "
+                        "vendors.id=? "
+                        "AND companies.id=?",
+                        vendorId, day, number, day, period, m_db.GetUser(), vendorId, companyId)))
+            return false;
+        // No vendor or company row: nothing was inserted.
+        const int invoiceId = m_db.GetAffectedRows() == 1 ? m_db.LastInsertID() : 0;
+        if (invoiceId <= 0)
+            return false;
+        const LineValues values{expenseAccountId, invoiceId, companyId, day, period, m_db.GetUser()};
+        return (properties.empty() || scope.run(feeLines(kPropertyLines, properties, values)))
+            && (units.empty() || scope.run(feeLines(kUnitLines, units, values)));
+    });
+    return created ? number : -1;
 }

@@ -2,6 +2,7 @@
 
 #include "core/accounting/accounting_month.h"
 #include "core/accounting/chart_of_accounts.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
@@ -89,51 +90,62 @@ BatchPayment::Outcome BatchPayment::pay(const BatchRun& run)
         ids.push_back(invoice.invoiceId);
     std::sort(ids.begin(), ids.end());
 
-    ht::TransactionScope scope(m_session);
-    // The invoices locked first, in id order, so that what is read next is
-    // what other clients committed before, and nobody pays them meanwhile.
-    scope.select(ht::sql("SELECT ID FROM invoices WHERE ID IN (?) ORDER BY ID FOR UPDATE", idList(ids)));
-    CResultSet company =
-        scope.select(ht::sql("SELECT cash_accounting FROM companies WHERE id = ?", run.companyId));
-    const bool cash = company.GetNextRow()("cash_accounting").intVal() != 0;
-    CResultSet stored = scope.select(UnpaidInvoices::query(
-        run.companyId, cash, ht::sql(" AND invoices.ID IN (?) ", idList(ids)), ht::SqlFragment()));
-    std::map<int, UnpaidInvoice> current;
-    while (const CRow row = stored.GetNextRow()) {
-        const UnpaidInvoice invoice = UnpaidInvoices::readRow(row);
-        current[invoice.id] = invoice;
-    }
-    if (!scope.ok()) {
-        scope.commit();
-        return Outcome::Failed;
-    }
-
-    std::vector<BatchInvoice> open;
-    std::vector<int> vendors;
-    for (const BatchInvoice& invoice : run.invoices) {
-        const auto found = current.find(invoice.invoiceId);
-        if (found == current.end() || !batch_payment::sameAmount(found->second.outstanding, invoice.outstanding)) {
-            m_leftOut << invoice.itemNumber;
-            continue;
-        }
-        open.push_back(invoice);
-        vendors.push_back(found->second.vendorId);
-    }
-    if (open.empty()) {
-        scope.commit();
-        return Outcome::NoneOpen;
-    }
-
+    Outcome outcome = Outcome::Failed;
     std::vector<int> made;
-    if (!payInvoices(run, open, vendors))
-        scope.fail();
-    else
+    // The payments' batch takes a number: an attempt that lost to another
+    // client's commit of the same number is run again whole.
+    const bool committed = ht::retryingConflicts(m_session, [&](ht::TransactionScope& scope) {
+        m_leftOut.clear();
+        m_refused.clear();
+        m_payments.clear();
+        made.clear();
+        outcome = Outcome::Failed;
+        // The invoices locked first, in id order, so that what is read next is
+        // what other clients committed before, and nobody pays them meanwhile.
+        scope.select(ht::sql("SELECT ID FROM invoices WHERE ID IN (?) ORDER BY ID FOR UPDATE", idList(ids)));
+        CResultSet company =
+            scope.select(ht::sql("SELECT cash_accounting FROM companies WHERE id = ?", run.companyId));
+        const bool cash = company.GetNextRow()("cash_accounting").intVal() != 0;
+        CResultSet stored = scope.select(UnpaidInvoices::query(
+            run.companyId, cash, ht::sql(" AND invoices.ID IN (?) ", idList(ids)), ht::SqlFragment()));
+        std::map<int, UnpaidInvoice> current;
+        while (const CRow row = stored.GetNextRow()) {
+            const UnpaidInvoice invoice = UnpaidInvoices::readRow(row);
+            current[invoice.id] = invoice;
+        }
+        if (!scope.ok())
+            return false;
+
+        std::vector<BatchInvoice> open;
+        std::vector<int> vendors;
+        for (const BatchInvoice& invoice : run.invoices) {
+            const auto found = current.find(invoice.invoiceId);
+            if (found == current.end()
+                || !batch_payment::sameAmount(found->second.outstanding, invoice.outstanding)) {
+                m_leftOut << invoice.itemNumber;
+                continue;
+            }
+            open.push_back(invoice);
+            vendors.push_back(found->second.vendorId);
+        }
+        if (open.empty()) {
+            outcome = Outcome::NoneOpen;
+            return true;
+        }
+        const bool paid = payInvoices(run, open, vendors);
         made = m_payments;
-    m_payments.clear();
-    if (!scope.commit())
-        return m_refused.isEmpty() ? Outcome::Failed : Outcome::Refused;
+        m_payments.clear();
+        if (!paid) {
+            outcome = m_refused.isEmpty() ? Outcome::Failed : Outcome::Refused;
+            return false;
+        }
+        outcome = Outcome::Paid;
+        return true;
+    });
+    if (!committed)
+        return outcome == Outcome::Refused ? Outcome::Refused : Outcome::Failed;
     m_payments = made;
-    return Outcome::Paid;
+    return outcome;
 }
 
 bool BatchPayment::payInvoices(const BatchRun& run, const std::vector<BatchInvoice>& open,

@@ -1,5 +1,6 @@
 #include "modules/accounting/payables/print_cheques_run.h"
 
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
@@ -60,68 +61,71 @@ ChequeRunResult fileChequeRun(DBPERM& session, const ChequeRun& run)
     ChequeRunResult result;
     if (run.cheques.empty())
         return result;
-    std::map<CounterKey, qint64> next;
-    std::set<CounterKey> withoutCounter;
-    ht::TransactionScope scope(session);
-    for (const ListedCheque& listed : run.cheques) {
-        CResultSet stored = scope.select(
-            ht::sql("SELECT ChartID, CompanyID, IF(unique_cheque IS NULL, '', ItemNumber), unique_cheque IS NOT NULL "
-                    "AND printed <> 0 FROM payments WHERE ID = ? FOR UPDATE",
-                    listed.paymentId));
-        const CRow row = stored.GetNextRow();
-        stored.Reset();
-        if (!scope.ok())
-            break;
-        // Printed or numbered elsewhere since the list was read, or gone.
-        if (!row || row(2).str() != listed.number || row(3).boolVal()) {
-            result.moved.push_back(listed.paymentId);
-            continue;
-        }
-        if (listed.number.isEmpty()) {
-            const CounterKey key{row(1).intVal(), row(0).intVal()};
-            auto counter = next.find(key);
-            if (counter == next.end()) {
-                bool hasRow = false;
-                counter = next.emplace(key, firstNumber(scope, run, key, &hasRow)).first;
-                if (!hasRow)
-                    withoutCounter.insert(key);
+    // The counters and the run's batch take numbers: an attempt that lost to
+    // another client's commit of the same numbers is run again whole.
+    const bool filed = ht::retryingConflicts(session, [&](ht::TransactionScope& scope) {
+        result = ChequeRunResult();
+        std::map<CounterKey, qint64> next;
+        std::set<CounterKey> withoutCounter;
+        for (const ListedCheque& listed : run.cheques) {
+            CResultSet stored = scope.select(
+                ht::sql("SELECT ChartID, CompanyID, IF(unique_cheque IS NULL, '', ItemNumber), unique_cheque IS "
+                        "NOT NULL AND printed <> 0 FROM payments WHERE ID = ? FOR UPDATE",
+                        listed.paymentId));
+            const CRow row = stored.GetNextRow();
+            stored.Reset();
+            if (!scope.ok())
+                break;
+            // Printed or numbered elsewhere since the list was read, or gone.
+            if (!row || row(2).str() != listed.number || row(3).boolVal()) {
+                result.moved.push_back(listed.paymentId);
+                continue;
             }
-            // A number the account already used moves on to the next one;
-            // any other refusal ends the run.
-            while (scope.ok()) {
-                const qint64 number = counter->second++;
-                if (ht::TransactionScope::runMayFail(
-                        session, ht::sql("UPDATE payments SET ItemNumber = ? WHERE ID = ?", QString::number(number),
-                                         listed.paymentId))) {
-                    result.numbered[listed.paymentId] = number;
-                    break;
+            if (listed.number.isEmpty()) {
+                const CounterKey key{row(1).intVal(), row(0).intVal()};
+                auto counter = next.find(key);
+                if (counter == next.end()) {
+                    bool hasRow = false;
+                    counter = next.emplace(key, firstNumber(scope, run, key, &hasRow)).first;
+                    if (!hasRow)
+                        withoutCounter.insert(key);
                 }
-                if (session.LastError() != ht::kDuplicateKeyError)
-                    scope.fail();
-                else
-                    result.passedOver.push_back(number);
+                // A number the account already used moves on to the next one;
+                // any other refusal ends the run.
+                while (scope.ok()) {
+                    const qint64 number = counter->second++;
+                    if (ht::TransactionScope::runMayFail(
+                            session, ht::sql("UPDATE payments SET ItemNumber = ? WHERE ID = ?", QString::number(number),
+                                             listed.paymentId))) {
+                        result.numbered[listed.paymentId] = number;
+                        break;
+                    }
+                    if (session.LastError() != ht::kDuplicateKeyError)
+                        scope.fail();
+                    else
+                        result.passedOver.push_back(number);
+                }
             }
+            if (!scope.run(ht::sql("UPDATE payments SET printed = 1 WHERE ID = ?", listed.paymentId)))
+                break;
+            result.filed.push_back(listed.paymentId);
         }
-        if (!scope.run(ht::sql("UPDATE payments SET printed = 1 WHERE ID = ?", listed.paymentId)))
-            break;
-        result.filed.push_back(listed.paymentId);
-    }
-    // Each counter keeps the next number to use.
-    for (const auto& [key, number] : next) {
-        if (!scope.ok())
-            break;
-        if (withoutCounter.count(key))
-            scope.run(ht::sql("INSERT INTO bank_information (account_id, companyid, person_type, current_cheque) "
-                              "VALUES (?, ?, ?, ?)",
-                              key.second, key.first, kCompanyBankDetails, number));
-        else
-            scope.run(ht::sql("UPDATE bank_information SET current_cheque = ? WHERE companyid = ? AND account_id = ? "
-                              "AND person_type = ?",
-                              number, key.first, key.second, kCompanyBankDetails));
-    }
-    if (scope.ok() && !result.filed.empty() && !batch::CreateBatches(&session, result.filed, kChequeRunBatch))
-        scope.fail();
-    if (!scope.commit()) {
+        // Each counter keeps the next number to use.
+        for (const auto& [key, number] : next) {
+            if (!scope.ok())
+                break;
+            if (withoutCounter.count(key))
+                scope.run(ht::sql("INSERT INTO bank_information (account_id, companyid, person_type, current_cheque) "
+                                  "VALUES (?, ?, ?, ?)",
+                                  key.second, key.first, kCompanyBankDetails, number));
+            else
+                scope.run(ht::sql("UPDATE bank_information SET current_cheque = ? WHERE companyid = ? AND "
+                                  "account_id = ? AND person_type = ?",
+                                  number, key.first, key.second, kCompanyBankDetails));
+        }
+        return scope.ok() && (result.filed.empty() || batch::CreateBatches(&session, result.filed, kChequeRunBatch));
+    });
+    if (!filed) {
         ChequeRunResult failed;
         failed.outcome = ChequeRunResult::Outcome::Failed;
         return failed;

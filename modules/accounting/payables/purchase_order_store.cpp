@@ -2,6 +2,7 @@
 
 #include "controls/entry/entry_lines.h"
 #include "core/accounting/accounting_month.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/server_errors.h"
@@ -37,56 +38,55 @@ PurchaseOrderStore::PurchaseOrderStore(DBPERM& session) : m_session(session) {}
 
 PurchaseOrderStore::Saved PurchaseOrderStore::save(PurchaseOrder& order)
 {
-    ht::TransactionScope scope(m_session);
-    QString number = order.itemNumber;
-    if (order.nextNumber || number.isEmpty()) {
-        // Over every vendor and company, counted by value, under the series' lock.
-        const int next = ht::nextNumber(scope, ht::NumberSeries::PurchaseOrders);
-        if (next == 0)
-            return Saved::Failed;
-        number = QString::number(next);
-    }
     const bool isNew = order.id < 1;
-    const ht::SqlFragment values = headerValues(order, number);
-    const ht::SqlFragment header = isNew
-        ? ht::trustedSql("INSERT INTO purchaseorders SET ") + values
-        : ht::trustedSql("UPDATE purchaseorders SET ") + values + ht::sql(" WHERE ID = ?", order.id);
-    m_session.PerformQuery(header, nullptr, ht::kDuplicateKeyError);
-    if (m_session.LastError() == ht::kDuplicateKeyError) {
-        scope.fail();
-        scope.commit();
-        return Saved::Duplicate;
-    }
-    if (!scope.ok() || m_session.LastError() != 0) {
-        scope.fail();
-        return Saved::Failed;
-    }
-    const int id = isNew ? m_session.LastInsertID() : order.id;
-    if (id < 1) {
-        scope.fail();
-        return Saved::Failed;
-    }
+    QString number;
+    int id = 0;
+    bool duplicate = false;
+    // The number is taken again by each attempt: one that lost to another
+    // client's commit of the same number is run again whole.
+    const bool saved = ht::retryingConflicts(m_session, [&](ht::TransactionScope& scope) {
+        duplicate = false;
+        number = order.itemNumber;
+        if (order.nextNumber || number.isEmpty()) {
+            // Over every vendor and company, counted by value, under the series' lock.
+            const int next = ht::nextNumber(scope, ht::NumberSeries::PurchaseOrders);
+            if (next == 0)
+                return false;
+            number = QString::number(next);
+        }
+        const ht::SqlFragment values = headerValues(order, number);
+        const ht::SqlFragment header = isNew
+            ? ht::trustedSql("INSERT INTO purchaseorders SET ") + values
+            : ht::trustedSql("UPDATE purchaseorders SET ") + values + ht::sql(" WHERE ID = ?", order.id);
+        m_session.PerformQuery(header, nullptr, ht::kDuplicateKeyError);
+        if (m_session.LastError() == ht::kDuplicateKeyError) {
+            duplicate = true;
+            return false;
+        }
+        if (!scope.ok() || m_session.LastError() != 0)
+            return false;
+        id = isNew ? m_session.LastInsertID() : order.id;
+        if (id < 1)
+            return false;
 
-    std::vector<EXPENSEENTRY> lines;
-    for (const EXPENSEENTRY& line : order.lines)
-        if (std::fabs(line.amount) >= 0.005)
-            lines.push_back(line);
-    for (EXPENSEENTRY& line : lines)
-        line.companyid = line.companyid > 0 ? line.companyid : order.companyId;
-    const bool written =
-        ht::entry::writeDocumentLines(m_session,
-                                      {id, kPurchaseOrderLines, 0, order.date, ht::firstOfMonth(order.date), 1},
-                                      std::move(lines))
-        && scope.run(
-            ht::sql("INSERT INTO extraexpenseentry (RecordID, RecordType, RecordID2, ChartID, Amount, "
-                    "companyid, `date`, period, buildingid, unitid, changedby) SELECT recordid, recordtype, -1, "
-                    "?, amount*-1, companyid, `date`, period, buildingid, unitid, changedby FROM "
-                    "extraexpenseentry WHERE recordtype = ? AND recordid = ? AND recordid2 >= 0",
-                    order.apChartId, kPurchaseOrderLines, id));
-    if (!written)
-        scope.fail();
-    if (!scope.commit())
-        return Saved::Failed;
+        std::vector<EXPENSEENTRY> lines;
+        for (const EXPENSEENTRY& line : order.lines)
+            if (std::fabs(line.amount) >= 0.005)
+                lines.push_back(line);
+        for (EXPENSEENTRY& line : lines)
+            line.companyid = line.companyid > 0 ? line.companyid : order.companyId;
+        return ht::entry::writeDocumentLines(m_session,
+                                             {id, kPurchaseOrderLines, 0, order.date, ht::firstOfMonth(order.date), 1},
+                                             std::move(lines))
+            && scope.run(
+                ht::sql("INSERT INTO extraexpenseentry (RecordID, RecordType, RecordID2, ChartID, Amount, "
+                        "companyid, `date`, period, buildingid, unitid, changedby) SELECT recordid, recordtype, -1, "
+                        "?, amount*-1, companyid, `date`, period, buildingid, unitid, changedby FROM "
+                        "extraexpenseentry WHERE recordtype = ? AND recordid = ? AND recordid2 >= 0",
+                        order.apChartId, kPurchaseOrderLines, id));
+    });
+    if (!saved)
+        return duplicate ? Saved::Duplicate : Saved::Failed;
     order.id = id;
     order.itemNumber = number;
     order.nextNumber = false;

@@ -1,5 +1,6 @@
 #include "modules/accounting/receivables/deposit_save.h"
 
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
@@ -42,52 +43,53 @@ DepositSave::DepositSave(DBPERM& session) : m_session(session) {}
 
 DepositSave::Result DepositSave::save(DepositEntry& entry)
 {
-    DEPOSIT header = entry.header;
-    header.SetDB(&m_session);
-    const bool isNew = header.ID < 1;
-    if (isNew)
-        header.PutID(-1);
-    // A proposal, checked again under the number lock as the row is written.
-    if ((entry.nextNumber || header.GetName().isEmpty()) && !header.GetNextSequence())
-        return Result::Failed;
-    header.SetExtendedData(entry.receipts, entry.checkedPayments, entry.uncheckedPayments);
-    header.redate_payments = entry.redatePayments;
+    const bool isNew = entry.header.ID < 1;
+    DEPOSIT header;
+    bool duplicate = false;
+    // Each attempt starts again from the entry as given: what an attempt that
+    // lost to another client's commit changed (a number, an ID) is gone.
+    const bool saved = ht::retryingConflicts(m_session, [&](ht::TransactionScope& scope) {
+        duplicate = false;
+        header = entry.header;
+        header.SetDB(&m_session);
+        if (isNew)
+            header.PutID(-1);
+        // A proposal, checked again under the number lock as the row is written.
+        if ((entry.nextNumber || header.GetName().isEmpty()) && !header.GetNextSequence())
+            return false;
+        header.SetExtendedData(entry.receipts, entry.checkedPayments, entry.uncheckedPayments);
+        header.redate_payments = entry.redatePayments;
 
-    ht::TransactionScope scope(m_session);
-    if (!isNew) {
-        CResultSet stored = scope.select(ht::sql("SELECT ID FROM deposits WHERE ID = ? FOR UPDATE", header.ID));
-        if (!stored.GetNextRow())
-            scope.fail();
-    }
-    if (scope.ok() && !header.WriteData()) {
-        const bool duplicate = m_session.LastError() == ht::kDuplicateKeyError;
-        scope.fail();
-        scope.commit();
+        if (!isNew) {
+            CResultSet stored = scope.select(ht::sql("SELECT ID FROM deposits WHERE ID = ? FOR UPDATE", header.ID));
+            if (!stored.GetNextRow())
+                return false;
+        }
+        if (!header.WriteData()) {
+            duplicate = m_session.LastError() == ht::kDuplicateKeyError;
+            return false;
+        }
+        const COleDateTime period = header.PostingPeriod();
+        std::vector<EXPENSEENTRY> lines;
+        for (const EXPENSEENTRY& typed : entry.lines) {
+            if (std::fabs(typed.amount) < 0.005)
+                continue;
+            EXPENSEENTRY line = typed;
+            line.id = 0;
+            line.recordid = header.ID;
+            line.recordtype = std::int16_t(kDepositOwnLines);
+            line.date = header.date;
+            line.period = period;
+            line.companyid = header.companyid;
+            line.changedby = m_session.GetUser();
+            lines.push_back(line);
+        }
+        return scope.run(ht::sql("DELETE FROM expenseentry WHERE RecordID = ? AND RecordType = ?", header.ID,
+                                 kDepositOwnLines))
+            && (lines.empty() || EXPENSEENTRY::WriteVector(&m_session, lines, 0));
+    });
+    if (!saved)
         return duplicate ? Result::Duplicate : Result::Failed;
-    }
-    const COleDateTime period = header.PostingPeriod();
-    std::vector<EXPENSEENTRY> lines;
-    for (const EXPENSEENTRY& typed : entry.lines) {
-        if (std::fabs(typed.amount) < 0.005)
-            continue;
-        EXPENSEENTRY line = typed;
-        line.id = 0;
-        line.recordid = header.ID;
-        line.recordtype = std::int16_t(kDepositOwnLines);
-        line.date = header.date;
-        line.period = period;
-        line.companyid = header.companyid;
-        line.changedby = m_session.GetUser();
-        lines.push_back(line);
-    }
-    const bool written = scope.ok()
-        && scope.run(
-            ht::sql("DELETE FROM expenseentry WHERE RecordID = ? AND RecordType = ?", header.ID, kDepositOwnLines))
-        && (lines.empty() || EXPENSEENTRY::WriteVector(&m_session, lines, 0));
-    if (!written)
-        scope.fail();
-    if (!scope.commit())
-        return Result::Failed;
     entry.header = header;
     return Result::Saved;
 }

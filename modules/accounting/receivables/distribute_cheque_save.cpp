@@ -4,6 +4,7 @@
 #include "core/accounting/accounting_month.h"
 #include "core/accounting/cheque_distribution.h"
 #include "core/accounting/transactions_exports.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
@@ -102,65 +103,65 @@ ChequeSave::Result ChequeSave::save(const DistributedCheque& cheque)
     }
 
     const COleDateTime period = ht::firstOfMonth(ht::entry::linePeriod(&m_session, cheque.date, cheque.postingDate));
-    ht::TransactionScope scope(m_session);
-    const auto refuse = [&scope] {
-        abandonSave(scope);
-        return Result::Failed;
-    };
-    if (cheque.id > 0 && !lockCheque(scope, cheque.id))
-        return refuse();
+    // The payments take numbers: an attempt that lost to another client's
+    // commit of the same numbers is run again whole.
+    const bool saved = ht::retryingConflicts(m_session, [&](ht::TransactionScope& scope) {
+        if (cheque.id > 0 && !lockCheque(scope, cheque.id))
+            return false;
 
-    distribute_cheque record;
-    record.SetDB(&m_session);
-    record.PutID(cheque.id > 0 ? cheque.id : -1);
-    record.PutName(cheque.customerName);
-    record.itemnumber = cheque.number;
-    record.date = cheque.date;
-    record.period = period;
-    record.unit.ID = cheque.unitId;
-    record.unit.building.ID = cheque.buildingId;
-    record.customerid = cheque.customerId;
-    record.archartid = cheque.bankAccount;
-    record.sales_type = kDistributedCheque;
-    record.companyid = cheque.companyId;
-    if (!record.WriteData() || record.ID < 1)
-        return refuse();
-    const int chequeId = record.ID;
+        distribute_cheque record;
+        record.SetDB(&m_session);
+        record.PutID(cheque.id > 0 ? cheque.id : -1);
+        record.PutName(cheque.customerName);
+        record.itemnumber = cheque.number;
+        record.date = cheque.date;
+        record.period = period;
+        record.unit.ID = cheque.unitId;
+        record.unit.building.ID = cheque.buildingId;
+        record.customerid = cheque.customerId;
+        record.archartid = cheque.bankAccount;
+        record.sales_type = kDistributedCheque;
+        record.companyid = cheque.companyId;
+        if (!record.WriteData() || record.ID < 1)
+            return false;
+        const int chequeId = record.ID;
 
-    // The engine writes its results into the transaction it is given even when
-    // the cheque is then rolled back: it posts copies, and the ids count only
-    // once the whole has committed.
-    std::vector<int> posted;
-    for (const ChequePayment& part : cheque.payments) {
-        TRANSACTION payment;
-        payment.db = &m_session;
-        payment.TenantID = part.tenantId;
-        payment.Amount = cround(part.amount, 0.01, 0);
-        payment.Type = QStringLiteral("Cheque");
-        payment.date = cheque.date;
-        payment.Notes = cheque.customerName;
-        payment.DepositID = kPaidByCheque;
-        payment.OccupantID = 0;
-        payment.chequenum = cheque.number;
-        payment.action = ht::transactions::kAdd;
-        COleDateTime none;
-        none.SetStatus(COleDateTime::null);
-        if (!(*pay)(&payment, none, none, &m_session, &posted, none, nullptr))
-            return refuse();
-    }
-    if (!posted.empty() && !record.WriteTenantHistory(posted))
-        return refuse();
+        // The engine writes its results into the transaction it is given even when
+        // the cheque is then rolled back: it posts copies, and the ids count only
+        // once the whole has committed.
+        std::vector<int> posted;
+        for (const ChequePayment& part : cheque.payments) {
+            TRANSACTION payment;
+            payment.db = &m_session;
+            payment.TenantID = part.tenantId;
+            payment.Amount = cround(part.amount, 0.01, 0);
+            payment.Type = QStringLiteral("Cheque");
+            payment.date = cheque.date;
+            payment.Notes = cheque.customerName;
+            payment.DepositID = kPaidByCheque;
+            payment.OccupantID = 0;
+            payment.chequenum = cheque.number;
+            payment.action = ht::transactions::kAdd;
+            COleDateTime none;
+            none.SetStatus(COleDateTime::null);
+            if (!(*pay)(&payment, none, none, &m_session, &posted, none, nullptr))
+                return false;
+        }
+        if (!posted.empty() && !record.WriteTenantHistory(posted))
+            return false;
 
-    std::vector<EXPENSEENTRY> lines = ledgerLines(cheque, chequeId, period, m_session.GetUser());
-    if (!EXPENSEENTRY::DeletePrevious(&m_session, chequeId, kChequeLines, 0)
-        || !EXPENSEENTRY::WriteVector(&m_session, lines, 0))
-        return refuse();
+        std::vector<EXPENSEENTRY> lines = ledgerLines(cheque, chequeId, period, m_session.GetUser());
+        if (!EXPENSEENTRY::DeletePrevious(&m_session, chequeId, kChequeLines, 0)
+            || !EXPENSEENTRY::WriteVector(&m_session, lines, 0))
+            return false;
 
-    scope.onCommit([this, chequeId, posted] {
-        m_savedId = chequeId;
-        m_postedRows = posted;
+        scope.onCommit([this, chequeId, posted] {
+            m_savedId = chequeId;
+            m_postedRows = posted;
+        });
+        return true;
     });
-    return scope.commit() ? Result::Saved : Result::Failed;
+    return saved ? Result::Saved : Result::Failed;
 }
 
 bool ChequeSave::remove(int chequeId)

@@ -2,6 +2,7 @@
 
 #include "controls/entry/entry_period.h"
 #include "core/accounting/accounting_month.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
@@ -86,37 +87,37 @@ bool SalesSave::save(Sale& sale)
     const bool isNew = sale.id < 1;
     const SaleTables tables = tablesOf(sale.isTemplate);
     const COleDateTime period = ht::firstOfMonth(ht::entry::linePeriod(&m_session, sale.date, sale.postingDate));
-    QString number = sale.itemNumber;
-
-    ht::TransactionScope scope(m_session);
-    // Sales of every company share one series; a template's number is typed.
-    if (sale.advance && !sale.isTemplate
-        && !ht::keepProposedNumber(scope, ht::NumberSeries::Sales, ht::SqlFragment(), sale.id, sale.proposal, number)) {
-        scope.commit();
-        return false;
-    }
-    if (!isNew) {
-        CResultSet stored = scope.select(ht::sql("SELECT ID FROM ? WHERE ID = ? FOR UPDATE", tables.header, sale.id));
-        if (!stored.GetNextRow()) {
-            scope.fail();
-            scope.commit();
+    QString number;
+    int id = 0;
+    // Each attempt starts again from the sale as given (its proposed number
+    // included): the number an attempt that lost to another client's commit
+    // moved on to is checked again.
+    const bool saved = ht::retryingConflicts(m_session, [&](ht::TransactionScope& scope) {
+        number = sale.itemNumber;
+        // Sales of every company share one series; a template's number is typed.
+        if (sale.advance && !sale.isTemplate
+            && !ht::keepProposedNumber(scope, ht::NumberSeries::Sales, ht::SqlFragment(), sale.id, sale.proposal,
+                                       number))
             return false;
+        if (!isNew) {
+            CResultSet stored =
+                scope.select(ht::sql("SELECT ID FROM ? WHERE ID = ? FOR UPDATE", tables.header, sale.id));
+            if (!stored.GetNextRow())
+                return false;
         }
-    }
-    const ht::SqlFragment values = ht::sql(
-        " ? SET cust_type = ?, CustomerID = ?, Address = ?, `date` = ?, BuildingID = ?, UnitID = ?, ARChartID = ?, "
-        "ItemNumber = ?, ShipVia = ?, Name = ?, period = ?, companyid = ?, paid = ?, changedby = ?",
-        tables.header, int(sale.billed), sale.customerId, sale.address, ht::date(sale.date), sale.buildingId,
-        sale.unitId, sale.arAccountId, number, sale.shipVia, sale.name, ht::date(period), sale.companyId, sale.paid,
-        m_session.GetUser());
-    const bool headerWritten = isNew ? scope.run(ht::trustedSql("INSERT INTO") + values)
-                                     : scope.run(ht::trustedSql("UPDATE") + values + ht::sql(" WHERE ID = ?", sale.id));
-    const int id = !headerWritten ? 0 : isNew ? m_session.LastInsertID() : sale.id;
-    const bool written =
-        id > 0 && (!sale.isTemplate || writeSchedule(id, sale)) && writeLines(id, sale, period);
-    if (!written)
-        scope.fail();
-    if (!scope.commit())
+        const ht::SqlFragment values = ht::sql(
+            " ? SET cust_type = ?, CustomerID = ?, Address = ?, `date` = ?, BuildingID = ?, UnitID = ?, ARChartID = ?, "
+            "ItemNumber = ?, ShipVia = ?, Name = ?, period = ?, companyid = ?, paid = ?, changedby = ?",
+            tables.header, int(sale.billed), sale.customerId, sale.address, ht::date(sale.date), sale.buildingId,
+            sale.unitId, sale.arAccountId, number, sale.shipVia, sale.name, ht::date(period), sale.companyId, sale.paid,
+            m_session.GetUser());
+        const bool headerWritten = isNew
+            ? scope.run(ht::trustedSql("INSERT INTO") + values)
+            : scope.run(ht::trustedSql("UPDATE") + values + ht::sql(" WHERE ID = ?", sale.id));
+        id = !headerWritten ? 0 : isNew ? m_session.LastInsertID() : sale.id;
+        return id > 0 && (!sale.isTemplate || writeSchedule(id, sale)) && writeLines(id, sale, period);
+    });
+    if (!saved)
         return false;
     sale.id = id;
     sale.itemNumber = number;

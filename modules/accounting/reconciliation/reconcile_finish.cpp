@@ -1,6 +1,7 @@
 #include "modules/accounting/reconciliation/reconcile_finish.h"
 
 #include "core/accounting/accounting_month.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
@@ -115,12 +116,14 @@ ReconcileFinish::Outcome ReconcileFinish::finish(const ReconcileStatement& state
         return Outcome::Declined;
 
     const COleDateTime period = ht::documentPeriod(&m_session, statement.statementDate);
-    ht::TransactionScope scope(m_session);
-    if (!bookAdjustments(scope, statement, period) || !markTicked(scope, statement, ticks)
-        || !scope.run(ht::sql("DELETE FROM recon_save WHERE ?", reconcile_finish::savedWorkOf(statement)))
-        || !scope.run(ht::sql("DELETE FROM recon_adj WHERE ?", reconcile_finish::savedWorkOf(statement))))
-        scope.fail();
-    if (!scope.commit()) {
+    // The adjustments' entry takes a journal number: an attempt that lost to
+    // another client's commit of the same number is run again whole.
+    const bool finished = ht::retryingConflicts(m_session, [&](ht::TransactionScope& scope) {
+        return bookAdjustments(scope, statement, period) && markTicked(scope, statement, ticks)
+            && scope.run(ht::sql("DELETE FROM recon_save WHERE ?", reconcile_finish::savedWorkOf(statement)))
+            && scope.run(ht::sql("DELETE FROM recon_adj WHERE ?", reconcile_finish::savedWorkOf(statement)));
+    });
+    if (!finished) {
         m_journalId = 0;
         return Outcome::Failed;
     }

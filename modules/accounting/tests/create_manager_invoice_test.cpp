@@ -9,12 +9,15 @@
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
 #include "core/accounting/owner.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "modules/accounting/owners/create_manager_invoice.h"
 #include "modules/accounting/tests/books_setup_fixture.h"
 #include "tests/support/another_client.h"
+#include "tests/support/books_check.h"
+#include "tests/support/conflict_injection.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -249,6 +252,54 @@ TEST_F(CreateManagerInvoiceTest, AFailingStatementLeavesTheCounterAndTheBooksAsT
     prompts.clear();
     dialog->createButton->click();
     EXPECT_EQ(QStringList{QStringLiteral("Invoice created successfully. It is invoice #1")}, prompts.texts());
+}
+
+// A commit refused as a cluster refuses the one that lost to another
+// node's: the whole invoice is made again and takes its number once;
+// refused every time, the user is told once, nothing stands, and creating
+// again makes it once.
+TEST_F(CreateManagerInvoiceTest, ARefusedCommitMakesTheWholeInvoiceAgain)
+{
+    using ht::test::ConflictInjection;
+    const struct {
+        const char* what;
+        int refused;
+        bool made;
+        const char* told;
+    } cases[] = {
+        {"the first commit refused", 1, true, "Invoice created successfully. It is invoice #7"},
+        {"every commit refused", ConflictInjection::kEvery, false,
+         "The invoice could not be created. Nothing was written."},
+    };
+    recordProblemReports();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql("DELETE FROM invoices");
+        sql("DELETE FROM expenseentry");
+        sql("DELETE FROM options WHERE name = 'next_mgr_invoice'");
+        sql("INSERT INTO options (name, value) VALUES ('next_mgr_invoice', '7')");
+        const auto before = snapshot();
+        const auto dialog = open({{9201, 0, 100}, {9202, 9211, 50}});
+        prompts.clear();
+        {
+            ConflictInjection conflicts(session);
+            conflicts.failCommits(c.refused);
+            dialog->createButton->click();
+            EXPECT_EQ(c.made ? 2 : ht::kConflictAttempts, conflicts.commits());
+        }
+        EXPECT_EQ(QStringList{QString::fromLatin1(c.told)}, prompts.texts());
+        EXPECT_EQ(QStringList(), problemReports());
+        if (!c.made) {
+            EXPECT_EQ(before, snapshot());
+            EXPECT_TRUE(dialog->isVisible());
+            prompts.clear();
+            dialog->createButton->click();
+            EXPECT_EQ(QStringList{QStringLiteral("Invoice created successfully. It is invoice #7")}, prompts.texts());
+        }
+        EXPECT_EQ(QStringLiteral("7"), value("SELECT GROUP_CONCAT(itemnumber) FROM invoices"));
+        EXPECT_EQ(QStringLiteral("8"), counter());
+        EXPECT_EQ(QStringList(), ht::test::booksFaults(db()));
+    }
 }
 
 // Another client holding the counter, as a batch run or a second office

@@ -3,9 +3,11 @@
 // and its posting month, and a failure at any statement leaving the books as
 // they were.
 
+#include "core/db/conflict_retry.h"
 #include "core/db/transaction_scope.h"
 #include "modules/accounting/receivables/deposit_save.h"
 #include "modules/accounting/tests/deposit_fixture.h"
+#include "tests/support/conflict_injection.h"
 
 namespace {
 
@@ -140,6 +142,61 @@ TEST_F(DepositSaveTest, AProposedNumberAnotherClientTookMeanwhileMovesOn)
     EXPECT_EQ(QStringLiteral("2"), deposit.GetName());
     EXPECT_EQ((QStringList{"1|4", "2|3"}),
               joined(QStringLiteral("SELECT itemnumber, companyid FROM deposits ORDER BY itemnumber")));
+}
+
+// A commit refused as a cluster refuses the one that lost to another
+// node's: the whole save runs again (the payment it takes in included) and
+// the entry holds the stored deposit; refused every time, the books and the
+// entry are as they were and saving again writes it once.
+TEST_F(DepositSaveTest, ARefusedCommitRunsTheWholeSaveAgain)
+{
+    using ht::test::ConflictInjection;
+    const struct {
+        const char* what;
+        int refused;
+        bool saved;
+        int payment;
+        const char* number;
+    } cases[] = {
+        {"the first commit refused", 1, true, 701, "42"},
+        {"every commit refused", ConflictInjection::kEvery, false, 702, "43"},
+    };
+    recordProblemReports();
+    // Another company's deposit: the numbers of every company count.
+    sql(QStringLiteral("INSERT INTO deposits (itemnumber, `date`, period, depositid, companyid) VALUES ('41', "
+                       "'2014-03-01', '2014-03-01', 104, 4)"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        addPayment(c.payment, 91, 500.0);
+        const QStringList before = books();
+        DepositEntry e = entry({}, {line(401, 10.0)});
+        e.checkedPayments[c.payment] = payment(c.payment);
+        DepositSave::Result result = DepositSave::Result::Failed;
+        {
+            ConflictInjection conflicts(session);
+            conflicts.failCommits(c.refused);
+            result = save(e);
+            EXPECT_EQ(c.saved ? 2 : ht::kConflictAttempts, conflicts.commits());
+        }
+        EXPECT_EQ(QStringList(), problemReports());
+        if (!c.saved) {
+            EXPECT_EQ(DepositSave::Result::Failed, result);
+            EXPECT_EQ(before, books());
+            EXPECT_EQ(-1, e.header.ID);
+            EXPECT_EQ(QString(), e.header.GetName());
+            result = save(e);
+        }
+        ASSERT_EQ(DepositSave::Result::Saved, result);
+        EXPECT_EQ(QString::fromLatin1(c.number), e.header.GetName());
+        // One deposit of the number, the one the entry holds, which took the payment in.
+        EXPECT_EQ(QString::number(e.header.ID),
+                  value(QStringLiteral("SELECT GROUP_CONCAT(ID) FROM deposits WHERE itemnumber = '%1'").arg(c.number)));
+        EXPECT_EQ(QString::number(e.header.ID),
+                  value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = %1").arg(c.payment)));
+        expectBooksAgree();
+    }
+    EXPECT_EQ(QStringLiteral("41,42,43"),
+              value(QStringLiteral("SELECT GROUP_CONCAT(itemnumber ORDER BY ID) FROM deposits")));
 }
 
 TEST_F(DepositSaveTest, ATypedNumberTakenInTheSameAccountIsRefused)

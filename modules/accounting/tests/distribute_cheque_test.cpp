@@ -6,12 +6,14 @@
 // accounting on; Bank 102 is the company's deposit account, Other Income 105.
 
 #include "core/accounting/accounting_exports.h"
+#include "core/db/conflict_retry.h"
 #include "core/modules/module_loader.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/accounting/frame/accounting_tables.h"
 #include "modules/accounting/receivables/distribute_cheque_dlg.h"
 #include "modules/accounting/tests/journal_page_fixture.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/conflict_injection.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
@@ -392,6 +394,69 @@ TEST_F(DistributeChequeTest, AFailureInsideTheSaveLeavesTheDatabaseAsItWas)
               shownRows(openCheque(page.itemId())));
     EXPECT_EQ(QStringLiteral("2"), value(QStringLiteral("SELECT COUNT(*) FROM sales")));
     expectBooksAgree();
+}
+
+// A commit refused as a cluster refuses the one that lost to another
+// node's: the whole save runs again, the tenants' payments posted once;
+// refused every time, the user is told once, nothing stands, the cheque stays
+// on the page and saving again writes it once.
+TEST_F(DistributeChequeTest, ARefusedCommitRunsTheWholeSaveAgain)
+{
+    using ht::test::ConflictInjection;
+    const struct {
+        const char* what;
+        int refused;
+        bool saved;
+    } cases[] = {
+        {"every commit refused", ConflictInjection::kEvery, false},
+        {"the first commit refused", 1, true},
+    };
+    // Ann owes a key fee besides her rent: her payment is two rows, a group.
+    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `date`, OccupantID, Notes) VALUES (501, 2, "
+                       "40, '2014-03-02', 601, 'Key')"));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + 40 WHERE ID = 501"));
+    recordProblemReports();
+    const QString count = QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM sales), '|', (SELECT COUNT(*) FROM "
+                                         "tenanthistory))");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDistributeCheque& page = openCheque();
+        fillHeader(page, QStringLiteral("190"));
+        addTenant(page, kAnn, QStringLiteral("140"));
+        addTenant(page, kBob, QStringLiteral("50"));
+        const QString before = snapshot();
+        const QStringList counted = value(count).split(QLatin1Char('|'));
+        prompts.clear();
+        bool saved = false;
+        {
+            ConflictInjection conflicts(session);
+            conflicts.failCommits(c.refused);
+            saved = page.ValidateEntry();
+            EXPECT_EQ(c.saved ? 2 : ht::kConflictAttempts, conflicts.commits());
+        }
+        EXPECT_EQ(c.saved, saved);
+        EXPECT_EQ(QStringList(), problemReports());
+        if (!saved) {
+            EXPECT_EQ(QStringList{"The cheque could not be saved, and nothing of it was written. It is still on the "
+                                  "page: please try again."},
+                      prompts.texts());
+            EXPECT_EQ(before, snapshot());
+            EXPECT_EQ(0, page.itemId());
+            EXPECT_EQ(2, page.distributionRows());
+            prompts.clear();
+            ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+        }
+        EXPECT_EQ(QStringList(), prompts.texts());
+        // One cheque more; each payment row it posted is linked to it, once.
+        const QStringList now = value(count).split(QLatin1Char('|'));
+        EXPECT_EQ(counted[0].toInt() + 1, now[0].toInt());
+        EXPECT_EQ(QString::number(now[1].toInt() - counted[1].toInt()),
+                  value(QStringLiteral("SELECT COUNT(*) FROM sales_tenanthistory WHERE sales_id = %1")
+                            .arg(page.itemId())));
+        EXPECT_EQ((QStringList{"Elm Court|A1|Ann Park|140.00", "Elm Court|A2|Bob Ray|50.00"}),
+                  shownRows(openCheque(page.itemId())));
+        expectBooksAgree();
+    }
 }
 
 TEST_F(DistributeChequeTest, WithoutTheTransactionsModuleNothingIsWritten)

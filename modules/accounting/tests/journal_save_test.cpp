@@ -2,9 +2,11 @@
 // entry, its lines and its reversing entry; a failure leaves nothing behind
 // and the entry as it was; a reconciled stored line refuses the delete.
 
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "modules/accounting/ledger/journal_save.h"
 #include "modules/accounting/tests/accounting_data_test.h"
+#include "tests/support/conflict_injection.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +109,61 @@ TEST_F(JournalSaveTest, AFailedStatementLeavesNothingAndARetryWritesOnce)
         expectBooksAgree();
         sql(QStringLiteral("DELETE FROM generalledger"));
         sql(QStringLiteral("DELETE FROM expenseentry"));
+    }
+}
+
+// A commit refused as a cluster refuses the one that lost to another
+// node's: the whole save runs again and the entry takes what the last attempt
+// stored; refused every time, nothing stands, the entry is as it was and the
+// user's retry writes it once. Never a problem report: the page tells.
+TEST_F(JournalSaveTest, ARefusedCommitRunsTheWholeSaveAgain)
+{
+    using ht::test::ConflictInjection;
+    const struct {
+        const char* what;
+        int refused;
+        bool saved;
+        int commits;
+    } cases[] = {
+        {"the first commit refused", 1, true, 2},
+        {"every commit refused", ConflictInjection::kEvery, false, ht::kConflictAttempts},
+    };
+    recordProblemReports();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(QStringLiteral("DELETE FROM generalledger"));
+        sql(QStringLiteral("DELETE FROM expenseentry"));
+        sql(QStringLiteral("INSERT INTO generalledger (ItemNumber, `date`, companyid) VALUES ('41', '2014-01-01', 3)"));
+        accounting::JournalEntry entry = newEntry();
+        entry.nextNumber = true;
+        entry.reverse = true;
+        entry.reverseDate = journalDay(2014, 4, 1);
+        accounting::JournalSave save(session);
+        bool saved = false;
+        {
+            ConflictInjection conflicts(session);
+            conflicts.failCommits(c.refused);
+            saved = save.save(entry);
+            EXPECT_EQ(c.commits, conflicts.commits());
+        }
+        EXPECT_EQ(c.saved, saved);
+        EXPECT_EQ(QStringList(), problemReports());
+        const QString stored = QStringLiteral(
+            "SELECT GROUP_CONCAT(CONCAT(ID, ':', ItemNumber) ORDER BY ID) FROM generalledger WHERE ItemNumber <> '41'");
+        if (!saved) {
+            EXPECT_EQ(-1, entry.header.ID);
+            EXPECT_EQ(QStringLiteral("7"), entry.header.itemnumber);
+            EXPECT_EQ(0, save.reverseId());
+            EXPECT_EQ(QString(), value(stored));
+            EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")));
+            ASSERT_TRUE(save.save(entry));
+        }
+        // One entry and one reversal, numbered apart after the stored one; the
+        // ids held are the stored rows', not a refused attempt's.
+        EXPECT_EQ(QStringLiteral("%1:42,%2:43").arg(entry.header.ID).arg(save.reverseId()), value(stored));
+        EXPECT_EQ(QStringLiteral("42"), entry.header.itemnumber);
+        EXPECT_EQ(QStringLiteral("4"), value(QStringLiteral("SELECT COUNT(*) FROM expenseentry")));
+        expectBooksAgree();
     }
 }
 

@@ -3,9 +3,11 @@
 // lock, also by two clients at once; a duplicate number or a failed
 // statement stores nothing; a re-save keeps the lines' ids and closed flags.
 
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "modules/accounting/payables/purchase_order_store.h"
+#include "tests/support/conflict_injection.h"
 #include "tests/support/other_client.h"
 #include "tests/support/sql_session_test.h"
 
@@ -195,6 +197,57 @@ TEST_F(PurchaseOrderStoreTest, AFailedStatementLeavesTheDatabaseAndTheOrderAsThe
         EXPECT_EQ(before,
                   value(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(',', id, RecordID2, Amount) ORDER BY "
                                        "id) FROM extraexpenseentry")));
+    }
+}
+
+// A commit refused as a cluster refuses the one that lost to another
+// node's: the whole save runs again and the order holds the stored row and
+// its number; refused every time, nothing stands, the order is as it was and
+// saving again writes it once.
+TEST_F(PurchaseOrderStoreTest, ARefusedCommitRunsTheWholeSaveAgain)
+{
+    using ht::test::ConflictInjection;
+    const struct {
+        const char* what;
+        int refused;
+        bool saved;
+        const char* number;
+    } cases[] = {
+        {"the first commit refused", 1, true, "8"},
+        {"every commit refused", ConflictInjection::kEvery, false, "9"},
+    };
+    recordProblemReports();
+    sql(QStringLiteral("INSERT INTO purchaseorders (VendorID, ItemNumber, `date`, companyid) VALUES (9, '7', "
+                       "'2015-03-01', 4)"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = counts();
+        PurchaseOrder order = newOrder();
+        PurchaseOrderStore::Saved saved = PurchaseOrderStore::Saved::Failed;
+        {
+            ConflictInjection conflicts(session);
+            conflicts.failCommits(c.refused);
+            saved = PurchaseOrderStore(session).save(order);
+            EXPECT_EQ(c.saved ? 2 : ht::kConflictAttempts, conflicts.commits());
+        }
+        EXPECT_EQ(QStringList(), problemReports());
+        if (!c.saved) {
+            EXPECT_EQ(PurchaseOrderStore::Saved::Failed, saved);
+            EXPECT_EQ(before, counts());
+            EXPECT_EQ(0, order.id);
+            EXPECT_EQ(QString(), order.itemNumber);
+            EXPECT_TRUE(order.nextNumber);
+            saved = PurchaseOrderStore(session).save(order);
+        }
+        ASSERT_EQ(PurchaseOrderStore::Saved::Saved, saved);
+        EXPECT_EQ(QString::fromLatin1(c.number), order.itemNumber);
+        EXPECT_EQ(QString::number(order.id),
+                  value(QStringLiteral("SELECT GROUP_CONCAT(ID) FROM purchaseorders WHERE ItemNumber = '%1'")
+                            .arg(c.number)));
+        // Two lines and their two balancing lines, once.
+        EXPECT_EQ(QStringLiteral("4|0.00"), value(QStringLiteral("SELECT CONCAT(COUNT(*), '|', FORMAT(SUM(Amount), 2)) "
+                                                                 "FROM extraexpenseentry WHERE RecordID = %1")
+                                                      .arg(order.id)));
     }
 }
 

@@ -4,11 +4,13 @@
 // saved work dropped; one transaction, so a failure leaves the database as
 // it was; the report offered after the commit.
 
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
 #include "modules/accounting/reconciliation/reconcile_finish.h"
 #include "modules/accounting/tests/accounting_data_test.h"
+#include "tests/support/conflict_injection.h"
 #include "tests/support/other_client.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/scripted_prompts.h"
@@ -446,6 +448,64 @@ TEST_F(ReconcileFinishTest, AFailureInsideTheFinishLeavesTheDatabaseAsItWas)
                                        "FROM expenseentry WHERE recordtype = 4))")));
         EXPECT_EQ(QStringLiteral("0|0"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM recon_save), '|', "
                                                               "(SELECT COUNT(*) FROM recon_adj))")));
+        EXPECT_EQ(QStringLiteral("51,52,61,62"), lockedTransactions());
+    }
+}
+
+// A commit refused as a cluster refuses the one that lost to another
+// node's: the whole finish runs again and books its entry once, under the
+// id the finish then gives; refused every time, the user is told once,
+// nothing stands, and finishing again books it once.
+TEST_F(ReconcileFinishTest, ARefusedCommitRunsTheWholeFinishAgain)
+{
+    using ht::test::ConflictInjection;
+    const struct {
+        const char* what;
+        int refused;
+        bool finished;
+    } cases[] = {
+        {"the first commit refused", 1, true},
+        {"every commit refused", ConflictInjection::kEvery, false},
+    };
+    const std::vector<ReconcileTick> ticks{
+        tick(ReconcileItemKind::Deposit, 6, 40, 40),
+        tick(ReconcileItemKind::TenantGroup, 10, 8, 61),
+    };
+    recordProblemReports();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        emptyTables({"generalledger", "expenseentry", "payments", "deposits", "tenanthistory", "tenanthistory_group"});
+        someOfEverything();
+        sql(QStringLiteral("INSERT INTO generalledger (ItemNumber, `date`, companyid) VALUES ('41', '2015-01-01', 3)"));
+        const QString before = snapshot();
+        ReconcileStatement s = statement();
+        s.adjustments.interest = {1.25, kInterest};
+        prompts.clear();
+        ReconcileFinish finish(session);
+        {
+            ConflictInjection conflicts(session);
+            conflicts.failCommits(c.refused);
+            if (c.finished) {
+                EXPECT_EQ(Outcome::Finished, finish.finish(s, ticks));
+            } else {
+                EXPECT_EQ(Outcome::Failed, accounting::finishReconciliation(session, nullptr, s, ticks));
+                EXPECT_EQ(QStringList{accounting::reconcileFailedText()}, prompts.texts());
+                EXPECT_EQ(before, snapshot());
+            }
+            EXPECT_EQ(c.finished ? 2 : ht::kConflictAttempts, conflicts.commits());
+        }
+        EXPECT_EQ(QStringList(), problemReports());
+        if (!c.finished) {
+            ASSERT_EQ(Outcome::Finished, finish.finish(s, ticks));
+        }
+        EXPECT_EQ(QString::number(finish.journalId()),
+                  value(QStringLiteral("SELECT GROUP_CONCAT(ID) FROM generalledger WHERE ItemNumber = '42'")));
+        EXPECT_EQ(QStringLiteral("2"),
+                  value(QStringLiteral("SELECT COUNT(*) FROM generalledger")));
+        EXPECT_EQ(QStringLiteral("2|0.00"),
+                  value(QStringLiteral("SELECT CONCAT(COUNT(*), '|', FORMAT(SUM(Amount), 2)) FROM expenseentry WHERE "
+                                       "recordtype = 4 AND recordid = %1")
+                            .arg(finish.journalId())));
         EXPECT_EQ(QStringLiteral("51,52,61,62"), lockedTransactions());
     }
 }

@@ -2,11 +2,13 @@
 // transaction, and two clients numbering sales with "Advance to next
 // invoice" at the same time.
 
+#include "core/db/conflict_retry.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "modules/accounting/receivables/sales_lines.h"
 #include "modules/accounting/receivables/sales_save.h"
 #include "modules/accounting/tests/sales_page_fixture.h"
+#include "tests/support/conflict_injection.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -89,6 +91,58 @@ TEST_F(SalesSaveTest, AFailedSaveLeavesTheDatabaseAndTheRetryWritesOnce)
         expectBooksAgree();
         emptyTables({"sales", "sales_recur", "expenseentry", "extraexpenseentry", "expenseentry_tax",
                      "extraexpenseentry_tax", "futureitems", "futureitems_sales"});
+    }
+}
+
+// A commit refused as a cluster refuses the one that lost to another
+// node's: the whole save runs again, the page holds the stored sale and its
+// number; refused every time, the user is told once, nothing stands, the sale
+// stays on the page and saving again writes it once.
+TEST_F(SalesSaveTest, ARefusedCommitRunsTheWholeSaveAgain)
+{
+    using ht::test::ConflictInjection;
+    const struct {
+        const char* what;
+        int refused;
+        bool saved;
+        int commits;
+    } cases[] = {
+        {"the first commit refused", 1, true, 2},
+        {"every commit refused", ConflictInjection::kEvery, false, ht::kConflictAttempts},
+    };
+    recordProblemReports();
+    const QString numbers = QStringLiteral("SELECT GROUP_CONCAT(ItemNumber ORDER BY ID) FROM sales");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        emptyTables({"sales", "expenseentry", "expenseentry_tax"});
+        sql(QStringLiteral("INSERT INTO sales (ItemNumber, `date`, period, companyid) VALUES ('5', '2014-03-01', "
+                           "'2014-03-01', 3)"));
+        CSalesInvoicing& page = taxedSale(false);
+        ASSERT_TRUE(page.advanceCheck->isChecked());
+        prompts.clear();
+        bool saved = false;
+        {
+            ConflictInjection conflicts(session);
+            conflicts.failCommits(c.refused);
+            saved = page.ValidateEntry();
+            EXPECT_EQ(c.commits, conflicts.commits());
+        }
+        EXPECT_EQ(c.saved, saved);
+        EXPECT_EQ(QStringList(), problemReports());
+        if (!saved) {
+            ASSERT_EQ(1, prompts.texts().size()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(0, page.itemId());
+            EXPECT_EQ(QStringLiteral("1|0|0|0|0|0|0|0"), stored());
+            EXPECT_EQ(QStringLiteral("Maple Cafe"), page.nameLabel->text());
+            EXPECT_EQ(QStringLiteral("105.00"), page.invoiceTotalLabel->text());
+            ASSERT_TRUE(page.ValidateEntry());
+        }
+        // Told once, and only of the refusal.
+        EXPECT_EQ(saved ? 0 : 1, int(prompts.texts().size()));
+        EXPECT_EQ(QStringLiteral("2|0|4|0|1|0|0|0"), stored());
+        EXPECT_EQ(QStringLiteral("5,6"), value(numbers));
+        EXPECT_EQ(value(QStringLiteral("SELECT ID FROM sales WHERE ItemNumber = '6'")), QString::number(page.itemId()));
+        expectBooksAgree();
     }
 }
 

@@ -6,10 +6,12 @@
 
 #include "controls/gridkit/grid_ctrl.h"
 #include "core/accounting/accounting_exports.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "modules/accounting/posting/building_split.h"
 #include "modules/accounting/posting/split_item.h"
 #include "modules/accounting/tests/accounting_screen_test.h"
+#include "tests/support/conflict_injection.h"
 #include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +294,45 @@ TEST_F(SplitItemTest, AFailedSaveStoresNothingAndARetryStoresOnce)
               value("SELECT CONCAT(COUNT(DISTINCT s.id), ',', COUNT(*)) FROM building_split s "
                     "JOIN building_split_percentage p ON p.split_id = s.id"));
     EXPECT_EQ(1, dialog->savedSplits->count());
+}
+
+// A commit refused as a cluster refuses the one that lost to another
+// node's: the whole save runs again and stores the split once; refused every
+// time, the user is told once, nothing stands, and saving again stores it once.
+TEST_F(SplitItemTest, ARefusedCommitRunsTheWholeSaveAgain)
+{
+    using ht::test::ConflictInjection;
+    const struct {
+        const char* what;
+        int refused;
+        bool saved;
+    } cases[] = {
+        {"every commit refused", ConflictInjection::kEvery, false},
+        {"the first commit refused", 1, true},
+    };
+    const auto dialog = open({});
+    dialog->splitName->setText(QStringLiteral("North"));
+    type(*dialog, 9401, QStringLiteral("100"));
+    recordProblemReports();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        {
+            ConflictInjection conflicts(session);
+            conflicts.failCommits(c.refused);
+            dialog->saveSplitButton->click();
+            EXPECT_EQ(c.saved ? 2 : ht::kConflictAttempts, conflicts.commits());
+        }
+        EXPECT_EQ(QStringList(), problemReports());
+        EXPECT_EQ(c.saved ? QStringList() : QStringList{"The split could not be saved."}, prompts.texts());
+        EXPECT_EQ(c.saved ? 1 : 0, dialog->savedSplits->count());
+        if (!c.saved) {
+            EXPECT_TRUE(stored().empty());
+        }
+    }
+    EXPECT_EQ(QStringLiteral("1,3"),
+              value("SELECT CONCAT(COUNT(DISTINCT s.id), ',', COUNT(*)) FROM building_split s "
+                    "JOIN building_split_percentage p ON p.split_id = s.id"));
 }
 
 TEST_F(SplitItemTest, SavedSplitsTakeTheNextIdWhateverIdsExist)
