@@ -4,7 +4,22 @@
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
 
+#include <chrono>
+#include <random>
+#include <thread>
+
 namespace ht {
+
+namespace {
+
+void pauseBeforeAttempt(int attempt)
+{
+    thread_local std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> milliseconds(1, 10 * attempt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds(random)));
+}
+
+}  // namespace
 
 bool retryingConflicts(DBPERM& session, const std::function<bool(TransactionScope&)>& body, int attempts)
 {
@@ -24,6 +39,7 @@ bool retryingConflicts(DBPERM& session, const std::function<bool(TransactionScop
             return true;
         if (joined || attempt >= attempts || session.LastError() != kDeadlockError)
             return false;
+        pauseBeforeAttempt(attempt);
     }
 }
 

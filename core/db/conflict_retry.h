@@ -21,7 +21,10 @@ namespace ht {
 
 class TransactionScope;
 
-inline constexpr int kConflictAttempts = 4;
+// Two clients that keep saving the same rows meet again at once unless they
+// start again apart: a short random pause, longer after each loss, comes
+// between attempts, outside any transaction.
+inline constexpr int kConflictAttempts = 8;
 
 // True once a run committed; false when the body gave up, a failure other
 // than a deadlock ended it, or every attempt met a deadlock (LastError says which).

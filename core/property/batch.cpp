@@ -1,5 +1,6 @@
 #include "core/property/batch.h"
 
+#include "core/db/conflict_retry.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
@@ -8,17 +9,18 @@ bool batch::CreateBatches(DBPERM* db, std::vector<int> recordIds, int recordType
 {
     if (!db || recordIds.empty())
         return false;
-    ht::TransactionScope scope(*db);
-    const int number = ht::nextNumber(scope, ht::NumberSeries::Batches);
-    if (number == 0)
-        return false;
-    ht::SqlFragment rows;
-    for (const int id : recordIds) {
-        if (!rows.isEmpty())
-            rows += ht::trustedSql(", ");
-        rows += ht::trustedSql("(") + ht::sqlNumber(number) + ht::trustedSql(", ") + ht::sqlNumber(recordType)
-            + ht::trustedSql(", ") + ht::sqlNumber(id) + ht::trustedSql(")");
-    }
-    return scope.run(ht::trustedSql("REPLACE INTO batches (batch_id, recordtype, recordid) VALUES ") + rows)
-        && scope.commit();
+    // Run again whole when another client's commit took the same number first.
+    return ht::retryingConflicts(*db, [&](ht::TransactionScope& scope) {
+        const int number = ht::nextNumber(scope, ht::NumberSeries::Batches);
+        if (number == 0)
+            return false;
+        ht::SqlFragment rows;
+        for (const int id : recordIds) {
+            if (!rows.isEmpty())
+                rows += ht::trustedSql(", ");
+            rows += ht::trustedSql("(") + ht::sqlNumber(number) + ht::trustedSql(", ") + ht::sqlNumber(recordType)
+                + ht::trustedSql(", ") + ht::sqlNumber(id) + ht::trustedSql(")");
+        }
+        return scope.run(ht::trustedSql("REPLACE INTO batches (batch_id, recordtype, recordid) VALUES ") + rows);
+    });
 }

@@ -1,10 +1,13 @@
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/property/batch.h"
 #include "core/records/sql_values.h"
+#include "tests/support/conflict_injection.h"
 #include "tests/support/session_test.h"
 
 #include <thread>
+#include <utility>
 
 using ht::test::AdminConnection;
 using ht::test::SessionTest;
@@ -74,6 +77,26 @@ TEST_F(BatchTest, FailedFilingWritesNothing)
 
 // Another client takes the next number and has not committed yet: this
 // session's filing waits for it and then takes the number after it.
+// On a cluster the filing whose commit lost to another node's batch of the
+// same number runs again whole and takes the next number.
+TEST_F(BatchTest, AFilingWhoseCommitLostRunsAgainUnderTheNextNumber)
+{
+    for (const bool everyTime : {false, true}) {
+        SCOPED_TRACE(everyTime ? "lost every time" : "lost once");
+        db().exec(QStringLiteral("DELETE FROM batches"));
+        bool theirsFiled = false;
+        ht::test::ConflictInjection conflicts(session);
+        conflicts.failCommits(everyTime ? ht::test::ConflictInjection::kEvery : 1);
+        conflicts.whenRefused([&] {
+            if (!std::exchange(theirsFiled, true))
+                db().exec(QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) VALUES (1, 4, 99)"));
+        });
+        EXPECT_EQ(!everyTime, batch::CreateBatches(&session, {10, 11}, 4));
+        EXPECT_EQ(everyTime ? ht::kConflictAttempts : 2, conflicts.commits());
+        EXPECT_EQ(everyTime ? QStringList{"1:4:99"} : QStringList({"1:4:99", "2:4:10", "2:4:11"}), rows());
+    }
+}
+
 TEST_F(BatchTest, TwoClientsFilingAtOnceGetDistinctNumbers)
 {
     db().exec(QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) VALUES (5, 1, 1)"));

@@ -23,9 +23,6 @@ namespace ht {
 class TransactionScope;
 }
 
-// How many times a save runs before it gives up; a short pause comes between.
-inline constexpr int kSaveAttempts = 8;
-
 bool retryingSave(DBPERM& session, const std::function<bool(ht::TransactionScope&)>& body);
 
 // What the user is told when every attempt lost to another client's save.

@@ -170,7 +170,7 @@ TEST_F(PostingConflictTest, ASaveWhoseCommitLostRunsAgainWholeOrIsToldOnceWithNo
                 commits = conflicts.commits();
             }
             EXPECT_EQ(!everyTime, saved);
-            EXPECT_EQ(everyTime ? kSaveAttempts : 2, commits);
+            EXPECT_EQ(everyTime ? ht::kConflictAttempts : 2, commits);
             // A lost commit is no failed statement to report, whether run again or given up.
             EXPECT_EQ(QStringList(), problemReports());
             if (everyTime) {
