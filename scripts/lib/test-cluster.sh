@@ -124,10 +124,16 @@ start_test_cluster() {
   # A fresh cluster every run: a node's data outlives no run.
   rm -rf "$dir"
   mkdir -p "$dir"
-  local ports=() gcomms=() ists=() ssts=() members="" n
+  # Twelve ports, none of them twice: none of them is bound before the nodes start.
+  local picked=() port
+  while [ ${#picked[@]} -lt 12 ]; do
+    port="$(pick_port)"
+    [[ " ${picked[*]} " == *" $port "* ]] || picked+=("$port")
+  done
+  local ports=("${picked[@]:0:3}") gcomms=("${picked[@]:3:3}") ists=("${picked[@]:6:3}") ssts=("${picked[@]:9:3}")
+  local members="" n
   for n in 1 2 3; do
-    ports+=("$(pick_port)"); gcomms+=("$(pick_port)"); ists+=("$(pick_port)"); ssts+=("$(pick_port)")
-    members+="${members:+,}127.0.0.1:${gcomms[-1]}"
+    members+="${members:+,}127.0.0.1:${gcomms[n-1]}"
   done
   local admin_pw; admin_pw="$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)"
   for n in 1 2 3; do

@@ -33,10 +33,15 @@ make_test_certificates() {
   ) >/dev/null 2>&1 || { echo "$(basename "$0"): cannot make the test server's certificates" >&2; exit 1; }
 }
 
+# A free port below the range the kernel hands out to outgoing connections:
+# a port from that range, free when picked, can be taken by a connection
+# (one node reaching another) before the server that was to listen on it binds it.
 pick_port() {
-  local p
+  local p low=0 top=40000
+  read -r low _ < /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null || true
+  [ "${low:-0}" -gt 21000 ] 2>/dev/null && top="$low"
   for _ in $(seq 1 100); do
-    p=$(( 20000 + RANDOM % 20000 ))
+    p=$(( 20000 + RANDOM % (top - 20000) ))
     port_in_use "$p" || { echo "$p"; return; }
   done
   echo "$(basename "$0"): no free port" >&2; exit 1
