@@ -68,7 +68,8 @@ TEST_F(PaymentPageTest, TheExportsOpenEachKindOfPayment)
                                page.payeeKindCombo->itemText(2)})
                       .join(QLatin1Char('|')));
         EXPECT_EQ(QStringLiteral("Direct"), page.chequeCombo->itemText(0));
-        EXPECT_EQ(QStringLiteral("None"), page.taxCombo->itemText(0));
+        // The fixture's company has no province yet.
+        EXPECT_EQ(QStringLiteral("None (no province)"), page.taxCombo->itemText(0));
     }
     // The template told the sheet that it recurs.
     ASSERT_FALSE(sheet.calls.isEmpty());
