@@ -12,15 +12,6 @@
 class DBPERM;
 class QWidget;
 
-namespace ht::payroll {
-
-// Opens "Print and Submit T4s" over `parent` on the slips saved for the
-// company and year, on the main frame's session. True when a run went
-// through: its file written, every page handed over and its slips marked.
-bool printAndSubmitT4s(QWidget* parent, int companyId, int year);
-
-}  // namespace ht::payroll
-
 namespace payroll {
 
 // Which saved slips are listed.
@@ -34,8 +25,11 @@ struct T4SlipChoice {
 // The saved slips, each with its province's short form, in the server's order.
 QList<T4Slip> loadT4Slips(DBPERM& session, const T4SlipChoice& choice);
 
-// The same dialog on a session of the caller's.
-bool printAndSubmitT4s(DBPERM& session, QWidget* parent, int companyId, int year, int propertyId = -1);
+// Opens "Print and Submit T4s" over `parent` on the slips saved for the
+// company, year and property (-1: every property of the company), on the
+// caller's session. True when a run went through: its file written, every
+// page handed over and its slips marked.
+bool printAndSubmitT4s(DBPERM& session, QWidget* parent, int companyId, int year, int propertyId);
 
 class T4SubmitRun {
 public:

@@ -12,7 +12,6 @@
 #include "core/db/dbperm.h"
 #include "core/util/temp_directory.h"
 #include "platform/desktop_services.h"
-#include "shell/tests/recording_host_frame.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_files.h"
@@ -440,31 +439,39 @@ TEST_F(T4SubmitRunTest, OnlyTheCheckedSlipsAndEmployerPagesAsAsked)
     EXPECT_TRUE(readSubmitted(path).contains("<slp_cnt>0000000</slp_cnt>"));
 }
 
-TEST_F(T4SubmitRunTest, TheSlipsEditorsCallOpensTheDialogOnTheFramesSession)
+// The modal run as the slips editor opens it: on the caller's session (no
+// frame here to lend one), listing the given property's slips, or every
+// property's with none; its answer says whether the run went through.
+TEST_F(T4SubmitRunTest, TheModalRunListsTheGivenPropertyOnTheCallersSession)
 {
-    std::optional<ht::test::RecordingHostFrame> frame(std::in_place);
-    frame->session = &session;
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* shown = qobject_cast<CPrintT4s*>(QApplication::activeModalWidget());
-        ASSERT_NE(shown, nullptr);
-        seen = true;
-        EXPECT_EQ(shown->yearEdit->text(), QStringLiteral("2014"));
-        EXPECT_EQ(shown->grid->GetRowCount(), 4);
-        shown->businessNumberEdit->setText(QStringLiteral("123456789RP0001"));
-        shown->phoneEdit->setText(QStringLiteral("6135551234"));
-        shown->grid->SetCheck(1, 0, true);
-        files.chooseNext(path);
-        shown->submitButton->click();
-        shown->reject();
-    });
-    EXPECT_TRUE(ht::payroll::printAndSubmitT4s(nullptr, 3, 2014));
-    frame.reset();
-    EXPECT_TRUE(seen);
-    EXPECT_EQ(submitted(), QStringLiteral("11:0,11:1,12:0,13:0,14:1,15:0"));
-
-    // Without a frame there is no session to work on.
-    EXPECT_FALSE(ht::payroll::printAndSubmitT4s(nullptr, 3, 2014));
+    const struct {
+        int property;
+        QStringList listed;
+        const char* submitted;  // after the first row was sent
+    } cases[] = {
+        {6, {"Green, Bob"}, "11:0,11:0,12:1,13:0,14:1,15:0"},
+        // Green was sent by now.
+        {-1, {"Brown, Ann", "Smith (Jr.), Cy"}, "11:0,11:1,12:1,13:0,14:1,15:0"},
+    };
+    for (const auto& c : cases) {
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<CPrintT4s*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->yearEdit->text(), QStringLiteral("2014"));
+            for (int row = 1; row < shown->grid->GetRowCount(); ++row)
+                seen << shown->grid->GetItemText(row, 0);
+            shown->businessNumberEdit->setText(QStringLiteral("123456789RP0001"));
+            shown->phoneEdit->setText(QStringLiteral("6135551234"));
+            shown->grid->SetCheck(1, 0, true);
+            files.chooseNext(path);
+            shown->submitButton->click();
+            shown->reject();
+        });
+        EXPECT_TRUE(payroll::printAndSubmitT4s(session, nullptr, 3, 2014, c.property)) << c.property;
+        EXPECT_EQ(seen, c.listed) << c.property;
+        EXPECT_EQ(submitted(), QString::fromLatin1(c.submitted)) << c.property;
+    }
 }
 
 }  // namespace
