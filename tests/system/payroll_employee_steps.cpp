@@ -337,7 +337,10 @@ std::vector<Step> payrollEmployeeSteps(QWidget* mainWindow)
              QStringList shown;
              for (CPDFView* view : pdfViews(mainWindow))
                  if (!before.contains(view)) {
-                     shown << ht::test::pdfText(*view->document()).trimmed();
+                     // The view's code lies in the legal-forms module: reached through its meta-object.
+                     QString page;
+                     QMetaObject::invokeMethod(view, "shownPdf", Qt::DirectConnection, Q_RETURN_ARG(QString, page));
+                     shown << ht::test::pdfText(page).trimmed();
                      closeWindowOf(view);
                  }
              if (shown != QStringList{kEmployeeForm, kEmployerForm})
