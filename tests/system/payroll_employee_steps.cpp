@@ -30,7 +30,6 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -62,16 +61,6 @@ QList<CPDFView*> pdfViews(QWidget* mainWindow)
         if (widget->isVisible() && qstrcmp(widget->metaObject()->className(), "CPDFView") == 0)
             views << static_cast<CPDFView*>(widget);
     return views;
-}
-
-// Closes the frame's window that holds `view`.
-void closeWindowOf(QWidget* view)
-{
-    for (QWidget* w = view; w; w = w->parentWidget())
-        if (auto* window = qobject_cast<QMdiSubWindow*>(w)) {
-            window->close();
-            return;
-        }
 }
 
 QString employeeId() { return value(QStringLiteral("SELECT ID FROM employees WHERE name = 'Rivera'")); }
