@@ -30,7 +30,6 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -62,16 +61,6 @@ QList<CPDFView*> pdfViews(QWidget* mainWindow)
         if (widget->isVisible() && qstrcmp(widget->metaObject()->className(), "CPDFView") == 0)
             views << static_cast<CPDFView*>(widget);
     return views;
-}
-
-// Closes the frame's window that holds `view`.
-void closeWindowOf(QWidget* view)
-{
-    for (QWidget* w = view; w; w = w->parentWidget())
-        if (auto* window = qobject_cast<QMdiSubWindow*>(w)) {
-            window->close();
-            return;
-        }
 }
 
 QString employeeId() { return value(QStringLiteral("SELECT ID FROM employees WHERE name = 'Rivera'")); }
@@ -337,7 +326,10 @@ std::vector<Step> payrollEmployeeSteps(QWidget* mainWindow)
              QStringList shown;
              for (CPDFView* view : pdfViews(mainWindow))
                  if (!before.contains(view)) {
-                     shown << ht::test::pdfText(*view->document()).trimmed();
+                     // The view's code lies in the legal-forms module: reached through its meta-object.
+                     QString page;
+                     QMetaObject::invokeMethod(view, "shownPdf", Qt::DirectConnection, Q_RETURN_ARG(QString, page));
+                     shown << ht::test::pdfText(page).trimmed();
                      closeWindowOf(view);
                  }
              if (shown != QStringList{kEmployeeForm, kEmployerForm})

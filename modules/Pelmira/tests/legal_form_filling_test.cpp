@@ -10,8 +10,10 @@
 #include "modules/Pelmira/forms/legal_form_clock.h"
 #include "modules/Pelmira/tests/form_pdfs.h"
 #include "modules/Pelmira/tests/legal_form_fixture.h"
+#include "modules/Pelmira/view/form_document.h"
 #include "modules/Pelmira/view/form_filler.h"
 #include "modules/Pelmira/view/pdf_view.h"
+#include "tests/support/pdf/pdf_text.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/shown_form.h"
@@ -19,9 +21,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPdfDocument>
-#include <QPdfSelection>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -129,8 +128,7 @@ TEST_F(LegalFormFillingTest, TheFilledFormHoldsTheMapUppercasedAndTheDirectLines
 
     // As the PDF view fills it.
     const QString filled = GetTempDirectory() + QStringLiteral("filled_n1_form.pdf");
-    const QString flat = GetTempDirectory() + QStringLiteral("flat_n1_form.pdf");
-    ASSERT_EQ(QString(), pelmira::fillForm({shown()[0].texts.value(0), stamp, filled, flat}, fdf));
+    ASSERT_EQ(QString(), pelmira::fillForm({shown()[0].texts.value(0), stamp, filled}, fdf));
     const QJsonObject json = pelmira::test::qpdfJson(filled);
     ASSERT_FALSE(json.isEmpty());
     EXPECT_EQ(QStringLiteral("345 KING ST W"),
@@ -157,10 +155,10 @@ TEST_F(LegalFormFillingTest, AnN1InThePdfViewShowsItsValuesOnThePage)
     view.resize(760, 900);
     view.show();
     EXPECT_EQ(QStringList(), prompts.texts());
-    ASSERT_EQ(1, view.document()->pageCount());
-    EXPECT_TRUE(view.document()->getAllText(0).text().contains(QLatin1String("345 KING ST W")));
+    ASSERT_NE(nullptr, view.form());
+    ASSERT_EQ(1, view.form()->pageCount());
+    EXPECT_TRUE(ht::test::pdfText(view.shownPdf()).contains(QLatin1String("345 KING ST W")));
     EXPECT_TRUE(view.isCommandEnabled(CPDFView::SaveCommand)) << "the form was kept with its note";
-    QTest::qWait(300);  // the page is rendered off the event loop
     ht::test::saveScreenshot(&view, QStringLiteral("legal_form_n1"));
 }
 
