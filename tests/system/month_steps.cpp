@@ -14,6 +14,7 @@
 #include "tests/system/invoice_steps.h"
 #include "tests/system/approval_steps.h"
 #include "tests/system/vendor_payment_steps.h"
+#include "tests/system/payment_reopen_steps.h"
 #include "tests/system/sales_steps.h"
 #include "tests/system/owner_steps.h"
 #include "tests/system/vendor_steps.h"
@@ -859,6 +860,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : payablesSetUpSteps()) all.push_back(std::move(step));
     for (Step& step : invoiceSteps(mainWindow, QStringLiteral("V-100"))) all.push_back(std::move(step));
     for (Step& step : vendorPaymentSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : paymentReopenSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : invoiceSteps(mainWindow, QStringLiteral("V-101"))) all.push_back(std::move(step));
     for (Step& step : approvalSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : unpaidSteps(mainWindow)) all.push_back(std::move(step));

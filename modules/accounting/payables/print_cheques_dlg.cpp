@@ -11,6 +11,7 @@
 #include "core/menu/export_menu.h"
 #include "core/records/sql_statement.h"
 #include "modules/accounting/frame/accounting_tables.h"
+#include "platform/default_button.h"
 #include "platform/dialog.h"
 #include "platform/prompt_service.h"
 
@@ -55,7 +56,8 @@ CPrintChequeDlg::CPrintChequeDlg(QWidget* parent)
     stubsCheck->hide();
     toCheck->setChecked(true);
     fromEdit->setEnabled(false);
-    printButton->setDefault(true);
+    // Enter is the view's OK: "Print Selected".
+    ht::setDefaultButton(this, printButton);
 
     auto* filters = new QGridLayout;
     filters->addWidget(new QLabel(tr("Company"), this), 0, 0);

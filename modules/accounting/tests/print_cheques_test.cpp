@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
 
 #include <cstdio>
 #include <functional>
@@ -303,6 +304,21 @@ TEST_F(PrintChequesTest, ACheckPrintedElsewhereSinceTheListIsLeftOut)
     ASSERT_EQ(2u, reports.calls().size());
     EXPECT_EQ(QStringList{"Report Name=Owner Cheque Stub;items=12"}, reports.calls()[0].texts);
     EXPECT_EQ(QStringList{"Report Name=Voucher;Item ID=12;Item Type=Payment;order=4"}, reports.calls()[1].texts);
+    expectBooksAgree();
+}
+
+// Enter in the view is "Print Selected".
+TEST_F(PrintChequesTest, EnterPrintsTheTickedCheques)
+{
+    addPayment(11, "Acme", "", kNorthBank, kNorth);
+    auto view = open();
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    reports.calls().clear();
+    QTest::keyClick(view->searchEdit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QStringLiteral("11:100:1"), payments());
+    EXPECT_EQ(1u, reports.calls().size());
+    EXPECT_FALSE(view->isVisible());
     expectBooksAgree();
 }
 
