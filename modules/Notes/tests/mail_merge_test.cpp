@@ -4,7 +4,7 @@
 
 #include "controls/documents/document_package.h"
 #include "controls/documents/html_document.h"
-#include "controls/documents/web_browser_print.h"
+#include "controls/documents/print_start.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/notes/notes_list.h"
@@ -42,15 +42,14 @@ class PrintHook {
 public:
     PrintHook()
     {
-        CWebBrowserPrint::setHooks({[this](QPrinter& printer, bool) {
-                                        usedBefore << printer.outputFileName();
-                                        printer.setOutputFormat(QPrinter::PdfFormat);
-                                        printer.setOutputFileName(dir.filePath(QStringLiteral("%1.pdf").arg(++prints)));
-                                        return true;
-                                    },
-                                    nullptr});
+        ht::PrintStart::setSetUp([this](QPrinter& printer, const ht::PrintJob&) {
+            usedBefore << printer.outputFileName();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.filePath(QStringLiteral("%1.pdf").arg(++prints)));
+            return true;
+        });
     }
-    ~PrintHook() { CWebBrowserPrint::setHooks({}); }
+    ~PrintHook() { ht::PrintStart::setSetUp({}); }
     QTemporaryDir dir;
     int prints = 0;
     QStringList usedBefore;
