@@ -357,7 +357,9 @@ TEST_F(LateNoticesTest, APrintedFormReachesTheLegalFormsPdfViewFilled)
     choose(CNotPaid::kSendForm, QStringLiteral("1"));
     tick({kTenant});
     view->printButton->click();
-    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
+    // This frame opens no view that would print it: the form is not noted, and the user is told.
+    EXPECT_EQ(QStringList{"The form N4 could not be printed, so it was not noted."}, prompts.texts());
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM notes WHERE TableID IN (5000, 5001)")));
     ASSERT_EQ(1u, frame.requests.size());
     const ht::FdfData fdf = ht::test::shownForm(frame.requests[0]);
     EXPECT_EQ(QStringList{"ANN PARK"}, ht::test::fdfValues(fdf, QStringLiteral("b12c96nftenant_name")));
