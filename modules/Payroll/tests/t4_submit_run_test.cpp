@@ -17,6 +17,7 @@
 #include "tests/support/scripted_files.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sql_session_test.h"
+#include "tests/support/stand_in_prints.h"
 #include "tests/support/test_modules.h"
 
 #include <QApplication>
@@ -170,7 +171,7 @@ protected:
         QList<QByteArray> pages;
         for (const RecordedCall& call : pelmira->calls()) {
             EXPECT_EQ(call.function, QStringLiteral("ShowPDF"));
-            EXPECT_EQ(call.mode, 1);
+            EXPECT_EQ(call.mode, 2);  // printed through the print dialog
             EXPECT_EQ(call.recordId, 0);
             EXPECT_EQ(call.frame, dialog.get());
             const QString pdf = call.texts.value(0);
@@ -337,12 +338,52 @@ TEST_F(T4SubmitRunTest, APageNotHandedOverLeavesItsSlipUnmarked)
                                             QStringLiteral("The T4 page of Brown, Ann could not be shown.")}));
     EXPECT_EQ(submitted(), QStringLiteral("11:0,11:0,12:0,13:0,14:1,15:0"));
 
-    // The desktop taking the pages hands them over.
+    // A desktop that takes the page prints it where no print can be seen to
+    // start: the slip is not marked for it.
     desktopTakes = true;
     prompts.clear();
-    EXPECT_TRUE(submitAll());
-    EXPECT_EQ(desktop.size(), 1 + 5);
+    EXPECT_FALSE(submitAll());
+    EXPECT_EQ(desktop.size(), 2);
+    EXPECT_EQ(prompts.texts(), (QStringList{submitEmployeePrompt("Brown, Ann"),
+                                            QStringLiteral("The T4 page of Brown, Ann was not printed: it and the pages "
+                                                           "after it were not marked as submitted.")}));
+    EXPECT_EQ(submitted(), QStringLiteral("11:0,11:0,12:0,13:0,14:1,15:0"));
+}
+
+// With no printer installed the pages go into the PDF files chosen in its
+// place, once for the employees' pages and once for the employer's, and the
+// slips are marked; with none chosen the user is told and no slip is marked.
+TEST_F(T4SubmitRunTest, WithoutAPrinterTheSlipsAreMarkedOnlyOnceTheirPagesAreWritten)
+{
+    const ht::test::StandInsPrintAsProgram asProgram;
+    open();
+    fillEmployer();
+    dialog->selectRows(true);
+    files.chooseNext(path);
+    files.chooseNext(QString());
+    EXPECT_FALSE(dialog->OnSubmit());
+    ASSERT_EQ(prompts.texts().size(), 3);
+    EXPECT_EQ(prompts.texts()[0], submitEmployeePrompt("Brown, Ann"));
+    EXPECT_TRUE(prompts.texts()[1].startsWith(QStringLiteral("No printer is installed and no PDF file was chosen: ")))
+        << prompts.texts()[1].toStdString();
+    EXPECT_EQ(prompts.texts()[2], QStringLiteral("The T4 page of Brown, Ann was not printed: it and the pages after it "
+                                                 "were not marked as submitted."));
+    EXPECT_EQ(submitted(), QStringLiteral("11:0,11:0,12:0,13:0,14:1,15:0"));
+    EXPECT_FALSE(dialog->wentThrough());
+
+    prompts.clear();
+    dialog->selectRows(true);
+    files.chooseNext(path);
+    files.chooseNext(folder.filePath(QStringLiteral("employees.pdf")));
+    files.chooseNext(folder.filePath(QStringLiteral("employer.pdf")));
+    EXPECT_TRUE(dialog->OnSubmit());
+    EXPECT_EQ(prompts.texts(), (QStringList{submitEmployeePrompt("Brown, Ann"), submitEmployeePrompt("Green, Bob"),
+                                            submitEmployeePrompt("Smith (Jr.), Cy"), kSubmitClosing,
+                                            kSubmitEmployerPrompt, kSubmitEmployerPrompt}));
     EXPECT_EQ(submitted(), QStringLiteral("11:0,11:1,12:1,13:1,14:1,15:0"));
+    for (const char* written : {"employees.pdf", "employees-2.pdf", "employees-3.pdf", "employer.pdf", "employer-2.pdf"})
+        EXPECT_TRUE(QFile::exists(folder.filePath(QString::fromLatin1(written)))) << written;
+    EXPECT_EQ(files.asked().size(), 2u + 3u);
 }
 
 TEST_F(T4SubmitRunTest, AMarkThatFailsIsToldAndLeavesTheSlipsAsTheyWere)

@@ -1,7 +1,7 @@
 // The PDF view in the real frame: the form opener loads the module by name,
 // ShowPDF asks the frame, and the frame opens the view that the module offered.
 
-#include "controls/documents/pdf_print.h"
+#include "controls/documents/print_start.h"
 #include "core/pdf/launch_acrobat.h"
 #include "core/pdf/pelmira_exports.h"
 #include "core/util/temp_directory.h"
@@ -55,16 +55,16 @@ protected:
         // As the program does: the views the modules offer.
         for (const ViewClass* view : module.get(ht::pelmira::kGetMenuViews)())
             frame->docManager()->AddTemplate(view);
-        ht::PdfPrint::setHooks({[this](QPrinter& printer) {
+        ht::PrintStart::setSetUp([this](QPrinter& printer, const ht::PrintJob&) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(temp + QStringLiteral("pelmira_frame_printed.pdf"));
             ++printed;
             return true;
-        }});
+        });
     }
     void TearDown() override
     {
-        ht::PdfPrint::setHooks({});
+        ht::PrintStart::setSetUp({});
         frame.reset();
         SessionTest::TearDown();
     }

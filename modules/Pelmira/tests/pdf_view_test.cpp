@@ -1,7 +1,7 @@
 // The PDF view as the frame opens it: the entry of ShowPDF, then the session.
 
 #include "controls/documents/i_mapi.h"
-#include "controls/documents/pdf_print.h"
+#include "controls/documents/print_start.h"
 #include "core/menu/export_menu.h"
 #include "core/pdf/fdf_writer.h"
 #include "core/util/temp_directory.h"
@@ -148,23 +148,20 @@ protected:
         ASSERT_TRUE(fdf.open(QIODevice::WriteOnly));
         fdf.write(fdfBytes);
         fdf.close();
-        ht::PdfPrint::Hooks hooks;
-        hooks.setUpPrinter = [this](QPrinter& printer) {
+        // The printer set up, then the print dialog when one is asked for.
+        ht::PrintStart::setSetUp([this](QPrinter& printer, const ht::PrintJob& job) {
             printing.push_back(QStringLiteral("printer"));
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(printerWorks ? printedPdf : dir.filePath(QStringLiteral("no/such/folder.pdf")));
-            return true;
-        };
-        ht::PdfPrint::setHooks(hooks);
-        ht::PdfPrint::setPrintDialog([this](QPrinter&) {
+            if (!job.withDialog)
+                return true;
             printing.push_back(QStringLiteral("dialog"));
             return dialogAnswer;
         });
     }
     void TearDown() override
     {
-        ht::PdfPrint::setHooks({});
-        ht::PdfPrint::setPrintDialog({});
+        ht::PrintStart::setSetUp({});
         CIMapi::setHandOff(nullptr);
         SqlSessionTest::TearDown();
     }

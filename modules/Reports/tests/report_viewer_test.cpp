@@ -4,6 +4,7 @@
 // the launch, writing the PDF of a report stored in Reports.
 
 #include "controls/documents/i_mapi.h"
+#include "controls/documents/print_start.h"
 #include "core/reports/reports_exports.h"
 #include "core/util/temp_directory.h"
 #include "modules/Reports/launch/viewer_start.h"
@@ -22,6 +23,7 @@
 #include "tests/support/pdf/pdf_text.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_files.h"
 
 #include <gtest/gtest.h>
 
@@ -169,7 +171,7 @@ protected:
 
     void TearDown() override
     {
-        setPrinterSetUp({});
+        ht::PrintStart::setSetUp({});
         CIMapi::setHandOff(nullptr);
         if (server)
             server->setSession(nullptr);
@@ -253,8 +255,8 @@ TEST_F(ReportViewerTest, PrintingUnseenAsksForTheDialogOnlyWhenTheRequestSaysSo)
         QList<bool> asked;
         const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
         QFile::remove(printed);
-        setPrinterSetUp([&](QPrinter& printer, bool withDialog) {
-            asked << withDialog;
+        ht::PrintStart::setSetUp([&](QPrinter& printer, const ht::PrintJob& job) {
+            asked << job.withDialog;
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(printed);
             return true;
@@ -264,10 +266,38 @@ TEST_F(ReportViewerTest, PrintingUnseenAsksForTheDialogOnlyWhenTheRequestSaysSo)
         EXPECT_TRUE(pdfText(printed).contains(QStringLiteral("980.00")));
     }
     // A cancelled dialog prints nothing.
-    setPrinterSetUp([](QPrinter&, bool) { return false; });
+    ht::PrintStart::setSetUp([](QPrinter&, const ht::PrintJob&) { return false; });
     ViewerRun run;
     ASSERT_TRUE(run.load(options(server->issueToken())));
     EXPECT_FALSE(printReportTable(run.table(), true));
+}
+
+// With no printer installed a report to print goes into the PDF file the user
+// chooses in its place, dialog or not; no file chosen is told, and nothing is printed.
+TEST_F(ReportViewerTest, WithNoPrinterTheReportGoesIntoThePdfFileChosen)
+{
+    ViewerRun run;
+    ASSERT_TRUE(run.load(options(server->issueToken()))) << run.error().toStdString();
+    ht::test::ScriptedFiles files;
+    for (const bool withDialog : {false, true}) {
+        SCOPED_TRACE(withDialog);
+        const QString chosen = dir.filePath(QStringLiteral("chosen %1.pdf").arg(withDialog));
+        files.chooseNext(chosen);
+        prompts.clear();
+        EXPECT_TRUE(printReportTable(run.table(), withDialog));
+        EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'|').toStdString();
+        EXPECT_TRUE(pdfText(chosen).contains(QStringLiteral("980.00")));
+    }
+    ASSERT_EQ(2u, files.asked().size());
+    EXPECT_EQ(ht::FileChooserRequest::Mode::Save, files.asked()[0].mode);
+    EXPECT_TRUE(files.asked()[0].directory.endsWith(QStringLiteral("/Monthly Statement.pdf")))
+        << files.asked()[0].directory.toStdString();
+
+    files.chooseNext(QString());
+    prompts.clear();
+    EXPECT_FALSE(printReportTable(run.table(), false));
+    EXPECT_EQ(QStringList{"No printer is installed and no PDF file was chosen: \"Monthly Statement\" was not printed."},
+              prompts.texts());
 }
 
 TEST_F(ReportViewerTest, AnEmailedReportIsAPdfInTheProgramsTemporaryFolderNamedToTheServer)

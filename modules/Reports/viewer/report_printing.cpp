@@ -1,29 +1,15 @@
 #include "modules/Reports/viewer/report_printing.h"
 
+#include "controls/documents/document_paginator.h"
+#include "controls/documents/print_start.h"
+
 #include <QFileInfo>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
 
-#include <mutex>
-
 namespace ht::reports {
-
-namespace {
-
-std::mutex g_setUpLock;
-std::function<bool(QPrinter&, bool)> g_setUp;
-
-void printOn(const ReportTable& table, QPrinter& printer)
-{
-    QTextDocument document;
-    fillReportDocument(document, table);
-    document.print(&printer);
-}
-
-}  // namespace
 
 void fillReportDocument(QTextDocument& document, const ReportTable& table)
 {
@@ -72,37 +58,21 @@ bool writeReportPdf(const ReportTable& table, const QString& path)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setDocName(table.title);
-    printOn(table, printer);
+    QTextDocument document;
+    fillReportDocument(document, table);
+    document.print(&printer);
     return printer.printerState() != QPrinter::Error && QFileInfo::exists(path);
 }
 
 bool printReportTable(const ReportTable& table, bool withDialog, QWidget* parent)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(table.title);
-    std::function<bool(QPrinter&, bool)> setUp;
-    {
-        const std::lock_guard guard(g_setUpLock);
-        setUp = g_setUp;
-    }
-    if (setUp) {
-        if (!setUp(printer, withDialog))
-            return false;
-    } else if (withDialog) {
-        QPrintDialog dialog(&printer, parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-    }
-    if (!printer.isValid())
+    ht::PrintStart print({table.title, parent, withDialog});
+    if (print.begin() == ht::PrintStarted::No)
         return false;
-    printOn(table, printer);
-    return printer.printerState() != QPrinter::Error;
-}
-
-void setPrinterSetUp(std::function<bool(QPrinter&, bool withDialog)> setUp)
-{
-    const std::lock_guard guard(g_setUpLock);
-    g_setUp = std::move(setUp);
+    QTextDocument document;
+    fillReportDocument(document, table);
+    ht::DocumentPaginator::paintPlain(document, print);
+    return true;
 }
 
 }  // namespace ht::reports

@@ -56,12 +56,8 @@ ViewerWindow::ViewerWindow(ViewerRun& run, QWidget* parent) : QMainWindow(parent
     resize(800, 600);
 }
 
-void ViewerWindow::print()
-{
-    if (!printReportTable(m_run.table(), true, this))
-        ht::PromptService::show(QStringLiteral("The report was not printed."), ht::PromptButtons::Ok,
-                                ht::PromptIcon::Information, this);
-}
+// A print that does not start has told why; a cancelled dialog needs no word.
+void ViewerWindow::print() { printReportTable(m_run.table(), true, this); }
 
 void ViewerWindow::savePdf()
 {

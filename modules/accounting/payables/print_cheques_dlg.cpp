@@ -281,7 +281,10 @@ void CPrintChequeDlg::PrintSelected()
     if (!m_db)
         return;
     const accounting::ChequeRunResult result = accounting::printChequeRun(*m_db, tickedRun(), this);
-    // A run that failed keeps the view, so the user can try again.
-    if (result.outcome != accounting::ChequeRunResult::Outcome::Failed)
+    // A run that failed or did not print keeps the view, so the user can try
+    // again; the cheques it numbered show their numbers.
+    if (result.outcome == accounting::ChequeRunResult::Outcome::NotPrinted)
+        LoadPayments();
+    else if (result.outcome != accounting::ChequeRunResult::Outcome::Failed)
         ht::closeViewWindow(this);
 }
