@@ -111,6 +111,7 @@ TEST_F(SendNoteAsEmailTest, AsksTheServiceAndReportsItsAnswer)
 
 TEST_F(SendNoteAsEmailTest, NoServiceNoSuccess)
 {
+    ht::test::ScriptedPrompts prompts;
     int closedPort = 0;
     {
         EmailFakeService gone(200);
@@ -122,6 +123,19 @@ TEST_F(SendNoteAsEmailTest, NoServiceNoSuccess)
     EXPECT_EQ(SendNoteAsEmail(&session, 3, QStringLiteral("a@example.org")), QString());
     setService(QStringLiteral("file:///etc/hostname"));
     EXPECT_EQ(SendNoteAsEmail(&session, 3, QStringLiteral("a@example.org")), QString());
+}
+
+// The key travels in the address: a plain http address to another computer
+// would send it in the clear, so it is refused, naming the setting.
+TEST_F(SendNoteAsEmailTest, APlainHttpAddressIsRefused)
+{
+    ht::test::ScriptedPrompts prompts;
+    session.options[QStringLiteral("api_key")] = QStringLiteral("k");
+    setService(QStringLiteral("http://mail.invalid/"));
+    EXPECT_EQ(SendNoteAsEmail(&session, 3, QStringLiteral("a@example.org")), QString());
+    EXPECT_EQ(prompts.texts(),
+              QStringList{"The address in the setting \"HostedServiceAddress\" must begin with https://: a request "
+                          "that carries a key or a password is sent over a secure connection only."});
 }
 
 TEST_F(SendNoteAsEmailTest, ExportedUnderItsPlainName)
