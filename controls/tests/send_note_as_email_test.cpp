@@ -111,7 +111,6 @@ TEST_F(SendNoteAsEmailTest, AsksTheServiceAndReportsItsAnswer)
 
 TEST_F(SendNoteAsEmailTest, NoServiceNoSuccess)
 {
-    ht::test::ScriptedPrompts prompts;
     int closedPort = 0;
     {
         EmailFakeService gone(200);
@@ -129,7 +128,6 @@ TEST_F(SendNoteAsEmailTest, NoServiceNoSuccess)
 // would send it in the clear, so it is refused, naming the setting.
 TEST_F(SendNoteAsEmailTest, APlainHttpAddressIsRefused)
 {
-    ht::test::ScriptedPrompts prompts;
     session.options[QStringLiteral("api_key")] = QStringLiteral("k");
     setService(QStringLiteral("http://mail.invalid/"));
     EXPECT_EQ(SendNoteAsEmail(&session, 3, QStringLiteral("a@example.org")), QString());
