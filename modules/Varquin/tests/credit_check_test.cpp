@@ -475,8 +475,6 @@ TEST_F(CreditCheckTest, TheExportGivesBackTheEditedApplicationAndAnEmptyReportWi
     }
 }
 
-}  // namespace credit_check_test
-
 // The bureau's password is the user's own: a password left in the options
 // every login reads moves to the user's enciphered settings and is cleared
 // there; a typed one is kept for the next inquiry.
@@ -509,3 +507,5 @@ TEST_F(CreditCheckTest, ThePasswordIsKeptInTheUsersOwnSettings)
     EXPECT_EQ(QStringLiteral("n3w"), open()->passwordEdit->text());
     EXPECT_EQ(QString(), value(QStringLiteral("SELECT value FROM options WHERE name = 'credit_password'")));
 }
+
+}  // namespace credit_check_test
