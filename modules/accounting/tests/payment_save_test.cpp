@@ -10,6 +10,7 @@
 #include "modules/accounting/payables/payment_lines.h"
 #include "modules/accounting/payables/payment_save.h"
 #include "modules/accounting/tests/payment_fixture.h"
+#include "tests/support/another_client.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -549,6 +550,36 @@ TEST_F(PaymentSaveTest, AFailedSaveLeavesTheDatabaseAndTheRetryWritesOnce)
         emptyPayments();
         sql(QStringLiteral("UPDATE invoices SET paid = 0"));
     }
+}
+
+// A payment another client deleted while it was open here is refused: nothing
+// is written under the missing header, nor a new payment in its place.
+TEST_F(PaymentSaveTest, APaymentAnotherClientDeletedMeanwhileIsRefused)
+{
+    CPayment& first = openPayment();
+    choosePayee(first, CPayment::kVendor, 22);
+    first.dateEdit->setDate(QDate(2014, 3, 12));
+    payExpense(first, QStringLiteral("20"));
+    ASSERT_TRUE(accounting::PaymentCommands(first).save(true));
+    const int id = first.paymentId();
+    ASSERT_GT(id, 0);
+    CPayment& page = openPayment(id);
+    page.memoEdit->setText(QStringLiteral("Gutters"));
+    ht::test::AnotherClient other;
+    ASSERT_EQ(0, other.connectResult());
+    for (const QString& statement :
+         {QStringLiteral("DELETE FROM expenseentry_tax WHERE RecordType = 1 AND RecordID = %1").arg(id),
+          QStringLiteral("DELETE FROM expenseentry WHERE RecordType = 1 AND RecordID = %1").arg(id),
+          QStringLiteral("DELETE FROM payments WHERE ID = %1").arg(id)})
+        ASSERT_TRUE(other.run(statement)) << statement.toStdString();
+    const QString before = stored();
+    prompts.clear();
+    page.saveCloseButton->click();
+    EXPECT_EQ(QStringList{kNotSaved}, prompts.texts());
+    EXPECT_EQ(before, stored());
+    EXPECT_EQ(QStringLiteral("0"),
+              value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE RecordType = 1 AND RecordID = %1").arg(id)));
+    expectBooksAgree();
 }
 
 // The other client of the test below, in a program of its own: saves a

@@ -326,6 +326,27 @@ TEST_F(PrintChequesTest, EnterPrintsTheTickedCheques)
     expectBooksAgree();
 }
 
+// A cheque whose number was typed and which another client printed since the
+// list was read keeps its number: only its printed mark tells, and it is left out.
+TEST_F(PrintChequesTest, ATypedCheckPrintedElsewhereSinceTheListIsLeftOut)
+{
+    addPayment(11, "Acme", "450", kNorthBank, kNorth);
+    addPayment(12, "Bolt", "", kNorthBank, kNorth);
+    auto view = open();
+    sql("UPDATE payments SET printed = 1 WHERE ID = 11");
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    reports.calls().clear();
+    view->printButton->click();
+    EXPECT_EQ(QStringLiteral("11:450:1 12:100:1"), payments());
+    EXPECT_EQ(QStringLiteral("12 in 1"), filed());
+    EXPECT_EQ(QStringList{"1 payment(s) changed since the list was read and were left out: they were printed or "
+                          "numbered elsewhere, or deleted."},
+              prompts.texts());
+    for (const auto& call : reports.calls())
+        EXPECT_FALSE(call.texts.join(QLatin1Char('|')).contains(QStringLiteral("Item ID=11")));
+    expectBooksAgree();
+}
+
 // Without the reports module nothing is numbered, marked or filed; the user
 // is told and the view stays.
 TEST_F(PrintChequesTest, WithoutTheReportsModuleNothingIsWritten)
