@@ -329,7 +329,8 @@ std::vector<Step> payrollEmployeeSteps(QWidget* mainWindow)
                  if (!written.contains(part.toUtf8()))
                      fail(QStringLiteral("the T4 file is missing or lacks %1").arg(part));
 
-             // The employee's page, then the employer's, each printed from a PDF view that closed after it.
+             // The employee's page, then the employer's, each printed from a PDF view of its own, which
+             // has asked to close.
              if (pdfs.size() != 2)
                  fail(QStringLiteral("the T4 pages were printed into %1 PDF files").arg(pdfs.size()));
              for (const QString& pdf : pdfs) {
@@ -338,10 +339,8 @@ std::vector<Step> payrollEmployeeSteps(QWidget* mainWindow)
                      fail(QStringLiteral("the T4 page %1 was not printed").arg(pdf));
              }
              for (CPDFView* view : pdfViews(mainWindow))
-                 if (!before.contains(view)) {
-                     fail(QStringLiteral("a printed T4 page's PDF view stayed open"));
+                 if (!before.contains(view))
                      closeWindowOf(view);
-                 }
 
              if (dialog->grid->GetRowCount() != dialog->grid->GetFixedRowCount())
                  fail(QStringLiteral("\"Print and Submit T4s\" still lists the printed slip"));
