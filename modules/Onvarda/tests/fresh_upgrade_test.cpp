@@ -5,7 +5,10 @@
 
 #include "modules/Onvarda/tests/onvarda_test_support.h"
 
+#include "modules/Onvarda/shipped_reports.h"
+
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "tests/support/another_client.h"
 #include "tests/support/scripted_prompts.h"
@@ -153,6 +156,21 @@ TEST_F(FreshUpgrade, HoldsWhatTheScriptsBuild)
     admin.exec(QStringLiteral("DELETE FROM sent_users"));
     admin.exec(QStringLiteral("DELETE FROM tenanthistory WHERE tenantid=%1").arg(tenant));
     admin.exec(QStringLiteral("DELETE FROM tenantinfo WHERE id=%1").arg(tenant));
+}
+
+// A new database gets the reports the program asks for at its first start, each marked as the program's own.
+TEST_F(FreshUpgrade, HoldsTheReportsThatComeWithTheProgram)
+{
+    AdminConnection admin(s_database);
+    const ShippedReportSet shipped = readShippedReports(defaultShippedReportsFolder());
+    ASSERT_FALSE(shipped.reports.empty());
+    for (const ShippedReport& report : shipped.reports)
+        EXPECT_EQ(QStringLiteral("1"),
+                  admin.value(ht::sql("SELECT COUNT(*) FROM reports WHERE Name = ? AND IndividualRecord = ? AND "
+                                      "shipped_digest = ?",
+                                      report.name, report.type, reportContentDigest(report.reportfile, report.xsltfo))))
+            << report.name.toStdString();
+    EXPECT_EQ(QString::number(shipped.reports.size()), admin.value(QStringLiteral("SELECT COUNT(*) FROM reports")));
 }
 
 TEST_F(FreshUpgrade, MatchesTheCheckedInSchemaDescription)

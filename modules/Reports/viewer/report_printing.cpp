@@ -24,6 +24,10 @@ void fillReportDocument(QTextDocument& document, const ReportTable& table)
     titleFormat.setFontWeight(QFont::Bold);
     cursor.setBlockFormat(centred);
     cursor.insertText(table.title, titleFormat);
+    for (const QString& subtitle : table.subtitles) {
+        cursor.insertBlock(centred);
+        cursor.insertText(subtitle, QTextCharFormat());
+    }
     if (table.headers.isEmpty())
         return;
 
@@ -38,18 +42,25 @@ void fillReportDocument(QTextDocument& document, const ReportTable& table)
     QTextTable* grid = cursor.insertTable(int(table.texts.size()) + 1, columns, format);
     QTextCharFormat headerFormat;
     headerFormat.setFontWeight(QFont::Bold);
-    const auto put = [&](int row, int column, const QString& text, const QTextCharFormat& charFormat) {
+    const auto put = [&](int row, int column, const QString& text, const QTextCharFormat& charFormat, bool numeric) {
         QTextCursor cell = grid->cellAt(row, column).firstCursorPosition();
         QTextBlockFormat block;
-        block.setAlignment(table.numeric[size_t(column)] ? Qt::AlignRight : Qt::AlignLeft);
+        block.setAlignment(numeric ? Qt::AlignRight : Qt::AlignLeft);
         cell.setBlockFormat(block);
         cell.insertText(text, charFormat);
     };
     for (int column = 0; column < columns; ++column)
-        put(0, column, table.headers.at(column), headerFormat);
-    for (size_t row = 0; row < table.texts.size(); ++row)
+        put(0, column, table.headers.at(column), headerFormat, table.numeric[size_t(column)]);
+    for (size_t row = 0; row < table.texts.size(); ++row) {
+        const ReportRowKind kind = table.kinds[row];
+        // Groups' headers and footers and the summary stand out from the rows they frame.
+        const QTextCharFormat rowFormat = kind == ReportRowKind::Detail ? QTextCharFormat() : headerFormat;
         for (int column = 0; column < columns; ++column)
-            put(int(row) + 1, column, table.texts[row].value(column), QTextCharFormat());
+            put(int(row) + 1, column, table.texts[row].value(column), rowFormat,
+                table.numeric[size_t(column)] && kind != ReportRowKind::GroupHeader);
+        if (kind == ReportRowKind::GroupHeader && columns > 1)
+            grid->mergeCells(int(row) + 1, 0, 1, columns);
+    }
 }
 
 bool writeReportPdf(const ReportTable& table, const QString& path)
