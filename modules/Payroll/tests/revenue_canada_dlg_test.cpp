@@ -153,7 +153,9 @@ TEST_F(RevenueCanadaDlgTest, SumsThatCannotBeReadAreToldAndNothingIsSaved)
     sql(QStringLiteral("RENAME TABLE expenseentry TO expenseentry_away"));
     d.Recalculate();
     sql(QStringLiteral("RENAME TABLE expenseentry_away TO expenseentry"));
-    EXPECT_EQ(prompts.texts(), QStringList{CRevenueCanadaDlg::unreadTotalsMessage()});
+    // The failed statement goes to the problem report first; then the remittance says what it means here.
+    ASSERT_FALSE(prompts.texts().isEmpty());
+    EXPECT_EQ(prompts.texts().last(), CRevenueCanadaDlg::unreadTotalsMessage());
     EXPECT_EQ(shownAmounts(), QStringList(7, QString()));
     prompts.clear();
     EXPECT_FALSE(d.OnSaveAndClose());

@@ -136,11 +136,12 @@ TEST_F(PermissionDlgTest, AFailedDeleteLeavesTheUsersRowsAndAccount)
     for (const QString& name : {ann, bob}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(QStringList{"%"}, serverHosts(name));
-        EXPECT_EQ(QStringLiteral("false"),
-                  value(QStringLiteral(
-                            "SELECT IFNULL(JSON_VALUE(Priv, '$.account_locked'), 'false') FROM mysql.global_priv "
-                            "WHERE User = '%1'")
-                            .arg(QString(name).replace(QLatin1Char('\''), QLatin1String("''")))));
+        // The server writes an unlocked account's flag as false or as 0.
+        const QString locked =
+            value(QStringLiteral("SELECT IFNULL(JSON_VALUE(Priv, '$.account_locked'), 'false') FROM mysql.global_priv "
+                                 "WHERE User = '%1'")
+                      .arg(QString(name).replace(QLatin1Char('\''), QLatin1String("''"))));
+        EXPECT_TRUE(locked == QLatin1String("false") || locked == QLatin1String("0")) << locked.toStdString();
     }
 
     // Once the rows can go, both go with their accounts.

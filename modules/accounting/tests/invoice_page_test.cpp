@@ -526,6 +526,8 @@ TEST_F(InvoicePageTest, OpenPicksAnInvoiceOfThePage)
 // and is the one saved; Cancel keeps the computed one.
 TEST_F(InvoicePageTest, ATaxCorrectedInTheLedgerPreviewIsSaved)
 {
+    // Taxes are offered only once the company has a province.
+    sql(QStringLiteral("UPDATE companies SET province = 9 WHERE ID = 3"));
     sql(QStringLiteral("INSERT INTO tax_types (id, name, province, order_id, percent, chartid) SELECT 90, 'GST', "
                        "province, 1, 5, 0 FROM companies WHERE ID = 3"));
     CInvoiceDlg& page = openInvoice();
