@@ -88,7 +88,7 @@ TEST_F(FreshUpgrade, ReachesTheClientsVersion)
     EXPECT_EQ(QStringList(), s_firstStartPrompts);
     EXPECT_EQ(QStringLiteral("3"), option(admin, "form_cache"));
     // Every scripted step finished once; "#158" stands twice in the table but is one script.
-    EXPECT_EQ(QStringLiteral("62"),
+    EXPECT_EQ(QStringLiteral("63"),
               admin.value(QStringLiteral("SELECT COUNT(*) FROM schema_upgrade_log WHERE finished=1")));
     EXPECT_EQ(QStringLiteral("0"),
               admin.value(QStringLiteral("SELECT COUNT(*) FROM schema_upgrade_log WHERE finished=0")));

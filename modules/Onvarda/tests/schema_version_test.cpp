@@ -71,10 +71,10 @@ TEST(VersionNumbers, ClientVersionJoinsTheThreeSettings)
     EXPECT_EQ(QStringLiteral("3.00.35"), clientVersion(session));
 }
 
-TEST(StartupSteps, TableHasItsSixtyEightRowsInVersionOrder)
+TEST(StartupSteps, TableHasItsSixtyNineRowsInVersionOrder)
 {
     const auto& steps = startupSteps();
-    ASSERT_EQ(68u, steps.size());
+    ASSERT_EQ(69u, steps.size());
     EXPECT_EQ(QStringLiteral("#103"), steps.front().script);
     // Rows 10 and 11 frame the form-cache migration.
     EXPECT_EQ(QStringLiteral("2.07.06"), steps[kStepsBeforeFormCache - 1].version);
