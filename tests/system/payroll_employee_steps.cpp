@@ -29,6 +29,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QTabWidget>
