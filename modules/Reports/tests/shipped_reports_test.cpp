@@ -115,6 +115,15 @@ const PrintedReport kReports[] = {
      {"Maple Court, unit 101: Tremblay, Ann", "From 2026-10-02 to 2026-11-30", "Balance forward", "Payment #123",
       "Key deposit Paid", "Rent - November rent", "2026-11-05", "Payment #131", "1000.00", "2250.50", "250.50"},
      {"October rent", "Singh"}},
+    // Without a property the tenancy is found by itself; without a tenancy every one of the property is listed.
+    {"Report Name=Tenant Account History;HT_BuildingList=0;HT_TenantID=12;HT_Date_Start_Date=2026-10-01;"
+     "HT_Date_End_Date=2026-11-30",
+     {"Maple Court, unit 102: Singh, Bob", "Payment", "980.00"},
+     {"Tremblay", "Balance forward"}},
+    {"Report Name=Tenant Account History;HT_BuildingList=2;HT_TenantID=0;HT_Date_Start_Date=2026-11-01;"
+     "HT_Date_End_Date=2026-11-30",
+     {"Birch Manor, unit 201: Dubois, Carla", "Payment #77", "500.00", "Birch Manor, unit C1: Corner Cafe", "150.00"},
+     {"Maple Court"}},
     {"Report Name=Payment Summary;Payment_ID=821",
      {"Paid to Ace Plumbing Ltd., cheque 1001 on 2026-11-20", "INV-42", "2026-11-10", "226.00"},
      {"Dan Leroux"}},
