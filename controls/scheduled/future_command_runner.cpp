@@ -9,7 +9,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
 #include "core/people/notes_exports.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_statement.h"
 #include "core/text/number.h"
 
 #include <QStringList>
@@ -68,6 +68,31 @@ int futureInsertedId(ht::TransactionScope& scope, const QString& insert)
         return 0;
     }
     return scope.session().LastInsertID();
+}
+
+// The columns a copied line carries besides those every line has: a payment's
+// and a sale's their taxes, a sale's also the recurring line it came from.
+enum class RecurringLineColumns { Plain, Taxes, TaxesAndSource };
+
+// Copies the lines of recurring document `recurId` (its extraexpenseentry rows
+// of `recordType`) to the new document `documentId`, dated `day` in `period`.
+bool copyRecurringLines(ht::TransactionScope& scope, int recordType, int documentId, const ht::SqlDate& day,
+                        const ht::SqlDate& period, int recurId, RecurringLineColumns extra)
+{
+    ht::SqlFragment written;
+    ht::SqlFragment read;
+    if (extra == RecurringLineColumns::Taxes) {
+        written = ht::trustedSql(",tax_type,tax_amount");
+        read = written;
+    } else if (extra == RecurringLineColumns::TaxesAndSource) {
+        written = ht::trustedSql(",tax_type,tax_amount,extraexpenseentry_id");
+        read = ht::trustedSql(",tax_type,tax_amount,id");
+    }
+    return scope.run(ht::sql("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,jobid,"
+                             "buildingid,unitid,`date`,companyid,cam,period,changedby?) select description,chartid,"
+                             "amount,?,?,recordid2,jobid,buildingid,unitid,?,companyid,cam,?,changedby? FROM "
+                             "extraexpenseentry WHERE recordid=? and recordtype=?",
+                             written, documentId, recordType, day, period, read, recurId, recordType));
 }
 
 }  // namespace
@@ -152,55 +177,44 @@ bool FutureCommandRunner::copyPayment(int recurId, const COleDateTime& date)
 {
     if (!m_session || recurId <= 0)
         return false;
-    const ht::SqlFragment day = ht::sqlDate(date);
-    const ht::SqlFragment period = ht::sqlDate(ht::firstOfMonth(date));
-    const ht::SqlFragment recur = ht::sqlNumber(recurId);
+    const ht::SqlDate day = ht::date(date);
+    const ht::SqlDate period = ht::date(ht::firstOfMonth(date));
     return ht::retryingConflicts(*m_session, [&](ht::TransactionScope& scope) {
         const int payment = futureInsertedId(
             scope,
-            ht::trustedSql("INSERT INTO payments (vendorid,address,memo,itemnumber,`date`,buildingid,unitid,chartid,"
-                           "companyid,name,voided,payment_type,period,printed,unique_cheque,tax_id,changedby) select "
-                           "vendorid,address,memo,IF(unique_cheque is null,itemnumber,NULL),")
-                + day + ht::trustedSql(",buildingid,unitid,chartid,companyid,name,0,payment_type,") + period
-                + ht::trustedSql(",0,unique_cheque,tax_id,changedby FROM payment_recur WHERE id=") + recur);
+            ht::sql("INSERT INTO payments (vendorid,address,memo,itemnumber,`date`,buildingid,unitid,chartid,companyid,"
+                    "name,voided,payment_type,period,printed,unique_cheque,tax_id,changedby) select vendorid,address,"
+                    "memo,IF(unique_cheque is null,itemnumber,NULL),?,buildingid,unitid,chartid,companyid,name,0,"
+                    "payment_type,?,0,unique_cheque,tax_id,changedby FROM payment_recur WHERE id=?",
+                    day, period, recurId));
         if (payment <= 0)
             return false;
-        const ht::SqlFragment paymentId = ht::sqlNumber(payment);
         // The taxes of the payment's own new lines, found by the payment.
-        if (!scope.run(
-                ht::trustedSql("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,"
-                               "jobid,buildingid,unitid,`date`,companyid,cam,period,changedby,tax_type,tax_amount) "
-                               "select description,chartid,amount,")
-                + paymentId + ht::trustedSql(",1,recordid2,jobid,buildingid,unitid,") + day
-                + ht::trustedSql(",companyid,cam,") + period
-                + ht::trustedSql(",changedby,tax_type,tax_amount FROM extraexpenseentry WHERE recordid=") + recur
-                + ht::trustedSql(" and recordtype=1"))
-            || !scope.run(ht::trustedSql("INSERT INTO expenseentry_tax (id,recordid,recordtype,total_amount,tax_id,"
-                                         "tax_amount) SELECT id,recordid,recordtype,amount,tax_type,tax_amount FROM "
-                                         "expenseentry WHERE tax_type>0 AND recordtype=1 AND recordid=")
-                          + paymentId))
+        if (!copyRecurringLines(scope, 1, payment, day, period, recurId, RecurringLineColumns::Taxes)
+            || !scope.run(ht::sql("INSERT INTO expenseentry_tax (id,recordid,recordtype,total_amount,tax_id,tax_amount) "
+                                  "SELECT id,recordid,recordtype,amount,tax_type,tax_amount FROM expenseentry WHERE "
+                                  "tax_type>0 AND recordtype=1 AND recordid=?",
+                                  payment)))
             return false;
-        const ht::SqlFragment bankSide =
-            ht::trustedSql(", -1*(SELECT sum(amount) FROM expenseentry where recordtype=1 and recordid=") + paymentId
-            + ht::trustedSql(" and recordid2=-1), ") + day
-            + ht::trustedSql(", b.institution,b.branch,b.account,LEFT(companies.name,15),b.name, ");
-        const ht::SqlFragment ownBank = ht::trustedSql(", bo.institution,bo.branch,bo.account,p.companyid FROM (");
-        const ht::SqlFragment ownBankJoin = ht::trustedSql(
-            ",bank_information b,companies, payments p) LEFT JOIN bank_information bo ON bo.person_type=0 AND "
-            "bo.account_id=companies.bankid and bo.companyid=p.companyid WHERE ");
-        if (!scope.run(
-                ht::trustedSql("INSERT INTO direct_banking (recordtype,recordid,amount,post_date,cust_institution,"
-                               "cust_branch,cust_account,sundry,name,ref_id,institution,branch,account,company_id) "
-                               "SELECT 1, Vendors.ID")
-                + bankSide + ht::trustedSql("left(Vendors.AccountNumber,15)") + ownBank + ht::trustedSql("Vendors")
-                + ownBankJoin
-                + ht::trustedSql("Vendors.ID=p.vendorid AND b.person_type=2 AND b.account_id=vendors.id AND "
-                                 "companies.id=p.companyid AND p.payment_type=0 and p.id=")
-                + paymentId + ht::trustedSql(" AND p.itemnumber='Direct' UNION SELECT 2, owners.ID") + bankSide
-                + ht::trustedSql("left(owners.name, 15)") + ownBank + ht::trustedSql("owners") + ownBankJoin
-                + ht::trustedSql("owners.ID=p.vendorid AND b.person_type=4 AND b.account_id=owners.id AND "
-                                 "companies.id=p.companyid and p.id=")
-                + paymentId + ht::trustedSql(" and p.payment_type=3 AND p.itemnumber='Direct'")))
+        // The payee's bank row beside the company's own, for a vendor's and for an owner's direct payment.
+        if (!scope.run(ht::sql(
+                "INSERT INTO direct_banking (recordtype,recordid,amount,post_date,cust_institution,cust_branch,"
+                "cust_account,sundry,name,ref_id,institution,branch,account,company_id) "
+                "SELECT 1, Vendors.ID, -1*(SELECT sum(amount) FROM expenseentry where recordtype=1 and recordid=? and "
+                "recordid2=-1), ?, b.institution,b.branch,b.account,LEFT(companies.name,15),b.name, "
+                "left(Vendors.AccountNumber,15), bo.institution,bo.branch,bo.account,p.companyid FROM (Vendors,"
+                "bank_information b,companies, payments p) LEFT JOIN bank_information bo ON bo.person_type=0 AND "
+                "bo.account_id=companies.bankid and bo.companyid=p.companyid WHERE Vendors.ID=p.vendorid AND "
+                "b.person_type=2 AND b.account_id=vendors.id AND companies.id=p.companyid AND p.payment_type=0 and "
+                "p.id=? AND p.itemnumber='Direct' "
+                "UNION SELECT 2, owners.ID, -1*(SELECT sum(amount) FROM expenseentry where recordtype=1 and "
+                "recordid=? and recordid2=-1), ?, b.institution,b.branch,b.account,LEFT(companies.name,15),b.name, "
+                "left(owners.name, 15), bo.institution,bo.branch,bo.account,p.companyid FROM (owners,"
+                "bank_information b,companies, payments p) LEFT JOIN bank_information bo ON bo.person_type=0 AND "
+                "bo.account_id=companies.bankid and bo.companyid=p.companyid WHERE owners.ID=p.vendorid AND "
+                "b.person_type=4 AND b.account_id=owners.id AND companies.id=p.companyid and p.id=? and "
+                "p.payment_type=3 AND p.itemnumber='Direct'",
+                payment, day, payment, payment, day, payment)))
             return false;
         return true;
     });
@@ -210,39 +224,25 @@ bool FutureCommandRunner::copyJournalEntry(int recurId, const COleDateTime& date
 {
     if (!m_session || recurId <= 0)
         return false;
-    const ht::SqlFragment recur = ht::sqlNumber(recurId);
     return ht::retryingConflicts(*m_session, [&](ht::TransactionScope& scope) {
-        CResultSet company =
-            scope.select(ht::trustedSql("SELECT companyid FROM generalledger_recur WHERE id=") + recur);
+        CResultSet company = scope.select(ht::sql("SELECT companyid FROM generalledger_recur WHERE id=?", recurId));
         const CRow row = company ? company.GetNextRow() : CRow();
         if (!row)
             return false;
-        const int number = ht::nextNumber(scope, ht::NumberSeries::Journal,
-                                          ht::trustedSql("companyid=") + ht::sqlNumber(row(0).longVal()));
+        const int number =
+            ht::nextNumber(scope, ht::NumberSeries::Journal, ht::sql("companyid=?", row(0).longVal()));
         if (number == 0)
             return false;
-        const ht::SqlFragment day = ht::sqlDate(date);
-        const ht::SqlFragment period = ht::sqlDate(ht::firstOfMonth(date));
-        const int entry =
-            futureInsertedId(scope,
-                             ht::trustedSql(
-                                 "INSERT INTO generalledger (memo,itemnumber,`date`,buildingid,unitid,companyid,period,"
-                                 "changedby) select memo,")
-                                 + ht::sqlText(QString::number(number)) + ht::trustedSql(",") + day
-                                 + ht::trustedSql(",buildingid,unitid,companyid,") + period
-                                 + ht::trustedSql(",changedby FROM generalledger_recur WHERE id=") + recur);
+        const ht::SqlDate day = ht::date(date);
+        const ht::SqlDate period = ht::date(ht::firstOfMonth(date));
+        const int entry = futureInsertedId(
+            scope, ht::sql("INSERT INTO generalledger (memo,itemnumber,`date`,buildingid,unitid,companyid,period,"
+                           "changedby) select memo,?,?,buildingid,unitid,companyid,?,changedby FROM "
+                           "generalledger_recur WHERE id=?",
+                           QString::number(number), day, period, recurId));
         if (entry <= 0)
             return false;
-        if (!scope.run(
-                ht::trustedSql("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,"
-                               "jobid,buildingid,unitid,`date`,companyid,cam,period,changedby) select "
-                               "description,chartid,amount,")
-                + ht::sqlNumber(entry) + ht::trustedSql(",4,recordid2,jobid,buildingid,unitid,") + day
-                + ht::trustedSql(",companyid,cam,") + period
-                + ht::trustedSql(",changedby FROM extraexpenseentry WHERE recordid=") + recur
-                + ht::trustedSql(" and recordtype=4")))
-            return false;
-        return true;
+        return copyRecurringLines(scope, 4, entry, day, period, recurId, RecurringLineColumns::Plain);
     });
 }
 
@@ -250,42 +250,29 @@ bool FutureCommandRunner::copySale(int recurId, const COleDateTime& date)
 {
     if (!m_session || recurId <= 0)
         return false;
-    const ht::SqlFragment recur = ht::sqlNumber(recurId);
     return ht::retryingConflicts(*m_session, [&](ht::TransactionScope& scope) {
-        CResultSet company = scope.select(ht::trustedSql("SELECT companyid FROM sales_recur WHERE id=") + recur);
+        CResultSet company = scope.select(ht::sql("SELECT companyid FROM sales_recur WHERE id=?", recurId));
         const CRow row = company ? company.GetNextRow() : CRow();
         if (!row)
             return false;
-        const int number = ht::nextNumber(scope, ht::NumberSeries::Sales,
-                                          ht::trustedSql("companyid=") + ht::sqlNumber(row(0).longVal()));
+        const int number = ht::nextNumber(scope, ht::NumberSeries::Sales, ht::sql("companyid=?", row(0).longVal()));
         if (number == 0)
             return false;
-        const ht::SqlFragment day = ht::sqlDate(date);
-        const ht::SqlFragment period = ht::sqlDate(ht::firstOfMonth(date));
+        const ht::SqlDate day = ht::date(date);
+        const ht::SqlDate period = ht::date(ht::firstOfMonth(date));
         const int sale = futureInsertedId(
-            scope,
-            ht::trustedSql("INSERT INTO sales (customerid,address,`date`,buildingid,unitid,archartid,itemnumber,"
+            scope, ht::sql("INSERT INTO sales (customerid,address,`date`,buildingid,unitid,archartid,itemnumber,"
                            "shipvia,companyid,name,cust_type,paid,period,sales_type,changedby) select "
-                           "customerid,address,")
-                + day + ht::trustedSql(",buildingid,unitid,archartid,") + ht::sqlText(QString::number(number))
-                + ht::trustedSql(",shipvia,companyid,name,cust_type,paid,") + period
-                + ht::trustedSql(",sales_type,changedby FROM sales_recur WHERE id=") + recur);
+                           "customerid,address,?,buildingid,unitid,archartid,?,shipvia,companyid,name,cust_type,paid,?,"
+                           "sales_type,changedby FROM sales_recur WHERE id=?",
+                           day, QString::number(number), period, recurId));
         if (sale <= 0)
             return false;
-        const ht::SqlFragment saleId = ht::sqlNumber(sale);
-        if (!scope.run(
-                ht::trustedSql("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,"
-                               "jobid,buildingid,unitid,`date`,companyid,cam,period,changedby,tax_type,tax_amount,"
-                               "extraexpenseentry_id) select description,chartid,amount,")
-                + saleId + ht::trustedSql(",7,recordid2,jobid,buildingid,unitid,") + day
-                + ht::trustedSql(",companyid,cam,") + period
-                + ht::trustedSql(",changedby,tax_type,tax_amount,id FROM extraexpenseentry WHERE recordid=") + recur
-                + ht::trustedSql(" and recordtype=7"))
-            || !scope.run(
-                ht::trustedSql("INSERT INTO expenseentry_tax SELECT e.id, e.recordid,7,ee.total_amount,ee.tax_id,"
-                               "ee.tax_amount FROM extraexpenseentry_tax ee, expenseentry e WHERE "
-                               "ee.id=e.extraexpenseentry_id AND e.recordtype=7 and e.recordid=")
-                + saleId))
+        if (!copyRecurringLines(scope, 7, sale, day, period, recurId, RecurringLineColumns::TaxesAndSource)
+            || !scope.run(ht::sql("INSERT INTO expenseentry_tax SELECT e.id, e.recordid,7,ee.total_amount,ee.tax_id,"
+                                  "ee.tax_amount FROM extraexpenseentry_tax ee, expenseentry e WHERE "
+                                  "ee.id=e.extraexpenseentry_id AND e.recordtype=7 and e.recordid=?",
+                                  sale)))
             return false;
         return true;
     });

@@ -9,23 +9,34 @@
 #include "core/db/transaction_scope.h"
 #include "core/property/recurrence_exports.h"
 #include "core/records/property_sql.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 
 namespace {
 
 // The types of a filter's type list ("6,7,8" or "'0','5'"), each as a literal.
 ht::SqlFragment futureTypeList(const QString& list)
 {
-    ht::SqlFragment result;
+    std::vector<ht::SqlFragment> types;
     for (QString type : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         type = type.trimmed();
         if (type.size() >= 2 && type.startsWith(QLatin1Char('\'')) && type.endsWith(QLatin1Char('\'')))
             type = type.mid(1, type.size() - 2);
-        if (!result.isEmpty())
-            result += ht::trustedSql(",");
-        result += ht::sqlText(type);
+        types.push_back(ht::sqlText(type));
     }
-    return result;
+    return ht::joined(types, ",");
+}
+
+// The description filter's terms ("a||b"): each found in the description or
+// naming the item's id.
+ht::SqlFragment futureDescriptionTerms(const QString& description)
+{
+    std::vector<ht::SqlFragment> terms;
+    for (const QString& term : description.split(QStringLiteral("||"))) {
+        const ht::SqlFragment literal = ht::sqlLiteral(term);
+        terms.push_back(ht::sql(" Locate(?, Description) != 0 OR futureitems.id=?", literal, literal));
+    }
+    return ht::joined(terms, " OR ");
 }
 
 COleDateTime futureDate(const CValue& value)
@@ -68,9 +79,9 @@ FutureItemRun runFutureItem(DBPERM& session, QWidget* parent, TODOPARAM& item, F
     if (windowless && futureCommandsCallModules(item.sql))
         return FutureItemRun::Held;
     // Claim the item: only the client whose update takes its command runs it.
-    const QString claim = ht::trustedSql("UPDATE FutureItems SET FutureItems.`SQL`=NULL, Done=1, deletesql=NULL "
-                                         "WHERE ID = ")
-        + ht::sqlNumber(item.ID) + ht::trustedSql(" AND FutureItems.`SQL` IS NOT NULL AND FutureItems.`SQL` != ''");
+    const QString claim = ht::sql("UPDATE FutureItems SET FutureItems.`SQL`=NULL, Done=1, deletesql=NULL WHERE ID = ? "
+                                  "AND FutureItems.`SQL` IS NOT NULL AND FutureItems.`SQL` != ''",
+                                  item.ID);
     // On a cluster two nodes may both change the row: the one whose commit
     // comes second learns it lost only then, and its next attempt, once its
     // node caught up, changes no row. Inside the caller's transaction the
@@ -129,59 +140,53 @@ bool writeNextOccurrence(DBPERM& session, TODOPARAM& item, bool markDone, TODOPA
                 next.sql = MakeTransaction(transaction);
             }
         }
-        if (!scope.run(ht::trustedSql("INSERT INTO FutureItems SET Type = ") + ht::sqlText(next.Type)
-                       + ht::trustedSql(", FutureItems.sql=") + ht::sqlText(next.sql)
-                       + ht::trustedSql(", Description = ") + ht::sqlText(next.Description)
-                       + ht::trustedSql(", `Date` = ") + ht::sqlDate(day, ht::NullDate::AsEmpty)
-                       + ht::trustedSql(", Done=0, Priority = ") + ht::sqlNumber(next.Priority)
-                       + ht::trustedSql(", PercentComplete = ") + ht::sqlNumber(next.PercentComplete)
-                       + ht::trustedSql(", DueDate=") + ht::sqlDate(day, ht::NullDate::AsEmpty)
-                       + ht::trustedSql(", BuildingID = ") + ht::sqlNumber(next.BuildingID)
-                       + ht::trustedSql(", AptID = ") + ht::sqlNumber(next.AptID) + ht::trustedSql(", PersonID = ")
-                       + ht::sqlNumber(next.PersonID) + ht::trustedSql(", User=NULL, persontype=")
-                       + ht::sqlNumber(next.persontype) + ht::trustedSql(", recurrence = ")
-                       + ht::sqlText(next.Recurrence)))
+        const ht::SqlDate nextDay = ht::date(day, ht::NullDate::AsEmpty);
+        if (!scope.run(ht::sql("INSERT INTO FutureItems SET Type = ?, FutureItems.sql=?, Description = ?, `Date` = ?, "
+                               "Done=0, Priority = ?, PercentComplete = ?, DueDate=?, BuildingID = ?, AptID = ?, "
+                               "PersonID = ?, User=NULL, persontype=?, recurrence = ?",
+                               next.Type, next.sql, next.Description, nextDay, next.Priority, next.PercentComplete,
+                               nextDay, next.BuildingID, next.AptID, next.PersonID, next.persontype,
+                               next.Recurrence)))
             return false;
         newId = session.LastInsertID();
         next.ID = newId;
-        const ht::SqlFragment id = ht::sqlNumber(newId);
         if (next.Type == QLatin1String(TODOPARAM::kWorkOrder)) {
-            if (!scope.run(ht::trustedSql("INSERT INTO Bills SET TodoID=") + id + ht::trustedSql(", Reported=")
-                           + ht::sqlDate(next.bill.Reported, ht::NullDate::AsEmpty) + ht::trustedSql(", Completed=")
-                           + ht::sqlDate(next.bill.Completed)))
+            if (!scope.run(ht::sql("INSERT INTO Bills SET TodoID=?, Reported=?, Completed=?", newId,
+                                   ht::date(next.bill.Reported, ht::NullDate::AsEmpty), ht::date(next.bill.Completed))))
                 return false;
             next.bill.ID = session.LastInsertID();
             next.bill.TodoID = newId;
         } else if (next.Type == QLatin1String(TODOPARAM::kBonus) && next.tenantid >= 1) {
-            if (!scope.run(ht::trustedSql("REPLACE INTO bonuses_tenant (tenantid, futureitem_id)VALUES (")
-                           + ht::sqlNumber(next.tenantid) + ht::trustedSql(", ") + id + ht::trustedSql(")")))
+            if (!scope.run(ht::sql("REPLACE INTO bonuses_tenant (tenantid, futureitem_id)VALUES (?, ?)", next.tenantid,
+                                   newId)))
                 return false;
         }
         const int recurring = futureRecurringRow(item.sql);
-        const ht::SqlFragment r = ht::sqlNumber(recurring);
-        const ht::SqlFragment moveDate = ht::trustedSql(" p,futureitems f set p.`date`=f.`date` WHERE p.id=") + r
-            + ht::trustedSql(" and f.id=") + id;
+        // The recurring row's date follows its next occurrence's.
+        const auto moveDate = [&](const ht::SqlFragment& recurTable) {
+            return scope.run(ht::sql("UPDATE ? p,futureitems f set p.`date`=f.`date` WHERE p.id=? and f.id=?",
+                                     recurTable, recurring, newId));
+        };
         bool linked = true;
         if (recurring > 0 && next.Type == QLatin1String("6"))
-            linked = scope.run(ht::trustedSql("REPLACE INTO futureitems_payment (payment_id, future_id) VALUES (") + r
-                               + ht::trustedSql(", ") + id + ht::trustedSql(")"))
-                && scope.run(ht::trustedSql("UPDATE payment_recur") + moveDate);
+            linked = scope.run(ht::sql("REPLACE INTO futureitems_payment (payment_id, future_id) VALUES (?, ?)",
+                                       recurring, newId))
+                && moveDate(ht::trustedSql("payment_recur"));
         else if (recurring > 0 && next.Type == QLatin1String("7"))
-            linked = scope.run(ht::trustedSql("REPLACE INTO futureitems_generalledger (journal_id, future_id) VALUES (")
-                               + r + ht::trustedSql(", ") + id + ht::trustedSql(")"))
-                && scope.run(ht::trustedSql("UPDATE generalledger_recur") + moveDate);
+            linked = scope.run(ht::sql("REPLACE INTO futureitems_generalledger (journal_id, future_id) VALUES (?, ?)",
+                                       recurring, newId))
+                && moveDate(ht::trustedSql("generalledger_recur"));
         else if (recurring > 0 && next.Type == QLatin1String("8"))
-            linked = scope.run(ht::trustedSql("REPLACE INTO futureitems_sales (sales_id, future_id) VALUES (") + r
-                               + ht::trustedSql(", ") + id + ht::trustedSql(")"))
-                && scope.run(ht::trustedSql("UPDATE sales_recur") + moveDate);
+            linked = scope.run(ht::sql("REPLACE INTO futureitems_sales (sales_id, future_id) VALUES (?, ?)", recurring,
+                                       newId))
+                && moveDate(ht::trustedSql("sales_recur"));
         if (!linked)
             return false;
     }
     // The rule moves on only from a row that still carries it: a second
     // client, or a tick after an untick, writes no second occurrence.
-    if (!scope.run(ht::trustedSql("UPDATE FutureItems SET Recurrence=''")
-                   + (markDone ? ht::trustedSql(", Done=1") : ht::SqlFragment()) + ht::trustedSql(" WHERE ID = ")
-                   + ht::sqlNumber(item.ID) + ht::trustedSql(" AND Recurrence = ") + ht::sqlText(held)))
+    if (!scope.run(ht::sql("UPDATE FutureItems SET Recurrence=''? WHERE ID = ? AND Recurrence = ?",
+                           markDone ? ht::trustedSql(", Done=1") : ht::SqlFragment(), item.ID, held)))
         return false;
     if (session.GetAffectedRows() != 1) {
         scope.fail();
@@ -195,70 +200,57 @@ bool writeNextOccurrence(DBPERM& session, TODOPARAM& item, bool markDone, TODOPA
 
 QString futureItemsQuery(DBPERM* session, const TODOPARAM& f)
 {
-    const ht::SqlFragment from = ht::sqlDate(f.Date, ht::NullDate::AsEmpty);
-    const ht::SqlFragment to = ht::sqlDate(f.DueDate, ht::NullDate::AsEmpty);
-    ht::SqlFragment q = ht::trustedSql(
+    const ht::SqlDate from = ht::date(f.Date, ht::NullDate::AsEmpty);
+    const ht::SqlDate to = ht::date(f.DueDate, ht::NullDate::AsEmpty);
+    const ht::SqlFragment invoiceJoin = f.bill.invoices.empty()
+        ? ht::SqlFragment()
+        : ht::sql(" INNER JOIN workorder_invoice ON FutureItems.ID = workorder_invoice.workorder_id AND invoice_id=?",
+                  f.bill.invoices.front());
+    const ht::SqlFragment types = futureTypeList(f.Type);
+    ht::SqlConditions more;
+    if (session && session->listPerms[ht::kPropertiesList].all == 0)
+        more.add(ht::sql("(apts.ID IN (?) OR buildings.id IN (?)) AND (User = SUBSTRING_INDEX(SYSTEM_USER(),'@',1) OR "
+                         "User IS NULL OR User = '')",
+                         ht::permittedIds(session->listPerms[ht::kUnitsList]),
+                         ht::permittedIds(session->listPerms[ht::kPropertiesList])));
+    if (f.BuildingID != 0 && f.BuildingID != -1)
+        more.add(ht::sql("FutureItems.BuildingID = ?", f.BuildingID));
+    if (!f.Description.isEmpty())
+        more.add(ht::sql("(?)", futureDescriptionTerms(f.Description)));
+    if (!types.isEmpty())
+        more.add(ht::sql("Type IN (?)", types));
+    if (ht::hasRight(session, ht::Right::WorkOrdersOnly))
+        more.add(ht::trustedSql("Type IN(4)"));
+    if (f.PersonID != -1)
+        more.add(ht::sql("PersonID = ? AND persontype=?", f.PersonID, f.persontype));
+    if (f.AptID != -1)
+        more.add(ht::sql("AptID = ?", f.AptID));
+    if (f.ID != -1)
+        more.add(ht::sql("FutureItems.ID = ?", f.ID));
+    if (f.Done > 0)
+        more.add(ht::trustedSql("(Done != 1 OR Done is Null)"));
+    if (f.sql == QLatin1String("1"))
+        more.add(ht::trustedSql("(FutureItems.sql IS NOT NULL AND FutureItems.sql != '')"));
+    if (f.tenantid > 0)
+        more.add(ht::sql("bonuses_tenant.tenantid=?", f.tenantid));
+    if (f.User == QLatin1String("_tenant_user_"))
+        more.add(ht::trustedSql("user IN (SELECT username from tenantinfo where username is not null)"));
+    // The filter's types first, in the filter's order.
+    const ht::SqlFragment typeOrder =
+        types.isEmpty() ? ht::SqlFragment() : ht::sql("IF(FIELD(type,?),FIELD(type,?),1000), ", types, types);
+    return ht::sql(
         "SELECT FutureItems.`sql`, Description, FutureItems.ID, Done,FutureItems.`Date`, DueDate, Priority, "
         "PercentComplete, FutureItems.`User`, FutureItems.BuildingID, AptID, PersonID, Type, Recurrence, DeleteSql, "
         "Buildings.Name as BuildingName, Apts.Name AS UnitName,Reported, Completed, RefNumber, JobID, Bills.ID AS "
         "BillID, bonuses_tenant.tenantid, bills.access_notes,futureitems.persontype  FROM FutureItems LEFT JOIN Bills "
         "ON Bills.TodoID = FutureItems.ID LEFT JOIN Apts ON Apts.ID = FutureItems.AptID AND apts.indatabase>0 LEFT "
         "JOIN Buildings ON Buildings.ID = FutureItems.BuildingID AND buildings.indatabase > 0 LEFT JOIN "
-        "bonuses_tenant ON bonuses_tenant.futureitem_id=futureitems.id ");
-    if (!f.bill.invoices.empty())
-        q += ht::trustedSql(" INNER JOIN workorder_invoice ON FutureItems.ID = workorder_invoice.workorder_id AND "
-                            "invoice_id=")
-            + ht::sqlNumber(f.bill.invoices.front());
-    q += ht::trustedSql(" WHERE (((TO_DAYS(FutureItems.`Date`) >= TO_DAYS(") + from
-        + ht::trustedSql(" - interval 1 year) OR TO_DAYS(DueDate - interval 1 year) >= TO_DAYS(") + from
-        + ht::trustedSql(")) AND (TO_DAYS(DueDate) <= TO_DAYS(") + to
-        + ht::trustedSql(") OR TO_DAYS(FutureItems.`Date`) <= TO_DAYS(") + to
-        + ht::trustedSql("))) OR (TO_DAYS(FutureItems.`Date`) <= TO_DAYS(") + from
-        + ht::trustedSql(") and (Done != 1 OR Done is Null)))");
-    if (session && session->listPerms[ht::kPropertiesList].all == 0) {
-        q += ht::trustedSql(" AND (apts.ID IN (") + ht::permittedIds(session->listPerms[ht::kUnitsList])
-            + ht::trustedSql(") OR buildings.id IN (") + ht::permittedIds(session->listPerms[ht::kPropertiesList])
-            + ht::trustedSql(")) AND (User = SUBSTRING_INDEX(SYSTEM_USER(),'@',1) OR User IS NULL OR User = '')");
-    }
-    if (f.BuildingID != 0 && f.BuildingID != -1)
-        q += ht::trustedSql(" AND FutureItems.BuildingID = ") + ht::sqlNumber(f.BuildingID);
-    if (!f.Description.isEmpty()) {
-        ht::SqlFragment terms;
-        for (const QString& term : f.Description.split(QStringLiteral("||"))) {
-            const ht::SqlFragment literal = ht::sqlLiteral(term);
-            if (!terms.isEmpty())
-                terms += ht::trustedSql(" OR ");
-            terms += ht::trustedSql(" Locate(") + literal + ht::trustedSql(", Description) != 0 OR futureitems.id=")
-                + literal;
-        }
-        q += ht::trustedSql(" AND (") + terms + ht::trustedSql(")");
-    }
-    const ht::SqlFragment types = futureTypeList(f.Type);
-    if (!types.isEmpty())
-        q += ht::trustedSql(" AND Type IN (") + types + ht::trustedSql(")");
-    if (ht::hasRight(session, ht::Right::WorkOrdersOnly))
-        q += ht::trustedSql(" AND Type IN(4) ");
-    if (f.PersonID != -1)
-        q += ht::trustedSql(" AND PersonID = ") + ht::sqlNumber(f.PersonID) + ht::trustedSql(" AND persontype=")
-            + ht::sqlNumber(f.persontype);
-    if (f.AptID != -1)
-        q += ht::trustedSql(" AND AptID = ") + ht::sqlNumber(f.AptID);
-    if (f.ID != -1)
-        q += ht::trustedSql(" AND FutureItems.ID = ") + ht::sqlNumber(f.ID);
-    if (f.Done > 0)
-        q += ht::trustedSql(" AND (Done != 1 OR Done is Null)");
-    if (f.sql == QLatin1String("1"))
-        q += ht::trustedSql(" AND (FutureItems.sql IS NOT NULL AND FutureItems.sql != '')");
-    if (f.tenantid > 0)
-        q += ht::trustedSql(" AND bonuses_tenant.tenantid=") + ht::sqlNumber(f.tenantid);
-    if (f.User == QLatin1String("_tenant_user_"))
-        q += ht::trustedSql(" AND user IN (SELECT username from tenantinfo where username is not null)");
-    q += ht::trustedSql(" GROUP BY futureitems.id  ORDER BY ");
-    if (!types.isEmpty())
-        q += ht::trustedSql("IF(FIELD(type,") + types + ht::trustedSql("),FIELD(type,") + types
-            + ht::trustedSql("),1000), ");
-    q += ht::trustedSql("IF(type=4,bills.refnumber,futureitems.id)+0,`Date`, BuildingName,UnitName");
-    return q;
+        "bonuses_tenant ON bonuses_tenant.futureitem_id=futureitems.id ? WHERE (((TO_DAYS(FutureItems.`Date`) >= "
+        "TO_DAYS(? - interval 1 year) OR TO_DAYS(DueDate - interval 1 year) >= TO_DAYS(?)) AND (TO_DAYS(DueDate) <= "
+        "TO_DAYS(?) OR TO_DAYS(FutureItems.`Date`) <= TO_DAYS(?))) OR (TO_DAYS(FutureItems.`Date`) <= TO_DAYS(?) and "
+        "(Done != 1 OR Done is Null)))? GROUP BY futureitems.id  ORDER BY ?IF(type=4,bills.refnumber,futureitems.id)+0,"
+        "`Date`, BuildingName,UnitName",
+        invoiceJoin, from, from, to, to, from, more.andEach(), typeOrder);
 }
 TODOPARAM futureItemFromRow(const CRow& row)
 {

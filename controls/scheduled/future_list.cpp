@@ -10,7 +10,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_statement.h"
 #include "core/text/number.h"
 #include "platform/prompt_service.h"
 
@@ -292,26 +292,25 @@ void CFutureList::DeleteTodo(int row)
     if (!item || !m_db)
         return;
     const qintptr key = GetItemData(row, 0);
-    const ht::SqlFragment id = ht::sqlNumber(item->ID);
+    const auto id = item->ID;
     const bool workOrder = item->Type == QLatin1String(TODOPARAM::kWorkOrder);
     ht::TransactionScope scope(*m_db);
     // The stored commands, not the list's copy: another client may have run
     // the item (which clears them) since this list was loaded.
     QString commands;
     {
-        CResultSet stored = scope.select(ht::trustedSql("SELECT DeleteSql FROM FutureItems WHERE ID = ") + id
-                                         + ht::trustedSql(" FOR UPDATE"));
+        CResultSet stored = scope.select(ht::sql("SELECT DeleteSql FROM FutureItems WHERE ID = ? FOR UPDATE", id));
         if (CRow found = stored ? stored.GetNextRow() : CRow())
             commands = found("DeleteSql").str();
     }
-    if (!scope.run(ht::trustedSql("DELETE FROM FutureItems WHERE ID = ") + id))
+    if (!scope.run(ht::sql("DELETE FROM FutureItems WHERE ID = ?", id)))
         return;
     // Only the client whose delete took the row undoes what the item made.
     const bool deleted = m_db->GetAffectedRows() == 1;
-    if (workOrder && !scope.run(ht::trustedSql("DELETE FROM Bills WHERE TodoID = ") + id))
+    if (workOrder && !scope.run(ht::sql("DELETE FROM Bills WHERE TodoID = ?", id)))
         return;
     // A bonus's tie to its tenant goes with it.
-    if (!scope.run(ht::trustedSql("DELETE FROM bonuses_tenant WHERE futureitem_id = ") + id))
+    if (!scope.run(ht::sql("DELETE FROM bonuses_tenant WHERE futureitem_id = ?", id)))
         return;
     if (deleted)
         RunCommands(commands, -1);
@@ -355,33 +354,31 @@ void CFutureList::OnEndEdit(int row, int column, const QString& text)
         item->DueDate = end;
         SetTime(row, 1, todo);
         SetTime(row, 4, end);
-        set = ht::trustedSql("Date = ") + ht::sqlDate(todo, ht::NullDate::AsEmpty) + ht::trustedSql(", DueDate = ")
-            + ht::sqlDate(end, ht::NullDate::AsEmpty);
+        set = ht::sql("Date = ?, DueDate = ?", ht::date(todo, ht::NullDate::AsEmpty),
+                      ht::date(end, ht::NullDate::AsEmpty));
         break;
     }
     case 2:
         item->Description = text;
-        set = ht::trustedSql("Description = ") + ht::sqlText(text);
+        set = ht::sql("Description = ?", text);
         break;
     case 5: {
         const int index = int(futurePriorities().indexOf(text));
         if (index < 0)
             return;
         item->Priority = index;
-        set = ht::trustedSql("Priority=") + ht::sqlNumber(index);
+        set = ht::sql("Priority=?", index);
         break;
     }
     case 6:
         // A number 0 to 100, whatever the cell was given.
         item->PercentComplete = std::clamp(CNumber::parseInt(text), 0, 100);
         SetItemText(row, 6, QString::number(item->PercentComplete));
-        set = ht::trustedSql("PercentComplete=") + ht::sqlNumber(item->PercentComplete);
+        set = ht::sql("PercentComplete=?", item->PercentComplete);
         break;
     default: return;
     }
-    m_db->PerformQuery(ht::trustedSql("Update FutureItems Set ") + set + ht::trustedSql(" WHERE ID = ")
-                           + ht::sqlNumber(item->ID),
-                       this, 1);
+    m_db->PerformQuery(ht::sql("Update FutureItems Set ? WHERE ID = ?", set, item->ID), this, 1);
     UpdateRow(row);
 }
 
@@ -397,13 +394,10 @@ void CFutureList::SaveDone(int row, bool done)
     if (!item)
         return;
     if (!repeated)
-        m_db->PerformQuery(ht::trustedSql("Update FutureItems Set Done = ") + ht::sqlNumber(done ? 1 : 0)
-                               + ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(item->ID),
-                           this, 1);
-    m_db->PerformQuery(ht::trustedSql("INSERT INTO workorder_log (entry,username,todoid) VALUES (")
-                           + ht::sqlText(done ? QStringLiteral("Marked Done") : QStringLiteral("Marked Not Done"))
-                           + ht::trustedSql(", ") + ht::sqlText(m_db->GetUser()) + ht::trustedSql(", ")
-                           + ht::sqlNumber(item->ID) + ht::trustedSql(")"),
+        m_db->PerformQuery(ht::sql("Update FutureItems Set Done = ? WHERE ID = ?", done ? 1 : 0, item->ID), this, 1);
+    m_db->PerformQuery(ht::sql("INSERT INTO workorder_log (entry,username,todoid) VALUES (?, ?, ?)",
+                               done ? QStringLiteral("Marked Done") : QStringLiteral("Marked Not Done"),
+                               m_db->GetUser(), item->ID),
                        this, 1);
     UpdateRow(row);
 }

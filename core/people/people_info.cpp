@@ -3,6 +3,8 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/property_sql.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 
 HT_IMPLEMENT_RECORD(PEOPLEINFO, CDBItem)
 
@@ -20,31 +22,28 @@ QString peopleStreetLine(const SevenStringRecord& address)
 
 // A never-set date of the application is day zero, written as such; a null
 // one as the zero date.
-ht::SqlFragment peopleApplicationDate(const COleDateTime& date) { return ht::sqlDate(date, ht::NullDate::AsEmpty); }
+ht::SqlDate peopleApplicationDate(const COleDateTime& date) { return ht::date(date, ht::NullDate::AsEmpty); }
 
+// The applicant's columns; the texts in DBPERM::RetEscapeString's form, the
+// monthly income as the text its column holds.
 ht::SqlFragment peopleApplication(const PEOPLEINFO& p)
 {
     using ht::sqlLiteral;
-    using ht::trustedSql;
     const PeopleInfoData& a = p.applicant;
-    return trustedSql("personid = ") + ht::sqlNumber(p.ID) + trustedSql(", source = ") + sqlLiteral(a.source)
-        + trustedSql(", maritalstatus = ") + sqlLiteral(a.maritalStatus) + trustedSql(", rent = ")
-        + ht::sqlNumber(a.rent, 2) + trustedSql(", showdate = ") + peopleApplicationDate(a.showDate)
-        + trustedSql(", applydate = ") + peopleApplicationDate(a.applyDate) + trustedSql(", closedate = ")
-        + peopleApplicationDate(a.closeDate) + trustedSql(", current_address1 = ")
-        + sqlLiteral(peopleStreetLine(a.current)) + trustedSql(", current_city = ") + sqlLiteral(a.current.city)
-        + trustedSql(", current_zip = ") + sqlLiteral(a.current.zip)
-        + trustedSql(", current_address2 = '', current_state = ") + sqlLiteral(a.current.state)
-        + trustedSql(", telephone1 = ") + sqlLiteral(a.current.telephone) + trustedSql(", monthlyinc = ")
-        + ht::sqlText(ht::sqlNumber(a.monthlyIncome, 2)) + trustedSql(", prior_state = ") + sqlLiteral(a.prior.state)
-        + trustedSql(", prior_city = ") + sqlLiteral(a.prior.city) + trustedSql(", prior_zip = ")
-        + sqlLiteral(a.prior.zip) + trustedSql(", prior_address1 = ") + sqlLiteral(peopleStreetLine(a.prior))
-        + trustedSql(", prior_tel = ") + sqlLiteral(a.prior.telephone) + trustedSql(", driverslic = ")
-        + sqlLiteral(a.driversLicence) + trustedSql(", spouse_lastname = ") + sqlLiteral(a.spouseLastName)
-        + trustedSql(", spouse_firstname = ") + sqlLiteral(a.spouseFirstName) + trustedSql(", occupation = ")
-        + sqlLiteral(a.occupation) + trustedSql(", spouse_sin = ") + sqlLiteral(a.spouseSin)
-        + trustedSql(", spouse_dob = ") + peopleApplicationDate(a.spouseBirthDate) + trustedSql(", move_in = ")
-        + peopleApplicationDate(a.moveIn);
+    return ht::sql("personid = ?, source = ?, maritalstatus = ?, rent = ?, showdate = ?, applydate = ?, closedate = ?, "
+                   "current_address1 = ?, current_city = ?, current_zip = ?, current_address2 = '', current_state = ?, "
+                   "telephone1 = ?, monthlyinc = ?, prior_state = ?, prior_city = ?, prior_zip = ?, "
+                   "prior_address1 = ?, prior_tel = ?, driverslic = ?, spouse_lastname = ?, spouse_firstname = ?, "
+                   "occupation = ?, spouse_sin = ?, spouse_dob = ?, move_in = ?",
+                   p.ID, sqlLiteral(a.source), sqlLiteral(a.maritalStatus), ht::money(a.rent),
+                   peopleApplicationDate(a.showDate), peopleApplicationDate(a.applyDate),
+                   peopleApplicationDate(a.closeDate), sqlLiteral(peopleStreetLine(a.current)),
+                   sqlLiteral(a.current.city), sqlLiteral(a.current.zip), sqlLiteral(a.current.state),
+                   sqlLiteral(a.current.telephone), ht::sqlNumber(a.monthlyIncome, 2).toString(),
+                   sqlLiteral(a.prior.state), sqlLiteral(a.prior.city), sqlLiteral(a.prior.zip),
+                   sqlLiteral(peopleStreetLine(a.prior)), sqlLiteral(a.prior.telephone), sqlLiteral(a.driversLicence),
+                   sqlLiteral(a.spouseLastName), sqlLiteral(a.spouseFirstName), sqlLiteral(a.occupation),
+                   sqlLiteral(a.spouseSin), peopleApplicationDate(a.spouseBirthDate), peopleApplicationDate(a.moveIn));
 }
 
 }  // namespace
@@ -124,56 +123,60 @@ QString PEOPLEINFO::GetSelectString()
 {
     const int key = TenantID;
     const auto has = [this](unsigned bits) { return (filter & bits) != 0; };
-    QString select = QStringLiteral(
+    // The unit: the one the tenancy lives in now, the one a pending person
+    // waits for (the negated tenancy), the one of an earlier stay, or the
+    // tenancy's own.
+    ht::SqlFragment unitJoin;
+    if (has(kCurrentTenancies))
+        unitJoin = ht::trustedSql("INNER JOIN Apts ON Apts.TenantID = People.TenantID");
+    else if (has(kPendingOfProperty))
+        unitJoin = ht::trustedSql("LEFT JOIN Apts ON (People.TenantID * -1 = Apts.ID)");
+    else if (has(kEarlierTenancies | kPrimaryOnly))
+        unitJoin = ht::trustedSql("INNER JOIN Apts ON IF(tu.unitid IS NULL, (Apts.ID = TenantInfo.AptID), "
+                                  "tu.unitid = apts.id)");
+    else
+        unitJoin = ht::trustedSql("LEFT JOIN Apts ON Apts.ID = tenantinfo.aptid");
+
+    ht::SqlConditions conditions;
+    if (has(kTenancyPeople))
+        conditions.add(ht::sql("People.TenantID = ?", key));
+    else if (has(kAllPending) || (has(kPendingOfUnit) && key == 0))
+        conditions.add(ht::trustedSql("People.Type = 'Pending'"));
+    else if (has(kEarlierTenancies | kPrimaryOnly))
+        conditions.add(ht::sql("tenantinfo.id = people.tenantid AND (Apts.TenantID != TenantInfo.ID OR "
+                               "Apts.TenantID IS NULL) AND apts.id = ? AND TenantInfo.MovedIn = 1",
+                               key));
+    else if (has(kPendingOfUnit))
+        conditions.add(ht::sql("People.Type = 'Pending' AND People.TenantID = ?", -qint64(key)));
+    else if (has(kPendingOfProperty)) {
+        conditions.add(ht::trustedSql("People.Type = 'Pending'"));
+        if (key != -1)
+            conditions.add(ht::sql("Apts.BuildingID = ?", key));
+    } else if (has(kNotMovedIn))
+        conditions.add(ht::sql("(People.TenantID = TenantInfo.ID) AND (Apts.ID = TenantInfo.AptID) AND "
+                               "(Apts.TenantID != TenantInfo.ID OR Apts.TenantID IS NULL) AND People.Type = "
+                               "'Primary' AND TenantInfo.AptID = ? AND TenantInfo.MovedIn IN (0, 2)",
+                               key));
+    else if (filter == 0 && key >= 1)
+        conditions.add(ht::sql("(People.TenantID = TenantInfo.ID) AND (Apts.ID = TenantInfo.AptID) AND "
+                               "People.Type = 'Primary' AND TenantInfo.AptID = ?",
+                               key));
+
+    if (has(kWriteTenancy))
+        conditions.add(ht::sql("People.TenantID = ?", unit.ID));
+    if (has(kPrimaryOnly))
+        conditions.add(ht::trustedSql("People.Type = 'Primary'"));
+    if (ID > 0)
+        conditions.add(ht::sql("people.id = ?", ID));
+    return ht::sql(
         "SELECT people.LastName, people.FirstName, people.SIN, people.PhoneNumber, people.HomePhone2, "
         "people.WorkPhone, people.MobilePhone, people.FaxPhone, people.DriverLicense, people.Type, people.Email, "
         "people.DOB, people.onLease, people.tenantid, people.id, apts.id AS unitid, apts.buildingid, people.charge, "
         "(SELECT SUM(Amount) FROM TenantHistory WHERE TenantHistory.OccupantID = People.ID) AS Balance, "
         "IF(tu.enddate = '0000-00-00' OR tu.enddate IS NULL, TenantInfo.MoveOut, tu.enddate) AS MoveOut "
         "FROM people LEFT JOIN Tenantinfo ON tenantinfo.ID = people.tenantid "
-        "LEFT JOIN tenant_unit tu ON tu.tenantid = tenantinfo.id");
-    if (has(kCurrentTenancies))
-        select += QStringLiteral(" INNER JOIN Apts ON Apts.TenantID = People.TenantID");
-    else if (has(kPendingOfProperty))
-        select += QStringLiteral(" LEFT JOIN Apts ON (People.TenantID * -1 = Apts.ID)");
-    else if (has(kEarlierTenancies | kPrimaryOnly))
-        select += QStringLiteral(
-            " INNER JOIN Apts ON IF(tu.unitid IS NULL, (Apts.ID = TenantInfo.AptID), tu.unitid = apts.id)");
-    else
-        select += QStringLiteral(" LEFT JOIN Apts ON Apts.ID = tenantinfo.aptid");
-
-    ht::SqlFragment where = ht::trustedSql(" WHERE 1=1");
-    if (has(kTenancyPeople))
-        where += ht::trustedSql(" AND People.TenantID = ") + ht::sqlNumber(key);
-    else if (has(kAllPending) || (has(kPendingOfUnit) && key == 0))
-        where += ht::trustedSql(" AND People.Type = 'Pending'");
-    else if (has(kEarlierTenancies | kPrimaryOnly))
-        where += ht::trustedSql(" AND tenantinfo.id = people.tenantid AND (Apts.TenantID != TenantInfo.ID OR "
-                                "Apts.TenantID IS NULL) AND apts.id = ")
-            + ht::sqlNumber(key) + ht::trustedSql(" AND TenantInfo.MovedIn = 1");
-    else if (has(kPendingOfUnit))
-        where += ht::trustedSql(" AND People.Type = 'Pending' AND People.TenantID = ") + ht::sqlNumber(-qint64(key));
-    else if (has(kPendingOfProperty)) {
-        where += ht::trustedSql(" AND People.Type = 'Pending'");
-        if (key != -1)
-            where += ht::trustedSql(" AND Apts.BuildingID = ") + ht::sqlNumber(key);
-    } else if (has(kNotMovedIn))
-        where += ht::trustedSql(" AND (People.TenantID = TenantInfo.ID) AND (Apts.ID = TenantInfo.AptID) AND "
-                                "(Apts.TenantID != TenantInfo.ID OR Apts.TenantID IS NULL) AND People.Type = "
-                                "'Primary' AND TenantInfo.AptID = ")
-            + ht::sqlNumber(key) + ht::trustedSql(" AND TenantInfo.MovedIn IN (0, 2)");
-    else if (filter == 0 && key >= 1)
-        where += ht::trustedSql(" AND (People.TenantID = TenantInfo.ID) AND (Apts.ID = TenantInfo.AptID) AND "
-                                "People.Type = 'Primary' AND TenantInfo.AptID = ")
-            + ht::sqlNumber(key);
-
-    if (has(kWriteTenancy))
-        where += ht::trustedSql(" AND People.TenantID = ") + ht::sqlNumber(unit.ID);
-    if (has(kPrimaryOnly))
-        where += ht::trustedSql(" AND People.Type = 'Primary'");
-    if (ID > 0)
-        where += ht::trustedSql(" AND people.id = ") + ht::sqlNumber(ID);
-    return select + where.toString() + QStringLiteral(" GROUP BY people.id");
+        "LEFT JOIN tenant_unit tu ON tu.tenantid = tenantinfo.id ? WHERE 1=1? GROUP BY people.id",
+        unitJoin, conditions.andEach());
 }
 
 bool PEOPLEINFO::MakeFromRow(CRow& row)
@@ -191,9 +194,9 @@ QString PEOPLEINFO::GetWriteData()
 {
     QString set = CDBItem::GetWriteData();
     if (filter & kWriteUnitAsTenancy)
-        set += (ht::trustedSql(", TenantID = ") + ht::sqlNumber(unit.ID)).toString();
+        set += ht::sql(", TenantID = ?", unit.ID).toString();
     else if (filter & kWriteTenancy)
-        set += (ht::trustedSql(", TenantID = ") + ht::sqlNumber(TenantID)).toString();
+        set += ht::sql(", TenantID = ?", TenantID).toString();
     return set;
 }
 
@@ -203,23 +206,18 @@ bool PEOPLEINFO::AfterSave(bool)
         return false;
     ht::TransactionScope scope(*db);
     if (applicant.saveMode == 1 || applicant.saveMode == 2) {
-        ht::SqlFragment statement = (applicant.saveMode == 1 ? ht::trustedSql("INSERT INTO applicants SET ")
-                                                             : ht::trustedSql("UPDATE applicants SET "))
-            + peopleApplication(*this);
-        if (applicant.saveMode == 2)
-            statement += ht::trustedSql(" WHERE personid = ") + ht::sqlNumber(ID);
+        const ht::SqlFragment statement =
+            applicant.saveMode == 1 ? ht::sql("INSERT INTO applicants SET ?", peopleApplication(*this))
+                                    : ht::sql("UPDATE applicants SET ? WHERE personid = ?", peopleApplication(*this), ID);
         if (!scope.run(statement))
             return false;
     }
     if (bank.id >= 0) {
         // The bank texts are stored as given: callers may hand them enciphered.
-        if (!scope.run(ht::trustedSql("DELETE FROM bank_information WHERE account_id = ") + ht::sqlNumber(ID)
-                       + ht::trustedSql(" AND person_type = 5"))
-            || !scope.run(ht::trustedSql("INSERT INTO bank_information SET person_type = 5, account_id = ")
-                          + ht::sqlNumber(ID) + ht::trustedSql(", name = ") + ht::sqlText(bank.name)
-                          + ht::trustedSql(", institution = ") + ht::sqlText(bank.institution)
-                          + ht::trustedSql(", branch = ") + ht::sqlText(bank.branch) + ht::trustedSql(", account = ")
-                          + ht::sqlText(bank.account)))
+        if (!scope.run(ht::sql("DELETE FROM bank_information WHERE account_id = ? AND person_type = 5", ID))
+            || !scope.run(ht::sql("INSERT INTO bank_information SET person_type = 5, account_id = ?, name = ?, "
+                                  "institution = ?, branch = ?, account = ?",
+                                  ID, bank.name, bank.institution, bank.branch, bank.account)))
             return false;
         // The bank row's id follows the outermost commit: a rolled-back save
         // leaves it as it was.
@@ -233,9 +231,8 @@ bool PEOPLEINFO::DeleteItem()
     if (!db)
         return false;
     if (ID != 0 && unit.ID > 0 && (filter & ~kWriteUnitAsTenancy) != 0) {
-        db->PerformQuery(ht::trustedSql("UPDATE People SET TenantID = 0, Type = 'Inactive' WHERE ID = ")
-                             + ht::sqlNumber(ID),
-                         nullptr, kPeopleReportEveryError);
+        db->PerformQuery(ht::sql("UPDATE People SET TenantID = 0, Type = 'Inactive' WHERE ID = ?", ID), nullptr,
+                         kPeopleReportEveryError);
         return false;
     }
     return true;
@@ -246,9 +243,7 @@ bool PEOPLEINFO::Delete()
     if (!db || !DeleteItem())
         return false;
     ht::TransactionScope scope(*db);
-    return scope.run(ht::trustedSql("UPDATE people SET tenantid = 0, type = 'Inactive' WHERE ID = ")
-                     + ht::sqlNumber(ID))
-        && scope.commit();
+    return scope.run(ht::sql("UPDATE people SET tenantid = 0, type = 'Inactive' WHERE ID = ?", ID)) && scope.commit();
 }
 
 bool PEOPLEINFO::GetBankInformation()
@@ -256,9 +251,9 @@ bool PEOPLEINFO::GetBankInformation()
     if (!db || ID <= 0)
         return false;
     if (bank.id == -1) {
-        CResultSet result = db->MakeResultSet(
-            ht::trustedSql("SELECT id, name, institution, branch, account FROM bank_information WHERE account_id = ")
-            + ht::sqlNumber(ID) + ht::trustedSql(" AND person_type = 5"));
+        CResultSet result = db->MakeResultSet(ht::sql(
+            "SELECT id, name, institution, branch, account FROM bank_information WHERE account_id = ? AND person_type = 5",
+            ID));
         const CRow row = result.GetNextRow();
         if (row.IsEmpty()) {
             bank.id = -2;

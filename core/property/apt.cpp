@@ -5,6 +5,8 @@
 #include "core/property/unit_order.h"
 #include "core/records/property_sql.h"
 #include "core/records/restriction_value.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 
 #include <QDate>
 #include <cmath>
@@ -131,33 +133,30 @@ QString APT::GetSelectString()
     select += QStringLiteral(" LEFT JOIN People ON (TenantInfo.ID = People.TenantID AND People.Type = 'Primary')"
                              " INNER JOIN Buildings ON (Buildings.ID = Apts.BuildingID)");
 
-    QString where;
+    ht::SqlConditions where;
     if (count == 1)
-        AppendCondition(where, true,
-                        ht::trustedSql("Apts.ID = ") + ht::sqlNumber(ht::restrictionInt(restrictions.begin()->second)));
-    else
-        AppendCondition(where, ID > 0, ht::trustedSql("Apts.ID = ") + ht::sqlNumber(ID));
+        where.add(ht::sql("Apts.ID = ?", ht::restrictionInt(restrictions.begin()->second)));
+    else if (ID > 0)
+        where.add(ht::sql("Apts.ID = ?", ID));
     if (count == 2) {
-        AppendCondition(where, true,
-                        ht::trustedSql("Apts.BuildingID = ")
-                            + ht::sqlNumber(ht::restrictionInt(restrictions, QStringLiteral("buildingid"))));
-        AppendCondition(where, aptRestriction(restrictions, "indatabase") != QLatin1String("2"),
-                        ht::trustedSql("Apts.InDatabase >= 0"));
-        AppendCondition(where, inUnit == QLatin1String("0"), ht::trustedSql("Apts.TenantID IS NULL"));
-        AppendCondition(where, inUnit == QLatin1String("1"), ht::trustedSql("Apts.TenantID IS NOT NULL"));
+        where.add(ht::sql("Apts.BuildingID = ?", ht::restrictionInt(restrictions, QStringLiteral("buildingid"))));
+        if (aptRestriction(restrictions, "indatabase") != QLatin1String("2"))
+            where.add(ht::trustedSql("Apts.InDatabase >= 0"));
+        if (inUnit == QLatin1String("0"))
+            where.add(ht::trustedSql("Apts.TenantID IS NULL"));
+        if (inUnit == QLatin1String("1"))
+            where.add(ht::trustedSql("Apts.TenantID IS NOT NULL"));
     }
-    AppendCondition(where, count == 0 && building.ID > 0,
-                    ht::trustedSql("Apts.BuildingID = ") + ht::sqlNumber(building.ID));
-    AppendCondition(where, bedroom >= 0, ht::trustedSql("Apts.Bedroom = ") + ht::sqlNumber(bedroom));
-    AppendCondition(where, building.delete_state != 0,
-                    ht::trustedSql("Buildings.InDatabase = ") + ht::sqlNumber(building.delete_state));
+    if (count == 0 && building.ID > 0)
+        where.add(ht::sql("Apts.BuildingID = ?", building.ID));
+    if (bedroom >= 0)
+        where.add(ht::sql("Apts.Bedroom = ?", bedroom));
+    if (building.delete_state != 0)
+        where.add(ht::sql("Buildings.InDatabase = ?", building.delete_state));
     if (db && db->listPerms[ht::kPropertiesList].all == 0)
-        AppendCondition(where, true,
-                        ht::trustedSql("(Apts.ID IN (") + ht::permittedIds(db->listPerms[ht::kUnitsList])
-                            + ht::trustedSql(") OR Apts.BuildingID IN (")
-                            + ht::permittedIds(db->listPerms[ht::kPropertiesList]) + ht::trustedSql("))"));
-    if (!where.isEmpty())
-        select += QStringLiteral(" WHERE ") + where;
+        where.add(ht::sql("(Apts.ID IN (?) OR Apts.BuildingID IN (?))", ht::permittedIds(db->listPerms[ht::kUnitsList]),
+                          ht::permittedIds(db->listPerms[ht::kPropertiesList])));
+    select += where.where().toString();
 
     if (db) {
         select += QStringLiteral(" ORDER BY Buildings.Name, ");
@@ -200,19 +199,20 @@ QString APT::GetWriteData()
     QString set = CDBItem::GetWriteData();
     // A new unit gets its building and no tenant; an existing one keeps both.
     if (ID <= 0)
-        set += QStringLiteral(", `BuildingID` = ") + ht::sqlNumber(building.ID) + QStringLiteral(", `TenantID` = NULL");
+        set += ht::sql(", `BuildingID` = ?, `TenantID` = NULL", building.ID).toString();
     if (useBuildingAddress) {
-        const ht::SqlFragment of = ht::trustedSql(" FROM buildings WHERE ID = ") + ht::sqlNumber(building.ID)
-            + ht::trustedSql(")");
-        set += QStringLiteral(", `unit_name` = ") + ht::sqlLiteral(name)
-            + QStringLiteral(", `address` = (SELECT Address") + of + QStringLiteral(", `city` = (SELECT City") + of
-            + QStringLiteral(", `province` = (SELECT Province") + of + QStringLiteral(", `country` = (SELECT Country")
-            + of + QStringLiteral(", `postal` = (SELECT PostalCode") + of;
+        const int b = building.ID;
+        set += ht::sql(", `unit_name` = ?, `address` = (SELECT Address FROM buildings WHERE ID = ?), `city` = (SELECT "
+                       "City FROM buildings WHERE ID = ?), `province` = (SELECT Province FROM buildings WHERE ID = ?), "
+                       "`country` = (SELECT Country FROM buildings WHERE ID = ?), `postal` = (SELECT PostalCode FROM "
+                       "buildings WHERE ID = ?)",
+                       ht::sqlLiteral(name), b, b, b, b, b)
+                   .toString();
     } else {
-        set += QStringLiteral(", `unit_name` = ") + ht::sqlLiteral(unitName) + QStringLiteral(", `address` = ")
-            + ht::sqlLiteral(address) + QStringLiteral(", `city` = ") + ht::sqlLiteral(city)
-            + QStringLiteral(", `province` = ") + ht::sqlNumber(province) + QStringLiteral(", `country` = ")
-            + ht::sqlNumber(country) + QStringLiteral(", `postal` = ") + ht::sqlLiteral(postal);
+        set += ht::sql(", `unit_name` = ?, `address` = ?, `city` = ?, `province` = ?, `country` = ?, `postal` = ?",
+                       ht::sqlLiteral(unitName), ht::sqlLiteral(address), ht::sqlLiteral(city), province, country,
+                       ht::sqlLiteral(postal))
+                   .toString();
     }
     return set;
 }
@@ -222,11 +222,9 @@ bool APT::Delete()
     if (!db || ID <= 0)
         return false;
     ht::TransactionScope scope(*db);
-    return scope.run(ht::trustedSql("UPDATE tenant_unit SET enddate = NOW(), active = 0 WHERE enddate IS NULL AND "
-                                    "unitid = ")
-                     + ht::sqlNumber(ID))
-        && scope.run(ht::trustedSql("UPDATE Apts SET TenantID = NULL, InDatabase = -1 WHERE ID = ") + ht::sqlNumber(ID))
-        && scope.commit();
+    return scope.run(
+               ht::sql("UPDATE tenant_unit SET enddate = NOW(), active = 0 WHERE enddate IS NULL AND unitid = ?", ID))
+        && scope.run(ht::sql("UPDATE Apts SET TenantID = NULL, InDatabase = -1 WHERE ID = ?", ID)) && scope.commit();
 }
 
 bool APT::DeleteItem()
@@ -234,8 +232,7 @@ bool APT::DeleteItem()
     if (!db)
         return false;
     ht::TransactionScope scope(*db);
-    return scope.run(ht::trustedSql("UPDATE Apts SET Name = CONCAT(Name, '( id ', ID, ')') WHERE ID = ")
-                     + ht::sqlNumber(ID))
+    return scope.run(ht::sql("UPDATE Apts SET Name = CONCAT(Name, '( id ', ID, ')') WHERE ID = ?", ID))
         && scope.commit();
 }
 
@@ -256,18 +253,14 @@ bool APT::WriteFeatures(DBPERM* session, int unitId)
     if (!session)
         return false;
     ht::TransactionScope scope(*session);
-    if (!scope.run(ht::trustedSql("DELETE FROM UnitFeatureList WHERE UnitID = ") + ht::sqlNumber(unitId)))
+    if (!scope.run(ht::sql("DELETE FROM UnitFeatureList WHERE UnitID = ?", unitId)))
         return false;
-    ht::SqlFragment values;
+    std::vector<ht::SqlFragment> rows;
     for (const std::vector<int>* list : {&featureIds, &featureIds2})
-        for (const int feature : *list) {
-            if (!values.isEmpty())
-                values += ht::trustedSql(", ");
-            values += ht::trustedSql("(") + ht::sqlNumber(unitId) + ht::trustedSql(", ") + ht::sqlNumber(feature)
-                + ht::trustedSql(")");
-        }
-    if (!values.isEmpty()
-        && !scope.run(ht::trustedSql("INSERT INTO UnitFeatureList (UnitID, FeatureID) VALUES ") + values))
+        for (const int feature : *list)
+            rows.push_back(ht::sql("(?, ?)", unitId, feature));
+    if (!rows.empty()
+        && !scope.run(ht::sql("INSERT INTO UnitFeatureList (UnitID, FeatureID) VALUES ?", ht::joined(rows, ", "))))
         return false;
     return scope.commit();
 }

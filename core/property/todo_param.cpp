@@ -2,25 +2,23 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "core/records/sql_values.h"
 #include "core/property/recurrence_exports.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 
 BILL::BILL() : Reported(COleDateTime::GetCurrentTime()), Completed(COleDateTime::GetCurrentTime()) {}
 
 namespace {
 
-ht::SqlFragment todoDay(const COleDateTime& date) { return ht::sqlDate(date, ht::NullDate::AsEmpty); }
+ht::SqlDate todoDay(const COleDateTime& date) { return ht::date(date, ht::NullDate::AsEmpty); }
 
 // The columns an item and its next occurrence share.
 ht::SqlFragment todoCommonColumns(const TODOPARAM& item)
 {
-    return ht::trustedSql("Description = ") + ht::sqlText(item.Description) + ht::trustedSql(", `Date` = ")
-        + todoDay(item.Date) + ht::trustedSql(", Done=") + ht::sqlNumber(item.Done) + ht::trustedSql(", Priority = ")
-        + ht::sqlNumber(item.Priority) + ht::trustedSql(", PercentComplete = ") + ht::sqlNumber(item.PercentComplete)
-        + ht::trustedSql(", DueDate=") + todoDay(item.DueDate) + ht::trustedSql(", BuildingID = ")
-        + ht::sqlNumber(item.BuildingID) + ht::trustedSql(", AptID = ") + ht::sqlNumber(item.AptID)
-        + ht::trustedSql(", PersonID = ") + ht::sqlNumber(item.PersonID) + ht::trustedSql(", persontype=")
-        + ht::sqlNumber(item.persontype);
+    return ht::sql("Description = ?, `Date` = ?, Done=?, Priority = ?, PercentComplete = ?, DueDate=?, BuildingID = ?, "
+                   "AptID = ?, PersonID = ?, persontype=?",
+                   item.Description, todoDay(item.Date), item.Done, item.Priority, item.PercentComplete,
+                   todoDay(item.DueDate), item.BuildingID, item.AptID, item.PersonID, item.persontype);
 }
 
 }  // namespace
@@ -60,9 +58,8 @@ bool TODOPARAM::WriteData(DBPERM* db, QWidget* parent)
         if (outcome == ht::recurrence::Next::Given) {
             next.Date = day;
             next.DueDate = day;
-            if (!scope.run(ht::trustedSql("INSERT INTO FutureItems SET Type = ") + ht::sqlText(next.Type)
-                           + ht::trustedSql(", ") + todoCommonColumns(next)
-                           + ht::trustedSql(", User=NULL, recurrence = ") + ht::sqlText(next.Recurrence)))
+            if (!scope.run(ht::sql("INSERT INTO FutureItems SET Type = ?, ?, User=NULL, recurrence = ?", next.Type,
+                                   todoCommonColumns(next), next.Recurrence)))
                 return false;
         }
     }
@@ -70,14 +67,12 @@ bool TODOPARAM::WriteData(DBPERM* db, QWidget* parent)
     int itemId = ID;
     if (itemId == 0) {
         // Neither the command nor the rule is written on insert.
-        if (!scope.run(ht::trustedSql("INSERT INTO FutureItems SET Type = ") + ht::sqlText(Type) + ht::trustedSql(", ")
-                       + todoCommonColumns(*this) + ht::trustedSql(", User=NULL")))
+        if (!scope.run(ht::sql("INSERT INTO FutureItems SET Type = ?, ?, User=NULL", Type, todoCommonColumns(*this))))
             return false;
         itemId = db->LastInsertID();
-    } else if (!scope.run(ht::trustedSql("UPDATE FutureItems SET ") + todoCommonColumns(*this)
-                          + ht::trustedSql(", recurrence = ") + ht::sqlText(ruleHandedOn ? QString() : Recurrence)
-                          + ht::trustedSql(", FutureItems.sql=") + ht::sqlText(sql) + ht::trustedSql(", Type = ")
-                          + ht::sqlText(Type) + ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(itemId))) {
+    } else if (!scope.run(ht::sql("UPDATE FutureItems SET ?, recurrence = ?, FutureItems.sql=?, Type = ? WHERE ID = ?",
+                                  todoCommonColumns(*this), ruleHandedOn ? QString() : Recurrence, sql, Type,
+                                  itemId))) {
         return false;
     }
 
@@ -85,54 +80,46 @@ bool TODOPARAM::WriteData(DBPERM* db, QWidget* parent)
     std::vector<std::pair<size_t, int>> storedLog;    // index in bill.log, new id
     std::vector<std::pair<size_t, int>> storedLines;  // index in bill.inventories, new id
     if (Type == QLatin1String(kWorkOrder)) {
-        const ht::SqlFragment billColumns = ht::trustedSql(" Bills SET TodoID = ") + ht::sqlNumber(itemId)
-            + ht::trustedSql(", Reported = ") + todoDay(bill.Reported) + ht::trustedSql(", Completed = ")
-            + ht::sqlDate(bill.Completed) + ht::trustedSql(", RefNumber=") + ht::sqlText(bill.RefNumber)
-            + ht::trustedSql(", JobID = ") + (bill.JobID > 0 ? ht::sqlNumber(bill.JobID) : ht::trustedSql("NULL"))
-            + ht::trustedSql(",access_notes = ") + ht::sqlText(bill.access_notes);
+        const ht::SqlFragment billColumns =
+            ht::sql("TodoID = ?, Reported = ?, Completed = ?, RefNumber=?, JobID = ?,access_notes = ?", itemId,
+                    todoDay(bill.Reported), ht::date(bill.Completed), bill.RefNumber,
+                    bill.JobID > 0 ? ht::sqlNumber(bill.JobID) : ht::trustedSql("NULL"), bill.access_notes);
         if (billId > 0) {
-            if (!scope.run(ht::trustedSql("UPDATE") + billColumns + ht::trustedSql(" WHERE ID = ")
-                           + ht::sqlNumber(billId)))
+            if (!scope.run(ht::sql("UPDATE Bills SET ? WHERE ID = ?", billColumns, billId)))
                 return false;
         } else {
-            if (!scope.run(ht::trustedSql("INSERT INTO") + billColumns))
+            if (!scope.run(ht::sql("INSERT INTO Bills SET ?", billColumns)))
                 return false;
             billId = db->LastInsertID();
         }
 
         // One statement per line, so each new line's id is known.
-        const ht::SqlFragment logInsert =
-            ht::trustedSql("INSERT INTO workorder_log (added,entry,username,todoid) VALUES (NOW(), ");
-        const ht::SqlFragment logTail = ht::trustedSql(", ") + ht::sqlText(db->GetUser()) + ht::trustedSql(", ")
-            + ht::sqlNumber(itemId) + ht::trustedSql(")");
+        const QString user = db->GetUser();
+        const auto logEntry = [&](const QString& entry) {
+            return ht::sql("INSERT INTO workorder_log (added,entry,username,todoid) VALUES (NOW(), ?, ?, ?)", entry,
+                           user, itemId);
+        };
         if (doneChanged
-            && !scope.run(logInsert
-                          + ht::sqlText(Done != 0 ? QStringLiteral("Marked Done") : QStringLiteral("Marked Not Done"))
-                          + logTail))
+            && !scope.run(logEntry(Done != 0 ? QStringLiteral("Marked Done") : QStringLiteral("Marked Not Done"))))
             return false;
         for (size_t i = 0; i < bill.log.size(); ++i) {
             if (bill.log[i].id != 0)
                 continue;
-            if (!scope.run(logInsert + ht::sqlText(bill.log[i].entry) + logTail))
+            if (!scope.run(logEntry(bill.log[i].entry)))
                 return false;
             storedLog.emplace_back(i, db->LastInsertID());
         }
 
         if (bill.appliancesChanged) {
-            if (!scope.run(ht::trustedSql("DELETE FROM appliance_work_order WHERE work_id = ") + ht::sqlNumber(itemId)))
+            if (!scope.run(ht::sql("DELETE FROM appliance_work_order WHERE work_id = ?", itemId)))
                 return false;
-            ht::SqlFragment links;
-            for (const APPLIANCES& appliance : bill.appliances) {
-                if (appliance.excluded)
-                    continue;
-                if (!links.isEmpty())
-                    links += ht::trustedSql(", ");
-                links += ht::trustedSql("(") + ht::sqlNumber(appliance.ID) + ht::trustedSql(", ")
-                    + ht::sqlNumber(itemId) + ht::trustedSql(")");
-            }
-            if (!links.isEmpty()
-                && !scope.run(ht::trustedSql("INSERT INTO appliance_work_order (appliance_id, work_id) VALUES ")
-                              + links))
+            std::vector<ht::SqlFragment> links;
+            for (const APPLIANCES& appliance : bill.appliances)
+                if (!appliance.excluded)
+                    links.push_back(ht::sql("(?, ?)", appliance.ID, itemId));
+            if (!links.empty()
+                && !scope.run(ht::sql("INSERT INTO appliance_work_order (appliance_id, work_id) VALUES ?",
+                                      ht::joined(links, ", "))))
                 return false;
         }
 
@@ -142,15 +129,13 @@ bool TODOPARAM::WriteData(DBPERM* db, QWidget* parent)
             if (!line.changed)
                 continue;
             if (line.id != 0
-                && !scope.run(ht::trustedSql("DELETE FROM work_order_inventories WHERE work_order_id=")
-                              + ht::sqlNumber(itemId) + ht::trustedSql(" AND id = ") + ht::sqlNumber(line.id)))
+                && !scope.run(
+                    ht::sql("DELETE FROM work_order_inventories WHERE work_order_id=? AND id = ?", itemId, line.id)))
                 return false;
-            if (!scope.run(ht::trustedSql("INSERT INTO work_order_inventories (id, quantity, unit_price, description, "
-                                          "inventory_id,work_order_id) VALUES (")
-                           + ht::sqlNumber(line.id) + ht::trustedSql(", ") + ht::sqlNumber(line.quantity, 2)
-                           + ht::trustedSql(", ") + ht::sqlNumber(line.unit_price, 2) + ht::trustedSql(", ")
-                           + ht::sqlText(line.description) + ht::trustedSql(", ") + ht::sqlNumber(line.inventory_id)
-                           + ht::trustedSql(", ") + ht::sqlNumber(itemId) + ht::trustedSql(")")))
+            if (!scope.run(ht::sql("INSERT INTO work_order_inventories (id, quantity, unit_price, description, "
+                                   "inventory_id,work_order_id) VALUES (?, ?, ?, ?, ?, ?)",
+                                   line.id, ht::decimals(line.quantity, 2), ht::money(line.unit_price),
+                                   line.description, line.inventory_id, itemId)))
                 return false;
             storedLines.emplace_back(i, line.id != 0 ? line.id : db->LastInsertID());
         }
@@ -158,8 +143,7 @@ bool TODOPARAM::WriteData(DBPERM* db, QWidget* parent)
         if (!NOTESINFO::WriteNoteData(&bill.notes, itemId, kWorkOrderNotes, db))
             return false;
     } else if (Type == QLatin1String(kBonus) && tenantid > 0) {
-        if (!scope.run(ht::trustedSql("REPLACE INTO bonuses_tenant (tenantid,futureitem_id) VALUES (")
-                       + ht::sqlNumber(tenantid) + ht::trustedSql(", ") + ht::sqlNumber(itemId) + ht::trustedSql(")")))
+        if (!scope.run(ht::sql("REPLACE INTO bonuses_tenant (tenantid,futureitem_id) VALUES (?, ?)", tenantid, itemId)))
             return false;
     }
 

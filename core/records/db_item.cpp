@@ -4,6 +4,7 @@
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/restriction_value.h"
+#include "core/records/sql_compose.h"
 #include "core/text/string_printf.h"
 
 namespace {
@@ -235,11 +236,7 @@ QString CDBItem::NamePathColumn() const { return QString(); }
 
 void CDBItem::AppendCondition(QString& where, bool test, const ht::SqlFragment& condition)
 {
-    if (!test)
-        return;
-    if (!where.isEmpty())
-        where += QStringLiteral(" AND ");
-    where += condition.toString();
+    ht::appendCondition(where, test, condition);
 }
 
 ht::SqlFragment CDBItem::whereId() const { return ht::trustedSql("ID = ") + ht::sqlNumber(ID); }

@@ -1,0 +1,38 @@
+#include "core/records/sql_compose.h"
+
+namespace ht {
+
+namespace {
+
+// Between two conditions of one WHERE clause.
+SqlFragment andSeparator() { return trustedSql(" AND "); }
+
+}  // namespace
+
+SqlFragment joined(const std::vector<SqlFragment>& pieces, const SqlFragment& separator)
+{
+    SqlFragment result;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            result += separator;
+        result += pieces[i];
+    }
+    return result;
+}
+
+void appendCondition(QString& where, bool test, const SqlFragment& condition)
+{
+    if (!test)
+        return;
+    if (!where.isEmpty())
+        where += andSeparator().toString();
+    where += condition.toString();
+}
+
+SqlFragment SqlConditions::all() const { return joined(m_conditions, andSeparator()); }
+
+SqlFragment SqlConditions::andEach() const { return isEmpty() ? SqlFragment() : andSeparator() + all(); }
+
+SqlFragment SqlConditions::where() const { return isEmpty() ? SqlFragment() : trustedSql(" WHERE ") + all(); }
+
+}  // namespace ht
