@@ -2,7 +2,8 @@
 // views, side by side:
 //   merge:     1,000 ticked tenants, each letter opened in the word processor,
 //              merged through the view's fields, printed through the print
-//              hook (which prints nothing) and filed, then one batch;
+//              road into a PDF that is thrown away (a letter is filed only
+//              once its print started) and filed, then one batch;
 //   reference: for each tenant the template in an HtmlDocument, the same
 //              field map merged with MergeFields::replace, the package saved
 //              with DocumentPackage::save, the same insert, then one batch.
@@ -17,7 +18,7 @@
 #include "controls/documents/document_package.h"
 #include "controls/documents/html_document.h"
 #include "controls/documents/merge_fields.h"
-#include "controls/documents/web_browser_print.h"
+#include "controls/documents/print_start.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/notes/notes_list.h"
@@ -36,6 +37,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
@@ -214,7 +216,11 @@ void BM_SendAndPrintAgainstLettersWithoutViews(benchmark::State& state)
         session.db.rights.assign(600, 1);
         for (LISTACCESS& list : session.db.listPerms)
             list.all = 1;
-        CWebBrowserPrint::setHooks({[](QPrinter&, bool) { return false; }, nullptr});
+        ht::PrintStart::setSetUp([](QPrinter& printer, const ht::PrintJob&) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QStringLiteral("/dev/null"));
+            return true;
+        });
         ViewFrame frame(&session.db);
         QWidget window;
         auto* view = new CMailMergeDlg(&window);
@@ -284,9 +290,9 @@ void BM_SendAndPrintAgainstLettersWithoutViews(benchmark::State& state)
             state.counters["reference_ms"] = reference * 1000;
             state.counters["ratio"] = merge / reference;
         }
-        CWebBrowserPrint::setHooks({});
+        ht::PrintStart::setSetUp({});
     } catch (const std::exception& e) {
-        CWebBrowserPrint::setHooks({});
+        ht::PrintStart::setSetUp({});
         state.SkipWithError(e.what());
         return;
     }

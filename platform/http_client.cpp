@@ -2,6 +2,7 @@
 
 #include "platform/curl_transfer.h"
 
+#include <QStringList>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -218,6 +219,37 @@ HttpClient::Fetched HttpClient::fetch(const Download& request)
     if (!fetched.error.isEmpty())
         fetched.body.clear();
     return fetched;
+}
+
+bool HttpClient::secureForSecrets(const QString& url)
+{
+    const QUrl address(url.trimmed());
+    if (!address.isValid() || address.host().isEmpty())
+        return false;
+    const QString scheme = address.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    const QString host = address.host().toLower();
+    // 127.x.y.z in numbers only: "127.example.org" is a name like any other.
+    const QStringList parts = host.split(u'.');
+    bool numbers = parts.size() == 4;
+    for (const QString& part : parts) {
+        bool number = false;
+        const int value = part.toInt(&number);
+        numbers = numbers && number && value >= 0 && value <= 255;
+    }
+    const bool loopback = host == QLatin1String("localhost") || host == QLatin1String("::1")
+        || (numbers && parts.first() == QLatin1String("127"));
+    return scheme == QLatin1String("http") && loopback;
+}
+
+QString HttpClient::secretsRefusal(const QString& url, const QString& setting)
+{
+    if (secureForSecrets(url))
+        return QString();
+    return QStringLiteral("The address in the setting \"%1\" must begin with https://: a request that carries a key "
+                          "or a password is sent over a secure connection only.")
+        .arg(setting);
 }
 
 QByteArray HttpClient::formBody(const Form& fields)

@@ -25,6 +25,14 @@ public:
     // code or 0, as for get.
     static int post(const QString& url, const QString& userAgent, const QByteArray& body, int timeoutMs = 5000);
 
+    // Whether `url` may carry a key or a password: an https address, or an
+    // http one to this computer alone (loopback traffic never leaves it).
+    static bool secureForSecrets(const QString& url);
+    // Empty when the address may carry a key or a password; else the message
+    // that refuses it, naming the setting the address comes from. Every
+    // request that carries one asks this first.
+    static QString secretsRefusal(const QString& url, const QString& setting);
+
     // The form as "name=value&name=value": names and values in UTF-8, every
     // byte but the unreserved ones percent-encoded.
     static QByteArray formBody(const Form& fields);

@@ -98,4 +98,22 @@ int RibbonBar::scaledImageSide(const RibbonBar* bar, int side)
 
 void RibbonBar::triggerCommand(int commandId) { emit commandTriggered(commandId); }
 
+void RibbonBar::updateCheckedStates(const std::function<bool(int)>& checked)
+{
+    const RibbonCategory* shown = category(activeCategory());
+    if (!shown || !checked)
+        return;
+    const auto update = [&checked](RibbonButton* button, const auto& self) -> void {
+        if (button->commandId() != 0)
+            button->setCommandChecked(checked(button->commandId()));
+        for (RibbonButton* item : button->subItems())
+            self(item, self);
+    };
+    for (int p = 0; p < shown->panelCount(); ++p) {
+        const RibbonPanel* panel = shown->panel(p);
+        for (int e = 0; e < panel->count(); ++e)
+            update(panel->element(e), update);
+    }
+}
+
 }  // namespace ht

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QStackedWidget;
@@ -50,6 +51,11 @@ public:
 
     // Emits commandTriggered for the id, as a picked button does.
     void triggerCommand(int commandId);
+
+    // Sets the checked state of every button of the active category, sub-items
+    // included, as `checked` answers for its command. Only what is shown is
+    // asked: a category becoming active is asked at the next update.
+    void updateCheckedStates(const std::function<bool(int commandId)>& checked);
 
 signals:
     void commandTriggered(int commandId);

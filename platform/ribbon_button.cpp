@@ -14,6 +14,7 @@ RibbonButton::RibbonButton(int commandId, const QString& text, const QIcon& larg
 {
     setText(text);
     setAutoRaise(true);
+    setCheckable(true);
     connect(this, &QToolButton::clicked, this, &RibbonButton::triggerCommand);
     updateAppearance();
 }
@@ -72,6 +73,20 @@ void RibbonButton::triggerCommand()
         bar->triggerCommand(m_commandId);
 }
 
+void RibbonButton::setCommandChecked(bool on)
+{
+    if (isChecked() != on)
+        setChecked(on);
+    // Only a checked entry is checkable, so an unchecked one shows no empty
+    // box; picking the entry toggles it, and the next answer sets it back.
+    if (m_menuEntry && m_menuEntry->isChecked() != on) {
+        m_menuEntry->setCheckable(on);
+        m_menuEntry->setChecked(on);
+    }
+}
+
+void RibbonButton::nextCheckState() {}
+
 void RibbonButton::rebuildMenu()
 {
     if (!m_menu)
@@ -79,6 +94,9 @@ void RibbonButton::rebuildMenu()
     m_menu->clear();
     for (RibbonButton* item : m_subItems) {
         QAction* action = m_menu->addAction(item->image(ImageKind::Small), item->text());
+        action->setCheckable(item->isChecked());
+        action->setChecked(item->isChecked());
+        item->m_menuEntry = action;
         connect(action, &QAction::triggered, item, &RibbonButton::triggerCommand);
         if (!item->subItems().empty())
             action->setMenu(item->m_menu);

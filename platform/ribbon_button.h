@@ -2,14 +2,18 @@
 // One button of the ribbon: a command id, a text, a large and a small image,
 // a user data value (the ribbon services keep the button's order key there)
 // and, for a drop-down button, its sub-items. How the button is laid out
-// follows from its image sizes, which subclasses may change.
+// follows from its image sizes, which subclasses may change. A button shows
+// its command's checked state (drawn pressed; a sub-item's menu entry
+// ticked) as whoever answers for the command sets it: a click leaves it be.
 
 #include <QIcon>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QToolButton>
 #include <vector>
 
+class QAction;
 class QMenu;
 
 namespace ht {
@@ -63,8 +67,15 @@ public:
     // Runs the button's command as a click would.
     void triggerCommand();
 
+    // The command's checked state, shown on the button (isChecked reads it).
+    void setCommandChecked(bool on);
+
     // Re-reads images, sizes and sub-items into the widget.
     void updateAppearance();
+
+protected:
+    // The state is the command's, not the clicks': a click does not toggle it.
+    void nextCheckState() override;
 
 private:
     friend class RibbonPanel;
@@ -80,6 +91,7 @@ private:
     RibbonButton* m_parentButton = nullptr;
     RibbonPanel* m_panel = nullptr;
     QMenu* m_menu = nullptr;
+    QPointer<QAction> m_menuEntry;  // a sub-item's entry in its parent's menu
 };
 
 }  // namespace ht

@@ -15,6 +15,8 @@ bool ViewInterface::OnCommand(int) { return false; }
 
 bool ViewInterface::isCommandEnabled(int) const { return false; }
 
+bool ViewInterface::isCommandChecked(int) const { return false; }
+
 int ViewInterface::viewLock() const { return 0; }
 
 int ViewInterface::queryClose() { return 0; }

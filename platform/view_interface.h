@@ -1,8 +1,9 @@
 #pragma once
 // What the main frame asks of a module's view and tells it: update hints with
-// their payload, commands routed to the active view with their enabled state,
-// the view lock and whether the view's window may close. A view is a widget
-// that also implements this interface; the frame finds it by dynamic_cast.
+// their payload, commands routed to the active view with their enabled and
+// checked state, the view lock and whether the view's window may close. A
+// view is a widget that also implements this interface; the frame finds it by
+// dynamic_cast.
 
 #include <QEvent>
 
@@ -32,6 +33,9 @@ public:
     // True when the view handled the command.
     virtual bool OnCommand(int id);
     virtual bool isCommandEnabled(int id) const;
+    // True while the command's state is on (a style of the selection): its
+    // ribbon button shows checked. Asked whenever the program is idle, so cheap.
+    virtual bool isCommandChecked(int id) const;
     // 1 while the frame must stay on this view (no other view opens, no tab switch).
     virtual int viewLock() const;
     // Nonzero refuses the closing of the view's window.

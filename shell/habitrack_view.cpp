@@ -89,16 +89,20 @@ bool CHabitrackView::OnCommand(int id)
     return handled;
 }
 
-bool CHabitrackView::isCommandEnabled(int id) const
+bool CHabitrackView::askHosted(int id, bool (ht::ViewInterface::*question)(int) const) const
 {
-    ht::ViewInterface* child = ht::viewOf(hosted());
+    const ht::ViewInterface* child = ht::viewOf(hosted());
     if (m_routing || !child || !routedToHosted(id))
         return false;
     m_routing = true;
-    const bool enabled = child->isCommandEnabled(id);
+    const bool answer = (child->*question)(id);
     m_routing = false;
-    return enabled;
+    return answer;
 }
+
+bool CHabitrackView::isCommandEnabled(int id) const { return askHosted(id, &ht::ViewInterface::isCommandEnabled); }
+
+bool CHabitrackView::isCommandChecked(int id) const { return askHosted(id, &ht::ViewInterface::isCommandChecked); }
 
 int CHabitrackView::queryClose()
 {

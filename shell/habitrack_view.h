@@ -39,6 +39,7 @@ public:
     static bool routedToHosted(int id);
     bool OnCommand(int id) override;
     bool isCommandEnabled(int id) const override;
+    bool isCommandChecked(int id) const override;
     int viewLock() const override { return m_viewLock; }
     int queryClose() override;
     int FillList(QTreeWidget* list) override;
@@ -49,6 +50,10 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Asks the hosted window's view about a command routed to it; false for
+    // others, and while a question is on its way (a view hosting this one).
+    bool askHosted(int id, bool (ht::ViewInterface::*question)(int) const) const;
+
     QWidget* m_placeholder;
     QMenu* m_editMenu;
     int m_viewLock = 0;

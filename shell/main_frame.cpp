@@ -33,6 +33,7 @@
 #include "shell/ribbon_edit_search.h"
 #include "shell/windows_dlg.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -132,11 +133,17 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     connect(m_appMenu, &CApplicationMenu::commandTriggered, this, [this](int id) { OnCommand(id); });
     m_appMenu->setEnabledQuery([this](int id) { return isCommandEnabled(id); });
     connect(m_documents, &QMdiArea::subWindowActivated, this, &CMainFrame::onDocumentActivated);
+    // Nothing tells the frame that a view's selection moved: the ribbon asks
+    // whenever the event loop is about to wait, before the user can look.
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread()))
+        connect(loop, &QAbstractEventDispatcher::aboutToBlock, this, &CMainFrame::updateRibbonStates);
     ht::setHostFrame(this);
 }
 
 CMainFrame::~CMainFrame()
 {
+    if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread()))
+        loop->disconnect(this);
     // The documents close after this part of the frame is gone.
     m_documents->disconnect(this);
     m_ribbon->disconnect(this);
@@ -279,27 +286,42 @@ void CMainFrame::OnCommand(int id)
             setApplicationLook(id);
         } else if (id >= kFirstModuleCommand && id <= kLastModuleCommand) {
             RunExportMenuById(id);
-        } else if (auto* doc = qobject_cast<CHabitrackDoc*>(m_documents->currentSubWindow())) {
-            if (ht::ViewInterface* view = ht::viewOf(doc->view()))
-                view->OnCommand(id);
+        } else if (ht::ViewInterface* view = activeView()) {
+            view->OnCommand(id);
         }
         break;
     }
+}
+
+ht::ViewInterface* CMainFrame::activeView() const
+{
+    auto* doc = qobject_cast<CHabitrackDoc*>(m_documents->currentSubWindow());
+    return doc ? ht::viewOf(doc->view()) : nullptr;
 }
 
 bool CMainFrame::isCommandChecked(int id) const
 {
     if (id == CCaptionBar::kCommandId)
         return !m_captionBar->isHidden();
-    return id >= ht::shell::kFirstLook && id <= ht::shell::kLastLook && id == m_look;
+    if (id >= ht::shell::kFirstLook && id <= ht::shell::kLastLook)
+        return id == m_look;
+    // The modules' commands are the frame's to run, and have no state.
+    if (id >= kFirstModuleCommand && id <= kLastModuleCommand)
+        return false;
+    const ht::ViewInterface* view = activeView();
+    return view && view->isCommandChecked(id);
+}
+
+void CMainFrame::updateRibbonStates()
+{
+    m_ribbon->updateCheckedStates([this](int id) { return isCommandChecked(id); });
 }
 
 bool CMainFrame::isCommandEnabled(int id) const
 {
     if (id == kCloseCommand || id == kExitCommand)
         return true;
-    auto* doc = qobject_cast<CHabitrackDoc*>(m_documents->currentSubWindow());
-    const ht::ViewInterface* view = doc ? ht::viewOf(doc->view()) : nullptr;
+    const ht::ViewInterface* view = activeView();
     return view && view->isCommandEnabled(id);
 }
 

@@ -25,6 +25,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QLabel;
 namespace ht {
+class ViewInterface;
 class RibbonBar;
 class RibbonButton;
 class RibbonComboBox;
@@ -52,8 +53,12 @@ public:
 
     // The frame's own commands, the modules' (300 to 500), the rest to the active view.
     void OnCommand(int id);
-    // The check mark of a command: the current look, the visible caption bar.
+    // The check mark of a command: the current look, the visible caption bar,
+    // else what the active view says (the selection's style in an editor).
     bool isCommandChecked(int id) const;
+    // The ribbon's check marks as isCommandChecked answers. Run whenever the
+    // program falls idle, as the user may have moved the selection since.
+    void updateRibbonStates();
     // Whether a command of the application menu may run now: the frame's own
     // always, the others when the active view says so.
     bool isCommandEnabled(int id) const;
@@ -116,6 +121,8 @@ private:
     void fillPropertyBoxes();
     void refreshCounts();
     void onDocumentActivated(QMdiSubWindow* window);
+    // The view of the active document, or null.
+    ht::ViewInterface* activeView() const;
     void finishModuleExit(void* module);
 
     ht::RibbonBar* m_ribbon = nullptr;

@@ -1,6 +1,7 @@
 #include "controls/documents/document_paginator.h"
 
 #include "controls/documents/html_document.h"
+#include "controls/documents/print_start.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPrinter>
 
+#include <functional>
 #include <memory>
 
 namespace ht {
@@ -118,11 +120,13 @@ static void paginatorDrawBand(QPainter& painter, const QRectF& band, const QStri
     }
 }
 
-int DocumentPaginator::paint(const HtmlDocument& document, QPrinter& printer, const NotePageLayout& layout)
+// Paints `copy`, already laid out for the printer, page by page inside the
+// printer's paint rectangle, with the header and footer codes in the top and
+// bottom margins; `newPage` moves on between pages.
+static int paginatorPaintPages(QTextDocument& copy, QPainter& painter, QPrinter& printer, const QString& header,
+                               const QString& footer, const QString& title, const QFont& bandBase,
+                               const std::function<bool()>& newPage)
 {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return 0;
     const int dpi = printer.resolution();
     const QRectF full = printer.pageLayout().fullRectPixels(dpi);
     const QRectF paint = printer.pageLayout().paintRectPixels(dpi);
@@ -131,34 +135,62 @@ int DocumentPaginator::paint(const HtmlDocument& document, QPrinter& printer, co
     const QRectF headerBand(0, -paint.top(), paint.width(), paint.top());
     const QRectF footerBand(0, paint.height(), paint.width(), full.height() - paint.bottom());
 
-    // A copy is laid out for the printer, so the document on screen keeps its own layout.
-    std::unique_ptr<HtmlDocument> copy(document.copy());
-    copy->documentLayout()->setPaintDevice(&printer);
-    copy->setDocumentMargin(0);
-    copy->setPageSize(content.size());
-    const int pages = copy->pageCount();
-    const QString title = document.metaInformation(QTextDocument::DocumentTitle);
+    copy.documentLayout()->setPaintDevice(&printer);
+    copy.setPageSize(content.size());
+    const int pages = copy.pageCount();
 
-    QFont bandFont(document.defaultFont(), &printer);
+    QFont bandFont(bandBase, &printer);
     bandFont.setPointSizeF(9);
     for (int page = 0; page < pages; ++page) {
-        if (page > 0)
-            printer.newPage();
+        if (page > 0 && !newPage())
+            return page;
         painter.setFont(bandFont);
         painter.setPen(Qt::black);
-        paginatorDrawBand(painter, headerBand, expandCodes(layout.header, page + 1, pages, title));
-        paginatorDrawBand(painter, footerBand, expandCodes(layout.footer, page + 1, pages, title));
+        paginatorDrawBand(painter, headerBand, DocumentPaginator::expandCodes(header, page + 1, pages, title));
+        paginatorDrawBand(painter, footerBand, DocumentPaginator::expandCodes(footer, page + 1, pages, title));
 
         painter.save();
         painter.setClipRect(content);
         painter.translate(0, -page * content.height());
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = QRectF(0, page * content.height(), content.width(), content.height());
-        copy->documentLayout()->draw(&painter, context);
+        copy.documentLayout()->draw(&painter, context);
         painter.restore();
     }
+    return pages;
+}
+
+static int paginatorPaintHtml(const HtmlDocument& document, QPainter& painter, QPrinter& printer,
+                              const NotePageLayout& layout, const std::function<bool()>& newPage)
+{
+    // A copy is laid out for the printer, so the document on screen keeps its own layout.
+    std::unique_ptr<HtmlDocument> copy(document.copy());
+    copy->setDocumentMargin(0);
+    return paginatorPaintPages(*copy, painter, printer, layout.header, layout.footer,
+                               document.metaInformation(QTextDocument::DocumentTitle), document.defaultFont(), newPage);
+}
+
+int DocumentPaginator::paint(const HtmlDocument& document, QPrinter& printer, const NotePageLayout& layout)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return 0;
+    const int pages = paginatorPaintHtml(document, painter, printer, layout, [&printer] { return printer.newPage(); });
     painter.end();
     return pages;
+}
+
+int DocumentPaginator::paint(const HtmlDocument& document, PrintStart& print, const NotePageLayout& layout)
+{
+    return paginatorPaintHtml(document, print.painter(), print.printer(), layout, [&print] { return print.newPage(); });
+}
+
+int DocumentPaginator::paintPlain(const QTextDocument& document, PrintStart& print)
+{
+    std::unique_ptr<QTextDocument> copy(document.clone());
+    return paginatorPaintPages(*copy, print.painter(), print.printer(), QString(), QStringLiteral("&b&p&b"),
+                               document.metaInformation(QTextDocument::DocumentTitle), document.defaultFont(),
+                               [&print] { return print.newPage(); });
 }
 
 }  // namespace ht

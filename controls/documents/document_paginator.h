@@ -9,10 +9,12 @@
 #include <QStringList>
 
 class QPrinter;
+class QTextDocument;
 
 namespace ht {
 
 class HtmlDocument;
+class PrintStart;
 
 // The page size of a layout in its own unit ("in" or "cm").
 struct PageGeometry {
@@ -35,8 +37,14 @@ public:
     // && an ampersand; "&b" moves on to the right part (a second "&b": the centre
     // part lies between them).
     static QStringList expandCodes(const QString& codes, int page, int pages, const QString& title);
-    // Paints every page; the number of pages, 0 when the printer could not be painted on.
+    // Paints every page on a printer of its own, the preview's; the number of
+    // pages, 0 when the printer could not be painted on.
     static int paint(const HtmlDocument& document, QPrinter& printer, const NotePageLayout& layout);
+    // Paints every page on a print that has started; the number of pages.
+    static int paint(const HtmlDocument& document, PrintStart& print, const NotePageLayout& layout);
+    // A plain document laid out in the printer's page, its pages numbered in
+    // the bottom margin's centre, on a print that has started.
+    static int paintPlain(const QTextDocument& document, PrintStart& print);
 };
 
 }  // namespace ht

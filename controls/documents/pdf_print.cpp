@@ -1,28 +1,16 @@
 #include "controls/documents/pdf_print.h"
 
-#include "platform/user_wait_guard.h"
+#include "controls/documents/print_start.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
-#include <QPrintDialog>
 #include <QPrinter>
 
 namespace ht {
 
 namespace {
-
-PdfPrint::Hooks& pdfPrintHooks()
-{
-    static PdfPrint::Hooks hooks;
-    return hooks;
-}
-
-std::function<bool(QPrinter&)>& printDialogHook()
-{
-    static std::function<bool(QPrinter&)> dialog;
-    return dialog;
-}
 
 // Pages are drawn as pictures at no more than this resolution: sharp on paper,
 // bounded in memory.
@@ -36,60 +24,44 @@ void tell(QString* problem, const QString& text)
 
 }  // namespace
 
-void PdfPrint::setHooks(Hooks hooks) { pdfPrintHooks() = std::move(hooks); }
-
-void PdfPrint::setPrintDialog(std::function<bool(QPrinter&)> dialog) { printDialogHook() = std::move(dialog); }
-
-bool PdfPrint::print(const QString& path, QString* problem) { return printPdf(path, nullptr, false, problem); }
-
-bool PdfPrint::printWithDialog(const QString& path, QWidget* parent, QString* problem)
+bool PdfPrint::print(const QString& path, QString* problem, const QString& title)
 {
-    return printPdf(path, parent, true, problem);
+    return printPdf(path, nullptr, false, problem, title);
 }
 
-bool PdfPrint::printPdf(const QString& path, QWidget* dialogParent, bool withDialog, QString* problem)
+bool PdfPrint::printWithDialog(const QString& path, QWidget* parent, QString* problem, const QString& title)
 {
-    if (!UserWaitGuard::mayWait(QStringLiteral("printing a PDF document"))) {
-        tell(problem, QStringLiteral("Nothing can be printed while the database is in use."));
-        return false;
-    }
+    return printPdf(path, parent, true, problem, title);
+}
+
+bool PdfPrint::printPdf(const QString& path, QWidget* parent, bool withDialog, QString* problem, const QString& title)
+{
+    tell(problem, QString());
     QPdfDocument document;
     if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1) {
         tell(problem, QStringLiteral("\"%1\" is no PDF document that can be read.").arg(path));
         return false;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(QStringLiteral("Habitrack Report"));
+    PrintStart print({title.isEmpty() ? QFileInfo(path).completeBaseName() : title, parent, withDialog});
+    QPrinter& printer = print.printer();
     printer.setFullPage(true);
-    if (const auto& hook = pdfPrintHooks().setUpPrinter; hook && !hook(printer))
-        return true;
-    if (withDialog) {
-        const auto& dialogHook = printDialogHook();
-        const bool accepted = dialogHook ? dialogHook(printer)
-                                         : QPrintDialog(&printer, dialogParent).exec() == QDialog::Accepted;
-        if (!accepted)
-            return false;
-    }
-
-    QPainter painter;
     for (int page = 0; page < document.pageCount(); ++page) {
         const QSizeF points = document.pagePointSize(page);
         printer.setPageSize(QPageSize(points, QPageSize::Point));
         printer.setPageOrientation(points.width() > points.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
-        if (page == 0 ? !painter.begin(&printer) : !printer.newPage()) {
-            tell(problem,
-                 printer.printerName().isEmpty()
-                     ? QStringLiteral("No default printer is set up.")
-                     : QStringLiteral("The printer \"%1\" cannot be used.").arg(printer.printerName()));
+        if (page == 0 && print.begin() == PrintStarted::No)
+            return false;
+        if (page > 0 && !print.newPage()) {
+            tell(problem, QStringLiteral("Printing \"%1\" stopped at page %2.").arg(path).arg(page + 1));
             return false;
         }
+        QPainter& painter = print.painter();
         const int dpi = std::min(printer.resolution(), kLargestDpi);
         const QSize pixels = (points * dpi / 72.0).toSize();
         const QImage image = document.render(page, pixels);
         const QRect target = painter.viewport();
         painter.drawImage(QRect(target.topLeft(), target.size()), image);
     }
-    painter.end();
     return true;
 }
 

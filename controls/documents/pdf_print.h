@@ -1,38 +1,28 @@
 #pragma once
-// Printing a PDF file as it is: each page drawn onto the default printer,
-// without a dialog.
+// Printing a PDF file as it is: each page drawn onto the printer at its own
+// size, through the print-start road (controls/documents/print_start.h).
 
 #include <QString>
 
-#include <functional>
-
-class QPrinter;
 class QWidget;
 
 namespace ht {
 
 class PdfPrint {
 public:
-    // Prints every page of `path`; false, with the reason in `problem`, when
-    // the file does not load or the printer cannot be used.
-    static bool print(const QString& path, QString* problem = nullptr);
-    // The same on the printer the print dialog over `parent` gives; false,
-    // with no problem told, when the dialog is cancelled.
-    static bool printWithDialog(const QString& path, QWidget* parent, QString* problem = nullptr);
-
-    // Where printing meets the printer, replaceable by tests: `setUpPrinter`
-    // gets the prepared printer (e.g. to point it at a file) and says whether
-    // to print. An empty hook uses the default printer as it is.
-    struct Hooks {
-        std::function<bool(QPrinter&)> setUpPrinter;
-    };
-    static void setHooks(Hooks hooks);
-    // Stands in for the print dialog of printWithDialog, for tests: false
-    // cancels. An empty one shows the dialog again.
-    static void setPrintDialog(std::function<bool(QPrinter&)> dialog);
+    // Prints every page of `path` on the default printer, named `title`;
+    // true once the print started. False, with the reason in `problem`, when
+    // the file does not load or a page after the first cannot be added; a
+    // print that does not start has been told by the road and leaves
+    // `problem` empty.
+    static bool print(const QString& path, QString* problem = nullptr, const QString& title = QString());
+    // The same on the printer the print dialog over `parent` gives; a
+    // cancelled dialog is false with no problem.
+    static bool printWithDialog(const QString& path, QWidget* parent, QString* problem = nullptr,
+                                const QString& title = QString());
 
 private:
-    static bool printPdf(const QString& path, QWidget* dialogParent, bool withDialog, QString* problem);
+    static bool printPdf(const QString& path, QWidget* parent, bool withDialog, QString* problem, const QString& title);
 };
 
 }  // namespace ht

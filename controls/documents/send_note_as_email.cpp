@@ -2,6 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "platform/http_client.h"
+#include "platform/prompt_service.h"
 #include "platform/settings_store.h"
 
 #include <QUrl>
@@ -32,6 +33,11 @@ QString SendNoteAsEmail(DBPERM* session, int noteId, QString address)
                                 .value_or(QString());
     if (!session || service.trimmed().isEmpty())
         return QString();
+    const QString refusal = ht::HttpClient::secretsRefusal(service, QStringLiteral("HostedServiceAddress"));
+    if (!refusal.isEmpty()) {
+        ht::PromptService::show(refusal, ht::PromptButtons::Ok, ht::PromptIcon::Warning);
+        return QString();
+    }
     const QString apiKey = session->options.value(QStringLiteral("api_key"));
     const int status = ht::HttpClient::get(ht::noteEmailRequest(service, noteId, apiKey, address),
                                            QStringLiteral("Habitrack/2.0"));

@@ -4,12 +4,12 @@
 #include "controls/documents/document_paginator.h"
 #include "controls/documents/html_document.h"
 #include "controls/documents/merge_fields.h"
+#include "controls/documents/print_start.h"
 #include "platform/user_wait_guard.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -18,7 +18,6 @@
 #include <QTextEdit>
 #include <QTextImageFormat>
 
-#include <optional>
 
 namespace {
 
@@ -28,25 +27,12 @@ CWebBrowserPrint::Hooks& webPrintHooks()
     return hooks;
 }
 
-CWebBrowserPrint::RunPrinter* g_runPrinter = nullptr;
-
 }  // namespace
 
 CWebBrowserPrint::CWebBrowserPrint() = default;
 CWebBrowserPrint::~CWebBrowserPrint() = default;
 
 void CWebBrowserPrint::setHooks(Hooks hooks) { webPrintHooks() = std::move(hooks); }
-
-CWebBrowserPrint::RunPrinter::RunPrinter() : m_outer(g_runPrinter) { g_runPrinter = this; }
-
-CWebBrowserPrint::RunPrinter::~RunPrinter() { g_runPrinter = m_outer; }
-
-QPrinter& CWebBrowserPrint::RunPrinter::printer()
-{
-    if (!m_printer)
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    return *m_printer;
-}
 
 void CWebBrowserPrint::SetWebBrowser(QTextEdit* browser) { m_browser = browser; }
 
@@ -60,31 +46,23 @@ ht::HtmlDocument* CWebBrowserPrint::GetDocument() const
 bool CWebBrowserPrint::Print(bool noPrompt)
 {
     ht::HtmlDocument* document = GetDocument();
-    if (!document || !m_pNote || !ht::UserWaitGuard::mayWait(QStringLiteral("printing a document")))
+    if (!document || !m_pNote)
         return false;
-    // A print with a dialog gets a printer of its own, so the user's choices stay with it.
-    std::optional<QPrinter> own;
-    if (!noPrompt || !g_runPrinter)
-        own.emplace(QPrinter::HighResolution);
-    QPrinter& printer = own ? *own : g_runPrinter->printer();
-    printer.setDocName(QStringLiteral("Habitrack Document"));
+    QString title = m_pNote->Description;
+    if (title.isEmpty())
+        title = document->metaInformation(QTextDocument::DocumentTitle);
+    ht::PrintStart print({title.isEmpty() ? QStringLiteral("Habitrack Document") : title, m_browser, !noPrompt});
+    QPrinter& printer = print.printer();
     ht::DocumentPaginator::setUpPrinter(printer, m_pNote->NoteHeader);
     // The bin is this print's own: the user's default printer keeps its settings.
     printer.setPaperSource(m_pNote->NoteHeader.paperSource == QLatin1String("Manual") ? QPrinter::Manual
                                                                                        : QPrinter::Auto);
     m_printStatus = QStringLiteral("printing");
-    const auto& hook = webPrintHooks().setUpPrinter;
-    bool go = true;
-    if (hook) {
-        go = hook(printer, !noPrompt);
-    } else if (!noPrompt) {
-        QPrintDialog dialog(&printer, m_browser);
-        go = dialog.exec() == QDialog::Accepted;
-    }
-    if (go)
-        ht::DocumentPaginator::paint(*document, printer, m_pNote->NoteHeader);
+    const bool started = print.begin() != ht::PrintStarted::No;
+    if (started)
+        ht::DocumentPaginator::paint(*document, print, m_pNote->NoteHeader);
     m_printStatus = QStringLiteral("complete");
-    return true;
+    return started;
 }
 
 bool CWebBrowserPrint::PrintPreview()

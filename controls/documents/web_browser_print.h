@@ -12,7 +12,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 class QMenu;
 class QPrinter;
@@ -37,9 +36,11 @@ public:
     ht::HtmlDocument* GetDocument() const;
 
     // Prints on the note's page layout and paper source ("Manual" the manual
-    // feed, anything else the automatic bin); `noPrompt` prints at once, otherwise the
-    // printer dialog comes first. False without a document or a note, or
-    // while this thread holds the database connection (platform/user_wait_guard.h).
+    // feed, anything else the automatic bin) through the print-start road
+    // (controls/documents/print_start.h): `noPrompt` prints at once, otherwise
+    // the printer dialog comes first. True once the print started; false
+    // without a document or a note, or when it did not start (told by the road,
+    // or the dialog was cancelled).
     bool Print(bool noPrompt);
     bool PrintPreview();
     // "printing" while a print runs, "complete" once its pages are sent or its dialog was cancelled.
@@ -74,30 +75,12 @@ public:
     // The text as the whole document; the document keeps its pictures.
     bool SetDocumentHTML(const QString& html);
 
-    // Where printing meets the printer, replaceable by tests: `setUpPrinter` gets the
-    // prepared printer and whether to prompt, and says whether to print (default: the
-    // printer dialog when prompting); `showPreview` shows the preview (default: exec).
+    // The preview, replaceable by tests (default: exec). Printing meets the
+    // printer on the print-start road, whose set-up tests replace.
     struct Hooks {
-        std::function<bool(QPrinter&, bool prompt)> setUpPrinter;
         std::function<void(QPrintPreviewDialog&)> showPreview;
     };
     static void setHooks(Hooks hooks);
-
-    // While one lives, the prints without a dialog share one printer, looked
-    // up once, each set up anew with its own note's layout: a run of letters
-    // reaches the print service once instead of for every letter.
-    class RunPrinter {
-    public:
-        RunPrinter();
-        ~RunPrinter();
-        RunPrinter(const RunPrinter&) = delete;
-        RunPrinter& operator=(const RunPrinter&) = delete;
-        QPrinter& printer();
-
-    private:
-        std::unique_ptr<QPrinter> m_printer;
-        RunPrinter* m_outer;
-    };
 
     ht::FieldMap m_map;            // merge field name to value; "MENU_" + command id to the text a menu item inserts
     QDateTime m_time;              // taken by Initialize: the "now" of the date fields

@@ -308,6 +308,17 @@ void CAccountingGrid::RecalcTaxes(int row)
         entry.taxes.push_back(tax);
 }
 
+void CAccountingGrid::SetLineTaxes(int line, const std::map<int, EXPENSETAX>& taxes)
+{
+    if (m_nTaxMode == 0 || line < 0 || size_t(line) >= m_lines.size() || size_t(line) >= m_lineTaxes.size())
+        return;
+    m_lineTaxes[size_t(line)] = taxes;
+    EXPENSEENTRY& entry = m_lines[size_t(line)];
+    entry.taxes.clear();
+    for (const auto& [id, tax] : taxes)
+        entry.taxes.push_back(tax);
+}
+
 void CAccountingGrid::SetTaxDefault(int taxType)
 {
     if (m_nTaxMode == 0)

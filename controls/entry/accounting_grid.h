@@ -85,6 +85,9 @@ public:
     // The lines as held, in grid order (the blank last line included).
     const std::vector<EXPENSEENTRY>& lines() const { return m_lines; }
     const std::map<int, EXPENSETAX>& lineTaxes(int line) const { return m_lineTaxes.at(size_t(line)); }
+    // A line's taxes given back, as the ledger popup let the user correct
+    // them; they stand until the line's amount or tax type changes.
+    void SetLineTaxes(int line, const std::map<int, EXPENSETAX>& taxes);
     const std::map<int, EXPENSETAX>& taxTypes() const { return m_taxTypes; }
     int lineOfRow(int row) const { return (row - 1) / 2; }
 

@@ -1,7 +1,10 @@
 #include "controls/documents/document_paginator.h"
 #include "controls/documents/html_document.h"
 #include "controls/documents/html_edit_ctrl_ex.h"
+#include "controls/documents/print_start.h"
 #include "controls/documents/web_browser_print.h"
+#include "tests/support/scripted_files.h"
+#include "tests/support/scripted_prompts.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,15 +33,14 @@ class PrintToPdf {
 public:
     explicit PrintToPdf(bool accept = true)
     {
-        CWebBrowserPrint::setHooks({[this, accept](QPrinter& printer, bool prompt) {
-                                        prompts.append(prompt);
-                                        printer.setOutputFormat(QPrinter::PdfFormat);
-                                        printer.setOutputFileName(path);
-                                        return accept;
-                                    },
-                                    nullptr});
+        ht::PrintStart::setSetUp([this, accept](QPrinter& printer, const ht::PrintJob& job) {
+            prompts.append(job.withDialog);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return accept;
+        });
     }
-    ~PrintToPdf() { CWebBrowserPrint::setHooks({}); }
+    ~PrintToPdf() { ht::PrintStart::setSetUp({}); }
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("printed.pdf"));
     QList<bool> prompts;
@@ -157,10 +159,36 @@ TEST(DocumentPrint, CancelledDialogPrintsNothingAndCompletes)
     printTwoPageLetter(editor);
     NOTESINFO note;
     editor.m_WebBrowserPrint.m_pNote = &note;
-    EXPECT_TRUE(editor.Print(true));
+    EXPECT_FALSE(editor.Print(true));
     EXPECT_EQ(pdfOut.prompts, QList<bool>{true});
     EXPECT_FALSE(QFile::exists(pdfOut.path));
     EXPECT_EQ(editor.m_WebBrowserPrint.printStatus(), "complete");
+}
+
+// With no printer installed the letter goes into the PDF file chosen in its
+// place; with none chosen the print did not start, which Print answers.
+TEST(DocumentPrint, WithoutAPrinterTheLetterGoesIntoTheFileChosen)
+{
+    ht::test::ScriptedPrompts prompts;
+    ht::test::ScriptedFiles files;
+    QTemporaryDir dir;
+    CHtmlEditCtrlEx editor;
+    printTwoPageLetter(editor);
+    NOTESINFO note;
+    note.Description = QStringLiteral("Rent notice");
+    editor.m_WebBrowserPrint.m_pNote = &note;
+    files.chooseNext(dir.filePath(QStringLiteral("notice.pdf")));
+    EXPECT_TRUE(editor.Print(false));
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(dir.filePath(QStringLiteral("notice.pdf"))), QPdfDocument::Error::None);
+    EXPECT_EQ(pdf.pageCount(), 2);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+
+    files.chooseNext(QString());
+    EXPECT_FALSE(editor.Print(true));
+    EXPECT_EQ(editor.m_WebBrowserPrint.printStatus(), "complete");
+    EXPECT_EQ(QStringList{"No printer is installed and no PDF file was chosen: \"Rent notice\" was not printed."},
+              prompts.texts());
 }
 
 TEST(DocumentPrint, WithoutNoteNothingIsPrinted)
@@ -188,20 +216,20 @@ TEST(DocumentPrint, PreviewShowsThePagesOnTheNotePaper)
     editor.m_WebBrowserPrint.m_pNote = &note;
     int pages = -1;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    CWebBrowserPrint::setHooks({nullptr, [&](QPrintPreviewDialog& dialog) {
-                                    dialog.resize(900, 700);
-                                    dialog.show();
-                                    auto* preview = dialog.findChild<QPrintPreviewWidget*>();
-                                    ASSERT_NE(preview, nullptr);
-                                    preview->updatePreview();
-                                    QCoreApplication::processEvents();
-                                    pages = preview->pageCount();
-                                    orientation = preview->orientation();
-                                    const QString folder = qEnvironmentVariable("HT_SCREENSHOTS");
-                                    if (!folder.isEmpty())
-                                        dialog.grab().save(QDir(folder).filePath(QStringLiteral("print_preview.png")));
-                                    dialog.close();
-                                }});
+    CWebBrowserPrint::setHooks({[&](QPrintPreviewDialog& dialog) {
+        dialog.resize(900, 700);
+        dialog.show();
+        auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(preview, nullptr);
+        preview->updatePreview();
+        QCoreApplication::processEvents();
+        pages = preview->pageCount();
+        orientation = preview->orientation();
+        const QString folder = qEnvironmentVariable("HT_SCREENSHOTS");
+        if (!folder.isEmpty())
+            dialog.grab().save(QDir(folder).filePath(QStringLiteral("print_preview.png")));
+        dialog.close();
+    }});
     EXPECT_TRUE(editor.PrintPreview());
     CWebBrowserPrint::setHooks({});
     EXPECT_EQ(pages, 2);

@@ -1,4 +1,7 @@
 #include "controls/documents/pdf_print.h"
+#include "controls/documents/print_start.h"
+#include "tests/support/scripted_files.h"
+#include "tests/support/scripted_prompts.h"
 
 #include <QPageSize>
 #include <QPainter>
@@ -27,14 +30,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        ht::PdfPrint::setHooks({[this](QPrinter& printer) {
+        ht::PrintStart::setSetUp([this](QPrinter& printer, const ht::PrintJob&) {
             ++runs;
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(folder.filePath(QStringLiteral("paper.pdf")));
             return true;
-        }});
+        });
     }
-    void TearDown() override { ht::PdfPrint::setHooks({}); }
+    void TearDown() override { ht::PrintStart::setSetUp({}); }
 
     QTemporaryDir folder;
     int runs = 0;
@@ -81,6 +84,34 @@ TEST_F(PdfPrintTest, WhatCannotBePrintedIsTold)
     }
     EXPECT_EQ(runs, 0);
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("paper.pdf"))));
+}
+
+// With no printer installed every page goes into the PDF file chosen in its
+// place; no file chosen is told by the print road, and no problem is left.
+TEST_F(PdfPrintTest, WithoutAPrinterThePagesGoIntoTheFileChosen)
+{
+    ht::PrintStart::setSetUp({});
+    const QString source = folder.filePath(QStringLiteral("source.pdf"));
+    writeTwoPages(source);
+    ht::test::ScriptedPrompts prompts;
+    ht::test::ScriptedFiles files;
+    const QString chosen = folder.filePath(QStringLiteral("chosen.pdf"));
+    files.chooseNext(chosen);
+    QString problem;
+    EXPECT_TRUE(ht::PdfPrint::print(source, &problem, QStringLiteral("Cheques")));
+    EXPECT_TRUE(problem.isEmpty());
+    ASSERT_EQ(1u, files.asked().size());
+    EXPECT_TRUE(files.asked()[0].directory.endsWith(QStringLiteral("/Cheques.pdf")));
+    QPdfDocument paper;
+    ASSERT_EQ(paper.load(chosen), QPdfDocument::Error::None);
+    EXPECT_EQ(paper.pageCount(), 2);
+
+    files.chooseNext(QString());
+    EXPECT_FALSE(ht::PdfPrint::printWithDialog(source, nullptr, &problem, QStringLiteral("Cheques")));
+    EXPECT_TRUE(problem.isEmpty());
+    EXPECT_EQ(QStringList{"No printer is installed and no PDF file was chosen: \"Cheques\" was not printed."},
+              prompts.texts());
+    EXPECT_EQ(runs, 0);
 }
 
 }  // namespace

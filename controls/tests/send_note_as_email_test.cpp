@@ -124,6 +124,18 @@ TEST_F(SendNoteAsEmailTest, NoServiceNoSuccess)
     EXPECT_EQ(SendNoteAsEmail(&session, 3, QStringLiteral("a@example.org")), QString());
 }
 
+// The key travels in the address: a plain http address to another computer
+// would send it in the clear, so it is refused, naming the setting.
+TEST_F(SendNoteAsEmailTest, APlainHttpAddressIsRefused)
+{
+    session.options[QStringLiteral("api_key")] = QStringLiteral("k");
+    setService(QStringLiteral("http://mail.invalid/"));
+    EXPECT_EQ(SendNoteAsEmail(&session, 3, QStringLiteral("a@example.org")), QString());
+    EXPECT_EQ(prompts.texts(),
+              QStringList{"The address in the setting \"HostedServiceAddress\" must begin with https://: a request "
+                          "that carries a key or a password is sent over a secure connection only."});
+}
+
 TEST_F(SendNoteAsEmailTest, ExportedUnderItsPlainName)
 {
     const ht::test::LoadedModule module(QStringLiteral("Fields"));

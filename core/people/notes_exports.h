@@ -50,9 +50,10 @@ using ChooseTemplateFn = int (*)(DBPERM* session, QWidget* parent, int firstTab,
 // letter once in the word processor or, for a count above 0, prints that many
 // copies; either way it stores the letter as a Notes row of `tableId` (12 when
 // outside 0..10000) and `recordId`, whose ID is then the session's last insert
-// id. False when the template is not found (0 and -1 included), or when a
-// copy could not be stored: the run stops there and the user is told, and the
-// last insert id is then no letter of this run.
+// id; a copy to print is stored only once its print started. False when the
+// template is not found (0 and -1 included), or when a copy did not print or
+// could not be stored: the run stops there and the user is told, and the last
+// insert id is then no letter of this run.
 using PrintNoteFn = bool (*)(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId);
 
 // Exports the host calls by name; neither has an effect of its own: the

@@ -29,6 +29,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QTextBlock>
+#include <QTextCharFormat>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -266,6 +268,35 @@ bool CNotesFormView::isCommandEnabled(int id) const
     }
 }
 
+bool CNotesFormView::isCommandChecked(int id) const
+{
+    switch (id) {
+    case kBold: return selectionHas([](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; });
+    case kItalic: return selectionHas([](const QTextCharFormat& f) { return f.fontItalic(); });
+    case kUnderline: return selectionHas([](const QTextCharFormat& f) { return f.fontUnderline(); });
+    default: return false;
+    }
+}
+
+bool CNotesFormView::selectionHas(const std::function<bool(const QTextCharFormat&)>& has) const
+{
+    const QTextCursor cursor = m_editor->textCursor();
+    if (!cursor.hasSelection())
+        return has(cursor.charFormat());
+    // Run by run, not character by character: the ribbon asks whenever the program is idle.
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    for (QTextBlock block = m_editor->document()->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next())
+        for (QTextBlock::iterator run = block.begin(); !run.atEnd(); ++run) {
+            const QTextFragment fragment = run.fragment();
+            if (fragment.position() < end && fragment.position() + fragment.length() > start
+                && !has(fragment.charFormat()))
+                return false;
+        }
+    return true;
+}
+
 bool CNotesFormView::OnCommand(int id)
 {
     // The editing commands change the document, copying included.
@@ -292,9 +323,10 @@ bool CNotesFormView::OnCommand(int id)
                 return edit([&] { m_editor->SetFontSize(points); });
         }
         return true;
-    case kBold: return edit([&] { m_editor->SetBold(!m_editor->IsBold()); });
-    case kItalic: return edit([&] { m_editor->SetItalic(!m_editor->IsItalic()); });
-    case kUnderline: return edit([&] { m_editor->SetUnderline(!m_editor->IsUnderline()); });
+    // As the button shows it: a selection only partly bold becomes bold.
+    case kBold: return edit([&] { m_editor->SetBold(!isCommandChecked(kBold)); });
+    case kItalic: return edit([&] { m_editor->SetItalic(!isCommandChecked(kItalic)); });
+    case kUnderline: return edit([&] { m_editor->SetUnderline(!isCommandChecked(kUnderline)); });
     case kLeft: return edit([&] { m_editor->SetAlignment(Qt::AlignLeft); });
     case kCenter: return edit([&] { m_editor->SetAlignment(Qt::AlignHCenter); });
     case kRight: return edit([&] { m_editor->SetAlignment(Qt::AlignRight); });
@@ -423,13 +455,9 @@ QString CNotesFormView::fontSizeText() const
     if (!m_editor->GetFontSize(points) || points <= 0.5f)
         return QString();
     // A selection of several sizes has none to show.
-    const QTextCursor selection = m_editor->textCursor();
-    QTextCursor probe(m_editor->document());
-    for (int position = selection.selectionStart() + 1; position <= selection.selectionEnd(); ++position) {
-        probe.setPosition(position);
-        if (probe.charFormat().fontPointSize() != m_editor->textCursor().charFormat().fontPointSize())
-            return QString();
-    }
+    const qreal atCursor = m_editor->textCursor().charFormat().fontPointSize();
+    if (!selectionHas([atCursor](const QTextCharFormat& f) { return f.fontPointSize() == atCursor; }))
+        return QString();
     if (points - std::floor(points) <= 0.49f)
         return QString::number(int(std::floor(points)));
     return QString::number(double(points), 'f', 1);

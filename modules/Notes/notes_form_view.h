@@ -12,11 +12,14 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class CHtmlEditCtrlEx;
 class NOTESINFO;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QTextCharFormat;
 
 namespace ht {
 class NoteEditorOwner;
@@ -65,6 +68,9 @@ public:
     void OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry) override;
     bool OnCommand(int id) override;
     bool isCommandEnabled(int id) const override;
+    // Bold, Italic and Underline are on while the whole selection (without
+    // one, the text typed next) has that style.
+    bool isCommandChecked(int id) const override;
     int viewLock() const override { return m_viewLock ? 1 : 0; }
     int queryClose() override;
     // Asked when the view becomes the frame's active one: the Editor context shows.
@@ -110,6 +116,9 @@ private:
     void email();
     bool refuseUnsaved();
     void refreshFormatBoxes();
+    // Whether every character of the selection has the format `has` looks
+    // for; without a selection, whether the text typed next would have it.
+    bool selectionHas(const std::function<bool(const QTextCharFormat&)>& has) const;
     QComboBox* ribbonBox(int id) const;
     void loadNote();
 

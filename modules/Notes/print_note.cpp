@@ -1,5 +1,6 @@
 #include "modules/Notes/print_note.h"
 
+#include "controls/documents/print_start.h"
 #include "core/db/dbperm.h"
 #include "core/people/notes_exports.h"
 #include "core/people/notes_info.h"
@@ -159,8 +160,12 @@ bool printLetter(DBPERM* session, QWidget* owner, const NOTESINFO& templateLette
     if (frame)
         frame->setUpdatesEnabled(false);
     bool allFiled = true;
+    bool allPrinted = true;
+    // The letter prints in its view, on the print-start road: only a letter whose print started is filed.
+    const bool printing = count > 0 || count == -2;
     const int copies = count == -1 || count == -2 ? 1 : count;
     for (int i = 0; i < copies; ++i) {
+        const ht::PrintWatch watch;
         PrintJob* job = throughRun && run->m_job && run->m_job->editor ? run->m_job.data() : nullptr;
         if (auto* view = job ? qobject_cast<CNotesFormView*>(job->editor) : nullptr) {
             job->take(letter);
@@ -170,7 +175,14 @@ bool printLetter(DBPERM* session, QWidget* owner, const NOTESINFO& templateLette
             job->copy = letter;
             openWordProcessor(&job->copy, job);
         }
-        if (count != -2) {
+        if (printing && !watch.allStarted()) {
+            allPrinted = false;
+            // A print that did not start has told why; a letter that never reached the printer is told here.
+            if (watch.notStarted() == 0)
+                ht::PromptService::show(QStringLiteral("The letter \"%1\" could not be printed, so it was not filed.")
+                                            .arg(letter.Description),
+                                        ht::PromptButtons::Ok, ht::PromptIcon::Error, owner);
+        } else if (count != -2) {
             const NOTESINFO& merged = job->copy;
             if (session->PerformQuery(
                     ht::sql("INSERT INTO Notes SET TableID = ?, RecordID = ?, Description = ?, Note = COMPRESS(?)",
@@ -201,19 +213,19 @@ bool printLetter(DBPERM* session, QWidget* owner, const NOTESINFO& templateLette
             if (printed)
                 closeNow(printed);
         }
-        if (!allFiled)
+        if (!allFiled || !allPrinted)
             break;
     }
     if (frame) {
         frame->setUpdatesEnabled(true);
         frame->update();
     }
-    if (!allFiled && run)
+    if ((!allFiled || !allPrinted) && run)
         run->close();  // the run stops here: its view goes before the user is told
     if (!allFiled)
         ht::PromptService::show(QStringLiteral("A letter could not be filed; the letters after it were not printed."),
                                 ht::PromptButtons::Ok, ht::PromptIcon::Error, owner);
-    return allFiled;
+    return allFiled && allPrinted;
 }
 
 }  // namespace notes

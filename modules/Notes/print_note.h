@@ -19,9 +19,10 @@ class PrintRun;
 // `count` -1 opens the merged letter for the user and files it, -2 prints
 // once and files nothing, n above 0 prints and files n copies. A table id
 // outside 0..10000 files as 12 (a tenant's letter). False when the template
-// is not found, or when a copy could not be filed (the run stops there, told):
-// the session's last insert id is then no letter of this run. `filed`, when
-// given, gets the id of each letter filed, in order.
+// is not found, when a copy's print did not start (it is not filed; the print
+// road told why), or when a copy could not be filed (told); the copies stop
+// there, and the session's last insert id is then no letter of this run.
+// `filed`, when given, gets the id of each letter filed, in order.
 bool printNote(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId,
                std::vector<int>* filed = nullptr);
 

@@ -3,7 +3,9 @@
 #include "modules/Onvarda/onvarda_exports.h"
 
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "modules/Onvarda/default_accounts.h"
+#include "modules/Onvarda/onvarda_ribbon.h"
 #include "modules/Onvarda/schema_step_runner.h"
 #include "modules/Onvarda/schema_upgrade_log.h"
 #include "modules/Onvarda/startup_upgrade.h"
@@ -27,11 +29,12 @@ void guarded(const char* name, Body body) noexcept
 
 }  // namespace
 
-// The module has no commands of its own.
-HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* /*session*/, ht::RibbonBar* /*ribbon*/, CommandMap* /*commands*/,
-                                     int nextId)
+// The upgrade wizard, for a database whose accounting is not integrated yet.
+HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, CommandMap* commands, int nextId)
 {
-    return nextId;
+    int next = nextId;
+    guarded("HT_GetMenuItems", [&] { next = ht::onvarda::addRibbonEntries(session, ribbon, commands, nextId); });
+    return next;
 }
 
 // Registers the program with the user's desktop, then brings the database up
@@ -73,10 +76,11 @@ HT_MODULE_EXPORT void WriteDbVersion(DBPERM* session)
         guarded("WriteDbVersion", [&] { ht::onvarda::writeDbVersion(*session); });
 }
 
-// Shows the upgrade wizard to integrated accounting modally.
+// Shows the upgrade wizard to integrated accounting modally, to a user who may
+// change the accounting settings.
 HT_MODULE_EXPORT void UpgradeWizard(DBPERM* session, QWidget* parent)
 {
-    if (session)
+    if (session && ht::hasRight(session, ht::Right::AccountingSettings))
         guarded("UpgradeWizard", [&] { ht::onvarda::runUpgradeWizard(*session, parent); });
 }
 

@@ -15,8 +15,9 @@ class RibbonBar;
 
 namespace ht::onvarda {
 
-// The plug-in protocol's menu call: the module has no commands, so it adds
-// nothing and returns the next free command id as it got it.
+// The plug-in protocol's menu call: the upgrade wizard's entry, for a user who
+// may change the accounting settings while the accounting is not integrated;
+// returns the next free command id.
 using GetMenuItemsFn = int (*)(DBPERM* session, ht::RibbonBar* ribbon, CommandMap* commands, int nextId);
 inline constexpr ModuleExport<GetMenuItemsFn> kGetMenuItems{"HT_GetMenuItems"};
 

@@ -134,6 +134,9 @@ const std::vector<SchemaStep>& startupSteps()
         {QString::fromLatin1("#162"), QString::fromLatin1("3.00.38"), QString()},
         {QString::fromLatin1("#163"), QString::fromLatin1("3.00.39"), QString()},
         {QString::fromLatin1("#164"), QString::fromLatin1("3.00.40"), QString()},
+        {QString::fromLatin1("#165"), QString::fromLatin1("3.00.41"),
+         QString::fromLatin1("SELECT shipped_digest FROM reports WHERE id=0")},
+        {QString::fromLatin1("#166"), QString::fromLatin1("3.00.42"), QString()},
     };
     return steps;
 }

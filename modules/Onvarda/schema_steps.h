@@ -12,8 +12,10 @@ struct SchemaStep {
     QString probe;    // a SELECT that fails while the script's work is missing; empty for none
 };
 
-// The 67 steps; the form-cache migration runs after the first kStepsBeforeFormCache.
+// The 68 steps; the form-cache migration runs after the first kStepsBeforeFormCache.
 const std::vector<SchemaStep>& startupSteps();
 constexpr int kStepsBeforeFormCache = 10;
+// The first client that brings reports of its own, with the step that makes room for them.
+inline constexpr char kShippedReportsVersion[] = "3.00.41";
 
 }  // namespace ht::onvarda

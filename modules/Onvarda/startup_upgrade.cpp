@@ -7,6 +7,7 @@
 #include "modules/Onvarda/form_cache_migration.h"
 #include "modules/Onvarda/schema_upgrade_log.h"
 #include "modules/Onvarda/schema_version.h"
+#include "modules/Onvarda/shipped_reports.h"
 #include "modules/Onvarda/upgrade_lock.h"
 
 #include <algorithm>
@@ -86,6 +87,18 @@ UpgradeOutcome runStartupUpgrade(DBPERM& session, const StartupUpgradeOptions& o
     for (size_t i = before; i < options.steps.size(); ++i)
         if (!runStep(i))
             return UpgradeOutcome::Stopped;
+
+    // The reports the program asks for by name come with it: each client brings its own once, and the
+    // version stays unwritten until they are in, so that the next start tries again.
+    if (versionNumber(client) >= versionNumber(QString::fromLatin1(kShippedReportsVersion))) {
+        if (!lock.renew())
+            return UpgradeOutcome::Stopped;
+        const ShippedReportsOutcome reports = loadShippedReports(session, options.reportsFolder);
+        for (const QString& problem : reports.problems)
+            qWarning("Onvarda: %s", qPrintable(problem));
+        if (!reports.ok)
+            return UpgradeOutcome::Stopped;
+    }
 
     if (client != session.options.value(kDbVersion)) {
         session.options.insert(kDbVersion, client);

@@ -1,6 +1,7 @@
 #pragma once
 // The start-up upgrade: every step of the table, the form-cache migration
-// between steps 10 and 11, then the stored `db_version`. One client at a time
+// between steps 10 and 11, the reports that come with the program, then the
+// stored `db_version`. One client at a time
 // per database: the whole run holds the database's upgrade lock.
 //
 // Texts that this module hands to the session are made at run time, never
@@ -10,6 +11,7 @@
 
 #include "modules/Onvarda/schema_step_runner.h"
 #include "modules/Onvarda/schema_steps.h"
+#include "modules/Onvarda/shipped_reports.h"
 
 #include <QString>
 #include <vector>
@@ -24,12 +26,13 @@ struct StartupUpgradeOptions {
     int stepsBeforeFormCache = kStepsBeforeFormCache;
     int lockTimeoutSeconds = 600;
     StatementHook beforeStatement;
+    QString reportsFolder = defaultShippedReportsFolder();
 };
 
 enum class UpgradeOutcome {
     UpToDate,   // nothing to do: no lock taken, no statement run
-    Completed,  // every step and the migration ran; `db_version` is the client's
-    Stopped,    // ended early (lost connection, unreadable script, log not written, hook)
+    Completed,  // every step, the migration and the reports ran; `db_version` is the client's
+    Stopped,    // ended early (lost connection, unreadable script, log not written, hook, reports not stored)
     LockBusy,   // another client held the database's upgrade lock until the time ran out
     Failed,     // the lock or the stored settings could not be read
 };

@@ -23,7 +23,7 @@ QString payeeName(const CPayrollEntry& entry)
 {
     // A pay run read back from its payment already holds the payee's whole name.
     const QString& last = entry.name;
-    if (!entry.first_name.isEmpty() && last.startsWith(entry.first_name))
+    if (entry.first_name.isEmpty() || last.startsWith(entry.first_name))
         return last;
     return entry.first_name + QLatin1Char(' ') + last;
 }

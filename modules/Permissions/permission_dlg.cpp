@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStringList>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -87,6 +88,8 @@ void CPermissionDlg::OnDelete()
         QString name;
     };
     std::vector<Chosen> chosen;
+    QStringList failed;
+    QStringList problems;
     for (QTreeWidgetItem* item : list->selectedItems())
         chosen.push_back({item->data(0, Qt::UserRole).toInt(), item->text(0)});
     for (const Chosen& user : chosen) {
@@ -95,14 +98,25 @@ void CPermissionDlg::OnDelete()
             continue;
         }
         QString refusal;
-        if (!ht::permissions::deleteUser(*m_pDB, user.name, &refusal)) {
-            ht::PromptService::show(refusal, ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
-            return;
+        const bool deleted = ht::permissions::deleteUser(*m_pDB, user.name, &refusal);
+        if (!refusal.isEmpty())
+            problems << user.name + QStringLiteral(": ") + refusal;
+        if (!deleted) {
+            failed << user.name;
+            continue;
         }
         for (int row = list->topLevelItemCount() - 1; row >= 0; --row)
             if (list->topLevelItem(row)->data(0, Qt::UserRole).toInt() == user.id)
                 delete list->takeTopLevelItem(row);
     }
+    // One failure does not stop the others; all are told together.
+    if (problems.isEmpty())
+        return;
+    const QString text = failed.isEmpty()
+        ? problems.join(u'\n')
+        : QStringLiteral("These users could not be deleted: %1.\n\n").arg(failed.join(QStringLiteral(", ")))
+            + problems.join(u'\n');
+    ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
 }
 
 void CPermissionDlg::openEditor(int userId)

@@ -1,6 +1,8 @@
 #include "modules/Varquin/credit_request.h"
 
+#include "core/crypto/registry_crypt.h"
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 #include "platform/http_client.h"
 #include "platform/settings_store.h"
 
@@ -12,19 +14,9 @@ namespace {
 
 constexpr int kRequestTimeoutMs = 120000;
 constexpr qint64 kLargestReport = 50'000'000;
-
-// Whether the address may carry the inquiry: https, or http to this computer alone.
-bool bureauAddressTaken(const QUrl& url)
-{
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    if (url.scheme() == QLatin1String("https"))
-        return true;
-    const QString host = url.host();
-    const bool loopback = host == QLatin1String("localhost") || host == QLatin1String("::1")
-        || host.startsWith(QLatin1String("127."));
-    return url.scheme() == QLatin1String("http") && loopback;
-}
+const QString kPasswordSection = QStringLiteral("Credit");
+const QString kPasswordEntry = QStringLiteral("Password");
+const QString kSharedPassword = QStringLiteral("credit_password");
 
 }  // namespace
 
@@ -37,6 +29,28 @@ CreditBureau creditBureau(const DBPERM& session)
     return bureau;
 }
 
+QString savedCreditPassword(DBPERM& session)
+{
+    const QString shared = session.options.value(kSharedPassword);
+    if (!shared.isEmpty()) {
+        // Moved only once it is safely kept: a failed write leaves it where it was.
+        const QString own = DecryptRegistry(kPasswordSection, kPasswordEntry);
+        if (!own.isEmpty() || EncryptRegistry(kPasswordSection, kPasswordEntry, shared)) {
+            if (session.PerformQuickQuery(ht::sql("UPDATE options SET value = '' WHERE name = ?", kSharedPassword)))
+                session.options[kSharedPassword] = QString();
+            return own.isEmpty() ? shared : own;
+        }
+        return shared;
+    }
+    return DecryptRegistry(kPasswordSection, kPasswordEntry);
+}
+
+void keepCreditPassword(const QString& password)
+{
+    if (password != DecryptRegistry(kPasswordSection, kPasswordEntry))
+        EncryptRegistry(kPasswordSection, kPasswordEntry, password);
+}
+
 CreditAnswer requestCreditReport(const CreditBureau& bureau, const CreditInquiry& inquiry)
 {
     CreditAnswer answer;
@@ -44,7 +58,7 @@ CreditAnswer requestCreditReport(const CreditBureau& bureau, const CreditInquiry
         answer.message = QStringLiteral("The credit bureau's address is not set up (the setting CreditBureauUrl).");
         return answer;
     }
-    if (!bureauAddressTaken(QUrl(bureau.url))) {
+    if (!HttpClient::secureForSecrets(bureau.url)) {
         answer.message = QStringLiteral("The credit bureau's address must begin with https://.");
         return answer;
     }

@@ -195,7 +195,7 @@ bool CVarquinDlg::OnInitDialog()
     ht::Dialog::OnInitDialog();
     if (m_session) {
         m_inquiry.userName = m_session->options.value(QStringLiteral("credit_username"));
-        m_inquiry.password = m_session->options.value(QStringLiteral("credit_password"));
+        m_inquiry.password = ht::varquin::savedCreditPassword(*m_session);
         m_inquiry.requestorName = m_session->GetUser();
         for (CProvince* province : {current.province, former.province})
             province->setData(1, m_session);
@@ -336,6 +336,7 @@ bool CVarquinDlg::PerformCreditCheck()
             field->setFocus();
         return false;
     }
+    ht::varquin::keepCreditPassword(m_inquiry.password);
     if (m_worker.joinable())
         m_worker.join();
     m_requesting = true;

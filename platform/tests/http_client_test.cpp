@@ -62,6 +62,32 @@ TEST(HttpClient, AnAnswerIsKeptUpToItsLimit)
     EXPECT_TRUE(none.body.isEmpty());
 }
 
+TEST(HttpClient, OnlySecureAddressesCarrySecrets)
+{
+    const struct {
+        const char* url;
+        bool secure;
+    } cases[] = {
+        {"https://mail.example.org/", true},
+        {"HTTPS://mail.example.org", true},
+        {"http://127.0.0.1:8080/", true},
+        {"http://localhost/", true},
+        {"http://[::1]:81/", true},
+        {"http://mail.example.org/", false},
+        {"http://127.example.org/", false},
+        {"ftp://mail.example.org/", false},
+        {"https:///path", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.secure, ht::HttpClient::secureForSecrets(QString::fromLatin1(c.url))) << c.url;
+        EXPECT_EQ(c.secure, ht::HttpClient::secretsRefusal(QString::fromLatin1(c.url), QStringLiteral("S")).isEmpty())
+            << c.url;
+    }
+    EXPECT_TRUE(ht::HttpClient::secretsRefusal(QStringLiteral("http://a.example.org"), QStringLiteral("Addr"))
+                    .contains(QLatin1String("\"Addr\"")));
+}
+
 TEST(HttpClient, GetGivesTheStatus)
 {
     ht::test::LocalHttpServer server;

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QPixmap>
 
+#include <set>
+
 namespace {
 
 using ht::RibbonBar;
@@ -129,6 +131,66 @@ TEST(RibbonBarTest, PickingAButtonOrItemEmitsItsCommand)
     RibbonButton loose(30, QStringLiteral("Loose"));
     loose.click();
     EXPECT_EQ(6u, picked.size());
+}
+
+// The buttons of the shown category take the state their commands answer;
+// a click runs the command and leaves the state to the next answer.
+TEST(RibbonBarTest, ButtonsShowTheCheckedStateOfTheirCommands)
+{
+    RibbonBar bar;
+    std::vector<int> picked;
+    QObject::connect(&bar, &RibbonBar::commandTriggered, [&](int id) { picked.push_back(id); });
+    ht::RibbonPanel* format = bar.addCategory(QStringLiteral("Format"))->addPanel(QStringLiteral("Font"));
+    auto* bold = new RibbonButton(10, QStringLiteral("Bold"));
+    auto* italic = new RibbonButton(11, QStringLiteral("Italic"));
+    auto* lists = new RibbonButton(20, QStringLiteral("Lists"));
+    format->add(bold);
+    format->add(italic);
+    format->add(lists);
+    auto* bullets = new RibbonButton(21, QStringLiteral("Bullets"));
+    lists->addSubItem(bullets);
+    auto* other = new RibbonButton(30, QStringLiteral("Other"));
+    bar.addCategory(QStringLiteral("Home"))->addPanel(QStringLiteral("P"))->add(other);
+    bar.setActiveCategory(0);
+    QAction* bulletsEntry = lists->menu()->actions()[0];
+
+    std::set<int> on{10, 21, 30};
+    std::vector<int> asked;
+    const auto answer = [&](int id) {
+        asked.push_back(id);
+        return on.count(id) > 0;
+    };
+    bar.updateCheckedStates(answer);
+    EXPECT_EQ((std::vector<int>{10, 11, 20, 21}), asked) << "only the shown category is asked";
+    EXPECT_TRUE(bold->isChecked());
+    EXPECT_FALSE(italic->isChecked());
+    EXPECT_FALSE(lists->isChecked());
+    EXPECT_TRUE(bullets->isChecked());
+    EXPECT_TRUE(bulletsEntry->isChecked());
+    EXPECT_FALSE(other->isChecked());
+
+    bold->click();
+    italic->click();
+    EXPECT_TRUE(bold->isChecked());
+    EXPECT_FALSE(italic->isChecked());
+    bulletsEntry->trigger();
+    EXPECT_EQ((std::vector<int>{10, 11, 21}), picked);
+    bar.updateCheckedStates(answer);
+    EXPECT_TRUE(bulletsEntry->isChecked());
+
+    on = {11};
+    bar.updateCheckedStates(answer);
+    EXPECT_FALSE(bold->isChecked());
+    EXPECT_TRUE(italic->isChecked());
+    EXPECT_FALSE(bullets->isChecked());
+    EXPECT_FALSE(bulletsEntry->isChecked());
+    EXPECT_FALSE(bulletsEntry->isCheckable()) << "an unchecked entry shows no box";
+
+    bar.setActiveCategory(1);
+    on = {30};
+    bar.updateCheckedStates(answer);
+    EXPECT_TRUE(other->isChecked());
+    EXPECT_TRUE(italic->isChecked()) << "a hidden category keeps its last state";
 }
 
 TEST(RibbonBarTest, ImageSizesFollowImagesAndScaling)

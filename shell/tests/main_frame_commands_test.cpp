@@ -13,9 +13,11 @@
 #include "shell/client_version.h"
 #include "shell/habitrack_doc.h"
 #include "shell/main_frame.h"
+#include "shell/my_doc_manager.h"
 #include "shell/ribbon_contexts.h"
 #include "shell/tests/url_recorder.h"
 #include "shell/windows_dlg.h"
+#include "tests/support/run_until_idle.h"
 #include "tests/support/temp_settings.h"
 
 #include <QAction>
@@ -29,6 +31,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -53,6 +56,17 @@ public:
     bool isCommandEnabled(int id) const override { return id == 57603; }
     int refuseClose = 0;
 };
+
+// A module's own view (call form 6) whose commands are on while it says so.
+class FrameCommandsView : public QWidget, public ht::ViewInterface {
+public:
+    explicit FrameCommandsView(QWidget* parent) : QWidget(parent) {}
+    bool isCommandChecked(int id) const override { return checked.contains(id); }
+    QSet<int> checked;
+};
+
+QWidget* frameCommandsViewCreate(QWidget* parent) { return new FrameCommandsView(parent); }
+const ViewClass g_frameCommandsView{"FrameCommandsView", &frameCommandsViewCreate};
 
 class ShellFrameCommands : public ::testing::Test {
 protected:
@@ -129,6 +143,53 @@ TEST_F(ShellFrameCommands, PrintItemsAreAddedOnceAndGoWhenAViewTakesTheListPane)
     EXPECT_TRUE(menu->printItemIds().isEmpty());
     EXPECT_EQ((QList<int>{57600, 57603, 57607, 57611, 57612, 0, 32783, 57602, 0, 57665}), menu->commandIds());
     EXPECT_EQ(nullptr, frame->ribbon()->findByCommand(32785));
+}
+
+// The shown category's buttons are checked as the active view answers, once
+// the program falls idle; the modules' commands stay the frame's.
+TEST_F(ShellFrameCommands, TheRibbonShowsTheActiveViewsCheckedCommands)
+{
+    frame->docManager()->AddTemplate(&g_frameCommandsView);
+    const auto openView = [this](const QSet<int>& checked) {
+        EXPORTMENU e;
+        e.call_type = 6;
+        e.view_class = &g_frameCommandsView;
+        frame->RunExportMenu(e);
+        auto* doc = qobject_cast<CHabitrackDoc*>(frame->documents()->currentSubWindow());
+        auto* view = doc ? dynamic_cast<FrameCommandsView*>(doc->view()) : nullptr;
+        if (view)
+            view->checked = checked;
+        return doc;
+    };
+    CHabitrackDoc* bold = openView({32786, 32918, 300});
+    CHabitrackDoc* italic = openView({32793});
+    ASSERT_NE(nullptr, bold);
+    ASSERT_NE(nullptr, italic);
+    host()->showContextCategory(ht::shell::kEditorContext);
+    ht::RibbonBar* ribbon = frame->ribbon();
+    const auto checked = [ribbon] {
+        QList<int> ids;
+        for (int id : {32786, 32793, 32799, 32915, 32918, 57603})
+            if (ribbon->findByCommand(id)->isChecked())
+                ids << id;
+        return ids;
+    };
+
+    ht::test::runUntilIdle();
+    EXPECT_EQ(QList<int>{32793}, checked());
+    frame->documents()->setActiveSubWindow(bold);
+    ht::test::runUntilIdle();
+    EXPECT_EQ((QList<int>{32786, 32918}), checked());
+    EXPECT_FALSE(frame->isCommandChecked(300)) << "a module's command is the frame's";
+
+    // A click runs the command and leaves the state to the view.
+    ribbon->findByCommand(32799)->click();
+    ribbon->findByCommand(32786)->click();
+    EXPECT_EQ((QList<int>{32786, 32918}), checked());
+
+    frame->documents()->closeAllSubWindows();
+    ht::test::runUntilIdle();
+    EXPECT_EQ(QList<int>{}, checked());
 }
 
 TEST_F(ShellFrameCommands, ContextsAppearOnlyWhenAskedForAndBecomeActive)

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 
 namespace ht::test {
@@ -81,6 +82,15 @@ void DatabaseTest::cloneDatabase(const QString& source, const QString& target)
             .arg(to, ht::sqlText(charset.front().value(0)), ht::sqlText(charset.front().value(1))),
         QStringLiteral("USE %1").arg(to),
         QStringLiteral("SET SESSION sql_mode = 'NO_AUTO_VALUE_ON_ZERO', foreign_key_checks = 0, unique_checks = 0")};
+    // "SELECT *" leaves out an invisible column, whose values (a key that
+    // deleted rows left gaps in) the copy must keep: such a table names them all.
+    std::map<QString, QString> namedColumns;
+    for (const QStringList& row :
+         admin.rows(QStringLiteral("SELECT table_name, GROUP_CONCAT(CONCAT('`', column_name, '`') ORDER BY "
+                                   "ordinal_position) FROM information_schema.columns WHERE table_schema = %1 GROUP "
+                                   "BY table_name HAVING SUM(extra LIKE '%INVISIBLE%') > 0")
+                        .arg(schema)))
+        namedColumns[row.value(0)] = row.value(1);
     QStringList views;
     for (const QStringList& table : tables) {
         if (table.value(1) != QLatin1String("BASE TABLE")) {
@@ -88,8 +98,12 @@ void DatabaseTest::cloneDatabase(const QString& source, const QString& target)
             continue;
         }
         const QString name = quotedName(table.value(0));
+        const auto named = namedColumns.find(table.value(0));
+        const QString columns = named == namedColumns.end() ? QStringLiteral("*") : named->second;
         statements << QStringLiteral("CREATE TABLE %1 LIKE %2.%1").arg(name, from)
-                   << QStringLiteral("INSERT INTO %1 SELECT * FROM %2.%1").arg(name, from);
+                   << (named == namedColumns.end()
+                           ? QStringLiteral("INSERT INTO %1 SELECT * FROM %2.%1").arg(name, from)
+                           : QStringLiteral("INSERT INTO %1 (%3) SELECT %3 FROM %2.%1").arg(name, from, columns));
     }
     admin.execAll(statements);
 

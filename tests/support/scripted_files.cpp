@@ -1,13 +1,23 @@
 #include "tests/support/scripted_files.h"
 
+#include <gtest/gtest.h>
+
 namespace ht::test {
+
+void refuseUnscriptedFiles()
+{
+    FileChooser::setHandler([](const FileChooserRequest& request) {
+        ADD_FAILURE() << "a file chooser nobody scripted: " << request.caption.toStdString();
+        return QString();
+    });
+}
 
 ScriptedFiles::ScriptedFiles()
 {
     FileChooser::setHandler([this](const FileChooserRequest& r) { return answer(r); });
 }
 
-ScriptedFiles::~ScriptedFiles() { FileChooser::setHandler({}); }
+ScriptedFiles::~ScriptedFiles() { refuseUnscriptedFiles(); }
 
 void ScriptedFiles::chooseNext(const QString& path)
 {

@@ -1,7 +1,8 @@
 #pragma once
 // Stands in for the user at every file chooser while alive: records each
 // request and answers from a script (cancelled, an empty path, when the
-// script has run out).
+// script has run out). Outside its life a chooser fails the test that shows
+// it (refuseUnscriptedFiles), so none ever waits on screen.
 
 #include "platform/file_chooser.h"
 
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace ht::test {
+
+// A file chooser that no ScriptedFiles answers fails the running test and is cancelled.
+void refuseUnscriptedFiles();
 
 class ScriptedFiles {
 public:

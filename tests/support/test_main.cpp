@@ -3,6 +3,7 @@
 
 #include "platform/user_wait_guard.h"
 
+#include "tests/support/scripted_files.h"
 #include "tests/support/test_modules.h"
 
 #include <QApplication>
@@ -29,5 +30,10 @@ int main(int argc, char** argv)
     // A box, file chooser or print while this thread holds the database
     // connection fails the test that shows it.
     ht::UserWaitGuard::setReporter([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+    // No test reaches a printer of the machine it runs on: as on a machine
+    // without one, the print road offers a PDF file, which a test scripts or
+    // aims its printer at a file itself; an unscripted chooser fails the test.
+    qputenv("HT_NO_PRINTER", "1");
+    ht::test::refuseUnscriptedFiles();
     return RUN_ALL_TESTS();
 }

@@ -72,6 +72,14 @@ QPushButton* buttonNamed(QWidget* window, const QString& text);
 bool chooseInCell(CGridCtrl* grid, int row, int column, const QString& text, const QString& what);
 bool typeInCell(CGridCtrl* grid, int row, int column, const QString& text, const QString& what);
 
+// A click of the left button at `at` on `widget`, as the user clicks there.
+void clickAt(QWidget* widget, const QPointF& at);
+// A key pressed and let go on `target`, typing `text` when it has one.
+void pressKey(QWidget* target, int key, const QString& text = QString(),
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Closes the frame's window that holds `view`.
+void closeWindowOf(QWidget* view);
+
 // The main window's list pane.
 QTreeWidget* listPane(QWidget* mainWindow);
 // Picks the row of the list pane whose first column reads `text`, as a click on it does.

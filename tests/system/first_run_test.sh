@@ -30,6 +30,8 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 # "This Computer" reaches the server through its socket, as scripts/run sets it.
 export MYSQL_UNIX_PORT="$HT_DB_SOCKET"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+# As on a machine without a printer: prints go into the PDF files the steps choose.
+export HT_NO_PRINTER=1
 export HT_TEST_DRIVER="$DRIVER" HT_SYSTEM_MODULES="$MODULES"
 # A picture of each step, kept with the run unless a folder is named.
 export HT_SCREENSHOTS="${HT_SCREENSHOTS:-$SCRATCH/screenshots}"

@@ -42,6 +42,16 @@ std::vector<Step> payablesSetUpSteps()
     };
 }
 
+bool enterVendorInvoice(CInvoiceDlg* page, const QString& number, const QString& amount)
+{
+    if (!pick(page->vendorCombo, QStringLiteral("Acme Roofing")))
+        return false;
+    page->entryNumberEdit->setText(number);
+    return chooseInCell(page->grid, 1, CAccountingGrid::kAccount, QStringLiteral("5100"),
+                        QStringLiteral("invoice's account"))
+        && typeInCell(page->grid, 1, CAccountingGrid::kAmount, amount, QStringLiteral("invoice's amount"));
+}
+
 std::vector<Step> invoiceSteps(QWidget* mainWindow, const QString& number)
 {
     return {
@@ -67,13 +77,7 @@ std::vector<Step> invoiceSteps(QWidget* mainWindow, const QString& number)
         {QStringLiteral("a vendor's invoice %1 is entered and saved").arg(number),
          [mainWindow, number] {
              auto* page = visible<CInvoiceDlg>("CInvoiceDlg", mainWindow);
-             if (!pick(page->vendorCombo, QStringLiteral("Acme Roofing")))
-                 return true;
-             page->entryNumberEdit->setText(number);
-             if (!chooseInCell(page->grid, 1, CAccountingGrid::kAccount, QStringLiteral("5100"),
-                                 QStringLiteral("invoice's account"))
-                 || !typeInCell(page->grid, 1, CAccountingGrid::kAmount, QStringLiteral("120"),
-                                QStringLiteral("invoice's amount")))
+             if (!enterVendorInvoice(page, number, QStringLiteral("120")))
                  return true;
              screenshot(mainWindow, QStringLiteral("vendor_invoice_entry_") + number);
              if (page->totalInvoiceLabel->text() != QLatin1String("120.00"))

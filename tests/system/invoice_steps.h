@@ -6,9 +6,14 @@
 
 #include "tests/system/driver_kit.h"
 
+class CInvoiceDlg;
+
 namespace systest {
 
 std::vector<Step> payablesSetUpSteps();
+// Acme Roofing's invoice `number` of `amount` on account 5100, entered on
+// `page` as the user enters it; false after a failure.
+bool enterVendorInvoice(CInvoiceDlg* page, const QString& number, const QString& amount);
 std::vector<Step> invoiceSteps(QWidget* mainWindow, const QString& number);
 
 }  // namespace systest

@@ -42,6 +42,30 @@ QByteArray templatePdf(const QString& text)
     return bytes;
 }
 
+bool fillN4(QWidget* dialog, const std::function<void()>& beforeGo, const QString& logPlace)
+{
+    auto* property = dialog->findChild<QComboBox*>(QStringLiteral("propertyBox"));
+    auto* unit = dialog->findChild<QComboBox*>(QStringLiteral("unitBox"));
+    auto* form = dialog->findChild<QComboBox*>(QStringLiteral("formBox"));
+    auto* place = dialog->findChild<QComboBox*>(QStringLiteral("logPlaceBox"));
+    auto* go = dialog->findChild<QPushButton*>(QStringLiteral("goButton"));
+    if (!property || !unit || !form || !place || !go) {
+        fail(QStringLiteral("the legal forms dialog lacks its lists or Go"));
+        return false;
+    }
+    if (!pick(property, kFormProperty) || !pick(unit, kFormUnit) || !pick(form, QStringLiteral("N4"))
+        || (!logPlace.isEmpty() && !pick(place, logPlace)))
+        return false;
+    if (!go->isEnabled()) {
+        fail(QStringLiteral("Go stays disabled with a unit and a form chosen"));
+        return false;
+    }
+    if (beforeGo)
+        beforeGo();
+    go->click();
+    return true;
+}
+
 std::vector<Step> legalFormSteps(QWidget* mainWindow)
 {
     auto asked = std::make_shared<bool>(false);
@@ -71,22 +95,7 @@ std::vector<Step> legalFormSteps(QWidget* mainWindow)
              QWidget* dialog = visibleWidget("CLegalForm");
              if (!dialog)
                  return false;
-             auto* property = dialog->findChild<QComboBox*>(QStringLiteral("propertyBox"));
-             auto* unit = dialog->findChild<QComboBox*>(QStringLiteral("unitBox"));
-             auto* form = dialog->findChild<QComboBox*>(QStringLiteral("formBox"));
-             auto* go = dialog->findChild<QPushButton*>(QStringLiteral("goButton"));
-             if (!property || !unit || !form || !go) {
-                 fail(QStringLiteral("the legal forms dialog lacks its lists or Go"));
-                 return true;
-             }
-             if (!pick(property, kFormProperty) || !pick(unit, kFormUnit) || !pick(form, QStringLiteral("N4")))
-                 return true;
-             if (!go->isEnabled()) {
-                 fail(QStringLiteral("Go stays disabled with a unit and a form chosen"));
-                 return true;
-             }
-             screenshot(dialog, QStringLiteral("legal_forms"));
-             go->click();
+             fillN4(dialog, [dialog] { screenshot(dialog, QStringLiteral("legal_forms")); });
              return true;
          }},
         {QStringLiteral("the N4 shows in the PDF view, the dialog closed, and the tenant's file notes it"),

@@ -10,8 +10,11 @@
 #include "tests/system/cam_steps.h"
 #include "tests/system/update_modules_steps.h"
 #include "tests/system/legal_form_steps.h"
+#include "tests/system/legal_form_edit_steps.h"
 #include "tests/system/invoice_steps.h"
+#include "tests/system/approval_steps.h"
 #include "tests/system/vendor_payment_steps.h"
+#include "tests/system/payment_reopen_steps.h"
 #include "tests/system/sales_steps.h"
 #include "tests/system/owner_steps.h"
 #include "tests/system/vendor_steps.h"
@@ -854,10 +857,13 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : companySteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : camSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : legalFormSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : legalFormEditSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : payablesSetUpSteps()) all.push_back(std::move(step));
     for (Step& step : invoiceSteps(mainWindow, QStringLiteral("V-100"))) all.push_back(std::move(step));
     for (Step& step : vendorPaymentSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : paymentReopenSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : invoiceSteps(mainWindow, QStringLiteral("V-101"))) all.push_back(std::move(step));
+    for (Step& step : approvalSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : unpaidSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : salesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : ownerSteps(mainWindow)) all.push_back(std::move(step));

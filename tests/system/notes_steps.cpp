@@ -5,6 +5,7 @@
 #include "modules/Castova/building_sheet.h"
 #include "modules/Castova/new_building1.h"
 #include "modules/Castova/new_building2.h"
+#include "platform/prompt_service.h"
 #include "platform/ribbon_bar.h"
 #include "platform/ribbon_button.h"
 #include "platform/ribbon_category.h"
@@ -12,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QTextCursor>
 #include <QTextEdit>
 
 namespace systest {
@@ -19,6 +21,22 @@ namespace systest {
 namespace {
 
 const QString kNoteProperty = QStringLiteral("Maple Court");
+
+// Whether the ribbon's style buttons that show checked are those of `on`
+// (space-separated), as the program shows them once idle.
+bool styleButtonsRead(QWidget* mainWindow, const QString& on)
+{
+    auto* ribbon = mainWindow->findChild<ht::RibbonBar*>();
+    if (!ribbon || !visibleWidget("CNotesFormView", mainWindow))
+        return false;
+    QStringList checked;
+    for (const char* style : {"Bold", "Italic", "Underline"}) {
+        const ht::RibbonButton* button = ribbonButton(ribbon, QString::fromLatin1(style));
+        if (button && button->isChecked())
+            checked << button->text();
+    }
+    return checked.join(QLatin1Char(' ')) == on;
+}
 
 }  // namespace
 
@@ -62,7 +80,33 @@ std::vector<Step> notesSteps(QWidget* mainWindow)
                  || !ribbon->category(shown)->findByCommand(57608))
                  fail(QStringLiteral("the ribbon shows no Editor context for the word processor"));
              screenshot(mainWindow, QStringLiteral("word_processor_in_program"));
-             ht::closeViewWindow(view);
+             // The letter's first word made bold with the ribbon's Bold, as the user does.
+             if (editor) {
+                 QTextCursor cursor = editor->textCursor();
+                 cursor.movePosition(QTextCursor::Start);
+                 cursor.movePosition(QTextCursor::EndOfWord, QTextCursor::KeepAnchor);
+                 editor->setTextCursor(cursor);
+             }
+             pressRibbonButton(mainWindow, QStringLiteral("Bold"));
+             return true;
+         }},
+        {QStringLiteral("Bold shows checked over the bold word of the letter"),
+         [=] {
+             if (!styleButtonsRead(mainWindow, QStringLiteral("Bold")))
+                 return false;
+             screenshot(mainWindow, QStringLiteral("word_processor_bold_checked"));
+             // Past the letter's end the text is plain again.
+             if (auto* editor = visibleWidget("CNotesFormView", mainWindow)->findChild<QTextEdit*>())
+                 editor->moveCursor(QTextCursor::End);
+             return true;
+         }},
+        {QStringLiteral("Bold shows unchecked over plain text"),
+         [=] {
+             if (!styleButtonsRead(mainWindow, QString()))
+                 return false;
+             // The bold word is not kept.
+             expectPrompt(QStringLiteral("Do you want to save the changes?"), ht::IDNO);
+             ht::closeViewWindow(visibleWidget("CNotesFormView", mainWindow));
              return true;
          }},
         {QStringLiteral("the word processor closes"),

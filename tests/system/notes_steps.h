@@ -1,6 +1,7 @@
 #pragma once
 // A note of the property opened in the word processor from the property's
-// notes list, as the user opens it, and closed again.
+// notes list, as the user opens it, a word made bold with the ribbon's Bold
+// (shown checked over it, unchecked past it), and closed unsaved.
 
 #include "tests/system/driver_kit.h"
 

@@ -4,34 +4,16 @@
 #include "core/records/sql_statement.h"
 #include "modules/Transactions/views/transaction_window.h"
 #include "controls/wnd_hyperlink.h"
-#include "platform/app_folders.h"
-#include "platform/settings_store.h"
-#include "platform/zip_package.h"
 #include "tests/support/pdf/pdf_text.h"
+#include "tests/system/viewer_pdf.h"
 
-#include <QDir>
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
 
 namespace systest {
-
-namespace {
-
-const QByteArray kHistoryReport = R"(<?xml version="1.0" encoding="UTF-8"?>
-<jasperReport name="TenantAccountHistory">
-  <parameter name="HT_TenantID" class="java.lang.Integer"/>
-  <queryString><![CDATA[SELECT Amount FROM tenanthistory WHERE Code = 4 AND TenantID = $P{HT_TenantID}]]></queryString>
-  <field name="Amount" class="java.math.BigDecimal"/>
-  <title><band><staticText><text><![CDATA[Tenant Account History]]></text></staticText></band></title>
-  <columnHeader><band><staticText><text><![CDATA[Charged]]></text></staticText></band></columnHeader>
-</jasperReport>
-)";
-
-QString locationKey() { return ht::SettingsStore::rootKey() + QStringLiteral("\\Location"); }
-
-}  // namespace
 
 std::vector<Step> reportViewSteps(QWidget* mainWindow)
 {
@@ -44,20 +26,8 @@ std::vector<Step> reportViewSteps(QWidget* mainWindow)
              DBPERM* db = session();
              if (!window || !db)
                  return false;
-             ht::ZipPackage package(QByteArray{});
-             package.add("TenantAccountHistory.jrxml", kHistoryReport);
-             package.setComment("TenantAccountHistory.jrxml");
-             db->PerformQuickQuery(ht::sql("INSERT INTO reports (Name, IndividualRecord, reportfile) VALUES (?, 4, ?)",
-                                           QStringLiteral("Tenant Account History"), package.close()));
-             QFile script(folder->filePath(QStringLiteral("htviewer")));
-             script.open(QIODevice::WriteOnly);
-             script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1/arguments.txt'\n"
-                                         "exec '%2' \"$@\" -pdf '%1/history.pdf'\n")
-                              .arg(folder->path(), QDir(ht::programFolder()).filePath(QStringLiteral("htviewer")))
-                              .toUtf8());
-             script.close();
-             script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-             ht::SettingsStore::writeString(locationKey(), QStringLiteral("Viewer"), folder->path());
+             // The account history came with the program: its first start put it into the new database.
+             useViewerWritingPdf(folder->path(), QStringLiteral("history.pdf"));
              window->historyLink->click();
              return true;
          }},
@@ -66,15 +36,25 @@ std::vector<Step> reportViewSteps(QWidget* mainWindow)
              const QString text = ht::test::pdfText(folder->filePath(QStringLiteral("history.pdf")));
              if (!text.contains(QStringLiteral("Tenant Account History")))
                  return false;
-             ht::SettingsStore::remove(locationKey(), QStringLiteral("Viewer"));
-             const QString charged = value(ht::sql("SELECT CAST(SUM(Amount) AS DECIMAL(12, 2)) FROM tenanthistory "
-                                                   "WHERE Code = 4"));
-             if (charged.isEmpty() || !text.contains(charged))
-                 fail(QStringLiteral("the viewed history does not show the charge %1: %2").arg(charged, text));
+             useProgramViewer();
+             // The window asks for the history up to today: the rows dated so far, and the balance they make.
+             const QString today = QDate::currentDate().toString(Qt::ISODate);
+             if (!text.contains(QStringLiteral("From 1990-01-01 to ") + today))
+                 fail(QStringLiteral("the viewed history is not the one up to today: %1").arg(text));
+             const QStringList ledger =
+                 value(ht::sql("SELECT CONCAT(COUNT(*), '|', CAST(IFNULL(SUM(IF(c.PlusMinus != 0, h.Amount, 0)), 0) AS "
+                               "DECIMAL(12, 2))) FROM tenanthistory h JOIN codes c ON c.ID = h.Code WHERE h.TenantID = "
+                               "(SELECT TenantID FROM apts WHERE Name = '101' AND TenantID IS NOT NULL LIMIT 1) AND "
+                               "h.Date <= ?",
+                               today))
+                     .split(u'|');
+             if (ledger.value(0).toInt() > 0 && !text.contains(ledger.value(1)))
+                 fail(QStringLiteral("the viewed history does not show the balance %1 of the rows up to today: %2")
+                          .arg(ledger.value(1), text));
              QFile file(folder->filePath(QStringLiteral("arguments.txt")));
              file.open(QIODevice::ReadOnly);
              const QStringList arguments = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-             if (arguments.size() != 5 || !arguments.value(0).endsWith(QStringLiteral("/TenantAccountHistory.jrxml")) ||
+             if (arguments.size() != 5 || !arguments.value(0).endsWith(QStringLiteral("/report.xml")) ||
                  arguments.value(1) != QLatin1String("-host") || arguments.value(3) != QLatin1String("-port"))
                  fail(QStringLiteral("the viewer was started with: %1").arg(arguments.join(u' ')));
              return true;

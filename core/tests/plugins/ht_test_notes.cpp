@@ -9,6 +9,7 @@
 #include "core/people/notes_info.h"
 #include "core/records/sql_values.h"
 #include "core/tests/plugins/recorded_call.h"
+#include "core/tests/plugins/stand_in_print.h"
 
 #include <QWidget>
 
@@ -113,8 +114,7 @@ HT_MODULE_EXPORT int ChooseTemplate(DBPERM* session, QWidget* parent, int firstT
 HT_MODULE_EXPORT bool PrintNote(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId)
 {
     // A count of -1 stores the merged letter without printing it.
-    if (count != -1)
-        standInPrints(QStringLiteral("PrintNote"));
+    const bool mayPrint = count == -1 || standInPrints(QStringLiteral("PrintNote"));
     notesRecord("PrintNote", session, nullptr, recordId, templateId);
     g_notesCalls.back().frame = owner;
     g_notesCalls.back().texts << QString::number(count) << QString::number(tableId);
@@ -134,6 +134,9 @@ HT_MODULE_EXPORT bool PrintNote(DBPERM* session, QWidget* owner, int templateId,
     g_notesScript.mergedFields.push_back(fields);
     if (count == 0)
         return true;
+    // A letter to print is filed only once its print started, as the notes module files it.
+    if (count != -1 && (!mayPrint || standInPrintPage(row(1).str(), owner, false) == ht::PrintStarted::No))
+        return false;
     QString letter = row(0).str();
     for (auto field = fields.cbegin(); field != fields.cend(); ++field)
         letter.replace(QStringLiteral("<<[") + field.key() + QStringLiteral("]>>"), field.value());

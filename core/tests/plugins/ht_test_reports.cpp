@@ -1,7 +1,9 @@
-// Stands in for the reports module: records which report it is asked to show or print.
+// Stands in for the reports module: records which report it is asked to show
+// or print; a report to print is printed as a page of its own.
 
 #include "core/reports/reports_exports.h"
 #include "core/tests/plugins/recorded_call.h"
+#include "core/tests/plugins/stand_in_print.h"
 
 static std::vector<RecordedCall> g_calls;
 
@@ -24,7 +26,7 @@ HT_MODULE_EXPORT void ViewReport(DBPERM* session, QWidget* parent, QString param
 
 HT_MODULE_EXPORT void PrintReport(DBPERM* session, QWidget* parent, QString parameters)
 {
-    standInPrints(QStringLiteral("PrintReport"));
+    standInPrintsPage(QStringLiteral("PrintReport"), parameters, parent, false);
     recordReportCall("PrintReport", session, parent, parameters);
 }
 

@@ -25,7 +25,7 @@ struct RecordedCall {
 
 // A stand-in for a call that prints or shows a form asks first, as printing
 // does: under test, one made while the connection is held fails the test.
-inline void standInPrints(const QString& function) { ht::UserWaitGuard::mayWait(function); }
+inline bool standInPrints(const QString& function) { return ht::UserWaitGuard::mayWait(function); }
 
 using RecordedCallsFn = std::vector<RecordedCall>* (*)();
 namespace ht::test {

@@ -46,8 +46,8 @@ protected:
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         property = addProperty(QStringLiteral("Elm Court"));
         sql(QStringLiteral("UPDATE buildings SET Province = 10 WHERE ID = %1").arg(property));
-        // The province's own tax: 13 percent.
-        sql(QStringLiteral("UPDATE tax_types SET default_type = (id = 11)"));
+        // The province's own tax: 13 percent here, whatever the rate in force.
+        sql(QStringLiteral("UPDATE tax_types SET default_type = (id = 11), percent = IF(id = 11, 13, percent)"));
         unit = addUnit(property, QStringLiteral("101"));
         tenant = moveIn(unit, QStringLiteral("Hart"), QStringLiteral("Ida"), 1000);
         ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QStringLiteral("ht_test_zelmont"));

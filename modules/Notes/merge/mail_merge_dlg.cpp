@@ -1,7 +1,7 @@
 #include "modules/Notes/merge/mail_merge_dlg.h"
 
 #include "controls/documents/send_note_as_email.h"
-#include "controls/documents/web_browser_print.h"
+#include "controls/documents/print_start.h"
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/notes/note_tab_ctrl.h"
@@ -262,8 +262,12 @@ void CMailMergeDlg::RunMerge(int run)
     // The template is read once for the run; a template that is gone stops it at its first letter.
     NOTESINFO templateLetter;
     const bool found = notes::loadLetterTemplate(m_pDB, this, templateId, templateLetter);
+    // A letter whose print did not start stops the run, as one that could not be filed does.
+    bool notPrinted = false;
     {
-        const CWebBrowserPrint::RunPrinter printer;
+        // The letters go one way: to the printer, or into the PDF files chosen once in its place.
+        const ht::PrintRun printing;
+        const ht::PrintWatch watch;
         // Every printed letter goes through one view, closed when the run ends or stops.
         notes::PrintRun letterRun;
         for (const Recipient& recipient : recipients) {
@@ -277,6 +281,7 @@ void CMailMergeDlg::RunMerge(int run)
             // Only the letter this call filed is this recipient's; a failed call filed none.
             if (!made) {
                 stoppedAt = &recipient;
+                notPrinted = watch.notStarted() > 0;
                 break;
             }
             ++sent;
@@ -304,7 +309,11 @@ void CMailMergeDlg::RunMerge(int run)
     if (sent == 0 && !stoppedAt)
         return;
     QString message = QStringLiteral("%1 letters successfully sent.").arg(sent);
-    if (stoppedAt)
+    if (stoppedAt && notPrinted)
+        message += QStringLiteral("\nThe run stopped at the letter to %1: it was not printed, and the letters after it "
+                                  "were not made.")
+                       .arg(stoppedAt->name);
+    else if (stoppedAt)
         message += QStringLiteral("\nThe run stopped at the letter to %1: it and the letters after it were not made.")
                        .arg(stoppedAt->name);
     if (!unsent->isEmpty())

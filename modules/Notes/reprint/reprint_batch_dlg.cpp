@@ -1,5 +1,6 @@
 #include "modules/Notes/reprint/reprint_batch_dlg.h"
 
+#include "controls/documents/print_start.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/notes/notes_list.h"
 #include "core/db/dbperm.h"
@@ -90,6 +91,12 @@ void CReprintBatchDlg::ReprintAll()
     for (int row = 0; row < letters->topLevelItemCount(); ++row)
         if (const NOTESINFO* note = letters->noteOfRow(row))
             ids.push_back(note->ID);
-    for (int id : ids)
+    // The batch goes one way (the printer, or PDF files chosen once in its
+    // place), and stops at a letter that did not print: its print told why.
+    const ht::PrintRun printing;
+    for (int id : ids) {
         notes::printNote(m_db, this, id, 0, kPrintOnceUnfiled, kBatchLetters);
+        if (printing.stopped())
+            break;
+    }
 }

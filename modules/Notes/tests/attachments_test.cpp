@@ -487,6 +487,30 @@ TEST_F(AttachmentsTest, AFailedAddIsToldForTheRestOfTheDialog)
     EXPECT_EQ(QStringList({"fine.txt", "after.txt"}), column(*dialog, 3));
 }
 
+TEST_F(AttachmentsTest, AFileOverTheMemberLimitIsRefusedWhenAdded)
+{
+    NOTESINFO note = noteOf(QByteArray());
+    const auto dialog = open(note);
+    // Sparse: one byte over what one archived file may hold, without writing it all.
+    const QString path = folder.filePath(QStringLiteral("huge.bin"));
+    {
+        QFile huge(path);
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(huge.resize(ht::ZipLimits().member + 1));
+    }
+    dialog->fileNameBox()->setText(path);
+    dialog->fileDescriptionBox()->setText(QStringLiteral("Huge"));
+    dialog->OnAddFile();
+    EXPECT_TRUE(column(*dialog, 3).isEmpty());
+    // What comes after is still added, and only that is stored.
+    dialog->fileNameBox()->setText(writeFile("small.txt", "small"));
+    dialog->fileDescriptionBox()->setText(QStringLiteral("Small"));
+    dialog->OnAddFile();
+    EXPECT_EQ(QStringList{"small.txt"}, column(*dialog, 3));
+    dialog->accept();
+    EXPECT_EQ(QList<QByteArray>{"small.txt"}, ht::ZipPackage(note.data).names());
+}
+
 // A stored archive that cannot be read is told, and OK asks before it puts a
 // new archive in its place: No leaves the note as it was.
 TEST_F(AttachmentsTest, AnUnreadableArchiveIsReplacedOnlyWhenTheUserAgrees)

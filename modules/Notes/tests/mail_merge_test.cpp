@@ -4,7 +4,7 @@
 
 #include "controls/documents/document_package.h"
 #include "controls/documents/html_document.h"
-#include "controls/documents/web_browser_print.h"
+#include "controls/documents/print_start.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/notes/notes_list.h"
@@ -18,6 +18,7 @@
 #include "platform/zip_package.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_files.h"
 #include "tests/support/test_picture.h"
 
 #include <QCheckBox>
@@ -42,15 +43,14 @@ class PrintHook {
 public:
     PrintHook()
     {
-        CWebBrowserPrint::setHooks({[this](QPrinter& printer, bool) {
-                                        usedBefore << printer.outputFileName();
-                                        printer.setOutputFormat(QPrinter::PdfFormat);
-                                        printer.setOutputFileName(dir.filePath(QStringLiteral("%1.pdf").arg(++prints)));
-                                        return true;
-                                    },
-                                    nullptr});
+        ht::PrintStart::setSetUp([this](QPrinter& printer, const ht::PrintJob&) {
+            usedBefore << printer.outputFileName();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(dir.filePath(QStringLiteral("%1.pdf").arg(++prints)));
+            return true;
+        });
     }
-    ~PrintHook() { CWebBrowserPrint::setHooks({}); }
+    ~PrintHook() { ht::PrintStart::setSetUp({}); }
     QTemporaryDir dir;
     int prints = 0;
     QStringList usedBefore;
@@ -445,6 +445,44 @@ TEST_F(MailMergeTest, ARunStoppedByAFailedLetterBatchesTheLettersFiledBeforeIt)
                                               "Dee: it and the letters after it were not made.")))
         << shown.join(QStringLiteral(" | ")).toStdString();
     EXPECT_FALSE(service.request(2000).received) << "Cy Lee has no address, and Dee Roe's letter was not filed";
+}
+
+// With no printer installed a run's letters go into the PDF files chosen once
+// in its place, and are filed and counted. With none chosen the user is told,
+// and nothing is filed, batched or counted: the run stops at its first letter.
+TEST_F(MailMergeTest, WithoutAPrinterTheLettersAreFiledOnlyOnceTheirPdfIsWritten)
+{
+    ht::test::ScriptedFiles files;
+    QTemporaryDir dir;
+    CMailMergeDlg* view = open();
+    ASSERT_NE(nullptr, view);
+    view->tenantsRadio->click();
+    tick(view, {"Lee, Cy", "Roe, Dee", "Park, Ann"});
+    chooseTemplate(view, 0);
+
+    files.chooseNext(QString());
+    view->sendAndPrintButton->click();
+    EXPECT_EQ(1u, frame.openViews().size()) << "the run's view goes when the run stops";
+    settle();
+    EXPECT_TRUE(letters().empty());
+    EXPECT_TRUE(batches().empty());
+    QStringList shown = messages();
+    ASSERT_EQ(2, shown.size());
+    EXPECT_TRUE(shown[0].startsWith(QStringLiteral("No printer is installed and no PDF file was chosen: ")))
+        << shown[0].toStdString();
+    EXPECT_EQ(QStringLiteral("0 letters successfully sent.\nThe run stopped at the letter to Lee, Cy: it was not "
+                             "printed, and the letters after it were not made."),
+              shown[1]);
+
+    files.chooseNext(dir.filePath(QStringLiteral("letters.pdf")));
+    view->sendAndPrintButton->click();
+    settle();
+    EXPECT_EQ(2u, files.asked().size()) << "once a run";
+    EXPECT_EQ((std::vector<QStringList>{{"12", "7"}, {"12", "6"}, {"12", "5"}}), letters());
+    EXPECT_EQ((std::vector<QStringList>{{"1", "4", "1"}, {"1", "4", "2"}, {"1", "4", "3"}}), batches());
+    EXPECT_EQ(QStringList{"3 letters successfully sent."}, messages());
+    for (const char* file : {"letters.pdf", "letters-2.pdf", "letters-3.pdf"})
+        EXPECT_GT(QFileInfo(dir.filePath(QLatin1String(file))).size(), 0) << file;
 }
 
 TEST_F(MailMergeTest, FiledLettersAreMailedToTheirAddressesAndFailuresNamed)

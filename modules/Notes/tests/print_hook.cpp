@@ -1,6 +1,6 @@
 #include "modules/Notes/tests/print_hook.h"
 
-#include "controls/documents/web_browser_print.h"
+#include "controls/documents/print_start.h"
 
 #include <QCoreApplication>
 
@@ -8,17 +8,16 @@ namespace notes::test {
 
 PrintHook::PrintHook()
 {
-    CWebBrowserPrint::setHooks({[this](QPrinter& printer, bool prompt) {
-                                    prompts.append(prompt);
-                                    sources.append(printer.paperSource());
-                                    printer.setOutputFormat(QPrinter::PdfFormat);
-                                    printer.setOutputFileName(dir.filePath(QStringLiteral("letter.pdf")));
-                                    return true;
-                                },
-                                nullptr});
+    ht::PrintStart::setSetUp([this](QPrinter& printer, const ht::PrintJob& job) {
+        prompts.append(job.withDialog);
+        sources.append(printer.paperSource());
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("letter.pdf")));
+        return true;
+    });
 }
 
-PrintHook::~PrintHook() { CWebBrowserPrint::setHooks({}); }
+PrintHook::~PrintHook() { ht::PrintStart::setSetUp({}); }
 
 void settle()
 {

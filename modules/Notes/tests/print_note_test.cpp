@@ -4,13 +4,14 @@
 
 #include "controls/documents/document_package.h"
 #include "controls/documents/html_document.h"
-#include "controls/documents/web_browser_print.h"
 #include "controls/scheduled/future_command_runner.h"
 #include "modules/Notes/notes_form_view.h"
 #include "modules/Notes/tests/notes_test_support.h"
 #include "modules/Notes/tests/print_hook.h"
+#include "tests/support/scripted_files.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
 
@@ -123,6 +124,33 @@ TEST_F(PrintNoteTest, AFailedFilingStopsTheRunAndIsTold)
         << prompts.texts().join(QStringLiteral(" | ")).toStdString();
     clearFailures();
     EXPECT_TRUE(letters().empty());
+}
+
+// With no printer installed each copy goes into the PDF file chosen in its
+// place and is filed; with none chosen the user is told, nothing is filed and
+// the copies after it are not tried: PrintNote answers false.
+TEST_F(PrintNoteTest, WithoutAPrinterACopyIsFiledOnlyOnceItsPdfIsWritten)
+{
+    ht::test::ScriptedFiles files;
+    QTemporaryDir dir;
+    files.chooseNext(dir.filePath(QStringLiteral("first.pdf")));
+    files.chooseNext(dir.filePath(QStringLiteral("second.pdf")));
+    EXPECT_TRUE(printNote(&session, &owner, templateId, 7, 2, 12));
+    settle();
+    EXPECT_EQ((std::vector<QStringList>{{"12", "7", "Rent reminder"}, {"12", "7", "Rent reminder"}}), letters());
+    for (const char* file : {"first.pdf", "second.pdf"})
+        EXPECT_TRUE(QFile::exists(dir.filePath(QLatin1String(file)))) << file;
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    sql(QStringLiteral("DELETE FROM Notes WHERE ID <> ") + QString::number(templateId));
+
+    files.chooseNext(QString());
+    EXPECT_FALSE(printNote(&session, &owner, templateId, 7, 3, 12));
+    settle();
+    EXPECT_TRUE(letters().empty());
+    EXPECT_EQ(QStringList{"No printer is installed and no PDF file was chosen: \"Rent reminder\" was not printed."},
+              prompts.texts());
+    EXPECT_EQ(3u, files.asked().size()) << "the copies after it were not tried";
+    EXPECT_TRUE(frame.openViews().empty());
 }
 
 // The print's own printer takes the note's bin; a note without one prints from the automatic bin.

@@ -5,7 +5,10 @@
 
 #include "modules/Onvarda/tests/onvarda_test_support.h"
 
+#include "modules/Onvarda/shipped_reports.h"
+
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "tests/support/another_client.h"
 #include "tests/support/scripted_prompts.h"
@@ -45,14 +48,14 @@ public:
     }
 
 protected:
-    // One start of the program on `database`: login as the client 3.00.40, then OnStartupBlock.
+    // One start of the program on `database`: login as the client 3.00.42, then OnStartupBlock.
     static std::pair<qint64, int> startOnce(const QString& database)
     {
         pointSettingsAtTestServer();
         ht::test::AnotherClient client(database);
         if (client.connectResult() != 0)
             throw std::runtime_error("cannot connect to the fresh database");
-        setClientVersion(client.session(), QStringLiteral("3.00.40"));
+        setClientVersion(client.session(), QStringLiteral("3.00.42"));
         QElapsedTimer clock;
         clock.start();
         const int result = callOnStartupBlock(client.session());
@@ -77,20 +80,20 @@ TEST_F(FreshUpgrade, ReachesTheClientsVersion)
     std::printf("[          ] first start upgraded a new database in %lld ms\n",
                 static_cast<long long>(s_firstStartMs));
     EXPECT_EQ(0, s_firstStartResult);
-    EXPECT_EQ(QStringLiteral("3.00.40"), option(admin, "db_version"));
-    EXPECT_EQ(QStringLiteral("3.00.40"), option(admin, "version3"));
-    EXPECT_EQ(QStringLiteral("3.00.40"), option(admin, "version"));
+    EXPECT_EQ(QStringLiteral("3.00.42"), option(admin, "db_version"));
+    EXPECT_EQ(QStringLiteral("3.00.42"), option(admin, "version3"));
+    EXPECT_EQ(QStringLiteral("3.00.42"), option(admin, "version"));
     EXPECT_EQ(QStringLiteral("1"), admin.value(QStringLiteral("SELECT COUNT(*) FROM options WHERE name='db_version'")));
     // A new installation keeps its forms in the form cache from the start: nothing is asked.
     EXPECT_EQ(QStringList(), s_firstStartPrompts);
     EXPECT_EQ(QStringLiteral("3"), option(admin, "form_cache"));
     // Every scripted step finished once; "#158" stands twice in the table but is one script.
-    EXPECT_EQ(QStringLiteral("61"),
+    EXPECT_EQ(QStringLiteral("63"),
               admin.value(QStringLiteral("SELECT COUNT(*) FROM schema_upgrade_log WHERE finished=1")));
     EXPECT_EQ(QStringLiteral("0"),
               admin.value(QStringLiteral("SELECT COUNT(*) FROM schema_upgrade_log WHERE finished=0")));
-    EXPECT_EQ(QStringLiteral("3.00.40"),
-              admin.value(QStringLiteral("SELECT version FROM schema_upgrade_log WHERE script='#164'")));
+    EXPECT_EQ(QStringLiteral("3.00.42"),
+              admin.value(QStringLiteral("SELECT version FROM schema_upgrade_log WHERE script='#166'")));
 }
 
 TEST_F(FreshUpgrade, HoldsWhatTheScriptsBuild)
@@ -155,6 +158,21 @@ TEST_F(FreshUpgrade, HoldsWhatTheScriptsBuild)
     admin.exec(QStringLiteral("DELETE FROM tenantinfo WHERE id=%1").arg(tenant));
 }
 
+// A new database gets the reports the program asks for at its first start, each marked as the program's own.
+TEST_F(FreshUpgrade, HoldsTheReportsThatComeWithTheProgram)
+{
+    AdminConnection admin(s_database);
+    const ShippedReportSet shipped = readShippedReports(defaultShippedReportsFolder());
+    ASSERT_FALSE(shipped.reports.empty());
+    for (const ShippedReport& report : shipped.reports)
+        EXPECT_EQ(QStringLiteral("1"),
+                  admin.value(ht::sql("SELECT COUNT(*) FROM reports WHERE Name = ? AND IndividualRecord = ? AND "
+                                      "shipped_digest = ?",
+                                      report.name, report.type, reportContentDigest(report.reportfile, report.xsltfo))))
+            << report.name.toStdString();
+    EXPECT_EQ(QString::number(shipped.reports.size()), admin.value(QStringLiteral("SELECT COUNT(*) FROM reports")));
+}
+
 TEST_F(FreshUpgrade, MatchesTheCheckedInSchemaDescription)
 {
     AdminConnection admin(s_database);
@@ -208,7 +226,7 @@ TEST_F(FreshUpgrade, OlderClientsDatabaseIsOnlyProbed)
         ran << row.value(0);
     EXPECT_EQ(QStringList(), ran);
     expectSameDatabase(before, withoutLog());
-    EXPECT_EQ(QStringLiteral("3.00.40"), option(admin, "db_version"));
+    EXPECT_EQ(QStringLiteral("3.00.42"), option(admin, "db_version"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // keeps its accounts integrated already.
 
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "modules/Onvarda/onvarda_exports.h"
 #include "modules/Onvarda/wizard/upgrade21_pages.h"
 #include "modules/Onvarda/wizard/upgrade_parent.h"
@@ -129,6 +130,7 @@ TEST(UpgradeWizardPages, RefusedWhenAccountingIsIntegratedAlready)
 {
     ht::test::ScriptedPrompts prompts;
     DBPERM session;
+    session.rights.assign(600, 1);
     session.options.insert(QStringLiteral("IntegratedAccounting"), QStringLiteral("1"));
     {
         const ht::test::LoadedModule onvarda(QStringLiteral("Onvarda"));
@@ -140,6 +142,23 @@ TEST(UpgradeWizardPages, RefusedWhenAccountingIsIntegratedAlready)
     EXPECT_EQ(QStringList{QStringLiteral("Integrated accounting is already on for this database: there is nothing for "
                                          "the upgrade wizard to do.")},
               prompts.texts());
+}
+
+TEST(UpgradeWizardPages, NothingOpensWithoutTheRightOfTheAccountingSettings)
+{
+    ht::test::ScriptedPrompts prompts;
+    DBPERM session;
+    session.rights.assign(600, 1);
+    session.rights.at(size_t(ht::Right::AccountingSettings)) = 0;
+    // Integrated already: with the right, a box would say so instead of the wizard's modal loop.
+    session.options.insert(QStringLiteral("IntegratedAccounting"), QStringLiteral("1"));
+    {
+        const ht::test::LoadedModule onvarda(QStringLiteral("Onvarda"));
+        const auto wizard = onvarda.get(ht::onvarda::kUpgradeWizard);
+        ASSERT_TRUE(wizard);
+        wizard(&session, nullptr);
+    }
+    EXPECT_EQ(QStringList{}, prompts.texts());
 }
 
 // With HT_SCREENSHOTS set to a folder, the four pages are saved there as PNG files to look at.

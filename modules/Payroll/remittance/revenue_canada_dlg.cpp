@@ -160,14 +160,19 @@ void CRevenueCanadaDlg::Recalculate()
     const std::optional<payroll::RemittanceTotals> totals =
         m_db ? payroll::remittanceTotals(*m_db, m_accounts, period) : std::nullopt;
     m_totals = totals.value_or(payroll::RemittanceTotals{});
-    cppCollectedEdit->setText(centsText(m_totals.cppCents));
-    eiCollectedEdit->setText(centsText(m_totals.eiCents));
-    totalCppEdit->setText(centsText(m_totals.totalCppCents()));
-    totalEiEdit->setText(centsText(m_totals.totalEiCents()));
-    federalEdit->setText(centsText(m_totals.federalCents));
-    provincialEdit->setText(centsText(m_totals.provincialCents));
-    totalOwedEdit->setText(centsText(m_totals.owedCents()));
+    m_totalsRead = totals.has_value();
+    // Sums that could not be read show empty, never as amounts of 0.00.
+    const auto shown = [this](qint64 cents) { return m_totalsRead ? centsText(cents) : QString(); };
+    cppCollectedEdit->setText(shown(m_totals.cppCents));
+    eiCollectedEdit->setText(shown(m_totals.eiCents));
+    totalCppEdit->setText(shown(m_totals.totalCppCents()));
+    totalEiEdit->setText(shown(m_totals.totalEiCents()));
+    federalEdit->setText(shown(m_totals.federalCents));
+    provincialEdit->setText(shown(m_totals.provincialCents));
+    totalOwedEdit->setText(shown(m_totals.owedCents()));
     AssignInvoiceNumber();
+    if (!m_totalsRead && m_db)
+        ht::PromptService::show(unreadTotalsMessage(), ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
 }
 
 void CRevenueCanadaDlg::AssignInvoiceNumber()
@@ -184,6 +189,10 @@ bool CRevenueCanadaDlg::save()
     const auto tell = [this](const QString& text) {
         ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
     };
+    if (!m_totalsRead) {
+        tell(unreadTotalsMessage());
+        return false;
+    }
     if (!vendorBox->GetCurData()) {
         tell(tr("You must select a vendor."));
         vendorBox->setFocus();
@@ -208,6 +217,11 @@ bool CRevenueCanadaDlg::save()
     case payroll::RemittanceInvoice::Outcome::Failed: tell(payroll::RemittanceInvoice::failedMessage()); return false;
     }
     return false;
+}
+
+QString CRevenueCanadaDlg::unreadTotalsMessage()
+{
+    return tr("The amounts owed could not be read from the database; nothing can be saved until they are.");
 }
 
 bool CRevenueCanadaDlg::OnSaveAndNew()

@@ -43,6 +43,8 @@ public:
 
     const payroll::RemittanceTotals& totals() const { return m_totals; }
     int calculations() const { return m_calculations; }
+    // Told when the sums cannot be read, and again when Save is tried then.
+    static QString unreadTotalsMessage();
 
     QLabel* companyLabel;
     CDBCBox<BUILDING>* propertyBox;
@@ -76,5 +78,6 @@ private:
     int m_companyId = -1;
     payroll::RemittanceAccounts m_accounts;
     payroll::RemittanceTotals m_totals;
+    bool m_totalsRead = false;  // false: the sums could not be read, nothing is owed that Save could write
     int m_calculations = 0;
 };

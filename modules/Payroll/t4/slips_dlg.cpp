@@ -313,7 +313,9 @@ void CT4SlipsDlg::OnPrintT4s()
 {
     if (m_edited && saveButton->isEnabled() && !OnSaveT4())
         return;
-    ht::payroll::printAndSubmitT4s(this, companyBox->GetData(), yearEdit->text().toInt());
+    // The run lists the slips of the year, company and property chosen here,
+    // on this editor's session.
+    payroll::printAndSubmitT4s(*m_db, this, companyBox->GetData(), yearEdit->text().toInt(), propertyBox->GetData());
     refreshEmployees();
     Load();
 }

@@ -11,7 +11,6 @@
 #include "core/records/sql_statement.h"
 #include "modules/Payroll/t4/submit_transmitter_dlg.h"
 #include "modules/Payroll/t4/t4_submit_run.h"
-#include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 
 #include <QCheckBox>
@@ -37,17 +36,6 @@ QLineEdit* printT4sEdit(QWidget* parent, const char* name)
 QString printT4sAmount(double value) { return QString::number(value, 'f', 2); }
 
 }  // namespace
-
-namespace ht::payroll {
-
-bool printAndSubmitT4s(QWidget* parent, int companyId, int year)
-{
-    HostFrame* frame = hostFrame();
-    DBPERM* session = frame ? frame->connection() : nullptr;
-    return session && ::payroll::printAndSubmitT4s(*session, parent, companyId, year);
-}
-
-}  // namespace ht::payroll
 
 namespace payroll {
 

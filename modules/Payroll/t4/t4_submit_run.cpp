@@ -1,5 +1,6 @@
 #include "modules/Payroll/t4/t4_submit_run.h"
 
+#include "controls/documents/print_start.h"
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
@@ -124,6 +125,9 @@ bool T4SubmitRun::employeePages(const T4SlipChoice& choice, const QList<T4Slip>&
              + QStringLiteral("\nThe T4 file was saved; no T4 was printed and no slip was marked as submitted."));
         return false;
     }
+    // The employee pages go one way: to the printer, with the copies chosen at the first page, or into the
+    // PDF files chosen once in its place.
+    const ht::PrintRun printing;
     for (const T4Slip& slip : slips) {
         const QString prompt = QStringLiteral("Press OK to load the T4 for ") + submitSlipName(slip)
                                + QStringLiteral(". After it is loaded, print at least two copies for the employee, "
@@ -147,6 +151,7 @@ bool T4SubmitRun::employerPagesOf(const QList<T4Slip>& slips, const T4Employer& 
     const QString prompt = QStringLiteral("Press OK to load the next two employer T4s. After it is loaded, print at "
                                           "least one copy for submission, and close the window to advance to the next "
                                           "T4.");
+    const ht::PrintRun printing;
     for (qsizetype i = 0; i < slips.size(); i += 2)
         if (!showPage(slips[i], i + 1 < slips.size() ? &slips[i + 1] : nullptr, employer, form.path, prompt))
             return false;
@@ -164,8 +169,17 @@ bool T4SubmitRun::showPage(const T4Slip& first, const T4Slip* second, const T4Em
         return false;
     }
     ht::PromptService::show(prompt, ht::PromptButtons::Ok, ht::PromptIcon::Information, m_parent);
-    if (!LaunchAcrobat(page->path(), 1, 0, m_parent, form)) {
+    // The PDF view fills the page and prints it through the print dialog, where
+    // the copies are chosen; only a page whose print started goes on to its mark.
+    const ht::PrintWatch watch;
+    if (!LaunchAcrobat(page->path(), 2, 0, m_parent, form)) {
         tell(QStringLiteral("The T4 page of %1 could not be shown.").arg(submitSlipName(first)));
+        return false;
+    }
+    if (!watch.allStarted()) {
+        tell(QStringLiteral("The T4 page of %1 was not printed: it and the pages after it were not marked as "
+                            "submitted.")
+                 .arg(submitSlipName(first)));
         return false;
     }
     return true;

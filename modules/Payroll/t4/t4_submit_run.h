@@ -1,7 +1,8 @@
 #pragma once
 // "Print and Submit T4s": the slips saved for a company and tax year turned
-// into the agency's T4 file, then the paper forms of the same slips; a slip
-// is marked as submitted once its employee page was handed to the viewer.
+// into the agency's T4 file, then the paper forms of the same slips, printed
+// through the PDF view; a slip is marked as submitted once its employee page's
+// print started.
 
 #include "modules/Payroll/t4/paper_t4_templates.h"
 #include "modules/Payroll/t4/t4_records.h"
@@ -11,15 +12,6 @@
 
 class DBPERM;
 class QWidget;
-
-namespace ht::payroll {
-
-// Opens "Print and Submit T4s" over `parent` on the slips saved for the
-// company and year, on the main frame's session. True when a run went
-// through: its file written, every page handed over and its slips marked.
-bool printAndSubmitT4s(QWidget* parent, int companyId, int year);
-
-}  // namespace ht::payroll
 
 namespace payroll {
 
@@ -34,8 +26,11 @@ struct T4SlipChoice {
 // The saved slips, each with its province's short form, in the server's order.
 QList<T4Slip> loadT4Slips(DBPERM& session, const T4SlipChoice& choice);
 
-// The same dialog on a session of the caller's.
-bool printAndSubmitT4s(DBPERM& session, QWidget* parent, int companyId, int year, int propertyId = -1);
+// Opens "Print and Submit T4s" over `parent` on the slips saved for the
+// company, year and property (-1: every property of the company), on the
+// caller's session. True when a run went through: its file written, every
+// page handed over and its slips marked.
+bool printAndSubmitT4s(DBPERM& session, QWidget* parent, int companyId, int year, int propertyId);
 
 class T4SubmitRun {
 public:
@@ -43,10 +38,11 @@ public:
     T4SubmitRun(DBPERM& session, QWidget* parent);
 
     // Writes the file of `slips` (the checked ones, in list order) where the
-    // user chooses, then hands each employee page and, with `employerPages`,
-    // the employer pages to the viewer. Nothing is printed or marked when the
-    // file is not written. False when the file was not written or a page or
-    // mark did not go through (each told).
+    // user chooses, then prints each employee page and, with `employerPages`,
+    // the employer pages through the viewer. Nothing is printed or marked when
+    // the file is not written. False when the file was not written or a page's
+    // print or a mark did not go through (each told): the pages after it are
+    // neither printed nor marked.
     bool run(const T4SlipChoice& choice, const QList<T4Slip>& slips, const T4Employer& employer, bool employerPages);
 
     // The employees whose slips this run marked.
@@ -56,7 +52,8 @@ private:
     bool employeePages(const T4SlipChoice& choice, const QList<T4Slip>& slips, const T4Employer& employer,
                        const T4Template& form);
     bool employerPagesOf(const QList<T4Slip>& slips, const T4Employer& employer, const T4Template& form);
-    // The page of `first` and `second` handed to the viewer after `prompt` was shown.
+    // The page of `first` and `second` printed through the viewer after `prompt` was shown; true once its
+    // print started.
     bool showPage(const T4Slip& first, const T4Slip* second, const T4Employer& employer, const QString& form,
                   const QString& prompt);
     bool mark(const T4SlipChoice& choice, const T4Slip& slip);

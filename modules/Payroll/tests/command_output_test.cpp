@@ -4,8 +4,11 @@
 #include "core/menu/export_menu.h"
 #include "core/people/payroll_exports.h"
 #include "modules/Payroll/command_output.h"
+#include "platform/settings_store.h"
 #include "platform/view_interface.h"
 #include "tests/support/loaded_module.h"
+#include "tests/support/scripted_prompts.h"
+#include "tests/support/temp_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +38,17 @@ INSTANTIATE_TEST_SUITE_P(Commands, CommandOutputTest,
                              // A program that cannot start, or none at all.
                              OutputCase{"/nonexistent/folder/no_such_program", "ERROR"}, OutputCase{"", "ERROR"},
                              OutputCase{"   ", "ERROR"}));
+
+// A command that does not end is stopped at the calculator's time limit, and told.
+TEST(CommandOutputLimitTest, ACommandPastTheTimeLimitIsStoppedAndTold)
+{
+    const ht::test::TempSettings settings;
+    const ht::test::ScriptedPrompts prompts;
+    ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("PayrollCalculatorTimeout"), 1);
+    EXPECT_EQ(QStringLiteral("ERROR"), payroll::commandOutput(QStringLiteral("sleep 60")));
+    EXPECT_EQ(QStringList{QStringLiteral("The command sleep did not finish within 1 seconds and was stopped.")},
+              prompts.texts());
+}
 
 TEST(PayrollModuleTest, AnswersByNameAsTheMainProgramCallsIt)
 {

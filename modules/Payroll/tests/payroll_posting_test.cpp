@@ -94,6 +94,25 @@ TEST_F(PayrollPostingTest, AnEmptyChequeNumberIsNull)
     EXPECT_EQ(value(QStringLiteral("SELECT ItemNumber IS NULL FROM payments")), QStringLiteral("1"));
 }
 
+// The payee is written as the whole name; a missing first name adds no blank.
+TEST_F(PayrollPostingTest, ThePayeeIsTheWholeNameWithoutALeadingBlank)
+{
+    const struct {
+        const char* first;
+        const char* last;
+        const char* payee;
+    } cases[] = {{"Ann", "Dunn", "Ann Dunn"}, {"", "Dunn", "Dunn"}, {"Ann", "Ann Dunn", "Ann Dunn"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.payee);
+        sql(QStringLiteral("DELETE FROM payments"));
+        CPayrollEntry entry = payRun();
+        entry.first_name = QString::fromUtf8(c.first);
+        entry.name = QString::fromUtf8(c.last);
+        saveNew(entry, QString());
+        EXPECT_EQ(value(QStringLiteral("SELECT Name FROM payments")), QString::fromUtf8(c.payee));
+    }
+}
+
 TEST_F(PayrollPostingTest, ASplitPostsEachPropertysShareAndItsOwnPaymentLine)
 {
     const struct {

@@ -141,6 +141,34 @@ TEST_F(RevenueCanadaDlgTest, ShowsWhatIsOwedAndRecordsTheInvoice)
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM invoices")), QStringLiteral("2"));
 }
 
+// Sums that cannot be read are told and show empty; Save writes no invoice
+// of zeros. Once they can be read again the amounts come back.
+TEST_F(RevenueCanadaDlgTest, SumsThatCannotBeReadAreToldAndNothingIsSaved)
+{
+    CRevenueCanadaDlg& d = open();
+    d.untilEdit->setDate(QDate(2014, 3, 31));
+    choose(d.propertyBox, QStringLiteral("Maple Court East Wing"));
+    d.vendorBox->setCurrentIndex(d.vendorBox->findText(QStringLiteral("O'Brien Collections")));
+    prompts.clear();
+    sql(QStringLiteral("RENAME TABLE expenseentry TO expenseentry_away"));
+    d.Recalculate();
+    sql(QStringLiteral("RENAME TABLE expenseentry_away TO expenseentry"));
+    // The failed statement goes to the problem report first; then the remittance says what it means here.
+    ASSERT_FALSE(prompts.texts().isEmpty());
+    EXPECT_EQ(prompts.texts().last(), CRevenueCanadaDlg::unreadTotalsMessage());
+    EXPECT_EQ(shownAmounts(), QStringList(7, QString()));
+    prompts.clear();
+    EXPECT_FALSE(d.OnSaveAndClose());
+    EXPECT_EQ(prompts.texts(), QStringList{CRevenueCanadaDlg::unreadTotalsMessage()});
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM invoices")), QStringLiteral("0"));
+
+    prompts.clear();
+    d.Recalculate();
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(shownAmounts(), (QStringList{"200.00", "100.00", "400.00", "240.00", "0.00", "0.00", "640.00"}));
+}
+
 TEST_F(RevenueCanadaDlgTest, ChangesRecalculateOnceHalfASecondAfterTheLast)
 {
     CRevenueCanadaDlg& d = open();

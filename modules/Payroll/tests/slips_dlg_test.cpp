@@ -420,8 +420,6 @@ TEST_F(T4SlipsDlgTest, EmployeesWithASlipOfTheYearOrLaterAndFormerEmployeesAreRe
 TEST_F(T4SlipsDlgTest, PrintT4sSavesTheEditsFirstAndListsTheSavedSlipAfterwards)
 {
     postTheYear();
-    ht::test::RecordingHostFrame frame;
-    frame.session = &session;
     CT4SlipsDlg& d = open();
     d.yearEdit->setText(QStringLiteral("2014"));
     choose(d.employeeBox, kDunn);
@@ -456,6 +454,49 @@ TEST_F(T4SlipsDlgTest, PrintT4sSavesTheEditsFirstAndListsTheSavedSlipAfterwards)
     d.printButton->click();
     EXPECT_EQ(seen.size(), 2);
     EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+// Print T4s opens the run on the property chosen here, on this editor's own
+// session: the frame lends none.
+TEST_F(T4SlipsDlgTest, PrintT4sListsTheChosenPropertysSlipsOnTheEditorsSession)
+{
+    sql(QStringLiteral("INSERT INTO t4_slips (year, employee_id, first_name, last_name, companyid, buildingid) VALUES "
+                       "(2014, 3, 'Ann', 'Dunn', 2, 5), (2014, 22, 'Cy', 'Oakes', 2, 7), "
+                       "(2014, 23, 'Di', 'Lake', 4, -1), (2013, 24, 'Ed', 'Early', 2, 5)"));
+    ht::test::RecordingHostFrame frame;
+    frame.session = nullptr;
+    CT4SlipsDlg& d = open();
+    d.yearEdit->setText(QStringLiteral("2014"));
+    const struct {
+        const char* property;
+        int shownProperty;
+        QStringList listed;
+    } cases[] = {
+        {"Elm Court", 5, {"Dunn, Ann"}},
+        {"Oak Court", 7, {"Oakes, Cy"}},
+        {"[All Properties]", -1, {"Dunn, Ann", "Oakes, Cy"}},
+    };
+    for (const auto& c : cases) {
+        choose(d.propertyBox, QString::fromLatin1(c.property));
+        QStringList seen;
+        int shownProperty = 0;
+        int shownCompany = 0;
+        QTimer::singleShot(0, [&] {
+            auto* run = qobject_cast<CPrintT4s*>(QApplication::activeModalWidget());
+            ASSERT_NE(run, nullptr);
+            for (int row = run->grid->GetFixedRowCount(); row < run->grid->GetRowCount(); ++row)
+                seen << run->grid->GetItemText(row, 0);
+            shownProperty = run->propertyBox->GetData();
+            shownCompany = run->companyBox->GetData();
+            run->reject();
+        });
+        d.printButton->click();
+        seen.sort();
+        EXPECT_EQ(seen, c.listed) << c.property;
+        EXPECT_EQ(shownProperty, c.shownProperty) << c.property;
+        EXPECT_EQ(shownCompany, kCompany) << c.property;
+    }
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(T4SlipsRibbonTest, TheRowFollowsTheRecordOfEmploymentAndTheExportNeedsThePayrollRight)

@@ -12,12 +12,12 @@
 #include "core/db/dbperm.h"
 #include "core/util/temp_directory.h"
 #include "platform/desktop_services.h"
-#include "shell/tests/recording_host_frame.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_files.h"
 #include "tests/support/scripted_prompts.h"
 #include "tests/support/sql_session_test.h"
+#include "tests/support/stand_in_prints.h"
 #include "tests/support/test_modules.h"
 
 #include <QApplication>
@@ -171,7 +171,7 @@ protected:
         QList<QByteArray> pages;
         for (const RecordedCall& call : pelmira->calls()) {
             EXPECT_EQ(call.function, QStringLiteral("ShowPDF"));
-            EXPECT_EQ(call.mode, 1);
+            EXPECT_EQ(call.mode, 2);  // printed through the print dialog
             EXPECT_EQ(call.recordId, 0);
             EXPECT_EQ(call.frame, dialog.get());
             const QString pdf = call.texts.value(0);
@@ -338,12 +338,52 @@ TEST_F(T4SubmitRunTest, APageNotHandedOverLeavesItsSlipUnmarked)
                                             QStringLiteral("The T4 page of Brown, Ann could not be shown.")}));
     EXPECT_EQ(submitted(), QStringLiteral("11:0,11:0,12:0,13:0,14:1,15:0"));
 
-    // The desktop taking the pages hands them over.
+    // A desktop that takes the page prints it where no print can be seen to
+    // start: the slip is not marked for it.
     desktopTakes = true;
     prompts.clear();
-    EXPECT_TRUE(submitAll());
-    EXPECT_EQ(desktop.size(), 1 + 5);
+    EXPECT_FALSE(submitAll());
+    EXPECT_EQ(desktop.size(), 2);
+    EXPECT_EQ(prompts.texts(), (QStringList{submitEmployeePrompt("Brown, Ann"),
+                                            QStringLiteral("The T4 page of Brown, Ann was not printed: it and the pages "
+                                                           "after it were not marked as submitted.")}));
+    EXPECT_EQ(submitted(), QStringLiteral("11:0,11:0,12:0,13:0,14:1,15:0"));
+}
+
+// With no printer installed the pages go into the PDF files chosen in its
+// place, once for the employees' pages and once for the employer's, and the
+// slips are marked; with none chosen the user is told and no slip is marked.
+TEST_F(T4SubmitRunTest, WithoutAPrinterTheSlipsAreMarkedOnlyOnceTheirPagesAreWritten)
+{
+    const ht::test::StandInsPrintAsProgram asProgram;
+    open();
+    fillEmployer();
+    dialog->selectRows(true);
+    files.chooseNext(path);
+    files.chooseNext(QString());
+    EXPECT_FALSE(dialog->OnSubmit());
+    ASSERT_EQ(prompts.texts().size(), 3);
+    EXPECT_EQ(prompts.texts()[0], submitEmployeePrompt("Brown, Ann"));
+    EXPECT_TRUE(prompts.texts()[1].startsWith(QStringLiteral("No printer is installed and no PDF file was chosen: ")))
+        << prompts.texts()[1].toStdString();
+    EXPECT_EQ(prompts.texts()[2], QStringLiteral("The T4 page of Brown, Ann was not printed: it and the pages after it "
+                                                 "were not marked as submitted."));
+    EXPECT_EQ(submitted(), QStringLiteral("11:0,11:0,12:0,13:0,14:1,15:0"));
+    EXPECT_FALSE(dialog->wentThrough());
+
+    prompts.clear();
+    dialog->selectRows(true);
+    files.chooseNext(path);
+    files.chooseNext(folder.filePath(QStringLiteral("employees.pdf")));
+    files.chooseNext(folder.filePath(QStringLiteral("employer.pdf")));
+    EXPECT_TRUE(dialog->OnSubmit());
+    EXPECT_EQ(prompts.texts(), (QStringList{submitEmployeePrompt("Brown, Ann"), submitEmployeePrompt("Green, Bob"),
+                                            submitEmployeePrompt("Smith (Jr.), Cy"), kSubmitClosing,
+                                            kSubmitEmployerPrompt, kSubmitEmployerPrompt}));
     EXPECT_EQ(submitted(), QStringLiteral("11:0,11:1,12:1,13:1,14:1,15:0"));
+    for (const char* written : {"employees.pdf", "employees-2.pdf", "employees-3.pdf", "employer.pdf", "employer-2.pdf"})
+        EXPECT_TRUE(QFile::exists(folder.filePath(QString::fromLatin1(written)))) << written;
+    EXPECT_EQ(files.asked().size(), 2u + 3u);
 }
 
 TEST_F(T4SubmitRunTest, AMarkThatFailsIsToldAndLeavesTheSlipsAsTheyWere)
@@ -440,31 +480,39 @@ TEST_F(T4SubmitRunTest, OnlyTheCheckedSlipsAndEmployerPagesAsAsked)
     EXPECT_TRUE(readSubmitted(path).contains("<slp_cnt>0000000</slp_cnt>"));
 }
 
-TEST_F(T4SubmitRunTest, TheSlipsEditorsCallOpensTheDialogOnTheFramesSession)
+// The modal run as the slips editor opens it: on the caller's session (no
+// frame here to lend one), listing the given property's slips, or every
+// property's with none; its answer says whether the run went through.
+TEST_F(T4SubmitRunTest, TheModalRunListsTheGivenPropertyOnTheCallersSession)
 {
-    std::optional<ht::test::RecordingHostFrame> frame(std::in_place);
-    frame->session = &session;
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* shown = qobject_cast<CPrintT4s*>(QApplication::activeModalWidget());
-        ASSERT_NE(shown, nullptr);
-        seen = true;
-        EXPECT_EQ(shown->yearEdit->text(), QStringLiteral("2014"));
-        EXPECT_EQ(shown->grid->GetRowCount(), 4);
-        shown->businessNumberEdit->setText(QStringLiteral("123456789RP0001"));
-        shown->phoneEdit->setText(QStringLiteral("6135551234"));
-        shown->grid->SetCheck(1, 0, true);
-        files.chooseNext(path);
-        shown->submitButton->click();
-        shown->reject();
-    });
-    EXPECT_TRUE(ht::payroll::printAndSubmitT4s(nullptr, 3, 2014));
-    frame.reset();
-    EXPECT_TRUE(seen);
-    EXPECT_EQ(submitted(), QStringLiteral("11:0,11:1,12:0,13:0,14:1,15:0"));
-
-    // Without a frame there is no session to work on.
-    EXPECT_FALSE(ht::payroll::printAndSubmitT4s(nullptr, 3, 2014));
+    const struct {
+        int property;
+        QStringList listed;
+        const char* submitted;  // after the first row was sent
+    } cases[] = {
+        {6, {"Green, Bob"}, "11:0,11:0,12:1,13:0,14:1,15:0"},
+        // Green was sent by now.
+        {-1, {"Brown, Ann", "Smith (Jr.), Cy"}, "11:0,11:1,12:1,13:0,14:1,15:0"},
+    };
+    for (const auto& c : cases) {
+        QStringList seen;
+        QTimer::singleShot(0, [&] {
+            auto* shown = qobject_cast<CPrintT4s*>(QApplication::activeModalWidget());
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->yearEdit->text(), QStringLiteral("2014"));
+            for (int row = 1; row < shown->grid->GetRowCount(); ++row)
+                seen << shown->grid->GetItemText(row, 0);
+            shown->businessNumberEdit->setText(QStringLiteral("123456789RP0001"));
+            shown->phoneEdit->setText(QStringLiteral("6135551234"));
+            shown->grid->SetCheck(1, 0, true);
+            files.chooseNext(path);
+            shown->submitButton->click();
+            shown->reject();
+        });
+        EXPECT_TRUE(payroll::printAndSubmitT4s(session, nullptr, 3, 2014, c.property)) << c.property;
+        EXPECT_EQ(seen, c.listed) << c.property;
+        EXPECT_EQ(submitted(), QString::fromLatin1(c.submitted)) << c.property;
+    }
 }
 
 }  // namespace

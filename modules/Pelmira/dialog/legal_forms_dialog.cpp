@@ -77,14 +77,25 @@ CLegalForm::CLegalForm(QWidget* parent)
     });
 }
 
+QString CLegalForm::instructionsText()
+{
+    return tr("From here you can preview forms to be sent to tenants. First, select a property, then a unit, and "
+              "finally select the form. If you would like to log the form generated in the tenant's history, click "
+              "the box at the bottom. When you are ready, click Go to generate the form.");
+}
+
+QString CLegalForm::noFormsText()
+{
+    return tr("There is no legal form of this property's province in the database, so none can be filled here. The "
+              "provincial forms' PDFs do not come with Habitrack: the update service brings them into the database "
+              "when Habitrack starts, once the maker's update key is set (the Options setting \"UpdatePublicKey\").");
+}
+
 bool CLegalForm::OnInitDialog()
 {
     CModelessDialog::OnInitDialog();
     propertyBox->SetData(m_pDB, false);
-    instructions->setText(
-        tr("From here you can preview forms to be sent to tenants. First, select a property, then a unit, and "
-           "finally select the form. If you would like to log the form generated in the tenant's history, click the "
-           "box at the bottom. When you are ready, click Go to generate the form."));
+    instructions->setText(instructionsText());
     logPlaceBox->setCurrentIndex(0);
     // A single property is selected as the list loads: its units follow.
     if (propertyBox->currentIndex() >= 0)
@@ -106,10 +117,13 @@ void CLegalForm::OnPropertyChange()
     unitBox->setEnabled(true);
     if (property->province != m_province) {
         m_province = property->province;
-        std::map<QString, QString> forms{{QStringLiteral("province"), QString::number(m_province)}};
+        // Only forms that can be filled: a form without its PDF would only fail at Go.
+        std::map<QString, QString> forms{{QStringLiteral("province"), QString::number(m_province)},
+                                         {QStringLiteral("withpdf"), QStringLiteral("1")}};
         formBox->SetData(m_pDB, forms, true);
         formBox->setCurrentIndex(formBox->FindStringEx(-1, m_sPresetForm));
         formBox->OnCbnSelendok();
+        instructions->setText(formBox->count() > 0 ? instructionsText() : noFormsText());
     }
     OnUnitChange();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // "Legal Forms": a property, one of its occupied units and a form of the
-// property's province, whether and where the generated form is logged, and Go
-// fills it. The dialog closes once the form is shown in the program's PDF
+// property's province that has its PDF, whether and where the generated form
+// is logged, and Go fills it. The dialog closes once the form is shown in the program's PDF
 // view; when an outside reader shows it instead, it stays for the next form.
 
 #include "controls/db_cbox.h"
@@ -45,6 +45,11 @@ public:
     // The log flags Go hands to the filling: bit 0 keeps the form, bit 1
     // files it among the pending forms.
     int logFlags() const;
+
+    // The instructions; in their place, when the property's province has no
+    // form with its PDF, where the forms come from.
+    static QString instructionsText();
+    static QString noFormsText();
 
 protected:
     bool OnInitDialog() override;

@@ -1,5 +1,6 @@
 #include "modules/Pelmira/forms/legal_form_filling.h"
 
+#include "controls/documents/print_start.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/pdf/fdf_writer.h"
@@ -58,15 +59,6 @@ void fillLegalForm(const LegalFormRequest& request)
     QWidget* parent = request.parent;
     const COleDateTime today = formsNow();
 
-    // Each filling's files get names of their own, so a second filling never
-    // overwrites one a view is still reading.
-    QString error;
-    const std::unique_ptr<ht::FdfWriter> writer = ht::FdfWriter::createInTempFolder(&error);
-    if (!writer) {
-        say(parent, tr("The legal form could not be filled: its data file could not be made.\n%1").arg(error));
-        return;
-    }
-
     CResultSet tenancies = queryTenancy(session, parent, request.form, request.record, request.recordIsTenancy, today);
     const CRow tenancy = tenancies.GetNextRow();
     if (!tenancy) {
@@ -76,6 +68,29 @@ void fillLegalForm(const LegalFormRequest& request)
     const int tenancyId = tenancy("ID").intVal();
     const int legalId = tenancy("legal_id").intVal();
     const QString legalName = tenancy("legal_name").str();
+
+    // Only the form asked for is filled: without it (no form of the kind in
+    // the property's province, or one without its PDF) no file is written.
+    CResultSet templates =
+        session->MakeResultSet(ht::sql("SELECT PDFFile,sha1(PDFFILE) as sha FROM LegalForms WHERE id= ?", legalId),
+                               parent);
+    const CRow formTemplate = templates.GetNextRow();
+    if (legalName.isEmpty() || !formTemplate || formTemplate.GetLength(0) == 0) {
+        say(parent,
+            legalName.isEmpty()
+                ? tr("There is no legal form of this kind for the property's province, so none was filled.")
+                : tr("The form %1 has no PDF in the database, so it could not be filled.").arg(legalName));
+        return;
+    }
+
+    // Each filling's files get names of their own, so a second filling never
+    // overwrites one a view is still reading.
+    QString error;
+    const std::unique_ptr<ht::FdfWriter> writer = ht::FdfWriter::createInTempFolder(&error);
+    if (!writer) {
+        say(parent, tr("The legal form could not be filled: its data file could not be made.\n%1").arg(error));
+        return;
+    }
 
     QStringList occupants;
     GetLeaseOccupants(session, tenancyId, &occupants);
@@ -105,17 +120,6 @@ void fillLegalForm(const LegalFormRequest& request)
     for (const auto& [name, value] : fields)
         writer->addField(name, value);
 
-    CResultSet templates =
-        session->MakeResultSet(ht::sql("SELECT PDFFile,sha1(PDFFILE) as sha FROM LegalForms WHERE id= ?", legalId),
-                               parent);
-    const CRow formTemplate = templates.GetNextRow();
-    if (!formTemplate || formTemplate.GetLength(0) == 0) {
-        say(parent,
-            legalName.isEmpty()
-                ? tr("There is no legal form of this kind for the property's province, so none was filled.")
-                : tr("The form %1 has no PDF in the database, so it could not be filled.").arg(legalName));
-        return;
-    }
     const ht::NewFile formPdf = ht::makeTempFile(QStringLiteral("form_"), QStringLiteral(".pdf"),
                                                  formTemplate.GetMBS(0));
     if (!formPdf.ok()) {
@@ -128,13 +132,26 @@ void fillLegalForm(const LegalFormRequest& request)
         return;
     }
 
-    const int noteId = SaveFormNote(session, request.logFlags, tenancyId, legalName,
-                                    {stampPath, writer->path(), formPdf.path, formTemplate("sha").str()}, parent);
-    const bool print = request.action == QLatin1String("print");
-    if (!print && request.action != QLatin1String("open"))
+    const FilledFormFiles files{stampPath, writer->path(), formPdf.path, formTemplate("sha").str()};
+    if (request.action == QLatin1String("print") && request.copies > 0) {
+        // A printed form is noted once its print started, never for a print
+        // that did not: that print told why; a form that never reached the
+        // printer is told here.
+        const ht::PrintRun printing;
+        const ht::PrintWatch watch;
+        for (int copy = 0; copy < request.copies && !printing.stopped(); ++copy)
+            LaunchAcrobat(writer->path(), 0, 0, parent, QString());
+        if (watch.allStarted())
+            SaveFormNote(session, request.logFlags, tenancyId, legalName, files, parent);
+        else if (watch.notStarted() == 0)
+            say(parent, tr("The form %1 could not be printed, so it was not noted.").arg(legalName));
+        return;
+    }
+    const int noteId = SaveFormNote(session, request.logFlags, tenancyId, legalName, files, parent);
+    if (request.action != QLatin1String("open"))
         return;
     for (int copy = 0; copy < request.copies; ++copy)
-        LaunchAcrobat(writer->path(), print ? 0 : 1, print ? 0 : noteId, parent, QString());
+        LaunchAcrobat(writer->path(), 1, noteId, parent, QString());
 }
 
 }  // namespace pelmira

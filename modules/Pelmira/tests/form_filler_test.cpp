@@ -33,28 +33,33 @@ protected:
         return pelmira::fillForm(files, ht::parseFdf(fdf(fieldLines)));
     }
 
+    // The flattened copy of the filled form: what shows of it without any drawing of values.
+    QString flatText()
+    {
+        const QString flat = dir.filePath(QStringLiteral("flat.pdf"));
+        const QString error = pelmira::flattenForm(files.filledPdf, flat);
+        return error.isEmpty() ? ht::test::pdfText(flat) : error;
+    }
+
     QTemporaryDir dir;
     pelmira::FormFiles files{dir.filePath(QStringLiteral("form.pdf")), dir.filePath(QStringLiteral("stamp.pdf")),
-                             dir.filePath(QStringLiteral("filled.pdf")), dir.filePath(QStringLiteral("flat.pdf"))};
+                             dir.filePath(QStringLiteral("filled.pdf"))};
 };
 
-TEST_F(FormFillerTest, TextValuesAreKeptInTheFieldsAndDrawnOnTheFlattenedCopy)
+TEST_F(FormFillerTest, TextValuesAreKeptInTheFieldsWithoutTheTemplatesLookOfThem)
 {
     struct Case {
         const char* what;
         QByteArray line;  // for the street field
         QString value;
-        QString drawn;  // what the flattened page shows of it
     };
     const Case cases[] = {
-        {"plain", "4 VICTORIA ST", QStringLiteral("4 VICTORIA ST"), QStringLiteral("4 VICTORIA ST")},
-        {"escaped parenthesis", "Unit 4\\) 12 KING ST", QStringLiteral("Unit 4) 12 KING ST"),
-         QStringLiteral("Unit 4) 12 KING ST")},
-        {"Latin-1", "RUE FRAN\xc7OIS \\(\xc9T\xc9\\)", QStringLiteral("RUE FRAN\u00c7OIS (\u00c9T\u00c9)"),
-         QStringLiteral("RUE FRAN\u00c7OIS (\u00c9T\u00c9)")},
+        {"plain", "4 VICTORIA ST", QStringLiteral("4 VICTORIA ST")},
+        {"escaped parenthesis", "Unit 4\\) 12 KING ST", QStringLiteral("Unit 4) 12 KING ST")},
+        {"Latin-1", "RUE FRAN\xc7OIS \\(\xc9T\xc9\\)", QStringLiteral("RUE FRAN\u00c7OIS (\u00c9T\u00c9)")},
         {"UTF-16 with its mark", QByteArray("\xfe\xff\x04\x18\x04\x32\x04\x30\x04\x3d", 10),
-         QStringLiteral("\u0418\u0432\u0430\u043d"), QString()},
-        {"empty", "", QString(), QString()},
+         QStringLiteral("\u0418\u0432\u0430\u043d")},
+        {"empty", "", QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -64,15 +69,37 @@ TEST_F(FormFillerTest, TextValuesAreKeptInTheFieldsAndDrawnOnTheFlattenedCopy)
         EXPECT_EQ(c.value, jsonField(json, QStringLiteral("b12c96nmstreet_addr")).value);
         EXPECT_EQ(QStringLiteral("First line\nSecond line"), jsonField(json, QStringLiteral("b12c96nmbottom_note")).value);
 
-        // The copy for the screen and the printer has no fields left: their looks are part of the page.
-        EXPECT_TRUE(pelmira::test::jsonFieldNames(pelmira::test::qpdfJson(files.flatPdf)).isEmpty());
-        const QString text = ht::test::pdfText(files.flatPdf);
+        // The template's own look of the field showed its old value: it is gone until the new look is drawn.
+        const QString text = flatText();
         EXPECT_TRUE(text.contains(QStringLiteral("Notice to End your Tenancy"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(c.drawn)) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("First line"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("Second line"))) << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("First line Second line"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("TEMPLATE STREET"))) << text.toStdString();
     }
+}
+
+TEST_F(FormFillerTest, AFormsValuesAreReadBackAsAnFdfHoldsThem)
+{
+    ASSERT_EQ(QString(),
+              fill("<< /V (RUE \xc9T\xc9 \\(4\\))/T (b12c96nmstreet_addr)>>\r\n"
+                   "<< /V /Yes /T (b12c96nfagree)>>\r\n"
+                   "<< /V /RA /T (b12c96nfsigned_by)>>\r\n"));
+    QString error;
+    const std::optional<std::vector<ht::FdfField>> values = pelmira::formValues(files.filledPdf, &error);
+    ASSERT_TRUE(values) << error.toStdString();
+    QStringList read;
+    for (const ht::FdfField& value : *values)
+        read << value.name + (value.isState ? QStringLiteral(" /") : QStringLiteral(" = ")) + value.value;
+    // Each field once, read-only ones too; the push button left out, the radio group by its state.
+    EXPECT_EQ(QStringList({QStringLiteral("b12c96nmstreet_addr = RUE \u00c9T\u00c9 (4)"),
+                           QStringLiteral("b12c96nmbottom_note = "), QStringLiteral("b12c96nfagree /Yes"),
+                           QStringLiteral("amount_right = "), QStringLiteral("unit_centred = "),
+                           QStringLiteral("plain_font = "), QStringLiteral("province_choice = "),
+                           QStringLiteral("office_use = OFFICE"), QStringLiteral("b12c96nfsigned_by /RA")})
+                  .join(QLatin1Char('\n'))
+                  .toStdString(),
+              read.join(QLatin1Char('\n')).toStdString());
+
+    EXPECT_FALSE(pelmira::formValues(dir.filePath(QStringLiteral("none.pdf")), &error));
+    EXPECT_NE(QString(), error);
 }
 
 TEST_F(FormFillerTest, CheckBoxAndRadioGroupTakeTheirStatesByName)
@@ -111,7 +138,7 @@ TEST_F(FormFillerTest, TheStampsPageTakesButtonOnesPlaceByTheRule)
     ASSERT_TRUE(placed.found);
     // 300 x 100 in 150 x 30: the left edge 30 to the right, the bottom 2 lower.
     EXPECT_EQ((QList<double>{330, 98, 450, 130}), placed.rectangle);
-    EXPECT_TRUE(ht::test::pdfText(files.flatPdf).contains(QStringLiteral("SIGNATURE")));
+    EXPECT_TRUE(flatText().contains(QStringLiteral("SIGNATURE")));
 }
 
 TEST_F(FormFillerTest, WithoutItsStampPageTheSignatureFieldStaysAsTheTemplateHasIt)
@@ -129,7 +156,7 @@ TEST_F(FormFillerTest, WithoutItsStampPageTheSignatureFieldStaysAsTheTemplateHas
         const QJsonObject json = pelmira::test::qpdfJson(files.filledPdf);
         EXPECT_EQ((QList<double>{300, 100, 450, 130}), jsonField(json, QStringLiteral("button1")).rectangle);
         EXPECT_FALSE(jsonField(json, QStringLiteral("button2")).found);
-        EXPECT_FALSE(ht::test::pdfText(files.flatPdf).contains(QStringLiteral("SIGNATURE")));
+        EXPECT_FALSE(flatText().contains(QStringLiteral("SIGNATURE")));
     }
 }
 
@@ -141,7 +168,6 @@ TEST_F(FormFillerTest, ATemplateThatIsNoPdfIsToldAndNothingIsWritten)
     broken.close();
     EXPECT_NE(QString(), fill("<< /V (x)/T (b12c96nmstreet_addr)>>\r\n"));
     EXPECT_FALSE(QFile::exists(files.filledPdf));
-    EXPECT_FALSE(QFile::exists(files.flatPdf));
 }
 
 TEST(StampPlaceTest, ThePictureScaledToTheFieldsHeightMovesTheLeftEdgeByHalfTheSlack)

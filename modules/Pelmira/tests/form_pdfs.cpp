@@ -60,6 +60,8 @@ void writeFormTemplate(const QString& path)
     QPDF pdf;
     pdf.emptyPDF();
     const Obj font = helvetica(pdf);
+    // Helvetica in the standard encoding: no euro sign.
+    const Obj plainFont = pdf.makeIndirectObject(Obj::parse("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
     Obj page = newPage(pdf, 612, 792, "BT /F1 14 Tf 72 750 Td (Notice to End your Tenancy) Tj ET", font);
     const auto widget = [&](const std::string& dict) {
         Obj w = pdf.makeIndirectObject(Obj::parse("<< /Type /Annot /Subtype /Widget /F 4 >>"));
@@ -68,7 +70,15 @@ void writeFormTemplate(const QString& path)
         w.replaceKey("/P", page);
         return w;
     };
-    Obj text = widget("<< /FT /Tx /T (b12c96nmstreet_addr) /Rect [72 700 372 720] /DA (/Helv 10 Tf 0 g) >>");
+    Obj text = widget("<< /FT /Tx /T (b12c96nmstreet_addr) /Rect [72 700 372 720] /DA (/Helv 10 Tf 0 g) "
+                      "/V (TEMPLATE STREET) >>");
+    // The template's own look of its sample value.
+    Obj sample = Obj::newStream(&pdf, "/Tx BMC BT /Helv 10 Tf 2 6 Td (TEMPLATE STREET) Tj ET EMC");
+    sample.replaceDict(
+        Obj::parse("<< /Type /XObject /Subtype /Form /BBox [0 0 300 20] /Resources << /Font << >> >> >>"));
+    sample.getDict().getKey("/Resources").getKey("/Font").replaceKey("/Helv", font);
+    text.replaceKey("/AP", Obj::newDictionary());
+    text.getKey("/AP").replaceKey("/N", sample);
     Obj note = widget("<< /FT /Tx /Ff 4096 /T (b12c96nmbottom_note) /Rect [72 600 372 680] /DA (/Helv 0 Tf 0 g) >>");
     Obj check = widget("<< /FT /Btn /T (b12c96nfagree) /Rect [72 560 86 574] /V /Off /AS /Off >>");
     giveStates(pdf, check, "/Yes");
@@ -81,12 +91,23 @@ void writeFormTemplate(const QString& path)
     agent.replaceKey("/Parent", radio);
     radio.replaceKey("/Kids", Obj::newArray(std::vector<Obj>{landlord, agent}));
     Obj button = widget("<< /FT /Btn /Ff 65536 /T (button1) /Rect [300 100 450 130] >>");
-    Obj annotations = Obj::newArray(std::vector<Obj>{text, note, check, landlord, agent, button});
+    Obj amount = widget("<< /FT /Tx /T (amount_right) /Q 2 /Rect [400 700 540 720] /DA (/Helv 10 Tf 0 g) >>");
+    Obj unit = widget("<< /FT /Tx /T (unit_centred) /Q 1 /Rect [400 660 540 680] /DA (/Helv 10 Tf 0 g) >>");
+    Obj standard = widget("<< /FT /Tx /T (plain_font) /Rect [72 470 372 490] /DA (/HeSt 10 Tf 0 g) >>");
+    Obj province = widget("<< /FT /Ch /Ff 131072 /T (province_choice) /Rect [400 600 540 620] /DA (/Helv 10 Tf 0 g) "
+                          "/Opt [(Ontario) (Quebec) (Manitoba)] >>");
+    Obj office =
+        widget("<< /FT /Tx /Ff 1 /T (office_use) /V (OFFICE) /Rect [400 560 540 580] /DA (/Helv 10 Tf 0 g) >>");
+    Obj annotations = Obj::newArray(
+        std::vector<Obj>{text, note, check, landlord, agent, button, amount, unit, standard, province, office});
     page.replaceKey("/Annots", annotations);
 
     Obj acroForm = Obj::parse("<< /DA (/Helv 0 Tf 0 g) /DR << /Font << >> >> >>");
     acroForm.getKey("/DR").getKey("/Font").replaceKey("/Helv", font);
-    acroForm.replaceKey("/Fields", Obj::newArray(std::vector<Obj>{text, note, check, radio, button}));
+    acroForm.getKey("/DR").getKey("/Font").replaceKey("/HeSt", plainFont);
+    acroForm.replaceKey("/Fields",
+                        Obj::newArray(std::vector<Obj>{text, note, check, radio, button, amount, unit, standard,
+                                                       province, office}));
     pdf.getRoot().replaceKey("/AcroForm", acroForm);
     write(pdf, path);
 }

@@ -9,10 +9,17 @@
 namespace pelmira::test {
 
 // A one-page form (612 x 792) with the kinds of field the filling writes:
-// the text field "b12c96nmstreet_addr" (72 700 372 720), the multi-line text
-// "b12c96nmbottom_note" (72 600 372 680), the check box "b12c96nfagree"
-// (states /Yes and /Off), the radio group "b12c96nfsigned_by" (buttons /PL
-// and /RA) and the push button "button1" (300 100 450 130: 150 x 30).
+// the text field "b12c96nmstreet_addr" (72 700 372 720; its sample value
+// "TEMPLATE STREET" drawn by the template), the multi-line text
+// "b12c96nmbottom_note" (72 600 372 680, its font size fitted), the check box
+// "b12c96nfagree" (states /Yes and /Off), the radio group "b12c96nfsigned_by"
+// (buttons /PL and /RA) and the push button "button1" (300 100 450 130:
+// 150 x 30). And what a person meets in the PDF view: the right-aligned
+// "amount_right" (400 700 540 720), the centred "unit_centred" (400 660 540
+// 680), "plain_font" (72 470 372 490) in a Helvetica without the euro sign,
+// and the choice "province_choice" (400 600 540 620: Ontario, Quebec,
+// Manitoba); the read-only "office_use" (400 560 540 580) holds "OFFICE".
+// Text fields draw Helvetica at 10 points.
 void writeFormTemplate(const QString& path);
 
 // One page `width` x `height` points registered as `pageName` in the catalog's

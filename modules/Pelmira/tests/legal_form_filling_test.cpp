@@ -10,17 +10,23 @@
 #include "modules/Pelmira/forms/legal_form_clock.h"
 #include "modules/Pelmira/tests/form_pdfs.h"
 #include "modules/Pelmira/tests/legal_form_fixture.h"
+#include "modules/Pelmira/view/form_document.h"
 #include "modules/Pelmira/view/form_filler.h"
 #include "modules/Pelmira/view/pdf_view.h"
+#include "tests/support/pdf/pdf_text.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_files.h"
 #include "tests/support/shown_form.h"
+#include "tests/support/stand_in_prints.h"
 #include "tests/support/test_picture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -129,8 +135,7 @@ TEST_F(LegalFormFillingTest, TheFilledFormHoldsTheMapUppercasedAndTheDirectLines
 
     // As the PDF view fills it.
     const QString filled = GetTempDirectory() + QStringLiteral("filled_n1_form.pdf");
-    const QString flat = GetTempDirectory() + QStringLiteral("flat_n1_form.pdf");
-    ASSERT_EQ(QString(), pelmira::fillForm({shown()[0].texts.value(0), stamp, filled, flat}, fdf));
+    ASSERT_EQ(QString(), pelmira::fillForm({shown()[0].texts.value(0), stamp, filled}, fdf));
     const QJsonObject json = pelmira::test::qpdfJson(filled);
     ASSERT_FALSE(json.isEmpty());
     EXPECT_EQ(QStringLiteral("345 KING ST W"),
@@ -157,10 +162,10 @@ TEST_F(LegalFormFillingTest, AnN1InThePdfViewShowsItsValuesOnThePage)
     view.resize(760, 900);
     view.show();
     EXPECT_EQ(QStringList(), prompts.texts());
-    ASSERT_EQ(1, view.document()->pageCount());
-    EXPECT_TRUE(view.document()->getAllText(0).text().contains(QLatin1String("345 KING ST W")));
+    ASSERT_NE(nullptr, view.form());
+    ASSERT_EQ(1, view.form()->pageCount());
+    EXPECT_TRUE(ht::test::pdfText(view.shownPdf()).contains(QLatin1String("345 KING ST W")));
     EXPECT_TRUE(view.isCommandEnabled(CPDFView::SaveCommand)) << "the form was kept with its note";
-    QTest::qWait(300);  // the page is rendered off the event loop
     ht::test::saveScreenshot(&view, QStringLiteral("legal_form_n1"));
 }
 
@@ -237,25 +242,65 @@ TEST_F(LegalFormFillingTest, WithoutKeepingTheFormTheNoteHasNoFilesAndTheViewNoN
     EXPECT_EQ(3u, notes().size());
 }
 
-TEST_F(LegalFormFillingTest, AFormWithoutItsPdfIsTold)
+// A form that cannot be had is told, and nothing of another form is filled
+// in its place: no file is written, no note made, nothing shown or printed.
+TEST_F(LegalFormFillingTest, AFormWithoutItsPdfIsToldAndNothingIsWritten)
 {
     sql(QStringLiteral("UPDATE buildings SET Province = 2 WHERE ID = 1"));
+    const QString noForm =
+        QStringLiteral("There is no legal form of this kind for the property's province, so none was filled.");
     const struct {
         int form;
+        const char* action;
         QString told;
     } cases[] = {
-        {kN3, QStringLiteral("The form N3 has no PDF in the database, so it could not be filled.")},
+        {kN3, "open", QStringLiteral("The form N3 has no PDF in the database, so it could not be filled.")},
         // No N1 in Quebec.
-        {-2, QStringLiteral("There is no legal form of this kind for the property's province, so none was filled.")},
+        {-2, "open", noForm},
+        // No eviction notice in Quebec either, opened or printed.
+        {-1, "open", noForm},
+        {-1, "print", noForm},
     };
+    const QDir temp(GetTempDirectory());
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.form);
+        SCOPED_TRACE(std::to_string(c.form) + " " + c.action);
         prompts.clear();
-        LegalForm(c.form, kTenancy, &session, nullptr, 1, QStringLiteral("open"), 1, 1);
+        const QStringList before = temp.entryList(QDir::Files);
+        LegalForm(c.form, kTenancy, &session, nullptr, 1, QString::fromLatin1(c.action), 1, 1);
         EXPECT_EQ(QStringList{c.told}, prompts.texts());
+        EXPECT_EQ(before, temp.entryList(QDir::Files));
         EXPECT_TRUE(shown().empty());
         EXPECT_TRUE(notes().empty());
     }
+}
+
+// A printed form is noted once its print started. With no printer installed
+// it goes into the PDF file chosen in the printer's place; with none chosen
+// the user is told and the form is not noted.
+TEST_F(LegalFormFillingTest, APrintedFormIsNotedOnlyOnceItsPrintStarted)
+{
+    const ht::test::StandInsPrintAsProgram asProgram;
+    ht::test::ScriptedFiles files;
+    QTemporaryDir folder;
+    const QString chosen = folder.filePath(QStringLiteral("n4.pdf"));
+    files.chooseNext(chosen);
+    LegalForm(kN4, kTenancy, &session, nullptr, 1, QStringLiteral("print"), 1, 1);
+    EXPECT_EQ(QStringList(), prompts.texts());
+    ASSERT_EQ(1u, shown().size());
+    EXPECT_EQ(0, shown()[0].mode);
+    EXPECT_TRUE(QFile::exists(chosen));
+    std::vector<QStringList> saved = notes();
+    ASSERT_EQ(1u, saved.size());
+    EXPECT_EQ((QStringList{"5000", QString::number(kTenancy), "Form N4 sent. (saved)"}), saved[0].mid(0, 3));
+
+    files.chooseNext(QString());
+    LegalForm(kN4, kTenancy, &session, nullptr, 1, QStringLiteral("print"), 2, 1);
+    ASSERT_EQ(1, prompts.texts().size());
+    EXPECT_TRUE(prompts.texts()[0].startsWith(QStringLiteral("No printer is installed and no PDF file was chosen: ")))
+        << prompts.texts()[0].toStdString();
+    // The second copy is not tried.
+    EXPECT_EQ(2u, shown().size());
+    EXPECT_EQ(1u, notes().size());
 }
 
 TEST_F(LegalFormFillingTest, TwoFillingsInOneSecondKeepTheirOwnFiles)

@@ -1,5 +1,6 @@
 // "Legal Forms" as a user works it: a property, one of its occupied units and
-// a form of the property's province, the preset form chosen as each
+// a form of the property's province that has its PDF (where none has, the
+// dialog says where forms come from), the preset form chosen as each
 // province's forms load, the log place and box reaching the filling, the
 // dialog gone once its form is shown in the program's PDF view, and nothing
 // for a user without the legal forms right.
@@ -83,6 +84,8 @@ protected:
                  "INSERT INTO people (TenantID, FirstName, LastName, Type, onLease) VALUES (21, 'Al', 'Roe', "
                  "'Primary', 1), (22, 'Bo', 'Loe', 'Primary', 1), (23, 'Cy', 'Poe', 'Primary', 1)",
                  "INSERT INTO legalforms (ID, PDFName, Province, type) VALUES (5, 'L1', 2, -3), (6, 'N4', 2, -1)",
+                 // Each with its PDF: only such a form is listed.
+                 "UPDATE legalforms SET PDFFile = X'255044462D312E34'",
              })
             sql(QString::fromUtf8(statement));
     }
@@ -168,6 +171,29 @@ TEST_F(LegalFormsDialogTest, AnotherPropertyOfTheSameProvinceKeepsTheFormAndOneO
     chooseRow(forms.propertyBox, QStringLiteral("Maple Court"));
     EXPECT_EQ((QStringList{"N1", "N3", "N4"}), rowsOf(forms.formBox));
     EXPECT_EQ(kN4, selectedForm());
+}
+
+TEST_F(LegalFormsDialogTest, OnlyFormsWithTheirPdfAreListedAndAProvinceWithoutAnySaysWhereFormsComeFrom)
+{
+    sql(QStringLiteral("UPDATE legalforms SET PDFFile = NULL WHERE ID = %1").arg(kN1));
+    sql(QStringLiteral("UPDATE legalforms SET PDFFile = '' WHERE Province = 2"));
+    CLegalForm& forms = open(QStringLiteral("N4"));
+    chooseRow(forms.propertyBox, QStringLiteral("Maple Court"));
+    EXPECT_EQ((QStringList{"N3", "N4"}), rowsOf(forms.formBox));
+    EXPECT_EQ(CLegalForm::instructionsText(), forms.instructions->text());
+
+    chooseRow(forms.propertyBox, QStringLiteral("Cedar Place"));
+    chooseRow(forms.unitBox, QStringLiteral("8"));
+    EXPECT_EQ(QStringList{}, rowsOf(forms.formBox));
+    EXPECT_FALSE(forms.goButton->isEnabled());
+    EXPECT_EQ(QStringLiteral("There is no legal form of this property's province in the database, so none can be "
+                             "filled here. The provincial forms' PDFs do not come with Habitrack: the update service "
+                             "brings them into the database when Habitrack starts, once the maker's update key is set "
+                             "(the Options setting \"UpdatePublicKey\")."),
+              forms.instructions->text());
+
+    chooseRow(forms.propertyBox, QStringLiteral("Maple Court"));
+    EXPECT_EQ(CLegalForm::instructionsText(), forms.instructions->text());
 }
 
 TEST_F(LegalFormsDialogTest, ChoosingPendingFormsTicksTheLogBoxAndTenantFileLeavesIt)

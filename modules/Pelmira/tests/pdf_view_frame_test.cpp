@@ -1,7 +1,7 @@
 // The PDF view in the real frame: the form opener loads the module by name,
 // ShowPDF asks the frame, and the frame opens the view that the module offered.
 
-#include "controls/documents/pdf_print.h"
+#include "controls/documents/print_start.h"
 #include "core/pdf/launch_acrobat.h"
 #include "core/pdf/pelmira_exports.h"
 #include "core/util/temp_directory.h"
@@ -19,12 +19,20 @@
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QPdfDocument>
-#include <QPdfView>
 #include <QPrinter>
 
 #include <memory>
 
 namespace {
+
+// The PDF view in `window`: the module's own, told by its class name (its code is the module's, not the test's).
+QWidget* pdfViewIn(QWidget* window)
+{
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (qstrcmp(widget->metaObject()->className(), "CPDFView") == 0)
+            return widget;
+    return nullptr;
+}
 
 class PdfViewFrameTest : public ht::test::SessionTest {
 protected:
@@ -47,16 +55,16 @@ protected:
         // As the program does: the views the modules offer.
         for (const ViewClass* view : module.get(ht::pelmira::kGetMenuViews)())
             frame->docManager()->AddTemplate(view);
-        ht::PdfPrint::setHooks({[this](QPrinter& printer) {
+        ht::PrintStart::setSetUp([this](QPrinter& printer, const ht::PrintJob&) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(temp + QStringLiteral("pelmira_frame_printed.pdf"));
             ++printed;
             return true;
-        }});
+        });
     }
     void TearDown() override
     {
-        ht::PdfPrint::setHooks({});
+        ht::PrintStart::setSetUp({});
         frame.reset();
         SessionTest::TearDown();
     }
@@ -66,7 +74,7 @@ protected:
         QCoreApplication::processEvents();
         QList<QMdiSubWindow*> windows;
         for (QMdiSubWindow* window : frame->findChildren<QMdiSubWindow*>())
-            if (window->isVisible() && window->findChild<QPdfView*>())
+            if (window->isVisible() && pdfViewIn(window))
                 windows << window;
         return windows;
     }
@@ -85,10 +93,13 @@ TEST_F(PdfViewFrameTest, TheFormOpenerShowsTheFilledFormInTheFramesPdfView)
     const QList<QMdiSubWindow*> windows = viewWindows();
     ASSERT_EQ(1, windows.size());
     EXPECT_TRUE(windows[0]->windowTitle().startsWith(QLatin1String("PDF View"))) << windows[0]->windowTitle().toStdString();
-    QPdfDocument* shown = windows[0]->findChild<QPdfView*>()->document();
-    ASSERT_NE(nullptr, shown);
-    EXPECT_EQ(1, shown->pageCount());
-    const QString text = ht::test::pdfText(*shown);
+    QString shown;
+    ASSERT_TRUE(QMetaObject::invokeMethod(pdfViewIn(windows[0]), "shownPdf", Qt::DirectConnection,
+                                          Q_RETURN_ARG(QString, shown)));
+    QPdfDocument page;
+    ASSERT_EQ(QPdfDocument::Error::None, page.load(shown));
+    EXPECT_EQ(1, page.pageCount());
+    const QString text = ht::test::pdfText(page);
     EXPECT_TRUE(text.contains(QStringLiteral("Unit 4) 12 KING ST"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("SIGNATURE"))) << text.toStdString();
     EXPECT_EQ(0, printed);

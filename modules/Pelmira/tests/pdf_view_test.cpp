@@ -1,10 +1,14 @@
 // The PDF view as the frame opens it: the entry of ShowPDF, then the session.
 
 #include "controls/documents/i_mapi.h"
-#include "controls/documents/pdf_print.h"
+#include "controls/documents/print_start.h"
 #include "core/menu/export_menu.h"
+#include "core/pdf/fdf_writer.h"
 #include "core/util/temp_directory.h"
 #include "modules/Pelmira/tests/form_pdfs.h"
+#include "modules/Pelmira/view/form_document.h"
+#include "modules/Pelmira/view/form_filler.h"
+#include "modules/Pelmira/view/form_pages.h"
 #include "modules/Pelmira/view/pdf_view.h"
 #include "platform/zip_package.h"
 #include "tests/support/pdf/pdf_text.h"
@@ -15,11 +19,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLineEdit>
 #include <QPdfDocument>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,6 +60,77 @@ void screenshot(QWidget* view, const QString& name)
     ht::test::saveScreenshot(view, name);
 }
 
+// A click into the field `name` where the view shows it; false when it does not.
+bool clickField(CPDFView& view, const QString& name, const QPoint& offset = {})
+{
+    QWidget* page = nullptr;
+    const QRect area = view.pages()->fieldArea(name, &page);
+    if (area.isEmpty() || !page)
+        return false;
+    QTest::mouseClick(page, Qt::LeftButton, {}, area.center() + offset);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+// Types `text` key by key, as a keyboard of any language types it.
+void typeText(QWidget* editor, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Types `text` into the field `name` in place of what it holds and ends with `end` (Return, Tab, Escape).
+void typeInto(CPDFView& view, const QString& name, const QString& text, Qt::Key end = Qt::Key_Return)
+{
+    ASSERT_TRUE(clickField(view, name)) << name.toStdString();
+    QWidget* editor = view.pages()->editor();
+    ASSERT_NE(nullptr, editor) << name.toStdString();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    typeText(editor, text);
+    QTest::keyClick(editor, end);
+    QCoreApplication::processEvents();
+}
+
+// The value of a field as the view's form holds it: a text, or for a button "on" or "off".
+QString valueOf(CPDFView& view, const QString& name, int which = 0)
+{
+    for (const pelmira::FormWidgetInfo& widget : view.form()->widgets())
+        if (widget.name == name && which-- == 0) {
+            if (widget.kind == pelmira::FormWidgetInfo::CheckBox || widget.kind == pelmira::FormWidgetInfo::Radio)
+                return view.form()->isChecked(widget.id) ? QStringLiteral("on") : QStringLiteral("off");
+            return view.form()->text(widget.id);
+        }
+    return QStringLiteral("(no field %1)").arg(name);
+}
+
+// The FDF's values as "name = text" and "name /state", in order.
+QStringList fdfLines(const ht::FdfData& fdf)
+{
+    QStringList lines;
+    for (const ht::FdfField& field : fdf.fields)
+        if (field.appearanceFile.isEmpty())
+            lines << field.name + (field.isState ? QStringLiteral(" /") : QStringLiteral(" = ")) + field.value;
+    return lines;
+}
+
+// Whether a font program is embedded in the PDF.
+bool embedsFont(const QJsonValue& value)
+{
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        if (object.contains(QLatin1String("/FontFile2")))
+            return true;
+        for (const QJsonValue& item : object)
+            if (embedsFont(item))
+                return true;
+    } else if (value.isArray()) {
+        for (const QJsonValue& item : value.toArray())
+            if (embedsFont(item))
+                return true;
+    }
+    return false;
+}
+
 class PdfViewTest : public ht::test::SqlSessionTest {
 protected:
     void SetUp() override
@@ -67,23 +148,20 @@ protected:
         ASSERT_TRUE(fdf.open(QIODevice::WriteOnly));
         fdf.write(fdfBytes);
         fdf.close();
-        ht::PdfPrint::Hooks hooks;
-        hooks.setUpPrinter = [this](QPrinter& printer) {
+        // The printer set up, then the print dialog when one is asked for.
+        ht::PrintStart::setSetUp([this](QPrinter& printer, const ht::PrintJob& job) {
             printing.push_back(QStringLiteral("printer"));
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(printerWorks ? printedPdf : dir.filePath(QStringLiteral("no/such/folder.pdf")));
-            return true;
-        };
-        ht::PdfPrint::setHooks(hooks);
-        ht::PdfPrint::setPrintDialog([this](QPrinter&) {
+            if (!job.withDialog)
+                return true;
             printing.push_back(QStringLiteral("dialog"));
             return dialogAnswer;
         });
     }
     void TearDown() override
     {
-        ht::PdfPrint::setHooks({});
-        ht::PdfPrint::setPrintDialog({});
+        ht::PrintStart::setSetUp({});
         CIMapi::setHandOff(nullptr);
         SqlSessionTest::TearDown();
     }
@@ -114,6 +192,25 @@ protected:
         return value(QStringLiteral("SELECT MAX(ID) FROM notes")).toInt();
     }
 
+    // The FDF holding `fields`, then the stamp's line, naming the template.
+    QByteArray fdfWith(const std::vector<std::pair<QString, QString>>& fields)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ht::FdfWriter writer(buffer);
+        for (const auto& [name, value] : fields)
+            writer.addField(name, value);
+        writer.addSignature(QStringLiteral("stamp.pdf"));
+        writer.finish(QStringLiteral("form.pdf"));
+        return buffer.data();
+    }
+    void writeFdf(const QByteArray& bytes)
+    {
+        QFile fdf(fdfPath);
+        ASSERT_TRUE(fdf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        fdf.write(bytes);
+    }
+
     QTemporaryDir dir;
     const QString templatePdf = dir.filePath(QStringLiteral("form.pdf"));
     const QString stampPdf = dir.filePath(QStringLiteral("stamp.pdf"));
@@ -129,23 +226,71 @@ protected:
 TEST_F(PdfViewTest, AFormIsShownFilledWithItsSignatureAndAReportAsItIs)
 {
     const std::unique_ptr<CPDFView> form = open(templatePdf, fdfPath, CPDFView::Review, 0);
-    EXPECT_NE(templatePdf, form->shownPdf());
-    EXPECT_EQ(QPdfDocument::Status::Ready, form->document()->status());
-    const QString text = ht::test::pdfText(*form->document());
-    for (const char* shown : {"Notice to End your Tenancy", "Unit 4) 12 KING ST", "Arrears of 950.00", "since March",
-                              "SIGNATURE"})
-        EXPECT_TRUE(text.contains(QString::fromLatin1(shown))) << shown << " in " << text.toStdString();
+    ASSERT_NE(nullptr, form->form());
+    EXPECT_EQ(1, form->form()->pageCount());
+    const QString shown = form->shownPdf();
+    EXPECT_NE(templatePdf, shown);
+    const QString text = ht::test::pdfText(shown);
+    for (const char* drawn :
+         {"Notice to End your Tenancy", "Unit 4) 12 KING ST", "Arrears of 950.00", "since March", "SIGNATURE"})
+        EXPECT_TRUE(text.contains(QString::fromLatin1(drawn))) << drawn << " in " << text.toStdString();
+    // The template's sample in the street field gave way to the form's value.
+    EXPECT_FALSE(text.contains(QStringLiteral("TEMPLATE STREET"))) << text.toStdString();
+    EXPECT_EQ(QStringLiteral("on"), valueOf(*form, QStringLiteral("b12c96nfsigned_by")));
+    EXPECT_EQ(QStringLiteral("off"), valueOf(*form, QStringLiteral("b12c96nfsigned_by"), 1));
     screenshot(form.get(), QStringLiteral("pdf_view_filled_form"));
 
     const QString reportPdf = dir.filePath(QStringLiteral("report.pdf"));
     pelmira::test::writeReport(reportPdf, {QStringLiteral("Rent roll"), QStringLiteral("12 King St  Unit 4  950.00")});
     const std::unique_ptr<CPDFView> report = open(reportPdf, QString(), CPDFView::Review, 0);
     EXPECT_EQ(reportPdf, report->shownPdf());
-    EXPECT_EQ(reportPdf, report->filledPdf());
-    EXPECT_TRUE(ht::test::pdfText(*report->document()).contains(QStringLiteral("Rent roll")));
+    EXPECT_TRUE(ht::test::pdfText(report->shownPdf()).contains(QStringLiteral("Rent roll")));
     screenshot(report.get(), QStringLiteral("pdf_view_report"));
     EXPECT_TRUE(printing.isEmpty());
-    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(PdfViewTest, TextsAreWrappedAlignedAndDrawnWithEveryCharacter)
+{
+    // Values beyond Latin-1 reach the form as UTF-16, as the form filling writes them.
+    writeFdf(fdfWith({{QStringLiteral("b12c96nmstreet_addr"), QStringLiteral("C\u0152UR DE LA RUE 5 \u20ac")},
+                      {QStringLiteral("b12c96nmbottom_note"),
+                       QStringLiteral("Arrears owing since March are due in full before the end of the month named "
+                                      "on this notice")},
+                      {QStringLiteral("amount_right"), QStringLiteral("950.00")},
+                      {QStringLiteral("unit_centred"), QStringLiteral("APT 4")},
+                      {QStringLiteral("plain_font"), QStringLiteral("S\u0153ur \u00e0 5 \u20ac net")}}));
+    const std::unique_ptr<CPDFView> view = open(templatePdf, fdfPath, CPDFView::Review, 0);
+    ASSERT_NE(nullptr, view->form());
+    const QString shown = view->shownPdf();
+    const QString text = ht::test::pdfText(shown);
+    // In a font of the form's own, and in one embedded for the euro sign its Helvetica lacks.
+    for (const QString& drawn :
+         {QStringLiteral("C\u0152UR DE LA RUE 5 \u20ac"), QStringLiteral("S\u0153ur \u00e0 5 \u20ac net")})
+        EXPECT_TRUE(text.contains(drawn)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QLatin1Char('?'))) << text.toStdString();
+    EXPECT_TRUE(embedsFont(pelmira::test::qpdfJson(shown)));
+
+    // Page coordinates from the top: the note's field spans 112 to 192, 72 to 372 across.
+    const QRectF first = ht::test::pdfTextBounds(shown, QStringLiteral("Arrears"));
+    const QRectF last = ht::test::pdfTextBounds(shown, QStringLiteral("notice"));
+    ASSERT_FALSE(first.isEmpty()) << text.toStdString();
+    ASSERT_FALSE(last.isEmpty()) << text.toStdString();
+    EXPECT_GT(last.top(), first.bottom()) << "the note wraps onto lines below its first";
+    EXPECT_LT(last.bottom(), 192);
+    for (const char* word : {"Arrears", "owing", "since", "March", "full", "month", "named", "notice"}) {
+        const QRectF bounds = ht::test::pdfTextBounds(shown, QString::fromLatin1(word));
+        EXPECT_GT(bounds.left(), 72) << word;
+        EXPECT_LT(bounds.right(), 372) << word;
+    }
+    // Right-aligned in 400 to 540, centred in 400 to 540.
+    const QRectF amount = ht::test::pdfTextBounds(shown, QStringLiteral("950.00"));
+    EXPECT_NEAR(538, amount.right(), 4);
+    const QRectF unit = ht::test::pdfTextBounds(shown, QStringLiteral("APT 4"));
+    EXPECT_NEAR(470, unit.center().x(), 2);
+    EXPECT_GT(unit.left(), 420);
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    screenshot(view.get(), QStringLiteral("pdf_view_wrapped_aligned"));
 }
 
 TEST_F(PdfViewTest, ModesPrintTheFlattenedFormAndCloseOrKeepTheViewForReview)
@@ -191,6 +336,111 @@ TEST_F(PdfViewTest, ModesPrintTheFlattenedFormAndCloseOrKeepTheViewForReview)
     }
 }
 
+TEST_F(PdfViewTest, FieldsAreTypedIntoTickedAndPickedInPlaceAndSaveKeepsThemForTheNextOpening)
+{
+    const int note = formNote(5000);
+    {
+        const std::unique_ptr<CPDFView> view = open(templatePdf, fdfPath, CPDFView::Review, note);
+        ASSERT_NE(nullptr, view->form());
+        EXPECT_FALSE(view->form()->isChanged());
+
+        typeInto(*view, QStringLiteral("b12c96nmstreet_addr"), QStringLiteral("12 \u0152UVRE ST \u20ac"));
+        EXPECT_EQ(nullptr, view->pages()->editor()) << "Return ends the typing";
+        // A text of several lines takes Return as a line's end; a click elsewhere keeps it.
+        ASSERT_TRUE(clickField(*view, QStringLiteral("b12c96nmbottom_note")));
+        auto* lines = qobject_cast<QPlainTextEdit*>(view->pages()->editor());
+        ASSERT_NE(nullptr, lines);
+        QTest::keyClick(lines, Qt::Key_A, Qt::ControlModifier);
+        typeText(lines, QStringLiteral("Paid in part"));
+        QTest::keyClick(lines, Qt::Key_Return);
+        typeText(lines, QStringLiteral("on 3 April"));
+        ASSERT_TRUE(clickField(*view, QStringLiteral("b12c96nfagree")));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(nullptr, view->pages()->editor());
+        EXPECT_EQ(QStringLiteral("Paid in part\non 3 April"), valueOf(*view, QStringLiteral("b12c96nmbottom_note")));
+        EXPECT_EQ(QStringLiteral("on"), valueOf(*view, QStringLiteral("b12c96nfagree")));
+        // The second radio button takes the group's state from the first.
+        QWidget* page = nullptr;
+        const QRect landlord = view->pages()->fieldArea(QStringLiteral("b12c96nfsigned_by"), &page);
+        QTest::mouseClick(page, Qt::LeftButton, {}, landlord.center() + QPoint(landlord.width() * 48 / 14, 0));
+        EXPECT_EQ(QStringLiteral("off"), valueOf(*view, QStringLiteral("b12c96nfsigned_by")));
+        EXPECT_EQ(QStringLiteral("on"), valueOf(*view, QStringLiteral("b12c96nfsigned_by"), 1));
+        ASSERT_TRUE(clickField(*view, QStringLiteral("province_choice")));
+        auto* province = qobject_cast<QComboBox*>(view->pages()->editor());
+        ASSERT_NE(nullptr, province);
+        province->hidePopup();
+        province->setCurrentIndex(1);
+        emit province->activated(1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QStringLiteral("Quebec"), valueOf(*view, QStringLiteral("province_choice")));
+        EXPECT_TRUE(view->form()->isChanged());
+
+        // What is typed shows on the page in the form's look.
+        const QString text = ht::test::pdfText(view->shownPdf());
+        for (const QString& drawn : {QStringLiteral("12 \u0152UVRE ST \u20ac"), QStringLiteral("Paid in part"),
+                                     QStringLiteral("on 3 April"), QStringLiteral("Quebec")})
+            EXPECT_TRUE(text.contains(drawn)) << drawn.toStdString() << " in " << text.toStdString();
+        screenshot(view.get(), QStringLiteral("pdf_view_typed_into"));
+
+        ASSERT_TRUE(view->isCommandEnabled(CPDFView::SaveCommand));
+        EXPECT_TRUE(view->OnCommand(CPDFView::SaveCommand));
+        EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    }
+
+    const QByteArray stored =
+        QByteArray::fromHex(value(QStringLiteral("SELECT HEX(Note) FROM notes WHERE ID = %1").arg(note)).toLatin1());
+    ht::ZipPackage archive(stored);
+    const QByteArray saved = archive.read("kqzvmxnbta.fdf");
+    const ht::FdfData fdf = ht::parseFdf(saved);
+    ASSERT_TRUE(fdf.complete) << saved.toStdString();
+    EXPECT_EQ(QStringLiteral("form.pdf"), fdf.form);
+    EXPECT_EQ(QStringList({QStringLiteral("b12c96nmstreet_addr = 12 \u0152UVRE ST \u20ac"),
+                           QStringLiteral("b12c96nmbottom_note = Paid in part\non 3 April"),
+                           QStringLiteral("b12c96nfagree /Yes"), QStringLiteral("amount_right = "),
+                           QStringLiteral("unit_centred = "), QStringLiteral("plain_font = "),
+                           QStringLiteral("province_choice = Quebec"), QStringLiteral("office_use = OFFICE"),
+                           QStringLiteral("b12c96nfsigned_by /RA")})
+                  .join(QLatin1Char('\n'))
+                  .toStdString(),
+              fdfLines(fdf).join(QLatin1Char('\n')).toStdString());
+    EXPECT_TRUE(saved.contains(kStampLine));
+    EXPECT_TRUE(
+        saved.endsWith("]/F (form.pdf)>>\r\n>> \r\nendobj\r\ntrailer\r\n<<\r\n/Root 1 0 R \r\n>>\r\n%%EOF\r\n"));
+    // The FDF beside the form is the one saved: the form opens again as it was left.
+    EXPECT_EQ(saved, pelmira::test::fileBytes(fdfPath));
+
+    const std::unique_ptr<CPDFView> again = open(templatePdf, fdfPath, CPDFView::Review, note);
+    ASSERT_NE(nullptr, again->form());
+    EXPECT_EQ(QStringLiteral("12 \u0152UVRE ST \u20ac"), valueOf(*again, QStringLiteral("b12c96nmstreet_addr")));
+    EXPECT_EQ(QStringLiteral("on"), valueOf(*again, QStringLiteral("b12c96nfagree")));
+    EXPECT_EQ(QStringLiteral("on"), valueOf(*again, QStringLiteral("b12c96nfsigned_by"), 1));
+    EXPECT_EQ(QStringLiteral("Quebec"), valueOf(*again, QStringLiteral("province_choice")));
+    const QString text = ht::test::pdfText(again->shownPdf());
+    EXPECT_TRUE(text.contains(QStringLiteral("12 \u0152UVRE ST \u20ac"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("SIGNATURE"))) << text.toStdString();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(PdfViewTest, EscapeDropsWhatWasTypedAndTabTypesOnInTheNextField)
+{
+    const std::unique_ptr<CPDFView> view = open(templatePdf, fdfPath, CPDFView::Review, 0);
+    ASSERT_NE(nullptr, view->form());
+    typeInto(*view, QStringLiteral("b12c96nmstreet_addr"), QStringLiteral("DROPPED"), Qt::Key_Escape);
+    EXPECT_EQ(nullptr, view->pages()->editor());
+    EXPECT_EQ(QStringLiteral("Unit 4) 12 KING ST"), valueOf(*view, QStringLiteral("b12c96nmstreet_addr")));
+    EXPECT_FALSE(view->form()->isChanged());
+
+    // Tab keeps the text and goes on to the next field that is typed into, past the boxes and buttons.
+    typeInto(*view, QStringLiteral("b12c96nmbottom_note"), QStringLiteral("Kept"), Qt::Key_Tab);
+    EXPECT_EQ(QStringLiteral("Kept"), valueOf(*view, QStringLiteral("b12c96nmbottom_note")));
+    auto* next = qobject_cast<QLineEdit*>(view->pages()->editor());
+    ASSERT_NE(nullptr, next);
+    typeText(next, QStringLiteral("1,200.00"));
+    QTest::keyClick(next, Qt::Key_Return);
+    EXPECT_EQ(QStringLiteral("1,200.00"), valueOf(*view, QStringLiteral("amount_right")));
+    EXPECT_TRUE(view->form()->isChanged());
+}
+
 TEST_F(PdfViewTest, SaveWritesTheFormsArchiveIntoItsNoteAndKeepsItsTimeOfChange)
 {
     const int note = formNote(5000);
@@ -210,8 +460,17 @@ TEST_F(PdfViewTest, SaveWritesTheFormsArchiveIntoItsNoteAndKeepsItsTimeOfChange)
     const QByteArray hash =
         QCryptographicHash::hash(pelmira::test::fileBytes(templatePdf), QCryptographicHash::Sha1).toHex().toUpper();
     EXPECT_EQ(hash + "\nform.pdf\n", archive.read("options.txt"));
+    // Unchanged, the form's values are those it was filled with, the stamp's look and the template named after them.
     const QByteArray fdf = archive.read("kqzvmxnbta.fdf");
-    EXPECT_EQ(fdfBytes, fdf);
+    EXPECT_EQ(QStringList({QStringLiteral("b12c96nmstreet_addr = Unit 4) 12 KING ST"),
+                           QStringLiteral("b12c96nmbottom_note = Arrears of 950.00\nsince March"),
+                           QStringLiteral("b12c96nfagree /Off"), QStringLiteral("amount_right = "),
+                           QStringLiteral("unit_centred = "), QStringLiteral("plain_font = "),
+                           QStringLiteral("province_choice = "), QStringLiteral("office_use = OFFICE"),
+                           QStringLiteral("b12c96nfsigned_by /PL")})
+                  .join(QLatin1Char('\n'))
+                  .toStdString(),
+              fdfLines(ht::parseFdf(fdf)).join(QLatin1Char('\n')).toStdString());
     EXPECT_TRUE(fdf.contains(kStampLine));
     EXPECT_TRUE(fdf.contains("]/F (form.pdf)>>"));
 }
@@ -240,18 +499,26 @@ TEST_F(PdfViewTest, SaveWritesNoNoteThatIsNoSavedForm)
     }
 }
 
-TEST_F(PdfViewTest, ACopyAndTheMailTakeTheFilledFormWithItsFields)
+TEST_F(PdfViewTest, ACopyAndTheMailTakeTheFormAsChangedWithItsFields)
 {
     const std::unique_ptr<CPDFView> view = open(templatePdf, fdfPath, CPDFView::Review, 0);
-    const auto filledStreet = [](const QString& path) {
-        return jsonField(pelmira::test::qpdfJson(path), QStringLiteral("b12c96nmstreet_addr")).value;
+    typeInto(*view, QStringLiteral("b12c96nmstreet_addr"), QStringLiteral("77 \u0152UVRE ST"));
+    ASSERT_TRUE(clickField(*view, QStringLiteral("b12c96nfagree")));
+    const auto field = [](const QString& path, const char* name) {
+        return jsonField(pelmira::test::qpdfJson(path), QString::fromLatin1(name)).value;
     };
 
     ht::test::ScriptedFiles files;
     const QString copy = dir.filePath(QStringLiteral("copy.pdf"));
     files.chooseNext(copy);
     EXPECT_TRUE(view->OnCommand(CPDFView::SaveCopyCommand));
-    EXPECT_EQ(QStringLiteral("Unit 4) 12 KING ST"), filledStreet(copy));
+    EXPECT_EQ(QStringLiteral("77 \u0152UVRE ST"), field(copy, "b12c96nmstreet_addr"));
+    EXPECT_EQ(QStringLiteral("/Yes"), field(copy, "b12c96nfagree"));
+    EXPECT_EQ(QStringLiteral("/PL"), field(copy, "b12c96nfsigned_by"));
+    // Other readers show the copy as the view does: the values' looks are in it.
+    const QString flat = dir.filePath(QStringLiteral("copy_flat.pdf"));
+    ASSERT_EQ(QString(), pelmira::flattenForm(copy, flat));
+    EXPECT_TRUE(ht::test::pdfText(flat).contains(QStringLiteral("77 \u0152UVRE ST")));
     files.chooseNext(QString());
     EXPECT_FALSE(view->saveCopyAs());
     ASSERT_EQ(2u, files.asked().size());
@@ -268,8 +535,8 @@ TEST_F(PdfViewTest, ACopyAndTheMailTakeTheFilledFormWithItsFields)
     EXPECT_EQ((QStringList{QStringLiteral("--utf8"), QStringLiteral("--attach"), attachment,
                            QStringLiteral("mailto:?subject=File%20for%20review")}),
               handedOver);
-    EXPECT_EQ(QStringLiteral("Unit 4) 12 KING ST"), filledStreet(attachment));
-    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(QStringLiteral("77 \u0152UVRE ST"), field(attachment, "b12c96nmstreet_addr"));
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

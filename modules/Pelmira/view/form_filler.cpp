@@ -1,7 +1,6 @@
 #include "modules/Pelmira/view/form_filler.h"
 
 #include "modules/Pelmira/view/stamp_place.h"
-#include "modules/Pelmira/view/text_appearance.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
@@ -127,29 +126,9 @@ private:
             return;
         }
         field.setV(utf8(value.value), false);
-        if (field.getFieldType() != "/Tx")
-            return;
-        const bool multiLine = (field.getFlags() & (1 << 12)) != 0;
-        const QByteArray da = QByteArray::fromStdString(field.getDefaultAppearance());
-        for (QPDFAnnotationObjectHelper widget : m_form.getAnnotationsForField(field)) {
-            const PdfRect r = rectOf(widget);
-            const QByteArray content = textAppearance(value.value, da, r.width(), r.height(), multiLine);
-            QPDFObjectHandle look = formStream(m_pdf, content, r.width(), r.height(), fontResources());
-            QPDFObjectHandle appearances = QPDFObjectHandle::newDictionary();
-            appearances.replaceKey("/N", look);
-            widget.getObjectHandle().replaceKey("/AP", appearances);
-        }
-    }
-
-    // The form's default resources, whose fonts the default appearances name.
-    QPDFObjectHandle fontResources()
-    {
-        QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
-        QPDFObjectHandle acroForm = m_pdf.getRoot().getKey("/AcroForm");
-        QPDFObjectHandle fonts = acroForm.isDictionary() ? acroForm.getKey("/DR").getKey("/Font") : QPDFObjectHandle();
-        if (fonts.isDictionary())
-            resources.replaceKey("/Font", fonts);
-        return resources;
+        // The template's look showed what the field held before.
+        for (QPDFAnnotationObjectHelper widget : m_form.getAnnotationsForField(field))
+            widget.getObjectHandle().removeKey("/AP");
     }
 
     // The page registered under `name` in the catalog's /Names /Pages tree.
@@ -177,14 +156,35 @@ void write(QPDF& pdf, const QString& path)
     writer.write();
 }
 
+void read(QPDF& pdf, const QString& path)
+{
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(QFile::encodeName(path).constData());
+}
+
+// A state's name as an FDF holds it: without the slash, "Off" when there is none.
+QString stateOf(QPDFObjectHandle value)
+{
+    return value.isName() ? QString::fromStdString(value.getName().substr(1)) : QStringLiteral("Off");
+}
+
+QString textOf(QPDFObjectHandle value)
+{
+    if (value.isString())
+        return QString::fromStdString(value.getUTF8Value());
+    // A list that lets several choices be picked: the first of those picked.
+    if (value.isArray() && value.getArrayNItems() > 0 && value.getArrayItem(0).isString())
+        return QString::fromStdString(value.getArrayItem(0).getUTF8Value());
+    return {};
+}
+
 }  // namespace
 
 QString fillForm(const FormFiles& files, const ht::FdfData& fdf)
 {
     try {
         QPDF pdf;
-        pdf.setSuppressWarnings(true);
-        pdf.processFile(QFile::encodeName(files.templatePdf).constData());
+        read(pdf, files.templatePdf);
         Filler filler(pdf);
         filler.setValues(fdf);
 
@@ -204,11 +204,60 @@ QString fillForm(const FormFiles& files, const ht::FdfData& fdf)
             }
         }
         write(pdf, files.filledPdf);
-        QPDFPageDocumentHelper(pdf).flattenAnnotations();
-        write(pdf, files.flatPdf);
         return {};
     } catch (const std::exception& error) {
         return QString::fromStdString(error.what());
+    }
+}
+
+QString flattenForm(const QString& pdf, const QString& flatPdf)
+{
+    try {
+        QPDF form;
+        read(form, pdf);
+        QPDFPageDocumentHelper pages(form);
+        // Poppler names the one look of a choice it draws as a state of it: with no
+        // states to choose from, the name would only keep that look off the page.
+        for (QPDFPageObjectHelper page : pages.getAllPages())
+            for (QPDFAnnotationObjectHelper annotation : page.getAnnotations()) {
+                QPDFObjectHandle widget = annotation.getObjectHandle();
+                if (annotation.getAppearanceDictionary().getKey("/N").isStream() && widget.hasKey("/AS"))
+                    widget.removeKey("/AS");
+            }
+        pages.flattenAnnotations();
+        write(form, flatPdf);
+        return {};
+    } catch (const std::exception& error) {
+        return QString::fromStdString(error.what());
+    }
+}
+
+std::optional<std::vector<ht::FdfField>> formValues(const QString& pdf, QString* error)
+{
+    try {
+        QPDF form;
+        read(form, pdf);
+        QPDFAcroFormDocumentHelper fields(form);
+        std::vector<ht::FdfField> values;
+        std::set<std::string> seen;
+        for (QPDFFormFieldObjectHelper field : fields.getFormFields()) {
+            const std::string type = field.getFieldType();
+            if (type == "/Sig" || field.isPushbutton())
+                continue;
+            // A radio group is named by each of its buttons.
+            const std::string name = field.getFullyQualifiedName();
+            if (!seen.insert(name).second)
+                continue;
+            ht::FdfField value;
+            value.name = QString::fromStdString(name);
+            value.isState = type == "/Btn";
+            value.value = value.isState ? stateOf(field.getValue()) : textOf(field.getValue());
+            values.push_back(value);
+        }
+        return values;
+    } catch (const std::exception& failure) {
+        *error = QString::fromStdString(failure.what());
+        return std::nullopt;
     }
 }
 

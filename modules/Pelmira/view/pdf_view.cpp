@@ -4,14 +4,13 @@
 #include "controls/documents/pdf_print.h"
 #include "core/menu/export_menu.h"
 #include "core/util/temp_directory.h"
+#include "modules/Pelmira/view/form_document.h"
 #include "modules/Pelmira/view/form_filler.h"
 #include "modules/Pelmira/view/form_note.h"
+#include "modules/Pelmira/view/form_pages.h"
 #include "platform/file_chooser.h"
 #include "platform/prompt_service.h"
 
-#include <QFile>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,21 +24,18 @@ void tell(QWidget* parent, const QString& text)
 
 }  // namespace
 
-CPDFView::CPDFView(QWidget* parent) : QWidget(parent), m_document(new QPdfDocument(this)), m_view(new QPdfView(this))
+CPDFView::CPDFView(QWidget* parent) : QWidget(parent), m_pages(new pelmira::FormPages(this))
 {
-    m_view->setDocument(m_document);
-    m_view->setPageMode(QPdfView::PageMode::MultiPage);
-    m_view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    // Fitted to its width, a page whose height is close to the window's would
-    // bring the vertical scroll bar, narrow the page, lose the bar, widen the
-    // page again, and so on without end: the bar stays.
-    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    layout->addWidget(m_pages);
 }
 
-CPDFView::~CPDFView() = default;
+CPDFView::~CPDFView()
+{
+    // The pages show the document: they let go of it first.
+    m_pages->setDocument(nullptr);
+}
 
 void CPDFView::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
 {
@@ -52,38 +48,44 @@ void CPDFView::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
 
 void CPDFView::load(const QString& pdf, const QString& stamp, const QString& fdf, int mode, int noteId)
 {
+    m_pages->setDocument(nullptr);
+    m_form.reset();
     m_pdf = pdf;
     m_stamp = stamp;
     m_fdf = fdf;
     m_mode = mode;
     m_noteId = noteId;
-    m_filled = pdf;
-    m_shown = pdf;
+    m_filled = false;
+    QString shown = pdf;
     if (!fdf.isEmpty()) {
         const ht::FdfData values = ht::readFdf(fdf);
         if (!values.opened) {
             tell(this, QStringLiteral("The form data %1 cannot be read; the form is shown empty.").arg(fdf));
         } else {
-            const pelmira::FormFiles files{pdf, stamp, m_files.filePath(QStringLiteral("filled.pdf")),
-                                           m_files.filePath(QStringLiteral("flat.pdf"))};
+            const pelmira::FormFiles files{pdf, stamp, m_files.filePath(QStringLiteral("filled.pdf"))};
             const QString error = pelmira::fillForm(files, values);
             if (error.isEmpty()) {
-                m_filled = files.filledPdf;
-                m_shown = files.flatPdf;
+                shown = files.filledPdf;
+                m_filled = true;
             } else {
                 tell(this, QStringLiteral("The form %1 cannot be filled: %2").arg(pdf, error));
             }
         }
     }
-    if (m_document->load(m_shown) != QPdfDocument::Error::None)
-        tell(this, QStringLiteral("%1 cannot be shown.").arg(m_shown));
+    QString error;
+    m_form = pelmira::FormDocument::open(shown, m_filled, &error);
+    if (!m_form)
+        tell(this, QStringLiteral("%1 cannot be shown.").arg(shown));
+    m_pages->setDocument(m_form.get());
 
     if (mode == Review)
         return;
-    if (m_document->status() == QPdfDocument::Status::Ready) {
+    // A form that cannot be made ready to print has been told.
+    const QString printable = shownPdf();
+    if (!printable.isEmpty()) {
         QString problem;
-        const bool printed = mode == PrintWithDialog ? ht::PdfPrint::printWithDialog(m_shown, this, &problem)
-                                                     : ht::PdfPrint::print(m_shown, &problem);
+        const bool printed = mode == PrintWithDialog ? ht::PdfPrint::printWithDialog(printable, this, &problem)
+                                                     : ht::PdfPrint::print(printable, &problem);
         // A cancelled print dialog tells no problem.
         if (!printed && !problem.isEmpty())
             tell(this, problem);
@@ -91,12 +93,27 @@ void CPDFView::load(const QString& pdf, const QString& stamp, const QString& fdf
     ht::closeViewWindow(this);
 }
 
+QString CPDFView::shownPdf()
+{
+    if (!m_form)
+        return {};
+    m_pages->finishTyping();
+    if (!m_filled && !m_form->isChanged())
+        return m_pdf;
+    const QString flat = m_files.filePath(QStringLiteral("shown.pdf"));
+    QString error;
+    if (m_form->writeFlattened(flat, &error))
+        return flat;
+    tell(this, QStringLiteral("The form cannot be made ready to print: %1").arg(error));
+    return {};
+}
+
 bool CPDFView::isCommandEnabled(int id) const
 {
     switch (id) {
-    case SaveCommand: return m_noteId > 0 && m_session && !m_fdf.isEmpty();
+    case SaveCommand: return m_noteId > 0 && m_session && !m_fdf.isEmpty() && m_form;
     case SaveCopyCommand:
-    case SendMailCommand: return !m_filled.isEmpty();
+    case SendMailCommand: return m_form != nullptr;
     default: return false;
     }
 }
@@ -117,7 +134,18 @@ bool CPDFView::save()
 {
     if (!isCommandEnabled(SaveCommand))
         return false;
+    m_pages->finishTyping();
     QString error;
+    // The form's values as they stand now go into its FDF, which the note keeps.
+    const std::optional<std::vector<ht::FdfField>> values = m_form->values(&error);
+    if (!values) {
+        tell(this, QStringLiteral("The form's values cannot be read: %1").arg(error));
+        return false;
+    }
+    if (!pelmira::writeFormData(m_fdf, *values, m_stamp, m_pdf, &error)) {
+        tell(this, error);
+        return false;
+    }
     const QByteArray archive = pelmira::savedFormArchive(m_pdf, m_stamp, m_fdf, &error);
     if (archive.isEmpty()) {
         tell(this, error);
@@ -130,10 +158,11 @@ bool CPDFView::save()
     return true;
 }
 
-bool CPDFView::copyFilledTo(const QString& path)
+bool CPDFView::writeCopy(const QString& path)
 {
-    QFile::remove(path);
-    if (QFile::copy(m_filled, path))
+    m_pages->finishTyping();
+    QString error;
+    if (m_form->write(path, &error))
         return true;
     tell(this, QStringLiteral("The form could not be written to %1.").arg(path));
     return false;
@@ -141,15 +170,19 @@ bool CPDFView::copyFilledTo(const QString& path)
 
 bool CPDFView::saveCopyAs()
 {
+    if (!m_form)
+        return false;
     const QString path = ht::FileChooser::saveFile(this, QStringLiteral("Save a copy as"), QStringLiteral("form.pdf"),
                                                    QStringLiteral("PDF files (*.pdf);;All files (*)"));
-    return !path.isEmpty() && copyFilledTo(path);
+    return !path.isEmpty() && writeCopy(path);
 }
 
 bool CPDFView::sendByMail()
 {
+    if (!m_form)
+        return false;
     const QString path = GetTempDirectory() + kAttachment;
-    if (!copyFilledTo(path))
+    if (!writeCopy(path))
         return false;
     CIMapi mail;
     mail.Subject(QStringLiteral("File for review"));

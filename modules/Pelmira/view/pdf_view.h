@@ -1,11 +1,13 @@
 #pragma once
 // The PDF view: shows a filled legal form, or a plain PDF such as a report,
 // inside the frame. A form is the template filled from its FDF with the
-// signature stamp in place; the screen and the printer get its flattened copy.
+// signature stamp in place, each field drawn in the form's own look; the
+// person reviewing it types into its fields and ticks its boxes in place.
 // Mode 1 keeps the view open for review; mode 0 prints on the default printer
 // and closes, mode 2 prints through the print dialog and closes. Save writes
-// the form back into its saved-form note; Save a copy as and Send by mail take
-// the filled PDF, its fields kept.
+// the form's values as they stand into its FDF and the FDF back into its
+// saved-form note; Save a copy as and Send by mail take the PDF as changed,
+// its fields kept.
 
 #include "platform/view_interface.h"
 
@@ -13,8 +15,12 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-class QPdfDocument;
-class QPdfView;
+#include <memory>
+
+namespace pelmira {
+class FormDocument;
+class FormPages;
+}  // namespace pelmira
 
 class CPDFView : public QWidget, public ht::ViewInterface {
     Q_OBJECT
@@ -33,31 +39,33 @@ public:
     // Shows `pdf`, filled from `fdf` with `stamp` when an FDF is given, and prints it for any mode but Review.
     void load(const QString& pdf, const QString& stamp, const QString& fdf, int mode, int noteId);
 
-    // Writes the form into its note; false, after telling why, when it could not.
+    // Writes the form as it stands into its note; false, after telling why, when it could not.
     bool save();
-    // The filled PDF to a file the user picks; false when cancelled or not written.
+    // The PDF as changed to a file the user picks; false when cancelled or not written.
     bool saveCopyAs();
-    // The filled PDF to the mail program; false when it was not handed over.
+    // The PDF as changed to the mail program; false when it was not handed over.
     bool sendByMail();
 
-    // The PDF on screen and at the printer: the flattened form, or the plain PDF as it is.
-    QString shownPdf() const { return m_shown; }
-    // The filled form with its fields, or the plain PDF.
-    QString filledPdf() const { return m_filled; }
-    QPdfDocument* document() const { return m_document; }
+    // The PDF as the screen shows it now, with no fields left: a form (or a
+    // plain PDF that was changed) flattened afresh into a file of the view, an
+    // unchanged plain PDF as it is. Empty, after telling why, when it cannot be
+    // written; empty with nothing shown.
+    Q_INVOKABLE QString shownPdf();
+    pelmira::FormPages* pages() const { return m_pages; }
+    // What is shown; null when nothing could be.
+    pelmira::FormDocument* form() const { return m_form.get(); }
 
 private:
-    bool copyFilledTo(const QString& path);
+    bool writeCopy(const QString& path);
 
-    QPdfDocument* m_document;
-    QPdfView* m_view;
+    pelmira::FormPages* m_pages;
+    std::unique_ptr<pelmira::FormDocument> m_form;
     QTemporaryDir m_files;
     DBPERM* m_session = nullptr;
     QString m_pdf;  // the template, or the plain PDF
     QString m_stamp;
     QString m_fdf;
-    QString m_filled;
-    QString m_shown;
+    bool m_filled = false;  // the form was filled from its FDF
     int m_mode = Review;
     int m_noteId = 0;
 };

@@ -6,11 +6,35 @@
 #include "modules/Permissions/account/user_account.h"
 #include "platform/prompt_service.h"
 
+#include <QStringList>
+
 namespace ht::permissions {
+
+namespace {
+
+// Accounts whose rows are gone but whose drop the server refused: locked, so
+// no one logs in with them, and dropped on the next deletion.
+QStringList& pendingDrops()
+{
+    static QStringList names;
+    return names;
+}
+
+bool dropAccounts(DBPERM& session, const QString& name)
+{
+    return session.PerformQuickQuery(sql("DROP USER IF EXISTS ?", accountList(name, candidateHosts())));
+}
+
+}  // namespace
 
 bool deleteUser(DBPERM& session, const QString& name, QString* refusal)
 {
-    if (!session.PerformQuickQuery(sql("DROP USER IF EXISTS ?", accountList(name, candidateHosts())))) {
+    QStringList& pending = pendingDrops();
+    pending.removeIf([&](const QString& earlier) { return earlier != name && dropAccounts(session, earlier); });
+    const SqlFragment accounts = accountList(name, candidateHosts());
+    // Locked first: while the rows go the user stays listed but cannot log
+    // in, and a failure unlocks the account again.
+    if (!session.PerformQuickQuery(sql("ALTER USER IF EXISTS ? ACCOUNT LOCK", accounts))) {
         if (refusal)
             *refusal = session.LastErrorMessage();
         return false;
@@ -20,11 +44,21 @@ bool deleteUser(DBPERM& session, const QString& name, QString* refusal)
          {sql("DELETE FROM Users WHERE UserName = ?", name), sql("DELETE FROM Permissions WHERE UserName = ?", name),
           sql("DELETE FROM ListPerms WHERE UserName = ?", name)})
         scope.run(statement);
-    if (scope.commit())
-        return true;
-    if (refusal)
-        *refusal = QStringLiteral("The user's rows could not be deleted.");
-    return false;
+    if (!scope.commit()) {
+        session.PerformQuickQuery(sql("ALTER USER IF EXISTS ? ACCOUNT UNLOCK", accounts));
+        if (refusal)
+            *refusal = QStringLiteral("The user's rows could not be deleted.");
+        return false;
+    }
+    pending.removeAll(name);
+    if (!dropAccounts(session, name)) {
+        pending << name;
+        if (refusal)
+            *refusal = QStringLiteral("The user is deleted and can no longer log in, but the database account "
+                                      "could not be dropped (%1); it is dropped with the next deletion.")
+                           .arg(session.LastErrorMessage());
+    }
+    return true;
 }
 
 bool confirmUserDeletion(QWidget* parent)

@@ -111,21 +111,49 @@ TEST_F(PermissionDlgTest, DeletesTheChosenUsersButNeverTheAdministrator)
     EXPECT_EQ(1, count(QStringLiteral("users"), QStringLiteral("habitrack")));
 }
 
-TEST_F(PermissionDlgTest, AFailedDeleteLeavesTheUsersRows)
+// A deletion that fails leaves the user whole, rows and working account, and
+// the others chosen are still deleted; the failures are named together.
+TEST_F(PermissionDlgTest, AFailedDeleteLeavesTheUsersRowsAndAccount)
 {
     const QString ann = accountName(QStringLiteral("ann"));
+    const QString bob = accountName(QStringLiteral("bob"));
     addUser(ann, QStringLiteral("Ann-pass-1"), {3, 13});
+    addUser(bob, QStringLiteral("Bob-pass-1"), {3});
     sql(QStringLiteral("INSERT INTO listperms (UserName, TableID, RecordID) SELECT UserName, 2, 0 FROM users"));
     CPermissionDlg& d = open();
     failOn(QStringLiteral("listperms"), QStringLiteral("DELETE"));
-    select({ann});
+    select({ann, bob});
     prompts.answerNext(ht::IDYES);
     d.deleteButton->click();
-    EXPECT_EQ(2, prompts.texts().size());
-    EXPECT_EQ(QStringList{ann}, listed());
+    ASSERT_EQ(2, prompts.texts().size());
+    EXPECT_TRUE(
+        prompts.texts()[1].startsWith(QStringLiteral("These users could not be deleted: %1, %2.").arg(ann, bob)))
+        << prompts.texts()[1].toStdString();
+    EXPECT_EQ((QStringList{ann, bob}), listed());
     EXPECT_EQ(1, count(QStringLiteral("users"), ann));
     EXPECT_EQ(2, count(QStringLiteral("permissions"), ann));
     EXPECT_EQ(1, count(QStringLiteral("listperms"), ann));
+    for (const QString& name : {ann, bob}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(QStringList{"%"}, serverHosts(name));
+        // The server writes an unlocked account's flag as false or as 0.
+        const QString locked =
+            value(QStringLiteral("SELECT IFNULL(JSON_VALUE(Priv, '$.account_locked'), 'false') FROM mysql.global_priv "
+                                 "WHERE User = '%1'")
+                      .arg(QString(name).replace(QLatin1Char('\''), QLatin1String("''"))));
+        EXPECT_TRUE(locked == QLatin1String("false") || locked == QLatin1String("0")) << locked.toStdString();
+    }
+
+    // Once the rows can go, both go with their accounts.
+    clearFailures();
+    prompts.clear();
+    select({ann, bob});
+    prompts.answerNext(ht::IDYES);
+    d.deleteButton->click();
+    EXPECT_EQ(1, prompts.texts().size());
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_TRUE(serverHosts(ann).isEmpty());
+    EXPECT_TRUE(serverHosts(bob).isEmpty());
 }
 
 }  // namespace

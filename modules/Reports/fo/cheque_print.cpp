@@ -54,8 +54,9 @@ void CChequePrint::Print()
         LaunchAcrobat(run.pdf, 1, 0, parent, QString());
         return;
     }
+    // A print that did not start has been told by the print road.
     QString problem;
-    if (!ht::PdfPrint::print(run.pdf, &problem))
+    if (!ht::PdfPrint::print(run.pdf, &problem, param.value(QStringLiteral("Report Name"))) && !problem.isEmpty())
         ht::PromptService::show(QStringLiteral("The report could not be printed.\n\n") + problem, ht::PromptButtons::Ok,
                                 ht::PromptIcon::Error, parent);
 }

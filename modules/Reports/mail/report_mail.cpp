@@ -108,6 +108,13 @@ void mailReport(DBPERM* session, const std::map<QString, QString>& variables, co
     const QString service = ht::SettingsStore::readString(ht::SettingsStore::optionsKey(),
                                                           QStringLiteral("HostedServiceAddress"))
                                 .value_or(QString());
+    const QString refusal = service.trimmed().isEmpty()
+        ? QString()
+        : ht::HttpClient::secretsRefusal(service, QStringLiteral("HostedServiceAddress"));
+    if (!refusal.isEmpty()) {
+        tell(refusal, ht::PromptIcon::Warning);
+        return;
+    }
     const auto found = variables.find(QStringLiteral("reportid"));
     const QString reportId = found == variables.end() ? QString() : found->second;
     const int status = service.trimmed().isEmpty()

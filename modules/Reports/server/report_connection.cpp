@@ -5,6 +5,7 @@
 #include "modules/Reports/server/report_server.h"
 #include "modules/Reports/server/server_command.h"
 #include "platform/host_frame.h"
+#include "platform/prompt_service.h"
 
 #include <QCoreApplication>
 #include <QSemaphoreReleaser>
@@ -14,18 +15,25 @@ namespace ht::reports {
 
 namespace {
 
-// Hands the reply over in chunks, then waits until the socket has sent it all.
+// Hands the reply over in chunks, then waits until the socket has sent it
+// all. A chunk that cannot be handed over does not stop the others; the
+// error is shown (once for the reply) and the connection stays.
 bool sendReply(QTcpSocket& socket, const QByteArray& bytes)
 {
+    QString error;
     for (qsizetype offset = 0; offset < bytes.size(); offset += ReportConnection::kChunkBytes) {
         const qsizetype size = std::min<qsizetype>(ReportConnection::kChunkBytes, bytes.size() - offset);
-        if (socket.write(bytes.constData() + offset, size) != size)
-            return false;
+        if (socket.write(bytes.constData() + offset, size) != size && error.isEmpty())
+            error = socket.errorString();
     }
-    while (socket.bytesToWrite() > 0)
+    while (error.isEmpty() && socket.bytesToWrite() > 0)
         if (!socket.waitForBytesWritten(30000))
-            return false;
-    return true;
+            error = socket.errorString();
+    if (error.isEmpty())
+        return true;
+    ht::PromptService::show(QStringLiteral("The reply to the report viewer could not be sent: %1").arg(error),
+                            ht::PromptButtons::Ok, ht::PromptIcon::Warning);
+    return false;
 }
 
 // Hands a link to the frame on the UI thread, where links are followed.
@@ -88,8 +96,8 @@ void ReportConnection::run()
                 const QSemaphoreReleaser slot(m_server.commandSlots());
                 reply = answerCommand(text, context);
             }
-            if (reply && !sendReply(socket, *reply))
-                return;
+            if (reply)
+                sendReply(socket, *reply);
             afterReply(text, context);
         }
     }

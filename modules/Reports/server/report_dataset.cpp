@@ -169,10 +169,12 @@ QString buildParameterDataset(const std::map<QString, QString>& variables, const
     }
     const QDate first(today.year(), today.month(), 1);
     const QDate last(today.year(), today.month(), today.daysInMonth());
-    if (!text.contains(QLatin1String("HT_Date_As_Of")))
-        text += dateElement(QStringLiteral("HT_Date_As_Of"), last);
-    text += dateElement(QStringLiteral("HT_Date_Start_Date"), first);
-    text += dateElement(QStringLiteral("HT_Date_End_Date"), last);
+    // A date the request gave stands alone: written twice, the viewer would read the default the last.
+    for (const auto& [name, day] : {std::pair{QStringLiteral("HT_Date_As_Of"), last},
+                                    std::pair{QStringLiteral("HT_Date_Start_Date"), first},
+                                    std::pair{QStringLiteral("HT_Date_End_Date"), last}})
+        if (!text.contains(name))
+            text += dateElement(name, day);
     text += QLatin1String("</data></dataset>");
     return text;
 }

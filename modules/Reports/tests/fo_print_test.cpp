@@ -2,7 +2,7 @@
 // document through the real XSL-FO processor into a PDF that is shown or
 // printed, and every way the processor can fail told, with nothing opened.
 
-#include "controls/documents/pdf_print.h"
+#include "controls/documents/print_start.h"
 #include "core/records/sql_statement.h"
 #include "core/util/temp_directory.h"
 #include "modules/Reports/fo/fo_processor.h"
@@ -72,12 +72,12 @@ protected:
             return true;
         });
         ASSERT_TRUE(folder.isValid());
-        ht::PdfPrint::setHooks({[this](QPrinter& printer) {
+        ht::PrintStart::setSetUp([this](QPrinter& printer, const ht::PrintJob&) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(printed());
             ++printerRuns;
             return true;
-        }});
+        });
 
         for (const char* table : {"reports", "buildings", "apts", "tenantinfo", "people"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
@@ -107,7 +107,7 @@ protected:
 
     void TearDown() override
     {
-        ht::PdfPrint::setHooks({});
+        ht::PrintStart::setSetUp({});
         ht::DesktopServices::setHandler({});
         ReportsSessionTest::TearDown();
     }

@@ -118,6 +118,14 @@ TEST(ReportDatasetTest, TheParameterDatasetRenamesTypesAndDatesItsVariables)
          "<Report_Name length='1' type='long'><![CDATA[X]]></Report_Name>\r\n" +
              dates(nullptr, "2024-05-01", "2024-05-31")},
         {"29 February", {}, QDate(2024, 2, 3), 3, dates("2024-02-29", "2024-02-01", "2024-02-29")},
+        // A period the request gives is the one the viewer reads: it is not followed by the month's.
+        {"a period given",
+         {{"HT_Date_Start_Date", "2026-10-01"}, {"HT_Date_End_Date", "2026-11-30"}},
+         QDate(2024, 5, 17),
+         5,
+         "<HT_Date_End_Date length='10' type='date'><![CDATA[2026-11-30]]></HT_Date_End_Date>\r\n"
+         "<HT_Date_Start_Date length='10' type='date'><![CDATA[2026-10-01]]></HT_Date_Start_Date>\r\n"
+         "<HT_Date_As_Of length='10' type='date'>2024-05-31</HT_Date_As_Of>\r\n"},
         {"renamed and left out",
          {{"Apt List", "4"}, {"HT_ItemID", "9"}, {"Item ID", "5"}, {" ", "blank"}, {"HT_String_Who", "Ана"},
           {"Work Orders", "1"}, {"HT_WorkOrderID", "2"}, {"Company ID", "3"}},

@@ -165,6 +165,19 @@ TEST_F(ReportMailTest, TheServiceIsAskedWithEveryValueEncodedAndItsAnswerIsTold)
     EXPECT_TRUE(handOffs.empty());
 }
 
+// The key travels in the address: a plain http address to another computer
+// is refused, naming the setting, and nothing is sent.
+TEST_F(ReportMailTest, APlainHttpServiceAddressIsRefused)
+{
+    session.options[QStringLiteral("api_key")] = QStringLiteral("k");
+    useService(QStringLiteral("http://mail.invalid/"));
+    mailReport(&session, {}, QStringLiteral("send rr.pdf TO x@example.org"));
+    EXPECT_EQ(QStringList{"The address in the setting \"HostedServiceAddress\" must begin with https://: a request "
+                          "that carries a key or a password is sent over a secure connection only."},
+              prompts.texts());
+    EXPECT_TRUE(handOffs.empty());
+}
+
 // Only a bare name of a plain file in the viewer's folder is mailed: a path
 // would mail any file the user can read.
 TEST_F(ReportMailTest, ANameThatIsNoFileOfTheViewerIsRefused)

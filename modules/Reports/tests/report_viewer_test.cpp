@@ -4,6 +4,7 @@
 // the launch, writing the PDF of a report stored in Reports.
 
 #include "controls/documents/i_mapi.h"
+#include "controls/documents/print_start.h"
 #include "core/reports/reports_exports.h"
 #include "core/util/temp_directory.h"
 #include "modules/Reports/launch/viewer_start.h"
@@ -13,8 +14,10 @@
 #include "modules/Reports/tests/reports_test_support.h"
 #include "modules/Reports/viewer/dataset_reader.h"
 #include "modules/Reports/viewer/jrxml_report.h"
+#include "modules/Reports/viewer/report_expression.h"
 #include "modules/Reports/viewer/report_printing.h"
 #include "modules/Reports/viewer/report_query.h"
+#include "modules/Reports/viewer/report_table.h"
 #include "modules/Reports/viewer/viewer_run.h"
 #include "modules/Reports/viewer/viewer_window.h"
 #include "platform/settings_store.h"
@@ -22,6 +25,7 @@
 #include "tests/support/pdf/pdf_text.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_files.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +68,12 @@ WHERE building IN ($P{HT_BuildingList}) AND unit <> $P{HT_String_Skip} ORDER BY 
     <staticText><reportElement x="200" y="0" width="100" height="20"/><text><![CDATA[Due]]></text></staticText>
     <staticText><reportElement x="300" y="0" width="100" height="20"/><text><![CDATA[Tenants]]></text></staticText>
   </band></columnHeader>
-  <detail><band height="20"><textField><reportElement x="0" y="0" width="100" height="20"/>
-    <textFieldExpression><![CDATA[$F{unit}]]></textFieldExpression></textField></band></detail>
+  <detail><band height="20">
+    <textField><reportElement x="0" y="0" width="100" height="20"/><textFieldExpression><![CDATA[$F{unit}]]></textFieldExpression></textField>
+    <textField><reportElement x="100" y="0" width="100" height="20"/><textFieldExpression><![CDATA[$F{rent}]]></textFieldExpression></textField>
+    <textField><reportElement x="200" y="0" width="100" height="20"/><textFieldExpression><![CDATA[$F{due}]]></textFieldExpression></textField>
+    <textField><reportElement x="300" y="0" width="100" height="20"/><textFieldExpression><![CDATA[$F{tenants}]]></textFieldExpression></textField>
+  </band></detail>
 </jasperReport>
 )";
 
@@ -93,8 +101,8 @@ TEST(JrxmlReport, DeclarationsQueryAndBandTextsAreRead)
 TEST(ReportQuery, ParametersAreFilledQuotedOrAsWritten)
 {
     JrxmlReport report;
-    report.parameters = {{QStringLiteral("HT_BuildingList"), QStringLiteral("java.lang.String")},
-                         {QStringLiteral("Report Name"), QStringLiteral("java.lang.String")}};
+    report.parameters = {{QStringLiteral("HT_BuildingList"), QStringLiteral("java.lang.String"), QString()},
+                         {QStringLiteral("Report Name"), QStringLiteral("java.lang.String"), QString()}};
     const struct {
         const char* query;
         const char* value;
@@ -117,6 +125,207 @@ TEST(ReportQuery, ParametersAreFilledQuotedOrAsWritten)
         const std::map<QString, QString> variables = {{QStringLiteral("HT_BuildingList"), QString::fromUtf8(c.value)},
                                                       {QStringLiteral("Report_Name"), QStringLiteral("Rent Roll")}};
         EXPECT_EQ(QString::fromUtf8(c.filled), fillReportQuery(report, variables));
+    }
+}
+
+TEST(ReportExpression, TextsAndReferencesAreJoined)
+{
+    const std::map<QString, QString> values = {{QStringLiteral("P:From"), QStringLiteral("2026-11-01")},
+                                               {QStringLiteral("F:Unit"), QStringLiteral("101")},
+                                               {QStringLiteral("V:Total"), QStringLiteral("1250.50")}};
+    const auto resolve = [&](ExpressionTerm::Kind kind, const QString& name) {
+        const char* prefix = kind == ExpressionTerm::Kind::Parameter ? "P:" : kind == ExpressionTerm::Kind::Field ? "F:" : "V:";
+        const auto found = values.find(QLatin1String(prefix) + name);
+        return found == values.end() ? QStringLiteral("?") : found->second;
+    };
+    const struct {
+        const char* expression;
+        const char* value;
+    } known[] = {
+        {"$F{Unit}", "101"},
+        {R"("From " + $P{From})", "From 2026-11-01"},
+        {R"( "Unit " +$F{Unit}+ ": " + $V{Total} )", "Unit 101: 1250.50"},
+        {R"("say \"hi\"\n" + 12)", "say \"hi\"\n12"},
+        {R"("-1")", "-1"},
+        {"-1", "-1"},
+    };
+    for (const auto& c : known) {
+        SCOPED_TRACE(c.expression);
+        QString error;
+        const std::optional<Expression> parsed = parseExpression(QString::fromUtf8(c.expression), &error);
+        ASSERT_TRUE(parsed.has_value()) << error.toStdString();
+        EXPECT_EQ(QString::fromUtf8(c.value), evaluateExpression(*parsed, resolve));
+    }
+    for (const char* refused : {"", "$F{a} * 2", "\"unclosed", "new java.util.Date()", "$X{a}", "\"a\" +", "$P{open",
+                                "$F{a} $F{b}"}) {
+        SCOPED_TRACE(refused);
+        QString error;
+        EXPECT_FALSE(parseExpression(QString::fromUtf8(refused), &error).has_value());
+        EXPECT_TRUE(error.contains(QLatin1String("is not one the viewer knows"))) << error.toStdString();
+    }
+}
+
+// A ledger of two tenancies: grouped by tenancy, a hidden key, a running
+// balance from the query, sums and a last value per group, totals in the summary.
+const QByteArray kLedgerJrxml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<jasperReport name="Ledger">
+  <parameter name="From" class="java.lang.String"><defaultValueExpression><![CDATA["2026-01-01"]]></defaultValueExpression></parameter>
+  <parameter name="Tenant" class="java.lang.String"><defaultValueExpression><![CDATA["-1"]]></defaultValueExpression></parameter>
+  <queryString><![CDATA[SELECT * FROM ledger WHERE (-1 IN ($P{Tenant}) OR tenant IN ($P{Tenant})) AND day >= $P{From}]]></queryString>
+  <field name="Key" class="java.lang.Integer"/>
+  <field name="Who" class="java.lang.String"/>
+  <field name="Day" class="java.util.Date"/>
+  <field name="Charge" class="java.math.BigDecimal"/>
+  <field name="Balance" class="java.math.BigDecimal"/>
+  <variable name="ChargesG" class="java.math.BigDecimal" resetType="Group" resetGroup="Tenancy" calculation="Sum">
+    <variableExpression><![CDATA[$F{Charge}]]></variableExpression></variable>
+  <variable name="LastG" class="java.math.BigDecimal" resetType="Group" resetGroup="Tenancy" calculation="Nothing">
+    <variableExpression><![CDATA[$F{Balance}]]></variableExpression></variable>
+  <variable name="Rows" class="java.lang.Integer" calculation="Count"><variableExpression><![CDATA[$F{Charge}]]></variableExpression></variable>
+  <variable name="ChargesT" class="java.math.BigDecimal" calculation="Sum"><variableExpression><![CDATA[$F{Charge}]]></variableExpression></variable>
+  <group name="Tenancy">
+    <groupExpression><![CDATA[$F{Key}]]></groupExpression>
+    <groupHeader><band><textField><reportElement x="0" y="0" width="400" height="16"/>
+      <textFieldExpression><![CDATA["Tenancy of " + $F{Who}]]></textFieldExpression></textField></band></groupHeader>
+    <groupFooter><band>
+      <staticText><reportElement x="0" y="0" width="100" height="16"/><text><![CDATA[Total]]></text></staticText>
+      <textField><reportElement x="100" y="0" width="100" height="16"/><textFieldExpression><![CDATA[$V{ChargesG}]]></textFieldExpression></textField>
+      <textField><reportElement x="230" y="0" width="100" height="16"/><textFieldExpression><![CDATA[$V{LastG}]]></textFieldExpression></textField>
+    </band></groupFooter>
+  </group>
+  <title><band>
+    <staticText><reportElement x="0" y="0" width="400" height="20"/><text><![CDATA[Ledger]]></text></staticText>
+    <textField><reportElement x="0" y="20" width="400" height="16"/><textFieldExpression><![CDATA["From " + $P{From}]]></textFieldExpression></textField>
+  </band></title>
+  <columnHeader><band>
+    <staticText><reportElement x="0" y="0" width="100" height="16"/><text><![CDATA[Date]]></text></staticText>
+    <staticText><reportElement x="100" y="0" width="100" height="16"/><text><![CDATA[Charged]]></text></staticText>
+    <staticText><reportElement x="200" y="0" width="100" height="16"/><text><![CDATA[Owing]]></text></staticText>
+  </band></columnHeader>
+  <detail><band>
+    <textField><reportElement x="200" y="0" width="100" height="16"/><textFieldExpression><![CDATA[$F{Balance}]]></textFieldExpression></textField>
+    <textField><reportElement x="0" y="0" width="100" height="16"/><textFieldExpression><![CDATA[$F{Day}]]></textFieldExpression></textField>
+    <textField><reportElement x="100" y="0" width="100" height="16"/><textFieldExpression><![CDATA[$F{Charge}]]></textFieldExpression></textField>
+  </band></detail>
+  <summary><band>
+    <textField><reportElement x="0" y="0" width="100" height="16"/><textFieldExpression><![CDATA["Rows: " + $V{Rows}]]></textFieldExpression></textField>
+    <textField><reportElement x="120" y="0" width="80" height="16"/><textFieldExpression><![CDATA[$V{ChargesT}]]></textFieldExpression></textField>
+  </band></summary>
+</jasperReport>
+)";
+
+DatasetRow ledgerRow(const char* key, const char* who, const char* day, const char* charge, const char* balance)
+{
+    return {{QStringLiteral("Key"), QStringLiteral("long"), QString::fromUtf8(key)},
+            {QStringLiteral("Who"), QStringLiteral("string"), QString::fromUtf8(who)},
+            {QStringLiteral("Day"), QStringLiteral("date"), QString::fromUtf8(day)},
+            {QStringLiteral("Charge"), QString(), QString::fromUtf8(charge)},
+            {QStringLiteral("Balance"), QString(), QString::fromUtf8(balance)}};
+}
+
+TEST(JrxmlReport, GroupsVariablesBandsAndDefaultsAreRead)
+{
+    QString error;
+    const std::optional<JrxmlReport> report = readJrxmlReport(kLedgerJrxml, &error);
+    ASSERT_TRUE(report.has_value()) << error.toStdString();
+    ASSERT_EQ(2u, report->parameters.size());
+    EXPECT_EQ(QStringLiteral("\"2026-01-01\""), report->parameters[0].defaultValue);
+    ASSERT_EQ(4u, report->variables.size());
+    EXPECT_EQ(QStringLiteral("Tenancy"), report->variables[0].resetGroup);
+    EXPECT_EQ(QStringLiteral("Sum"), report->variables[0].calculation);
+    EXPECT_EQ(QStringLiteral("$F{Charge}"), report->variables[0].expression);
+    EXPECT_TRUE(report->variables[2].resetGroup.isEmpty());
+    ASSERT_EQ(1u, report->groups.size());
+    EXPECT_EQ(QStringLiteral("$F{Key}"), report->groups[0].expression);
+    ASSERT_EQ(1u, report->groups[0].header.size());
+    ASSERT_EQ(3u, report->groups[0].footer.size());
+    EXPECT_EQ(230, report->groups[0].footer[2].x);
+    EXPECT_EQ(QStringLiteral("Total"), report->groups[0].footer[0].text);
+    EXPECT_EQ(QStringLiteral("Ledger"), report->title());
+    EXPECT_EQ(2u, report->titleBand.size());
+    EXPECT_EQ(3u, report->detailBand.size());
+    EXPECT_EQ(2u, report->summaryBand.size());
+
+    // What the viewer could not show as written is refused, named.
+    const struct {
+        QByteArray from;
+        QByteArray to;
+        const char* error;
+    } refused[] = {
+        {R"(calculation="Nothing">)", R"(calculation="Average">)", "calculation the viewer does not know: Average"},
+        {R"(resetGroup="Tenancy" calculation="Sum")", R"(resetGroup="Unit" calculation="Sum")",
+         "reset by the group Unit, which the report does not have"},
+        {R"("Rows: " + $V{Rows})", R"($V{Rows} / 2)", "is not one the viewer knows"},
+        {R"(<![CDATA["2026-01-01"]]>)", R"(<![CDATA[new Date()]]>)", "is not one the viewer knows"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.error);
+        QByteArray xml = kLedgerJrxml;
+        ASSERT_TRUE(xml.contains(c.from));
+        xml.replace(c.from, c.to);
+        EXPECT_FALSE(readJrxmlReport(xml, &error).has_value());
+        EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
+    }
+}
+
+TEST(ReportTable, GroupsStandBetweenTheirHeaderAndFooterWithTheirSums)
+{
+    const std::optional<JrxmlReport> report = readJrxmlReport(kLedgerJrxml);
+    ASSERT_TRUE(report.has_value());
+    const std::vector<DatasetRow> rows = {
+        ledgerRow("11", "Ann", "2026-01-01", "100.00", "100.00"),
+        ledgerRow("11", "Ann", "2026-02-01", "50.25", "30.25"),
+        ledgerRow("12", "Bob", "2026-01-01", "", "-20.00"),
+        ledgerRow("12", "Bob", "2026-02-01", "80.00", "60.00"),
+    };
+    const ReportTable table = buildReportTable(*report, rows, {{QStringLiteral("Tenant"), QStringLiteral("11,12")}});
+    EXPECT_EQ(QStringLiteral("Ledger"), table.title);
+    EXPECT_EQ(QStringList{QStringLiteral("From 2026-01-01")}, table.subtitles);  // the parameter's default
+    // The detail band's fields, left to right, under the header text at the same place; the key is no column.
+    EXPECT_EQ((QStringList{"Date", "Charged", "Owing"}), table.headers);
+    EXPECT_EQ((std::vector<bool>{false, true, true}), table.numeric);
+    using K = ReportRowKind;
+    EXPECT_EQ((std::vector<K>{K::GroupHeader, K::Detail, K::Detail, K::GroupFooter, K::GroupHeader, K::Detail, K::Detail,
+                              K::GroupFooter, K::Summary}),
+              table.kinds);
+    const std::vector<QStringList> expected = {
+        {"Tenancy of Ann", "", ""},
+        {"2026-01-01", "100.00", "100.00"},
+        {"2026-02-01", "50.25", "30.25"},
+        {"Total", "150.25", "30.25"},  // the balance of the group's last row, at x 230 under the column from 200
+        {"Tenancy of Bob", "", ""},
+        {"2026-01-01", "", "-20.00"},
+        {"2026-02-01", "80.00", "60.00"},
+        {"Total", "80.00", "60.00"},
+        {"Rows: 3", "230.25", ""},  // the count of rows with a charge; 120 stands under the column from 100
+    };
+    EXPECT_EQ(expected, table.texts);
+    ASSERT_EQ(9u, table.values.size());
+    EXPECT_EQ(QMetaType::Double, table.values[1][1].typeId());
+
+    // No rows: the summary alone, its sums nothing.
+    const ReportTable empty = buildReportTable(*report, {});
+    EXPECT_EQ(std::vector<K>{K::Summary}, empty.kinds);
+    EXPECT_EQ((std::vector<QStringList>{{"Rows: 0", "0.00", ""}}), empty.texts);
+}
+
+TEST(ReportQuery, AParameterLeftBlankTakesItsDefault)
+{
+    const std::optional<JrxmlReport> report = readJrxmlReport(kLedgerJrxml);
+    ASSERT_TRUE(report.has_value());
+    const struct {
+        std::map<QString, QString> variables;
+        const char* filled;
+    } cases[] = {
+        {{}, "(-1 IN (-1) OR tenant IN (-1)) AND day >= '2026-01-01'"},
+        {{{QStringLiteral("Tenant"), QStringLiteral(" ")}, {QStringLiteral("From"), QString()}},
+         "(-1 IN (-1) OR tenant IN (-1)) AND day >= '2026-01-01'"},
+        {{{QStringLiteral("Tenant"), QStringLiteral("11, 12")}, {QStringLiteral("From"), QStringLiteral("2026-02-01")}},
+         "(-1 IN (11, 12) OR tenant IN (11, 12)) AND day >= '2026-02-01'"},
+    };
+    for (const auto& c : cases) {
+        const QString filled = fillReportQuery(*report, c.variables);
+        EXPECT_TRUE(filled.endsWith(QString::fromUtf8(c.filled))) << filled.toStdString();
     }
 }
 
@@ -169,7 +378,7 @@ protected:
 
     void TearDown() override
     {
-        setPrinterSetUp({});
+        ht::PrintStart::setSetUp({});
         CIMapi::setHandOff(nullptr);
         if (server)
             server->setSession(nullptr);
@@ -253,8 +462,8 @@ TEST_F(ReportViewerTest, PrintingUnseenAsksForTheDialogOnlyWhenTheRequestSaysSo)
         QList<bool> asked;
         const QString printed = dir.filePath(QStringLiteral("printed.pdf"));
         QFile::remove(printed);
-        setPrinterSetUp([&](QPrinter& printer, bool withDialog) {
-            asked << withDialog;
+        ht::PrintStart::setSetUp([&](QPrinter& printer, const ht::PrintJob& job) {
+            asked << job.withDialog;
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(printed);
             return true;
@@ -264,10 +473,38 @@ TEST_F(ReportViewerTest, PrintingUnseenAsksForTheDialogOnlyWhenTheRequestSaysSo)
         EXPECT_TRUE(pdfText(printed).contains(QStringLiteral("980.00")));
     }
     // A cancelled dialog prints nothing.
-    setPrinterSetUp([](QPrinter&, bool) { return false; });
+    ht::PrintStart::setSetUp([](QPrinter&, const ht::PrintJob&) { return false; });
     ViewerRun run;
     ASSERT_TRUE(run.load(options(server->issueToken())));
     EXPECT_FALSE(printReportTable(run.table(), true));
+}
+
+// With no printer installed a report to print goes into the PDF file the user
+// chooses in its place, dialog or not; no file chosen is told, and nothing is printed.
+TEST_F(ReportViewerTest, WithNoPrinterTheReportGoesIntoThePdfFileChosen)
+{
+    ViewerRun run;
+    ASSERT_TRUE(run.load(options(server->issueToken()))) << run.error().toStdString();
+    ht::test::ScriptedFiles files;
+    for (const bool withDialog : {false, true}) {
+        SCOPED_TRACE(withDialog);
+        const QString chosen = dir.filePath(QStringLiteral("chosen %1.pdf").arg(withDialog));
+        files.chooseNext(chosen);
+        prompts.clear();
+        EXPECT_TRUE(printReportTable(run.table(), withDialog));
+        EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'|').toStdString();
+        EXPECT_TRUE(pdfText(chosen).contains(QStringLiteral("980.00")));
+    }
+    ASSERT_EQ(2u, files.asked().size());
+    EXPECT_EQ(ht::FileChooserRequest::Mode::Save, files.asked()[0].mode);
+    EXPECT_TRUE(files.asked()[0].directory.endsWith(QStringLiteral("/Monthly Statement.pdf")))
+        << files.asked()[0].directory.toStdString();
+
+    files.chooseNext(QString());
+    prompts.clear();
+    EXPECT_FALSE(printReportTable(run.table(), false));
+    EXPECT_EQ(QStringList{"No printer is installed and no PDF file was chosen: \"Monthly Statement\" was not printed."},
+              prompts.texts());
 }
 
 TEST_F(ReportViewerTest, AnEmailedReportIsAPdfInTheProgramsTemporaryFolderNamedToTheServer)

@@ -1,8 +1,144 @@
 #include "modules/Reports/viewer/jrxml_report.h"
 
+#include "modules/Reports/viewer/report_expression.h"
+
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace ht::reports {
+
+namespace {
+
+QString attribute(const QXmlStreamReader& reader, const char* name)
+{
+    return reader.attributes().value(QLatin1String(name)).toString();
+}
+
+bool is(const QXmlStreamReader& reader, const char* name) { return reader.name() == QLatin1String(name); }
+
+// One static text or text field, the reader on its start.
+JrxmlElement readElement(QXmlStreamReader& reader)
+{
+    JrxmlElement element;
+    const bool textField = is(reader, "textField");
+    while (reader.readNextStartElement()) {
+        if (is(reader, "reportElement")) {
+            element.x = attribute(reader, "x").toInt();
+            element.y = attribute(reader, "y").toInt();
+            reader.skipCurrentElement();
+        } else if (!textField && is(reader, "text")) {
+            element.text = reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        } else if (textField && is(reader, "textFieldExpression")) {
+            element.expression = reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        } else {
+            reader.skipCurrentElement();
+        }
+    }
+    return element;
+}
+
+// The static texts and text fields anywhere inside the element the reader is on (a band, a frame...).
+void readBand(QXmlStreamReader& reader, std::vector<JrxmlElement>& elements)
+{
+    while (reader.readNextStartElement()) {
+        if (is(reader, "staticText") || is(reader, "textField")) {
+            JrxmlElement element = readElement(reader);
+            if (!element.text.isEmpty() || element.isTextField())
+                elements.push_back(std::move(element));
+        } else {
+            readBand(reader, elements);
+        }
+    }
+}
+
+// The text of the one child `name` of the element the reader is on; the other children are passed over.
+QString childText(QXmlStreamReader& reader, const char* name)
+{
+    QString text;
+    while (reader.readNextStartElement()) {
+        if (is(reader, name))
+            text = reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        else
+            reader.skipCurrentElement();
+    }
+    return text;
+}
+
+JrxmlGroup readGroup(QXmlStreamReader& reader)
+{
+    JrxmlGroup group;
+    group.name = attribute(reader, "name");
+    while (reader.readNextStartElement()) {
+        if (is(reader, "groupExpression"))
+            group.expression = reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+        else if (is(reader, "groupHeader"))
+            readBand(reader, group.header);
+        else if (is(reader, "groupFooter"))
+            readBand(reader, group.footer);
+        else
+            reader.skipCurrentElement();
+    }
+    return group;
+}
+
+QStringList staticTexts(const std::vector<JrxmlElement>& elements)
+{
+    QStringList texts;
+    for (const JrxmlElement& element : elements)
+        if (!element.isTextField())
+            texts << element.text;
+    return texts;
+}
+
+// Every expression the viewer evaluates must be one it knows: a report that
+// would show the wrong thing is refused when it is read.
+bool checkExpressions(const JrxmlReport& report, QString* error)
+{
+    QStringList expressions;
+    for (const JrxmlDeclaration& parameter : report.parameters)
+        if (!parameter.defaultValue.isEmpty())
+            expressions << parameter.defaultValue;
+    for (const JrxmlVariable& variable : report.variables)
+        expressions << variable.expression;
+    const auto addBand = [&](const std::vector<JrxmlElement>& band) {
+        for (const JrxmlElement& element : band)
+            if (element.isTextField())
+                expressions << element.expression;
+    };
+    addBand(report.titleBand);
+    addBand(report.summaryBand);
+    for (const JrxmlGroup& group : report.groups) {
+        expressions << group.expression;
+        addBand(group.header);
+        addBand(group.footer);
+    }
+    for (const QString& expression : expressions)
+        if (!parseExpression(expression, error))
+            return false;
+    for (const JrxmlVariable& variable : report.variables) {
+        static const QStringList calculations = {QString(), QStringLiteral("Nothing"), QStringLiteral("Sum"),
+                                                 QStringLiteral("Count")};
+        if (!calculations.contains(variable.calculation)) {
+            if (error)
+                *error = QStringLiteral("the variable %1 has a calculation the viewer does not know: %2")
+                             .arg(variable.name, variable.calculation);
+            return false;
+        }
+        const bool knownGroup = variable.resetGroup.isEmpty() ||
+                                std::any_of(report.groups.begin(), report.groups.end(),
+                                            [&](const JrxmlGroup& group) { return group.name == variable.resetGroup; });
+        if (!knownGroup) {
+            if (error)
+                *error = QStringLiteral("the variable %1 is reset by the group %2, which the report does not have")
+                             .arg(variable.name, variable.resetGroup);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 QString JrxmlReport::title() const
 {
@@ -21,43 +157,41 @@ std::optional<JrxmlReport> readJrxmlReport(const QByteArray& xml, QString* error
 {
     QXmlStreamReader reader(xml);
     JrxmlReport report;
-    QStringList* band = nullptr;  // where the texts of the band being read go
-    int bandDepth = 0;
-    int depth = 0;
-    bool root = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isEndElement()) {
-            if (band && depth == bandDepth)
-                band = nullptr;
-            --depth;
-            continue;
-        }
-        if (!reader.isStartElement())
-            continue;
-        ++depth;
-        const QStringView element = reader.name();
-        const QXmlStreamAttributes attributes = reader.attributes();
-        if (depth == 1) {
-            root = element == QLatin1String("jasperReport");
-            report.name = attributes.value(QLatin1String("name")).toString();
-            if (!root)
-                break;
-        } else if (depth == 2 && (element == QLatin1String("parameter") || element == QLatin1String("field"))) {
-            auto& list = element == QLatin1String("field") ? report.fields : report.parameters;
-            list.push_back({attributes.value(QLatin1String("name")).toString(),
-                            attributes.value(QLatin1String("class")).toString()});
-        } else if (depth == 2 && element == QLatin1String("queryString")) {
-            report.query = reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
-            --depth;
-        } else if (depth == 2 && (element == QLatin1String("title") || element == QLatin1String("columnHeader"))) {
-            band = element == QLatin1String("title") ? &report.titleTexts : &report.columnHeaders;
-            bandDepth = depth;
-        } else if (band && element == QLatin1String("text")) {
-            const QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-            --depth;
-            if (!text.isEmpty())
-                band->append(text);
+    const bool root = reader.readNextStartElement() && is(reader, "jasperReport");
+    if (root) {
+        report.name = attribute(reader, "name");
+        while (reader.readNextStartElement()) {
+            if (is(reader, "parameter")) {
+                JrxmlDeclaration parameter{attribute(reader, "name"), attribute(reader, "class"), QString()};
+                parameter.defaultValue = childText(reader, "defaultValueExpression");
+                report.parameters.push_back(std::move(parameter));
+            } else if (is(reader, "field")) {
+                report.fields.push_back({attribute(reader, "name"), attribute(reader, "class"), QString()});
+                reader.skipCurrentElement();
+            } else if (is(reader, "variable")) {
+                JrxmlVariable variable;
+                variable.name = attribute(reader, "name");
+                variable.className = attribute(reader, "class");
+                variable.calculation = attribute(reader, "calculation");
+                if (attribute(reader, "resetType") == QLatin1String("Group"))
+                    variable.resetGroup = attribute(reader, "resetGroup");
+                variable.expression = childText(reader, "variableExpression");
+                report.variables.push_back(std::move(variable));
+            } else if (is(reader, "queryString")) {
+                report.query = reader.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+            } else if (is(reader, "group")) {
+                report.groups.push_back(readGroup(reader));
+            } else if (is(reader, "title")) {
+                readBand(reader, report.titleBand);
+            } else if (is(reader, "columnHeader")) {
+                readBand(reader, report.columnHeaderBand);
+            } else if (is(reader, "detail")) {
+                readBand(reader, report.detailBand);
+            } else if (is(reader, "summary")) {
+                readBand(reader, report.summaryBand);
+            } else {
+                reader.skipCurrentElement();
+            }
         }
     }
     if (reader.hasError() || !root) {
@@ -65,6 +199,10 @@ std::optional<JrxmlReport> readJrxmlReport(const QByteArray& xml, QString* error
             *error = reader.hasError() ? reader.errorString() : QStringLiteral("the file is no JRXML report");
         return std::nullopt;
     }
+    report.titleTexts = staticTexts(report.titleBand);
+    report.columnHeaders = staticTexts(report.columnHeaderBand);
+    if (!checkExpressions(report, error))
+        return std::nullopt;
     return report;
 }
 

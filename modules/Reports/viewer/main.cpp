@@ -41,14 +41,9 @@ int main(int argc, char* argv[])
         }
         return 0;
     }
-    if (options->generate) {
-        if (!ht::reports::printReportTable(run.table(), run.printWithDialog())) {
-            ht::PromptService::show(QStringLiteral("The report %1 was not printed.").arg(run.table().title),
-                                    ht::PromptButtons::Ok, ht::PromptIcon::Information);
-            return 1;
-        }
-        return 0;
-    }
+    // A print that does not start has told why.
+    if (options->generate)
+        return ht::reports::printReportTable(run.table(), run.printWithDialog()) ? 0 : 1;
     ht::reports::ViewerWindow window(run);
     window.show();
     return application.exec();

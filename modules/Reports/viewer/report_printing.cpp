@@ -1,29 +1,15 @@
 #include "modules/Reports/viewer/report_printing.h"
 
+#include "controls/documents/document_paginator.h"
+#include "controls/documents/print_start.h"
+
 #include <QFileInfo>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
 
-#include <mutex>
-
 namespace ht::reports {
-
-namespace {
-
-std::mutex g_setUpLock;
-std::function<bool(QPrinter&, bool)> g_setUp;
-
-void printOn(const ReportTable& table, QPrinter& printer)
-{
-    QTextDocument document;
-    fillReportDocument(document, table);
-    document.print(&printer);
-}
-
-}  // namespace
 
 void fillReportDocument(QTextDocument& document, const ReportTable& table)
 {
@@ -38,6 +24,10 @@ void fillReportDocument(QTextDocument& document, const ReportTable& table)
     titleFormat.setFontWeight(QFont::Bold);
     cursor.setBlockFormat(centred);
     cursor.insertText(table.title, titleFormat);
+    for (const QString& subtitle : table.subtitles) {
+        cursor.insertBlock(centred);
+        cursor.insertText(subtitle, QTextCharFormat());
+    }
     if (table.headers.isEmpty())
         return;
 
@@ -52,18 +42,25 @@ void fillReportDocument(QTextDocument& document, const ReportTable& table)
     QTextTable* grid = cursor.insertTable(int(table.texts.size()) + 1, columns, format);
     QTextCharFormat headerFormat;
     headerFormat.setFontWeight(QFont::Bold);
-    const auto put = [&](int row, int column, const QString& text, const QTextCharFormat& charFormat) {
+    const auto put = [&](int row, int column, const QString& text, const QTextCharFormat& charFormat, bool numeric) {
         QTextCursor cell = grid->cellAt(row, column).firstCursorPosition();
         QTextBlockFormat block;
-        block.setAlignment(table.numeric[size_t(column)] ? Qt::AlignRight : Qt::AlignLeft);
+        block.setAlignment(numeric ? Qt::AlignRight : Qt::AlignLeft);
         cell.setBlockFormat(block);
         cell.insertText(text, charFormat);
     };
     for (int column = 0; column < columns; ++column)
-        put(0, column, table.headers.at(column), headerFormat);
-    for (size_t row = 0; row < table.texts.size(); ++row)
+        put(0, column, table.headers.at(column), headerFormat, table.numeric[size_t(column)]);
+    for (size_t row = 0; row < table.texts.size(); ++row) {
+        const ReportRowKind kind = table.kinds[row];
+        // Groups' headers and footers and the summary stand out from the rows they frame.
+        const QTextCharFormat rowFormat = kind == ReportRowKind::Detail ? QTextCharFormat() : headerFormat;
         for (int column = 0; column < columns; ++column)
-            put(int(row) + 1, column, table.texts[row].value(column), QTextCharFormat());
+            put(int(row) + 1, column, table.texts[row].value(column), rowFormat,
+                table.numeric[size_t(column)] && kind != ReportRowKind::GroupHeader);
+        if (kind == ReportRowKind::GroupHeader && columns > 1)
+            grid->mergeCells(int(row) + 1, 0, 1, columns);
+    }
 }
 
 bool writeReportPdf(const ReportTable& table, const QString& path)
@@ -72,37 +69,21 @@ bool writeReportPdf(const ReportTable& table, const QString& path)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setDocName(table.title);
-    printOn(table, printer);
+    QTextDocument document;
+    fillReportDocument(document, table);
+    document.print(&printer);
     return printer.printerState() != QPrinter::Error && QFileInfo::exists(path);
 }
 
 bool printReportTable(const ReportTable& table, bool withDialog, QWidget* parent)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(table.title);
-    std::function<bool(QPrinter&, bool)> setUp;
-    {
-        const std::lock_guard guard(g_setUpLock);
-        setUp = g_setUp;
-    }
-    if (setUp) {
-        if (!setUp(printer, withDialog))
-            return false;
-    } else if (withDialog) {
-        QPrintDialog dialog(&printer, parent);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-    }
-    if (!printer.isValid())
+    ht::PrintStart print({table.title, parent, withDialog});
+    if (print.begin() == ht::PrintStarted::No)
         return false;
-    printOn(table, printer);
-    return printer.printerState() != QPrinter::Error;
-}
-
-void setPrinterSetUp(std::function<bool(QPrinter&, bool withDialog)> setUp)
-{
-    const std::lock_guard guard(g_setUpLock);
-    g_setUp = std::move(setUp);
+    QTextDocument document;
+    fillReportDocument(document, table);
+    ht::DocumentPaginator::paintPlain(document, print);
+    return true;
 }
 
 }  // namespace ht::reports

@@ -1,6 +1,7 @@
 #include "modules/Reports/viewer/report_query.h"
 
 #include "core/records/sql_values.h"
+#include "modules/Reports/viewer/report_expression.h"
 
 #include <QRegularExpression>
 
@@ -25,6 +26,19 @@ QString parameterValue(const std::map<QString, QString>& variables, const QStrin
     return found == variables.end() ? QString() : found->second;
 }
 
+QString reportParameterValue(const JrxmlReport& report, const std::map<QString, QString>& variables,
+                             const QString& name)
+{
+    const QString value = parameterValue(variables, name);
+    const JrxmlDeclaration* declared = report.parameter(name);
+    if (!value.trimmed().isEmpty() || !declared || declared->defaultValue.isEmpty())
+        return value;
+    // Reading the report checked the expression; a default names no other value.
+    const std::optional<Expression> fallback = parseExpression(declared->defaultValue);
+    return fallback ? evaluateExpression(*fallback, [](ExpressionTerm::Kind, const QString&) { return QString(); })
+                    : value;
+}
+
 QString fillReportQuery(const JrxmlReport& report, const std::map<QString, QString>& variables)
 {
     static const QRegularExpression reference(QStringLiteral(R"(\$P(!?)\{([^}]*)\})"));
@@ -36,7 +50,7 @@ QString fillReportQuery(const JrxmlReport& report, const std::map<QString, QStri
         filled += report.query.mid(copied, match.capturedStart() - copied);
         copied = match.capturedEnd();
         const QString name = match.captured(2);
-        const QString value = parameterValue(variables, name);
+        const QString value = reportParameterValue(report, variables, name);
         if (!match.captured(1).isEmpty()) {
             filled += value;
             continue;

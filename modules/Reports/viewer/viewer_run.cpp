@@ -87,7 +87,7 @@ bool ViewerRun::load(const ViewerOptions& options)
             return fail(QStringLiteral("The report data server's answer cannot be read."));
         rows = std::move(*read);
     }
-    m_table = buildReportTable(m_report, rows);
+    m_table = buildReportTable(m_report, rows, m_variables);
     return true;
 }
 

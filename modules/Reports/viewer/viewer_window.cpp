@@ -36,19 +36,33 @@ ViewerWindow::ViewerWindow(ViewerRun& run, QWidget* parent) : QMainWindow(parent
     m_title->setFont(font);
     m_title->setAlignment(Qt::AlignHCenter);
     layout->addWidget(m_title);
+    if (!shown.subtitles.isEmpty()) {
+        auto* subtitle = new QLabel(shown.subtitles.join(u'\n'), central);
+        subtitle->setAlignment(Qt::AlignHCenter);
+        layout->addWidget(subtitle);
+    }
 
     m_table = new QTableWidget(int(shown.texts.size()), int(shown.headers.size()), central);
     m_table->setHorizontalHeaderLabels(shown.headers);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->setVisible(false);
-    for (size_t row = 0; row < shown.texts.size(); ++row)
+    QFont bold = m_table->font();
+    bold.setBold(true);
+    for (size_t row = 0; row < shown.texts.size(); ++row) {
+        const ReportRowKind kind = shown.kinds[row];
         for (int column = 0; column < shown.headers.size(); ++column) {
             auto* item = new QTableWidgetItem(shown.texts[row].value(column));
             item->setData(Qt::UserRole, shown.values[row][size_t(column)]);
-            if (shown.numeric[size_t(column)])
+            if (shown.numeric[size_t(column)] && kind != ReportRowKind::GroupHeader)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (kind != ReportRowKind::Detail)
+                item->setFont(bold);
             m_table->setItem(int(row), column, item);
         }
+        // A group's header is one text over the whole row.
+        if (kind == ReportRowKind::GroupHeader && shown.headers.size() > 1)
+            m_table->setSpan(int(row), 0, 1, int(shown.headers.size()));
+    }
     // The columns share the window's width, as they share the page's.
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     layout->addWidget(m_table);
@@ -56,12 +70,8 @@ ViewerWindow::ViewerWindow(ViewerRun& run, QWidget* parent) : QMainWindow(parent
     resize(800, 600);
 }
 
-void ViewerWindow::print()
-{
-    if (!printReportTable(m_run.table(), true, this))
-        ht::PromptService::show(QStringLiteral("The report was not printed."), ht::PromptButtons::Ok,
-                                ht::PromptIcon::Information, this);
-}
+// A print that does not start has told why; a cancelled dialog needs no word.
+void ViewerWindow::print() { printReportTable(m_run.table(), true, this); }
 
 void ViewerWindow::savePdf()
 {

@@ -279,7 +279,7 @@ QString accountingDefaultsMessage()
 {
     return QStringLiteral(
         "Your accounting defaults are not set up correctly and this transaction was not posted correctly. Please go "
-        "to Accounting | Company Settings | Company Defaults to set accounting defaults for this transaction type. "
+        "to Accounting | Setup | Company Defaults to set accounting defaults for this transaction type. "
         "Then, either resave this transaction, or delete it and add it again.");
 }
 

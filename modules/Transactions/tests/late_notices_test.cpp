@@ -18,13 +18,17 @@
 #include "tests/support/local_http_server.h"
 #include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_files.h"
 #include "tests/support/shown_form.h"
+#include "tests/support/stand_in_prints.h"
 #include "tests/support/test_modules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -357,12 +361,48 @@ TEST_F(LateNoticesTest, APrintedFormReachesTheLegalFormsPdfViewFilled)
     choose(CNotPaid::kSendForm, QStringLiteral("1"));
     tick({kTenant});
     view->printButton->click();
-    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
+    // This frame opens no view that would print it: the form is not noted, and the user is told.
+    EXPECT_EQ(QStringList{"The form N4 could not be printed, so it was not noted."}, prompts.texts());
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM notes WHERE TableID IN (5000, 5001)")));
     ASSERT_EQ(1u, frame.requests.size());
     const ht::FdfData fdf = ht::test::shownForm(frame.requests[0]);
     EXPECT_EQ(QStringList{"ANN PARK"}, ht::test::fdfValues(fdf, QStringLiteral("b12c96nftenant_name")));
     EXPECT_EQ(QStringList{"12 BIRCH ROAD"}, ht::test::fdfValues(fdf, QStringLiteral("b12c96nmstreet_addr")));
     EXPECT_EQ(0, frame.requests[0].building_id);  // printed
+}
+
+// With no printer installed a run's notices go into the PDF files chosen once
+// in its place, and its letters are filed. With none chosen the user is told,
+// no letter is filed, and the run stops at its first notice.
+TEST_F(LateNoticesTest, WithoutAPrinterTheNoticesAreFiledOnlyOnceTheirPdfIsWritten)
+{
+    useModules();
+    const ht::test::StandInsPrintAsProgram asProgram;
+    ht::test::ScriptedFiles files;
+    QTemporaryDir folder;
+    open();
+    choose(CNotPaid::kSendBoth, QStringLiteral("1"));
+    tick({kTenant, kLee});
+
+    files.chooseNext(QString());
+    view->printButton->click();
+    EXPECT_EQ(QStringList{"No printer is installed and no PDF file was chosen: \"Late letter\" was not printed."},
+              prompts.texts());
+    EXPECT_EQ(QStringList{"5 70 1 12"}, letterCalls());
+    EXPECT_TRUE(formCalls().isEmpty());
+    EXPECT_TRUE(storedLetters().isEmpty());
+
+    prompts.clear();
+    notes->clear();
+    files.chooseNext(folder.filePath(QStringLiteral("notices.pdf")));
+    view->printButton->click();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('|').toStdString();
+    EXPECT_EQ((QStringList{"5 70 1 12", "6 70 1 12"}), letterCalls());
+    EXPECT_EQ(2, formCalls().size());
+    EXPECT_EQ(2, storedLetters().size());
+    for (const char* file : {"notices.pdf", "notices-2.pdf", "notices-3.pdf", "notices-4.pdf"})
+        EXPECT_TRUE(QFile::exists(folder.filePath(QString::fromLatin1(file)))) << file;
+    EXPECT_EQ(2u, files.asked().size()) << "once a run";
 }
 
 TEST_F(LateNoticesTest, ALetterGoesByEmailToATenantWithAnAddressAndIsPrintedForOneWithout)

@@ -340,17 +340,23 @@ TEST_F(PostingTest, CallerLinesAreWrittenWithABalancingLineOnTheCreditAccount)
 
 TEST_F(PostingTest, APropertyMayPostOnlyWithItsCompanyAndDefaultAccounts)
 {
+    // Each message names the ribbon's own captions and the accounts missing, as the screen it sends to labels them.
     const QString company = QStringLiteral(
         "Before you perform transactions, you must first select a company for this property. To do this:\n1) Go to "
-        "Property Management | Property Setup | Edit Properties.\n2) Select the property, and push 'Next'.\n3) Select "
-        "Property Defaults.\n4) Select a company to which to assign this property.");
+        "Property Management | Property Setup | Properties.\n2) Select the property, and push 'Next'.\n3) Select "
+        "Defaults.\n4) Select a company to which to assign this property.");
     const QString own = QStringLiteral(
         "Before you perform transactions, you must first set up all your default accounts. To do this:\n1) Go to "
-        "Property Management | Property Setup | Edit Properties.\n2) Select the property, and push 'Next'.\n3) Select "
-        "Property Defaults.\n4) Push 'Change Accounting Defaults', and set up the accounts needed.");
+        "Property Management | Property Setup | Properties.\n2) Select the property, and push 'Next'.\n3) Select "
+        "Defaults.\n4) Push 'Change Accounting Defaults', and set up the accounts needed (LMR Credit Account).");
     const QString companys = QStringLiteral(
         "Before you perform transactions, you must first set up all your default accounts. To do this:\n1) Go to "
-        "Accounting Menu | Maintenance Menu | Company Defaults.\n2) Set up the accounts, and push 'OK'.");
+        "Accounting | Setup | Company Defaults.\n2) Set up the accounts needed (LMR Credit Account), and push "
+        "'Save'.");
+    const QString companysTwo = QStringLiteral(
+        "Before you perform transactions, you must first set up all your default accounts. To do this:\n1) Go to "
+        "Accounting | Setup | Company Defaults.\n2) Set up the accounts needed (Rents Receivables Acct, Default Bank "
+        "Account), and push 'Save'.");
     const struct {
         const char* name;
         bool integrated;
@@ -368,13 +374,16 @@ TEST_F(PostingTest, APropertyMayPostOnlyWithItsCompanyAndDefaultAccounts)
         {"no LMR credit, own accounts", true, "UPDATE buildings SET lmrcreditid = 0", 1, kTenant, false, own},
         {"no LMR credit, the company's", true, "UPDATE buildings SET lmrcreditid = 0, use_building_defaults = 1", 1,
          kTenant, false, companys},
+        {"no bank and rent receivables, the company's", true,
+         "UPDATE buildings SET bankid = 0, rentrecid = 0, use_building_defaults = 1", 1, kTenant, false, companysTwo},
     };
     // The cases change the property between reads of the same text, which the
     // session would otherwise answer from its last result.
     session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        sql(QStringLiteral("UPDATE buildings SET CompanyID = 1, lmrcreditid = 108, use_building_defaults = 0"));
+        sql(QStringLiteral("UPDATE buildings SET CompanyID = 1, lmrcreditid = 108, bankid = 106, rentrecid = 101, "
+                           "use_building_defaults = 0"));
         if (*c.change)
             sql(QLatin1String(c.change));
         session.options[QStringLiteral("IntegratedAccounting")] = c.integrated ? QStringLiteral("1")

@@ -1,5 +1,6 @@
 #include "modules/Transactions/views/notices_view.h"
 
+#include "controls/documents/print_start.h"
 #include "controls/documents/send_note_as_email.h"
 #include "controls/parsed_edit.h"
 #include "controls/wnd_hyperlink.h"
@@ -354,11 +355,17 @@ void CNotPaid::OnPrint()
     if (!m_pDB || !bindRun())
         return;
     m_runEmails.clear();
-    for (m_runPosition = 0; m_runPosition < int(m_runTenants.size()); ++m_runPosition) {
-        const int tenant = m_runTenants[size_t(m_runPosition)];
-        MakeLetter(tenant);
-        if (m_runSend != kSendLetter)
-            (*m_legalForm)(-1, tenant, m_pDB, window(), m_runFlags, QStringLiteral("print"), m_runCopies, 1);
+    {
+        // The notices go one way: to the printer, or into the PDF files chosen
+        // once in its place. A notice whose print did not start is not filed,
+        // and the run stops there; its print told why.
+        const ht::PrintRun printing;
+        for (m_runPosition = 0; m_runPosition < int(m_runTenants.size()) && !printing.stopped(); ++m_runPosition) {
+            const int tenant = m_runTenants[size_t(m_runPosition)];
+            MakeLetter(tenant);
+            if (m_runSend != kSendLetter && !printing.stopped())
+                (*m_legalForm)(-1, tenant, m_pDB, window(), m_runFlags, QStringLiteral("print"), m_runCopies, 1);
+        }
     }
     releaseRun();
     tellEmails();

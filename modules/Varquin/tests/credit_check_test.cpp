@@ -19,6 +19,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -470,6 +473,39 @@ TEST_F(CreditCheckTest, TheExportGivesBackTheEditedApplicationAndAnEmptyReportWi
         EXPECT_EQ(QStringLiteral("ON"), applicant.current.state);
         EXPECT_DOUBLE_EQ(4200.5, applicant.monthlyIncome);
     }
+}
+
+// The bureau's password is the user's own: a password left in the options
+// every login reads moves to the user's enciphered settings and is cleared
+// there; a typed one is kept for the next inquiry.
+TEST_F(CreditCheckTest, ThePasswordIsKeptInTheUsersOwnSettings)
+{
+    sql(QStringLiteral("DELETE FROM options WHERE name = 'credit_password'"));
+    sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('credit_password', 'p&ss+word=1')"));
+    {
+        const auto dialog = open();
+        EXPECT_EQ(QStringLiteral("p&ss+word=1"), dialog->passwordEdit->text());
+    }
+    EXPECT_EQ(QString(), value(QStringLiteral("SELECT value FROM options WHERE name = 'credit_password'")));
+    EXPECT_EQ(QString(), session.options.value(QStringLiteral("credit_password")));
+    int files = 0;
+    for (QDirIterator each(settings.folder(), QDir::Files, QDirIterator::Subdirectories); each.hasNext();) {
+        QFile kept(each.next());
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(kept.readAll().contains("p&ss+word=1")) << kept.fileName().toStdString();
+        ++files;
+    }
+    EXPECT_GT(files, 0);
+
+    // Read from the user's settings next time; a typed one replaces it.
+    {
+        const auto dialog = open();
+        EXPECT_EQ(QStringLiteral("p&ss+word=1"), dialog->passwordEdit->text());
+        dialog->passwordEdit->setText(QStringLiteral("n3w"));
+        ASSERT_TRUE(performAndWait(*dialog));
+    }
+    EXPECT_EQ(QStringLiteral("n3w"), open()->passwordEdit->text());
+    EXPECT_EQ(QString(), value(QStringLiteral("SELECT value FROM options WHERE name = 'credit_password'")));
 }
 
 }  // namespace credit_check_test

@@ -235,6 +235,23 @@ TEST_F(BankRekeyTest, ARefusedOrFailedChangeLeavesEverythingAsItWas)
     }
 }
 
+TEST_F(BankRekeyTest, AFieldTooWideSealedAgainFailsTheChangeAndLeavesAll)
+{
+    useOldPassword();
+    // An older installation's form of a long name fits the column; sealed again it would not.
+    const QString longName(110, QLatin1Char('N'));
+    const QString name = value(QStringLiteral("SELECT HEX(AES_ENCRYPT('%1', %2))").arg(longName, ht::sqlText(kOld)));
+    ASSERT_LE(name.size(), 255);
+    ASSERT_GT(BankFieldCipher::storedWidth(longName), 255);
+    bankRow(1, {name, sealed(QStringLiteral("004"), kOld), sealed(QStringLiteral("12345"), kOld),
+                sealed(QStringLiteral("0012345"), kOld)});
+    const std::vector<QStringList> before = everything();
+    EXPECT_EQ(BankRekeyResult::Failed, changeBankPassword(session, kNew));
+    EXPECT_EQ(before, everything());
+    EXPECT_EQ(kOld, session.options.value(QStringLiteral("bank_password")));
+    EXPECT_EQ(bankPasswordDigest(kOld), session.options.value(QStringLiteral("bank_hash")));
+}
+
 TEST_F(BankRekeyTest, AQueuedInstitutionAndALongNameSealedFitTheQueue)
 {
     useOldPassword();

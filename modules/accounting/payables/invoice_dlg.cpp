@@ -3,6 +3,7 @@
 #include "controls/date_edit.h"
 #include "controls/db_cbox.h"
 #include "controls/entry/accounting_grid.h"
+#include "controls/entry/entry_grid_parts.h"
 #include "controls/parsed_edit.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
@@ -18,12 +19,14 @@
 #include "modules/accounting/payables/invoice_load.h"
 #include "modules/accounting/payables/invoice_save.h"
 #include "modules/accounting/payables/purchase_grid.h"
+#include "modules/accounting/posting/gl_popup_dlg.h"
 #include "modules/accounting/posting/page_lists.h"
 #include "modules/accounting/posting/split_item.h"
 #include "platform/prompt_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFont>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -172,6 +175,10 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit)
     splitButton->setObjectName(QStringLiteral("splitButton"));
     splitButton->setAutoDefault(false);
     paidRow->addWidget(splitButton, 3, 0);
+    approvalButton = new QPushButton(QStringLiteral("&Submit for Approval"), this);
+    approvalButton->setObjectName(QStringLiteral("approvalButton"));
+    approvalButton->setAutoDefault(false);
+    paidRow->addWidget(approvalButton, 3, 1);
     footer->addLayout(paidRow, 0, 3, 4, 1);
     footer->setColumnStretch(0, 1);
     page->addLayout(footer, 3, 0);
@@ -191,6 +198,7 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit)
     });
     connect(copyLastButton, &QPushButton::clicked, this, [this] { OnCopyLastInvoice(); });
     connect(splitButton, &QPushButton::clicked, this, [this] { OnSplit(); });
+    connect(approvalButton, &QPushButton::clicked, this, [this] { OnSubmitForApproval(); });
     connect(workOrdersButton, &QPushButton::clicked, this, [this] { OnWorkOrders(); });
     connect(taxCombo, &QComboBox::activated, this, [this] { OnTaxChange(); });
     connect(paidAtPurchaseEdit, &QLineEdit::textChanged, this, [this] { OnPaidAtPurchaseChange(); });
@@ -303,6 +311,7 @@ void CInvoiceDlg::OnVendorChange()
     const bool chosen = vendor && vendor->GetID() > 0;
     saveNewButton->setEnabled(chosen);
     saveCloseButton->setEnabled(chosen);
+    approvalButton->setEnabled(chosen);
     m_inVendorChange = false;
 }
 
@@ -494,6 +503,10 @@ std::vector<EXPENSEENTRY> CInvoiceDlg::GetGLLines()
     accounting::InvoiceLineSource source;
     source.expenseLines = grid->GetExpenseEntry();
     source.orderLines = orderLines();
+    // A tax line's recordid names its row for the ledger popup, which gives
+    // taxes back to the typed lines' grid only: the order grid's rows are not its.
+    for (EXPENSEENTRY& line : source.orderLines)
+        line.recordid = 0;
     source.paidAtPurchase = numberIn(paidAtPurchaseEdit->text());
     source.paidAccount = glCombo->GetData();
     source.apAccount = apCombo->GetData();
@@ -503,6 +516,36 @@ std::vector<EXPENSEENTRY> CInvoiceDlg::GetGLLines()
 }
 
 bool CInvoiceDlg::CheckLines() { return grid->CheckData(); }
+
+void CInvoiceDlg::BeforeGLPosting(CGLPopupDlg& popup)
+{
+    // Split shares carry parts of a row's tax; only a whole tax can be corrected.
+    if (!m_split.empty())
+        return;
+    for (size_t line = 0; line < grid->lines().size(); ++line) {
+        if (grid->lineTaxes(int(line)).empty())
+            continue;
+        const int row = 2 * int(line) + 1;
+        CGLPopupDlg::AmountGroup& group = popup.m_amounts[row];
+        group.number = row;
+        group.entries = grid->lineTaxes(int(line));
+    }
+}
+
+void CInvoiceDlg::AfterGLPosting(CGLPopupDlg& popup)
+{
+    for (const auto& [row, group] : popup.m_amounts) {
+        const int line = grid->lineOfRow(row);
+        if (row < 1 || line < 0 || size_t(line) >= grid->lines().size())
+            continue;
+        std::map<int, EXPENSETAX> taxes = grid->lineTaxes(line);
+        for (const auto& [taxId, typed] : group.entries)
+            if (const auto held = taxes.find(taxId); held != taxes.end())
+                held->second.amount = typed.amount;
+        grid->SetLineTaxes(line, taxes);
+    }
+    UpdateTotals();
+}
 
 bool CInvoiceDlg::ValidateEntry()
 {
@@ -575,8 +618,12 @@ bool CInvoiceDlg::saveEntry()
     accounting::InvoiceSave save(*m_db);
     // The order lines' "Closed" ticks are written with the invoice, or not at all.
     save.writeOrderLines = [this](int) { return orderGrid->UpdateClosedLines(); };
-    switch (save.save(invoice)) {
-    case accounting::InvoiceSave::Result::Saved: m_itemId = save.savedId(); return true;
+    switch (m_approvalMode ? save.submitForApproval(invoice) : save.save(invoice)) {
+    case accounting::InvoiceSave::Result::Saved:
+        // A submission is no invoice: the page's entry stays what it was.
+        if (!m_approvalMode)
+            m_itemId = save.savedId();
+        return true;
     case accounting::InvoiceSave::Result::Duplicate:
         tell(QStringLiteral("An invoice from the chosen vendor already exists with the specified number. Please try "
                             "again."));
@@ -674,8 +721,10 @@ void CInvoiceDlg::PrepareNextEntry()
     m_workOrders.clear();
     updateWorkOrderLabel();
     m_previousVendor = 0;
+    m_approvalMode = false;
     saveNewButton->setEnabled(false);
     saveCloseButton->setEnabled(false);
+    approvalButton->setEnabled(false);
     UpdateTotals();
     vendorCombo->setFocus();
 }
@@ -698,7 +747,21 @@ bool CInvoiceDlg::OnCommand(int id)
     }
 }
 
-void CInvoiceDlg::OnPrintEntry() { OnPrintInvoice(); }
+void CInvoiceDlg::OnSubmitForApproval()
+{
+    m_approvalMode = true;
+    OnSaveAndNew();
+}
+
+void CInvoiceDlg::OnPrintEntry()
+{
+    const int chosen = ht::entry::chooseCommand(this,
+                                                {{kPrintInvoice, QStringLiteral("Print &Invoice")},
+                                                 {kPrintDetails, QStringLiteral("Print &Details")}},
+                                                QCursor::pos());
+    if (chosen != 0)
+        OnCommand(chosen);
+}
 
 void CInvoiceDlg::OnPrintInvoice() { printAfterSave(m_db->options.value(QStringLiteral("invoice_template"))); }
 

@@ -8,6 +8,10 @@
 // The purchase-order tab receives a vendor's open order lines (orderGrid);
 // the invoice tab holds the typed lines (grid). Both count in the totals and
 // the ledger lines, whichever is shown.
+//
+// "Submit for Approval" saves the page as a submission instead of an
+// invoice (InvoiceSave::submitForApproval); the page stays in that mode
+// until it is cleared, so a save that failed its checks goes there again.
 
 #include "core/accounting/chart_of_accounts.h"
 #include "core/people/vendor.h"
@@ -47,6 +51,10 @@ public:
     bool ValidateEntry() override;
     bool CheckLines() override;
     std::vector<EXPENSEENTRY> GetGLLines() override;
+    // The typed lines' taxes go to the ledger popup and come back as the
+    // user corrected them there.
+    void BeforeGLPosting(CGLPopupDlg& popup) override;
+    void AfterGLPosting(CGLPopupDlg& popup) override;
     bool OnCommand(int id) override;
 
     void OnVendorChange();
@@ -59,6 +67,8 @@ public:
     // The work orders the invoice bills, chosen in the module "Future Items".
     void OnWorkOrders();
     void OnSplit();
+    void OnSubmitForApproval();
+    bool approvalMode() const { return m_approvalMode; }
     // The commands of the print menu.
     void OnPrintInvoice();
     void OnPrintDetails();
@@ -106,6 +116,7 @@ public:
     CDBCBox<CHARTOFACCOUNTS>* glCombo = nullptr;
     QLabel* chequesLabel = nullptr;
     QPushButton* splitButton = nullptr;
+    QPushButton* approvalButton = nullptr;
 
 private:
     bool saveEntry();
@@ -120,6 +131,7 @@ private:
     std::map<int, int> m_unitProperties;
     std::vector<int> m_workOrders;
     int m_previousVendor = 0;
+    bool m_approvalMode = false;
     bool m_loading = false;
     bool m_inVendorChange = false;
 };

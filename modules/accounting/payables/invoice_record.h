@@ -3,6 +3,10 @@
 // lines of record type 3. On the cash basis the lines wait in
 // extraexpenseentry until payments settle them, under a record type of their
 // own: purchase-order lines live there under type 3 and the order's id.
+// An invoice submitted for approval is no invoice yet: its header is an
+// invoice_confirm row, its lines wait in extraexpenseentry (their taxes in
+// extraexpenseentry_tax) under a record type of their own and that row's id,
+// which may equal an invoice's or an order's.
 
 #include "core/accounting/expense_entry.h"
 #include "platform/ole_date_time.h"
@@ -14,6 +18,7 @@ namespace accounting {
 
 constexpr int kVendorInvoiceLines = 3;
 constexpr int kPendingInvoiceLines = 11;  // a cash-basis invoice's lines in extraexpenseentry
+constexpr int kApprovalInvoiceLines = 20;  // lines of an invoice_confirm row, no other record's type anywhere
 // What recordid2 marks on an invoice's line: above 0 the purchase order it
 // receives, 0 a typed line, or one of these.
 constexpr int kPayablesLine = -1;

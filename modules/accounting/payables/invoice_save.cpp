@@ -43,19 +43,48 @@ COleDateTime invoicePeriod(DBPERM& session, const VendorInvoice& invoice)
     return ht::firstOfMonth(ht::entry::linePeriod(&session, invoice.date, invoice.postingDate));
 }
 
-}  // namespace
+// The header's columns, alike in invoices and invoice_confirm.
+ht::SqlFragment headerColumns(DBPERM& session, const VendorInvoice& invoice)
+{
+    return ht::sql(
+        "companyid = ?, VendorID = ?, Address = ?, `date` = ?, BuildingID = ?, UnitID = ?, APChartID = ?, "
+        "ItemNumber = ?, ShipVia = ?, Name = ?, Paid = ?, discount_date = ?, due_date = ?, discount_amount = ?, "
+        "period = ?, tax_id = ?, changedby = ?",
+        invoice.companyId, invoice.vendorId, invoice.address, ht::date(invoice.date), invoice.buildingId,
+        invoice.unitId, invoice.apAccountId,
+        invoice.itemNumber.isEmpty() ? ht::trustedSql("NULL") : ht::sqlText(invoice.itemNumber), invoice.shipVia,
+        invoice.name, invoice.paid, ht::date(invoice.discountDate, ht::NullDate::AsEmpty),
+        ht::date(invoice.dueDate, ht::NullDate::AsEmpty), ht::money(invoice.discountAmount),
+        ht::date(invoicePeriod(session, invoice)), invoice.taxId, session.GetUser());
+}
 
-InvoiceSave::InvoiceSave(DBPERM& session) : m_session(session) {}
+// Where a save puts the lines and their taxes, under which record type.
+struct LinePlace {
+    ht::SqlFragment lines;
+    int recordType;
+    ht::SqlFragment taxes;
+    bool linksOrders;  // the received purchase-order lines are linked to the invoice
+};
 
-bool InvoiceSave::writeLines(int invoiceId, const VendorInvoice& invoice, bool pending)
+LinePlace invoicePlace(bool pending)
+{
+    return {lineTable(pending), lineType(pending), ht::trustedSql("expenseentry_tax"), !pending};
+}
+
+LinePlace approvalPlace()
+{
+    return {ht::trustedSql("extraexpenseentry"), kApprovalInvoiceLines, ht::trustedSql("extraexpenseentry_tax"), false};
+}
+
+bool writeLines(DBPERM& session, int invoiceId, const VendorInvoice& invoice, const LinePlace& place)
 {
     const std::vector<EXPENSEENTRY>& lines = invoice.lines;
     if (lines.empty())
         return true;
-    const ht::SqlFragment table = lineTable(pending);
-    const int type = lineType(pending);
-    const COleDateTime period = invoicePeriod(m_session, invoice);
-    const QString user = m_session.GetUser();
+    const ht::SqlFragment& table = place.lines;
+    const int type = place.recordType;
+    const COleDateTime period = invoicePeriod(session, invoice);
+    const QString user = session.GetUser();
     ht::SqlFragment values;
     for (const EXPENSEENTRY& line : lines) {
         if (!values.isEmpty())
@@ -66,19 +95,19 @@ bool InvoiceSave::writeLines(int invoiceId, const VendorInvoice& invoice, bool p
                           line.cam, line.jobid, line.grid_number, ht::money(line.grid_value1), line.extraexpenseentry_id,
                           ht::money(line.unitprice), ht::money(line.quantity), line.itemid);
     }
-    ht::TransactionScope scope(m_session);
+    ht::TransactionScope scope(session);
     if (!scope.run(ht::sql("INSERT INTO ? (recordid, recordtype, recordid2, chartid, amount, `date`, companyid, period, "
                            "buildingid, unitid, changedby, description, cam, jobid, tax_type, tax_amount, "
                            "extraexpenseentry_id, unitprice, quantity, itemid) VALUES ?",
                            table, values)))
         return false;
 
-    if (!writeLineTaxes(scope, table, ht::trustedSql("expenseentry_tax"), type, invoiceId, lines,
+    if (!writeLineTaxes(scope, table, place.taxes, type, invoiceId, lines,
                         [](const EXPENSEENTRY& line) {
                             return line.recordid2 != kTaxLine && line.recordid2 != kPaidAtPurchaseLine;
                         }))
         return false;
-    if (!pending
+    if (place.linksOrders
         && !scope.run(ht::sql("INSERT INTO purchaseorder_invoice (invoice_id, purchase_id) SELECT id, "
                               "extraexpenseentry_id FROM expenseentry WHERE recordtype = ? AND recordid = ? AND "
                               "recordid2 > 0",
@@ -87,11 +116,14 @@ bool InvoiceSave::writeLines(int invoiceId, const VendorInvoice& invoice, bool p
     return scope.commit();
 }
 
+}  // namespace
+
+InvoiceSave::InvoiceSave(DBPERM& session) : m_session(session) {}
+
 InvoiceSave::Result InvoiceSave::save(const VendorInvoice& invoice)
 {
     m_savedId = 0;
     const bool isNew = invoice.id < 1;
-    const COleDateTime period = invoicePeriod(m_session, invoice);
     ht::TransactionScope scope(m_session);
     CResultSet company =
         scope.select(ht::sql("SELECT cash_accounting FROM companies WHERE id = ?", invoice.companyId));
@@ -111,24 +143,12 @@ InvoiceSave::Result InvoiceSave::save(const VendorInvoice& invoice)
         previousAp = row("APChartID").intVal();
     }
 
-    const ht::SqlFragment values = ht::sql(
-        " invoices SET companyid = ?, VendorID = ?, Address = ?, `date` = ?, BuildingID = ?, UnitID = ?, APChartID = ?, "
-        "ItemNumber = ?, ShipVia = ?, Name = ?, Paid = ?, discount_date = ?, due_date = ?, discount_amount = ?, "
-        "period = ?, tax_id = ?, changedby = ?",
-        invoice.companyId, invoice.vendorId, invoice.address, ht::date(invoice.date), invoice.buildingId,
-        invoice.unitId, invoice.apAccountId,
-        invoice.itemNumber.isEmpty() ? ht::trustedSql("NULL") : ht::sqlText(invoice.itemNumber), invoice.shipVia,
-        invoice.name, invoice.paid, ht::date(invoice.discountDate, ht::NullDate::AsEmpty),
-        ht::date(invoice.dueDate, ht::NullDate::AsEmpty), ht::money(invoice.discountAmount),
-        ht::date(period), invoice.taxId, m_session.GetUser());
-    const ht::SqlFragment header = isNew ? ht::trustedSql("INSERT INTO") + values
-                                         : ht::trustedSql("UPDATE") + values + ht::sql(" WHERE ID = ?", invoice.id);
-    if (!ht::TransactionScope::runMayFail(m_session, header)) {
-        const bool duplicate = m_session.LastError() == ht::kDuplicateKeyError;
-        scope.fail();
-        scope.commit();
-        return duplicate ? Result::Duplicate : Result::Failed;
-    }
+    const ht::SqlFragment columns = headerColumns(m_session, invoice);
+    const ht::SqlFragment header = isNew ? ht::sql("INSERT INTO invoices SET ?", columns)
+                                         : ht::sql("UPDATE invoices SET ? WHERE ID = ?", columns, invoice.id);
+    Result refused = Result::Failed;
+    if (!headerWritten(scope, header, refused))
+        return refused;
     const int invoiceId = isNew ? m_session.LastInsertID() : invoice.id;
     if (invoiceId < 1)
         scope.fail();
@@ -141,7 +161,7 @@ InvoiceSave::Result InvoiceSave::save(const VendorInvoice& invoice)
                              kPendingInvoiceLines))
         && scope.run(ht::sql("DELETE FROM expenseentry_tax WHERE recordtype IN (?, ?) AND recordid = ?",
                              kVendorInvoiceLines, kPendingInvoiceLines, invoiceId))
-        && writeLines(invoiceId, invoice, pending)
+        && writeLines(m_session, invoiceId, invoice, invoicePlace(pending))
         && scope.run(ht::sql("DELETE FROM workorder_invoice WHERE invoice_id = ?", invoiceId))
         && [&] {
                ht::SqlFragment orders;
@@ -164,12 +184,45 @@ InvoiceSave::Result InvoiceSave::save(const VendorInvoice& invoice)
             || scope.run(ht::sql("UPDATE expenseentry SET chartid = ? WHERE recordtype = ? AND recordid2 = ? AND "
                                  "chartid = ?",
                                  invoice.apAccountId, kPaymentLines, invoiceId, previousAp)));
+    return finish(scope, written, invoiceId);
+}
+
+InvoiceSave::Result InvoiceSave::submitForApproval(const VendorInvoice& invoice)
+{
+    m_savedId = 0;
+    ht::TransactionScope scope(m_session);
+    Result refused = Result::Failed;
+    if (!headerWritten(scope, ht::sql("INSERT INTO invoice_confirm SET ?", headerColumns(m_session, invoice)), refused))
+        return refused;
+    const int confirmId = m_session.LastInsertID();
+    // Lines left under a reused id would join this submission's.
+    const bool written = confirmId > 0
+        && scope.run(ht::sql("DELETE FROM extraexpenseentry WHERE recordtype = ? AND recordid = ?",
+                             kApprovalInvoiceLines, confirmId))
+        && scope.run(ht::sql("DELETE FROM extraexpenseentry_tax WHERE recordtype = ? AND recordid = ?",
+                             kApprovalInvoiceLines, confirmId))
+        && writeLines(m_session, confirmId, invoice, approvalPlace());
+    return finish(scope, written, confirmId);
+}
+
+InvoiceSave::Result InvoiceSave::finish(ht::TransactionScope& scope, bool written, int id)
+{
     if (!written)
         scope.fail();
     if (!scope.commit())
         return Result::Failed;
-    m_savedId = invoiceId;
+    m_savedId = id;
     return Result::Saved;
+}
+
+bool InvoiceSave::headerWritten(ht::TransactionScope& scope, const ht::SqlFragment& header, Result& refused)
+{
+    if (ht::TransactionScope::runMayFail(m_session, header))
+        return true;
+    refused = m_session.LastError() == ht::kDuplicateKeyError ? Result::Duplicate : Result::Failed;
+    scope.fail();
+    scope.commit();
+    return false;
 }
 
 bool InvoiceSave::remove(int invoiceId)

@@ -11,6 +11,11 @@
 
 class DBPERM;
 
+namespace ht {
+class SqlFragment;
+class TransactionScope;
+}  // namespace ht
+
 namespace accounting {
 
 class InvoiceSave {
@@ -22,8 +27,15 @@ public:
     // statement failed or the stored invoice is gone. Either way nothing of
     // the save stands.
     Result save(const VendorInvoice& invoice);
-    // The stored invoice's id after a save.
+    // The stored invoice's id after a save; after a submission, its
+    // invoice_confirm row's.
     int savedId() const { return m_savedId; }
+
+    // The invoice goes to the approval tables instead: a new invoice_confirm
+    // row, its lines and their taxes under kApprovalInvoiceLines. Nothing of
+    // an invoice, order, work order or payment is touched, whatever the
+    // invoice's id. Duplicate: the vendor has a submission of that number.
+    Result submitForApproval(const VendorInvoice& invoice);
 
     // Runs inside the save's transaction after the lines are written (the
     // purchase-order grid records what the invoice received); false fails it.
@@ -35,7 +47,11 @@ public:
     bool remove(int invoiceId);
 
 private:
-    bool writeLines(int invoiceId, const VendorInvoice& invoice, bool pending);
+    // The header statement; when the server refuses it, the transaction ends
+    // and `refused` says why: the vendor's number taken, or another failure.
+    bool headerWritten(ht::TransactionScope& scope, const ht::SqlFragment& header, Result& refused);
+    // Commits what was `written` (else fails it); the stored id on success.
+    Result finish(ht::TransactionScope& scope, bool written, int id);
 
     DBPERM& m_session;
     int m_savedId = 0;

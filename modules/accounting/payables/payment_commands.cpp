@@ -38,6 +38,13 @@ namespace {
 
 const char kNotSaved[] = "The payment could not be saved, and nothing of it was written. It is still on the page: "
                          "please try again.";
+// A "Direct" payment is stored only with the transfer that pays it.
+const char kNoTransferPayee[] = "A \"Direct\" payment is paid into the bank account of a vendor or an owner, and this "
+                                "payee cannot be paid that way. The payment was not saved: give it a cheque number or "
+                                "\"EFT\".";
+const char kNoPayeeBank[] = "A \"Direct\" payment is paid into the payee's bank account, and the payee has no banking "
+                            "information set. The payment was not saved: set the payee's banking information, or give "
+                            "the payment a cheque number or \"EFT\".";
 
 int paymentTypeOf(int payeeKind)
 {
@@ -113,9 +120,23 @@ bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
             return false;
     }
     entry.chartId = account->GetID();
-    entry.itemNumber = page.chequeCombo->currentText().trimmed();
     entry.id = page.m_paymentId;
     entry.isTemplate = page.recurCheck->isChecked();
+    entry.advance = page.advanceCheck->isChecked() && !entry.isTemplate;
+    entry.itemNumber = page.chequeCombo->currentText().trimmed();
+    // A transfer pays a "Direct" payment: a payee it cannot pay is refused before the bank details are asked for.
+    if (queuesTransfer(entry) && !transferPayee(entry)) {
+        tell(QString::fromLatin1(kNoTransferPayee));
+        page.chequeCombo->setFocus();
+        return false;
+    }
+    // The payee's bank details are looked up, or offered to be entered; declined, the payment is not saved.
+    const bool direct = isDirectPayment(entry.itemNumber);
+    if (page.SetPayeeBankInfo() == PayeeBankInfo::Outcome::Declined && direct) {
+        tell(QString::fromLatin1(kNoPayeeBank));
+        page.chequeCombo->setFocus();
+        return false;
+    }
 
     if (entry.id > 0 && isDirectPayment(entry.itemNumber)
         && ask(QStringLiteral("This payment was previously created. Resaving it will NOT create or modify the direct "
@@ -193,7 +214,6 @@ bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
         }
         entry.period = check.period;
     }
-    entry.advance = page.advanceCheck->isChecked() && !entry.isTemplate;
 
     entry.reconciled = page.m_reconciled;
     entry.reconcileDate = page.m_reconcileDate;
@@ -247,6 +267,10 @@ bool PaymentCommands::save(bool interactive)
                             "again."));
         m_page.chequeCombo->setFocus();
         return false;
+    case PaymentSave::Result::NotQueued:
+        tell(QString::fromLatin1(transferPayee(entry) ? kNoPayeeBank : kNoTransferPayee));
+        m_page.chequeCombo->setFocus();
+        return false;
     case PaymentSave::Result::Failed: tell(QString::fromLatin1(kNotSaved)); return false;
     case PaymentSave::Result::Saved: break;
     }
@@ -274,6 +298,8 @@ void PaymentCommands::saveAndNew()
     m_page.Reset();
     m_page.chequeCombo->setCurrentIndex(-1);
     m_page.chequeCombo->setCurrentText(QString());
+    // The empty payment is what the page holds now: closing it asks nothing.
+    m_page.m_savedState = state();
     m_page.payeeLists->currentWidget()->setFocus();
 }
 

@@ -19,6 +19,7 @@
 #include "modules/accounting/posting/coloured_panel.h"
 #include "modules/accounting/posting/gl_popup_dlg.h"
 #include "modules/accounting/posting/page_lists.h"
+#include "platform/default_button.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 
@@ -220,6 +221,8 @@ void CPayment::buildControls()
     buttons->addWidget(cancelButton);
     buttons->addStretch(1);
     page->addLayout(buttons);
+    // Enter means "Save and New", wherever the sheet around the page is.
+    ht::setDefaultButton(this, saveNewButton);
 
     // The red stamp lies across the whole page, above the controls.
     voidedStamp = new VoidedStamp(QStringLiteral("Voided"), this);
@@ -248,7 +251,9 @@ void CPayment::buildControls()
             [this] { setSaveButtons(payeePanel->hasName()); });
     connect(payeePanel, &accounting::PaymentPayeePanel::unitChosen, this,
             [this](int property, int unit, const QString& propertyText, const QString& unitText) {
-                expenseGrid->SetDefaultBuildingUnit(property, unit, propertyText, unitText);
+                // A property the paid invoices chose is the payment's, not the new expense lines' default.
+                if (!m_propertyFromInvoices)
+                    expenseGrid->SetDefaultBuildingUnit(property, unit, propertyText, unitText);
             });
     connect(taxCombo, &QComboBox::activated, this, [this] { OnTaxChanged(); });
     connect(dateEdit, &QDateEdit::dateChanged, this, [this] { OnDateChanged(); });
@@ -266,7 +271,7 @@ void CPayment::buildControls()
             if (notify.code == gridkit::GVN_ENDLABELEDIT)
                 UpdateTotalAmount();
         });
-    connect(invoiceGrid, &CPayInvoice::propertyChosen, this, [this] { UpdateTotalAmount(); });
+    connect(invoiceGrid, &CPayInvoice::propertyChosen, this, [this](int property) { OnInvoiceProperty(property); });
     connect(cancelButton, &QPushButton::clicked, this, [this] { OnCancelPage(); });
     connect(bankBalanceButton, &QPushButton::clicked, this, [this] { OnBankBalance(); });
     connect(saveNewButton, &QPushButton::clicked, this, [this] { accounting::PaymentCommands(*this).saveAndNew(); });
@@ -477,12 +482,12 @@ void CPayment::OnRecur()
 
 bool CPayment::OnQueryRecur() const { return recurCheck->isChecked(); }
 
-void CPayment::OnSetActive() { saveNewButton->setDefault(true); }
+void CPayment::OnSetActive() { ht::setDefaultButton(this, saveNewButton); }
 
 void CPayment::keyPressEvent(QKeyEvent* event)
 {
-    // Escape leaves the page open; Enter is "Save and New", which the save's own work takes up.
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Escape leaves the page open: it never reaches the sheet, whose window would close on it.
+    if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;
     }
@@ -511,6 +516,15 @@ void CPayment::UpdateTotalAmount()
     expenseGrid->OnGetAmount(&expenses);
     const double total = expenses + invoiceGrid->total();
     amountEdit->setText(ht::moneyText(total));
+}
+
+void CPayment::OnInvoiceProperty(int property)
+{
+    m_propertyFromInvoices = true;
+    propertyCombo->SetCurSelData(property > 0 ? property : -1, 0);
+    OnPropertyChanged();
+    m_propertyFromInvoices = false;
+    UpdateTotalAmount();
 }
 
 void CPayment::clearPayee()
@@ -549,16 +563,18 @@ void CPayment::takePayee(const QString& memo, const VENDOR* payee)
 
 void CPayment::updateSaveButtons() { setSaveButtons(payeePanel->hasPayee()); }
 
-void CPayment::SetPayeeBankInfo()
+accounting::PayeeBankInfo::Outcome CPayment::SetPayeeBankInfo()
 {
     const bool direct = chequeCombo->currentText() == QLatin1String("Direct");
     const int payeeKind = payeeKindCombo->currentIndex();
-    if (m_payeeBank.update(this, direct, accounting::payeeBankPersonType(payeeKind), chosenPayee())
-        == accounting::PayeeBankInfo::Outcome::Declined) {
+    const accounting::PayeeBankInfo::Outcome outcome =
+        m_payeeBank.update(this, direct, accounting::payeeBankPersonType(payeeKind), chosenPayee());
+    if (outcome == accounting::PayeeBankInfo::Outcome::Declined) {
         const QSignalBlocker quiet(chequeCombo);
         chequeCombo->setCurrentIndex(-1);
         chequeCombo->clearEditText();
     }
+    return outcome;
 }
 
 void CPayment::setSaveButtons(bool payee)
@@ -605,6 +621,9 @@ void CPayment::loadPayment(int id)
     m_paymentId = id;
     payeePanel->showStored(stored);
     memoEdit->setText(stored.memo);
+    // The stored number is the payment's own: the account's next number never replaces it at a save.
+    advanceCheck->setChecked(false);
+    OnAdvanceCheque();
     chequeCombo->setCurrentText(stored.itemNumber);
     if (paymentDateHeld(stored.date))
         dateEdit->setDate(stored.date.toQDateTime().date());

@@ -113,6 +113,8 @@ public:
     void OnVendorCodeChanged() { payeePanel->OnVendorCodeChanged(); }
     void OnPropertyChanged() { payeePanel->OnPropertyChanged(); }
     void OnCancelPage();
+    // The paid invoices' one property (-1: none, or they differ) becomes the payment's.
+    void OnInvoiceProperty(int property);
     // Shows tab 0 (invoices) or 1 (expenses) with its grid.
     void selectTab(int tab);
     void UpdateTotalAmount();
@@ -120,8 +122,9 @@ public:
     std::vector<EXPENSEENTRY> GetLedgerLines();
     void ShowGLEntries();
 
-    // A "Direct" payment needs the payee's bank details: looked up, or offered to be entered.
-    void SetPayeeBankInfo();
+    // A "Direct" payment needs the payee's bank details: looked up, or offered
+    // to be entered. Declined, the payment is no longer "Direct".
+    accounting::PayeeBankInfo::Outcome SetPayeeBankInfo();
     const BANKINFO& payeeBank() const { return m_payeeBank.bank(); }
 
     // The chosen payee's id (a tenant by its tenant id); 0 none.
@@ -201,6 +204,7 @@ private:
     bool m_recurring = false;
     bool m_periodTyped = false;
     bool m_settingPeriod = false;
+    bool m_propertyFromInvoices = false;  // the property is being set from the paid invoices
     int m_printed = 0;
     int m_reconciled = 0;
     COleDateTime m_reconcileDate;

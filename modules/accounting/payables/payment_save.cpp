@@ -39,6 +39,16 @@ bool writtenAmount(double value) { return std::fabs(value) >= 0.005; }
 
 bool isDirectPayment(const QString& itemNumber) { return itemNumber == QLatin1String("Direct"); }
 
+bool queuesTransfer(const PaymentEntry& entry)
+{
+    return entry.id < 1 && !entry.isTemplate && !entry.advance && isDirectPayment(entry.itemNumber);
+}
+
+bool transferPayee(const PaymentEntry& entry)
+{
+    return entry.payeeId > 0 && (entry.paymentType == kVendorPayment || entry.paymentType == kOwnerPayment);
+}
+
 QString reopenPaidInvoices(int paymentId)
 {
     return ht::sql("UPDATE invoices, expenseentry SET invoices.paid = 0 WHERE expenseentry.recordtype = ? AND "
@@ -140,7 +150,7 @@ bool PaymentSave::writeSchedule(int templateId, const PaymentEntry& entry)
                                  templateId, set);
 }
 
-bool PaymentSave::queueDirectPayment(int id, const PaymentEntry& entry)
+bool PaymentSave::queueDirectPayment(int id, const PaymentEntry& entry, bool& queued)
 {
     // One row per bank row of the payee; without the company's own paying bank row its fields stay empty.
     const ht::SqlFragment columns = ht::trustedSql(
@@ -157,11 +167,13 @@ bool PaymentSave::queueDirectPayment(int id, const PaymentEntry& entry)
         ? ht::sql("LEFT(?, 15)", QString::number(id))
         : ht::trustedSql("LEFT(IFNULL(p.AccountNumber, ''), 15)");
     ht::TransactionScope scope(m_session);
-    return scope.run(columns
-                     + ht::sql("SELECT 1, p.ID, ?, ?, b.institution, b.branch, b.account, LEFT(c.name, 15), b.name, ?, ",
-                               ht::money(entry.total), ht::date(entry.date), reference)
-                     + ownBank)
-        && scope.commit();
+    if (!scope.run(columns
+                   + ht::sql("SELECT 1, p.ID, ?, ?, b.institution, b.branch, b.account, LEFT(c.name, 15), b.name, ?, ",
+                             ht::money(entry.total), ht::date(entry.date), reference)
+                   + ownBank))
+        return false;
+    queued = m_session.GetAffectedRows() > 0;
+    return scope.commit();
 }
 
 PaymentSave::Result PaymentSave::save(PaymentEntry& entry)
@@ -171,6 +183,10 @@ PaymentSave::Result PaymentSave::save(PaymentEntry& entry)
     const COleDateTime period = ht::firstOfMonth(ht::entry::linePeriod(&m_session, entry.date, entry.period));
     const bool advance = entry.advance && !entry.isTemplate;
     QString number = entry.itemNumber;
+    // A "Direct" payment is paid by its transfer alone: none that could not be queued is stored.
+    const bool queues = queuesTransfer(entry);
+    if (queues && !transferPayee(entry))
+        return Result::NotQueued;
 
     ht::TransactionScope scope(m_session);
     // The counter is the next number; it stays locked until this payment holds it.
@@ -214,6 +230,7 @@ PaymentSave::Result PaymentSave::save(PaymentEntry& entry)
         return duplicate ? Result::Duplicate : Result::Failed;
     }
     const int id = isNew ? m_session.LastInsertID() : entry.id;
+    bool queued = !queues;
     // The invoices it paid before are paid again only if it still pays them.
     const bool written = id > 0 && (isNew || entry.isTemplate || scope.run(reopenPaidInvoices(id)))
         && writeLines(id, entry, period, isNew)
@@ -222,13 +239,11 @@ PaymentSave::Result PaymentSave::save(PaymentEntry& entry)
             || scope.run(ht::sql("UPDATE bank_information SET current_cheque = current_cheque + 1 WHERE account_id = ? "
                                  "AND companyid = ?",
                                  entry.chartId, entry.companyId)))
-        && (!isNew || entry.isTemplate || !isDirectPayment(number)
-            || (entry.paymentType != kVendorPayment && entry.paymentType != kOwnerPayment) || entry.payeeId < 1
-            || queueDirectPayment(id, entry));
-    if (!written)
+        && (!queues || queueDirectPayment(id, entry, queued));
+    if (!written || !queued)
         scope.fail();
     if (!scope.commit())
-        return Result::Failed;
+        return written && !queued ? Result::NotQueued : Result::Failed;
     entry.id = id;
     entry.itemNumber = number;
     entry.period = period;

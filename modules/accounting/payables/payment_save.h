@@ -51,6 +51,10 @@ struct PaymentEntry {
 };
 
 bool isDirectPayment(const QString& itemNumber);
+// A first save of a "Direct" payment (not a template) queues its transfer.
+bool queuesTransfer(const PaymentEntry& entry);
+// Whom a transfer can pay: a vendor or an owner chosen from their lists.
+bool transferPayee(const PaymentEntry& entry);
 
 // Marks unpaid the invoices the stored payment's lines pay, before those
 // lines are written anew or deleted.
@@ -60,10 +64,12 @@ class PaymentSave {
 public:
     explicit PaymentSave(DBPERM& session);
 
-    enum class Result { Saved, Duplicate, Failed };
+    enum class Result { Saved, Duplicate, NotQueued, Failed };
     // Duplicate: the account already has a cheque of that number in the
-    // company. Failed: a statement failed or the stored payment is gone.
-    // Either way nothing of the save stands and `entry` is as it was. Saved:
+    // company. NotQueued: a "Direct" payment whose transfer cannot be queued
+    // (no transfer payee, or no bank details of the payee on file), which is
+    // never stored without it. Failed: a statement failed or the stored
+    // payment is gone. Either way nothing of the save stands and `entry` is as it was. Saved:
     // `entry.id`, `entry.itemNumber` (a number taken) and `entry.period`
     // (moved by the "end_of_month" rule) are the stored ones.
     Result save(PaymentEntry& entry);
@@ -72,7 +78,9 @@ private:
     bool writeLines(int id, const PaymentEntry& entry, const COleDateTime& period, bool isNew);
     bool writeInvoices(int id, const PaymentEntry& entry, const COleDateTime& period, bool isNew);
     bool writeSchedule(int templateId, const PaymentEntry& entry);
-    bool queueDirectPayment(int id, const PaymentEntry& entry);
+    // The payee's transfer, one row per bank row of the payee; false when a
+    // statement failed, `queued` false when the payee has no bank row.
+    bool queueDirectPayment(int id, const PaymentEntry& entry, bool& queued);
 
     DBPERM& m_session;
 };

@@ -11,6 +11,7 @@
 #include "core/menu/export_menu.h"
 #include "core/records/sql_statement.h"
 #include "modules/accounting/frame/accounting_tables.h"
+#include "platform/default_button.h"
 #include "platform/dialog.h"
 #include "platform/prompt_service.h"
 
@@ -55,7 +56,8 @@ CPrintChequeDlg::CPrintChequeDlg(QWidget* parent)
     stubsCheck->hide();
     toCheck->setChecked(true);
     fromEdit->setEnabled(false);
-    printButton->setDefault(true);
+    // Enter is the view's OK: "Print Selected".
+    ht::setDefaultButton(this, printButton);
 
     auto* filters = new QGridLayout;
     filters->addWidget(new QLabel(tr("Company"), this), 0, 0);
@@ -279,7 +281,10 @@ void CPrintChequeDlg::PrintSelected()
     if (!m_db)
         return;
     const accounting::ChequeRunResult result = accounting::printChequeRun(*m_db, tickedRun(), this);
-    // A run that failed keeps the view, so the user can try again.
-    if (result.outcome != accounting::ChequeRunResult::Outcome::Failed)
+    // A run that failed or did not print keeps the view, so the user can try
+    // again; the cheques it numbered show their numbers.
+    if (result.outcome == accounting::ChequeRunResult::Outcome::NotPrinted)
+        LoadPayments();
+    else if (result.outcome != accounting::ChequeRunResult::Outcome::Failed)
         ht::closeViewWindow(this);
 }

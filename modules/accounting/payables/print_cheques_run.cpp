@@ -1,5 +1,6 @@
 #include "modules/accounting/payables/print_cheques_run.h"
 
+#include "controls/documents/print_start.h"
 #include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/server_errors.h"
@@ -37,6 +38,15 @@ void tellRun(const QString& text, QWidget* parent)
     ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::Warning, parent);
 }
 
+void tellMoved(const std::vector<int>& moved, QWidget* parent)
+{
+    if (!moved.empty())
+        tellRun(QObject::tr("%n payment(s) changed since the list was read and were left out: they were printed "
+                            "or numbered elsewhere, or deleted.",
+                            nullptr, int(moved.size())),
+                parent);
+}
+
 // The counter's next number as the run starts on it: the typed start for the
 // chosen account, else the stored counter, else 1.
 qint64 firstNumber(ht::TransactionScope& scope, const ChequeRun& run, const CounterKey& key, bool* stored)
@@ -56,14 +66,14 @@ qint64 firstNumber(ht::TransactionScope& scope, const ChequeRun& run, const Coun
 
 }  // namespace
 
-ChequeRunResult fileChequeRun(DBPERM& session, const ChequeRun& run)
+ChequeRunResult numberChequeRun(DBPERM& session, const ChequeRun& run)
 {
     ChequeRunResult result;
     if (run.cheques.empty())
         return result;
-    // The counters and the run's batch take numbers: an attempt that lost to
-    // another client's commit of the same numbers is run again whole.
-    const bool filed = ht::retryingConflicts(session, [&](ht::TransactionScope& scope) {
+    // The counters take numbers: an attempt that lost to another client's
+    // commit of the same numbers is run again whole.
+    const bool numbered = ht::retryingConflicts(session, [&](ht::TransactionScope& scope) {
         result = ChequeRunResult();
         std::map<CounterKey, qint64> next;
         std::set<CounterKey> withoutCounter;
@@ -106,9 +116,11 @@ ChequeRunResult fileChequeRun(DBPERM& session, const ChequeRun& run)
                         result.passedOver.push_back(number);
                 }
             }
-            if (!scope.run(ht::sql("UPDATE payments SET printed = 1 WHERE ID = ?", listed.paymentId)))
+            if (!scope.ok())
                 break;
-            result.filed.push_back(listed.paymentId);
+            const auto given = result.numbered.find(listed.paymentId);
+            result.printing.push_back(
+                {listed.paymentId, given == result.numbered.end() ? listed.number : QString::number(given->second)});
         }
         // Each counter keeps the next number to use.
         for (const auto& [key, number] : next) {
@@ -123,25 +135,62 @@ ChequeRunResult fileChequeRun(DBPERM& session, const ChequeRun& run)
                                   "account_id = ? AND person_type = ?",
                                   number, key.first, key.second, kCompanyBankDetails));
         }
-        return scope.ok() && (result.filed.empty() || batch::CreateBatches(&session, result.filed, kChequeRunBatch));
+        return scope.ok();
     });
-    if (!filed) {
+    if (!numbered) {
         ChequeRunResult failed;
         failed.outcome = ChequeRunResult::Outcome::Failed;
         return failed;
     }
-    if (!result.filed.empty())
-        result.outcome = ChequeRunResult::Outcome::Filed;
     return result;
+}
+
+bool fileChequeRun(DBPERM& session, ChequeRunResult& result)
+{
+    std::vector<int> filed;
+    std::vector<int> moved;
+    // The run's batch takes a number: an attempt that lost to another client's commit is run again whole.
+    const bool done = ht::retryingConflicts(session, [&](ht::TransactionScope& scope) {
+        filed.clear();
+        moved.clear();
+        for (const ListedCheque& cheque : result.printing) {
+            CResultSet stored = scope.select(
+                ht::sql("SELECT IFNULL(ItemNumber, ''), unique_cheque IS NOT NULL AND printed <> 0 FROM payments "
+                        "WHERE ID = ? FOR UPDATE",
+                        cheque.paymentId));
+            const CRow row = stored.GetNextRow();
+            stored.Reset();
+            if (!scope.ok())
+                break;
+            // Printed or renumbered elsewhere since it was numbered, or gone.
+            if (!row || row(0).str() != cheque.number || row(1).boolVal()) {
+                moved.push_back(cheque.paymentId);
+                continue;
+            }
+            if (!scope.run(ht::sql("UPDATE payments SET printed = 1 WHERE ID = ?", cheque.paymentId)))
+                break;
+            filed.push_back(cheque.paymentId);
+        }
+        return scope.ok() && (filed.empty() || batch::CreateBatches(&session, filed, kChequeRunBatch));
+    });
+    if (!done)
+        return false;
+    result.filed = filed;
+    result.moved.insert(result.moved.end(), moved.begin(), moved.end());
+    result.outcome = filed.empty() ? ChequeRunResult::Outcome::NothingToDo : ChequeRunResult::Outcome::Filed;
+    return true;
 }
 
 std::vector<QString> chequeRunRequests(const ChequeRun& run, const ChequeRunResult& result,
                                        const QString& chequeStyle)
 {
     std::vector<QString> requests;
-    if (result.outcome != ChequeRunResult::Outcome::Filed)
+    if (result.printing.empty())
         return requests;
-    const QString ids = joinedIds(result.filed);
+    std::vector<int> printing;
+    for (const ListedCheque& cheque : result.printing)
+        printing.push_back(cheque.paymentId);
+    const QString ids = joinedIds(printing);
     if (run.ownerStubs)
         requests.push_back(QStringLiteral("Report Name=Owner Cheque Stub;items=") + ids);
     requests.push_back(QStringLiteral("Report Name=%1;Item ID=%2;Item Type=Payment;order=4").arg(chequeStyle, ids));
@@ -156,7 +205,7 @@ ChequeRunResult printChequeRun(DBPERM& session, const ChequeRun& run, QWidget* p
         missing.outcome = ChequeRunResult::Outcome::Failed;
         return missing;
     }
-    const ChequeRunResult result = fileChequeRun(session, run);
+    ChequeRunResult result = numberChequeRun(session, run);
     if (result.outcome == ChequeRunResult::Outcome::Failed) {
         tellRun(QObject::tr("The cheques could not be numbered and filed: nothing was changed and nothing was "
                             "printed. Please try again."),
@@ -171,14 +220,35 @@ ChequeRunResult printChequeRun(DBPERM& session, const ChequeRun& run, QWidget* p
                     .arg(numbers.join(QStringLiteral(", "))),
                 parent);
     }
-    if (!result.moved.empty())
-        tellRun(QObject::tr("%n payment(s) changed since the list was read and were left out: they were printed "
-                            "or numbered elsewhere, or deleted.",
-                            nullptr, int(result.moved.size())),
-                parent);
+    tellMoved(result.moved, parent);
     const QString style = session.options.value(QStringLiteral("cheque_style_name"));
-    for (const QString& request : chequeRunRequests(run, result, style))
+    const std::vector<QString> requests = chequeRunRequests(run, result, style);
+    if (requests.empty())
+        return result;
+
+    // The cheques' request comes last; its print decides whether they are marked.
+    bool printed = false;
+    for (const QString& request : requests) {
+        const ht::PrintWatch watch;
         print(&session, parent, request);
+        printed = watch.allStarted();
+    }
+    if (!printed) {
+        tellRun(QObject::tr("The cheques were not printed, so none was marked as printed: they keep their numbers "
+                            "and stay in the list."),
+                parent);
+        result.outcome = ChequeRunResult::Outcome::NotPrinted;
+        return result;
+    }
+    const size_t movedBefore = result.moved.size();
+    if (!fileChequeRun(session, result)) {
+        tellRun(QObject::tr("The cheques were printed but could not be marked as printed: they stay in the list with "
+                            "their numbers."),
+                parent);
+        result.outcome = ChequeRunResult::Outcome::Failed;
+        return result;
+    }
+    tellMoved(std::vector<int>(result.moved.begin() + qsizetype(movedBefore), result.moved.end()), parent);
     return result;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
-// A cheque print run without its window: the ticked payments get the next
-// numbers of their own bank accounts, are marked printed and filed as one
-// print batch, all in one transaction; the cheques are requested from the
-// reports module only once that stood. The report export is bound before
+// A cheque print run without its window: the ticked payments without a number
+// get the next numbers of their own bank accounts, in one transaction; the
+// cheques are then requested from the reports module, and only once their
+// print started are they marked printed and filed as one print batch, in a
+// second transaction. A print that did not start marks nothing: the cheques
+// keep their numbers and stay in the list. The report export is bound before
 // anything is written, so a missing module changes nothing.
 
 #include <QString>
@@ -38,26 +40,37 @@ struct ChequeRun {
 };
 
 struct ChequeRunResult {
-    enum class Outcome { Filed, NothingToDo, Failed };
+    enum class Outcome { Filed, NothingToDo, NotPrinted, Failed };
     Outcome outcome = Outcome::NothingToDo;
-    std::vector<int> filed;           // marked and filed, in list order
-    std::map<int, qint64> numbered;   // payment -> the number it received
-    std::vector<qint64> passedOver;   // numbers the accounts had already used
-    std::vector<int> moved;           // changed since the list was read: left out
+    std::vector<ListedCheque> printing;  // numbered or keeping their number: the cheques to print, in list order
+    std::vector<int> filed;              // marked printed and filed, in list order
+    std::map<int, qint64> numbered;      // payment -> the number it received
+    std::vector<qint64> passedOver;      // numbers the accounts had already used
+    std::vector<int> moved;              // changed since the list was read (or since numbered): left out
 };
 
-// Numbers, marks and files the run's payments in one transaction; nothing
-// stays written when it fails.
-ChequeRunResult fileChequeRun(DBPERM& session, const ChequeRun& run);
+// Numbers the run's payments in one transaction and lists them in
+// `printing`; nothing stays written when it fails (outcome Failed), and
+// nothing is marked printed.
+ChequeRunResult numberChequeRun(DBPERM& session, const ChequeRun& run);
 
-// The requests for the reports module of a filed run: the owner stubs when
+// Marks the cheques of `result.printing` printed and files them as one print
+// batch, in one transaction; each is read again first, and one printed or
+// renumbered elsewhere since is left out (`moved`). Outcome Filed, or
+// NothingToDo when every one was left out; false, with nothing marked, when
+// the transaction failed.
+bool fileChequeRun(DBPERM& session, ChequeRunResult& result);
+
+// The requests for the reports module of a numbered run: the owner stubs when
 // asked for, then the cheques in the style `chequeStyle`.
 std::vector<QString> chequeRunRequests(const ChequeRun& run, const ChequeRunResult& result,
                                        const QString& chequeStyle);
 
 // The whole run as the view's "Print Selected" does it: binds the reports
-// module's print export (missing: told, nothing written), files the run,
-// tells what was passed over, left out or failed, and requests the prints.
+// module's print export (missing: told, nothing written), numbers the run,
+// tells what was passed over or left out, requests the prints and, once the
+// cheques' print started, marks and files them; a print that did not start
+// is told and marks nothing (outcome NotPrinted).
 ChequeRunResult printChequeRun(DBPERM& session, const ChequeRun& run, QWidget* parent);
 
 }  // namespace accounting

@@ -13,6 +13,7 @@
 #include "modules/accounting/frame/accounting_tables.h"
 #include "modules/accounting/frame/are_you_sure.h"
 #include "modules/accounting/receivables/page_link.h"
+#include "platform/default_button.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
@@ -55,7 +56,8 @@ CUnpaidInvoicesDlg::CUnpaidInvoicesDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("CUnpaidInvoicesDlg"));
     ht::Dialog::applyLook(this, ht::Dialog::Look::FormView);
-    payButton->setDefault(true);
+    // Enter is the view's OK: "&Pay Selected".
+    ht::setDefaultButton(this, payButton);
 
     // The first list: what is due within 30 days, and everything overdue.
     const QDate today = QDate::currentDate();

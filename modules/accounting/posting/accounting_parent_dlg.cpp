@@ -4,17 +4,16 @@
 #include "controls/db_cbox.h"
 #include "controls/entry/gen_journal_grid.h"
 #include "controls/parsed_edit.h"
-#include "core/accounting/accounting_exports.h"
 #include "core/accounting/expense_entry.h"
 #include "core/accounting/lookups.h"
 #include "core/accounting/posting_dates.h"
 #include "core/db/dbperm.h"
-#include "core/modules/module_call.h"
 #include "core/property/apt.h"
 #include "core/property/building.h"
 #include "core/records/sql_statement.h"
 #include "core/text/number.h"
 #include "modules/accounting/frame/accounting_tables.h"
+#include "modules/accounting/items/open_item.h"
 #include "modules/accounting/posting/gl_popup_dlg.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
@@ -402,10 +401,12 @@ void CAccountingParentDlg::OpenExistingItem()
     OnNewEntry();
     if (!IsEmpty())
         return;
-    const ht::BoundExport openItem(QString::fromLatin1(accounting::kModule), ht::accounting::kOpenItem);
-    const std::optional<int> chosen = openItem.callIfBound(m_db, this, GetDocumentKind(), companyId());
-    if (chosen && *chosen > 0)
-        LoadItem(*chosen);
+    // The page's own dialog: the page was opened under its own right, and
+    // the export's right is for the other modules that ask for a document.
+    COpenItem dialog(m_db, this, companyId());
+    dialog.m_documentKind = GetDocumentKind();
+    if (dialog.DoModal() == ht::Dialog::IDOK && dialog.m_resultId > 0)
+        LoadItem(dialog.m_resultId);
 }
 
 void CAccountingParentDlg::OnDeleteEntry()
@@ -435,7 +436,9 @@ void CAccountingParentDlg::ShowGLPosting()
     // What the save would write, for the user to look at before posting.
     CGLPopupDlg popup(m_db, companyId(), this);
     popup.m_lines = std::move(lines);
-    popup.DoModal();
+    BeforeGLPosting(popup);
+    if (popup.DoModal() == ht::Dialog::IDOK)
+        AfterGLPosting(popup);
 }
 
 void CAccountingParentDlg::OnSaveAndClose()

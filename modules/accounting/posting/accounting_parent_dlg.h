@@ -24,6 +24,7 @@
 
 class APT;
 class BUILDING;
+class CGLPopupDlg;
 class CGenJournalGrid;
 class CParsedEdit;
 class DBPERM;
@@ -101,6 +102,11 @@ public:
     virtual bool ValidateEntry();
     virtual bool CheckLines() = 0;
     virtual std::vector<EXPENSEENTRY> GetGLLines();
+    // "General Ledger Posting": the page hands the popup what it may show
+    // beside the lines (its amounts per key) and, after OK only, takes back
+    // what the user typed there.
+    virtual void BeforeGLPosting(CGLPopupDlg&) {}
+    virtual void AfterGLPosting(CGLPopupDlg&) {}
     virtual void ShowGLPosting();
     virtual void OnSaveAndClose();
     virtual void OnCancelEntry();

@@ -86,8 +86,17 @@ bool CGLPopupDlg::OnInitDialog()
             m_grid->InsertNewRow(-1);
     }
     m_grid->SetData(m_lines);
-    for (int line = 0; line < int(m_lines.size()); ++line)
+    for (int line = 0; line < int(m_lines.size()); ++line) {
         m_grid->ReloadRow(line);
+        const EXPENSEENTRY& shown = m_lines[size_t(line)];
+        const auto group = m_amounts.find(shown.recordid);
+        if (shown.recordid == 0 || shown.grid_number == 0 || group == m_amounts.end()
+            || !group->second.entries.count(shown.grid_number))
+            continue;
+        const int second = 2 * line + 2;
+        m_grid->SetItemData(second, CGenJournalGrid::kDebit, shown.recordid);
+        m_grid->SetItemData(second, CGenJournalGrid::kCredit, shown.grid_number);
+    }
     totalDebitEdit->setText(ht::moneyText(m_grid->GetTotalDebit()));
     m_grid->Refresh();
     update();
@@ -98,14 +107,15 @@ void CGLPopupDlg::OnOK()
 {
     m_grid->EndEditing();
     for (int row = 1; row + 1 < m_grid->GetRowCount(); row += 2) {
-        const int key = int(m_grid->GetItemData(row, CGenJournalGrid::kProperty));
+        const int key = int(m_grid->GetItemData(row + 1, CGenJournalGrid::kDebit));
         const int number = int(m_grid->GetItemData(row + 1, CGenJournalGrid::kCredit));
         if (key == 0 || number == 0)
             continue;
-        QString typed = m_grid->GetItemText(row, CGenJournalGrid::kDebit);
-        if (typed.isEmpty())
-            typed = m_grid->GetItemText(row, CGenJournalGrid::kCredit);
-        m_amounts[key].entries[number].amount = CNumber::parseDouble(typed);
+        // A credit is a negative amount, as on the line it came from.
+        const QString debit = m_grid->GetItemText(row, CGenJournalGrid::kDebit);
+        m_amounts[key].entries[number].amount =
+            debit.isEmpty() ? -CNumber::parseDouble(m_grid->GetItemText(row, CGenJournalGrid::kCredit))
+                            : CNumber::parseDouble(debit);
     }
     ht::Dialog::OnOK();
 }

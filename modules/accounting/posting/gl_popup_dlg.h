@@ -2,10 +2,14 @@
 // "General Ledger Posting": the lines a posting page is about to write, shown
 // before anything is posted, with the names of their properties, units,
 // accounts and jobs. A page may hand the popup amounts per key before it
-// opens and read back what the user typed after OK (m_amounts): the first
-// row of a line carries its key in the property cell, the second row the
-// entry's number in the credit cell; the popup stores the typed debit (else
-// credit) of each line whose key and number are both set.
+// opens and read back what the user typed after OK (m_amounts): the second
+// row of a line carries its key in the debit cell and the entry's number in
+// the credit cell, where reloading the line after an edit leaves them; the
+// popup stores the typed debit (else the credit, negated) of each line whose
+// key and number are both set.
+// A line is given them when its recordid is a key handed in m_amounts and its
+// grid_number an entry of that key's group, as the entry grids make the tax
+// line of a row (recordid the row, grid_number the tax).
 //
 //   CGLPopupDlg popup(session, company, page);
 //   popup.m_lines = page.GetGLLines();

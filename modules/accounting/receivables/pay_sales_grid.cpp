@@ -257,7 +257,9 @@ std::vector<PAYSALES> CPaySales::GetPaySales()
         receipt.buildingId = int(GetItemData(row, kAmountDue));
         receipt.description = GetItemText(row, kDescription);
         if (receives) {
-            receipt.amount = received - double(GetItemData(row, kAmount)) / 100.0;
+            // The tenant payments follow the cheque into the deposit only when its row is ticked
+            // paid; an amount typed on a row left open is all the receivable takes.
+            receipt.amount = receipt.included ? received - double(GetItemData(row, kAmount)) / 100.0 : received;
             const std::vector<EXPENSEENTRY> open = held != m_records.end() ? held->second.lines
                                                                            : std::vector<EXPENSEENTRY>();
             receipt.lines = accounting::spreadReceipt(receipt.amount, open, receipt.buildingId, receipt.unitId);

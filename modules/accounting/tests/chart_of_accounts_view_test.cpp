@@ -142,10 +142,9 @@ protected:
 TEST_F(ChartOfAccountsViewTest, TheListAndASubAccount)
 {
     open(11);
-    EXPECT_EQ((QStringList{QStringLiteral("<Add New...>||"), QStringLiteral("1000|Assets|Other Asset"),
-                           QStringLiteral("1000::1010|Assets::Bank|Bank"),
-                           QStringLiteral("349|Opening Balance Equity|Equity"), QStringLiteral("4000|Rent|Income"),
-                           QStringLiteral("5000|Repairs|Expense")}),
+    EXPECT_EQ((QStringList{QStringLiteral("<Add New...>||"), QStringLiteral("349|Opening Balance Equity|Equity"),
+                           QStringLiteral("1000|Assets|Other Asset"), QStringLiteral("1000::1010|Assets::Bank|Bank"),
+                           QStringLiteral("4000|Rent|Income"), QStringLiteral("5000|Repairs|Expense")}),
               refill());
     EXPECT_EQ(QStringLiteral("1010"), view->numberEdit->text());
     EXPECT_EQ(QStringLiteral("Bank"), view->nameEdit->text());
@@ -162,6 +161,24 @@ TEST_F(ChartOfAccountsViewTest, TheListAndASubAccount)
     EXPECT_EQ(QStringLiteral("1000::1010|Assets::Bank|3|"), account(11));
     EXPECT_EQ(QStringLiteral("First Bank|1044"),
               value(QStringLiteral("SELECT CONCAT(name, '|', current_cheque) FROM bank_information")));
+}
+
+TEST_F(ChartOfAccountsViewTest, AccountsAreListedInNumberOrderEachUnderItsParent)
+{
+    sql(QStringLiteral(
+        "INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, CompanyID, IsActive) "
+        "VALUES (16, '2310', 'Loans', 10, 3, 1), (17, '4000::4002', 'Rent::Parking', 9, 3, 1), "
+        "(18, '4000::10', 'Rent::Storage', 9, 3, 1), (19, '10000', 'Capital', 6, 3, 1), "
+        "(20, 'Suspense', 'Suspense', 17, 3, 1), (21, '1000::1010::2', 'Assets::Bank::Petty', 3, 3, 1)"));
+    open();
+    QStringList numbers;
+    for (const QString& row : refill())
+        numbers << row.section(QLatin1Char('|'), 0, 0);
+    EXPECT_EQ((QStringList{QStringLiteral("<Add New...>"), QStringLiteral("349"), QStringLiteral("1000"),
+                           QStringLiteral("1000::1010"), QStringLiteral("1000::1010::2"), QStringLiteral("2310"),
+                           QStringLiteral("4000"), QStringLiteral("4000::10"), QStringLiteral("4000::4002"),
+                           QStringLiteral("5000"), QStringLiteral("10000"), QStringLiteral("Suspense")}),
+              numbers);
 }
 
 TEST_F(ChartOfAccountsViewTest, ANewAccountFromAddNew)

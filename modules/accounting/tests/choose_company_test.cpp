@@ -81,12 +81,13 @@ TEST_F(ChooseCompanyTest, WithoutCompaniesTheSharedChartIsOfferedFirst)
 {
     open();
     EXPECT_EQ(QStringList({"Create Global Default Accounts", "Default Accounts", "Do not Copy"}), sources());
-    EXPECT_EQ(QStringLiteral("Do not Copy"), dialog->sourceBox->currentText());
+    EXPECT_EQ(QStringLiteral("Default Accounts"), dialog->sourceBox->currentText());
     EXPECT_FALSE(dialog->okButton->isEnabled());
 
     withTwoCompanies();
     open();
     EXPECT_EQ(QStringLiteral("Default Accounts|Do not Copy"), sources().mid(0, 2).join(QLatin1Char('|')));
+    EXPECT_EQ(QStringLiteral("Default Accounts"), dialog->sourceBox->currentText());
     EXPECT_EQ(4, dialog->sourceBox->count());
     EXPECT_EQ(QStringLiteral("Maple Holdings"), dialog->companyBox->currentText());
     EXPECT_EQ(QStringLiteral("&Choose Company"), dialog->okButton->text());
@@ -103,6 +104,7 @@ TEST_F(ChooseCompanyTest, ANewCompanyWithNothingCopiedStartsOnItsYearStartAndBec
     EXPECT_FALSE(dialog->okButton->isEnabled());
     EXPECT_FALSE(dialog->deleteButton->isEnabled());
     newCompany(QStringLiteral("Cedar Rentals"), QStringLiteral("15"), 4);
+    chooseSource(QStringLiteral("Do not Copy"));
     EXPECT_TRUE(dialog->okButton->isEnabled());
     ht::test::saveScreenshot(dialog.get(), QStringLiteral("choose_company"));
     ok();
@@ -157,6 +159,52 @@ TEST_F(ChooseCompanyTest, ANewCompanyTakesTheDefaultChartOrAnotherCompanysAccoun
                                   "v.AccountID AND a.CompanyID = v.CompanyID WHERE v.CompanyID = %1")
                        .arg(oak)));
     EXPECT_EQ(oak, storedCurrentCompany());
+}
+
+TEST_F(ChooseCompanyTest, ANewOfficesFirstCompanyGetsTheDefaultChartAndItsDefaultAccounts)
+{
+    // Nothing chosen but the name: what a new office does first.
+    open();
+    newCompany(QStringLiteral("Cedar Rentals"), QStringLiteral("26"), 1);
+    ok();
+    const QString cedar = companyId(QStringLiteral("Cedar Rentals"));
+    ASSERT_FALSE(cedar.isEmpty());
+    EXPECT_EQ(QStringLiteral("77"),
+              value(QStringLiteral("SELECT COUNT(*) FROM chartofaccounts WHERE CompanyID = %1").arg(cedar)));
+    // Each default account of the company is its own account of the name the default chart gives it.
+    const std::pair<const char*, const char*> links[] = {
+        {"BankID", "Bank Account"},
+        {"bank_ap", "Bank Account"},
+        {"IncomeID", "Income"},
+        {"APID", "Accounts Payable"},
+        {"salary", "Wages::Salary"},
+        {"reg_pay", "Wages::Regular Hourly Pay"},
+        {"overtime_pay", "Wages::Overtime Pay"},
+        {"rrsp", "RRSP"},
+        {"union_dues", "Union Dues Clearing"},
+        {"fed_taxes", "Taxes::Federal"},
+        {"prov_taxes", "Taxes::Provincial"},
+        {"ei", "EI Clearing"},
+        {"cpp", "CPP Clearing"},
+        {"ei_expense", "Taxes::EI"},
+        {"cpp_expense", "Taxes::CPP"},
+        {"lmr_holding", "Security Deposits"},
+        {"rent_income", "Rental Income"},
+        {"parking_income", "Rental Income"},
+        {"other_income", "Other Income"},
+        {"rent_rec", "Rent Receivables"},
+        {"other_rec", "Accounts Receivables"},
+        {"rent_credit", "Tenant Rent Credit"},
+        {"lmr_credit", "Interest Expense::LMR Credit"},
+        {"wcb", "WCB"},
+    };
+    for (const auto& [column, name] : links)
+        EXPECT_EQ(QString::fromLatin1(name),
+                  value(QStringLiteral("SELECT IFNULL((SELECT a.Name FROM companies c JOIN chartofaccounts a ON a.ID = "
+                                       "c.%1 AND a.CompanyID = c.ID WHERE c.ID = %2), '')")
+                            .arg(QString::fromLatin1(column), cedar)))
+            << column;
+    EXPECT_EQ(cedar, storedCurrentCompany());
 }
 
 TEST_F(ChooseCompanyTest, TheFirstCompanyMayFoundAChartEveryCompanyShares)

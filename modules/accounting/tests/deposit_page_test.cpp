@@ -261,6 +261,38 @@ TEST_F(DepositPageTest, ASavedDepositOpensWithItsPaymentsTicked)
     expectBooksAgree();
 }
 
+TEST_F(DepositPageTest, AReopenedChequeCountsItsTenantPaymentsOnce)
+{
+    // A distributed cheque of 100.00 of which 25.00 paid a tenant.
+    addSale(503, QStringLiteral("C-1"), {{71, 0, 75.0}}, 1);
+    addPayment(701, 91, 25.0);
+    sql(QStringLiteral("UPDATE tenanthistory SET DepositID = -5 WHERE ID = 701"));
+    sql(QStringLiteral("INSERT INTO sales_tenanthistory (sales_id, tenanthistory_id) VALUES (503, 701)"));
+    CDepositDlg& first = openPage();
+    EXPECT_EQ(-1, paymentRow(first, 701));
+    first.receiptGrid->SetCheck(1, CPaySales::kPaid, true);
+    EXPECT_EQ(QStringLiteral("100.00"), first.totalLabel->text());
+    first.saveNewButton->click();
+    const int id = value(QStringLiteral("SELECT ID FROM deposits")).toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(QString::number(id), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
+    expectBooksAgree();
+
+    // The payment is inside the cheque's row: it is not offered again on its own.
+    CDepositDlg& page = openPage(id);
+    EXPECT_EQ(-1, paymentRow(page, 701));
+    EXPECT_EQ(QStringLiteral("100.00"), page.receiptGrid->GetItemText(1, CPaySales::kAmount));
+    EXPECT_EQ(QStringLiteral("100.00"), page.totalLabel->text());
+    page.saveCloseButton->click();
+    EXPECT_EQ(QString::number(id), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
+    EXPECT_EQ(QStringLiteral("1"), value(QStringLiteral("SELECT paid FROM sales WHERE ID = 503")));
+    EXPECT_EQ(QStringLiteral("100.00"),
+              value(QStringLiteral("SELECT SUM(Amount) FROM expenseentry WHERE (RecordType = 6 AND RecordID = %1 "
+                                   "AND RecordID2 = -1) OR (RecordType = 10 AND RecordID2 = %1)")
+                        .arg(id)));
+    expectBooksAgree();
+}
+
 TEST_F(DepositPageTest, PrintingSavesFirstAndNamesTheDepositTwice)
 {
     ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));

@@ -11,8 +11,10 @@
 #include "core/tests/plugins/recorded_call.h"
 #include "modules/accounting/frame/accounting_tables.h"
 #include "modules/accounting/receivables/distribute_cheque_dlg.h"
+#include "modules/accounting/receivables/distribute_cheque_save.h"
 #include "modules/accounting/tests/journal_page_fixture.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/another_client.h"
 #include "tests/support/conflict_injection.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
@@ -512,6 +514,28 @@ TEST_F(DistributeChequeTest, PrintSavesFirstAndPrintsUnderTheNewId)
     expectBooksAgree();
 }
 
+TEST_F(DistributeChequeTest, ACheckAnotherClientDeletedMeanwhileIsNotSaved)
+{
+    const int id = saveSplitCheque();
+    CDistributeCheque& page = openCheque(id);
+    creditOtherIncome(page, QStringLiteral("60"));
+    // Another office deletes the cheque while it is open here.
+    ht::test::AnotherClient other;
+    ASSERT_EQ(0, other.connectResult());
+    for (const QString& statement :
+         {QStringLiteral("DELETE FROM expenseentry WHERE RecordType = 7 AND RecordID = %1").arg(id),
+          QStringLiteral("DELETE FROM sales_tenanthistory WHERE sales_id = %1").arg(id),
+          QStringLiteral("DELETE FROM sales WHERE ID = %1").arg(id)})
+        ASSERT_TRUE(other.run(statement)) << statement.toStdString();
+    const QString before = snapshot();
+    prompts.clear();
+    EXPECT_FALSE(page.ValidateEntry());
+    EXPECT_FALSE(prompts.texts().isEmpty());
+    // Nothing is posted under the missing cheque, nor a new one in its place.
+    EXPECT_EQ(before, snapshot());
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM sales")));
+}
+
 TEST_F(DistributeChequeTest, DeleteArchivesTheCheckAndKeepsThePayments)
 {
     const int id = saveSplitCheque();
@@ -583,6 +607,32 @@ TEST_F(DistributeChequeTest, TheCommandsHandThePageToTheHostAndItsScreen)
             row = &entry;
     ASSERT_NE(nullptr, row);
     EXPECT_TRUE(row->built);
+}
+
+TEST(ChequeLedgerLines, EveryAmountIsRoundedToTheCent)
+{
+    // A third decimal rounds to the cent, and a binary tail (0.29 * 100 is 28.999...) is no reason to cut one.
+    const struct {
+        double typed;
+        double posted;
+    } cases[] = {{0.29, 0.29}, {1.15, 1.15}, {100.005, 100.01}, {-100.005, -100.01}};
+    for (const auto& c : cases) {
+        accounting::DistributedCheque cheque;
+        cheque.bankAccount = 102;
+        EXPENSEENTRY line;
+        line.chartid = 105;
+        line.amount = c.typed;
+        cheque.lines.push_back(line);
+        cheque.remainder = c.typed;
+        const std::vector<EXPENSEENTRY> lines =
+            accounting::ChequeSave::ledgerLines(cheque, 7, COleDateTime(2014, 3, 1, 0, 0, 0), QStringLiteral("u"));
+        // The line and its bank side, then the remainder on the bank and back.
+        ASSERT_EQ(4u, lines.size()) << c.typed;
+        EXPECT_EQ(c.posted, lines[0].amount) << c.typed;
+        EXPECT_EQ(-c.posted, lines[1].amount) << c.typed;
+        EXPECT_EQ(c.posted, lines[2].amount) << c.typed;
+        EXPECT_EQ(-c.posted, lines[3].amount) << c.typed;
+    }
 }
 
 }  // namespace

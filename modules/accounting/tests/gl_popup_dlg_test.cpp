@@ -97,28 +97,41 @@ TEST_F(GLPopupTest, MoreLinesOfTheSameIdsCostNoMoreStatements)
     EXPECT_EQ(QStringLiteral("101 - Birch Court"), twelve->m_grid->GetItemText(21, CGenJournalGrid::kProperty));
 }
 
+// The tax lines of the groups the page handed carry their row and tax: the
+// amount shown or typed comes back, a credit negative; other lines give nothing.
 TEST_F(GLPopupTest, TypedAmountsAreKeptPerKeyAndNumber)
 {
-    auto popup = open({line(12, 40.0, kProperty, kUnit), line(11, -40.0, 8, 0), line(12, 5.0, 9, 0)});
+    const auto taxLine = [](int account, double amount, int row, int tax) {
+        EXPENSEENTRY l = line(account, amount, kProperty, 0);
+        l.recordid = row;
+        l.grid_number = tax;
+        return l;
+    };
+    auto popup = std::make_unique<CGLPopupDlg>(&session, kCompany, nullptr);
+    popup->m_lines = {taxLine(12, 5.0, 1, 5), line(12, 40.0, kProperty, kUnit), taxLine(11, -2.0, 3, 6),
+                      taxLine(12, 7.0, 5, 9)};
+    popup->m_amounts[1].entries[5].amount = 5.0;
+    popup->m_amounts[3].entries[6].amount = -2.0;
+    popup->m_amounts[5].entries[8].amount = 1.0;  // row 5 was handed another tax than its line's
+    popup->show();
     CGenJournalGrid* grid = popup->m_grid;
-    // The page numbered the first two lines' entries; the third has none.
-    grid->SetItemData(2, CGenJournalGrid::kCredit, 5);
-    grid->SetItemData(4, CGenJournalGrid::kCredit, 6);
-    grid->SetItemText(1, CGenJournalGrid::kDebit, QStringLiteral("12.50"));
-    grid->SetItemText(3, CGenJournalGrid::kCredit, QStringLiteral("7.25"));
-    grid->SetItemText(5, CGenJournalGrid::kDebit, QStringLiteral("3"));
-    popup->m_amounts[kProperty].entries[9].amount = 1.0;
+    EXPECT_EQ(1, int(grid->GetItemData(2, CGenJournalGrid::kDebit)));
+    EXPECT_EQ(5, int(grid->GetItemData(2, CGenJournalGrid::kCredit)));
+    EXPECT_EQ(0, int(grid->GetItemData(8, CGenJournalGrid::kCredit)));
+    grid->SetItemText(1, CGenJournalGrid::kDebit, QStringLiteral("4.50"));
+    grid->SetItemText(7, CGenJournalGrid::kDebit, QStringLiteral("3"));
     popup->okButton->click();
-    ASSERT_EQ(2u, popup->m_amounts.size());
-    EXPECT_DOUBLE_EQ(12.5, popup->m_amounts[kProperty].entries[5].amount);
-    EXPECT_DOUBLE_EQ(1.0, popup->m_amounts[kProperty].entries[9].amount);
-    EXPECT_DOUBLE_EQ(7.25, popup->m_amounts[8].entries[6].amount);
-    EXPECT_EQ(0u, popup->m_amounts.count(9));
+    ASSERT_EQ(3u, popup->m_amounts.size());
+    EXPECT_DOUBLE_EQ(4.5, popup->m_amounts[1].entries[5].amount);
+    EXPECT_DOUBLE_EQ(-2.0, popup->m_amounts[3].entries[6].amount);
+    EXPECT_EQ(1u, popup->m_amounts[5].entries.size());
+    EXPECT_DOUBLE_EQ(1.0, popup->m_amounts[5].entries[8].amount);
 }
 
 TEST_F(GLPopupTest, CancelLeavesTheAmountsAlone)
 {
     auto popup = open({line(12, 40.0, kProperty, kUnit), line(11, -40.0, kProperty, 0)});
+    popup->m_grid->SetItemData(2, CGenJournalGrid::kDebit, 3);
     popup->m_grid->SetItemData(2, CGenJournalGrid::kCredit, 5);
     popup->m_grid->SetItemText(1, CGenJournalGrid::kDebit, QStringLiteral("12.50"));
     popup->cancelButton->click();

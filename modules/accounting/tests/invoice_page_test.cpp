@@ -13,12 +13,14 @@
 #include "controls/entry/accounting_grid.h"
 #include "controls/entry/gen_journal_grid.h"
 #include "modules/accounting/payables/purchase_grid.h"
+#include "modules/accounting/items/open_item.h"
 #include "modules/accounting/posting/gl_popup_dlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -219,6 +221,22 @@ TEST_F(InvoicePageTest, CopySplitDeleteAndPrint)
     EXPECT_EQ(QStringList{QStringLiteral("Report Name=Vendor Invoice;Item ID=%1;").arg(first)}, calls[0].texts);
     EXPECT_EQ(QStringList{QStringLiteral("Report Name=Purchase Details;Item ID=%1;").arg(first)}, calls[1].texts);
     calls.clear();
+    // "Print" offers both; the details are chosen as the user chooses them: made current, then Enter.
+    QStringList offered;
+    QTimer::singleShot(0, [&offered] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(nullptr, menu);
+        for (QAction* action : menu->actions())
+            offered << action->text();
+        menu->setActiveAction(menu->actions().at(1));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    prompts.answerNext(ht::IDYES);
+    printed.OnCommand(CAccountingParentDlg::kPrintItem);
+    EXPECT_EQ((QStringList{"Print &Invoice", "Print &Details"}), offered);
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ(QStringList{QStringLiteral("Report Name=Purchase Details;Item ID=%1;").arg(first)}, calls[0].texts);
+    calls.clear();
     FreeDll(reports);
     ht::test::setModuleStandIn(QStringLiteral("Reports"), QStringLiteral("ht_test_missing_reports"));
     prompts.clear();
@@ -392,6 +410,158 @@ TEST_F(InvoicePageTest, ShowGLPreviewsTheLinesASaveWrites)
     page.PrepareNextEntry();
     EXPECT_FALSE(page.advanceCheck->isChecked());
     EXPECT_TRUE(page.entryNumberEdit->isEnabled());
+}
+
+// A submission shares its id with invoice 70 and purchase order 70: it goes
+// to the approval tables under a record type of its own, and every row of
+// that invoice and that order, their taxes, links, work order and payment
+// included, stays as it was.
+TEST_F(InvoicePageTest, ASubmissionForApprovalLeavesTheInvoiceAndOrderOfItsIdAlone)
+{
+    for (const char* table : {"invoice_confirm", "extraexpenseentry_tax"})
+        sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    sql(QStringLiteral("ALTER TABLE invoices AUTO_INCREMENT = 70"));
+    ASSERT_EQ(70, saveInvoice(QStringLiteral("80")));
+    makeOrder();
+    sql(QStringLiteral("INSERT INTO expenseentry_tax (recordid, recordtype, id, total_amount, tax_id, tax_amount) "
+                       "SELECT 70, 3, ID, 80, 90, 4 FROM expenseentry WHERE RecordType = 3 AND RecordID2 = 0"));
+    sql(QStringLiteral("INSERT INTO workorder_invoice (workorder_id, invoice_id) VALUES (41, 70)"));
+    sql(QStringLiteral("INSERT INTO payments (ID, Name, `Date`, CompanyID, ItemNumber) VALUES (500, 'Acme', "
+                       "'2014-03-15', 3, '12')"));
+    sql(QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, companyid, `date`) "
+                       "VALUES (1, 500, 70, 105, 80, 3, '2014-03-15'), (1, 500, -1, 102, -80, 3, '2014-03-15')"));
+    sql(QStringLiteral("ALTER TABLE invoice_confirm AUTO_INCREMENT = 70"));
+    const auto ofId70 = [this] {
+        QStringList parts;
+        for (const char* query :
+             {"SELECT CONCAT_WS(':', ID, VendorID, ItemNumber, APChartID, Paid, period) FROM invoices",
+              "SELECT GROUP_CONCAT(CONCAT_WS(':', ID, RecordType, RecordID, RecordID2, ChartID, Amount) ORDER BY ID) "
+              "FROM expenseentry",
+              "SELECT GROUP_CONCAT(CONCAT_WS(':', ID, RecordType, RecordID, RecordID2, Amount, Reconciled) ORDER BY "
+              "ID) FROM extraexpenseentry WHERE RecordType != 20",
+              "SELECT GROUP_CONCAT(CONCAT_WS(':', recordtype, recordid, id, tax_amount)) FROM expenseentry_tax",
+              "SELECT CONCAT_WS(':', IsClosed, (SELECT COUNT(*) FROM purchaseorder_invoice), (SELECT "
+              "GROUP_CONCAT(CONCAT(workorder_id, '>', invoice_id)) FROM workorder_invoice)) FROM purchaseorders"})
+            parts << value(QString::fromLatin1(query));
+        return parts.join(QLatin1Char('|'));
+    };
+    const QString before = ofId70();
+
+    CInvoiceDlg& page = openInvoice();
+    EXPECT_FALSE(page.approvalButton->isEnabled());
+    chooseVendor(page, 21);
+    EXPECT_TRUE(page.approvalButton->isEnabled());
+    // An order line received and closed, and a typed line.
+    entrytest::typeInto(*page.orderGrid, 1, page.orderGrid->col(CAccountingGrid::kAmount), QStringLiteral("60"));
+    page.orderGrid->SetCheck(1, CPurchaseGrid::kClosed, true);
+    ASSERT_TRUE(page.selectTab(1));
+    enterLine(page, QStringLiteral("25"));
+    setDate(page.dateEdit, 2014, 3, 12);
+    page.entryNumberEdit->setText(QStringLiteral("B-7"));
+
+    // Without a payables account it is refused, and the page stays in approval mode.
+    page.apCombo->setCurrentIndex(-1);
+    prompts.clear();
+    page.approvalButton->click();
+    EXPECT_EQ(QStringList{"You must select an A/P account."}, prompts.texts());
+    EXPECT_TRUE(page.approvalMode());
+    EXPECT_EQ(QStringLiteral("0"), count("invoice_confirm"));
+    page.apCombo->SetCurSelData(201, 0);
+    prompts.clear();
+    page.saveNewButton->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+
+    EXPECT_EQ(QStringLiteral("70:21:B-7:201:2014-03-01"),
+              value(QStringLiteral("SELECT CONCAT_WS(':', ID, VendorID, ItemNumber, APChartID, period) FROM "
+                                   "invoice_confirm")));
+    EXPECT_EQ((std::vector<QStringList>{{"70", "0", "101", "25.00"}, {"70", "70", "101", "60.00"},
+                                        {"70", "-1", "201", "-25.00"}, {"70", "-1", "201", "-60.00"}}),
+              rows(QStringLiteral("SELECT RecordID, RecordID2, ChartID, FORMAT(Amount, 2) FROM extraexpenseentry "
+                                  "WHERE RecordType = 20 ORDER BY ID")));
+    EXPECT_EQ(before, ofId70());
+    EXPECT_EQ(QStringLiteral("1"), count("invoices"));
+    // The page is cleared; its next save is an invoice again.
+    EXPECT_FALSE(page.approvalMode());
+    EXPECT_EQ(0, page.itemId());
+    EXPECT_FALSE(page.approvalButton->isEnabled());
+
+    // Invoice 70 itself submitted: a submission of its own, neither the invoice nor submission 70 rewritten.
+    CInvoiceDlg& loaded = openInvoice(70);
+    loaded.approvalButton->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ((std::vector<QStringList>{{"70", "B-7"}, {"71", "A-1"}}),
+              rows(QStringLiteral("SELECT ID, ItemNumber FROM invoice_confirm ORDER BY ID")));
+    EXPECT_EQ(QStringLiteral("4|2"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM extraexpenseentry WHERE "
+                                                          "RecordType = 20 AND RecordID = 70), '|', (SELECT COUNT(*) "
+                                                          "FROM extraexpenseentry WHERE RecordType = 20 AND RecordID = "
+                                                          "71))")));
+    EXPECT_EQ(before, ofId70());
+    expectBooksAgree();
+}
+
+// Open runs the page's own picker: a bookkeeper without the right the
+// export checks for other modules still opens an invoice.
+TEST_F(InvoicePageTest, OpenPicksAnInvoiceOfThePage)
+{
+    const int id = saveInvoice(QStringLiteral("45"));
+    session.rights[68] = 0;
+    CInvoiceDlg& page = openInvoice();
+    int kind = -1;
+    QTimer::singleShot(0, [&kind] {
+        auto* dialog = qobject_cast<COpenItem*>(QApplication::activeModalWidget());
+        ASSERT_NE(nullptr, dialog);
+        kind = dialog->m_documentKind;
+        dialog->findButton->click();
+        dialog->grid->SetFocusCell(1, 1);
+        dialog->openButton->click();
+    });
+    page.OnCommand(CAccountingParentDlg::kOpenItem);
+    EXPECT_EQ(1, kind);
+    EXPECT_EQ(id, page.itemId());
+    EXPECT_EQ(QStringLiteral("A-1"), page.entryNumberEdit->text());
+    EXPECT_EQ(QStringLiteral("45.00"), page.totalInvoiceLabel->text());
+}
+
+// A tax corrected in "General Ledger Posting" comes back to its line on OK
+// and is the one saved; Cancel keeps the computed one.
+TEST_F(InvoicePageTest, ATaxCorrectedInTheLedgerPreviewIsSaved)
+{
+    // Taxes are offered only once the company has a province.
+    sql(QStringLiteral("UPDATE companies SET province = 9 WHERE ID = 3"));
+    sql(QStringLiteral("INSERT INTO tax_types (id, name, province, order_id, percent, chartid) SELECT 90, 'GST', "
+                       "province, 1, 5, 0 FROM companies WHERE ID = 3"));
+    CInvoiceDlg& page = openInvoice();
+    chooseVendor(page, 21);
+    page.taxCombo->setCurrentIndex(page.taxCombo->findData(90));
+    page.OnTaxChange();
+    enterLine(page, QStringLiteral("100"));
+    setDate(page.dateEdit, 2014, 3, 10);
+    page.entryNumberEdit->setText(QStringLiteral("T-1"));
+    EXPECT_EQ(QStringLiteral("105.00"), page.totalInvoiceLabel->text());
+    const auto correct = [&page](const QString& typed, bool ok) {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto* popup = qobject_cast<CGLPopupDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(nullptr, popup);
+            shown << popup->m_grid->GetItemText(1, CGenJournalGrid::kMemo)
+                  << popup->m_grid->GetItemText(1, CGenJournalGrid::kDebit);
+            entrytest::typeInto(*popup->m_grid, 1, CGenJournalGrid::kDebit, typed);
+            (ok ? popup->okButton : popup->cancelButton)->click();
+        });
+        page.OnCommand(CAccountingParentDlg::kShowGL);
+        return shown;
+    };
+    EXPECT_EQ((QStringList{"GST: ", "5.00"}), correct(QStringLiteral("3"), false));
+    EXPECT_EQ(QStringLiteral("105.00"), page.totalInvoiceLabel->text());
+    EXPECT_EQ((QStringList{"GST: ", "5.00"}), correct(QStringLiteral("4.50"), true));
+    EXPECT_EQ(QStringLiteral("104.50"), page.totalInvoiceLabel->text());
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ((std::vector<QStringList>{{"-2", "4.50"}, {"0", "100.00"}, {"-1", "-104.50"}}),
+              rows(QStringLiteral("SELECT RecordID2, FORMAT(Amount, 2) FROM expenseentry WHERE RecordType = 3 ORDER "
+                                  "BY ID")));
+    EXPECT_EQ(QStringLiteral("90:4.50"),
+              value(QStringLiteral("SELECT CONCAT(tax_id, ':', FORMAT(tax_amount, 2)) FROM expenseentry_tax")));
+    expectBooksAgree();
 }
 
 TEST_F(InvoicePageTest, TheCommandsHandThePageToTheHostAndItsScreens)

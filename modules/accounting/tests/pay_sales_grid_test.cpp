@@ -147,6 +147,36 @@ TEST_F(PaySalesGridTest, TenantPaymentsOfAChequeShowButStayOutOfTheReceipt)
     EXPECT_EQ((QStringList{"75.00|71|0|120|503"}), lineTexts(g.GetExpenseEntry()));
 }
 
+TEST_F(PaySalesGridTest, AChequeLeftOpenPostsWhatItsRowShows)
+{
+    // A distributed cheque of 100.00 of which 25.00 paid a tenant, not yet deposited.
+    addSale(503, QStringLiteral("C-1"), {{71, 0, 75.0}}, 1, 3);
+    addPayment(701, 91, 25.0);
+    sql(QStringLiteral("INSERT INTO sales_tenanthistory (sales_id, tenanthistory_id) VALUES (503, 701)"));
+    CPaySales& g = grid();
+    ASSERT_EQ(1, g.dataRows());
+    EXPECT_EQ(QStringLiteral("100.00"), g.GetItemText(1, CPaySales::kAmountDue));
+    // Only a ticked row brings the tenant payments along; they are the rest of what it shows.
+    const struct {
+        const char* typed;
+        bool paid;
+        QStringList lines;
+    } cases[] = {
+        {"60.00", false, {"60.00|71|0|120|503"}},
+        {"10.00", false, {"10.00|71|0|120|503"}},
+        {"100.00", true, {"75.00|71|0|120|503"}},
+    };
+    for (const auto& c : cases) {
+        entrytest::typeInto(g, 1, CPaySales::kAmount, QLatin1String(c.typed));
+        EXPECT_EQ(c.paid, g.GetCheck(1, CPaySales::kPaid)) << c.typed;
+        EXPECT_DOUBLE_EQ(QString::fromLatin1(c.typed).toDouble(), g.total()) << c.typed;
+        const std::vector<PAYSALES> receipts = g.GetPaySales();
+        ASSERT_EQ(1u, receipts.size()) << c.typed;
+        EXPECT_EQ(c.paid, receipts[0].included) << c.typed;
+        EXPECT_EQ(c.lines, lineTexts(g.GetExpenseEntry())) << c.typed;
+    }
+}
+
 TEST_F(PaySalesGridTest, TellsThePropertyAllReceiptsShare)
 {
     addSale(501, QStringLiteral("S-1"), {{71, 0, 100.0}});

@@ -198,6 +198,39 @@ TEST_F(PaymentCommandsTest, NewAndOpen)
     accounting.get(kSetOpenItemAnswer)(0);
 }
 
+// A stored cheque opened on a page where "Advance to next chq" was ticked
+// keeps its own number when it is saved again: the box is unticked and the
+// number can be edited, and the account's counter stays where it was.
+TEST_F(PaymentCommandsTest, AnOpenedChequeKeepsItsNumber)
+{
+    CPayment& saved = expensePayment(QStringLiteral("25"), QStringLiteral("100"));
+    ASSERT_TRUE(Commands(saved).save(true));
+    const int id = saved.paymentId();
+
+    CPayment& page = openPayment();
+    page.advanceCheck->click();
+    ASSERT_FALSE(page.chequeCombo->isEnabled());
+    ht::test::RecordingStandIn accounting(QStringLiteral("accounting"), QStringLiteral("ht_test_accounting"));
+    accounting.get(kSetOpenItemAnswer)(id);
+    page.OnCommand(Commands::kOpenPayment);
+    accounting.get(kSetOpenItemAnswer)(0);
+    ASSERT_EQ(id, page.paymentId());
+    EXPECT_FALSE(page.advanceCheck->isChecked());
+    EXPECT_TRUE(page.chequeCombo->isEnabled());
+    EXPECT_EQ(QStringLiteral("100"), page.chequeCombo->currentText());
+
+    page.memoEdit->setText(QStringLiteral("Gutters too"));
+    prompts.clear();
+    ASSERT_TRUE(Commands(page).save(true));
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ((std::vector<QStringList>{{"100", "Gutters too"}}),
+              rows(QStringLiteral("SELECT ItemNumber, Memo FROM payments")));
+    EXPECT_EQ(QStringLiteral("500"),
+              value(QStringLiteral("SELECT current_cheque FROM bank_information WHERE person_type = 0")));
+    EXPECT_EQ(QStringLiteral("100"), page.chequeCombo->currentText());
+    expectBooksAgree();
+}
+
 // Closing the page asks only when its payment changed since it was loaded,
 // saved or cleared: Cancel keeps it open, No closes, Yes saves and closes.
 TEST_F(PaymentCommandsTest, ClosingAsksAboutUnsavedChanges)

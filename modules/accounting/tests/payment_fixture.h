@@ -6,14 +6,18 @@
 // and whose own bank row is institution 001, account 9876. Vendor 21 "Acme Roofing" (account number AC-7) has a
 // bank row (002 / 111); vendor 22 "Birch Supply" has none. Owner 51 "Olive
 // Oak" owns Elm Court (71) and has a bank row (003 / 333). Tax GST (61)
-// charges 5 %.
+// charges 5 %. The bank module is its stand-in, whose bank password opens
+// those rows; its editor enters what `zelmont` is told to.
 
 #include "controls/entry/accounting_grid.h"
 #include "core/accounting/accounting_exports.h"
 #include "modules/accounting/payables/invoice_payment_grid.h"
 #include "modules/accounting/payables/payment_dlg.h"
 #include "modules/accounting/tests/invoice_page_fixture.h"
+#include "core/tests/plugins/ht_test_zelmont.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/recording_stand_in.h"
+#include "tests/support/test_modules.h"
 
 #include <QComboBox>
 
@@ -44,11 +48,23 @@ protected:
                            "'10001', '9876'), (21, 0, 2, 1, 0, 'Acme', '002', '20002', '111'), (51, 0, 4, 1, 0, "
                            "'Olive', '003', '30003', '333')"));
         session.rights[40] = 1;
+        session.options.remove(QStringLiteral("bank_password"));
+        ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QStringLiteral("ht_test_zelmont"));
+        zelmont = std::make_unique<ht::test::RecordingStandIn>(QStringLiteral("Zelmont"),
+                                                               QStringLiteral("ht_test_zelmont"));
+        zelmont->get(ht::test::kHtTestZelmontAnswers)(QStringLiteral("open sesame"), QString());
+        zelmont->get(ht::test::kHtTestZelmontHolder)(QString(), QString(), QString());
+        zelmont->get(ht::test::kHtTestZelmontOutcome)(0);
     }
 
     void TearDown() override
     {
         m_pages.clear();
+        if (zelmont) {
+            zelmont->get(ht::test::kHtTestZelmontHolder)(QString(), QString(), QString());
+            zelmont.reset();
+        }
+        ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QString());
         InvoicePageTest::TearDown();
     }
 
@@ -145,6 +161,8 @@ protected:
                                     "name, ref_id, institution, account, batch_id) ORDER BY id SEPARATOR ' ') FROM "
                                     "direct_banking"));
     }
+
+    std::unique_ptr<ht::test::RecordingStandIn> zelmont;
 
 private:
     std::vector<std::unique_ptr<CPayment>> m_pages;

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
@@ -68,7 +69,8 @@ TEST_F(PaymentPageTest, TheExportsOpenEachKindOfPayment)
                                page.payeeKindCombo->itemText(2)})
                       .join(QLatin1Char('|')));
         EXPECT_EQ(QStringLiteral("Direct"), page.chequeCombo->itemText(0));
-        EXPECT_EQ(QStringLiteral("None"), page.taxCombo->itemText(0));
+        // The fixture's company has no province yet.
+        EXPECT_EQ(QStringLiteral("None (no province)"), page.taxCombo->itemText(0));
     }
     // The template told the sheet that it recurs.
     ASSERT_FALSE(sheet.calls.isEmpty());
@@ -114,21 +116,51 @@ TEST_F(PaymentPageTest, WithoutACompanyThePageTellsAndCloses)
     EXPECT_EQ(QStringList{"Cancel"}, sheet.calls);
 }
 
-TEST_F(PaymentPageTest, EscapeAndEnterLeaveThePageOpen)
+// Enter anywhere on the page is "Save and New", never the sheet's own
+// button; while "Save and New" is disabled (a stored payment shown) it does
+// nothing. Escape never closes the page.
+TEST_F(PaymentPageTest, EnterSavesAndStartsANewPaymentEscapeLeavesThePageOpen)
 {
+    const QString payments = QStringLiteral("SELECT COUNT(*) FROM payments");
+    // The sheet's buttons pressed by the page (it also hears whether the page recurs).
+    const auto pressed = [this] {
+        return sheet.calls.filter(QRegularExpression(QStringLiteral("^(OK|Cancel)$")));
+    };
+    // The bank may run into overdraft: the save asks nothing.
+    sql(QStringLiteral("DELETE FROM bank_information WHERE person_type = 0 AND account_id = 102"));
+    sql(QStringLiteral("INSERT INTO bank_information (account_id, companyid, person_type, current_cheque, reserve) "
+                       "VALUES (102, 3, 0, 500, -1000)"));
     CPayment& page = open(0, 0);
-    chooseVendor(page, 21);
+    chooseVendor(page, 22);
+    page.chequeCombo->setCurrentText(QStringLiteral("EFT"));
+    page.selectTab(CPayment::kExpensesTab);
+    entrytest::choose(*page.expenseGrid, 1, CAccountingGrid::kAccount, QStringLiteral("5100"));
+    entrytest::typeInto(*page.expenseGrid, 1, CAccountingGrid::kAmount, QStringLiteral("25"));
     sheet.calls.clear();
-    // The page keeps the keys: they never reach the sheet, whose dialog would close on them.
-    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(&page, &press);
-        EXPECT_TRUE(press.isAccepted()) << key;
-        EXPECT_TRUE(page.isVisible());
-    }
-    EXPECT_EQ(QStringList(), sheet.calls);
-    page.cancelButton->click();
-    EXPECT_EQ(QStringList{"Cancel"}, sheet.calls);
+    prompts.clear();
+    QTest::keyClick(page.memoEdit, Qt::Key_Escape);
+    EXPECT_TRUE(page.isVisible());
+    EXPECT_EQ(QStringLiteral("1"), value(payments));
+    QTest::keyClick(page.memoEdit, Qt::Key_Return);
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(QStringLiteral("2"), value(payments));
+    EXPECT_EQ(QStringLiteral("22|25.00"),
+              value(QStringLiteral("SELECT CONCAT_WS('|', p.VendorID, -SUM(e.Amount)) FROM payments p JOIN expenseentry e "
+                                   "ON e.RecordType = 1 AND e.RecordID = p.ID AND e.RecordID2 = -1 WHERE p.ID <> 61")));
+    // A new payment, on the same page, that closes without a question.
+    EXPECT_EQ(0, page.paymentId());
+    EXPECT_EQ(0, page.chosenPayee());
+    EXPECT_TRUE(page.isVisible());
+    EXPECT_EQ(QStringList(), pressed());
+    EXPECT_TRUE(page.mayClose());
+    EXPECT_EQ(QStringList(), prompts.texts());
+
+    CPayment& stored = open(0, 61);
+    ASSERT_FALSE(stored.saveNewButton->isEnabled());
+    stored.memoEdit->setText(QStringLiteral("Changed"));
+    QTest::keyClick(stored.memoEdit, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QStringLiteral("Roof"), value(QStringLiteral("SELECT Memo FROM payments WHERE ID = 61")));
+    EXPECT_EQ(QStringList(), pressed());
 }
 
 TEST_F(PaymentPageTest, ACompanyChangeAppliesItsDefaults)
@@ -204,6 +236,44 @@ TEST_F(PaymentPageTest, AVendorFillsTheChequeAndItsInvoicesTab)
     EXPECT_FALSE(page.saveCloseButton->isEnabled());
     QTest::keyClicks(page.nameEdit, QStringLiteral("Cash"));
     EXPECT_TRUE(page.saveCloseButton->isEnabled());
+}
+
+// Paying invoices of one property makes it the payment's property; invoices
+// of two properties leave the payment without one. New expense lines keep
+// the property they had.
+TEST_F(PaymentPageTest, ThePaidInvoicesChooseThePaymentsProperty)
+{
+    sql(QStringLiteral("UPDATE companies SET buildingid = 0 WHERE ID = 3"));
+    const int elm = saveInvoice(QStringLiteral("80"), QStringLiteral("A-1"));
+    const int pine = saveInvoice(QStringLiteral("50"), QStringLiteral("A-2"));
+    ASSERT_GT(elm, 0);
+    ASSERT_GT(pine, 0);
+    sql(QStringLiteral("UPDATE invoices SET BuildingID = 71 WHERE ID = %1").arg(elm));
+    sql(QStringLiteral("UPDATE invoices SET BuildingID = 72 WHERE ID = %1").arg(pine));
+    CPayment& page = open(0, 0);
+    EXPECT_EQ(-1, page.propertyCombo->GetData());
+    chooseVendor(page, 21);
+    ASSERT_EQ(2, page.invoiceGrid->dataRows());
+    const int elmRow = page.invoiceGrid->rowOf({elm, 0});
+    const int pineRow = page.invoiceGrid->rowOf({pine, 0});
+
+    entrytest::typeInto(*page.invoiceGrid, elmRow, CPayInvoice::kAmount, QStringLiteral("30"));
+    EXPECT_EQ(71, page.propertyCombo->GetData());
+    EXPECT_TRUE(page.unitCombo->isEnabled());
+    EXPECT_EQ(QStringLiteral("30.00"), page.amountEdit->text());
+    page.selectTab(CPayment::kExpensesTab);
+    entrytest::choose(*page.expenseGrid, 1, CAccountingGrid::kAccount, QStringLiteral("5100"));
+    entrytest::typeInto(*page.expenseGrid, 1, CAccountingGrid::kAmount, QStringLiteral("10"));
+    ASSERT_EQ(1u, page.expenseGrid->GetExpenseEntry().size());
+    EXPECT_NE(71, page.expenseGrid->GetExpenseEntry()[0].buildingid);
+
+    page.selectTab(CPayment::kInvoicesTab);
+    entrytest::typeInto(*page.invoiceGrid, pineRow, CPayInvoice::kAmount, QStringLiteral("50"));
+    EXPECT_EQ(-1, page.propertyCombo->GetData());
+    EXPECT_EQ(QStringLiteral("[None]"), page.propertyCombo->currentText());
+    EXPECT_FALSE(page.unitCombo->isEnabled());
+    entrytest::typeInto(*page.invoiceGrid, elmRow, CPayInvoice::kAmount, QStringLiteral("0"));
+    EXPECT_EQ(72, page.propertyCombo->GetData());
 }
 
 TEST_F(PaymentPageTest, RecurTurnsThePageIntoAnExpensePayment)

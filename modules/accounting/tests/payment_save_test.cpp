@@ -10,6 +10,7 @@
 #include "modules/accounting/payables/payment_lines.h"
 #include "modules/accounting/payables/payment_save.h"
 #include "modules/accounting/tests/payment_fixture.h"
+#include "tests/support/another_client.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -88,11 +90,6 @@ TEST_F(PaymentSaveTest, WhatEachKindOfPaymentWrites)
          "51|3|Olive Oak|Direct|NULL|2014-03-12|2014-03-01|0|NULL",
          "101:25.00:2014-03-12:2014-03-01 102:-25.00:2014-03-12:2014-03-01",
          "51|25.00|2014-03-12|333|Olive|{id}|001|9876|0", "500"},
-        {"Direct to a vendor without bank details", [](CPayment& page) {
-             page.chequeCombo->setCurrentText(QStringLiteral("Direct"));
-         },
-         "22|0|Birch|Direct|NULL|2014-03-12|2014-03-01|0|NULL",
-         "101:25.00:2014-03-12:2014-03-01 102:-25.00:2014-03-12:2014-03-01", "", "500"},
         {"voided: the reversing lines on the void date",
          [](CPayment& page) {
              page.voidedCheck->click();
@@ -177,6 +174,126 @@ TEST_F(PaymentSaveTest, AnInvoicePaidAndPaidNoLonger)
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM payment_invoice")));
     EXPECT_EQ(QStringLiteral("21|80.00|2014-03-12|111|Acme|AC-7|001|9876|0"), queue());
     expectBooksAgree();
+}
+
+// A "Direct" payment is stored only with the transfer that pays it. The save
+// looks the payee's bank details up and offers to enter those it lacks; a
+// payee still without them, or one no transfer pays, is told and nothing is
+// written. Vendor 22, paid directly, gets "Direct" when it is chosen.
+TEST_F(PaymentSaveTest, ADirectPaymentIsStoredOnlyWithItsTransfer)
+{
+    const QString offer = QStringLiteral(
+        "The current vendor does not have any banking information set. If no banking information is set, this cannot "
+        "be a direct deposit. Would you like to set it now?");
+    const QString noBank = QStringLiteral(
+        "A \"Direct\" payment is paid into the payee's bank account, and the payee has no banking information set. The "
+        "payment was not saved: set the payee's banking information, or give the payment a cheque number or \"EFT\".");
+    const QString noTransfer = QStringLiteral(
+        "A \"Direct\" payment is paid into the bank account of a vendor or an owner, and this payee cannot be paid that "
+        "way. The payment was not saved: give it a cheque number or \"EFT\".");
+    sql(QStringLiteral("UPDATE vendors SET direct_payment = 1 WHERE ID = 22"));
+    const QString nothing = stored();
+    const struct {
+        const char* name;
+        std::function<void(CPayment&)> enter;
+        std::optional<int> answer;  // to the offer
+        QStringList told;
+        const char* number;  // what the page shows after a refused save
+        const char* queued;  // "payee|amount|name" of the transfer; empty when nothing was written
+    } cases[] = {
+        {"the offer declined", [](CPayment&) {}, ht::IDNO, {offer, noBank}, "", ""},
+        {"the offer taken, the editor left without a name", [](CPayment&) {}, ht::IDYES, {offer, noBank}, "Direct",
+         ""},
+        {"the details entered",
+         [this](CPayment&) {
+             zelmont->get(ht::test::kHtTestZelmontHolder)(QStringLiteral("Birch Supply"), QStringLiteral("004"),
+                                                         QStringLiteral("12345"));
+         },
+         ht::IDYES, {offer}, "", "22|25.00|Birch Supply"},
+        {"the details on file since the vendor was chosen",
+         [this](CPayment&) {
+             sql(QStringLiteral("INSERT INTO bank_information (account_id, person_type, name, institution, branch, "
+                                "account) VALUES (22, 2, 'Birch', '004', '40004', '444')"));
+         },
+         std::nullopt, {}, "", "22|25.00|Birch"},
+        {"a name typed without a payee",
+         [](CPayment& page) {
+             page.vendorCombo->setCurrentIndex(-1);
+             page.OnPayeeChanged();
+             QTest::keyClicks(page.nameEdit, QStringLiteral("Cash Only"));
+             page.chequeCombo->setCurrentText(QStringLiteral("Direct"));
+         },
+         std::nullopt, {noTransfer}, "Direct", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPayment& page = openPayment();
+        choosePayee(page, CPayment::kVendor, 22);
+        page.dateEdit->setDate(QDate(2014, 3, 12));
+        payExpense(page, QStringLiteral("25"));
+        // Filled in by the vendor's way of being paid: nothing asked yet.
+        EXPECT_EQ(QStringLiteral("Direct"), page.chequeCombo->currentText());
+        c.enter(page);
+        prompts.clear();
+        if (c.answer)
+            prompts.answerNext(*c.answer);
+        page.saveNewButton->click();
+        EXPECT_EQ(c.told, prompts.texts());
+        if (*c.queued) {
+            // Saved and New: the page starts a new payment.
+            EXPECT_EQ(QStringLiteral("1|0|2|0|0|0|0|1|0|0|0|500"), stored());
+            EXPECT_EQ(QString::fromLatin1(c.queued),
+                      value(QStringLiteral("SELECT CONCAT_WS('|', recordid, amount, name) FROM direct_banking")));
+            EXPECT_EQ(QStringLiteral("22|0|Birch|Direct|NULL|2014-03-12|2014-03-01|0|NULL"), header(lastPayment()));
+            EXPECT_EQ(0, page.chosenPayee());
+        } else {
+            // Refused: the page keeps the payment for the user to change.
+            EXPECT_EQ(nothing, stored());
+            EXPECT_EQ(QString::fromLatin1(c.number), page.chequeCombo->currentText());
+            EXPECT_EQ(QStringLiteral("25.00"), page.amountEdit->text());
+        }
+        expectBooksAgree();
+        zelmont->get(ht::test::kHtTestZelmontHolder)(QString(), QString(), QString());
+        emptyPayments();
+        sql(QStringLiteral("DELETE FROM bank_information WHERE account_id = 22"));
+    }
+
+    // Without the bank module nothing is looked up or offered: the payee's
+    // details on file still decide, inside the save.
+    ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QStringLiteral("ht_test_missing_zelmont"));
+    for (const int vendor : {21, 22}) {
+        SCOPED_TRACE(vendor);
+        CPayment& page = expensePayment(QStringLiteral("25"), QStringLiteral("Direct"));
+        choosePayee(page, CPayment::kVendor, vendor);
+        page.chequeCombo->setCurrentText(QStringLiteral("Direct"));
+        prompts.clear();
+        const bool saved = accounting::PaymentCommands(page).save(true);
+        EXPECT_EQ(vendor == 21, saved);
+        EXPECT_FALSE(prompts.texts().contains(offer));
+        EXPECT_EQ(vendor == 21 ? QStringLiteral("21|25.00|Acme") : QString(),
+                  value(QStringLiteral("SELECT CONCAT_WS('|', recordid, amount, name) FROM direct_banking")));
+        if (!saved) {
+            ASSERT_FALSE(prompts.texts().isEmpty());
+            EXPECT_EQ(noBank, prompts.texts().last());
+            EXPECT_EQ(nothing, stored());
+        }
+        expectBooksAgree();
+        emptyPayments();
+    }
+    ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QStringLiteral("ht_test_zelmont"));
+
+    // A transfer pays a vendor or an owner: a tenant's "Direct" payment is refused without a statement.
+    accounting::PaymentEntry entry;
+    entry.companyId = 3;
+    entry.payeeId = 22;
+    entry.paymentType = accounting::kTenantPayment;
+    entry.itemNumber = QStringLiteral("Direct");
+    entry.name = QStringLiteral("Birch");
+    entry.date = COleDateTime(2014, 3, 12, 0, 0, 0);
+    entry.period = COleDateTime(2014, 3, 1, 0, 0, 0);
+    entry.chartId = 102;
+    EXPECT_EQ(accounting::PaymentSave::Result::NotQueued, accounting::PaymentSave(session).save(entry));
+    EXPECT_EQ(nothing, stored());
 }
 
 // Every question and check of the save comes before its transaction: the
@@ -276,11 +393,19 @@ TEST_F(PaymentSaveTest, TheQuestionsAndChecksComeFirst)
 // refused; "EFT" and "Direct" may repeat.
 TEST_F(PaymentSaveTest, ACheckNumberTakenIsRefused)
 {
+    // "Direct" pays the vendor with bank details.
+    const auto payment = [this](const QString& amount, const char* number) -> CPayment& {
+        CPayment& page = expensePayment(amount, QString::fromLatin1(number));
+        if (accounting::isDirectPayment(QString::fromLatin1(number))) {
+            choosePayee(page, CPayment::kVendor, 21);
+            page.chequeCombo->setCurrentText(QString::fromLatin1(number));
+        }
+        return page;
+    };
     for (const char* number : {"123", "EFT", "Direct"}) {
         SCOPED_TRACE(number);
-        ASSERT_TRUE(accounting::PaymentCommands(expensePayment(QStringLiteral("10"), QString::fromLatin1(number)))
-                        .save(true));
-        CPayment& again = expensePayment(QStringLiteral("20"), QString::fromLatin1(number));
+        ASSERT_TRUE(accounting::PaymentCommands(payment(QStringLiteral("10"), number)).save(true));
+        CPayment& again = payment(QStringLiteral("20"), number);
         prompts.clear();
         const bool repeated = accounting::PaymentCommands(again).save(true);
         EXPECT_EQ(QString::fromLatin1(number) != QLatin1String("123"), repeated);
@@ -425,6 +550,36 @@ TEST_F(PaymentSaveTest, AFailedSaveLeavesTheDatabaseAndTheRetryWritesOnce)
         emptyPayments();
         sql(QStringLiteral("UPDATE invoices SET paid = 0"));
     }
+}
+
+// A payment another client deleted while it was open here is refused: nothing
+// is written under the missing header, nor a new payment in its place.
+TEST_F(PaymentSaveTest, APaymentAnotherClientDeletedMeanwhileIsRefused)
+{
+    CPayment& first = openPayment();
+    choosePayee(first, CPayment::kVendor, 22);
+    first.dateEdit->setDate(QDate(2014, 3, 12));
+    payExpense(first, QStringLiteral("20"));
+    ASSERT_TRUE(accounting::PaymentCommands(first).save(true));
+    const int id = first.paymentId();
+    ASSERT_GT(id, 0);
+    CPayment& page = openPayment(id);
+    page.memoEdit->setText(QStringLiteral("Gutters"));
+    ht::test::AnotherClient other;
+    ASSERT_EQ(0, other.connectResult());
+    for (const QString& statement :
+         {QStringLiteral("DELETE FROM expenseentry_tax WHERE RecordType = 1 AND RecordID = %1").arg(id),
+          QStringLiteral("DELETE FROM expenseentry WHERE RecordType = 1 AND RecordID = %1").arg(id),
+          QStringLiteral("DELETE FROM payments WHERE ID = %1").arg(id)})
+        ASSERT_TRUE(other.run(statement)) << statement.toStdString();
+    const QString before = stored();
+    prompts.clear();
+    page.saveCloseButton->click();
+    EXPECT_EQ(QStringList{kNotSaved}, prompts.texts());
+    EXPECT_EQ(before, stored());
+    EXPECT_EQ(QStringLiteral("0"),
+              value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE RecordType = 1 AND RecordID = %1").arg(id)));
+    expectBooksAgree();
 }
 
 // The other client of the test below, in a program of its own: saves a

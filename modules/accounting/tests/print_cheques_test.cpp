@@ -19,7 +19,10 @@
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/books_check.h"
 #include "tests/support/recording_stand_in.h"
+#include "tests/support/pdf/pdf_text.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_files.h"
+#include "tests/support/stand_in_prints.h"
 #include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +31,8 @@
 #include <QCheckBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdio>
 #include <functional>
@@ -306,6 +311,42 @@ TEST_F(PrintChequesTest, ACheckPrintedElsewhereSinceTheListIsLeftOut)
     expectBooksAgree();
 }
 
+// Enter in the view is "Print Selected".
+TEST_F(PrintChequesTest, EnterPrintsTheTickedCheques)
+{
+    addPayment(11, "Acme", "", kNorthBank, kNorth);
+    auto view = open();
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    reports.calls().clear();
+    QTest::keyClick(view->searchEdit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(QStringLiteral("11:100:1"), payments());
+    EXPECT_EQ(1u, reports.calls().size());
+    EXPECT_FALSE(view->isVisible());
+    expectBooksAgree();
+}
+
+// A cheque whose number was typed and which another client printed since the
+// list was read keeps its number: only its printed mark tells, and it is left out.
+TEST_F(PrintChequesTest, ATypedCheckPrintedElsewhereSinceTheListIsLeftOut)
+{
+    addPayment(11, "Acme", "450", kNorthBank, kNorth);
+    addPayment(12, "Bolt", "", kNorthBank, kNorth);
+    auto view = open();
+    sql("UPDATE payments SET printed = 1 WHERE ID = 11");
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    reports.calls().clear();
+    view->printButton->click();
+    EXPECT_EQ(QStringLiteral("11:450:1 12:100:1"), payments());
+    EXPECT_EQ(QStringLiteral("12 in 1"), filed());
+    EXPECT_EQ(QStringList{"1 payment(s) changed since the list was read and were left out: they were printed or "
+                          "numbered elsewhere, or deleted."},
+              prompts.texts());
+    for (const auto& call : reports.calls())
+        EXPECT_FALSE(call.texts.join(QLatin1Char('|')).contains(QStringLiteral("Item ID=11")));
+    expectBooksAgree();
+}
+
 // Without the reports module nothing is numbered, marked or filed; the user
 // is told and the view stays.
 TEST_F(PrintChequesTest, WithoutTheReportsModuleNothingIsWritten)
@@ -322,15 +363,15 @@ TEST_F(PrintChequesTest, WithoutTheReportsModuleNothingIsWritten)
     EXPECT_TRUE(view->isVisible());
 }
 
-// A statement made to fail inside the run: the database stays as it was,
-// nothing is requested, the user is told and the view stays for a retry.
+// A statement made to fail while the run numbers its cheques: the database
+// stays as it was, nothing is requested, the user is told and the view stays
+// for a retry.
 TEST_F(PrintChequesTest, AFailureInsideTheRunLeavesTheDatabaseAsItWas)
 {
     const struct {
         const char* table;
         const char* event;
-    } cases[] = {{"payments", "UPDATE"}, {"bank_information", "UPDATE"}, {"bank_information", "INSERT"},
-                 {"batches", "INSERT"}};
+    } cases[] = {{"payments", "UPDATE"}, {"bank_information", "UPDATE"}, {"bank_information", "INSERT"}};
     const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
     addPayment(11, "Acme", "", kNorthBank, kNorth);
     addPayment(12, "Bolt", "", kNorthSavings, kNorth);
@@ -356,7 +397,72 @@ TEST_F(PrintChequesTest, AFailureInsideTheRunLeavesTheDatabaseAsItWas)
     expectBooksAgree();
 }
 
-// The other client of the test below, in a program of its own: prints the
+// Printed cheques whose marking fails stay unmarked and unfiled, keeping
+// their numbers; the user is told and the view stays for a retry.
+TEST_F(PrintChequesTest, PrintedChequesThatCannotBeMarkedStayInTheList)
+{
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    addPayment(11, "Acme", "", kNorthBank, kNorth);
+    auto view = open();
+    failOn(QStringLiteral("batches"), QStringLiteral("INSERT"));
+    prompts.clear();
+    reports.calls().clear();
+    view->printButton->click();
+    clearFailures();
+    QApplication::processEvents();
+    EXPECT_EQ(QStringList{"The cheques were printed but could not be marked as printed: they stay in the list with "
+                          "their numbers."},
+              prompts.texts());
+    EXPECT_EQ(1u, reports.calls().size());
+    EXPECT_EQ(QStringLiteral("11:100:0|3/102=101 4/202=500| in 0"), stored());
+    EXPECT_TRUE(view->isVisible());
+    expectBooksAgree();
+}
+
+// With no printer installed the cheques go into the PDF file chosen in its
+// place, and only then are they marked and filed. With none chosen the user is
+// told and nothing is marked or filed: the cheques keep their numbers and stay
+// in the list, and the next run prints them under the same numbers.
+TEST_F(PrintChequesTest, WithoutAPrinterTheChequesAreMarkedOnlyOnceTheirPdfIsWritten)
+{
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    const ht::test::StandInsPrintAsProgram asProgram;
+    ht::test::ScriptedFiles files;
+    QTemporaryDir folder;
+    addPayment(11, "Acme", "", kNorthBank, kNorth);
+    addPayment(12, "Bolt", "", kNorthBank, kNorth);
+    auto view = open();
+    const QString request = QStringLiteral("Report Name=Voucher;Item ID=11, 12;Item Type=Payment;order=4");
+
+    files.chooseNext(QString());
+    prompts.clear();
+    view->printButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ((QStringList{QStringLiteral("No printer is installed and no PDF file was chosen: \"%1\" was not printed.")
+                               .arg(request),
+                           "The cheques were not printed, so none was marked as printed: they keep their numbers and "
+                           "stay in the list."}),
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("11:100:0 12:101:0|3/102=102 4/202=500| in 0"), stored());
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ((QStringList{"Acme:100", "Bolt:101"}), listed(*view));
+
+    const QString chosen = folder.filePath(QStringLiteral("cheques.pdf"));
+    files.chooseNext(chosen);
+    prompts.clear();
+    reports.calls().clear();
+    view->printButton->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'|').toStdString();
+    ASSERT_EQ(1u, reports.calls().size());
+    EXPECT_EQ(QStringList{request}, reports.calls()[0].texts);
+    EXPECT_TRUE(ht::test::pdfText(chosen).contains(QStringLiteral("Voucher")));
+    EXPECT_EQ(QStringLiteral("11:100:1 12:101:1|3/102=102 4/202=500|11,12 in 1"), stored());
+    EXPECT_FALSE(view->isVisible());
+    expectBooksAgree();
+}
+
+// The other client of the test below, in a program of its own: numbers the
 // cheque of payment 12 from its own list.
 TEST_F(PrintChequesTest, DISABLED_OtherClientPrintsACheque)
 {
@@ -371,7 +477,7 @@ TEST_F(PrintChequesTest, DISABLED_OtherClientPrintsACheque)
     run.companyId = kNorth;
     run.accountId = kNorthBank;
     run.cheques = {{12, QString()}};
-    const accounting::ChequeRunResult result = accounting::fileChequeRun(other, run);
+    const accounting::ChequeRunResult result = accounting::numberChequeRun(other, run);
     std::printf("numbered %lld, passed over %d\n", result.numbered.count(12) ? result.numbered.at(12) : 0LL,
                 int(result.passedOver.size()));
     std::fflush(stdout);
@@ -380,7 +486,7 @@ TEST_F(PrintChequesTest, DISABLED_OtherClientPrintsACheque)
 }
 
 // This client's run has numbered its cheque and not committed yet; another
-// client prints another cheque of the same account meanwhile. The two get
+// client numbers another cheque of the same account meanwhile. The two get
 // two numbers and the counter keeps the next one.
 TEST_F(PrintChequesTest, TwoClientsPrintingAtOnceTakeDistinctNumbers)
 {
@@ -392,7 +498,7 @@ TEST_F(PrintChequesTest, TwoClientsPrintingAtOnceTakeDistinctNumbers)
     run.cheques = {{11, QString()}};
     {
         ht::TransactionScope scope(session);
-        const accounting::ChequeRunResult result = accounting::fileChequeRun(session, run);
+        const accounting::ChequeRunResult result = accounting::numberChequeRun(session, run);
         EXPECT_EQ(100, result.numbered.at(11));
         QProcess other;
         startOtherClient(other, QStringLiteral("PrintChequesTest.DISABLED_OtherClientPrintsACheque"),
@@ -404,9 +510,8 @@ TEST_F(PrintChequesTest, TwoClientsPrintingAtOnceTakeDistinctNumbers)
         const QString output = QString::fromUtf8(other.readAllStandardOutput());
         EXPECT_TRUE(output.contains(QStringLiteral("numbered 101, passed over 0"))) << output.toStdString();
     }
-    EXPECT_EQ(QStringLiteral("11:100:1 12:101:1"), payments());
+    EXPECT_EQ(QStringLiteral("11:100:0 12:101:0"), payments());
     EXPECT_EQ(QStringLiteral("3/102=102 4/202=500"), counters());
-    EXPECT_EQ(QStringLiteral("2"), value(QStringLiteral("SELECT COUNT(DISTINCT batch_id) FROM batches")));
     expectBooksAgree();
 }
 

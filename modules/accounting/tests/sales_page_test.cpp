@@ -132,6 +132,29 @@ TEST_F(SalesInvoicingTest, ATaxedSaleWritesItsPairsAndItsTaxRow)
     expectBooksAgree();
 }
 
+TEST_F(SalesInvoicingTest, TaxesWaitForTheCompanysProvince)
+{
+    {
+        CSalesInvoicing& page = openSales();
+        ASSERT_EQ(2, page.taxCombo->count());
+        EXPECT_EQ(QStringLiteral("None|GST"),
+                  page.taxCombo->itemText(0) + QLatin1Char('|') + page.taxCombo->itemText(1));
+    }
+    // No province in Company Information: the one choice taxes nothing, and the box says where the province is set.
+    sql(QStringLiteral("UPDATE companies SET province = 0 WHERE ID = 3"));
+    CSalesInvoicing& page = openSales();
+    ASSERT_EQ(1, page.taxCombo->count());
+    EXPECT_EQ(QStringLiteral("None (no province)"), page.taxCombo->itemText(0));
+    EXPECT_EQ(0, page.taxCombo->itemData(0).toInt());
+    const QString told = QStringLiteral("The company has no province, so no tax can be calculated: set its province "
+                                        "in Accounting | Setup | Company Information.");
+    EXPECT_EQ(told, page.taxCombo->toolTip());
+    prompts.clear();
+    chooseTax(page, QStringLiteral("None (no province)"));
+    emit page.taxCombo->activated(0);
+    EXPECT_EQ(QStringList{told}, prompts.texts());
+}
+
 TEST_F(SalesInvoicingTest, NoReceivablesAccountWarnsAndWritesNothing)
 {
     CSalesInvoicing& page = openSales();

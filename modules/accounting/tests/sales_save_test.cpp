@@ -8,6 +8,7 @@
 #include "modules/accounting/receivables/sales_lines.h"
 #include "modules/accounting/receivables/sales_save.h"
 #include "modules/accounting/tests/sales_page_fixture.h"
+#include "tests/support/another_client.h"
 #include "tests/support/conflict_injection.h"
 
 #include <QCheckBox>
@@ -170,6 +171,27 @@ TEST_F(SalesSaveTest, AFailedSaveKeepsTheStoredLines)
         clearFailures();
     }
     expectBooksAgree();
+}
+
+// A sale another client deleted while it was open here is refused: nothing is
+// written under the missing header, nor a new sale in its place.
+TEST_F(SalesSaveTest, ASaleAnotherClientDeletedMeanwhileIsRefused)
+{
+    const int id = saveSale(QStringLiteral("80"));
+    CSalesInvoicing& page = openSales(id);
+    enterLine(page, QStringLiteral("20"), 3);
+    ht::test::AnotherClient other;
+    ASSERT_EQ(0, other.connectResult());
+    for (const QString& statement : {QStringLiteral("DELETE FROM expenseentry_tax"),
+                                     QStringLiteral("DELETE FROM expenseentry WHERE RecordType = 7 AND RecordID = %1").arg(id),
+                                     QStringLiteral("DELETE FROM sales WHERE ID = %1").arg(id)})
+        ASSERT_TRUE(other.run(statement)) << statement.toStdString();
+    const QString before = stored();
+    prompts.clear();
+    EXPECT_FALSE(page.ValidateEntry());
+    EXPECT_EQ(1, prompts.texts().size());
+    EXPECT_EQ(before, stored());
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE RecordID = %1").arg(id)));
 }
 
 // The other client of the test below, in a program of its own: saves a sale

@@ -229,6 +229,30 @@ TEST_F(UnpaidInvoicesDlgTest, PaySelectedAsksAboutAnAccountThatIsNoBank)
     EXPECT_TRUE(view->isVisible());
 }
 
+// Enter is "&Pay Selected" wherever the focus is, but on a button, which
+// presses itself.
+TEST_F(UnpaidInvoicesDlgTest, EnterPaysSelected)
+{
+    someInvoices();
+    auto view = open();
+    tick(*view, "A-1");
+    view->accountBox->SetCurSelData(kNotABank, 0);
+    prompts.clear();
+    QApplication::setActiveWindow(view.get());
+    view->findButton->setFocus();
+    ASSERT_EQ(view->findButton, QApplication::focusWidget());
+    QTest::keyClick(view->findButton, Qt::Key_Return);
+    EXPECT_EQ(QStringList(), prompts.texts());
+    prompts.answerNext(ht::IDNO);
+    view->textEdit->setFocus();
+    QTest::keyClick(view->textEdit, Qt::Key_Return);
+    ASSERT_EQ(1, prompts.texts().size());
+    EXPECT_TRUE(prompts.texts()[0].startsWith(QLatin1String("Are you sure you would like to use 2100 -- Other Payables")));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM payments")));
+    QApplication::processEvents();
+    EXPECT_TRUE(view->isVisible());
+}
+
 TEST_F(UnpaidInvoicesDlgTest, PaySelectedPaysTheTickedInvoicesAndCloses)
 {
     someInvoices();

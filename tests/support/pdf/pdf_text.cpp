@@ -21,4 +21,15 @@ QString pdfText(const QString& path)
     return pdfText(document);
 }
 
+QRectF pdfTextBounds(const QString& path, const QString& text, int page)
+{
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None || page < 0 || page >= document.pageCount())
+        return {};
+    const qsizetype at = document.getAllText(page).text().indexOf(text);
+    if (at < 0)
+        return {};
+    return document.getSelectionAtIndex(page, int(at), int(text.size())).boundingRectangle();
+}
+
 }  // namespace ht::test

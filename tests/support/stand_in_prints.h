@@ -1,0 +1,18 @@
+#pragma once
+// While one lives, the stand-in modules print as the program does, on the
+// print-start road with no printer installed (the user is offered a PDF file),
+// instead of into a throwaway file (core/tests/plugins/stand_in_print.h).
+
+#include <QtGlobal>
+
+namespace ht::test {
+
+class StandInsPrintAsProgram {
+public:
+    StandInsPrintAsProgram() { qputenv("HT_TEST_STAND_INS_PRINT_AS_PROGRAM", "1"); }
+    ~StandInsPrintAsProgram() { qunsetenv("HT_TEST_STAND_INS_PRINT_AS_PROGRAM"); }
+    StandInsPrintAsProgram(const StandInsPrintAsProgram&) = delete;
+    StandInsPrintAsProgram& operator=(const StandInsPrintAsProgram&) = delete;
+};
+
+}  // namespace ht::test
