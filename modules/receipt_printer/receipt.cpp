@@ -1,15 +1,16 @@
 #include "modules/receipt_printer/receipt.h"
 
+#include "controls/documents/document_paginator.h"
+#include "controls/documents/print_start.h"
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/row.h"
 #include "core/records/sql_statement.h"
 #include "core/text/number.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPdfWriter>
+#include <QPrinter>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -119,26 +120,19 @@ Receipt readReceipt(const ht::shell::ReceiptInfo& info, const QDate& today)
     return r;
 }
 
-bool writeReceiptPdf(const Receipt& receipt, const QImage& logo, const QString& path, QString* problem)
+bool printReceipt(const Receipt& receipt, const QImage& logo)
 {
-    {
-        // The file is complete once the writer is gone.
-        QPdfWriter writer(path);
-        writer.setTitle(QStringLiteral("Receipt"));
-        writer.setCreator(QStringLiteral("Habitrack"));
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(54, 54, 54, 54),
-                                         QPageLayout::Point));
-        QTextDocument document;
-        if (!logo.isNull())
-            document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("receipt-logo")), logo);
-        document.setHtml(receiptHtml(receipt, !logo.isNull()));
-        document.print(&writer);
-    }
-    if (QFile(path).size() == 0) {
-        if (problem)
-            *problem = QStringLiteral("The file \"%1\" could not be written.").arg(path);
+    ht::PrintStart print({QStringLiteral("Receipt"), nullptr, false});
+    print.printer().setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+                                              QMarginsF(54, 54, 54, 54), QPageLayout::Point));
+    if (print.begin() == ht::PrintStarted::No)
         return false;
-    }
+    QTextDocument document;
+    document.setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Receipt"));
+    if (!logo.isNull())
+        document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("receipt-logo")), logo);
+    document.setHtml(receiptHtml(receipt, !logo.isNull()));
+    ht::DocumentPaginator::paintPlain(document, print);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The receipt of a tenant's payment: what the transaction editor handed over
 // (shell/outside_exports.h) completed from the ledger, the charges the payment
-// settled among them, and the receipt as a PDF file.
+// settled among them, and the receipt printed.
 
 #include "shell/outside_exports.h"
 
@@ -38,8 +38,10 @@ struct Receipt {
 // is dated `today` and settles nothing yet.
 Receipt readReceipt(const ht::shell::ReceiptInfo& info, const QDate& today);
 
-// Writes the receipt on a letter-size page, `logo` (may be null) at its top;
-// false, with the reason in `problem`, when the file could not be written.
-bool writeReceiptPdf(const Receipt& receipt, const QImage& logo, const QString& path, QString* problem);
+// Prints the receipt on letter-size paper, `logo` (may be null) at its top,
+// through the print road: with no printer installed the user is offered a
+// PDF file in its place. False when the print did not start: the road has
+// told why.
+bool printReceipt(const Receipt& receipt, const QImage& logo);
 
 }  // namespace receipt

@@ -1,8 +1,6 @@
 // The module "receipt_printer": receipts of tenants' payments printed on the
 // office's printer, and their logo (shell/outside_exports.h).
 
-#include "controls/documents/pdf_print.h"
-#include "core/util/temp_file.h"
 #include "modules/receipt_printer/receipt.h"
 #include "modules/receipt_printer/receipt_logo.h"
 #include "platform/prompt_service.h"
@@ -16,19 +14,11 @@ void tell(const QString& text, ht::PromptIcon icon) { ht::PromptService::show(te
 
 }  // namespace
 
-// The payment is posted when this is called: a receipt that cannot be made or
-// printed is told, and the payment stays as it is.
+// The payment is posted when this is called: a receipt whose print does not
+// start is told (by the print road), and the payment stays as it is.
 HT_MODULE_EXPORT void PrintReceipt(ht::shell::ReceiptInfo info)
 {
-    const receipt::Receipt paper = receipt::readReceipt(info, QDate::currentDate());
-    const ht::NewFile file = ht::makeTempFile(QStringLiteral("receipt"), QStringLiteral(".pdf"));
-    QString problem = file.error;
-    if (!file.ok() || !receipt::writeReceiptPdf(paper, receipt::storedLogo(), file.path, &problem)) {
-        tell(QStringLiteral("The receipt could not be made.\n\n") + problem, ht::PromptIcon::Error);
-        return;
-    }
-    if (!ht::PdfPrint::print(file.path, &problem))
-        tell(QStringLiteral("The receipt could not be printed.\n\n") + problem, ht::PromptIcon::Error);
+    receipt::printReceipt(receipt::readReceipt(info, QDate::currentDate()), receipt::storedLogo());
 }
 
 HT_MODULE_EXPORT int NVDefine(QString path)

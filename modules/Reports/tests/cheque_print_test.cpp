@@ -4,10 +4,10 @@
 // The PDF holds each payee, date and amount in figures and in words with the
 // stub's lines, and the office's cheque settings change what is printed.
 
-#include "controls/documents/pdf_print.h"
+#include "controls/documents/print_start.h"
 #include "core/records/sql_statement.h"
 #include "core/util/temp_directory.h"
-#include "modules/Reports/tests/cheque_layout_fixture.h"
+#include "modules/Onvarda/shipped_reports.h"
 #include "modules/Reports/tests/reports_test_support.h"
 #include "platform/desktop_services.h"
 #include "tests/support/pdf/pdf_text.h"
@@ -74,22 +74,22 @@ protected:
             shown << path;
             return true;
         });
-        ht::PdfPrint::setHooks({[this](QPrinter& printer) {
+        ht::PrintStart::setSetUp([this](QPrinter& printer, const ht::PrintJob&) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(folder.filePath(QStringLiteral("printed.pdf")));
             ++printerRuns;
             return true;
-        }});
+        });
 
         for (const char* table : {"reports", "payments", "expenseentry", "invoices", "companies"})
             sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-        const reports::test::ShippedLayout layout =
-            reports::test::readShippedLayout(reports::test::shippedChequeFolder());
-        ASSERT_TRUE(layout.ok()) << layout.problem.toStdString();
-        for (const QString& statement : reports::test::installStatements(layout))
-            sql(statement);
-        // A new database names the shipped cheque: the setting's own value, without a row of its own.
-        ASSERT_EQ(session.options.value(QStringLiteral("cheque_style_name")), layout.name);
+        // The cheque as the start-up puts it into a new database, from the program folder's reports; a new
+        // database names it: the setting's own value, without a row of its own.
+        const ht::onvarda::ShippedReportsOutcome loaded = ht::onvarda::loadShippedReports(session);
+        ASSERT_TRUE(loaded.ok) << loaded.problems.join(u'\n').toStdString();
+        ASSERT_EQ(value(ht::sql("SELECT IndividualRecord FROM reports WHERE Name = ?",
+                                session.options.value(QStringLiteral("cheque_style_name")))),
+                  "28");
 
         sql("INSERT INTO companies (ID, Name) VALUES (1, 'Maple Holdings')");
         sql("INSERT INTO invoices (ID, VendorID, ItemNumber, `Date`, CompanyID, Name) VALUES "
@@ -119,7 +119,7 @@ protected:
 
     void TearDown() override
     {
-        ht::PdfPrint::setHooks({});
+        ht::PrintStart::setSetUp({});
         ht::DesktopServices::setHandler({});
         ReportsSessionTest::TearDown();
     }

@@ -1,17 +1,17 @@
 // Receipts of tenants' payments: what the ledger says a payment settled and
-// left, the receipt printed through the office's print road from a PDF that
-// holds its figures, a print that fails told, and the logo receipts carry.
+// left, the receipt printed through the office's print road (into the PDF
+// file chosen when no printer is installed) with its figures, a print that
+// does not start told, and the logo receipts carry.
 
-#include "controls/documents/pdf_print.h"
-#include "core/util/temp_directory.h"
+#include "controls/documents/print_start.h"
 #include "modules/receipt_printer/receipt.h"
 #include "modules/receipt_printer/receipt_logo.h"
 #include "shell/outside_exports.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/pdf/pdf_text.h"
+#include "tests/support/scripted_files.h"
 #include "tests/support/sql_session_test.h"
 
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPdfDocument>
@@ -45,18 +45,20 @@ protected:
                            "(105, %1, '2024-03-10', 1, -1700), (106, %1, '2024-03-10', 1, -100), "
                            "(107, %1, '2024-03-15', 40, -30)")
                 .arg(kTenant));
-        clearReceipts();
-        ht::PdfPrint::setHooks({[this](QPrinter& printer) {
+        // The printer writes what it is given into a file.
+        ht::PrintStart::setSetUp([this](QPrinter& printer, const ht::PrintJob& job) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(printerFile);
             ++printerRuns;
+            // A copy of its own: a literal's text stays in the module, which is unloaded after the print.
+            titles << QString::fromUtf8(job.title.toUtf8());
             return true;
-        }});
+        });
     }
 
     void TearDown() override
     {
-        ht::PdfPrint::setHooks({});
+        ht::PrintStart::setSetUp({});
         SqlSessionTest::TearDown();
     }
 
@@ -76,20 +78,6 @@ protected:
         return info;
     }
 
-    // The receipts made since the last clearReceipts.
-    static QStringList receiptFiles()
-    {
-        QStringList files;
-        for (const QString& name : QDir(GetTempDirectory()).entryList({QStringLiteral("receipt*.pdf")}, QDir::Files))
-            files << GetTempDirectory() + name;
-        return files;
-    }
-    static void clearReceipts()
-    {
-        for (const QString& made : receiptFiles())
-            QFile::remove(made);
-    }
-
     void printReceipt(const ht::shell::ReceiptInfo& info)
     {
         const ht::test::LoadedModule printer(QStringLiteral("receipt_printer"));
@@ -102,7 +90,26 @@ protected:
     QTemporaryDir folder;
     QString printerFile = folder.filePath(QStringLiteral("printed.pdf"));
     int printerRuns = 0;
+    QStringList titles;
 };
+
+// The figures a receipt of the March payment shows.
+const char* const kMarchReceipt[] = {
+    "Receipt no. 105", "Date: 2024-03-10", "Received from: Park, Ann", "Property: Birch Hall", "Unit: 101",
+    "Amount received: $1700.00", "Paid by: Cheque #311", "2024-02-01 Rent: $500.00", "2024-03-01 Rent: $1000.00",
+    "2024-03-01 Miscellaneous Charge: $75.00", "On account: $125.00", "Balance after this payment: -$125.00"};
+
+void expectMarchReceipt(const QString& pdf)
+{
+    QPdfDocument paper;
+    ASSERT_EQ(paper.load(pdf), QPdfDocument::Error::None);
+    EXPECT_EQ(paper.pageCount(), 1);
+    EXPECT_NEAR(paper.pagePointSize(0).width(), 612, 1);
+    EXPECT_NEAR(paper.pagePointSize(0).height(), 792, 1);
+    const QString text = pdfText(pdf).simplified();
+    for (const char* expected : kMarchReceipt)
+        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+}
 
 QString chargesText(const receipt::Receipt& r)
 {
@@ -155,42 +162,66 @@ TEST_F(ReceiptPrinterTest, AReceiptTakesWhatThePaymentSettledAndLeftFromTheLedge
     EXPECT_EQ(prompts.texts(), QStringList());
 }
 
-// PrintReceipt prints a PDF of the receipt on the office's printer; the PDF
-// holds the receipt's figures.
-TEST_F(ReceiptPrinterTest, PrintReceiptPrintsAPdfWithTheReceiptsFigures)
+// PrintReceipt prints the receipt, its figures as text, on the office's
+// printer; with no printer installed the user is offered a PDF file in its
+// place, which then holds the receipt.
+TEST_F(ReceiptPrinterTest, PrintReceiptPrintsTheReceiptsFigures)
 {
     printReceipt(marchPayment());
     EXPECT_EQ(prompts.texts(), QStringList());
     EXPECT_EQ(printerRuns, 1);
-    QPdfDocument paper;
-    ASSERT_EQ(paper.load(printerFile), QPdfDocument::Error::None);
-    EXPECT_EQ(paper.pageCount(), 1);
-    EXPECT_NEAR(paper.pagePointSize(0).width(), 612, 1);
+    EXPECT_EQ(titles, QStringList{"Receipt"});
+    expectMarchReceipt(printerFile);
 
-    const QStringList made = receiptFiles();
-    ASSERT_EQ(made.size(), 1);
-    const QString text = pdfText(made.front()).simplified();
-    for (const char* expected :
-         {"Receipt no. 105", "Date: 2024-03-10", "Received from: Park, Ann", "Property: Birch Hall", "Unit: 101",
-          "Amount received: $1700.00", "Paid by: Cheque #311", "2024-02-01 Rent: $500.00", "2024-03-01 Rent: $1000.00",
-          "2024-03-01 Miscellaneous Charge: $75.00", "On account: $125.00", "Balance after this payment: -$125.00"})
-        EXPECT_TRUE(text.contains(QLatin1String(expected))) << expected << "\n" << text.toStdString();
+    ht::PrintStart::setSetUp({});
+    ht::test::ScriptedFiles files;
+    const QString chosen = folder.filePath(QStringLiteral("chosen receipt.pdf"));
+    files.chooseNext(chosen);
+    printReceipt(marchPayment());
+    EXPECT_EQ(prompts.texts(), QStringList());
+    ASSERT_EQ(files.asked().size(), 1u);
+    EXPECT_TRUE(files.asked()[0].filter.contains(QLatin1String("*.pdf")));
+    expectMarchReceipt(chosen);
 }
 
-// A printer that cannot be used is told; the payment stays posted.
-TEST_F(ReceiptPrinterTest, APrintThatFailsIsTold)
+// A print that does not start is told once, by the print road, and prints
+// nothing; the payment stays posted.
+TEST_F(ReceiptPrinterTest, APrintThatDoesNotStartIsTold)
 {
-    ht::PdfPrint::setHooks({[this](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(folder.filePath(QStringLiteral("no-such-folder/printed.pdf")));
-        ++printerRuns;
-        return true;
-    }});
-    printReceipt(marchPayment());
-    ASSERT_EQ(prompts.texts().size(), 1);
-    EXPECT_TRUE(prompts.texts().front().startsWith(QLatin1String("The receipt could not be printed.\n\n")))
-        << prompts.texts().front().toStdString();
-    EXPECT_EQ(value("SELECT Amount FROM tenanthistory WHERE ID = 105"), "-1700.00");
+    const QString unwritable = folder.filePath(QStringLiteral("no-such-folder/printed.pdf"));
+    const struct {
+        const char* what;
+        bool printerInstalled;  // else none: the user is offered a PDF file
+        QString file;           // where the printer writes, or the file the user chooses
+        QString told;
+    } cases[] = {
+        {"a printer that cannot be used", true, unwritable,
+         QStringLiteral("The PDF file %1 could not be written: \"Receipt\" was not printed.").arg(unwritable)},
+        {"no printer and no file chosen", false, QString(),
+         QStringLiteral("No printer is installed and no PDF file was chosen: \"Receipt\" was not printed.")},
+        {"no printer and a file that cannot be written", false, unwritable,
+         QStringLiteral("The PDF file %1 could not be written: \"Receipt\" was not printed.").arg(unwritable)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        ht::test::ScriptedFiles files;
+        if (c.printerInstalled)
+            ht::PrintStart::setSetUp([&](QPrinter& printer, const ht::PrintJob&) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(c.file);
+                return true;
+            });
+        else {
+            ht::PrintStart::setSetUp({});
+            files.chooseNext(c.file);
+        }
+        printReceipt(marchPayment());
+        EXPECT_EQ(prompts.texts(), QStringList{c.told});
+        EXPECT_EQ(files.asked().size(), c.printerInstalled ? 0u : 1u);
+        EXPECT_FALSE(QFile::exists(unwritable));
+        EXPECT_EQ(value("SELECT Amount FROM tenanthistory WHERE ID = 105"), "-1700.00");
+    }
 }
 
 // "Receipt Logo" hands NVDefine a bitmap: a readable one becomes the logo,
@@ -244,21 +275,19 @@ TEST_F(ReceiptPrinterTest, NVDefineKeepsABitmapAsTheLogoReceiptsCarry)
 
     // The logo stands above the receipt's text: its first line comes lower than without it.
     const auto firstLineTop = [&] {
-        const QStringList made = receiptFiles();
         QPdfDocument paper;
         double top = -1.0;
-        if (made.size() == 1 && paper.load(made.front()) == QPdfDocument::Error::None) {
+        if (paper.load(printerFile) == QPdfDocument::Error::None) {
             const QString text = paper.getAllText(0).text();
             const int at = int(text.indexOf(QLatin1String("Receipt no.")));
             if (at >= 0)
                 top = paper.getSelectionAtIndex(0, at, 11).boundingRectangle().top();
         }
         paper.close();
-        clearReceipts();
+        QFile::remove(printerFile);
         return top;
     };
     prompts.clear();
-    clearReceipts();
     printReceipt(marchPayment());
     const double withLogo = firstLineTop();
     ASSERT_TRUE(QFile::remove(receipt::logoPath()));
