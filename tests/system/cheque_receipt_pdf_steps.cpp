@@ -240,8 +240,12 @@ std::vector<Step> chequeReceiptPdfSteps(QWidget* mainWindow)
              expectText(QStringLiteral("the deposit slip"), text.simplified(),
                         {QStringLiteral("Bank Deposit Slip"), QStringLiteral(": Roofer's refund"),
                          QStringLiteral("40.00")});
-             if (auto* page = visible<CDepositDlg>("CDepositDlg", mainWindow))
+             // The page closes as the user leaves it, not saving the deposit it shows again.
+             if (auto* page = visible<CDepositDlg>("CDepositDlg", mainWindow)) {
+                 expectPrompt(QStringLiteral("Would you like to save the current item?"), ht::IDNO);
                  closeWindowOf(page);
+                 expectedPromptsCame(QStringLiteral("closing Deposits"));
+             }
              return true;
          },
          60},
