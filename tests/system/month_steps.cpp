@@ -35,6 +35,7 @@
 #include "tests/system/banking_steps.h"
 #include "tests/system/permission_steps.h"
 #include "tests/system/message_steps.h"
+#include "tests/system/cheque_receipt_pdf_steps.h"
 
 #include "controls/foo_button.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -844,7 +845,7 @@ Step unsavedEdit(QWidget* mainWindow)
 std::vector<Step> monthSteps(QWidget* mainWindow)
 {
     std::vector<Step> all;
-    for (auto part : {setUpSteps, moveInSteps, chargeSteps, reportViewSteps, paymentSteps, reviewSteps, openItemSteps, accountingSetUpSteps, accountingSteps})
+    for (auto part : {setUpSteps, printToPdfSteps, moveInSteps, chargeSteps, reportViewSteps, paymentSteps, reviewSteps, openItemSteps, accountingSetUpSteps, accountingSteps})
         for (Step& step : part(mainWindow))
             all.push_back(std::move(step));
     for (Step& step : notesSteps(mainWindow)) all.push_back(std::move(step));
@@ -873,6 +874,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : unreconcileSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : depositSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : printChequesSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : chequeReceiptPdfSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : gstJobsSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : payrollSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : reportSteps(mainWindow)) all.push_back(std::move(step));

@@ -27,4 +27,55 @@ std::vector<FieldRecord> readFieldFile(const QByteArray& bytes)
     return records;
 }
 
+QByteArray writeFieldFile(const std::vector<FieldRecord>& records)
+{
+    QByteArray bytes;
+    for (const bool clauses : {false, true}) {
+        if (clauses)
+            bytes += char(0xFF);
+        for (const FieldRecord& record : records) {
+            if (record.clause != clauses)
+                continue;
+            const QByteArray text = record.text.toLatin1();
+            bytes += char(record.kind);
+            bytes += char(text.size());
+            bytes += text;
+        }
+    }
+    return bytes;
+}
+
+std::optional<std::vector<FieldRecord>> readFieldText(const QByteArray& text, QString* problem)
+{
+    std::vector<FieldRecord> lists[2];
+    int section = -1;
+    int number = 0;
+    for (QByteArray line : text.split('\n')) {
+        ++number;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith('#'))
+            continue;
+        if (trimmed == "columns:" || trimmed == "clauses:") {
+            section = trimmed == "columns:" ? 0 : 1;
+            continue;
+        }
+        const qsizetype bar = line.indexOf('|');
+        bool isNumber = false;
+        const int kind = bar > 0 ? line.left(bar).trimmed().toInt(&isNumber) : -1;
+        const QByteArray record = line.mid(bar + 1);
+        if (section < 0 || !isNumber || kind < 0 || kind >= kReportKinds || record.size() > 255) {
+            if (problem)
+                *problem = QStringLiteral("line %1 is no record of the field file").arg(number);
+            return std::nullopt;
+        }
+        lists[section].push_back({kind, section == 1, QString::fromLatin1(record)});
+    }
+    std::vector<FieldRecord> records;
+    for (std::vector<FieldRecord>& list : lists)
+        records.insert(records.end(), list.rbegin(), list.rend());
+    return records;
+}
+
 }  // namespace ht::reports

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace ht::reports {
@@ -23,5 +24,19 @@ struct FieldRecord {
 // The records of kinds 0 to 39 in file order. A record cut short by the end
 // of the file is dropped.
 std::vector<FieldRecord> readFieldFile(const QByteArray& bytes);
+
+// The bytes of the field file holding `records`: the columns in their order,
+// the end mark, the clauses in theirs. Each text is at most 255 characters of
+// Latin-1 (as readFieldText leaves them).
+QByteArray writeFieldFile(const std::vector<FieldRecord>& records);
+
+// A field file written out as text, as the report's folder keeps it
+// ("fields.txt"): lines "<kind>|<text>" under a line "columns:" and a line
+// "clauses:", each list in the order the statement reads it; blank lines and
+// lines that begin with "#" are notes. The records in the order the field
+// file keeps them, each list the other way round; none, with the line at
+// fault in `problem`, when a line is no record of kind 0 to 39 with a text of
+// at most 255 Latin-1 characters.
+std::optional<std::vector<FieldRecord>> readFieldText(const QByteArray& text, QString* problem);
 
 }  // namespace ht::reports

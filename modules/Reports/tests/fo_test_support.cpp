@@ -1,21 +1,17 @@
 #include "modules/Reports/tests/fo_test_support.h"
 
+#include "modules/Reports/fo/report_field_file.h"
+
 namespace reports::test {
 
 QByteArray fieldFile(const FieldRecords& fields, const FieldRecords& clauses)
 {
-    QByteArray bytes;
-    const auto add = [&](int kind, const char* text) {
-        bytes += char(kind);
-        bytes += char(qstrlen(text));
-        bytes += text;
-    };
+    std::vector<ht::reports::FieldRecord> records;
     for (const auto& [kind, text] : fields)
-        add(kind, text);
-    bytes += char(0xFF);
+        records.push_back({kind, false, QString::fromLatin1(text)});
     for (const auto& [kind, text] : clauses)
-        add(kind, text);
-    return bytes;
+        records.push_back({kind, true, QString::fromLatin1(text)});
+    return ht::reports::writeFieldFile(records);
 }
 
 }  // namespace reports::test

@@ -75,6 +75,41 @@ TEST(ReportFieldFileTest, RecordsOfBothSectionsInFileOrder)
     EXPECT_EQ(latin[0].text, QString::fromUtf8("Montréal"));
 }
 
+// The field file a report's folder keeps as text: each list in the order the
+// statement reads it, stored the other way round; notes, blank lines and
+// Windows line ends are skipped; a line that is no record names itself.
+TEST(ReportFieldFileTest, TheTextBecomesTheFieldFileEachListTheOtherWayRound)
+{
+    QString problem;
+    const auto records = ht::reports::readFieldText("# what the cheque selects\ncolumns:\n20|Name\r\n\n20| SUM(x) AS "
+                                                    "Total\n 18 |RecordID\nclauses:\n20|WHERE a = '|'\n20|ORDER BY b\n",
+                                                    &problem);
+    ASSERT_TRUE(records) << problem.toStdString();
+    EXPECT_EQ(ht::reports::writeFieldFile(*records),
+              fieldFile({{18, "RecordID"}, {20, " SUM(x) AS Total"}, {20, "Name"}},
+                        {{20, "ORDER BY b"}, {20, "WHERE a = '|'"}}));
+
+    const struct {
+        QByteArray text;
+        const char* problem;
+    } faults[] = {
+        {"20|Name\ncolumns:\n", "line 1 is no record of the field file"},
+        {"columns:\nName\n", "line 2 is no record of the field file"},
+        {"columns:\nx|Name\n", "line 2 is no record of the field file"},
+        {"columns:\n# a note\n40|Name\n", "line 3 is no record of the field file"},
+        {"clauses:\n-1|WHERE 1\n", "line 2 is no record of the field file"},
+        {"clauses:\n20|" + QByteArray(256, 'x') + "\n", "line 2 is no record of the field file"},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.text.toStdString());
+        problem.clear();
+        EXPECT_FALSE(ht::reports::readFieldText(fault.text, &problem));
+        EXPECT_EQ(problem, QString::fromLatin1(fault.problem));
+    }
+    // 255 characters are a record.
+    EXPECT_TRUE(ht::reports::readFieldText("clauses:\n20|" + QByteArray(255, 'x'), &problem));
+}
+
 TEST(ReportDocumentQueryTest, StatementsFromColumnsAndClauses)
 {
     const struct {

@@ -367,7 +367,7 @@ TEST_F(TransactionEditorTest, AConfirmedPaymentIsPostedAndItsReceiptPrinted)
 TEST_F(TransactionEditorTest, WithoutAReceiptPrinterAPaymentPostsAndNothingIsShown)
 {
     // The receipt is printed unasked: a missing printer module only goes to the log.
-    ht::test::setModuleStandIn(QStringLiteral("receipt_printer"), QString());
+    ht::test::setModuleStandIn(QStringLiteral("receipt_printer"), QStringLiteral("no_such_receipt_printer"));
     TRANSACTION t = transaction(kPayment, 0, tx::kAdd);
     ASSERT_EQ(1, view(t, [&](OpenSheet& sheet) {
                   sheet.page->amountEdit->setText("250.00");
