@@ -19,12 +19,19 @@
 // its ledger rows, each document's lines sum to zero), the ledger holds one
 // row per posting that stood, and every node holds the same balances.
 //
+// A third variant runs without a cluster, against the single test server:
+// the clients, each to tenants of its own, on one server. Clients that share
+// no tenant must not meet there: the run fails when any posting is given up
+// or more than 1 % of them had to run again.
+//
 // On loopback on one machine the nodes share the same processors, and every
 // commit is certified by all of them: more nodes give the clients more
 // servers to write to but no more processors, so expect a ratio below 1.
 //
 // Run against a test cluster (see scripts/bench, scripts/lib/test-cluster.sh):
 //   HT_TEST_CLUSTER_PORTS=... HT_TEST_DB_PORT=... HT_TEST_DB_CNF=.../admin.cnf bin/cluster_posting_bench
+// or, for the single-server variant, against a test server alone:
+//   HT_TEST_DB_PORT=... HT_TEST_DB_CNF=.../admin.cnf bin/cluster_posting_bench
 
 #include "core/accounting/transactions_exports.h"
 #include "core/db/conflict_retry.h"
@@ -66,6 +73,8 @@ constexpr int kTenantsPerClient = 4;
 constexpr int kSharedTenants = 2;
 constexpr int kFirstTenant = 1000;
 constexpr int kRent = 4, kPayment = 1;
+// On one server, of all postings of clients that share no tenant.
+constexpr double kAllowedRetries = 0.01;
 
 const char kClientArgument[] = "--post-as-client";
 
@@ -85,6 +94,15 @@ QList<int> clusterPorts()
         ports << ht::test::ClusterNodes::nodePort(node);
     return ports;
 }
+
+// The servers the clients may write to: a cluster's nodes, node 1 first, or the single test server.
+QList<int> serverPorts()
+{
+    const QList<int> nodes = clusterPorts();
+    return nodes.size() >= 2 ? nodes : QList<int>{ht::test::TestServer::get().port};
+}
+
+bool onCluster() { return clusterPorts().size() >= 2; }
 
 // ---- the client: a process of its own ----
 
@@ -235,6 +253,8 @@ void makeFixture(const QString& database)
 // Returns once the node on `port` has applied everything the cluster committed before the call.
 void syncNode(AdminConnection& on)
 {
+    if (!onCluster())
+        return;
     on.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
     on.value(QStringLiteral("SELECT 1 FROM DUAL"));
 }
@@ -255,7 +275,7 @@ QStringList ledgerSummary(AdminConnection& on)
 void requireEveryNodeAgrees(const QString& database, const RunFigures& figures, const char* what)
 {
     QStringList first;
-    const QList<int> ports = clusterPorts();
+    const QList<int> ports = serverPorts();
     for (int node = 1; node <= ports.size(); ++node) {
         const std::string where = std::string(what) + ", node " + std::to_string(node);
         AdminConnection on(database, ports[node - 1]);
@@ -341,7 +361,7 @@ RunFigures runArrangement(const QString& base, const QString& database, const QL
                           const char* what)
 {
     DatabaseTest::cloneDatabase(base, database);
-    for (const int port : clusterPorts()) {
+    for (const int port : serverPorts()) {
         AdminConnection on(database, port);
         syncNode(on);
     }
@@ -417,13 +437,53 @@ void BM_PostingsOnOneNodeAgainstAllNodes(benchmark::State& state)
         DatabaseTest::dropDatabase(database);
 }
 
-BENCHMARK(BM_PostingsOnOneNodeAgainstAllNodes)
-    ->ArgName("shared")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(kRounds)
-    ->UseManualTime();
+// Clients with tenants of their own on the single test server: none may give
+// up, and runs again on a deadlock or lock wait stay under kAllowedRetries.
+void BM_PostingsOnOneServer(benchmark::State& state)
+{
+    const qint64 pid = QCoreApplication::applicationPid();
+    const QString base = QStringLiteral("bench_posting_base_%1").arg(pid);
+    const QString database = QStringLiteral("bench_posting_one_%1").arg(pid);
+    const QList<int> one{serverPorts().front()};
+    std::vector<double> perSecond;
+    int posted = 0, retries = 0, gaveUp = 0;
+    try {
+        makeFixture(base);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    for (auto _ : state) {
+        try {
+            const RunFigures run = runArrangement(base, database, one, false, "one server");
+            perSecond.push_back(run.perSecond());
+            posted += run.posted;
+            retries += run.retries;
+            gaveUp += run.gaveUp;
+            std::fprintf(stderr, "round %zu: one server %s\n", perSecond.size(), describe(run).c_str());
+            state.SetIterationTime(run.seconds);
+            state.counters["per_s"] = run.perSecond();
+            state.counters["retries"] = run.retries;
+            state.counters["gave_up"] = run.gaveUp;
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            break;
+        }
+    }
+    for (const QString& name : {base, database})
+        DatabaseTest::dropDatabase(name);
+    if (perSecond.empty())
+        return;
+    const int postings = posted + gaveUp;
+    const double retried = postings > 0 ? double(retries) / postings : 0;
+    std::printf("%d clients of %d postings, each to tenants of its own, on one server, %zu rounds: median %.0f "
+                "postings/s, %d retries of %d postings (%.2f %%, at most %.0f %%), %d gave up (none allowed)\n",
+                kClients, kPostingsPerClient, perSecond.size(), ht::bench::median(perSecond), retries, postings,
+                retried * 100, kAllowedRetries * 100, gaveUp);
+    std::fflush(stdout);
+    if (gaveUp > 0 || retried > kAllowedRetries)
+        state.SkipWithError("clients that share no tenant met on one server");
+}
 
 }  // namespace
 
@@ -433,10 +493,20 @@ int main(int argc, char** argv)
     const QStringList arguments = app.arguments().mid(1);
     if (arguments.value(0) == QLatin1String(kClientArgument))
         return postAsClient(arguments);
-    if (clusterPorts().size() < 2) {
-        std::printf("cluster_posting_bench: skipped, no test cluster (HT_TEST_CLUSTER_PORTS names its nodes)\n");
-        return 0;
-    }
+    // Without a cluster the clients meet on the single test server only.
+    if (onCluster())
+        benchmark::RegisterBenchmark("BM_PostingsOnOneNodeAgainstAllNodes", BM_PostingsOnOneNodeAgainstAllNodes)
+            ->ArgName("shared")
+            ->Arg(0)
+            ->Arg(1)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(kRounds)
+            ->UseManualTime();
+    else
+        benchmark::RegisterBenchmark("BM_PostingsOnOneServer", BM_PostingsOnOneServer)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(kRounds)
+            ->UseManualTime();
     return ht::bench::runOnTestServer(&argc, argv, "cluster_posting_bench", "bench_posting_schema", g_newConnection,
                                       g_schema, makeSchema);
 }

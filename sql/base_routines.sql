@@ -67,6 +67,10 @@ END//
 -- oldest charges first (by date, then id). Only rows whose code moves the
 -- balance (plusminus other than 0) count; other rows and the row p_skip (one
 -- about to be removed or rewritten) hold NULL.
+-- The ledger rows are read for the update, so they are locked as they are
+-- read: by the tenancy's index first, so that only the tenancy's own rows are
+-- locked. Read through the codes first, the locks took every tenancy's rows
+-- of those codes, and two clients posting to tenancies of their own met.
 CREATE OR REPLACE PROCEDURE amount_owing_tenant(IN p_tenant INT, IN p_skip INT)
   MODIFIES SQL DATA SQL SECURITY INVOKER
 BEGIN
@@ -80,7 +84,7 @@ BEGIN
     UPDATE tenanthistory th
       LEFT JOIN (SELECT t.id, t.amount,
                         SUM(t.amount) OVER (ORDER BY t.`date`, t.id) AS running
-                   FROM tenanthistory t JOIN codes c ON c.id = t.code
+                   FROM tenanthistory t FORCE INDEX (TenantID) STRAIGHT_JOIN codes c ON c.id = t.code
                    WHERE t.tenantid = p_tenant AND t.id <> IFNULL(p_skip, 0)
                      AND c.plusminus <> 0 AND t.amount > 0) ch ON ch.id = th.id
       SET th.amount_owing = IF(ch.id IS NULL, NULL,
@@ -146,7 +150,9 @@ END//
 -- charge once the tenancy's credits cover it in full, oldest charges first.
 -- A posted line keeps the link to its pending line (extraexpenseentry_id), so
 -- no pending line is posted twice; it is dated no earlier than p_date and
--- falls in that date's period at the earliest.
+-- falls in that date's period at the earliest. The ledger rows are read by
+-- the tenancy's index first, as in amount_owing_tenant, so that only the
+-- tenancy's own rows are locked.
 CREATE OR REPLACE PROCEDURE cash_post_tenant(IN p_tenant INT, IN p_date DATE)
   MODIFIES SQL DATA SQL SECURITY INVOKER
 BEGIN
@@ -169,7 +175,7 @@ BEGIN
                 (SELECT t.id, t.amount, c.plusminus,
                         SUM(IF(c.plusminus <> 0 AND t.amount > 0, t.amount, 0))
                           OVER (ORDER BY t.`date`, t.id) AS running
-                   FROM tenanthistory t JOIN codes c ON c.id = t.code
+                   FROM tenanthistory t FORCE INDEX (TenantID) STRAIGHT_JOIN codes c ON c.id = t.code
                    WHERE t.tenantid = p_tenant) r
                WHERE NOT (r.plusminus <> 0 AND r.amount > 0)
                   OR r.running <= v_credit + 0.005) settled ON settled.id = e.RecordID

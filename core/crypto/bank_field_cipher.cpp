@@ -10,6 +10,7 @@
 namespace {
 
 const QString kBankTag = QStringLiteral("v2:");
+const QByteArray kBankTagBytes = kBankTag.toLatin1();
 constexpr int kBankNonceSize = ht::kAesGcmNonceSize;
 constexpr int kBankTagSize = ht::kAesGcmTagSize;
 constexpr int kMaxStored = 4096;  // far beyond any bank column: refused unread
@@ -44,6 +45,33 @@ std::optional<QString> openFirstForm(const QString& password, const QString& sto
     return QString::fromUtf8(*plain);
 }
 
+int hexDigit(char16_t c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+// The bytes of non-empty hexadecimal text of either case, read in one pass (a
+// bank file's load opens tens of thousands of fields); nullopt for anything else.
+std::optional<QByteArray> strictHexBytes(QStringView hex)
+{
+    if (hex.isEmpty() || hex.size() % 2 != 0)
+        return std::nullopt;
+    QByteArray bytes(hex.size() / 2, Qt::Uninitialized);
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        const int high = hexDigit(hex[2 * at].unicode()), low = hexDigit(hex[2 * at + 1].unicode());
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        bytes[at] = char(high << 4 | low);
+    }
+    return bytes;
+}
+
 }  // namespace
 
 BankFieldCipher::BankFieldCipher(DBPERM& session, const QString& password) : m_password(password)
@@ -61,7 +89,7 @@ std::optional<QString> BankFieldCipher::encipher(const QString& text, int width)
     if (storedWidth(text) > width)
         return std::nullopt;
     const QByteArray nonce = ht::randomBytes(kBankNonceSize);
-    const auto sealed = nonce.isEmpty() ? std::nullopt : ht::sealAesGcm(m_key, nonce, kBankTag.toLatin1(), text.toUtf8());
+    const auto sealed = nonce.isEmpty() ? std::nullopt : ht::sealAesGcm(m_key, nonce, kBankTagBytes, text.toUtf8());
     if (!sealed)
         return std::nullopt;
     return kBankTag + QString::fromLatin1((nonce + *sealed).toHex());
@@ -80,13 +108,12 @@ BankFieldText BankFieldCipher::decipher(const QString& stored) const
     if (stored.size() > kMaxStored)
         return {State::Refused, QString()};
     if (stored.startsWith(kBankTag)) {
-        const QString hex = stored.mid(kBankTag.size());
-        if (!ready() || hex.size() % 2 != 0 || !ht::isHexText(hex))
+        const std::optional<QByteArray> sealed = ready() ? strictHexBytes(QStringView(stored).mid(kBankTag.size()))
+                                                         : std::nullopt;
+        if (!sealed || sealed->size() < kBankNonceSize + kBankTagSize)
             return {State::Refused, QString()};
-        const QByteArray sealed = QByteArray::fromHex(hex.toLatin1());
-        if (sealed.size() < kBankNonceSize + kBankTagSize)
-            return {State::Refused, QString()};
-        const auto plain = ht::openAesGcm(m_key, sealed.left(kBankNonceSize), kBankTag.toLatin1(), sealed.mid(kBankNonceSize));
+        const auto plain =
+            ht::openAesGcm(m_key, sealed->left(kBankNonceSize), kBankTagBytes, sealed->mid(kBankNonceSize));
         if (!plain)
             return {State::Refused, QString()};
         return {State::Opened, QString::fromUtf8(*plain)};

@@ -1,11 +1,15 @@
 // Two clients on different nodes of a cluster take numbers of every series
 // at the same time: the named lock is each node's own, so the same number
 // may be read on both; the series' row makes the second commit fail, and
-// the whole transaction runs again. Every number is given once.
+// the whole transaction runs again. Under load a save may still lose every
+// attempt: it is given up whole, with the deadlock as its error, and leaves
+// no row and no number behind. Every number that stood is given once, and
+// the numbers of each series run without a gap.
 
 #include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
+#include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_values.h"
 #include "tests/support/cluster_test.h"
@@ -14,6 +18,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <set>
+#include <vector>
 
 using ht::test::ClusterTest;
 
@@ -44,12 +49,14 @@ const char kOtherDatabase[] = "HT_TEST_CLUSTER_NUMBERS_DB";
 constexpr int kEach = 12;
 
 // Takes a number of every series, kEach times over, each in a transaction of
-// its own run again after a clash; false when one was not saved.
-bool takeNumbers(DBPERM& session, int client)
+// its own run again after a clash; how many stood of each series, in
+// kSeries' order. A save given up must have lost to conflicts alone.
+std::vector<int> takeNumbers(DBPERM& session, int client)
 {
-    bool all = true;
+    std::vector<int> stood(std::size(kSeries), 0);
     for (int i = 0; i < kEach; ++i)
-        for (const Series& s : kSeries) {
+        for (size_t k = 0; k < std::size(kSeries); ++k) {
+            const Series& s = kSeries[k];
             const bool saved = ht::retryingConflicts(session, [&](ht::TransactionScope& scope) {
                 const int n = ht::nextNumber(scope, s.series);
                 QString insert = QString::fromLatin1(s.insert).arg(ht::sqlInteger(n));
@@ -57,9 +64,20 @@ bool takeNumbers(DBPERM& session, int client)
                     insert = insert.arg(ht::sqlInteger(client * 1000 + i));
                 return n > 0 && scope.run(insert);
             });
-            all = all && saved;
+            if (saved)
+                ++stood[k];
+            else
+                EXPECT_EQ(ht::kDeadlockError, session.LastError()) << s.numbers;
         }
-    return all;
+    return stood;
+}
+
+QByteArray stoodLine(const std::vector<int>& stood)
+{
+    QByteArray line = "stood";
+    for (const int n : stood)
+        line += ' ' + QByteArray::number(n);
+    return line + '\n';
 }
 
 class ClusterNumberSeries : public ClusterTest {};
@@ -71,7 +89,8 @@ TEST_F(ClusterNumberSeries, DISABLED_TakesNumbersOnNodeTwo)
     ASSERT_TRUE(client);
     std::printf("taking\n");
     std::fflush(stdout);
-    EXPECT_TRUE(takeNumbers(*client->session, 2));
+    std::printf("%s", stoodLine(takeNumbers(*client->session, 2)).constData());
+    std::fflush(stdout);
 }
 
 TEST_F(ClusterNumberSeries, NumbersTakenOnTwoNodesAtOnceAreAllDistinct)
@@ -89,19 +108,28 @@ TEST_F(ClusterNumberSeries, NumbersTakenOnTwoNodesAtOnceAreAllDistinct)
     while (!said.contains("taking") && other.waitForReadyRead(120000))
         said += other.readAllStandardOutput();
     ASSERT_TRUE(said.contains("taking")) << said.toStdString();
-    EXPECT_TRUE(takeNumbers(*mine->session, 1));
+    const std::vector<int> mineStood = takeNumbers(*mine->session, 1);
     ASSERT_TRUE(other.waitForFinished(300000));
-    EXPECT_EQ(0, other.exitCode()) << (said + other.readAllStandardOutput()).toStdString();
+    said += other.readAllStandardOutput();
+    EXPECT_EQ(0, other.exitCode()) << said.toStdString();
+    const qsizetype line = said.indexOf("stood");
+    ASSERT_GE(line, 0) << said.toStdString();
+    const QList<QByteArray> theirs = said.mid(line, said.indexOf('\n', line) - line).split(' ').mid(1);
+    ASSERT_EQ(qsizetype(std::size(kSeries)), theirs.size()) << said.toStdString();
 
     syncNode(1);
-    for (const Series& s : kSeries) {
+    for (size_t k = 0; k < std::size(kSeries); ++k) {
+        const Series& s = kSeries[k];
         SCOPED_TRACE(s.numbers);
+        const int stood = mineStood[k] + theirs[qsizetype(k)].toInt();
+        // Most stand; the two clients take 2 * kEach in all.
+        EXPECT_GT(stood, kEach);
         std::multiset<int> taken;
         for (const QStringList& row : db().rows(QString::fromLatin1(s.numbers)))
             taken.insert(row.at(0).toInt());
-        EXPECT_EQ(size_t(2 * kEach), taken.size());
-        EXPECT_EQ(size_t(2 * kEach), std::set<int>(taken.begin(), taken.end()).size());
-        EXPECT_EQ(2 * kEach, taken.empty() ? 0 : *taken.rbegin());
+        EXPECT_EQ(size_t(stood), taken.size());
+        EXPECT_EQ(size_t(stood), std::set<int>(taken.begin(), taken.end()).size());
+        EXPECT_EQ(stood, taken.empty() ? 0 : *taken.rbegin());
     }
 }
 

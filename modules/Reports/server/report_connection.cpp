@@ -15,27 +15,6 @@ namespace ht::reports {
 
 namespace {
 
-// Hands the reply over in chunks, then waits until the socket has sent it
-// all. A chunk that cannot be handed over does not stop the others; the
-// error is shown (once for the reply) and the connection stays.
-bool sendReply(QTcpSocket& socket, const QByteArray& bytes)
-{
-    QString error;
-    for (qsizetype offset = 0; offset < bytes.size(); offset += ReportConnection::kChunkBytes) {
-        const qsizetype size = std::min<qsizetype>(ReportConnection::kChunkBytes, bytes.size() - offset);
-        if (socket.write(bytes.constData() + offset, size) != size && error.isEmpty())
-            error = socket.errorString();
-    }
-    while (error.isEmpty() && socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(30000))
-            error = socket.errorString();
-    if (error.isEmpty())
-        return true;
-    ht::PromptService::show(QStringLiteral("The reply to the report viewer could not be sent: %1").arg(error),
-                            ht::PromptButtons::Ok, ht::PromptIcon::Warning);
-    return false;
-}
-
 // Hands a link to the frame on the UI thread, where links are followed.
 void openLinkOnUiThread(const QString& link)
 {
@@ -52,6 +31,24 @@ void openLinkOnUiThread(const QString& link)
 }
 
 }  // namespace
+
+bool sendReply(QIODevice& socket, const QByteArray& bytes)
+{
+    QString error;
+    for (qsizetype offset = 0; offset < bytes.size(); offset += ReportConnection::kChunkBytes) {
+        const qsizetype size = std::min<qsizetype>(ReportConnection::kChunkBytes, bytes.size() - offset);
+        if (socket.write(bytes.constData() + offset, size) != size && error.isEmpty())
+            error = socket.errorString();
+    }
+    while (error.isEmpty() && socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(30000))
+            error = socket.errorString();
+    if (error.isEmpty())
+        return true;
+    ht::PromptService::show(QStringLiteral("The reply to the report viewer could not be sent: %1").arg(error),
+                            ht::PromptButtons::Ok, ht::PromptIcon::Warning);
+    return false;
+}
 
 ReportConnection::ReportConnection(ReportServer& server, qintptr socketDescriptor)
     : m_server(server), m_descriptor(socketDescriptor)

@@ -3,9 +3,12 @@
 // the byte 0x04 and run one after the other in the order they came, however
 // the bytes were cut on the way; replies go out in UTF-8, in 4096-byte chunks.
 
+#include <QByteArray>
 #include <QThread>
 
 #include <atomic>
+
+class QIODevice;
 
 namespace ht::reports {
 
@@ -29,5 +32,11 @@ private:
     qintptr m_descriptor;
     std::atomic<bool> m_stop{false};
 };
+
+// Hands `bytes` to the viewer's socket in kChunkBytes chunks, then waits until
+// it has sent them all. A chunk that cannot be handed over does not stop the
+// others; the error is shown (once for the reply) and the connection stays.
+// False when any part was not sent.
+bool sendReply(QIODevice& socket, const QByteArray& bytes);
 
 }  // namespace ht::reports

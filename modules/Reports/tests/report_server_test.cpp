@@ -5,6 +5,7 @@
 #include "core/db/connection_turn.h"
 #include "modules/Reports/client/report_data_client.h"
 #include "modules/Reports/request/report_variables.h"
+#include "modules/Reports/server/report_connection.h"
 #include "modules/Reports/server/report_server.h"
 #include "modules/Reports/server/report_server_instance.h"
 #include "core/modules/startup_exports.h"
@@ -309,6 +310,67 @@ TEST_F(ReportServerTest, WhereTheServerListens)
     EXPECT_GE(external.serverPort(), 33000);
     EXPECT_LE(external.serverPort(), 49999);
     EXPECT_EQ(QAbstractSocket::IPv4Protocol, external.serverAddress().protocol());
+}
+
+// A viewer's connection that refuses the writes `refused` names (by their
+// order, from 1; 0 refuses every one) and takes the others whole.
+class RefusingViewer : public QIODevice {
+public:
+    explicit RefusingViewer(int refused) : m_refused(refused)
+    {
+        open(QIODevice::WriteOnly);
+        setErrorString(QStringLiteral("Connection reset by peer"));
+    }
+    QByteArray taken;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        ++m_writes;
+        if (m_refused == 0 || m_writes == m_refused)
+            return -1;
+        taken.append(data, size);
+        return size;
+    }
+
+private:
+    int m_refused;
+    int m_writes = 0;
+};
+
+// A reply the viewer cannot take is told once, and the chunks after a
+// refused one are still handed over.
+TEST_F(ReportServerTest, AReplyTheViewerCannotTakeIsToldAndTheRemainingChunksAreSent)
+{
+    constexpr int chunk = ht::reports::ReportConnection::kChunkBytes;
+    QByteArray reply;
+    for (char part : {'a', 'b', 'c', 'd'})
+        reply += QByteArray(chunk, part);
+    reply += "end";
+    const QString told = QStringLiteral("The reply to the report viewer could not be sent: Connection reset by peer");
+    const struct {
+        int refused;
+        QByteArray taken;
+    } cases[] = {
+        {2, QByteArray(chunk, 'a') + QByteArray(chunk, 'c') + QByteArray(chunk, 'd') + "end"},
+        {5, reply.left(4 * chunk)},
+        {0, QByteArray()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused);
+        prompts.clear();
+        RefusingViewer viewer(c.refused);
+        EXPECT_FALSE(ht::reports::sendReply(viewer, reply));
+        EXPECT_EQ(c.taken, viewer.taken);
+        EXPECT_EQ(QStringList{told}, prompts.texts());
+    }
+    // A reply taken whole is not told.
+    prompts.clear();
+    RefusingViewer taking(-1);
+    EXPECT_TRUE(ht::reports::sendReply(taking, reply));
+    EXPECT_EQ(reply, taking.taken);
+    EXPECT_EQ(QStringList(), prompts.texts());
 }
 
 }  // namespace

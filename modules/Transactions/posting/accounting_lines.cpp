@@ -183,9 +183,13 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t)
     // A failed statement fails the posting's scope, and with it the posting.
     scope.run(statement(trustedSql("expenseentry"), trustedSql("0")));
     scope.run(statement(trustedSql("extraexpenseentry"), trustedSql("1")));
-    scope.run(ht::sql("UPDATE expenseentry, tenanthistory, deposits SET expenseentry.`date` = deposits.`date`, "
-                      "expenseentry.period = deposits.period WHERE expenseentry.recordtype = 10 AND recordid = "
-                      "tenanthistory.id AND deposits.id = tenanthistory.depositid AND tenanthistory.id = ?",
-                      id));
+    // Lines on a deposit take its date and period. Run only for a posting on a
+    // deposit: the update locks the ledger lines' index around this posting's
+    // lines, where other clients' postings add theirs.
+    if (t->DepositID > 0)
+        scope.run(ht::sql("UPDATE expenseentry, tenanthistory, deposits SET expenseentry.`date` = deposits.`date`, "
+                          "expenseentry.period = deposits.period WHERE expenseentry.recordtype = 10 AND recordid = "
+                          "tenanthistory.id AND deposits.id = tenanthistory.depositid AND tenanthistory.id = ?",
+                          id));
     return scope.commit();
 }

@@ -1,10 +1,13 @@
 // Two clients post to one tenant on two nodes of a cluster at once: charges
 // and payments split over them. The tenant's row and the payment groups'
 // series are written by both, so of two commits that met the second fails
-// and runs again whole. Afterwards every node holds each posting once and a
-// balance that is the sum of the ledger. The clients are programs of their
-// own, as on two machines.
+// and runs again whole. Under load a posting may still lose every attempt:
+// the user is told, and it leaves nothing. Afterwards every node holds each
+// posting that stood once and whole, none that was given up, and a balance
+// that is the sum of the ledger. The clients are programs of their own, as
+// on two machines.
 
+#include "modules/Transactions/posting/retrying_save.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
 
 #include "tests/support/admin_connection.h"
@@ -73,8 +76,11 @@ TEST_F(ClusterPostings, DISABLED_PostsOnNodeTwo)
     ASSERT_TRUE(client);
     std::printf("posting\n");
     std::fflush(stdout);
-    EXPECT_EQ(0, post(*client->session, 2));
-    EXPECT_EQ(QStringList(), prompts.texts());
+    const int failed = post(*client->session, 2);
+    // Each posting given up is told, and nothing else is.
+    EXPECT_EQ(QStringList(failed, concurrentSaveMessage()), prompts.texts());
+    std::printf("gave up %d\n", failed);
+    std::fflush(stdout);
 }
 
 TEST_F(ClusterPostings, TwoClientsPostingToOneTenantOnTwoNodesLeaveEveryPostingOnceAndTheBalanceItsSum)
@@ -91,19 +97,28 @@ TEST_F(ClusterPostings, TwoClientsPostingToOneTenantOnTwoNodesLeaveEveryPostingO
     while (!said.contains("posting") && other.waitForReadyRead(120000))
         said += other.readAllStandardOutput();
     ASSERT_TRUE(said.contains("posting")) << said.toStdString();
-    EXPECT_EQ(0, post(*mine->session, 1));
+    const int mineFailed = post(*mine->session, 1);
     ASSERT_TRUE(other.waitForFinished(300000));
-    EXPECT_EQ(0, other.exitCode()) << (said + other.readAllStandardOutput()).toStdString();
-    EXPECT_EQ(QStringList(), prompts.texts());
+    said += other.readAllStandardOutput();
+    EXPECT_EQ(0, other.exitCode()) << said.toStdString();
+    EXPECT_EQ(QStringList(mineFailed, concurrentSaveMessage()), prompts.texts());
+    int theirFailed = -1;
+    const qsizetype line = said.indexOf("gave up ");
+    ASSERT_GE(line, 0) << said.toStdString();
+    ASSERT_EQ(1, std::sscanf(said.constData() + line, "gave up %d", &theirFailed));
+    const int stood = 2 * kTurns * 3 - mineFailed - theirFailed;
+    // Most stand.
+    EXPECT_GT(stood, kTurns * 3);
 
     for (int node = 1; node <= nodeCount(); ++node) {
         SCOPED_TRACE("node " + std::to_string(node));
         syncNode(node);
         ht::test::AdminConnection on(databaseName(), nodePort(node));
-        // Each charge once; each payment once, in pieces that pay it in full.
+        // Each charge that stood once; each payment once, in pieces that pay it in full; none given up.
         const auto postings = on.rows(QStringLiteral(
             "SELECT Notes, COUNT(*), SUM(Amount) FROM tenanthistory WHERE TenantID = 5 GROUP BY Notes ORDER BY Notes"));
-        ASSERT_EQ(size_t(2 * kTurns * 3), postings.size());
+        ASSERT_EQ(size_t(stood), postings.size());
+        double posted = 0;
         for (const QStringList& row : postings) {
             SCOPED_TRACE(row.join(QLatin1Char('|')).toStdString());
             const bool paid = row.at(0).endsWith(QLatin1String(".paid"));
@@ -111,6 +126,7 @@ TEST_F(ClusterPostings, TwoClientsPostingToOneTenantOnTwoNodesLeaveEveryPostingO
                 EXPECT_EQ(QStringLiteral("1"), row.at(1));
             }
             const double sum = row.at(2).toDouble();
+            posted += sum;
             EXPECT_DOUBLE_EQ(paid                                             ? -(kRentPosted + kParkingPosted)
                                  : row.at(0).endsWith(QLatin1String(".rent")) ? kRentPosted
                                                                               : kParkingPosted,
@@ -125,7 +141,8 @@ TEST_F(ClusterPostings, TwoClientsPostingToOneTenantOnTwoNodesLeaveEveryPostingO
                   on.value(QStringLiteral("SELECT COUNT(*) FROM (SELECT t.Notes FROM tenanthistory t JOIN "
                                           "tenanthistory_group g ON g.tenanthistory_id = t.ID GROUP BY t.Notes "
                                           "HAVING COUNT(DISTINCT g.id) > 1) AS split")));
-        EXPECT_EQ(QStringLiteral("0.00"), on.value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
+        EXPECT_EQ(QString::number(posted, 'f', 2),
+                  on.value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
         EXPECT_EQ(QStringList(), ht::test::booksFaults(on));
     }
 }

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace ht::zelmont {
 
@@ -120,11 +121,15 @@ BankFileWriter::Outcome BankFileWriter::write(const BankFileRun& run, const COle
     CResultSet stored = scope.select(
         sql("SELECT id, recordtype FROM direct_banking WHERE id IN (?) AND batch_id = 0 ORDER BY id FOR UPDATE",
             idList(run.items)));
+    // Looked up by id: a file holds thousands of items.
+    std::unordered_map<int, int> listedKinds;
+    listedKinds.reserve(run.items.size());
+    for (const BANKINGITEM& item : run.items)
+        listedKinds.emplace(item.id, item.recordtype);
     size_t unchanged = 0;
     while (const CRow row = stored.GetNextRow()) {
-        const int id = row(0).intVal();
-        const auto item = std::find_if(run.items.begin(), run.items.end(), [id](const BANKINGITEM& i) { return i.id == id; });
-        unchanged += item != run.items.end() && item->recordtype == row(1).intVal() ? 1 : 0;
+        const auto listed = listedKinds.find(row(0).intVal());
+        unchanged += listed != listedKinds.end() && listed->second == row(1).intVal() ? 1 : 0;
     }
     if (!scope.ok())
         return fail(failed);

@@ -52,7 +52,7 @@ QString expandTemplate(const PlaceholderMap& values, const QString& text)
             at = close + 1;
             continue;
         }
-        const auto value = values.find(token.toString());
+        const auto value = values.find(token);
         if (value != values.end()) {
             out += value->second;
             at = close + 1;

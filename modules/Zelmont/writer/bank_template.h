@@ -6,11 +6,13 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 
 namespace ht::zelmont {
 
-using PlaceholderMap = std::map<QString, QString>;
+// Found by the key's place in the template, without a copy of it.
+using PlaceholderMap = std::map<QString, QString, std::less<>>;
 
 // The template expanded; a key the map does not hold stays as written.
 QString expandTemplate(const PlaceholderMap& values, const QString& text);

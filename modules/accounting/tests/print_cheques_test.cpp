@@ -515,6 +515,62 @@ TEST_F(PrintChequesTest, TwoClientsPrintingAtOnceTakeDistinctNumbers)
     expectBooksAgree();
 }
 
+// The other client of the test below, in a program of its own: prints the
+// cheque of payment 11 from a list read before this client's run, where it had
+// no number yet.
+TEST_F(PrintChequesTest, DISABLED_OtherClientPrintsTheSameCheque)
+{
+    const QString database = qEnvironmentVariable(kPrintOtherClientDatabase);
+    if (database.isEmpty())
+        GTEST_SKIP() << "run by TwoClientsPrintingTheSameChequePrintAndNumberItOnce";
+    auto otherConnection = newConnection();
+    DBPERM other;
+    other.connection = otherConnection.get();
+    ASSERT_EQ(0, connectAsAdmin(other, database)) << other.LastErrorMessage().toStdString();
+    accounting::ChequeRun run;
+    run.companyId = kNorth;
+    run.accountId = kNorthBank;
+    run.cheques = {{11, QString()}};
+    accounting::ChequeRunResult result = accounting::numberChequeRun(other, run);
+    const bool filed = !result.printing.empty() && accounting::fileChequeRun(other, result);
+    std::printf("numbered %d, moved %d, filed %d\n", int(result.numbered.size()), int(result.moved.size()),
+                filed ? int(result.filed.size()) : 0);
+    std::fflush(stdout);
+    other.EndSession();
+    other.connection = nullptr;
+}
+
+// Two clients print the same cheque from lists read before either printed:
+// this client numbers and files it while the other waits on the payment's
+// row; the other then finds it numbered and printed since its list and
+// leaves it out. The cheque is numbered once, printed and filed once, and
+// the counter moved once.
+TEST_F(PrintChequesTest, TwoClientsPrintingTheSameChequePrintAndNumberItOnce)
+{
+    addPayment(11, "Acme", "", kNorthBank, kNorth);
+    accounting::ChequeRun run;
+    run.companyId = kNorth;
+    run.accountId = kNorthBank;
+    run.cheques = {{11, QString()}};
+    {
+        ht::TransactionScope scope(session);
+        accounting::ChequeRunResult result = accounting::numberChequeRun(session, run);
+        EXPECT_EQ(100, result.numbered.at(11));
+        ASSERT_TRUE(accounting::fileChequeRun(session, result));
+        QProcess other;
+        startOtherClient(other, QStringLiteral("PrintChequesTest.DISABLED_OtherClientPrintsTheSameCheque"),
+                         QString::fromLatin1(kPrintOtherClientDatabase));
+        ASSERT_TRUE(other.waitForStarted());
+        EXPECT_TRUE(waitForARowLockWaiter(60000)) << "the other client did not wait for the payment";
+        ASSERT_TRUE(scope.commit());
+        ASSERT_TRUE(other.waitForFinished(60000));
+        const QString output = QString::fromUtf8(other.readAllStandardOutput());
+        EXPECT_TRUE(output.contains(QStringLiteral("numbered 0, moved 1, filed 0"))) << output.toStdString();
+    }
+    EXPECT_EQ(QStringLiteral("11:100:1|3/102=101 4/202=500|11 in 1"), stored());
+    expectBooksAgree();
+}
+
 // Without an accounting company the view tells and closes.
 TEST_F(PrintChequesTest, WithoutACompanyItTellsAndCloses)
 {
