@@ -166,7 +166,7 @@ void CApplianceDetailsDlg::OnOK()
 void CApplianceDetailsDlg::OnChangeLocation()
 {
     // Only an item that stands somewhere now is moved out of it: a new one,
-    // or one discarded or stored away, is simply placed.
+    // or one discarded, is simply placed.
     const bool placedNow = !m_item.placements.empty()
         && m_item.placements.front().dateEnd.GetStatus() != COleDateTime::valid;
     if (placedNow
