@@ -21,6 +21,7 @@
 #include "shell/application_look.h"
 #include "shell/application_menu.h"
 #include "shell/caption_bar.h"
+#include "shell/client_version.h"
 #include "shell/habitrack_doc.h"
 #include "shell/habitrack_view.h"
 #include "shell/links.h"
@@ -104,7 +105,8 @@ QWidget* holderOn(QWidget* view, QWidget* page)
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
 {
-    setWindowTitle(QStringLiteral("Habitrack 2.0"));
+    // Until the session names the connection, the window says which client this is.
+    setWindowTitle(QStringLiteral("Habitrack ") + ht::shell::clientVersion());
     m_look = ht::shell::storedLook();
     ht::shell::applyApplicationLook(m_look, false);
     m_ribbon = new ht::RibbonBar(this);

@@ -208,6 +208,21 @@ TEST(ParsedEdit, FocusFormatting)
     }
 }
 
+// A phone typed in the box with its usual separators shows in the display
+// form once the box is left and gives its digits.
+TEST(ParsedEdit, PhoneTypedWithSeparators)
+{
+    for (const char* typed : {"416-555-0101", "416.555.0101", "(416)555-0101", "1 416 555 0101", "+1-416-555-0101"}) {
+        CParsedEdit edit;
+        edit.SetType(0x08);
+        focus(&edit, QEvent::FocusIn);
+        edit.setText(QString::fromLatin1(typed));
+        focus(&edit, QEvent::FocusOut);
+        EXPECT_EQ(edit.text(), "(416) 555-0101 ") << typed;
+        EXPECT_EQ(edit.GetValue(), "4165550101") << typed;
+    }
+}
+
 TEST(ParsedEdit, TypeValueAndNumbers)
 {
     CParsedEdit edit;

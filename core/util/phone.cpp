@@ -1,18 +1,50 @@
 #include "core/util/phone.h"
 
+#include <QRegularExpression>
+
+namespace {
+
+bool onlyDigits(const QString& text)
+{
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+QString displayForm(const QString& digits)
+{
+    return u'(' + digits.mid(0, 3) + QStringLiteral(") ") + digits.mid(3, 3) + u'-' + digits.mid(6, 4) + u' '
+        + digits.mid(10);
+}
+
+}  // namespace
+
 QString toProperPhone(QString phone)
 {
-    if (phone.size() < 10 || phone.contains(u'('))
+    static const QRegularExpression shown(QStringLiteral("^\\([0-9]{3}\\) [0-9]{3}-[0-9]{4}"));
+    // Area code, exchange and line as people type them, then what follows (an extension).
+    static const QRegularExpression typed(QStringLiteral(
+        "^\\s*(?:\\+?1[\\s.-]*)?\\(?([0-9]{3})\\)?[\\s.-]*([0-9]{3})[\\s.-]*([0-9]{4})(?![0-9])\\s*(.*)$"));
+    if (phone.size() < 10 || shown.match(phone).hasMatch())
         return phone;
-    return u'(' + phone.mid(0, 3) + QStringLiteral(") ") + phone.mid(3, 3) + u'-' + phone.mid(6, 4) + u' '
-        + phone.mid(10);
+    if (onlyDigits(phone)) {
+        // No area code begins with 1: a leading 1 before ten digits is the country's.
+        if (phone.size() >= 11 && phone.startsWith(u'1'))
+            phone.remove(0, 1);
+        return displayForm(phone);
+    }
+    const QRegularExpressionMatch number = typed.match(phone);
+    if (!number.hasMatch())
+        return phone;
+    return displayForm(number.captured(1) + number.captured(2) + number.captured(3) + number.captured(4));
 }
 
 QString fromProperPhone(QString phone)
 {
     QString digits;
     for (const QChar c : phone)
-        if (c != u'(' && c != u')' && c != u' ' && c != u'-' && c != u'+')
+        if (c != u'(' && c != u')' && c != u' ' && c != u'-' && c != u'.' && c != u'+')
             digits += c;
     if (digits.startsWith(u'1'))
         digits.remove(0, 1);

@@ -140,6 +140,9 @@ void CApt1::OnUnitChanged()
             nameEdit->clear();
         nameEdit->setEnabled(true);
         nameLabel->setEnabled(true);
+        // What is typed next is the new unit's name: left in the unit box, it
+        // would pick an existing unit by its first letters instead.
+        nameEdit->setFocus();
         copyPropertyBox->setEnabled(true);
         OnCopyPropertyChanged();
         OnNameChanged();
@@ -148,6 +151,8 @@ void CApt1::OnUnitChanged()
         return;
     }
     if (chosen && propertyBox->currentIndex() >= 0) {
+        // An existing unit keeps its own name; the box for a new one stays empty.
+        nameEdit->clear();
         emit nextAllowed(true);
         m_nUnitId = unitBox->GetData();
         deleteButton->setEnabled(true);

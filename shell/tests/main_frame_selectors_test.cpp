@@ -3,6 +3,7 @@
 #include "platform/ribbon_bar.h"
 #include "platform/ribbon_button.h"
 #include "platform/view_interface.h"
+#include "shell/client_version.h"
 #include "shell/habitrack_doc.h"
 #include "shell/main_frame.h"
 #include "shell/my_doc_manager.h"
@@ -89,6 +90,8 @@ protected:
 
 TEST_F(ShellSelectors, SessionFillsEachBoxOnceAgainAndAgain)
 {
+    // Before the session, the title names the client by the version it was built as.
+    EXPECT_EQ(QStringLiteral("Habitrack ") + ht::shell::clientVersion(), frame->windowTitle());
     for (int round = 0; round < 2; ++round) {
         frame->setConnection(&session, 0);
         EXPECT_EQ(QStringList({"East", "West"}), items(0)) << round;

@@ -75,13 +75,17 @@ protected:
         return record;
     }
 
-    // Opens the editor on `record` and moves the appliance; the grid's rows as texts.
-    std::vector<QStringList> move(CApplianceDetailsDlg& editor, const Move& where)
+    // Opens the editor on `record` and moves the appliance, saying Yes when it
+    // is asked to move the appliance out of where it stands; the grid's rows as texts.
+    std::vector<QStringList> move(CApplianceDetailsDlg& editor, const Move& where, bool asked = true)
     {
         editor.show();
-        prompts.answerNext(ht::IDYES);
+        const size_t before = prompts.shown().size();
+        if (asked)
+            prompts.answerNext(ht::IDYES);
         const auto script = onNextModal("CApplianceUnitDlg", [&](QWidget* d) { answerLocation(d, where); });
         editor.changeLocationButton->click();
+        EXPECT_EQ(before + (asked ? 1 : 0), prompts.shown().size());
         return gridRows(*editor.dateGrid);
     }
 
@@ -112,14 +116,13 @@ TEST_F(ApplianceEditorTest, ANewAppliancePlacedInAUnitIsWrittenWithItsPlacement)
     EXPECT_EQ(QStringLiteral("Unit-Property"), editor.dateGrid->GetItemText(0, 0));
     EXPECT_EQ(QStringLiteral("Date In"), editor.dateGrid->GetItemText(0, 1));
     EXPECT_EQ(QStringLiteral("Date Out"), editor.dateGrid->GetItemText(0, 2));
+    // A new appliance stands nowhere yet: it is placed without being asked to move out.
     const auto shown =
-        move(editor, {QStringLiteral("Main Street"), QStringLiteral("102"), QDate(2024, 3, 1), QDate(2024, 3, 2)});
+        move(editor, {QStringLiteral("Main Street"), QStringLiteral("102"), QDate(2024, 3, 1), QDate(2024, 3, 2)},
+             false);
     ASSERT_EQ(1u, shown.size());
     EXPECT_EQ((QStringList{"102-Main Street", "2024-03-02", ""}), shown[0]);
-    ASSERT_EQ(prompts.shown().size(), 1u);
-    EXPECT_EQ(QStringLiteral("Are you sure you would like to move this item out of its current property/unit?"),
-              prompts.shown()[0].text);
-    EXPECT_EQ(QStringLiteral("Question!"), prompts.shown()[0].caption);
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
     editor.typeCombo->setCurrentText(QStringLiteral("Heater"));
     ht::test::saveScreenshot(&editor, QStringLiteral("appliance_editor"));
     editor.saveButton->click();
@@ -127,6 +130,22 @@ TEST_F(ApplianceEditorTest, ANewAppliancePlacedInAUnitIsWrittenWithItsPlacement)
     APPLIANCES record = editor.record();
     EXPECT_TRUE(record.flag2);
     EXPECT_EQ(QStringLiteral("102-Main Street"), record.location);
+    // The editor's Save hands the record back; its owner writes it.
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM appliances WHERE name='Heater'")));
+    // Placed once, it stands somewhere: the next move asks before it moves it out.
+    {
+        CApplianceDetailsDlg again(&session);
+        again.record().Copy(&record);
+        EXPECT_EQ(2u,
+                  move(again,
+                       {QStringLiteral("Side Road"), QStringLiteral("201"), QDate(2024, 3, 5), QDate(2024, 3, 5)})
+                      .size());
+        ASSERT_EQ(1u, prompts.shown().size());
+        EXPECT_EQ(QStringLiteral("Are you sure you would like to move this item out of its current property/unit?"),
+                  prompts.shown()[0].text);
+        EXPECT_EQ(QStringLiteral("Question!"), prompts.shown()[0].caption);
+        again.cancelButton->click();
+    }
     write(record);
     const QString id = value(QStringLiteral("SELECT id FROM appliances WHERE name='Heater'"));
     ASSERT_FALSE(id.isEmpty());
@@ -202,7 +221,8 @@ TEST_F(ApplianceEditorTest, WhereTheApplianceGoes)
         Move where = c.move;
         if (where.discard)
             where.property = QStringLiteral("Main Street");
-        EXPECT_EQ(c.shown, move(editor, where));
+        // Only an appliance that stands somewhere is asked about moving out of it.
+        EXPECT_EQ(c.shown, move(editor, where, c.appliance != 5));
         editor.saveButton->click();
         APPLIANCES record = editor.record();
         EXPECT_EQ(c.location, record.location);

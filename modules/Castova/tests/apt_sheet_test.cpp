@@ -48,11 +48,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "tests/support/books_check.h"
 #include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
-#include "tests/support/books_check.h"
 
 // Readable rectangles in the failure messages.
 inline void PrintTo(const QRect& r, std::ostream* out)
@@ -382,6 +382,46 @@ TEST_F(AptSheetTest, AddNewStartsWithAnEmptyName)
     save();
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
     EXPECT_FALSE(unitValue("ID", "104").isEmpty());
+}
+
+// A property's units typed one after another as a user types them: the unit
+// is picked in the unit box with the focus left there, its name typed straight
+// away. Each save writes the unit the editor showed, and the next
+// "<Add New...>" starts an empty one instead of reopening the unit saved.
+TEST_F(AptSheetTest, UnitsAddedOneAfterAnotherAreEachStoredAsTyped)
+{
+    sql("INSERT INTO buildings (ID, Name, InDatabase, Address, City) VALUES (83, 'Dune Court', 1, '5 Bay Rd', "
+        "'Kingston')");
+    open(83, 0);
+    const auto addUnit = [&](const QString& name, const QString& area, const QString& rent) {
+        p1()->unitBox->setFocus();
+        choose(p1()->unitBox, CDBList::AddNewText());
+        EXPECT_TRUE(p1()->nameEdit->isEnabled());
+        EXPECT_TRUE(p1()->nameEdit->text().isEmpty());
+        QWidget* typedInto = host->focusWidget();
+        ASSERT_NE(nullptr, typedInto);
+        QTest::keyClicks(typedInto, name);
+        EXPECT_EQ(name, p1()->nameEdit->text());
+        EXPECT_EQ(CDBList::AddNewText(), p1()->unitBox->currentText());
+        next();
+        EXPECT_EQ(QStringLiteral("New Unit Information"), sheet->windowTitle());
+        EXPECT_EQ(QStringLiteral("0.00"), p2()->rentEdit->text());
+        retype(p2()->areaEdit, area);
+        retype(p2()->rentEdit, rent);
+        save();
+        EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+        // Back on the selection page with the unit just saved chosen.
+        EXPECT_EQ(0, sheet->tabs()->currentIndex());
+        EXPECT_EQ(name, p1()->unitBox->currentText());
+        EXPECT_EQ(value("SELECT ID FROM Apts WHERE BuildingID = 83 AND Name = '" + name + "'").toInt(),
+                  p1()->m_nUnitId);
+        EXPECT_FALSE(p1()->nameEdit->isEnabled());
+        EXPECT_TRUE(p1()->nameEdit->text().isEmpty());
+    };
+    addUnit("101", "650", "900");
+    addUnit("102", "800", "1100");
+    EXPECT_EQ((std::vector<QStringList>{{"101", "650.00", "900.00"}, {"102", "800.00", "1100.00"}}),
+              rows("SELECT Name, Area, Rent FROM Apts WHERE BuildingID = 83 ORDER BY Name"));
 }
 
 TEST_F(AptSheetTest, CopiedUnitTakesTheSourcesDataAndNeverTouchesItsNotes)
