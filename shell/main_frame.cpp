@@ -438,7 +438,12 @@ void CMainFrame::RunExportMenuById(int id)
     if (id < kFirstModuleCommand || id > kLastModuleCommand)
         return;
     const auto it = m_commands.find(id);
-    RunExportMenu(it == m_commands.end() ? EXPORTMENU() : it->second);
+    const EXPORTMENU entry = it == m_commands.end() ? EXPORTMENU() : it->second;
+    // The ribbon only offers what the user may run, but a command is checked
+    // again here, before anything of it is loaded or shown.
+    if (!ht::entryAllowed(m_session, entry))
+        return;
+    RunExportMenu(entry);
 }
 
 void CMainFrame::RunExportMenu(EXPORTMENU entry)
@@ -542,9 +547,13 @@ void CMainFrame::runExportMenu(const EXPORTMENU& request)
             copy.context_building_id = m_currentProperty;
             copy.parent_icon_id = m_currentCompany;
             copy.context_record_id = m_currentUnit;
+            copy.right = registered.right;
+            copy.right_check = registered.right_check;
             break;
         }
     }
+    if (!ht::entryAllowed(m_session, copy))
+        return;
     RunExportMenu(copy);
 }
 

@@ -440,8 +440,13 @@ QString CTenantHistory::LoadQuery(const TRANSACTION& filter) const
                              "NOT NULL AND codes.plusminus=-1))");
     } else {
         q += ht::trustedSql("WHERE   TenantHistory.TenantID = ") + ht::sqlNumber(filter.TenantID);
+        // Payments mode lists what can still bounce: a payment that a row
+        // already reverses, or one of a group where a member is reversed, is gone.
         if (mode == 1)
-            q += ht::trustedSql(" AND (tenanthistory.amount < 0 OR (Codes.PlusMinus=0 and codes.name like '% Paid'))");
+            q += ht::trustedSql(
+                " AND (tenanthistory.amount < 0 OR (Codes.PlusMinus=0 and codes.name like '% Paid')) AND NOT EXISTS "
+                "(SELECT 1 FROM tenanthistory r WHERE r.nsf_of = tenanthistory.id OR r.nsf_of IN (SELECT "
+                "g.tenanthistory_id FROM tenanthistory_group g WHERE g.id = tg.id))");
     }
     q += ht::trustedSql(" AND IF(e.id IS NOT NULL,e2.id IS NULL,1) ");
     if (!filter.Type.isEmpty() && filter.Type != QLatin1String("All"))

@@ -5,12 +5,15 @@
 // open a view. Records cross deliverables by value, but for the caller's
 // record a view edits in place, which travels as a pointer.
 
+#include "core/db/function_rights.h"
 #include "core/modules/module_loader.h"
 
 #include <QString>
 #include <map>
+#include <optional>
 
 class CDBItem;
+class DBPERM;
 class NOTESINFO;
 class QWidget;
 struct ViewClass;
@@ -53,7 +56,16 @@ public:
     QString parent_button;      // text of the drop-down button in the panel the entry goes under
     NOTESINFO* note = nullptr;  // word processor: the note it edits (not owned; outlives the view)
     ht::NoteEditorOwner* note_owner = nullptr;  // word processor: who stores the note (not owned)
+    // What the user must hold for the command to run, as its ribbon row says:
+    // the host refuses it otherwise, however the command is reached.
+    std::optional<ht::Right> right;
+    bool (*right_check)(const DBPERM*) = nullptr;
 };
+
+namespace ht {
+// Whether the session's user may run `entry`: its right held and its check passed.
+bool entryAllowed(const DBPERM* session, const EXPORTMENU& entry);
+}  // namespace ht
 
 // The host's command map: command id to its entry.
 using CommandMap = std::map<int, EXPORTMENU>;

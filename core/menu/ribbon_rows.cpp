@@ -37,6 +37,8 @@ EXPORTMENU entryOfRow(const RibbonRow& row, const RibbonSource& source, int comm
     entry.building_id = row.buildingId;
     entry.record_id = row.recordId;
     entry.command_id = commandId;
+    entry.right = row.right;
+    entry.right_check = row.check;
     return entry;
 }
 

@@ -77,7 +77,7 @@ void SendPendingOccupantsView(int selectionMode, const PendingPick& onPick)
 
 void AddPendingTenant(DBPERM* session, QWidget*, int building, int unit, int person)
 {
-    if (!ht::hasRight(session, ht::Right::MoveIn))
+    if (!CTenantSheet::mayOpenMode(session, 0))
         return;
     OpenTenantSheet(session, QStringLiteral("Add Tenant"), 0, 0, building, unit, person);
 }
@@ -102,19 +102,14 @@ HT_MODULE_EXPORT void EditTenant(DBPERM* session, QWidget*, int buildingId, int 
 
 HT_MODULE_EXPORT void MoveInWizard(DBPERM* session, QWidget*, int mode, int buildingId)
 {
-    if (mode >= 0 && mode <= 2) {
-        const ht::Right right = mode == 0   ? ht::Right::MoveIn
-                                : mode == 1 ? ht::Right::Tenants
-                                            : ht::Right::PreviousTenants;
-        if (!ht::hasRight(session, right))
-            return;
-    }
+    if (!CTenantSheet::mayOpenMode(session, mode))
+        return;
     OpenTenantSheet(session, QStringLiteral("Move In Tenant"), mode, 0, buildingId, 0, 0);
 }
 
 HT_MODULE_EXPORT void AddTenant(DBPERM* session, QWidget*, int buildingId, int recordId)
 {
-    if (!ht::hasRight(session, ht::Right::MoveIn))
+    if (!CTenantSheet::mayOpenMode(session, 0))
         return;
     OpenTenantSheet(session, QStringLiteral("New Tenant"), 0, 0, buildingId, recordId, 0);
 }

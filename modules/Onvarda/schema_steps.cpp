@@ -137,6 +137,8 @@ const std::vector<SchemaStep>& startupSteps()
         {QString::fromLatin1("#165"), QString::fromLatin1("3.00.41"),
          QString::fromLatin1("SELECT shipped_digest FROM reports WHERE id=0")},
         {QString::fromLatin1("#166"), QString::fromLatin1("3.00.42"), QString()},
+        {QString::fromLatin1("#167"), QString::fromLatin1("3.00.43"),
+         QString::fromLatin1("SELECT nsf_of FROM tenanthistory WHERE id=0")},
     };
     return steps;
 }

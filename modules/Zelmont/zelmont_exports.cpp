@@ -17,9 +17,9 @@ HMODULE zelmontOwnHandle() { return ht::moduleHandleAt(reinterpret_cast<const vo
 
 }  // namespace
 
-HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM*, ht::RibbonBar* ribbon, CommandMap* commands, int nextId)
+HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, CommandMap* commands, int nextId)
 {
-    return ht::zelmont::addRibbonRows(ribbon, commands, nextId, zelmontOwnHandle());
+    return ht::zelmont::addRibbonRows(session, ribbon, commands, nextId, zelmontOwnHandle());
 }
 
 HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {}; }
@@ -40,7 +40,7 @@ HT_MODULE_EXPORT void CheckBankPassword(DBPERM* session, QWidget*)
 // Opens when the password is known, or none was ever set: the dialog sets the first one.
 HT_MODULE_EXPORT void BankingDefaultsDlg(DBPERM* session, QWidget* parent, int, int)
 {
-    if (!session)
+    if (!ht::hasRight(session, ht::zelmont::kDefaultsRight))
         return;
     ht::zelmont::checkBankPassword(*session, nullptr);
     if (session->options.value(QStringLiteral("bank_password")).isEmpty()
@@ -49,7 +49,11 @@ HT_MODULE_EXPORT void BankingDefaultsDlg(DBPERM* session, QWidget* parent, int, 
     CBankingDefaultsDlg dialog(session, parent);
     dialog.DoModal();
 }
-HT_MODULE_EXPORT void BankingSubmitDlg(DBPERM* session, QWidget* parent, int, int) { showBankingSubmission(session, parent); }
+HT_MODULE_EXPORT void BankingSubmitDlg(DBPERM* session, QWidget* parent, int, int)
+{
+    if (ht::hasRight(session, ht::zelmont::kSubmitRight))
+        showBankingSubmission(session, parent);
+}
 
 HT_CHECK_EXPORT(ht::shell::kGetMenuItems, HT_GetMenuItems);
 HT_CHECK_EXPORT(ht::shell::kGetMenuViews, HT_GetMenuViews);

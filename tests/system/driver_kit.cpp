@@ -4,6 +4,8 @@
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/row.h"
+#include "modules/Transactions/payments/monthly_payments_form.h"
+#include "modules/Transactions/payments/monthly_payments_grid.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 #include "platform/ribbon_bar.h"
@@ -253,6 +255,35 @@ QPushButton* buttonNamed(QWidget* window, const QString& text)
         if (button->text().remove(QLatin1Char('&')) == text)
             return button;
     return nullptr;
+}
+
+bool payByCheque(QWidget* mainWindow, const QString& property, const QString& unit, const QString& cheque,
+                 const QString& shot)
+{
+    auto* form = visible<CRentPaid>("CRentPaid", mainWindow);
+    if (!form || !pick(form->propertyBox, property))
+        return false;
+    CPayGridCtrl* grid = form->grid;
+    int row = -1;
+    for (int r = 1; r < grid->GetRowCount(); ++r)
+        if (grid->GetItemText(r, CPayGridCtrl::kUnit).endsWith(unit))
+            row = r;
+    if (row < 0) {
+        fail(QStringLiteral("Tenant Payments does not list unit ") + unit);
+        return false;
+    }
+    grid->SetCheck(row, CPayGridCtrl::kCheck, true);
+    if (!typeInCell(grid, row, CPayGridCtrl::kCheque, cheque, QStringLiteral("payment's cheque")))
+        return false;
+    if (!shot.isEmpty())
+        screenshot(mainWindow, shot);
+    expectPrompt(QStringLiteral("Are you sure you would like to process 1 selected monthly payments?"), ht::IDYES);
+    expectPrompt(QStringLiteral("Would you like to print a deposit slip now?"), ht::IDNO);
+    form->applyButton->click();
+    expectedPromptsCame(QStringLiteral("Tenant Payments"));
+    if (!shot.isEmpty())
+        screenshot(mainWindow, shot + QStringLiteral("_applied"));
+    return true;
 }
 
 QTreeWidget* listPane(QWidget* mainWindow) { return mainWindow->findChild<QTreeWidget*>(QStringLiteral("1205")); }

@@ -80,6 +80,14 @@ void pressKey(QWidget* target, int key, const QString& text = QString(),
 // Closes the frame's window that holds `view`.
 void closeWindowOf(QWidget* view);
 
+// Pays what the tenant of `unit` owes by cheque `cheque` in the open Tenant
+// Payments form, as the user does: the property picked, the unit's row
+// ticked, the cheque typed, the form's two questions answered. Screenshots
+// `shot` and `shot`_applied when a name is given. False, after a failure,
+// when the form does not offer that.
+bool payByCheque(QWidget* mainWindow, const QString& property, const QString& unit, const QString& cheque,
+                 const QString& shot = QString());
+
 // The main window's list pane.
 QTreeWidget* listPane(QWidget* mainWindow);
 // Picks the row of the list pane whose first column reads `text`, as a click on it does.

@@ -34,6 +34,7 @@
 #include "tests/system/banking_defaults_steps.h"
 #include "tests/system/banking_steps.h"
 #include "tests/system/permission_steps.h"
+#include "tests/system/rights_nsf_steps.h"
 #include "tests/system/message_steps.h"
 #include "tests/system/cheque_receipt_pdf_steps.h"
 
@@ -675,28 +676,9 @@ std::vector<Step> paymentSteps(QWidget* mainWindow)
         opens(mainWindow, QStringLiteral("Tenant Payments"), "CRentPaid"),
         {QStringLiteral("the rest is paid by cheque in Tenant Payments"),
          [mainWindow] {
-             auto* form = visible<CRentPaid>("CRentPaid", mainWindow);
-             if (!pick(form->propertyBox, kProperty))
+             if (!payByCheque(mainWindow, kProperty, kTenantUnit, QStringLiteral("312"),
+                              QStringLiteral("tenant_payments")))
                  return true;
-             CPayGridCtrl* grid = form->grid;
-             int row = -1;
-             for (int r = 1; r < grid->GetRowCount(); ++r)
-                 if (grid->GetItemText(r, CPayGridCtrl::kUnit).endsWith(kTenantUnit))
-                     row = r;
-             if (row < 0) {
-                 fail(QStringLiteral("Tenant Payments does not list unit 101"));
-                 return true;
-             }
-             grid->SetCheck(row, CPayGridCtrl::kCheck, true);
-             if (!typeInCell(grid, row, CPayGridCtrl::kCheque, QStringLiteral("312"), QStringLiteral("payment's cheque")))
-                 return true;
-             screenshot(mainWindow, QStringLiteral("tenant_payments"));
-             expectPrompt(QStringLiteral("Are you sure you would like to process 1 selected monthly payments?"),
-                          ht::IDYES);
-             expectPrompt(QStringLiteral("Would you like to print a deposit slip now?"), ht::IDNO);
-             form->applyButton->click();
-             expectedPromptsCame(QStringLiteral("Tenant Payments"));
-             screenshot(mainWindow, QStringLiteral("tenant_payments_applied"));
              if (money(balance()) != QStringLiteral("0.00"))
                  fail(QStringLiteral("after Tenant Payments the tenant owes %1").arg(balance()));
              return true;
@@ -884,6 +866,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : payrollEntrySteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : payrollEmployeeSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : applianceSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : rightsNsfSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
     all.push_back(unsavedEdit(mainWindow));
     return all;

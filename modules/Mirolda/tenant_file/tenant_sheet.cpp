@@ -284,15 +284,36 @@ CTenantPage* CTenantSheet::otherInformationPage() const { return m_other; }
 
 int CTenantSheet::loadBuildingAndRecord(int building, int record) { return LoadTenant(building, record); }
 
+namespace {
+
+// The refusal of a save, and of a move-in that could only end in one.
+bool maySaveTenant(const DBPERM* session, QWidget* parent)
+{
+    if (ht::hasRight(session, ht::Right::SaveTenant))
+        return true;
+    ht::PromptService::show(CTenantSheet::tr("You do not have permission to save tenant information."),
+                            ht::PromptButtons::Ok, ht::PromptIcon::Warning, parent);
+    return false;
+}
+
+}  // namespace
+
+bool CTenantSheet::mayOpenMode(const DBPERM* session, int mode, QWidget* parent)
+{
+    switch (mode) {
+    case 0: return ht::hasRight(session, ht::Right::MoveIn) && maySaveTenant(session, parent);
+    case 1: return ht::hasRight(session, ht::Right::Tenants);
+    case 2: return ht::hasRight(session, ht::Right::PreviousTenants);
+    default: return true;
+    }
+}
+
 bool CTenantSheet::save()
 {
     if (!m_pDB)
         return false;
-    if (!ht::hasRight(m_pDB, ht::Right::SaveTenant)) {
-        ht::PromptService::show(tr("You do not have permission to save tenant information."), ht::PromptButtons::Ok,
-                                ht::PromptIcon::Warning, this);
+    if (!maySaveTenant(m_pDB, this))
         return false;
-    }
     // A value the page refuses does not stop the save.
     if (m_information && m_information->isCreated())
         m_information->UpdateData(true);
@@ -506,6 +527,8 @@ int CTenantSheet::FillList(QTreeWidget* list)
 void CTenantSheet::OnListPane(int code, int value)
 {
     if (code != 1 || value == m_nMode || !modePageOf(value))
+        return;
+    if (!mayOpenMode(m_pDB, value, this))
         return;
     m_nMode = value;
     SetModePage();

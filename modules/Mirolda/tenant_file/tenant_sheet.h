@@ -52,6 +52,11 @@ public:
     // Shows page `index`.
     void showPage(int index);
 
+    // Whether the session's user may open the file in `mode`: a move-in needs
+    // the right to move in and, as it ends in a save, the right to save (told);
+    // the current and previous tenants their own rights.
+    static bool mayOpenMode(const DBPERM* session, int mode, QWidget* parent = nullptr);
+
     // mirolda::TenantSheetLink
     bool save() override;
     int loadBuildingAndRecord(int building, int record) override;

@@ -272,26 +272,40 @@ TEST_F(TenantSheetTest, TheLoadHandsTheNotesTheEmailAndTheAccountHistoryItsSpan)
 
 TEST_F(TenantSheetTest, CommandsOpenOnlyWithTheirRight)
 {
+    const QString saveRefused = QStringLiteral("You do not have permission to save tenant information.");
     const struct {
         const char* name;
         std::function<void()> run;
-        int right;  // -1: none asked
+        std::vector<int> rights;  // all of them needed; none: none asked
         QString title;
     } cases[] = {
-        {"EditTenant", [&] { EditTenant(&session, nullptr, property, unitA); }, 26, "Edit Tenant"},
-        {"MoveInWizard, current tenant", [&] { MoveInWizard(&session, nullptr, 1, property); }, 26, "Move In Tenant"},
-        {"MoveInWizard, another mode", [&] { MoveInWizard(&session, nullptr, 7, property); }, -1, "Move In Tenant"},
-        {"MoveInWizard, new tenant", [&] { MoveInWizard(&session, nullptr, 0, property); }, 6, "Move In Tenant"},
-        {"AddTenant", [&] { AddTenant(&session, nullptr, property, 0); }, 6, "New Tenant"},
+        {"EditTenant", [&] { EditTenant(&session, nullptr, property, unitA); }, {26}, "Edit Tenant"},
+        {"MoveInWizard, current tenant", [&] { MoveInWizard(&session, nullptr, 1, property); }, {26}, "Move In Tenant"},
+        {"MoveInWizard, another mode", [&] { MoveInWizard(&session, nullptr, 7, property); }, {}, "Move In Tenant"},
+        // A move-in ends in a save: it needs that right before it opens.
+        {"MoveInWizard, new tenant", [&] { MoveInWizard(&session, nullptr, 0, property); }, {6, 27}, "Move In Tenant"},
+        {"AddTenant", [&] { AddTenant(&session, nullptr, property, 0); }, {6, 27}, "New Tenant"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         session.rights.assign(600, 0);
         frame.requests.clear();
+        prompts.clear();
         c.run();
-        EXPECT_EQ(c.right < 0 ? 1u : 0u, frame.requests.size());
-        if (c.right >= 0) {
-            session.rights[size_t(c.right)] = 1;
+        EXPECT_EQ(c.rights.empty() ? 1u : 0u, frame.requests.size());
+        EXPECT_EQ(QStringList(), prompts.texts());
+        // Each right alone opens nothing; a move-in without the right to save says why.
+        for (int right : c.rights.size() > 1 ? c.rights : std::vector<int>()) {
+            session.rights.assign(600, 0);
+            session.rights[size_t(right)] = 1;
+            prompts.clear();
+            c.run();
+            EXPECT_EQ(0u, frame.requests.size()) << right;
+            EXPECT_EQ(right == 6 ? QStringList{saveRefused} : QStringList(), prompts.texts()) << right;
+        }
+        if (!c.rights.empty()) {
+            for (int right : c.rights)
+                session.rights[size_t(right)] = 1;
             c.run();
             ASSERT_EQ(1u, frame.requests.size());
         }
@@ -461,6 +475,13 @@ TEST_F(TenantSheetTest, TheListPaneOffersEveryKindOfTenantAndSwitchesToItsPage)
     view->OnListPane(1, 2);
     EXPECT_EQ(2, sheet->m_nMode);
     EXPECT_EQ(sheet->previousTenant, sheet->tabs()->currentWidget());
+    // Without the right to save, the move-in wizard's kind is refused, and told.
+    session.rights[27] = 0;
+    prompts.clear();
+    view->OnListPane(1, 0);
+    EXPECT_EQ(2, sheet->m_nMode);
+    EXPECT_EQ(sheet->previousTenant, sheet->tabs()->currentWidget());
+    EXPECT_EQ(QStringList{QStringLiteral("You do not have permission to save tenant information.")}, prompts.texts());
 }
 
 TEST_F(TenantSheetTest, AUnitWithoutATenantShowsTheUnitChoice)

@@ -51,11 +51,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, VersionNumbers,
 
 TEST(VersionNumbers, PaddedStoredValuesCompareWithTheSteps)
 {
-    // db_version 2.8.4 (2084) is below every step; 3.0.42 (30042) reaches the last one.
+    // db_version 2.8.4 (2084) is below every step; 3.0.43 (30043) reaches the last one.
     for (const SchemaStep& step : startupSteps()) {
         EXPECT_LT(storedVersionNumber(QStringLiteral("2.8.4")), versionNumber(step.version))
             << step.version.toStdString();
-        EXPECT_GE(storedVersionNumber(QStringLiteral("3.0.42")), versionNumber(step.version))
+        EXPECT_GE(storedVersionNumber(QStringLiteral("3.0.43")), versionNumber(step.version))
             << step.version.toStdString();
         // Unpadded, the database's own version 2.8.4 (284) is below every step too.
         EXPECT_LT(versionNumber(QStringLiteral("2.8.4")), versionNumber(step.version));
@@ -71,10 +71,10 @@ TEST(VersionNumbers, ClientVersionJoinsTheThreeSettings)
     EXPECT_EQ(QStringLiteral("3.00.35"), clientVersion(session));
 }
 
-TEST(StartupSteps, TableHasItsSixtyNineRowsInVersionOrder)
+TEST(StartupSteps, TableHasItsSeventyRowsInVersionOrder)
 {
     const auto& steps = startupSteps();
-    ASSERT_EQ(69u, steps.size());
+    ASSERT_EQ(70u, steps.size());
     EXPECT_EQ(QStringLiteral("#103"), steps.front().script);
     // Rows 10 and 11 frame the form-cache migration.
     EXPECT_EQ(QStringLiteral("2.07.06"), steps[kStepsBeforeFormCache - 1].version);

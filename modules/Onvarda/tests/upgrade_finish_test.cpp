@@ -83,7 +83,7 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        setClientVersion(session, QStringLiteral("3.00.42"));
+        setClientVersion(session, QStringLiteral("3.00.43"));
         m_accounts.emplace(QStringLiteral("Onvarda"), QStringLiteral("ht_test_accounts"));
         ASSERT_TRUE(m_update && *m_accounts);
         m_update.calls().clear();
@@ -128,7 +128,7 @@ protected:
     // The schema is the client's, as a new installation's first start makes it.
     void expectClientsSchema()
     {
-        EXPECT_EQ(QStringLiteral("3.00.42"),
+        EXPECT_EQ(QStringLiteral("3.00.43"),
                   value(QStringLiteral("SELECT value FROM options WHERE name='db_version'")));
         const QStringList actual = schemaDescription(db(), databaseName()).split(QLatin1Char('\n'));
         const QStringList expected = checkedInSchemaDescription().split(QLatin1Char('\n'));

@@ -58,8 +58,10 @@ TRANSACTION nsfCharge(int tenant, int occupant, int code, double amount, const C
 }
 
 // Posts one reversal through the engine, inside the caller's transaction: the
-// bank-side line on the account of the deposit that held the payment.
-bool postNsfReversal(DBPERM& session, const TRANSACTION& payment, int code, const COleDateTime& date)
+// bank-side line on the account of the deposit that held the payment. The row
+// written names the payment it reverses, so that none is reversed twice.
+bool postNsfReversal(ht::TransactionScope& scope, DBPERM& session, const TRANSACTION& payment, int code,
+                     const COleDateTime& date)
 {
     TRANSACTION t = nsfCharge(payment.TenantID, payment.OccupantID, code, payment.Amount, date,
                               QStringLiteral("NSF Cheque"));
@@ -80,44 +82,62 @@ bool postNsfReversal(DBPERM& session, const TRANSACTION& payment, int code, cons
     other.amount = payment.Amount;
     other.chartid = GetDefaultAccount(code, 0, payment.TenantID, 2, false, &session);
     t.items = {bankSide, other};
-    return DispatchTransaction(&session, nullptr, &t, TRANSACTION()) == 1;
+    if (DispatchTransaction(&session, nullptr, &t, TRANSACTION()) != 1)
+        return false;
+    // A reversal dated ahead is only scheduled: no row stands yet to name the payment.
+    return t.ID <= 0 || scope.run(ht::sql("UPDATE tenanthistory SET nsf_of = ? WHERE ID = ?", payment.ID, t.ID));
+}
+
+// Whether a stored row already reverses ledger row `payment`. Read with the
+// payment's row held, so that a client reversing it meanwhile has committed.
+bool alreadyReversed(ht::TransactionScope& scope, int payment)
+{
+    CResultSet held = scope.select(ht::sql("SELECT ID FROM tenanthistory WHERE ID = ? FOR UPDATE", payment));
+    (void)held.GetNextRow();
+    CResultSet reversal = scope.select(ht::sql("SELECT ID FROM tenanthistory WHERE nsf_of = ? FOR UPDATE", payment));
+    return bool(reversal.GetNextRow());
 }
 
 }  // namespace
 
 namespace transactions {
 
-bool applyNsfPosting(DBPERM& session, const NsfPosting& posting)
+NsfOutcome applyNsfPosting(DBPERM& session, const NsfPosting& posting)
 {
+    bool reversedBefore = false;
     // Run whole again when its commit lost to another client's (the tenant's balance).
-    return ht::retryingConflicts(session, [&](ht::TransactionScope& scope) {
+    const bool applied = ht::retryingConflicts(session, [&](ht::TransactionScope& scope) {
+        reversedBefore = false;
+        // Each ledger row to reverse with its code: a grouped payment member by member.
+        std::vector<std::pair<TRANSACTION, int>> reversals;
         for (const TRANSACTION& payment : posting.payments) {
             if (!scope.ok())
                 break;
             if (payment.group_id <= 0) {
-                if (!postNsfReversal(session, payment, kNsfChequeCode, posting.date))
-                    scope.fail();
+                reversals.emplace_back(payment, kNsfChequeCode);
                 continue;
             }
-            // A grouped payment is reversed member by member.
             CResultSet members = scope.select(
                 ht::trustedSql(
                     "SELECT IF(th.code IN(1,4),th.amount*-1,th.amount*plusminus*-1) as amount, th.id, "
                     "IF(th.code IN(1,4),7,th.code) as code FROM tenanthistory_group tg,tenanthistory th,codes "
                     "c where tenanthistory_id=th.id and tg.id=")
                 + ht::sqlNumber(payment.group_id) + ht::trustedSql(" and c.id=th.code"));
-            std::vector<TRANSACTION> reversals;
-            std::vector<int> codes;
             for (CRow row = members.GetNextRow(); row; row = members.GetNextRow()) {
                 TRANSACTION member = payment;
                 member.ID = row(1).intVal();
                 member.Amount = row(0).doubleVal();
-                reversals.push_back(member);
-                codes.push_back(row(2).intVal());
+                reversals.emplace_back(member, row(2).intVal());
             }
-            for (std::size_t i = 0; i < reversals.size() && scope.ok(); ++i)
-                if (!postNsfReversal(session, reversals[i], codes[i], posting.date))
-                    scope.fail();
+        }
+        for (const auto& [payment, code] : reversals) {
+            if (!scope.ok())
+                break;
+            if (alreadyReversed(scope, payment.ID)) {
+                reversedBefore = true;
+                scope.fail();
+            } else if (!postNsfReversal(scope, session, payment, code, posting.date))
+                scope.fail();
         }
         if (scope.ok()) {
             TRANSACTION fee = nsfCharge(posting.tenant, posting.occupant, kNsfFeeCode, posting.fee, posting.date,
@@ -127,6 +147,7 @@ bool applyNsfPosting(DBPERM& session, const NsfPosting& posting)
         }
         return scope.ok();
     });
+    return applied ? NsfOutcome::Applied : reversedBefore ? NsfOutcome::AlreadyReversed : NsfOutcome::Failed;
 }
 
 }  // namespace transactions
@@ -143,13 +164,6 @@ void CNSFAptGrid::PreSubclassWindow()
         InsertColumn(heading);
     SetRowCount(1);
     m_payments.assign(1, {});
-}
-
-std::vector<TRANSACTION>& CNSFAptGrid::Payments(int row)
-{
-    if (row >= int(m_payments.size()))
-        m_payments.resize(row + 1);
-    return m_payments[row];
 }
 
 double CNSFAptGrid::number(int row, int column) const { return GetItemText(row, column).toDouble(); }
@@ -258,10 +272,17 @@ QStringList CNSFAptGrid::ApplyCharges(DBPERM* session, const NSFApplySettings& s
         if (typedAmount && posting.payments.empty())
             told << tr("Unit %1: no payments were chosen in the ledger, so its NSF Amount of %2 reversed nothing.")
                         .arg(GetItemText(row, kUnit), GetItemText(row, kAmount));
-        if (transactions::applyNsfPosting(*session, posting)) {
+        const transactions::NsfOutcome outcome = transactions::applyNsfPosting(*session, posting);
+        if (outcome == transactions::NsfOutcome::Applied) {
             // The notice is made once the charges stand: never for ones rolled back.
             if (notices && legalForm && *legalForm)
                 (*legalForm)(-1, posting.tenant, session, window(), settings.flags, mode, settings.copies, 1);
+            resetRow(row, session);
+        } else if (outcome == transactions::NsfOutcome::AlreadyReversed) {
+            told << tr("Unit %1: a chosen payment has already been reversed as NSF. Nothing was changed for this "
+                       "tenant.")
+                        .arg(GetItemText(row, kUnit));
+            // Its choices went stale: the ledger no longer offers that payment.
             resetRow(row, session);
         } else
             told << tr("The NSF charges of unit %1 could not be applied. Nothing was changed for this tenant.")

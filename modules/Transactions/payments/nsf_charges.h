@@ -4,7 +4,7 @@
 // the selected tenant in the ledger below, where the bounced ones are ticked.
 // "&Apply Charges" reverses each ticked tenant's chosen payments and charges
 // the fee, one transaction per tenant; a tenant that fails keeps its row and
-// is told. The late-payment notice of the legal-forms module is made inside,
+// is told, and so is one whose payment was reversed meanwhile, whose row is cleared. The late-payment notice of the legal-forms module is made inside,
 // printed or opened without waiting; without that module the charges are
 // applied without notices.
 
@@ -37,10 +37,16 @@ struct NsfPosting {
     std::vector<TRANSACTION> payments;  // the chosen payments, in the order chosen
 };
 
+enum class NsfOutcome {
+    Applied,
+    AlreadyReversed,  // a chosen payment (or a member of its group) is reversed already
+    Failed,           // a statement failed
+};
+
 // Reverses the chosen payments (a grouped one by its members) and posts the
-// fee (also of 0.00), one transaction. False, with nothing written, when a
-// statement failed.
-bool applyNsfPosting(DBPERM& session, const NsfPosting& posting);
+// fee (also of 0.00), one transaction; each reversal names the row it
+// reverses. Nothing is written unless the outcome is Applied.
+NsfOutcome applyNsfPosting(DBPERM& session, const NsfPosting& posting);
 
 }  // namespace transactions
 
@@ -64,8 +70,13 @@ public:
     QStringList ApplyCharges(DBPERM* session, const NSFApplySettings& settings);
     void UpdateNewBalance(int row);
 
-    // The chosen payments of a row.
-    std::vector<TRANSACTION>& Payments(int row);
+    // The chosen payments of a row (inline: the system test's driver reads them too).
+    std::vector<TRANSACTION>& Payments(int row)
+    {
+        if (row >= int(m_payments.size()))
+            m_payments.resize(row + 1);
+        return m_payments[row];
+    }
     int Tenant(int row) const { return int(GetItemData(row, kUnit)); }
     double Fee() const { return m_fee; }
 

@@ -13,17 +13,22 @@
 #include "modules/Transactions/transactions_ribbon.h"
 #include "platform/ribbon_bar.h"
 #include "shell/tests/recording_host_frame.h"
+#include "tests/support/admin_connection.h"
+#include "tests/support/another_client.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/shown_form.h"
 #include "tests/support/test_modules.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 
 // Named, not anonymous: the suites share unity batches.
 namespace nsf_charges_test {
@@ -167,6 +172,28 @@ protected:
                         .arg(tenant))
                    .join(QLatin1Char(' '))
             + QLatin1Char(' ') + balance(tenant);
+    }
+
+    // The ledger rows the view offers for the tenant of the grid's row, by id.
+    std::vector<int> offered(int tenant)
+    {
+        // Another row first: the ledger loads again when the row comes back.
+        view->grid->SetFocusCell(rowOf(tenant == kTenant ? kSecondTenant : kTenant), CNSFAptGrid::kLastName);
+        view->grid->SetFocusCell(rowOf(tenant), CNSFAptGrid::kLastName);
+        std::vector<int> ids;
+        for (int line = 1; line < view->ledger->GetRowCount(); ++line)
+            ids.push_back(view->ledger->GetTransaction(line).ID);
+        return ids;
+    }
+    // What "&Apply Charges" hands on for the tenant's chosen payments.
+    transactions::NsfPosting postingOf(int tenant)
+    {
+        transactions::NsfPosting posting;
+        posting.tenant = tenant;
+        posting.fee = 25.0;
+        posting.date = COleDateTime(2026, 2, 1, 0, 0, 0);
+        posting.payments = view->grid->Payments(rowOf(tenant));
+        return posting;
     }
 
     std::unique_ptr<CNSFDlg> view;
@@ -340,6 +367,91 @@ TEST_F(NsfChargesTest, ATenantThatFailsKeepsItsRowAndItsDatabaseAndTheOthersAreA
     ASSERT_EQ(1u, view->grid->Payments(row).size());
     EXPECT_TRUE(prompts.texts().value(1).contains(QStringLiteral("unit 102 could not be applied")))
         << prompts.texts().join(QLatin1Char('|')).toStdString();
+}
+
+// A bounced payment is reversed once: the ledger offers it no more, and a
+// list loaded before, here or on another client, is refused when applied.
+TEST_F(NsfChargesTest, APaymentReversedOnceIsOfferedNoMoreAndRefusedAgain)
+{
+    open();
+    EXPECT_EQ((std::vector<int>{kPaid250, kPaid500}), offered(kTenant));
+    choose(kTenant, {kPaid500});
+    choose(kSecondTenant, {kGroupRow});
+    const transactions::NsfPosting stalePayment = postingOf(kTenant);
+    const transactions::NsfPosting staleGroup = postingOf(kSecondTenant);
+    // Another client reverses the same payment and one member of the group meanwhile.
+    ht::test::AnotherClient other;
+    ASSERT_EQ(0, other.connectResult());
+    transactions::NsfPosting member = staleGroup;
+    ASSERT_EQ(1u, member.payments.size());
+    member.payments[0].group_id = 0;
+    member.payments[0].ID = 912;
+    member.payments[0].Amount = 20;
+    EXPECT_EQ(transactions::NsfOutcome::Applied, transactions::applyNsfPosting(other.session(), stalePayment));
+    EXPECT_EQ(transactions::NsfOutcome::Applied, transactions::applyNsfPosting(other.session(), member));
+    const QString first = tenantState(kTenant);
+    const QString second = tenantState(kSecondTenant);
+
+    apply();
+    // Nothing more of this client's: the rows stand as the other client left them, and the user is told.
+    EXPECT_EQ(first, tenantState(kTenant));
+    EXPECT_EQ(second, tenantState(kSecondTenant));
+    EXPECT_EQ(QStringLiteral("7|500.00|NSF Cheque 5|25.00|NSF Charge"), posted(kTenant));
+    ASSERT_EQ(2, prompts.texts().size()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QStringLiteral("Unit 101: a chosen payment has already been reversed as NSF. Nothing was changed for "
+                             "this tenant.\nUnit 102: a chosen payment has already been reversed as NSF. Nothing was "
+                             "changed for this tenant."),
+              prompts.texts().value(1));
+    for (int tenant : {kTenant, kSecondTenant}) {
+        SCOPED_TRACE(tenant);
+        const int row = rowOf(tenant);
+        EXPECT_FALSE(view->grid->GetCheck(row, CNSFAptGrid::kUnit));
+        EXPECT_TRUE(view->grid->Payments(row).empty());
+        EXPECT_EQ(balance(tenant), view->grid->GetItemText(row, CNSFAptGrid::kOldBalance));
+    }
+    // What is still offered: the other payment; the group, one of whose members bounced, is gone.
+    EXPECT_EQ(std::vector<int>{kPaid250}, offered(kTenant));
+    EXPECT_EQ(std::vector<int>{}, offered(kSecondTenant));
+    // Asked again directly, as a stale list would.
+    EXPECT_EQ(transactions::NsfOutcome::AlreadyReversed, transactions::applyNsfPosting(session, stalePayment));
+    EXPECT_EQ(transactions::NsfOutcome::AlreadyReversed, transactions::applyNsfPosting(session, staleGroup));
+    EXPECT_EQ(first, tenantState(kTenant));
+    EXPECT_EQ(second, tenantState(kSecondTenant));
+    // Once its reversal is gone the payment is offered again.
+    sql(QStringLiteral("UPDATE tenanthistory SET nsf_of = NULL WHERE nsf_of = %1").arg(kPaid500));
+    EXPECT_EQ((std::vector<int>{kPaid250, kPaid500}), offered(kTenant));
+}
+
+// Two clients reversing one payment at the same moment: the one that comes
+// second waits for the first and is refused, writing nothing.
+TEST_F(NsfChargesTest, TwoClientsAtOnceReverseAPaymentOnce)
+{
+    open();
+    choose(kTenant, {kPaid500});
+    const transactions::NsfPosting posting = postingOf(kTenant);
+    // The other client holds the payment and has written its reversal, not yet committed.
+    ht::test::AdminConnection other(databaseName());
+    other.exec(QStringLiteral("START TRANSACTION"));
+    other.exec(QStringLiteral("SELECT ID FROM tenanthistory WHERE ID = %1 FOR UPDATE").arg(kPaid500));
+    other.exec(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, Notes, `Date`, nsf_of) VALUES (5, 7, "
+                              "500, 'NSF Cheque', '2026-02-01', %1)")
+                   .arg(kPaid500));
+    other.exec(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + 500 WHERE ID = 5"));
+    std::atomic<bool> done = false;
+    transactions::NsfOutcome outcome = transactions::NsfOutcome::Failed;
+    std::thread applying([&] {
+        outcome = transactions::applyNsfPosting(session, posting);
+        done = true;
+    });
+    other.exec(QStringLiteral("COMMIT"));
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    applying.join();
+    EXPECT_EQ(transactions::NsfOutcome::AlreadyReversed, outcome);
+    EXPECT_EQ(QStringLiteral("1"),
+              value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory WHERE nsf_of = %1").arg(kPaid500)));
+    EXPECT_EQ(QStringLiteral("7|500.00|NSF Cheque"), posted(kTenant)) << "only the other client's reversal";
+    EXPECT_EQ(QStringLiteral("600.00"), balance(kTenant));
 }
 
 TEST_F(NsfChargesTest, TheRibbonEntryOpensTheViewWithItsRight)

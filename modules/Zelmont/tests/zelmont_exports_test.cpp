@@ -58,6 +58,7 @@ TEST_F(ZelmontExportsTest, TheModuleOffersItsExportsAndPlacesItsBuiltRibbonRows)
     EXPECT_NE(nullptr, module.get(ht::zelmont::kBankingDefaultsDlg));
     const auto menuItems = module.get(ht::shell::kGetMenuItems);
     ASSERT_NE(nullptr, menuItems);
+    grantEverything(session);
     ht::RibbonBar ribbon;
     CommandMap commands;
     int built = 0;
@@ -110,9 +111,56 @@ TEST_F(ZelmontExportsTest, TheModuleOffersItsExportsAndPlacesItsBuiltRibbonRows)
     EXPECT_TRUE(views().empty());
 }
 
+// Each command stays with the users holding its accounting right: off the
+// ribbon without it, and nothing shown when called all the same.
+TEST_F(ZelmontExportsTest, EachCommandNeedsItsRight)
+{
+    ASSERT_TRUE(module);
+    // With a password set, each asks it first: the first thing it shows.
+    sql(QStringLiteral("DELETE FROM options WHERE name = 'bank_hash'"));
+    sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
+            .arg(ht::zelmont::bankPasswordDigest(QStringLiteral("open sesame"))));
+    const struct {
+        const char* label;
+        ht::Right right;
+        ht::ModuleExport<ht::shell::CallForm0Fn> command;
+    } cases[] = {
+        {"Submit Banking", ht::Right::AccountingPayments, ht::zelmont::kBankingSubmitDlg},
+        {"Direct Banking Defaults", ht::Right::AccountingSettings, ht::zelmont::kBankingDefaultsDlg},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        session.options.remove(QStringLiteral("bank_password"));
+        grantEverything(session);
+        session.rights.at(size_t(c.right)) = 0;
+        ht::RibbonBar ribbon;
+        CommandMap commands;
+        EXPECT_EQ(41, module.get(ht::shell::kGetMenuItems)(&session, &ribbon, &commands, 40));
+        ASSERT_EQ(1u, commands.size());
+        EXPECT_NE(QString::fromLatin1(c.label), commands.begin()->second.label);
+        // Called all the same: no dialog at all, where with the right the password is asked.
+        QStringList shown;
+        QTimer closing;
+        QObject::connect(&closing, &QTimer::timeout, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog->isVisible()) {
+                shown << dialog->windowTitle();
+                dialog->close();
+            }
+        });
+        closing.start(10);
+        module.get(c.command)(&session, nullptr, 0, 0);
+        EXPECT_EQ(QStringList(), shown);
+        session.rights.at(size_t(c.right)) = 1;
+        module.get(c.command)(&session, nullptr, 0, 0);
+        closing.stop();
+        EXPECT_EQ(QStringList{QStringLiteral("Bank Password")}, shown);
+    }
+}
+
 TEST_F(ZelmontExportsTest, TheDefaultsOpenWithoutAPasswordSetAndOnlyAfterTheRightOneOnceSet)
 {
     ASSERT_TRUE(module);
+    grantEverything(session);
     sql(QStringLiteral("DELETE FROM options WHERE name = 'bank_hash'"));
     session.options.remove(QStringLiteral("bank_password"));
     const auto defaults = module.get(ht::zelmont::kBankingDefaultsDlg);
