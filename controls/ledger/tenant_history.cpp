@@ -175,6 +175,15 @@ private:
     std::vector<QString> m_slots;
 };
 
+// The width a column needs to show the text whole in a plain cell.
+int ledgerCellWidth(const QFontMetrics& metrics, const QString& text)
+{
+    GridCell sample;
+    sample.text = text;
+    // One pixel more for the grid line between the columns.
+    return CGridCell::Class()->GetCellExtent(metrics, sample).width() + 1;
+}
+
 QString ledgerShortDate(const COleDateTime& date)
 {
     return LedgerDateWriter(GetShortDateFormat(QLatin1Char('/')))(date);
@@ -352,10 +361,8 @@ void CTenantHistory::FitDateColumn()
     if (GetColumnCount() == 0 || GetColumnWidth(0) == 0)
         return;
     // Digits share one width in the fonts we show: one two-digit day and month stands for every date.
-    GridCell sample;
-    sample.text = LedgerDateWriter(GetShortDateFormat(QLatin1Char('/')))(COleDateTime(2028, 12, 28, 0, 0, 0));
-    // One pixel more for the grid line between the columns.
-    const int needed = CGridCell::Class()->GetCellExtent(fontMetrics(), sample).width() + 1;
+    const int needed = ledgerCellWidth(
+        fontMetrics(), LedgerDateWriter(GetShortDateFormat(QLatin1Char('/')))(COleDateTime(2028, 12, 28, 0, 0, 0)));
     if (GetColumnWidth(0) < needed)
         SetColumnWidth(0, needed);
 }
@@ -368,12 +375,7 @@ void CTenantHistory::FitColumnsToRows()
     if (GetColumnCount() < kLedgerColumnCount)
         return;
     const QFontMetrics metrics = fontMetrics();
-    const auto needed = [&metrics](const QString& text) {
-        GridCell sample;
-        sample.text = text;
-        // One pixel more for the grid line between the columns.
-        return CGridCell::Class()->GetCellExtent(metrics, sample).width() + 1;
-    };
+    const auto needed = [&metrics](const QString& text) { return ledgerCellWidth(metrics, text); };
     int description = 0;
     int type = 0;
     double largest = 0;
