@@ -4,6 +4,9 @@
 #include "platform/ribbon_category.h"
 #include "platform/ribbon_panel.h"
 
+#include <QEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -15,14 +18,46 @@ RibbonBar::RibbonBar(QWidget* parent) : QWidget(parent)
     m_tabs = new QTabBar(this);
     m_tabs->setExpanding(false);
     m_tabs->setDrawBase(true);
-    m_pages = new QStackedWidget(this);
+    // More categories than the window is wide scroll rather than widen the window.
+    m_tabs->setUsesScrollButtons(true);
+    m_pages = new QStackedWidget;
+    // A category with more panels than the screen is wide would otherwise
+    // widen the main window past the screen, its tabs and windows with it.
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setWidget(m_pages);
+    m_pages->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_tabs);
-    layout->addWidget(m_pages);
+    layout->addWidget(m_scroll);
     connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    fitPanelRow();
+}
+
+void RibbonBar::fitPanelRow()
+{
+    const bool scrolls = m_pages->minimumSizeHint().width() > width();
+    m_scroll->setFixedHeight(m_pages->sizeHint().height()
+                             + (scrolls ? m_scroll->horizontalScrollBar()->sizeHint().height() : 0));
+}
+
+bool RibbonBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_pages && event->type() == QEvent::LayoutRequest)
+        fitPanelRow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void RibbonBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitPanelRow();
 }
 
 RibbonBar::~RibbonBar() = default;
@@ -59,6 +94,16 @@ bool RibbonBar::isCategoryVisible(int index) const
 {
     return index >= 0 && index < categoryCount() && m_tabs->isTabVisible(index);
 }
+
+void RibbonBar::setCategoryContext(int index, const QString& caption, const QColor& colour)
+{
+    if (index < 0 || index >= categoryCount())
+        return;
+    m_tabs->setTabText(index, caption + QStringLiteral(": ") + m_categories[size_t(index)]->name());
+    m_tabs->setTabTextColor(index, colour);
+}
+
+QString RibbonBar::categoryTabText(int index) const { return m_tabs->tabText(index); }
 
 int RibbonBar::activeCategory() const { return m_tabs->currentIndex(); }
 

@@ -4,11 +4,13 @@
 // button) emits commandTriggered with its command id; what the command does is
 // the host's business.
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <vector>
 
+class QScrollArea;
 class QStackedWidget;
 class QTabBar;
 
@@ -34,8 +36,16 @@ public:
     // the editors until they are asked for).
     void setCategoryVisible(int index, bool visible);
     bool isCategoryVisible(int index) const;
+    // Marks a category as a context: its tab shows the context's caption
+    // before its name, in the context's colour, so that it cannot be taken
+    // for an ordinary category of the same name.
+    void setCategoryContext(int index, const QString& caption, const QColor& colour);
+    // The text its tab shows.
+    QString categoryTabText(int index) const;
 
     int activeCategory() const;
+    // The bar of category tabs; it scrolls when the tabs do not fit.
+    QTabBar* tabBar() const { return m_tabs; }
     void setActiveCategory(int index);
 
     // The button of the command anywhere on the ribbon, sub-items included.
@@ -57,13 +67,24 @@ public:
     // asked: a category becoming active is asked at the next update.
     void updateCheckedStates(const std::function<bool(int commandId)>& checked);
 
+    // The row of panels; it scrolls sideways when the window is narrower.
+    QScrollArea* panelRow() const { return m_scroll; }
+
 signals:
     void commandTriggered(int commandId);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The panels' height, and the scroll bar's when they are wider than the bar.
+    void fitPanelRow();
+
     std::vector<RibbonCategory*> m_categories;
     QTabBar* m_tabs;
     QStackedWidget* m_pages;
+    QScrollArea* m_scroll;
     bool m_scalingEnabled = false;
     double m_scale = 1.0;
 };

@@ -91,6 +91,25 @@ void callEntry(const EXPORTMENU& entry, Args... args)
     bound.callIfBound(args...);
 }
 
+// The same view asked for again with nothing of its caller's attached:
+// the window it opened before is the one meant. Empty for other requests.
+QString viewRequestKey(const EXPORTMENU& entry)
+{
+    if ((entry.call_type != 6 && entry.call_type != 7) || !entry.view_class || entry.record || entry.note
+        || entry.note_owner || entry.icon_object)
+        return {};
+    return QStringList{QString::number(quintptr(entry.view_class)),
+                       entry.panel,
+                       entry.label,
+                       QString::number(entry.building_id),
+                       QString::number(entry.record_id),
+                       QString::number(entry.int_arg),
+                       entry.string_arg,
+                       entry.stamp_file,
+                       entry.fdf_file}
+        .join(QChar(0x1F));
+}
+
 // What the view shows of a hosted page: the sheet on `view` that holds it,
 // else the page itself.
 QWidget* holderOn(QWidget* view, QWidget* page)
@@ -115,9 +134,16 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     m_documents->setViewMode(QMdiArea::TabbedView);
     m_documents->setTabsClosable(true);
     m_documents->setTabsMovable(false);
+    // Closing a window goes back to the one used before it (the tenant an
+    // occupant was edited from), not to the first one opened.
+    m_documents->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(m_documents);
-    if (auto* tabs = m_documents->findChild<QTabBar*>())
+    if (auto* tabs = m_documents->findChild<QTabBar*>()) {
         tabs->installEventFilter(this);
+        // Many windows scroll on the tab row instead of pushing it off the screen.
+        tabs->setUsesScrollButtons(true);
+        tabs->setElideMode(Qt::ElideRight);
+    }
     m_docManager = std::make_unique<CMyDocManager>(m_documents);
     ht::Dialog::applyLook(this);
     buildRibbon();
@@ -478,6 +504,13 @@ void CMainFrame::openView(EXPORTMENU& entry)
 {
     if (m_viewLock == 1 && !entry.view_lock)
         return;
+    const QString requestKey = viewRequestKey(entry);
+    if (!requestKey.isEmpty())
+        for (QMdiSubWindow* window : m_documents->subWindowList())
+            if (auto* open = qobject_cast<CHabitrackDoc*>(window); open && open->requestKey() == requestKey) {
+                m_documents->setActiveSubWindow(open);
+                return;
+            }
     m_busy = 1;
     const int form = entry.call_type;
     CHabitrackDoc* doc = form <= 7 ? m_docManager->OpenByViewClass(entry.view_class) : m_docManager->OpenFirst();
@@ -485,6 +518,9 @@ void CMainFrame::openView(EXPORTMENU& entry)
         m_busy = 0;
         return;
     }
+    doc->setRequestKey(requestKey);
+    // The contexts shown were the previous window's; this one asks for its own.
+    ht::shell::hideContextCategories(m_ribbon);
     const QString title = entry.panel + QStringLiteral(" - ") + entry.label;
     const auto fillContext = [&] {
         entry.context_building_id = m_currentProperty;
@@ -661,8 +697,10 @@ void CMainFrame::fillListPane(QWidget* owner, int keep)
     QTreeWidget* list = m_listPane->list();
     if (keep == 0) {
         m_listPane->clearList();
-        // The entries under Print belong to the view that owned the pane.
+        // The entries under Print and the contexts belong to the view that
+        // owned the pane; the new owner asks again for what it uses.
         m_appMenu->clearPrintItems();
+        ht::shell::hideContextCategories(m_ribbon);
         m_listPane->setOwner(owner);
         m_listPane->FillFromView(owner);
     }
@@ -699,8 +737,10 @@ void CMainFrame::openLink(const QString& link) { ht::openDocumentFile(m_session,
 void CMainFrame::onDocumentActivated(QMdiSubWindow* window)
 {
     // With no document left no view can hold the frame.
-    if (!window && m_documents->subWindowList().isEmpty())
+    if (!window && m_documents->subWindowList().isEmpty()) {
         m_viewLock = 0;
+        ht::shell::hideContextCategories(m_ribbon);
+    }
     if (m_busy || !window)
         return;
     auto* doc = qobject_cast<CHabitrackDoc*>(window);

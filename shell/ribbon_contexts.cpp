@@ -6,6 +6,7 @@
 #include "platform/ribbon_panel.h"
 #include "shell/ribbon_combo_box.h"
 
+#include <QColor>
 #include <QFontDatabase>
 
 #include <initializer_list>
@@ -25,13 +26,16 @@ void addContextButtons(RibbonPanel* panel, ContextButtons buttons)
         panel->add(new RibbonButton(id, QString::fromLatin1(text)));
 }
 
-RibbonCategory* addContext(RibbonBar* ribbon, int contextId, const char* name)
+RibbonCategory* addContext(RibbonBar* ribbon, int contextId, const char* name, const QColor& colour)
 {
     RibbonCategory* category = ribbon->addCategory(QString::fromLatin1(name));
-    // The context's caption names what it belongs to.
+    const int index = ribbon->categoryCount() - 1;
+    // The context's caption names what it belongs to, on its tab too: the
+    // accounting pages' "Accounting" stands beside the ordinary one.
     category->setToolTip(QStringLiteral("Editor"));
+    ribbon->setCategoryContext(index, QStringLiteral("Editor"), colour);
     category->setProperty(kContextProperty, contextId);
-    ribbon->setCategoryVisible(ribbon->categoryCount() - 1, false);
+    ribbon->setCategoryVisible(index, false);
     return category;
 }
 
@@ -39,7 +43,7 @@ RibbonCategory* addContext(RibbonBar* ribbon, int contextId, const char* name)
 
 void addContextCategories(RibbonBar* ribbon)
 {
-    RibbonCategory* format = addContext(ribbon, kEditorContext, "Format");
+    RibbonCategory* format = addContext(ribbon, kEditorContext, "Format", QColor(0xC0, 0x20, 0x20));
     RibbonPanel* file = format->addPanel(QStringLiteral("File"));
     file->add(new RibbonButton(57603, QStringLiteral("Save")));
     auto* print = new RibbonButton(57607, QStringLiteral("Print"));
@@ -71,10 +75,17 @@ void addContextCategories(RibbonBar* ribbon)
                       {{35018, "Field"}, {35017, "Picture"}, {32769, "Table"}, {35015, "Link"}, {32943, "Date"}});
     addContextButtons(format->addPanel(QStringLiteral("Send")), {{35030, "Send to User"}, {57612, "Email"}});
 
-    RibbonCategory* accounting = addContext(ribbon, kAccountingContext, "Accounting");
+    RibbonCategory* accounting = addContext(ribbon, kAccountingContext, "Accounting", QColor(0xD0, 0x70, 0x00));
     addContextButtons(
         accounting->addPanel(QStringLiteral("Options")),
         {{57600, "New"}, {57603, "Save"}, {57601, "Open"}, {57607, "Print"}, {32783, "Delete"}, {32787, "Show GL"}});
+}
+
+void hideContextCategories(RibbonBar* ribbon)
+{
+    for (int i = 0; i < ribbon->categoryCount(); ++i)
+        if (ribbon->category(i)->property(kContextProperty).toInt() != 0)
+            ribbon->setCategoryVisible(i, false);
 }
 
 int contextCategoryIndex(const RibbonBar* ribbon, int contextId)

@@ -13,6 +13,8 @@ constexpr int kAccountingContext = 35002;
 
 // Appends both contexts to the ribbon, hidden.
 void addContextCategories(RibbonBar* ribbon);
+// Hides both contexts: they belong to the window that asked for them.
+void hideContextCategories(RibbonBar* ribbon);
 // The index of the context's category, or -1.
 int contextCategoryIndex(const RibbonBar* ribbon, int contextId);
 

@@ -71,6 +71,8 @@ void CAccountingGrid::SetProperties()
         SetColumnWidth(col(kAmount), amountWidth + 20);
     if (m_bAutoAppend)
         InsertNewRow();
+    // The widths above leave some headers and the first line too little room in our font.
+    FitColumnsToContents();
 }
 
 void CAccountingGrid::PreSubclassWindow()
@@ -482,6 +484,7 @@ void CAccountingGrid::SetData(int recordId, int recordType, int extra, int recor
             ReloadRow(found->second, true);
         }
     }
+    FitColumnsToContents();
     Refresh();
 }
 
@@ -697,6 +700,8 @@ bool CAccountingGrid::OnGridEndEdit(GridNotify& notify, qintptr* result)
                 parentWidget()->update();
         }
     }
+    // What was typed is shown whole.
+    FitColumnsToContents();
     Refresh();
     *result = 0;
     return false;

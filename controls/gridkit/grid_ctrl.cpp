@@ -570,9 +570,16 @@ void CGridCtrl::AutoSizeColumn(int column)
     // A hidden column stays hidden.
     if (m_model->columns[size_t(column)].width == 0)
         return;
+    m_model->fillAllTexts();
+    m_model->columns[size_t(column)].width = contentWidth(column);
+    if (!m_autoSizing && column < m_model->columnCount())
+        applySizes();
+}
+
+int CGridCtrl::contentWidth(int column) const
+{
     const QFontMetrics metrics = fontMetrics();
     int width = 0;
-    m_model->fillAllTexts();
     for (const GridRow& row : m_model->rows)
         width = std::max(width,
                          typeOf(row.cells[size_t(column)])->GetCellExtent(metrics, row.cells[size_t(column)]).width());
@@ -580,8 +587,25 @@ void CGridCtrl::AutoSizeColumn(int column)
         const int sort = horizontalHeader()->isSortIndicatorShown() ? 16 : 0;
         width = std::max(width, metrics.horizontalAdvance(m_model->rows[0].cells[size_t(column)].text) + 12 + sort);
     }
-    m_model->columns[size_t(column)].width = std::max(width, 1);
-    if (!m_autoSizing && column < m_model->columnCount())
+    return std::max(width, 1);
+}
+
+void CGridCtrl::FitColumnsToContents()
+{
+    Flush();
+    m_model->fillAllTexts();
+    bool widened = false;
+    for (size_t c = 0; c < m_model->columns.size(); ++c) {
+        int& width = m_model->columns[c].width;
+        // A hidden column stays hidden.
+        if (width == 0)
+            continue;
+        if (const int needed = contentWidth(int(c)); needed > width) {
+            width = needed;
+            widened = true;
+        }
+    }
+    if (widened)
         applySizes();
 }
 

@@ -168,6 +168,10 @@ public:
     bool IsRowHidden(int row) const;
     void AutoSizeColumns();
     void AutoSizeColumn(int column);
+    // Widens each shown column whose header or cells need more room than it
+    // has, measured as AutoSizeColumn measures; narrows none. Widths given in
+    // pixels for a smaller font, or set before the rows came, so cut no text.
+    void FitColumnsToContents();
     // Widens the last column to the grid's width.
     void ExpandLastColumn();
 
@@ -276,6 +280,8 @@ private:
     int rowOf(const QModelIndex& index) const;
     CCellID cellAt(QPoint viewportPos) const;
     void applySizes();
+    // The width the column's header and cells need; the texts are made.
+    int contentWidth(int column) const;
     // Moves the focus cell for Tab (forward or back); false at the grid's end.
     bool tabTo(bool forward);
     void moveAfterEdit(int lastKey);

@@ -95,6 +95,8 @@ void CApplianceGrid::AddNewItem(APPLIANCES& appliance)
     m_appliances.push_back(Held{appliance, false});
     const int row = InsertNewRow(m_appliances.back().appliance);
     SetItemData(row, 0, qintptr(m_appliances.size() - 1));
+    // The grid was sized for the rows it had.
+    FitColumnsToContents();
 }
 
 void CApplianceGrid::changed()
@@ -273,6 +275,7 @@ void CApplianceGrid::OnDblClick(int row)
         return;
     m_appliances[size_t(index)].appliance = copy;
     SetRowData(m_appliances[size_t(index)].appliance, row);
+    FitColumnsToContents();
     changed();
 }
 

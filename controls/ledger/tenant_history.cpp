@@ -175,6 +175,15 @@ private:
     std::vector<QString> m_slots;
 };
 
+// The width a column needs to show the text whole in a plain cell.
+int ledgerCellWidth(const QFontMetrics& metrics, const QString& text)
+{
+    GridCell sample;
+    sample.text = text;
+    // One pixel more for the grid line between the columns.
+    return CGridCell::Class()->GetCellExtent(metrics, sample).width() + 1;
+}
+
 QString ledgerShortDate(const COleDateTime& date)
 {
     return LedgerDateWriter(GetShortDateFormat(QLatin1Char('/')))(date);
@@ -352,12 +361,36 @@ void CTenantHistory::FitDateColumn()
     if (GetColumnCount() == 0 || GetColumnWidth(0) == 0)
         return;
     // Digits share one width in the fonts we show: one two-digit day and month stands for every date.
-    GridCell sample;
-    sample.text = LedgerDateWriter(GetShortDateFormat(QLatin1Char('/')))(COleDateTime(2028, 12, 28, 0, 0, 0));
-    // One pixel more for the grid line between the columns.
-    const int needed = CGridCell::Class()->GetCellExtent(fontMetrics(), sample).width() + 1;
+    const int needed = ledgerCellWidth(
+        fontMetrics(), LedgerDateWriter(GetShortDateFormat(QLatin1Char('/')))(COleDateTime(2028, 12, 28, 0, 0, 0)));
     if (GetColumnWidth(0) < needed)
         SetColumnWidth(0, needed);
+}
+
+// The kept widths were chosen for a smaller font or for other rows: the
+// descriptions, types and amounts widen them. Measured from the rows
+// themselves, whose texts are only made when shown.
+void CTenantHistory::FitColumnsToRows()
+{
+    if (GetColumnCount() < kLedgerColumnCount)
+        return;
+    const QFontMetrics metrics = fontMetrics();
+    const auto needed = [&metrics](const QString& text) { return ledgerCellWidth(metrics, text); };
+    int description = 0;
+    int type = 0;
+    double largest = 0;
+    for (const TRANSACTION& t : m_rows) {
+        description = std::max(description, needed(t.Notes));
+        type = std::max(type, needed(t.Type));
+        largest = std::max({largest, std::abs(t.Amount), std::abs(t.balance)});
+    }
+    // Digits share one width: the largest amount, negative, is the widest.
+    const int amount = needed(ht::moneyText(-largest));
+    // Credit, debit, description, type and balance.
+    const std::pair<int, int> widths[] = {{2, amount}, {3, amount}, {4, description}, {5, type}, {6, amount}};
+    for (const auto& [column, width] : widths)
+        if (const int kept = GetColumnWidth(column); kept > 0 && kept < width)
+            SetColumnWidth(column, width);
 }
 
 void CTenantHistory::SetDB(DBPERM* session)
@@ -684,6 +717,7 @@ void CTenantHistory::ShowData()
     }
     if (m_checkable)
         AutoSizeColumn(0);
+    FitColumnsToRows();
     m_tree.TreeDisplayOutline(1);
     Refresh();
 }

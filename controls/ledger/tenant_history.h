@@ -116,6 +116,8 @@ private:
     // Widens a shown Date column to what a date of the user's short format
     // needs in the grid's font.
     void FitDateColumn();
+    // Widens the shown amount, description and type columns to the loaded rows.
+    void FitColumnsToRows();
     // The selected data row's index in the loaded rows, or -1.
     int SelectedIndex() const;
     int Execute(TRANSACTION& transaction);

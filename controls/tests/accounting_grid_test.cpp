@@ -1,6 +1,7 @@
 #include "controls/entry/accounting_grid.h"
 #include "controls/entry/entry_period.h"
 #include "controls/tests/entry_grid_support.h"
+#include "controls/tests/grid_text_fit.h"
 #include "core/db/transaction_scope.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "tests/support/recording_stand_in.h"
@@ -74,6 +75,19 @@ TEST_F(AccountingGridTest, NewGridShowsTheHeaderAndOneBlankLine)
     EXPECT_EQ(choicesOf(g, 1, col(CAccountingGrid::kAccount)),
               (QStringList{"1200", "2100", "5100", "5200", "9000", "Edit List"}));
     EXPECT_EQ(choicesOf(g, 2, col(CAccountingGrid::kAccount)), (QStringList{"None", "Snow"}));
+}
+
+// The quantity, unit price and amount show whole: on a new grid, and after a large line is typed.
+TEST_F(AccountingGridTest, NumbersShowWhole)
+{
+    CAccountingGrid& g = open();
+    const std::initializer_list<int> numbers{col(CAccountingGrid::kQuantity), col(CAccountingGrid::kUnitPrice),
+                                             col(CAccountingGrid::kAmount)};
+    EXPECT_EQ(QStringList(), gridtest::cutTexts(g, numbers));
+    addLine(1234567.89, QStringLiteral("Roof"));
+    typeInto(g, 1, col(CAccountingGrid::kQuantity), QStringLiteral("1250"));
+    ASSERT_EQ(QStringLiteral("1250.00"), text(1, CAccountingGrid::kQuantity));
+    EXPECT_EQ(QStringList(), gridtest::cutTexts(g, numbers));
 }
 
 TEST_F(AccountingGridTest, AmountQuantityAndUnitPriceFollowEachOther)

@@ -1,4 +1,5 @@
 #include "controls/grids/appliance_grid.h"
+#include "controls/tests/grid_text_fit.h"
 #include "core/tests/plugins/ht_test_appliance_editor.h"
 #include "core/tests/plugins/recorded_call.h"
 #include "tests/support/admin_connection.h"
@@ -238,6 +239,24 @@ TEST_F(ApplianceGridTest, AddingAndEditing)
     EXPECT_TRUE(grid.WriteData());
     EXPECT_EQ(db().value(QStringLiteral("SELECT COUNT(*) FROM appliance_unit WHERE appliance_id=") + id),
               QStringLiteral("1"));
+}
+
+// The columns were sized for the rows loaded: a longer name added or edited later shows whole.
+TEST_F(ApplianceGridTest, AddedAndEditedNamesShowWhole)
+{
+    CApplianceGrid grid(&session);
+    grid.m_bWriteImmediately = true;
+    load(grid);
+    ASSERT_EQ(QStringList(), gridtest::cutTexts(grid));
+    answers->push_back(QStringLiteral("Refrigerator with ice maker"));
+    grid.AddNew();
+    ASSERT_GT(rowOf(grid, QStringLiteral("Refrigerator with ice maker")), 0);
+    EXPECT_EQ(QStringList(), gridtest::cutTexts(grid));
+    answers->push_back(QStringLiteral("Stove with a convection oven and a warming drawer"));
+    doubleClick(grid, rowOf(grid, QStringLiteral("Stove")));
+    ASSERT_GT(rowOf(grid, QStringLiteral("Stove with a convection oven and a warming drawer")), 0);
+    EXPECT_EQ(QStringList(), gridtest::cutTexts(grid));
+    restoreStove();
 }
 
 TEST_F(ApplianceGridTest, AFailedWriteKeepsWhatFailedForTheNextSave)

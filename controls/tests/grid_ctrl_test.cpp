@@ -2,6 +2,7 @@
 #include "controls/gridkit/grid_cell_combo.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/gridkit/grid_url_cell.h"
+#include "controls/tests/grid_text_fit.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -102,6 +103,35 @@ TEST(GridKit, HeaderRowAndHiddenColumns)
 
 // A text the caller gives up goes into the cell as it is (the same characters, not a share of them) and leaves the
 // caller's string empty; one kept by the caller is shared; outside the grid nothing is taken.
+// Widths given for a smaller font, or before the rows came, grow to what the
+// header and the cells need; a wider column keeps its width, a hidden one stays hidden.
+TEST(GridKit, FittingWidensColumnsThatCutTheirTexts)
+{
+    CGridCtrl grid;
+    grid.SetFixedRowCount(1);
+    for (const char* heading : {"Description", "Qty", "Type", "Notes"})
+        grid.InsertColumn(QString::fromLatin1(heading));
+    const int row = grid.InsertRow(QStringLiteral("December rent for unit 101"));
+    grid.SetItemText(row, 1, QStringLiteral("1,000.00"));
+    grid.SetItemText(row, 2, QStringLiteral("Cheque"));
+    grid.SetItemText(row, 3, QStringLiteral("hidden"));
+    const int widths[] = {40, 10, 300, 0};
+    for (int c = 0; c < 4; ++c)
+        grid.SetColumnWidth(c, widths[c]);
+    ASSERT_EQ(4, gridtest::cutTexts(grid).size());
+
+    grid.FitColumnsToContents();
+    EXPECT_EQ(QStringList(), gridtest::cutTexts(grid));
+    EXPECT_EQ(300, grid.GetColumnWidth(2));
+    EXPECT_EQ(0, grid.GetColumnWidth(3));
+    EXPECT_TRUE(grid.isColumnHidden(3));
+    EXPECT_EQ(grid.GetColumnWidth(0), grid.columnWidth(0));  // the view has it too
+    // Measured as the autosize measures.
+    const int fitted = grid.GetColumnWidth(1);
+    grid.AutoSizeColumn(1);
+    EXPECT_EQ(fitted, grid.GetColumnWidth(1));
+}
+
 TEST(GridKit, TextsGivenUpAreMovedIn)
 {
     CGridCtrl grid;

@@ -1,5 +1,6 @@
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/ledger/tenant_history.h"
+#include "controls/tests/grid_text_fit.h"
 #include "controls/tests/scheduled_fixture.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
@@ -360,6 +361,24 @@ TEST_F(TenantHistoryTest, TheDateColumnHoldsItsDates)
             EXPECT_LE(metrics.horizontalAdvance(date) + 8, width) << date.toStdString();
         }
     }
+}
+
+// The widths kept, or the defaults chosen for a smaller font, widen to the rows shown; a hidden column stays hidden.
+TEST_F(TenantHistoryTest, DescriptionsAndTypesShowWhole)
+{
+    ledgerRow(1, "2026-12-01", 1, 1250);
+    ledgerRow(2, "2026-12-02", 3, -1250, "Certified Cheque");
+    db().exec(QStringLiteral("UPDATE tenanthistory SET Notes='December rent for unit 101 with parking' WHERE ID=1"));
+    const QString key = ht::SettingsStore::rootKey() + QStringLiteral("\\NewTransList0");
+    ht::SettingsStore::writeDword(key, QStringLiteral("5"), 30);
+    ht::SettingsStore::writeDword(key, QStringLiteral("6"), 0);
+    const auto grid = load(0);
+    ASSERT_EQ(3, grid->GetRowCount());
+    ASSERT_TRUE(column(*grid, 4).contains(QStringLiteral("December rent for unit 101 with parking")));
+    EXPECT_EQ(QStringList(), gridtest::cutTexts(*grid, {2, 3, 4, 5}));
+    EXPECT_EQ(0, grid->GetColumnWidth(6));
+    ht::SettingsStore::remove(key, QStringLiteral("5"));
+    ht::SettingsStore::remove(key, QStringLiteral("6"));
 }
 
 TEST_F(TenantHistoryTest, OwnSetCheckTellsNoOne)

@@ -7,15 +7,20 @@
 #include "platform/zip_package.h"
 #include "shell/client_version.h"
 #include "shell/habitrack_app.h"
+#include "platform/ribbon_bar.h"
 #include "shell/main_frame.h"
 #include "shell/report_package_import.h"
 #include "shell/ribbon_combo_box.h"
 #include "shell/tests/dispatch_plugins/dispatch_log.h"
 #include "shell/tests/shell_test_folder.h"
 #include "tests/support/recording_stand_in.h"
+#include "tests/support/run_until_idle.h"
 #include "tests/support/session_test.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMdiArea>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -99,6 +104,39 @@ TEST_F(ShellStartup, FirstLoginUpgradesBeforeTheFrameReadsTheDatabase)
     // The first login user is the Administrator, whom no user added later displaces.
     EXPECT_EQ((std::vector<QStringList>{{QStringLiteral("1"), ht::test::TestServer::get().user}}),
               AdminConnection(s_newInstallation).rows(QStringLiteral("SELECT ID, UserName FROM users")));
+}
+
+// Counts the paints of the main window and of what it holds.
+class FramePaints : public QObject {
+public:
+    FramePaints() { qApp->installEventFilter(this); }
+    ~FramePaints() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget && qobject_cast<CMainFrame*>(widget->window()))
+                painted << widget;
+        return false;
+    }
+    QSet<QWidget*> painted;
+};
+
+// The frame is shown while the modules fill its ribbon, with drawing held
+// back; once they are done it draws itself whole, ribbon and documents area
+// included, without the user having to resize it.
+TEST_F(ShellStartup, TheFrameIsDrawnOnceTheModulesHaveFilledIt)
+{
+    FramePaints paints;
+    CHabitrackApp app;
+    ASSERT_TRUE(start(app, login(databaseName()), {}));
+    ht::test::runUntilIdle();
+    CMainFrame* frame = app.mainFrame();
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->updatesEnabled());
+    EXPECT_TRUE(frame->ribbon()->updatesEnabled());
+    EXPECT_TRUE(paints.painted.contains(frame));
+    EXPECT_TRUE(paints.painted.contains(frame->ribbon()));
+    EXPECT_TRUE(paints.painted.contains(frame->documents()->viewport()));
 }
 
 // Handling its command line is all a first start does: the frame stays

@@ -62,6 +62,12 @@ class FrameCommandsView : public QWidget, public ht::ViewInterface {
 public:
     explicit FrameCommandsView(QWidget* parent) : QWidget(parent) {}
     bool isCommandChecked(int id) const override { return checked.contains(id); }
+    // As the editors do, whenever the view gets the list pane.
+    int FillList(QTreeWidget*) override
+    {
+        ht::hostFrame()->showContextCategory(ht::shell::kEditorContext);
+        return 0;
+    }
     QSet<int> checked;
 };
 
@@ -154,6 +160,8 @@ TEST_F(ShellFrameCommands, TheRibbonShowsTheActiveViewsCheckedCommands)
         EXPORTMENU e;
         e.call_type = 6;
         e.view_class = &g_frameCommandsView;
+        // Two letters: the same request again would bring the first forward.
+        e.label = QString::number(frame->documents()->subWindowList().size());
         frame->RunExportMenu(e);
         auto* doc = qobject_cast<CHabitrackDoc*>(frame->documents()->currentSubWindow());
         auto* view = doc ? dynamic_cast<FrameCommandsView*>(doc->view()) : nullptr;
@@ -188,6 +196,10 @@ TEST_F(ShellFrameCommands, TheRibbonShowsTheActiveViewsCheckedCommands)
     EXPECT_EQ((QList<int>{32786, 32918}), checked());
 
     frame->documents()->closeAllSubWindows();
+    ht::test::runUntilIdle();
+    EXPECT_FALSE(ribbon->isCategoryVisible(ht::shell::contextCategoryIndex(ribbon, ht::shell::kEditorContext)));
+    // Shown again with no view, it has nothing checked.
+    host()->showContextCategory(ht::shell::kEditorContext);
     ht::test::runUntilIdle();
     EXPECT_EQ(QList<int>{}, checked());
 }
