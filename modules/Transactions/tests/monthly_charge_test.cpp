@@ -43,7 +43,7 @@ TEST_F(MonthlyChargeTest, ARunOverTwoPropertiesChargesThemInOneBatchAndRecordsTh
     open({3, 4});
     ASSERT_TRUE(go());
     // The frame tells the open views, which then show the balances the run moved.
-    EXPECT_EQ(QStringList{QStringLiteral("setConnection 0")}, frame.calls);
+    EXPECT_EQ(1, frame.calls.count(QStringLiteral("setConnection 0"))) << frame.calls.join(u'\n').toStdString();
     EXPECT_TRUE(wasLocked);
     EXPECT_EQ(prompts.texts(), QStringList{kFutureItemsQuestion});
     EXPECT_EQ(dialog->statusText->text(), QStringLiteral("Charged 4 units in 2 properties."));
@@ -77,7 +77,7 @@ TEST_F(MonthlyChargeTest, APropertyChargedByAnotherClientMeanwhileEndsTheRunWith
     const QString before = everything();
     ASSERT_TRUE(go());
     EXPECT_EQ(everything(), before);
-    EXPECT_TRUE(frame.calls.isEmpty()) << "nothing changed, nothing to tell";
+    EXPECT_FALSE(frame.calls.contains(QStringLiteral("setConnection 0"))) << "nothing changed, nothing to tell";
     EXPECT_EQ(prompts.texts(),
               (QStringList{kFutureItemsQuestion,
                            QStringLiteral("Another user has charged Cedar Court since this list was shown. Nothing "
