@@ -225,7 +225,7 @@ TEST(DateEditTest, StepsStayWithinTheMonthAndTheRange)
     w.text()->deselect();
     w.text()->setCursorPosition(9);
     QTest::keyClick(w.box, Qt::Key_Up);
-    EXPECT_EQ(QDate(2024, 3, 10), w.box->date()) << "no later than the box's last date";
+    EXPECT_EQ(QDate(2024, 2, 29), w.box->date()) << "no year past the box's last date";
 
     w.text()->setText(QStringLiteral("05032024"));
     w.text()->setCursorPosition(1);

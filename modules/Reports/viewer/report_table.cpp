@@ -2,7 +2,6 @@
 
 #include "modules/Reports/viewer/report_expression.h"
 #include "modules/Reports/viewer/report_query.h"
-#include "platform/ole_date_time.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -80,12 +79,8 @@ QString valueText(const QString& className, const QVariant& value)
     switch (kindOf(className)) {
     case Kind::Amount: return QString::number(value.toDouble(), 'f', 2);
     case Kind::Decimal: return QString::number(value.toDouble(), 'g', 15);
-    // Dates read as the user writes them, as on every other screen.
-    case Kind::Date: return shortDateText(value.toDate());
-    case Kind::DateTime: {
-        const QDateTime time = value.toDateTime();
-        return shortDateText(time.date()) + time.toString(QStringLiteral(" HH:mm:ss"));
-    }
+    case Kind::Date: return value.toDate().toString(Qt::ISODate);
+    case Kind::DateTime: return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     case Kind::Boolean: return value.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
     default: return value.toString();
     }
