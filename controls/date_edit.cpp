@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace ht {
 
 namespace {
@@ -60,6 +62,79 @@ QDate DateEdit::readDate(const QString& text)
 
 bool DateEdit::typedWhole() const { return displayFormat() == shortDatePicture(); }
 
+int DateEdit::partAtCursor() const
+{
+    const QLineEdit* edit = lineEdit();
+    const QString text = edit->text();
+    const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    int part = 0;
+    for (int i = 0; i < at && i < text.size(); ++i)
+        if (!text.at(i).isDigit() && (i == 0 || text.at(i - 1).isDigit()))
+            ++part;
+    return std::min(part, 2);
+}
+
+void DateEdit::selectPart(int part)
+{
+    const QString text = lineEdit()->text();
+    int start = 0;
+    for (int seen = 0; seen < part && start < text.size(); ++start)
+        if (!text.at(start).isDigit())
+            ++seen;
+    int end = start;
+    while (end < text.size() && text.at(end).isDigit())
+        ++end;
+    lineEdit()->setSelection(start, end - start);
+}
+
+QAbstractSpinBox::StepEnabled DateEdit::stepEnabled() const
+{
+    if (!typedWhole())
+        return QDateEdit::stepEnabled();
+    if (isReadOnly())
+        return StepNone;
+    StepEnabled enabled = StepNone;
+    if (wrapping() || date() < maximumDate())
+        enabled |= StepUpEnabled;
+    if (wrapping() || date() > minimumDate())
+        enabled |= StepDownEnabled;
+    return enabled;
+}
+
+void DateEdit::stepBy(int steps)
+{
+    if (!typedWhole()) {
+        QDateEdit::stepBy(steps);
+        return;
+    }
+    const int part = partAtCursor();
+    // A date typed whole but not yet taken is the one stepped.
+    QDate from = readDate(lineEdit()->text());
+    if (!from.isValid() || from < minimumDate() || from > maximumDate())
+        from = date();
+    if (!specialValueText().isEmpty() && from == minimumDate())
+        from = QDate::currentDate();
+    const auto moved = [this](int value, int lowest, int highest) {
+        if (!wrapping())
+            return std::clamp(value, lowest, highest);
+        const int span = highest - lowest + 1;
+        return lowest + ((value - lowest) % span + span) % span;
+    };
+    int year = from.year(), month = from.month(), day = from.day();
+    switch (sectionAt(part)) {
+    case DaySection: day = moved(day + steps, 1, from.daysInMonth()); break;
+    case MonthSection: month = moved(month + steps, 1, 12); break;
+    case YearSection: year = moved(year + steps, minimumDate().year(), maximumDate().year()); break;
+    default: QDateEdit::stepBy(steps); return;
+    }
+    day = std::min(day, QDate(year, month, 1).daysInMonth());
+    const QDate stepped = std::clamp(QDate(year, month, day), minimumDate(), maximumDate());
+    setDate(stepped);
+    // The text shows the date again even when it did not move; the part stays chosen for the next step.
+    lineEdit()->setText(textFromDateTime(QDateTime(stepped, time())));
+    selectPart(part);
+}
+
 QValidator::State DateEdit::validate(QString& input, int& pos) const
 {
     if (!typedWhole())
@@ -101,8 +176,27 @@ void DateEdit::keyPressEvent(QKeyEvent* event)
     const QString text = event->text();
     const bool plain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
     if (plain && !text.isEmpty() && text.at(0).isPrint()) {
+        ++m_typedSinceFocus;
+        // A character that cannot join the text (the box already holds a whole
+        // date) starts a new date instead of being dropped.
+        QLineEdit* edit = lineEdit();
+        QString joined = edit->text();
+        if (edit->hasSelectedText())
+            joined.replace(edit->selectionStart(), edit->selectedText().size(), text);
+        else
+            joined.insert(edit->cursorPosition(), text);
+        if (!dateCharacters(joined) && dateCharacters(text))
+            edit->selectAll();
         // Straight into the text: QDateEdit would jump between its sections and
         // drop what does not fit the section it is in.
+        QCoreApplication::sendEvent(edit, event);
+        return;
+    }
+    // The cursor moves through the text as in any edit box; the up and down
+    // keys then step the part it is in.
+    const bool cursorKey = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right || event->key() == Qt::Key_Home
+        || event->key() == Qt::Key_End;
+    if (cursorKey) {
         QCoreApplication::sendEvent(lineEdit(), event);
         return;
     }
@@ -117,8 +211,16 @@ void DateEdit::focusInEvent(QFocusEvent* event)
     // Back from the calendar, the date just picked stays as it is.
     if (!typedWhole() || event->reason() == Qt::PopupFocusReason)
         return;
-    // What is typed next replaces the whole date; after the mouse has placed the cursor too.
-    QMetaObject::invokeMethod(lineEdit(), &QLineEdit::selectAll, Qt::QueuedConnection);
+    // What is typed next replaces the whole date; after the mouse has placed the cursor too,
+    // unless typing has begun meanwhile.
+    m_typedSinceFocus = 0;
+    QMetaObject::invokeMethod(
+        this,
+        [self = QPointer<DateEdit>(this)] {
+            if (self && self->m_typedSinceFocus == 0)
+                self->lineEdit()->selectAll();
+        },
+        Qt::QueuedConnection);
 }
 
 void DateEdit::focusOutEvent(QFocusEvent* event)

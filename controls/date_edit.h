@@ -4,6 +4,7 @@
 // as one date when it is complete; a date that does not exist is refused and
 // told when the user leaves the box or presses Enter, and the box goes back
 // to the date it held: it never turns one date into another by itself.
+// The arrow keys (and the wheel) step the part of the date the cursor is in.
 // Boxes given another display format (a month name, say) keep the plain
 // behaviour of QDateEdit.
 
@@ -24,8 +25,12 @@ public:
 
     QValidator::State validate(QString& input, int& pos) const override;
     void fixup(QString& input) const override;
+    // Steps the day, month or year: the part the cursor is in, or the first
+    // part when the whole date is selected.
+    void stepBy(int steps) override;
 
 protected:
+    StepEnabled stepEnabled() const override;
     QDateTime dateTimeFromText(const QString& text) const override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -36,6 +41,13 @@ protected:
 
 private:
     bool typedWhole() const;
+    // 0, 1 or 2: the part of the shown text that holds the cursor.
+    int partAtCursor() const;
+    void selectPart(int part);
+
+    // Keys typed since the box took the focus: the selection made on entry
+    // must not swallow what was typed before it ran.
+    int m_typedSinceFocus = 0;
 };
 
 }  // namespace ht

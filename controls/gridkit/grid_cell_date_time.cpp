@@ -18,13 +18,13 @@ QString CGridCellDateTime::DateText(const COleDateTime& time)
     return ht::shortDateText(QDate(time.GetYear(), time.GetMonth(), time.GetDay()));
 }
 
-QWidget* CGridCellDateTime::Edit(CGridCtrl* grid, int row, int column, const QRect& rect, int) const
+QWidget* CGridCellDateTime::Edit(CGridCtrl* grid, int row, int column, const QRect& rect, int firstChar) const
 {
     const GridCell* cell = grid->GetCell(row, column);
     const COleDateTime& time = cell->time();
     const QDate date = time.GetStatus() == COleDateTime::valid ? QDate(time.GetYear(), time.GetMonth(), time.GetDay())
                                                                : QDate();
-    return new CInPlaceDateTime(grid, rect, row, column, date, cell->flags() & DTS_SHOWNONE);
+    return new CInPlaceDateTime(grid, rect, row, column, date, cell->flags() & DTS_SHOWNONE, firstChar);
 }
 
 void CGridCellDateTime::StoreText(GridCell& cell, const QString& text) const

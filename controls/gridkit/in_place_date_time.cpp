@@ -6,6 +6,7 @@
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 using namespace gridkit;
 
@@ -16,8 +17,9 @@ const QDate kGridNoDate(1752, 9, 14);
 }  // namespace
 
 CInPlaceDateTime::CInPlaceDateTime(CGridCtrl* grid, const QRect& rect, int row, int column, const QDate& date,
-                                   bool allowNone)
-    : ht::DateEdit(grid->viewport()), m_grid(grid), m_row(row), m_column(column), m_allowNone(allowNone), m_initial(date)
+                                   bool allowNone, int firstChar)
+    : ht::DateEdit(grid->viewport()), m_grid(grid), m_row(row), m_column(column), m_allowNone(allowNone),
+      m_initial(date)
 {
     setMinimumDate(kGridNoDate);
     if (allowNone)
@@ -28,6 +30,10 @@ CInPlaceDateTime::CInPlaceDateTime(CGridCtrl* grid, const QRect& rect, int row, 
     setFont(grid->font());
     show();
     setFocus(Qt::OtherFocusReason);
+    if (firstChar >= '0' && firstChar <= '9') {
+        lineEdit()->selectAll();
+        sendCharacter(this, firstChar);
+    }
 }
 
 QString CInPlaceDateTime::DateText() const

@@ -10,7 +10,9 @@ class CInPlaceDateTime : public ht::DateEdit {
     Q_OBJECT
 
 public:
-    CInPlaceDateTime(CGridCtrl* grid, const QRect& rect, int row, int column, const QDate& date, bool allowNone);
+    // A digit that started the edit is the first one of the date typed.
+    CInPlaceDateTime(CGridCtrl* grid, const QRect& rect, int row, int column, const QDate& date, bool allowNone,
+                     int firstChar = 0);
 
     Q_INVOKABLE void EndEdit();
     // The date as a date cell's text; empty for "no date".

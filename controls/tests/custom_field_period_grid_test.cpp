@@ -4,6 +4,7 @@
 #include "controls/grids/custom_field_period_grid.h"
 #include "controls/parsed_edit.h"
 #include "tests/support/admin_connection.h"
+#include "tests/support/locale_scope.h"
 #include "tests/support/session_test.h"
 
 #include <QDate>
@@ -149,6 +150,27 @@ TEST_F(CustomFieldPeriodGridTest, ANewPeriodTypedIntoThePlaceholderIsWritten)
                            QStringLiteral("5")}));
     EXPECT_EQ(rows[2][2], QStringLiteral("raised"));
     EXPECT_EQ(storedRows(4).size(), 1u);  // another unit's periods stay
+}
+
+// A date cell's edit started by a digit keeps that digit: the date typed
+// whole, with or without separators, is the cell's date.
+TEST_F(CustomFieldPeriodGridTest, ADateTypedIntoADateCellKeepsItsFirstDigit)
+{
+    ht::test::UserLocale british(QStringLiteral("en_GB"));
+    prompts.clear();
+    CCustomFieldPeriodGrid grid(kPeriodUnit, &session);
+    show(grid);
+    for (const char* typed : {"01122026", "01/12/2026"}) {
+        SCOPED_TRACE(typed);
+        const QString text = QString::fromLatin1(typed);
+        grid.EditCell(1, 0, text.at(0).unicode());
+        ASSERT_NE(nullptr, grid.GetEditWnd());
+        QTest::keyClicks(grid.GetEditWnd(), text.mid(1));
+        QTest::keyClick(grid.GetEditWnd(), Qt::Key_Return);
+        EXPECT_EQ(COleDateTime(2026, 12, 1, 0, 0, 0), grid.GetTime(1, 0));
+        grid.SetTime(1, 0, COleDateTime(2023, 1, 1, 0, 0, 0));
+    }
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
 }
 
 TEST_F(CustomFieldPeriodGridTest, AFailedRewriteLosesNothing)

@@ -1,6 +1,7 @@
 // The date box as a person types into it: a whole date typed over the
 // selection or into one part of it gives that date; a date that does not
-// exist is refused and told, and the box keeps the date it held.
+// exist is refused and told, and the box keeps the date it held. The arrow
+// keys step the part of the date the cursor is in.
 
 #include "controls/date_edit.h"
 #include "platform/ole_date_time.h"
@@ -133,4 +134,101 @@ TEST(DateEditTest, TheUsersOrder)
         EXPECT_EQ(QDate(2027, 3, 2), w.box->date());
         EXPECT_EQ(QString::fromLatin1(c.shown), w.text()->text());
     }
+}
+
+// A box that already holds a whole date, with the cursor placed in it and
+// nothing selected (the box had the focus before the click): the date typed,
+// with or without separators, replaces it instead of being dropped.
+TEST(DateEditTest, ADateTypedWithTheCursorInAWholeDateReplacesIt)
+{
+    ht::test::UserLocale british(QStringLiteral("en_GB"));
+    for (const char* typed : {"01122026", "01/12/2026", "1.12.2026"}) {
+        SCOPED_TRACE(typed);
+        ht::test::ScriptedPrompts prompts;
+        DateEditWindow w(QDate(2026, 12, 14));
+        for (int at : {0, 4, 10}) {
+            w.text()->setText(QStringLiteral("14/12/2026"));
+            w.text()->setCursorPosition(at);
+            w.text()->deselect();
+            QTest::keyClicks(w.box, QString::fromLatin1(typed));
+            EXPECT_EQ(QString::fromLatin1(typed), w.text()->text()) << at;
+        }
+        // Placed by the mouse on entering the box.
+        w.leave();
+        QTest::mouseClick(w.text(), Qt::LeftButton, {}, QPoint(w.text()->width() / 2, w.text()->height() / 2));
+        QCoreApplication::processEvents();
+        QTest::keyClicks(w.box, QString::fromLatin1(typed));
+        w.leave();
+        EXPECT_EQ(QDate(2026, 12, 1), w.box->date());
+        EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
+    }
+}
+
+// Up, Down, Page Up and Page Down step the part of the date the cursor is
+// in, in the user's order; with the whole date selected, its first part.
+TEST(DateEditTest, ArrowKeysStepThePartTheCursorIsIn)
+{
+    const struct {
+        const char* locale;
+        int cursor;  // -1: the whole date selected
+        Qt::Key key;
+        QDate result;
+        const char* shown;
+    } cases[] = {
+        {"en_GB", 1, Qt::Key_Up, {2026, 6, 15}, "15/06/2026"},
+        {"en_GB", 4, Qt::Key_Up, {2026, 7, 14}, "14/07/2026"},
+        {"en_GB", 3, Qt::Key_Down, {2026, 5, 14}, "14/05/2026"},
+        {"en_GB", 8, Qt::Key_Up, {2027, 6, 14}, "14/06/2027"},
+        {"en_GB", 10, Qt::Key_PageDown, {2016, 6, 14}, "14/06/2016"},
+        {"en_GB", -1, Qt::Key_Down, {2026, 6, 13}, "13/06/2026"},
+        {"en_US", 1, Qt::Key_Up, {2026, 7, 14}, "07/14/2026"},
+        {"en_US", 4, Qt::Key_Up, {2026, 6, 15}, "06/15/2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " at " + std::to_string(c.cursor));
+        ht::test::UserLocale locale(QString::fromLatin1(c.locale));
+        ht::test::ScriptedPrompts prompts;
+        DateEditWindow w(QDate(2026, 6, 14));
+        if (c.cursor >= 0) {
+            w.text()->deselect();
+            w.text()->setCursorPosition(c.cursor);
+        } else {
+            w.text()->selectAll();
+        }
+        QTest::keyClick(w.box, c.key);
+        EXPECT_EQ(c.result, w.box->date());
+        EXPECT_EQ(QString::fromLatin1(c.shown), w.text()->text());
+        // The stepped part stays chosen: the next step moves it again.
+        const QDate once = w.box->date();
+        QTest::keyClick(w.box, Qt::Key_Up);
+        EXPECT_NE(once, w.box->date());
+        w.leave();
+        EXPECT_TRUE(prompts.texts().isEmpty());
+    }
+}
+
+// Stepping keeps to real dates and to the box's range; a date typed but not
+// yet taken is the one stepped.
+TEST(DateEditTest, StepsStayWithinTheMonthAndTheRange)
+{
+    ht::test::UserLocale british(QStringLiteral("en_GB"));
+    DateEditWindow w(QDate(2024, 1, 31));
+    w.text()->deselect();
+    w.text()->setCursorPosition(4);
+    QTest::keyClick(w.box, Qt::Key_Up);
+    EXPECT_EQ(QDate(2024, 2, 29), w.box->date()) << "the last day of the shorter month";
+    w.text()->deselect();
+    w.text()->setCursorPosition(1);
+    QTest::keyClick(w.box, Qt::Key_Up);
+    EXPECT_EQ(QDate(2024, 2, 29), w.box->date()) << "the day stays in its month";
+    w.box->setMaximumDate(QDate(2024, 3, 10));
+    w.text()->deselect();
+    w.text()->setCursorPosition(9);
+    QTest::keyClick(w.box, Qt::Key_Up);
+    EXPECT_EQ(QDate(2024, 2, 29), w.box->date()) << "no year past the box's last date";
+
+    w.text()->setText(QStringLiteral("05032024"));
+    w.text()->setCursorPosition(1);
+    QTest::keyClick(w.box, Qt::Key_Up);
+    EXPECT_EQ(QDate(2024, 3, 6), w.box->date());
 }

@@ -5,6 +5,7 @@
 #include "core/property/future_items_exports.h"
 #include "core/property/todo_param.h"
 #include "core/records/sql_statement.h"
+#include "platform/ole_date_time.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -75,8 +76,7 @@ HT_MODULE_EXPORT int ChooseWorkOrder(DBPERM* session, QWidget* parent, TODOPARAM
         item->setText(1, order.Description);
         item->setText(2, order.BuildingName);
         item->setText(3, order.UnitName);
-        item->setText(4, order.Date.GetStatus() == COleDateTime::valid ? order.Date.Format(QStringLiteral("%Y-%m-%d"))
-                                                                        : QString());
+        item->setText(4, ht::shortDateText(order.Date.toDate()));
         const bool ticked = std::any_of(chosen->begin(), chosen->end(),
                                         [&](const TODOPARAM& earlier) { return earlier.ID == order.ID; });
         item->setCheckState(0, ticked ? Qt::Checked : Qt::Unchecked);

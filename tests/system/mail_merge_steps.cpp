@@ -25,7 +25,9 @@ std::vector<Step> mailMergeSteps(QWidget* mainWindow)
                  fail(QStringLiteral("the mail merge shows no recipients' list"));
                  return true;
              }
-             tenants->click();
+             // Listed as it opens: "Send to Tenants" and "[All Properties]" are what it shows chosen.
+             if (!tenants->isChecked())
+                 fail(QStringLiteral("the mail merge opens without \"Send to Tenants\" chosen"));
              bool listed = false;
              for (int row = 1; row < grid->GetRowCount(); ++row)
                  listed = listed || grid->GetItemText(row, 2) == QLatin1String("Lee, Ann");

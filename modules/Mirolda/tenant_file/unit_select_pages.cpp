@@ -14,9 +14,6 @@
 
 #include <initializer_list>
 
-namespace {
-}  // namespace
-
 CTenantPage1::CTenantPage1(int mode, const QString& caption, const QString& subtitle, const QString& welcome,
                            const QString& noUnits, const QString& unitPromptText, QWidget* parent)
     : CTenantPage(mode, caption, parent), noUnitsText(new QLabel(noUnits, this)),
@@ -76,12 +73,14 @@ void CTenantPage1::OnBuildingChanged()
     const QString building = QString::number(propertyBox->GetData());
     std::map<QString, QString> restrictions{{QStringLiteral("buildingid"), building},
                                             {QStringLiteral("inunit"), QString::number(everyUnit ? -1 : m_nMode)}};
-    unitBox->SetData(m_pDB, restrictions, false);
+    // Read again even for the same property and filter: a move-in or move-out
+    // since the last load changes which units are vacant.
+    unitBox->SetData(m_pDB, restrictions, true);
     unitBox->SetCurSelData(m_nUnit, 0);
     if (m_nMode == 0 && unitBox->count() == 0 && showOccupied) {
         showOccupied->setChecked(true);
         restrictions[QStringLiteral("inunit")] = QStringLiteral("3");
-        unitBox->SetData(m_pDB, restrictions, false);
+        unitBox->SetData(m_pDB, restrictions, true);
         unitBox->SetCurSelData(m_nUnit, 0);
     }
     if (unitBox->count() == 0) {

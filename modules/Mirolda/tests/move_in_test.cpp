@@ -413,6 +413,27 @@ TEST_F(MoveInTest, NextConfirmsAPastDateAndRefusesAUnitAwaitingAScheduledMoveIn)
     EXPECT_GE(page->unitBox->SetCurSelData(units[2], 0), 0);
 }
 
+// The unit list shows what is stored: after a move-in the wizard starts again
+// without the unit just taken, "Show units currently occupied" still clear.
+TEST_F(MoveInTest, TheUnitListLeavesOutAUnitTakenSinceItWasLoaded)
+{
+    CTenantSheet* sheet = openWizard();
+    ASSERT_NE(nullptr, sheet);
+    CMoveIn* page = sheet->moveInPage;
+    const auto lists = [page](int unit) { return page->unitBox->SetCurSelData(unit, 0) >= 0; };
+    ASSERT_TRUE(lists(units[0]));
+    MoveInEntry entry;
+    entry.unit = units[0];
+    entry.start = QDate(2026, 4, 1);
+    ASSERT_TRUE(chooseUnit(sheet, entry));
+    fillTenant(sheet, entry);
+    sheet->finishButton()->click();
+    ASSERT_EQ(0, sheet->tabs()->currentIndex()) << prompts.texts().join(u'\n').toStdString();
+    EXPECT_FALSE(page->showOccupied->isChecked());
+    EXPECT_FALSE(lists(units[0])) << "the unit just taken";
+    EXPECT_TRUE(lists(units[1]));
+}
+
 TEST_F(MoveInTest, WithoutTransactionsProratedChargesAreRefusedBeforeAnythingIsWritten)
 {
     MoveInEntry entry;

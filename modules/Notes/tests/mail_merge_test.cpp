@@ -171,10 +171,12 @@ TEST_F(MailMergeTest, TenantsOfAllPropertiesInOrderAndOwnersUnmovedByAProperty)
 {
     CMailMergeDlg* view = open();
     ASSERT_NE(nullptr, view);
-    EXPECT_EQ(1, view->grid->GetRowCount()) << "nothing listed until the user chooses";
     ASSERT_GT(view->propertyBox->count(), 0);
     EXPECT_EQ(QStringLiteral("[All Properties]"), view->propertyBox->itemText(0));
     EXPECT_EQ(QStringLiteral("[All Properties]"), view->propertyBox->currentText()) << "chosen when the view opens";
+    EXPECT_TRUE(view->tenantsRadio->isChecked());
+    EXPECT_EQ((QStringList{"Lee, Cy", "Roe, Dee", "Park, Ann", "Fox, Bo"}), column(view, CMailMergeDlg::kNameColumn))
+        << "the tenants of every property, as the choices shown say, before the user chooses again";
 
     const struct {
         const char* name;

@@ -374,6 +374,9 @@ void CMonthlyCharge::finishRun(const ChargeRunOutcome& outcome)
             text += tr(" These future items call other modules and were left due: %1.")
                         .arg(outcome.heldItems.join(QStringLiteral(", ")));
         showStatus(text);
+        // The frame's notice that what is stored changed: open views show the new balances.
+        if (ht::HostFrame* frame = ht::hostFrame())
+            frame->setConnection(m_db, 0);
         if (m_printRentRolls->isChecked())
             ht::BoundExport(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport)
                 .callIfBound(m_db, static_cast<QWidget*>(this),

@@ -188,6 +188,10 @@ void CRentPaid::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
     } else if (hint == PropertyHint && entry && entry->context_building_id != m_nStartProperty) {
         m_nStartProperty = entry->context_building_id;
         OnFilterChanged();
+    } else if (hint == ConnectionHint && m_pDB) {
+        // The frame's notice after the program changed what is stored (a charge
+        // run moved the balances): the rows are read again, what was typed kept.
+        OnFilterChanged();
     }
 }
 

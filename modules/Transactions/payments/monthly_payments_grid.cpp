@@ -260,7 +260,9 @@ void CPayGridCtrl::LoadRows(DBPERM* session, int property, int group)
             record.occupant_id = before->occupant_id;
             record.kind = before->kind;
             record.date = before->date;
-            record.paid = before->paid;
+            // A payment left at what was owed proposes what is owed now.
+            if (std::fabs(before->paid - before->balance) > 0.005)
+                record.paid = before->paid;
         }
         m_rows.push_back(record);
     }

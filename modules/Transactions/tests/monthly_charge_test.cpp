@@ -7,13 +7,14 @@
 #include "core/accounting/transactions_exports.h"
 #include "core/menu/export_menu.h"
 #include "core/records/property_sql.h"
-#include "platform/ribbon_bar.h"
 #include "core/tests/plugins/recorded_call.h"
+#include "platform/ribbon_bar.h"
+#include "shell/tests/recording_host_frame.h"
 #include "tests/support/admin_connection.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/recording_stand_in.h"
-#include "tests/support/scripted_prompts.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_prompts.h"
 #include "tests/support/test_modules.h"
 
 #include <QCheckBox>
@@ -38,8 +39,11 @@ namespace {
 
 TEST_F(MonthlyChargeTest, ARunOverTwoPropertiesChargesThemInOneBatchAndRecordsTheDate)
 {
+    ht::test::RecordingHostFrame frame;
     open({3, 4});
     ASSERT_TRUE(go());
+    // The frame tells the open views, which then show the balances the run moved.
+    EXPECT_EQ(1, frame.calls.count(QStringLiteral("setConnection 0"))) << frame.calls.join(u'\n').toStdString();
     EXPECT_TRUE(wasLocked);
     EXPECT_EQ(prompts.texts(), QStringList{kFutureItemsQuestion});
     EXPECT_EQ(dialog->statusText->text(), QStringLiteral("Charged 4 units in 2 properties."));
@@ -66,12 +70,14 @@ TEST_F(MonthlyChargeTest, ARunOverTwoPropertiesChargesThemInOneBatchAndRecordsTh
 // the last-charge question before a deliberate second charge.
 TEST_F(MonthlyChargeTest, APropertyChargedByAnotherClientMeanwhileEndsTheRunWithNothingWritten)
 {
+    ht::test::RecordingHostFrame frame;
     open({3, 4});
     ht::test::AdminConnection other(databaseName());
     other.exec(QStringLiteral("UPDATE buildings SET LastCharge = '2026-06-01' WHERE ID = 4"));
     const QString before = everything();
     ASSERT_TRUE(go());
     EXPECT_EQ(everything(), before);
+    EXPECT_FALSE(frame.calls.contains(QStringLiteral("setConnection 0"))) << "nothing changed, nothing to tell";
     EXPECT_EQ(prompts.texts(),
               (QStringList{kFutureItemsQuestion,
                            QStringLiteral("Another user has charged Cedar Court since this list was shown. Nothing "

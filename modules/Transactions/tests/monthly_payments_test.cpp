@@ -256,6 +256,32 @@ TEST_F(MonthlyPaymentsTest, ThePropertysTenantsAreListedInUnitOrderWithTheirBala
               shown());
 }
 
+// With the balance shortcut the stored balances are listed. After the frame's
+// notice that what is stored changed (a charge run moved the balances), the
+// rows show the new balances: a payment left at what was owed proposes what is
+// owed now, a typed one stays.
+TEST_F(MonthlyPaymentsTest, AfterTheFramesNoticeTheRowsShowTheBalancesAChargeRunMoved)
+{
+    session.options[QStringLiteral("use_balance_shortcut")] = QStringLiteral("1");
+    open(kProperty);
+    form->showAllBox->setChecked(true);
+    form->OnFilterChanged();
+    EXPECT_TRUE(shown().contains("Birch Hall-103|Ng, Di|0.00|0.00|0.00|Cheque||"));
+    type(rowOf("Lee, Bo"), CPayGridCtrl::kPaid, "450");
+    // The month's rent, as the run posts it: ledger rows and the stored balances.
+    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `date`) VALUES (8, 4, 750, '2026-04-01'), "
+                       "(5, 4, 800, '2026-04-01'), (6, 4, 500, '2026-04-01')"));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + CASE ID WHEN 8 THEN 750 WHEN 5 THEN 800 ELSE 500 END "
+                       "WHERE ID IN (5, 6, 8)"));
+    EXPORTMENU notice;
+    notice.parent_icon_id = 1;
+    form->OnUpdate(ht::ViewInterface::ConnectionHint, &session, &notice);
+    EXPECT_TRUE(shown().contains("Birch Hall-103|Ng, Di|750.00|750.00|0.00|Cheque||"))
+        << shown().join(u'\n').toStdString();
+    EXPECT_TRUE(shown().contains("Birch Hall-101|Park, Ann|1600.00|1600.00|0.00|Cheque||"));
+    EXPECT_TRUE(shown().contains("Birch Hall-102|Lee, Bo|1000.00|450.00|550.00|Cheque||x"));
+}
+
 // A new row proposes the kind that the settings' stored position stands for.
 TEST_F(MonthlyPaymentsTest, RowsProposeTheKindOfTheStoredDefaultPosition)
 {

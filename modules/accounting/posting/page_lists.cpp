@@ -1,6 +1,7 @@
 #include "modules/accounting/posting/page_lists.h"
 
 #include "controls/db_cbox.h"
+#include "controls/shown_refresh.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/people/vendor.h"
@@ -27,7 +28,9 @@ QString taxesNeedAProvinceText()
                        "Setup | Company Information.");
 }
 
-void fillTaxTypes(QComboBox* box, DBPERM& session, int companyId)
+namespace {
+
+void loadTaxTypes(QComboBox* box, DBPERM& session, int companyId)
 {
     box->clear();
     box->setToolTip(QString());
@@ -59,6 +62,22 @@ void fillTaxTypes(QComboBox* box, DBPERM& session, int companyId)
     while (const CRow row = taxes.GetNextRow())
         box->addItem(row("name").str(), row("id").intVal());
     box->setCurrentIndex(-1);
+}
+
+}  // namespace
+
+void fillTaxTypes(QComboBox* box, DBPERM& session, int companyId)
+{
+    loadTaxTypes(box, session, companyId);
+    // The province may be set in Company Information while this window stays
+    // open: the taxes are read again when the box is shown again, the chosen
+    // tax kept.
+    ht::refreshWhenShown(box, [box, session = &session, companyId] {
+        const QVariant chosen = box->currentIndex() >= 0 ? box->currentData() : QVariant();
+        loadTaxTypes(box, *session, companyId);
+        if (chosen.isValid())
+            box->setCurrentIndex(box->findData(chosen));
+    });
 }
 
 QString billToText(DBPERM* session, const QString& address, const QString& address2, const QString& city,

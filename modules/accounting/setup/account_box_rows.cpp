@@ -6,7 +6,8 @@ void showAccounts(AccountBoxRows& rows, DBPERM* db, std::map<QString, QString>& 
                   const std::map<QString, int>& accounts)
 {
     for (AccountBoxRow& row : rows) {
-        row.box->SetData(db, restrictions, false);
+        // Read each time: the chart of accounts may have grown since the box was filled.
+        row.box->SetData(db, restrictions, true);
         const auto held = accounts.find(row.key);
         row.box->SetCurSelData(held == accounts.end() ? 0 : held->second, 0);
     }

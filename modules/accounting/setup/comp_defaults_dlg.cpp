@@ -1,5 +1,6 @@
 #include "modules/accounting/setup/comp_defaults_dlg.h"
 
+#include "controls/shown_refresh.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/accounting/accounting_exports.h"
 #include "core/accounting/lookups.h"
@@ -106,7 +107,51 @@ void CCompDefaultsDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* ent
     } else if (hint == SessionHint && session) {
         m_db = session;
         load();
+    } else if (hint == ConnectionHint) {
+        refreshLists();
     }
+}
+
+void CCompDefaultsDlg::fillPropertyBox()
+{
+    propertyBox->SetData(m_db, true);
+    propertyBox->insertItem(0, tr("[None]"));
+    propertyBox->SetItemData(0, -1);
+}
+
+void CCompDefaultsDlg::refreshLists()
+{
+    if (!m_db || m_company.GetID() <= 0)
+        return;
+    // What the form shows now, saved or not.
+    COMPANY shown = m_company;
+    for (const auto& [key, id] : formAccounts())
+        shown.accounts[key] = id;
+    propMan->GetAccounts(shown);
+    payroll->GetAccounts(shown);
+    const CDBItem* property = propertyBox->GetCurData();
+    const int propertyId = property ? property->GetID() : 0;
+    const bool noProperty = propertyBox->currentIndex() == 0;
+
+    fillPropertyBox();
+    if (propertyId > 0)
+        propertyBox->SetCurSelData(propertyId, 0);
+    else if (noProperty)
+        propertyBox->setCurrentIndex(0);
+    const std::pair<QString, CDBCBox<CHARTOFACCOUNTS>*> boxes[] = {{QStringLiteral("bankid"), bankBox},
+                                                                   {QStringLiteral("incomeid"), incomeBox},
+                                                                   {QStringLiteral("apid"), apBox},
+                                                                   {QStringLiteral("gst_paid"), gstPaidBox},
+                                                                   {QStringLiteral("bank_ap"), bankApBox}};
+    for (const auto& [key, box] : boxes) {
+        box->SetData(m_db, m_restrictions, true);
+        box->SetCurSelData(shown.accounts[key], 0);
+    }
+    for (const QString& key : CDefaultsPayroll::payrollKeys())
+        payroll->m_payrollAccounts[key] = shown.accounts[key];
+    propMan->m_accounts = shown.accounts;
+    propMan->OnInitDialog();
+    payroll->OnInitDialog();
 }
 
 void CCompDefaultsDlg::load()
@@ -127,11 +172,9 @@ void CCompDefaultsDlg::load()
     payroll->SetSession(m_db, companyId);
     propMan->RestrictToCompany(m_db, companyId);
 
-    propertyBox->SetData(m_db, true);
-    propertyBox->insertItem(0, tr("[None]"));
-    propertyBox->SetItemData(0, -1);
+    fillPropertyBox();
     for (CDBCBox<CHARTOFACCOUNTS>* box : {bankBox, apBox, incomeBox, gstPaidBox, bankApBox})
-        box->SetData(m_db, m_restrictions, false);
+        box->SetData(m_db, m_restrictions, true);
 
     companyName->setText(tr("Company Name: ") + m_company.GetName());
     bankBox->SetCurSelData(m_company.accounts[QStringLiteral("bankid")], 0);
@@ -153,6 +196,8 @@ void CCompDefaultsDlg::load()
         useDefaultsCheck->hide();
     }
     OnUseDefaults();
+    // Accounts and properties added in other windows while this view stays open.
+    ht::refreshWhenShown(this, [this] { refreshLists(); });
 }
 
 void CCompDefaultsDlg::OnUseDefaults()

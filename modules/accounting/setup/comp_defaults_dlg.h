@@ -69,8 +69,13 @@ public:
 protected:
     bool event(QEvent* event) override;
 
+    // Reads the property and account lists again (accounts added since the
+    // view opened), keeping every choice shown, saved or not.
+    void refreshLists();
+
 private:
     void load();
+    void fillPropertyBox();
     // The focus came back to the view: custom rows renamed meanwhile are shown.
     void onFocusGained();
     // The five accounts chosen on the form, by their key; a box without a selection is left out.

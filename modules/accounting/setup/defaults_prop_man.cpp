@@ -83,7 +83,7 @@ void CDefaultsPropMan::OnInitDialog()
     accounting::showAccounts(namedBoxes, m_db, m_restrictions, m_accounts);
     LoadCustomAccountFields();
     for (accounting::AccountBoxRow& b : customBoxes)
-        b.box->SetData(m_db, m_restrictions, false);
+        b.box->SetData(m_db, m_restrictions, true);
     for (const auto& [key, box] : m_customBoxes) {
         const auto held = m_accounts.find(key);
         box->SetCurSelData(held == m_accounts.end() ? 0 : held->second, 0);

@@ -205,6 +205,56 @@ TEST_F(CompDefaultsTest, TheFormAndBothTabsShowTheCompanysAccounts)
     ht::test::saveScreenshot(view.get(), QStringLiteral("company_defaults_payroll"));
 }
 
+// Accounts and properties added in other windows while the view stays open
+// are offered once its tab comes forward again, or after the frame's notice
+// that the session was set again; every choice shown, saved or not, stays.
+TEST_F(CompDefaultsTest, AccountsAddedWhileTheViewIsOpenAreOfferedWhenItIsShownAgain)
+{
+    const auto view = open(9101);
+    view->bankBox->SetCurSelData(9502, 0);                     // chosen, not saved
+    propManBox(*view, "rent_income")->SetCurSelData(9505, 0);  // on a tab, not saved
+    view->propertyBox->setCurrentIndex(0);                     // "[None]"
+    sql("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID) VALUES (9511, '1020', 'Trust', 9101), "
+        "(9512, '4200', 'Laundry Income', 9101)");
+    sql("INSERT INTO buildings (ID, Name, companyid) VALUES (9205, 'Maple Annex', 9101)");
+    const struct {
+        const char* name;
+        std::function<void()> bring;
+    } ways[] = {
+        {"the tab brought forward",
+         [&] {
+             view->hide();
+             view->show();
+         }},
+        {"the frame's notice", [&] { view->OnUpdate(ht::ViewInterface::ConnectionHint, &session, nullptr); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.bring();
+        EXPECT_GE(view->bankBox->SetCurSelData(9511, 0), 0) << "a new account on the form";
+        view->bankBox->SetCurSelData(9502, 0);
+        EXPECT_GE(propManBox(*view, "other_income")->SetCurSelData(9512, 0), 0) << "a new account on a tab";
+        propManBox(*view, "other_income")->setCurrentIndex(-1);
+        EXPECT_GE(payrollBox(*view, "wcb")->SetCurSelData(9511, 0), 0) << "a new account on the payroll tab";
+        payrollBox(*view, "wcb")->setCurrentIndex(-1);
+        EXPECT_GE(view->propertyBox->SetCurSelData(9205, 0), 0) << "a new property";
+        view->propertyBox->setCurrentIndex(0);
+        view->hide();
+        view->show();
+        EXPECT_EQ(9502, view->bankBox->GetData());
+        EXPECT_EQ(9505, view->incomeBox->GetData());
+        EXPECT_EQ(9505, propManBox(*view, "rent_income")->GetData());
+        EXPECT_EQ(9509, propManBox(*view, "prepaid_rent")->GetData());
+        EXPECT_EQ(-1, propManBox(*view, "other_income")->currentIndex());
+        EXPECT_EQ(9506, payrollBox(*view, "salary")->GetData());
+        EXPECT_EQ(QStringLiteral("[None]"), view->propertyBox->currentText());
+        EXPECT_EQ(9508, view->propMan->m_customBoxes.at(QStringLiteral("prop_custom6"))->GetData());
+    }
+    view->OnSave();
+    // What was shown is what is saved.
+    EXPECT_EQ(QStringLiteral("9502,9505,9201"), company(9101, "bankid, rent_income, buildingid"));
+}
+
 TEST_F(CompDefaultsTest, UseDefaultsGreysTheFourBoxesAndBothTabs)
 {
     const auto view = open(9101);

@@ -141,6 +141,7 @@ TEST_F(SalesInvoicingTest, TaxesWaitForTheCompanysProvince)
                   page.taxCombo->itemText(0) + QLatin1Char('|') + page.taxCombo->itemText(1));
     }
     // No province in Company Information: the one choice taxes nothing, and the box says where the province is set.
+    const QString province = value(QStringLiteral("SELECT province FROM companies WHERE ID = 3"));
     sql(QStringLiteral("UPDATE companies SET province = 0 WHERE ID = 3"));
     CSalesInvoicing& page = openSales();
     ASSERT_EQ(1, page.taxCombo->count());
@@ -153,6 +154,23 @@ TEST_F(SalesInvoicingTest, TaxesWaitForTheCompanysProvince)
     chooseTax(page, QStringLiteral("None (no province)"));
     emit page.taxCombo->activated(0);
     EXPECT_EQ(QStringList{told}, prompts.texts());
+
+    // The province set in Company Information while the invoice stays open: the
+    // taxes are there when its window is brought forward again, the choice kept.
+    sql(QStringLiteral("UPDATE companies SET province = %1 WHERE ID = 3").arg(province));
+    page.hide();
+    page.show();
+    ASSERT_EQ(2, page.taxCombo->count());
+    EXPECT_EQ(QStringLiteral("None|GST"), page.taxCombo->itemText(0) + QLatin1Char('|') + page.taxCombo->itemText(1));
+    EXPECT_EQ(QStringLiteral("None"), page.taxCombo->currentText());
+    EXPECT_TRUE(page.taxCombo->toolTip().isEmpty());
+    chooseTax(page, QStringLiteral("GST"));
+    QEvent activated(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&page, &activated);
+    EXPECT_EQ(QStringLiteral("GST"), page.taxCombo->currentText());
+    sql(QStringLiteral("UPDATE companies SET province = 0 WHERE ID = 3"));
+    QCoreApplication::sendEvent(&page, &activated);
+    EXPECT_EQ(QStringLiteral("None (no province)"), page.taxCombo->itemText(0)) << "read again on activation too";
 }
 
 TEST_F(SalesInvoicingTest, NoReceivablesAccountWarnsAndWritesNothing)

@@ -2,6 +2,7 @@
 #include "core/property/future_items_exports.h"
 #include "core/property/todo_param.h"
 #include "tests/support/loaded_module.h"
+#include "tests/support/locale_scope.h"
 #include "tests/support/session_test.h"
 
 #include <QApplication>
@@ -96,6 +97,7 @@ TEST_F(FutureItemsListTest, ChooseWorkOrderListsTheOpenOnesAndGivesTheTicked)
     db().exec(QStringLiteral("INSERT INTO bills (TodoID, RefNumber) VALUES (11, 'WO-11'), (12, 'WO-12'), (17, 'WO-17')"));
     const ChooseWorkOrderFn choose = m_module->get(ht::futureitems::kChooseWorkOrder);
     ASSERT_NE(nullptr, choose);
+    ht::test::UserLocale british(QStringLiteral("en_GB"));
     const struct {
         const char* name;
         int property, unit, vendor;
@@ -114,6 +116,7 @@ TEST_F(FutureItemsListTest, ChooseWorkOrderListsTheOpenOnesAndGivesTheTicked)
         std::vector<TODOPARAM> chosen(1);
         chosen[0].ID = 17;
         QStringList listed;
+        QString firstDate;
         bool linkedTicked = false;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -122,12 +125,14 @@ TEST_F(FutureItemsListTest, ChooseWorkOrderListsTheOpenOnesAndGivesTheTicked)
             ASSERT_NE(nullptr, list);
             for (int row = 0; row < list->topLevelItemCount(); ++row)
                 listed << list->topLevelItem(row)->text(1);
+            firstDate = list->topLevelItem(0)->text(4);
             linkedTicked = list->topLevelItem(list->topLevelItemCount() - 1)->checkState(0) == Qt::Checked;
             list->topLevelItem(0)->setCheckState(0, Qt::Checked);
             dialog->accept();
         });
         EXPECT_EQ(1, choose(&session, nullptr, filter, &chosen));
         EXPECT_EQ(c.listed, listed);
+        EXPECT_EQ(QStringLiteral("01/01/2015"), firstDate) << "the user's short date";
         EXPECT_TRUE(linkedTicked);
         ASSERT_EQ(2u, chosen.size());
         EXPECT_EQ(11, chosen[0].ID);
