@@ -1,5 +1,7 @@
 #include "core/records/sql_compose.h"
 
+#include "core/records/sql_values.h"
+
 namespace ht {
 
 namespace {
@@ -18,6 +20,15 @@ SqlFragment joined(const std::vector<SqlFragment>& pieces, const SqlFragment& se
         result += pieces[i];
     }
     return result;
+}
+
+SqlFragment idList(const std::vector<int>& ids)
+{
+    std::vector<SqlFragment> numbers;
+    numbers.reserve(ids.size());
+    for (const int id : ids)
+        numbers.push_back(sqlNumber(id));
+    return joined(numbers, ", ");
 }
 
 void appendCondition(QString& where, bool test, const SqlFragment& condition)

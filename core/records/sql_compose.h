@@ -27,6 +27,9 @@ SqlFragment joined(const std::vector<SqlFragment>& pieces, const char (&separato
     return joined(pieces, trustedSql(separator));
 }
 
+// The ids as numbers between commas, for an IN (...) list; no ids give no SQL.
+SqlFragment idList(const std::vector<int>& ids);
+
 // The record restrictions' form (CDBItem::GetRestrictionsString is text):
 // appends `condition` when `test` holds, after " AND " when `where` already
 // holds a condition.

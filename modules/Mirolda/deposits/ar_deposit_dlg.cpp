@@ -12,7 +12,8 @@
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/reports/reports_exports.h"
 #include "core/text/number.h"
 #include "core/util/text_utils.h"
@@ -196,10 +197,10 @@ void CARDeposit::fillBatchBox()
     batchBox->addItem(tr("[New Item]"), -1);
     m_depositDate = arDayOf(depositDate->date());
     if (session) {
-        CResultSet result = session->MakeResultSet(
-            ht::trustedSql("SELECT DISTINCT batch FROM tenanthistory_check WHERE deposit_date=")
-                + ht::sqlDate(m_depositDate),
-            this);
+        CResultSet result =
+            session->MakeResultSet(ht::sql("SELECT DISTINCT batch FROM tenanthistory_check WHERE deposit_date=?",
+                                           ht::date(m_depositDate)),
+                                   this);
         QStringList keys;
         for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
             COleDateTime time;
@@ -225,12 +226,11 @@ void CARDeposit::loadBatch()
     grid->DeleteNonFixedRows();
     if (session && batchBox->currentIndex() > kNewBatch) {
         CResultSet result = session->MakeResultSet(
-            ht::trustedSql("SELECT deposit_date,companyid,buildingid,unitid,tenantid,tenant_name,amount,lmr,explanation,"
-                           "notes,code, (SELECT name from buildings where id=buildingid) AS building, (SELECT name "
-                           "from apts where id=unitid) AS unit FROM tenanthistory_check WHERE deposit_date=")
-                + ht::sqlDate(arDayOf(depositDate->date())) + ht::trustedSql(" and companyid=")
-                + ht::sqlNumber(companyBox->GetData()) + ht::trustedSql(" and batch=")
-                + ht::sqlText(batchBox->currentText()),
+            ht::sql("SELECT deposit_date,companyid,buildingid,unitid,tenantid,tenant_name,amount,lmr,explanation,"
+                    "notes,code, (SELECT name from buildings where id=buildingid) AS building, (SELECT name from apts "
+                    "where id=unitid) AS unit FROM tenanthistory_check WHERE deposit_date=? and companyid=? and "
+                    "batch=?",
+                    ht::date(arDayOf(depositDate->date())), companyBox->GetData(), batchBox->currentText()),
             this);
         for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
             const int line = grid->InsertRow(row("building").str());
@@ -254,14 +254,14 @@ namespace {
 
 // A new batch is keyed by the time of its first save; a second later while
 // a stored batch of the day and company has that key, so it never joins it.
-QString newBatchKey(ht::TransactionScope& scope, const ht::SqlFragment& day, const ht::SqlFragment& company)
+QString newBatchKey(ht::TransactionScope& scope, const COleDateTime& day, int company)
 {
     QTime time = QTime::currentTime();
     for (int tries = 0; tries < 86400; ++tries, time = time.addSecs(1)) {
         const QString key = time.toString(QStringLiteral("HH:mm:ss"));
-        CResultSet taken = scope.select(ht::trustedSql("SELECT 1 FROM tenanthistory_check WHERE deposit_date=") + day
-                                        + ht::trustedSql(" and companyid=") + company + ht::trustedSql(" and batch=")
-                                        + ht::sqlText(key) + ht::trustedSql(" LIMIT 1 FOR UPDATE"));
+        CResultSet taken = scope.select(ht::sql("SELECT 1 FROM tenanthistory_check WHERE deposit_date=? and "
+                                                "companyid=? and batch=? LIMIT 1 FOR UPDATE",
+                                                ht::date(day), company, key));
         if (!scope.ok() || !taken.GetNextRow())
             return key;
     }
@@ -280,35 +280,30 @@ bool CARDeposit::saveBatch(int batchIndex)
     // A new batch has nothing stored yet: left empty, there is nothing to write.
     if (isNew && lines == 0)
         return true;
-    const ht::SqlFragment day = ht::sqlDate(m_depositDate);
-    const ht::SqlFragment company = ht::sqlNumber(m_nCompany);
+    const ht::SqlDate day = ht::date(m_depositDate);
+    const int company = m_nCompany;
 
     ht::TransactionScope scope(*session);
-    const QString key = isNew ? newBatchKey(scope, day, company) : batchBox->itemText(batchIndex);
-    const ht::SqlFragment batch = ht::sqlText(key);
+    const QString key = isNew ? newBatchKey(scope, m_depositDate, company) : batchBox->itemText(batchIndex);
     if (!isNew)
-        scope.run(ht::trustedSql("DELETE FROM tenanthistory_check WHERE deposit_date=") + day
-                  + ht::trustedSql(" and companyid=") + company + ht::trustedSql(" and batch=") + batch);
+        scope.run(ht::sql("DELETE FROM tenanthistory_check WHERE deposit_date=? and companyid=? and batch=?", day,
+                          company, key));
     if (lines > 0) {
-        ht::SqlFragment insert = ht::trustedSql(
-            "INSERT INTO tenanthistory_check (deposit_date,companyid,buildingid,unitid,tenantid,tenant_name,amount,lmr,"
-            "explanation,notes,code,batch) VALUES ");
+        // One row of the insert per line of the grid.
+        std::vector<ht::SqlFragment> rows;
         for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row) {
-            const ht::SqlFragment explanation = ht::sqlText(grid->GetItemText(row, ExplanationColumn));
-            if (row > grid->GetFixedRowCount())
-                insert += ht::trustedSql(", ");
-            insert += ht::trustedSql("(") + day + ht::trustedSql(",") + company + ht::trustedSql(",")
-                + ht::sqlNumber(int(grid->GetItemData(row, PropertyColumn))) + ht::trustedSql(",")
-                + ht::sqlNumber(int(grid->GetItemData(row, SuiteColumn))) + ht::trustedSql(",")
-                + ht::sqlNumber(int(grid->GetItemData(row, NameColumn))) + ht::trustedSql(",")
-                + ht::sqlText(grid->GetItemText(row, NameColumn)) + ht::trustedSql(",")
-                + ht::sqlNumber(CNumber::parseDouble(grid->GetItemText(row, AmountColumn)), 2) + ht::trustedSql(",")
-                + ht::sqlNumber(CNumber::parseDouble(grid->GetItemText(row, LmrColumn)), 2) + ht::trustedSql(",")
-                + explanation + ht::trustedSql(",") + explanation + ht::trustedSql(",")
-                + ht::sqlNumber(int(grid->GetItemData(row, ExplanationColumn))) + ht::trustedSql(",") + batch
-                + ht::trustedSql(")");
+            const QString explanation = grid->GetItemText(row, ExplanationColumn);
+            rows.push_back(ht::sql("(?,?,?,?,?,?,?,?,?,?,?,?)", day, company,
+                                   int(grid->GetItemData(row, PropertyColumn)),
+                                   int(grid->GetItemData(row, SuiteColumn)), int(grid->GetItemData(row, NameColumn)),
+                                   grid->GetItemText(row, NameColumn),
+                                   ht::money(CNumber::parseDouble(grid->GetItemText(row, AmountColumn))),
+                                   ht::money(CNumber::parseDouble(grid->GetItemText(row, LmrColumn))), explanation,
+                                   explanation, int(grid->GetItemData(row, ExplanationColumn)), key));
         }
-        scope.run(insert);
+        scope.run(ht::sql("INSERT INTO tenanthistory_check (deposit_date,companyid,buildingid,unitid,tenantid,"
+                          "tenant_name,amount,lmr,explanation,notes,code,batch) VALUES ?",
+                          ht::joined(rows, ", ")));
     }
     // From its first save on, a new batch is saved, printed and processed under its own key.
     if (isNew && lines > 0)
@@ -349,11 +344,10 @@ void CARDeposit::OnSuiteChanged()
     const std::vector<QString> parts = tokenize_str(suiteEdit->text(), QStringLiteral("-"));
     if (parts.size() == 2 && session) {
         CResultSet result = session->MakeResultSet(
-            ht::trustedSql("SELECT p.firstname,p.lastname,a.id,a.tenantid,a.buildingid from apts a,buildings b,people "
-                           "p WHERE b.id=a.buildingid AND a.name=")
-                + ht::sqlText(parts[1]) + ht::trustedSql(" and b.name=") + ht::sqlText(parts[0])
-                + ht::trustedSql(" and a.tenantid=p.tenantid and p.type='Primary' and b.companyid=")
-                + ht::sqlNumber(companyBox->GetData()),
+            ht::sql("SELECT p.firstname,p.lastname,a.id,a.tenantid,a.buildingid from apts a,buildings b,people p "
+                    "WHERE b.id=a.buildingid AND a.name=? and b.name=? and a.tenantid=p.tenantid and "
+                    "p.type='Primary' and b.companyid=?",
+                    parts[1], parts[0], companyBox->GetData()),
             this);
         for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
             m_nBuilding = row("buildingid").intVal();
@@ -389,9 +383,9 @@ void CARDeposit::OnTenantKey(int key)
         nameEdit->clear();
         m_nTenant = 0;
         CResultSet result = session->MakeResultSet(
-            ht::trustedSql("SELECT t.id as tenantid,p.firstname,p.lastname from apts a,tenantinfo t,people p WHERE "
-                           "a.buildingid=")
-                + ht::sqlNumber(m_nBuilding) + ht::trustedSql(" and a.id=") + ht::sqlNumber(m_nUnit) + which,
+            ht::sql("SELECT t.id as tenantid,p.firstname,p.lastname from apts a,tenantinfo t,people p WHERE "
+                    "a.buildingid=? and a.id=??",
+                    m_nBuilding, m_nUnit, which),
             this);
         // The last row wins: of former and future tenants, the one with the highest id.
         for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
@@ -517,11 +511,11 @@ void CARDeposit::OnProcess()
     const bool processed = ht::retryingConflicts(*session, [&](ht::TransactionScope& scope) {
         // The number is taken under the series' lock, so two clients never share one.
         const int number = ht::nextNumber(scope, ht::NumberSeries::Deposits);
-        scope.run(ht::trustedSql("INSERT INTO deposits SET `date`=") + ht::sqlDate(date) + ht::trustedSql(",companyid=")
-                  + ht::sqlNumber(company) + ht::trustedSql(", period=")
-                  + ht::sqlText(QStringLiteral("%1-%2-1").arg(day.year()).arg(day.month(), 2, 10, QLatin1Char('0')))
-                  + ht::trustedSql(",depositid=(SELECT bankid from companies where id=") + ht::sqlNumber(company)
-                  + ht::trustedSql("), itemnumber=") + ht::sqlText(QString::number(number)));
+        scope.run(ht::sql("INSERT INTO deposits SET `date`=?,companyid=?, period=?,depositid=(SELECT bankid from "
+                          "companies where id=?), itemnumber=?",
+                          ht::date(date), company,
+                          QStringLiteral("%1-%2-1").arg(day.year()).arg(day.month(), 2, 10, QLatin1Char('0')), company,
+                          QString::number(number)));
         const int deposit = scope.ok() ? int(session->LastInsertID()) : 0;
         for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount() && scope.ok(); ++row) {
             const int type = int(grid->GetItemData(row, ExplanationColumn));
@@ -556,10 +550,8 @@ void CARDeposit::OnProcess()
             }
         }
         // The processed batch leaves the store with its postings, so it cannot be processed twice.
-        return scope.run(ht::trustedSql("DELETE FROM tenanthistory_check where deposit_date=")
-                         + ht::sqlDate(arDayOf(depositDate->date())) + ht::trustedSql(" and companyid=")
-                         + ht::sqlNumber(company) + ht::trustedSql(" and batch=")
-                         + ht::sqlText(batchBox->currentText()));
+        return scope.run(ht::sql("DELETE FROM tenanthistory_check where deposit_date=? and companyid=? and batch=?",
+                                 ht::date(arDayOf(depositDate->date())), company, batchBox->currentText()));
     });
     if (!processed) {
         // The lines stay, so the user can process them again.

@@ -12,7 +12,8 @@
 #include "core/modules/module_call.h"
 #include "core/people/notes_exports.h"
 #include "core/property/batch.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/text/number.h"
 
 #include <cmath>
@@ -29,9 +30,8 @@ const QString kTriggersSince = QStringLiteral("5.0");
 
 ht::SqlFragment changeNote(int tenantId, const QString& description, const QString& note)
 {
-    return ht::trustedSql("INSERT INTO Notes SET TableID = 14, RecordID = ") + ht::sqlNumber(tenantId)
-        + ht::trustedSql(", Description = ") + ht::sqlText(description) + ht::trustedSql(", Note = COMPRESS(")
-        + ht::sqlText(note) + ht::trustedSql(")");
+    return ht::sql("INSERT INTO Notes SET TableID = 14, RecordID = ?, Description = ?, Note = COMPRESS(?)", tenantId,
+                   description, note);
 }
 
 QString amountsNote(const QString& oldAmount, double newAmount)
@@ -42,10 +42,10 @@ QString amountsNote(const QString& oldAmount, double newAmount)
 
 ht::SqlFragment rentClause(short decreaseType, const QString& decrease)
 {
-    const ht::SqlFragment amount = ht::sqlNumber(amountOf(decrease), 4);
+    const ht::SqlDecimals amount = ht::decimals(amountOf(decrease), 4);
     switch (decreaseType) {
-    case 0: return ht::trustedSql(", RentCharge = MaximumRent*(-1*") + amount + ht::trustedSql("/100+1)");
-    case 1: return ht::trustedSql(", RentCharge = MaximumRent-") + amount;
+    case 0: return ht::sql(", RentCharge = MaximumRent*(-1*?/100+1)", amount);
+    case 1: return ht::sql(", RentCharge = MaximumRent-?", amount);
     case 2: return ht::trustedSql(", RentCharge = MaximumRent");
     case 3: return ht::trustedSql(", RentCharge = MaximumRent*(1)");
     default: return {};
@@ -54,8 +54,7 @@ ht::SqlFragment rentClause(short decreaseType, const QString& decrease)
 
 ht::SqlFragment lmrCreditTo(double amount, int tenantId)
 {
-    return ht::trustedSql("UPDATE TenantInfo SET LMRCredit = ") + ht::sqlNumber(amount, 2)
-        + ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(tenantId);
+    return ht::sql("UPDATE TenantInfo SET LMRCredit = ? WHERE ID = ?", ht::money(amount), tenantId);
 }
 
 // Locks the tenant's row and its extra charges, and compares them with what the list loaded: the
@@ -64,7 +63,7 @@ ht::LoadedRow::Found lockAsLoaded(ht::TransactionScope& scope, const ALLINFO& te
 {
     const ht::SqlFragment columns[] = {ht::trustedSql("MaximumRent"), ht::trustedSql("ParkingCharge"),
                                        ht::trustedSql("ExtraCharge")};
-    ht::LoadedRow shown(ht::trustedSql("TenantInfo WHERE ID = ") + ht::sqlNumber(tenant.tenant_id));
+    ht::LoadedRow shown(ht::sql("TenantInfo WHERE ID = ?", tenant.tenant_id));
     shown.amount(ht::trustedSql("LMRCredit"), amountOf(tenant.lmr_credit))
         .day(ht::trustedSql("IFNULL(NULLIF(LastLMRDate, '0000-00-00'), StartDate)"), tenant.last_lmr_date);
     for (size_t j = 0; j < 3 && j < tenant.charges.size(); ++j)
@@ -74,7 +73,7 @@ ht::LoadedRow::Found lockAsLoaded(ht::TransactionScope& scope, const ALLINFO& te
         const INCREASEINFO& line = tenant.charges[j];
         if (line.charge_id == -1)
             continue;
-        found = ht::LoadedRow(ht::trustedSql("ChargeTenant WHERE ID = ") + ht::sqlNumber(line.charge_tenant_id))
+        found = ht::LoadedRow(ht::sql("ChargeTenant WHERE ID = ?", line.charge_tenant_id))
                     .amount(ht::trustedSql("Amount"), amountOf(line.amount))
                     .lock(scope);
     }
@@ -136,7 +135,8 @@ RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
     double newTotal = 0;
     double lmrBase = 0;
     double parkingRatio = 0;
-    ht::SqlFragment setList;
+    // The tenant's own charges, one assignment each.
+    std::vector<ht::SqlFragment> setList;
     static const char* const labels[] = {"Rent", "Parking", "Other"};
     for (size_t j = 0; j < a.charges.size(); ++j) {
         const double old = amountOf(a.charges[j].amount);
@@ -160,9 +160,8 @@ RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
         if (j < 3) {
             label = QString::fromLatin1(labels[j]);
         } else {
-            CResultSet found = m_session.MakeResultSet(ht::trustedSql("SELECT Name, InLMR, Increase FROM ChargeList "
-                                                                      "WHERE ID = ")
-                                                       + ht::sqlNumber(line.charge_id));
+            CResultSet found = m_session.MakeResultSet(
+                ht::sql("SELECT Name, InLMR, Increase FROM ChargeList WHERE ID = ?", line.charge_id));
             if (const CRow row = found.GetNextRow()) {
                 label = row("Name").str();
                 inLmr = row("InLMR").intVal() == 1;
@@ -174,47 +173,41 @@ RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
                                               amountsNote(ht::moneyText(old), amount)),
                                    m_parent, 1);
         if (j < 3) {
-            if (!setList.isEmpty())
-                setList += ht::trustedSql(", ");
             switch (j) {
             case 0:
-                setList += ht::trustedSql("MaximumRent = ") + ht::sqlNumber(amount, 2)
-                    + rentClause(line.decrease_type, line.decrease_amount);
+                setList.push_back(ht::sql("MaximumRent = ??", ht::money(amount),
+                                          rentClause(line.decrease_type, line.decrease_amount)));
                 break;
-            case 1: setList += ht::trustedSql("ParkingCharge = ") + ht::sqlNumber(amount, 2); break;
-            default: setList += ht::trustedSql("ExtraCharge = ") + ht::sqlNumber(amount, 2);
+            case 1: setList.push_back(ht::sql("ParkingCharge = ?", ht::money(amount))); break;
+            default: setList.push_back(ht::sql("ExtraCharge = ?", ht::money(amount)));
             }
         } else {
             if (inLmr)
                 lmrBase += amount;
-            m_session.PerformQuery(ht::trustedSql("UPDATE ChargeTenant SET Amount = ") + ht::sqlNumber(amount, 2)
-                                       + ht::trustedSql(", IncreaseType = ") + ht::sqlNumber(followsProperty ? 2 : 1)
-                                       + ht::trustedSql(", DecreaseType = 2, IncreaseAmount = 0 WHERE ID = ")
-                                       + ht::sqlNumber(line.charge_tenant_id),
+            m_session.PerformQuery(ht::sql("UPDATE ChargeTenant SET Amount = ?, IncreaseType = ?, DecreaseType = 2, "
+                                           "IncreaseAmount = 0 WHERE ID = ?",
+                                           ht::money(amount), followsProperty ? 2 : 1, line.charge_tenant_id),
                                    m_parent, 1);
         }
         if (j == 1 && old != 0)
             parkingRatio = amount / old;
     }
-    if (!setList.isEmpty()) {
+    if (!setList.empty()) {
         // The server assigns left to right: RentCharge follows the new MaximumRent.
-        m_session.PerformQuery(ht::trustedSql("UPDATE TenantInfo SET ") + setList
-                                   + ht::trustedSql(" WHERE TenantInfo.ID = ") + ht::sqlNumber(a.tenant_id),
+        m_session.PerformQuery(ht::sql("UPDATE TenantInfo SET ? WHERE TenantInfo.ID = ?", ht::joined(setList, ", "),
+                                       a.tenant_id),
                                m_parent, 1);
         if (parkingRatio != 0)
-            m_session.PerformQuery(ht::trustedSql("UPDATE Parking, TenantInfo SET Parking.Price = abs(Parking.Price*")
-                                       + ht::sqlNumber(parkingRatio, 6)
-                                       + ht::trustedSql(") WHERE Parking.TenantID = TenantInfo.ID AND TenantInfo.ID = ")
-                                       + ht::sqlNumber(a.tenant_id)
-                                       + ht::trustedSql(" AND TenantInfo.AutoSetParking = 1"),
+            m_session.PerformQuery(ht::sql("UPDATE Parking, TenantInfo SET Parking.Price = abs(Parking.Price*?) WHERE "
+                                           "Parking.TenantID = TenantInfo.ID AND TenantInfo.ID = ? AND "
+                                           "TenantInfo.AutoSetParking = 1",
+                                           ht::decimals(parkingRatio, 6), a.tenant_id),
                                    m_parent, 1);
     }
     if (oldTotal != 0)
-        m_session.PerformQuery(ht::trustedSql("UPDATE People, TenantInfo SET Charge = Charge*")
-                                   + ht::sqlNumber(newTotal / oldTotal, 6)
-                                   + ht::trustedSql(" WHERE TenantID = TenantInfo.ID AND TenantInfo.Roommates = 1 AND "
-                                                    "TenantInfo.ID = ")
-                                   + ht::sqlNumber(a.tenant_id),
+        m_session.PerformQuery(ht::sql("UPDATE People, TenantInfo SET Charge = Charge*? WHERE TenantID = TenantInfo.ID "
+                                       "AND TenantInfo.Roommates = 1 AND TenantInfo.ID = ?",
+                                       ht::decimals(newTotal / oldTotal, 6), a.tenant_id),
                                m_parent, 1);
 
     // The property's LMR settings stand in for "Building Defaults".
@@ -257,9 +250,8 @@ RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
         } else if (t == 1) {
             if (r.new_lmr - deposit > 0.005) {
                 topUp = r.new_lmr - deposit;
-                lmrStatement = ht::trustedSql("UPDATE TenantInfo SET LMRCredit = LMRCredit*(1+")
-                    + ht::sqlNumber(amountOf(a.lmr_increase_amount), 4) + ht::trustedSql("/100) WHERE ID = ")
-                    + ht::sqlNumber(a.tenant_id);
+                lmrStatement = ht::sql("UPDATE TenantInfo SET LMRCredit = LMRCredit*(1+?/100) WHERE ID = ?",
+                                       ht::decimals(amountOf(a.lmr_increase_amount), 4), a.tenant_id);
                 lmrBase = deposit * (1 + amountOf(a.lmr_increase_amount) / 100);
             }
         } else if (t == 4 && (a.lmr_increase_type & 8) != 0) {
@@ -282,19 +274,18 @@ RowApplied IncreaseApplier::applyTenant(ALLINFO& tenant, int unitId)
     m_session.PerformQuery(changeNote(a.tenant_id, QStringLiteral("Increased LMR"), amountsNote(a.lmr_credit, lmrBase)),
                            m_parent, 1);
     if (t != 4)
-        m_session.PerformQuery(ht::trustedSql("UPDATE TenantInfo SET LastLMRDate=") + ht::sqlDate(date)
-                                   + ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(a.tenant_id),
+        m_session.PerformQuery(ht::sql("UPDATE TenantInfo SET LastLMRDate=? WHERE ID = ?", ht::date(date), a.tenant_id),
                                m_parent, 1);
-    m_session.PerformQuery(ht::trustedSql("UPDATE TenantInfo SET LastIncreaseDate=") + ht::sqlDate(date)
-                               + ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(a.tenant_id),
+    m_session.PerformQuery(ht::sql("UPDATE TenantInfo SET LastIncreaseDate=? WHERE ID = ?", ht::date(date),
+                                   a.tenant_id),
                            m_parent, 1);
     // Next year's increase starts from the property's defaults again.
     m_session.PerformQuery(
-        ht::trustedSql("UPDATE TenantInfo, Apts SET RentIncreaseType = 2, RentDecreaseType = 2, ParkingIncreaseType = "
-                       "2, ParkingDecreaseType = 2, OtherIncreaseType = 1, OtherIncreaseAmount = 0, "
-                       "OtherDecreaseType = 2, LMRIncreaseType = 0, LMRIncreaseAmount = 6, LMRLetter = 0, LMRAction "
-                       "= 1 WHERE TenantInfo.ID = Apts.TenantID AND Apts.ID = ")
-            + ht::sqlNumber(unitId),
+        ht::sql("UPDATE TenantInfo, Apts SET RentIncreaseType = 2, RentDecreaseType = 2, ParkingIncreaseType = 2, "
+                "ParkingDecreaseType = 2, OtherIncreaseType = 1, OtherIncreaseAmount = 0, OtherDecreaseType = 2, "
+                "LMRIncreaseType = 0, LMRIncreaseAmount = 6, LMRLetter = 0, LMRAction = 1 WHERE TenantInfo.ID = "
+                "Apts.TenantID AND Apts.ID = ?",
+                unitId),
         m_parent, 1);
     if (!scope.commit())
         return RowApplied::Failed;

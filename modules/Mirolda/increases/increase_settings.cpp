@@ -3,7 +3,8 @@
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/value.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/text/number.h"
 
 namespace {
@@ -26,8 +27,8 @@ IncreaseDialog& dialogSlot()
 }
 
 // Percents and amounts keep four places as their columns do; rounding steps two.
-ht::SqlFragment amountSql(const QString& text) { return ht::sqlNumber(CNumber::parseDouble(text), 4); }
-ht::SqlFragment stepSql(const QString& text) { return ht::sqlNumber(CNumber::parseDouble(text), 2); }
+ht::SqlDecimals amountSql(const QString& text) { return ht::decimals(CNumber::parseDouble(text), 4); }
+ht::SqlDecimals stepSql(const QString& text) { return ht::decimals(CNumber::parseDouble(text), 2); }
 
 INCREASEINFO chargeEntry(const CRow& row, const char* prefix, short type)
 {
@@ -56,9 +57,9 @@ void IncreaseSettings::load(const CRow& row, DBPERM& session, int tenantId)
     entries.push_back(chargeEntry(row, "Parking", 1));
     entries.push_back(chargeEntry(row, "Other", 2));
     CResultSet charges = session.MakeResultSet(
-        ht::trustedSql("SELECT ChargeList.ID as ListID, ChargeTenant.* FROM ChargeList LEFT JOIN ChargeTenant ON "
-                       "ChargeTenant.ChargeID = ChargeList.ID AND TenantID = ")
-        + ht::sqlNumber(tenantId) + ht::trustedSql(" ORDER BY ListID"));
+        ht::sql("SELECT ChargeList.ID as ListID, ChargeTenant.* FROM ChargeList LEFT JOIN ChargeTenant ON "
+                "ChargeTenant.ChargeID = ChargeList.ID AND TenantID = ? ORDER BY ListID",
+                tenantId));
     while (CRow charge = charges.GetNextRow()) {
         INCREASEINFO entry = unsetEntry(short(charge("ListID").intVal()));
         if (!charge("Amount").isNull())
@@ -84,39 +85,40 @@ void IncreaseSettings::addMoveInDefaults()
 
 ht::SqlFragment IncreaseSettings::writeData() const
 {
-    ht::SqlFragment sql;
+    // Each assignment begins with its comma: the settings follow the record's own columns.
+    std::vector<ht::SqlFragment> settings;
     if (entries.size() >= 3) {
+        // The columns of the rent, parking and other charges' settings.
         struct Columns {
             ht::SqlFragment type, amount, round, how, decreaseType, decreaseAmount;
         };
         const Columns columns[] = {
-            {ht::trustedSql(", RentIncreaseType = "), ht::trustedSql(", RentIncreaseAmount = "),
-             ht::trustedSql(", RentIncreaseRound = "), ht::trustedSql(", RentRoundHow = "),
-             ht::trustedSql(", RentDecreaseType = "), ht::trustedSql(", RentDecreaseAmount = ")},
-            {ht::trustedSql(", ParkingIncreaseType = "), ht::trustedSql(", ParkingIncreaseAmount = "),
-             ht::trustedSql(", ParkingIncreaseRound = "), ht::trustedSql(", ParkingRoundHow = "),
-             ht::trustedSql(", ParkingDecreaseType = "), ht::trustedSql(", ParkingDecreaseAmount = ")},
-            {ht::trustedSql(", OtherIncreaseType = "), ht::trustedSql(", OtherIncreaseAmount = "),
-             ht::trustedSql(", OtherIncreaseRound = "), ht::trustedSql(", OtherRoundHow = "),
-             ht::trustedSql(", OtherDecreaseType = "), ht::trustedSql(", OtherDecreaseAmount = ")},
+            {ht::trustedSql("RentIncreaseType"), ht::trustedSql("RentIncreaseAmount"),
+             ht::trustedSql("RentIncreaseRound"), ht::trustedSql("RentRoundHow"), ht::trustedSql("RentDecreaseType"),
+             ht::trustedSql("RentDecreaseAmount")},
+            {ht::trustedSql("ParkingIncreaseType"), ht::trustedSql("ParkingIncreaseAmount"),
+             ht::trustedSql("ParkingIncreaseRound"), ht::trustedSql("ParkingRoundHow"),
+             ht::trustedSql("ParkingDecreaseType"), ht::trustedSql("ParkingDecreaseAmount")},
+            {ht::trustedSql("OtherIncreaseType"), ht::trustedSql("OtherIncreaseAmount"),
+             ht::trustedSql("OtherIncreaseRound"), ht::trustedSql("OtherRoundHow"), ht::trustedSql("OtherDecreaseType"),
+             ht::trustedSql("OtherDecreaseAmount")},
         };
         for (size_t i = 0; i < 3; ++i) {
             const INCREASEINFO& entry = entries[i];
             const Columns& c = columns[i];
-            sql += c.type + ht::sqlNumber(entry.increase_type);
+            settings.push_back(ht::sql(", ? = ?", c.type, entry.increase_type));
             // The property's defaults leave the tenant's own settings as they were.
             if (entry.increase_type == 2)
                 continue;
-            sql += c.amount + amountSql(entry.increase_amount) + c.round + stepSql(entry.increase_round) + c.how
-                   + ht::sqlNumber(entry.round_how) + c.decreaseType + ht::sqlNumber(entry.decrease_type)
-                   + c.decreaseAmount + amountSql(entry.decrease_amount);
+            settings.push_back(ht::sql(", ? = ?, ? = ?, ? = ?, ? = ?, ? = ?", c.amount,
+                                       amountSql(entry.increase_amount), c.round, stepSql(entry.increase_round), c.how,
+                                       entry.round_how, c.decreaseType, entry.decrease_type, c.decreaseAmount,
+                                       amountSql(entry.decrease_amount)));
         }
     }
-    sql += ht::trustedSql(", LMRIncreaseType = ") + ht::sqlNumber(lmrIncreaseType)
-           + ht::trustedSql(", LMRIncreaseAmount = ") + amountSql(lmrIncreaseAmount)
-           + ht::trustedSql(", LMRLetter = ") + ht::sqlNumber(lmrLetter) + ht::trustedSql(", LMRAction = ")
-           + ht::sqlNumber(lmrAction);
-    return sql;
+    settings.push_back(ht::sql(", LMRIncreaseType = ?, LMRIncreaseAmount = ?, LMRLetter = ?, LMRAction = ?",
+                               lmrIncreaseType, amountSql(lmrIncreaseAmount), lmrLetter, lmrAction));
+    return ht::joined(settings, "");
 }
 
 bool IncreaseSettings::writeCharges(DBPERM& session) const
@@ -126,17 +128,14 @@ bool IncreaseSettings::writeCharges(DBPERM& session) const
         const INCREASEINFO& entry = entries[i];
         if (entry.charge_tenant_id <= 0)
             continue;
-        written = session.PerformQuery(ht::trustedSql("UPDATE ChargeTenant SET IncreaseType = ")
-                                           + ht::sqlNumber(entry.increase_type)
-                                           + ht::trustedSql(", IncreaseAmount = ") + amountSql(entry.increase_amount)
-                                           + ht::trustedSql(", IncreaseRound = ") + stepSql(entry.increase_round)
-                                           + ht::trustedSql(", RoundHow = ") + ht::sqlNumber(entry.round_how)
-                                           + ht::trustedSql(", DecreaseType = ") + ht::sqlNumber(entry.decrease_type)
-                                           + ht::trustedSql(", DecreaseAmount = ")
-                                           + amountSql(entry.decrease_amount) + ht::trustedSql(" WHERE ID = ")
-                                           + ht::sqlNumber(entry.charge_tenant_id),
+        written = session.PerformQuery(ht::sql("UPDATE ChargeTenant SET IncreaseType = ?, IncreaseAmount = ?, "
+                                               "IncreaseRound = ?, RoundHow = ?, DecreaseType = ?, DecreaseAmount = ? "
+                                               "WHERE ID = ?",
+                                               entry.increase_type, amountSql(entry.increase_amount),
+                                               stepSql(entry.increase_round), entry.round_how, entry.decrease_type,
+                                               amountSql(entry.decrease_amount), entry.charge_tenant_id),
                                        nullptr, 1)
-                  && written;
+            && written;
     }
     return written;
 }

@@ -7,7 +7,8 @@
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/leases/lease_details_dlg.h"
@@ -75,8 +76,8 @@ void CLeaseInfoGrid::loadPeriods()
     m_charges.clear();
     if (!session)
         return;
-    CResultSet periods = session->MakeResultSet(ht::trustedSql("SELECT * from lease_information where tenantid=")
-                                                + ht::sqlNumber(m_tenant) + ht::trustedSql(" ORDER BY start ASC"));
+    CResultSet periods = session->MakeResultSet(
+        ht::sql("SELECT * from lease_information where tenantid=? ORDER BY start ASC", m_tenant));
     while (CRow row = periods.GetNextRow()) {
         LEASEPERIOD period;
         period.ID = row("ID").intVal();
@@ -91,9 +92,9 @@ void CLeaseInfoGrid::loadPeriods()
         m_periods.push_back(period);
     }
     CResultSet others = session->MakeResultSet(
-        ht::trustedSql("SELECT *, (SELECT name from chargelist where chargelist.id=lease_information_other.id) as "
-                       "name from lease_information_other where tenantid=")
-        + ht::sqlNumber(m_tenant) + ht::trustedSql(" ORDER BY start ASC"));
+        ht::sql("SELECT *, (SELECT name from chargelist where chargelist.id=lease_information_other.id) as name from "
+                "lease_information_other where tenantid=? ORDER BY start ASC",
+                m_tenant));
     while (CRow row = others.GetNextRow()) {
         const COleDateTime start = leaseGridStoredDate(row("start"));
         for (LEASEPERIOD& period : m_periods)
@@ -102,12 +103,12 @@ void CLeaseInfoGrid::loadPeriods()
     }
     m_loaded = true;
     CResultSet types = session->MakeResultSet(
-        ht::trustedSql("SELECT ChargeList.Name, ChargeList.ID, chargelist.include_other,chargelist.prov_tax FROM "
-                       "(ChargeList,apts a,buildings b,tenantinfo t) LEFT JOIN chargelist_building cb ON "
-                       "cb.chargeid=chargelist.id and b.id=cb.buildingid WHERE chargelist.active=1 and "
-                       "IF(chargelist.show_all_buildings=0,cb.buildingid is not null,1) and chargelist.prov_tax=0 "
-                       "AND t.id=")
-        + ht::sqlNumber(m_tenant) + ht::trustedSql(" and b.id=a.buildingid AND t.aptid=a.id "));
+        ht::sql("SELECT ChargeList.Name, ChargeList.ID, chargelist.include_other,chargelist.prov_tax FROM "
+                "(ChargeList,apts a,buildings b,tenantinfo t) LEFT JOIN chargelist_building cb ON "
+                "cb.chargeid=chargelist.id and b.id=cb.buildingid WHERE chargelist.active=1 and "
+                "IF(chargelist.show_all_buildings=0,cb.buildingid is not null,1) and chargelist.prov_tax=0 AND t.id=? "
+                "and b.id=a.buildingid AND t.aptid=a.id ",
+                m_tenant));
     std::vector<LEASECHARGE>& available = m_charges[0];
     while (CRow row = types.GetNextRow())
         available.push_back(LEASECHARGE{row("name").str(), row("id").intVal(), 0.0});
@@ -324,13 +325,13 @@ bool CLeaseInfoGrid::SaveRows()
     if (!m_loaded || !session)
         return true;
     ht::TransactionScope scope(*session);
-    ht::SqlFragment kept = ht::trustedSql("0");
+    // 0 keeps the list from being empty; no period has it.
+    std::vector<int> kept{0};
     for (const LEASEPERIOD& period : m_periods)
         if (period.ID > 0)
-            kept += ht::trustedSql(",") + ht::sqlNumber(period.ID);
-    scope.run(ht::trustedSql("DELETE FROM lease_information WHERE id NOT IN(") + kept
-              + ht::trustedSql(") and tenantid=") + ht::sqlNumber(m_tenant));
-    scope.run(ht::trustedSql("DELETE FROM lease_information_other WHERE tenantid=") + ht::sqlNumber(m_tenant));
+            kept.push_back(period.ID);
+    scope.run(ht::sql("DELETE FROM lease_information WHERE id NOT IN(?) and tenantid=?", ht::idList(kept), m_tenant));
+    scope.run(ht::sql("DELETE FROM lease_information_other WHERE tenantid=?", m_tenant));
 
     // A date that does not parse goes back as it was stored.
     auto dateOf = [this](const LEASEPERIOD& period, bool start) {
@@ -346,28 +347,22 @@ bool CLeaseInfoGrid::SaveRows()
     for (size_t index = 0; index < m_periods.size() && scope.ok(); ++index) {
         const LEASEPERIOD& period = m_periods[index];
         const bool update = period.ID > 0;
-        ht::SqlFragment statement = (update ? ht::trustedSql("UPDATE ") : ht::trustedSql("INSERT INTO "))
-            + ht::trustedSql(" lease_information SET tenantid=") + ht::sqlNumber(m_tenant) + ht::trustedSql(", start=")
-            + dateOf(period, true) + ht::trustedSql(", end=") + dateOf(period, false) + ht::trustedSql(",amount=")
-            + ht::sqlNumber(period.amount, 2) + ht::trustedSql(",area=") + ht::sqlNumber(period.area, 2)
-            + ht::trustedSql(", rate=") + ht::sqlNumber(period.rate, 2);
-        if (update)
-            statement += ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(period.ID);
-        if (!scope.run(statement))
+        const ht::SqlFragment values = ht::sql("tenantid=?, start=?, end=?,amount=?,area=?, rate=?", m_tenant,
+                                               dateOf(period, true), dateOf(period, false), ht::money(period.amount),
+                                               ht::money(period.area), ht::money(period.rate));
+        if (!scope.run(update ? ht::sql("UPDATE lease_information SET ? WHERE ID = ?", values, period.ID)
+                              : ht::sql("INSERT INTO lease_information SET ?", values)))
             break;
         newIds[index] = update ? period.ID : int(session->LastInsertID());
         if (period.others.empty())
             continue;
-        ht::SqlFragment others =
-            ht::trustedSql("INSERT INTO lease_information_other (id,amount,tenantid,start,end) VALUES ");
-        for (size_t charge = 0; charge < period.others.size(); ++charge) {
-            const LEASECHARGE& other = period.others[charge];
-            others += (charge == 0 ? ht::trustedSql("(") : ht::trustedSql(", (")) + ht::sqlNumber(other.id) + ht::trustedSql(", ")
-                + ht::sqlNumber(other.amount, 2) + ht::trustedSql(",") + ht::sqlNumber(m_tenant)
-                + ht::trustedSql(",") + dateOf(period, true) + ht::trustedSql(",") + dateOf(period, false)
-                + ht::trustedSql(")");
-        }
-        scope.run(others);
+        // One row of the insert per other charge of the period.
+        std::vector<ht::SqlFragment> others;
+        for (const LEASECHARGE& other : period.others)
+            others.push_back(ht::sql("(?, ?,?,?,?)", other.id, ht::money(other.amount), m_tenant, dateOf(period, true),
+                                     dateOf(period, false)));
+        scope.run(ht::sql("INSERT INTO lease_information_other (id,amount,tenantid,start,end) VALUES ?",
+                          ht::joined(others, ", ")));
     }
     // Written again, the periods are stored ones: a later save updates them in place.
     QPointer<CLeaseInfoGrid> grid(this);

@@ -5,7 +5,7 @@
 #include "controls/t_group_box.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_statement.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/moves/move_out_dlg.h"
 #include "platform/prompt_service.h"
@@ -68,16 +68,15 @@ bool CMoveUnit::OnInitDialog()
     if (!m_pDB)
         return true;
     const ht::SqlFragment query = m_nOrigin > 0
-        ? ht::trustedSql("SELECT Buildings.Name as Building, Apts.Name as Apt, Apts.TenantID as TenantID, "
-                         "People.LastName as LastName, People.FirstName as FirstName FROM (Buildings, Apts, People) "
-                         "WHERE Buildings.ID = Apts.BuildingID AND Apts.TenantID = People.TenantID AND People.Type "
-                         "= 'Primary' AND Apts.ID = ")
-            + ht::sqlNumber(m_nOrigin)
-        : ht::trustedSql("SELECT Buildings.Name as Building, Apts.Name as Apt, TenantInfo.ID AS TenantID, "
-                         "People.LastName as LastName, People.FirstName as FirstName FROM (Buildings, Apts, People, "
-                         "TenantInfo) WHERE Buildings.ID = Apts.BuildingID AND TenantInfo.AptID = Apts.ID AND "
-                         "TenantInfo.ID = People.TenantID AND People.Type = 'Primary' AND TenantInfo.ID = ")
-            + ht::sqlNumber(-m_nOrigin);
+        ? ht::sql("SELECT Buildings.Name as Building, Apts.Name as Apt, Apts.TenantID as TenantID, People.LastName as "
+                  "LastName, People.FirstName as FirstName FROM (Buildings, Apts, People) WHERE Buildings.ID = "
+                  "Apts.BuildingID AND Apts.TenantID = People.TenantID AND People.Type = 'Primary' AND Apts.ID = ?",
+                  m_nOrigin)
+        : ht::sql("SELECT Buildings.Name as Building, Apts.Name as Apt, TenantInfo.ID AS TenantID, People.LastName as "
+                  "LastName, People.FirstName as FirstName FROM (Buildings, Apts, People, TenantInfo) WHERE "
+                  "Buildings.ID = Apts.BuildingID AND TenantInfo.AptID = Apts.ID AND TenantInfo.ID = People.TenantID "
+                  "AND People.Type = 'Primary' AND TenantInfo.ID = ?",
+                  -m_nOrigin);
     CResultSet found = m_pDB->MakeResultSet(query);
     if (const CRow row = found.GetNextRow()) {
         m_nTenant = row("TenantID").intVal();
@@ -147,36 +146,33 @@ bool CMoveUnit::move()
     const int newProperty = propertyBox->GetData();
     const QDate picked = datePicker->date();
     const COleDateTime date(picked.year(), picked.month(), picked.day(), 0, 0, 0);
-    const ht::SqlFragment day = ht::sqlDate(date);
-    const ht::SqlFragment tenant = ht::sqlNumber(m_nTenant);
-    const ht::SqlFragment origin = ht::sqlNumber(m_nOrigin);
-    const ht::SqlFragment unit = ht::sqlNumber(newUnit);
+    const ht::SqlDate day = ht::date(date);
+    const int tenant = m_nTenant;
+    const int origin = m_nOrigin;
+    const int unit = newUnit;
     std::vector<ht::SqlFragment> statements;
     if (m_nOrigin > 0) {
-        statements.push_back(ht::trustedSql("UPDATE tenant_unit SET enddate=") + day
-                             + ht::trustedSql(",active=0 where tenantid=") + tenant + ht::trustedSql(" and unitid=")
-                             + origin + ht::trustedSql(" and active=1"));
-        statements.push_back(ht::trustedSql("UPDATE Apts SET TenantID = NULL WHERE ID = ") + origin);
+        statements.push_back(ht::sql("UPDATE tenant_unit SET enddate=?,active=0 where tenantid=? and unitid=? and "
+                                     "active=1",
+                                     day, tenant, origin));
+        statements.push_back(ht::sql("UPDATE Apts SET TenantID = NULL WHERE ID = ?", origin));
         // The unit's to-do items and pending charge changes go with the tenant.
-        statements.push_back(ht::trustedSql("UPDATE FutureItems SET AptID = ") + unit + ht::trustedSql(" WHERE AptID=")
-                             + origin + ht::trustedSql(" AND Type IN(0,5)"));
-        statements.push_back(ht::trustedSql("UPDATE tenanthistory set locked_edit=1 where tenantid =") + tenant);
+        statements.push_back(ht::sql("UPDATE FutureItems SET AptID = ? WHERE AptID=? AND Type IN(0,5)", unit, origin));
+        statements.push_back(ht::sql("UPDATE tenanthistory set locked_edit=1 where tenantid =?", tenant));
     }
-    statements.push_back(ht::trustedSql("INSERT INTO tenant_unit SET startdate=") + day
-                         + ht::trustedSql(",enddate=NULL,active=1,tenantid=") + tenant + ht::trustedSql(", unitid=")
-                         + unit + ht::trustedSql(",buildingid=") + ht::sqlNumber(newProperty));
-    statements.push_back(ht::trustedSql("UPDATE TenantInfo, Apts SET AptID = ") + unit + ht::trustedSql(", TenantID = ")
-                         + tenant + ht::trustedSql(" WHERE TenantInfo.ID = ") + tenant
-                         + ht::trustedSql(" AND Apts.ID = ") + unit);
-    statements.push_back(
-        ht::trustedSql("INSERT INTO Notes (TableID, recordid,description,note) SELECT 14, ") + tenant
-        + ht::trustedSql(", \t\t\t   concat('Tenant moved from ',oldunit.name,'-',oldbuilding.name), \t\t\t   "
-                         "COMPRESS(concat('Previous unit:',oldunit.name,'-',oldbuilding.name,'<br />New Unit: ',"
-                         "newunit.name,'-',newbuilding.name,'<br />Date of move: ',")
-        + ht::sqlText(picked.toString(ht::shortDatePattern(QLatin1Char('/'))))
-        + ht::trustedSql(")) FROM apts oldunit,buildings oldbuilding,apts newunit,buildings newbuilding WHERE "
-                         "oldbuilding.id=oldunit.buildingid and oldunit.id=")
-        + origin + ht::trustedSql(" and newunit.buildingid=newbuilding.id and newunit.id=") + unit);
+    statements.push_back(ht::sql("INSERT INTO tenant_unit SET startdate=?,enddate=NULL,active=1,tenantid=?, unitid=?,"
+                                 "buildingid=?",
+                                 day, tenant, unit, newProperty));
+    statements.push_back(ht::sql("UPDATE TenantInfo, Apts SET AptID = ?, TenantID = ? WHERE TenantInfo.ID = ? AND "
+                                 "Apts.ID = ?",
+                                 unit, tenant, tenant, unit));
+    statements.push_back(ht::sql(
+        "INSERT INTO Notes (TableID, recordid,description,note) SELECT 14, ?, \t\t\t   concat('Tenant moved from "
+        "',oldunit.name,'-',oldbuilding.name), \t\t\t   COMPRESS(concat('Previous unit:',oldunit.name,'-',"
+        "oldbuilding.name,'<br />New Unit: ',newunit.name,'-',newbuilding.name,'<br />Date of move: ',?)) FROM apts "
+        "oldunit,buildings oldbuilding,apts newunit,buildings newbuilding WHERE oldbuilding.id=oldunit.buildingid and "
+        "oldunit.id=? and newunit.buildingid=newbuilding.id and newunit.id=?",
+        tenant, picked.toString(ht::shortDatePattern(QLatin1Char('/'))), origin, unit));
 
     ht::TransactionScope scope(*m_pDB);
     if (!futureBox->isChecked()) {
@@ -184,15 +180,14 @@ bool CMoveUnit::move()
             scope.run(statement);
         return scope.commit();
     }
-    CResultSet named = scope.select(ht::trustedSql("SELECT Name FROM Apts WHERE ID = ") + unit);
+    CResultSet named = scope.select(ht::sql("SELECT Name FROM Apts WHERE ID = ?", unit));
     const CRow newName = named.GetNextRow();
     // A tenant without a unit names no unit: the new unit's own move-out stays possible.
     const int scheduledUnit = m_nOrigin > 0 ? m_nOrigin : 0;
-    scope.run(ht::trustedSql("INSERT INTO FutureItems Set Type = 2, User = '', FutureItems.SQL = ")
-              + ht::sqlText(futureStatementCommands(statements)) + ht::trustedSql(", `Date`=") + day
-              + ht::trustedSql(", DueDate=") + day + ht::trustedSql(", Description = ")
-              + ht::sqlText(tr("Move ") + m_sTenantName + tr(" to unit ") + (newName ? newName(0).str() : QString()))
-              + ht::trustedSql(", BuildingID = ") + ht::sqlNumber(newProperty) + ht::trustedSql(", AptID = ")
-              + ht::sqlNumber(scheduledUnit));
+    scope.run(ht::sql("INSERT INTO FutureItems Set Type = 2, User = '', FutureItems.SQL = ?, `Date`=?, DueDate=?, "
+                      "Description = ?, BuildingID = ?, AptID = ?",
+                      futureStatementCommands(statements), day, day,
+                      tr("Move ") + m_sTenantName + tr(" to unit ") + (newName ? newName(0).str() : QString()),
+                      newProperty, scheduledUnit));
     return scope.commit();
 }

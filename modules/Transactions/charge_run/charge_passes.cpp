@@ -3,6 +3,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_money.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
@@ -12,7 +13,6 @@
 
 using ht::sqlCents;
 using ht::SqlFragment;
-using ht::sqlNumber;
 using ht::sqlRate;
 using ht::trustedSql;
 
@@ -36,14 +36,8 @@ ht::SqlFragment chargeAccountCase()
 
 ht::SqlFragment chargeRunProperties(const CHARGERUNPARAM& run)
 {
-    SqlFragment list;
-    for (const int id : run.building_ids) {
-        if (!list.isEmpty())
-            list += trustedSql(", ");
-        list += sqlNumber(id);
-    }
     // No property: a list that matches none.
-    return list.isEmpty() ? trustedSql("NULL") : list;
+    return run.building_ids.empty() ? trustedSql("NULL") : ht::idList(run.building_ids);
 }
 
 ht::SqlFragment chargeRowDate(const CHARGERUNPARAM& run)
@@ -113,10 +107,9 @@ bool stageRows(ht::TransactionScope& scope, DBPERM& db, const SqlFragment& selec
     if (staged == 0)
         return true;
     const int firstSeq = db.LastInsertID();
-    if (!scope.run(
-            ht::sql("INSERT INTO TenantHistory (`date`, TenantID, Code, Amount, Type, ChangedBy, "
-                    "OccupantID, notes) SELECT `date`, tenantid, code, amount, type, "
-                    "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), occupant, notes FROM charge_run_rows ORDER BY seq")))
+    if (!scope.run(ht::sql("INSERT INTO TenantHistory (`date`, TenantID, Code, Amount, Type, ChangedBy, "
+                           "OccupantID, notes) SELECT `date`, tenantid, code, amount, type, "
+                           "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), occupant, notes FROM charge_run_rows ORDER BY seq")))
         return false;
     const int firstId = db.LastInsertID();
     if (static_cast<long>(db.GetAffectedRows()) != staged
@@ -164,21 +157,22 @@ bool writeLines(ht::TransactionScope& scope, const CHARGERUNPARAM& run, const Li
 {
     for (const bool cashBasis : {false, true}) {
         for (const bool debit : {true, false}) {
-            SqlFragment statement = ht::sql(
-                "INSERT INTO ? (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, unitid, `date`, "
-                "CompanyID, period, changedby?) SELECT 10, t.ID, ?, ?, buildings.id, apts.id, t.Date, "
-                "buildings.companyid, ?, SUBSTRING_INDEX(SYSTEM_USER(),'@',1)? FROM charge_run_rows r JOIN "
-                "TenantHistory t ON t.ID = r.th_id JOIN apts ON apts.TenantID = t.TenantID JOIN buildings ON "
-                "buildings.id = apts.BuildingID JOIN companies ON companies.id = buildings.companyid ? WHERE "
-                "companies.cash_accounting = ?",
-                cashBasis ? trustedSql("extraexpenseentry") : trustedSql("expenseentry"),
-                lines.described ? trustedSql(", description") : SqlFragment(),
-                debit ? trustedSql("0, t.Amount") : trustedSql("-1, t.Amount * -1"),
-                debit ? lines.debit : lines.credit, chargePeriod(run),
-                lines.described ? trustedSql(", t.notes") : SqlFragment(), lines.joins, cashBasis ? 1 : 0);
-            if (!cashBasis && !lines.accrualCondition.isEmpty())
-                statement += ht::sql(" AND ?", lines.accrualCondition);
-            if (!scope.run(statement))
+            const SqlFragment accrualOnly = !cashBasis && !lines.accrualCondition.isEmpty()
+                ? ht::sql(" AND ?", lines.accrualCondition)
+                : SqlFragment();
+            if (!scope.run(ht::sql(
+                    "INSERT INTO ? (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, unitid, `date`, "
+                    "CompanyID, period, changedby?) SELECT 10, t.ID, ?, ?, buildings.id, apts.id, t.Date, "
+                    "buildings.companyid, ?, SUBSTRING_INDEX(SYSTEM_USER(),'@',1)? FROM charge_run_rows r JOIN "
+                    "TenantHistory t ON t.ID = r.th_id JOIN apts ON apts.TenantID = t.TenantID JOIN buildings ON "
+                    "buildings.id = apts.BuildingID JOIN companies ON companies.id = buildings.companyid ? WHERE "
+                    "companies.cash_accounting = ??",
+                    cashBasis ? trustedSql("extraexpenseentry") : trustedSql("expenseentry"),
+                    lines.described ? trustedSql(", description") : SqlFragment(),
+                    debit ? trustedSql("0, t.Amount") : trustedSql("-1, t.Amount * -1"),
+                    debit ? lines.debit : lines.credit, chargePeriod(run),
+                    lines.described ? trustedSql(", t.notes") : SqlFragment(), lines.joins, cashBasis ? 1 : 0,
+                    accrualOnly)))
                 return false;
         }
     }
@@ -310,8 +304,7 @@ bool ChargePromptPaymentDiscount(CHARGERUNPARAM* run)
         "(rentcharge + parkingcharge + extracharge + IFNULL((SELECT SUM(Amount) FROM ChargeTenant INNER JOIN "
         "ChargeList ON ChargeList.ID = ChargeTenant.ChargeID WHERE ChargeTenant.TenantID = TenantInfo.ID AND "
         "ChargeList.include_discount = 1), 0))");
-    const SqlFragment discount =
-        sqlCents(ht::sql("-(1 - ?) * ?", sqlRate(trustedSql("discountrent")), sqlCents(base)));
+    const SqlFragment discount = sqlCents(ht::sql("-(1 - ?) * ?", sqlRate(trustedSql("discountrent")), sqlCents(base)));
     const SqlFragment rows =
         ht::sql("SELECT ?, TenantInfo.ID, 3, ?, 'None', MIN(People.ID), 'Prompt Payment Discount', NULL, NULL FROM "
                 "(TenantInfo, People) INNER JOIN Apts ON TenantInfo.ID = Apts.TenantID INNER JOIN Buildings ON "

@@ -4,14 +4,11 @@
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_statement.h"
 
 #include <algorithm>
 
-using ht::sqlDate;
 using ht::SqlFragment;
-using ht::sqlNumber;
-using ht::sqlText;
 using ht::trustedSql;
 
 namespace {
@@ -23,10 +20,7 @@ void announceRentStep(const CHARGERUNPARAM& run, const char* text)
 }
 
 // The first day of the charge date's month, as the journals' period.
-SqlFragment vacancyPeriod(const CHARGERUNPARAM& run)
-{
-    return sqlText(run.charge_date.Format(QStringLiteral("%Y-%m-01")));
-}
+QString vacancyPeriod(const CHARGERUNPARAM& run) { return run.charge_date.Format(QStringLiteral("%Y-%m-01")); }
 
 }  // namespace
 
@@ -34,48 +28,41 @@ bool UpdateRents(CHARGERUNPARAM* run)
 {
     announceRentStep(*run, "Updating rents...");
     const SqlFragment ids = chargeRunProperties(*run);
-    const SqlFragment day = sqlDate(run->charge_date);
+    const ht::SqlDate day = ht::date(run->charge_date);
     ht::TransactionScope scope(*run->db);
     // The maximum rent takes the rent just assigned: assignments run left to right.
-    return scope.run(trustedSql("UPDATE tenantinfo SET rentcharge = IFNULL((SELECT amount FROM lease_information WHERE "
-                                "tenantid = tenantinfo.id AND ")
-                     + day
-                     + trustedSql(" BETWEEN start AND end), rentcharge), maximumrent = rentcharge, extracharge = "
-                                  "IFNULL((SELECT SUM(amount) FROM cam_information WHERE recordtype = 0 AND tenantid "
-                                  "= tenantinfo.id AND (")
-                     + day
-                     + trustedSql(" BETWEEN start AND end OR start IS NULL)), extracharge) WHERE (startdate IS NULL "
-                                  "OR startdate <= ")
-                     + day + trustedSql(") AND id IN (SELECT tenantid FROM apts, unit_style WHERE buildingid IN (")
-                     + ids
-                     + trustedSql(") AND bedroom = unit_style.id AND unit_style.type IN (1, 2) AND tenantid IS NOT "
-                                  "NULL)"))
-        && scope.run(trustedSql("UPDATE chargetenant c, lease_information_other l, tenantinfo t, apts a SET c.amount "
-                                "= l.amount WHERE c.tenantid = l.tenantid AND l.id = c.chargeid AND (")
-                     + day
-                     + trustedSql(" BETWEEN l.start AND l.end OR l.start IS NULL) AND (t.startdate IS NULL OR "
-                                  "t.startdate <= ")
-                     + day + trustedSql(") AND t.id = a.tenantid AND a.buildingid IN (") + ids
-                     + trustedSql(") AND t.id = c.tenantid"))
+    return scope.run(ht::sql("UPDATE tenantinfo SET rentcharge = IFNULL((SELECT amount FROM lease_information WHERE "
+                             "tenantid = tenantinfo.id AND ? BETWEEN start AND end), rentcharge), maximumrent = "
+                             "rentcharge, extracharge = IFNULL((SELECT SUM(amount) FROM cam_information WHERE "
+                             "recordtype = 0 AND tenantid = tenantinfo.id AND (? BETWEEN start AND end OR start IS "
+                             "NULL)), extracharge) WHERE (startdate IS NULL OR startdate <= ?) AND id IN (SELECT "
+                             "tenantid FROM apts, unit_style WHERE buildingid IN (?) AND bedroom = unit_style.id AND "
+                             "unit_style.type IN (1, 2) AND tenantid IS NOT NULL)",
+                             day, day, day, ids))
+        && scope.run(ht::sql("UPDATE chargetenant c, lease_information_other l, tenantinfo t, apts a SET c.amount = "
+                             "l.amount WHERE c.tenantid = l.tenantid AND l.id = c.chargeid AND (? BETWEEN l.start AND "
+                             "l.end OR l.start IS NULL) AND (t.startdate IS NULL OR t.startdate <= ?) AND t.id = "
+                             "a.tenantid AND a.buildingid IN (?) AND t.id = c.tenantid",
+                             day, day, ids))
         // The other charges each tenancy's taxes may include, one row per
         // tenancy and flag: a provincial tax leaves out those flagged.
-        && scope.run(trustedSql("CREATE TEMPORARY TABLE IF NOT EXISTS tt (amount DOUBLE(10,2), tenantid INT, "
-                                "exclude_from_prov INT NOT NULL)"))
-        && scope.run(trustedSql("DELETE FROM tt"))
-        && scope.run(trustedSql("INSERT INTO tt SELECT SUM(c.amount), c.tenantid, c.exclude_from_prov FROM "
-                                "chargetenant c, apts a WHERE a.tenantid = c.tenantid AND c.tax_amount = 0 AND "
-                                "a.buildingid IN (")
-                     + ids + trustedSql(") GROUP BY c.tenantid, c.exclude_from_prov"))
-        && scope.run(trustedSql("UPDATE chargetenant, tenantinfo, apts SET chargetenant.amount = (rentcharge + "
-                                "parkingcharge + extracharge + IF(chargetenant.include_other = 1 OR "
-                                "chargetenant.prov_tax = 1, IFNULL((SELECT SUM(tt.amount) FROM tt WHERE tenantinfo.id "
-                                "= tt.tenantid AND IF(chargetenant.prov_tax = 1 AND tt.exclude_from_prov = 1, 0, 1)), "
-                                "0), 0)) * tax_amount / 100 WHERE chargetenant.tenantid = tenantinfo.id AND tax_amount "
-                                "!= 0 AND apts.tenantid = chargetenant.tenantid AND buildingid IN (")
-                     + ids + trustedSql(")"))
-        && scope.run(trustedSql("UPDATE apts a, tenantinfo t SET a.rent = t.rentcharge WHERE a.rent < t.rentcharge "
-                                "AND a.tenantid = t.id AND a.buildingid IN (")
-                     + ids + trustedSql(")"))
+        && scope.run(ht::sql("CREATE TEMPORARY TABLE IF NOT EXISTS tt (amount DOUBLE(10,2), tenantid INT, "
+                             "exclude_from_prov INT NOT NULL)"))
+        && scope.run(ht::sql("DELETE FROM tt"))
+        && scope.run(ht::sql("INSERT INTO tt SELECT SUM(c.amount), c.tenantid, c.exclude_from_prov FROM chargetenant "
+                             "c, apts a WHERE a.tenantid = c.tenantid AND c.tax_amount = 0 AND a.buildingid IN (?) "
+                             "GROUP BY c.tenantid, c.exclude_from_prov",
+                             ids))
+        && scope.run(ht::sql("UPDATE chargetenant, tenantinfo, apts SET chargetenant.amount = (rentcharge + "
+                             "parkingcharge + extracharge + IF(chargetenant.include_other = 1 OR chargetenant.prov_tax "
+                             "= 1, IFNULL((SELECT SUM(tt.amount) FROM tt WHERE tenantinfo.id = tt.tenantid AND "
+                             "IF(chargetenant.prov_tax = 1 AND tt.exclude_from_prov = 1, 0, 1)), 0), 0)) * tax_amount "
+                             "/ 100 WHERE chargetenant.tenantid = tenantinfo.id AND tax_amount != 0 AND apts.tenantid "
+                             "= chargetenant.tenantid AND buildingid IN (?)",
+                             ids))
+        && scope.run(ht::sql("UPDATE apts a, tenantinfo t SET a.rent = t.rentcharge WHERE a.rent < t.rentcharge AND "
+                             "a.tenantid = t.id AND a.buildingid IN (?)",
+                             ids))
         && scope.commit();
 }
 
@@ -84,25 +71,23 @@ bool AddVacancyLoss(CHARGERUNPARAM* run)
     announceRentStep(*run, "Adding in vacancy loss...");
     DBPERM& db = *run->db;
     const SqlFragment ids = chargeRunProperties(*run);
-    const SqlFragment day = sqlDate(run->charge_date);
-    const SqlFragment period = vacancyPeriod(*run);
+    const ht::SqlDate day = ht::date(run->charge_date);
+    const QString period = vacancyPeriod(*run);
     ht::TransactionScope scope(db);
     // One counter over the run's companies, numbered from 2 when they have
     // no journal yet, as the vacancy-loss journals always were.
     const int next = ht::nextNumber(scope, ht::NumberSeries::Journal,
-                                    trustedSql("companyid IN (SELECT companyid FROM buildings WHERE id IN (") + ids
-                                        + trustedSql("))"));
+                                    ht::sql("companyid IN (SELECT companyid FROM buildings WHERE id IN (?))", ids));
     if (next == 0)
         return false;
     const int first = std::max(next, 2);
-    if (!scope.run(trustedSql("INSERT INTO generalledger (ItemNumber, `date`, BuildingID, Memo, companyid, period, "
-                              "changedby) SELECT ")
-                   + sqlNumber(first - 1) + trustedSql(" + ROW_NUMBER() OVER (ORDER BY b.id), ") + day
-                   + trustedSql(", b.id, CONCAT('Vacancy Loss for ', b.name), b.companyid, ") + period
-                   + trustedSql(", SUBSTRING_INDEX(SYSTEM_USER(),'@',1) FROM buildings b WHERE b.id IN (") + ids
-                   + trustedSql(") AND b.vacancylossid > 0 AND b.vacancylossid != b.rentincomeid AND EXISTS (SELECT "
-                                "1 FROM apts v WHERE v.buildingid = b.id AND (v.tenantid IS NULL OR v.tenantid = 0)) "
-                                "ORDER BY b.id")))
+    if (!scope.run(ht::sql("INSERT INTO generalledger (ItemNumber, `date`, BuildingID, Memo, companyid, period, "
+                           "changedby) SELECT ? + ROW_NUMBER() OVER (ORDER BY b.id), ?, b.id, CONCAT('Vacancy Loss "
+                           "for ', b.name), b.companyid, ?, SUBSTRING_INDEX(SYSTEM_USER(),'@',1) FROM buildings b "
+                           "WHERE b.id IN (?) AND b.vacancylossid > 0 AND b.vacancylossid != b.rentincomeid AND "
+                           "EXISTS (SELECT 1 FROM apts v WHERE v.buildingid = b.id AND (v.tenantid IS NULL OR "
+                           "v.tenantid = 0)) ORDER BY b.id",
+                           first - 1, day, period, ids)))
         return false;
     const long journals = static_cast<long>(db.GetAffectedRows());
     if (journals == 0)
@@ -110,21 +95,18 @@ bool AddVacancyLoss(CHARGERUNPARAM* run)
     const int firstId = db.LastInsertID();
     // This statement's journals: its ids and its numbers, each of its own
     // property, whatever the properties are called.
-    const SqlFragment vacant =
-        trustedSql(" FROM generalledger g JOIN buildings b ON b.id = g.BuildingID AND b.companyid = g.companyid JOIN "
-                   "apts a ON a.buildingid = b.id AND (a.tenantid IS NULL OR a.tenantid = 0) AND a.rent > 0 WHERE "
-                   "g.ID >= ")
-        + sqlNumber(firstId) + trustedSql(" AND g.ID < ") + sqlNumber(firstId) + trustedSql(" + ") + sqlNumber(journals)
-        + trustedSql(" * @@auto_increment_increment AND g.ItemNumber + 0 BETWEEN ") + sqlNumber(first)
-        + trustedSql(" AND ") + sqlNumber(first + journals - 1);
-    const auto line = [&](const SqlFragment& account, const SqlFragment& factor) {
-        return trustedSql("SELECT ") + account + trustedSql(", 'Vacancy Loss', ") + factor
-            + trustedSql(" * a.rent, 4, g.ID, b.id, a.id, ") + day + trustedSql(", b.companyid, ") + period
-            + trustedSql(", SUBSTRING_INDEX(SYSTEM_USER(),'@',1)") + vacant;
+    const SqlFragment vacant = ht::sql(
+        " FROM generalledger g JOIN buildings b ON b.id = g.BuildingID AND b.companyid = g.companyid JOIN apts "
+        "a ON a.buildingid = b.id AND (a.tenantid IS NULL OR a.tenantid = 0) AND a.rent > 0 WHERE g.ID >= ? AND "
+        "g.ID < ? + ? * @@auto_increment_increment AND g.ItemNumber + 0 BETWEEN ? AND ?",
+        firstId, firstId, journals, first, first + journals - 1);
+    const auto line = [&](const SqlFragment& account, int factor) {
+        return ht::sql("SELECT ?, 'Vacancy Loss', ? * a.rent, 4, g.ID, b.id, a.id, ?, b.companyid, ?, "
+                       "SUBSTRING_INDEX(SYSTEM_USER(),'@',1)?",
+                       account, factor, day, period, vacant);
     };
-    return scope.run(trustedSql("INSERT INTO expenseentry (chartid, description, amount, recordtype, recordid, "
-                                "buildingid, unitid, `date`, companyid, period, changedby) ")
-                     + line(trustedSql("b.rentincomeid"), trustedSql("-1")) + trustedSql(" UNION ALL ")
-                     + line(trustedSql("b.vacancylossid"), trustedSql("1")))
+    return scope.run(ht::sql("INSERT INTO expenseentry (chartid, description, amount, recordtype, recordid, "
+                             "buildingid, unitid, `date`, companyid, period, changedby) ? UNION ALL ?",
+                             line(trustedSql("b.rentincomeid"), -1), line(trustedSql("b.vacancylossid"), 1)))
         && scope.commit();
 }

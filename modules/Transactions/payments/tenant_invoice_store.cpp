@@ -6,14 +6,14 @@
 #include "core/db/transaction_scope.h"
 #include "core/property/batch.h"
 #include "core/property/unit_order.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 
 #include <cmath>
 
 namespace tenant_invoicing {
 namespace {
 
-using ht::sqlNumber;
 using ht::trustedSql;
 
 // Invoice numbers begin here in a database that has none yet.
@@ -75,30 +75,17 @@ void addInvoiceLines(TenantSet& set, CResultSet& result)
     }
 }
 
-ht::SqlFragment idList(const std::vector<int>& ids)
-{
-    ht::SqlFragment list;
-    for (const int id : ids) {
-        if (!list.isEmpty())
-            list += trustedSql(", ");
-        list += sqlNumber(id);
-    }
-    return list;
-}
-
 // Remembers a line's description where the next charge of its kind takes its note from.
 bool rememberDescription(ht::TransactionScope& scope, const InvoiceLine& line)
 {
-    const ht::SqlFragment text = ht::sqlText(line.description);
     if (line.marker > 0)
-        return scope.run(trustedSql("UPDATE chargetenant ct SET ct.note=") + text + trustedSql(" WHERE ct.chargeid=")
-                         + sqlNumber(line.marker) + trustedSql(" AND ct.tenantid=") + sqlNumber(line.tenant));
+        return scope.run(ht::sql("UPDATE chargetenant ct SET ct.note=? WHERE ct.chargeid=? AND ct.tenantid=?",
+                                 line.description, line.marker, line.tenant));
     if (line.marker == -1)
-        return scope.run(trustedSql("UPDATE tenantinfo SET rentcharge_note=") + text + trustedSql(" WHERE id=")
-                         + sqlNumber(line.tenant));
+        return scope.run(ht::sql("UPDATE tenantinfo SET rentcharge_note=? WHERE id=?", line.description, line.tenant));
     if (line.marker == -2)
-        return scope.run(trustedSql("UPDATE tenantinfo SET parkingcharge_note=") + text + trustedSql(" WHERE id=")
-                         + sqlNumber(line.tenant));
+        return scope.run(
+            ht::sql("UPDATE tenantinfo SET parkingcharge_note=? WHERE id=?", line.description, line.tenant));
     return true;
 }
 
@@ -116,22 +103,17 @@ int insertInvoiceHeader(ht::TransactionScope& scope, const InvoiceTenant& tenant
     const ht::SqlFragment tax = tenant.taxed
         ? trustedSql("(SELECT percent FROM tax_types tt WHERE tt.province=u.province AND default_type=1)")
         : trustedSql("0");
-    if (!scope.run(trustedSql("INSERT INTO tenant_invoices (name,address,tax_amount,itemnumber,companyid,`date`,"
-                              "tenantid,due_date) SELECT concat(p.lastname, IF(p.sin='COMMERCIAL','', concat(', ', "
-                              "p.firstname))),")
-                   + address + trustedSql(",") + tax + trustedSql(",") + ht::sqlText(QString::number(number))
-                   + trustedSql(",b.companyid,") + ht::sqlDate(date) + trustedSql(",t.id,") + ht::sqlDate(due)
-                   + trustedSql(" FROM apts u,buildings b,tenantinfo t, provinces pr, people p LEFT JOIN applicants "
-                                "ap ON ap.personid=p.id WHERE t.id=")
-                   + sqlNumber(tenant.tenant)
-                   + trustedSql(" AND t.aptid=u.id AND u.buildingid=b.id AND pr.id=u.province AND p.tenantid=t.id "
-                                "AND p.type=")
-                   + ht::sqlText(primary ? QStringLiteral("Primary") : QStringLiteral("Billing"))
-                   + trustedSql(" LIMIT 1")))
+    if (!scope.run(ht::sql("INSERT INTO tenant_invoices (name,address,tax_amount,itemnumber,companyid,`date`,"
+                           "tenantid,due_date) SELECT concat(p.lastname, IF(p.sin='COMMERCIAL','', concat(', ', "
+                           "p.firstname))),?,?,?,b.companyid,?,t.id,? FROM apts u,buildings b,tenantinfo t, provinces "
+                           "pr, people p LEFT JOIN applicants ap ON ap.personid=p.id WHERE t.id=? AND t.aptid=u.id AND "
+                           "u.buildingid=b.id AND pr.id=u.province AND p.tenantid=t.id AND p.type=? LIMIT 1",
+                           address, tax, QString::number(number), ht::date(date), ht::date(due), tenant.tenant,
+                           primary ? QStringLiteral("Primary") : QStringLiteral("Billing"))))
         return 0;
     // The number is new under the series' lock: it finds this row alone.
-    CResultSet written = scope.select(trustedSql("SELECT id FROM tenant_invoices WHERE itemnumber=")
-                                      + ht::sqlText(QString::number(number)));
+    CResultSet written =
+        scope.select(ht::sql("SELECT id FROM tenant_invoices WHERE itemnumber=?", QString::number(number)));
     const CRow row = written.GetNextRow();
     return row ? row(0).intVal() : 0;
 }
@@ -142,7 +124,8 @@ bool writeInvoices(ht::TransactionScope& scope, const TenantSet& set, int curren
 {
     DBPERM& session = scope.session();
     int number = 0;
-    ht::SqlFragment tuples;
+    // One row of the items' insert per line kept.
+    std::vector<ht::SqlFragment> tuples;
     for (const auto& [id, tenant] : set) {
         if (!tenant.use || tenant.lines.empty())
             continue;
@@ -170,35 +153,30 @@ bool writeInvoices(ht::TransactionScope& scope, const TenantSet& set, int curren
         for (const auto& [ledgerId, line] : tenant.lines) {
             if (!line.use)
                 continue;
-            if (!tuples.isEmpty())
-                tuples += trustedSql(", ");
-            tuples += trustedSql("(") + sqlNumber(invoice) + trustedSql(", ") + sqlNumber(line.amount, 2)
-                + trustedSql(", ") + ht::sqlText(line.description) + trustedSql(", ") + ht::sqlDate(line.date)
-                + trustedSql(", ") + sqlNumber(ledgerId) + trustedSql(")");
+            tuples.push_back(ht::sql("(?, ?, ?, ?, ?)", invoice, ht::money(line.amount), line.description,
+                                     ht::date(line.date), ledgerId));
             kept.push_back(ledgerId);
             if (!line.description.isEmpty() && !rememberDescription(scope, line))
                 return false;
         }
         if (current > 0) {
-            if (!scope.run(trustedSql("UPDATE tenant_invoices SET `date`=") + ht::sqlDate(date)
-                           + trustedSql(", due_date=") + ht::sqlDate(due) + trustedSql(" WHERE id=")
-                           + sqlNumber(current)))
+            if (!scope.run(ht::sql("UPDATE tenant_invoices SET `date`=?, due_date=? WHERE id=?", ht::date(date),
+                                   ht::date(due), current)))
                 return false;
             if (!kept.empty()
-                && !scope.run(trustedSql("DELETE FROM tenant_invoice_items WHERE recordid=") + sqlNumber(current)
-                              + trustedSql(" AND recordid2 NOT IN (") + idList(kept) + trustedSql(")")))
+                && !scope.run(ht::sql("DELETE FROM tenant_invoice_items WHERE recordid=? AND recordid2 NOT IN (?)",
+                                      current, ht::idList(kept))))
                 return false;
         }
     }
     // A ledger row stands on one invoice: a line of this invoice is updated,
     // a charge another client put on its invoice meanwhile stays there.
-    if (!tuples.isEmpty()
-        && !scope.run(trustedSql("INSERT INTO tenant_invoice_items (recordid,amount,description,`date`,recordid2) "
-                                 "VALUES ")
-                      + tuples
-                      + trustedSql(" ON DUPLICATE KEY UPDATE amount=IF(recordid=VALUES(recordid), VALUES(amount), "
-                                   "amount), description=IF(recordid=VALUES(recordid), VALUES(description), "
-                                   "description), `date`=IF(recordid=VALUES(recordid), VALUES(`date`), `date`)")))
+    if (!tuples.empty()
+        && !scope.run(ht::sql("INSERT INTO tenant_invoice_items (recordid,amount,description,`date`,recordid2) "
+                              "VALUES ? ON DUPLICATE KEY UPDATE amount=IF(recordid=VALUES(recordid), VALUES(amount), "
+                              "amount), description=IF(recordid=VALUES(recordid), VALUES(description), "
+                              "description), `date`=IF(recordid=VALUES(recordid), VALUES(`date`), `date`)",
+                              ht::joined(tuples, ", "))))
         return false;
     return printed.empty() || batch::CreateBatches(&session, printed, kBatchType);
 }
@@ -220,14 +198,13 @@ TenantSet loadCandidates(DBPERM& session, int property)
     // A tenant is named, and addressed, after its billing person when it has
     // one, else after its primary occupant.
     CResultSet tenants = session.MakeResultSet(
-        trustedSql("SELECT t.id, Apts.name AS unit, t.balance, substring_index(group_concat(concat(p.lastname, "
-                   "IF(p.sin='COMMERCIAL','', concat(', ', p.firstname))) ORDER BY p.type), ',', 1) AS lastname, "
-                   "t.print_invoice, us.type, substring_index(group_concat(p.type ORDER BY p.type), ',', 1) AS "
-                   "address_type FROM tenantinfo t, Apts, people p, unit_style us WHERE Apts.buildingid=")
-        + sqlNumber(property)
-        + trustedSql(" AND t.id=Apts.tenantid AND p.tenantid=t.id AND p.type IN ('Primary','Billing') AND "
-                     "us.id=Apts.bedroom GROUP BY t.id ORDER BY ")
-        + ht::unitOrder(&session));
+        ht::sql("SELECT t.id, Apts.name AS unit, t.balance, substring_index(group_concat(concat(p.lastname, "
+                "IF(p.sin='COMMERCIAL','', concat(', ', p.firstname))) ORDER BY p.type), ',', 1) AS lastname, "
+                "t.print_invoice, us.type, substring_index(group_concat(p.type ORDER BY p.type), ',', 1) AS "
+                "address_type FROM tenantinfo t, Apts, people p, unit_style us WHERE Apts.buildingid=? AND "
+                "t.id=Apts.tenantid AND p.tenantid=t.id AND p.type IN ('Primary','Billing') AND us.id=Apts.bedroom "
+                "GROUP BY t.id ORDER BY ?",
+                property, ht::unitOrder(&session)));
     int order = 0;
     for (CRow row = tenants.GetNextRow(); row; row = tenants.GetNextRow()) {
         InvoiceTenant tenant = invoiceTenantOf(row, ++order);
@@ -235,13 +212,11 @@ TenantSet loadCandidates(DBPERM& session, int property)
         set[tenant.tenant] = tenant;
     }
     CResultSet lines = session.MakeResultSet(
-        trustedSql("SELECT c.name AS code, t.amount, t.`date` AS date, t.notes AS description, t.id, t.tenantid, 0 AS "
-                   "item_id, ")
-        + invoiceMarkerColumn()
-        + trustedSql(" FROM (tenanthistory t,codes c,apts a,tenantinfo ti) LEFT JOIN tenant_invoice_items tii ON "
-                     "t.id=tii.recordid2 LEFT JOIN chargelist cl ON c.ledger_id=cl.id WHERE tii.id IS NULL AND ")
-        + invoiceChargeFilter() + trustedSql(" AND a.buildingid=") + sqlNumber(property)
-        + trustedSql(" ORDER BY t.tenantid, t.id"));
+        ht::sql("SELECT c.name AS code, t.amount, t.`date` AS date, t.notes AS description, t.id, t.tenantid, 0 AS "
+                "item_id, ? FROM (tenanthistory t,codes c,apts a,tenantinfo ti) LEFT JOIN tenant_invoice_items tii ON "
+                "t.id=tii.recordid2 LEFT JOIN chargelist cl ON c.ledger_id=cl.id WHERE tii.id IS NULL AND ? AND "
+                "a.buildingid=? ORDER BY t.tenantid, t.id",
+                invoiceMarkerColumn(), invoiceChargeFilter(), property));
     addInvoiceLines(set, lines);
     return set;
 }
@@ -252,10 +227,10 @@ TenantSet loadInvoice(DBPERM& session, int invoice, int* property)
     if (property)
         *property = 0;
     CResultSet header = session.MakeResultSet(
-        trustedSql("SELECT t.id, Apts.name AS unit, t.balance, ti.name AS lastname, t.print_invoice, "
-                   "Apts.buildingid, us.type FROM tenantinfo t, Apts, tenant_invoices ti, unit_style us WHERE "
-                   "ti.tenantid=t.id AND t.aptid=Apts.id AND us.id=Apts.bedroom AND ti.id=")
-        + sqlNumber(invoice));
+        ht::sql("SELECT t.id, Apts.name AS unit, t.balance, ti.name AS lastname, t.print_invoice, Apts.buildingid, "
+                "us.type FROM tenantinfo t, Apts, tenant_invoices ti, unit_style us WHERE ti.tenantid=t.id AND "
+                "t.aptid=Apts.id AND us.id=Apts.bedroom AND ti.id=?",
+                invoice));
     if (const CRow row = header.GetNextRow()) {
         const InvoiceTenant tenant = invoiceTenantOf(row, 1);
         set[tenant.tenant] = tenant;
@@ -263,12 +238,11 @@ TenantSet loadInvoice(DBPERM& session, int invoice, int* property)
             *property = row("buildingid").intVal();
     }
     CResultSet lines = session.MakeResultSet(
-        trustedSql("SELECT c.name AS code, tii.amount, t.`date` AS date, tii.description, t.id, t.tenantid, tii.id "
-                   "AS item_id, ")
-        + invoiceMarkerColumn()
-        + trustedSql(" FROM (tenanthistory t,codes c,apts a,tenantinfo ti) INNER JOIN tenant_invoice_items tii ON "
-                     "t.id=tii.recordid2 LEFT JOIN chargelist cl ON c.ledger_id=cl.id WHERE tii.recordid=")
-        + sqlNumber(invoice) + trustedSql(" AND ") + invoiceChargeFilter() + trustedSql(" ORDER BY t.id"));
+        ht::sql("SELECT c.name AS code, tii.amount, t.`date` AS date, tii.description, t.id, t.tenantid, tii.id "
+                "AS item_id, ? FROM (tenanthistory t,codes c,apts a,tenantinfo ti) INNER JOIN tenant_invoice_items "
+                "tii ON t.id=tii.recordid2 LEFT JOIN chargelist cl ON c.ledger_id=cl.id WHERE tii.recordid=? AND ? "
+                "ORDER BY t.id",
+                invoiceMarkerColumn(), invoice, invoiceChargeFilter()));
     addInvoiceLines(set, lines);
     return set;
 }
@@ -291,9 +265,9 @@ bool deleteInvoice(DBPERM& session, int invoice)
 {
     ht::TransactionScope scope(session);
     // The header goes with its lines, and also when it has none.
-    scope.run(trustedSql("DELETE ti, tii FROM tenant_invoices ti LEFT JOIN tenant_invoice_items tii ON "
-                         "tii.recordid=ti.id WHERE ti.id=")
-              + sqlNumber(invoice));
+    scope.run(ht::sql("DELETE ti, tii FROM tenant_invoices ti LEFT JOIN tenant_invoice_items tii ON "
+                      "tii.recordid=ti.id WHERE ti.id=?",
+                      invoice));
     return scope.commit();
 }
 
@@ -301,15 +275,16 @@ QString batchInvoices(DBPERM& session, int invoice)
 {
     // Its batch of this program, else one that an earlier run filed under the older type.
     CResultSet found = session.MakeResultSet(
-        trustedSql("SELECT b.recordtype, b.batch_id FROM batches b WHERE b.recordid=") + sqlNumber(invoice)
-        + trustedSql(" AND b.recordtype IN (") + sqlNumber(kBatchType) + trustedSql(", ") + sqlNumber(kOlderBatchType)
-        + trustedSql(") ORDER BY b.recordtype DESC LIMIT 1"));
+        ht::sql("SELECT b.recordtype, b.batch_id FROM batches b WHERE b.recordid=? AND b.recordtype IN (?, ?) ORDER "
+                "BY b.recordtype DESC LIMIT 1",
+                invoice, kBatchType, kOlderBatchType));
     const CRow batch = found.GetNextRow();
     if (!batch)
         return QString();
-    CResultSet members = session.MakeResultSet(
-        trustedSql("SELECT group_concat(recordid ORDER BY recordid) FROM batches WHERE batch_id=")
-        + sqlNumber(batch(1).intVal()) + trustedSql(" AND recordtype=") + sqlNumber(batch(0).intVal()));
+    CResultSet members =
+        session.MakeResultSet(ht::sql("SELECT group_concat(recordid ORDER BY recordid) FROM batches WHERE "
+                                      "batch_id=? AND recordtype=?",
+                                      batch(1).intVal(), batch(0).intVal()));
     const CRow ids = members.GetNextRow();
     return ids ? ids(0).str() : QString();
 }
@@ -322,8 +297,7 @@ QString reportParameters(const QString& ids)
 bool setPrintInvoice(DBPERM& session, int tenant, bool print)
 {
     ht::TransactionScope scope(session);
-    scope.run(trustedSql("UPDATE tenantinfo SET print_invoice=") + sqlNumber(print ? 1 : 0) + trustedSql(" WHERE id=")
-              + sqlNumber(tenant));
+    scope.run(ht::sql("UPDATE tenantinfo SET print_invoice=? WHERE id=?", print ? 1 : 0, tenant));
     return scope.commit();
 }
 

@@ -7,14 +7,11 @@
 #include "core/db/server_version.h"
 #include "core/db/transaction_scope.h"
 #include "core/property/batch.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_statement.h"
 #include "core/text/number.h"
 #include "core/util/rounding.h"
 #include "modules/Transactions/posting/posting.h"
 #include "platform/ole_date_time.h"
-
-using ht::sqlNumber;
-using ht::trustedSql;
 
 namespace {
 
@@ -73,12 +70,12 @@ std::vector<DecreaseTenant> decreaseTenants(DBPERM& session, int property)
 {
     std::vector<DecreaseTenant> tenants;
     CResultSet found = session.MakeResultSet(
-        trustedSql("SELECT TenantInfo.ID, RentIncreaseMonth, People.ID AS personid, "
-                   "rentcharge+parkingcharge+extracharge AS charge, maximumrent,rentcharge,parkingcharge,extracharge, "
-                   "lmrcredit,autosetparking FROM TenantInfo, people,apts WHERE tenantinfo.ID=apts.tenantid and "
-                   "buildingid=")
-        + sqlNumber(property)
-        + trustedSql(" AND people.tenantid=tenantinfo.ID AND people.type='Primary' ORDER BY apts.name+0,apts.name"));
+        ht::sql("SELECT TenantInfo.ID, RentIncreaseMonth, People.ID AS personid, "
+                "rentcharge+parkingcharge+extracharge AS charge, maximumrent,rentcharge,parkingcharge,extracharge, "
+                "lmrcredit,autosetparking FROM TenantInfo, people,apts WHERE tenantinfo.ID=apts.tenantid and "
+                "buildingid=? AND people.tenantid=tenantinfo.ID AND people.type='Primary' ORDER BY "
+                "apts.name+0,apts.name",
+                property));
     while (const CRow row = found.GetNextRow()) {
         DecreaseTenant tenant;
         tenant.tenant = row(0).intVal();
@@ -113,11 +110,10 @@ RentDecreaseRun::Outcome RentDecreaseRun::run()
                 scope.fail();
                 break;
             }
-        const ht::SqlFragment building = sqlNumber(property);
-        scope.run(trustedSql("UPDATE TenantInfo SET parkingdecreaseamount=0,rentdecreaseamount=0 WHERE ID IN (SELECT "
-                             "TenantID FROM apts WHERE buildingid=")
-                  + building + trustedSql(")"));
-        scope.run(trustedSql("UPDATE Buildings SET decreasepercent = 0 where id=") + building);
+        scope.run(ht::sql("UPDATE TenantInfo SET parkingdecreaseamount=0,rentdecreaseamount=0 WHERE ID IN (SELECT "
+                          "TenantID FROM apts WHERE buildingid=?)",
+                          property));
+        scope.run(ht::sql("UPDATE Buildings SET decreasepercent = 0 where id=?", property));
         if (!scope.commit())
             return Outcome::Failed;
     }
@@ -144,16 +140,18 @@ int RentDecreaseRun::printLetter(const DecreaseTenant& row, const PrintNote& pri
     const int letter = templates.forMonth(row.month);
     if (letter <= 0)
         return 0;
-    const ht::SqlFragment tenantLetters = trustedSql("FROM Notes WHERE TableID = ") + sqlNumber(kTenantLetterTable)
-        + trustedSql(" AND RecordID = ") + sqlNumber(row.tenant);
-    CResultSet before = m_session.MakeResultSet(trustedSql("SELECT IFNULL(MAX(ID), 0) ") + tenantLetters);
+    CResultSet before =
+        m_session.MakeResultSet(ht::sql("SELECT IFNULL(MAX(ID), 0) FROM Notes WHERE TableID = ? AND RecordID = ?",
+                                        kTenantLetterTable, row.tenant));
     const CRow last = before.GetNextRow();
     const int lastBefore = last ? last(0).intVal() : 0;
     if (!printNote(&m_session, m_owner, letter, row.tenant, 1, kTenantLetterTable))
         return 0;
     // The letter this call stored, whatever else the session inserted last.
-    CResultSet stored = m_session.MakeResultSet(trustedSql("SELECT ID ") + tenantLetters + trustedSql(" AND ID > ")
-                                                + sqlNumber(lastBefore) + trustedSql(" ORDER BY ID DESC LIMIT 1"));
+    CResultSet stored =
+        m_session.MakeResultSet(ht::sql("SELECT ID FROM Notes WHERE TableID = ? AND RecordID = ? AND ID "
+                                        "> ? ORDER BY ID DESC LIMIT 1",
+                                        kTenantLetterTable, row.tenant, lastBefore));
     const CRow made = stored.GetNextRow();
     return made ? made(0).intVal() : 0;
 }
@@ -164,7 +162,7 @@ bool RentDecreaseRun::applyTenant(const DecreaseTenant& row)
     if (keepLetterFields && templates.forMonth(row.month) > 0)
         keepLetterFields(row.tenant);
     const DecreasedCharges charges = decreasedCharges(row.rent, row.parking, row.other, percent, roundTo);
-    const ht::SqlFragment tenant = sqlNumber(row.tenant);
+    const int tenant = row.tenant;
     double lmrCut = row.lmr - charges.total;
     if (lmrCut > -0.005 && reduceLmr) {
         TRANSACTION t;
@@ -182,33 +180,32 @@ bool RentDecreaseRun::applyTenant(const DecreaseTenant& row)
         if (DispatchTransaction(&m_session, m_owner, &t, TRANSACTION()) != 1)
             return false;
         if (ht::compareVersions(m_session.GetServerVersion(), kLmrTriggersSince) < 0
-            && !m_session.PerformQuery(trustedSql("UPDATE TenantInfo SET lmrcredit=lmrcredit-") + sqlNumber(lmrCut, 2)
-                                           + trustedSql(" WHERE ID = ") + tenant,
+            && !m_session.PerformQuery(ht::sql("UPDATE TenantInfo SET lmrcredit=lmrcredit-? WHERE ID = ?",
+                                               ht::money(lmrCut), tenant),
                                        m_owner, 1))
             return false;
     } else
         lmrCut = 0;
     // The maximum rent becomes the decreased rent charge, which ends any discount between the two.
-    if (!m_session.PerformQuery(trustedSql("UPDATE TenantInfo SET MaximumRent=") + sqlNumber(charges.rent, 2)
-                                    + trustedSql(", RentCharge = ") + sqlNumber(charges.rent, 2)
-                                    + trustedSql(", ParkingCharge=") + sqlNumber(charges.parking, 2)
-                                    + trustedSql(",ExtraCharge=") + sqlNumber(charges.other, 2)
-                                    + trustedSql(" WHERE ID = ") + tenant,
+    if (!m_session.PerformQuery(ht::sql("UPDATE TenantInfo SET MaximumRent=?, RentCharge = ?, ParkingCharge=?,"
+                                        "ExtraCharge=? WHERE ID = ?",
+                                        ht::money(charges.rent), ht::money(charges.rent), ht::money(charges.parking),
+                                        ht::money(charges.other), tenant),
                                 m_owner, 1))
         return false;
     // The spots' prices move by the factor as two decimals, as they always have.
     if (row.autoParking
-        && !m_session.PerformQuery(trustedSql("UPDATE parking p set price=price*") + sqlNumber(charges.factor, 2)
-                                       + trustedSql(" where tenantid=") + tenant,
+        && !m_session.PerformQuery(ht::sql("UPDATE parking p set price=price*? where tenantid=?",
+                                           ht::decimals(charges.factor, 2), tenant),
                                    m_owner, 1))
         return false;
     const QString note = QStringLiteral("<b>Old Total Rent Amount:</b> $%1<br /><b>New Total Rent Amount:</b> "
                                         "$%2<br /><b>Old LMR:</b> $%3<br /><b>New LMR:</b> $%4")
                              .arg(row.charge, ht::moneyText(charges.total), row.lmrText,
                                   ht::moneyText(row.lmr - lmrCut));
-    return m_session.PerformQuery(trustedSql("INSERT INTO Notes SET TableID = 14, RecordID = ") + tenant
-                                      + trustedSql(", Description = 'Decreased Rent, LMR', Note = COMPRESS(")
-                                      + ht::sqlText(note) + trustedSql(")"),
+    return m_session.PerformQuery(ht::sql("INSERT INTO Notes SET TableID = 14, RecordID = ?, Description = 'Decreased "
+                                          "Rent, LMR', Note = COMPRESS(?)",
+                                          tenant, note),
                                   m_owner, 1);
 }
 
