@@ -7,7 +7,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_statement.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/tenant_file/info_page.h"
 #include "modules/Mirolda/tenant_file/other_info_page.h"
@@ -160,8 +160,7 @@ int CMoveIn::OnWizardNext()
         return -1;
     const int unit = unitBox->GetData();
     CResultSet open = m_pDB->MakeResultSet(
-        ht::trustedSql("SELECT count(*) FROM futureitems WHERE aptid=") + ht::sqlNumber(unit)
-            + ht::trustedSql(" AND type=3 AND (done is null or done = 0)"),
+        ht::sql("SELECT count(*) FROM futureitems WHERE aptid=? AND type=3 AND (done is null or done = 0)", unit),
         this);
     const CRow count = open.GetNextRow();
     if (!count || count(0).str() != QLatin1String("0")) {
@@ -192,21 +191,21 @@ double CMoveIn::proratedAmount(double charge, const COleDateTime& start)
 
 QString CMoveIn::undoList(int tenant)
 {
-    const ht::SqlFragment id = ht::sqlNumber(tenant);
+    const int id = tenant;
     const ht::SqlFragment statements[] = {
-        ht::trustedSql("DELETE FROM TenantInfo WHERE ID = ") + id,
-        ht::trustedSql("DELETE Notes, People FROM (Notes, People) WHERE Notes.RecordID = People.ID AND "
-                       "Notes.TableID IN(7) AND People.TenantID = ")
-            + id,
-        ht::trustedSql("DELETE FROM People WHERE People.TenantID = ") + id,
-        ht::trustedSql("DELETE expenseentry, tenanthistory FROM (expenseentry, tenanthistory) WHERE "
-                       "expenseentry.recordtype = 10 and expenseentry.recordid = tenanthistory.id and TenantID = ")
-            + id,
-        ht::trustedSql("DELETE FROM Notes WHERE TableID IN(8,11,12,14,5000,5001,10000,10005) AND RecordID = ") + id,
-        ht::trustedSql("DELETE FROM tenant_unit WHERE tenantid=") + id,
+        ht::sql("DELETE FROM TenantInfo WHERE ID = ?", id),
+        ht::sql("DELETE Notes, People FROM (Notes, People) WHERE Notes.RecordID = People.ID AND Notes.TableID IN(7) "
+                "AND People.TenantID = ?",
+                id),
+        ht::sql("DELETE FROM People WHERE People.TenantID = ?", id),
+        ht::sql("DELETE expenseentry, tenanthistory FROM (expenseentry, tenanthistory) WHERE expenseentry.recordtype "
+                "= 10 and expenseentry.recordid = tenanthistory.id and TenantID = ?",
+                id),
+        ht::sql("DELETE FROM Notes WHERE TableID IN(8,11,12,14,5000,5001,10000,10005) AND RecordID = ?", id),
+        ht::sql("DELETE FROM tenant_unit WHERE tenantid=?", id),
         // The charges the posting engine scheduled for the tenant would post to no one.
-        ht::trustedSql("DELETE FROM FutureItems WHERE (Done IS NULL OR Done = 0) AND FutureItems.SQL LIKE ")
-            + ht::sqlText(QLatin1Char('3') + ht::likeEscaped(id.toString() + QLatin1Char(',')) + QLatin1Char('%')),
+        ht::sql("DELETE FROM FutureItems WHERE (Done IS NULL OR Done = 0) AND FutureItems.SQL LIKE ?",
+                QLatin1Char('3') + ht::likeEscaped(QString::number(id) + QLatin1Char(',')) + QLatin1Char('%')),
     };
     QString list = futureStatementCommands(statements);
     // The runner ends the last command itself.
@@ -232,9 +231,9 @@ bool CMoveIn::AfterSave()
     }
 
     const bool later = m_nMoveIn == 1;
-    const ht::SqlFragment tenant = ht::sqlNumber(m_nTenant);
-    const ht::SqlFragment unit = ht::sqlNumber(m_nUnit);
-    const ht::SqlFragment building = ht::sqlNumber(m_nBuilding);
+    const int tenant = m_nTenant;
+    const int unit = m_nUnit;
+    const int building = m_nBuilding;
     std::vector<ht::SqlFragment> scheduled;
     const auto run = [&](const ht::SqlFragment& statement) {
         if (later)
@@ -248,14 +247,13 @@ bool CMoveIn::AfterSave()
     if (start.GetStatus() != COleDateTime::valid)
         start = moveInDay();
 
-    run(ht::trustedSql("Update Apts Set TenantID = ") + tenant + ht::trustedSql(" WHERE ID = ") + unit);
-    run(ht::trustedSql("Update TenantInfo Set MovedIn = 1 WHERE ID = ") + tenant);
+    run(ht::sql("Update Apts Set TenantID = ? WHERE ID = ?", tenant, unit));
+    run(ht::sql("Update TenantInfo Set MovedIn = 1 WHERE ID = ?", tenant));
     // One tenancy row per move-in: the sheet's save has opened it unless the tenancy was stored before.
-    run(ht::trustedSql("INSERT INTO tenant_unit (startdate,enddate,active,tenantid,unitid,buildingid) SELECT ")
-        + ht::sqlDate(start) + ht::trustedSql(",NULL,1,") + tenant + ht::trustedSql(",") + unit + ht::trustedSql(",")
-        + building
-        + ht::trustedSql(" FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM tenant_unit WHERE tenantid=") + tenant
-        + ht::trustedSql(" AND unitid=") + unit + ht::trustedSql(" AND (enddate IS NULL OR enddate='0000-00-00'))"));
+    run(ht::sql("INSERT INTO tenant_unit (startdate,enddate,active,tenantid,unitid,buildingid) SELECT ?,NULL,1,?,?,? "
+                "FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM tenant_unit WHERE tenantid=? AND unitid=? AND (enddate IS "
+                "NULL OR enddate='0000-00-00'))",
+                ht::date(start), tenant, unit, building, tenant, unit));
 
     auto* info = qobject_cast<CTenantInfo1*>(sheet->informationPage());
     const ChargeTotals totals = info ? info->collectTotals() : ChargeTotals();
@@ -299,12 +297,10 @@ bool CMoveIn::AfterSave()
         const QString name = persons.empty() ? QString() : persons.front().LastName;
         const QString description = name.isEmpty() ? QStringLiteral("Move into unit")
                                                    : QStringLiteral("Move ") + name + QStringLiteral(" into unit");
-        scope.run(ht::trustedSql("INSERT INTO FutureItems SET Type = 3, User = '', FutureItems.SQL = ")
-                  + ht::sqlText(futureStatementCommands(scheduled)) + ht::trustedSql(", `Date`=")
-                  + ht::sqlDate(m_moveInDate) + ht::trustedSql(", DueDate=") + ht::sqlDate(m_moveInDate)
-                  + ht::trustedSql(", Description = ") + ht::sqlText(description) + ht::trustedSql(", DeleteSql =")
-                  + ht::sqlText(undoList(m_nTenant)) + ht::trustedSql(", BuildingID = ") + building
-                  + ht::trustedSql(", AptID = ") + unit);
+        scope.run(ht::sql("INSERT INTO FutureItems SET Type = 3, User = '', FutureItems.SQL = ?, `Date`=?, DueDate=?, "
+                          "Description = ?, DeleteSql =?, BuildingID = ?, AptID = ?",
+                          futureStatementCommands(scheduled), ht::date(m_moveInDate), ht::date(m_moveInDate),
+                          description, undoList(m_nTenant), building, unit));
     }
     return scope.commit();
 }
