@@ -3,10 +3,10 @@
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "core/db/transaction_scope.h"
-#include "core/records/sql_values.h"
-#include "modules/Mirolda/tenant_file/existing_tenant.h"
-#include "modules/Mirolda/moves/move_in_wizard.h"
+#include "core/records/sql_statement.h"
 #include "modules/Mirolda/moves/future_tenant_pages.h"
+#include "modules/Mirolda/moves/move_in_wizard.h"
+#include "modules/Mirolda/tenant_file/existing_tenant.h"
 #include "modules/Mirolda/tenant_file/other_info_page.h"
 #include "modules/Mirolda/tenant_file/parking_page.h"
 #include "modules/Mirolda/tenant_file/tenant_merge_menu.h"
@@ -140,12 +140,11 @@ int CTenantSheet::LoadTenant(int building, int record)
     if (!m_pDB)
         return 1;
     const int id = std::abs(record);
-    const ht::SqlFragment typeQuery =
-        m_nMode <= 1 ? ht::trustedSql("SELECT type FROM apts,unit_style WHERE apts.id = ") + ht::sqlNumber(id)
-                           + ht::trustedSql(" AND unit_style.id=apts.bedroom")
-                     : ht::trustedSql("SELECT type FROM apts,unit_style,tenantinfo WHERE apts.id=tenantinfo.aptid and "
-                                      "tenantinfo.id=")
-                           + ht::sqlNumber(id) + ht::trustedSql(" AND unit_style.id=apts.bedroom");
+    const ht::SqlFragment typeQuery = m_nMode <= 1
+        ? ht::sql("SELECT type FROM apts,unit_style WHERE apts.id = ? AND unit_style.id=apts.bedroom", id)
+        : ht::sql("SELECT type FROM apts,unit_style,tenantinfo WHERE apts.id=tenantinfo.aptid and "
+                  "tenantinfo.id=? AND unit_style.id=apts.bedroom",
+                  id);
     CResultSet types = m_pDB->MakeResultSet(typeQuery, this);
     const CRow typeRow = types.GetNextRow();
     const int type = typeRow.IsEmpty() ? 0 : typeRow(0).intVal();
@@ -190,7 +189,19 @@ int CTenantSheet::LoadTenant(int building, int record)
         m_nRecord = id;
     } else {
         // The earliest open move-out: a unit may hold two of them.
-        ht::SqlFragment query = ht::trustedSql(
+        // The sheets that move a person say whether the tenancy is the one of the unit in hand.
+        ht::SqlFragment sameUnit;
+        if (m_nMode == 2 || m_nMode == 3) {
+            if (m_nPendingPerson > 0)
+                sameUnit = ht::sql(", ?=tenantinfo.aptid AS sameUnit", m_modePage ? m_modePage->m_nUnit : 0);
+            else
+                sameUnit = ht::trustedSql(", 1 as sameUnit");
+        }
+        // The tenancy's own move-out: its periods in other units end on dates of their own.
+        const ht::SqlFragment which = m_nMode == 1
+            ? ht::sql("INNER JOIN Apts ON (Apts.TenantID = TenantInfo.ID) WHERE Apts.ID = ?", record)
+            : ht::sql("WHERE tenantinfo.ID = ?", record);
+        const ht::SqlFragment query = ht::sql(
             "SELECT ExtraCharge, RentIncreaseMonth, ParkingCharge, RentCharge, TenantInfo.ID, LMRCredit, "
             "tenantinfo.StartDate, AutoSetParking, FORMAT(Balance,2) AS Balance, MaximumRent, DiscountRent, "
             "RentIncreaseType, RentIncreaseAmount, RentIncreaseRound, ParkingIncreaseType, ParkingIncreaseAmount, "
@@ -204,22 +215,8 @@ int CTenantSheet::LoadTenant(int building, int record)
             "a.id=tenantinfo.aptid) AS province,TenantInfo.MoveOut as moveout, (SELECT `date` from futureitems "
             "where type=2 and "
             "futureitems.aptid=tenantinfo.aptid and (done=0 or done is null) ORDER BY `date` LIMIT 1) as "
-            "futuremoveout,direct_debit_max ");
-        if (m_nMode == 2 || m_nMode == 3) {
-            if (m_nPendingPerson > 0)
-                query += ht::trustedSql(", ") + ht::sqlNumber(m_modePage ? m_modePage->m_nUnit : 0)
-                         + ht::trustedSql("=tenantinfo.aptid AS sameUnit ");
-            else
-                query += ht::trustedSql(", 1 as sameUnit");
-        }
-        // The tenancy's own move-out: its periods in other units end on dates of their own.
-        query += ht::trustedSql(" FROM TenantInfo ");
-        if (m_nMode == 1)
-            query += ht::trustedSql("INNER JOIN Apts ON (Apts.TenantID = TenantInfo.ID) WHERE Apts.ID = ")
-                     + ht::sqlNumber(record);
-        else
-            query += ht::trustedSql(" WHERE tenantinfo.ID = ") + ht::sqlNumber(record);
-        query += ht::trustedSql(" GROUP BY tenantinfo.id");
+            "futuremoveout,direct_debit_max ? FROM TenantInfo ? GROUP BY tenantinfo.id",
+            sameUnit, which);
         CResultSet result = m_pDB->MakeResultSet(query, this);
         row = result.GetNextRow();
         if (row.IsEmpty())
@@ -333,19 +330,18 @@ bool CTenantSheet::save()
         m_other->setStartDate(page ? page->moveInDay()
                                    : COleDateTime(today.year(), today.month(), today.day(), 0, 0, 0));
     }
-    ht::SqlFragment statement = moveIn ? ht::trustedSql("INSERT INTO TenantInfo SET ")
-                                       : ht::trustedSql("UPDATE TenantInfo SET ");
-    if (moveIn && m_pDB->options.value(QStringLiteral("direct_lmr")) != QLatin1String("1"))
-        statement += ht::trustedSql("LMRCredit=0, ");
     // The column holds a month, 0 to 11, and no "none": a tenant without a month keeps its default, 0.
-    statement += ht::trustedSql("RentIncreaseMonth = ") + ht::sqlNumber(std::max(m_other->rentIncreaseMonth(), 0));
+    const int increaseMonth = std::max(m_other->rentIncreaseMonth(), 0);
+    // The columns the sheet writes: its own, then each page's.
+    ht::SqlFragment columns = moveIn && m_pDB->options.value(QStringLiteral("direct_lmr")) != QLatin1String("1")
+        ? ht::sql("LMRCredit=0, RentIncreaseMonth = ?", increaseMonth)
+        : ht::sql("RentIncreaseMonth = ?", increaseMonth);
     if (m_information)
-        statement += m_information->GetWriteData();
-    statement += m_other->GetWriteData();
-    if (moveIn)
-        statement += ht::trustedSql(", MovedIn = 2, Balance=0, AptID = ") + ht::sqlNumber(m_nRecord);
-    else
-        statement += ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(m_nTenant);
+        columns += m_information->GetWriteData();
+    columns += m_other->GetWriteData();
+    const ht::SqlFragment statement = moveIn
+        ? ht::sql("INSERT INTO TenantInfo SET ?, MovedIn = 2, Balance=0, AptID = ?", columns, m_nRecord)
+        : ht::sql("UPDATE TenantInfo SET ? WHERE ID = ?", columns, m_nTenant);
 
     // The tenancy opens at the Start Date.
     COleDateTime tenancyStart = m_other->startDate();
@@ -359,11 +355,9 @@ bool CTenantSheet::save()
                 // The pages hold the new id for their own rows; it goes back unless the whole save commits.
                 scope.onRollback([this, before = m_nTenant] { setTenant(before); });
                 setTenant(m_pDB->LastInsertID());
-                scope.run(ht::trustedSql("INSERT INTO tenant_unit (tenantid,unitid,buildingid,startdate,active) "
-                                         "VALUES (")
-                          + ht::sqlNumber(m_nTenant) + ht::trustedSql(", ") + ht::sqlNumber(m_nRecord)
-                          + ht::trustedSql(", ") + ht::sqlNumber(m_nBuilding) + ht::trustedSql(", ")
-                          + ht::sqlDate(tenancyStart) + ht::trustedSql(", 1)"));
+                scope.run(ht::sql("INSERT INTO tenant_unit (tenantid,unitid,buildingid,startdate,active) VALUES (?, ?, "
+                                  "?, ?, 1)",
+                                  m_nTenant, m_nRecord, m_nBuilding, ht::date(tenancyStart)));
             }
             written = scope.ok() && (!m_information || m_information->AfterSave()) && m_other->AfterSave()
                       && parking->writeAssignments(scope, m_nTenant, moveIn)
