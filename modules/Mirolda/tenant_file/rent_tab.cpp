@@ -240,28 +240,28 @@ ht::SqlFragment CRentTab::GetWriteData()
         writeRent = ht::PromptService::show(question) != ht::IDNO;
     }
     if (writeRent)
-        written += ht::trustedSql(", MaximumRent = ") + ht::sqlNumber(rent, 2) + ht::trustedSql(", RentCharge= ")
-            + ht::sqlNumber(rent, 2);
-    written += ht::trustedSql(", ParkingCharge = ") + ht::sqlNumber(parking, 2) + ht::trustedSql(", ExtraCharge = ")
-        + ht::sqlNumber(CNumber::parseDouble(m_other->text()), 2);
+        written += ht::sql(", MaximumRent = ?, RentCharge= ?", ht::money(rent), ht::money(rent));
+    written += ht::sql(", ParkingCharge = ?, ExtraCharge = ?", ht::money(parking),
+                       ht::money(CNumber::parseDouble(m_other->text())));
     if (hasDiscount() && std::fabs(rent + parking) > 0.005 && m_discountRent->isChecked())
-        written += ht::trustedSql(", discountrent=")
-            + ht::sqlNumber(CNumber::parseDouble(m_discounted->text()) / (rent + parking), 7);
+        written += ht::sql(", discountrent=?",
+                           ht::decimals(CNumber::parseDouble(m_discounted->text()) / (rent + parking), 7));
     else
-        written += ht::trustedSql(", discountrent=0");
+        written += ht::sql(", discountrent=0");
     const int discountUse = hasDiscount() ? (m_discountRent->isChecked() ? 1 : 0) : m_loadedDiscountUse;
     const int day = rentWithdrawalDay(m_withdrawalDay->text());
     m_withdrawalDay->setText(QString::number(day));
-    written += ht::trustedSql(", AutoSetParking = ") + ht::sqlNumber(m_followsSpots->isChecked())
-        + ht::trustedSql(", DirectDebit = ") + ht::sqlNumber(m_directDebit->isChecked())
-        + ht::trustedSql(", direct_withdrawal_date = ") + ht::sqlNumber(day);
-    written += ht::trustedSql(", direct_debit_amount = ")
-        + (m_setAmount->isChecked() ? ht::sqlNumber(CNumber::parseDouble(m_debitAmount->text()), 2)
-                                    : ht::trustedSql("0"));
-    written += ht::trustedSql(", discountuse=") + ht::sqlNumber(discountUse);
-    written += ht::trustedSql(", direct_debit_max = ")
-        + (m_maximum->isChecked() ? ht::sqlNumber(CNumber::parseDouble(m_debitMaximum->text()), 2)
-                                  : ht::trustedSql("0"));
+    // An amount or a maximum that is not set is written as none.
+    const ht::SqlFragment debitAmount = m_setAmount->isChecked()
+        ? ht::sqlNumber(CNumber::parseDouble(m_debitAmount->text()), 2)
+        : ht::sqlNumber(0);
+    const ht::SqlFragment debitMaximum = m_maximum->isChecked()
+        ? ht::sqlNumber(CNumber::parseDouble(m_debitMaximum->text()), 2)
+        : ht::sqlNumber(0);
+    written += ht::sql(", AutoSetParking = ?, DirectDebit = ?, direct_withdrawal_date = ?", m_followsSpots->isChecked(),
+                       m_directDebit->isChecked(), day);
+    written += ht::sql(", direct_debit_amount = ?, discountuse=?, direct_debit_max = ?", debitAmount, discountUse,
+                       debitMaximum);
     return written;
 }
 
@@ -280,12 +280,12 @@ bool CRentTab::AfterSave(int savedTenant)
             scope.fail();
         const ht::StoredBankFields stored = fields.value_or(ht::StoredBankFields{});
         const bool inserting = m_bank.id == 0;
-        ht::SqlFragment statement =
-            ht::sql("? bank_information SET name=?, institution=?, branch=?, account=?, person_type=1, account_id=?",
-                    inserting ? ht::trustedSql("INSERT INTO") : ht::trustedSql("UPDATE"), stored.name,
+        const ht::SqlFragment columns =
+            ht::sql("name=?, institution=?, branch=?, account=?, person_type=1, account_id=?", stored.name,
                     stored.institution, stored.branch, stored.account, savedTenant);
-        if (!inserting)
-            statement += ht::sql(" WHERE ID = ?", m_bank.id);
+        const ht::SqlFragment statement = inserting
+            ? ht::sql("INSERT INTO bank_information SET ?", columns)
+            : ht::sql("UPDATE bank_information SET ? WHERE ID = ?", columns, m_bank.id);
         if (scope.ok() && scope.run(statement) && inserting) {
             const int inserted = int(session->LastInsertID());
             QPointer<CRentTab> tab(this);
@@ -304,8 +304,8 @@ void CRentTab::LoadFutureChanges()
     if (!session)
         return;
     CResultSet items = session->MakeResultSet(
-        ht::trustedSql("SELECT FutureItems.SQL as info FROM FutureItems WHERE AptID = ") + ht::sqlNumber(unit)
-            + ht::trustedSql(" AND BuildingID = ") + ht::sqlNumber(building) + ht::trustedSql(" AND Type = 5"),
+        ht::sql("SELECT FutureItems.SQL as info FROM FutureItems WHERE AptID = ? AND BuildingID = ? AND Type = 5", unit,
+                building),
         this);
     const COleDateTime now = COleDateTime::GetCurrentTime();
     const int monthDays = DaysInMonth(now.GetMonth() - 1, now.GetYear(), 1);
@@ -316,8 +316,8 @@ void CRentTab::LoadFutureChanges()
         const int days = int(double(scheduled.date) - double(now));
         if (days >= monthDays)
             continue;
-        CResultSet sign = session->MakeResultSet(
-            ht::trustedSql("SELECT PlusMinus FROM Codes WHERE ID = ") + ht::sqlNumber(scheduled.Code), this);
+        CResultSet sign = session->MakeResultSet(ht::sql("SELECT PlusMinus FROM Codes WHERE ID = ?", scheduled.Code),
+                                                 this);
         CRow code = sign.GetNextRow();
         m_adjustment -= code("PlusMinus").intVal() * scheduled.Amount;
     }
@@ -441,8 +441,9 @@ void CRentTab::OnBankInfo()
     if (m_bank.id < 0) {
         const BankFieldCipher cipher(*session, password);
         CResultSet stored = session->MakeResultSet(
-            ht::trustedSql("SELECT id, name,institution,branch,account FROM bank_information WHERE account_id=")
-                + ht::sqlNumber(tenant) + ht::trustedSql(" AND person_type=1"),
+            ht::sql("SELECT id, name,institution,branch,account FROM bank_information WHERE account_id=? AND "
+                    "person_type=1",
+                    tenant),
             this);
         BANKINFO loaded;
         loaded.id = 0;
