@@ -5,7 +5,7 @@
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_statement.h"
 #include "core/text/number.h"
 
 #include <QPointer>
@@ -58,9 +58,8 @@ void CTenantChargeList::LoadCharges(int tenantId)
     SetRowCount(1);
     if (!session)
         return;
-    const ht::SqlFragment tenant = ht::sqlNumber(tenantId);
     CResultSet result = session->MakeResultSet(
-        ht::trustedSql(
+        ht::sql(
             "SELECT IFNULL(ChargeTenant.Name,ChargeList.Name) AS Name, Amount, ChargeTenant.ID, ChargeList.ID as "
             "ChargeID, ChargeTenant.Note, IF(chargelist.prov_tax=1,(SELECT percent+IFNULL((SELECT sum(percent) from "
             "tax_types tt2, tax_types_group ttg WHERE tt.id=ttg.tax_id and tt2.id=ttg.tax_sub_id),0) FROM tax_types "
@@ -69,16 +68,13 @@ void CTenantChargeList::LoadCharges(int tenantId)
             "other) as include_other,IFNULL(chargetenant.prov_tax,chargelist.prov_tax) as prov_tax,IFNULL("
             "chargetenant.exclude_from_prov,chargelist.exclude_from_prov) AS exclude_from_prov,chargelist.include_"
             "discount FROM (ChargeList,apts a,buildings b,tenantinfo t) LEFT JOIN ChargeTenant ON (ChargeList.ID = "
-            "chargetenant.ChargeID) AND chargetenant.TenantID = ")
-            + tenant
-            + ht::trustedSql(
-                " LEFT JOIN chargelist_building cb ON cb.chargeid=chargelist.id and b.id=cb.buildingid WHERE "
-                "(chargelist.active=1 OR chargetenant.id IS NOT NULL) and IF(chargelist.show_all_buildings=0,cb."
-                "buildingid is not null,1) AND t.id=")
-            + tenant
-            + ht::trustedSql(
-                " and b.id=a.buildingid AND t.aptid=a.id AND (chargelist.special_type IS NULL OR "
-                "chargelist.special_type=1)"),
+            "chargetenant.ChargeID) AND chargetenant.TenantID = ? LEFT JOIN chargelist_building cb ON "
+            "cb.chargeid=chargelist.id and b.id=cb.buildingid WHERE "
+            "(chargelist.active=1 OR chargetenant.id IS NOT NULL) and IF(chargelist.show_all_buildings=0,cb."
+            "buildingid is not null,1) AND t.id=? and b.id=a.buildingid AND t.aptid=a.id AND (chargelist.special_type "
+            "IS NULL OR "
+            "chargelist.special_type=1)",
+            tenantId, tenantId),
         this);
     m_loading = true;
     for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
@@ -205,7 +201,7 @@ bool CTenantChargeList::SaveCharges(int tenantId)
         const int index = int(GetItemData(row, kChargeNoteColumn));
         const int stored = int(GetItemData(row, kChargeNameColumn));
         if (!GetCheck(row, kChargeNameColumn)) {
-            if (stored != 0 && scope.run(ht::trustedSql("DELETE FROM ChargeTenant WHERE ID = ") + ht::sqlNumber(stored)))
+            if (stored != 0 && scope.run(ht::sql("DELETE FROM ChargeTenant WHERE ID = ?", stored)))
                 scope.onCommit([list, row, index] {
                     if (list && list->holds(row, index)) {
                         list->SetItemData(row, kChargeNameColumn, 0);
@@ -214,26 +210,23 @@ bool CTenantChargeList::SaveCharges(int tenantId)
                 });
             continue;
         }
-        const ht::SqlFragment chargeId = ht::sqlNumber(charge->chargeId);
-        ht::SqlFragment statement =
-            stored == 0 ? ht::trustedSql("REPLACE INTO ChargeTenant SET increasetype=IF((SELECT increase FROM chargelist "
-                                         "WHERE chargelist.id=")
-                    + chargeId + ht::trustedSql(")=1,2,0),")
-                        : ht::trustedSql("UPDATE ChargeTenant SET ");
-        statement = statement + ht::trustedSql("Amount = ")
-            + ht::sqlNumber(CNumber::parseDouble(GetItemText(row, kChargeAmountColumn)), 2)
-            + ht::trustedSql(", TenantID = ") + ht::sqlNumber(tenantId) + ht::trustedSql(", ChargeID = ") + chargeId
-            + ht::trustedSql(", Note=") + ht::sqlText(GetItemText(row, kChargeNoteColumn))
-            + ht::trustedSql(", tax_amount=") + ht::sqlNumber(CNumber::parseDouble(charge->tax), 4)
-            + ht::trustedSql(",include_other=") + ht::sqlNumber(charge->includeOther);
+        const int chargeId = charge->chargeId;
+        // The row's own columns, written alike on a new charge and a stored one.
+        const ht::SqlFragment columns =
+            ht::sql("Amount = ?, TenantID = ?, ChargeID = ?, Note=?, tax_amount=?,include_other=?",
+                    ht::money(CNumber::parseDouble(GetItemText(row, kChargeAmountColumn))), tenantId, chargeId,
+                    GetItemText(row, kChargeNoteColumn), ht::decimals(CNumber::parseDouble(charge->tax), 4),
+                    charge->includeOther);
         if (stored != 0) {
-            scope.run(statement + ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(stored));
+            scope.run(ht::sql("UPDATE ChargeTenant SET ? WHERE ID = ?", columns, stored));
             continue;
         }
-        statement = statement + ht::trustedSql(", credit_id = IFNULL((SELECT credit_id from chargelist where id = ")
-            + chargeId + ht::trustedSql("),0), debit_id = IFNULL((SELECT debit_id from chargelist where id = ")
-            + chargeId + ht::trustedSql("),0), name = (SELECT name from chargelist where id = ") + chargeId
-            + ht::trustedSql(")");
+        // A new charge takes its increase, accounts and name from the charge list.
+        const ht::SqlFragment statement = ht::sql(
+            "REPLACE INTO ChargeTenant SET increasetype=IF((SELECT increase FROM chargelist WHERE chargelist.id=?)=1,2,"
+            "0),?, credit_id = IFNULL((SELECT credit_id from chargelist where id = ?),0), debit_id = IFNULL((SELECT "
+            "debit_id from chargelist where id = ?),0), name = (SELECT name from chargelist where id = ?)",
+            chargeId, columns, chargeId, chargeId, chargeId);
         if (!scope.run(statement))
             break;
         const int inserted = int(session->LastInsertID());
