@@ -7,6 +7,8 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/pdf/pelmira_exports.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "modules/Mirolda/tenant_file/info_page.h"
@@ -48,15 +50,6 @@ CParsedEdit* parkingAmountEdit(QWidget* parent)
     auto* edit = new CParsedEdit(parent);
     edit->SetType(CParsedEdit::Amount | CParsedEdit::KeepText);
     return edit;
-}
-
-// "0, 12, 15" for the ids 12 and 15; "0" for none.
-ht::SqlFragment keptIds(const std::vector<int>& ids)
-{
-    ht::SqlFragment list = ht::trustedSql("0");
-    for (int id : ids)
-        list += ht::trustedSql(", ") + ht::sqlNumber(id);
-    return list;
 }
 
 // The column holds one of the four places or NULL: a spot never placed stays unplaced.
@@ -237,9 +230,9 @@ void CTenantInfo3::LoadAssignments()
     if (!m_pDB)
         return;
     CResultSet spots = m_pDB->MakeResultSet(
-        ht::trustedSql("SELECT Name, ID, Price, Included, LicensePlate, Location as Location, car, other FROM Parking "
-                       "WHERE TenantID = ")
-        + ht::sqlNumber(m_nTenant));
+        ht::sql("SELECT Name, ID, Price, Included, LicensePlate, Location as Location, car, other FROM Parking WHERE "
+                "TenantID = ?",
+                m_nTenant));
     for (CRow row = spots.GetNextRow(); !row.IsEmpty(); row = spots.GetNextRow()) {
         PARKING spot;
         spot.name = row(0).str();
@@ -252,8 +245,8 @@ void CTenantInfo3::LoadAssignments()
         spot.car = row("car").str();
         m_spots.push_back(spot);
     }
-    CResultSet lockers = m_pDB->MakeResultSet(
-        ht::trustedSql("SELECT Name, ID, Price, Included FROM Lockers WHERE TenantID = ") + ht::sqlNumber(m_nTenant));
+    CResultSet lockers =
+        m_pDB->MakeResultSet(ht::sql("SELECT Name, ID, Price, Included FROM Lockers WHERE TenantID = ?", m_nTenant));
     for (CRow row = lockers.GetNextRow(); !row.IsEmpty(); row = lockers.GetNextRow()) {
         LOCKER locker;
         locker.name = row(0).str();
@@ -274,12 +267,10 @@ double CTenantInfo3::GetParkingTotal() const
 
 ht::SqlFragment CTenantInfo3::spotAssignment(const PARKING& spot, int tenant)
 {
-    return ht::trustedSql("Update Parking Set Price=") + ht::sqlNumber(spot.price, 2) + ht::trustedSql(", Included=")
-           + ht::sqlNumber(spot.included) + ht::trustedSql(", LicensePlate= ") + futureCommandText(spot.licensePlate)
-           + ht::trustedSql(", TenantID = ") + ht::sqlNumber(tenant) + ht::trustedSql(", Location = ")
-           + spotLocationSql(spot) + ht::trustedSql(",car=") + futureCommandText(spot.car)
-           + ht::trustedSql(",other=") + futureCommandText(spot.otherDetails) + ht::trustedSql(" WHERE ID = ")
-           + ht::sqlNumber(spot.ID);
+    return ht::sql("Update Parking Set Price=?, Included=?, LicensePlate= ?, TenantID = ?, Location = ?,car=?,other=? "
+                   "WHERE ID = ?",
+                   ht::money(spot.price), spot.included, futureCommandText(spot.licensePlate), tenant,
+                   spotLocationSql(spot), futureCommandText(spot.car), futureCommandText(spot.otherDetails), spot.ID);
 }
 
 bool CTenantInfo3::writeAssignments(ht::TransactionScope& scope, int tenant, bool moveIn) const
@@ -287,24 +278,25 @@ bool CTenantInfo3::writeAssignments(ht::TransactionScope& scope, int tenant, boo
     // On a move-in the move itself writes the spots unless the office asks for it here.
     const bool writeEach = !moveIn
         || (m_pDB && m_pDB->options.value(QStringLiteral("write_parking_on_movein")) == QLatin1String("1"));
-    std::vector<int> kept;
+    // The ids the tenant keeps, after a 0 that keeps the list from being empty.
+    std::vector<int> kept{0};
     for (const PARKING& spot : m_spots) {
         if (writeEach)
             scope.run(spotAssignment(spot, tenant));
         kept.push_back(spot.ID);
     }
-    scope.run(ht::trustedSql("Update Parking Set TenantID = NULL,license='',car='',other='' WHERE TenantID = ")
-              + ht::sqlNumber(tenant) + ht::trustedSql(" AND ID NOT IN (") + keptIds(kept) + ht::trustedSql(")"));
-    kept.clear();
+    scope.run(
+        ht::sql("Update Parking Set TenantID = NULL,license='',car='',other='' WHERE TenantID = ? AND ID NOT IN (?)",
+                tenant, ht::idList(kept)));
+    kept.assign(1, 0);
     for (const LOCKER& locker : m_lockers) {
         if (writeEach)
-            scope.run(ht::trustedSql("Update lockers Set Price=") + ht::sqlNumber(locker.price, 2)
-                      + ht::trustedSql(", Included=") + ht::sqlNumber(locker.included) + ht::trustedSql(", TenantID = ")
-                      + ht::sqlNumber(tenant) + ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(locker.ID));
+            scope.run(ht::sql("Update lockers Set Price=?, Included=?, TenantID = ? WHERE ID = ?",
+                              ht::money(locker.price), locker.included, tenant, locker.ID));
         kept.push_back(locker.ID);
     }
-    scope.run(ht::trustedSql("Update lockers Set TenantID = NULL WHERE TenantID = ") + ht::sqlNumber(tenant)
-              + ht::trustedSql(" AND ID NOT IN (") + keptIds(kept) + ht::trustedSql(")"));
+    scope.run(
+        ht::sql("Update lockers Set TenantID = NULL WHERE TenantID = ? AND ID NOT IN (?)", tenant, ht::idList(kept)));
     return scope.ok();
 }
 
