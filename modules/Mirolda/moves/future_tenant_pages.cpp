@@ -3,7 +3,7 @@
 #include "controls/people/tenant_people.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_statement.h"
 #include "modules/Mirolda/moves/move_unit_dlg.h"
 #include "modules/Mirolda/moves/pending_occupants.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet_link.h"
@@ -167,32 +167,28 @@ void CFutureTenant::OnDeleteTenant()
         || !confirmWarning(tr("Are you sure you want to delete the selected tenant forever? This cannot be undone."),
                            this))
         return;
-    const ht::SqlFragment id = ht::sqlNumber(tenant);
     const QString deleteTenant = QStringLiteral("DELETE FROM TenantInfo WHERE ID = %1").arg(tenant);
     // The scheduled move-in's undo list begins, after its kind digit, with
     // the tenant's delete and its ";": tenant 12 never matches tenant 123's.
     const QString undoStart = deleteTenant + QLatin1Char(';');
     const QString postingStart = QStringLiteral("3%1,").arg(tenant);
     ht::TransactionScope scope(*m_pDB);
-    scope.run(ht::trustedSql("DELETE FROM FutureItems WHERE Mid(DeleteSQL, 2, ") + ht::sqlNumber(undoStart.size())
-              + ht::trustedSql(") = ") + ht::sqlText(undoStart));
+    scope.run(ht::sql("DELETE FROM FutureItems WHERE Mid(DeleteSQL, 2, ?) = ?", undoStart.size(), undoStart));
     // Its charges scheduled by the posting engine would post to a tenant that is gone.
-    scope.run(ht::trustedSql("DELETE FROM FutureItems WHERE LEFT(FutureItems.SQL, ")
-              + ht::sqlNumber(postingStart.size()) + ht::trustedSql(") = ") + ht::sqlText(postingStart)
-              + ht::trustedSql(" AND (Done IS NULL OR Done = 0)"));
-    scope.run(ht::trustedSql("DELETE FROM TenantInfo WHERE ID = ") + id);
-    scope.run(ht::trustedSql("DELETE Notes, People FROM Notes, People WHERE Notes.RecordID = People.ID AND "
-                             "Notes.TableID IN(7) AND People.TenantID = ")
-              + id);
-    scope.run(ht::trustedSql("DELETE FROM People WHERE People.TenantID = ") + id);
-    scope.run(ht::trustedSql("DELETE tenanthistory, expenseentry FROM tenanthistory, expenseentry where "
-                             "expenseentry.recordtype = 10 and expenseentry.recordid = tenanthistory.id AND "
-                             "tenanthistory.TenantID = ")
-              + id);
-    scope.run(ht::trustedSql("DELETE FROM Notes WHERE TableID IN(8,11,12,14,5000,5001,10000,10005) AND RecordID = ")
-              + id);
+    scope.run(ht::sql("DELETE FROM FutureItems WHERE LEFT(FutureItems.SQL, ?) = ? AND (Done IS NULL OR Done = 0)",
+                      postingStart.size(), postingStart));
+    scope.run(ht::sql("DELETE FROM TenantInfo WHERE ID = ?", tenant));
+    scope.run(ht::sql("DELETE Notes, People FROM Notes, People WHERE Notes.RecordID = People.ID AND Notes.TableID "
+                      "IN(7) AND People.TenantID = ?",
+                      tenant));
+    scope.run(ht::sql("DELETE FROM People WHERE People.TenantID = ?", tenant));
+    scope.run(ht::sql("DELETE tenanthistory, expenseentry FROM tenanthistory, expenseentry where "
+                      "expenseentry.recordtype = 10 and expenseentry.recordid = tenanthistory.id AND "
+                      "tenanthistory.TenantID = ?",
+                      tenant));
+    scope.run(ht::sql("DELETE FROM Notes WHERE TableID IN(8,11,12,14,5000,5001,10000,10005) AND RecordID = ?", tenant));
     // The tenancy period the file's save opened for it.
-    scope.run(ht::trustedSql("DELETE FROM tenant_unit WHERE tenantid = ") + id);
+    scope.run(ht::sql("DELETE FROM tenant_unit WHERE tenantid = ?", tenant));
     if (!scope.commit())
         ht::PromptService::show(tr("The tenant could not be deleted; nothing was changed."), ht::PromptButtons::Ok,
                                 ht::PromptIcon::Warning, this);
@@ -209,9 +205,8 @@ void CFutureTenant::OnMoveInNow()
                            this))
         return;
     ht::TransactionScope scope(*m_pDB);
-    scope.run(ht::trustedSql("update apts set tenantid=") + ht::sqlNumber(tenant) + ht::trustedSql(" where id=")
-              + ht::sqlNumber(m_nUnit));
-    scope.run(ht::trustedSql("UPDATE tenantinfo set movedin=1 where id=") + ht::sqlNumber(tenant));
+    scope.run(ht::sql("update apts set tenantid=? where id=?", tenant, m_nUnit));
+    scope.run(ht::sql("UPDATE tenantinfo set movedin=1 where id=?", tenant));
     if (!scope.commit())
         ht::PromptService::show(tr("The tenant could not be moved in; nothing was changed."), ht::PromptButtons::Ok,
                                 ht::PromptIcon::Warning, this);
