@@ -9,7 +9,8 @@
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
 #include "core/property/unit_order.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/text/number.h"
 #include "platform/prompt_service.h"
 
@@ -96,24 +97,19 @@ void CPromptPaymentDlg::OnBuildingChanged()
     const int building = propertyBox->GetData();
     if (building <= 0 || !session)
         return;
-    const ht::SqlFragment month = ht::sqlDate(promptFirstOfMonth(monthPicker->date()));
+    const ht::SqlDate month = ht::date(promptFirstOfMonth(monthPicker->date()));
     // The unit order names the unit Apts.Name, so the units' table keeps its own name here.
-    CResultSet result = session->MakeResultSet(
-        ht::trustedSql(
-            "SELECT t.id, b.name as building, Apts.Name as apt, rentcharge+parkingcharge+extracharge+IFNULL((SELECT "
-            "sum(amount) from chargetenant c where c.tenantid=t.id),0) AS amount, IFNULL(MIN(th.`date`),'None') as "
-            "date,IFNULL(sum(th.amount),0) as paidamount, (SELECT sum(amount) from tenanthistory tt where "
-            "tt.tenantid=t.id AND (tt.`date` <")
-        + month
-        + ht::trustedSql(" OR (tt.`date` <=NOW() AND tt.code=7))) as prev,discountrent,t.balance FROM (buildings b, "
-                         "Apts, tenantinfo t) LEFT JOIN tenanthistory th ON th.tenantid=t.id and th.`date` BETWEEN ")
-        + month + ht::trustedSql(" AND DATE_SUB(DATE_ADD(") + month
-        + ht::trustedSql(", INTERVAL 1 MONTH), INTERVAL 1 DAY) AND amount < 0 AND code != 3 WHERE t.id=Apts.tenantid "
-                         "and b.id=Apts.buildingid AND t.discountuse=1 AND b.id=")
-        + ht::sqlNumber(building) + ht::trustedSql(" AND t.lastdiscountmonth != ") + month
-        + ht::trustedSql(" GROUP BY t.id HAVING `date`='None' OR DAY(`date`) != 1 OR ABS(paidamount+amount*discountrent "
-                         ") > 0.005 ORDER BY building, ")
-        + ht::unitOrder(session));
+    CResultSet result = session->MakeResultSet(ht::sql(
+        "SELECT t.id, b.name as building, Apts.Name as apt, rentcharge+parkingcharge+extracharge+IFNULL((SELECT "
+        "sum(amount) from chargetenant c where c.tenantid=t.id),0) AS amount, IFNULL(MIN(th.`date`),'None') as "
+        "date,IFNULL(sum(th.amount),0) as paidamount, (SELECT sum(amount) from tenanthistory tt where "
+        "tt.tenantid=t.id AND (tt.`date` <? OR (tt.`date` <=NOW() AND tt.code=7))) as prev,discountrent,t.balance "
+        "FROM (buildings b, Apts, tenantinfo t) LEFT JOIN tenanthistory th ON th.tenantid=t.id and th.`date` BETWEEN "
+        "? AND DATE_SUB(DATE_ADD(?, INTERVAL 1 MONTH), INTERVAL 1 DAY) AND amount < 0 AND code != 3 WHERE "
+        "t.id=Apts.tenantid and b.id=Apts.buildingid AND t.discountuse=1 AND b.id=? AND t.lastdiscountmonth != ? "
+        "GROUP BY t.id HAVING `date`='None' OR DAY(`date`) != 1 OR ABS(paidamount+amount*discountrent ) > 0.005 ORDER "
+        "BY building, ?",
+        month, month, month, building, month, ht::unitOrder(session)));
     for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
         const double amount = row("amount").doubleVal();
         const double share = row("discountrent").doubleVal();
@@ -177,11 +173,11 @@ void CPromptPaymentDlg::OnReverse()
     if (!execute)
         return;
     const COleDateTime date(picked.startOfDay());
-    ht::SqlFragment ids;
+    std::vector<int> ids;
     ht::TransactionScope scope(*session);
     for (const int row : ticked) {
         const int tenant = int(grid->GetItemData(row, 0));
-        ids += (ids.isEmpty() ? ht::SqlFragment() : ht::trustedSql(", ")) + ht::sqlNumber(tenant);
+        ids.push_back(tenant);
         TRANSACTION posting;
         posting.TenantID = tenant;
         posting.Code = kReversalCode;
@@ -199,10 +195,9 @@ void CPromptPaymentDlg::OnReverse()
         if (!scope.ok())
             break;
     }
-    const ht::SqlFragment month = ht::sqlDate(promptFirstOfMonth(picked));
-    scope.run(ht::trustedSql("UPDATE tenantinfo set lastdiscountmonth=") + month
-              + ht::trustedSql(" where lastdiscountmonth < ") + month + ht::trustedSql(" AND id in (") + ids
-              + ht::trustedSql(")"));
+    const ht::SqlDate month = ht::date(promptFirstOfMonth(picked));
+    scope.run(ht::sql("UPDATE tenantinfo set lastdiscountmonth=? where lastdiscountmonth < ? AND id in (?)", month,
+                      month, ht::idList(ids)));
     if (!scope.commit()) {
         // Nothing was posted and the ticks stay, so the user can try again.
         ht::PromptService::show(tr("The discounts could not be reversed; nothing was posted."),
