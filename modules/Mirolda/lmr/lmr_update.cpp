@@ -13,6 +13,7 @@
 #include "core/people/notes_exports.h"
 #include "core/property/batch.h"
 #include "core/property/unit_order.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "modules/Mirolda/increases/listed_units.h"
@@ -65,8 +66,7 @@ std::optional<QString> lmrLetterDescription(DBPERM& session, int letter)
 {
     if (letter == 0 || letter == -1)
         return QStringLiteral("None Selected");
-    CResultSet found =
-        session.MakeResultSet(ht::trustedSql("SELECT Description FROM Notes WHERE ID = ") + ht::sqlNumber(letter));
+    CResultSet found = session.MakeResultSet(ht::sql("SELECT Description FROM Notes WHERE ID = ?", letter));
     if (const CRow row = found.GetNextRow())
         return row(0).str();
     return std::nullopt;
@@ -251,7 +251,7 @@ RowApplied LmrApplier::applyRow(const LmrRow& given)
         return RowApplied::Failed;
     ht::TransactionScope scope(m_session);
     // The figures stand on the credit and the last LMR date the list read.
-    ht::LoadedRow shown(ht::trustedSql("TenantInfo WHERE ID = ") + ht::sqlNumber(info.tenant_id));
+    ht::LoadedRow shown(ht::sql("TenantInfo WHERE ID = ?", info.tenant_id));
     shown.amount(ht::trustedSql("LMRCredit"), outcome.oldCredit)
         .day(ht::trustedSql("IFNULL(NULLIF(IF(MoveOut IS NULL, LastLMRDate, MoveOut), '0000-00-00'), StartDate)"),
              info.last_lmr_date);
@@ -265,15 +265,16 @@ RowApplied LmrApplier::applyRow(const LmrRow& given)
             return RowApplied::Failed;
         }
     // The row is locked and was as loaded: the postings brought the credit to the new amount.
-    ht::SqlFragment set;
     if (m_writesCredit)
-        set = ht::trustedSql("LMRCredit = ") + ht::sqlNumber(outcome.newCredit, 2) + ht::trustedSql(", ");
-    scope.run(ht::trustedSql("UPDATE TenantInfo SET ") + set + ht::trustedSql("lastlmrdate = ")
-              + ht::sqlDate(outcome.nextLmrDate) + ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(info.tenant_id));
+        scope.run(ht::sql("UPDATE TenantInfo SET LMRCredit = ?, lastlmrdate = ? WHERE ID = ?",
+                          ht::money(outcome.newCredit), ht::date(outcome.nextLmrDate), info.tenant_id));
+    else
+        scope.run(ht::sql("UPDATE TenantInfo SET lastlmrdate = ? WHERE ID = ?", ht::date(outcome.nextLmrDate),
+                          info.tenant_id));
     if (outcome.writesNote)
-        scope.run(ht::trustedSql("INSERT INTO Notes SET TableID = 14, RecordID = ") + ht::sqlNumber(info.tenant_id)
-                  + ht::trustedSql(", Description = 'Changed LMR', Note = COMPRESS(") + ht::sqlText(outcome.note)
-                  + ht::trustedSql(")"));
+        scope.run(ht::sql("INSERT INTO Notes SET TableID = 14, RecordID = ?, Description = 'Changed LMR', Note = "
+                          "COMPRESS(?)",
+                          info.tenant_id, outcome.note));
     if (!scope.commit())
         return RowApplied::Failed;
     const int count = outcome.row.letter_action == 0 ? -1 : CNumber::parseInt(copies);
