@@ -188,7 +188,6 @@ int CTenantSheet::LoadTenant(int building, int record)
         }
         m_nRecord = id;
     } else {
-        // The earliest open move-out: a unit may hold two of them.
         // The sheets that move a person say whether the tenancy is the one of the unit in hand.
         ht::SqlFragment sameUnit;
         if (m_nMode == 2 || m_nMode == 3) {
@@ -201,6 +200,7 @@ int CTenantSheet::LoadTenant(int building, int record)
         const ht::SqlFragment which = m_nMode == 1
             ? ht::sql("INNER JOIN Apts ON (Apts.TenantID = TenantInfo.ID) WHERE Apts.ID = ?", record)
             : ht::sql("WHERE tenantinfo.ID = ?", record);
+        // The earliest open move-out: a unit may hold two of them.
         const ht::SqlFragment query = ht::sql(
             "SELECT ExtraCharge, RentIncreaseMonth, ParkingCharge, RentCharge, TenantInfo.ID, LMRCredit, "
             "tenantinfo.StartDate, AutoSetParking, FORMAT(Balance,2) AS Balance, MaximumRent, DiscountRent, "
