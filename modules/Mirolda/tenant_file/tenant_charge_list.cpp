@@ -69,11 +69,9 @@ void CTenantChargeList::LoadCharges(int tenantId)
             "chargetenant.exclude_from_prov,chargelist.exclude_from_prov) AS exclude_from_prov,chargelist.include_"
             "discount FROM (ChargeList,apts a,buildings b,tenantinfo t) LEFT JOIN ChargeTenant ON (ChargeList.ID = "
             "chargetenant.ChargeID) AND chargetenant.TenantID = ? LEFT JOIN chargelist_building cb ON "
-            "cb.chargeid=chargelist.id and b.id=cb.buildingid WHERE "
-            "(chargelist.active=1 OR chargetenant.id IS NOT NULL) and IF(chargelist.show_all_buildings=0,cb."
-            "buildingid is not null,1) AND t.id=? and b.id=a.buildingid AND t.aptid=a.id AND (chargelist.special_type "
-            "IS NULL OR "
-            "chargelist.special_type=1)",
+            "cb.chargeid=chargelist.id and b.id=cb.buildingid WHERE (chargelist.active=1 OR chargetenant.id IS NOT "
+            "NULL) and IF(chargelist.show_all_buildings=0,cb.buildingid is not null,1) AND t.id=? and "
+            "b.id=a.buildingid AND t.aptid=a.id AND (chargelist.special_type IS NULL OR chargelist.special_type=1)",
             tenantId, tenantId),
         this);
     m_loading = true;
