@@ -3,6 +3,7 @@
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/records/property_sql.h"
+#include "core/records/sql_statement.h"
 
 HT_IMPLEMENT_RECORD(BUILDING, CDBItem)
 
@@ -124,13 +125,12 @@ QString BUILDING::GetSelectString()
         // The properties permitted themselves and those holding a permitted unit.
         select += QStringLiteral(" LEFT JOIN Apts ON Apts.BuildingID = buildings.ID");
         AppendCondition(where, true,
-                        ht::trustedSql("(Apts.ID IN (") + ht::permittedIds(db->listPerms[ht::kUnitsList])
-                            + ht::trustedSql(") OR buildings.ID IN (")
-                            + ht::permittedIds(db->listPerms[ht::kPropertiesList]) + ht::trustedSql("))"));
+                        ht::sql("(Apts.ID IN (?) OR buildings.ID IN (?))",
+                                ht::permittedIds(db->listPerms[ht::kUnitsList]),
+                                ht::permittedIds(db->listPerms[ht::kPropertiesList])));
     } else if (hasRestriction(QStringLiteral("buildinggroup"))) {
         select += QStringLiteral(" INNER JOIN building_building_group bg ON bg.buildingid = buildings.ID");
-        AppendCondition(where, true,
-                        ht::trustedSql("bg.groupid = ") + restrictionNumber(QStringLiteral("buildinggroup")));
+        AppendCondition(where, true, ht::sql("bg.groupid = ?", restrictionNumber(QStringLiteral("buildinggroup"))));
     }
 
     int company = -1;
@@ -143,7 +143,7 @@ QString BUILDING::GetSelectString()
         if (ok)
             company = given;
     }
-    AppendCondition(where, company >= 0, ht::trustedSql("buildings.companyid = ") + ht::sqlNumber(company));
+    AppendCondition(where, company >= 0, ht::sql("buildings.companyid = ?", company));
 
     const auto state = restrictions.find(QStringLiteral("indatabase"));
     if (restrictions.size() >= 2)
@@ -152,7 +152,7 @@ QString BUILDING::GetSelectString()
         AppendCondition(where, true, ht::trustedSql("buildings.InDatabase = -2"));
     else
         AppendCondition(where, true, ht::trustedSql("buildings.InDatabase >= 0"));
-    AppendCondition(where, ID > 0, ht::trustedSql("buildings.ID = ") + ht::sqlNumber(ID));
+    AppendCondition(where, ID > 0, ht::sql("buildings.ID = ?", ID));
     return select + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY buildings.Name");
 }
 
@@ -177,9 +177,8 @@ bool BUILDING::Delete()
 {
     if (!db || ID <= 0 || (delete_state != -1 && delete_state != -2))
         return false;
-    db->PerformQuery(ht::trustedSql("UPDATE buildings SET InDatabase = ") + ht::sqlNumber(delete_state)
-                         + ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(ID),
-                     nullptr, kBuildingReportEveryError);
+    db->PerformQuery(ht::sql("UPDATE buildings SET InDatabase = ? WHERE ID = ?", delete_state, ID), nullptr,
+                     kBuildingReportEveryError);
     return db->LastError() == 0;
 }
 
@@ -187,9 +186,8 @@ bool BUILDING::Reactivate()
 {
     if (!db || ID <= 0)
         return false;
-    db->PerformQuery(ht::trustedSql("UPDATE buildings SET InDatabase = 1 WHERE InDatabase = -2 AND ID = ")
-                         + ht::sqlNumber(ID),
-                     nullptr, kBuildingReportEveryError);
+    db->PerformQuery(ht::sql("UPDATE buildings SET InDatabase = 1 WHERE InDatabase = -2 AND ID = ?", ID), nullptr,
+                     kBuildingReportEveryError);
     return db->LastError() == 0;
 }
 
@@ -199,8 +197,7 @@ bool BUILDING::GetSignature()
         return false;
     if (signature_loaded)
         return true;
-    CResultSet result =
-        db->MakeResultSet(ht::trustedSql("SELECT Signature FROM buildings WHERE ID = ") + ht::sqlNumber(ID));
+    CResultSet result = db->MakeResultSet(ht::sql("SELECT Signature FROM buildings WHERE ID = ?", ID));
     while (CRow row = result.GetNextRow()) {
         signature = row.GetMBS(QStringLiteral("Signature"));
         signature_loaded = 1;

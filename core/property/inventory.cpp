@@ -7,7 +7,7 @@
 #include "core/property/appliances_exports.h"
 #include "core/records/property_sql.h"
 #include "core/records/restriction_value.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_statement.h"
 
 #include <QDate>
 
@@ -59,9 +59,9 @@ void INVENTORIES::EditItem(DBPERM* session, QWidget* parent)
 QString INVENTORIES::GetRestrictionsString()
 {
     // Never empty: a company sees its own items and the shared ones.
-    QString where = ID >= 1 ? ht::trustedSql("i.ID = ") + ht::sqlNumber(ID) : ht::trustedSql("1=1");
+    QString where = ID >= 1 ? ht::sql("i.ID = ?", ID) : ht::trustedSql("1=1");
     if (company_id >= 1)
-        where += ht::trustedSql(" AND company_id in (0,") + ht::sqlNumber(company_id) + ht::trustedSql(")");
+        where += ht::sql(" AND company_id in (0,?)", company_id);
     return where;
 }
 
@@ -76,8 +76,8 @@ bool INVENTORIES::DeleteItem()
 {
     if (!db)
         return false;
-    CResultSet result = db->MakeResultSet(ht::trustedSql("SELECT count(*) as count from expenseentry where itemid = ")
-                                          + ht::sqlNumber(ID) + ht::trustedSql(" and itemid > 0"));
+    CResultSet result =
+        db->MakeResultSet(ht::sql("SELECT count(*) as count from expenseentry where itemid = ? and itemid > 0", ID));
     const CRow row = result.GetNextRow();
     // A count that could not be read keeps the item: it may be in use.
     if (!result || row.IsEmpty())
@@ -94,12 +94,12 @@ INVENTORIES::items INVENTORIES::CheckInventory()
         return stock;
     // Expense entries of record types 1, 3 and 9 bring units in, every other type takes them out.
     CResultSet result = db->MakeResultSet(
-        ht::trustedSql("SELECT IFNULL((SELECT sum(IF(recordtype in (1,3,9),quantity,quantity*-1)) FROM expenseentry "
-                       "where itemid=i.id),0) AS bought, IFNULL((SELECT sum(quantity) from work_order_inventories "
-                       "woi where woi.inventory_id=i.id),0) AS used, IFNULL((select sum(quantity) FROM "
-                       "extraexpenseentry ee,purchaseorders po where ee.recordtype=3 and po.id=ee.recordid AND "
-                       "isclosed=0 and ee.itemid=i.id),0) as onorder from inventories i WHERE i.id=")
-        + ht::sqlNumber(ID));
+        ht::sql("SELECT IFNULL((SELECT sum(IF(recordtype in (1,3,9),quantity,quantity*-1)) FROM expenseentry "
+                "where itemid=i.id),0) AS bought, IFNULL((SELECT sum(quantity) from work_order_inventories "
+                "woi where woi.inventory_id=i.id),0) AS used, IFNULL((select sum(quantity) FROM "
+                "extraexpenseentry ee,purchaseorders po where ee.recordtype=3 and po.id=ee.recordid AND "
+                "isclosed=0 and ee.itemid=i.id),0) as onorder from inventories i WHERE i.id=?",
+                ID));
     for (CRow row = result.GetNextRow(); !row.IsEmpty(); row = result.GetNextRow()) {
         stock.bought = row(QStringLiteral("bought")).doubleVal();
         stock.used = row(QStringLiteral("used")).doubleVal();
@@ -125,15 +125,14 @@ bool INVENTORIES::AfterSave(bool)
 
     const COleDateTime day(date.year(), date.month(), date.day(), 0, 0, 0);
     const COleDateTime period(date.year(), date.month(), 1, 0, 0, 0);
-    const ht::SqlFragment description = ht::sqlText(QStringLiteral("Inventory Adjustment: ") + name);
-    const ht::SqlFragment user = ht::sqlText(db->GetUser());
+    const QString description = QStringLiteral("Inventory Adjustment: ") + name;
+    const QString user = db->GetUser();
     // The invoice and its entry stand or fall with the item.
     ht::TransactionScope scope(*db);
-    if (!scope.run(ht::trustedSql("INSERT INTO invoices (vendorid, address, date, buildingid, unitid, apchartid, "
-                                  "itemnumber, companyid, name, paid, period, changedby) SELECT 0,'',")
-                   + ht::sqlDate(day) + ht::trustedSql(", 0,0,apid,NULL,id,") + description + ht::trustedSql(", 1,")
-                   + ht::sqlDate(period) + ht::trustedSql(",") + user + ht::trustedSql(" FROM companies where id=")
-                   + ht::sqlNumber(company)))
+    if (!scope.run(ht::sql("INSERT INTO invoices (vendorid, address, date, buildingid, unitid, apchartid, "
+                           "itemnumber, companyid, name, paid, period, changedby) SELECT 0,'',?, 0,0,apid,NULL,id,?, "
+                           "1,?,? FROM companies where id=?",
+                           ht::date(day), description, ht::date(period), user, company)))
         return false;
     // No such company: nothing was booked, and the adjustment is not made.
     if (db->GetAffectedRows() != 1) {
@@ -141,12 +140,10 @@ bool INVENTORIES::AfterSave(bool)
         return false;
     }
     const int invoice = db->LastInsertID();
-    if (!scope.run(ht::trustedSql("INSERT INTO expenseentry (quantity, itemid, description, chartid, amount, "
-                                  "recordid, recordtype, recordid2, date, companyid, period, changedby) SELECT ")
-                   + ht::sqlNumber(units) + ht::trustedSql(", ") + ht::sqlNumber(ID) + ht::trustedSql(", ")
-                   + description + ht::trustedSql(", apid, 0, ") + ht::sqlNumber(invoice) + ht::trustedSql(", 3, 0, ")
-                   + ht::sqlDate(day) + ht::trustedSql(", ID, ") + ht::sqlDate(period) + ht::trustedSql(", ") + user
-                   + ht::trustedSql(" FROM companies WHERE id=") + ht::sqlNumber(company))
+    if (!scope.run(ht::sql("INSERT INTO expenseentry (quantity, itemid, description, chartid, amount, "
+                           "recordid, recordtype, recordid2, date, companyid, period, changedby) SELECT ?, ?, ?, "
+                           "apid, 0, ?, 3, 0, ?, ID, ?, ? FROM companies WHERE id=?",
+                           units, ID, description, invoice, ht::date(day), ht::date(period), user, company))
         || db->GetAffectedRows() != 1) {
         scope.fail();
         return false;

@@ -8,6 +8,8 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/property_sql.h"
 #include "core/records/restriction_value.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/util/temp_file.h"
 #include "platform/prompt_service.h"
 #include "platform/zip_package.h"
@@ -49,8 +51,6 @@ bool unitDetailsIsZip(const QByteArray& bytes)
         return false;
     }
 }
-
-ht::SqlFragment unitDetailsId(int id) { return ht::sqlNumber(id); }
 
 }  // namespace
 
@@ -137,9 +137,7 @@ bool UNITDETAILS::WriteData()
 QString UNITDETAILS::GetRestrictionsString()
 {
     QString where;
-    AppendCondition(where, building.ID > 0,
-                    ht::trustedSql("unit_details.BuildingID IN (") + ht::sqlNumber(building.ID)
-                        + ht::trustedSql(", 0, -1)"));
+    AppendCondition(where, building.ID > 0, ht::sql("unit_details.BuildingID IN (?, 0, -1)", building.ID));
     return where;
 }
 
@@ -194,7 +192,7 @@ bool UNITDETAILS::GetOtherData()
 
     bool written = true;
     const auto readPictures = [&](const ht::SqlFragment& select, std::vector<Picture>& pictures) {
-        CResultSet result = db->MakeResultSet(select + unitDetailsId(ID));
+        CResultSet result = db->MakeResultSet(select);
         while (const CRow row = result.GetNextRow()) {
             Picture picture;
             picture.path = unitDetailsTempFile("img_", ".jpg", row.GetMBS(QStringLiteral("picture")));
@@ -204,22 +202,21 @@ bool UNITDETAILS::GetOtherData()
         }
         result.Reset();
     };
-    readPictures(ht::trustedSql("SELECT id, picture FROM unit_details_unit_pictures WHERE unit_detail_id = "),
+    readPictures(ht::sql("SELECT id, picture FROM unit_details_unit_pictures WHERE unit_detail_id = ?", ID),
                  unitPictures);
-    readPictures(ht::trustedSql("SELECT id, picture FROM unit_details_building_pictures WHERE unit_detail_id = "),
+    readPictures(ht::sql("SELECT id, picture FROM unit_details_building_pictures WHERE unit_detail_id = ?", ID),
                  buildingPictures);
 
     CResultSet features = db->MakeResultSet(
-        ht::trustedSql("SELECT id, feature_id, feature_type FROM unit_details_features WHERE unit_detail_id = ")
-        + unitDetailsId(ID));
+        ht::sql("SELECT id, feature_id, feature_type FROM unit_details_features WHERE unit_detail_id = ?", ID));
     while (const CRow row = features.GetNextRow())
         (row("feature_type").longVal() == 0 ? featureIds : amenityIds).push_back(row("feature_id").longVal());
     features.Reset();
 
     CResultSet linked = db->MakeResultSet(
-        ht::trustedSql("SELECT udu.id, u.name AS unit_name, u.id AS unit_id FROM unit_details_units udu, apts u "
-                       "WHERE udu.unit_id = u.id AND unit_detail_id = ")
-        + unitDetailsId(ID));
+        ht::sql("SELECT udu.id, u.name AS unit_name, u.id AS unit_id FROM unit_details_units udu, apts u "
+                "WHERE udu.unit_id = u.id AND unit_detail_id = ?",
+                ID));
     while (const CRow row = linked.GetNextRow()) {
         APT unit;
         unit.PutID(row("unit_id").longVal());
@@ -236,36 +233,29 @@ bool UNITDETAILS::SetOtherData()
     if (!db)
         return false;
     ht::TransactionScope scope(*db);
-    if (!scope.run(ht::trustedSql("DELETE FROM unit_details_features WHERE unit_detail_id = ") + unitDetailsId(ID)))
+    if (!scope.run(ht::sql("DELETE FROM unit_details_features WHERE unit_detail_id = ?", ID)))
         return false;
-    ht::SqlFragment features;
-    const auto addFeatures = [&](const std::vector<int>& ids, const ht::SqlFragment& type) {
-        for (const int id : ids) {
-            if (!features.isEmpty())
-                features += ht::trustedSql(", ");
-            features += ht::trustedSql("(") + ht::sqlNumber(id) + ht::trustedSql(", ") + unitDetailsId(ID)
-                + ht::trustedSql(", ") + type + ht::trustedSql(")");
-        }
+    // The rows of the features (type 0) and amenities (type 1), one VALUES list.
+    std::vector<ht::SqlFragment> features;
+    const auto addFeatures = [&](const std::vector<int>& ids, int type) {
+        for (const int id : ids)
+            features.push_back(ht::sql("(?, ?, ?)", id, ID, type));
     };
-    addFeatures(featureIds, ht::sqlNumber(0));
-    addFeatures(amenityIds, ht::sqlNumber(1));
-    if (!features.isEmpty()
-        && !scope.run(ht::trustedSql("REPLACE INTO unit_details_features (feature_id, unit_detail_id, feature_type) "
-                                     "VALUES ")
-                      + features))
+    addFeatures(featureIds, 0);
+    addFeatures(amenityIds, 1);
+    if (!features.empty()
+        && !scope.run(ht::sql("REPLACE INTO unit_details_features (feature_id, unit_detail_id, feature_type) VALUES ?",
+                              ht::joined(features, ", "))))
         return false;
 
-    if (!scope.run(ht::trustedSql("DELETE FROM unit_details_units WHERE unit_detail_id = ") + unitDetailsId(ID)))
+    if (!scope.run(ht::sql("DELETE FROM unit_details_units WHERE unit_detail_id = ?", ID)))
         return false;
-    ht::SqlFragment linked;
-    for (const APT& unit : units) {
-        if (!linked.isEmpty())
-            linked += ht::trustedSql(", ");
-        linked += ht::trustedSql("(") + ht::sqlNumber(unit.ID) + ht::trustedSql(", ") + unitDetailsId(ID)
-            + ht::trustedSql(")");
-    }
-    if (!linked.isEmpty()
-        && !scope.run(ht::trustedSql("REPLACE INTO unit_details_units (unit_id, unit_detail_id) VALUES ") + linked))
+    std::vector<ht::SqlFragment> linked;
+    for (const APT& unit : units)
+        linked.push_back(ht::sql("(?, ?)", unit.ID, ID));
+    if (!linked.empty()
+        && !scope.run(
+            ht::sql("REPLACE INTO unit_details_units (unit_id, unit_detail_id) VALUES ?", ht::joined(linked, ", "))))
         return false;
 
     return WritePictures(buildingPictures, QStringLiteral("building_pictures"))
@@ -287,11 +277,10 @@ bool UNITDETAILS::WritePictures(std::vector<Picture> pictures, const QString& ki
     // takes long before one does.
     // Row 0 lets the server number a new picture; a stored one is replaced.
     const auto replace = [&](int id, const QByteArray& bytes) -> QString {
-        return ht::trustedSql("REPLACE INTO ") + pictureTable + ht::trustedSql(" (id, unit_detail_id, picture) VALUES (")
-            + ht::sqlNumber(qMax(id, 0)) + ht::trustedSql(", ") + unitDetailsId(ID) + ht::trustedSql(", ")
-            + ht::sqlBinary(bytes) + ht::trustedSql(")");
+        return ht::sql("REPLACE INTO ? (id, unit_detail_id, picture) VALUES (?, ?, ?)", pictureTable, qMax(id, 0), ID,
+                       bytes);
     };
-    ht::SqlFragment doomed;
+    std::vector<int> doomed;
     std::vector<std::pair<int, QByteArray>> stored;
     qint64 limit = -1;
     for (const Picture& picture : pictures) {
@@ -300,7 +289,7 @@ bool UNITDETAILS::WritePictures(std::vector<Picture> pictures, const QString& ki
         if (picture.deleted) {
             // One never stored has nothing to remove.
             if (picture.id > 0)
-                doomed += (doomed.isEmpty() ? ht::SqlFragment() : ht::trustedSql(", ")) + ht::sqlNumber(picture.id);
+                doomed.push_back(picture.id);
             continue;
         }
         const std::optional<QByteArray> bytes = unitDetailsReadFile(picture.path);
@@ -325,9 +314,7 @@ bool UNITDETAILS::WritePictures(std::vector<Picture> pictures, const QString& ki
         stored.emplace_back(picture.id, *bytes);
     }
     ht::TransactionScope scope(*db);
-    if (!doomed.isEmpty()
-        && !scope.run(ht::trustedSql("DELETE FROM ") + pictureTable + ht::trustedSql(" WHERE ID IN (") + doomed
-                      + ht::trustedSql(")")))
+    if (!doomed.empty() && !scope.run(ht::sql("DELETE FROM ? WHERE ID IN (?)", pictureTable, ht::idList(doomed))))
         return false;
     for (const auto& [id, bytes] : stored)
         if (!scope.run(replace(id, bytes)))

@@ -3,9 +3,20 @@
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/records/property_sql.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 
 HT_IMPLEMENT_RECORD(REPORT, CDBItem)
+
+namespace {
+
+// The table the report's rows are read from: the custom reports' or the standard ones'.
+ht::SqlFragment reportTable(const QString& table)
+{
+    return table == QLatin1String("reports_custom") ? ht::trustedSql("reports_custom") : ht::trustedSql("reports");
+}
+
+}  // namespace
 
 const ht::RecordColumns& REPORT::Columns() const
 {
@@ -63,36 +74,23 @@ QString REPORT::GetSelectString()
         table = QStringLiteral("reports_custom");
     else if (reportSource == kStandard)
         table = QStringLiteral("reports");
-    QString select = ht::trustedSql("Select DISTINCT reports.Name, reports.ID, reports.individualrecord, "
-                                    "reports.lastupdate FROM ")
-        + (table == QLatin1String("reports_custom") ? ht::trustedSql("reports_custom") : ht::trustedSql("reports"))
-        + ht::trustedSql(" reports WHERE 1=1 ");
+    ht::SqlConditions more;
     if (db && db->listPerms[kReportsList].all == 0)
-        select += ht::trustedSql(" AND reports.ID IN (") + ht::permittedIds(db->listPerms[kReportsList])
-            + ht::trustedSql(") ");
-    if (!reportTypes.empty()) {
-        ht::SqlFragment types;
-        for (const int type : reportTypes) {
-            if (!types.isEmpty())
-                types += ht::trustedSql(", ");
-            types += ht::sqlNumber(type);
-        }
-        select += ht::trustedSql(" AND individualrecord IN (") + types + ht::trustedSql(")");
-    }
+        more.add(ht::sql("reports.ID IN (?)", ht::permittedIds(db->listPerms[kReportsList])));
+    if (!reportTypes.empty())
+        more.add(ht::sql("individualrecord IN (?)", ht::idList(reportTypes)));
     if (!name.isEmpty())
-        select += ht::trustedSql(" AND reports.name LIKE ")
-            + ht::sqlText(QLatin1Char('%') + ht::likeEscaped(name) + QLatin1Char('%')) + ht::trustedSql(" ");
-    return select + QStringLiteral(" ORDER BY Name");
+        more.add(ht::sql("reports.name LIKE ?", QLatin1Char('%') + ht::likeEscaped(name) + QLatin1Char('%')));
+    return ht::sql("Select DISTINCT reports.Name, reports.ID, reports.individualrecord, reports.lastupdate FROM ? "
+                   "reports WHERE 1=1? ORDER BY Name",
+                   reportTable(table), more.andEach());
 }
 
 void REPORT::GetReport()
 {
     if (!db)
         return;
-    const ht::SqlFragment from = table == QLatin1String("reports_custom") ? ht::trustedSql("reports_custom")
-                                                                          : ht::trustedSql("reports");
-    CResultSet result = db->MakeResultSet(ht::trustedSql("Select reportfile FROM ") + from
-                                          + ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(ID));
+    CResultSet result = db->MakeResultSet(ht::sql("Select reportfile FROM ? WHERE ID = ?", reportTable(table), ID));
     const CRow row = result.GetNextRow();
     if (!row.IsEmpty())
         reportfile = row.GetMBS(0);

@@ -14,7 +14,8 @@
 #include "core/modules/module_call.h"
 #include "core/records/permitted_ids.h"
 #include "core/records/property_sql.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/reports/reports_exports.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
@@ -207,23 +208,22 @@ void CRentPaid::OnFilterChanged()
     const int groupId = group < 0 ? -1 : groupBox->GetData();
     ht::SqlFragment restriction;
     if (m_pDB->listPerms[ht::kPropertiesList].all == 0)
-        restriction = ht::trustedSql(" AND (Apts.ID IN (") + ht::permittedIds(m_pDB->listPerms[ht::kUnitsList])
-            + ht::trustedSql(") OR Apts.BuildingID IN (") + ht::permittedIds(m_pDB->listPerms[ht::kPropertiesList])
-            + ht::trustedSql("))");
+        restriction = ht::sql(" AND (Apts.ID IN (?) OR Apts.BuildingID IN (?))",
+                              ht::permittedIds(m_pDB->listPerms[ht::kUnitsList]),
+                              ht::permittedIds(m_pDB->listPerms[ht::kPropertiesList]));
     ht::SqlFragment query;
     if (groupId > 0)
-        query = ht::trustedSql("SELECT distinct companyid from buildings b, apts, building_building_group bbg WHERE "
-                               "bbg.groupid=")
-            + ht::sqlNumber(groupId) + restriction
-            + ht::trustedSql(" AND b.id=apts.buildingid AND bbg.buildingid=b.id GROUP BY b.companyid");
+        query = ht::sql("SELECT distinct companyid from buildings b, apts, building_building_group bbg WHERE "
+                        "bbg.groupid=?? AND b.id=apts.buildingid AND bbg.buildingid=b.id GROUP BY b.companyid",
+                        groupId, restriction);
     else if (propertyId > 0)
-        query = ht::trustedSql("SELECT companyid as count from buildings,apts where buildings.indatabase>=0 and "
-                               "buildings.id=apts.buildingid and buildings.id = ")
-            + ht::sqlNumber(propertyId) + restriction + ht::trustedSql(" group by buildingid");
+        query = ht::sql("SELECT companyid as count from buildings,apts where buildings.indatabase>=0 and "
+                        "buildings.id=apts.buildingid and buildings.id = ?? group by buildingid",
+                        propertyId, restriction);
     else
-        query = ht::trustedSql("SELECT distinct companyid from buildings, apts WHERE buildings.indatabase>=0 and "
-                               "buildings.id=apts.buildingid")
-            + restriction + ht::trustedSql(" group by buildingid");
+        query = ht::sql("SELECT distinct companyid from buildings, apts WHERE buildings.indatabase>=0 and "
+                        "buildings.id=apts.buildingid? group by buildingid",
+                        restriction);
     CResultSet companies = m_pDB->MakeResultSet(query);
     std::set<int> found;
     for (CRow row = companies.GetNextRow(); row; row = companies.GetNextRow())
@@ -384,8 +384,7 @@ void CRentPaid::OnApplyPayments()
                 made.companyid = request.company;
                 made.depositid = GetDefaultAccount(5, 2, request.company, 5, true, m_pDB);
                 if (!ht::keepProposedNumber(scope, ht::NumberSeries::Deposits,
-                                            ht::trustedSql("companyid = ") + ht::sqlNumber(request.company), -1,
-                                            m_proposedSlip, made.name)
+                                            ht::sql("companyid = ?", request.company), -1, m_proposedSlip, made.name)
                     || !made.WriteData())
                     return false;
                 deposit = made.ID;
@@ -396,15 +395,13 @@ void CRentPaid::OnApplyPayments()
             posted.insert(posted.end(), request.payments.begin(), request.payments.end());
         }
         // Payments without a date of their own take their deposit's.
-        ht::SqlFragment ids;
-        for (const int id : deposits)
-            ids += (ids.isEmpty() ? ht::SqlFragment() : ht::trustedSql(", ")) + ht::sqlNumber(id);
-        return scope.run(ht::trustedSql("UPDATE tenanthistory t,deposits d SET t.date=d.date WHERE t.date<='1950-1-1' "
-                                        "AND d.id=t.depositid AND t.depositid IN (")
-                         + ids + ht::trustedSql(")"))
-            && scope.run(ht::trustedSql("UPDATE deposits d, expenseentry e SET e.date=d.date WHERE e.date<='1950-1-1' "
-                                        "AND d.id=e.recordid2 AND e.recordtype=10 AND e.recordid2 IN (")
-                         + ids + ht::trustedSql(")"));
+        const ht::SqlFragment ids = ht::idList(deposits);
+        return scope.run(ht::sql("UPDATE tenanthistory t,deposits d SET t.date=d.date WHERE t.date<='1950-1-1' "
+                                 "AND d.id=t.depositid AND t.depositid IN (?)",
+                                 ids))
+            && scope.run(ht::sql("UPDATE deposits d, expenseentry e SET e.date=d.date WHERE e.date<='1950-1-1' "
+                                 "AND d.id=e.recordid2 AND e.recordtype=10 AND e.recordid2 IN (?)",
+                                 ids));
     });
     if (!saved) {
         ht::PromptService::show(tr("The payments could not be posted; nothing was posted."), ht::PromptButtons::Ok,

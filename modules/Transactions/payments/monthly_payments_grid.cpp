@@ -15,11 +15,12 @@
 #include "core/records/permitted_ids.h"
 #include "core/records/property_sql.h"
 #include "core/records/record_columns.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/text/number.h"
-#include "modules/Transactions/posting/accounting_lines.h"
 #include "modules/Transactions/payments/pay_charges.h"
 #include "modules/Transactions/payments/split_payment_dlg.h"
+#include "modules/Transactions/posting/accounting_lines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,28 +39,35 @@ const QColor kEvenEntry(230, 230, 255);
 
 double payNumber(const QString& text) { return CNumber::parseDouble(text); }
 
-// The query's text up to its balance: the entries of roommates who pay alone.
-constexpr char kRoommateEntries[] =
+// The entries: roommates who pay alone, then each other tenancy as one entry
+// of its occupants. The places: the group's join, the conditions and the
+// owing filter of the roommates; the tenancy's balance, the group's join, the
+// conditions and the owing filter of the tenancies.
+constexpr char kPaymentEntries[] =
     "SELECT TenantInfo.ID as ID, Apts.Name as AptName, Apts.ID AS AptID, Buildings.Name AS BuildingName, "
     "Buildings.ID AS BuildingID, concat(People.LastName, ', ', People.FirstName) AS LastName, People.ID AS "
     "OccupantID, IFNULL((SELECT SUM(IF(plusminus=0,0,Amount)) From TenantHistory,codes WHERE "
     "TenantHistory.OccupantID = People.ID and codes.id=tenanthistory.code and "
     "tenanthistory.tenantid=tenantinfo.id),0) AS Balance, Roommates, Buildings.bankid, "
     "Buildings.rentrecid,People.Type,accperiods.start,accperiods.end, (SELECT ap.start from accperiods ap where "
-    "companies.id=ap.companyid and active=1 and periodno=0 LIMIT 1) as year_start,buildings.companyid ";
-constexpr char kEntriesFrom[] =
+    "companies.id=ap.companyid and active=1 and periodno=0 LIMIT 1) as year_start,buildings.companyid "
     " FROM (TenantInfo,People) INNER JOIN Apts ON (Apts.TenantID = TenantInfo.ID) INNER JOIN Buildings ON "
     "Apts.BuildingID = Buildings.ID LEFT JOIN companies ON companies.id=buildings.companyid LEFT JOIN accperiods ON "
-    "companies.current_period = accperiods.id ";
-constexpr char kTenancyEntries[] =
+    "companies.current_period = accperiods.id ?"
+    " WHERE TenantInfo.ID = People.TenantID AND Roommates = 1 and buildings.indatabase>=0 and "
+    "apts.indatabase>=0??"
     " UNION ALL SELECT TenantInfo.ID as ID, Apts.Name as AptName, Apts.ID AS AptID, Buildings.Name AS "
     "BuildingName, Buildings.ID AS BuildingID, GROUP_CONCAT(concat(People.LastName, ', ', People.FirstName) ORDER "
     "BY People.Type='Primary' DESC, People.ID SEPARATOR '|' ) AS LastName, GROUP_CONCAT(People.ID ORDER BY "
-    "People.Type='Primary' DESC, People.ID SEPARATOR '|' ) AS OccupantID, ";
-constexpr char kTenancyRest[] =
+    "People.Type='Primary' DESC, People.ID SEPARATOR '|' ) AS OccupantID, ?"
     ", Roommates, Buildings.bankid, Buildings.rentrecid,People.Type,accperiods.start,accperiods.end, (SELECT "
     "ap.start from accperiods ap where companies.id=ap.companyid and active=1 and periodno=0 LIMIT 1) as "
-    "year_start,buildings.companyid ";
+    "year_start,buildings.companyid "
+    " FROM (TenantInfo,People) INNER JOIN Apts ON (Apts.TenantID = TenantInfo.ID) INNER JOIN Buildings ON "
+    "Apts.BuildingID = Buildings.ID LEFT JOIN companies ON companies.id=buildings.companyid LEFT JOIN accperiods ON "
+    "companies.current_period = accperiods.id ?"
+    " WHERE TenantInfo.ID = People.TenantID AND Roommates != 1 and buildings.indatabase>=0 and "
+    "apts.indatabase>=0? GROUP BY TenantInfo.ID ?";
 
 // The kind a new row takes: the one the setting's stored position stands for.
 QString defaultPaymentKind(DBPERM* session)
@@ -190,28 +198,21 @@ void CPayGridCtrl::LoadRows(DBPERM* session, int property, int group)
                          "TenantHistory.TenantID = TenantInfo.ID AND codes.id=tenanthistory.code),0) AS Balance");
     ht::SqlFragment groupJoin;
     if (group > 0)
-        groupJoin = ht::trustedSql(" INNER JOIN building_building_group bbg ON bbg.buildingid=buildings.id AND "
-                                   "bbg.groupid = ")
-            + ht::sqlNumber(group) + ht::trustedSql(" ");
-    ht::SqlFragment conditions;
+        groupJoin = ht::sql(" INNER JOIN building_building_group bbg ON bbg.buildingid=buildings.id AND "
+                            "bbg.groupid = ? ",
+                            group);
+    ht::SqlConditions conditions;
     if (property > 0)
-        conditions += ht::trustedSql(" AND Apts.BuildingID = ") + ht::sqlNumber(property);
+        conditions.add(ht::sql("Apts.BuildingID = ?", property));
     if (session->listPerms[ht::kPropertiesList].all == 0)
-        conditions += ht::trustedSql(" AND (Apts.ID IN (") + ht::permittedIds(session->listPerms[ht::kUnitsList])
-            + ht::trustedSql(") OR Apts.BuildingID IN (") + ht::permittedIds(session->listPerms[ht::kPropertiesList])
-            + ht::trustedSql("))");
+        conditions.add(ht::sql("(Apts.ID IN (?) OR Apts.BuildingID IN (?))",
+                               ht::permittedIds(session->listPerms[ht::kUnitsList]),
+                               ht::permittedIds(session->listPerms[ht::kPropertiesList])));
     if (session->options.value(QStringLiteral("hide_buildings")) == QLatin1String("2"))
-        conditions += ht::trustedSql(" AND buildings.companyid=") + ht::sqlNumber(GetCurrentCompany(session))
-            + ht::trustedSql(" ");
+        conditions.add(ht::sql("buildings.companyid=? ", GetCurrentCompany(session)));
     const ht::SqlFragment owing = m_bShowAll ? ht::SqlFragment() : ht::trustedSql(" HAVING Balance > 0.005  ");
-    const ht::SqlFragment query = ht::trustedSql(kRoommateEntries) + ht::trustedSql(kEntriesFrom) + groupJoin
-        + ht::trustedSql(" WHERE TenantInfo.ID = People.TenantID AND Roommates = 1 and buildings.indatabase>=0 and "
-                         "apts.indatabase>=0")
-        + conditions + owing + ht::trustedSql(kTenancyEntries) + balance + ht::trustedSql(kTenancyRest)
-        + ht::trustedSql(kEntriesFrom) + groupJoin
-        + ht::trustedSql(" WHERE TenantInfo.ID = People.TenantID AND Roommates != 1 and buildings.indatabase>=0 and "
-                         "apts.indatabase>=0")
-        + conditions + ht::trustedSql(" GROUP BY TenantInfo.ID ") + owing;
+    const ht::SqlFragment query = ht::sql(kPaymentEntries, groupJoin, conditions.andEach(), owing, balance, groupJoin,
+                                          conditions.andEach(), owing);
     // The units' order names the unit column as the union calls it.
     const QString order = QStringLiteral(" ORDER BY BuildingName, ")
         + QString(ht::unitOrder(session)).replace(QStringLiteral("Apts.Name"), QStringLiteral("AptName"))

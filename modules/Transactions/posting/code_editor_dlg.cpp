@@ -4,7 +4,7 @@
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_statement.h"
 #include "platform/prompt_service.h"
 
 #include <QButtonGroup>
@@ -15,9 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-
-using ht::sqlNumber;
-using ht::trustedSql;
 
 namespace {
 
@@ -192,18 +189,18 @@ void CCodeEditorDlg::OnSave()
     if (!CanSave() || !saveButton->isEnabled())
         return;
     const bool isNew = m_codeId == 0;
-    ht::SqlFragment sql = isNew ? trustedSql("INSERT INTO ") : trustedSql("UPDATE ");
-    sql += trustedSql("codes SET plusminus=") + sqlNumber(directionGroup->checkedId()) + trustedSql("-1, include_late=")
-        + sqlNumber(noticeGroup->checkedId()) + trustedSql("-1");
+    // The accounts that are chosen; one left unchosen keeps what the code has.
+    ht::SqlFragment accounts;
     if (creditAccounts->currentIndex() >= 0)
-        sql += trustedSql(", credit_type=") + sqlNumber(m_kindByLabel[creditAccounts->currentText()]);
+        accounts += ht::sql(", credit_type=?", m_kindByLabel[creditAccounts->currentText()]);
     if (debitAccounts->currentIndex() >= 0)
-        sql += trustedSql(", debit_type=") + sqlNumber(m_kindByLabel[debitAccounts->currentText()]);
+        accounts += ht::sql(", debit_type=?", m_kindByLabel[debitAccounts->currentText()]);
     // The name of an existing code is never changed here.
-    if (isNew)
-        sql += trustedSql(", Name = ") + ht::sqlText(nameEdit->text());
-    else
-        sql += trustedSql(" WHERE ID = ") + sqlNumber(m_codeId);
+    const ht::SqlFragment sql = isNew
+        ? ht::sql("INSERT INTO codes SET plusminus=?-1, include_late=?-1?, Name = ?", directionGroup->checkedId(),
+                  noticeGroup->checkedId(), accounts, nameEdit->text())
+        : ht::sql("UPDATE codes SET plusminus=?-1, include_late=?-1? WHERE ID = ?", directionGroup->checkedId(),
+                  noticeGroup->checkedId(), accounts, m_codeId);
     ht::TransactionScope scope(*m_db);
     if (scope.run(sql) && scope.commit() && isNew)
         nameEdit->clear();
@@ -230,11 +227,11 @@ void CCodeEditorDlg::OnDelete()
     }
     // The code goes with its ledger rows and their accounting lines, or not at all.
     ht::TransactionScope scope(*m_db);
-    if (scope.run(trustedSql("DELETE FROM expenseentry WHERE recordtype = 10 AND recordid IN (SELECT ID FROM "
-                             "tenanthistory WHERE Code = ")
-                  + sqlNumber(m_codeId) + trustedSql(")"))
-        && scope.run(trustedSql("DELETE FROM tenanthistory WHERE Code = ") + sqlNumber(m_codeId))
-        && scope.run(trustedSql("DELETE FROM codes WHERE codes.id = ") + sqlNumber(m_codeId)))
+    if (scope.run(ht::sql("DELETE FROM expenseentry WHERE recordtype = 10 AND recordid IN (SELECT ID FROM "
+                          "tenanthistory WHERE Code = ?)",
+                          m_codeId))
+        && scope.run(ht::sql("DELETE FROM tenanthistory WHERE Code = ?", m_codeId))
+        && scope.run(ht::sql("DELETE FROM codes WHERE codes.id = ?", m_codeId)))
         scope.commit();
     ReloadCodes();
     OnSelChangeCode();

@@ -12,7 +12,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "core/records/permitted_ids.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_statement.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/posting/accounting_lines.h"
@@ -31,8 +31,6 @@
 
 #include <cmath>
 
-using ht::sqlNumber;
-using ht::trustedSql;
 namespace tx = ht::transactions;
 using Sheet = ht::recurrence::RecurrenceSheet;
 
@@ -227,11 +225,11 @@ bool CNewTransaction::loadPage(Sheet* sheet)
     {
         const QSignalBlocker block(codeList);
         // Only the codes the user may use.
-        ht::SqlFragment select = trustedSql("SELECT id, name, plusminus, system_id FROM codes");
         const LISTACCESS& permitted = db->listPerms[CODE::kCodesList];
-        if (!permitted.all)
-            select += trustedSql(" WHERE id IN (") + ht::permittedIds(permitted) + trustedSql(")");
-        CResultSet codes = db->MakeResultSet(select + trustedSql(" ORDER BY name"));
+        const ht::SqlFragment onlyPermitted = permitted.all ? ht::SqlFragment()
+                                                            : ht::sql(" WHERE id IN (?)", ht::permittedIds(permitted));
+        CResultSet codes = db->MakeResultSet(
+            ht::sql("SELECT id, name, plusminus, system_id FROM codes? ORDER BY name", onlyPermitted));
         for (CRow row = codes.GetNextRow(); row; row = codes.GetNextRow()) {
             m_codes.push_back(
                 {row("id").intVal(), row("name").str(), row("plusminus").intVal(), row("system_id").intVal()});
@@ -248,16 +246,16 @@ bool CNewTransaction::loadPage(Sheet* sheet)
     CResultSet rows;
     if (transaction.action & tx::kViewOnly) {
         ht::SqlFragment who = transaction.OccupantID > 0
-            ? trustedSql(" AND People.ID = ") + sqlNumber(transaction.OccupantID)
-            : trustedSql(" AND People.Type = 'Primary' AND TenantInfo.ID = ") + sqlNumber(transaction.TenantID);
+            ? ht::sql(" AND People.ID = ?", transaction.OccupantID)
+            : ht::sql(" AND People.Type = 'Primary' AND TenantInfo.ID = ?", transaction.TenantID);
         rows = db->MakeResultSet(
-            trustedSql("SELECT Apts.Name, TenantInfo.Balance, concat(People.LastName, ', ', People.FirstName) as "
-                       "PrimaryName, TenantInfo.ID, Buildings.Name as BuildingName, People.ID AS PersonID, "
-                       "buildings.companyid, buildings.bankid, People.Type, Apts.ID AS AptID FROM TenantInfo INNER "
-                       "JOIN People ON People.TenantID = TenantInfo.ID INNER JOIN Apts on (TenantInfo.ID = "
-                       "Apts.TenantID) INNER JOIN Buildings ON (Buildings.ID = Apts.BuildingID) WHERE TenantInfo.ID "
-                       "= People.TenantID ")
-            + who);
+            ht::sql("SELECT Apts.Name, TenantInfo.Balance, concat(People.LastName, ', ', People.FirstName) as "
+                    "PrimaryName, TenantInfo.ID, Buildings.Name as BuildingName, People.ID AS PersonID, "
+                    "buildings.companyid, buildings.bankid, People.Type, Apts.ID AS AptID FROM TenantInfo INNER "
+                    "JOIN People ON People.TenantID = TenantInfo.ID INNER JOIN Apts on (TenantInfo.ID = "
+                    "Apts.TenantID) INNER JOIN Buildings ON (Buildings.ID = Apts.BuildingID) WHERE TenantInfo.ID "
+                    "= People.TenantID ?",
+                    who));
     } else if (transaction.action & tx::kAdd) {
         const QSignalBlocker block(codeList);
         if (transaction.Code > 0 && transaction.Code != kAutoAssign) {
@@ -281,32 +279,32 @@ bool CNewTransaction::loadPage(Sheet* sheet)
             }
         }
         const ht::SqlFragment where = transaction.TenantID > 0
-            ? trustedSql(" WHERE tenantinfo.id = ") + sqlNumber(transaction.TenantID)
-            : trustedSql(" WHERE apts.id = ") + sqlNumber(transaction.contextRecordId());
+            ? ht::sql(" WHERE tenantinfo.id = ?", transaction.TenantID)
+            : ht::sql(" WHERE apts.id = ?", transaction.contextRecordId());
         rows = db->MakeResultSet(
-            trustedSql("SELECT Apts.Name, TenantInfo.Balance, TenantInfo.ID, concat(People.LastName, ', ', "
-                       "People.FirstName) as PrimaryName, Buildings.Name as BuildingName, People.ID AS PersonID, "
-                       "People.Type, buildings.companyid, buildings.bankid, Apts.ID AS AptID, (SELECT count(*) from "
-                       "bank_information bi where bi.person_type=1 and bi.account_id=tenantinfo.id) as "
-                       "direct_banking FROM Apts LEFT JOIN TenantInfo ON (TenantInfo.AptID = Apts.ID) INNER JOIN "
-                       "Buildings ON (Apts.BuildingID = Buildings.ID) LEFT JOIN People ON People.TenantID = "
-                       "TenantInfo.ID AND TenantInfo.ID = ")
-            + sqlNumber(transaction.TenantID) + where);
+            ht::sql("SELECT Apts.Name, TenantInfo.Balance, TenantInfo.ID, concat(People.LastName, ', ', "
+                    "People.FirstName) as PrimaryName, Buildings.Name as BuildingName, People.ID AS PersonID, "
+                    "People.Type, buildings.companyid, buildings.bankid, Apts.ID AS AptID, (SELECT count(*) from "
+                    "bank_information bi where bi.person_type=1 and bi.account_id=tenantinfo.id) as "
+                    "direct_banking FROM Apts LEFT JOIN TenantInfo ON (TenantInfo.AptID = Apts.ID) INNER JOIN "
+                    "Buildings ON (Apts.BuildingID = Buildings.ID) LEFT JOIN People ON People.TenantID = "
+                    "TenantInfo.ID AND TenantInfo.ID = ??",
+                    transaction.TenantID, where));
     } else if (transaction.action & tx::kEdit) {
-        rows = db->MakeResultSet(
-            trustedSql("SELECT Apts.Name, concat(People.LastName, ', ', People.FirstName) as PrimaryName, "
-                       "Buildings.Name as BuildingName, People.ID AS PersonID, TenantHistory.OccupantID, "
-                       "People.Type, buildings.companyid, buildings.bankid, Apts.ID AS AptID, TenantInfo.ID AS "
-                       "TenantID, DATE_FORMAT(tenanthistory.`date`, '%Y-%m-%d') AS `date`, code, "
-                       "tenanthistory.amount*IF(plusminus!=0,plusminus,1) AS amount, codes.system_id, "
-                       "tenanthistory.invoice_owner, tenanthistory.notes, tenanthistory.type AS payment_type, "
-                       "tenanthistory.chequenum, tenanthistory.depositid, tenanthistory.locked_edit FROM TenantInfo "
-                       "INNER JOIN TenantHistory ON Tenantinfo.ID = TenantHistory.TenantID LEFT JOIN expenseentry e "
-                       "ON e.recordtype=10 and e.recordid=tenanthistory.id INNER JOIN People ON People.TenantID = "
-                       "TenantInfo.ID INNER JOIN Apts on apts.id = IF(locked_edit=0 or e.id IS NULL,TenantInfo.AptID "
-                       ", e.unitid) INNER JOIN Buildings ON buildings.id= IF(e.id IS NOT NULL,e.buildingid, "
-                       "Apts.BuildingID) INNER JOIN codes ON codes.id = code WHERE TenantHistory.ID = ")
-            + sqlNumber(transaction.ID) + trustedSql(" GROUP BY People.ID"));
+        rows = db->MakeResultSet(ht::sql(
+            "SELECT Apts.Name, concat(People.LastName, ', ', People.FirstName) as PrimaryName, "
+            "Buildings.Name as BuildingName, People.ID AS PersonID, TenantHistory.OccupantID, "
+            "People.Type, buildings.companyid, buildings.bankid, Apts.ID AS AptID, TenantInfo.ID AS "
+            "TenantID, DATE_FORMAT(tenanthistory.`date`, '%Y-%m-%d') AS `date`, code, "
+            "tenanthistory.amount*IF(plusminus!=0,plusminus,1) AS amount, codes.system_id, "
+            "tenanthistory.invoice_owner, tenanthistory.notes, tenanthistory.type AS payment_type, "
+            "tenanthistory.chequenum, tenanthistory.depositid, tenanthistory.locked_edit FROM TenantInfo "
+            "INNER JOIN TenantHistory ON Tenantinfo.ID = TenantHistory.TenantID LEFT JOIN expenseentry e "
+            "ON e.recordtype=10 and e.recordid=tenanthistory.id INNER JOIN People ON People.TenantID = "
+            "TenantInfo.ID INNER JOIN Apts on apts.id = IF(locked_edit=0 or e.id IS NULL,TenantInfo.AptID "
+            ", e.unitid) INNER JOIN Buildings ON buildings.id= IF(e.id IS NOT NULL,e.buildingid, "
+            "Apts.BuildingID) INNER JOIN codes ON codes.id = code WHERE TenantHistory.ID = ? GROUP BY People.ID",
+            transaction.ID));
     } else {
         return false;
     }
@@ -340,7 +338,7 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         transaction.locked_edit = row("locked_edit").boolVal() ? 1 : 0;
         // The balance stored with the tenant: the editor shows it without this row.
         transaction.balance =
-            db->MakeResultSet(trustedSql("SELECT Balance FROM TenantInfo WHERE ID = ") + sqlNumber(transaction.TenantID))
+            db->MakeResultSet(ht::sql("SELECT Balance FROM TenantInfo WHERE ID = ?", transaction.TenantID))
                 .GetNextRow()("Balance")
                 .doubleVal();
     }
@@ -468,10 +466,10 @@ void CNewTransaction::loadDeposits()
     const QDate day = dateEdit->date();
     depositList->clear();
     CResultSet deposits = m_session->MakeResultSet(
-        trustedSql("SELECT id, itemnumber FROM deposits WHERE (companyid = ") + sqlNumber(companyId)
-        + trustedSql(" AND `date` BETWEEN ") + ht::sqlDate(COleDateTime(day.addDays(-7).startOfDay()))
-        + trustedSql(" AND ") + ht::sqlDate(COleDateTime(day.addDays(7).startOfDay())) + trustedSql(") OR id = ")
-        + sqlNumber(chosen) + trustedSql(" ORDER BY itemnumber"));
+        ht::sql("SELECT id, itemnumber FROM deposits WHERE (companyid = ? AND `date` BETWEEN ? AND ?) OR id = ? "
+                "ORDER BY itemnumber",
+                companyId, ht::date(COleDateTime(day.addDays(-7).startOfDay())),
+                ht::date(COleDateTime(day.addDays(7).startOfDay())), chosen));
     for (CRow row = deposits.GetNextRow(); row; row = deposits.GetNextRow())
         depositList->addItem(row("itemnumber").str(), row("id").intVal());
     depositList->setCurrentIndex(chosen > 0 ? depositList->findData(chosen) : -1);
