@@ -2,6 +2,8 @@
 
 #include "controls/documents/print_start.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -20,6 +22,16 @@ void tell(QString* problem, const QString& text)
 {
     if (problem)
         *problem = text;
+}
+
+// Replaces `target` with a copy of `source`; the print wrote `target` as an
+// empty page when it started.
+bool copyOver(const QString& source, const QString& target)
+{
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        return true;
+    QFile::remove(target);
+    return QFile::copy(source, target);
 }
 
 }  // namespace
@@ -42,25 +54,42 @@ bool PdfPrint::printPdf(const QString& path, QWidget* parent, bool withDialog, Q
         tell(problem, QStringLiteral("\"%1\" is no PDF document that can be read.").arg(path));
         return false;
     }
-    PrintStart print({title.isEmpty() ? QFileInfo(path).completeBaseName() : title, parent, withDialog});
-    QPrinter& printer = print.printer();
-    printer.setFullPage(true);
-    for (int page = 0; page < document.pageCount(); ++page) {
-        const QSizeF points = document.pagePointSize(page);
-        printer.setPageSize(QPageSize(points, QPageSize::Point));
-        printer.setPageOrientation(points.width() > points.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
-        if (page == 0 && print.begin() == PrintStarted::No)
-            return false;
-        if (page > 0 && !print.newPage()) {
-            tell(problem, QStringLiteral("Printing \"%1\" stopped at page %2.").arg(path).arg(page + 1));
-            return false;
+    QString pdfFile;
+    {
+        PrintStart print({title.isEmpty() ? QFileInfo(path).completeBaseName() : title, parent, withDialog});
+        QPrinter& printer = print.printer();
+        printer.setFullPage(true);
+        for (int page = 0; page < document.pageCount(); ++page) {
+            const QSizeF points = document.pagePointSize(page);
+            printer.setPageSize(QPageSize(points, QPageSize::Point));
+            printer.setPageOrientation(points.width() > points.height() ? QPageLayout::Landscape
+                                                                        : QPageLayout::Portrait);
+            if (page == 0) {
+                const PrintStarted started = print.begin();
+                if (started == PrintStarted::No)
+                    return false;
+                if (started == PrintStarted::PdfFile) {
+                    // A PDF file in place of paper gets the document itself, its text and drawings
+                    // as they are, rather than pictures of its pages.
+                    pdfFile = printer.outputFileName();
+                    break;
+                }
+            }
+            if (page > 0 && !print.newPage()) {
+                tell(problem, QStringLiteral("Printing \"%1\" stopped at page %2.").arg(path).arg(page + 1));
+                return false;
+            }
+            QPainter& painter = print.painter();
+            const int dpi = std::min(printer.resolution(), kLargestDpi);
+            const QSize pixels = (points * dpi / 72.0).toSize();
+            const QImage image = document.render(page, pixels);
+            const QRect target = painter.viewport();
+            painter.drawImage(QRect(target.topLeft(), target.size()), image);
         }
-        QPainter& painter = print.painter();
-        const int dpi = std::min(printer.resolution(), kLargestDpi);
-        const QSize pixels = (points * dpi / 72.0).toSize();
-        const QImage image = document.render(page, pixels);
-        const QRect target = painter.viewport();
-        painter.drawImage(QRect(target.topLeft(), target.size()), image);
+    }
+    if (!pdfFile.isEmpty() && !copyOver(path, pdfFile)) {
+        tell(problem, QStringLiteral("The PDF file %1 could not be written.").arg(QDir::toNativeSeparators(pdfFile)));
+        return false;
     }
     return true;
 }

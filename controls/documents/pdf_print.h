@@ -1,6 +1,7 @@
 #pragma once
 // Printing a PDF file as it is: each page drawn onto the printer at its own
-// size, through the print-start road (controls/documents/print_start.h).
+// size, through the print-start road (controls/documents/print_start.h). A PDF
+// file that takes the place of the printer receives a copy of the document.
 
 #include <QString>
 

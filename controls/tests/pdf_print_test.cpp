@@ -70,6 +70,19 @@ TEST_F(PdfPrintTest, EveryPageReachesThePrinterAtItsOwnSize)
     EXPECT_TRUE(inked);
 }
 
+TEST_F(PdfPrintTest, APdfFileInPlaceOfThePrinterHoldsTheDocumentsOwnText)
+{
+    const QString source = folder.filePath(QStringLiteral("source.pdf"));
+    writeTwoPages(source);
+    QString problem;
+    ASSERT_TRUE(ht::PdfPrint::print(source, &problem)) << problem.toStdString();
+    QPdfDocument paper;
+    ASSERT_EQ(paper.load(folder.filePath(QStringLiteral("paper.pdf"))), QPdfDocument::Error::None);
+    ASSERT_EQ(paper.pageCount(), 2);
+    EXPECT_EQ(paper.getAllText(0).text().trimmed(), QStringLiteral("first"));
+    EXPECT_EQ(paper.getAllText(1).text().trimmed(), QStringLiteral("second"));
+}
+
 TEST_F(PdfPrintTest, WhatCannotBePrintedIsTold)
 {
     const QString notPdf = folder.filePath(QStringLiteral("note.txt"));

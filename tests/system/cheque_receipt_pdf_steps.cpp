@@ -194,8 +194,8 @@ std::vector<Step> chequeReceiptPdfSteps(QWidget* mainWindow)
                  fail(QStringLiteral("the cheque was saved as %1 PDF files, the first of %2 pages")
                           .arg(saved.size())
                           .arg(pageCount(saved.front())));
-             // The saved file holds pictures of the pages; their text is the processor's PDF's.
-             const QString text = ht::test::pdfText(made.front()).simplified();
+             // The file chosen in place of the printer is the processor's PDF itself.
+             const QString text = ht::test::pdfText(saved.front()).simplified();
              const QString date = value(QStringLiteral("SELECT `Date` FROM payments WHERE ItemNumber = '1001'"));
              expectText(QStringLiteral("the cheque"), text,
                         {QStringLiteral("Acme Roofing"), date, QStringLiteral("One hundred twenty and 00/100"),
