@@ -15,32 +15,9 @@
 
 namespace ht {
 
-namespace {
+using namespace letter_column;
 
-// The columns every tenant letter query begins with, by position: two are
-// called "Name" in some of the queries.
-enum SharedColumn {
-    kBuildingName,
-    kUnitAddress,
-    kUnitCity,
-    kUnitProvince,
-    kUnitPostal,
-    kOwnerName,
-    kOwnerAddress,
-    kOwnerCity,
-    kOwnerProvince,
-    kOwnerPostal,
-    kOwnerPhone,
-    kUnitName,
-    kSignerName,
-    kBalance,
-    kRentCharge,
-    kFirstName,
-    kSin,
-    kPhoneNumber,
-    kDriverLicense,
-    kSignature,
-};
+namespace {
 
 // " and <table>.id=" or " and <table>.tenantid=" with the unit's or the tenancy's id.
 SqlFragment tenancyCondition(LetterTenancy by, const SqlFragment& unitColumn, const SqlFragment& tenancyColumn, int id)

@@ -13,6 +13,35 @@ class DBPERM;
 
 namespace ht {
 
+// The columns every tenant letter query begins with, by position (two are
+// called "Name" in some of the queries); a query's own columns follow from
+// `kSharedColumnCount`.
+namespace letter_column {
+enum Column {
+    kBuildingName,
+    kUnitAddress,
+    kUnitCity,
+    kUnitProvince,
+    kUnitPostal,
+    kOwnerName,
+    kOwnerAddress,
+    kOwnerCity,
+    kOwnerProvince,
+    kOwnerPostal,
+    kOwnerPhone,
+    kUnitName,
+    kSignerName,
+    kBalance,
+    kRentCharge,
+    kFirstName,
+    kSin,
+    kPhoneNumber,
+    kDriverLicense,
+    kSignature,
+    kSharedColumnCount,
+};
+}  // namespace letter_column
+
 // Sets the shared fields from a row of a tenant letter query. Its first
 // twenty columns are, in this order: Buildings.Name, Apts.Address, Apts.City,
 // Apts.Province, Apts.Postal, Buildings.OwnerName, OwnerAddress, OwnerCity,

@@ -1,20 +1,19 @@
 #include "modules/Payroll/employee/pay_info_dlg.h"
 
 #include "controls/parsed_edit.h"
+#include "controls/people/bank_info_edit.h"
 #include "core/accounting/accounting_exports.h"
 #include "core/accounting/lookups.h"
 #include "core/crypto/bank_info_fields.h"
 #include "core/db/dbperm.h"
 #include "core/modules/module_call.h"
 #include "core/people/employee.h"
-#include "core/people/zelmont_exports.h"
 #include "core/records/sql_statement.h"
 #include "core/text/number.h"
 #include "modules/Payroll/employee/account_field.h"
 #include "modules/Payroll/employee/employee_save.h"
 #include "modules/Payroll/employee/pay_fields.h"
 #include "platform/dialog.h"
-#include "platform/prompt_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -172,30 +171,8 @@ void CPayInfoDlg::OnBankInfo()
 {
     if (!m_db)
         return;
-    const QString module = QString::fromLatin1(ht::zelmont::kModule);
-    const ht::BoundExport<ZelmontFn> editor(module, ht::zelmont::kZelmont);
-    const ht::BoundExport<CheckBankPasswordFn> checkPassword(module, ht::zelmont::kCheckBankPassword);
-    if (!editor || !checkPassword)
-        return;
-    checkPassword(m_db, this);
-    const QString password = m_db->options.value(QStringLiteral("bank_password"));
-    if (password.isEmpty()) {
-        ht::PromptService::show(tr("The bank details are kept under the bank password, which was not given. "
-                                   "They are not shown and nothing of them is saved."),
-                                ht::PromptButtons::Ok, ht::PromptIcon::Information, this);
-        return;
-    }
-    if (m_bank.id == -1 && !readBank(password)) {
-        ht::PromptService::show(bankFieldRefusedText(), ht::PromptButtons::Ok, ht::PromptIcon::Error, this);
-        return;
-    }
-    m_bank.person_type = EmployeeSave::kBankPerson;
-    const BANKINFO before = m_bank;
-    editor(m_db, this, &m_bank);
-    if (!ht::bankFieldsFit(m_bank)) {
-        ht::PromptService::show(bankFieldTooLongText(), ht::PromptButtons::Ok, ht::PromptIcon::Error, this);
-        m_bank = before;
-    }
+    ht::editBankInfo(*m_db, this, m_bank, EmployeeSave::kBankPerson, m_bank.id == -1,
+                     [this](const QString& password) { return readBank(password); });
 }
 
 bool CPayInfoDlg::readBank(const QString& password)

@@ -350,6 +350,8 @@ int CNotPaid::MakeLetter(int tenant)
     return letter;
 }
 
+// Kept apart from the LMR view's run, which it resembles: that one writes each
+// ticked tenancy's credit through its applier; this one writes nothing but letters.
 void CNotPaid::OnPrint()
 {
     if (!m_pDB || !bindRun())

@@ -9,30 +9,12 @@
 
 namespace {
 
-// The merge row's columns, in the order the query names them (two are called
-// "Name" and two "RentCharge", so they are read by position).
+// The merge row's own columns after the ones every tenant letter shares, in
+// the order the query names them (two are called "RentCharge", so they are
+// read by position).
+using namespace ht::letter_column;
 enum MergeColumn {
-    kBuildingName,
-    kUnitAddress,
-    kUnitCity,
-    kUnitProvince,
-    kUnitPostal,
-    kOwnerName,
-    kOwnerAddress,
-    kOwnerCity,
-    kOwnerProvince,
-    kOwnerPostal,
-    kOwnerPhone,
-    kUnitName,
-    kSignerName,
-    kBalance,
-    kRentCharge,
-    kFirstName,
-    kSin,
-    kPhoneNumber,
-    kDriverLicense,
-    kSignature,
-    kMaximumRent,
+    kMaximumRent = kSharedColumnCount,
     kRentChargeAgain,
     kParkingCharge,
     kExtraCharge,

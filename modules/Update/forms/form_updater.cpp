@@ -109,9 +109,7 @@ bool CFormUpdater::checkProvince(const QString& province, int id)
         return true;
     if (!ensureLastUpdateColumn(m_session, QStringLiteral("LegalForms"), trustedSql("DATE DEFAULT '2005-01-01'")))
         return true;
-    SqlFragment names;
-    for (size_t i = first; i < items.size(); ++i)
-        names += (names.isEmpty() ? SqlFragment() : trustedSql(", ")) + sqlText(items[i].name);
+    const SqlFragment names = itemNames(items.begin() + std::ptrdiff_t(first), items.end());
     const auto stored =
         storedDays(m_session,
                    sql("SELECT PDFName, DATE_FORMAT(LastUpdate, '%Y-%m-%d') FROM LegalForms WHERE PDFName IN (?) "

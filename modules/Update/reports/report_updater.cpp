@@ -110,9 +110,7 @@ void CReportUpdater::checkFolder(const QString& folder, int individual)
         return;
     if (!ensureLastUpdateColumn(m_session, QStringLiteral("Reports"), trustedSql("Date")))
         return;
-    SqlFragment names;
-    for (size_t i = first; i < items.size(); ++i)
-        names += (names.isEmpty() ? SqlFragment() : trustedSql(", ")) + sqlText(items[i].name);
+    const SqlFragment names = itemNames(items.begin() + std::ptrdiff_t(first), items.end());
     const auto stored =
         storedDays(m_session,
                    sql("SELECT Name, DATE_FORMAT(LastUpdate, '%Y-%m-%d') FROM Reports WHERE Name IN (?) "
@@ -139,7 +137,8 @@ void CReportUpdater::WriteReports()
         tellNotice(handedOverText(m_handedOver));
 }
 
-// False when a transfer failed, which ends the run.
+// False when a transfer failed, which ends the run. Alike the form writer up to
+// the check, then apart on purpose: a package goes to the window, not into rows.
 bool CReportUpdater::handOver(CHECK& item)
 {
     const QString what = QStringLiteral("the report package \"%1\"").arg(item.remote_path);

@@ -67,4 +67,12 @@ void markStored(const std::optional<StoredDays>& stored, std::vector<CHECK>::ite
     }
 }
 
+SqlFragment itemNames(std::vector<CHECK>::const_iterator first, std::vector<CHECK>::const_iterator last)
+{
+    SqlFragment names;
+    for (auto item = first; item != last; ++item)
+        names += (names.isEmpty() ? SqlFragment() : trustedSql(", ")) + sqlText(item->name);
+    return names;
+}
+
 }  // namespace ht::update

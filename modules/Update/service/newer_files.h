@@ -20,6 +20,9 @@ namespace ht::update {
 // databases). False when the table could not be read or changed.
 bool ensureLastUpdateColumn(DBPERM& session, const QString& table, const SqlFragment& type);
 
+// The names of the items of [first, last) as a list of SQL texts, for "IN (?)".
+SqlFragment itemNames(std::vector<CHECK>::const_iterator first, std::vector<CHECK>::const_iterator last);
+
 // The rows of `select` (a name, then its day as YYYY-MM-DD); none when it failed.
 using StoredDays = std::vector<std::pair<QString, COleDateTime>>;
 std::optional<StoredDays> storedDays(DBPERM& session, const QString& select);

@@ -11,6 +11,7 @@
 #include "core/text/number.h"
 #include "core/util/phone.h"
 #include "modules/accounting/frame/accounting_tables.h"
+#include "modules/accounting/frame/address_rows.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
@@ -49,32 +50,13 @@ CCustomerDlg::CCustomerDlg(QWidget* parent)
     top->addWidget(deleteButton);
 
     auto* form = new QGridLayout;
-    int row = 0;
-    const auto place = [&](const QString& caption, QWidget* left, QWidget* right = nullptr) {
-        form->addWidget(new QLabel(caption, this), row, 0);
-        form->addWidget(left, row, 1, 1, right ? 1 : 3);
-        if (right)
-            form->addWidget(right, row, 2, 1, 2);
-        ++row;
-    };
-    place(tr("Cust. ID"), codeEdit, activeCheck);
-    place(tr("Name"), nameEdit);
-    place(tr("Contact"), contactEdit);
-    place(tr("Account #"), accountNumberEdit);
-    place(tr("Address"), addressEdit);
-    place(QString(), address2Edit);
-    form->addWidget(new QLabel(tr("City/Prov Postal"), this), row, 0);
-    form->addWidget(cityEdit, row, 1);
-    form->addWidget(provinceBox, row, 2);
-    form->addWidget(postalEdit, row++, 3);
-    place(tr("Country"), countryBox);
-    place(tr("Customer Type"), typeEdit);
-    place(tr("Telephone 1"), phone1Edit);
-    place(tr("Telephone 2"), phone2Edit);
-    place(tr("Fax"), faxEdit);
-    place(tr("Email"), emailEdit);
-    place(tr("Website"), websiteEdit);
-    place(tr("GL Sales Account"), accountBox);
+    accounting::CaptionedRows rows(form, this);
+    rows.place(tr("Cust. ID"), codeEdit, activeCheck);
+    rows.place(tr("Name"), nameEdit);
+    rows.placeAddress({contactEdit, accountNumberEdit, addressEdit, address2Edit, cityEdit, provinceBox, postalEdit,
+                       countryBox, tr("Customer Type"), typeEdit, phone1Edit, phone2Edit, faxEdit, emailEdit,
+                       websiteEdit});
+    rows.place(tr("GL Sales Account"), accountBox);
     form->setColumnStretch(1, 1);
 
     auto* bottom = new QHBoxLayout;

@@ -769,10 +769,7 @@ void CInvoiceDlg::OnPrintDetails() { printAfterSave(QStringLiteral("Purchase Det
 
 bool CInvoiceDlg::printAfterSave(const QString& reportName)
 {
-    if (ask(QStringLiteral("You must first save this item before printing. Would you like to save?"),
-            QStringLiteral("Save?"), ht::PromptButtons::YesNo, ht::PromptIcon::Information)
-            != ht::IDYES
-        || !ValidateEntry())
+    if (!savedForPrint())
         return false;
     const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
     return print.callIfBound(m_db, this, QStringLiteral("Report Name=%1;Item ID=%2;").arg(reportName).arg(m_itemId));

@@ -3,6 +3,7 @@
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/gridkit/grid_cell_parsed_edit.h"
 #include "core/db/dbperm.h"
+#include "modules/accounting/frame/grid_amounts.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_export.h"
 #include "core/records/sql_statement.h"
@@ -258,30 +259,9 @@ qintptr CPayInvoice::OnGetAmount(double* amount) const
     return 0;
 }
 
-double CPayInvoice::total() const
-{
-    double sum = 0.0;
-    for (int row = 1; row < GetRowCount(); ++row)
-        sum += number(GetItemText(row, kAmount));
-    return sum;
-}
+double CPayInvoice::total() const { return accounting::columnTotal(*this, kAmount); }
 
-int CPayInvoice::propertyConsensus() const
-{
-    int property = 0;
-    for (int row = 1; row < GetRowCount(); ++row) {
-        if (number(GetItemText(row, kAmount)) < 0.005)
-            continue;
-        const int rowProperty = int(GetItemData(row, kAmountDue));
-        if (property == 0) {
-            if (rowProperty > 0)
-                property = rowProperty;
-        } else if (rowProperty != property) {
-            return -1;
-        }
-    }
-    return property > 0 ? property : -1;
-}
+int CPayInvoice::propertyConsensus() const { return accounting::propertyConsensus(*this, kAmount, kAmountDue); }
 
 bool CPayInvoice::OnNotify(GridNotify& notify, qintptr*)
 {

@@ -411,6 +411,7 @@ bool PaymentCommands::printAfterSave(bool cheque)
             != ht::IDYES)
             return false;
     }
+    // Not savedForPrint(): the print is bound between the question and the save, so nothing is saved without it.
     if (ask(QStringLiteral("You must first save this item before printing. Would you like to save?"),
             QStringLiteral("Save?"), ht::PromptButtons::YesNo, ht::PromptIcon::Information, 0)
         != ht::IDYES)

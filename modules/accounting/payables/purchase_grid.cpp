@@ -56,6 +56,7 @@ bool CPurchaseGrid::OnGridEndEdit(gridkit::GridNotify& notify, qintptr* result)
     return handled;
 }
 
+// As accounting::propertyConsensus, but a line here takes two rows and only its first holds the amount.
 int CPurchaseGrid::propertyConsensus() const
 {
     int candidate = 0;

@@ -115,6 +115,14 @@ void CAccountingParentDlg::tell(const QString& text)
     ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::None, this);
 }
 
+bool CAccountingParentDlg::savedForPrint()
+{
+    return ask(QStringLiteral("You must first save this item before printing. Would you like to save?"),
+               QStringLiteral("Save?"), ht::PromptButtons::YesNo, ht::PromptIcon::Information)
+               == ht::IDYES
+           && ValidateEntry();
+}
+
 int CAccountingParentDlg::ask(const QString& text, const QString& caption, ht::PromptButtons buttons,
                               ht::PromptIcon icon, int defaultAnswer)
 {

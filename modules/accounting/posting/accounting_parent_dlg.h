@@ -145,6 +145,9 @@ protected:
     void tell(const QString& text);
     int ask(const QString& text, const QString& caption, ht::PromptButtons buttons, ht::PromptIcon icon,
             int defaultAnswer = 0);
+    // A page prints only what is stored: asks to save first, and saves. False
+    // when the user declines or the save is refused.
+    bool savedForPrint();
     // Every journal line with an amount has a valid account; else told, the
     // first such line focused, and false.
     bool journalAccountsValid(CGenJournalGrid& grid);

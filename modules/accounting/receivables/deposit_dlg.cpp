@@ -496,11 +496,7 @@ bool CDepositDlg::DeleteItem()
 
 void CDepositDlg::OnPrintEntry()
 {
-    if (ask(QStringLiteral("You must first save this item before printing. Would you like to save?"),
-            QStringLiteral("Save?"), ht::PromptButtons::YesNo, ht::PromptIcon::Information)
-        != ht::IDYES)
-        return;
-    if (!ValidateEntry())
+    if (!savedForPrint())
         return;
     // The page stays on the deposit as now stored, so a later save starts from what it holds.
     LoadItem(m_itemId);

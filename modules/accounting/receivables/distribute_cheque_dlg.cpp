@@ -284,6 +284,8 @@ bool CDistributeCheque::ValidateEntry()
     return saveEntry();
 }
 
+// Alike the deposit's save only in shape: each gathers its own entry for its own
+// saver, whose refusals differ (a duplicate number there, no Transactions module here).
 bool CDistributeCheque::saveEntry()
 {
     accounting::DistributedCheque cheque;
@@ -388,11 +390,7 @@ bool CDistributeCheque::DeleteItem()
 
 void CDistributeCheque::OnPrintEntry()
 {
-    if (ask(QStringLiteral("You must first save this item before printing. Would you like to save?"),
-            QStringLiteral("Save?"), ht::PromptButtons::YesNo, ht::PromptIcon::Information)
-        != ht::IDYES)
-        return;
-    if (!ValidateEntry())
+    if (!savedForPrint())
         return;
     const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
     print.callIfBound(m_db, this, QStringLiteral("Report Name=Cheque Distribution;ID=%1").arg(m_itemId));

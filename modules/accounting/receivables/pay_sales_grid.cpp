@@ -3,6 +3,7 @@
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/gridkit/grid_cell_parsed_edit.h"
 #include "core/db/dbperm.h"
+#include "modules/accounting/frame/grid_amounts.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/record_columns.h"
 #include "core/records/sql_statement.h"
@@ -55,6 +56,8 @@ void CPaySales::UnsubclassWindow()
     CGridCtrl::UnsubclassWindow();
 }
 
+// Set up like the invoice payment grid, kept apart: receipts keep the order
+// they were read in (no heading sort) and have no discount column.
 void CPaySales::SetProperties()
 {
     if (GetColumnCount() > 0)
@@ -208,30 +211,9 @@ void CPaySales::OnPaidChanged(int row)
     RedrawCell(row, kAmount);
 }
 
-int CPaySales::propertyConsensus() const
-{
-    int property = 0;
-    for (int row = 1; row < GetRowCount(); ++row) {
-        if (CNumber::parseDouble(GetItemText(row, kAmount)) < 0.005)
-            continue;
-        const int rowProperty = int(GetItemData(row, kAmountDue));
-        if (property == 0) {
-            if (rowProperty > 0)
-                property = rowProperty;
-        } else if (rowProperty != property) {
-            return -1;
-        }
-    }
-    return property > 0 ? property : -1;
-}
+int CPaySales::propertyConsensus() const { return accounting::propertyConsensus(*this, kAmount, kAmountDue); }
 
-double CPaySales::total() const
-{
-    double sum = 0.0;
-    for (int row = 1; row < GetRowCount(); ++row)
-        sum += CNumber::parseDouble(GetItemText(row, kAmount));
-    return sum;
-}
+double CPaySales::total() const { return accounting::columnTotal(*this, kAmount); }
 
 std::vector<PAYSALES> CPaySales::GetPaySales()
 {

@@ -417,10 +417,7 @@ void CSalesInvoicing::keyPressEvent(QKeyEvent* event)
 
 void CSalesInvoicing::OnPrintEntry()
 {
-    if (ask(QStringLiteral("You must first save this item before printing. Would you like to save?"),
-            QStringLiteral("Save?"), ht::PromptButtons::YesNo, ht::PromptIcon::Information)
-            != ht::IDYES
-        || !ValidateEntry())
+    if (!savedForPrint())
         return;
     const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
     print.callIfBound(m_db, this,

@@ -6,6 +6,7 @@
 #include "core/accounting/lookups.h"
 #include "core/people/vendor.h"
 #include "core/util/phone.h"
+#include "modules/accounting/frame/address_rows.h"
 #include "platform/dialog.h"
 
 #include <QCheckBox>
@@ -34,36 +35,17 @@ CVendorTab1::CVendorTab1(QWidget* parent)
     ht::Dialog::applyLook(this, ht::Dialog::Look::Page);
 
     auto* form = new QGridLayout(this);
-    int row = 0;
-    const auto place = [&](const QString& caption, QWidget* left, QWidget* right = nullptr) {
-        form->addWidget(new QLabel(caption, this), row, 0);
-        form->addWidget(left, row, 1, 1, right ? 1 : 3);
-        if (right)
-            form->addWidget(right, row, 2, 1, 2);
-        ++row;
-    };
-    place(tr("Vendor ID"), vendorIdEdit, activeCheck);
-    place(tr("Display Name"), nameEdit);
-    place(tr("Name on Cheque"), chequeNameEdit, sameCheck);
-    place(tr("Contact"), contactEdit);
-    place(tr("Account #"), accountNumberEdit);
-    place(tr("Address"), addressEdit);
-    place(QString(), address2Edit);
-    form->addWidget(new QLabel(tr("City/Prov Postal"), this), row, 0);
-    form->addWidget(cityEdit, row, 1);
-    form->addWidget(provinceBox, row, 2);
-    form->addWidget(postalEdit, row++, 3);
-    place(tr("Country"), countryBox);
-    place(tr("Vendor Type"), vendorTypeEdit);
-    place(tr("Telephone 1"), phone1Edit);
-    place(tr("Telephone 2"), phone2Edit);
-    place(tr("Fax"), faxEdit);
-    place(tr("Email"), emailEdit);
-    place(tr("Website"), websiteEdit);
-    place(tr("Purchase Account"), accountBox);
-    place(tr("1099 Type"), type1099Box);
+    accounting::CaptionedRows rows(form, this);
+    rows.place(tr("Vendor ID"), vendorIdEdit, activeCheck);
+    rows.place(tr("Display Name"), nameEdit);
+    rows.place(tr("Name on Cheque"), chequeNameEdit, sameCheck);
+    rows.placeAddress({contactEdit, accountNumberEdit, addressEdit, address2Edit, cityEdit, provinceBox, postalEdit,
+                       countryBox, tr("Vendor Type"), vendorTypeEdit, phone1Edit, phone2Edit, faxEdit, emailEdit,
+                       websiteEdit});
+    rows.place(tr("Purchase Account"), accountBox);
+    rows.place(tr("1099 Type"), type1099Box);
     form->setColumnStretch(1, 1);
-    form->setRowStretch(row, 1);
+    form->setRowStretch(rows.row(), 1);
 
     provinceBox->SetLong(0);
     postalEdit->SetType(CParsedEdit::PostalCode);
@@ -118,6 +100,8 @@ void CVendorTab1::SetData(const VENDOR& vendor)
     OnSameChanged();
 }
 
+// Alike the customer page's save, kept apart on purpose: this page reads each
+// box's current row (SetData selects them too), the customer page the row last chosen.
 void CVendorTab1::GetData(VENDOR* vendor) const
 {
     vendor->AccountNumber = accountNumberEdit->text();

@@ -2,19 +2,17 @@
 
 #include "controls/date_edit.h"
 #include "controls/parsed_edit.h"
+#include "controls/people/bank_info_edit.h"
 #include "controls/t_group_box.h"
 #include "core/db/dbperm.h"
-#include "core/modules/module_call.h"
 #include "core/crypto/bank_info_fields.h"
 #include "core/people/vendor.h"
-#include "core/people/zelmont_exports.h"
 #include "core/records/sql_statement.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/accounting/chart/monthly_bars.h"
 #include "modules/accounting/vendors/vendor_payment_months.h"
 #include "modules/accounting/vendors/vendor_save.h"
 #include "platform/dialog.h"
-#include "platform/prompt_service.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -189,30 +187,8 @@ void CVendorTab2::OnBankInfo()
 {
     if (!m_db)
         return;
-    const QString module = QString::fromLatin1(ht::zelmont::kModule);
-    const ht::BoundExport<ZelmontFn> editor(module, ht::zelmont::kZelmont);
-    const ht::BoundExport<CheckBankPasswordFn> checkPassword(module, ht::zelmont::kCheckBankPassword);
-    if (!editor || !checkPassword)
-        return;
-    checkPassword(m_db, this);
-    const QString password = m_db->options.value(QStringLiteral("bank_password"));
-    if (password.isEmpty()) {
-        ht::PromptService::show(tr("The bank details are kept under the bank password, which was not given. "
-                                   "They are not shown and nothing of them is saved."),
-                                ht::PromptButtons::Ok, ht::PromptIcon::Information, this);
-        return;
-    }
-    if (m_bank.id < 0 && !readBank(password)) {
-        ht::PromptService::show(bankFieldRefusedText(), ht::PromptButtons::Ok, ht::PromptIcon::Error, this);
-        return;
-    }
-    m_bank.person_type = VendorSave::kBankPerson;
-    const BANKINFO before = m_bank;
-    editor(m_db, this, &m_bank);
-    if (!ht::bankFieldsFit(m_bank)) {
-        ht::PromptService::show(bankFieldTooLongText(), ht::PromptButtons::Ok, ht::PromptIcon::Error, this);
-        m_bank = before;
-    }
+    ht::editBankInfo(*m_db, this, m_bank, VendorSave::kBankPerson, m_bank.id < 0,
+                     [this](const QString& password) { return readBank(password); });
 }
 
 bool CVendorTab2::readBank(const QString& password)
