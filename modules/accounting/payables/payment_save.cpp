@@ -5,6 +5,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "modules/accounting/payables/payment_lines.h"
 #include "modules/accounting/posting/line_taxes.h"
@@ -78,26 +79,25 @@ bool PaymentSave::writeLines(int id, const PaymentEntry& entry, const COleDateTi
     if (written.empty())
         return scope.commit();
     const QString user = m_session.GetUser();
-    ht::SqlFragment values;
+    std::vector<ht::SqlFragment> rows;
     for (const EXPENSEENTRY& line : written) {
         // A reversing copy stays on the day it was voided, in that day's month.
         const bool reversing = isReversingLine(line);
         const COleDateTime day = reversing ? line.date : entry.date;
         const COleDateTime month = reversing ? ht::firstOfMonth(line.date) : period;
-        if (!values.isEmpty())
-            values += ht::trustedSql(", ");
-        values += ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", id, kPaymentRecordType,
-                          line.recordid2, line.chartid, ht::money(line.amount), ht::date(day),
-                          line.companyid > 0 ? line.companyid : entry.companyId, ht::date(month), line.buildingid,
-                          line.unitid, user, line.description, line.cam, line.jobid,
-                          ht::sqlDateOrNull(line.reconcile_date), line.reconciled, line.id, line.grid_number,
-                          ht::money(line.unitprice), ht::money(line.quantity), line.itemid,
-                          ht::money(line.grid_value1));
+        rows.push_back(ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", id,
+                               kPaymentRecordType, line.recordid2, line.chartid, ht::money(line.amount), ht::date(day),
+                               line.companyid > 0 ? line.companyid : entry.companyId, ht::date(month), line.buildingid,
+                               line.unitid, user, line.description, line.cam, line.jobid,
+                               ht::sqlDateOrNull(line.reconcile_date), line.reconciled, line.id, line.grid_number,
+                               ht::money(line.unitprice), ht::money(line.quantity), line.itemid,
+                               ht::money(line.grid_value1)));
     }
-    if (!scope.run(ht::sql("INSERT INTO ? (recordid, recordtype, recordid2, chartid, amount, `date`, companyid, period, "
-                           "buildingid, unitid, changedby, description, cam, jobid, reconcile_date, reconciled, id, "
-                           "tax_type, unitprice, quantity, itemid, tax_amount) VALUES ?",
-                           tables.lines, values)))
+    if (!scope.run(
+            ht::sql("INSERT INTO ? (recordid, recordtype, recordid2, chartid, amount, `date`, companyid, period, "
+                    "buildingid, unitid, changedby, description, cam, jobid, reconcile_date, reconciled, id, "
+                    "tax_type, unitprice, quantity, itemid, tax_amount) VALUES ?",
+                    tables.lines, ht::joined(rows, ", "))))
         return false;
     if (!writeLineTaxes(
             scope, tables.lines, tables.taxes, kPaymentRecordType, id, written,
@@ -123,9 +123,9 @@ bool PaymentSave::writeInvoices(int id, const PaymentEntry& entry, const COleDat
     std::vector<int> unpaid;
     for (const PAYINVOICE& row : entry.invoices)
         (row.paid && !entry.voided ? paid : unpaid).push_back(row.invoiceid);
-    if (!unpaid.empty() && !scope.run(ht::sql("UPDATE invoices SET paid = 0 WHERE id IN (?)", idList(unpaid))))
+    if (!unpaid.empty() && !scope.run(ht::sql("UPDATE invoices SET paid = 0 WHERE id IN (?)", ht::idList(unpaid))))
         return false;
-    if (!paid.empty() && !scope.run(ht::sql("UPDATE invoices SET paid = 1 WHERE id IN (?)", idList(paid))))
+    if (!paid.empty() && !scope.run(ht::sql("UPDATE invoices SET paid = 1 WHERE id IN (?)", ht::idList(paid))))
         return false;
     return scope.run(ht::sql("INSERT INTO payment_invoice (payment_id, invoice_ID) SELECT recordid, recordid2 FROM "
                              "expenseentry WHERE recordtype = ? AND recordid = ? AND recordid2 > 0 GROUP BY recordid, "
@@ -153,24 +153,21 @@ bool PaymentSave::writeSchedule(int templateId, const PaymentEntry& entry)
 bool PaymentSave::queueDirectPayment(int id, const PaymentEntry& entry, bool& queued)
 {
     // One row per bank row of the payee; without the company's own paying bank row its fields stay empty.
-    const ht::SqlFragment columns = ht::trustedSql(
-        "INSERT INTO direct_banking (recordtype, recordid, amount, post_date, cust_institution, cust_branch, "
-        "cust_account, sundry, name, ref_id, institution, branch, account, company_id) ");
-    const ht::SqlFragment ownBank = ht::sql(
-        "IFNULL(bo.institution, ''), IFNULL(bo.branch, ''), IFNULL(bo.account, ''), c.id FROM (? p, bank_information b, "
-        "companies c) LEFT JOIN bank_information bo ON bo.person_type = 0 AND bo.account_id = c.bank_ap AND "
-        "bo.companyid = c.id WHERE p.ID = ? AND b.person_type = ? AND b.account_id = p.ID AND c.id = ?",
-        entry.paymentType == kOwnerPayment ? ht::trustedSql("owners") : ht::trustedSql("vendors"), entry.payeeId,
-        entry.paymentType == kOwnerPayment ? 4 : 2, entry.companyId);
     // A vendor's transfer carries its account number with the vendor, an owner's the payment.
     const ht::SqlFragment reference = entry.paymentType == kOwnerPayment
         ? ht::sql("LEFT(?, 15)", QString::number(id))
         : ht::trustedSql("LEFT(IFNULL(p.AccountNumber, ''), 15)");
     ht::TransactionScope scope(m_session);
-    if (!scope.run(columns
-                   + ht::sql("SELECT 1, p.ID, ?, ?, b.institution, b.branch, b.account, LEFT(c.name, 15), b.name, ?, ",
-                             ht::money(entry.total), ht::date(entry.date), reference)
-                   + ownBank))
+    if (!scope.run(ht::sql(
+            "INSERT INTO direct_banking (recordtype, recordid, amount, post_date, cust_institution, cust_branch, "
+            "cust_account, sundry, name, ref_id, institution, branch, account, company_id) SELECT 1, p.ID, ?, ?, "
+            "b.institution, b.branch, b.account, LEFT(c.name, 15), b.name, ?, IFNULL(bo.institution, ''), "
+            "IFNULL(bo.branch, ''), IFNULL(bo.account, ''), c.id FROM (? p, bank_information b, companies c) LEFT "
+            "JOIN bank_information bo ON bo.person_type = 0 AND bo.account_id = c.bank_ap AND bo.companyid = c.id "
+            "WHERE p.ID = ? AND b.person_type = ? AND b.account_id = p.ID AND c.id = ?",
+            ht::money(entry.total), ht::date(entry.date), reference,
+            entry.paymentType == kOwnerPayment ? ht::trustedSql("owners") : ht::trustedSql("vendors"), entry.payeeId,
+            entry.paymentType == kOwnerPayment ? 4 : 2, entry.companyId)))
         return false;
     queued = m_session.GetAffectedRows() > 0;
     return scope.commit();
@@ -208,21 +205,22 @@ PaymentSave::Result PaymentSave::save(PaymentEntry& entry)
     }
     // The words never collide with a cheque number, nor with each other.
     const bool word = number == QLatin1String("EFT") || isDirectPayment(number);
-    ht::SqlFragment values = ht::sql(
-        " ? SET CompanyID = ?, VendorID = ?, Name = ?, Address = ?, Memo = ?, ItemNumber = ?, `date` = ?, "
-        "BuildingID = ?, UnitID = ?, ChartID = ?, voided = ?, period = ?, unique_cheque = ?, changedby = ?, "
-        "payment_type = ?, reconcile_date = ?, reconciled = ?, tax_id = ?",
-        tables.header, entry.companyId, entry.payeeId, entry.name, entry.address, entry.memo,
-        number.isEmpty() ? ht::trustedSql("NULL") : ht::sqlText(number), ht::date(entry.date), entry.buildingId,
-        entry.unitId, entry.chartId, entry.voided ? 1 : 0, ht::date(period),
-        word ? ht::trustedSql("NULL") : ht::trustedSql("1"), m_session.GetUser(),
-        entry.paymentType,
-        entry.reconciled > 0 ? ht::sqlDateOrNull(entry.reconcileDate) : ht::trustedSql("NULL"),
-        entry.reconciled > 0 ? entry.reconciled : 0, entry.taxId);
-    if (!entry.isTemplate)
-        values += ht::sql(", void_date = ?", ht::sqlDateOrNull(entry.voided ? entry.voidDate : ht::nullDate()));
-    const ht::SqlFragment header = isNew ? ht::trustedSql("INSERT INTO") + values
-                                         : ht::trustedSql("UPDATE") + values + ht::sql(" WHERE ID = ?", entry.id);
+    // A template keeps no void date.
+    const ht::SqlFragment voidDate = entry.isTemplate
+        ? ht::SqlFragment()
+        : ht::sql(", void_date = ?", ht::sqlDateOrNull(entry.voided ? entry.voidDate : ht::nullDate()));
+    const ht::SqlFragment values =
+        ht::sql("? SET CompanyID = ?, VendorID = ?, Name = ?, Address = ?, Memo = ?, ItemNumber = ?, `date` = ?, "
+                "BuildingID = ?, UnitID = ?, ChartID = ?, voided = ?, period = ?, unique_cheque = ?, changedby = ?, "
+                "payment_type = ?, reconcile_date = ?, reconciled = ?, tax_id = ??",  // then the void date, where kept
+                tables.header, entry.companyId, entry.payeeId, entry.name, entry.address, entry.memo,
+                number.isEmpty() ? ht::trustedSql("NULL") : ht::sqlText(number), ht::date(entry.date), entry.buildingId,
+                entry.unitId, entry.chartId, entry.voided ? 1 : 0, ht::date(period),
+                word ? ht::trustedSql("NULL") : ht::trustedSql("1"), m_session.GetUser(), entry.paymentType,
+                entry.reconciled > 0 ? ht::sqlDateOrNull(entry.reconcileDate) : ht::trustedSql("NULL"),
+                entry.reconciled > 0 ? entry.reconciled : 0, entry.taxId, voidDate);
+    const ht::SqlFragment header = isNew ? ht::sql("INSERT INTO ?", values)
+                                         : ht::sql("UPDATE ? WHERE ID = ?", values, entry.id);
     if (!ht::TransactionScope::runMayFail(m_session, header)) {
         const bool duplicate = m_session.LastError() == ht::kDuplicateKeyError;
         scope.fail();
