@@ -6,6 +6,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "modules/accounting/posting/line_taxes.h"
 #include "modules/accounting/posting/template_schedule.h"
@@ -60,20 +61,19 @@ bool SalesSave::writeLines(int id, const Sale& sale, const COleDateTime& period)
     if (sale.lines.empty())
         return scope.commit();
     const QString user = m_session.GetUser();
-    ht::SqlFragment values;
+    std::vector<ht::SqlFragment> rows;
     for (const EXPENSEENTRY& line : sale.lines) {
-        if (!values.isEmpty())
-            values += ht::trustedSql(", ");
-        values += ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", id, kSalesLines, line.recordid2,
-                          line.chartid, ht::money(line.amount), ht::date(sale.date), line.companyid, ht::date(period),
-                          line.buildingid, line.unitid, user, line.description, line.cam, line.jobid,
-                          line.grid_number, ht::money(line.grid_value1), line.itemid, ht::money(line.quantity),
-                          ht::money(line.unitprice));
+        rows.push_back(ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", id, kSalesLines,
+                               line.recordid2, line.chartid, ht::money(line.amount), ht::date(sale.date),
+                               line.companyid, ht::date(period), line.buildingid, line.unitid, user, line.description,
+                               line.cam, line.jobid, line.grid_number, ht::money(line.grid_value1), line.itemid,
+                               ht::money(line.quantity), ht::money(line.unitprice)));
     }
-    if (!scope.run(ht::sql("INSERT INTO ? (recordid, recordtype, recordid2, chartid, amount, `date`, companyid, period, "
-                           "buildingid, unitid, changedby, description, cam, jobid, tax_type, tax_amount, itemid, "
-                           "quantity, unitprice) VALUES ?",
-                           tables.lines, values)))
+    if (!scope.run(
+            ht::sql("INSERT INTO ? (recordid, recordtype, recordid2, chartid, amount, `date`, companyid, period, "
+                    "buildingid, unitid, changedby, description, cam, jobid, tax_type, tax_amount, itemid, "
+                    "quantity, unitprice) VALUES ?",
+                    tables.lines, ht::joined(rows, ", "))))
         return false;
 
     if (!writeLineTaxes(scope, tables.lines, tables.taxes, kSalesLines, id, sale.lines,
@@ -106,14 +106,13 @@ bool SalesSave::save(Sale& sale)
                 return false;
         }
         const ht::SqlFragment values = ht::sql(
-            " ? SET cust_type = ?, CustomerID = ?, Address = ?, `date` = ?, BuildingID = ?, UnitID = ?, ARChartID = ?, "
+            "? SET cust_type = ?, CustomerID = ?, Address = ?, `date` = ?, BuildingID = ?, UnitID = ?, ARChartID = ?, "
             "ItemNumber = ?, ShipVia = ?, Name = ?, period = ?, companyid = ?, paid = ?, changedby = ?",
             tables.header, int(sale.billed), sale.customerId, sale.address, ht::date(sale.date), sale.buildingId,
             sale.unitId, sale.arAccountId, number, sale.shipVia, sale.name, ht::date(period), sale.companyId, sale.paid,
             m_session.GetUser());
-        const bool headerWritten = isNew
-            ? scope.run(ht::trustedSql("INSERT INTO") + values)
-            : scope.run(ht::trustedSql("UPDATE") + values + ht::sql(" WHERE ID = ?", sale.id));
+        const bool headerWritten = isNew ? scope.run(ht::sql("INSERT INTO ?", values))
+                                         : scope.run(ht::sql("UPDATE ? WHERE ID = ?", values, sale.id));
         id = !headerWritten ? 0 : isNew ? m_session.LastInsertID() : sale.id;
         return id > 0 && (!sale.isTemplate || writeSchedule(id, sale)) && writeLines(id, sale, period);
     });
