@@ -21,7 +21,8 @@ struct LineShape {
     ht::SqlFragment from;           // the table of those ids
     ht::SqlFragment property;       // the line's property
     ht::SqlFragment unit;           // the line's unit, 0 for a property
-    ht::SqlFragment owningCompany;  // FROM ... WHERE, up to the id condition
+    ht::SqlFragment owningTables;   // the tables that find the owning company
+    ht::SqlFragment owningJoin;     // how they join
     ht::SqlFragment taxPayables;    // the tax's payables description
 };
 
@@ -29,16 +30,16 @@ const LineShape kPropertyLines{ht::trustedSql("buildings.id"),
                                ht::trustedSql("buildings"),
                                ht::trustedSql("buildings.id"),
                                ht::trustedSql("0"),
-                               ht::trustedSql("buildings,companies WHERE companies.id=buildings.companyid AND"),
+                               ht::trustedSql("buildings,companies"),
+                               ht::trustedSql("companies.id=buildings.companyid"),
                                ht::trustedSql("'Management invoice Tax:'")};
-const LineShape kUnitLines{
-    ht::trustedSql("apts.id"),
-    ht::trustedSql("apts"),
-    ht::trustedSql("apts.buildingid"),
-    ht::trustedSql("apts.id"),
-    ht::trustedSql(
-        "apts,buildings,companies WHERE companies.id=buildings.companyid AND buildings.id=apts.buildingid AND"),
-    ht::trustedSql("'Management invoice Tax: '")};
+const LineShape kUnitLines{ht::trustedSql("apts.id"),
+                           ht::trustedSql("apts"),
+                           ht::trustedSql("apts.buildingid"),
+                           ht::trustedSql("apts.id"),
+                           ht::trustedSql("apts,buildings,companies"),
+                           ht::trustedSql("companies.id=buildings.companyid AND buildings.id=apts.buildingid"),
+                           ht::trustedSql("'Management invoice Tax: '")};
 
 struct LineValues {
     int expenseAccountId;
@@ -61,15 +62,15 @@ ht::SqlFragment feeLines(const LineShape& shape, const ht::FeeCase& fees, const 
                    "`date`,companyid,period,changedby,unitid) SELECT 'Management invoice', ?, ?, ?, 3,0,?,?,?,?,?,? "
                    "FROM ? WHERE ? IN (0,?) UNION SELECT 'Management invoice', companies.apid, -1*?, ?, 3,-1,?,?,?,?,"
                    "?,? FROM ?,companies WHERE ? IN (0,?) AND companies.id=? UNION SELECT concat('Management invoice "
-                   "Tax: ',@gst_text), companies.gst_paid, ?*@gst, ?, 3,0,?,?,?,?,?,? FROM ? ? IN (0,?) UNION SELECT "
-                   "concat(?,@gst_text), companies.apid, -1*?*@gst, ?, 3,-1,?,?,?,?,?,? FROM ?,companies WHERE ? IN "
-                   "(0,?) AND companies.id=?",
+                   "Tax: ',@gst_text), companies.gst_paid, ?*@gst, ?, 3,0,?,?,?,?,?,? FROM ? WHERE ? AND ? IN (0,?) "
+                   "UNION SELECT concat(?,@gst_text), companies.apid, -1*?*@gst, ?, 3,-1,?,?,?,?,?,? FROM ?,companies "
+                   "WHERE ? IN (0,?) AND companies.id=?",
                    v.expenseAccountId, amount, v.invoiceId, shape.property, v.day, v.companyId, v.period, v.user,
                    shape.unit, shape.from, shape.ids, ids, amount, v.invoiceId, shape.property, v.day, v.companyId,
                    v.period, v.user, shape.unit, shape.from, shape.ids, ids, v.companyId, amount, v.invoiceId,
-                   shape.property, v.day, v.companyId, v.period, v.user, shape.unit, shape.owningCompany, shape.ids,
-                   ids, shape.taxPayables, amount, v.invoiceId, shape.property, v.day, v.companyId, v.period, v.user,
-                   shape.unit, shape.from, shape.ids, ids, v.companyId);
+                   shape.property, v.day, v.companyId, v.period, v.user, shape.unit, shape.owningTables,
+                   shape.owningJoin, shape.ids, ids, shape.taxPayables, amount, v.invoiceId, shape.property, v.day,
+                   v.companyId, v.period, v.user, shape.unit, shape.from, shape.ids, ids, v.companyId);
 }
 
 }  // namespace
