@@ -1,6 +1,7 @@
 #include "modules/accounting/reconciliation/reconcile_items.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 
 #include <algorithm>
@@ -90,11 +91,12 @@ std::vector<ReconcileRow> ReconcileItems::load(int accountId, int sign, const CO
     std::vector<ReconcileRow> rows;
     if (accountId <= 0)
         return rows;
-    ht::SqlFragment where =
-        ht::sql("WHERE ExpenseEntry.ChartID = ? AND expenseentry.Reconciled != 2 AND ExpenseEntry.CompanyID=?",
-                accountId, companyId);
+    ht::SqlConditions lines;
+    lines.add(ht::sql("ExpenseEntry.ChartID = ? AND expenseentry.Reconciled != 2 AND ExpenseEntry.CompanyID=?",
+                      accountId, companyId));
     if (statementDate.GetStatus() == COleDateTime::valid)
-        where += ht::sql(" AND expenseentry.`date` <= ?", ht::date(statementDate));
+        lines.add(ht::sql("expenseentry.`date` <= ?", ht::date(statementDate)));
+    const ht::SqlFragment where = lines.where();
     ht::SqlFragment lineFilter;
     ht::SqlFragment groupFilter;
     if (sign < 0) {
@@ -104,19 +106,18 @@ std::vector<ReconcileRow> ReconcileItems::load(int accountId, int sign, const CO
         lineFilter = ht::trustedSql(" AND ExpenseEntry.Amount > 0 ");
         groupFilter = ht::trustedSql(" HAVING amount > 0 ");
     }
-    const ht::SqlFragment unionAll = ht::trustedSql(" UNION ALL ");
-    const ht::SqlFragment query = kPaymentSelect + where
-        + ht::trustedSql(" GROUP BY payments.id, CASE WHEN expenseentry.recordtype=0 THEN expenseentry.id ELSE "
-                         "expenseentry.recordid2 END ")
-        + groupFilter + unionAll + kInvoiceLineSelect + where
-        + ht::trustedSql(" AND CASE WHEN expenseentry.recordtype=0 THEN expenseentry.id ELSE expenseentry.recordid2 "
-                         "END ")
-        + lineFilter + unionAll + kJournalSelect + where + ht::trustedSql(" GROUP by expenseentry.id ") + groupFilter
-        + unionAll + kInvoiceCreditSelect + where
-        + ht::trustedSql(" GROUP BY invoices.id,expenseentry.recordtype>0,expenseentry.recordtype=0 ") + groupFilter
-        + unionAll + depositItemsPart(where, where) + groupFilter + unionAll + kTenantSelect + where
-        + ht::trustedSql(" AND expenseentry.recordtype=10 AND expenseentry.recordid2 <= 0 ") + kTenantGrouping
-        + groupFilter + ht::trustedSql(" ORDER BY Date1,recordtype,itemnumber ASC");
+    const ht::SqlFragment query = ht::sql(
+        "? ? GROUP BY payments.id, CASE WHEN expenseentry.recordtype=0 THEN expenseentry.id ELSE "
+        "expenseentry.recordid2 END ? "
+        "UNION ALL ? ? AND CASE WHEN expenseentry.recordtype=0 THEN expenseentry.id ELSE expenseentry.recordid2 END ? "
+        "UNION ALL ? ? GROUP by expenseentry.id ? "
+        "UNION ALL ? ? GROUP BY invoices.id,expenseentry.recordtype>0,expenseentry.recordtype=0 ? "
+        "UNION ALL ? ? "
+        "UNION ALL ? ? AND expenseentry.recordtype=10 AND expenseentry.recordid2 <= 0 ? ? "
+        "ORDER BY Date1,recordtype,itemnumber ASC",
+        kPaymentSelect, where, groupFilter, kInvoiceLineSelect, where, lineFilter, kJournalSelect, where, groupFilter,
+        kInvoiceCreditSelect, where, groupFilter, depositItemsPart(where, where), groupFilter, kTenantSelect, where,
+        kTenantGrouping, groupFilter);
 
     // Another list's load or a refresh of the same list must see the rows as they are now.
     m_session.ForgetLastQuery();
@@ -135,30 +136,28 @@ ReconcileItems::Reread ReconcileItems::reread(ReconcileRow& row, int accountId)
     case 1:
     case 9:
         // The payment's lines of the row's second record id, as the list groups them.
-        query = kPaymentSelect
-            + ht::sql(" WHERE expenseentry.recordid = ? AND expenseentry.recordid2 = (SELECT recordid2 FROM "
-                      "expenseentry WHERE ID = ?) AND ",
-                      row.recordId, row.itemId)
-            + open + ht::trustedSql(" GROUP BY payments.id");
+        query = ht::sql("? WHERE expenseentry.recordid = ? AND expenseentry.recordid2 = (SELECT recordid2 FROM "
+                        "expenseentry WHERE ID = ?) AND ? GROUP BY payments.id",
+                        kPaymentSelect, row.recordId, row.itemId, open);
         break;
-    case 3: query = kInvoiceLineSelect + ht::sql(" WHERE ExpenseEntry.ID = ? AND ", row.itemId) + open; break;
+    case 3: query = ht::sql("? WHERE ExpenseEntry.ID = ? AND ?", kInvoiceLineSelect, row.itemId, open); break;
     case 4:
-        query = kJournalSelect + ht::sql(" WHERE ExpenseEntry.ID = ? AND ", row.itemId) + open
-            + ht::trustedSql(" GROUP BY expenseentry.id");
+        query = ht::sql("? WHERE ExpenseEntry.ID = ? AND ? GROUP BY expenseentry.id", kJournalSelect, row.itemId, open);
         break;
     case 5:
-        query = kInvoiceCreditSelect + ht::sql(" WHERE ExpenseEntry.RecordID = ? AND ", row.recordId) + open
-            + ht::trustedSql(" GROUP BY invoices.id");
+        query = ht::sql("? WHERE ExpenseEntry.RecordID = ? AND ? GROUP BY invoices.id", kInvoiceCreditSelect,
+                        row.recordId, open);
         break;
     case 6:
-        query = depositItemsPart(ht::sql(" AND expenseentry.recordid = ? AND ", row.recordId) + open,
-                                 ht::sql(" WHERE expenseentry.recordid2 = ? AND ", row.recordId) + open);
+        query = depositItemsPart(ht::sql(" AND expenseentry.recordid = ? AND ?", row.recordId, open),
+                                 ht::sql(" WHERE expenseentry.recordid2 = ? AND ?", row.recordId, open));
         break;
     case 10:
-        query = kTenantSelect + ht::trustedSql(" WHERE expenseentry.recordtype=10 AND expenseentry.recordid2 <= 0 AND ")
-            + (row.kind == ReconcileItemKind::TenantGroup ? ht::sql("tg.id = ?", row.itemId)
-                                                          : ht::sql("t.id = ? AND tg.id IS NULL", row.itemId))
-            + ht::trustedSql(" AND ") + open + kTenantGrouping;
+        query = ht::sql("? WHERE expenseentry.recordtype=10 AND expenseentry.recordid2 <= 0 AND ? AND ? ?",
+                        kTenantSelect,
+                        row.kind == ReconcileItemKind::TenantGroup ? ht::sql("tg.id = ?", row.itemId)
+                                                                   : ht::sql("t.id = ? AND tg.id IS NULL", row.itemId),
+                        open, kTenantGrouping);
         break;
     default: return Reread::Failed;
     }
