@@ -56,9 +56,8 @@ QString email_address::GetRestrictionsString()
     QString where;
     AppendCondition(where, true, ht::trustedSql("email_addr_bean_rel.email_address_id = email_addresses.id"));
     AppendCondition(where, !bean_module.isEmpty() && !bean_id.isEmpty(),
-                    ht::trustedSql("bean_module = ") + ht::sqlText(bean_module) + ht::trustedSql(" AND bean_id = ")
-                        + ht::sqlText(bean_id));
-    AppendCondition(where, !rel_id.isEmpty(), ht::trustedSql("email_addr_bean_rel.id = ") + ht::sqlText(rel_id));
+                    ht::sql("bean_module = ? AND bean_id = ?", bean_module, bean_id));
+    AppendCondition(where, !rel_id.isEmpty(), ht::sql("email_addr_bean_rel.id = ?", rel_id));
     return where;
 }
 
@@ -68,13 +67,15 @@ bool email_address::AfterSave(bool isNew)
         return false;
     if (isNew)
         rel_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const ht::SqlFragment link = ht::trustedSql(" email_addr_bean_rel SET email_address_id = ") + ht::sqlNumber(ID)
-        + ht::trustedSql(", bean_id = ") + ht::sqlText(bean_id) + ht::trustedSql(", bean_module = ")
-        + ht::sqlText(bean_module) + ht::trustedSql(", primary_address = ") + ht::sqlNumber(primary_address)
-        + ht::trustedSql(", id = ") + ht::sqlText(rel_id);
-    QString statement = (isNew ? QStringLiteral("INSERT INTO") : QStringLiteral("UPDATE")) + link.toString();
-    if (!isNew)
-        statement += QStringLiteral(" WHERE id = ") + ht::sqlText(rel_id).toString();
+    const QString statement = isNew
+        ? ht::sql("INSERT INTO email_addr_bean_rel SET email_address_id = ?, bean_id = ?, bean_module = ?, "
+                  "primary_address = ?, id = ?",
+                  ID, bean_id, bean_module, primary_address, rel_id)
+              .toString()
+        : ht::sql("UPDATE email_addr_bean_rel SET email_address_id = ?, bean_id = ?, bean_module = ?, "
+                  "primary_address = ?, id = ? WHERE id = ?",
+                  ID, bean_id, bean_module, primary_address, rel_id, rel_id)
+              .toString();
     ht::TransactionScope scope(*db);
     return scope.run(statement) && scope.commit();
 }

@@ -2,6 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_values.h"
 
 #include <QLocale>
@@ -31,15 +32,12 @@ QString NOTESINFO::GetWriteString(int recordId, int tableId) const
 {
     const bool compressed = tableId < kUncompressedFrom;
     const ht::SqlFragment body = ht::sqlBinary(data.left(qMax(dataLength, 0)));
-    ht::SqlFragment statement = (ID == 0 ? ht::trustedSql("INSERT INTO ") : ht::trustedSql("UPDATE "))
-        + ht::trustedSql("Notes SET Description = ") + ht::sqlLiteral(Description) + ht::trustedSql(", Note = ")
-        + (compressed ? ht::trustedSql("COMPRESS(") + body + ht::trustedSql(")") : body);
+    const ht::SqlFragment note = compressed ? ht::sql("COMPRESS(?)", body) : body;
     if (ID != 0)
-        statement += ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(ID);
-    else
-        statement += ht::trustedSql(", RecordID = ") + ht::sqlNumber(recordId) + ht::trustedSql(", TableID = ")
-            + ht::sqlNumber(tableId);
-    return statement;
+        return ht::sql("UPDATE Notes SET Description = ?, Note = ? WHERE ID = ?", ht::sqlLiteral(Description), note,
+                       ID);
+    return ht::sql("INSERT INTO Notes SET Description = ?, Note = ?, RecordID = ?, TableID = ?",
+                   ht::sqlLiteral(Description), note, recordId, tableId);
 }
 
 int NOTESINFO::store(int recordId, int tableId, DBPERM* db)
@@ -64,8 +62,8 @@ bool NOTESINFO::WriteNoteData(std::vector<NOTESINFO>* notes, int recordId, int t
     if (!notes || !db)
         return false;
     bool stored = true;
-    ht::SqlFragment doomed;
-    auto markForDeletion = [&doomed](int id) { doomed += ht::sqlNumber(id) + ht::trustedSql(", "); };
+    std::vector<int> doomed;
+    auto markForDeletion = [&doomed](int id) { doomed.push_back(id); };
     for (NOTESINFO& note : *notes) {
         if (note.dataLength == 0 && note.changed == 1) {
             markForDeletion(note.ID);
@@ -86,12 +84,12 @@ bool NOTESINFO::WriteNoteData(std::vector<NOTESINFO>* notes, int recordId, int t
                 stored = attachment.store(noteId, kAttachmentTable, db) != 0 && stored;
         }
     }
-    if (doomed.isEmpty())
+    if (doomed.empty())
         return stored;
-    // The closing 0 ends the list after its last ", ".
-    const ht::SqlFragment ids = doomed + ht::sqlNumber(0);
+    // The closing 0 ends the list as it always has.
+    doomed.push_back(0);
+    const ht::SqlFragment ids = ht::idList(doomed);
     ht::TransactionScope scope(*db);
-    return scope.run(ht::trustedSql("DELETE FROM Notes WHERE ID IN (") + ids
-                     + ht::trustedSql(") OR (TableID = 10006 AND RecordID IN (") + ids + ht::trustedSql("))"))
+    return scope.run(ht::sql("DELETE FROM Notes WHERE ID IN (?) OR (TableID = 10006 AND RecordID IN (?))", ids, ids))
         && scope.commit() && stored;
 }

@@ -5,6 +5,7 @@
 #include "core/db/dbperm.h"
 #include "core/people/count_guard.h"
 #include "core/records/restriction_value.h"
+#include "core/records/sql_compose.h"
 #include "core/util/phone.h"
 
 HT_IMPLEMENT_RECORD(VENDOR, CDBItem)
@@ -124,10 +125,12 @@ QString VENDOR::GetWriteData()
 
 QString VENDOR::GetSelectString()
 {
-    ht::SqlFragment account = ht::trustedSql("(SELECT chartid FROM vendor_gl vg WHERE ");
+    ht::SqlConditions accountOf;
     if (CompanyID != 0)
-        account += ht::trustedSql("vg.companyid IN (0, ") + ht::sqlNumber(CompanyID) + ht::trustedSql(") AND ");
-    account += ht::trustedSql("vg.vendorid = Vendors.id LIMIT 1) AS AccountID");
+        accountOf.add(ht::sql("vg.companyid IN (0, ?)", CompanyID));
+    accountOf.add(ht::trustedSql("vg.vendorid = Vendors.id"));
+    const ht::SqlFragment account = ht::sql("(SELECT chartid FROM vendor_gl vg WHERE ? LIMIT 1) AS AccountID",
+                                            accountOf.all());
     QString select = QStringLiteral("SELECT ") + Columns().selectList() + QStringLiteral(", ") + account.toString()
         + QStringLiteral(" FROM Vendors");
     const QString where = GetRestrictionsString();
@@ -147,15 +150,12 @@ bool VENDOR::MakeFromRow(CRow& row)
 QString VENDOR::GetRestrictionsString()
 {
     QString where;
-    AppendCondition(where, CompanyID != 0,
-                    ht::trustedSql("CompanyID IN (0, ") + ht::sqlNumber(CompanyID) + ht::trustedSql(")"));
+    AppendCondition(where, CompanyID != 0, ht::sql("CompanyID IN (0, ?)", CompanyID));
     AppendCondition(where, IsActive == 1, ht::trustedSql("IsActive = 1"));
     return where;
 }
 
 bool VENDOR::DeleteItem()
 {
-    return ht::nothingCounted(*db,
-                              ht::trustedSql("SELECT COUNT(*) AS count FROM payments WHERE VendorID = ")
-                                  + ht::sqlNumber(ID));
+    return ht::nothingCounted(*db, ht::sql("SELECT COUNT(*) AS count FROM payments WHERE VendorID = ?", ID));
 }

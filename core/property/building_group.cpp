@@ -4,6 +4,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/db_item_list.h"
 #include "core/records/property_sql.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_values.h"
 
 HT_IMPLEMENT_RECORD(BUILDING_GROUP, CDBItem)
@@ -65,11 +66,11 @@ bool BUILDING_GROUP::BeforeSave()
         && scope.run(QStringLiteral("DELETE FROM l_b"))
         // The property permissions of the users who hold this group, for the
         // properties the group has before this save.
-        && scope.run(ht::trustedSql("INSERT INTO l_b (buildingid, username) SELECT DISTINCT l.RecordID, l.UserName "
-                                    "FROM listperms l JOIN listperms g ON g.UserName = l.UserName AND g.TableID = 6 "
-                                    "JOIN building_building_group bbg ON bbg.buildingid = l.RecordID AND "
-                                    "bbg.groupid = g.RecordID WHERE l.TableID = 0 AND g.RecordID = ")
-                     + ht::sqlNumber(ID))
+        && scope.run(ht::sql("INSERT INTO l_b (buildingid, username) SELECT DISTINCT l.RecordID, l.UserName "
+                             "FROM listperms l JOIN listperms g ON g.UserName = l.UserName AND g.TableID = 6 "
+                             "JOIN building_building_group bbg ON bbg.buildingid = l.RecordID AND "
+                             "bbg.groupid = g.RecordID WHERE l.TableID = 0 AND g.RecordID = ?",
+                             ID))
         && scope.run(QStringLiteral("DELETE l.* FROM listperms l, l_b WHERE l.TableID = 0 AND "
                                     "l.UserName = l_b.username AND l.RecordID = l_b.buildingid"))
         && scope.run(QStringLiteral("DELETE FROM l_b")) && scope.commit();
@@ -80,17 +81,15 @@ bool BUILDING_GROUP::AfterSave(bool)
     if (!db || ID <= 0)
         return false;
     ht::TransactionScope scope(*db);
-    if (!scope.run(ht::trustedSql("DELETE FROM building_building_group WHERE groupid = ") + ht::sqlNumber(ID)))
+    if (!scope.run(ht::sql("DELETE FROM building_building_group WHERE groupid = ?", ID)))
         return false;
-    ht::SqlFragment members;
-    for (const BUILDING& member : memberBuildings) {
-        if (!members.isEmpty())
-            members += ht::trustedSql(", ");
-        members += ht::trustedSql("(") + ht::sqlNumber(member.ID) + ht::trustedSql(", ") + ht::sqlNumber(ID)
-            + ht::trustedSql(")");
-    }
-    if (!members.isEmpty()
-        && !scope.run(ht::trustedSql("REPLACE INTO building_building_group (buildingid, groupid) VALUES ") + members))
+    // One (property, group) row for each member.
+    std::vector<ht::SqlFragment> members;
+    for (const BUILDING& member : memberBuildings)
+        members.push_back(ht::sql("(?, ?)", member.ID, ID));
+    if (!members.empty()
+        && !scope.run(
+            ht::sql("REPLACE INTO building_building_group (buildingid, groupid) VALUES ?", ht::joined(members, ", "))))
         return false;
     // Every (property, user) pair that a group held by a user implies, less
     // those the user has already or covers by the permission for every property.
@@ -113,9 +112,8 @@ bool BUILDING_GROUP::Delete()
     // The list permissions naming the group go with it: every later save of
     // any group would grant its properties again.
     ht::TransactionScope scope(*db);
-    return scope.run(ht::trustedSql("DELETE FROM building_group WHERE ID = ") + ht::sqlNumber(ID))
-        && scope.run(ht::trustedSql("DELETE FROM listperms WHERE TableID = 6 AND RecordID = ") + ht::sqlNumber(ID))
-        && scope.commit();
+    return scope.run(ht::sql("DELETE FROM building_group WHERE ID = ?", ID))
+        && scope.run(ht::sql("DELETE FROM listperms WHERE TableID = 6 AND RecordID = ?", ID)) && scope.commit();
 }
 
 std::vector<BUILDING> BUILDING_GROUP::GetBuildings()

@@ -4,6 +4,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/rounding.h"
@@ -20,19 +21,21 @@ double number(const QString& text) { return CNumber::parseDouble(text); }
 void IncreaseDefaults::load(DBPERM& session, int property)
 {
     m_byProperty.clear();
-    ht::SqlFragment sql = ht::trustedSql(
-        "SELECT IncreasePercent, IncreaseRound, IncreaseRoundHow, DecreasePercent, DecreaseType, LMRIncreaseType, "
-        "LMRChequeLetter, LMRCreditLetter, LMRIncreaseAmount, LMRIncreaseLetter, LMRChequeAction, LMRCreditAction, "
-        "LMRIncreaseAction, ID FROM Buildings");
-    sql += property > 0 ? ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(property) + ht::trustedSql(" AND ")
-                        : ht::trustedSql(" WHERE ");
-    sql += ht::trustedSql(
+    ht::SqlConditions where;
+    if (property > 0)
+        where.add(ht::sql("ID = ?", property));
+    // The properties the user may see.
+    where.add(ht::trustedSql(
         "(0 IN (SELECT recordid from listperms WHERE tableid=0 AND Username = SUBSTRING_INDEX(SYSTEM_USER(),'@',1)) "
         "OR buildings.id IN (SELECT recordid FROM listperms where tableid=0 AND Username = "
-        "SUBSTRING_INDEX(SYSTEM_USER(),'@',1))) AND buildings.indatabase>=0");
+        "SUBSTRING_INDEX(SYSTEM_USER(),'@',1))) AND buildings.indatabase>=0"));
     if (session.options.value(QStringLiteral("hide_buildings")) == QLatin1String("2"))
-        sql += ht::trustedSql(" AND buildings.companyid=") + ht::sqlNumber(GetCurrentCompany(&session))
-            + ht::trustedSql(" ");
+        where.add(ht::sql("buildings.companyid=?", GetCurrentCompany(&session)));
+    const ht::SqlFragment sql = ht::sql(
+        "SELECT IncreasePercent, IncreaseRound, IncreaseRoundHow, DecreasePercent, DecreaseType, LMRIncreaseType, "
+        "LMRChequeLetter, LMRCreditLetter, LMRIncreaseAmount, LMRIncreaseLetter, LMRChequeAction, LMRCreditAction, "
+        "LMRIncreaseAction, ID FROM Buildings?",
+        where.where());
     CResultSet rows = session.MakeResultSet(sql);
     while (CRow row = rows.GetNextRow()) {
         INCREASEINFO info = PropertyIncrease(row);
@@ -167,8 +170,7 @@ bool SaveIncreaseSettings(DBPERM& session, const ALLINFO& tenant)
     settings.lmrAction = tenant.lmr_action;
     ht::TransactionScope scope(session);
     // "ID = ID" opens the SET list the settings' ", column = value" pairs continue.
-    session.PerformQuery(ht::trustedSql("UPDATE TenantInfo SET ID = ID") + settings.writeData()
-                             + ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(tenant.tenant_id),
+    session.PerformQuery(ht::sql("UPDATE TenantInfo SET ID = ID? WHERE ID = ?", settings.writeData(), tenant.tenant_id),
                          nullptr, 0);
     settings.writeCharges(session);
     return scope.commit();

@@ -9,6 +9,7 @@
 #include "core/property/unit_order.h"
 #include "core/records/permitted_ids.h"
 #include "core/records/property_sql.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "platform/ole_date_time.h"
@@ -124,21 +125,20 @@ void CExpiredLeases::Refresh()
     grid->DeleteNonFixedRows();
     if (!m_db)
         return;
-    ht::SqlFragment query =
-        ht::trustedSql(
-            "SELECT Buildings.Name, Apts.Name, People.LastName, TenantInfo.LeaseStart, TenantInfo.LeaseExpire, "
-            "tenantinfo.notes, TenantInfo.ID as tenantid, Buildings.ID as buildingid, Apts.ID as unitid FROM "
-            "(TenantInfo, Buildings, Apts, People) WHERE Buildings.ID = Apts.BuildingID AND TenantInfo.ID = "
-            "Apts.TenantID AND People.TenantID = TenantInfo.ID AND People.Type = 'Primary' AND "
-            "TO_DAYS(TenantInfo.LeaseExpire) < TO_DAYS(")
-        + ht::sqlDate(COleDateTime::GetCurrentTime()) + ht::trustedSql(")+") + ht::sqlNumber(days);
+    ht::SqlConditions more;
     if (m_propertyId >= 0)
-        query += ht::trustedSql(" AND Buildings.ID = ") + ht::sqlNumber(m_propertyId);
+        more.add(ht::sql("Buildings.ID = ?", m_propertyId));
     if (m_db->listPerms[ht::kPropertiesList].all == 0)
-        query += ht::trustedSql(" AND (Apts.ID IN (") + ht::permittedIds(m_db->listPerms[ht::kUnitsList])
-            + ht::trustedSql(") OR Apts.BuildingID IN (") + ht::permittedIds(m_db->listPerms[ht::kPropertiesList])
-            + ht::trustedSql("))");
-    query += ht::trustedSql(" ORDER BY Buildings.Name, ") + ht::unitOrder(m_db);
+        more.add(ht::sql("(Apts.ID IN (?) OR Apts.BuildingID IN (?))",
+                         ht::permittedIds(m_db->listPerms[ht::kUnitsList]),
+                         ht::permittedIds(m_db->listPerms[ht::kPropertiesList])));
+    const ht::SqlFragment query =
+        ht::sql("SELECT Buildings.Name, Apts.Name, People.LastName, TenantInfo.LeaseStart, TenantInfo.LeaseExpire, "
+                "tenantinfo.notes, TenantInfo.ID as tenantid, Buildings.ID as buildingid, Apts.ID as unitid FROM "
+                "(TenantInfo, Buildings, Apts, People) WHERE Buildings.ID = Apts.BuildingID AND TenantInfo.ID = "
+                "Apts.TenantID AND People.TenantID = TenantInfo.ID AND People.Type = 'Primary' AND "
+                "TO_DAYS(TenantInfo.LeaseExpire) < TO_DAYS(?)+?? ORDER BY Buildings.Name, ?",
+                ht::date(COleDateTime::GetCurrentTime()), days, more.andEach(), ht::unitOrder(m_db));
     CResultSet result = m_db->MakeResultSet(query);
     for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
         const int line = grid->InsertRow(row(0).str());
@@ -211,9 +211,8 @@ void CExpiredLeases::OnRemoveLeases()
         // Every ticked lease goes, or none.
         ht::TransactionScope scope(*m_db);
         for (const int tenant : tenants)
-            if (!scope.run(ht::trustedSql("UPDATE tenantinfo SET leaseexpire=null, leasestart=NULL, notes=NULL "
-                                          "WHERE id = ")
-                           + ht::sqlNumber(tenant)))
+            if (!scope.run(ht::sql("UPDATE tenantinfo SET leaseexpire=null, leasestart=NULL, notes=NULL WHERE id = ?",
+                                   tenant)))
                 break;
         scope.commit();
     }

@@ -155,14 +155,13 @@ bool CLeaseTab::MakeFromRow(const CRow& row)
 
 ht::SqlFragment CLeaseTab::GetWriteData() const
 {
-    ht::SqlFragment fragment;
     if (!m_lease->isChecked())
-        fragment = ht::trustedSql(", LeaseExpire = NULL, LeaseStart = NULL");
-    else
-        fragment = ht::trustedSql(", LeaseExpire = ") + ht::sqlDate(leaseOleDate(m_expire->date()))
-            + ht::trustedSql(", LeaseStart = ")
-            + (m_started->isChecked() ? ht::sqlDate(leaseOleDate(m_start->date())) : ht::trustedSql("NULL"));
-    return fragment + ht::trustedSql(", TenantInfo.Notes = ") + ht::sqlText(m_note->text());
+        return ht::sql(", LeaseExpire = NULL, LeaseStart = NULL, TenantInfo.Notes = ?", m_note->text());
+    // A lease not yet started keeps no start date.
+    const ht::SqlFragment start = m_started->isChecked() ? ht::sqlDate(leaseOleDate(m_start->date()))
+                                                         : ht::trustedSql("NULL");
+    return ht::sql(", LeaseExpire = ?, LeaseStart = ?, TenantInfo.Notes = ?", ht::date(leaseOleDate(m_expire->date())),
+                   start, m_note->text());
 }
 
 void CLeaseTab::EnableLeaseDates()
@@ -199,8 +198,7 @@ void CLeaseTab::AddMenuItems(MergeMenuContext* context) const
         return;
     const QString format = GetShortDateFormat(QLatin1Char('/'));
     const bool lease = m_lease->isChecked();
-    const QString start =
-        lease && m_started->isChecked() ? leaseOleDate(m_start->date()).Format(format) : QString();
+    const QString start = lease && m_started->isChecked() ? leaseOleDate(m_start->date()).Format(format) : QString();
     const QString expire = lease ? leaseOleDate(m_expire->date()).Format(format) : QString();
     QMenu* unitMenu = context->popups[QStringLiteral("unit")];
     AddMenuItem(*context->values, unitMenu, context->nextId++, QStringLiteral("Lease Start"), tr("&Lease Start"),
@@ -219,7 +217,7 @@ void CLeaseTab::OnChangeLease()
         && ht::PromptService::show(tr("Are you sure you would like to change the lease? Any modifications made to the "
                                       "current lease will be lost!"),
                                    ht::PromptButtons::YesNo, ht::PromptIcon::Question, this, tr("Are you sure?"))
-               != ht::IDYES)
+            != ht::IDYES)
         return;
     // The chooser opens on its "Leases" tab with "&Select" and "None".
     const auto chosen = ht::BoundExport(leaseNotesModule(), ht::notes::kChooseTemplate)
@@ -232,8 +230,7 @@ void CLeaseTab::OnChangeLease()
         showDocument();
         return;
     }
-    CResultSet found = session->MakeResultSet(
-        ht::trustedSql("SELECT Description FROM Notes WHERE ID = ") + ht::sqlNumber(*chosen), this);
+    CResultSet found = session->MakeResultSet(ht::sql("SELECT Description FROM Notes WHERE ID = ?", *chosen), this);
     const CRow row = found.GetNextRow();
     if (!row)
         return;
@@ -296,7 +293,7 @@ bool CLeaseTab::AfterSave()
     } else if (m_document.dataLength == kTemplatePending) {
         makeFromTemplate();
     } else {
-        scope.run(ht::trustedSql("DELETE FROM notes WHERE tableid=23 and recordid=") + ht::sqlNumber(tenant));
+        scope.run(ht::sql("DELETE FROM notes WHERE tableid=23 and recordid=?", tenant));
         QPointer<CLeaseTab> tab(this);
         scope.onCommit([tab] {
             if (tab)
@@ -345,8 +342,7 @@ void CLeaseTab::makeFromTemplate()
     }
     // Only once the new document is stored do the tenant's other lease documents go.
     const int id = session->LastInsertID();
-    scope.run(ht::trustedSql("DELETE FROM notes WHERE tableid=23 and recordid=") + ht::sqlNumber(tenant)
-              + ht::trustedSql(" AND ID <> ") + ht::sqlNumber(id));
+    scope.run(ht::sql("DELETE FROM notes WHERE tableid=23 and recordid=? AND ID <> ?", tenant, id));
     QPointer<CLeaseTab> tab(this);
     scope.onCommit([tab, id] {
         if (!tab)
