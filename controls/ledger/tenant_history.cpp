@@ -5,6 +5,8 @@
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "core/records/property_sql.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
@@ -433,66 +435,66 @@ QString CTenantHistory::LoadQuery(const TRANSACTION& filter) const
 {
     const int mode = filter.action;
     const bool grouped = mode == 1 || mode == 2;
-    ht::SqlFragment q =
-        ht::trustedSql("Select DATE_FORMAT(TenantHistory.`Date`, ") + ht::sqlText(GetShortDateFormat(QLatin1Char('/')))
-        + ht::trustedSql(") as Date, ")
-        + (grouped ? ht::trustedSql("IF(tg.id IS NOT NULL, -1, Codes.ID) as CodeID")
-                   : ht::trustedSql("Codes.ID as CodeID"))
-        + ht::trustedSql(
-            ", Codes.Name, sum(IF(plusminus = 0, ABS(tenanthistory.amount), tenanthistory.amount*plusminus)) as "
-            "amount, sum(tenanthistory.amount*plusminus) as group_sum, PlusMinus,TenantHistory.Notes, "
-            "TenantHistory.Type, TenantHistory.ChangedBy, TenantHistory.ID, OccupantID,DepositID, Buildings.Name AS "
-            "building_name, Buildings.ID AS BuildingID, Apts.ID AS AptID, Apts.Name AS unit_name, "
-            "TenantHistory.TenantID, concat(People.LastName, ', ', People.FirstName) AS person_name,chequenum,tg.id "
-            "as g_id,tenanthistory.invoice_owner,tenanthistory.date_added,tenanthistory.lastchange,tenanthistory."
-            "locked_edit FROM (TenantHistory) LEFT JOIN tenanthistory_group tg ON "
-            "tg.tenanthistory_id=tenanthistory.id INNER JOIN Codes ON Codes.ID = TenantHistory.Code  INNER JOIN "
-            "TenantInfo ON TenantInfo.ID = TenantHistory.TenantID LEFT JOIN expenseentry e ON e.recordtype=10 and "
-            "e.recordid=tenanthistory.id LEFT JOIN expenseentry e2 ON e2.recordtype=10 and "
-            "e2.recordid=tenanthistory.id and e2.id>e.id INNER JOIN Apts ON apts.id = IF(locked_edit=0 or e.id IS "
-            "NULL,TenantInfo.AptID , e.unitid) INNER JOIN Buildings ON buildings.id= IF(e.id IS NOT "
-            "NULL,e.buildingid, Apts.BuildingID) LEFT JOIN People ON People.ID = TenantHistory.OccupantID ");
+    // The filter's part: a deposit's choice of payments (mode 2) or one
+    // tenancy's ledger.
+    ht::SqlFragment filtered;
     if (mode == 2) {
-        const ht::SqlFragment group = ht::sqlNumber(filter.number3);
-        const ht::SqlFragment property = ht::sqlNumber(filter.number1);
-        q += ht::trustedSql("LEFT JOIN sales_tenanthistory st ON st.tenanthistory_id=tenanthistory.id LEFT JOIN "
-                            "building_building_group bbg ON bbg.buildingid=apts.buildingid AND IF(")
-            + group + ht::trustedSql(">0,bbg.groupid=") + group + ht::trustedSql(",0) WHERE TenantHistory.DepositID ")
-            + (filter.DepositID > 0 ? ht::trustedSql(" in (0,") + ht::sqlNumber(filter.DepositID) + ht::trustedSql(")")
-                                    : ht::trustedSql("= 0 "))
-            + ht::trustedSql(" AND IF(tenanthistory.depositid=0,locked_edit=0,1) AND (") + property
-            + ht::trustedSql(" < 0 OR Apts.BuildingID = ") + property
-            // The installation's own payment codes are named "Payment" and
-            // "Miscellaneous Payment", not "... Paid": without them no payment
-            // the rent screens post could ever be deposited.
-            + ht::trustedSql(") AND (Codes.name  LIKE '% Paid' OR codes.name='Paid' OR codes.name IN ('Payment', "
-                             "'Miscellaneous Payment')) AND Buildings.CompanyID=")
-            + ht::sqlNumber(filter.number4) + ht::trustedSql(" AND tenanthistory.`date` >= ")
-            + ht::sqlText(m_db ? m_db->options.value(QStringLiteral("2.1_upgrade_date")) : QString())
-            + ht::trustedSql(" AND st.sales_id is null and (tenanthistory.amount<=0 or codes.plusminus=0 or (tg.id IS "
-                             "NOT NULL AND codes.plusminus=-1))");
+        const ht::SqlFragment deposits =
+            filter.DepositID > 0 ? ht::sql(" in (0,?)", filter.DepositID) : ht::trustedSql("= 0 ");
+        const int group = filter.number3;
+        const int property = filter.number1;
+        // The installation's own payment codes are named "Payment" and
+        // "Miscellaneous Payment", not "... Paid": without them no payment
+        // the rent screens post could ever be deposited.
+        filtered = ht::sql(
+            "LEFT JOIN sales_tenanthistory st ON st.tenanthistory_id=tenanthistory.id LEFT JOIN "
+            "building_building_group bbg ON bbg.buildingid=apts.buildingid AND IF(?>0,bbg.groupid=?,0) WHERE "
+            "TenantHistory.DepositID ? AND IF(tenanthistory.depositid=0,locked_edit=0,1) AND (? < 0 OR "
+            "Apts.BuildingID = ?) AND (Codes.name  LIKE '% Paid' OR codes.name='Paid' OR codes.name IN ('Payment', "
+            "'Miscellaneous Payment')) AND Buildings.CompanyID=? AND tenanthistory.`date` >= ? AND st.sales_id is "
+            "null and (tenanthistory.amount<=0 or codes.plusminus=0 or (tg.id IS NOT NULL AND codes.plusminus=-1))",
+            group, group, deposits, property, property, filter.number4,
+            m_db ? m_db->options.value(QStringLiteral("2.1_upgrade_date")) : QString());
     } else {
-        q += ht::trustedSql("WHERE   TenantHistory.TenantID = ") + ht::sqlNumber(filter.TenantID);
         // Payments mode lists what can still bounce: a payment that a row
         // already reverses, or one of a group where a member is reversed, is gone.
-        if (mode == 1)
-            q += ht::trustedSql(
-                " AND (tenanthistory.amount < 0 OR (Codes.PlusMinus=0 and codes.name like '% Paid')) AND NOT EXISTS "
-                "(SELECT 1 FROM tenanthistory r WHERE r.nsf_of = tenanthistory.id OR r.nsf_of IN (SELECT "
-                "g.tenanthistory_id FROM tenanthistory_group g WHERE g.id = tg.id))");
+        const ht::SqlFragment stillBounces =
+            mode == 1 ? ht::trustedSql(" AND (tenanthistory.amount < 0 OR (Codes.PlusMinus=0 and codes.name like '% "
+                                       "Paid')) AND NOT EXISTS (SELECT 1 FROM tenanthistory r WHERE r.nsf_of = "
+                                       "tenanthistory.id OR r.nsf_of IN (SELECT g.tenanthistory_id FROM "
+                                       "tenanthistory_group g WHERE g.id = tg.id))")
+                      : ht::SqlFragment();
+        filtered = ht::sql("WHERE   TenantHistory.TenantID = ??", filter.TenantID, stillBounces);
     }
-    q += ht::trustedSql(" AND IF(e.id IS NOT NULL,e2.id IS NULL,1) ");
+    ht::SqlConditions more;
     if (!filter.Type.isEmpty() && filter.Type != QLatin1String("All"))
-        q += ht::trustedSql(" AND tenanthistory.type=") + ht::sqlText(filter.Type) + ht::trustedSql(" ");
+        more.add(ht::sql("tenanthistory.type=?", filter.Type));
     if (m_db && m_db->listPerms[ht::kPropertiesList].all == 0)
-        q += ht::trustedSql(" AND (Apts.ID IN(") + ht::permittedIds(m_db->listPerms[ht::kUnitsList])
-            + ht::trustedSql(") OR Buildings.ID IN(") + ht::permittedIds(m_db->listPerms[ht::kPropertiesList])
-            + ht::trustedSql("))");
-    q += grouped ? ht::trustedSql(" GROUP BY IFNULL(tg.id,tenanthistory.id) ")
-                 : ht::trustedSql(" GROUP BY tenanthistory.id ");
-    q += ht::trustedSql(" ORDER BY ") + (mode == 2 ? ht::trustedSql("DepositID > 0 ASC, ") : ht::SqlFragment())
-        + ht::trustedSql(" TenantHistory.`Date` ASC,  Apts.BuildingID DESC, g_id, TenantHistory.Amount DESC, "
-                         "TenantHistory.ID DESC");
+        more.add(ht::sql("(Apts.ID IN(?) OR Buildings.ID IN(?))", ht::permittedIds(m_db->listPerms[ht::kUnitsList]),
+                         ht::permittedIds(m_db->listPerms[ht::kPropertiesList])));
+    const ht::SqlFragment codeColumn = grouped ? ht::trustedSql("IF(tg.id IS NOT NULL, -1, Codes.ID) as CodeID")
+                                               : ht::trustedSql("Codes.ID as CodeID");
+    const ht::SqlFragment groupBy =
+        grouped ? ht::trustedSql("IFNULL(tg.id,tenanthistory.id)") : ht::trustedSql("tenanthistory.id");
+    const ht::SqlFragment depositsLast = mode == 2 ? ht::trustedSql("DepositID > 0 ASC, ") : ht::SqlFragment();
+    const ht::SqlFragment q = ht::sql(
+        "Select DATE_FORMAT(TenantHistory.`Date`, ?) as Date, ?, Codes.Name, sum(IF(plusminus = 0, "
+        "ABS(tenanthistory.amount), tenanthistory.amount*plusminus)) as "
+        "amount, sum(tenanthistory.amount*plusminus) as group_sum, PlusMinus,TenantHistory.Notes, "
+        "TenantHistory.Type, TenantHistory.ChangedBy, TenantHistory.ID, OccupantID,DepositID, Buildings.Name AS "
+        "building_name, Buildings.ID AS BuildingID, Apts.ID AS AptID, Apts.Name AS unit_name, "
+        "TenantHistory.TenantID, concat(People.LastName, ', ', People.FirstName) AS person_name,chequenum,tg.id "
+        "as g_id,tenanthistory.invoice_owner,tenanthistory.date_added,tenanthistory.lastchange,tenanthistory."
+        "locked_edit FROM (TenantHistory) LEFT JOIN tenanthistory_group tg ON "
+        "tg.tenanthistory_id=tenanthistory.id INNER JOIN Codes ON Codes.ID = TenantHistory.Code  INNER JOIN "
+        "TenantInfo ON TenantInfo.ID = TenantHistory.TenantID LEFT JOIN expenseentry e ON e.recordtype=10 and "
+        "e.recordid=tenanthistory.id LEFT JOIN expenseentry e2 ON e2.recordtype=10 and "
+        "e2.recordid=tenanthistory.id and e2.id>e.id INNER JOIN Apts ON apts.id = IF(locked_edit=0 or e.id IS "
+        "NULL,TenantInfo.AptID , e.unitid) INNER JOIN Buildings ON buildings.id= IF(e.id IS NOT "
+        "NULL,e.buildingid, Apts.BuildingID) LEFT JOIN People ON People.ID = TenantHistory.OccupantID ? AND "
+        "IF(e.id IS NOT NULL,e2.id IS NULL,1)? GROUP BY ? ORDER BY ?TenantHistory.`Date` ASC,  Apts.BuildingID "
+        "DESC, g_id, TenantHistory.Amount DESC, TenantHistory.ID DESC",
+        GetShortDateFormat(QLatin1Char('/')), codeColumn, filtered, more.andEach(), groupBy, depositsLast);
     return q;
 }
 
@@ -591,15 +593,13 @@ QString CTenantHistory::addItem(int id)
     if (!m_db)
         return QString();
     CResultSet result = m_db->MakeResultSet(
-        ht::trustedSql("SELECT DATE_FORMAT(TenantHistory.`Date`,") + ht::sqlText(GetShortDateFormat(QLatin1Char('/')))
-            + ht::trustedSql(
-                ") as Date, Codes.ID AS CodeID, Amount*(CASE PlusMinus WHEN 0 THEN 1 ELSE PlusMinus END) AS "
-                "Amount, PlusMinus,TenantHistory.Notes, TenantHistory.Type, TenantHistory.ChangedBy, "
-                "TenantHistory.ID, TenantHistory.OccupantID, TenantHistory.DepositID, "
+        ht::sql("SELECT DATE_FORMAT(TenantHistory.`Date`,?) as Date, Codes.ID AS CodeID, Amount*(CASE PlusMinus "
+                "WHEN 0 THEN 1 ELSE PlusMinus END) AS Amount, PlusMinus,TenantHistory.Notes, TenantHistory.Type, "
+                "TenantHistory.ChangedBy, TenantHistory.ID, TenantHistory.OccupantID, TenantHistory.DepositID, "
                 "TenantHistory.TenantID,tenantinfo.balance,tenanthistory.chequenum,tenanthistory."
                 "invoice_owner,locked_edit FROM (TenantHistory, Codes,TenantInfo) WHERE Codes.ID = "
-                "TenantHistory.Code AND TenantHistory.ID = ")
-            + ht::sqlNumber(id) + ht::trustedSql(" AND TenantInfo.ID=TenantHistory.tenantid"),
+                "TenantHistory.Code AND TenantHistory.ID = ? AND TenantInfo.ID=TenantHistory.tenantid",
+                GetShortDateFormat(QLatin1Char('/')), id),
         this);
     const CRow row = result.GetNextRow();
     if (!row)

@@ -10,6 +10,8 @@
 #include "core/menu/export_menu.h"
 #include "core/menu/ribbon_building.h"
 #include "core/modules/module_loader.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "modules/Transactions/charge_run/monthly_charge_dlg.h"
 #include "modules/Transactions/payments/monthly_payments_form.h"
@@ -30,8 +32,6 @@
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 
-using ht::sqlNumber;
-using ht::trustedSql;
 
 namespace {
 
@@ -93,27 +93,24 @@ HT_MODULE_EXPORT void FixBalances(DBPERM* session, QWidget* /*frame*/, int build
     if (!session)
         return;
     // A ledger row stored with id 0 gets a real one.
-    ht::SqlFragment property;
+    ht::SqlConditions property;
     if (buildingId > 0)
-        property = trustedSql(" AND BuildingID = ") + sqlNumber(buildingId);
+        property.add(ht::sql("BuildingID = ?", buildingId));
     const bool fixed = retryingSave(*session, [&](ht::TransactionScope& scope) {
         const int nextRow = ht::nextNumber(scope, ht::NumberSeries::LedgerRows);
-        return nextRow != 0
-            && scope.run(trustedSql("UPDATE tenanthistory SET id = ") + sqlNumber(nextRow)
-                         + trustedSql(" WHERE id = 0"))
-            && scope.run(trustedSql("UPDATE tenantinfo, apts SET tenantinfo.balance = (SELECT SUM(amount * "
-                                    "IF(plusminus != 0, 1, 0)) FROM tenanthistory INNER JOIN codes ON codes.id = code "
-                                    "WHERE tenantinfo.id = tenanthistory.tenantid) WHERE Apts.ID = TenantInfo.AptID")
-                         + property)
-            && scope.run(trustedSql("UPDATE tenantinfo SET balance = 0 WHERE balance IS NULL"))
-            && scope.run(
-                trustedSql("UPDATE apts SET tenantid = NULL WHERE tenantid NOT IN (SELECT id FROM tenantinfo)"))
-            && scope.run(trustedSql("UPDATE tenanthistory th, people p SET th.occupantid = p.id WHERE occupantid NOT "
-                                    "IN (SELECT id FROM people) AND p.type = 'primary' AND th.tenantid = p.tenantid"))
-            && scope.run(trustedSql("UPDATE tenantinfo SET movedin = 1 WHERE movedin = 2 AND moveout IS NOT NULL AND "
-                                    "id NOT IN (SELECT tenantid FROM apts WHERE tenantid IS NOT NULL)"))
-            && scope.run(trustedSql("UPDATE parking SET tenantid = NULL WHERE tenantid NOT IN (SELECT tenantid FROM "
-                                    "apts WHERE tenantid IS NOT NULL)"));
+        return nextRow != 0 && scope.run(ht::sql("UPDATE tenanthistory SET id = ? WHERE id = 0", nextRow))
+            && scope.run(ht::sql("UPDATE tenantinfo, apts SET tenantinfo.balance = (SELECT SUM(amount * "
+                                 "IF(plusminus != 0, 1, 0)) FROM tenanthistory INNER JOIN codes ON codes.id = code "
+                                 "WHERE tenantinfo.id = tenanthistory.tenantid) WHERE Apts.ID = TenantInfo.AptID?",
+                                 property.andEach()))
+            && scope.run(ht::sql("UPDATE tenantinfo SET balance = 0 WHERE balance IS NULL"))
+            && scope.run(ht::sql("UPDATE apts SET tenantid = NULL WHERE tenantid NOT IN (SELECT id FROM tenantinfo)"))
+            && scope.run(ht::sql("UPDATE tenanthistory th, people p SET th.occupantid = p.id WHERE occupantid NOT "
+                                 "IN (SELECT id FROM people) AND p.type = 'primary' AND th.tenantid = p.tenantid"))
+            && scope.run(ht::sql("UPDATE tenantinfo SET movedin = 1 WHERE movedin = 2 AND moveout IS NOT NULL AND "
+                                 "id NOT IN (SELECT tenantid FROM apts WHERE tenantid IS NOT NULL)"))
+            && scope.run(ht::sql("UPDATE parking SET tenantid = NULL WHERE tenantid NOT IN (SELECT tenantid FROM "
+                                 "apts WHERE tenantid IS NOT NULL)"));
     });
     if (fixed)
         ht::PromptService::show(QStringLiteral("Balances fixed for selected property/properties."));

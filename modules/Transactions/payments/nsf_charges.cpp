@@ -15,6 +15,8 @@
 #include "core/property/unit_order.h"
 #include "core/records/permitted_ids.h"
 #include "core/records/property_sql.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "modules/Transactions/posting/posting.h"
@@ -67,8 +69,7 @@ bool postNsfReversal(ht::TransactionScope& scope, DBPERM& session, const TRANSAC
                               QStringLiteral("NSF Cheque"));
     int bank = 0;
     CResultSet deposit = session.MakeResultSet(
-        ht::trustedSql("SELECT d.depositid from deposits d,tenanthistory t where d.id=t.depositid and t.id =")
-        + ht::sqlNumber(payment.ID));
+        ht::sql("SELECT d.depositid from deposits d,tenanthistory t where d.id=t.depositid and t.id = ?", payment.ID));
     for (CRow row = deposit.GetNextRow(); row; row = deposit.GetNextRow())
         bank = row(0).intVal();
     if (bank == 0)
@@ -118,11 +119,10 @@ NsfOutcome applyNsfPosting(DBPERM& session, const NsfPosting& posting)
                 continue;
             }
             CResultSet members = scope.select(
-                ht::trustedSql(
-                    "SELECT IF(th.code IN(1,4),th.amount*-1,th.amount*plusminus*-1) as amount, th.id, "
-                    "IF(th.code IN(1,4),7,th.code) as code FROM tenanthistory_group tg,tenanthistory th,codes "
-                    "c where tenanthistory_id=th.id and tg.id=")
-                + ht::sqlNumber(payment.group_id) + ht::trustedSql(" and c.id=th.code"));
+                ht::sql("SELECT IF(th.code IN(1,4),th.amount*-1,th.amount*plusminus*-1) as amount, th.id, "
+                        "IF(th.code IN(1,4),7,th.code) as code FROM tenanthistory_group tg,tenanthistory th,codes "
+                        "c where tenanthistory_id=th.id and tg.id=? and c.id=th.code",
+                        payment.group_id));
             for (CRow row = members.GetNextRow(); row; row = members.GetNextRow()) {
                 TRANSACTION member = payment;
                 member.ID = row(1).intVal();
@@ -172,19 +172,19 @@ void CNSFAptGrid::LoadTenants(int property, DBPERM* session)
 {
     if (!session)
         return;
-    ht::SqlFragment query =
-        ht::trustedSql("SELECT TenantInfo.ID, Apts.Name, Balance, People.LastName, Buildings.NSFCharge, People.ID as "
-                       "PersonID FROM TenantInfo INNER JOIN People ON TenantInfo.ID = People.TenantID INNER JOIN "
-                       "Apts ON (Apts.ID = TenantInfo.AptID AND movedin=1 and moveout is null ) OR "
-                       "apts.tenantid=tenantinfo.id INNER JOIN Buildings ON Apts.BuildingID = Buildings.ID WHERE "
-                       "People.Type = 'Primary' AND Buildings.ID = ")
-        + ht::sqlNumber(property);
+    ht::SqlConditions permitted;
     if (session->listPerms[ht::kPropertiesList].all == 0)
-        query += ht::trustedSql(" AND (Apts.ID IN (") + ht::permittedIds(session->listPerms[ht::kUnitsList])
-            + ht::trustedSql(") OR Apts.BuildingID IN (") + ht::permittedIds(session->listPerms[ht::kPropertiesList])
-            + ht::trustedSql("))");
-    query += ht::trustedSql(" ORDER BY ") + ht::unitOrder(session);
-    CResultSet result = session->MakeResultSet(query);
+        permitted.add(ht::sql("(Apts.ID IN (?) OR Apts.BuildingID IN (?))",
+                              ht::permittedIds(session->listPerms[ht::kUnitsList]),
+                              ht::permittedIds(session->listPerms[ht::kPropertiesList])));
+    CResultSet result = session->MakeResultSet(
+        ht::sql("SELECT TenantInfo.ID, Apts.Name, Balance, People.LastName, Buildings.NSFCharge, People.ID as "
+                "PersonID FROM TenantInfo INNER JOIN People ON TenantInfo.ID = People.TenantID INNER JOIN "
+                "Apts ON (Apts.ID = TenantInfo.AptID AND movedin=1 and moveout is null ) OR "
+                "apts.tenantid=tenantinfo.id INNER JOIN Buildings ON Apts.BuildingID = Buildings.ID WHERE "
+                "People.Type = 'Primary' AND Buildings.ID = ??"
+                " ORDER BY ?",
+                property, permitted.andEach(), ht::unitOrder(session)));
     SetRowCount(1);
     m_payments.assign(1, {});
     m_fee = 0.0;
@@ -235,8 +235,7 @@ void CNSFAptGrid::OnEndEditCell(int row, int column, const QString& text)
 void CNSFAptGrid::resetRow(int row, DBPERM* session)
 {
     // The balance as the ledger holds it now.
-    CResultSet stored = session->MakeResultSet(ht::trustedSql("SELECT Balance FROM tenantinfo WHERE ID = ")
-                                               + ht::sqlNumber(Tenant(row)));
+    CResultSet stored = session->MakeResultSet(ht::sql("SELECT Balance FROM tenantinfo WHERE ID = ?", Tenant(row)));
     if (const CRow balance = stored.GetNextRow())
         SetItemText(row, kOldBalance, ht::moneyText(balance(0).doubleVal()));
     SetItemText(row, kCharge, QStringLiteral("0.00"));

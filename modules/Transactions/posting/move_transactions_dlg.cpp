@@ -4,6 +4,8 @@
 #include "controls/people/tenant_people.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "platform/prompt_service.h"
 
@@ -13,8 +15,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include <iterator>
 #include <set>
+#include <vector>
 #include <stdexcept>
 
 namespace transactions {
@@ -24,23 +26,19 @@ MoveResult moveLedgerRows(DBPERM& session, const std::vector<int>& ids, int targ
     const std::set<int> distinct(ids.begin(), ids.end());
     if (distinct.empty())
         return MoveResult::Moved;
-    ht::SqlFragment list = ht::sqlNumber(*distinct.begin());
-    for (auto id = std::next(distinct.begin()); id != distinct.end(); ++id)
-        list += ht::trustedSql(", ") + ht::sqlNumber(*id);
-    const ht::SqlFragment to = ht::sqlNumber(target);
+    const ht::SqlFragment list = ht::idList(std::vector<int>(distinct.begin(), distinct.end()));
     ht::TransactionScope scope(session);
-    scope.run(ht::trustedSql("UPDATE (tenanthistory t,tenantinfo ti,apts a,people p) LEFT JOIN expenseentry e ON "
-                             "e.recordtype=10 and e.recordid=t.id SET t.tenantid=ti.id, "
-                             "e.buildingid=a.buildingid,e.unitid=a.id,t.occupantid=p.id WHERE t.id IN (")
-              + list + ht::trustedSql(") AND ti.id=") + to
-              + ht::trustedSql(" and a.id=ti.aptid and p.tenantid=ti.id AND p.type='Primary'"));
+    scope.run(ht::sql("UPDATE (tenanthistory t,tenantinfo ti,apts a,people p) LEFT JOIN expenseentry e ON "
+                      "e.recordtype=10 and e.recordid=t.id SET t.tenantid=ti.id, "
+                      "e.buildingid=a.buildingid,e.unitid=a.id,t.occupantid=p.id WHERE t.id IN (?) AND ti.id=? "
+                      "and a.id=ti.aptid and p.tenantid=ti.id AND p.type='Primary'",
+                      list, target));
     // A target without a primary occupant, or a row gone meanwhile, leaves rows
     // behind: the move stands only when every one of them now is the target's.
     CResultSet moved = scope.select(
-        ht::trustedSql("SELECT COUNT(*) FROM tenanthistory t INNER JOIN people p ON p.id = t.occupantid WHERE t.id "
-                       "IN (")
-        + list + ht::trustedSql(") AND t.tenantid = ") + to + ht::trustedSql(" AND p.tenantid = ") + to
-        + ht::trustedSql(" AND p.type = 'Primary'"));
+        ht::sql("SELECT COUNT(*) FROM tenanthistory t INNER JOIN people p ON p.id = t.occupantid WHERE t.id "
+                "IN (?) AND t.tenantid = ? AND p.tenantid = ? AND p.type = 'Primary'",
+                list, target, target));
     const CRow count = moved.GetNextRow();
     const bool everyRow = count && count(0).intVal() == int(distinct.size());
     if (scope.ok() && !everyRow) {
@@ -48,10 +46,10 @@ MoveResult moveLedgerRows(DBPERM& session, const std::vector<int>& ids, int targ
         return MoveResult::TargetHasNoPrimary;
     }
     // A tenancy left without rows owes nothing: its balance is 0, never NULL.
-    scope.run(ht::trustedSql("UPDATE tenantinfo set tenantinfo.balance = COALESCE((select "
-                             "SUM(amount*IF(plusminus!=0,1,0)) from tenanthistory INNER JOIN codes ON codes.id=code "
-                             "where tenantinfo.id = tenanthistory.tenantid), 0) WHERE tenantinfo.id IN (")
-              + to + ht::trustedSql(",") + ht::sqlNumber(source) + ht::trustedSql(")"));
+    scope.run(ht::sql("UPDATE tenantinfo set tenantinfo.balance = COALESCE((select "
+                      "SUM(amount*IF(plusminus!=0,1,0)) from tenanthistory INNER JOIN codes ON codes.id=code "
+                      "where tenantinfo.id = tenanthistory.tenantid), 0) WHERE tenantinfo.id IN (?,?)",
+                      target, source));
     return scope.commit() ? MoveResult::Moved : MoveResult::Failed;
 }
 

@@ -10,6 +10,8 @@
 #include "core/property/unit_order.h"
 #include "core/records/permitted_ids.h"
 #include "core/records/property_sql.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "modules/Transactions/views/notices_letter.h"
@@ -190,21 +192,21 @@ void CNotPaid::OnTimer()
     if (thresholdEdit->text().trimmed().isEmpty())
         thresholdEdit->setText(QStringLiteral("0.00"));
 
-    ht::SqlFragment query =
-        ht::trustedSql("SELECT TenantInfo.ID, Apts.Name as UnitName, Balance, People.LastName, Buildings.Name as "
-                       "BuildingName,people.email FROM TenantInfo INNER JOIN People ON TenantInfo.ID = "
-                       "People.TenantID INNER JOIN Apts ON (Apts.TenantID = TenantInfo.ID) INNER JOIN Buildings ON "
-                       "Buildings.ID = Apts.BuildingID WHERE People.Type = 'Primary' AND TenantInfo.Balance > 0 AND "
-                       "Buildings.Indatabase>=0 AND apts.indatabase>=0 AND TenantInfo.Balance >= ")
-        + ht::sqlNumber(thresholdEdit->GetWindowTextNum(), 2);
+    ht::SqlConditions more;
     if (m_nCurrentProperty > 0)
-        query += ht::trustedSql(" AND Apts.BuildingID = ") + ht::sqlNumber(m_nCurrentProperty) + ht::trustedSql(" ");
+        more.add(ht::sql("Apts.BuildingID = ?", m_nCurrentProperty));
     if (m_pDB->listPerms[ht::kPropertiesList].all == 0)
-        query += ht::trustedSql(" AND (Apts.ID IN (") + ht::permittedIds(m_pDB->listPerms[ht::kUnitsList])
-            + ht::trustedSql(") OR Apts.BuildingID IN (") + ht::permittedIds(m_pDB->listPerms[ht::kPropertiesList])
-            + ht::trustedSql("))");
-    query += ht::trustedSql(" ORDER BY Buildings.Name, ") + ht::unitOrder(m_pDB);
-    CResultSet result = m_pDB->MakeResultSet(query);
+        more.add(ht::sql("(Apts.ID IN (?) OR Apts.BuildingID IN (?))",
+                         ht::permittedIds(m_pDB->listPerms[ht::kUnitsList]),
+                         ht::permittedIds(m_pDB->listPerms[ht::kPropertiesList])));
+    CResultSet result = m_pDB->MakeResultSet(
+        ht::sql("SELECT TenantInfo.ID, Apts.Name as UnitName, Balance, People.LastName, Buildings.Name as "
+                "BuildingName,people.email FROM TenantInfo INNER JOIN People ON TenantInfo.ID = "
+                "People.TenantID INNER JOIN Apts ON (Apts.TenantID = TenantInfo.ID) INNER JOIN Buildings ON "
+                "Buildings.ID = Apts.BuildingID WHERE People.Type = 'Primary' AND TenantInfo.Balance > 0 AND "
+                "Buildings.Indatabase>=0 AND apts.indatabase>=0 AND TenantInfo.Balance >= ??"
+                " ORDER BY Buildings.Name, ?",
+                ht::decimals(thresholdEdit->GetWindowTextNum(), 2), more.andEach(), ht::unitOrder(m_pDB)));
     // A failed query keeps the list as it was.
     if (result) {
         tenantList->clear();
@@ -263,8 +265,7 @@ void CNotPaid::SetLetterTemplate(int noteId)
     if (noteId == -1) {
         letterEdit->setText(tr("None Selected"));
     } else if (m_pDB) {
-        CResultSet found = m_pDB->MakeResultSet(ht::trustedSql("SELECT Description FROM Notes WHERE ID = ")
-                                                + ht::sqlNumber(noteId));
+        CResultSet found = m_pDB->MakeResultSet(ht::sql("SELECT Description FROM Notes WHERE ID = ?", noteId));
         const CRow row = found.GetNextRow();
         letterEdit->setText(row ? row(0).str() : QString());
     }

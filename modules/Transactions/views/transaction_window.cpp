@@ -11,6 +11,7 @@
 #include "core/menu/export_menu.h"
 #include "core/modules/module_call.h"
 #include "core/records/db_item_list.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/reports/reports_exports.h"
 #include "core/text/number.h"
@@ -30,8 +31,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-using ht::sqlNumber;
-using ht::trustedSql;
 
 namespace {
 
@@ -231,14 +230,14 @@ void CTransactionMain::OnUnitChanged()
         return;
     m_unitId = unitBox->GetData();
     CResultSet rows = m_db->MakeResultSet(
-        trustedSql("SELECT FORMAT(Balance,2), ExtraCharge+IFNULL((SELECT SUM(amount) from chargetenant where "
-                   "tenantid=tenantinfo.id), 0) AS ExtraCharge, ParkingCharge, RentCharge, "
-                   "monthname(concat('2002/', RentIncreaseMonth+1, '/1')), StartDate, lmrcredit, TenantInfo.ID as "
-                   "ID,type,GROUP_CONCAT(Parking.Name) AS ParkingName,(SELECT uncompress(note) FROM notes where "
-                   "tableid=27 and recordid=tenantinfo.id) as note  FROM TenantInfo INNER JOIN Apts ON (Apts.TenantID "
-                   "= TenantInfo.ID) LEFT JOIN unit_style ON unit_style.id=apts.bedroom LEFT JOIN Parking ON "
-                   "Parking.TenantID=TenantInfo.ID WHERE Apts.ID = ")
-        + sqlNumber(m_unitId) + trustedSql(" GROUP BY TenantInfo.ID"));
+        ht::sql("SELECT FORMAT(Balance,2), ExtraCharge+IFNULL((SELECT SUM(amount) from chargetenant where "
+                "tenantid=tenantinfo.id), 0) AS ExtraCharge, ParkingCharge, RentCharge, "
+                "monthname(concat('2002/', RentIncreaseMonth+1, '/1')), StartDate, lmrcredit, TenantInfo.ID as "
+                "ID,type,GROUP_CONCAT(Parking.Name) AS ParkingName,(SELECT uncompress(note) FROM notes where "
+                "tableid=27 and recordid=tenantinfo.id) as note  FROM TenantInfo INNER JOIN Apts ON (Apts.TenantID "
+                "= TenantInfo.ID) LEFT JOIN unit_style ON unit_style.id=apts.bedroom LEFT JOIN Parking ON "
+                "Parking.TenantID=TenantInfo.ID WHERE Apts.ID = ? GROUP BY TenantInfo.ID",
+                   m_unitId));
     const CRow row = rows.GetNextRow();
     QLabel* const fields[] = {balanceField, extraField, parkingField, rentField,
                               increaseField, startField, creditField};
@@ -282,11 +281,9 @@ bool CTransactionMain::SaveTenantNote()
         return true;
     const QString note = noteEdit->toPlainText();
     ht::TransactionScope scope(*m_db);
-    scope.run(trustedSql("DELETE FROM notes where tableid=") + sqlNumber(kTenantNotesTable)
-              + trustedSql(" and recordid=") + sqlNumber(m_tenantId));
-    scope.run(trustedSql("INSERT INTO notes set tableid=") + sqlNumber(kTenantNotesTable)
-              + trustedSql(",recordid=") + sqlNumber(m_tenantId)
-              + trustedSql(",description='Tenant Notes', note=COMPRESS(") + ht::sqlText(note) + trustedSql(")"));
+    scope.run(ht::sql("DELETE FROM notes where tableid=? and recordid=?", kTenantNotesTable, m_tenantId));
+    scope.run(ht::sql("INSERT INTO notes set tableid=?,recordid=?,description='Tenant Notes', note=COMPRESS(?)",
+                      kTenantNotesTable, m_tenantId, note));
     scope.onCommit([this, note] { m_loadedNote = note; });
     return scope.commit();
 }
