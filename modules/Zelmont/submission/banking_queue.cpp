@@ -3,6 +3,7 @@
 #include "core/crypto/bank_field_cipher.h"
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/text/number.h"
 
@@ -21,14 +22,6 @@ QString opened(const BankFieldCipher& cipher, const QString& stored, int* refuse
         return {};
     }
     return text.text;
-}
-
-SqlFragment idList(const std::vector<int>& ids)
-{
-    SqlFragment list;
-    for (const int id : ids)
-        list += list.isEmpty() ? sql("?", id) : sql(", ?", id);
-    return list;
 }
 
 QString withoutDashes(QString account) { return account.remove(QLatin1Char('-')); }
@@ -166,7 +159,7 @@ bool deleteQueued(DBPERM& session, const std::vector<int>& ids)
 {
     if (ids.empty())
         return true;
-    return run(session, sql("DELETE FROM direct_banking WHERE batch_id = 0 AND id IN (?)", idList(ids)));
+    return run(session, sql("DELETE FROM direct_banking WHERE batch_id = 0 AND id IN (?)", ht::idList(ids)));
 }
 
 }  // namespace ht::zelmont

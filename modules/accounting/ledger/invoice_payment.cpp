@@ -285,17 +285,6 @@ PaymentPlan planPayment(const InvoiceReads& reads, PAYINVOICE& row, bool cash)
 
 }  // namespace
 
-ht::SqlFragment idList(const std::vector<int>& ids)
-{
-    ht::SqlFragment list;
-    for (const int id : ids) {
-        if (!list.isEmpty())
-            list += ht::trustedSql(", ");
-        list += ht::sqlNumber(id);
-    }
-    return list;
-}
-
 std::vector<EXPENSEENTRY> MakeInvoicePaymentLines(DBPERM* db, PAYINVOICE& row, bool cashAccounting, int paymentId)
 {
     if (!db)

@@ -15,6 +15,7 @@
 // line is written here.
 
 #include "core/accounting/expense_entry.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_fragment.h"
 #include "platform/ole_date_time.h"
 
@@ -68,7 +69,6 @@ struct InvoicePayment {
 bool WriteInvoicePayments(DBPERM* db, std::vector<InvoicePayment>& payments, COleDateTime date,
                           COleDateTime period);
 
-// The ids as numbers between commas, for an IN (...) list.
-ht::SqlFragment idList(const std::vector<int>& ids);
+using ht::idList;
 
 }  // namespace accounting
