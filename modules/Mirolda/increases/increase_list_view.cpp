@@ -7,13 +7,14 @@
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/property/unit_order.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Mirolda/increases/increase_settings.h"
 #include "modules/Mirolda/increases/listed_units.h"
-#include "modules/Mirolda/increases/ticked_list.h"
 #include "modules/Mirolda/increases/tenancy_letter_fields.h"
+#include "modules/Mirolda/increases/ticked_list.h"
 #include "platform/host_frame.h"
 
 #include <QComboBox>
@@ -33,12 +34,11 @@ namespace {
 double listNumber(const QString& text) { return CNumber::parseDouble(text); }
 
 // The current company's properties alone, when the properties of other companies are hidden.
-QString increaseCompanyCondition(DBPERM* session)
+ht::SqlFragment increaseCompanyCondition(DBPERM* session)
 {
     if (session->options.value(QStringLiteral("hide_buildings")) != QLatin1String("2"))
-        return QString();
-    return QStringLiteral(" AND buildings.companyid=") + ht::sqlNumber(GetCurrentCompany(session))
-           + QStringLiteral(" ");
+        return {};
+    return ht::sql(" AND buildings.companyid=? ", GetCurrentCompany(session));
 }
 
 }  // namespace
@@ -183,33 +183,32 @@ void CIncreaseDlgParent::LoadIncreaseList()
     const int property = propertyBox->GetData();
     propertyDefaults.load(*m_pDB, property);
     m_nMonth = monthBox->currentIndex();
-    const QString date = ht::sqlDate(increaseDate());
-    const QString month = ht::sqlNumber(m_nMonth);
+    const ht::SqlDate date = ht::date(increaseDate());
+    const int month = m_nMonth;
+    // The chosen property's units alone; every property's when none is chosen.
+    const ht::SqlFragment ofProperty = property > 0 ? ht::sql(" AND Apts.BuildingID = ?", property) : ht::SqlFragment();
+    // Residential units alone unless the list is of commercial ones too.
+    const ht::SqlFragment ofStyle = commercialUnits
+        ? ht::SqlFragment()
+        : ht::trustedSql(" AND (unit_style.type IN(0,3) OR unit_style.id IS NULL)");
 
-    QString sql =
-        QStringLiteral(
-            "SELECT Apts.Name, People.LastName, MaximumRent, ParkingCharge, ExtraCharge, RentIncreaseType, "
-            "ParkingIncreaseType, OtherIncreaseType, RentIncreaseAmount, ParkingIncreaseAmount, OtherIncreaseAmount, "
-            "RentIncreaseRound, ParkingIncreaseRound, OtherIncreaseRound, RentDecreaseType, ParkingDecreaseType, "
-            "OtherDecreaseType, RentDecreaseAmount, ParkingDecreaseAmount, OtherDecreaseAmount, Apts.ID, "
-            "tenantinfo.LMRIncreaseType, tenantinfo.LMRIncreaseAmount, tenantinfo.LMRLetter, TenantInfo.ID, "
-            "TenantInfo.LMRCredit, TenantInfo.LMRAction, DiscountRent, RentRoundHow, ParkingRoundHow, OtherRoundHow, "
-            "People.ID AS OccupantID, unit_style.short_name AS bedroom, apts.buildingid, buildings.name AS "
-            "BuildingName,lastlmrdate,apts.province,startdate,people.email FROM (TenantInfo, People) INNER JOIN Apts "
-            "ON (Apts.TenantID = TenantInfo.ID) INNER JOIN buildings ON (buildings.id=apts.buildingid) LEFT JOIN "
-            "unit_style ON apts.bedroom=unit_style.ID  WHERE People.TenantID = TenantInfo.ID AND People.Type = "
-            "'Primary' AND RentIncreaseMonth = ")
-        + month
-        + QStringLiteral(" AND (lastincreasedate is null or lastincreasedate='0000-00-00' or lastincreasedate < ")
-        + date + QStringLiteral(") AND (startdate is null or startdate < DATE_SUB(") + date
-        + QStringLiteral(", INTERVAL 1 MONTH)) AND IF(unit_style.ID IS NOT NULL,unit_style.type=0,1)");
-    if (property > 0)
-        sql += QStringLiteral(" AND Apts.BuildingID = ") + ht::sqlNumber(property);
-    sql += QStringLiteral(" AND buildings.indatabase>=0") + increaseCompanyCondition(m_pDB);
-    if (!commercialUnits)
-        sql += QStringLiteral(" AND (unit_style.type IN(0,3) OR unit_style.id IS NULL)");
-    sql += mirolda::listedUnitsCondition(*m_pDB);
-    sql += QStringLiteral(" ORDER BY Buildings.Name, ") + ht::unitOrder(m_pDB);
+    const ht::SqlFragment sql = ht::sql(
+        "SELECT Apts.Name, People.LastName, MaximumRent, ParkingCharge, ExtraCharge, RentIncreaseType, "
+        "ParkingIncreaseType, OtherIncreaseType, RentIncreaseAmount, ParkingIncreaseAmount, OtherIncreaseAmount, "
+        "RentIncreaseRound, ParkingIncreaseRound, OtherIncreaseRound, RentDecreaseType, ParkingDecreaseType, "
+        "OtherDecreaseType, RentDecreaseAmount, ParkingDecreaseAmount, OtherDecreaseAmount, Apts.ID, "
+        "tenantinfo.LMRIncreaseType, tenantinfo.LMRIncreaseAmount, tenantinfo.LMRLetter, TenantInfo.ID, "
+        "TenantInfo.LMRCredit, TenantInfo.LMRAction, DiscountRent, RentRoundHow, ParkingRoundHow, OtherRoundHow, "
+        "People.ID AS OccupantID, unit_style.short_name AS bedroom, apts.buildingid, buildings.name AS "
+        "BuildingName,lastlmrdate,apts.province,startdate,people.email FROM (TenantInfo, People) INNER JOIN Apts "
+        "ON (Apts.TenantID = TenantInfo.ID) INNER JOIN buildings ON (buildings.id=apts.buildingid) LEFT JOIN "
+        "unit_style ON apts.bedroom=unit_style.ID  WHERE People.TenantID = TenantInfo.ID AND People.Type = "
+        "'Primary' AND RentIncreaseMonth = ? AND (lastincreasedate is null or lastincreasedate='0000-00-00' or "
+        "lastincreasedate < ?) AND (startdate is null or startdate < DATE_SUB(?, INTERVAL 1 MONTH)) AND "
+        "IF(unit_style.ID IS NOT NULL,unit_style.type=0,1)? AND buildings.indatabase>=0? ? ? ORDER BY "
+        "Buildings.Name, ?",
+        month, date, date, ofProperty, increaseCompanyCondition(m_pDB), ofStyle, mirolda::listedUnitsCondition(*m_pDB),
+        ht::unitOrder(m_pDB));
 
     const bool allProperties = property <= 0;
     CResultSet result = m_pDB->MakeResultSet(sql, this);
@@ -242,16 +241,12 @@ void CIncreaseDlgParent::LoadIncreaseList()
         tenants.push_back(tenant);
     }
 
-    QString charges =
-        QStringLiteral("SELECT apts.tenantid AS tid, ChargeTenant.* FROM Apts INNER JOIN buildings ON "
-                       "buildings.id=apts.buildingid LEFT JOIN ChargeTenant ON ChargeTenant.TenantID = Apts.TenantID "
-                       "INNER JOIN TenantInfo ON Apts.TenantID = TenantInfo.ID WHERE RentIncreaseMonth = ")
-        + month + QStringLiteral(" AND (lastincreasedate is null or lastincreasedate < ") + date
-        + QStringLiteral(") AND (startdate is null or startdate < DATE_SUB(") + date
-        + QStringLiteral(", INTERVAL 1 MONTH)) AND chargetenant.ID IS NOT NULL");
-    if (property > 0)
-        charges += QStringLiteral(" AND Apts.BuildingID = ") + ht::sqlNumber(property);
-    charges += increaseCompanyCondition(m_pDB) + mirolda::listedUnitsCondition(*m_pDB);
+    const ht::SqlFragment charges = ht::sql(
+        "SELECT apts.tenantid AS tid, ChargeTenant.* FROM Apts INNER JOIN buildings ON buildings.id=apts.buildingid "
+        "LEFT JOIN ChargeTenant ON ChargeTenant.TenantID = Apts.TenantID INNER JOIN TenantInfo ON Apts.TenantID = "
+        "TenantInfo.ID WHERE RentIncreaseMonth = ? AND (lastincreasedate is null or lastincreasedate < ?) AND "
+        "(startdate is null or startdate < DATE_SUB(?, INTERVAL 1 MONTH)) AND chargetenant.ID IS NOT NULL? ? ?",
+        month, date, date, ofProperty, increaseCompanyCondition(m_pDB), mirolda::listedUnitsCondition(*m_pDB));
     CResultSet extras = m_pDB->MakeResultSet(charges);
     while (const CRow row = extras.GetNextRow()) {
         const int tenantId = row("tid").intVal();

@@ -3,16 +3,17 @@
 #include "core/db/dbperm.h"
 #include "core/records/permitted_ids.h"
 #include "core/records/property_sql.h"
+#include "core/records/sql_statement.h"
 
 namespace mirolda {
 
-QString listedUnitsCondition(const DBPERM& session)
+ht::SqlFragment listedUnitsCondition(const DBPERM& session)
 {
     if (session.listPerms[ht::kPropertiesList].all != 0)
-        return QString();
-    return QStringLiteral(" AND (Apts.ID IN (") + ht::permittedIds(session.listPerms[ht::kUnitsList])
-        + QStringLiteral(") OR Apts.BuildingID IN (") + ht::permittedIds(session.listPerms[ht::kPropertiesList])
-        + QStringLiteral(")) ");
+        return {};
+    return ht::sql(" AND (Apts.ID IN (?) OR Apts.BuildingID IN (?)) ",
+                   ht::permittedIds(session.listPerms[ht::kUnitsList]),
+                   ht::permittedIds(session.listPerms[ht::kPropertiesList]));
 }
 
 }  // namespace mirolda
