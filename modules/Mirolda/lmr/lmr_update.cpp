@@ -18,6 +18,7 @@
 #include "core/text/number.h"
 #include "modules/Mirolda/increases/listed_units.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -26,6 +27,31 @@ namespace mirolda {
 namespace {
 
 constexpr double kLmrCent = 0.005;
+
+// The columns of both halves of the list's union.
+ht::SqlFragment lmrListColumns()
+{
+    return ht::trustedSql(
+        "buildings.name as building, Apts.Name as unit, People.LastName, MaximumRent, ParkingCharge, ExtraCharge, "
+        "Apts.ID as AptID, TenantInfo.ID, TenantInfo.LMRCredit, Balance, TenantInfo.LMRAction, People.ID AS "
+        "OccupantID, if(moveout is null,lastlmrdate,moveout) as lastlmrdate,startdate,apts.province,buildings.id as "
+        "buildingid,people.email");
+}
+
+// The session's unit order, its units named by their alias: a union's columns are named by their aliases only.
+ht::SqlFragment unitOrderByAlias(const DBPERM& session)
+{
+    static const std::array<ht::SqlFragment, 3> byAlias = {
+        ht::trustedSql("unit REGEXP '^[a-zA-Z]', unit REGEXP '[bB]$' DESC, (unit+0), unit ASC"),
+        ht::trustedSql("unit REGEXP '^[a-zA-Z]', (unit+0), unit ASC"),
+        ht::trustedSql("unit NOT REGEXP '^[a-zA-Z]', (unit+0), unit ASC"),
+    };
+    const ht::SqlFragment order = ht::unitOrder(&session);
+    for (size_t i = 0; i < byAlias.size(); ++i)
+        if (ht::unitOrders()[i] == order)
+            return byAlias[i];
+    return byAlias[0];
+}
 
 LmrRow* lmrRowOfTenant(std::vector<LmrRow>& rows, int tenantId)
 {
@@ -119,32 +145,21 @@ LmrOutcome::LmrOutcome(const LmrRow& given, const LmrDefaults& defaults, const C
 std::vector<LmrRow> loadLmrRows(DBPERM& session, int property, bool movedOut, const COleDateTime& until, int letter)
 {
     std::vector<LmrRow> rows;
-    QString filter;
-    if (property > 0)
-        filter = QStringLiteral(" AND apts.buildingid= ") + ht::sqlNumber(property) + QStringLiteral(" ");
-    const QString permitted = listedUnitsCondition(session);
-    filter += permitted;
-    const QString columns = QStringLiteral(
-        "SELECT buildings.name as building, Apts.Name as unit, People.LastName, MaximumRent, ParkingCharge, "
-        "ExtraCharge, Apts.ID as AptID, TenantInfo.ID, TenantInfo.LMRCredit, Balance, TenantInfo.LMRAction, "
-        "People.ID AS OccupantID, if(moveout is null,lastlmrdate,moveout) as lastlmrdate,startdate,apts.province,"
-        "buildings.id as buildingid,people.email FROM (TenantInfo, People) ");
-    QString sql = columns
-        + QStringLiteral("INNER JOIN Apts ON (Apts.TenantID = TenantInfo.ID) INNER JOIN buildings ON "
-                         "buildings.id=apts.buildingid WHERE People.TenantID = TenantInfo.ID AND People.Type = "
-                         "'Primary' AND buildings.indatabase> 0 and apts.indatabase> 0 ")
-        + filter;
-    if (movedOut)
-        sql += QStringLiteral(" UNION ") + columns
-            + QStringLiteral("INNER JOIN Apts ON (Apts.ID = TenantInfo.AptID AND (apts.tenantid!= tenantinfo.id or "
-                             "apts.tenantid is null)) INNER JOIN buildings ON buildings.id=apts.buildingid WHERE "
-                             "People.TenantID = TenantInfo.ID AND People.Type = 'Primary' AND buildings.indatabase> 0 "
-                             "and apts.indatabase> 0 AND lmrcredit>0 ")
-            + filter;
-    // The union's columns are named by their aliases only.
-    sql += QStringLiteral(" ORDER BY ")
-        + QString(ht::unitOrder(&session)).replace(QStringLiteral("Apts.Name"), QStringLiteral("unit"))
-        + QStringLiteral(", lastlmrdate asc");
+    const ht::SqlFragment ofProperty = property > 0 ? ht::sql(" AND apts.buildingid= ? ", property) : ht::SqlFragment();
+    const ht::SqlFragment permitted = listedUnitsCondition(session);
+    // Tenants who moved out still holding a deposit, after those living in the units.
+    const ht::SqlFragment movedOutRows = movedOut
+        ? ht::sql(" UNION SELECT ? FROM (TenantInfo, People) INNER JOIN Apts ON (Apts.ID = TenantInfo.AptID "
+                  "AND (apts.tenantid!= tenantinfo.id or apts.tenantid is null)) INNER JOIN buildings ON "
+                  "buildings.id=apts.buildingid WHERE People.TenantID = TenantInfo.ID AND People.Type = "
+                  "'Primary' AND buildings.indatabase> 0 and apts.indatabase> 0 AND lmrcredit>0 ? ?",
+                  lmrListColumns(), ofProperty, permitted)
+        : ht::SqlFragment();
+    const ht::SqlFragment sql =
+        ht::sql("SELECT ? FROM (TenantInfo, People) INNER JOIN Apts ON (Apts.TenantID = TenantInfo.ID) INNER JOIN "
+                "buildings ON buildings.id=apts.buildingid WHERE People.TenantID = TenantInfo.ID AND People.Type = "
+                "'Primary' AND buildings.indatabase> 0 and apts.indatabase> 0 ? ? ? ORDER BY ?, lastlmrdate asc",
+                lmrListColumns(), ofProperty, permitted, movedOutRows, unitOrderByAlias(session));
 
     CResultSet result = session.MakeResultSet(sql);
     while (const CRow found = result.GetNextRow()) {
@@ -173,26 +188,22 @@ std::vector<LmrRow> loadLmrRows(DBPERM& session, int property, bool movedOut, co
     }
 
     // The charges that count towards the deposit.
-    QString charges = QStringLiteral(
+    const ht::SqlFragment charges = ht::sql(
         "SELECT SUM(ChargeTenant.Amount) AS amount, Apts.TenantID FROM (Apts,TenantInfo) LEFT JOIN ChargeTenant ON "
         "ChargeTenant.TenantID = TenantInfo.ID INNER JOIN ChargeList ON ChargeTenant.ChargeID = ChargeList.ID AND "
-        "InLMR = 1 AND ChargeList.ID NOT IN (10,11) WHERE Apts.TenantID = TenantInfo.ID ");
-    if (property > 0)
-        charges += QStringLiteral(" AND Apts.BuildingID = ") + ht::sqlNumber(property) + QStringLiteral(" ");
-    charges += permitted + QStringLiteral(" GROUP BY tenantinfo.id");
+        "InLMR = 1 AND ChargeList.ID NOT IN (10,11) WHERE Apts.TenantID = TenantInfo.ID ? ? GROUP BY tenantinfo.id",
+        property > 0 ? ht::sql(" AND Apts.BuildingID = ? ", property) : ht::SqlFragment(), permitted);
     CResultSet extras = session.MakeResultSet(charges);
     while (const CRow found = extras.GetNextRow())
         if (LmrRow* row = lmrRowOfTenant(rows, found("TenantID").intVal()))
             row->info.total_rent += found("amount").doubleVal();
 
     // Movements into and out of the deposit since the last update earn interest from their own day.
-    QString movements = QStringLiteral(
+    const ht::SqlFragment movements = ht::sql(
         "SELECT amount,`date`,tenantinfo.id as tenantid FROM tenanthistory, tenantinfo,apts where "
         "tenantinfo.id=tenanthistory.tenantid and date between IF(lastlmrdate is NOT null,lastlmrdate,IF(startdate "
-        "IS NOT NULL, startdate,'1900-01-01')) and ")
-        + ht::sqlDate(until) + QStringLiteral(" and tenantinfo.id=apts.tenantid and code IN (10,11)");
-    if (property > 0)
-        movements += QStringLiteral(" and buildingid=") + ht::sqlNumber(property);
+        "IS NOT NULL, startdate,'1900-01-01')) and ? and tenantinfo.id=apts.tenantid and code IN (10,11)?",
+        ht::date(until), property > 0 ? ht::sql(" and buildingid=?", property) : ht::SqlFragment());
     CResultSet moved = session.MakeResultSet(movements);
     while (const CRow found = moved.GetNextRow())
         if (LmrRow* row = lmrRowOfTenant(rows, found("tenantid").intVal())) {
