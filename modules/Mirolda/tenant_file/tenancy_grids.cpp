@@ -5,6 +5,7 @@
 #include "core/db/result_set.h"
 #include "core/db/value.h"
 #include "core/records/record_columns.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/util/month_arithmetic.h"
 
@@ -48,12 +49,11 @@ void CSecurityDepositGrid::SetData(int tenantId)
     if (!m_db)
         return;
     CResultSet result = m_db->MakeResultSet(
-        ht::trustedSql("SELECT security_deposit.name, (SELECT SUM(CASE WHEN codes.credit_type=deposit_into THEN "
-                       "abs(amount) WHEN codes.debit_type=deposit_into THEN -1*abs(amount) ELSE 0 END) FROM "
-                       "tenanthistory,codes WHERE tenanthistory.tenantid=")
-            + ht::sqlNumber(tenantId)
-            + ht::trustedSql(" AND tenanthistory.code=codes.id AND codes.deposit=security_deposit.id) AS amount "
-                             "from security_deposit "),
+        ht::sql("SELECT security_deposit.name, (SELECT SUM(CASE WHEN codes.credit_type=deposit_into THEN "
+                "abs(amount) WHEN codes.debit_type=deposit_into THEN -1*abs(amount) ELSE 0 END) FROM "
+                "tenanthistory,codes WHERE tenanthistory.tenantid=? AND tenanthistory.code=codes.id AND "
+                "codes.deposit=security_deposit.id) AS amount from security_deposit ",
+                tenantId),
         this);
     if (result.IsEmptyResult())
         return;
@@ -86,10 +86,9 @@ void CUnitHistoryGrid::SetData(int tenantId)
     if (!m_db)
         return;
     CResultSet result = m_db->MakeResultSet(
-        ht::trustedSql("SELECT t.id,t.unitid,t.buildingid,t.startdate,t.enddate,b.name as building,a.name as unit "
-                       "FROM tenant_unit t,buildings b,apts a where b.id=t.buildingid and a.id=t.unitid and "
-                       "t.tenantid=")
-            + ht::sqlNumber(tenantId),
+        ht::sql("SELECT t.id,t.unitid,t.buildingid,t.startdate,t.enddate,b.name as building,a.name as unit "
+                "FROM tenant_unit t,buildings b,apts a where b.id=t.buildingid and a.id=t.unitid and t.tenantid=?",
+                tenantId),
         this);
     if (result.IsEmptyResult())
         return;
@@ -204,14 +203,12 @@ bool CUnitHistoryGrid::WriteData()
         if (!period.changed)
             continue;
         if (period.deleted)
-            written = m_db->PerformQuery(ht::trustedSql("DELETE FROM tenant_unit WHERE id=") + ht::sqlNumber(period.id),
-                                         nullptr, 1)
-                      && written;
+            written = m_db->PerformQuery(ht::sql("DELETE FROM tenant_unit WHERE id=?", period.id), nullptr, 1)
+                && written;
         else
-            written = m_db->PerformQuery(ht::trustedSql("UPDATE tenant_unit set startdate=")
-                                             + ht::sqlDateOrNull(period.start) + ht::trustedSql(",enddate=")
-                                             + ht::sqlDateOrNull(period.end) + ht::trustedSql(" WHERE id=")
-                                             + ht::sqlNumber(period.id),
+            written = m_db->PerformQuery(ht::sql("UPDATE tenant_unit set startdate=?,enddate=? WHERE id=?",
+                                                 ht::sqlDateOrNull(period.start), ht::sqlDateOrNull(period.end),
+                                                 period.id),
                                          nullptr, 1)
                 && written;
     }
