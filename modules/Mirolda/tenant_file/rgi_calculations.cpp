@@ -6,6 +6,7 @@
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
@@ -103,14 +104,13 @@ void CRGICalculations::LoadTenants()
     if (!session)
         return;
     // With nothing chosen a box gives -1, which matches no property and no month.
-    const ht::SqlFragment property = ht::sqlNumber(propertyBox->GetData());
+    const int property = propertyBox->GetData();
     CResultSet result = session->MakeResultSet(
-        ht::trustedSql("SELECT apts.name as unit, maximumrent, (SELECT value FROM custom_fields where recordtype=2 and "
-                       "recordid=7 and recordid2=t.id) as income,(SELECT value from custom_fields where recordtype=7 "
-                       "and recordid=3 and recordid2=apts.buildingid) as ceiling,t.id FROM tenantinfo t,apts where "
-                       "t.id=apts.tenantid and IF(")
-        + property + ht::trustedSql("=0,1,buildingid=") + property + ht::trustedSql(") and rentincreasemonth=")
-        + ht::sqlNumber(monthBox->currentIndex()));
+        ht::sql("SELECT apts.name as unit, maximumrent, (SELECT value FROM custom_fields where recordtype=2 and "
+                "recordid=7 and recordid2=t.id) as income,(SELECT value from custom_fields where recordtype=7 and "
+                "recordid=3 and recordid2=apts.buildingid) as ceiling,t.id FROM tenantinfo t,apts where "
+                "t.id=apts.tenantid and IF(?=0,1,buildingid=?) and rentincreasemonth=?",
+                property, property, monthBox->currentIndex()));
     for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
         const int line = grid->InsertRow(row("unit").str());
         grid->SetCellType(line, kRgiUnitColumn, CGridCellCheck::Class());
@@ -155,13 +155,11 @@ void CRGICalculations::OnRentConfirmed()
     for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount() && scope.ok(); ++row) {
         if (!grid->GetCheck(row, kRgiUnitColumn))
             continue;
-        const ht::SqlFragment tenant = ht::sqlNumber(int(grid->GetItemData(row, kRgiUnitColumn)));
-        const ht::SqlFragment rent =
-            ht::sqlNumber(CNumber::parseDouble(grid->GetItemText(row, kRgiNewRentColumn)), 2);
-        scope.run(ht::trustedSql("REPLACE INTO custom_fields SET recordtype=2,recordid=7,recordid2=") + tenant
-                  + ht::trustedSql(",value=") + ht::sqlText(grid->GetItemText(row, kRgiIncomeColumn)));
-        scope.run(ht::trustedSql("UPDATE tenantinfo set maximumrent=") + rent + ht::trustedSql(",rentcharge=") + rent
-                  + ht::trustedSql(" WHERE id=") + tenant);
+        const int tenant = int(grid->GetItemData(row, kRgiUnitColumn));
+        const ht::SqlDecimals rent = ht::decimals(CNumber::parseDouble(grid->GetItemText(row, kRgiNewRentColumn)), 2);
+        scope.run(ht::sql("REPLACE INTO custom_fields SET recordtype=2,recordid=7,recordid2=?,value=?", tenant,
+                          grid->GetItemText(row, kRgiIncomeColumn)));
+        scope.run(ht::sql("UPDATE tenantinfo set maximumrent=?,rentcharge=? WHERE id=?", rent, rent, tenant));
     }
     if (!scope.commit()) {
         // The grid keeps the incomes and ticks, so the user can try again.
