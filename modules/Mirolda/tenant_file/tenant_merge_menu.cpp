@@ -3,6 +3,7 @@
 #include "controls/documents/merge_fields.h"
 #include "controls/documents/property_merge_menu.h"
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "modules/Mirolda/increases/tenancy_letter_fields.h"
 #include "modules/Mirolda/tenant_file/tenant_page.h"
@@ -26,19 +27,18 @@ int tenantMergeMenu(DBPERM* session, int tenant, int unit, const std::vector<CTe
     if (!session)
         return 0;
     CResultSet result = session->MakeResultSet(
-        ht::trustedSql(
-            "SELECT Buildings.Name, Apts.Address, Apts.City, Apts.Province, Apts.Postal, Buildings.OwnerName, "
-            "Buildings.OwnerAddress, Buildings.OwnerCity, Buildings.OwnerProvince,\tBuildings.OwnerPostal, "
-            "Buildings.OwnerPhone, Apts.unit_name AS Name, NameOfSigner, IncreasePercent, IncreaseRound, "
-            "IncreaseRoundHow, DecreasePercent, DecreaseType, Signature, SuperFirstName, SuperLastName, "
-            "SuperPhone,buildings.lmrincreaseamount,buildings.email,buildings.fax as buildingfax, -1*(SELECT "
-            "sum(amount) from (tenanthistory t, codes c) LEFT JOIN tenanthistory_group tg ON "
-            "tg.tenanthistory_id=t.id WHERE t.tenantid=Apts.tenantid AND t.code=c.id AND ((c.plusminus=-1 AND "
-            "(c.id in(1,6) OR (c.ledger_id > 0 AND c.debit_type=7))) OR (c.plusminus=0 AND c.deposit>0)) GROUP "
-            "BY IFNULL(tg.id,t.id) ORDER BY t.date DESC limit 1) as last_payment, tenantinfo.username, "
-            "tenantinfo.default_password FROM (Buildings, Apts) LEFT JOIN tenantinfo ON tenantinfo.id=")
-        + ht::sqlNumber(tenant) + ht::trustedSql(" WHERE Apts.ID = ") + ht::sqlNumber(unit)
-        + ht::trustedSql(" AND Buildings.ID = Apts.BuildingID"));
+        ht::sql("SELECT Buildings.Name, Apts.Address, Apts.City, Apts.Province, Apts.Postal, Buildings.OwnerName, "
+                "Buildings.OwnerAddress, Buildings.OwnerCity, Buildings.OwnerProvince,\tBuildings.OwnerPostal, "
+                "Buildings.OwnerPhone, Apts.unit_name AS Name, NameOfSigner, IncreasePercent, IncreaseRound, "
+                "IncreaseRoundHow, DecreasePercent, DecreaseType, Signature, SuperFirstName, SuperLastName, "
+                "SuperPhone,buildings.lmrincreaseamount,buildings.email,buildings.fax as buildingfax, -1*(SELECT "
+                "sum(amount) from (tenanthistory t, codes c) LEFT JOIN tenanthistory_group tg ON "
+                "tg.tenanthistory_id=t.id WHERE t.tenantid=Apts.tenantid AND t.code=c.id AND ((c.plusminus=-1 AND "
+                "(c.id in(1,6) OR (c.ledger_id > 0 AND c.debit_type=7))) OR (c.plusminus=0 AND c.deposit>0)) GROUP "
+                "BY IFNULL(tg.id,t.id) ORDER BY t.date DESC limit 1) as last_payment, tenantinfo.username, "
+                "tenantinfo.default_password FROM (Buildings, Apts) LEFT JOIN tenantinfo ON tenantinfo.id=? WHERE "
+                "Apts.ID = ? AND Buildings.ID = Apts.BuildingID",
+                tenant, unit));
     const CRow row = result.GetNextRow();
     if (!row)
         return 0;
@@ -97,10 +97,10 @@ int tenantMergeMenu(DBPERM* session, int tenant, int unit, const std::vector<CTe
 
     // The unit's fields and its property's, each kind in its own popup.
     CResultSet custom = session->MakeResultSet(
-        ht::trustedSql("SELECT c.value,c.recordid,l.label,c.recordtype FROM custom_fields c,labels l, buildings b, "
-                       "apts a where c.recordid=l.recordid and l.recordtype=c.recordtype and label != '' and "
-                       "((c.recordtype =4 and recordid2=a.id) or (c.recordtype=7 and recordid2=b.id)) and a.id=")
-        + ht::sqlNumber(unit) + ht::trustedSql(" and b.id=a.buildingid"));
+        ht::sql("SELECT c.value,c.recordid,l.label,c.recordtype FROM custom_fields c,labels l, buildings b, apts a "
+                "where c.recordid=l.recordid and l.recordtype=c.recordtype and label != '' and ((c.recordtype =4 and "
+                "recordid2=a.id) or (c.recordtype=7 and recordid2=b.id)) and a.id=? and b.id=a.buildingid",
+                unit));
     std::map<int, QMenu*> customMenus;
     while (const CRow field = custom.GetNextRow()) {
         const int type = field(3).intVal();
