@@ -5,10 +5,12 @@
 #include "core/db/row.h"
 #include "core/db/transaction_scope.h"
 #include "core/db/value.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
-#include <QStringList>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -94,19 +96,17 @@ ht::SqlFragment camInsertColumns()
 
 ht::SqlFragment camLineTuple(const CAM_INFORMATION& line, int tenantId)
 {
-    const ht::SqlFragment comma = ht::trustedSql(", ");
-    return ht::trustedSql("(0, ") + ht::sqlNumber(line.prop_area, 2) + comma + ht::sqlNumber(line.unit_area, 2)
-         + comma + ht::sqlNumber(line.area_percent, 2) + comma + ht::sqlNumber(line.calc_type) + comma
-         + ht::sqlNumber(line.calc_amount, 2) + comma + ht::sqlNumber(line.amount, 2) + comma
-         + ht::sqlNumber(line.recordid) + comma + ht::sqlNumber(tenantId) + comma + camSqlDate(line.start) + comma
-         + camSqlDate(line.end) + ht::trustedSql(")");
+    return ht::sql("(0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", ht::decimals(line.prop_area, 2),
+                   ht::decimals(line.unit_area, 2), ht::decimals(line.area_percent, 2), line.calc_type,
+                   ht::decimals(line.calc_amount, 2), ht::decimals(line.amount, 2), line.recordid, tenantId,
+                   camSqlDate(line.start), camSqlDate(line.end));
 }
 
 CamLines loadCamLines(DBPERM& session, int tenantId, const QDate& day)
 {
     CamLines lines;
     // Every period that any tenant stored is offered for every charge.
-    CResultSet candidates = session.MakeResultSet(QStringLiteral(
+    CResultSet candidates = session.MakeResultSet(ht::sql(
         "SELECT distinct IFNULL(start,'2000-01-01') as start,IFNULL(end,'2030-01-01') as end, name, cam_charges.id "
         "FROM cam_charges LEFT JOIN cam_information ON 1=1 ORDER BY start, cam_charges.id"));
     while (CRow row = candidates.GetNextRow()) {
@@ -122,12 +122,12 @@ CamLines loadCamLines(DBPERM& session, int tenantId, const QDate& day)
         lines.push_back(line);
     }
     CResultSet stored = session.MakeResultSet(
-        QStringLiteral("SELECT name, prop_area, unit_area, area_percent, calc_type, calc_amount, amount, "
-                       "cam_charges.id as recordid, (SELECT count(*) FROM chartofaccounts where cam=cam_charges.id) "
-                       "as count, start,end, cam_information.id AS row_id FROM cam_charges INNER JOIN "
-                       "cam_information ON cam_information.recordid=cam_charges.id and cam_information.recordtype=0 "
-                       "and cam_information.tenantid = ")
-        + ht::sqlNumber(tenantId) + QStringLiteral(" ORDER BY Start, recordid, row_id"));
+        ht::sql("SELECT name, prop_area, unit_area, area_percent, calc_type, calc_amount, amount, "
+                "cam_charges.id as recordid, (SELECT count(*) FROM chartofaccounts where cam=cam_charges.id) as count, "
+                "start,end, cam_information.id AS row_id FROM cam_charges INNER JOIN cam_information ON "
+                "cam_information.recordid=cam_charges.id and cam_information.recordtype=0 and "
+                "cam_information.tenantid = ? ORDER BY Start, recordid, row_id",
+                tenantId));
     // A stored line takes the place of the first offered line of its charge and start that no stored line took;
     // the others are added. Each stored row is kept, so the next save writes every one of them again.
     const size_t candidateCount = lines.size();
@@ -151,15 +151,13 @@ CamLines loadCamLines(DBPERM& session, int tenantId, const QDate& day)
 bool writeCamLines(DBPERM& session, const CamLines& lines, int tenantId)
 {
     ht::TransactionScope scope(session);
-    scope.run(QStringLiteral("DELETE FROM cam_information where recordtype=0 and tenantid=")
-              + ht::sqlNumber(tenantId));
-    QStringList tuples;
+    scope.run(ht::sql("DELETE FROM cam_information where recordtype=0 and tenantid=?", tenantId));
+    std::vector<ht::SqlFragment> tuples;
     for (const CAM_INFORMATION& line : lines)
         if (line.used)
-            tuples << camLineTuple(line, tenantId);
-    if (!tuples.isEmpty())
-        scope.run(QStringLiteral("INSERT INTO cam_information ") + camInsertColumns().toString()
-                  + QStringLiteral(" VALUES ") + tuples.join(QStringLiteral(", ")));
+            tuples.push_back(camLineTuple(line, tenantId));
+    if (!tuples.empty())
+        scope.run(ht::sql("INSERT INTO cam_information ? VALUES ?", camInsertColumns(), ht::joined(tuples, ", ")));
     return scope.commit();
 }
 
