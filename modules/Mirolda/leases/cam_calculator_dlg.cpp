@@ -7,6 +7,7 @@
 #include "core/db/result_set.h"
 #include "core/db/row.h"
 #include "core/db/value.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
@@ -188,9 +189,9 @@ bool CCamCalculatorDlg::OnInitDialog()
     totalEdit->setText(m_sTotal);
 
     CResultSet result = m_pDB->MakeResultSet(
-        QStringLiteral("SELECT area, (SELECT SUM(area) FROM apts as a WHERE a.buildingid=apts.buildingid and "
-                       "a.indatabase>=0) as building_area, tenantid FROM apts where id = ")
-        + ht::sqlNumber(m_nUnit));
+        ht::sql("SELECT area, (SELECT SUM(area) FROM apts as a WHERE a.buildingid=apts.buildingid and "
+                "a.indatabase>=0) as building_area, tenantid FROM apts where id = ?",
+                m_nUnit));
     if (CRow row = result.GetNextRow()) {
         const QString building = row("building_area").str();
         const QString unit = row("area").str();
@@ -379,10 +380,9 @@ void CCamCalculatorDlg::OnBaseChange()
 void CCamCalculatorDlg::OnCalculateBase()
 {
     CResultSet result = m_pDB->MakeResultSet(
-        QStringLiteral("SELECT SUM(amount) as amount FROM expenseentry WHERE cam=") + ht::sqlNumber(m_current.recordid)
-        + QStringLiteral(" and buildingid = (select buildingid from apts where id = ") + ht::sqlNumber(m_nUnit)
-        + QStringLiteral(") and `date` >= ") + ht::sqlDate(camPickerDate(startPicker))
-        + QStringLiteral(" and `date` <= ") + ht::sqlDate(camPickerDate(endPicker)));
+        ht::sql("SELECT SUM(amount) as amount FROM expenseentry WHERE cam=? and buildingid = (select buildingid from "
+                "apts where id = ?) and `date` >= ? and `date` <= ?",
+                m_current.recordid, m_nUnit, ht::date(camPickerDate(startPicker)), ht::date(camPickerDate(endPicker))));
     const CRow row = result.GetNextRow();
     const CValue sum = row ? row("amount") : CValue();
     baseEdit->setText(sum.isNull() ? QStringLiteral("0.00") : sum.str());
