@@ -7,8 +7,10 @@
 #include "core/modules/module_call.h"
 #include "core/pdf/pelmira_exports.h"
 #include "core/people/notes_exports.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
+#include "modules/Mirolda/increases/increase_settings.h"
 #include "platform/settings_store.h"
 
 #include <QCheckBox>
@@ -25,12 +27,6 @@ namespace {
 constexpr int kRentIncreaseNoticeForm = -2;
 // A tenant's letters.
 constexpr int kTenantLettersTable = 12;
-
-const char* const kLinePrefixes[] = {"Rent", "Parking", "Other"};
-
-// Percentages and amounts keep four places as their columns do, rounding steps two; text that is no number is 0.
-ht::SqlFragment noticeAmount(const QString& text) { return ht::sqlNumber(CNumber::parseDouble(text), 4); }
-ht::SqlFragment noticeStep(const QString& text) { return ht::sqlNumber(CNumber::parseDouble(text), 2); }
 
 }  // namespace
 
@@ -108,8 +104,7 @@ void CIncreaseForm::SetIncreaseLetter(int templateId)
     if (templateId == -1) {
         letterName->setText(tr("None Selected"));
     } else if (m_pDB) {
-        CResultSet result = m_pDB->MakeResultSet(ht::trustedSql("SELECT Description FROM Notes WHERE ID = ")
-                                                 + ht::sqlNumber(templateId));
+        CResultSet result = m_pDB->MakeResultSet(ht::sql("SELECT Description FROM Notes WHERE ID = ?", templateId));
         if (const CRow row = result.GetNextRow())
             letterName->setText(row("Description").str());
     }
@@ -161,30 +156,27 @@ bool CIncreaseForm::FixNoticeSettings(int row)
         return false;
     const ALLINFO& tenant = tenants[size_t(row)];
     const INCREASEINFO& property = propertyDefaults[tenant.building_id];
-    const ht::SqlFragment unit = ht::sqlNumber(unitOf(row));
+    const int unit = unitOf(row);
     ht::TransactionScope scope(*m_pDB);
     for (size_t line = 0; line < 3 && line < tenant.charges.size(); ++line) {
         if (tenant.charges[line].increase_type != 2)
             continue;
-        const QString prefix = QString::fromLatin1(kLinePrefixes[line]);
-        scope.run(QStringLiteral("UPDATE TenantInfo, Apts SET ") + prefix + QStringLiteral("IncreaseType = 0, ")
-                  + prefix + QStringLiteral("IncreaseAmount = ") + noticeAmount(property.increase_amount)
-                  + QStringLiteral(", ") + prefix + QStringLiteral("IncreaseRound = ")
-                  + noticeStep(property.increase_round) + QStringLiteral(", ") + prefix
-                  + QStringLiteral("DecreaseType = ") + ht::sqlNumber(property.decrease_type) + QStringLiteral(", ")
-                  + prefix + QStringLiteral("DecreaseAmount = ") + noticeAmount(property.decrease_amount)
-                  + QStringLiteral(", ") + prefix + QStringLiteral("RoundHow = ") + ht::sqlNumber(property.round_how)
-                  + QStringLiteral(" WHERE TenantInfo.ID = Apts.TenantID AND Apts.ID = ") + unit);
+        // The tenant's own increase of the line set back to the property's.
+        const IncreaseColumns& c = increaseColumns(line);
+        scope.run(ht::sql("UPDATE TenantInfo, Apts SET ? = 0, ? = ?, ? = ?, ? = ?, ? = ?, ? = ? WHERE TenantInfo.ID = "
+                          "Apts.TenantID AND Apts.ID = ?",
+                          c.type, c.amount, increaseAmountValue(property.increase_amount), c.round,
+                          increaseStepValue(property.increase_round), c.decreaseType, int(property.decrease_type),
+                          c.decreaseAmount, increaseAmountValue(property.decrease_amount), c.how,
+                          int(property.round_how), unit));
     }
     if (tenant.lmr_increase_type % 8 == 0) {
         const int type = property.lmr_increase_type;
         // The property's LMR types 0 to 3 are the tenant's 1 to 4; "no action" sends no letter of its own.
         const int letter = type == 3 || type < 0 || type > 3 ? 0 : property.lmr_letters[size_t(type)];
-        scope.run(QStringLiteral("UPDATE TenantInfo, Apts SET LMRIncreaseType = ") + ht::sqlNumber(type + 1)
-                  + QStringLiteral(", LMRIncreaseAmount = ") + ht::sqlNumber(property.lmr_increase_amount, 2)
-                  + QStringLiteral(", LMRLetter = ") + ht::sqlNumber(letter) + QStringLiteral(", LMRAction = ")
-                  + ht::sqlNumber(property.lmr_action)
-                  + QStringLiteral(" WHERE Apts.TenantID = TenantInfo.ID AND Apts.ID = ") + unit);
+        scope.run(ht::sql("UPDATE TenantInfo, Apts SET LMRIncreaseType = ?, LMRIncreaseAmount = ?, LMRLetter = ?, "
+                          "LMRAction = ? WHERE Apts.TenantID = TenantInfo.ID AND Apts.ID = ?",
+                          type + 1, ht::decimals(property.lmr_increase_amount, 2), letter, property.lmr_action, unit));
     }
     return scope.commit();
 }

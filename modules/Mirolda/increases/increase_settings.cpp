@@ -26,10 +26,6 @@ IncreaseDialog& dialogSlot()
     return dialog;
 }
 
-// Percents and amounts keep four places as their columns do; rounding steps two.
-ht::SqlDecimals amountSql(const QString& text) { return ht::decimals(CNumber::parseDouble(text), 4); }
-ht::SqlDecimals stepSql(const QString& text) { return ht::decimals(CNumber::parseDouble(text), 2); }
-
 INCREASEINFO chargeEntry(const CRow& row, const char* prefix, short type)
 {
     const QString p = QString::fromLatin1(prefix);
@@ -83,41 +79,44 @@ void IncreaseSettings::addMoveInDefaults()
     }
 }
 
+ht::SqlDecimals increaseAmountValue(const QString& text) { return ht::decimals(CNumber::parseDouble(text), 4); }
+ht::SqlDecimals increaseStepValue(const QString& text) { return ht::decimals(CNumber::parseDouble(text), 2); }
+
+const IncreaseColumns& increaseColumns(size_t line)
+{
+    static const IncreaseColumns columns[] = {
+        {ht::trustedSql("RentIncreaseType"), ht::trustedSql("RentIncreaseAmount"), ht::trustedSql("RentIncreaseRound"),
+         ht::trustedSql("RentRoundHow"), ht::trustedSql("RentDecreaseType"), ht::trustedSql("RentDecreaseAmount")},
+        {ht::trustedSql("ParkingIncreaseType"), ht::trustedSql("ParkingIncreaseAmount"),
+         ht::trustedSql("ParkingIncreaseRound"), ht::trustedSql("ParkingRoundHow"),
+         ht::trustedSql("ParkingDecreaseType"), ht::trustedSql("ParkingDecreaseAmount")},
+        {ht::trustedSql("OtherIncreaseType"), ht::trustedSql("OtherIncreaseAmount"),
+         ht::trustedSql("OtherIncreaseRound"), ht::trustedSql("OtherRoundHow"), ht::trustedSql("OtherDecreaseType"),
+         ht::trustedSql("OtherDecreaseAmount")},
+    };
+    return columns[line < 3 ? line : 2];
+}
+
 ht::SqlFragment IncreaseSettings::writeData() const
 {
     // Each assignment begins with its comma: the settings follow the record's own columns.
     std::vector<ht::SqlFragment> settings;
     if (entries.size() >= 3) {
-        // The columns of the rent, parking and other charges' settings.
-        struct Columns {
-            ht::SqlFragment type, amount, round, how, decreaseType, decreaseAmount;
-        };
-        const Columns columns[] = {
-            {ht::trustedSql("RentIncreaseType"), ht::trustedSql("RentIncreaseAmount"),
-             ht::trustedSql("RentIncreaseRound"), ht::trustedSql("RentRoundHow"), ht::trustedSql("RentDecreaseType"),
-             ht::trustedSql("RentDecreaseAmount")},
-            {ht::trustedSql("ParkingIncreaseType"), ht::trustedSql("ParkingIncreaseAmount"),
-             ht::trustedSql("ParkingIncreaseRound"), ht::trustedSql("ParkingRoundHow"),
-             ht::trustedSql("ParkingDecreaseType"), ht::trustedSql("ParkingDecreaseAmount")},
-            {ht::trustedSql("OtherIncreaseType"), ht::trustedSql("OtherIncreaseAmount"),
-             ht::trustedSql("OtherIncreaseRound"), ht::trustedSql("OtherRoundHow"), ht::trustedSql("OtherDecreaseType"),
-             ht::trustedSql("OtherDecreaseAmount")},
-        };
         for (size_t i = 0; i < 3; ++i) {
             const INCREASEINFO& entry = entries[i];
-            const Columns& c = columns[i];
+            const IncreaseColumns& c = increaseColumns(i);
             settings.push_back(ht::sql(", ? = ?", c.type, entry.increase_type));
             // The property's defaults leave the tenant's own settings as they were.
             if (entry.increase_type == 2)
                 continue;
-            settings.push_back(ht::sql(", ? = ?, ? = ?, ? = ?, ? = ?, ? = ?", c.amount,
-                                       amountSql(entry.increase_amount), c.round, stepSql(entry.increase_round), c.how,
-                                       entry.round_how, c.decreaseType, entry.decrease_type, c.decreaseAmount,
-                                       amountSql(entry.decrease_amount)));
+            settings.push_back(
+                ht::sql(", ? = ?, ? = ?, ? = ?, ? = ?, ? = ?", c.amount, increaseAmountValue(entry.increase_amount),
+                        c.round, increaseStepValue(entry.increase_round), c.how, entry.round_how, c.decreaseType,
+                        entry.decrease_type, c.decreaseAmount, increaseAmountValue(entry.decrease_amount)));
         }
     }
     settings.push_back(ht::sql(", LMRIncreaseType = ?, LMRIncreaseAmount = ?, LMRLetter = ?, LMRAction = ?",
-                               lmrIncreaseType, amountSql(lmrIncreaseAmount), lmrLetter, lmrAction));
+                               lmrIncreaseType, increaseAmountValue(lmrIncreaseAmount), lmrLetter, lmrAction));
     return ht::joined(settings, "");
 }
 
@@ -131,9 +130,10 @@ bool IncreaseSettings::writeCharges(DBPERM& session) const
         written = session.PerformQuery(ht::sql("UPDATE ChargeTenant SET IncreaseType = ?, IncreaseAmount = ?, "
                                                "IncreaseRound = ?, RoundHow = ?, DecreaseType = ?, DecreaseAmount = ? "
                                                "WHERE ID = ?",
-                                               entry.increase_type, amountSql(entry.increase_amount),
-                                               stepSql(entry.increase_round), entry.round_how, entry.decrease_type,
-                                               amountSql(entry.decrease_amount), entry.charge_tenant_id),
+                                               entry.increase_type, increaseAmountValue(entry.increase_amount),
+                                               increaseStepValue(entry.increase_round), entry.round_how,
+                                               entry.decrease_type, increaseAmountValue(entry.decrease_amount),
+                                               entry.charge_tenant_id),
                                        nullptr, 1)
             && written;
     }

@@ -9,15 +9,29 @@
 
 #include "core/db/row.h"
 #include "core/records/sql_fragment.h"
+#include "core/records/sql_statement.h"
 #include "modules/Mirolda/increases/increase_rules.h"
 
 #include <QString>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
 class DBPERM;
 class QWidget;
+
+// The TenantInfo columns of the increase settings of one fixed charge.
+struct IncreaseColumns {
+    ht::SqlFragment type, amount, round, how, decreaseType, decreaseAmount;
+};
+// Those of the rent (0), parking (1) and other charge (2).
+const IncreaseColumns& increaseColumns(size_t line);
+
+// A percentage or amount with the four places its column keeps, a rounding
+// step with two; text that is no number is 0.
+ht::SqlDecimals increaseAmountValue(const QString& text);
+ht::SqlDecimals increaseStepValue(const QString& text);
 
 // The fixed charges' total after their next increase, with and without the decreases.
 struct NewTotals {
