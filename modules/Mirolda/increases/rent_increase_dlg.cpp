@@ -6,6 +6,8 @@
 #include "core/db/result_set.h"
 #include "core/modules/module_call.h"
 #include "core/people/notes_exports.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/rounding.h"
@@ -22,6 +24,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -218,11 +221,11 @@ bool CRentIncrease::OnInitDialog()
     // Each extra line shows the name of its own charge, whatever order the lines are in.
     std::map<int, QString> names;
     if (m_pDB && m_charges.size() > 3) {
-        ht::SqlFragment ids = ht::sqlNumber(0);
+        std::vector<int> ids = {0};
         for (size_t i = 3; i < m_charges.size(); ++i)
-            ids += ht::trustedSql(",") + ht::sqlNumber(m_charges[i].charge_id);
-        CResultSet rows = m_pDB->MakeResultSet(ht::trustedSql("SELECT ID, Name FROM ChargeList WHERE ID IN (") + ids
-                                               + ht::trustedSql(") ORDER BY ID"));
+            ids.push_back(m_charges[i].charge_id);
+        CResultSet rows = m_pDB->MakeResultSet(
+            ht::sql("SELECT ID, Name FROM ChargeList WHERE ID IN (?) ORDER BY ID", ht::idList(ids)));
         while (CRow row = rows.GetNextRow())
             names[row("ID").intVal()] = row("Name").str();
     }
@@ -368,8 +371,7 @@ void CRentIncrease::showLetter()
 {
     QString text = QStringLiteral("None Selected");
     if (m_nLetter != 0 && m_nLetter != -1 && m_pDB) {
-        CResultSet rows = m_pDB->MakeResultSet(ht::trustedSql("SELECT Description FROM Notes WHERE ID = ")
-                                               + ht::sqlNumber(m_nLetter));
+        CResultSet rows = m_pDB->MakeResultSet(ht::sql("SELECT Description FROM Notes WHERE ID = ?", m_nLetter));
         if (CRow row = rows.GetNextRow())
             text = row("Description").str();
         else
