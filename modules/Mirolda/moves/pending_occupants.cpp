@@ -3,6 +3,7 @@
 #include "controls/people/tenant_people.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
@@ -195,8 +196,7 @@ void CExistingPerson::OnMoveIn()
     const int person = selected->ID;
     const int heldTenancy = selected->TenantID;
     AddPendingTenant(m_pDB, parentWidget(), propertyBox->GetData(), unitBox->GetData(), person);
-    CResultSet result =
-        m_pDB->MakeResultSet(ht::trustedSql("SELECT TenantID from People WHERE ID = ") + ht::sqlNumber(person));
+    CResultSet result = m_pDB->MakeResultSet(ht::sql("SELECT TenantID from People WHERE ID = ?", person));
     const CRow row = result.GetNextRow();
     if (row.IsEmpty() || row(0).intVal() == heldTenancy)
         return;
@@ -207,8 +207,7 @@ void CExistingPerson::OnMoveIn()
     question.icon = ht::PromptIcon::Information;
     question.parent = this;
     if (ht::PromptService::show(question) == ht::IDYES)
-        m_pDB->PerformQuery(ht::trustedSql("DELETE FROM People where tenantid = ") + ht::sqlNumber(heldTenancy), this,
-                            1);
+        m_pDB->PerformQuery(ht::sql("DELETE FROM People where tenantid = ?", heldTenancy), this, 1);
     reloadList();
 }
 
@@ -218,8 +217,7 @@ void CExistingPerson::OnListClick()
     if (!person || person->TenantID >= 0 || !m_pDB)
         return;
     const int unit = -person->TenantID;
-    CResultSet result =
-        m_pDB->MakeResultSet(ht::trustedSql("SELECT BuildingID FROM apts WHERE ID = ") + ht::sqlNumber(unit));
+    CResultSet result = m_pDB->MakeResultSet(ht::sql("SELECT BuildingID FROM apts WHERE ID = ?", unit));
     const CRow row = result.GetNextRow();
     if (row.IsEmpty())
         return;
