@@ -4,6 +4,7 @@
 #include "core/db/dbperm.h"
 #include "core/modules/module_call.h"
 #include "core/people/notes_exports.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "platform/prompt_service.h"
 
@@ -83,9 +84,8 @@ CMoveOut::CMoveOut(const QString& unitText, QWidget* parent) : ht::Dialog(parent
 
 bool unitHasOpenMoveOut(DBPERM& session, int unit)
 {
-    CResultSet pending = session.MakeResultSet(ht::trustedSql("SELECT count(*) FROM futureitems WHERE aptid=")
-                                               + ht::sqlNumber(unit)
-                                               + ht::trustedSql(" AND type=2 AND (done is null or done = 0)"));
+    CResultSet pending = session.MakeResultSet(
+        ht::sql("SELECT count(*) FROM futureitems WHERE aptid=? AND type=2 AND (done is null or done = 0)", unit));
     const CRow row = pending.GetNextRow();
     return !row || row(0).intVal() != 0;
 }
@@ -166,8 +166,7 @@ void CMoveOut::OnChangeLetter()
     }
     if (!m_pDB)
         return;
-    CResultSet note =
-        m_pDB->MakeResultSet(ht::trustedSql("SELECT Description FROM Notes WHERE ID = ") + ht::sqlNumber(*chosen));
+    CResultSet note = m_pDB->MakeResultSet(ht::sql("SELECT Description FROM Notes WHERE ID = ?", *chosen));
     // A letter whose note is gone leaves the previous choice.
     if (const CRow row = note.GetNextRow()) {
         letterEdit->setText(row(0).str());
