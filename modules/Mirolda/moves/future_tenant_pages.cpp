@@ -167,17 +167,17 @@ void CFutureTenant::OnDeleteTenant()
         || !confirmWarning(tr("Are you sure you want to delete the selected tenant forever? This cannot be undone."),
                            this))
         return;
-    const QString deleteTenant = QStringLiteral("DELETE FROM TenantInfo WHERE ID = %1").arg(tenant);
+    const ht::SqlFragment deleteTenant = ht::sql("DELETE FROM TenantInfo WHERE ID = ?", tenant);
     // The scheduled move-in's undo list begins, after its kind digit, with
     // the tenant's delete and its ";": tenant 12 never matches tenant 123's.
-    const QString undoStart = deleteTenant + QLatin1Char(';');
+    const QString undoStart = deleteTenant.toString() + QLatin1Char(';');
     const QString postingStart = QStringLiteral("3%1,").arg(tenant);
     ht::TransactionScope scope(*m_pDB);
     scope.run(ht::sql("DELETE FROM FutureItems WHERE Mid(DeleteSQL, 2, ?) = ?", undoStart.size(), undoStart));
     // Its charges scheduled by the posting engine would post to a tenant that is gone.
     scope.run(ht::sql("DELETE FROM FutureItems WHERE LEFT(FutureItems.SQL, ?) = ? AND (Done IS NULL OR Done = 0)",
                       postingStart.size(), postingStart));
-    scope.run(ht::sql("DELETE FROM TenantInfo WHERE ID = ?", tenant));
+    scope.run(deleteTenant);
     scope.run(ht::sql("DELETE Notes, People FROM Notes, People WHERE Notes.RecordID = People.ID AND Notes.TableID "
                       "IN(7) AND People.TenantID = ?",
                       tenant));
