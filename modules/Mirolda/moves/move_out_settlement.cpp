@@ -10,6 +10,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
 #include "core/people/notes_exports.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
@@ -215,16 +216,18 @@ bool MoveOutSettlement::settle(const MoveOutChoice& choice, int property, int un
                           settlementText("Move ") + name + settlementText(" out"), tenantProperty, unit));
         const int moveOutRow = m_session.LastInsertID();
         if (!todos.empty()) {
-            ht::SqlFragment links;
-            for (size_t i = 0; i < todos.size(); ++i)
-                links += (i ? ht::trustedSql(", ") : ht::SqlFragment()) + ht::sql("(?, ?)", moveOutRow, todos[i]);
-            scope.run(
-                ht::sql("INSERT INTO futureitems_moveout (futureitems_moveout,futureitems_other) VALUES ?", links));
+            std::vector<ht::SqlFragment> links;
+            for (const int todo : todos)
+                links.push_back(ht::sql("(?, ?)", moveOutRow, todo));
+            scope.run(ht::sql("INSERT INTO futureitems_moveout (futureitems_moveout,futureitems_other) VALUES ?",
+                              ht::joined(links, ", ")));
         }
         // Deleting the move-out deletes its to-do items and their links.
-        const QString deleteCommand = QStringLiteral("1DELETE fm, f FROM futureitems_moveout fm, futureitems f WHERE "
-                                                     "fm.futureitems_moveout=%1 and fm.futureitems_other=f.id")
-                                          .arg(moveOutRow);
+        const QString deleteCommand = QLatin1Char('1')
+            + ht::sql("DELETE fm, f FROM futureitems_moveout fm, futureitems f WHERE fm.futureitems_moveout=? and "
+                      "fm.futureitems_other=f.id",
+                      moveOutRow)
+                  .toString();
         scope.run(ht::sql("UPDATE futureitems set deletesql=? where id=?", deleteCommand, moveOutRow));
     }
     if (!scope.commit()) {
