@@ -333,12 +333,13 @@ bool CTenantSheet::save()
     // The column holds a month, 0 to 11, and no "none": a tenant without a month keeps its default, 0.
     const int increaseMonth = std::max(m_other->rentIncreaseMonth(), 0);
     // The columns the sheet writes: its own, then each page's.
-    ht::SqlFragment columns = moveIn && m_pDB->options.value(QStringLiteral("direct_lmr")) != QLatin1String("1")
+    const ht::SqlFragment own = moveIn && m_pDB->options.value(QStringLiteral("direct_lmr")) != QLatin1String("1")
         ? ht::sql("LMRCredit=0, RentIncreaseMonth = ?", increaseMonth)
         : ht::sql("RentIncreaseMonth = ?", increaseMonth);
-    if (m_information)
-        columns += m_information->GetWriteData();
-    columns += m_other->GetWriteData();
+    // Each page's columns begin with their comma.
+    const ht::SqlFragment columns = ht::sql("? ? ?", own,
+                                            m_information ? m_information->GetWriteData() : ht::SqlFragment(),
+                                            m_other->GetWriteData());
     const ht::SqlFragment statement = moveIn
         ? ht::sql("INSERT INTO TenantInfo SET ?, MovedIn = 2, Balance=0, AptID = ?", columns, m_nRecord)
         : ht::sql("UPDATE TenantInfo SET ? WHERE ID = ?", columns, m_nTenant);
