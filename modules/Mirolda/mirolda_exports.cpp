@@ -4,14 +4,15 @@
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_loader.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "modules/Mirolda/deposits/ar_deposit_dlg.h"
-#include "modules/Mirolda/tenant_file/bonus_dlg.h"
 #include "modules/Mirolda/leases/expired_leases.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
-#include "modules/Mirolda/moves/pending_occupants.h"
 #include "modules/Mirolda/mirolda_views.h"
+#include "modules/Mirolda/moves/pending_occupants.h"
 #include "modules/Mirolda/moves/prompt_payment_dlg.h"
+#include "modules/Mirolda/tenant_file/bonus_dlg.h"
 #include "modules/Mirolda/tenant_file/rgi_calculations.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet_link.h"
@@ -120,9 +121,9 @@ HT_MODULE_EXPORT void ViewTenant(DBPERM* session, QWidget*, int tenantId, int)
     if (!ht::hasRight(session, ht::Right::Tenants))
         return;
     CResultSet result = session->MakeResultSet(
-        ht::trustedSql("SELECT buildingid, aptid, movedin+0 as movedin, tenantid, moveout FROM tenantinfo, apts WHERE "
-                       "apts.id=tenantinfo.aptid AND tenantinfo.id=")
-        + ht::sqlNumber(tenantId));
+        ht::sql("SELECT buildingid, aptid, movedin+0 as movedin, tenantid, moveout FROM tenantinfo, apts WHERE "
+                "apts.id=tenantinfo.aptid AND tenantinfo.id=?",
+                tenantId));
     const CRow row = result.GetNextRow();
     if (row.IsEmpty())
         return;

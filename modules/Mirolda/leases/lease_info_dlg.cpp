@@ -2,6 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "modules/Mirolda/leases/lease_info_grid.h"
@@ -73,8 +74,7 @@ void CLeaseInfoDlg::Load(int tenantId, int unitId, bool reset)
     unit = unitId;
     if (!session)
         return;
-    CResultSet area =
-        session->MakeResultSet(ht::trustedSql("SELECT area from apts a where id=") + ht::sqlNumber(unit), this);
+    CResultSet area = session->MakeResultSet(ht::sql("SELECT area from apts a where id=?", unit), this);
     if (CRow row = area.GetNextRow())
         unitArea = row("area").doubleVal();
     grid->SetRateType(rateType());

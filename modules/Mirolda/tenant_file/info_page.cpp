@@ -8,6 +8,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
@@ -455,8 +456,7 @@ void CTenantInfo1::addTransaction()
     setBalanceText(infoMoney(transaction.balance));
     if ((transaction.Code == kInfoLmrApplied || transaction.Code == kInfoLmrReceived) && m_nTenant > 0 && m_pDB
         && sheet) {
-        CResultSet credit = m_pDB->MakeResultSet(ht::trustedSql("SELECT lmrcredit FROM tenantinfo WHERE id = ")
-                                                     + ht::sqlNumber(m_nTenant),
+        CResultSet credit = m_pDB->MakeResultSet(ht::sql("SELECT lmrcredit FROM tenantinfo WHERE id = ?", m_nTenant),
                                                  this);
         for (CRow row = credit.GetNextRow(); row; row = credit.GetNextRow())
             sheet->newLmrAmount(row(0).str());
