@@ -9,7 +9,8 @@
 #include "core/property/apt.h"
 #include "core/property/building.h"
 #include "core/records/db_item_list.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "platform/dialog.h"
 #include "platform/ribbon_bar.h"
 #include "platform/ribbon_button.h"
@@ -443,16 +444,19 @@ void CMainFrame::refreshCounts()
 {
     if (!m_session)
         return;
-    const QString where = m_currentProperty ? QStringLiteral(" AND b.id=") + ht::sqlNumber(m_currentProperty)
-                                            : QString();
-    const QString select =
-        QStringLiteral("select (select count(*) from futureitems LEFT JOIN buildings b ON b.id=futureitems.buildingid "
-                       "where type=4 AND (done is null or done = 0) and (duedate < date_add(now(), interval 1 month) "
-                       "or futureitems.`date` < date_add(now(), interval 1 month)) %1) as workorder, "
-                       "(SELECT count(*) FROM apts u, buildings b where b.id=u.buildingid and b.indatabase>0 and "
-                       "u.indatabase>0 AND u.tenantid is null %1) AS vacancy")
-            .arg(where);
-    CResultSet result = m_session->MakeResultSet(select, nullptr);
+    // Both counts of the chosen property only, or of every property.
+    ht::SqlConditions ofProperty;
+    if (m_currentProperty)
+        ofProperty.add(ht::sql("b.id=?", m_currentProperty));
+    const ht::SqlFragment more = ofProperty.andEach();
+    CResultSet result = m_session->MakeResultSet(
+        ht::sql("select (select count(*) from futureitems LEFT JOIN buildings b ON b.id=futureitems.buildingid "
+                "where type=4 AND (done is null or done = 0) and (duedate < date_add(now(), interval 1 month) "
+                "or futureitems.`date` < date_add(now(), interval 1 month))?) as workorder, "
+                "(SELECT count(*) FROM apts u, buildings b where b.id=u.buildingid and b.indatabase>0 and "
+                "u.indatabase>0 AND u.tenantid is null?) AS vacancy",
+                more, more),
+        nullptr);
     if (CRow row = result.GetNextRow()) {
         m_workOrders->setText(QStringLiteral("Work Orders: ") + QString(row("workorder")));
         m_vacancies->setText(QStringLiteral("Vacancies: ") + QString(row("vacancy")));

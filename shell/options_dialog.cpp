@@ -8,7 +8,7 @@
 #include "core/image/image_convert.h"
 #include "core/modules/module_call.h"
 #include "core/property/unit_order.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_statement.h"
 #include "core/text/number.h"
 #include "core/util/temp_directory.h"
 #include "platform/app_folders.h"
@@ -265,8 +265,8 @@ void CMiscOptions::OnSetLogo()
         return;
     }
     ht::TransactionScope scope(*m_session);
-    scope.run(QStringLiteral("DELETE FROM options where name='manager_logo'"));
-    scope.run(QStringLiteral("INSERT INTO options set name='manager_logo', value=") + ht::sqlBinary(bytes));
+    scope.run(ht::sql("DELETE FROM options where name='manager_logo'"));
+    scope.run(ht::sql("INSERT INTO options set name='manager_logo', value=?", bytes));
     if (scope.commit())
         ht::PromptService::show(QStringLiteral("Manager logo successfully set."), ht::PromptButtons::Ok,
                                 ht::PromptIcon::None, this);
@@ -276,7 +276,7 @@ void CMiscOptions::OnResetLogo()
 {
     if (!hasOfficeRight())
         return;
-    m_session->PerformQuery(QStringLiteral("DELETE FROM options where name='manager_logo'"), nullptr, 1);
+    m_session->PerformQuery(ht::sql("DELETE FROM options where name='manager_logo'"), nullptr, 1);
     ht::PromptService::show(QStringLiteral("Manager logo successfully removed."), ht::PromptButtons::Ok,
                             ht::PromptIcon::None, this);
 }

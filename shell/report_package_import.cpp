@@ -5,6 +5,8 @@
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/update/update_exports.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <vector>
 
 namespace ht {
 
@@ -58,37 +61,32 @@ void checkEntryNames(const ZipPackage& zip)
 // Former names of the report, quoted: '' first, so the list is never empty.
 SqlFragment oldNamesList(const QByteArray& bytes)
 {
-    SqlFragment list = sqlText(QString());
+    std::vector<SqlFragment> names{sqlText(QString())};
     for (const QString& line : importLines(bytes))
         if (!line.isEmpty())
-            list += trustedSql(",") + sqlText(line);
-    return list;
+            names.push_back(sqlText(line));
+    return joined(names, ",");
 }
 
 QString importClassic(DBPERM& session, const ZipPackage& zip, const QString& name)
 {
     const SqlFragment oldNames = oldNamesList(requiredEntry(zip, "old names.txt"));
     const QStringList options = importLines(requiredEntry(zip, "reportoptions.txt"));
-    const SqlFragment individual = sqlNumber(CNumber::parseInt(options.value(0)));
-    const SqlFragment buildingType = sqlNumber(CNumber::parseInt(options.value(1)));
-    const SqlFragment quotedName = sqlText(name);
+    const int individual = CNumber::parseInt(options.value(0));
+    const int buildingType = CNumber::parseInt(options.value(1));
 
     TransactionScope scope(session);
-    const CResultSet existing = scope.select(QStringLiteral("SELECT Name from reports where name = ") + quotedName);
+    const CResultSet existing = scope.select(sql("SELECT Name from reports where name = ?", name));
     if (existing.GetRowCount() == 0)
-        scope.run(QStringLiteral("INSERT INTO Reports SET Name =") + quotedName
-                  + QStringLiteral(", lastupdate=NOW(), individualrecord=") + individual);
+        scope.run(sql("INSERT INTO Reports SET Name = ?, lastupdate=NOW(), individualrecord=?", name, individual));
     else
-        scope.run(QStringLiteral("UPDATE Reports set Name =") + quotedName + QStringLiteral(" WHERE Name IN(")
-                  + oldNames + QStringLiteral(") AND individualrecord=") + individual);
-    scope.run(QStringLiteral("UPDATE Reports set LastUpdate=NOW(),BuildingType=") + buildingType
-              + QStringLiteral(" WHERE Name =") + quotedName + QStringLiteral(" AND individualrecord=") + individual);
-    scope.run(QStringLiteral("UPDATE Reports Set xsltfo = ") + sqlBinary(requiredEntry(zip, "report.xsl"))
-              + QStringLiteral(" WhERE Name = ") + quotedName);
-    scope.run(QStringLiteral("UPDATE Reports Set ReportFile = ") + sqlBinary(zip.read("report.xml"))
-              + QStringLiteral(" WHERE Name = ") + quotedName);
-    scope.run(QStringLiteral("UPDATE Reports SET LastUpdate = ") + sqlDateTime(COleDateTime::GetCurrentTime())
-              + QStringLiteral(" WHERE Name = ") + quotedName);
+        scope.run(sql("UPDATE Reports set Name = ? WHERE Name IN(?) AND individualrecord=?", name, oldNames,
+                      individual));
+    scope.run(sql("UPDATE Reports set LastUpdate=NOW(),BuildingType=? WHERE Name = ? AND individualrecord=?",
+                  buildingType, name, individual));
+    scope.run(sql("UPDATE Reports Set xsltfo = ? WHERE Name = ?", requiredEntry(zip, "report.xsl"), name));
+    scope.run(sql("UPDATE Reports Set ReportFile = ? WHERE Name = ?", zip.read("report.xml"), name));
+    scope.run(sql("UPDATE Reports SET LastUpdate = ? WHERE Name = ?", dateTime(COleDateTime::GetCurrentTime()), name));
     if (!scope.commit())
         return habitrackErrorText();
     return reportLoadedText(name);
@@ -129,11 +127,9 @@ QString importJasper(DBPERM& session, ZipPackage& zip, const QString& comment, c
     const SqlFragment table = session.GetUser() == QLatin1String("demo") ? trustedSql("demo.reports")
                                                                          : trustedSql("reports");
     TransactionScope scope(session);
-    scope.run(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" set name = ") + sqlText(name)
-              + QStringLiteral(", individualrecord=") + sqlNumber(CNumber::parseInt(individual))
-              + QStringLiteral(",lastupdate=NOW(), reportfile = ") + archive
-              + QStringLiteral(" ON DUPLICATE KEY UPDATE id=id, reportfile=") + archive
-              + QStringLiteral(",lastupdate=NOW()"));
+    scope.run(sql("INSERT INTO ? set name = ?, individualrecord=?,lastupdate=NOW(), reportfile = ? "
+                  "ON DUPLICATE KEY UPDATE id=id, reportfile=?,lastupdate=NOW()",
+                  table, name, CNumber::parseInt(individual), archive, archive));
     if (!scope.commit())
         return habitrackErrorText();
     return reportLoadedText(name);

@@ -4,7 +4,7 @@
 
 namespace ht {
 
-bool nothingCounted(DBPERM& db, const QString& countSelect)
+bool nothingCounted(DBPERM& db, const SqlFragment& countSelect)
 {
     CResultSet result = db.MakeResultSet(countSelect);
     if (db.LastError() != 0)

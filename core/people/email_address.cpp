@@ -67,15 +67,13 @@ bool email_address::AfterSave(bool isNew)
         return false;
     if (isNew)
         rel_id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString statement = isNew
+    const ht::SqlFragment statement = isNew
         ? ht::sql("INSERT INTO email_addr_bean_rel SET email_address_id = ?, bean_id = ?, bean_module = ?, "
                   "primary_address = ?, id = ?",
                   ID, bean_id, bean_module, primary_address, rel_id)
-              .toString()
         : ht::sql("UPDATE email_addr_bean_rel SET email_address_id = ?, bean_id = ?, bean_module = ?, "
                   "primary_address = ?, id = ? WHERE id = ?",
-                  ID, bean_id, bean_module, primary_address, rel_id, rel_id)
-              .toString();
+                  ID, bean_id, bean_module, primary_address, rel_id, rel_id);
     ht::TransactionScope scope(*db);
     return scope.run(statement) && scope.commit();
 }

@@ -4,6 +4,7 @@
 #include "core/db/dbperm.h"
 #include "core/people/count_guard.h"
 #include "core/records/restriction_value.h"
+#include "core/records/sql_statement.h"
 #include "core/util/phone.h"
 
 HT_IMPLEMENT_RECORD(EMPLOYEE, CDBItem)
@@ -206,7 +207,5 @@ QString EMPLOYEE::GetRestrictionsString()
 
 bool EMPLOYEE::DeleteItem()
 {
-    return ht::nothingCounted(*db,
-                              ht::trustedSql("SELECT COUNT(*) AS count FROM payroll_entry WHERE employee_id = ")
-                                  + ht::sqlNumber(ID));
+    return ht::nothingCounted(*db, ht::sql("SELECT COUNT(*) AS count FROM payroll_entry WHERE employee_id = ?", ID));
 }

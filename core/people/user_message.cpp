@@ -1,6 +1,7 @@
 #include "core/people/user_message.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 
 HT_IMPLEMENT_RECORD(message, CDBItem)
 
@@ -27,9 +28,7 @@ bool message::SetUnread(bool unreadNow)
 {
     if (!db || ID <= 0)
         return false;
-    db->PerformQuery(ht::trustedSql("UPDATE messages SET unread = ") + ht::sqlNumber(unreadNow)
-                         + ht::trustedSql(" WHERE ID = ") + ht::sqlNumber(ID),
-                     nullptr, 1);
+    db->PerformQuery(ht::sql("UPDATE messages SET unread = ? WHERE ID = ?", unreadNow, ID), nullptr, 1);
     return true;
 }
 

@@ -3,7 +3,10 @@
 #include "core/db/conflict_retry.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
+
+#include <vector>
 
 bool batch::CreateBatches(DBPERM* db, std::vector<int> recordIds, int recordType)
 {
@@ -14,13 +17,10 @@ bool batch::CreateBatches(DBPERM* db, std::vector<int> recordIds, int recordType
         const int number = ht::nextNumber(scope, ht::NumberSeries::Batches);
         if (number == 0)
             return false;
-        ht::SqlFragment rows;
-        for (const int id : recordIds) {
-            if (!rows.isEmpty())
-                rows += ht::trustedSql(", ");
-            rows += ht::trustedSql("(") + ht::sqlNumber(number) + ht::trustedSql(", ") + ht::sqlNumber(recordType)
-                + ht::trustedSql(", ") + ht::sqlNumber(id) + ht::trustedSql(")");
-        }
-        return scope.run(ht::trustedSql("REPLACE INTO batches (batch_id, recordtype, recordid) VALUES ") + rows);
+        std::vector<ht::SqlFragment> rows;
+        for (const int id : recordIds)
+            rows.push_back(ht::sql("(?, ?, ?)", number, recordType, id));
+        return scope.run(
+            ht::sql("REPLACE INTO batches (batch_id, recordtype, recordid) VALUES ?", ht::joined(rows, ", ")));
     });
 }

@@ -5,6 +5,7 @@
 #include "core/records/db_item_list.h"
 #include "core/records/property_sql.h"
 #include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
 HT_IMPLEMENT_RECORD(BUILDING_GROUP, CDBItem)
@@ -62,8 +63,8 @@ bool BUILDING_GROUP::BeforeSave()
         return false;
     // Joins the save's transaction. l_b is private to the connection.
     ht::TransactionScope scope(*db);
-    return scope.run(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS l_b (buildingid int, username varchar(255))"))
-        && scope.run(QStringLiteral("DELETE FROM l_b"))
+    return scope.run(ht::sql("CREATE TEMPORARY TABLE IF NOT EXISTS l_b (buildingid int, username varchar(255))"))
+        && scope.run(ht::sql("DELETE FROM l_b"))
         // The property permissions of the users who hold this group, for the
         // properties the group has before this save.
         && scope.run(ht::sql("INSERT INTO l_b (buildingid, username) SELECT DISTINCT l.RecordID, l.UserName "
@@ -71,9 +72,9 @@ bool BUILDING_GROUP::BeforeSave()
                              "JOIN building_building_group bbg ON bbg.buildingid = l.RecordID AND "
                              "bbg.groupid = g.RecordID WHERE l.TableID = 0 AND g.RecordID = ?",
                              ID))
-        && scope.run(QStringLiteral("DELETE l.* FROM listperms l, l_b WHERE l.TableID = 0 AND "
+        && scope.run(ht::sql("DELETE l.* FROM listperms l, l_b WHERE l.TableID = 0 AND "
                                     "l.UserName = l_b.username AND l.RecordID = l_b.buildingid"))
-        && scope.run(QStringLiteral("DELETE FROM l_b")) && scope.commit();
+        && scope.run(ht::sql("DELETE FROM l_b")) && scope.commit();
 }
 
 bool BUILDING_GROUP::AfterSave(bool)
@@ -93,12 +94,12 @@ bool BUILDING_GROUP::AfterSave(bool)
         return false;
     // Every (property, user) pair that a group held by a user implies, less
     // those the user has already or covers by the permission for every property.
-    if (!scope.run(QStringLiteral("REPLACE INTO l_b SELECT DISTINCT bbg.buildingid, l.UserName FROM "
+    if (!scope.run(ht::sql("REPLACE INTO l_b SELECT DISTINCT bbg.buildingid, l.UserName FROM "
                                   "building_building_group bbg, listperms l WHERE l.TableID = 6 AND "
                                   "l.RecordID = bbg.groupid"))
-        || !scope.run(QStringLiteral("DELETE l_b FROM l_b, listperms l WHERE l.TableID = 0 AND (l.RecordID = 0 OR "
+        || !scope.run(ht::sql("DELETE l_b FROM l_b, listperms l WHERE l.TableID = 0 AND (l.RecordID = 0 OR "
                                      "l.RecordID = l_b.buildingid) AND l.UserName = l_b.username"))
-        || !scope.run(QStringLiteral("REPLACE INTO listperms (UserName, TableID, RecordID) SELECT DISTINCT "
+        || !scope.run(ht::sql("REPLACE INTO listperms (UserName, TableID, RecordID) SELECT DISTINCT "
                                      "l_b.username, 0, l_b.buildingid FROM l_b")))
         return false;
     db->RecreateListperms();

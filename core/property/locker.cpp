@@ -50,8 +50,7 @@ bool LOCKER::AfterSave(bool isNew)
     if (ID <= 0 || !db)
         return false;
     ht::TransactionScope scope(*db);
-    const ht::PropertyLinkTable links{ht::trustedSql("DELETE FROM lockers_buildings WHERE locker_id = "),
-                                      ht::trustedSql("INSERT INTO lockers_buildings (building_id, locker_id) VALUES "),
-                                      false};
+    const ht::PropertyLinkTable links{ht::trustedSql("lockers_buildings"), ht::trustedSql("building_id"),
+                                      ht::trustedSql("locker_id"), false};
     return ht::rewritePropertyLinks(scope, links, ID, isNew, buildings) && scope.commit();
 }

@@ -70,8 +70,7 @@ bool PARKING::AfterSave(bool isNew)
     if (ID <= 0 || !db)
         return false;
     ht::TransactionScope scope(*db);
-    const ht::PropertyLinkTable links{ht::trustedSql("DELETE FROM parking_building WHERE parkingid = "),
-                                      ht::trustedSql("INSERT INTO parking_building (buildingid, parkingid) VALUES "),
-                                      true};
+    const ht::PropertyLinkTable links{ht::trustedSql("parking_building"), ht::trustedSql("buildingid"),
+                                      ht::trustedSql("parkingid"), true};
     return ht::rewritePropertyLinks(scope, links, ID, isNew, buildings) && scope.commit();
 }

@@ -1,7 +1,8 @@
 #include "core/property/property_links.h"
 
 #include "core/db/transaction_scope.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 
 #include <set>
 
@@ -10,18 +11,18 @@ namespace ht {
 bool rewritePropertyLinks(TransactionScope& scope, const PropertyLinkTable& table, int id, bool isNew,
                           const std::vector<BUILDING>& buildings)
 {
-    if (!isNew && !scope.run(table.deleteLinks + sqlNumber(id)))
+    if (!isNew && !scope.run(sql("DELETE FROM ? WHERE ? = ?", table.table, table.recordColumn, id)))
         return false;
-    SqlFragment rows;
+    std::vector<SqlFragment> rows;
     std::set<int> seen;
     for (const BUILDING& building : buildings) {
         if (table.eachPropertyOnce && !seen.insert(building.ID).second)
             continue;
-        if (!rows.isEmpty())
-            rows += trustedSql(", ");
-        rows += trustedSql("(") + sqlNumber(building.ID) + trustedSql(", ") + sqlNumber(id) + trustedSql(")");
+        rows.push_back(sql("(?, ?)", building.ID, id));
     }
-    return rows.isEmpty() || scope.run(table.insertLinks + rows);
+    return rows.empty()
+        || scope.run(sql("INSERT INTO ? (?, ?) VALUES ?", table.table, table.buildingColumn, table.recordColumn,
+                         joined(rows, ", ")));
 }
 
 }  // namespace ht

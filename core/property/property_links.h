@@ -12,9 +12,10 @@ namespace ht {
 class TransactionScope;
 
 struct PropertyLinkTable {
-    SqlFragment deleteLinks;  // "DELETE FROM t WHERE record_column = "
-    SqlFragment insertLinks;  // "INSERT INTO t (building_column, record_column) VALUES "
-    bool eachPropertyOnce;    // a property named twice gives one link
+    SqlFragment table;           // the link table's name
+    SqlFragment buildingColumn;  // its column of the property
+    SqlFragment recordColumn;    // its column of the parking spot or locker
+    bool eachPropertyOnce;       // a property named twice gives one link
 };
 
 // In `scope`: the links of record `id` removed (unless it was just inserted)

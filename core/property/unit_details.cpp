@@ -276,7 +276,7 @@ bool UNITDETAILS::WritePictures(std::vector<Picture> pictures, const QString& ki
     // literal, twice its size, and several together outgrow what the server
     // takes long before one does.
     // Row 0 lets the server number a new picture; a stored one is replaced.
-    const auto replace = [&](int id, const QByteArray& bytes) -> QString {
+    const auto replace = [&](int id, const QByteArray& bytes) -> ht::SqlFragment {
         return ht::sql("REPLACE INTO ? (id, unit_detail_id, picture) VALUES (?, ?, ?)", pictureTable, qMax(id, 0), ID,
                        bytes);
     };
