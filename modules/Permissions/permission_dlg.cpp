@@ -60,8 +60,7 @@ bool CPermissionDlg::OnInitDialog()
     CModelessDialog::OnInitDialog();
     if (!m_pDB)
         return true;
-    CResultSet users = m_pDB->MakeResultSet(QStringLiteral("SELECT UserName, LastName, FirstName, ID FROM Users"),
-                                            this);
+    CResultSet users = m_pDB->MakeResultSet(ht::sql("SELECT UserName, LastName, FirstName, ID FROM Users"), this);
     while (const CRow row = users.GetNextRow()) {
         auto* item = new QTreeWidgetItem(list, {row(0).str(), row(1).str(), row(2).str()});
         item->setData(0, Qt::UserRole, row(3).intVal());

@@ -4,6 +4,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "modules/Zelmont/bank_password.h"
 #include "modules/Zelmont/writer/banking_item.h"
@@ -52,12 +53,13 @@ const RekeyedTable kDirectBanking{QStringLiteral("direct_banking"),
                                     {QStringLiteral("cust_branch"), kQueuedFieldWidth},
                                     {QStringLiteral("cust_account"), kQueuedFieldWidth}}}};
 
+// The row's id, then its rekeyed columns.
 SqlFragment columnList(const RekeyedTable& table)
 {
-    SqlFragment list = sqlIdentifier(QStringLiteral("id"));
+    std::vector<SqlFragment> names{sqlIdentifier(QStringLiteral("id"))};
     for (const RekeyedColumn& column : table.columns)
-        list += sql(", ?", sqlIdentifier(column.name));
-    return list;
+        names.push_back(sqlIdentifier(column.name));
+    return joined(names, ", ");
 }
 
 // The row's fields that open under `from`, sealed under `to`. False when one
@@ -137,24 +139,22 @@ bool sealRows(TransactionScope& scope, const RekeyedTable& table, const SqlFragm
 // compare every id of the batch for every row).
 bool writeRows(TransactionScope& scope, const RekeyedTable& table, const std::vector<SealedRow>& sealed)
 {
-    SqlFragment columns = sqlIdentifier(QStringLiteral("id"));
-    SqlFragment updates;
-    for (size_t c = 0; c < table.columns.size(); ++c) {
-        const SqlFragment column = sqlIdentifier(table.columns[c].name);
-        columns += sql(", ?", column);
-        updates += c == 0 ? sql("? = VALUES(?)", column, column) : sql(", ? = VALUES(?)", column, column);
+    const SqlFragment columns = columnList(table);
+    std::vector<SqlFragment> assignments;
+    for (const RekeyedColumn& rekeyed : table.columns) {
+        const SqlFragment column = sqlIdentifier(rekeyed.name);
+        assignments.push_back(sql("? = VALUES(?)", column, column));
     }
+    const SqlFragment updates = joined(assignments, ", ");
     for (size_t first = 0; first < sealed.size(); first += kBatchRows) {
         const size_t end = std::min(sealed.size(), first + kBatchRows);
-        SqlFragment rows;
+        std::vector<SqlFragment> rows;
         for (size_t r = first; r < end; ++r) {
             const SealedRow& row = sealed[r];
-            if (r > first)
-                rows += sql(", ");
-            rows += sql("(?, ?, ?, ?, ?)", row.id, row.fields[0], row.fields[1], row.fields[2], row.fields[3]);
+            rows.push_back(sql("(?, ?, ?, ?, ?)", row.id, row.fields[0], row.fields[1], row.fields[2], row.fields[3]));
         }
         if (!scope.run(sql("INSERT INTO ? (?) VALUES ? ON DUPLICATE KEY UPDATE ?", sqlIdentifier(table.name), columns,
-                           rows, updates)))
+                           joined(rows, ", "), updates)))
             return false;
     }
     return true;

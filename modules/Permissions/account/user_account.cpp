@@ -1,6 +1,7 @@
 #include "modules/Permissions/account/user_account.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "modules/Permissions/account/native_password.h"
 
@@ -17,13 +18,10 @@ SqlFragment account(const QString& name, const QString& host) { return sql("?@?"
 
 SqlFragment accountList(const QString& name, const QStringList& hosts)
 {
-    SqlFragment list;
-    for (const QString& host : hosts) {
-        if (!list.isEmpty())
-            list += trustedSql(", ");
-        list += account(name, host);
-    }
-    return list;
+    std::vector<SqlFragment> accounts;
+    for (const QString& host : hosts)
+        accounts.push_back(account(name, host));
+    return joined(accounts, ", ");
 }
 
 namespace {
@@ -31,13 +29,10 @@ namespace {
 // "RENAME USER" of the accounts of `from` at `hosts` to the same hosts under `to`.
 SqlFragment renameUsers(const QString& from, const QString& to, const QStringList& hosts)
 {
-    SqlFragment pairs;
-    for (const QString& host : hosts) {
-        if (!pairs.isEmpty())
-            pairs += trustedSql(", ");
-        pairs += sql("? TO ?", account(from, host), account(to, host));
-    }
-    return sql("RENAME USER ?", pairs);
+    std::vector<SqlFragment> pairs;
+    for (const QString& host : hosts)
+        pairs.push_back(sql("? TO ?", account(from, host), account(to, host)));
+    return sql("RENAME USER ?", joined(pairs, ", "));
 }
 
 }  // namespace
@@ -52,7 +47,7 @@ QStringList accountHosts(DBPERM& session, const QString& name)
         if (!session.PerformQuickQuery(sql("ALTER USER IF EXISTS ?", account(name, host))))
             continue;
         session.ForgetLastQuery();
-        CResultSet notes = session.MakeResultSet(QStringLiteral("SELECT @@warning_count"));
+        CResultSet notes = session.MakeResultSet(sql("SELECT @@warning_count"));
         if (const CRow row = notes.GetNextRow(); row && row(0).str() == QStringLiteral("0"))
             hosts << host;
     }
@@ -60,7 +55,7 @@ QStringList accountHosts(DBPERM& session, const QString& name)
     return hosts;
 }
 
-bool UserAccount::run(const QString& statement, int tolerated)
+bool UserAccount::run(const SqlFragment& statement, int tolerated)
 {
     if (m_session.PerformQuickQuery(statement))
         return true;

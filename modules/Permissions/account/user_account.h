@@ -50,7 +50,7 @@ public:
     bool created() const { return m_created; }
 
 private:
-    bool run(const QString& statement, int tolerated = 0);
+    bool run(const SqlFragment& statement, int tolerated = 0);
     bool grantPrivileges(const AccountChange& change, bool existing);
 
     DBPERM& m_session;

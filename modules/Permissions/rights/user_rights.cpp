@@ -1,6 +1,7 @@
 #include "modules/Permissions/rights/user_rights.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "modules/Permissions/rights/editor_reach.h"
 
@@ -59,13 +60,12 @@ std::vector<std::pair<int, int>> UserRights::recordRows() const
 
 namespace {
 
-// The ids as one SQL list; "-1" for none, which matches no record.
-SqlFragment idList(const QSet<int>& ids)
+// The ids as one SQL list after a "-1", which matches no record: never empty.
+SqlFragment idsOrNone(const QSet<int>& ids)
 {
-    SqlFragment list = sqlNumber(-1);
-    for (int id : ids)
-        list += trustedSql(", ") + sqlNumber(id);
-    return list;
+    std::vector<int> list{-1};
+    list.insert(list.end(), ids.begin(), ids.end());
+    return ht::idList(list);
 }
 
 void loadBuildings(DBPERM& session, UserRights& user, const EditorReach& reach)
@@ -76,7 +76,7 @@ void loadBuildings(DBPERM& session, UserRights& user, const EditorReach& reach)
         : sql("SELECT DISTINCT Buildings.ID, Buildings.Name FROM Buildings LEFT JOIN Apts ON "
               "Apts.BuildingID = Buildings.ID WHERE Apts.ID IN (?) OR Buildings.ID IN (?) "
               "ORDER BY Buildings.Name, Buildings.ID",
-              idList(reach.units), idList(reach.buildings));
+              idsOrNone(reach.units), idsOrNone(reach.buildings));
     CResultSet rows = session.MakeResultSet(query);
     while (const CRow row = rows.GetNextRow())
         user.buildings.push_back({row(0).intVal(), row(1).str(), false, false, {}, {}});

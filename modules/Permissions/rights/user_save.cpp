@@ -3,6 +3,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "modules/Permissions/account/native_password.h"
 #include "modules/Permissions/account/user_account.h"
@@ -66,18 +67,15 @@ void writeRows(TransactionScope& scope, const UserRights& user, const QString& p
                           servicePasswordDigest(password)));
         }
     }
-    SqlFragment rights = sql("(?, ?)", name, kLimitedPosting);
+    std::vector<SqlFragment> rights{sql("(?, ?)", name, kLimitedPosting)};
     for (int f = 0; f < kRightsFlags; ++f)
         if (user.rights[size_t(f)] && f != kLimitedPosting)
-            rights += sql(", (?, ?)", name, f);
-    scope.run(sql("INSERT INTO Permissions (UserName, FunctionID) VALUES ?", rights));
-    SqlFragment records;
-    for (const auto& [table, record] : user.recordRows()) {
-        if (!records.isEmpty())
-            records += trustedSql(", ");
-        records += sql("(?, ?, ?)", name, table, record);
-    }
-    scope.run(sql("INSERT INTO ListPerms (UserName, TableID, RecordID) VALUES ?", records));
+            rights.push_back(sql("(?, ?)", name, f));
+    scope.run(sql("INSERT INTO Permissions (UserName, FunctionID) VALUES ?", joined(rights, ", ")));
+    std::vector<SqlFragment> records;
+    for (const auto& [table, record] : user.recordRows())
+        records.push_back(sql("(?, ?, ?)", name, table, record));
+    scope.run(sql("INSERT INTO ListPerms (UserName, TableID, RecordID) VALUES ?", joined(records, ", ")));
 }
 
 }  // namespace

@@ -26,24 +26,25 @@ QString opened(const BankFieldCipher& cipher, const QString& stored, int* refuse
 
 QString withoutDashes(QString account) { return account.remove(QLatin1Char('-')); }
 
-bool run(DBPERM& session, const QString& statement) { return session.PerformQuery(statement, nullptr, 1) != 0; }
+bool run(DBPERM& session, const SqlFragment& statement) { return session.PerformQuery(statement, nullptr, 1) != 0; }
 
 }  // namespace
 
 std::vector<BANKINGITEM> loadQueue(DBPERM& session, const BankFieldCipher& cipher, int companyId, QueueShow show,
                                    int* unreadable)
 {
-    SqlFragment where = sql("batch_id = 0");
+    SqlConditions more;
     if (companyId > 0)
-        where += sql(" AND company_id = ?", companyId);
+        more.add(sql("company_id = ?", companyId));
     if (show == QueueShow::Credits)
-        where += sql(" AND recordtype IN (1, 2)");
+        more.add(trustedSql("recordtype IN (1, 2)"));
     else if (show == QueueShow::Debits)
-        where += sql(" AND recordtype IN (0, 3)");
+        more.add(trustedSql("recordtype IN (0, 3)"));
     CResultSet rows = session.MakeResultSet(
         sql("SELECT id, recordtype, recordid, amount, post_date, cust_branch, cust_account, cust_institution, name, "
-            "ref_id, batch_id, branch, account, institution, sundry FROM direct_banking WHERE ? ORDER BY id",
-            where));
+            "ref_id, batch_id, branch, account, institution, sundry FROM direct_banking WHERE batch_id = 0? ORDER BY "
+            "id",
+            more.andEach()));
     std::vector<BANKINGITEM> items;
     int refusedItems = 0;
     while (const CRow row = rows.GetNextRow()) {

@@ -4,6 +4,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/text/number.h"
 #include "modules/Zelmont/writer/bank_file_bytes.h"
@@ -54,12 +55,12 @@ BankIdentity readIdentity(DBPERM& session, int companyId, const QString& custome
     return identity;
 }
 
-SqlFragment idList(const std::vector<BANKINGITEM>& items)
+SqlFragment idsOf(const std::vector<BANKINGITEM>& items)
 {
-    SqlFragment ids;
+    std::vector<int> ids;
     for (const BANKINGITEM& item : items)
-        ids += ids.isEmpty() ? sql("?", item.id) : sql(", ?", item.id);
-    return ids;
+        ids.push_back(item.id);
+    return ht::idList(ids);
 }
 
 TRANSACTION tenantDebit(DBPERM& session, const BANKINGITEM& item)
@@ -120,7 +121,7 @@ BankFileWriter::Outcome BankFileWriter::write(const BankFileRun& run, const COle
     // The items as the list showed them: still queued, of the same kind.
     CResultSet stored = scope.select(
         sql("SELECT id, recordtype FROM direct_banking WHERE id IN (?) AND batch_id = 0 ORDER BY id FOR UPDATE",
-            idList(run.items)));
+            idsOf(run.items)));
     // Looked up by id: a file holds thousands of items.
     std::unordered_map<int, int> listedKinds;
     listedKinds.reserve(run.items.size());
@@ -148,7 +149,7 @@ BankFileWriter::Outcome BankFileWriter::write(const BankFileRun& run, const COle
         if (!m_pay(&payment, none, none, &m_session, nullptr, none, nullptr))
             return fail(failed);
     }
-    if (!scope.run(sql("UPDATE direct_banking SET batch_id = ? WHERE id IN (?)", batch, idList(run.items)))
+    if (!scope.run(sql("UPDATE direct_banking SET batch_id = ? WHERE id IN (?)", batch, idsOf(run.items)))
         || UpdateDefaults(&m_session, {{QStringLiteral("bank_default"), QString::number(run.formatId)},
                                        {QStringLiteral("bank_eft_batch"), QString::number(batch)}})
                == 0

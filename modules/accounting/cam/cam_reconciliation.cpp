@@ -3,6 +3,7 @@
 #include "core/db/dbperm.h"
 #include "core/property/apt.h"
 #include "core/records/db_item_list.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 
 #include <map>
@@ -24,12 +25,12 @@ std::vector<CamUnit> camReconciliation(DBPERM& session, int propertyId, const QD
                                         {QStringLiteral("inunit"), QStringLiteral("1")}};
     list.m_Item.SetRestrictions(occupied);
     // 0 names no unit: the list is never empty.
-    ht::SqlFragment ids = ht::sqlNumber(0);
+    std::vector<int> ids{0};
     for (APT& unit : list.GetAll()) {
         if (unit.bedroom < kCommercialStyle)
             continue;
         units.push_back({unit.GetID(), unit.GetName(), {}});
-        ids += ht::trustedSql(", ") + ht::sqlNumber(unit.GetID());
+        ids.push_back(unit.GetID());
     }
     // Run even for no unit: the session answers a SELECT identical to the one
     // before from its last result, so a second Go must not send the unit list
@@ -47,7 +48,7 @@ std::vector<CamUnit> camReconciliation(DBPERM& session, int propertyId, const QD
         "cam_information.calc_type=1) and expenseentry.buildingid = apts.buildingid AND ?),0)+IFNULL((SELECT "
         "SUM(unit_area*calc_amount) FROM cam_information WHERE cam_information.tenantid = apts.tenantid and "
         "calc_type=0),0) AS percent FROM apts WHERE ID IN (?)",
-        range, range, range, ids));
+        range, range, range, ht::idList(ids)));
     std::map<int, CAM_DATA> figures;
     for (CRow row = result.GetNextRow(); row; row = result.GetNextRow())
         figures[row(QStringLiteral("id")).intVal()] = {row(QStringLiteral("remitted")).doubleVal(),

@@ -3,6 +3,7 @@
 #include "core/db/dbperm.h"
 #include "core/records/permitted_ids.h"
 #include "core/records/property_sql.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "modules/accounting/payables/invoice_record.h"
 
@@ -30,9 +31,8 @@ ht::SqlFragment kindSelect(int kind, int company, bool cashAccounting, const ht:
                        "e.companyid IN (?) AND e.recordtype = ? and e.recordid =t.id LEFT JOIN buildings b ON "
                        "b.id=e.buildingid  LEFT JOIN chartofaccounts c ON c.companyid IN (?,0) and c.id = e.chartid "
                        "WHERE IF(e.id IS NULL,t.companyid=?,1) AND (recordid2 IS NULL OR recordid2 not in (-1,-3)) ",
-                       ht::sqlIdentifier(cashAccounting ? QStringLiteral("extraexpenseentry")
-                                                        : QStringLiteral("expenseentry")),
-                       company, cashAccounting ? kPendingInvoiceLines : kVendorInvoiceLines, company, company);
+                       cashAccounting ? ht::trustedSql("extraexpenseentry") : ht::trustedSql("expenseentry"), company,
+                       cashAccounting ? kPendingInvoiceLines : kVendorInvoiceLines, company, company);
     case kJournalItems:
         return ht::sql("SELECT t.`date`, ItemNumber, sum(e.amount) as amount, t.ID, t.Memo as Name,t.buildingid,IF("
                        "count(distinct b.id)>1,'MUL',b.name) as building FROM GeneralLedger t LEFT JOIN expenseentry e "
@@ -106,28 +106,25 @@ ht::SqlFragment openItemQuery(const DBPERM& session, const OpenItemFilter& filte
     if (select.isEmpty())
         return select;
 
-    std::vector<ht::SqlFragment> conditions;
+    ht::SqlConditions conditions;
     if (!filter.allPeriods && filter.periodStart.GetStatus() == COleDateTime::valid
         && filter.periodEnd.GetStatus() == COleDateTime::valid)
-        conditions.push_back(
-            ht::sql("`date` BETWEEN ? AND ?", ht::date(filter.periodStart), ht::date(filter.periodEnd)));
+        conditions.add(ht::sql("`date` BETWEEN ? AND ?", ht::date(filter.periodStart), ht::date(filter.periodEnd)));
     if (filter.from.GetStatus() == COleDateTime::valid)
-        conditions.push_back(ht::sql("`date` >= ?", ht::date(filter.from)));
+        conditions.add(ht::sql("`date` >= ?", ht::date(filter.from)));
     if (filter.to.GetStatus() == COleDateTime::valid)
-        conditions.push_back(ht::sql("`date` <= ?", ht::date(filter.to)));
+        conditions.add(ht::sql("`date` <= ?", ht::date(filter.to)));
     if (limited)
-        conditions.push_back(ht::sql(" (Buildingid=-5 OR BuildingID IN (?))", permitted));
+        conditions.add(ht::sql("(Buildingid=-5 OR BuildingID IN (?))", permitted));
     if (!filter.text.isEmpty()) {
         // The typed text stands for itself: its quotes, '%' and '_' are no pattern.
         const QString pattern = QLatin1Char('%') + ht::likeEscaped(filter.text) + QLatin1Char('%');
-        conditions.push_back(ht::sql(" (Name like ? or ItemNumber like ? OR t.id like ? OR Amount like ?)", pattern,
-                                     pattern, pattern, pattern));
+        conditions.add(ht::sql("(Name like ? or ItemNumber like ? OR t.id like ? OR Amount like ?)", pattern, pattern,
+                               pattern, pattern));
     }
-    ht::SqlFragment having;
-    for (const ht::SqlFragment& condition : conditions)
-        having += (having.isEmpty() ? ht::trustedSql("HAVING ") : ht::trustedSql(" AND ")) + condition;
-    return select + ht::trustedSql(" GROUP BY t.ID ") + having
-        + ht::trustedSql(" ORDER BY t.`date` DESC, ItemNumber DESC");
+    // The filter is on the grouped rows: their amount is a sum.
+    const ht::SqlFragment having = conditions.isEmpty() ? ht::SqlFragment() : ht::sql("HAVING ?", conditions.all());
+    return ht::sql("? GROUP BY t.ID ? ORDER BY t.`date` DESC, ItemNumber DESC", select, having);
 }
 
 }  // namespace accounting

@@ -2,6 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/util/rounding.h"
 #include "modules/accounting/payables/invoice_record.h"
@@ -122,14 +123,16 @@ InvoiceReads readInvoices(DBPERM& db, const std::vector<int>& ids, bool cash, co
     // Under cash accounting the lines still pending, and those this payment
     // itself settled when it was written before.
     const ht::SqlFragment paymentList = idList(payments);
-    const ht::SqlFragment source = cash ? ht::sql("extraexpenseentry WHERE written IN (0, ?) AND", paymentList)
-                                        : ht::trustedSql("expenseentry WHERE");
+    const ht::SqlFragment lines = cash ? ht::trustedSql("extraexpenseentry") : ht::trustedSql("expenseentry");
+    ht::SqlConditions pending;
+    if (cash)
+        pending.add(ht::sql("written IN (0, ?)", paymentList));
     CResultSet groups = db.MakeResultSet(
         ht::sql("SELECT recordid, companyid, MAX(id) AS id, MAX(chartid) AS chartid, SUM(amount) AS amount, "
-                "buildingid, unitid, jobid, cam, description, GROUP_CONCAT(id) AS ids FROM ? recordtype = ? AND "
-                "recordid IN (?) AND recordid2 != -1 GROUP BY recordid, companyid, buildingid, unitid, jobid, cam, "
+                "buildingid, unitid, jobid, cam, description, GROUP_CONCAT(id) AS ids FROM ? WHERE recordtype = ? AND "
+                "recordid IN (?) AND recordid2 != -1? GROUP BY recordid, companyid, buildingid, unitid, jobid, cam, "
                 "description ORDER BY recordid, amount DESC",
-                source, cash ? kPendingInvoiceLines : kInvoiceLines, list));
+                lines, cash ? kPendingInvoiceLines : kInvoiceLines, list, pending.andEach()));
     while (const CRow group = groups.GetNextRow()) {
         GroupRow read;
         read.invoice = group("recordid").intVal();
@@ -336,7 +339,8 @@ bool WriteInvoicePayments(DBPERM* db, std::vector<InvoicePayment>& payments, COl
     if (!scope.ok())
         return false;
     std::vector<int> paidIds, unpaidIds, settledIds;
-    ht::SqlFragment values, settledBy;  // settledBy: the payment that settles each pending line
+    std::vector<ht::SqlFragment> values;
+    std::vector<ht::SqlFragment> settledBy;  // the payment that settles each pending line
     for (InvoicePayment& payment : payments) {
         const int paymentId = payment.paymentId;
         // Without a date the payment row's date and period; without a period its period.
@@ -354,31 +358,30 @@ bool WriteInvoicePayments(DBPERM* db, std::vector<InvoicePayment>& payments, COl
             for (const EXPENSEENTRY& line : plan.lines) {
                 if (!isAmount(line.amount))
                     continue;
-                if (!values.isEmpty())
-                    values += ht::trustedSql(", ");
-                values += ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", paymentId, line.chartid,
-                                  ht::money(line.amount), line.description, kPaymentLines, row.invoiceid, dateValue,
-                                  periodValue, line.buildingid, line.unitid, line.jobid, line.cam, row.companyid,
-                                  db->GetUser(), ht::money(line.discount));
+                values.push_back(ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", paymentId, line.chartid,
+                                         ht::money(line.amount), line.description, kPaymentLines, row.invoiceid,
+                                         dateValue, periodValue, line.buildingid, line.unitid, line.jobid, line.cam,
+                                         row.companyid, db->GetUser(), ht::money(line.discount)));
             }
             if (cash && !plan.settledIds.empty()) {
                 settledIds.insert(settledIds.end(), plan.settledIds.begin(), plan.settledIds.end());
-                settledBy += ht::sql(" WHEN id IN (?) THEN ?", idList(plan.settledIds), paymentId);
+                settledBy.push_back(ht::sql("WHEN id IN (?) THEN ?", idList(plan.settledIds), paymentId));
             }
         }
     }
     const bool written =
-        (paidIds.empty() || scope.run(ht::sql("UPDATE invoices SET paid = 1 WHERE invoices.id IN (?)", idList(paidIds))))
+        (paidIds.empty()
+         || scope.run(ht::sql("UPDATE invoices SET paid = 1 WHERE invoices.id IN (?)", idList(paidIds))))
         && (unpaidIds.empty()
             || scope.run(ht::sql("UPDATE invoices SET paid = 0 WHERE invoices.id IN (?)", idList(unpaidIds))))
-        && (values.isEmpty()
+        && (values.empty()
             || scope.run(ht::sql("INSERT INTO ExpenseEntry (RecordID, ChartID, Amount, Description, RecordType, "
                                  "RecordID2, `date`, period, buildingid, unitid, jobid, cam, companyid, changedby, "
                                  "discount) VALUES ?",
-                                 values)))
+                                 ht::joined(values, ", "))))
         && (settledIds.empty()
-            || scope.run(ht::sql("UPDATE ExtraExpenseEntry SET written = CASE ? END WHERE id IN (?)", settledBy,
-                                 idList(settledIds))));
+            || scope.run(ht::sql("UPDATE ExtraExpenseEntry SET written = CASE ? END WHERE id IN (?)",
+                                 ht::joined(settledBy, " "), idList(settledIds))));
     if (!written)
         return false;
     return scope.commit();

@@ -2,6 +2,7 @@
 
 #include "core/accounting/owner.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
@@ -33,17 +34,13 @@ bool OwnerSave::save(OWNER& owner, const std::vector<OwnerHolding>& holdings, co
                               id)))
         return false;
     if (!holdings.empty()) {
-        ht::SqlFragment insert = ht::trustedSql(
-            "INSERT INTO owner_building (building_id,owner_id,percent,fee_fixed,fee_percent,equity,unit_id,fee_min) "
-            "VALUES ");
-        for (size_t i = 0; i < holdings.size(); ++i) {
-            const OwnerHolding& h = holdings[i];
-            if (i > 0)
-                insert += ht::trustedSql(", ");
-            insert += ht::sql("(?,?,?,?,?,?,?,?)", h.buildingId, id, ht::money(h.percent), ht::money(h.feeFixed),
-                              ht::decimals(h.feePercent, 4), ht::money(h.equity), h.unitId, ht::money(h.feeMin));
-        }
-        if (!scope.run(insert))
+        std::vector<ht::SqlFragment> rows;
+        for (const OwnerHolding& h : holdings)
+            rows.push_back(ht::sql("(?,?,?,?,?,?,?,?)", h.buildingId, id, ht::money(h.percent), ht::money(h.feeFixed),
+                                   ht::decimals(h.feePercent, 4), ht::money(h.equity), h.unitId, ht::money(h.feeMin)));
+        if (!scope.run(ht::sql("INSERT INTO owner_building (building_id,owner_id,percent,fee_fixed,fee_percent,equity,"
+                               "unit_id,fee_min) VALUES ?",
+                               ht::joined(rows, ", "))))
             return false;
     }
     if (!scope.run(loginUserRights(id)))

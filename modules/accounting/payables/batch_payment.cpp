@@ -7,6 +7,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
 #include "core/property/batch.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/reports/reports_exports.h"
 #include "modules/accounting/ledger/invoice_payment.h"
@@ -205,7 +206,7 @@ bool BatchPayment::payInvoices(const BatchRun& run, const std::vector<BatchInvoi
         invoicesOf.push_back({payment, {}});
     }
     std::vector<int> paid;
-    ht::SqlFragment links;
+    std::vector<ht::SqlFragment> links;
     for (size_t i = 0; i < open.size(); ++i) {
         const BatchInvoice& invoice = open[i];
         const int paymentId = run.onePerInvoice ? paymentOf[i] : paymentOf[firstOf[vendors[i]]];
@@ -218,9 +219,7 @@ bool BatchPayment::payInvoices(const BatchRun& run, const std::vector<BatchInvoi
         row.companyid = run.companyId;
         row.amount_due = invoice.outstanding;
         invoicesOf[placeOf[paymentId]].rows.push_back(row);
-        if (!links.isEmpty())
-            links += ht::trustedSql(", ");
-        links += ht::sql("(?, ?)", paymentId, invoice.invoiceId);
+        links.push_back(ht::sql("(?, ?)", paymentId, invoice.invoiceId));
         paid.push_back(invoice.invoiceId);
     }
 
@@ -242,7 +241,7 @@ bool BatchPayment::payInvoices(const BatchRun& run, const std::vector<BatchInvoi
             "expenseentry e JOIN payments p ON p.id = e.recordid WHERE e.recordtype = 1 AND e.recordid IN (?) AND "
             "e.recordid2 > 0 AND e.companyid = ? ORDER BY e.id",
             run.bankAccountId, idList(m_payments), run.companyId))
-        && scope.run(ht::sql("INSERT INTO payment_invoice (payment_id, invoice_id) VALUES ?", links))
+        && scope.run(ht::sql("INSERT INTO payment_invoice (payment_id, invoice_id) VALUES ?", ht::joined(links, ", ")))
         && scope.run(ht::sql("UPDATE invoices SET paid = 1 WHERE ID IN (?)", idList(paid)))
         && batch::CreateBatches(&m_session, m_payments, batch_payment::kBatchPayments)
         && scope.run(ht::sql(

@@ -12,6 +12,7 @@
 #include "core/property/building.h"
 #include "core/property/future_items_exports.h"
 #include "core/property/todo_param.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/reports/reports_exports.h"
 #include "core/text/number.h"
@@ -433,14 +434,12 @@ void CInvoiceDlg::setSplitPercentages(const std::map<int, double>& split)
     const auto kind = split.find(0);
     if (kind == split.end() || kind->second != CSplitItem::kUnitSplit || split.size() < 2)
         return;
-    ht::SqlFragment ids;
-    for (const auto& [unit, percent] : split) {
-        if (!ids.isEmpty())
-            ids += ht::trustedSql(", ");
-        ids += ht::sqlNumber(unit);
-    }
-    CResultSet units = m_db->MakeResultSet(ht::sql("SELECT id, buildingid FROM apts WHERE id IN (?)", ids));
-    while (const CRow row = units.GetNextRow())
+    std::vector<int> units;
+    for (const auto& [unit, percent] : split)
+        units.push_back(unit);
+    CResultSet stored =
+        m_db->MakeResultSet(ht::sql("SELECT id, buildingid FROM apts WHERE id IN (?)", ht::idList(units)));
+    while (const CRow row = stored.GetNextRow())
         m_unitProperties[row("id").intVal()] = row("buildingid").intVal();
 }
 
@@ -484,15 +483,9 @@ void CInvoiceDlg::updateWorkOrderLabel()
         workOrdersLabel->setText(QStringLiteral("No Work Orders Selected."));
         return;
     }
-    ht::SqlFragment ids;
-    for (const int order : m_workOrders) {
-        if (!ids.isEmpty())
-            ids += ht::trustedSql(", ");
-        ids += ht::sqlNumber(order);
-    }
     QStringList refs;
-    CResultSet bills =
-        m_db->MakeResultSet(ht::sql("SELECT RefNumber FROM Bills WHERE TodoID IN (?) ORDER BY TodoID", ids));
+    CResultSet bills = m_db->MakeResultSet(
+        ht::sql("SELECT RefNumber FROM Bills WHERE TodoID IN (?) ORDER BY TodoID", ht::idList(m_workOrders)));
     while (const CRow row = bills.GetNextRow())
         refs << row("RefNumber").str();
     workOrdersLabel->setText(QStringLiteral("Work Orders Selected: ") + refs.join(QStringLiteral(", ")));

@@ -3,11 +3,12 @@
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/gridkit/grid_cell_parsed_edit.h"
 #include "core/db/dbperm.h"
-#include "modules/accounting/frame/grid_amounts.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_export.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/text/number.h"
+#include "modules/accounting/frame/grid_amounts.h"
 
 #include <cmath>
 
@@ -236,18 +237,14 @@ bool CPayInvoice::WriteData(int payment, COleDateTime date, COleDateTime period)
         period = COleDateTime(date.GetYear(), date.GetMonth(), 1, 0, 0, 0);
     EndEditing();
     std::vector<PAYINVOICE> records = GetPayInvoices();
-    ht::SqlFragment unpaid;
-    for (const PAYINVOICE& record : records) {
-        if (record.paid)
-            continue;
-        if (!unpaid.isEmpty())
-            unpaid += ht::trustedSql(", ");
-        unpaid += ht::sqlNumber(record.invoiceid);
-    }
+    std::vector<int> unpaid;
+    for (const PAYINVOICE& record : records)
+        if (!record.paid)
+            unpaid.push_back(record.invoiceid);
     ht::TransactionScope scope(*m_db);
     if (!accounting::WriteInvoicePayment(m_db, payment, date, period, records))
         return false;
-    if (!unpaid.isEmpty() && !scope.run(ht::sql("UPDATE invoices SET paid = 0 WHERE id IN (?)", unpaid)))
+    if (!unpaid.empty() && !scope.run(ht::sql("UPDATE invoices SET paid = 0 WHERE id IN (?)", ht::idList(unpaid))))
         return false;
     return scope.commit();
 }

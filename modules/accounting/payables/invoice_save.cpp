@@ -5,6 +5,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "modules/accounting/posting/line_taxes.h"
 
@@ -85,21 +86,20 @@ bool writeLines(DBPERM& session, int invoiceId, const VendorInvoice& invoice, co
     const int type = place.recordType;
     const COleDateTime period = invoicePeriod(session, invoice);
     const QString user = session.GetUser();
-    ht::SqlFragment values;
-    for (const EXPENSEENTRY& line : lines) {
-        if (!values.isEmpty())
-            values += ht::trustedSql(", ");
-        values += ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", invoiceId, type,
-                          line.recordid2, line.chartid, ht::money(line.amount), ht::date(invoice.date),
-                          line.companyid, ht::date(period), line.buildingid, line.unitid, user, line.description,
-                          line.cam, line.jobid, line.grid_number, ht::money(line.grid_value1), line.extraexpenseentry_id,
-                          ht::money(line.unitprice), ht::money(line.quantity), line.itemid);
-    }
+    std::vector<ht::SqlFragment> values;
+    for (const EXPENSEENTRY& line : lines)
+        values.push_back(ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)", invoiceId, type,
+                                 line.recordid2, line.chartid, ht::money(line.amount), ht::date(invoice.date),
+                                 line.companyid, ht::date(period), line.buildingid, line.unitid, user, line.description,
+                                 line.cam, line.jobid, line.grid_number, ht::money(line.grid_value1),
+                                 line.extraexpenseentry_id, ht::money(line.unitprice), ht::money(line.quantity),
+                                 line.itemid));
     ht::TransactionScope scope(session);
-    if (!scope.run(ht::sql("INSERT INTO ? (recordid, recordtype, recordid2, chartid, amount, `date`, companyid, period, "
-                           "buildingid, unitid, changedby, description, cam, jobid, tax_type, tax_amount, "
-                           "extraexpenseentry_id, unitprice, quantity, itemid) VALUES ?",
-                           table, values)))
+    if (!scope.run(
+            ht::sql("INSERT INTO ? (recordid, recordtype, recordid2, chartid, amount, `date`, companyid, period, "
+                    "buildingid, unitid, changedby, description, cam, jobid, tax_type, tax_amount, "
+                    "extraexpenseentry_id, unitprice, quantity, itemid) VALUES ?",
+                    table, ht::joined(values, ", "))))
         return false;
 
     if (!writeLineTaxes(scope, table, place.taxes, type, invoiceId, lines,
@@ -164,14 +164,12 @@ InvoiceSave::Result InvoiceSave::save(const VendorInvoice& invoice)
         && writeLines(m_session, invoiceId, invoice, invoicePlace(pending))
         && scope.run(ht::sql("DELETE FROM workorder_invoice WHERE invoice_id = ?", invoiceId))
         && [&] {
-               ht::SqlFragment orders;
-               for (const int order : invoice.workOrders) {
-                   if (!orders.isEmpty())
-                       orders += ht::trustedSql(", ");
-                   orders += ht::sql("(?, ?)", order, invoiceId);
-               }
-               return orders.isEmpty()
-                   || scope.run(ht::sql("INSERT INTO workorder_invoice (workorder_id, invoice_id) VALUES ?", orders));
+               std::vector<ht::SqlFragment> orders;
+               for (const int order : invoice.workOrders)
+                   orders.push_back(ht::sql("(?, ?)", order, invoiceId));
+               return orders.empty()
+                   || scope.run(ht::sql("INSERT INTO workorder_invoice (workorder_id, invoice_id) VALUES ?",
+                                        ht::joined(orders, ", ")));
            }()
         && (!writeOrderLines || writeOrderLines(invoiceId))
         // An order whose lines are all received is closed.

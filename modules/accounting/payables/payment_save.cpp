@@ -136,18 +136,15 @@ bool PaymentSave::writeInvoices(int id, const PaymentEntry& entry, const COleDat
 
 bool PaymentSave::writeSchedule(int templateId, const PaymentEntry& entry)
 {
-    // Deleting the scheduled item takes the template, its lines and the link with it.
-    const QString deleteSql = QStringLiteral("1DELETE FROM payment_recur WHERE id=%1;1DELETE FROM extraexpenseentry WHERE "
-                                             "recordtype=1 and recordid=%1;1delete from futureitems_payment where "
-                                             "payment_id=%1")
-                                  .arg(templateId);
-    const ht::SqlFragment set = ht::sql(
-        " futureitems SET `date` = ?, `sql` = ?, description = CONCAT('Cheque to ', ?), user = '', duedate = ?, "
-        "buildingid = ?, aptid = ?, personid = ?, deletesql = ?, type = ?, recurrence = ?, persontype = 1",
-        ht::date(entry.date), QStringLiteral("5%1;").arg(templateId), entry.name, ht::date(entry.date),
-        entry.buildingId, entry.unitId, entry.payeeId, deleteSql, kScheduledPayment, entry.recurrence);
-    return writeTemplateSchedule(m_session, ht::trustedSql("futureitems_payment"), ht::trustedSql("payment_id"),
-                                 templateId, set);
+    const ht::SqlFragment link = ht::trustedSql("futureitems_payment");
+    const ht::SqlFragment column = ht::trustedSql("payment_id");
+    const QString deleteSql = templateDeleteScript(tablesOf(true).header, kPaymentRecordType, link, column, templateId);
+    const ht::SqlFragment set =
+        ht::sql("`date` = ?, `sql` = ?, description = CONCAT('Cheque to ', ?), user = '', duedate = ?, "
+                "buildingid = ?, aptid = ?, personid = ?, deletesql = ?, type = ?, recurrence = ?, persontype = 1",
+                ht::date(entry.date), QStringLiteral("5%1;").arg(templateId), entry.name, ht::date(entry.date),
+                entry.buildingId, entry.unitId, entry.payeeId, deleteSql, kScheduledPayment, entry.recurrence);
+    return writeTemplateSchedule(m_session, link, column, templateId, set);
 }
 
 bool PaymentSave::queueDirectPayment(int id, const PaymentEntry& entry, bool& queued)

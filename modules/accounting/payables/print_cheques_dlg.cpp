@@ -9,6 +9,7 @@
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "modules/accounting/frame/accounting_tables.h"
 #include "platform/default_button.h"
@@ -210,17 +211,17 @@ void CPrintChequeDlg::LoadPayments()
         grid->Refresh();
         return;
     }
-    ht::SqlFragment filters;
+    ht::SqlConditions filters;
     if (fromCheck->isChecked())
-        filters += ht::sql(" AND payments.`date` >= ?", ht::date(COleDateTime::fromDate(fromEdit->date())));
+        filters.add(ht::sql("payments.`date` >= ?", ht::date(COleDateTime::fromDate(fromEdit->date()))));
     if (toCheck->isChecked())
-        filters += ht::sql(" AND payments.`date` <= ?", ht::date(COleDateTime::fromDate(toEdit->date())));
+        filters.add(ht::sql("payments.`date` <= ?", ht::date(COleDateTime::fromDate(toEdit->date()))));
     if (const QString text = searchEdit->text(); !text.isEmpty()) {
         const QString pattern = QStringLiteral("%") + ht::likeEscaped(text) + QStringLiteral("%");
-        filters += ht::sql(" AND (payments.Name LIKE ? OR payments.ItemNumber LIKE ?)", pattern, pattern);
+        filters.add(ht::sql("(payments.Name LIKE ? OR payments.ItemNumber LIKE ?)", pattern, pattern));
     }
     if (accountBox->isEnabled() && accountBox->GetCurData())
-        filters += ht::sql(" AND payments.ChartID = ?", accountBox->GetData());
+        filters.add(ht::sql("payments.ChartID = ?", accountBox->GetData()));
     const ht::SqlFragment company =
         m_company >= 1 ? ht::sql(" AND payments.companyid = ?", m_company) : ht::SqlFragment();
     const ht::SqlFragment eft = eftCheck->isChecked() ? ht::trustedSql(" OR unique_cheque IS NULL") : ht::SqlFragment();
@@ -230,7 +231,7 @@ void CPrintChequeDlg::LoadPayments()
                 "payments.ID AND recordid2 = -1) AS amount, payment_type FROM payments LEFT JOIN apts ON apts.id = "
                 "payments.unitid WHERE 0 = 0 ? AND ((printed = 0 AND unique_cheque IS NOT NULL) ?) ? ORDER BY "
                 "ItemNumber + 0 != 0 DESC, ItemNumber + 0, payments.`date`, payments.buildingid, apts.name",
-                company, eft, filters));
+                company, eft, filters.andEach()));
     for (CRow row = payments.GetNextRow(); row; row = payments.GetNextRow()) {
         const int line = grid->InsertRow(row("ItemNumber").str());
         grid->SetCellType(line, NumberColumn, CGridCellCheck::Class());

@@ -4,6 +4,7 @@
 #include "controls/gridkit/grid_cell_check.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/text/number.h"
 #include "modules/accounting/payables/invoice_record.h"
@@ -146,15 +147,15 @@ bool CPurchaseGrid::UpdateClosedLines()
 {
     if (m_lines.empty())
         return true;
-    ht::SqlFragment cases = ht::trustedSql(" CASE");
-    ht::SqlFragment ids;
+    std::vector<ht::SqlFragment> cases;
+    std::vector<int> ids;
     for (size_t k = 0; k < m_lines.size(); ++k) {
         const int id = m_lines[k].extraexpenseentry_id;
-        cases += ht::sql(" WHEN id = ? THEN ?", id, GetCheck(2 * int(k) + 1, kClosed) ? 1 : 0);
-        ids += k == 0 ? ht::sqlNumber(id) : ht::trustedSql(", ") + ht::sqlNumber(id);
+        cases.push_back(ht::sql("WHEN id = ? THEN ?", id, GetCheck(2 * int(k) + 1, kClosed) ? 1 : 0));
+        ids.push_back(id);
     }
     ht::TransactionScope scope(*m_pDB);
-    scope.run(ht::trustedSql("UPDATE extraexpenseentry SET reconciled =") + cases + ht::trustedSql(" END WHERE id IN (")
-              + ids + ht::trustedSql(")"));
+    scope.run(ht::sql("UPDATE extraexpenseentry SET reconciled = CASE ? END WHERE id IN (?)", ht::joined(cases, " "),
+                      ht::idList(ids)));
     return scope.commit();
 }

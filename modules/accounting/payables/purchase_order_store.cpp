@@ -55,9 +55,8 @@ PurchaseOrderStore::Saved PurchaseOrderStore::save(PurchaseOrder& order)
             number = QString::number(next);
         }
         const ht::SqlFragment values = headerValues(order, number);
-        const ht::SqlFragment header = isNew
-            ? ht::trustedSql("INSERT INTO purchaseorders SET ") + values
-            : ht::trustedSql("UPDATE purchaseorders SET ") + values + ht::sql(" WHERE ID = ?", order.id);
+        const ht::SqlFragment header = isNew ? ht::sql("INSERT INTO purchaseorders SET ?", values)
+                                             : ht::sql("UPDATE purchaseorders SET ? WHERE ID = ?", values, order.id);
         m_session.PerformQuery(header, nullptr, ht::kDuplicateKeyError);
         if (m_session.LastError() == ht::kDuplicateKeyError) {
             duplicate = true;

@@ -1,6 +1,7 @@
 #include "modules/accounting/payables/unpaid_invoices_list.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "modules/accounting/payables/invoice_record.h"
 
@@ -49,22 +50,23 @@ std::vector<UnpaidInvoice> UnpaidInvoices::load(int companyId, bool cash, const 
 {
     // "is:held" lists what no text lists: a held invoice (paid 2) is not listed anyway.
     const QString text = filter.text == QLatin1String("is:held") ? QString() : filter.text;
-    ht::SqlFragment where = filter.text == QLatin1String("is:held") ? ht::trustedSql(" AND paid % 2 = 0 ")
-                                                                     : ht::SqlFragment();
+    ht::SqlConditions where;
+    if (filter.text == QLatin1String("is:held"))
+        where.add(ht::trustedSql("paid % 2 = 0"));
     if (invoiceId > 0)
-        where += ht::sql(" AND invoices.id = ? ", invoiceId);
-    ht::SqlFragment having;
+        where.add(ht::sql("invoices.id = ?", invoiceId));
+    ht::SqlConditions having;
     if (filter.from.GetStatus() == COleDateTime::valid)
-        having += ht::sql(" AND TO_DAYS(`date`) >= TO_DAYS(?) ", ht::date(filter.from));
+        having.add(ht::sql("TO_DAYS(`date`) >= TO_DAYS(?)", ht::date(filter.from)));
     if (filter.to.GetStatus() == COleDateTime::valid)
-        having += ht::sql(" AND TO_DAYS(`date`) <= TO_DAYS(?) ", ht::date(filter.to));
+        having.add(ht::sql("TO_DAYS(`date`) <= TO_DAYS(?)", ht::date(filter.to)));
     if (!text.isEmpty()) {
         const QString pattern = QLatin1Char('%') + ht::likeEscaped(text) + QLatin1Char('%');
-        having += ht::sql(" AND (Name LIKE ? OR ItemNumber LIKE ?) ", pattern, pattern);
+        having.add(ht::sql("(Name LIKE ? OR ItemNumber LIKE ?)", pattern, pattern));
     }
     // Payments written elsewhere since the last load count: the server answers.
     m_session.ForgetLastQuery();
-    CResultSet result = m_session.MakeResultSet(query(companyId, cash, where, having));
+    CResultSet result = m_session.MakeResultSet(query(companyId, cash, where.andEach(), having.andEach()));
     std::vector<UnpaidInvoice> invoices;
     while (const CRow row = result.GetNextRow())
         invoices.push_back(readRow(row));

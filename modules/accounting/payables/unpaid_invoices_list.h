@@ -47,7 +47,8 @@ public:
     std::vector<UnpaidInvoice> load(int companyId, bool cash, const UnpaidFilter& filter, int invoiceId = -1);
 
     // The statement of the list: the company's outstanding invoices, `where`
-    // added to the invoices' condition and `having` to the outstanding one.
+    // added to the invoices' condition and `having` to the outstanding one,
+    // each as " AND ..." (SqlConditions::andEach) or empty.
     static ht::SqlFragment query(int companyId, bool cash, const ht::SqlFragment& where,
                                  const ht::SqlFragment& having);
     // One row of that statement.

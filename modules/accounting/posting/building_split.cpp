@@ -4,6 +4,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 
 #include <QStringList>
@@ -37,11 +38,11 @@ int saveBuildingSplit(DBPERM& session, const QString& name, const SplitPercentag
             scope.run(ht::sql("INSERT INTO building_split (id, name) VALUES (?, ?)", id, name));
         }
         if (!percentages.empty()) {
-            QStringList tuples;
+            std::vector<ht::SqlFragment> tuples;
             for (const auto& [property, percentage] : percentages)
-                tuples << ht::sql("(?, ?, ?)", id, property, ht::decimals(percentage, 2));
-            scope.run(QStringLiteral("INSERT INTO building_split_percentage (split_id,buildingid,percentage) VALUES ")
-                      + tuples.join(QStringLiteral(", ")));
+                tuples.push_back(ht::sql("(?, ?, ?)", id, property, ht::decimals(percentage, 2)));
+            scope.run(ht::sql("INSERT INTO building_split_percentage (split_id,buildingid,percentage) VALUES ?",
+                              ht::joined(tuples, ", ")));
         }
         return scope.ok();
     });

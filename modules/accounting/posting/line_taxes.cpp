@@ -1,6 +1,7 @@
 #include "modules/accounting/posting/line_taxes.h"
 
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 
 #include <algorithm>
@@ -38,21 +39,19 @@ bool writeLineTaxes(ht::TransactionScope& scope, const ht::SqlFragment& lineTabl
         for (size_t k = 0; k < lines.size(); ++k)
             ids[k] = lines[k].id > 0 ? lines[k].id : *next++;
     }
-    ht::SqlFragment taxes;
+    std::vector<ht::SqlFragment> taxes;
     for (size_t k = 0; k < lines.size(); ++k) {
         const EXPENSEENTRY& line = lines[k];
         if (!taxed(line))
             continue;
         for (const EXPENSETAX& tax : line.taxes) {
-            if (!taxes.isEmpty())
-                taxes += ht::trustedSql(", ");
-            taxes += ht::sql("(?, ?, ?, ?, ?, ?)", recordId, recordType, ids[k], ht::money(line.amount), tax.tax_id,
-                             ht::money(tax.amount));
+            taxes.push_back(ht::sql("(?, ?, ?, ?, ?, ?)", recordId, recordType, ids[k], ht::money(line.amount),
+                                    tax.tax_id, ht::money(tax.amount)));
         }
     }
-    return taxes.isEmpty()
+    return taxes.empty()
         || scope.run(ht::sql("INSERT INTO ? (recordid, recordtype, id, total_amount, tax_id, tax_amount) VALUES ?",
-                             taxTable, taxes));
+                             taxTable, ht::joined(taxes, ", ")));
 }
 
 }  // namespace accounting

@@ -136,7 +136,7 @@ void CSplitItem::ListSavedSplits()
     savedSplits->clear();
     if (!m_pDB)
         return;
-    CResultSet result = m_pDB->MakeResultSet(QStringLiteral("SELECT name,id from building_split"));
+    CResultSet result = m_pDB->MakeResultSet(ht::sql("SELECT name,id from building_split"));
     while (const CRow row = result.GetNextRow())
         savedSplits->addItem(row(QStringLiteral("name")).str(), int(row(QStringLiteral("id")).longVal()));
     result.Reset();

@@ -17,8 +17,8 @@ bool writeTemplateSchedule(DBPERM& session, const ht::SqlFragment& linkTable, co
     if (!scope.ok())
         return false;
     if (futureId > 0)
-        return scope.run(ht::trustedSql("UPDATE") + set + ht::sql(" WHERE id = ?", futureId)) && scope.commit();
-    if (!scope.run(ht::trustedSql("INSERT INTO") + set))
+        return scope.run(ht::sql("UPDATE futureitems SET ? WHERE id = ?", set, futureId)) && scope.commit();
+    if (!scope.run(ht::sql("INSERT INTO futureitems SET ?", set)))
         return false;
     const int item = session.LastInsertID();
     if (item < 1) {
@@ -27,6 +27,15 @@ bool writeTemplateSchedule(DBPERM& session, const ht::SqlFragment& linkTable, co
     }
     return scope.run(ht::sql("INSERT INTO ? (future_id, ?) VALUES (?, ?)", linkTable, templateColumn, item, templateId))
         && scope.commit();
+}
+
+QString templateDeleteScript(const ht::SqlFragment& templateTable, int lineType, const ht::SqlFragment& linkTable,
+                             const ht::SqlFragment& templateColumn, int templateId)
+{
+    return ht::sql("1DELETE FROM ? WHERE id=?;1DELETE FROM extraexpenseentry WHERE recordtype=? and recordid=?;1delete "
+                   "from ? where ?=?",
+                   templateTable, templateId, lineType, templateId, linkTable, templateColumn, templateId)
+        .toString();
 }
 
 }  // namespace accounting

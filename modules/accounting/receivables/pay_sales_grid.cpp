@@ -3,11 +3,12 @@
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/gridkit/grid_cell_parsed_edit.h"
 #include "core/db/dbperm.h"
-#include "modules/accounting/frame/grid_amounts.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/record_columns.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/text/number.h"
+#include "modules/accounting/frame/grid_amounts.h"
 #include "modules/accounting/receivables/receipt_queries.h"
 #include "modules/accounting/receivables/receipt_spread.h"
 #include "modules/accounting/receivables/sale_opener.h"
@@ -95,7 +96,7 @@ void CPaySales::SetData(int depositId)
     const bool cashBasis = basisRow && basisRow(0).intVal() != 0;
 
     CResultSet result = m_db->MakeResultSet(accounting::receiptQuery(m_companyId, depositId, cashBasis), this);
-    ht::SqlFragment ids;
+    std::vector<int> ids;
     while (const CRow row = result.GetNextRow()) {
         PAYSALES sale;
         sale.id = row("ID").intVal();
@@ -138,17 +139,15 @@ void CPaySales::SetData(int depositId)
             SetItemState(r, c, GetItemState(r, c) | gridkit::GVIS_READONLY);
             SetItemBkColour(r, c, kReceiptReadOnlyGrey);
         }
-        if (!ids.isEmpty())
-            ids += ht::trustedSql(", ");
-        ids += ht::sqlNumber(sale.id);
+        ids.push_back(sale.id);
         m_records[sale.id] = sale;
     }
     result.Reset();
     AutoSizeColumns();
     SetColumnWidth(kDescription, 100);
     Refresh();
-    if (!ids.isEmpty())
-        readSplits(cashBasis, ids);
+    if (!ids.empty())
+        readSplits(cashBasis, ht::idList(ids));
 }
 
 void CPaySales::readSplits(bool cashBasis, const ht::SqlFragment& ids)
@@ -288,18 +287,14 @@ bool CPaySales::WriteData()
 {
     if (!m_db)
         return false;
-    ht::SqlFragment ids;
-    for (const PAYSALES& receipt : GetPaySales()) {
-        if (receipt.included)
-            continue;
-        if (!ids.isEmpty())
-            ids += ht::trustedSql(", ");
-        ids += ht::sqlNumber(receipt.id);
-    }
-    if (ids.isEmpty())
+    std::vector<int> ids;
+    for (const PAYSALES& receipt : GetPaySales())
+        if (!receipt.included)
+            ids.push_back(receipt.id);
+    if (ids.empty())
         return true;
     ht::TransactionScope scope(*m_db);
-    scope.run(ht::sql("UPDATE sales SET paid = 0 WHERE id IN (?)", ids));
+    scope.run(ht::sql("UPDATE sales SET paid = 0 WHERE id IN (?)", ht::idList(ids)));
     return scope.commit();
 }
 

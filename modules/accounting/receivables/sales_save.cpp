@@ -37,18 +37,15 @@ SalesSave::SalesSave(DBPERM& session) : m_session(session) {}
 
 bool SalesSave::writeSchedule(int templateId, const Sale& sale)
 {
-    // Deleting the scheduled item takes the template, its lines and the link with it.
-    const QString deleteSql = QStringLiteral("1DELETE FROM sales_recur WHERE id=%1;1DELETE FROM extraexpenseentry WHERE "
-                                             "recordtype=7 and recordid=%1;1delete from futureitems_sales where "
-                                             "sales_id=%1")
-                                  .arg(templateId);
-    const ht::SqlFragment set = ht::sql(
-        " futureitems SET `date` = ?, `sql` = ?, description = CONCAT('Recurring Sales Entry:', ?), user = ?, "
-        "duedate = ?, buildingid = ?, aptid = ?, deletesql = ?, type = ?, recurrence = ?, persontype = 1",
-        ht::date(sale.date), QStringLiteral("7%1;").arg(templateId), sale.name, QString(), ht::date(sale.date),
-        sale.buildingId, sale.unitId, deleteSql, kScheduledSale, sale.recurrence);
-    return writeTemplateSchedule(m_session, ht::trustedSql("futureitems_sales"), ht::trustedSql("sales_id"), templateId,
-                                 set);
+    const ht::SqlFragment link = ht::trustedSql("futureitems_sales");
+    const ht::SqlFragment column = ht::trustedSql("sales_id");
+    const QString deleteSql = templateDeleteScript(tablesOf(true).header, kSalesLines, link, column, templateId);
+    const ht::SqlFragment set =
+        ht::sql("`date` = ?, `sql` = ?, description = CONCAT('Recurring Sales Entry:', ?), user = ?, "
+                "duedate = ?, buildingid = ?, aptid = ?, deletesql = ?, type = ?, recurrence = ?, persontype = 1",
+                ht::date(sale.date), QStringLiteral("7%1;").arg(templateId), sale.name, QString(), ht::date(sale.date),
+                sale.buildingId, sale.unitId, deleteSql, kScheduledSale, sale.recurrence);
+    return writeTemplateSchedule(m_session, link, column, templateId, set);
 }
 
 bool SalesSave::writeLines(int id, const Sale& sale, const COleDateTime& period)

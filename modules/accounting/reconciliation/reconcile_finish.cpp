@@ -6,6 +6,7 @@
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/reports/reports_exports.h"
 #include "modules/accounting/frame/are_you_sure.h"
@@ -166,15 +167,13 @@ bool ReconcileFinish::bookAdjustments(ht::TransactionScope& scope, const Reconci
         {adjustments.serviceCharge, "bank service charges", -1},
         {adjustments.bankError, "bank error", -1},
     };
-    ht::SqlFragment values;
+    std::vector<ht::SqlFragment> lines;
     const auto addLine = [&](int accountId, double amount, const char* description) {
-        if (!values.isEmpty())
-            values += ht::trustedSql(", ");
         // The header's property: the company's, as the header took it.
-        values += ht::sql("(?, ?, ?, ?, 4, 2, ?, ?, ?, (SELECT buildingid FROM companies WHERE id = ?), "
-                          "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), ?)",
-                          entryId, accountId, ht::money(amount), QString::fromLatin1(description), day,
-                          statement.companyId, month, statement.companyId, day);
+        lines.push_back(ht::sql("(?, ?, ?, ?, 4, 2, ?, ?, ?, (SELECT buildingid FROM companies WHERE id = ?), "
+                                "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), ?)",
+                                entryId, accountId, ht::money(amount), QString::fromLatin1(description), day,
+                                statement.companyId, month, statement.companyId, day));
     };
     for (const auto& pair : pairs) {
         if (!reconcile_finish::hasAmount(pair.adjustment.amount))
@@ -184,7 +183,7 @@ bool ReconcileFinish::bookAdjustments(ht::TransactionScope& scope, const Reconci
     }
     if (!scope.run(ht::sql("INSERT INTO expenseentry (recordid, chartid, amount, description, recordtype, reconciled, "
                            "`date`, companyid, period, buildingid, changedby, reconcile_date) VALUES ?",
-                           values)))
+                           ht::joined(lines, ", "))))
         return false;
     scope.onCommit([this, entryId] { m_journalId = entryId; });
     return true;
@@ -195,20 +194,17 @@ bool ReconcileFinish::markTicked(ht::TransactionScope& scope, const ReconcileSta
 {
     if (ticks.empty())
         return true;
-    ht::SqlFragment rows;
-    for (const ReconcileTick& tick : ticks) {
-        if (!rows.isEmpty())
-            rows += ht::trustedSql(", ");
-        rows += ht::sql("(?, ?, ?)", reconcile_finish::kindNumber(tick.kind), tick.itemId, tick.recordId);
-    }
+    std::vector<ht::SqlFragment> rows;
+    for (const ReconcileTick& tick : ticks)
+        rows.push_back(ht::sql("(?, ?, ?)", reconcile_finish::kindNumber(tick.kind), tick.itemId, tick.recordId));
     const ht::SqlDate day = ht::date(statement.statementDate);
     // A temporary table neither commits nor is rolled back: it is dropped
     // first, so one a failed finish left behind holds no ticks of its own.
-    const QString drop = QStringLiteral("DROP TEMPORARY TABLE IF EXISTS recon_ticks");
+    const ht::SqlFragment drop = ht::sql("DROP TEMPORARY TABLE IF EXISTS recon_ticks");
     const bool marked = scope.run(drop)
-        && scope.run(QStringLiteral("CREATE TEMPORARY TABLE recon_ticks (kind TINYINT NOT NULL, item_id INT NOT NULL, "
-                                    "record_id INT NOT NULL, KEY kind_item (kind, item_id)) ENGINE=MEMORY"))
-        && scope.run(ht::sql("INSERT INTO recon_ticks (kind, item_id, record_id) VALUES ?", rows))
+        && scope.run(ht::sql("CREATE TEMPORARY TABLE recon_ticks (kind TINYINT NOT NULL, item_id INT NOT NULL, "
+                             "record_id INT NOT NULL, KEY kind_item (kind, item_id)) ENGINE=MEMORY"))
+        && scope.run(ht::sql("INSERT INTO recon_ticks (kind, item_id, record_id) VALUES ?", ht::joined(rows, ", ")))
         // A ledger line: itself when its second record id is 0, the lines of
         // its document with the same positive one, or every line of its
         // document with a negative one (the balancing lines).
@@ -230,25 +226,24 @@ bool ReconcileFinish::markTicked(ht::TransactionScope& scope, const ReconcileSta
         && scope.run(ht::sql("UPDATE expenseentry e JOIN recon_ticks t ON t.kind = 1 AND e.recordid = t.item_id AND "
                              "e.recordtype = 6 SET e.reconciled = ?, e.reconcile_date = ?",
                              kReconciledWithBank, day))
-        && scope.run(QStringLiteral("UPDATE tenanthistory th JOIN recon_ticks t ON t.kind = 1 AND th.depositid = "
-                                    "t.item_id SET th.locked_edit = 1"))
+        && scope.run(ht::sql("UPDATE tenanthistory th JOIN recon_ticks t ON t.kind = 1 AND th.depositid = "
+                             "t.item_id SET th.locked_edit = 1"))
         // A tenant payment on its own.
         && scope.run(ht::sql("UPDATE expenseentry e JOIN recon_ticks t ON t.kind = 2 AND e.recordid = t.item_id AND "
                              "e.recordtype = 10 SET e.reconciled = ?, e.reconcile_date = ?",
                              kReconciledWithBank, day))
-        && scope.run(QStringLiteral("UPDATE tenanthistory th JOIN recon_ticks t ON t.kind = 2 AND th.id = t.item_id "
-                                    "SET th.locked_edit = 1"))
+        && scope.run(ht::sql("UPDATE tenanthistory th JOIN recon_ticks t ON t.kind = 2 AND th.id = t.item_id "
+                             "SET th.locked_edit = 1"))
         // A group of tenant payments: every payment of the group.
         && scope.run(ht::sql("UPDATE expenseentry e JOIN tenanthistory_group member ON e.recordid = "
                              "member.tenanthistory_id AND e.recordtype = 10 JOIN tenanthistory_group tg ON tg.id = "
                              "member.id JOIN recon_ticks t ON t.kind = 3 AND tg.id = t.item_id AND "
                              "tg.tenanthistory_id = t.record_id SET e.reconciled = ?, e.reconcile_date = ?",
                              kReconciledWithBank, day))
-        && scope.run(
-            QStringLiteral("UPDATE tenanthistory th JOIN tenanthistory_group member ON member.tenanthistory_id "
-                           "= th.id JOIN tenanthistory_group tg ON tg.id = member.id JOIN recon_ticks t ON "
-                           "t.kind = 3 AND tg.id = t.item_id AND tg.tenanthistory_id = t.record_id SET "
-                           "th.locked_edit = 1"))
+        && scope.run(ht::sql("UPDATE tenanthistory th JOIN tenanthistory_group member ON member.tenanthistory_id "
+                             "= th.id JOIN tenanthistory_group tg ON tg.id = member.id JOIN recon_ticks t ON "
+                             "t.kind = 3 AND tg.id = t.item_id AND tg.tenanthistory_id = t.record_id SET "
+                             "th.locked_edit = 1"))
         && scope.run(drop);
     return marked;
 }

@@ -2,6 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 
 namespace accounting {
@@ -11,9 +12,9 @@ namespace {
 // The rows kept for the statement: its own and the undated ones of older saves.
 ht::SqlFragment keptForStatement(int companyId, int accountId, const COleDateTime& statementDate)
 {
-    ht::SqlFragment dates = ht::trustedSql("recon_date is null or recon_date='0000-00-00'");
-    if (statementDate.GetStatus() == COleDateTime::valid)
-        dates += ht::sql(" or recon_date = ?", ht::date(statementDate));
+    const ht::SqlFragment dates = statementDate.GetStatus() == COleDateTime::valid
+        ? ht::sql("recon_date is null or recon_date='0000-00-00' or recon_date = ?", ht::date(statementDate))
+        : ht::sql("recon_date is null or recon_date='0000-00-00'");
     return ht::sql(" companyid = ? AND chartid = ? AND (?)", companyId, accountId, dates);
 }
 
@@ -57,16 +58,13 @@ bool ReconcileProgress::save(int companyId, int accountId, const COleDateTime& s
                       ht::money(adjustments.bankError.amount),
                       adjustmentAccountOrNone(adjustments.bankError.accountId)));
     if (!ticks.empty()) {
-        ht::SqlFragment values;
-        for (const ReconcileTick& tick : ticks) {
-            if (!values.isEmpty())
-                values += ht::trustedSql(", ");
-            values += ht::sql("(?, ?, ?, ?, ?, ?)", companyId, accountId, tick.recordType, tick.recordId, tick.itemId,
-                              ht::date(statementDate));
-        }
+        std::vector<ht::SqlFragment> rows;
+        for (const ReconcileTick& tick : ticks)
+            rows.push_back(ht::sql("(?, ?, ?, ?, ?, ?)", companyId, accountId, tick.recordType, tick.recordId,
+                                   tick.itemId, ht::date(statementDate)));
         scope.run(
             ht::sql("INSERT INTO recon_save (companyid,chartid,recordtype,recordid,expenseid,recon_date) VALUES ?",
-                    values));
+                    ht::joined(rows, ", ")));
     }
     return scope.commit();
 }

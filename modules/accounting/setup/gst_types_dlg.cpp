@@ -5,6 +5,7 @@
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "platform/prompt_service.h"
 
@@ -144,11 +145,10 @@ void CGSTTypes::OnOK()
                           "(0, ?)",
                           m_company));
         if (!m_types.empty()) {
-            QStringList rows;
+            std::vector<ht::SqlFragment> rows;
             for (const auto& [account, category] : m_types)
-                rows << ht::sql("(?, ?)", account, category);
-            scope.run(QStringLiteral("INSERT INTO gst_types (chartid, type) VALUES ")
-                      + rows.join(QStringLiteral(", ")));
+                rows.push_back(ht::sql("(?, ?)", account, category));
+            scope.run(ht::sql("INSERT INTO gst_types (chartid, type) VALUES ?", ht::joined(rows, ", ")));
         }
         saved = scope.commit();
     }

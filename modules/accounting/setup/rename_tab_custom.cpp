@@ -2,6 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 
 #include <QComboBox>
@@ -63,14 +64,13 @@ void CRenameTabCustom::Load(DBPERM* session)
 // else a field's row holds (its list of choices) stays.
 bool CRenameTabCustom::Save(ht::TransactionScope& scope)
 {
-    QStringList tuples;
+    std::vector<ht::SqlFragment> tuples;
     for (int i = 0; i < kFields; ++i) {
         const int chosen = typeCombos[size_t(i)]->currentIndex();
-        tuples << ht::sql("(?, ?, ?, ?)", m_family, i, nameEdits[size_t(i)]->text(),
-                          chosen >= 0 ? chosen : m_storedTypes[size_t(i)]);
+        tuples.push_back(ht::sql("(?, ?, ?, ?)", m_family, i, nameEdits[size_t(i)]->text(),
+                                 chosen >= 0 ? chosen : m_storedTypes[size_t(i)]));
     }
-    return scope.run(
-        QStringLiteral("INSERT INTO labels (recordtype, recordid, label, field_type) VALUES ")
-        + tuples.join(QStringLiteral(", "))
-        + QStringLiteral(" ON DUPLICATE KEY UPDATE label = VALUES(label), field_type = VALUES(field_type)"));
+    return scope.run(ht::sql("INSERT INTO labels (recordtype, recordid, label, field_type) VALUES ? ON DUPLICATE KEY "
+                             "UPDATE label = VALUES(label), field_type = VALUES(field_type)",
+                             ht::joined(tuples, ", ")));
 }

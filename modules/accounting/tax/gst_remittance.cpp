@@ -3,6 +3,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/util/money_cents.h"
 #include "modules/accounting/payables/invoice_record.h"
@@ -16,13 +17,14 @@ const QString kLineDescription = QStringLiteral("GST/HST submission");
 QString day(const QDate& date) { return date.toString(Qt::ISODate); }
 QString firstOfMonth(const QDate& date) { return day(QDate(date.year(), date.month(), 1)); }
 
+// The lines' property as the period chooses it, after AND; none for every property.
 ht::SqlFragment propertyFilter(const GstPeriod& period)
 {
     if (period.propertyId >= 1)
-        return ht::sql(" AND e.buildingid = ?", period.propertyId);
+        return ht::sql("AND e.buildingid = ?", period.propertyId);
     if (period.propertyId == GstPeriod::kNoProperty)
-        return ht::trustedSql(" AND e.buildingid <= 0");
-    return ht::trustedSql("");
+        return ht::trustedSql("AND e.buildingid <= 0");
+    return ht::SqlFragment();
 }
 
 // The property the invoice and its lines carry: -1 for both special choices.
@@ -38,13 +40,12 @@ std::optional<GstTotals> fillSums(ht::TransactionScope& scope, const GstPeriod& 
                 "-SUM(IF((g.type = 1 AND e.amount < 0) OR g.type = 3, CAST(e.amount AS DECIMAL(12,2)), 0)) AS "
                 "collected, SUM(IF((g.type = 1 AND e.amount > 0) OR g.type = 2, CAST(e.amount AS DECIMAL(12,2)), 0)) "
                 "AS paid, g.type, g.chartid FROM expenseentry e, gst_types g WHERE e.chartid = g.chartid AND "
-                "e.`date` BETWEEN ? AND ? AND e.companyid = ?",
-                day(period.from), day(period.to), period.companyId)
-        + propertyFilter(period) + ht::trustedSql(" GROUP BY g.chartid"));
+                "e.`date` BETWEEN ? AND ? AND e.companyid = ? ? GROUP BY g.chartid",
+                day(period.from), day(period.to), period.companyId, propertyFilter(period)));
     if (!scope.ok())
         return std::nullopt;
     GstTotals totals;
-    ht::SqlFragment rows;
+    std::vector<ht::SqlFragment> rows;
     while (const CRow row = sums.GetNextRow()) {
         const auto revenue = centsFromText(row("revenue").str());
         const auto collected = centsFromText(row("collected").str());
@@ -54,16 +55,14 @@ std::optional<GstTotals> fillSums(ht::TransactionScope& scope, const GstPeriod& 
         totals.revenueCents += *revenue;
         totals.collectedCents += *collected;
         totals.paidCents += *paid;
-        if (!rows.isEmpty())
-            rows += ht::trustedSql(", ");
         // Whole cents over 100: the server's exact decimal division.
-        rows += ht::sql("(? / 100, ? / 100, ? / 100, ?, ?)", *revenue, *collected, *paid, row("type").intVal(),
-                        row("chartid").intVal());
+        rows.push_back(ht::sql("(? / 100, ? / 100, ? / 100, ?, ?)", *revenue, *collected, *paid, row("type").intVal(),
+                               row("chartid").intVal()));
     }
-    if (!scope.run(ht::trustedSql("DELETE FROM gst_sums"))
-        || (!rows.isEmpty()
+    if (!scope.run(ht::sql("DELETE FROM gst_sums"))
+        || (!rows.empty()
             && !scope.run(ht::sql("INSERT INTO gst_sums (revenue, gst_collected, gst_paid, type, chartid) VALUES ?",
-                                  rows))))
+                                  ht::joined(rows, ", ")))))
         return std::nullopt;
     return totals;
 }
@@ -76,9 +75,8 @@ GstRemittance::GstRemittance(DBPERM& session) : m_session(session) {}
 // with a new, empty table.
 bool GstRemittance::createSumsTable()
 {
-    m_session.PerformQuery(QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS gst_sums (revenue DECIMAL(12,2), "
-                                          "gst_collected DECIMAL(12,2), gst_paid DECIMAL(12,2), type INT, "
-                                          "chartid INT)"),
+    m_session.PerformQuery(ht::sql("CREATE TEMPORARY TABLE IF NOT EXISTS gst_sums (revenue DECIMAL(12,2), "
+                                   "gst_collected DECIMAL(12,2), gst_paid DECIMAL(12,2), type INT, chartid INT)"),
                            nullptr, 1);
     return m_session.LastError() == 0;
 }

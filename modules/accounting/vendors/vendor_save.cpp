@@ -45,10 +45,11 @@ bool VendorSave::writeBank(ht::TransactionScope& scope, int vendorId, const BANK
     const std::optional<ht::StoredBankFields> stored = ht::storeBankFields(BankFieldCipher(m_db, password), bank);
     if (!stored)
         return false;
-    ht::SqlFragment statement = ht::sql(
-        "bank_information SET name = ?, institution = ?, branch = ?, account = ?, person_type = ?, account_id = ?",
-        stored->name, stored->institution, stored->branch, stored->account, VendorSave::kBankPerson, vendorId);
+    // The columns a new row and a changed one both write.
+    const ht::SqlFragment columns =
+        ht::sql("name = ?, institution = ?, branch = ?, account = ?, person_type = ?, account_id = ?", stored->name,
+                stored->institution, stored->branch, stored->account, VendorSave::kBankPerson, vendorId);
     if (bank.id == 0)
-        return scope.run(ht::trustedSql("INSERT INTO ") + statement);
-    return scope.run(ht::trustedSql("UPDATE ") + statement + ht::sql(" WHERE ID = ?", bank.id));
+        return scope.run(ht::sql("INSERT INTO bank_information SET ?", columns));
+    return scope.run(ht::sql("UPDATE bank_information SET ? WHERE ID = ?", columns, bank.id));
 }
