@@ -37,7 +37,7 @@ CDeleteMulDlg::Outcome removeMatchingRows(DBPERM* db, int property, int code, co
     std::vector<int> ids;
     CResultSet rows = scope.select(
         ht::sql("SELECT TenantHistory.ID FROM (TenantHistory, TenantInfo, Apts) WHERE TenantHistory.`date` = ? AND "
-                "TenantHistory.TenantID = TenantInfo.ID AND TenantInfo.ID = Apts.TenantID AND TenantHistory.Code = ??",
+                "TenantHistory.TenantID = TenantInfo.ID AND TenantInfo.ID = Apts.TenantID AND TenantHistory.Code = ? ?",
                 ht::date(date), code, inProperty.andEach()));
     for (CRow row = rows.GetNextRow(); row; row = rows.GetNextRow())
         ids.push_back(row(0).intVal());
