@@ -49,7 +49,7 @@ std::optional<RemittanceTotals> remittanceTotals(DBPERM& session, const Remittan
     session.ForgetLastQuery();
     CResultSet result = session.MakeResultSet(
         ht::sql("SELECT ABS(SUM(CAST(Amount AS DECIMAL(12,2)))) AS A, chartid FROM expenseentry WHERE ChartID IN (?, "
-                "?, ?, ?) AND ? AND companyid = ?? GROUP BY ChartID",
+                "?, ?, ?) AND ? AND companyid = ? ? GROUP BY ChartID",
                 accounts.fedTaxes, accounts.provTaxes, accounts.ei, accounts.cpp, dates, period.companyId,
                 property.andEach()));
     if (session.LastError() != 0)
