@@ -54,7 +54,7 @@ QList<T4Slip> loadT4Slips(DBPERM& session, const T4SlipChoice& choice)
     CResultSet result = session.MakeResultSet(
         ht::sql("SELECT first_name, initial, last_name, sin, income, tax, ei, cpp, employee_id, address1, address2, "
                 "city, postal, cpp_exempt, ei_exempt, (SELECT shortform FROM provinces WHERE provinces.id = province) "
-                "AS province_str FROM t4_slips WHERE ??",
+                "AS province_str FROM t4_slips WHERE ? ?",
                 submittedSlipsOf(choice), unsubmitted.andEach()));
     while (const CRow row = result.GetNextRow()) {
         T4Slip s;
