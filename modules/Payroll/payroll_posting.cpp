@@ -4,11 +4,13 @@
 #include "core/db/dbperm.h"
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/util/rounding.h"
 #include "modules/Payroll/payroll_default_accounts.h"
 
 #include <cmath>
+#include <vector>
 
 namespace payroll {
 
@@ -174,16 +176,17 @@ PostingResult PayrollPosting::save(CPayrollEntry& entry, CPayrollEntry* snapshot
         return result;
     }
 
+    // The payment's columns, as the new row takes them or the stored one is changed to.
     const ht::SqlFragment payment = ht::sql(
-        " payments SET companyid = ?, VendorID = 0, Name = ?, Address = ?, Memo = 'Payroll', ItemNumber = ?, "
+        "companyid = ?, VendorID = 0, Name = ?, Address = ?, Memo = 'Payroll', ItemNumber = ?, "
         "`Date` = ?, BuildingID = IFNULL((SELECT buildingid FROM companies WHERE id = ?), 0), UnitID = 0, ChartID = ?, "
         "payment_type = 1, period = ?",
         company, payeeName(posted), posted.payee_address,
         chequeNumber.isEmpty() ? ht::trustedSql("NULL") : ht::sqlText(chequeNumber), ht::date(posted.payment_date),
         company, cashAccount, ht::date(period));
     const ht::SqlFragment paymentStatement = newPayment
-        ? ht::trustedSql("INSERT INTO") + payment
-        : ht::trustedSql("UPDATE") + payment + ht::sql(" WHERE ID = ?", posted.payment_id);
+        ? ht::sql("INSERT INTO payments SET ?", payment)
+        : ht::sql("UPDATE payments SET ? WHERE ID = ?", payment, posted.payment_id);
     if (!ht::TransactionScope::runMayFail(m_session, paymentStatement)) {
         const bool duplicate = m_session.LastError() == ht::kDuplicateKeyError;
         scope.fail();
@@ -199,8 +202,9 @@ PostingResult PayrollPosting::save(CPayrollEntry& entry, CPayrollEntry* snapshot
         scope.fail();
 
     const CPayrollEntry& e = posted;
+    // The entry's columns, as the new row takes them or the stored one is changed to.
     const ht::SqlFragment entryValues = ht::sql(
-        "payroll_entry SET company_id = ?, payment_id = ?, employee_id = ?, paymethod = ?, frequency = ?, "
+        "company_id = ?, payment_id = ?, employee_id = ?, paymethod = ?, frequency = ?, "
         "salary = ?, salary2 = ?, salary3 = ?, salary4 = ?, reg_hours = ?, reg_rate = ?, overtime_hours = ?, "
         "overtime_rate = ?, holiday_rate = ?, current_advances = ?, prov_code = ?, fed_code = ?, cpp_ytd = ?, "
         "ei_ytd = ?, ei_exempt = ?, mbon = ?, prescribed = ?, childcare = ?, lab_fed = ?, lab_prov = ?, "
@@ -223,12 +227,12 @@ PostingResult PayrollPosting::save(CPayrollEntry& entry, CPayrollEntry* snapshot
     int entryId = entryNumber;
     if (scope.ok()) {
         if (newEntry) {
-            if (scope.run(ht::trustedSql("INSERT INTO ") + entryValues))
+            if (scope.run(ht::sql("INSERT INTO payroll_entry SET ?", entryValues)))
                 entryId = m_session.LastInsertID();
             if (entryId <= 0)
                 scope.fail();
         } else {
-            scope.run(ht::trustedSql("UPDATE ") + entryValues + ht::sql(" WHERE ID = ?", entryNumber))
+            scope.run(ht::sql("UPDATE payroll_entry SET ? WHERE ID = ?", entryValues, entryNumber))
                 && scope.run(ht::sql("DELETE FROM expenseentry WHERE recordtype = ? AND recordid = ?",
                                      kPayrollRecordType, paymentId));
         }
@@ -248,34 +252,24 @@ PostingResult PayrollPosting::save(CPayrollEntry& entry, CPayrollEntry* snapshot
             ht::money(s.vacation_pay), ht::money(s.holiday_rate), ht::money(snapshotWages), entryId));
     }
     if (scope.ok()) {
-        ht::SqlFragment insert = ht::trustedSql(
-            "INSERT INTO expenseentry (chartid, amount, recordid, recordtype, recordid2, description, `date`, "
-            "CompanyID, period, changedby, buildingid) VALUES ");
-        bool first = true;
-        for (const PostedLine& p : written) {
-            if (!first)
-                insert += ht::trustedSql(", ");
-            first = false;
-            insert += ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, ?, SUBSTRING_INDEX(SYSTEM_USER(), '@', 1), ?)", p.line.account,
-                              ht::money(p.line.amount), paymentId, kPayrollRecordType, p.recordId2,
-                              p.line.description, ht::date(posted.payment_date), company, ht::date(period),
-                              p.buildingId);
-        }
-        scope.run(insert);
+        std::vector<ht::SqlFragment> rows;
+        for (const PostedLine& p : written)
+            rows.push_back(ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, ?, SUBSTRING_INDEX(SYSTEM_USER(), '@', 1), ?)",
+                                   p.line.account, ht::money(p.line.amount), paymentId, kPayrollRecordType,
+                                   p.recordId2, p.line.description, ht::date(posted.payment_date), company,
+                                   ht::date(period), p.buildingId));
+        scope.run(ht::sql("INSERT INTO expenseentry (chartid, amount, recordid, recordtype, recordid2, description, "
+                          "`date`, CompanyID, period, changedby, buildingid) VALUES ?",
+                          ht::joined(rows, ", ")));
     }
     if (scope.ok()) {
         scope.run(ht::sql("DELETE FROM payroll_split WHERE payroll_id = ?", paymentId));
         if (split && !split->empty()) {
-            ht::SqlFragment insert =
-                ht::trustedSql("INSERT INTO payroll_split (payroll_id, buildingid, percent) VALUES ");
-            bool first = true;
-            for (const auto& [building, percent] : *split) {
-                if (!first)
-                    insert += ht::trustedSql(", ");
-                first = false;
-                insert += ht::sql("(?, ?, ?)", paymentId, building, ht::money(percent));
-            }
-            scope.run(insert);
+            std::vector<ht::SqlFragment> shares;
+            for (const auto& [building, percent] : *split)
+                shares.push_back(ht::sql("(?, ?, ?)", paymentId, building, ht::money(percent)));
+            scope.run(ht::sql("INSERT INTO payroll_split (payroll_id, buildingid, percent) VALUES ?",
+                              ht::joined(shares, ", ")));
         }
     }
     if (scope.ok() && newPayment && paymentAmount < 0) {

@@ -5,7 +5,10 @@
 #include "core/db/dbperm.h"
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
+
+#include <vector>
 
 namespace payroll {
 
@@ -106,18 +109,14 @@ RemittanceInvoice::Outcome RemittanceInvoice::save(const RemittanceAccounts& acc
         // Minus the lines as written: the invoice balances to the cent.
         {accounts.payables, -totals.owedCents(), kPayablesLine},
     };
-    ht::SqlFragment insert = ht::trustedSql("INSERT INTO expenseentry (ChartID, Amount, RecordID, RecordID2, "
-                                            "RecordType, `date`, CompanyID, period, changedby, buildingid) VALUES ");
-    bool first = true;
-    for (const auto& line : lines) {
-        if (!first)
-            insert += ht::trustedSql(", ");
-        first = false;
-        insert += ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, SUBSTRING_INDEX(SYSTEM_USER(), '@', 1), ?)", line.account,
-                          amount(line.cents), invoiceId, line.recordId2, kInvoiceRecordType, ht::date(date),
-                          invoice.companyId, ht::date(period), invoice.propertyId);
-    }
-    const bool written = scope.run(insert)
+    std::vector<ht::SqlFragment> rows;
+    for (const auto& line : lines)
+        rows.push_back(ht::sql("(?, ?, ?, ?, ?, ?, ?, ?, SUBSTRING_INDEX(SYSTEM_USER(), '@', 1), ?)", line.account,
+                               amount(line.cents), invoiceId, line.recordId2, kInvoiceRecordType, ht::date(date),
+                               invoice.companyId, ht::date(period), invoice.propertyId));
+    const bool written = scope.run(ht::sql("INSERT INTO expenseentry (ChartID, Amount, RecordID, RecordID2, "
+                                           "RecordType, `date`, CompanyID, period, changedby, buildingid) VALUES ?",
+                                           ht::joined(rows, ", ")))
         && scope.run(ht::sql("UPDATE expenseentry e, companies c SET e.buildingid = c.buildingid WHERE c.id = "
                              "e.CompanyID AND e.RecordType = ? AND e.RecordID = ? AND e.buildingid <= 0",
                              kInvoiceRecordType, invoiceId));

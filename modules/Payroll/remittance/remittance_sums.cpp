@@ -1,6 +1,7 @@
 #include "modules/Payroll/remittance/remittance_sums.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/util/money_cents.h"
 
@@ -42,14 +43,15 @@ std::optional<RemittanceTotals> remittanceTotals(DBPERM& session, const Remittan
         ? ht::sql("`date` BETWEEN ? AND ? AND recordtype = 9", period.from.toString(Qt::ISODate),
                   period.until.toString(Qt::ISODate))
         : ht::sql("`date` <= ?", period.until.toString(Qt::ISODate));
-    const ht::SqlFragment property =
-        period.propertyId > 0 ? ht::sql(" AND buildingid = ?", period.propertyId) : ht::trustedSql("");
+    ht::SqlConditions property;
+    if (period.propertyId > 0)
+        property.add(ht::sql("buildingid = ?", period.propertyId));
     session.ForgetLastQuery();
     CResultSet result = session.MakeResultSet(
         ht::sql("SELECT ABS(SUM(CAST(Amount AS DECIMAL(12,2)))) AS A, chartid FROM expenseentry WHERE ChartID IN (?, "
-                "?, ?, ?) AND ",
-                accounts.fedTaxes, accounts.provTaxes, accounts.ei, accounts.cpp)
-        + dates + ht::sql(" AND companyid = ?", period.companyId) + property + ht::trustedSql(" GROUP BY ChartID"));
+                "?, ?, ?) AND ? AND companyid = ? ? GROUP BY ChartID",
+                accounts.fedTaxes, accounts.provTaxes, accounts.ei, accounts.cpp, dates, period.companyId,
+                property.andEach()));
     if (session.LastError() != 0)
         return std::nullopt;
     RemittanceTotals totals;

@@ -6,6 +6,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/pdf/fdf_writer.h"
 #include "core/pdf/launch_acrobat.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "modules/Payroll/t4/paper_t4_page.h"
 #include "modules/Payroll/t4/paper_t4_templates.h"
@@ -47,14 +48,14 @@ QString submitSlipName(const T4Slip& s) { return s.lastName + QStringLiteral(", 
 QList<T4Slip> loadT4Slips(DBPERM& session, const T4SlipChoice& choice)
 {
     QList<T4Slip> slips;
-    ht::SqlFragment query = ht::sql(
-                                "SELECT first_name, initial, last_name, sin, income, tax, ei, cpp, employee_id, address1, "
-                                "address2, city, postal, cpp_exempt, ei_exempt, (SELECT shortform FROM provinces WHERE "
-                                "provinces.id = province) AS province_str FROM t4_slips WHERE ")
-                            + submittedSlipsOf(choice);
+    ht::SqlConditions unsubmitted;
     if (!choice.withSubmitted)
-        query += ht::trustedSql(" AND submitted = 0");
-    CResultSet result = session.MakeResultSet(query);
+        unsubmitted.add(ht::trustedSql("submitted = 0"));
+    CResultSet result = session.MakeResultSet(
+        ht::sql("SELECT first_name, initial, last_name, sin, income, tax, ei, cpp, employee_id, address1, address2, "
+                "city, postal, cpp_exempt, ei_exempt, (SELECT shortform FROM provinces WHERE provinces.id = province) "
+                "AS province_str FROM t4_slips WHERE ? ?",
+                submittedSlipsOf(choice), unsubmitted.andEach()));
     while (const CRow row = result.GetNextRow()) {
         T4Slip s;
         s.firstName = row("first_name").str();
@@ -195,8 +196,9 @@ bool T4SubmitRun::mark(const T4SlipChoice& choice, const T4Slip& slip)
                           .arg(submitSlipName(slip), m_db.LastErrorMessage());
         };
         // The slip as printed: one saved again since it was listed is not marked for it.
-        CResultSet stored = scope.select(ht::sql("SELECT income, tax, ei, cpp FROM t4_slips WHERE ") + submittedSlipsOf(choice)
-                                         + ht::sql(" AND employee_id = ? FOR UPDATE", slip.employeeId));
+        CResultSet stored = scope.select(
+            ht::sql("SELECT income, tax, ei, cpp FROM t4_slips WHERE ? AND employee_id = ? FOR UPDATE",
+                    submittedSlipsOf(choice), slip.employeeId));
         const CRow row = stored.GetNextRow();
         if (!scope.ok()) {
             failed();
@@ -205,8 +207,8 @@ bool T4SubmitRun::mark(const T4SlipChoice& choice, const T4Slip& slip)
                                      "marked as submitted.")
                           .arg(submitSlipName(slip));
             scope.fail();
-        } else if (!scope.run(ht::sql("UPDATE t4_slips SET submitted = 1 WHERE ") + submittedSlipsOf(choice)
-                              + ht::sql(" AND employee_id = ?", slip.employeeId))) {
+        } else if (!scope.run(ht::sql("UPDATE t4_slips SET submitted = 1 WHERE ? AND employee_id = ?",
+                                      submittedSlipsOf(choice), slip.employeeId))) {
             failed();
         } else if (scope.commit()) {
             m_marked.append(slip.employeeId);

@@ -7,7 +7,7 @@
 
 namespace pelmira {
 
-std::optional<CResultSet> figuresQuery(DBPERM* session, const QString& statement)
+std::optional<CResultSet> figuresQuery(DBPERM* session, const ht::SqlFragment& statement)
 {
     CResultSet result = session->MakeResultSet(statement);
     if (result.IsEmptyResult() || session->LastError() != 0)
@@ -15,7 +15,7 @@ std::optional<CResultSet> figuresQuery(DBPERM* session, const QString& statement
     return result;
 }
 
-bool figuresStatement(DBPERM* session, const QString& statement)
+bool figuresStatement(DBPERM* session, const ht::SqlFragment& statement)
 {
     session->PerformQuery(statement, nullptr, 1);
     return session->LastError() == 0;

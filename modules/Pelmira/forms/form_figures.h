@@ -6,6 +6,7 @@
 
 #include "core/db/result_set.h"
 #include "core/db/row.h"
+#include "core/records/sql_fragment.h"
 #include "platform/ole_date_time.h"
 
 #include <QString>
@@ -17,10 +18,10 @@ class DBPERM;
 namespace pelmira {
 
 // The rows of `statement`, or nothing when the server refused it.
-std::optional<CResultSet> figuresQuery(DBPERM* session, const QString& statement);
+std::optional<CResultSet> figuresQuery(DBPERM* session, const ht::SqlFragment& statement);
 
 // Runs a statement that changes the ledger copy; false when it failed.
-bool figuresStatement(DBPERM* session, const QString& statement);
+bool figuresStatement(DBPERM* session, const ht::SqlFragment& statement);
 
 // An amount with at most two decimals and no trailing zeros: 2540.6, 29,
 // 1234567.5.

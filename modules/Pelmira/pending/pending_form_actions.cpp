@@ -3,9 +3,12 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/people/message_recipient.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "modules/Pelmira/forms/save_form_note.h"
 #include "platform/prompt_service.h"
+
+#include <vector>
 
 namespace pelmira {
 
@@ -14,10 +17,9 @@ namespace {
 // "0, 12, 15": the leading 0 keeps an empty list valid SQL.
 ht::SqlFragment idList(const std::vector<int>& ids)
 {
-    ht::SqlFragment list = ht::sqlNumber(0);
-    for (int id : ids)
-        list += ht::trustedSql(", ") + ht::sqlNumber(id);
-    return list;
+    std::vector<int> listed{0};
+    listed.insert(listed.end(), ids.begin(), ids.end());
+    return ht::idList(listed);
 }
 
 void tellFailure(const QString& text, QWidget* parent)
@@ -94,11 +96,10 @@ SendOutcome sendPendingForms(DBPERM& db, const QString& recipient, const std::ve
                           recipient, pendingFormsMessage(rows)))) {
         // The links name this insert's message, read on the same connection inside the transaction.
         const int messageId = db.LastInsertID();
-        ht::SqlFragment links;
+        std::vector<ht::SqlFragment> links;
         for (const PendingFormRow& row : rows)
-            links += (links.isEmpty() ? ht::SqlFragment() : ht::trustedSql(", "))
-                + ht::sql("(?, ?)", messageId, row.noteId);
-        scope.run(ht::trustedSql("INSERT INTO messages_notes (message_id, note_id) VALUES ") + links);
+            links.push_back(ht::sql("(?, ?)", messageId, row.noteId));
+        scope.run(ht::sql("INSERT INTO messages_notes (message_id, note_id) VALUES ?", ht::joined(links, ", ")));
     }
     scope.onCommit(sent);
     if (scope.commit())

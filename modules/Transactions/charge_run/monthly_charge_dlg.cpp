@@ -11,6 +11,8 @@
 #include "core/reports/reports_exports.h"
 #include "core/records/permitted_ids.h"
 #include "core/records/property_sql.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "modules/Transactions/charge_run/charge_run_close.h"
 #include "modules/Transactions/charge_run/rent_update.h"
@@ -67,8 +69,9 @@ bool chargeRunAttempt(ht::TransactionScope& scope, CHARGERUNPARAM* run, const st
     // commit, and its next attempt reads the date after this node caught up.
     CResultSet rows = scope.select(ht::causally(
         *run->db,
-        ht::trustedSql("SELECT ID, Name, IFNULL(DATE_FORMAT(LastCharge, '%Y-%m-%d'), '') FROM buildings WHERE ID IN (")
-            + chargeRunProperties(*run) + ht::trustedSql(") ORDER BY ID FOR UPDATE")));
+        ht::sql("SELECT ID, Name, IFNULL(DATE_FORMAT(LastCharge, '%Y-%m-%d'), '') FROM buildings WHERE ID IN (?) "
+                "ORDER BY ID FOR UPDATE",
+                chargeRunProperties(*run))));
     for (CRow row = rows.GetNextRow(); row; row = rows.GetNextRow()) {
         const auto shown = confirmed.find(row(0).intVal());
         if (shown == confirmed.end() || shown->second != row(2).str())
@@ -227,14 +230,17 @@ void CMonthlyCharge::LoadProperties()
     m_shown.clear();
     if (!m_db)
         return;
-    ht::SqlFragment query = ht::trustedSql(
-        "SELECT b.ID, b.Name, IFNULL(DATE_FORMAT(b.LastCharge, '%Y-%m-%d'), '') FROM buildings b WHERE b.InDatabase "
-        ">= 0 AND EXISTS (SELECT 1 FROM apts a WHERE a.BuildingID = b.ID)");
+    // A user limited to some properties sees those, and those where one of his units lies.
+    ht::SqlConditions permitted;
     if (m_db->listPerms[ht::kPropertiesList].all == 0)
-        query += ht::trustedSql(" AND (b.ID IN (") + ht::permittedIds(m_db->listPerms[ht::kPropertiesList])
-            + ht::trustedSql(") OR EXISTS (SELECT 1 FROM apts p WHERE p.BuildingID = b.ID AND p.ID IN (")
-            + ht::permittedIds(m_db->listPerms[ht::kUnitsList]) + ht::trustedSql(")))");
-    CResultSet rows = m_db->MakeResultSet(query);
+        permitted.add(ht::sql("(b.ID IN (?) OR EXISTS (SELECT 1 FROM apts p WHERE p.BuildingID = b.ID AND p.ID "
+                              "IN (?)))",
+                              ht::permittedIds(m_db->listPerms[ht::kPropertiesList]),
+                              ht::permittedIds(m_db->listPerms[ht::kUnitsList])));
+    CResultSet rows = m_db->MakeResultSet(
+        ht::sql("SELECT b.ID, b.Name, IFNULL(DATE_FORMAT(b.LastCharge, '%Y-%m-%d'), '') FROM buildings b WHERE "
+                "b.InDatabase >= 0 AND EXISTS (SELECT 1 FROM apts a WHERE a.BuildingID = b.ID)?",
+                permitted.andEach()));
     for (CRow row = rows.GetNextRow(); row; row = rows.GetNextRow()) {
         const int id = row(0).intVal();
         const QString lastCharge = row(2).str();

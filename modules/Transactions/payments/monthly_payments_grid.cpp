@@ -23,6 +23,7 @@
 #include "modules/Transactions/posting/accounting_lines.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -42,7 +43,7 @@ double payNumber(const QString& text) { return CNumber::parseDouble(text); }
 // The entries: roommates who pay alone, then each other tenancy as one entry
 // of its occupants. The places: the group's join, the conditions and the
 // owing filter of the roommates; the tenancy's balance, the group's join, the
-// conditions and the owing filter of the tenancies.
+// conditions and the owing filter of the tenancies; then the units' order.
 constexpr char kPaymentEntries[] =
     "SELECT TenantInfo.ID as ID, Apts.Name as AptName, Apts.ID AS AptID, Buildings.Name AS BuildingName, "
     "Buildings.ID AS BuildingID, concat(People.LastName, ', ', People.FirstName) AS LastName, People.ID AS "
@@ -67,7 +68,24 @@ constexpr char kPaymentEntries[] =
     "Apts.BuildingID = Buildings.ID LEFT JOIN companies ON companies.id=buildings.companyid LEFT JOIN accperiods ON "
     "companies.current_period = accperiods.id ?"
     " WHERE TenantInfo.ID = People.TenantID AND Roommates != 1 and buildings.indatabase>=0 and "
-    "apts.indatabase>=0? GROUP BY TenantInfo.ID ?";
+    "apts.indatabase>=0? GROUP BY TenantInfo.ID ?"
+    " ORDER BY BuildingName, ?, Field(Type, 'Primary') ASC";
+
+// The units' order of the user's setting, with the unit column as the union
+// calls it (AptName): one for each of ht::unitOrders().
+ht::SqlFragment entryUnitOrder(const DBPERM* session)
+{
+    static const std::array<ht::SqlFragment, 3> orders = {
+        ht::trustedSql("AptName REGEXP '^[a-zA-Z]', AptName REGEXP '[bB]$' DESC, (AptName+0), AptName ASC"),
+        ht::trustedSql("AptName REGEXP '^[a-zA-Z]', (AptName+0), AptName ASC"),
+        ht::trustedSql("AptName NOT REGEXP '^[a-zA-Z]', (AptName+0), AptName ASC"),
+    };
+    const ht::SqlFragment chosen = ht::unitOrder(session);
+    for (size_t i = 0; i < orders.size(); ++i)
+        if (ht::unitOrders()[i] == chosen)
+            return orders[i];
+    return orders[0];
+}
 
 // The kind a new row takes: the one the setting's stored position stands for.
 QString defaultPaymentKind(DBPERM* session)
@@ -211,13 +229,9 @@ void CPayGridCtrl::LoadRows(DBPERM* session, int property, int group)
     if (session->options.value(QStringLiteral("hide_buildings")) == QLatin1String("2"))
         conditions.add(ht::sql("buildings.companyid=? ", GetCurrentCompany(session)));
     const ht::SqlFragment owing = m_bShowAll ? ht::SqlFragment() : ht::trustedSql(" HAVING Balance > 0.005  ");
-    const ht::SqlFragment query = ht::sql(kPaymentEntries, groupJoin, conditions.andEach(), owing, balance, groupJoin,
-                                          conditions.andEach(), owing);
-    // The units' order names the unit column as the union calls it.
-    const QString order = QStringLiteral(" ORDER BY BuildingName, ")
-        + QString(ht::unitOrder(session)).replace(QStringLiteral("Apts.Name"), QStringLiteral("AptName"))
-        + QStringLiteral(", Field(Type, 'Primary') ASC");
-    CResultSet result = session->MakeResultSet(QString(query) + order);
+    CResultSet result = session->MakeResultSet(ht::sql(kPaymentEntries, groupJoin, conditions.andEach(), owing,
+                                                       balance, groupJoin, conditions.andEach(), owing,
+                                                       entryUnitOrder(session)));
 
     const QString kind = defaultPaymentKind(session);
     const COleDateTime date = payDate(session->options.value(QStringLiteral("PayDefaultDate")));

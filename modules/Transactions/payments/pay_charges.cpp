@@ -7,6 +7,7 @@
 #include "core/db/function_rights.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/util/month_arithmetic.h"
@@ -14,8 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
-
-using ht::trustedSql;
+#include <vector>
 
 namespace {
 
@@ -245,10 +245,11 @@ bool payTenantTransactionInScope(ht::TransactionScope& scope, DBPERM* db, TRANSA
         const int group = ht::nextNumber(scope, ht::NumberSeries::PaymentGroups);
         if (group == 0)
             return false;
-        ht::SqlFragment values;
+        std::vector<ht::SqlFragment> values;
         for (const int id : rows)
-            values += (values.isEmpty() ? ht::SqlFragment() : trustedSql(", ")) + ht::sql("(?, ?)", group, id);
-        if (!scope.run(ht::sql("INSERT INTO tenanthistory_group (id, tenanthistory_id) VALUES ?", values)))
+            values.push_back(ht::sql("(?, ?)", group, id));
+        if (!scope.run(
+                ht::sql("INSERT INTO tenanthistory_group (id, tenanthistory_id) VALUES ?", ht::joined(values, ", "))))
             return false;
         t->group_id = group;
     }

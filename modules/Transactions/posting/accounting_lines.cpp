@@ -6,6 +6,7 @@
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "platform/prompt_service.h"
@@ -126,37 +127,46 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t)
     const int owner = t->invoice_owner ? 1 : 0;
     // Each SELECT is written twice: once for a company on the accrual basis
     // (expenseentry), once for one on the cash basis (extraexpenseentry); the
-    // company's basis lets only one of them make rows.
-    // Each ends in "cash_accounting = ", the basis still to come.
-    std::vector<ht::SqlFragment> selects;
-    const auto append = [&selects](const ht::SqlFragment& select) { selects.push_back(select); };
-    const ht::SqlFragment fromTenancy =
-        ht::sql("FROM (tenantinfo, buildings, apts, companies) WHERE tenantinfo.id = ? AND tenantinfo.aptid = apts.id "
-                "AND buildings.id = apts.buildingid AND companies.id = buildings.companyid AND cash_accounting = ",
-                t->TenantID);
+    // company's basis lets only one of them make rows. `append` takes a SELECT
+    // as made for a basis (0 accrual, 1 cash) and keeps it for each.
+    std::vector<ht::SqlFragment> selects[2];
+    const auto append = [&selects](const auto& select) {
+        for (int basis : {0, 1})
+            selects[basis].push_back(select(basis));
+    };
+    const auto fromTenancy = [t](int basis) {
+        return ht::sql("FROM (tenantinfo, buildings, apts, companies) WHERE tenantinfo.id = ? AND tenantinfo.aptid = "
+                       "apts.id AND buildings.id = apts.buildingid AND companies.id = buildings.companyid AND "
+                       "cash_accounting = ?",
+                       t->TenantID, basis);
+    };
     double sum = 0.0;
     if (!noLines) {
         for (const EXPENSEENTRY& item : t->items) {
             if (item.recordid2 > 0 || !std::isfinite(item.amount) || std::abs(item.amount) <= 0.005)
                 continue;
-            append(ht::sql("SELECT buildings.id, apts.id, ?, 10, ?, ?, ?, ?, buildings.companyid, ?, "
-                           "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), ?, ? ?",
-                           id, item.recordid2, item.chartid, ht::money(item.amount), date, period,
-                           sqlLiteral(item.description), owner, fromTenancy));
+            append([&](int basis) {
+                return ht::sql("SELECT buildings.id, apts.id, ?, 10, ?, ?, ?, ?, buildings.companyid, ?, "
+                               "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), ?, ? ?",
+                               id, item.recordid2, item.chartid, ht::money(item.amount), date, period,
+                               sqlLiteral(item.description), owner, fromTenancy(basis));
+            });
             sum += item.amount;
         }
     }
     if (t->DepositID > 0 && !noLines) {
         // The deposit takes what the lines leave; lines that balance leave it nothing.
         if (std::abs(sum) > 0.005)
-            append(ht::sql("SELECT buildings.id, apts.id, tenanthistory.id, 10, deposits.id, deposits.depositid, ?, "
-                           "deposits.`date`, deposits.companyid, deposits.period, "
-                           "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), '', ? FROM (tenantinfo, buildings, apts, deposits, "
-                           "tenanthistory, companies) WHERE tenantinfo.id = tenanthistory.tenantid AND "
-                           "tenantinfo.aptid = apts.id AND buildings.id = apts.buildingid AND deposits.id = "
-                           "tenanthistory.depositid AND tenanthistory.id = ? AND companies.id = buildings.companyid "
-                           "AND cash_accounting = ",
-                           ht::money(-sum), owner, id));
+            append([&](int basis) {
+                return ht::sql(
+                    "SELECT buildings.id, apts.id, tenanthistory.id, 10, deposits.id, deposits.depositid, ?, "
+                    "deposits.`date`, deposits.companyid, deposits.period, SUBSTRING_INDEX(SYSTEM_USER(),'@',1), "
+                    "'', ? FROM (tenantinfo, buildings, apts, deposits, tenanthistory, companies) WHERE tenantinfo.id "
+                    "= tenanthistory.tenantid AND tenantinfo.aptid = apts.id AND buildings.id = apts.buildingid AND "
+                    "deposits.id = tenanthistory.depositid AND tenanthistory.id = ? AND companies.id = "
+                    "buildings.companyid AND cash_accounting = ?",
+                    ht::money(-sum), owner, id, basis);
+            });
         sum = 0.0;
     } else {
         t->DepositID = -1;
@@ -165,24 +175,23 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t)
         const int credit = GetDefaultAccount(t->Code, 0, t->TenantID, 2, true, db);
         if (credit <= 0)
             return false;
-        append(ht::sql("SELECT buildings.id, apts.id, ?, 10, 0, ?, ?, ?, buildings.companyid, ?, "
-                       "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), 'Unbalanced fix', ? ?",
-                       id, credit, ht::money(-sum), date, period, owner, fromTenancy));
+        append([&](int basis) {
+            return ht::sql("SELECT buildings.id, apts.id, ?, 10, 0, ?, ?, ?, buildings.companyid, ?, "
+                           "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), 'Unbalanced fix', ? ?",
+                           id, credit, ht::money(-sum), date, period, owner, fromTenancy(basis));
+        });
     }
-    if (selects.empty())
+    if (selects[0].empty())
         return true;
-    const auto statement = [&selects](const ht::SqlFragment& table, const ht::SqlFragment& basis) {
-        ht::SqlFragment sql = ht::sql("INSERT INTO ? (buildingid, unitid, recordid, recordtype, recordid2, chartid, "
-                                      "amount, `date`, CompanyID, period, changedby, description, invoice_owner) ",
-                                      table);
-        for (size_t i = 0; i < selects.size(); ++i)
-            sql += (i > 0 ? trustedSql(" UNION ALL ") : ht::SqlFragment()) + selects[i] + basis;
-        return sql;
+    const auto statement = [&selects](const ht::SqlFragment& table, int basis) {
+        return ht::sql("INSERT INTO ? (buildingid, unitid, recordid, recordtype, recordid2, chartid, amount, `date`, "
+                       "CompanyID, period, changedby, description, invoice_owner) ?",
+                       table, ht::joined(selects[basis], " UNION ALL "));
     };
     ht::TransactionScope scope(*db);
     // A failed statement fails the posting's scope, and with it the posting.
-    scope.run(statement(trustedSql("expenseentry"), trustedSql("0")));
-    scope.run(statement(trustedSql("extraexpenseentry"), trustedSql("1")));
+    scope.run(statement(trustedSql("expenseentry"), 0));
+    scope.run(statement(trustedSql("extraexpenseentry"), 1));
     // Lines on a deposit take its date and period. Run only for a posting on a
     // deposit: the update locks the ledger lines' index around this posting's
     // lines, where other clients' postings add theirs.

@@ -7,6 +7,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_export.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
@@ -129,10 +130,10 @@ void CBatchTransactionDlg::OnOK()
     const bool saved = ht::retryingConflicts(*m_db, [&](ht::TransactionScope& scope) {
         TRANSACTION transaction = pattern;
         CResultSet tenancies = scope.select(
-            ht::trustedSql("SELECT tenantid,rentcharge,parkingcharge,extracharge from apts inner join tenantinfo on "
-                           "tenantinfo.id = apts.tenantid where buildingid = ")
-            + ht::sqlNumber(property)
-            + ht::trustedSql(" and indatabase>=0 and tenantid is not null and tenantid != 0"));
+            ht::sql("SELECT tenantid,rentcharge,parkingcharge,extracharge from apts inner join tenantinfo on "
+                    "tenantinfo.id = apts.tenantid where buildingid = ? and indatabase>=0 and tenantid is not null and "
+                    "tenantid != 0",
+                    property));
         for (CRow row = tenancies.GetNextRow(); row && scope.ok(); row = tenancies.GetNextRow()) {
             // The percentage of the whole monthly charge, to the cent.
             transaction.Amount = percentOfRent

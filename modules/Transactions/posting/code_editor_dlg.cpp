@@ -4,6 +4,7 @@
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "platform/prompt_service.h"
 
@@ -190,11 +191,12 @@ void CCodeEditorDlg::OnSave()
         return;
     const bool isNew = m_codeId == 0;
     // The accounts that are chosen; one left unchosen keeps what the code has.
-    ht::SqlFragment accounts;
+    std::vector<ht::SqlFragment> chosen;
     if (creditAccounts->currentIndex() >= 0)
-        accounts += ht::sql(", credit_type=?", m_kindByLabel[creditAccounts->currentText()]);
+        chosen.push_back(ht::sql(", credit_type=?", m_kindByLabel[creditAccounts->currentText()]));
     if (debitAccounts->currentIndex() >= 0)
-        accounts += ht::sql(", debit_type=?", m_kindByLabel[debitAccounts->currentText()]);
+        chosen.push_back(ht::sql(", debit_type=?", m_kindByLabel[debitAccounts->currentText()]));
+    const ht::SqlFragment accounts = ht::joined(chosen, "");
     // The name of an existing code is never changed here.
     const ht::SqlFragment sql = isNew
         ? ht::sql("INSERT INTO codes SET plusminus=?-1, include_late=?-1?, Name = ?", directionGroup->checkedId(),

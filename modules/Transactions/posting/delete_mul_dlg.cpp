@@ -2,6 +2,8 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/util/month_arithmetic.h"
 #include "modules/Transactions/posting/posting.h"
@@ -29,16 +31,14 @@ CDeleteMulDlg::Outcome removeMatchingRows(DBPERM* db, int property, int code, co
 {
     CDeleteMulDlg::Outcome outcome;
     ht::TransactionScope scope(*db);
-    ht::SqlFragment query = ht::trustedSql("SELECT TenantHistory.ID FROM (TenantHistory, TenantInfo, Apts) WHERE "
-                                           "TenantHistory.`date` = ")
-        + ht::sqlDate(date)
-        + ht::trustedSql(" AND TenantHistory.TenantID = TenantInfo.ID AND TenantInfo.ID = Apts.TenantID AND "
-                         "TenantHistory.Code = ")
-        + ht::sqlNumber(code);
+    ht::SqlConditions inProperty;
     if (property > 0)
-        query += ht::trustedSql(" AND Apts.BuildingID = ") + ht::sqlNumber(property);
+        inProperty.add(ht::sql("Apts.BuildingID = ?", property));
     std::vector<int> ids;
-    CResultSet rows = scope.select(query);
+    CResultSet rows = scope.select(
+        ht::sql("SELECT TenantHistory.ID FROM (TenantHistory, TenantInfo, Apts) WHERE TenantHistory.`date` = ? AND "
+                "TenantHistory.TenantID = TenantInfo.ID AND TenantInfo.ID = Apts.TenantID AND TenantHistory.Code = ? ?",
+                ht::date(date), code, inProperty.andEach()));
     for (CRow row = rows.GetNextRow(); row; row = rows.GetNextRow())
         ids.push_back(row(0).intVal());
     const int count = int(ids.size());

@@ -1,7 +1,7 @@
 #include "modules/Transactions/views/notices_letter.h"
 
 #include "core/db/dbperm.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_statement.h"
 
 namespace transactions {
 
@@ -14,10 +14,8 @@ int printTenantLetter(DBPERM& session, int tenant, const std::function<bool()>& 
     if (stored <= 0 || stored == before)
         return 0;
     // Only a letter of this tenant counts: an insert of something else is no letter.
-    CResultSet letter = session.MakeResultSet(ht::trustedSql("SELECT ID FROM Notes WHERE ID = ")
-                                              + ht::sqlNumber(stored)
-                                              + ht::trustedSql(" AND TableID = 12 AND RecordID = ")
-                                              + ht::sqlNumber(tenant));
+    CResultSet letter = session.MakeResultSet(
+        ht::sql("SELECT ID FROM Notes WHERE ID = ? AND TableID = 12 AND RecordID = ?", stored, tenant));
     return letter.GetNextRow() ? stored : 0;
 }
 

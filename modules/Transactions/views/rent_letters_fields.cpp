@@ -4,6 +4,8 @@
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
@@ -13,7 +15,6 @@
 
 #include <array>
 
-using ht::sqlNumber;
 using ht::trustedSql;
 
 namespace {
@@ -30,16 +31,20 @@ struct DecreaseLetterDefaults {
 
 DecreaseLetterDefaults decreaseLetterDefaults(DBPERM& session, int property)
 {
-    ht::SqlFragment sql = trustedSql(
+    ht::SqlConditions shown;
+    if (property > 0)
+        shown.add(ht::sql("ID = ?", property));
+    // The properties the user may see.
+    shown.add(trustedSql("(0 IN (SELECT recordid from listperms WHERE tableid=0 AND Username = "
+                         "SUBSTRING_INDEX(SYSTEM_USER(),'@',1)) OR buildings.id IN (SELECT recordid FROM listperms "
+                         "where tableid=0 AND Username = SUBSTRING_INDEX(SYSTEM_USER(),'@',1))) AND "
+                         "buildings.indatabase>=0"));
+    DecreaseLetterDefaults defaults;
+    CResultSet found = session.MakeResultSet(ht::sql(
         "SELECT IncreasePercent, IncreaseRound, IncreaseRoundHow, DecreasePercent, DecreaseType, LMRIncreaseType, "
         "LMRChequeLetter, LMRCreditLetter, LMRIncreaseAmount, LMRIncreaseLetter, LMRChequeAction, LMRCreditAction, "
-        "LMRIncreaseAction, ID FROM Buildings");
-    sql += property > 0 ? trustedSql(" WHERE ID = ") + sqlNumber(property) + trustedSql(" AND ") : trustedSql(" WHERE ");
-    sql += trustedSql("(0 IN (SELECT recordid from listperms WHERE tableid=0 AND Username = "
-                      "SUBSTRING_INDEX(SYSTEM_USER(),'@',1)) OR buildings.id IN (SELECT recordid FROM listperms where "
-                      "tableid=0 AND Username = SUBSTRING_INDEX(SYSTEM_USER(),'@',1))) AND buildings.indatabase>=0");
-    DecreaseLetterDefaults defaults;
-    CResultSet found = session.MakeResultSet(sql);
+        "LMRIncreaseAction, ID FROM Buildings?",
+        shown.where()));
     // The last row read is the one used.
     while (const CRow row = found.GetNextRow()) {
         defaults.increase = row(0).doubleVal();
@@ -87,7 +92,7 @@ int decreaseLetterFields(DBPERM& session, const DecreaseLetterInput& input, ht::
 {
     const DecreaseLetterDefaults defaults = decreaseLetterDefaults(session, input.property);
     CResultSet found = session.MakeResultSet(
-        trustedSql(
+        ht::sql(
             "SELECT Buildings.Name AS BuildingName, Apts.Address, Apts.City, Apts.Province, Apts.Postal, "
             "Buildings.OwnerName, Buildings.OwnerAddress, Buildings.OwnerCity, Buildings.OwnerProvince, "
             "Buildings.OwnerPostal, Buildings.OwnerPhone, Apts.unit_name AS Name, NameOfSigner, Balance, RentCharge, "
@@ -106,10 +111,10 @@ int decreaseLetterFields(DBPERM& session, const DecreaseLetterInput& input, ht::
             "(c.plusminus=0 AND c.deposit>0)) GROUP BY IFNULL(tg.id,t.id) ORDER BY t.date DESC limit 1) as "
             "last_payment, tenantinfo.username, tenantinfo.default_password FROM (Buildings, Apts, TenantInfo, "
             "People) LEFT JOIN people p1 on p1.tenantid=tenantinfo.id and p1.onlease=0 LEFT JOIN people p2 on "
-            "P2.tenantid=tenantinfo.id and p2.onlease=1 WHERE TenantInfo.ID = ")
-        + sqlNumber(input.tenant)
-        + trustedSql(" AND Buildings.ID = Apts.BuildingID AND TenantInfo.ID = Apts.TenantID AND People.TenantID = "
-                     "Apts.TenantID AND People.Type = 'Primary' GROUP BY tenantinfo.id"));
+            "P2.tenantid=tenantinfo.id and p2.onlease=1 WHERE TenantInfo.ID = ? AND Buildings.ID = Apts.BuildingID AND "
+            "TenantInfo.ID = Apts.TenantID AND People.TenantID = Apts.TenantID AND People.Type = 'Primary' GROUP BY "
+            "tenantinfo.id",
+            input.tenant));
     const CRow row = found.GetNextRow();
     if (!row)
         return 0;

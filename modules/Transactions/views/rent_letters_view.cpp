@@ -6,6 +6,7 @@
 #include "core/menu/export_menu.h"
 #include "core/modules/module_call.h"
 #include "core/people/notes_info.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "modules/Transactions/views/rent_letters_fields.h"
 #include "platform/prompt_service.h"
@@ -149,9 +150,7 @@ void CDecreaseLettersDlg::ChooseLetter(QLineEdit* edit, int& letter)
         letter = -1;
         return;
     }
-    CResultSet found = m_db->MakeResultSet(ht::trustedSql("SELECT Description FROM Notes WHERE ID = ")
-                                               + ht::sqlNumber(*chosen),
-                                           this);
+    CResultSet found = m_db->MakeResultSet(ht::sql("SELECT Description FROM Notes WHERE ID = ?", *chosen), this);
     if (const CRow row = found.GetNextRow()) {
         edit->setText(row(0).str());
         letter = *chosen;

@@ -2,7 +2,7 @@
 
 #include "controls/documents/tenancy_merge_fields.h"
 #include "core/db/dbperm.h"
-#include "core/records/sql_values.h"
+#include "core/records/sql_statement.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 #include "core/util/phone.h"
@@ -50,7 +50,7 @@ namespace transactions {
 bool tenantMergeValues(DBPERM& session, int tenant, ht::FieldMap& fields)
 {
     CResultSet merge = session.MakeResultSet(
-        ht::trustedSql(
+        ht::sql(
             "SELECT Buildings.Name, Apts.Address, Apts.City, Apts.Province, Apts.Postal, Buildings.OwnerName, "
             "Buildings.OwnerAddress, Buildings.OwnerCity, Buildings.OwnerProvince, Buildings.OwnerPostal, "
             "Buildings.OwnerPhone, Apts.unit_name AS Name, NameOfSigner, Balance, RentCharge, people.FirstName, "
@@ -68,11 +68,10 @@ bool tenantMergeValues(DBPERM& session, int tenant, ht::FieldMap& fields)
             "c.deposit>0)) GROUP BY IFNULL(tg.id,t.id) ORDER BY t.date DESC limit 1) as last_payment, "
             "tenantinfo.username, tenantinfo.default_password FROM (Buildings, Apts, TenantInfo, People)  LEFT JOIN "
             "people p1 on p1.tenantid=tenantinfo.id and p1.onlease=0 LEFT JOIN people p2 on "
-            "P2.tenantid=tenantinfo.id and p2.onlease=1 WHERE TenantInfo.ID = ")
-        + ht::sqlNumber(tenant)
-        + ht::trustedSql(" AND Buildings.ID = Apts.BuildingID AND TenantInfo.ID = Apts.TenantID AND People.TenantID = "
-                         "Apts.TenantID AND People.Type = 'Primary' AND buildings.indatabase=1 and apts.indatabase=1 "
-                         "GROUP BY tenantinfo.id"));
+            "P2.tenantid=tenantinfo.id and p2.onlease=1 WHERE TenantInfo.ID = ? AND Buildings.ID = Apts.BuildingID AND "
+            "TenantInfo.ID = Apts.TenantID AND People.TenantID = Apts.TenantID AND People.Type = 'Primary' AND "
+            "buildings.indatabase=1 and apts.indatabase=1 GROUP BY tenantinfo.id",
+            tenant));
     const CRow row = merge.GetNextRow();
     if (!row)
         return false;

@@ -10,6 +10,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "modules/Transactions/posting/posting.h"
 #include "modules/Transactions/posting/transaction_editor.h"
@@ -62,10 +63,7 @@ int viewTransaction(DBPERM* db, QWidget* parent, TRANSACTION* t)
                     && DispatchTransaction(db, parent, &edited, TRANSACTION()) == 1;
             // The row as it stands, held until the change is written.
             TRANSACTION previous = *t;
-            if (!scope
-                     .select(ht::trustedSql("SELECT id FROM tenanthistory WHERE id = ") + ht::sqlNumber(t->ID)
-                             + ht::trustedSql(" FOR UPDATE"))
-                     .GetNextRow()
+            if (!scope.select(ht::sql("SELECT id FROM tenanthistory WHERE id = ? FOR UPDATE", t->ID)).GetNextRow()
                 || !LoadTenantTransaction(db, &previous))
                 return false;
             edited.TenantID = previous.TenantID;
