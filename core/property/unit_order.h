@@ -17,4 +17,10 @@ SqlFragment unitOrder(const DBPERM* session);
 // The three orders, in the order the options offer them.
 const std::array<SqlFragment, 3>& unitOrders();
 
+// The name a query gives the unit's name column when its ORDER BY cannot say
+// Apts.Name (a UNION orders by the names of its columns).
+enum class UnitNameAlias { AptName, Unit };
+// The setting's order written with `alias` for Apts.Name.
+SqlFragment unitOrder(const DBPERM* session, UnitNameAlias alias);
+
 }  // namespace ht

@@ -43,6 +43,18 @@ TEST_F(UnitOrderTest, OnlyTheThreeOrdersReachSql)
         for (const QStringList& r : db().rows(QStringLiteral("SELECT Name FROM Apts ORDER BY ") + order))
             units << r.front();
         EXPECT_EQ(c.units, units) << c.setting.toStdString();
+        // The same order where the query names the unit column otherwise.
+        const struct {
+            ht::UnitNameAlias alias;
+            QString select;
+        } aliases[] = {{ht::UnitNameAlias::AptName, QStringLiteral("SELECT Name AS AptName FROM Apts ORDER BY ")},
+                       {ht::UnitNameAlias::Unit, QStringLiteral("SELECT Name AS unit FROM Apts ORDER BY ")}};
+        for (const auto& a : aliases) {
+            QStringList aliased;
+            for (const QStringList& r : db().rows(a.select + ht::unitOrder(&session, a.alias)))
+                aliased << r.front();
+            EXPECT_EQ(c.units, aliased) << a.select.toStdString() << c.setting.toStdString();
+        }
     }
     EXPECT_EQ(lettersBasementNumber, ht::unitOrder(nullptr).toString());
 }

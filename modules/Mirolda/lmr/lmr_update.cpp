@@ -38,21 +38,6 @@ ht::SqlFragment lmrListColumns()
         "buildingid,people.email");
 }
 
-// The session's unit order, its units named by their alias: a union's columns are named by their aliases only.
-ht::SqlFragment unitOrderByAlias(const DBPERM& session)
-{
-    static const std::array<ht::SqlFragment, 3> byAlias = {
-        ht::trustedSql("unit REGEXP '^[a-zA-Z]', unit REGEXP '[bB]$' DESC, (unit+0), unit ASC"),
-        ht::trustedSql("unit REGEXP '^[a-zA-Z]', (unit+0), unit ASC"),
-        ht::trustedSql("unit NOT REGEXP '^[a-zA-Z]', (unit+0), unit ASC"),
-    };
-    const ht::SqlFragment order = ht::unitOrder(&session);
-    for (size_t i = 0; i < byAlias.size(); ++i)
-        if (ht::unitOrders()[i] == order)
-            return byAlias[i];
-    return byAlias[0];
-}
-
 LmrRow* lmrRowOfTenant(std::vector<LmrRow>& rows, int tenantId)
 {
     for (LmrRow& row : rows)
@@ -159,7 +144,7 @@ std::vector<LmrRow> loadLmrRows(DBPERM& session, int property, bool movedOut, co
         ht::sql("SELECT ? FROM (TenantInfo, People) INNER JOIN Apts ON (Apts.TenantID = TenantInfo.ID) INNER JOIN "
                 "buildings ON buildings.id=apts.buildingid WHERE People.TenantID = TenantInfo.ID AND People.Type = "
                 "'Primary' AND buildings.indatabase> 0 and apts.indatabase> 0 ? ? ? ORDER BY ?, lastlmrdate asc",
-                lmrListColumns(), ofProperty, permitted, movedOutRows, unitOrderByAlias(session));
+                lmrListColumns(), ofProperty, permitted, movedOutRows, ht::unitOrder(&session, ht::UnitNameAlias::Unit));
 
     CResultSet result = session.MakeResultSet(sql);
     while (const CRow found = result.GetNextRow()) {

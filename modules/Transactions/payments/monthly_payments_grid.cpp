@@ -71,22 +71,6 @@ constexpr char kPaymentEntries[] =
     "apts.indatabase>=0? GROUP BY TenantInfo.ID ?"
     " ORDER BY BuildingName, ?, Field(Type, 'Primary') ASC";
 
-// The units' order of the user's setting, with the unit column as the union
-// calls it (AptName): one for each of ht::unitOrders().
-ht::SqlFragment entryUnitOrder(const DBPERM* session)
-{
-    static const std::array<ht::SqlFragment, 3> orders = {
-        ht::trustedSql("AptName REGEXP '^[a-zA-Z]', AptName REGEXP '[bB]$' DESC, (AptName+0), AptName ASC"),
-        ht::trustedSql("AptName REGEXP '^[a-zA-Z]', (AptName+0), AptName ASC"),
-        ht::trustedSql("AptName NOT REGEXP '^[a-zA-Z]', (AptName+0), AptName ASC"),
-    };
-    const ht::SqlFragment chosen = ht::unitOrder(session);
-    for (size_t i = 0; i < orders.size(); ++i)
-        if (ht::unitOrders()[i] == chosen)
-            return orders[i];
-    return orders[0];
-}
-
 // The kind a new row takes: the one the setting's stored position stands for.
 QString defaultPaymentKind(DBPERM* session)
 {
@@ -231,7 +215,7 @@ void CPayGridCtrl::LoadRows(DBPERM* session, int property, int group)
     const ht::SqlFragment owing = m_bShowAll ? ht::SqlFragment() : ht::trustedSql(" HAVING Balance > 0.005  ");
     CResultSet result = session->MakeResultSet(ht::sql(kPaymentEntries, groupJoin, conditions.andEach(), owing,
                                                        balance, groupJoin, conditions.andEach(), owing,
-                                                       entryUnitOrder(session)));
+                                                       ht::unitOrder(session, ht::UnitNameAlias::AptName)));
 
     const QString kind = defaultPaymentKind(session);
     const COleDateTime date = payDate(session->options.value(QStringLiteral("PayDefaultDate")));
