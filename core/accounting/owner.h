@@ -13,6 +13,7 @@
 #include "core/accounting/owner_billing.h"
 #include "core/people/email_address.h"
 #include "core/records/db_item.h"
+#include "core/records/sql_fragment.h"
 
 #include <QString>
 #include <QStringList>
@@ -89,16 +90,16 @@ protected:
     // only one when the list is empty); part of the save's transaction.
     bool AfterSave(bool isNew) override;
 
-    // The texts of an owner's rows that the invoice and the disbursement
+    // The pieces of an owner's rows that the invoice and the disbursement
     // statements use: building and unit ids joined by ", ", and SQL CASE
     // expressions from buildings.id / apts.id to each row's fee and net.
     struct BuildingUnitData {
-        QString buildingIds;
-        QString unitIds;
-        QString buildingNet;
-        QString unitNet;
-        QString buildingFee;
-        QString unitFee;
+        ht::SqlFragment buildingIds;
+        ht::SqlFragment unitIds;
+        ht::SqlFragment buildingNet;
+        ht::SqlFragment unitNet;
+        ht::SqlFragment buildingFee;
+        ht::SqlFragment unitFee;
     };
     static BuildingUnitData GetBuildingUnitData(const std::vector<OWNER_BUILDING>& rows, const OWNER_INCOME& owner);
 
