@@ -114,10 +114,11 @@ protected:
                         const COleDateTime& invoiceDate, int companyId, int vendorId, int expenseAccountId,
                         const COleDateTime& periodStart, const COleDateTime& periodEnd, bool force);
     // The owner's monthly disbursement of the management payment `paymentId`
-    // that paid `invoiceIds`; false when a statement failed (the transaction
-    // is then failed). Needs @gst of the run's invoices on the connection.
+    // that paid `invoiceIds` (an id list, ht::idList); false when a statement
+    // failed (the transaction is then failed). Needs @gst of the run's
+    // invoices on the connection.
     bool MakeChequeToOwner(ht::TransactionScope& scope, const COleDateTime& invoiceDate, const OWNER_INCOME& owner,
-                           int paymentId, const QString& invoiceIds, int companyId, int disbursementAccountId);
+                           int paymentId, const ht::SqlFragment& invoiceIds, int companyId, int disbursementAccountId);
     // Carries the prepaid rent of the owner's buildings that post it to an
     // account of their own into rent income on the day before the invoice
     // date and back on the invoice date, one journal entry per company and
