@@ -31,47 +31,64 @@ struct FeeLineValues {
     QString user;
 };
 
-// Per building of `ids`: the fee on the expense account, its payables line,
-// the tax on the tax-paid account of the building's company and the tax's
-// payables line; both payables lines on the invoice company's account.
-void appendBuildingFeeLines(std::vector<ht::SqlFragment>& parts, const ht::SqlFragment& ids,
-                            const ht::SqlFragment& fee, const FeeLineValues& v)
+// Where the lines of buildings or of units come from: the property and unit
+// columns (fixed) and the rows each of the four lines reads.
+struct FeeLineSource {
+    ht::SqlFragment property;
+    ht::SqlFragment unit;
+    ht::SqlFragment fee;
+    ht::SqlFragment payables;
+    ht::SqlFragment tax;
+    ht::SqlFragment taxPayables;
+};
+
+// The buildings of `ids`, with the invoice company `companyId` for payables.
+FeeLineSource buildingSource(const ht::SqlFragment& ids, int companyId)
 {
-    parts.push_back(ht::sql("SELECT 'Management invoice', ?, ?, ?, 3,0,buildings.id,?,?,?,?,0,@gst_id,?*@gst FROM "
-                            "buildings where buildings.id in (0,?)",
-                            v.expenseAccountId, fee, v.invoiceId, v.day, v.companyId, v.period, v.user, fee, ids));
-    parts.push_back(ht::sql("SELECT 'Management invoice', companies.apid, -1*?, ?, 3,-1,buildings.id,?,?,?,?,0,0,0 "
-                            "FROM buildings,companies where buildings.id in (0,?) and companies.id=?",
-                            fee, v.invoiceId, v.day, v.companyId, v.period, v.user, ids, v.companyId));
-    parts.push_back(ht::sql("SELECT concat('Management invoice ',@gst_text), companies.gst_paid, ?*@gst, ?, "
-                            "3,-2,buildings.id,?,?,?,?,0,0,0 FROM buildings,companies where "
-                            "companies.id=buildings.companyid and buildings.id in (0,?)",
-                            fee, v.invoiceId, v.day, v.companyId, v.period, v.user, ids));
-    parts.push_back(ht::sql("SELECT concat('Management invoice ',@gst_text), companies.apid, -1*?*@gst, ?, "
-                            "3,-1,buildings.id,?,?,?,?,0,0,0 FROM buildings,companies where buildings.id in (0,?) "
-                            "and companies.id=?",
-                            fee, v.invoiceId, v.day, v.companyId, v.period, v.user, ids, v.companyId));
+    const ht::SqlFragment payables =
+        ht::sql("buildings,companies where buildings.id in (0,?) and companies.id=?", ids, companyId);
+    return {ht::trustedSql("buildings.id"), ht::trustedSql("0"), ht::sql("buildings where buildings.id in (0,?)", ids),
+            payables,
+            ht::sql("buildings,companies where companies.id=buildings.companyid and buildings.id in (0,?)", ids),
+            payables};
 }
 
-// The same four lines per unit of `ids`, on the unit's building.
-void appendUnitFeeLines(std::vector<ht::SqlFragment>& parts, const ht::SqlFragment& ids, const ht::SqlFragment& fee,
-                        const FeeLineValues& v)
+// The units of `ids`, each on its building.
+FeeLineSource unitSource(const ht::SqlFragment& ids, int companyId)
 {
-    parts.push_back(ht::sql("SELECT 'Management invoice', ?, ?, ?, 3,0,apts.buildingid,?,?,?,?,apts.id,@gst_id,"
-                            "?*@gst FROM apts where apts.id in (0,?)",
-                            v.expenseAccountId, fee, v.invoiceId, v.day, v.companyId, v.period, v.user, fee, ids));
-    parts.push_back(ht::sql("SELECT 'Management invoice', companies.apid, -1*?, ?, 3,-1,apts.buildingid,?,?,?,?,"
-                            "apts.id,0,0 FROM apts,companies,buildings where apts.buildingid=buildings.id AND apts.id "
-                            "in (0,?) and companies.id=?",
-                            fee, v.invoiceId, v.day, v.companyId, v.period, v.user, ids, v.companyId));
+    return {ht::trustedSql("apts.buildingid"), ht::trustedSql("apts.id"),
+            ht::sql("apts where apts.id in (0,?)", ids),
+            ht::sql("apts,companies,buildings where apts.buildingid=buildings.id AND apts.id in (0,?) and "
+                    "companies.id=?",
+                    ids, companyId),
+            ht::sql("apts,buildings,companies where companies.id = buildings.companyid AND buildings.id=apts.buildingid "
+                    "AND apts.id in (0,?)",
+                    ids),
+            ht::sql("buildings,companies,apts where buildings.id=apts.buildingid AND apts.id in (0,?) and "
+                    "companies.id=?",
+                    ids, companyId)};
+}
+
+// Per row of `from`: the fee on the expense account, its payables line, the
+// tax on the tax-paid account of the building's company and the tax's
+// payables line; both payables lines on the invoice company's account.
+void appendFeeLines(std::vector<ht::SqlFragment>& parts, const FeeLineSource& from, const ht::SqlFragment& fee,
+                    const FeeLineValues& v)
+{
+    parts.push_back(ht::sql("SELECT 'Management invoice', ?, ?, ?, 3,0,?,?,?,?,?,?,@gst_id,?*@gst FROM ?",
+                            v.expenseAccountId, fee, v.invoiceId, from.property, v.day, v.companyId, v.period, v.user,
+                            from.unit, fee, from.fee));
+    parts.push_back(ht::sql("SELECT 'Management invoice', companies.apid, -1*?, ?, 3,-1,?,?,?,?,?,?,0,0 FROM ?", fee,
+                            v.invoiceId, from.property, v.day, v.companyId, v.period, v.user, from.unit,
+                            from.payables));
     parts.push_back(ht::sql("SELECT concat('Management invoice ',@gst_text), companies.gst_paid, ?*@gst, ?, "
-                            "3,-2,apts.buildingid,?,?,?,?,apts.id,0,0 FROM apts,buildings,companies where companies.id "
-                            "= buildings.companyid AND buildings.id=apts.buildingid AND apts.id in (0,?)",
-                            fee, v.invoiceId, v.day, v.companyId, v.period, v.user, ids));
+                            "3,-2,?,?,?,?,?,?,0,0 FROM ?",
+                            fee, v.invoiceId, from.property, v.day, v.companyId, v.period, v.user, from.unit,
+                            from.tax));
     parts.push_back(ht::sql("SELECT concat('Management invoice ',@gst_text), companies.apid, -1*?*@gst, ?, "
-                            "3,-1,apts.buildingid,?,?,?,?,apts.id,0,0 FROM buildings,companies,apts where "
-                            "buildings.id=apts.buildingid AND apts.id in (0,?) and companies.id=?",
-                            fee, v.invoiceId, v.day, v.companyId, v.period, v.user, ids, v.companyId));
+                            "3,-1,?,?,?,?,?,?,0,0 FROM ?",
+                            fee, v.invoiceId, from.property, v.day, v.companyId, v.period, v.user, from.unit,
+                            from.taxPayables));
 }
 
 }  // namespace
@@ -180,9 +197,9 @@ int OWNER::MakeNextInvoice(ht::TransactionScope& scope, int& invoiceNumber, cons
     const FeeLineValues v{expenseAccountId, invoiceId, day, companyId, period, user};
     std::vector<ht::SqlFragment> parts;
     if (!d.buildingIds.isEmpty())
-        appendBuildingFeeLines(parts, d.buildingIds, d.buildingFee, v);
+        appendFeeLines(parts, buildingSource(d.buildingIds, companyId), d.buildingFee, v);
     if (!d.unitIds.isEmpty())
-        appendUnitFeeLines(parts, d.unitIds, d.unitFee, v);
+        appendFeeLines(parts, unitSource(d.unitIds, companyId), d.unitFee, v);
     if (!scope.run(ht::sql("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,"
                            "buildingid,`date`,companyid,period,changedby,unitid,tax_type,tax_amount) ?",
                            ht::joined(parts, " UNION ALL "))))
