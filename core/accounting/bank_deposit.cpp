@@ -5,33 +5,26 @@
 #include "core/accounting/deposit_payments.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 
-#include <QStringList>
 
 HT_IMPLEMENT_RECORD(DEPOSIT, CDBItem)
 
 namespace {
 
-QString depositIdList(const std::vector<int>& ids)
-{
-    QStringList list;
-    for (int id : ids)
-        list << QString::number(id);
-    return list.join(QStringLiteral(", "));
-}
-
 // Adds the payments of deposit `id` that meet `condition` (" AND ...", or
 // none) to `payments`, each with its group.
-void addHeldPayments(ht::TransactionScope& scope, const ht::SqlFragment& id, const QString& condition,
+void addHeldPayments(ht::TransactionScope& scope, int id, const ht::SqlFragment& condition,
                      std::map<unsigned long, TRANSACTION>& payments)
 {
     CResultSet held = scope.select(
-        QStringLiteral("SELECT t.id, IFNULL(tg.id, 0) AS group_id FROM tenanthistory t LEFT JOIN tenanthistory_group "
-                       "tg ON tg.tenanthistory_id = t.id WHERE t.depositid = ")
-        + id + QStringLiteral(" AND t.depositid > 0") + condition);
+        ht::sql("SELECT t.id, IFNULL(tg.id, 0) AS group_id FROM tenanthistory t LEFT JOIN tenanthistory_group tg ON "
+                "tg.tenanthistory_id = t.id WHERE t.depositid = ? AND t.depositid > 0?",
+                id, condition));
     while (const CRow row = held.GetNextRow()) {
         TRANSACTION payment;
         payment.ID = row(QStringLiteral("id")).longVal();
@@ -110,7 +103,7 @@ bool DEPOSIT::GetCompany()
     if (!db || ID < 1)
         return false;
     CResultSet result =
-        db->MakeResultSet(QStringLiteral("SELECT companyid from deposits where id = ") + ht::sqlNumber(ID));
+        db->MakeResultSet(ht::sql("SELECT companyid from deposits where id = ?", ID));
     const CRow row = result.GetNextRow();
     if (!row)
         return false;
@@ -173,7 +166,6 @@ bool DEPOSIT::AfterSave(bool)
     if (ID <= 0 || !db)
         return false;
     ht::TransactionScope scope(*db);
-    const ht::SqlFragment id = ht::sqlNumber(ID);
 
     // Receipts in and out; the payments a distributed cheque made follow it.
     std::vector<int> included;
@@ -184,37 +176,38 @@ bool DEPOSIT::AfterSave(bool)
     // bank lines too, as those of a deleted deposit do.
     std::map<unsigned long, TRANSACTION> released = removed;
     if (!excluded.empty()) {
-        const QString list = depositIdList(excluded);
-        addHeldPayments(scope, id,
-                        QStringLiteral(" AND t.id IN (SELECT tenanthistory_id FROM sales_tenanthistory WHERE "
-                                       "sales_id IN (")
-                            + list + QStringLiteral("))"),
-                        released);
-        scope.run(QStringLiteral("UPDATE sales set paid=0 WHERE id IN (") + list + QStringLiteral(")"));
-        scope.run(QStringLiteral("UPDATE expenseentry e, tenanthistory t,sales_tenanthistory s set depositid=0 WHERE "
-                                 "e.recordtype=10 and e.recordid=t.id and e.recordid2=")
-                  + id + QStringLiteral(" AND sales_ID IN (0, ") + list
-                  + QStringLiteral(") and tenanthistory_id=t.id"));
-        scope.run(QStringLiteral("UPDATE expenseentry e,sales_tenanthistory t,sales s set e.recordid2=0 where "
-                                 "t.tenanthistory_id=recordid and recordtype=10 and sales_id=s.id and "
-                                 "e.chartid=archartid and s.id IN (0, ")
-                  + list + QStringLiteral(")"));
+        const ht::SqlFragment list = ht::idList(excluded);
+        addHeldPayments(
+            scope, ID,
+            ht::sql(" AND t.id IN (SELECT tenanthistory_id FROM sales_tenanthistory WHERE sales_id IN (?))", list),
+            released);
+        scope.run(ht::sql("UPDATE sales set paid=0 WHERE id IN (?)", list));
+        scope.run(ht::sql("UPDATE expenseentry e, tenanthistory t,sales_tenanthistory s set depositid=0 WHERE "
+                          "e.recordtype=10 and e.recordid=t.id and e.recordid2=? AND sales_ID IN (0, ?) and "
+                          "tenanthistory_id=t.id",
+                          ID, list));
+        scope.run(ht::sql("UPDATE expenseentry e,sales_tenanthistory t,sales s set e.recordid2=0 where "
+                          "t.tenanthistory_id=recordid and recordtype=10 and sales_id=s.id and e.chartid=archartid "
+                          "and s.id IN (0, ?)",
+                          list));
     }
-    const QString includedList = depositIdList(included);
     if (!included.empty()) {
-        scope.run(QStringLiteral("UPDATE sales set paid=1 WHERE id IN (") + includedList + QStringLiteral(")"));
-        scope.run(QStringLiteral("UPDATE tenanthistory t,sales_tenanthistory s set depositid=") + id
-                  + QStringLiteral(" WHERE sales_ID IN (0, ") + includedList
-                  + QStringLiteral(") and tenanthistory_id=t.id"));
-        scope.run(QStringLiteral("UPDATE expenseentry e,sales_tenanthistory t,sales s set e.recordid2=") + id
-                  + QStringLiteral(" where t.tenanthistory_id=recordid and recordtype=10 and sales_id=s.id and "
-                                   "e.chartid=s.archartid AND s.id IN (0, ")
-                  + includedList + QStringLiteral(")"));
+        const ht::SqlFragment list = ht::idList(included);
+        scope.run(ht::sql("UPDATE sales set paid=1 WHERE id IN (?)", list));
+        scope.run(ht::sql("UPDATE tenanthistory t,sales_tenanthistory s set depositid=? WHERE sales_ID IN (0, ?) and "
+                          "tenanthistory_id=t.id",
+                          ID, list));
+        scope.run(ht::sql("UPDATE expenseentry e,sales_tenanthistory t,sales s set e.recordid2=? where "
+                          "t.tenanthistory_id=recordid and recordtype=10 and sales_id=s.id and e.chartid=s.archartid "
+                          "AND s.id IN (0, ?)",
+                          ID, list));
     }
-    CResultSet linked =
-        scope.select(QStringLiteral("SELECT tenanthistory_id as id FROM sales_tenanthistory where sales_id in (0")
-                     + (includedList.isEmpty() ? QString() : QStringLiteral(", ") + includedList)
-                     + QStringLiteral(") and sales_id != 0"));
+    // The receipts' payments; 0 keeps the list from being empty.
+    std::vector<int> receiptIds{0};
+    receiptIds.insert(receiptIds.end(), included.begin(), included.end());
+    CResultSet linked = scope.select(ht::sql(
+        "SELECT tenanthistory_id as id FROM sales_tenanthistory where sales_id in (?) and sales_id != 0",
+        ht::idList(receiptIds)));
     while (const CRow row = linked.GetNextRow()) {
         TRANSACTION payment;
         payment.ID = row(QStringLiteral("id")).longVal();
@@ -227,15 +220,15 @@ bool DEPOSIT::AfterSave(bool)
     if (!deposited.empty())
         ht::depositPayments(scope, deposited, ID);
 
-    const ht::SqlFragment day = ht::sqlDate(date, ht::NullDate::AsEmpty);
+    const ht::SqlDate day = ht::date(date, ht::NullDate::AsEmpty);
     if (redate_payments)
-        scope.run(QStringLiteral("UPDATE tenanthistory SET date=") + day + QStringLiteral(" WHERE depositid=") + id);
+        scope.run(ht::sql("UPDATE tenanthistory SET date=? WHERE depositid=?", day, ID));
     // The lines of the deposit's payments take its date, month and bank account.
-    scope.run(QStringLiteral("UPDATE expenseentry,tenanthistory SET expenseentry.`date`=") + day
-              + QStringLiteral(", expenseentry.period=") + ht::sqlDate(PostingPeriod(), ht::NullDate::AsEmpty)
-              + QStringLiteral(" where expenseentry.recordtype=10 and recordid=tenanthistory.id and depositid=") + id);
-    scope.run(QStringLiteral("UPDATE expenseentry SET chartid=") + ht::sqlNumber(depositid)
-              + QStringLiteral(" where expenseentry.recordtype=10 and recordid2=") + id);
+    scope.run(ht::sql("UPDATE expenseentry,tenanthistory SET expenseentry.`date`=?, expenseentry.period=? where "
+                      "expenseentry.recordtype=10 and recordid=tenanthistory.id and depositid=?",
+                      day, ht::date(PostingPeriod(), ht::NullDate::AsEmpty), ID));
+    scope.run(ht::sql("UPDATE expenseentry SET chartid=? where expenseentry.recordtype=10 and recordid2=?", depositid,
+                      ID));
     return scope.commit();
 }
 
@@ -244,28 +237,25 @@ bool DEPOSIT::DeleteItem()
     if (!db || ID <= 0)
         return true;
     ht::TransactionScope scope(*db);
-    const ht::SqlFragment id = ht::sqlNumber(ID);
-    scope.run(QStringLiteral("UPDATE sales s,expenseentry e set s.paid=0 where s.id=e.recordid2 and e.recordtype=6 and "
-                             "e.recordid=")
-              + id);
-    scope.run(QStringLiteral("UPDATE sales s, sales_tenanthistory st, tenanthistory t set s.paid=0 WHERE "
-                             "st.tenanthistory_id=t.id and t.depositid=")
-              + id + QStringLiteral(" and st.sales_id=s.id"));
-    scope.run(
-        QStringLiteral("REPLACE INTO deleted_header (id,recordtype,address,memo,itemnumber,date,buildingid,unitid,"
-                       "companyid,name,period,changedby) SELECT id,6,'',IFNULL(memo,''),itemnumber,`date`,0,0,"
-                       "IFNULL(companyid,0),'',period,")
-        + ht::sqlText(db->GetUser()) + QStringLiteral(" FROM deposits WHERE id=") + id);
-    scope.run(QStringLiteral("INSERT INTO deleted_expenseentry SELECT * from expenseentry where recordtype=6 and "
-                             "recordid=")
-              + id);
-    scope.run(QStringLiteral("delete from expenseentry where expenseentry.RecordID = ") + id
-              + QStringLiteral(" AND (expenseentry.RecordType = 6)"));
+    scope.run(ht::sql("UPDATE sales s,expenseentry e set s.paid=0 where s.id=e.recordid2 and e.recordtype=6 and "
+                      "e.recordid=?",
+                      ID));
+    scope.run(ht::sql("UPDATE sales s, sales_tenanthistory st, tenanthistory t set s.paid=0 WHERE "
+                      "st.tenanthistory_id=t.id and t.depositid=? and st.sales_id=s.id",
+                      ID));
+    scope.run(ht::sql("REPLACE INTO deleted_header (id,recordtype,address,memo,itemnumber,date,buildingid,unitid,"
+                      "companyid,name,period,changedby) SELECT id,6,'',IFNULL(memo,''),itemnumber,`date`,0,0,"
+                      "IFNULL(companyid,0),'',period,? FROM deposits WHERE id=?",
+                      db->GetUser(), ID));
+    scope.run(ht::sql("INSERT INTO deleted_expenseentry SELECT * from expenseentry where recordtype=6 and recordid=?",
+                      ID));
+    scope.run(ht::sql("delete from expenseentry where expenseentry.RecordID = ? AND (expenseentry.RecordType = 6)",
+                      ID));
 
     // The payments leave the deposit as a save that takes them out would
     // leave it: each gets back its two lines off the bank account.
     std::map<unsigned long, TRANSACTION> payments;
-    addHeldPayments(scope, id, QString(), payments);
+    addHeldPayments(scope, ID, ht::SqlFragment(), payments);
     if (!payments.empty())
         ht::releasePayments(scope, payments, ID);
     return scope.commit();

@@ -4,11 +4,13 @@
 #include "core/accounting/document_restrictions.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
 
-#include <QStringList>
+#include <vector>
 
 HT_IMPLEMENT_RECORD(distribute_cheque, CDBItem)
 
@@ -99,7 +101,7 @@ bool distribute_cheque::GetCompany()
     if (!db || ID < 1)
         return false;
     CResultSet result =
-        db->MakeResultSet(QStringLiteral("SELECT companyid from sales where id = ") + ht::sqlNumber(ID));
+        db->MakeResultSet(ht::sql("SELECT companyid from sales where id = ?", ID));
     const CRow row = result.GetNextRow();
     if (!row)
         return false;
@@ -122,12 +124,13 @@ bool distribute_cheque::GetTenanthistory(std::vector<tenanthistory_sales>& out)
     if (!db || ID <= 0)
         return false;
     CResultSet result = db->MakeResultSet(
-        QStringLiteral("SELECT b.name as building_name,b.id as building_id, a.name as unit_name, a.id as unit_id, "
-                       "t.id,concat(p.firstname, ' ', p.lastname) AS name, sum(t.amount)*-1 as amount FROM "
-                       "(tenanthistory t,buildings b,apts a, tenantinfo ti,sales_tenanthistory s,people p) LEFT JOIN "
-                       "tenanthistory_group tg ON tg.tenanthistory_id=t.id  WHERE t.tenantid=ti.id and ti.aptid=a.id "
-                       "and b.id=a.buildingid and s.tenanthistory_id=t.id AND s.sales_id=")
-        + ht::sqlNumber(ID) + QStringLiteral(" AND p.id=t.occupantid group by IFNULL(tg.id,t.id)"));
+        ht::sql("SELECT b.name as building_name,b.id as building_id, a.name as unit_name, a.id as unit_id, "
+                "t.id,concat(p.firstname, ' ', p.lastname) AS name, sum(t.amount)*-1 as amount FROM "
+                "(tenanthistory t,buildings b,apts a, tenantinfo ti,sales_tenanthistory s,people p) LEFT JOIN "
+                "tenanthistory_group tg ON tg.tenanthistory_id=t.id  WHERE t.tenantid=ti.id and ti.aptid=a.id "
+                "and b.id=a.buildingid and s.tenanthistory_id=t.id AND s.sales_id=? AND p.id=t.occupantid group by "
+                "IFNULL(tg.id,t.id)",
+                ID));
     while (const CRow row = result.GetNextRow()) {
         tenanthistory_sales item;
         item.unit.ID = row(QStringLiteral("unit_id")).longVal();
@@ -147,13 +150,11 @@ bool distribute_cheque::WriteTenantHistory(std::vector<int>& tenanthistoryIds)
 {
     if (!db || ID <= 0 || tenanthistoryIds.empty())
         return false;
-    QStringList values;
+    std::vector<ht::SqlFragment> values;
     for (int payment : tenanthistoryIds)
-        values << QStringLiteral("(") + ht::sqlNumber(ID) + QStringLiteral(", ") + ht::sqlNumber(payment)
-                + QStringLiteral(")");
+        values.push_back(ht::sql("(?, ?)", ID, payment));
     ht::TransactionScope scope(*db);
-    scope.run(QStringLiteral("INSERT INTO sales_tenanthistory (sales_id,tenanthistory_id) VALUES ")
-              + values.join(QStringLiteral(", ")));
+    scope.run(ht::sql("INSERT INTO sales_tenanthistory (sales_id,tenanthistory_id) VALUES ?", ht::joined(values, ", ")));
     return scope.commit();
 }
 
@@ -194,18 +195,16 @@ bool distribute_cheque::AfterSave(bool)
 {
     if (ID <= 0 || !db)
         return false;
-    const ht::SqlFragment id = ht::sqlNumber(ID);
     const COleDateTime first = ht::documentPeriod(db, date);
     // Only the lines of payments linked to this cheque: a deposit may have the same ID.
     ht::TransactionScope scope(*db);
-    scope.run(QStringLiteral("UPDATE expenseentry,tenanthistory,sales_tenanthistory s SET expenseentry.`date`=")
-              + ht::sqlDate(date, ht::NullDate::AsEmpty) + QStringLiteral(", expenseentry.period=")
-              + ht::sqlDate(first, ht::NullDate::AsEmpty)
-              + QStringLiteral(" where expenseentry.recordtype=10 and recordid=tenanthistory.id and depositid=") + id
-              + QStringLiteral(" and s.tenanthistory_id=tenanthistory.id and s.sales_id=") + id);
-    scope.run(QStringLiteral("UPDATE expenseentry,sales_tenanthistory s SET chartid=") + ht::sqlNumber(archartid)
-              + QStringLiteral(" where expenseentry.recordtype=10 and recordid2=") + id
-              + QStringLiteral(" and s.tenanthistory_id=expenseentry.recordid and s.sales_id=") + id);
+    scope.run(ht::sql("UPDATE expenseentry,tenanthistory,sales_tenanthistory s SET expenseentry.`date`=?, "
+                      "expenseentry.period=? where expenseentry.recordtype=10 and recordid=tenanthistory.id and "
+                      "depositid=? and s.tenanthistory_id=tenanthistory.id and s.sales_id=?",
+                      ht::date(date, ht::NullDate::AsEmpty), ht::date(first, ht::NullDate::AsEmpty), ID, ID));
+    scope.run(ht::sql("UPDATE expenseentry,sales_tenanthistory s SET chartid=? where expenseentry.recordtype=10 and "
+                      "recordid2=? and s.tenanthistory_id=expenseentry.recordid and s.sales_id=?",
+                      archartid, ID, ID));
     return scope.commit();
 }
 
@@ -213,19 +212,15 @@ bool distribute_cheque::DeleteItem()
 {
     if (!db || ID <= 0)
         return true;
-    const ht::SqlFragment id = ht::sqlNumber(ID);
     ht::TransactionScope scope(*db);
-    scope.run(
-        QStringLiteral("REPLACE INTO deleted_header  (id,recordtype,address,memo,itemnumber,date,buildingid,unitid,"
-                       "companyid,name,period,changedby) SELECT id,7,address,'',itemnumber,`date`,buildingid,"
-                       "unitid,companyid,name,period,")
-        + ht::sqlText(db->GetUser()) + QStringLiteral(" FROM sales WHERE id=") + id);
-    scope.run(QStringLiteral("INSERT INTO deleted_expenseentry SELECT * from expenseentry where recordtype=7 and "
-                             "recordid=")
-              + id);
-    scope.run(QStringLiteral("DELETE s, expenseentry from sales d left join expenseentry on expenseentry.RecordID = "
-                             "d.id AND expenseentry.recordtype=7 LEFT JOIN sales_tenanthistory s ON s.sales_id=d.id "
-                             "where d.id = ")
-              + id);
+    scope.run(ht::sql("REPLACE INTO deleted_header  (id,recordtype,address,memo,itemnumber,date,buildingid,unitid,"
+                      "companyid,name,period,changedby) SELECT id,7,address,'',itemnumber,`date`,buildingid,"
+                      "unitid,companyid,name,period,? FROM sales WHERE id=?",
+                      db->GetUser(), ID));
+    scope.run(ht::sql("INSERT INTO deleted_expenseentry SELECT * from expenseentry where recordtype=7 and recordid=?",
+                      ID));
+    scope.run(ht::sql("DELETE s, expenseentry from sales d left join expenseentry on expenseentry.RecordID = d.id AND "
+                      "expenseentry.recordtype=7 LEFT JOIN sales_tenanthistory s ON s.sales_id=d.id where d.id = ?",
+                      ID));
     return scope.commit();
 }

@@ -1,85 +1,116 @@
 #include "core/accounting/deposit_payments.h"
 
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
-#include <QStringList>
 #include <set>
+#include <vector>
 
 namespace ht {
 namespace {
 
-// The building's account column of each account slot; slots 38 and above 39 have none.
-QString slotColumn(int slot)
+// The building's account column of each account slot (0 to 39); slots 38 and
+// above 39 have none.
+SqlFragment slotColumn(int slot)
 {
-    static const char* const first[] = {"rentincomeid", "rentrecid",   "otherincomeid", "otherrecid",
-                                        "lmracctid",    "lmrcreditID", "rentcreditid",  "bankid"};
-    if (slot >= 0 && slot <= 7)
-        return QLatin1String(first[slot]);
-    if (slot >= 8 && slot <= 12)
-        return QStringLiteral("prop_custom%1").arg(slot - 7);
-    if (slot == 13)
-        return QStringLiteral("ap_id");
-    if (slot == 14)
-        return QStringLiteral("parkingincomeid");
-    if (slot >= 15 && slot <= 37)
-        return QStringLiteral("prop_custom%1").arg(slot - 9);
-    if (slot == 39)
-        return QStringLiteral("nsfid");
-    return QString();
+    static const std::vector<SqlFragment> columns = {
+        trustedSql("rentincomeid"),   trustedSql("rentrecid"),     trustedSql("otherincomeid"),
+        trustedSql("otherrecid"),     trustedSql("lmracctid"),     trustedSql("lmrcreditID"),
+        trustedSql("rentcreditid"),   trustedSql("bankid"),        trustedSql("prop_custom1"),
+        trustedSql("prop_custom2"),   trustedSql("prop_custom3"),  trustedSql("prop_custom4"),
+        trustedSql("prop_custom5"),   trustedSql("ap_id"),         trustedSql("parkingincomeid"),
+        trustedSql("prop_custom6"),   trustedSql("prop_custom7"),  trustedSql("prop_custom8"),
+        trustedSql("prop_custom9"),   trustedSql("prop_custom10"), trustedSql("prop_custom11"),
+        trustedSql("prop_custom12"),  trustedSql("prop_custom13"), trustedSql("prop_custom14"),
+        trustedSql("prop_custom15"),  trustedSql("prop_custom16"), trustedSql("prop_custom17"),
+        trustedSql("prop_custom18"),  trustedSql("prop_custom19"), trustedSql("prop_custom20"),
+        trustedSql("prop_custom21"),  trustedSql("prop_custom22"), trustedSql("prop_custom23"),
+        trustedSql("prop_custom24"),  trustedSql("prop_custom25"), trustedSql("prop_custom26"),
+        trustedSql("prop_custom27"),  trustedSql("prop_custom28"), SqlFragment(),
+        trustedSql("nsfid"),
+    };
+    return slot >= 0 && slot < int(columns.size()) ? columns[std::size_t(slot)] : SqlFragment();
 }
 
-// `typeColumn` picks the slot; the sign rules follow for slots without a column.
-QString accountExpression(const char* typeColumn, const char* signRules)
+// `typeColumn` picks the slot; the sign rules ("WHEN ... THEN ...") follow
+// for slots without a column.
+SqlFragment accountExpression(const SqlFragment& typeColumn, const SqlFragment& signRules)
 {
-    QString expression = QStringLiteral("CASE");
+    std::vector<SqlFragment> whens;
     for (int slot = 0; slot <= 39; ++slot) {
-        const QString column = slotColumn(slot);
+        const SqlFragment column = slotColumn(slot);
         if (!column.isEmpty())
-            expression +=
-                QStringLiteral(" WHEN c.%1=%2 THEN buildings.%3").arg(QLatin1String(typeColumn)).arg(slot).arg(column);
+            whens.push_back(sql("WHEN ?=? THEN buildings.?", typeColumn, slot, column));
     }
-    return expression + QLatin1String(signRules) + QStringLiteral(" END");
+    whens.push_back(signRules);
+    return sql("CASE ? END", joined(whens, " "));
 }
 
-const char kPaymentColumns[] = " SELECT buildings.id, apts.id, tenanthistory.id, 10, ";
-const char kPaymentTail[] = ", tenanthistory.`date`, buildings.companyid, tenanthistory.`date`, "
-                            "SUBSTRING_INDEX(SYSTEM_USER(),'@',1), tenanthistory.invoice_owner FROM ";
-const char kPaymentJoins[] = " tenanthistory.tenantid=tenantinfo.id AND tenantinfo.aptid=apts.id AND "
-                             "buildings.id=apts.buildingid";
+// The fixed pieces of one ledger line of a payment row: its recordid2 and
+// account, its amount, what else it joins and how.
+struct PaymentLine {
+    SqlFragment recordId2;
+    SqlFragment account;
+    SqlFragment amount;
+    SqlFragment tables;
+    SqlFragment join;
+};
 
-// One line per payment row: `lineSource` the recordid2 and account, `amount`
-// its amount, `tables` what else it joins and `join` how.
-QString paymentSelect(const TRANSACTION& payment, const QString& lineSource, const char* amount, const char* tables,
-                      const char* join)
+// The line on the account the payment's code credits.
+PaymentLine creditLine()
 {
-    QString select = QLatin1String(kPaymentColumns) + lineSource + QStringLiteral(", ") + QLatin1String(amount)
-        + QLatin1String(kPaymentTail);
-    if (payment.group_id != 0)
-        return select
-            + QStringLiteral("(tenanthistory, tenantinfo, buildings, apts, %1) INNER JOIN tenanthistory_group "
-                             "tg ON tg.id=%2 AND tenanthistory.id=tg.tenanthistory_id WHERE")
-                  .arg(QLatin1String(tables))
-                  .arg(payment.group_id)
-            + QLatin1String(kPaymentJoins) + QStringLiteral(" AND ") + QLatin1String(join);
-    return select
-        + QStringLiteral("tenanthistory, tenantinfo, buildings, apts, %1 WHERE tenanthistory.id=%2 AND")
-              .arg(QLatin1String(tables))
-              .arg(payment.ID)
-        + QLatin1String(kPaymentJoins) + QStringLiteral(" AND ") + QLatin1String(join);
+    return {trustedSql("0"), creditAccountExpression(), trustedSql("tenanthistory.amount"), trustedSql("codes c"),
+            trustedSql("c.id=tenanthistory.code")};
 }
 
+// Out of a deposit: the line on the account the payment's code debits.
+PaymentLine releasedDebitLine()
+{
+    return {trustedSql("0"), debitAccountExpression(), trustedSql("tenanthistory.amount*-1"), trustedSql("codes c"),
+            trustedSql("c.id=tenanthistory.code")};
+}
+
+// In a deposit: the line on the deposit's bank account, naming the deposit.
+PaymentLine depositedDebitLine()
+{
+    return {trustedSql("deposits.id"), trustedSql("deposits.depositid"), trustedSql("tenanthistory.amount*-1"),
+            trustedSql("deposits"), trustedSql("deposits.id=tenanthistory.depositid")};
+}
+
+// One line per payment row (per row of its group when it has one).
+SqlFragment paymentSelect(const TRANSACTION& payment, const PaymentLine& line)
+{
+    if (payment.group_id != 0)
+        return sql("SELECT buildings.id, apts.id, tenanthistory.id, 10, ?, ?, ?, tenanthistory.`date`, "
+                   "buildings.companyid, tenanthistory.`date`, SUBSTRING_INDEX(SYSTEM_USER(),'@',1), "
+                   "tenanthistory.invoice_owner FROM (tenanthistory, tenantinfo, buildings, apts, ?) INNER JOIN "
+                   "tenanthistory_group tg ON tg.id=? AND tenanthistory.id=tg.tenanthistory_id WHERE "
+                   "tenanthistory.tenantid=tenantinfo.id AND tenantinfo.aptid=apts.id AND buildings.id=apts.buildingid "
+                   "AND ?",
+                   line.recordId2, line.account, line.amount, line.tables, payment.group_id, line.join);
+    return sql("SELECT buildings.id, apts.id, tenanthistory.id, 10, ?, ?, ?, tenanthistory.`date`, "
+               "buildings.companyid, tenanthistory.`date`, SUBSTRING_INDEX(SYSTEM_USER(),'@',1), "
+               "tenanthistory.invoice_owner FROM tenanthistory, tenantinfo, buildings, apts, ? WHERE "
+               "tenanthistory.id=? AND tenanthistory.tenantid=tenantinfo.id AND tenantinfo.aptid=apts.id AND "
+               "buildings.id=apts.buildingid AND ?",
+               line.recordId2, line.account, line.amount, line.tables, payment.ID, line.join);
+}
+
+// The rows and groups of the payments (each list led by 0, so never empty)
+// and the selects of their two lines.
 struct PaymentLists {
-    QString rows = QStringLiteral("0");
-    QString groups = QStringLiteral("0");
-    QStringList credit;
-    QStringList debit;
+    std::vector<int> rows{0};
+    std::vector<int> groups{0};
+    std::vector<SqlFragment> credit;
+    std::vector<SqlFragment> debit;
     bool grouped = false;
 };
 
 // Each payment once: a group's select covers all its rows.
-template <class Lines>
-PaymentLists paymentLists(const std::map<unsigned long, TRANSACTION>& payments, Lines lines)
+PaymentLists paymentLists(const std::map<unsigned long, TRANSACTION>& payments, const PaymentLine& credit,
+                          const PaymentLine& debit)
 {
     PaymentLists lists;
     std::set<int> groups;
@@ -87,96 +118,86 @@ PaymentLists paymentLists(const std::map<unsigned long, TRANSACTION>& payments, 
         if (payment.group_id != 0) {
             if (!groups.insert(payment.group_id).second)
                 continue;
-            lists.groups += QStringLiteral(", ") + QString::number(payment.group_id);
+            lists.groups.push_back(payment.group_id);
             lists.grouped = true;
         } else {
-            lists.rows += QStringLiteral(", ") + QString::number(payment.ID);
+            lists.rows.push_back(payment.ID);
         }
-        lines(payment, lists);
+        lists.credit.push_back(paymentSelect(payment, credit));
+        lists.debit.push_back(paymentSelect(payment, debit));
     }
     return lists;
 }
 
-const char kInsertLines[] = "INSERT INTO ExpenseEntry (buildingid, unitid, recordid, recordtype, recordid2, chartid, "
-                            "amount,`date`, CompanyID,period,changedby,invoice_owner) ";
-
 void deleteLines(TransactionScope& scope, const PaymentLists& lists)
 {
     if (lists.grouped)
-        scope.run(QStringLiteral("DELETE e FROM ExpenseEntry e,tenanthistory t INNER JOIN tenanthistory_group tg ON "
-                                 "tg.id IN(")
-                  + lists.groups
-                  + QStringLiteral(") AND t.id=tg.tenanthistory_id WHERE recordtype=10 and recordid=t.id"));
-    scope.run(QStringLiteral("DELETE e FROM ExpenseEntry e,tenanthistory t WHERE recordtype=10 and (t.id IN (")
-              + lists.rows + QStringLiteral(") ) and recordid=t.id"));
+        scope.run(sql("DELETE e FROM ExpenseEntry e,tenanthistory t INNER JOIN tenanthistory_group tg ON tg.id IN(?) "
+                      "AND t.id=tg.tenanthistory_id WHERE recordtype=10 and recordid=t.id",
+                      idList(lists.groups)));
+    scope.run(sql("DELETE e FROM ExpenseEntry e,tenanthistory t WHERE recordtype=10 and (t.id IN (?) ) and "
+                  "recordid=t.id",
+                  idList(lists.rows)));
+}
+
+void insertLines(TransactionScope& scope, const PaymentLists& lists)
+{
+    scope.run(sql("INSERT INTO ExpenseEntry (buildingid, unitid, recordid, recordtype, recordid2, chartid, "
+                  "amount,`date`, CompanyID,period,changedby,invoice_owner) ? UNION ALL ?",
+                  joined(lists.debit, " UNION ALL "), joined(lists.credit, " UNION ALL ")));
 }
 
 }  // namespace
 
-const QString& creditAccountExpression()
+const SqlFragment& creditAccountExpression()
 {
-    static const QString expression =
-        accountExpression("credit_type",
-                          " WHEN c.PlusMinus=-1 and c.include_late=0 THEN buildings.bankid"
-                          " WHEN c.PlusMinus=0 and c.include_late=1 THEN buildings.bankid WHEN c.PlusMinus=0 THEN 0"
-                          " WHEN c.PlusMinus=1 and c.include_late=0 THEN buildings.bankid"
-                          " WHEN c.PlusMinus=1 and c.include_late=1 THEN buildings.otherrecid"
-                          " WHEN c.PlusMinus=1 and c.include_late=2 THEN buildings.rentrecid");
+    static const SqlFragment expression =
+        accountExpression(trustedSql("c.credit_type"),
+                          trustedSql("WHEN c.PlusMinus=-1 and c.include_late=0 THEN buildings.bankid"
+                                     " WHEN c.PlusMinus=0 and c.include_late=1 THEN buildings.bankid WHEN c.PlusMinus=0 "
+                                     "THEN 0 WHEN c.PlusMinus=1 and c.include_late=0 THEN buildings.bankid"
+                                     " WHEN c.PlusMinus=1 and c.include_late=1 THEN buildings.otherrecid"
+                                     " WHEN c.PlusMinus=1 and c.include_late=2 THEN buildings.rentrecid"));
     return expression;
 }
 
-const QString& debitAccountExpression()
+const SqlFragment& debitAccountExpression()
 {
-    static const QString expression =
-        accountExpression("debit_type",
-                          " WHEN c.PlusMinus=-1 and c.include_late=0 THEN buildings.rentrecid"
-                          " WHEN c.include_late=1 THEN buildings.otherrecid WHEN c.PlusMinus=0 THEN 0"
-                          " WHEN c.PlusMinus=1 and c.include_late=0 THEN buildings.rentrecid"
-                          " WHEN c.PlusMinus=1 and c.include_late=1 THEN buildings.otherincomeid"
-                          " WHEN c.PlusMinus=1 and c.include_late=2 THEN buildings.rentincomeid");
+    static const SqlFragment expression =
+        accountExpression(trustedSql("c.debit_type"),
+                          trustedSql("WHEN c.PlusMinus=-1 and c.include_late=0 THEN buildings.rentrecid"
+                                     " WHEN c.include_late=1 THEN buildings.otherrecid WHEN c.PlusMinus=0 THEN 0"
+                                     " WHEN c.PlusMinus=1 and c.include_late=0 THEN buildings.rentrecid"
+                                     " WHEN c.PlusMinus=1 and c.include_late=1 THEN buildings.otherincomeid"
+                                     " WHEN c.PlusMinus=1 and c.include_late=2 THEN buildings.rentincomeid"));
     return expression;
 }
 
 void releasePayments(TransactionScope& scope, const std::map<unsigned long, TRANSACTION>& payments, int depositId)
 {
-    const PaymentLists lists = paymentLists(payments, [](const TRANSACTION& payment, PaymentLists& l) {
-        l.credit << paymentSelect(payment, QStringLiteral("0, ") + creditAccountExpression(), "tenanthistory.amount",
-                                  "codes c", "c.id=tenanthistory.code");
-        l.debit << paymentSelect(payment, QStringLiteral("0, ") + debitAccountExpression(), "tenanthistory.amount*-1",
-                                 "codes c", "c.id=tenanthistory.code");
-    });
-    scope.run(QStringLiteral("UPDATE TenantHistory SET DepositID = 0 WHERE ID IN (") + lists.rows
-              + QStringLiteral(")"));
+    const PaymentLists lists = paymentLists(payments, creditLine(), releasedDebitLine());
+    scope.run(sql("UPDATE TenantHistory SET DepositID = 0 WHERE ID IN (?)", idList(lists.rows)));
     if (lists.grouped)
-        scope.run(QStringLiteral("UPDATE TenantHistory,tenanthistory_group tg SET depositid = 0 WHERE "
-                                 "tg.tenanthistory_id=tenanthistory.id and tg.id IN (")
-                  + lists.groups + QStringLiteral(")"));
+        scope.run(sql("UPDATE TenantHistory,tenanthistory_group tg SET depositid = 0 WHERE "
+                      "tg.tenanthistory_id=tenanthistory.id and tg.id IN (?)",
+                      idList(lists.groups)));
     deleteLines(scope, lists);
-    scope.run(QStringLiteral("UPDATE tenanthistory t,deposits d,expenseentry e set e.date=d.date,e.period=d.period "
-                             "where d.id=t.depositid and recordtype=10 and recordid=t.id and d.id=")
-              + sqlNumber(depositId));
-    scope.run(QLatin1String(kInsertLines) + lists.debit.join(QStringLiteral(" UNION ALL "))
-              + QStringLiteral(" UNION ALL ") + lists.credit.join(QStringLiteral(" UNION ALL ")));
+    scope.run(sql("UPDATE tenanthistory t,deposits d,expenseentry e set e.date=d.date,e.period=d.period where "
+                  "d.id=t.depositid and recordtype=10 and recordid=t.id and d.id=?",
+                  depositId));
+    insertLines(scope, lists);
 }
 
 void depositPayments(TransactionScope& scope, const std::map<unsigned long, TRANSACTION>& payments, int depositId)
 {
-    const PaymentLists lists = paymentLists(payments, [](const TRANSACTION& payment, PaymentLists& l) {
-        l.credit << paymentSelect(payment, QStringLiteral("0, ") + creditAccountExpression(), "tenanthistory.amount",
-                                  "codes c", "c.id=tenanthistory.code");
-        l.debit << paymentSelect(payment, QStringLiteral("deposits.id, deposits.depositid"), "tenanthistory.amount*-1",
-                                 "deposits", "deposits.id=tenanthistory.depositid");
-    });
-    const SqlFragment id = sqlNumber(depositId);
-    scope.run(QStringLiteral("UPDATE tenanthistory set depositid=") + id + QStringLiteral(" WHERE ID IN (") + lists.rows
-              + QStringLiteral(")"));
+    const PaymentLists lists = paymentLists(payments, creditLine(), depositedDebitLine());
+    scope.run(sql("UPDATE tenanthistory set depositid=? WHERE ID IN (?)", depositId, idList(lists.rows)));
     if (lists.grouped)
-        scope.run(QStringLiteral("UPDATE TenantHistory,tenanthistory_group tg SET depositid = ") + id
-                  + QStringLiteral(" WHERE tg.tenanthistory_id=tenanthistory.id and tg.id IN (") + lists.groups
-                  + QStringLiteral(")"));
+        scope.run(sql("UPDATE TenantHistory,tenanthistory_group tg SET depositid = ? WHERE "
+                      "tg.tenanthistory_id=tenanthistory.id and tg.id IN (?)",
+                      depositId, idList(lists.groups)));
     deleteLines(scope, lists);
-    scope.run(QLatin1String(kInsertLines) + lists.debit.join(QStringLiteral(" UNION ALL "))
-              + QStringLiteral(" UNION ALL ") + lists.credit.join(QStringLiteral(" UNION ALL ")));
+    insertLines(scope, lists);
 }
 
 }  // namespace ht

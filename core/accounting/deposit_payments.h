@@ -7,6 +7,7 @@
 // caller's transaction, which a failed one fails.
 
 #include "core/accounting/transaction.h"
+#include "core/records/sql_fragment.h"
 
 #include <map>
 
@@ -17,8 +18,8 @@ class TransactionScope;
 // The account a code credits / debits in a building, as a SQL expression over
 // the joined `codes c` and `buildings` rows: the building's account for the
 // code's account slot, else by the code's sign rules.
-const QString& creditAccountExpression();
-const QString& debitAccountExpression();
+const SqlFragment& creditAccountExpression();
+const SqlFragment& debitAccountExpression();
 
 // Takes the payments (ID, group_id) out of any deposit: deposit id 0, both
 // lines on the code's accounts with recordid2 0, dated by the payment.

@@ -5,6 +5,7 @@
 #include "core/accounting/expense_entry.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 
@@ -12,8 +13,11 @@ HT_IMPLEMENT_RECORD(general_journal, CDBItem)
 
 namespace {
 
-const QString kJournalTable = QStringLiteral("generalledger");
-const QString kTemplateTable = QStringLiteral("generalledger_recur");
+// The table of an entry, or of a template when recurring.
+ht::SqlFragment journalTable(bool recurring)
+{
+    return recurring ? ht::trustedSql("generalledger_recur") : ht::trustedSql("generalledger");
+}
 
 }  // namespace
 
@@ -77,7 +81,7 @@ bool general_journal::SetRecur(bool isRecurring, const QString& recurrenceText)
 {
     recurring = isRecurring;
     recurrence = recurrenceText;
-    table = recurring ? kTemplateTable : kJournalTable;
+    table = journalTable(recurring);
     return true;
 }
 
@@ -86,8 +90,7 @@ bool general_journal::GetNextSequence()
     if (!db)
         return false;
     const QString next = ht::proposedNumber(*db, ht::NumberSeries::Journal,
-                                            company.ID > 0 ? ht::trustedSql("companyid=") + ht::sqlNumber(company.ID)
-                                                           : ht::SqlFragment());
+                                            company.ID > 0 ? ht::sql("companyid=?", company.ID) : ht::SqlFragment());
     itemnumber = next.isEmpty() ? QStringLiteral("1") : next;
     m_proposedNumber = itemnumber;
     return true;
@@ -97,8 +100,7 @@ bool general_journal::GetCompany()
 {
     if (!db || ID < 1)
         return false;
-    CResultSet result = db->MakeResultSet(QStringLiteral("SELECT companyid from ") + table
-                                          + QStringLiteral(" where id = ") + ht::sqlNumber(ID));
+    CResultSet result = db->MakeResultSet(ht::sql("SELECT companyid from ? where id = ?", journalTable(recurring), ID));
     const CRow row = result.GetNextRow();
     if (!row)
         return false;
@@ -127,8 +129,7 @@ bool general_journal::BeforeSave()
         return false;
     ht::TransactionScope scope(*db);
     // The numbers of the company set-up's year-end entries come from the same lock.
-    const ht::SqlFragment condition = company.ID > 0 ? ht::trustedSql("companyid = ") + ht::sqlNumber(company.ID)
-                                                     : ht::SqlFragment();
+    const ht::SqlFragment condition = company.ID > 0 ? ht::sql("companyid = ?", company.ID) : ht::SqlFragment();
     return ht::keepProposedNumber(scope, ht::NumberSeries::Journal, condition, ID, m_proposedNumber, itemnumber)
         && scope.commit();
 }
@@ -139,28 +140,28 @@ bool general_journal::AfterSave(bool isNew)
         return false;
     if (!recurring)
         return true;
-    const ht::SqlFragment id = ht::sqlNumber(ID);
-    const ht::SqlFragment day = ht::sqlDate(date, ht::NullDate::AsEmpty);
-    // When the item is deleted, its template goes with the template's lines and the link.
-    const QString deleteSql = QStringLiteral("1DELETE FROM generalledger_recur WHERE id=%1;1DELETE FROM "
-                                             "extraexpenseentry WHERE recordtype=4 and recordid=%1;1delete from "
-                                             "futureitems_generalledger where journal_id=%1")
-                                  .arg(ID);
-    QString statement = isNew ? QStringLiteral("INSERT INTO") : QStringLiteral("UPDATE futureitems_generalledger, ");
-    statement += QStringLiteral(" futureitems SET `date`=") + day + QStringLiteral(", `sql`=")
-        + ht::sqlText(QStringLiteral("6%1;").arg(ID)) + QStringLiteral(", description=concat('Recurring GJ Entry:',  ")
-        + ht::sqlText(memo) + QStringLiteral("), user='',duedate=") + day + QStringLiteral(",buildingid=")
-        + ht::sqlNumber(building.ID) + QStringLiteral(",aptid=") + ht::sqlNumber(unit.ID)
-        + QStringLiteral(",deletesql=") + ht::sqlText(deleteSql) + QStringLiteral(",type=7,recurrence=")
-        + ht::sqlText(recurrence) + QStringLiteral(",persontype=1");
-    if (!isNew)
-        statement += QStringLiteral(" WHERE futureitems_generalledger.future_id=futureitems.id and "
-                                    "futureitems_generalledger.journal_id=")
-            + id;
+    const ht::SqlDate day = ht::date(date, ht::NullDate::AsEmpty);
+    // When the item is deleted, its template goes with the template's lines
+    // and the link: statements kept as text in the item, each after its "1".
+    const QString deleteSql = ht::sql("1DELETE FROM generalledger_recur WHERE id=?;1DELETE FROM extraexpenseentry "
+                                      "WHERE recordtype=4 and recordid=?;1delete from futureitems_generalledger where "
+                                      "journal_id=?",
+                                      ID, ID, ID);
+    const ht::SqlFragment item = ht::sql(
+        "`date`=?, `sql`=?, description=concat('Recurring GJ Entry:',  ?), user='',duedate=?,buildingid=?,aptid=?,"
+        "deletesql=?,type=7,recurrence=?,persontype=1",
+        day, QStringLiteral("6%1;").arg(ID), memo, day, building.ID, unit.ID, deleteSql, recurrence);
     ht::TransactionScope scope(*db);
-    if (scope.run(statement) && isNew)
-        scope.run(QStringLiteral("REPLACE INTO futureitems_generalledger SET future_id=")
-                  + ht::sqlNumber(db->LastInsertID()) + QStringLiteral(", journal_id=") + id);
+    if (isNew) {
+        if (scope.run(ht::sql("INSERT INTO futureitems SET ?", item)))
+            scope.run(ht::sql("REPLACE INTO futureitems_generalledger SET future_id=?, journal_id=?",
+                              db->LastInsertID(), ID));
+    } else {
+        scope.run(ht::sql("UPDATE futureitems_generalledger, futureitems SET ? WHERE "
+                          "futureitems_generalledger.future_id=futureitems.id and "
+                          "futureitems_generalledger.journal_id=?",
+                          item, ID));
+    }
     return scope.commit();
 }
 
@@ -168,27 +169,24 @@ bool general_journal::DeleteItem()
 {
     if (!db || ID <= 0)
         return true;
-    const ht::SqlFragment id = ht::sqlNumber(ID);
     ht::TransactionScope scope(*db);
     if (recurring) {
-        scope.run(QStringLiteral("DELETE f FROM futureitems f, futureitems_generalledger l WHERE f.id = l.future_id "
-                                 "AND l.journal_id = ")
-                  + id);
-        scope.run(QStringLiteral("DELETE FROM futureitems_generalledger WHERE journal_id = ") + id);
+        scope.run(ht::sql("DELETE f FROM futureitems f, futureitems_generalledger l WHERE f.id = l.future_id AND "
+                          "l.journal_id = ?",
+                          ID));
+        scope.run(ht::sql("DELETE FROM futureitems_generalledger WHERE journal_id = ?", ID));
         if (scope.ok() && !EXPENSEENTRY::DeletePrevious(db, ID, 4, 1))
             scope.fail();
         return scope.commit();
     }
-    scope.run(
-        QStringLiteral("REPLACE INTO deleted_header  (id,recordtype,address,memo,itemnumber,date,buildingid,unitid,"
-                       "companyid,name,period,changedby) SELECT id,4,address,'',itemnumber,`date`,buildingid,"
-                       "unitid,IFNULL(companyid,0),name,period,")
-        + ht::sqlText(db->GetUser()) + QStringLiteral(" FROM generalledger WHERE id=") + id);
-    scope.run(QStringLiteral("INSERT INTO deleted_expenseentry SELECT * from expenseentry where recordtype=4 and "
-                             "recordid=")
-              + id);
+    scope.run(ht::sql("REPLACE INTO deleted_header  (id,recordtype,address,memo,itemnumber,date,buildingid,unitid,"
+                      "companyid,name,period,changedby) SELECT id,4,address,'',itemnumber,`date`,buildingid,"
+                      "unitid,IFNULL(companyid,0),name,period,? FROM generalledger WHERE id=?",
+                      db->GetUser(), ID));
+    scope.run(ht::sql("INSERT INTO deleted_expenseentry SELECT * from expenseentry where recordtype=4 and recordid=?",
+                      ID));
     if (scope.ok() && !EXPENSEENTRY::DeletePrevious(db, ID, 4, 0))
         scope.fail();
-    scope.run(QStringLiteral("DELETE g from generalledger g where g.id = ") + id);
+    scope.run(ht::sql("DELETE g from generalledger g where g.id = ?", ID));
     return scope.commit();
 }

@@ -1,5 +1,7 @@
 #include "core/accounting/management_invoice_sql.h"
 
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
 namespace ht {
@@ -16,34 +18,35 @@ void FeeCase::add(int id, double amount)
 
 SqlFragment FeeCase::ids() const
 {
-    SqlFragment ids;
+    std::vector<int> ids;
+    ids.reserve(m_amounts.size());
     for (const auto& [id, amount] : m_amounts)
-        ids += (ids.isEmpty() ? SqlFragment() : trustedSql(", ")) + sqlNumber(id);
-    return ids;
+        ids.push_back(id);
+    return idList(ids);
 }
 
 SqlFragment FeeCase::caseText() const
 {
-    SqlFragment text = trustedSql(" (CASE ");
+    std::vector<SqlFragment> whens;
+    whens.reserve(m_amounts.size());
     for (const auto& [id, amount] : m_amounts)
-        text += trustedSql(" WHEN ") + m_column + trustedSql("=") + sqlNumber(id) + trustedSql(" THEN ")
-            + sqlNumber(amount, 2);
-    return text + trustedSql(" END) ");
+        whens.push_back(sql(" WHEN ?=? THEN ?", m_column, id, money(amount)));
+    return sql(" (CASE ? END) ", joined(whens, ""));
 }
 
-QString invoiceTaxQuery(const SqlFragment& day, int companyId)
+SqlFragment invoiceTaxQuery(const SqlFragment& day, int companyId)
 {
-    return QStringLiteral("SELECT CASE WHEN province=1 AND %1>=date('2010-07-01') THEN .13 WHEN province=3 AND %1 "
-                          "BETWEEN date('2010-07-01') AND date('2013-3-31') THEN .12 WHEN province=10 THEN .13 WHEN "
-                          "province=8 AND %1<date('2010-07-01') THEN .13 WHEN province=8 AND %1>=date('2010-07-01') "
-                          "THEN .15 ELSE .05 END, CASE WHEN province=1 AND %1>=date('2010-07-01') THEN 'HST' WHEN "
-                          "province=3 AND %1 BETWEEN date('2010-07-01') AND date('2013-3-31') THEN 'HST' WHEN "
-                          "province=10 THEN 'HST' WHEN province=8 THEN 'HST' ELSE 'GST' END, CASE WHEN province=1 "
-                          "AND %1>=date('2010-07-01') THEN 26 WHEN province=3 AND %1 BETWEEN date('2010-07-01') AND "
-                          "date('2013-03-31') THEN 33 WHEN province=10 THEN 11 WHEN province=8 THEN 13 ELSE (SELECT "
-                          "id from tax_types tt where default_type=1 and tt.province=companies.province) END INTO "
-                          "@gst, @gst_text, @gst_id FROM companies where id=%2")
-        .arg(day.toString(), ht::sqlNumber(companyId).toString());
+    return sql("SELECT CASE WHEN province=1 AND ?>=date('2010-07-01') THEN .13 WHEN province=3 AND ? "
+               "BETWEEN date('2010-07-01') AND date('2013-3-31') THEN .12 WHEN province=10 THEN .13 WHEN "
+               "province=8 AND ?<date('2010-07-01') THEN .13 WHEN province=8 AND ?>=date('2010-07-01') "
+               "THEN .15 ELSE .05 END, CASE WHEN province=1 AND ?>=date('2010-07-01') THEN 'HST' WHEN "
+               "province=3 AND ? BETWEEN date('2010-07-01') AND date('2013-3-31') THEN 'HST' WHEN "
+               "province=10 THEN 'HST' WHEN province=8 THEN 'HST' ELSE 'GST' END, CASE WHEN province=1 "
+               "AND ?>=date('2010-07-01') THEN 26 WHEN province=3 AND ? BETWEEN date('2010-07-01') AND "
+               "date('2013-03-31') THEN 33 WHEN province=10 THEN 11 WHEN province=8 THEN 13 ELSE (SELECT "
+               "id from tax_types tt where default_type=1 and tt.province=companies.province) END INTO "
+               "@gst, @gst_text, @gst_id FROM companies where id=?",
+               day, day, day, day, day, day, day, day, companyId);
 }
 
 }  // namespace ht

@@ -4,7 +4,6 @@
 
 #include "core/records/sql_fragment.h"
 
-#include <QString>
 #include <utility>
 #include <vector>
 
@@ -33,6 +32,6 @@ private:
 
 // Sets @gst, @gst_text and @gst_id to the sales tax of the company's province
 // on `day` (a date literal): rate, name and tax type.
-QString invoiceTaxQuery(const SqlFragment& day, int companyId);
+SqlFragment invoiceTaxQuery(const SqlFragment& day, int companyId);
 
 }  // namespace ht

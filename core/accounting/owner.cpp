@@ -3,6 +3,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/restriction_value.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 
@@ -89,10 +90,10 @@ bool OWNER::AfterSave(bool)
     }
     // Joins the save's transaction: the old addresses go only when the new ones are written.
     ht::TransactionScope scope(*db);
-    if (!scope.run(QStringLiteral("DELETE email_addresses, email_addr_bean_rel FROM email_addresses, "
-                                  "email_addr_bean_rel WHERE email_addr_bean_rel.email_address_id=email_addresses.ID "
-                                  "AND email_addr_bean_rel.bean_module='Owners' AND email_addr_bean_rel.bean_id=")
-                   + ht::sqlText(QString::number(ID))))
+    if (!scope.run(ht::sql("DELETE email_addresses, email_addr_bean_rel FROM email_addresses, email_addr_bean_rel "
+                           "WHERE email_addr_bean_rel.email_address_id=email_addresses.ID AND "
+                           "email_addr_bean_rel.bean_module='Owners' AND email_addr_bean_rel.bean_id=?",
+                           QString::number(ID))))
         return false;
     for (email_address& entry : email_addresses) {
         entry.SetDB(db);
@@ -113,12 +114,12 @@ std::vector<OWNER_BUILDING> OWNER::GetProperties()
     if (ID == 0 || !db)
         return properties;
     CResultSet result = db->MakeResultSet(
-        QStringLiteral("SELECT Buildings.Name, Buildings.ID, owner_building.percent, owner_building.fee_percent, "
-                       "owner_building.fee_fixed, equity, unit_id, concat(apts.name,'-') AS unit_name, "
-                       "owner_building.fee_min FROM buildings, owner_building LEFT JOIN apts ON "
-                       "apts.id=owner_building.unit_id WHERE buildings.id=owner_building.building_id AND "
-                       "owner_building.owner_id=")
-        + ht::sqlNumber(ID));
+        ht::sql("SELECT Buildings.Name, Buildings.ID, owner_building.percent, owner_building.fee_percent, "
+                "owner_building.fee_fixed, equity, unit_id, concat(apts.name,'-') AS unit_name, "
+                "owner_building.fee_min FROM buildings, owner_building LEFT JOIN apts ON "
+                "apts.id=owner_building.unit_id WHERE buildings.id=owner_building.building_id AND "
+                "owner_building.owner_id=?",
+                ID));
     if (!result)
         return properties;
     for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {

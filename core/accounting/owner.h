@@ -13,6 +13,7 @@
 #include "core/accounting/owner_billing.h"
 #include "core/people/email_address.h"
 #include "core/records/db_item.h"
+#include "core/records/sql_fragment.h"
 
 #include <QString>
 #include <QStringList>
@@ -89,16 +90,16 @@ protected:
     // only one when the list is empty); part of the save's transaction.
     bool AfterSave(bool isNew) override;
 
-    // The texts of an owner's rows that the invoice and the disbursement
+    // The pieces of an owner's rows that the invoice and the disbursement
     // statements use: building and unit ids joined by ", ", and SQL CASE
     // expressions from buildings.id / apts.id to each row's fee and net.
     struct BuildingUnitData {
-        QString buildingIds;
-        QString unitIds;
-        QString buildingNet;
-        QString unitNet;
-        QString buildingFee;
-        QString unitFee;
+        ht::SqlFragment buildingIds;
+        ht::SqlFragment unitIds;
+        ht::SqlFragment buildingNet;
+        ht::SqlFragment unitNet;
+        ht::SqlFragment buildingFee;
+        ht::SqlFragment unitFee;
     };
     static BuildingUnitData GetBuildingUnitData(const std::vector<OWNER_BUILDING>& rows, const OWNER_INCOME& owner);
 
@@ -113,10 +114,11 @@ protected:
                         const COleDateTime& invoiceDate, int companyId, int vendorId, int expenseAccountId,
                         const COleDateTime& periodStart, const COleDateTime& periodEnd, bool force);
     // The owner's monthly disbursement of the management payment `paymentId`
-    // that paid `invoiceIds`; false when a statement failed (the transaction
-    // is then failed). Needs @gst of the run's invoices on the connection.
+    // that paid `invoiceIds` (an id list, ht::idList); false when a statement
+    // failed (the transaction is then failed). Needs @gst of the run's
+    // invoices on the connection.
     bool MakeChequeToOwner(ht::TransactionScope& scope, const COleDateTime& invoiceDate, const OWNER_INCOME& owner,
-                           int paymentId, const QString& invoiceIds, int companyId, int disbursementAccountId);
+                           int paymentId, const ht::SqlFragment& invoiceIds, int companyId, int disbursementAccountId);
     // Carries the prepaid rent of the owner's buildings that post it to an
     // account of their own into rent income on the day before the invoice
     // date and back on the invoice date, one journal entry per company and

@@ -9,11 +9,14 @@
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
 #include "core/property/batch.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
 #include <QDate>
 #include <QStringList>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -44,6 +47,18 @@ bool storedLastInvoice(ht::TransactionScope& scope, int ownerId, COleDateTime& d
     return scope.ok();
 }
 
+// The ledger amounts flagged for owner invoicing of the row's building (or
+// unit) and the building's company, of the accounts `accounts` (a fixed
+// condition) and the dates `in` (ht::billingPeriodCondition).
+ht::SqlFragment flaggedSum(const ht::SqlFragment& accounts, const ht::SqlFragment& in)
+{
+    return ht::sql("(SELECT sum(amount) FROM expenseentry,chartofaccounts WHERE expenseentry.invoice_owner=1 AND "
+                   "expenseentry.chartid=chartofaccounts.id and ? and expenseentry.buildingid in (building_id) AND "
+                   "IF(ob.unit_id>0,expenseentry.unitid=ob.unit_id,1) and `date`? and "
+                   "b.companyid=expenseentry.companyid)",
+                   accounts, in);
+}
+
 }  // namespace
 
 OwnerBatchList OWNER::GetBatchList(int companyId, COleDateTime periodStart, COleDateTime periodEnd)
@@ -51,35 +66,20 @@ OwnerBatchList OWNER::GetBatchList(int companyId, COleDateTime periodStart, COle
     OwnerBatchList list;
     if (!db)
         return list;
-    const QString in = ht::billingPeriodCondition(periodStart, periodEnd);
-    const QString company = ht::sqlNumber(companyId);
-    const QString owner = ht::sqlNumber(ID);
-    // The ledger amounts flagged for owner invoicing of the row's building (or
-    // unit) and the building's company, of some account types.
-    const auto sum = [&](const QString& accounts) {
-        return QStringLiteral(
-                   "(SELECT sum(amount) FROM expenseentry,chartofaccounts WHERE expenseentry.invoice_owner=1 "
-                   "AND expenseentry.chartid=chartofaccounts.id and ")
-            + accounts
-            + QStringLiteral(" and expenseentry.buildingid in (building_id) AND IF(ob.unit_id>0,expenseentry.unitid="
-                             "ob.unit_id,1) and `date`")
-            + in + QStringLiteral(" and b.companyid=expenseentry.companyid)");
-    };
-    CResultSet result = db->MakeResultSet(
-        QStringLiteral("SELECT ") + sum(QStringLiteral("accounttype in(4,7,14)")) + QStringLiteral(" as expense, ")
-        + sum(QStringLiteral("chartofaccounts.accounttype in (9,15)")) + QStringLiteral("*-1 as income, ")
-        + sum(QStringLiteral("chartofaccounts.management_fee=1"))
-        + QStringLiteral(
-            "*-1 as income_for_fee, 0 as income_building, o.name, ob.fee_fixed as fee_fixed,o.id,"
-            "ob.percent AS owned_percent, o.fee_min,ob.building_id,ob.fee_percent,ob.unit_id,ob.fee_min as "
-            "building_min, ob.fee_fixed as building_fixed, ob.fee_percent AS building_percent, "
-            "IFNULL(o.lastinvoice,'') as lastinvoice, IFNULL((SELECT sum(balance) FROM tenantinfo t, apts u "
-            "where t.aptid=u.id and u.buildingid=b.id and t.balance<0 AND if(ob.unit_id>0,t.aptid="
-            "ob.unit_id,1) AND b.prepaidrentid > 0 AND b.prepaidrentid != b.rentincomeid and "
-            "b.post_prepaid=1 ),0)*-1 as prepaid FROM owner_building ob, owners o,buildings b WHERE "
-            "o.id=owner_id and o.isactive=1 and b.id=ob.building_id and IF(")
-        + company + QStringLiteral(">0,b.companyid=") + company + QStringLiteral(",1) AND IF(") + owner
-        + QStringLiteral(">0, o.id=") + owner + QStringLiteral(", 1) ORDER BY name"));
+    const ht::SqlFragment in = ht::billingPeriodCondition(periodStart, periodEnd);
+    CResultSet result = db->MakeResultSet(ht::sql(
+        "SELECT ? as expense, ?*-1 as income, ?*-1 as income_for_fee, 0 as income_building, o.name, ob.fee_fixed as "
+        "fee_fixed,o.id,ob.percent AS owned_percent, o.fee_min,ob.building_id,ob.fee_percent,ob.unit_id,ob.fee_min "
+        "as building_min, ob.fee_fixed as building_fixed, ob.fee_percent AS building_percent, "
+        "IFNULL(o.lastinvoice,'') as lastinvoice, IFNULL((SELECT sum(balance) FROM tenantinfo t, apts u "
+        "where t.aptid=u.id and u.buildingid=b.id and t.balance<0 AND if(ob.unit_id>0,t.aptid="
+        "ob.unit_id,1) AND b.prepaidrentid > 0 AND b.prepaidrentid != b.rentincomeid and "
+        "b.post_prepaid=1 ),0)*-1 as prepaid FROM owner_building ob, owners o,buildings b WHERE "
+        "o.id=owner_id and o.isactive=1 and b.id=ob.building_id and IF(?>0,b.companyid=?,1) AND IF(?>0, o.id=?, 1) "
+        "ORDER BY name",
+        flaggedSum(ht::trustedSql("accounttype in(4,7,14)"), in),
+        flaggedSum(ht::trustedSql("chartofaccounts.accounttype in (9,15)"), in),
+        flaggedSum(ht::trustedSql("chartofaccounts.management_fee=1"), in), companyId, companyId, ID, ID));
     if (!result)
         return list;
     for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
@@ -150,10 +150,9 @@ int OWNER::CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatch
         firstNumber = number;
         bool anyInvoice = false;
 
-        QStringList owners;
-        QStringList invoices;
+        std::vector<int> owners;
         invoiceIds.clear();
-        std::map<int, QStringList> invoicesOf;
+        std::map<int, std::vector<int>> invoicesOf;
         for (const auto& [ownerId, owner] : batchList) {
             if (!owner.selected)
                 continue;
@@ -168,7 +167,7 @@ int OWNER::CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatch
             }
             if (progress)
                 progress(QStringLiteral("Creating invoice for ") + owner.name);
-            owners << QString::number(ownerId);
+            owners.push_back(ownerId);
             const int invoice = MakeNextInvoice(scope, number, owner, invoiceDate, companyId, vendorId,
                                                 expenseAccountId, periodStart, periodEnd, false);
             if (invoice < 0 || !scope.ok())
@@ -177,58 +176,50 @@ int OWNER::CreateBatchInvoices(const COleDateTime& invoiceDate, const OwnerBatch
                 if (!anyInvoice)
                     firstNumber = number - 1;
                 anyInvoice = true;
-                invoicesOf[ownerId] << QString::number(invoice);
-                invoices << QString::number(invoice);
+                invoicesOf[ownerId].push_back(invoice);
                 invoiceIds.push_back(invoice);
             }
         }
 
-        if (!owners.isEmpty() && anyInvoice) {
+        if (!owners.empty() && anyInvoice) {
             const ht::SqlFragment day = ht::billingDay(invoiceDate);
-            const QString invoiceList = invoices.join(QStringLiteral(", "));
-            if (!scope.run(QStringLiteral("UPDATE owners set lastinvoice=") + day + QStringLiteral(" where id in (")
-                           + owners.join(QStringLiteral(", ")) + QStringLiteral(")")))
+            if (!scope.run(ht::sql("UPDATE owners set lastinvoice=? where id in (?)", day, ht::idList(owners))))
                 return false;
             // One payment to the management company pays every invoice of the run.
-            if (!scope.run(
-                    QStringLiteral(
-                        "INSERT INTO payments (VendorID, address, BuildingID, unitid,itemnumber,`date`,chartid,"
-                        "companyid,name,period,printed,changedby) SELECT vendors.id, concat(vendors.address, "
-                        "',\\n', IF(vendors.address2!='',concat(vendors.address2, ',\\n'),''), IF(vendors.city "
-                        "!= '', concat(vendors.city, ', '), ''), IF(provinces.id is not null, "
-                        "concat(provinces.shortform, '\\r\\n'), ''), vendors.postal, IF(countries.id is not "
-                        "null, concat('\\r\\n', countries.name), '')),0,0,NULL,")
-                    + day + QStringLiteral(",c.bank_ap,c.id,vendors.cheque_name,") + ht::billingPeriod(invoiceDate)
-                    + QStringLiteral(",0,") + ht::sqlText(db->GetUser())
-                    + QStringLiteral(" FROM (companies c,vendors) LEFT JOIN provinces ON provinces.id=vendors.province "
-                                     "LEFT JOIN countries ON countries.id=vendors.country  WHERE c.id=")
-                    + ht::sqlNumber(companyId) + QStringLiteral(" and vendors.id=") + ht::sqlNumber(vendorId)))
+            if (!scope.run(ht::sql(
+                    "INSERT INTO payments (VendorID, address, BuildingID, unitid,itemnumber,`date`,chartid,"
+                    "companyid,name,period,printed,changedby) SELECT vendors.id, concat(vendors.address, "
+                    "',\\n', IF(vendors.address2!='',concat(vendors.address2, ',\\n'),''), IF(vendors.city "
+                    "!= '', concat(vendors.city, ', '), ''), IF(provinces.id is not null, "
+                    "concat(provinces.shortform, '\\r\\n'), ''), vendors.postal, IF(countries.id is not "
+                    "null, concat('\\r\\n', countries.name), '')),0,0,NULL,?,c.bank_ap,c.id,vendors.cheque_name,?,0,? "
+                    "FROM (companies c,vendors) LEFT JOIN provinces ON provinces.id=vendors.province LEFT JOIN "
+                    "countries ON countries.id=vendors.country  WHERE c.id=? and vendors.id=?",
+                    day, ht::billingPeriod(invoiceDate), db->GetUser(), companyId, vendorId)))
                 return false;
             if (db->GetAffectedRows() != 1)
                 return false;
             const int paymentId = db->LastInsertID();
-            const QString payment = ht::sqlNumber(paymentId);
+            const ht::SqlFragment invoiceList = ht::idList(invoiceIds);
             // Every payable row of the invoices cleared by a debit naming its
             // invoice, against the bank account.
-            const QString payables =
-                QStringLiteral(" FROM expenseentry e,payments p WHERE e.recordid2=-1 and e.recordid IN(") + invoiceList
-                + QStringLiteral(") and e.recordtype=3 AND p.id=") + payment;
-            if (!scope.run(QStringLiteral("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,"
-                                          "recordid2,buildingid,`date`,companyid,period,changedby,unitid) SELECT '', "
-                                          "e.chartid,e.amount*-1,p.id,1,e.recordid,e.buildingid,p.`date`,e.companyid,"
-                                          "p.period,p.changedby,e.unitid")
-                           + payables
-                           + QStringLiteral(" UNION ALL SELECT '', p.chartid,e.amount,p.id,1,-1,e.buildingid,p.`date`,"
-                                            "e.companyid,p.period,p.changedby,e.unitid")
-                           + payables))
+            if (!scope.run(ht::sql("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,"
+                                   "recordid2,buildingid,`date`,companyid,period,changedby,unitid) SELECT '', "
+                                   "e.chartid,e.amount*-1,p.id,1,e.recordid,e.buildingid,p.`date`,e.companyid,"
+                                   "p.period,p.changedby,e.unitid FROM expenseentry e,payments p WHERE e.recordid2=-1 "
+                                   "and e.recordid IN(?) and e.recordtype=3 AND p.id=? UNION ALL SELECT '', "
+                                   "p.chartid,e.amount,p.id,1,-1,e.buildingid,p.`date`,e.companyid,p.period,"
+                                   "p.changedby,e.unitid FROM expenseentry e,payments p WHERE e.recordid2=-1 and "
+                                   "e.recordid IN(?) and e.recordtype=3 AND p.id=?",
+                                   invoiceList, paymentId, invoiceList, paymentId)))
                 return false;
             if (writeDisbursements)
                 for (const auto& [ownerId, owner] : batchList) {
                     const auto found = invoicesOf.find(ownerId);
                     if (!owner.selected || found == invoicesOf.end())
                         continue;
-                    if (!MakeChequeToOwner(scope, invoiceDate, owner, paymentId,
-                                           found->second.join(QStringLiteral(", ")), companyId, disbursementAccountId))
+                    if (!MakeChequeToOwner(scope, invoiceDate, owner, paymentId, ht::idList(found->second), companyId,
+                                           disbursementAccountId))
                         return false;
                 }
         }

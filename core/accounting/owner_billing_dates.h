@@ -3,6 +3,7 @@
 // first of its month) and the condition "in the billing period".
 
 #include "core/accounting/accounting_month.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "platform/ole_date_time.h"
 
@@ -19,8 +20,8 @@ inline SqlFragment billingPeriod(const COleDateTime& date)
 inline SqlFragment billingPeriodCondition(const COleDateTime& start, const COleDateTime& end)
 {
     if (start.GetStatus() == COleDateTime::null)
-        return trustedSql(" <= ") + sqlDate(end);
-    return trustedSql(" BETWEEN ") + sqlDate(start) + trustedSql(" AND ") + sqlDate(end);
+        return sql(" <= ?", date(end));
+    return sql(" BETWEEN ? AND ?", date(start), date(end));
 }
 
 }  // namespace ht

@@ -8,14 +8,88 @@
 #include "core/db/dbperm.h"
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
+
+#include <vector>
 
 namespace {
 
 // Past this many numbers in use in a row something else is wrong.
 constexpr int kInvoiceNumberTries = 100;
 constexpr int kDuplicateEntry = ht::kDuplicateKeyError;
+
+// The values every line of a management invoice carries.
+struct FeeLineValues {
+    int expenseAccountId;
+    int invoiceId;
+    ht::SqlFragment day;
+    int companyId;
+    ht::SqlFragment period;
+    QString user;
+};
+
+// Where the lines of buildings or of units come from: the property and unit
+// columns (fixed) and the rows each of the four lines reads.
+struct FeeLineSource {
+    ht::SqlFragment property;
+    ht::SqlFragment unit;
+    ht::SqlFragment fee;
+    ht::SqlFragment payables;
+    ht::SqlFragment tax;
+    ht::SqlFragment taxPayables;
+};
+
+// The buildings of `ids`, with the invoice company `companyId` for payables.
+FeeLineSource buildingSource(const ht::SqlFragment& ids, int companyId)
+{
+    const ht::SqlFragment payables =
+        ht::sql("buildings,companies where buildings.id in (0,?) and companies.id=?", ids, companyId);
+    return {ht::trustedSql("buildings.id"), ht::trustedSql("0"), ht::sql("buildings where buildings.id in (0,?)", ids),
+            payables,
+            ht::sql("buildings,companies where companies.id=buildings.companyid and buildings.id in (0,?)", ids),
+            payables};
+}
+
+// The units of `ids`, each on its building.
+FeeLineSource unitSource(const ht::SqlFragment& ids, int companyId)
+{
+    return {ht::trustedSql("apts.buildingid"), ht::trustedSql("apts.id"),
+            ht::sql("apts where apts.id in (0,?)", ids),
+            ht::sql("apts,companies,buildings where apts.buildingid=buildings.id AND apts.id in (0,?) and "
+                    "companies.id=?",
+                    ids, companyId),
+            ht::sql("apts,buildings,companies where companies.id = buildings.companyid AND buildings.id=apts.buildingid "
+                    "AND apts.id in (0,?)",
+                    ids),
+            ht::sql("buildings,companies,apts where buildings.id=apts.buildingid AND apts.id in (0,?) and "
+                    "companies.id=?",
+                    ids, companyId)};
+}
+
+// Per row of `from`: the fee on the expense account, its payables line, the
+// tax on the tax-paid account of the building's company and the tax's
+// payables line; both payables lines on the invoice company's account.
+void appendFeeLines(std::vector<ht::SqlFragment>& parts, const FeeLineSource& from, const ht::SqlFragment& fee,
+                    const FeeLineValues& v)
+{
+    parts.push_back(ht::sql("SELECT 'Management invoice', ?, ?, ?, 3,0,?,?,?,?,?,?,@gst_id,?*@gst FROM ?",
+                            v.expenseAccountId, fee, v.invoiceId, from.property, v.day, v.companyId, v.period, v.user,
+                            from.unit, fee, from.fee));
+    parts.push_back(ht::sql("SELECT 'Management invoice', companies.apid, -1*?, ?, 3,-1,?,?,?,?,?,?,0,0 FROM ?", fee,
+                            v.invoiceId, from.property, v.day, v.companyId, v.period, v.user, from.unit,
+                            from.payables));
+    parts.push_back(ht::sql("SELECT concat('Management invoice ',@gst_text), companies.gst_paid, ?*@gst, ?, "
+                            "3,-2,?,?,?,?,?,?,0,0 FROM ?",
+                            fee, v.invoiceId, from.property, v.day, v.companyId, v.period, v.user, from.unit,
+                            from.tax));
+    parts.push_back(ht::sql("SELECT concat('Management invoice ',@gst_text), companies.apid, -1*?*@gst, ?, "
+                            "3,-1,?,?,?,?,?,?,0,0 FROM ?",
+                            fee, v.invoiceId, from.property, v.day, v.companyId, v.period, v.user, from.unit,
+                            from.taxPayables));
+}
 
 }  // namespace
 
@@ -53,7 +127,7 @@ int OWNER::NextInvoiceNumber()
         return 1;
     // A locking read: inside the batch run it sees what other runs committed.
     CResultSet result =
-        db->MakeResultSet(QStringLiteral("SELECT value from options where name='next_mgr_invoice' FOR UPDATE"));
+        db->MakeResultSet(ht::sql("SELECT value from options where name='next_mgr_invoice' FOR UPDATE"));
     const CRow row = result ? result.GetNextRow() : CRow();
     return row ? CNumber::parseInt(row(0).str()) : 1;
 }
@@ -73,15 +147,13 @@ int OWNER::MakeNextInvoice(ht::TransactionScope& scope, int& invoiceNumber, cons
 
     const ht::SqlFragment day = ht::billingDay(invoiceDate);
     const ht::SqlFragment period = ht::billingPeriod(invoiceDate);
-    const ht::SqlFragment user = ht::sqlText(db->GetUser());
-    const ht::SqlFragment company = ht::sqlNumber(companyId);
-    const ht::SqlFragment vendor = ht::sqlNumber(vendorId);
+    const QString user = db->GetUser();
 
     // No rate for the company (none such, say) must not leave an earlier one in place.
-    if (!scope.run(QStringLiteral("SET @gst=NULL, @gst_text=NULL, @gst_id=NULL"))
+    if (!scope.run(ht::sql("SET @gst=NULL, @gst_text=NULL, @gst_id=NULL"))
         || !scope.run(ht::invoiceTaxQuery(day, companyId)))
         return -1;
-    CResultSet rate = scope.select(QStringLiteral("SELECT @gst IS NOT NULL AND @gst_text IS NOT NULL"));
+    CResultSet rate = scope.select(ht::sql("SELECT @gst IS NOT NULL AND @gst_text IS NOT NULL"));
     const CRow rateRow = rate ? rate.GetNextRow() : CRow();
     if (!rateRow || rateRow(0).longVal() != 1) {
         scope.fail();
@@ -92,20 +164,15 @@ int OWNER::MakeNextInvoice(ht::TransactionScope& scope, int& invoiceNumber, cons
     bool written = false;
     for (int tries = 0; tries < kInvoiceNumberTries && !written; ++tries) {
         db->PerformQuery(
-            QStringLiteral("INSERT INTO invoices (vendorid,address,`date`,buildingid,unitid,apchartid,itemnumber,"
-                           "companyid,name,paid,due_date,period,changedby,tax_id) SELECT ")
-                + vendor
-                + QStringLiteral(", concat(vendors.address, ',\\n', IF(vendors.address2!='',concat(vendors.address2, "
-                                 "',\\n'),''), IF(vendors.city != '', concat(vendors.city, ', '), ''), IF(provinces.id "
-                                 "is not null, concat(provinces.shortform, '\\r\\n'), ''), vendors.postal, "
-                                 "IF(countries.id is not null, concat('\\r\\n', countries.name), '')), ")
-                + day + QStringLiteral(", 0, 0, companies.apid, ") + ht::sqlNumber(invoiceNumber)
-                + QStringLiteral(", companies.id, vendors.cheque_name,1,") + day + QStringLiteral(", ") + period
-                + QStringLiteral(", ") + user
-                + QStringLiteral(",@gst_id FROM (vendors, companies) LEFT JOIN provinces ON "
-                                 "provinces.id=vendors.province LEFT JOIN countries ON countries.id=vendors.country "
-                                 "WHERE vendors.id=")
-                + vendor + QStringLiteral(" and companies.id=") + company,
+            ht::sql("INSERT INTO invoices (vendorid,address,`date`,buildingid,unitid,apchartid,itemnumber,"
+                    "companyid,name,paid,due_date,period,changedby,tax_id) SELECT ?, concat(vendors.address, ',\\n', "
+                    "IF(vendors.address2!='',concat(vendors.address2, ',\\n'),''), IF(vendors.city != '', "
+                    "concat(vendors.city, ', '), ''), IF(provinces.id is not null, concat(provinces.shortform, "
+                    "'\\r\\n'), ''), vendors.postal, IF(countries.id is not null, concat('\\r\\n', countries.name), "
+                    "'')), ?, 0, 0, companies.apid, ?, companies.id, vendors.cheque_name,1,?, ?, ?,@gst_id FROM "
+                    "(vendors, companies) LEFT JOIN provinces ON provinces.id=vendors.province LEFT JOIN countries ON "
+                    "countries.id=vendors.country WHERE vendors.id=? and companies.id=?",
+                    vendorId, day, invoiceNumber, day, period, user, vendorId, companyId),
             nullptr, kDuplicateEntry);
         // Any other failure fails the transaction.
         if (!scope.ok())
@@ -126,80 +193,32 @@ int OWNER::MakeNextInvoice(ht::TransactionScope& scope, int& invoiceNumber, cons
         return -1;
     }
     const int invoiceId = db->LastInsertID();
-    const ht::SqlFragment invoice = ht::sqlNumber(invoiceId);
 
-    // Per building and unit: the fee, its payable, the tax and the tax payable.
-    // Values may hold any character: put together, never through arg().
-    const auto common = [&](const char* recordId2, const char* building) {
-        return QStringLiteral(", ") + invoice + QStringLiteral(", 3,") + QLatin1String(recordId2) + QStringLiteral(",")
-            + QLatin1String(building) + QStringLiteral(",") + day + QStringLiteral(",") + company + QStringLiteral(",")
-            + period + QStringLiteral(",") + user + QStringLiteral(",");
-    };
-    QStringList parts;
-    if (!d.buildingIds.isEmpty()) {
-        const QString ids = QStringLiteral("(0,") + d.buildingIds + QStringLiteral(")");
-        const QString& fee = d.buildingFee;
-        parts << QStringLiteral("SELECT 'Management invoice', ") + ht::sqlNumber(expenseAccountId)
-                + QStringLiteral(", ") + fee + common("0", "buildings.id") + QStringLiteral("0,@gst_id,") + fee
-                + QStringLiteral("*@gst FROM buildings where buildings.id in ") + ids
-              << QStringLiteral("SELECT 'Management invoice', companies.apid, -1*") + fee + common("-1", "buildings.id")
-                + QStringLiteral("0,0,0 FROM buildings,companies where buildings.id in ") + ids
-                + QStringLiteral(" and companies.id=") + company
-              << QStringLiteral("SELECT concat('Management invoice ',@gst_text), companies.gst_paid, ") + fee
-                + QStringLiteral("*@gst") + common("-2", "buildings.id")
-                + QStringLiteral("0,0,0 FROM buildings,companies where companies.id=buildings.companyid and "
-                                 "buildings.id in ")
-                + ids
-              << QStringLiteral("SELECT concat('Management invoice ',@gst_text), companies.apid, -1*") + fee
-                + QStringLiteral("*@gst") + common("-1", "buildings.id")
-                + QStringLiteral("0,0,0 FROM buildings,companies where buildings.id in ") + ids
-                + QStringLiteral(" and companies.id=") + company;
-    }
-    if (!d.unitIds.isEmpty()) {
-        const QString ids = QStringLiteral("(0,") + d.unitIds + QStringLiteral(")");
-        const QString& fee = d.unitFee;
-        parts << QStringLiteral("SELECT 'Management invoice', ") + ht::sqlNumber(expenseAccountId)
-                + QStringLiteral(", ") + fee + common("0", "apts.buildingid") + QStringLiteral("apts.id,@gst_id,") + fee
-                + QStringLiteral("*@gst FROM apts where apts.id in ") + ids
-              << QStringLiteral("SELECT 'Management invoice', companies.apid, -1*") + fee
-                + common("-1", "apts.buildingid")
-                + QStringLiteral("apts.id,0,0 FROM apts,companies,buildings where apts.buildingid=buildings.id "
-                                 "AND apts.id in ")
-                + ids + QStringLiteral(" and companies.id=") + company
-              << QStringLiteral("SELECT concat('Management invoice ',@gst_text), companies.gst_paid, ") + fee
-                + QStringLiteral("*@gst") + common("-2", "apts.buildingid")
-                + QStringLiteral("apts.id,0,0 FROM apts,buildings,companies where companies.id = "
-                                 "buildings.companyid AND buildings.id=apts.buildingid AND apts.id in ")
-                + ids
-              << QStringLiteral("SELECT concat('Management invoice ',@gst_text), companies.apid, -1*") + fee
-                + QStringLiteral("*@gst") + common("-1", "apts.buildingid")
-                + QStringLiteral("apts.id,0,0 FROM buildings,companies,apts where buildings.id=apts.buildingid "
-                                 "AND apts.id in ")
-                + ids + QStringLiteral(" and companies.id=") + company;
-    }
-    if (!scope.run(QStringLiteral("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,"
-                                  "buildingid,`date`,companyid,period,changedby,unitid,tax_type,tax_amount) ")
-                   + parts.join(QStringLiteral(" UNION ALL "))))
+    const FeeLineValues v{expenseAccountId, invoiceId, day, companyId, period, user};
+    std::vector<ht::SqlFragment> parts;
+    if (!d.buildingIds.isEmpty())
+        appendFeeLines(parts, buildingSource(d.buildingIds, companyId), d.buildingFee, v);
+    if (!d.unitIds.isEmpty())
+        appendFeeLines(parts, unitSource(d.unitIds, companyId), d.unitFee, v);
+    if (!scope.run(ht::sql("INSERT INTO expenseentry (description,chartid,amount,recordid,recordtype,recordid2,"
+                           "buildingid,`date`,companyid,period,changedby,unitid,tax_type,tax_amount) ?",
+                           ht::joined(parts, " UNION ALL "))))
         return -1;
     // Exactly this invoice's taxed rows.
-    if (!scope.run(
-            QStringLiteral("INSERT INTO expenseentry_tax (id,recordid,recordtype,total_amount,tax_id,tax_amount) "
+    if (!scope.run(ht::sql("INSERT INTO expenseentry_tax (id,recordid,recordtype,total_amount,tax_id,tax_amount) "
                            "SELECT id,recordid,recordtype,amount,tax_type,tax_amount FROM expenseentry WHERE "
-                           "tax_type>0 AND recordtype=3 AND recordid=")
-            + invoice))
+                           "tax_type>0 AND recordtype=3 AND recordid=?",
+                           invoiceId)))
         return -1;
     ++invoiceNumber;
 
     // The period's income and expense entries of the owner's properties belong to the invoice.
-    if (!scope.run(QStringLiteral("REPLACE INTO expenseentry_invoices (expenseentry_id, invoice_ID) SELECT e.id,")
-                   + invoice
-                   + QStringLiteral(" from chartofaccounts c,expenseentry e, buildings b, owners o, owner_building ob "
-                                    "WHERE e.`date`")
-                   + ht::billingPeriodCondition(periodStart, periodEnd)
-                   + QStringLiteral(" AND e.buildingid=ob.building_id and IF(ob.unit_id>0,e.unitid=ob.unit_id,1) and "
-                                    "b.companyid=e.companyid AND (c.accounttype in (4,7,14) or c.management_fee = 1) "
-                                    "and o.id=ob.owner_id AND o.id=")
-                   + ht::sqlNumber(owner.owner_id) + QStringLiteral(" and e.chartid=c.id and ob.building_id=b.id")))
+    if (!scope.run(ht::sql("REPLACE INTO expenseentry_invoices (expenseentry_id, invoice_ID) SELECT e.id,? from "
+                           "chartofaccounts c,expenseentry e, buildings b, owners o, owner_building ob WHERE e.`date`? "
+                           "AND e.buildingid=ob.building_id and IF(ob.unit_id>0,e.unitid=ob.unit_id,1) and "
+                           "b.companyid=e.companyid AND (c.accounttype in (4,7,14) or c.management_fee = 1) and "
+                           "o.id=ob.owner_id AND o.id=? and e.chartid=c.id and ob.building_id=b.id",
+                           invoiceId, ht::billingPeriodCondition(periodStart, periodEnd), owner.owner_id)))
         return -1;
     return invoiceId;
 }

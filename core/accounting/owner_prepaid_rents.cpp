@@ -7,44 +7,45 @@
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
-#include <QStringList>
 #include <map>
+#include <vector>
 
 bool OWNER::AdjustPrepaidRents(ht::TransactionScope& scope, const COleDateTime& invoiceDate, int ownerId)
 {
     // The owner's buildings that post prepaid rent to an account of their own
     // and hold prepaid rent, by company; those carried earlier in the run stay out.
     CResultSet result = scope.select(
-        QStringLiteral("SELECT DISTINCT b.id, b.companyid FROM buildings b, owner_building ob, apts a, tenantinfo t "
-                       "WHERE b.id=ob.building_id AND ob.owner_id=")
-        + ht::sqlNumber(ownerId)
-        + QStringLiteral(" AND b.prepaidrentid > 0 AND b.prepaidrentid != b.rentincomeid AND b.post_prepaid=1 AND "
-                         "a.buildingid=b.id AND a.id=t.aptid AND t.balance<0 ORDER BY b.companyid, b.id"));
+        ht::sql("SELECT DISTINCT b.id, b.companyid FROM buildings b, owner_building ob, apts a, tenantinfo t "
+                "WHERE b.id=ob.building_id AND ob.owner_id=? AND b.prepaidrentid > 0 AND b.prepaidrentid != "
+                "b.rentincomeid AND b.post_prepaid=1 AND a.buildingid=b.id AND a.id=t.aptid AND t.balance<0 ORDER BY "
+                "b.companyid, b.id",
+                ownerId));
     if (!scope.ok())
         return false;
-    std::map<int, QStringList> buildingsOf;
+    std::map<int, std::vector<int>> buildingsOf;
     for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
         const int building = row(0).longVal();
         if (carriedBuildings.insert(building).second)
-            buildingsOf[row(1).longVal()] << QString::number(building);
+            buildingsOf[row(1).longVal()].push_back(building);
     }
     if (buildingsOf.empty())
         return true;
 
-    ht::SqlFragment companies;
+    std::vector<int> companies;
     for (const auto& entry : buildingsOf)
-        companies += (companies.isEmpty() ? ht::SqlFragment() : ht::trustedSql(", ")) + ht::sqlNumber(entry.first);
+        companies.push_back(entry.first);
     // One counter for the entries of both carries, after the highest number of these companies.
-    int item = ht::nextNumber(scope, ht::NumberSeries::Journal,
-                              ht::trustedSql("companyid IN (") + companies + ht::trustedSql(")"));
+    int item = ht::nextNumber(scope, ht::NumberSeries::Journal, ht::sql("companyid IN (?)", ht::idList(companies)));
     if (item == 0)
         return false;
 
-    const ht::SqlFragment user = ht::trustedSql("SUBSTRING_INDEX(SYSTEM_USER(),'@',1)");
     // Into income the day before, back to prepaid rent on the day: the balance
-    // (negative) goes to rent income first, then to prepaid rent.
+    // (negative) goes to rent income first, then to prepaid rent. Written by
+    // the server's own user name.
     const struct {
         COleDateTime date;
         int sign;
@@ -53,26 +54,22 @@ bool OWNER::AdjustPrepaidRents(ht::TransactionScope& scope, const COleDateTime& 
         const ht::SqlFragment day = ht::billingDay(carry.date);
         const ht::SqlFragment period = ht::billingPeriod(carry.date);
         for (const auto& [company, buildings] : buildingsOf) {
-            if (!scope.run(QStringLiteral("INSERT INTO generalledger (ItemNumber, `date`, BuildingID, Memo, companyid, "
-                                          "period, changedby) VALUES (")
-                           + ht::sqlText(QString::number(item++)) + QStringLiteral(", ") + day
-                           + QStringLiteral(", 0, 'Prepaid Rents', ") + ht::sqlNumber(company) + QStringLiteral(", ")
-                           + period + QStringLiteral(", ") + user + QStringLiteral(")")))
+            if (!scope.run(ht::sql("INSERT INTO generalledger (ItemNumber, `date`, BuildingID, Memo, companyid, "
+                                   "period, changedby) VALUES (?, ?, 0, 'Prepaid Rents', ?, ?, "
+                                   "SUBSTRING_INDEX(SYSTEM_USER(),'@',1))",
+                                   QString::number(item++), day, company, period)))
                 return false;
-            const ht::SqlFragment entry = ht::sqlNumber(db->LastInsertID());
-            const auto rows = [&](const char* account, int sign) {
-                return QStringLiteral("SELECT b.") + QLatin1String(account) + QStringLiteral(", 'Prepaid Rent', ")
-                    + ht::sqlNumber(sign) + QStringLiteral("*t.balance, 4, ") + entry + QStringLiteral(", b.id, a.id, ")
-                    + day + QStringLiteral(", b.companyid, ") + period + QStringLiteral(", ") + user
-                    + QStringLiteral(" FROM apts a, buildings b, tenantinfo t WHERE b.id=a.buildingid AND "
-                                     "a.id=t.aptid AND t.balance<0 AND b.id IN (")
-                    + buildings.join(QStringLiteral(", ")) + QStringLiteral(")");
+            const int entry = db->LastInsertID();
+            const auto rows = [&](const ht::SqlFragment& account, int sign) {
+                return ht::sql("SELECT ?, 'Prepaid Rent', ?*t.balance, 4, ?, b.id, a.id, ?, b.companyid, ?, "
+                               "SUBSTRING_INDEX(SYSTEM_USER(),'@',1) FROM apts a, buildings b, tenantinfo t WHERE "
+                               "b.id=a.buildingid AND a.id=t.aptid AND t.balance<0 AND b.id IN (?)",
+                               account, sign, entry, day, period, ht::idList(buildings));
             };
-            if (!scope.run(
-                    QStringLiteral("INSERT INTO expenseentry (chartid, description, amount, recordtype, recordid, "
-                                   "buildingid, unitid, `date`, companyid, period, changedby) ")
-                    + rows("rentincomeid", carry.sign) + QStringLiteral(" UNION ALL ")
-                    + rows("prepaidrentid", -carry.sign)))
+            if (!scope.run(ht::sql("INSERT INTO expenseentry (chartid, description, amount, recordtype, recordid, "
+                                   "buildingid, unitid, `date`, companyid, period, changedby) ? UNION ALL ?",
+                                   rows(ht::trustedSql("b.rentincomeid"), carry.sign),
+                                   rows(ht::trustedSql("b.prepaidrentid"), -carry.sign))))
                 return false;
         }
     }
