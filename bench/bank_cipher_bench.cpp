@@ -14,6 +14,7 @@
 
 #include "core/crypto/bank_field_cipher.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "tests/support/admin_connection.h"
 
@@ -99,20 +100,20 @@ QStringList throughTheServer(RawClient& raw, const QStringList& values)
 QStringList throughTheCipher(DBPERM& session, const QStringList& values)
 {
     const BankFieldCipher cipher(session, kPassword);
-    ht::SqlFragment insert = ht::trustedSql("INSERT INTO bank_information (account_id, person_type, account) VALUES ");
+    std::vector<ht::SqlFragment> accounts;
     for (int i = 0; i < values.size(); ++i) {
         const std::optional<QString> stored = cipher.encipher(values[i]);
         if (!stored)
             throw std::runtime_error("the cipher refused an account");
-        if (i > 0)
-            insert += ht::trustedSql(", ");
-        insert += ht::sql("(?, 2, ?)", i + 1, *stored);
+        accounts.push_back(ht::sql("(?, 2, ?)", i + 1, *stored));
     }
     ht::TransactionScope scope(session);
-    if (!scope.run(insert) || !scope.commit())
+    if (!scope.run(ht::sql("INSERT INTO bank_information (account_id, person_type, account) VALUES ?",
+                           ht::joined(accounts, ", ")))
+        || !scope.commit())
         throw std::runtime_error("the session's insert failed");
     QStringList read;
-    CResultSet rows = session.MakeResultSet(QStringLiteral("SELECT account FROM bank_information ORDER BY id"));
+    CResultSet rows = session.MakeResultSet(ht::sql("SELECT account FROM bank_information ORDER BY id"));
     for (CRow row = rows.GetNextRow(); row; row = rows.GetNextRow()) {
         const BankFieldText text = cipher.decipher(row(0).str());
         if (text.state != BankFieldText::State::Opened)

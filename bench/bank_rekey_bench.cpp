@@ -17,6 +17,7 @@
 
 #include "core/crypto/bank_field_cipher.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "modules/Zelmont/bank_password.h"
 #include "modules/Zelmont/bank_rekey.h"
@@ -133,23 +134,21 @@ void fillProgramCopy(Session& session)
     };
     ht::TransactionScope scope(session.db);
     for (int first = 0; first < kRows; first += 1000) {
-        ht::SqlFragment banks = ht::trustedSql(
-            "INSERT INTO bank_information (account_id, person_type, name, institution, branch, account) VALUES ");
-        ht::SqlFragment queued = ht::trustedSql(
-            "INSERT INTO direct_banking (name, cust_institution, cust_branch, cust_account, institution, branch, "
-            "account) VALUES ");
+        std::vector<ht::SqlFragment> banks;
+        std::vector<ht::SqlFragment> queued;
         for (int i = first; i < first + 1000; ++i) {
             const QStringList plain = plainRow(i);
-            if (i > first) {
-                banks += ht::trustedSql(", ");
-                queued += ht::trustedSql(", ");
-            }
-            banks += ht::sql("(?, 1, ?, ?, ?, ?)", i + 1, seal(plain[0]), seal(plain[1]), seal(plain[2]),
-                             seal(plain[3]));
-            queued += ht::sql("(?, ?, ?, ?, '001', '00011', '99887766')", seal(plain[0]), plain[1], seal(plain[2]),
-                              seal(plain[3]));
+            banks.push_back(
+                ht::sql("(?, 1, ?, ?, ?, ?)", i + 1, seal(plain[0]), seal(plain[1]), seal(plain[2]), seal(plain[3])));
+            queued.push_back(ht::sql("(?, ?, ?, ?, '001', '00011', '99887766')", seal(plain[0]), plain[1],
+                                     seal(plain[2]), seal(plain[3])));
         }
-        if (!scope.run(banks) || !scope.run(queued))
+        if (!scope.run(ht::sql("INSERT INTO bank_information (account_id, person_type, name, institution, branch, "
+                               "account) VALUES ?",
+                               ht::joined(banks, ", ")))
+            || !scope.run(ht::sql("INSERT INTO direct_banking (name, cust_institution, cust_branch, cust_account, "
+                                  "institution, branch, account) VALUES ?",
+                                  ht::joined(queued, ", "))))
             throw std::runtime_error("the program's copy could not be filled");
     }
     if (!scope.run(ht::sql("INSERT INTO options (name, value) VALUES ('bank_hash', ?)",

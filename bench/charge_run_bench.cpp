@@ -23,8 +23,9 @@
 //   HT_TEST_DB_PORT=... HT_TEST_DB_CNF=.../admin.cnf bin/charge_run_bench
 
 #include "core/db/dbperm.h"
-#include "core/records/sql_money.h"
 #include "core/modules/module_loader.h"
+#include "core/records/sql_money.h"
+#include "core/records/sql_statement.h"
 #include "modules/Onvarda/onvarda_exports.h"
 #include "modules/Transactions/charge_run/monthly_charge_dlg.h"
 #include "platform/app_folders.h"
@@ -79,10 +80,13 @@ void makePortfolio(const QString& database, int properties, int perProperty)
 {
     DatabaseTest::cloneDatabase(g_schema, database);
     AdminConnection db(database);
-    for (const char* table :
-         {"tenanthistory", "tenantinfo", "apts", "buildings", "people", "codes", "futureitems", "batches", "unit_style",
-          "chargetenant", "chargelist", "tax_types", "tax_types_group", "companies", "parking", "deposits"})
-        db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    for (const ht::SqlFragment& table :
+         {ht::trustedSql("tenanthistory"), ht::trustedSql("tenantinfo"), ht::trustedSql("apts"),
+          ht::trustedSql("buildings"), ht::trustedSql("people"), ht::trustedSql("codes"), ht::trustedSql("futureitems"),
+          ht::trustedSql("batches"), ht::trustedSql("unit_style"), ht::trustedSql("chargetenant"),
+          ht::trustedSql("chargelist"), ht::trustedSql("tax_types"), ht::trustedSql("tax_types_group"),
+          ht::trustedSql("companies"), ht::trustedSql("parking"), ht::trustedSql("deposits")})
+        db.exec(ht::sql("DELETE FROM ?", table));
     const int units = properties * perProperty;
     db.execAll({
         QStringLiteral("CREATE TEMPORARY TABLE bench_n (n int PRIMARY KEY) ENGINE=MEMORY"),
@@ -338,13 +342,13 @@ RunFigures runReference(const QString& database)
                  slot.arg(QStringLiteral("IFNULL(sub.chartid, tax.chartid)")),
                  lineWhen.arg(QStringLiteral("ct.debit_id != IFNULL(sub.chartid, tax.chartid)")),
                  lineWhen.arg(QStringLiteral("x.rentrecid != x.parkingincomeid")),
-                 ht::sqlCents(ht::trustedSql("-(1 - ") + ht::sqlRate(ht::trustedSql("t.discountrent")) + ht::trustedSql(") * ")
-                              + ht::sqlCents(ht::trustedSql("t.RentCharge + t.ParkingCharge + t.ExtraCharge + "
-                                                        "IFNULL(disc.discounted, 0)")))
+                 ht::sqlCents(ht::sql("-(1 - ?) * ?", ht::sqlRate(ht::trustedSql("t.discountrent")),
+                                      ht::sqlCents(ht::trustedSql("t.RentCharge + t.ParkingCharge + t.ExtraCharge + "
+                                                                  "IFNULL(disc.discounted, 0)"))))
                      .toString(),
-                 ht::sqlCents(ht::sqlCents(ht::trustedSql("ct.Amount")) + ht::trustedSql(" * ")
-                              + ht::sqlRate(ht::trustedSql("IFNULL(sub.percent, tax.percent)")) + ht::trustedSql(" / ")
-                              + ht::sqlRate(ht::trustedSql("ct.tax_amount")))
+                 ht::sqlCents(ht::sql("? * ? / ?", ht::sqlCents(ht::trustedSql("ct.Amount")),
+                                      ht::sqlRate(ht::trustedSql("IFNULL(sub.percent, tax.percent)")),
+                                      ht::sqlRate(ht::trustedSql("ct.tax_amount"))))
                      .toString());
     const auto lines = [&](const char* table, int kind) {
         return QStringLiteral(

@@ -37,6 +37,7 @@
 #include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/modules/module_loader.h"
+#include "core/records/sql_statement.h"
 #include "platform/settings_store.h"
 #include "tests/support/admin_connection.h"
 #include "tests/support/cluster_test.h"
@@ -221,9 +222,11 @@ void makeFixture(const QString& database)
 {
     DatabaseTest::cloneDatabase(g_schema, database);
     AdminConnection db(database);
-    for (const char* table : {"tenanthistory", "tenantinfo", "apts", "buildings", "people", "codes", "companies",
-                              "expenseentry", "extraexpenseentry", "deposits"})
-        db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    for (const ht::SqlFragment& table :
+         {ht::trustedSql("tenanthistory"), ht::trustedSql("tenantinfo"), ht::trustedSql("apts"),
+          ht::trustedSql("buildings"), ht::trustedSql("people"), ht::trustedSql("codes"), ht::trustedSql("companies"),
+          ht::trustedSql("expenseentry"), ht::trustedSql("extraexpenseentry"), ht::trustedSql("deposits")})
+        db.exec(ht::sql("DELETE FROM ?", table));
     const int tenants = kClients * kTenantsPerClient;
     db.execAll({
         QStringLiteral("INSERT INTO companies (ID, Name, cash_accounting) VALUES (1, 'Birch Holdings', 0)"),

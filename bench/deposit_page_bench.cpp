@@ -16,6 +16,8 @@
 
 #include "controls/ledger/tenant_history.h"
 #include "core/db/dbperm.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "modules/accounting/receivables/deposit_dlg.h"
 #include "modules/accounting/receivables/pay_sales_grid.h"
 #include "modules/accounting/receivables/receipt_queries.h"
@@ -55,9 +57,11 @@ void makeBooks()
     DatabaseTest::cloneDatabase(schema, g_database);
     DatabaseTest::dropDatabase(schema);
     AdminConnection db(g_database);
-    for (const char* table : {"sales", "expenseentry", "buildings", "apts", "tenantinfo", "tenanthistory", "companies",
-                              "accperiods", "chartofaccounts", "deposits"})
-        db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    for (const ht::SqlFragment& table :
+         {ht::trustedSql("sales"), ht::trustedSql("expenseentry"), ht::trustedSql("buildings"), ht::trustedSql("apts"),
+          ht::trustedSql("tenantinfo"), ht::trustedSql("tenanthistory"), ht::trustedSql("companies"),
+          ht::trustedSql("accperiods"), ht::trustedSql("chartofaccounts"), ht::trustedSql("deposits")})
+        db.exec(ht::sql("DELETE FROM ?", table));
     db.execAll({
         QStringLiteral("INSERT INTO companies (ID, Name, current_period) VALUES (1, 'Birch Holdings', 1)"),
         QStringLiteral("INSERT INTO accperiods (ID, CompanyID, Start, End, PeriodNo, active) VALUES (1, 1, "
@@ -153,13 +157,7 @@ std::vector<int> readAsThePageDoes(RawClient& raw, CDepositDlg& page, std::vecto
 {
     raw.run(QByteArrayLiteral("SELECT cash_accounting FROM companies WHERE id = 1"), 0);
     const std::vector<int> sales = raw.run(accounting::receiptQuery(1, -1, false).toString().toUtf8(), 5);
-    ht::SqlFragment ids;
-    for (const int id : sales) {
-        if (!ids.isEmpty())
-            ids += ht::trustedSql(", ");
-        ids += ht::sqlNumber(id);
-    }
-    raw.run(accounting::receiptSplitQuery(1, -1, false, ids).toString().toUtf8(), 3);
+    raw.run(accounting::receiptSplitQuery(1, -1, false, ht::idList(sales)).toString().toUtf8(), 3);
     TRANSACTION filter;
     filter.action = 2;
     filter.number4 = 1;

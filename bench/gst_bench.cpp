@@ -16,6 +16,7 @@
 //   HT_TEST_DB_PORT=... HT_TEST_DB_CNF=.../admin.cnf bin/gst_bench
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 #include "core/util/money_cents.h"
 #include "modules/accounting/tax/gst_remittance.h"
 #include "tests/support/admin_connection.h"
@@ -50,8 +51,9 @@ void makeLedger()
     DatabaseTest::cloneDatabase(schema, g_database);
     DatabaseTest::dropDatabase(schema);
     AdminConnection db(g_database);
-    for (const char* table : {"expenseentry", "gst_types", "companies", "chartofaccounts"})
-        db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    for (const ht::SqlFragment& table : {ht::trustedSql("expenseentry"), ht::trustedSql("gst_types"),
+                                         ht::trustedSql("companies"), ht::trustedSql("chartofaccounts")})
+        db.exec(ht::sql("DELETE FROM ?", table));
     db.execAll({
         QStringLiteral("INSERT INTO companies (ID, Name, apid) VALUES (1, 'Birch Holdings', 20)"),
         QStringLiteral(

@@ -69,8 +69,10 @@ void makeTenants()
     DatabaseTest::cloneDatabase(schema, g_database);
     DatabaseTest::dropDatabase(schema);
     AdminConnection db(g_database);
-    for (const char* table : {"buildings", "apts", "tenantinfo", "people", "notes", "batches"})
-        db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    for (const ht::SqlFragment& table :
+         {ht::trustedSql("buildings"), ht::trustedSql("apts"), ht::trustedSql("tenantinfo"), ht::trustedSql("people"),
+          ht::trustedSql("notes"), ht::trustedSql("batches")})
+        db.exec(ht::sql("DELETE FROM ?", table));
     ht::HtmlDocument letter;
     letter.setHtml(QStringLiteral(
         "<p>&lt;&lt;[Building Name]&gt;&gt;, &lt;&lt;[Building Address]&gt;&gt; &lt;&lt;[Building Postal Code]&gt;&gt;"

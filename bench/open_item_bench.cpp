@@ -13,6 +13,7 @@
 //   HT_TEST_DB_PORT=... HT_TEST_DB_CNF=.../admin.cnf bin/open_item_bench
 
 #include "controls/gridkit/grid_ctrl.h"
+#include "core/records/sql_statement.h"
 #include "modules/accounting/items/open_item.h"
 #include "modules/accounting/items/open_item_query.h"
 #include "tests/support/admin_connection.h"
@@ -48,8 +49,10 @@ void makeDocuments()
     DatabaseTest::cloneDatabase(schema, g_database);
     DatabaseTest::dropDatabase(schema);
     AdminConnection db(g_database);
-    for (const char* table : {"payments", "expenseentry", "buildings", "companies", "accperiods", "chartofaccounts"})
-        db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    for (const ht::SqlFragment& table :
+         {ht::trustedSql("payments"), ht::trustedSql("expenseentry"), ht::trustedSql("buildings"),
+          ht::trustedSql("companies"), ht::trustedSql("accperiods"), ht::trustedSql("chartofaccounts")})
+        db.exec(ht::sql("DELETE FROM ?", table));
     db.execAll({
         QStringLiteral("INSERT INTO companies (ID, Name, current_period) VALUES (1, 'Birch Holdings', 1)"),
         QStringLiteral("INSERT INTO accperiods (ID, CompanyID, Start, End, PeriodNo, active) VALUES (1, 1, "

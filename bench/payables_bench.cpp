@@ -22,6 +22,7 @@
 //   HT_TEST_DB_PORT=... HT_TEST_DB_CNF=.../admin.cnf bin/payables_bench
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 #include "modules/accounting/payables/batch_payment.h"
 #include "modules/accounting/payables/unpaid_invoices_list.h"
 #include "tests/support/admin_connection.h"
@@ -64,10 +65,13 @@ void makeBooks(const QString& database)
 {
     DatabaseTest::cloneDatabase(g_schema, database);
     AdminConnection db(database);
-    for (const char* table : {"companies", "chartofaccounts", "buildings", "vendors", "invoices", "payments",
-                              "expenseentry", "extraexpenseentry", "payment_invoice", "batches", "direct_banking",
-                              "bank_information", "generalledger", "jobs"})
-        db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    for (const ht::SqlFragment& table :
+         {ht::trustedSql("companies"), ht::trustedSql("chartofaccounts"), ht::trustedSql("buildings"),
+          ht::trustedSql("vendors"), ht::trustedSql("invoices"), ht::trustedSql("payments"),
+          ht::trustedSql("expenseentry"), ht::trustedSql("extraexpenseentry"), ht::trustedSql("payment_invoice"),
+          ht::trustedSql("batches"), ht::trustedSql("direct_banking"), ht::trustedSql("bank_information"),
+          ht::trustedSql("generalledger"), ht::trustedSql("jobs")})
+        db.exec(ht::sql("DELETE FROM ?", table));
     db.execAll({
         QStringLiteral("INSERT INTO companies (ID, Name, BankID, cash_accounting) VALUES (1, 'Birch Holdings', 11, 0)"),
         QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "

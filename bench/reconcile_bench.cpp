@@ -18,6 +18,7 @@
 //   HT_TEST_DB_PORT=... HT_TEST_DB_CNF=.../admin.cnf bin/reconcile_bench
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 #include "modules/accounting/reconciliation/reconcile_finish.h"
 #include "modules/accounting/reconciliation/reconcile_grid.h"
 #include "tests/support/admin_connection.h"
@@ -59,9 +60,12 @@ void makeItems()
     DatabaseTest::cloneDatabase(schema, g_database);
     DatabaseTest::dropDatabase(schema);
     AdminConnection db(g_database);
-    for (const char* table : {"payments", "expenseentry", "generalledger", "deposits", "tenanthistory",
-                              "tenanthistory_group", "companies", "chartofaccounts", "recon_save", "recon_adj"})
-        db.exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    for (const ht::SqlFragment& table :
+         {ht::trustedSql("payments"), ht::trustedSql("expenseentry"), ht::trustedSql("generalledger"),
+          ht::trustedSql("deposits"), ht::trustedSql("tenanthistory"), ht::trustedSql("tenanthistory_group"),
+          ht::trustedSql("companies"), ht::trustedSql("chartofaccounts"), ht::trustedSql("recon_save"),
+          ht::trustedSql("recon_adj")})
+        db.exec(ht::sql("DELETE FROM ?", table));
     const QString each = QString::number(kEach);
     db.execAll({
         QStringLiteral("INSERT INTO companies (ID, Name, BuildingID) VALUES (1, 'Birch Holdings', 1)"),

@@ -15,6 +15,7 @@
 #include "controls/db_list.h"
 #include "core/db/dbperm.h"
 #include "core/records/db_item_list.h"
+#include "core/records/sql_values.h"
 #include "platform/prompt_service.h"
 
 #include <QLineEdit>
@@ -30,7 +31,7 @@ public:
     static constexpr int kAddAndSetUp = 541;
     static constexpr int kCancelAdd = 542;
 
-    explicit CDBCBox(QWidget* parent = nullptr) : CDBList(parent) { m_sTable = T().table; }
+    explicit CDBCBox(QWidget* parent = nullptr) : CDBList(parent) { m_table = ht::sqlIdentifier(T().table); }
 
     // Loads the records that match `restrictions` unless the same non-empty
     // restrictions are loaded already and `force` is false.

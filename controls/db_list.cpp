@@ -3,6 +3,7 @@
 #include "controls/db_cbox_edit.h"
 #include "controls/rename.h"
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
@@ -164,9 +165,7 @@ void CDBList::OnSubmenuRename()
     const int id = GetData();
     RenameLoop(itemText(row), [&](const QString& name) {
         setItemText(row, name);
-        m_pDB->PerformQuery(QStringLiteral("UPDATE %1 SET Name = ").arg(m_sTable) + ht::sqlText(name)
-                                + QStringLiteral(" WHERE ID = ") + ht::sqlNumber(id),
-                            this, kDuplicateEntry);
+        m_pDB->PerformQuery(ht::sql("UPDATE ? SET Name = ? WHERE ID = ?", m_table, name, id), this, kDuplicateEntry);
         return m_pDB->LastError();
     });
 }

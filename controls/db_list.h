@@ -7,6 +7,7 @@
 
 #include "controls/combo_box_super.h"
 #include "core/db/server_errors.h"
+#include "core/records/sql_fragment.h"
 
 #include <QString>
 #include <functional>
@@ -62,7 +63,8 @@ public:
     QString m_sLastAsked;
     CDBCBox_Edit* m_Edit = nullptr;
     DBPERM* m_pDB = nullptr;  // not owned
-    QString m_sTable;
+    // The table whose rows the list names and renames: a fixed name its maker gives.
+    ht::SqlFragment m_table;
     int m_nData = 0;
     int m_bRename = 0;
 

@@ -5,6 +5,7 @@
 #include "core/menu/classic_menu.h"
 #include "core/records/permitted_ids.h"
 #include "core/records/sql_fragment.h"
+#include "core/records/sql_statement.h"
 #include "core/support/support_commands.h"
 
 #include <QAction>
@@ -47,13 +48,15 @@ void CTransactionButton::fillCache()
         m_depositNames.append(QString());
         m_chargeNames.append(QString());
     }
-    QString select = QStringLiteral(
+    const LISTACCESS& permitted = m_db->listPerms[kCodesListTable];
+    const ht::SqlFragment onlyPermitted = permitted.all
+        ? ht::SqlFragment()
+        : ht::sql(" WHERE codes.ID IN (?)", ht::permittedIds(permitted));
+    const ht::SqlFragment select = ht::sql(
         "SELECT codes.Name, PlusMinus, codes.ID,Deposit, security_deposit.name as deposit_name, chargelist.name as "
         "charge_name FROM Codes LEFT JOIN security_deposit ON deposit=security_deposit.id LEFT JOIN chargelist ON "
-        "ledger_id=chargelist.id");
-    const LISTACCESS& permitted = m_db->listPerms[kCodesListTable];
-    if (!permitted.all)
-        select += ht::trustedSql(" WHERE codes.ID IN (") + ht::permittedIds(permitted) + ht::trustedSql(")");
+        "ledger_id=chargelist.id?",
+        onlyPermitted);
     CResultSet result = m_db->MakeResultSet(select, this);
     while (CRow row = result.GetNextRow()) {
         menuIds().append(row("ID").intVal());

@@ -4,6 +4,7 @@
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/evaluator.h"
@@ -19,10 +20,10 @@ using namespace letter_column;
 
 namespace {
 
-// " and <table>.id=" or " and <table>.tenantid=" with the unit's or the tenancy's id.
+// "<unit column>=<id>" or "<tenancy column>=<id>": the unit's or the tenancy's rows.
 SqlFragment tenancyCondition(LetterTenancy by, const SqlFragment& unitColumn, const SqlFragment& tenancyColumn, int id)
 {
-    return (by == LetterTenancy::OfUnit ? unitColumn : tenancyColumn) + sqlNumber(id);
+    return ht::sql("?=?", by == LetterTenancy::OfUnit ? unitColumn : tenancyColumn, id);
 }
 
 }  // namespace
@@ -82,13 +83,13 @@ void setTenancyCustomFields(DBPERM* session, LetterTenancy by, int id, FieldMap&
         return;
     // Each kind of record matches its own id: the tenancy's, its primary occupant's, its unit's, its property's.
     CResultSet result = session->MakeResultSet(
-        trustedSql("SELECT c.value,c.recordid,l.label,c.recordtype FROM custom_fields c,labels l, buildings b, "
-                   "apts a,tenantinfo t, people o where c.recordid=l.recordid and l.recordtype=c.recordtype and "
-                   "l.label != '' and ((c.recordtype=2 and c.recordid2=t.id) or (c.recordtype=3 and "
-                   "c.recordid2=o.id) or (c.recordtype=4 and c.recordid2=a.id) or (c.recordtype=7 and "
-                   "c.recordid2=b.id))")
-        + tenancyCondition(by, trustedSql(" and a.id="), trustedSql(" and t.id="), id)
-        + trustedSql(" and a.tenantid=t.id and b.id=a.buildingid and o.tenantid=t.id and o.type='Primary'"));
+        ht::sql("SELECT c.value,c.recordid,l.label,c.recordtype FROM custom_fields c,labels l, buildings b, "
+                "apts a,tenantinfo t, people o where c.recordid=l.recordid and l.recordtype=c.recordtype and "
+                "l.label != '' and ((c.recordtype=2 and c.recordid2=t.id) or (c.recordtype=3 and "
+                "c.recordid2=o.id) or (c.recordtype=4 and c.recordid2=a.id) or (c.recordtype=7 and "
+                "c.recordid2=b.id)) and ? and a.tenantid=t.id and b.id=a.buildingid and o.tenantid=t.id and "
+                "o.type='Primary'",
+                tenancyCondition(by, trustedSql("a.id"), trustedSql("t.id"), id)));
     while (const CRow field = result.GetNextRow())
         fields[customFieldOwner(field(3).intVal()) + QStringLiteral("_Custom ") + field(1).str()] = field(0).str();
 }
@@ -98,12 +99,11 @@ QString securityDepositsText(DBPERM* session, LetterTenancy by, int id)
     if (!session)
         return QString();
     CResultSet deposits = session->MakeResultSet(
-        trustedSql("SELECT security_deposit.name, (SELECT SUM(CASE WHEN codes.credit_type=deposit_into THEN "
-                   "abs(amount) WHEN codes.debit_type=deposit_into THEN -1*abs(amount) ELSE 0 END) FROM "
-                   "tenanthistory,codes,apts WHERE tenanthistory.tenantid=apts.tenantid")
-        + tenancyCondition(by, trustedSql(" and apts.id="), trustedSql(" and apts.tenantid="), id)
-        + trustedSql(" AND tenanthistory.code=codes.id AND codes.deposit=security_deposit.id) AS amount from "
-                     "security_deposit "));
+        ht::sql("SELECT security_deposit.name, (SELECT SUM(CASE WHEN codes.credit_type=deposit_into THEN "
+                "abs(amount) WHEN codes.debit_type=deposit_into THEN -1*abs(amount) ELSE 0 END) FROM "
+                "tenanthistory,codes,apts WHERE tenanthistory.tenantid=apts.tenantid and ? AND "
+                "tenanthistory.code=codes.id AND codes.deposit=security_deposit.id) AS amount from security_deposit ",
+                tenancyCondition(by, trustedSql("apts.id"), trustedSql("apts.tenantid"), id)));
     QStringList lines;
     while (const CRow deposit = deposits.GetNextRow())
         lines << deposit(0).str() + QStringLiteral(":\t") + deposit(1).str();

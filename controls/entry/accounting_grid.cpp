@@ -9,6 +9,7 @@
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/records/db_item_list.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/rounding.h"
@@ -23,6 +24,18 @@
 using namespace gridkit;
 
 namespace {
+
+// Where a document's lines are kept: a template's (extra) apart from the documents'.
+ht::SqlFragment entryLinesTable(int extra)
+{
+    return extra ? ht::trustedSql("ExtraExpenseEntry") : ht::trustedSql("ExpenseEntry");
+}
+
+// Where the tax detail of those lines is kept.
+ht::SqlFragment entryTaxesTable(int extra)
+{
+    return extra ? ht::trustedSql("extraexpenseentry_tax") : ht::trustedSql("expenseentry_tax");
+}
 
 std::map<QString, QString> accGridCompanyRestriction(int company)
 {
@@ -261,11 +274,11 @@ void CAccountingGrid::LoadTaxTypes()
     for (COMPANY& company : m_companies)
         if (company.ID == m_nCompany)
             province = company.province;
-    const QString query =
-        QStringLiteral("SELECT 'None' as name,0 as order_id, 0 as percent, '' as subs,0 as id, 0 as chartid UNION ALL "
-                       "SELECT name,order_id,percent,IFNULL((SELECT group_concat(tax_sub_id)  FROM tax_types_group "
-                       "WHERE tax_id=tax_types.id),'') as subs,id,chartid  from tax_types WHERE province=")
-        + ht::sqlNumber(province) + QStringLiteral("  ORDER BY order_id ASC");
+    const ht::SqlFragment query = ht::sql(
+        "SELECT 'None' as name,0 as order_id, 0 as percent, '' as subs,0 as id, 0 as chartid UNION ALL "
+        "SELECT name,order_id,percent,IFNULL((SELECT group_concat(tax_sub_id)  FROM tax_types_group "
+        "WHERE tax_id=tax_types.id),'') as subs,id,chartid  from tax_types WHERE province=?  ORDER BY order_id ASC",
+        province);
     CResultSet result = m_pDB->MakeResultSet(query, this);
     static const QRegularExpression separators(QStringLiteral("[, \t]"));
     while (CRow row = result.GetNextRow()) {
@@ -419,19 +432,17 @@ void CAccountingGrid::SetData(int recordId, int recordType, int extra, int recor
     m_lineTaxes.clear();
     if (!m_pDB)
         return;
-    const QString table = extra ? QStringLiteral("ExtraExpenseEntry") : QStringLiteral("ExpenseEntry");
-    const QString query =
-        QStringLiteral(
-            "SELECT Quantity, ItemID, %1.Description, ChartID, AccountNumber, ChartOfAccounts.Name, UnitPrice, "
-            "Discount, %2*Amount as Amount, JobID, Jobs.Name as JobName, %1.buildingid, %1.unitid, buildings.name as "
-            "buildingname, apts.name as unitname, %1.cam, (SELECT IFNULL(cam_charges.name,'None') from cam_charges "
-            "where id = %1.cam) as cam_name,  %1.companyid, (SELECT name from companies WHERE id = %1.companyid) as "
-            "company_name,tax_type,tax_amount,gst_amount,pst_amount,%1.id,%1.reconciled,%1.reconcile_date,quantity,"
-            "unitprice FROM %1 LEFT JOIN ChartOfAccounts ON (ChartID = ChartOfAccounts.ID) LEFT JOIN Jobs ON (JobID "
-            "= Jobs.ID) LEFT JOIN buildings ON buildings.id = %1.buildingid LEFT JOIN apts on apts.id = %1.unitid "
-            "WHERE RecordID = %3 AND RecordType = %4 AND RecordID2 = %5 ORDER BY %1.ID ASC")
-            .arg(table, QString(ht::sqlNumber(recordType < 0 ? -1 : 1)), QString(ht::sqlNumber(recordId)),
-                 QString(ht::sqlNumber(std::abs(recordType))), QString(ht::sqlNumber(recordId2)));
+    // The lines read under the name e, whichever table holds them.
+    const ht::SqlFragment query = ht::sql(
+        "SELECT Quantity, ItemID, e.Description, ChartID, AccountNumber, ChartOfAccounts.Name, UnitPrice, "
+        "Discount, ?*Amount as Amount, JobID, Jobs.Name as JobName, e.buildingid, e.unitid, buildings.name as "
+        "buildingname, apts.name as unitname, e.cam, (SELECT IFNULL(cam_charges.name,'None') from cam_charges "
+        "where id = e.cam) as cam_name,  e.companyid, (SELECT name from companies WHERE id = e.companyid) as "
+        "company_name,tax_type,tax_amount,gst_amount,pst_amount,e.id,e.reconciled,e.reconcile_date,quantity,"
+        "unitprice FROM ? e LEFT JOIN ChartOfAccounts ON (ChartID = ChartOfAccounts.ID) LEFT JOIN Jobs ON (JobID "
+        "= Jobs.ID) LEFT JOIN buildings ON buildings.id = e.buildingid LEFT JOIN apts on apts.id = e.unitid "
+        "WHERE RecordID = ? AND RecordType = ? AND RecordID2 = ? ORDER BY e.ID ASC",
+        recordType < 0 ? -1 : 1, entryLinesTable(extra), recordId, std::abs(recordType), recordId2);
     CResultSet result = m_pDB->MakeResultSet(query, this);
     Reset();
     std::map<int, int> lineOfId;
@@ -465,9 +476,9 @@ void CAccountingGrid::SetData(int recordId, int recordType, int extra, int recor
             set.clear();
         // A template's lines keep their tax detail beside them, apart from the documents'.
         CResultSet taxes = m_pDB->MakeResultSet(
-            QStringLiteral("SELECT et.id,et.tax_id,et.tax_amount,t.name,t.chartid,t.percent FROM ")
-                + (extra ? QStringLiteral("extraexpenseentry_tax") : QStringLiteral("expenseentry_tax"))
-                + QStringLiteral(" et, tax_types t WHERE t.id=et.tax_id AND recordid=") + ht::sqlNumber(recordId) + QStringLiteral(" and recordtype=") + ht::sqlNumber(std::abs(recordType)),
+            ht::sql("SELECT et.id,et.tax_id,et.tax_amount,t.name,t.chartid,t.percent FROM ? et, tax_types t WHERE "
+                    "t.id=et.tax_id AND recordid=? and recordtype=?",
+                    entryTaxesTable(extra), recordId, std::abs(recordType)),
             this);
         while (CRow row = taxes.GetNextRow()) {
             const auto found = lineOfId.find(row("id").intVal());

@@ -6,6 +6,7 @@
 #include "controls/gridkit/grid_url_cell.h"
 #include "core/accounting/accounting_exports.h"
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "platform/prompt_service.h"
@@ -194,19 +195,17 @@ void CGenJournalGrid::SetData(int recordId, int recordType, int* recordId2)
 {
     if (!m_pDB)
         return;
-    const QString table = recordType < 0 ? QStringLiteral("extraexpenseentry") : QStringLiteral("expenseentry");
-    QString condition;
-    if (recordId2)
-        condition = QStringLiteral("AND recordid2=") + ht::sqlNumber(*recordId2);
-    const QString query =
-        QStringLiteral(
-            "SELECT Amount, ChartID, AccountNumber, ExpenseEntry.Description, ChartOfAccounts.Name, JobID, Jobs.Name "
-            "as JobName, ExpenseEntry.buildingid, ExpenseEntry.unitid, buildings.name as buildingname, apts.name as "
-            "unitname,RecordID2,reconciled,reconcile_date,expenseentry.id  FROM %1 ExpenseEntry INNER JOIN "
-            "ChartOfAccounts ON (ExpenseEntry.chartid = ChartOfAccounts.ID) LEFT JOIN Jobs ON Jobs.ID = JobID LEFT "
-            "JOIN buildings ON buildings.id = ExpenseEntry.buildingid LEFT JOIN apts on apts.id = "
-            "ExpenseEntry.unitid WHERE RecordID = %2 AND RecordType = %3 %4 ORDER BY ExpenseEntry.ID ASC;")
-            .arg(table, QString(ht::sqlNumber(recordId)), QString(ht::sqlNumber(std::abs(recordType))), condition);
+    // A template's lines (negative record types) are kept apart from the entries'.
+    const ht::SqlFragment table = recordType < 0 ? ht::trustedSql("extraexpenseentry") : ht::trustedSql("expenseentry");
+    const ht::SqlFragment condition = recordId2 ? ht::sql("AND recordid2=?", *recordId2) : ht::SqlFragment();
+    const ht::SqlFragment query = ht::sql(
+        "SELECT Amount, ChartID, AccountNumber, ExpenseEntry.Description, ChartOfAccounts.Name, JobID, Jobs.Name "
+        "as JobName, ExpenseEntry.buildingid, ExpenseEntry.unitid, buildings.name as buildingname, apts.name as "
+        "unitname,RecordID2,reconciled,reconcile_date,expenseentry.id  FROM ? ExpenseEntry INNER JOIN "
+        "ChartOfAccounts ON (ExpenseEntry.chartid = ChartOfAccounts.ID) LEFT JOIN Jobs ON Jobs.ID = JobID LEFT "
+        "JOIN buildings ON buildings.id = ExpenseEntry.buildingid LEFT JOIN apts on apts.id = "
+        "ExpenseEntry.unitid WHERE RecordID = ? AND RecordType = ? ? ORDER BY ExpenseEntry.ID ASC;",
+        table, recordId, std::abs(recordType), condition);
     CResultSet result = m_pDB->MakeResultSet(query, this);
     Reset();
     while (CRow row = result.GetNextRow()) {

@@ -7,6 +7,8 @@
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
 using namespace gridkit;
@@ -65,7 +67,7 @@ void CCustomFieldPeriodGrid::InsertColumns()
     m_kinds.clear();
     if (!m_db)
         return;
-    CResultSet result = m_db->MakeResultSet(QStringLiteral("SHOW COLUMNS FROM custom_unit"));
+    CResultSet result = m_db->MakeResultSet(ht::sql("SHOW COLUMNS FROM custom_unit"));
     while (CRow row = result.GetNextRow()) {
         const QString name = row("Field").str();
         if (periodIsKeyColumn(name))
@@ -123,8 +125,8 @@ void CCustomFieldPeriodGrid::SetDefaults(int row)
 void CCustomFieldPeriodGrid::SetInfo()
 {
     if (m_rows.empty() && m_db) {
-        CResultSet result = m_db->MakeResultSet(QStringLiteral("SELECT * from custom_unit where recordid=")
-                                                + ht::sqlNumber(m_unitId) + QStringLiteral(" order by start"));
+        CResultSet result =
+            m_db->MakeResultSet(ht::sql("SELECT * from custom_unit where recordid=? order by start", m_unitId));
         const CColumnList& columns = result.GetColumnList();
         while (CRow row = result.GetNextRow()) {
             QStringList values;
@@ -188,20 +190,20 @@ bool CCustomFieldPeriodGrid::WriteData(int unitId)
     if (!m_db)
         return false;
     ht::TransactionScope scope(*m_db);
-    scope.run(QStringLiteral("DELETE FROM custom_unit where recordid=") + ht::sqlNumber(unitId));
+    scope.run(ht::sql("DELETE FROM custom_unit where recordid=?", unitId));
     if (!m_rows.empty() && !m_names.isEmpty()) {
-        QString statement = QStringLiteral("REPLACE INTO custom_unit (recordid");
+        std::vector<ht::SqlFragment> columns;
         for (const QString& name : m_names)
-            statement += QStringLiteral(", ") + ht::sqlIdentifier(name);
-        statement += QStringLiteral(") VALUES ");
-        QStringList tuples;
+            columns.push_back(ht::sqlIdentifier(name));
+        std::vector<ht::SqlFragment> tuples;
         for (const QStringList& values : m_rows) {
-            QString tuple = QStringLiteral("(") + ht::sqlNumber(unitId);
+            std::vector<ht::SqlFragment> cells;
             for (qsizetype c = 0; c < m_names.size(); ++c)
-                tuple += QStringLiteral(", ") + ht::sqlLiteral(values.value(c));
-            tuples << tuple + QStringLiteral(")");
+                cells.push_back(ht::sqlLiteral(values.value(c)));
+            tuples.push_back(ht::sql("(?, ?)", unitId, ht::joined(cells, ", ")));
         }
-        scope.run(statement + tuples.join(QStringLiteral(", ")));
+        scope.run(ht::sql("REPLACE INTO custom_unit (recordid, ?) VALUES ?", ht::joined(columns, ", "),
+                          ht::joined(tuples, ", ")));
     }
     return scope.commit();
 }

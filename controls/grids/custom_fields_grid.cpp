@@ -8,6 +8,8 @@
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
 #include <QStringList>
@@ -48,12 +50,10 @@ void CCustomFieldsGrid::SetData(DBPERM* session, int recordId)
     m_data.clear();
     if (m_db) {
         CResultSet result = m_db->MakeResultSet(
-            ht::trustedSql(
-                "SELECT label,labels.recordid,field_type,value,extra_data FROM labels LEFT JOIN custom_fields "
-                "ON custom_fields.recordid = labels.recordid AND custom_fields.recordtype=labels.recordtype "
-                "AND recordid2=")
-            + ht::sqlNumber(recordId) + ht::trustedSql("  WHERE labels.recordtype=") + ht::sqlNumber(m_recordType)
-            + ht::trustedSql(" AND label != '' AND field_type > 0 ORDER BY recordid"));
+            ht::sql("SELECT label,labels.recordid,field_type,value,extra_data FROM labels LEFT JOIN custom_fields "
+                    "ON custom_fields.recordid = labels.recordid AND custom_fields.recordtype=labels.recordtype "
+                    "AND recordid2=?  WHERE labels.recordtype=? AND label != '' AND field_type > 0 ORDER BY recordid",
+                    recordId, m_recordType));
         while (CRow row = result.GetNextRow()) {
             CUSTOM_DATA field;
             field.label = row("label").str();
@@ -180,13 +180,12 @@ bool CCustomFieldsGrid::WriteData(int recordId)
 {
     if (m_data.empty() || !m_db)
         return true;
-    QStringList tuples;
+    std::vector<ht::SqlFragment> tuples;
     for (const CUSTOM_DATA& field : m_data)
-        tuples << QStringLiteral("(") + ht::sqlNumber(m_recordType) + QStringLiteral(", ")
-                + ht::sqlNumber(field.fieldNumber) + QStringLiteral(", ") + ht::sqlNumber(recordId)
-                + QStringLiteral(", ") + ht::sqlLiteral(field.value) + QStringLiteral(")");
+        tuples.push_back(
+            ht::sql("(?, ?, ?, ?)", m_recordType, field.fieldNumber, recordId, ht::sqlLiteral(field.value)));
     ht::TransactionScope scope(*m_db);
-    scope.run(QStringLiteral("REPLACE INTO custom_fields (recordtype,recordid,recordid2,value) VALUES ")
-              + tuples.join(QStringLiteral(", ")));
+    scope.run(
+        ht::sql("REPLACE INTO custom_fields (recordtype,recordid,recordid2,value) VALUES ?", ht::joined(tuples, ", ")));
     return scope.commit();
 }

@@ -2,6 +2,8 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/util/month_arithmetic.h"
 
@@ -36,27 +38,26 @@ void CPaymentGrid::SetData(const PAYMENT& filter, const COleDateTime& to)
 {
     m_payments.clear();
     if (m_db) {
-        QString statement = QStringLiteral(
+        ht::SqlConditions more;
+        if (filter.BuildingID != -1 && filter.BuildingID != 0)
+            more.add(ht::sql("expenseentry.BuildingID = ?", filter.BuildingID));
+        if (filter.VendorID != -1)
+            more.add(ht::sql("Payments.VendorID = ?", filter.VendorID));
+        if (filter.UnitID != -1)
+            more.add(ht::sql("expenseentry.UnitID = ?", filter.UnitID));
+        // The filter is a payment: its ID and ChartID are the payment's own and its paying account.
+        if (filter.ID != -1)
+            more.add(ht::sql("Payments.ID = ?", filter.ID));
+        if (filter.ChartID != -1)
+            more.add(ht::sql("Payments.ChartID = ?", filter.ChartID));
+        const ht::SqlFragment statement = ht::sql(
             "SELECT Payments.ID, Payments.VendorID, Payments.Address, Memo, Payments.`Date`, expenseentry.BuildingID, "
             "expenseentry.UnitID, payments.ChartID, Payments.CompanyID, Payments.Name, Buildings.Name as "
             "BuildingName, Apts.Name AS UnitName, ItemNumber, SUM(expenseentry.Amount)  as amount FROM "
             "Payments,expenseentry LEFT JOIN Apts ON Apts.ID = expenseentry.UnitID LEFT JOIN Buildings ON "
             "Buildings.ID = expenseentry.BuildingID WHERE  expenseentry.recordtype=1 and recordid2!=-1 and "
-            "payments.id=expenseentry.recordid AND Payments.`Date` BETWEEN ");
-        statement += ht::sqlDate(filter.Date, ht::NullDate::AsEmpty) + QStringLiteral(" AND ")
-            + ht::sqlDate(to, ht::NullDate::AsEmpty);
-        if (filter.BuildingID != -1 && filter.BuildingID != 0)
-            statement += QStringLiteral(" AND expenseentry.BuildingID = ") + ht::sqlNumber(filter.BuildingID);
-        if (filter.VendorID != -1)
-            statement += QStringLiteral(" AND Payments.VendorID = ") + ht::sqlNumber(filter.VendorID);
-        if (filter.UnitID != -1)
-            statement += QStringLiteral(" AND expenseentry.UnitID = ") + ht::sqlNumber(filter.UnitID);
-        // The filter is a payment: its ID and ChartID are the payment's own and its paying account.
-        if (filter.ID != -1)
-            statement += QStringLiteral(" AND Payments.ID = ") + ht::sqlNumber(filter.ID);
-        if (filter.ChartID != -1)
-            statement += QStringLiteral(" AND Payments.ChartID = ") + ht::sqlNumber(filter.ChartID);
-        statement += QStringLiteral(" GROUP BY payments.id");
+            "payments.id=expenseentry.recordid AND Payments.`Date` BETWEEN ? AND ?? GROUP BY payments.id",
+            ht::date(filter.Date, ht::NullDate::AsEmpty), ht::date(to, ht::NullDate::AsEmpty), more.andEach());
         CResultSet result = m_db->MakeResultSet(statement);
         while (CRow row = result.GetNextRow()) {
             MYPAYMENT payment(row);

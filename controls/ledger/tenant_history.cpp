@@ -403,7 +403,7 @@ void CTenantHistory::SetDB(DBPERM* session)
     m_codes.clear();
     if (!m_db)
         return;
-    CResultSet codes = m_db->MakeResultSet(QStringLiteral("SELECT ID, Name, PlusMinus FROM Codes"), this);
+    CResultSet codes = m_db->MakeResultSet(ht::sql("SELECT ID, Name, PlusMinus FROM Codes"), this);
     for (CRow row = codes.GetNextRow(); row; row = codes.GetNextRow())
         m_codes[row(0).longVal()] = CODESDATA{row(1).str(), short(row(2).intVal()), row(0).longVal()};
     m_codes[kSummaryCode] = CODESDATA{QStringLiteral("Mul. Paid"), -1, kSummaryCode};

@@ -3,6 +3,8 @@
 #include "core/db/dbperm.h"
 #include "core/records/permitted_ids.h"
 #include "core/records/property_sql.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
@@ -11,58 +13,75 @@
 
 namespace ht {
 
-QString notesQueryText(const NotesQuery& q, DBPERM* db)
+namespace {
+
+// The description filter: each alternative a text the description holds,
+// written as a LIKE pattern, the alternatives joined by OR.
+SqlFragment descriptionCondition(const QString& description)
 {
-    const bool tenants = isTenantLevelTable(q.tableId);
-    QString query = QStringLiteral("SELECT notes.Description, DATE_FORMAT(notes.LastChange, ")
-        + ht::sqlText(GetShortDateFormat(QLatin1Char('/'))) + QStringLiteral(") as Date, notes.ID ");
-    if (tenants)
-        query += QStringLiteral(", buildings.name as buildingname,apts.name as unitname,people.lastname,"
-                                "tenantinfo.balance ");
-    query += QStringLiteral("FROM Notes ");
-    if (tenants) {
-        query += QStringLiteral(
-            " INNER JOIN tenantinfo ON tenantinfo.id=notes.recordid INNER JOIN apts ON apts.id=tenantinfo.aptid "
-            "INNER JOIN buildings ON buildings.id=apts.buildingid INNER JOIN people ON "
-            "people.tenantid=tenantinfo.id and people.type='Primary' ");
-        if (db->listPerms[ht::kPropertiesList].all == 0)
-            query += QStringLiteral(" AND (apts.ID IN (") + ht::permittedIds(db->listPerms[ht::kUnitsList])
-                + QStringLiteral(") OR apts.BuildingID IN (") + ht::permittedIds(db->listPerms[ht::kPropertiesList])
-                + QStringLiteral(")) ");
-    }
-    if (q.tableId == 7)
-        query += QStringLiteral(" INNER JOIN batches b ON b.batch_id=") + ht::sqlNumber(q.recordId)
-            + QStringLiteral(" and b.recordtype=4 WHERE b.recordid=notes.id ");
-    else
-        query += QStringLiteral("WHERE TableID = ") + ht::sqlNumber(q.tableId) + QStringLiteral(" ");
-    if (q.buildingId > 0)
-        query += QStringLiteral(" AND buildings.id=") + ht::sqlNumber(q.buildingId) + QStringLiteral(" ");
-    if (q.from.GetStatus() != COleDateTime::null)
-        query += QStringLiteral(" AND DATE(notes.lastchange) >= ") + ht::sqlDate(q.from) + QStringLiteral(" ");
-    if (q.to.GetStatus() != COleDateTime::null)
-        query += QStringLiteral(" AND DATE(notes.lastchange) <= ") + ht::sqlDate(q.to) + QStringLiteral(" ");
     // The pending-forms list writes its alternatives the way the filter once
     // spliced them ("Form Eviction%' OR description LIKE '%Form N4"): each
     // alternative is a text the description holds, written as a pattern.
-    if (!q.description.isEmpty()) {
-        static const QRegularExpression alternatives(QStringLiteral("%+'\\s*OR\\s+description\\s+LIKE\\s+'%+"),
-                                                     QRegularExpression::CaseInsensitiveOption);
-        QString condition;
-        for (const QString& text : q.description.split(alternatives)) {
-            condition += condition.isEmpty() ? QString() : QStringLiteral(" OR ");
-            condition += QStringLiteral("notes.description LIKE ")
-                + ht::sqlText(QLatin1Char('%') + ht::likeEscaped(text) + QLatin1Char('%'));
-        }
-        query += QStringLiteral(" AND (") + condition + QStringLiteral(") ");
-    }
-    if ((q.recordId > 0 || q.recordId == -5) && q.tableId != 7)
-        query += QStringLiteral(" AND notes.RecordID = ") + ht::sqlNumber(q.recordId) + QStringLiteral(" ");
-    if (q.order == 0)
-        query += QStringLiteral(" ORDER BY notes.LastChange ASC");
-    else if (q.order == 1)
-        query += QStringLiteral(" ORDER BY notes.description DESC");
+    static const QRegularExpression alternatives(QStringLiteral("%+'\\s*OR\\s+description\\s+LIKE\\s+'%+"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    std::vector<SqlFragment> likes;
+    for (const QString& text : description.split(alternatives))
+        likes.push_back(
+            ht::sql("notes.description LIKE ?", QString(QLatin1Char('%') + ht::likeEscaped(text) + QLatin1Char('%'))));
+    return ht::sql("(?)", ht::joined(likes, " OR "));
+}
 
-    return query;
+// The order the list asks for: 0 oldest change first, 1 by description
+// descending, else none.
+SqlFragment notesOrder(int order)
+{
+    if (order == 0)
+        return trustedSql(" ORDER BY notes.LastChange ASC");
+    if (order == 1)
+        return trustedSql(" ORDER BY notes.description DESC");
+    return {};
+}
+
+}  // namespace
+
+SqlFragment notesQueryText(const NotesQuery& q, DBPERM* db)
+{
+    const bool tenants = isTenantLevelTable(q.tableId);
+    SqlFragment tenantColumns;
+    SqlFragment tenantJoins;
+    if (tenants) {
+        tenantColumns = trustedSql(", buildings.name as buildingname,apts.name as unitname,people.lastname,"
+                                   "tenantinfo.balance");
+        SqlFragment permitted;
+        if (db->listPerms[ht::kPropertiesList].all == 0)
+            permitted = ht::sql(" AND (apts.ID IN (?) OR apts.BuildingID IN (?))",
+                                ht::permittedIds(db->listPerms[ht::kUnitsList]),
+                                ht::permittedIds(db->listPerms[ht::kPropertiesList]));
+        tenantJoins = ht::sql(
+            " INNER JOIN tenantinfo ON tenantinfo.id=notes.recordid INNER JOIN apts ON apts.id=tenantinfo.aptid "
+            "INNER JOIN buildings ON buildings.id=apts.buildingid INNER JOIN people ON "
+            "people.tenantid=tenantinfo.id and people.type='Primary'?",
+            permitted);
+    }
+    // A print batch's notes are those the batch lists; any other table's are
+    // those of its table id.
+    const SqlFragment notesOf = q.tableId == 7
+        ? ht::sql(" INNER JOIN batches b ON b.batch_id=? and b.recordtype=4 WHERE b.recordid=notes.id", q.recordId)
+        : ht::sql(" WHERE TableID = ?", q.tableId);
+    ht::SqlConditions more;
+    if (q.buildingId > 0)
+        more.add(ht::sql("buildings.id=?", q.buildingId));
+    if (q.from.GetStatus() != COleDateTime::null)
+        more.add(ht::sql("DATE(notes.lastchange) >= ?", ht::date(q.from)));
+    if (q.to.GetStatus() != COleDateTime::null)
+        more.add(ht::sql("DATE(notes.lastchange) <= ?", ht::date(q.to)));
+    if (!q.description.isEmpty())
+        more.add(descriptionCondition(q.description));
+    if ((q.recordId > 0 || q.recordId == -5) && q.tableId != 7)
+        more.add(ht::sql("notes.RecordID = ?", q.recordId));
+    return ht::sql("SELECT notes.Description, DATE_FORMAT(notes.LastChange, ?) as Date, notes.ID? FROM Notes? ? ? ?",
+                   GetShortDateFormat(QLatin1Char('/')), tenantColumns, tenantJoins, notesOf, more.andEach(),
+                   notesOrder(q.order));
 }
 
 std::vector<NOTESINFO> loadNotes(const NotesQuery& q, DBPERM* db, QWidget* parent)
@@ -71,7 +90,7 @@ std::vector<NOTESINFO> loadNotes(const NotesQuery& q, DBPERM* db, QWidget* paren
     if (!db)
         return notes;
     const bool tenants = isTenantLevelTable(q.tableId);
-    const QString query = notesQueryText(q, db);
+    const SqlFragment query = notesQueryText(q, db);
     CResultSet result = db->MakeResultSet(query, parent);
     if (result) {
         for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {

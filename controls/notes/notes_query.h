@@ -4,6 +4,7 @@
 // and the note sets of the tab control.
 
 #include "core/people/notes_info.h"
+#include "core/records/sql_fragment.h"
 #include "platform/ole_date_time.h"
 
 #include <QString>
@@ -32,7 +33,7 @@ struct NotesQuery {
 // Print batches (7) and forms sent to tenants (5000-9999): rows of tenancies.
 inline bool isTenantLevelTable(int tableId) { return tableId == 7 || (tableId >= 5000 && tableId <= 9999); }
 
-QString notesQueryText(const NotesQuery& q, DBPERM* db);
+SqlFragment notesQueryText(const NotesQuery& q, DBPERM* db);
 // Empty without a session or when the query failed (the session reports it).
 std::vector<NOTESINFO> loadNotes(const NotesQuery& q, DBPERM* db, QWidget* parent);
 

@@ -1,6 +1,7 @@
 #include "controls/notes/template_button.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
 #include <QMenu>
@@ -38,10 +39,9 @@ bool CTemplateButton::OnBnClicked()
 int CTemplateButton::makePopupMenu()
 {
     if (menuTexts().isEmpty() && m_db) {
-        CResultSet result = m_db->MakeResultSet(QStringLiteral("SELECT Description, ID FROM Notes WHERE TableID = ")
-                                                    + ht::sqlNumber(kTemplatesTable)
-                                                    + QStringLiteral(" ORDER by description ASC"),
-                                                this);
+        CResultSet result = m_db->MakeResultSet(
+            ht::sql("SELECT Description, ID FROM Notes WHERE TableID = ? ORDER by description ASC", kTemplatesTable),
+            this);
         if (result) {
             for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
                 menuTexts().append(row("Description").str());

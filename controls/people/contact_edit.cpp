@@ -7,6 +7,7 @@
 #include "controls/people/person_edit.h"
 #include "controls/province.h"
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 #include "core/util/phone.h"
 
 #include <QComboBox>
@@ -116,7 +117,7 @@ void CContactEdit::OnInitDialog()
         }
     }
     if (m_db) {
-        CResultSet result = m_db->MakeResultSet(QStringLiteral("SELECT DISTINCT Category FROM Contacts"), this);
+        CResultSet result = m_db->MakeResultSet(ht::sql("SELECT DISTINCT Category FROM Contacts"), this);
         if (result)
             for (CRow row = result.GetNextRow(); row; row = result.GetNextRow())
                 m_category->addItem(row(0).str());

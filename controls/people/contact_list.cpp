@@ -5,6 +5,7 @@
 #include "controls/removal_prompt.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/util/phone.h"
 #include "platform/prompt_service.h"
@@ -57,19 +58,21 @@ void CContactList::SetData(DBPERM* db, const QString& search)
     m_db = db;
     m_contacts.clear();
     if (m_db) {
-        QString query = QStringLiteral(
+        // The search text is found in either order of the names, or in any one of the named columns.
+        ht::SqlFragment found;
+        if (!search.isEmpty()) {
+            const ht::SqlFragment s = ht::sql("LOWER(?)", search);
+            found = ht::sql(" AND ( Locate(?, Lower(concat(LastName, ' ', FirstName))) != 0 OR Locate(?, "
+                            "LOWER(concat(FirstName, ' ', LastName))) != 0 OR Locate(?, LOWER(LastName)) != 0 "
+                            "OR Locate(?, LOWER(FirstName)) != 0 OR Locate(?, LOWER(Category)) != 0 OR "
+                            "Locate(?, LOWER(Company)) != 0 OR Locate(?, LOWER(Type)) != 0)",
+                            s, s, s, s, s, s, s);
+        }
+        const ht::SqlFragment query = ht::sql(
             "SELECT LastName, FirstName, Address, PhoneNumber, Company, Type, ID, WorkPhone2, WorkPhone, MobilePhone, "
             "FaxPhone, Email, City, Province, Postal, Country, Position, Category, SecretaryName FROM Contacts WHERE "
-            "LastChange != 0");
-        if (!search.isEmpty()) {
-            const QString s = QStringLiteral("LOWER(") + ht::sqlText(search) + QStringLiteral(")");
-            query += QStringLiteral(" AND ( Locate(%1, Lower(concat(LastName, ' ', FirstName))) != 0 OR Locate(%1, "
-                                    "LOWER(concat(FirstName, ' ', LastName))) != 0 OR Locate(%1, LOWER(LastName)) != 0 "
-                                    "OR Locate(%1, LOWER(FirstName)) != 0 OR Locate(%1, LOWER(Category)) != 0 OR "
-                                    "Locate(%1, LOWER(Company)) != 0 OR Locate(%1, LOWER(Type)) != 0)")
-                         .arg(s);
-        }
-        query += QStringLiteral(" ORDER BY LastName ");
+            "LastChange != 0? ORDER BY LastName ",
+            found);
         CResultSet result = m_db->MakeResultSet(query, this);
         if (result) {
             for (CRow row = result.GetNextRow(); row; row = result.GetNextRow()) {
@@ -150,30 +153,21 @@ bool CContactList::WriteData()
     for (CContactInfo& c : m_contacts) {
         if (!c.inList) {
             if (c.id != 0)
-                m_db->PerformQuery(QStringLiteral("Update Contacts SET LastChange =0 WHERE ID = ")
-                                       + ht::sqlNumber(c.id),
-                                   this, 1);
+                m_db->PerformQuery(ht::sql("Update Contacts SET LastChange =0 WHERE ID = ?", c.id), this, 1);
             removed.push_back(contactKey(c));
             continue;
         }
         if (c.changed) {
             ht::TransactionScope scope(*m_db);
-            QString statement = (c.id == 0 ? QStringLiteral("INSERT INTO ") : QStringLiteral("UPDATE "))
-                + QStringLiteral("Contacts SET LastName = ") + ht::sqlText(c.lastName)
-                + QStringLiteral(", FirstName = ") + ht::sqlText(c.firstName) + QStringLiteral(", Company = ")
-                + ht::sqlText(c.company) + QStringLiteral(", PhoneNumber = ") + ht::sqlText(c.homePhone)
-                + QStringLiteral(", Address = ") + ht::sqlText(c.address) + QStringLiteral(", Type = ")
-                + ht::sqlText(c.description) + QStringLiteral(", WorkPhone2 = ") + ht::sqlText(c.workPhone2)
-                + QStringLiteral(", WorkPhone = ") + ht::sqlText(c.workPhone) + QStringLiteral(", MobilePhone = ")
-                + ht::sqlText(c.mobilePhone) + QStringLiteral(", FaxPhone = ") + ht::sqlText(c.fax)
-                + QStringLiteral(", Email = ") + ht::sqlText(c.email) + QStringLiteral(", City = ")
-                + ht::sqlText(c.city) + QStringLiteral(", Postal = ") + ht::sqlText(c.postal)
-                + QStringLiteral(", Position = ") + ht::sqlText(c.title) + QStringLiteral(", SecretaryName = ")
-                + ht::sqlText(c.secretary) + QStringLiteral(", Province = ") + ht::sqlNumber(c.province)
-                + QStringLiteral(", Country = ") + ht::sqlNumber(c.country) + QStringLiteral(", Category = ")
-                + ht::sqlText(c.category);
-            if (c.id != 0)
-                statement += QStringLiteral(" WHERE ID = ") + ht::sqlNumber(c.id);
+            const ht::SqlFragment fields = ht::sql(
+                "LastName = ?, FirstName = ?, Company = ?, PhoneNumber = ?, Address = ?, Type = ?, WorkPhone2 = ?, "
+                "WorkPhone = ?, MobilePhone = ?, FaxPhone = ?, Email = ?, City = ?, Postal = ?, Position = ?, "
+                "SecretaryName = ?, Province = ?, Country = ?, Category = ?",
+                c.lastName, c.firstName, c.company, c.homePhone, c.address, c.description, c.workPhone2, c.workPhone,
+                c.mobilePhone, c.fax, c.email, c.city, c.postal, c.title, c.secretary, c.province, c.country,
+                c.category);
+            const ht::SqlFragment statement = c.id == 0 ? ht::sql("INSERT INTO Contacts SET ?", fields)
+                                                        : ht::sql("UPDATE Contacts SET ? WHERE ID = ?", fields, c.id);
             m_db->PerformQuery(statement, this, 1);
             if (!scope.ok()) {
                 written = false;

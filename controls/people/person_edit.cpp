@@ -16,6 +16,7 @@
 #include "core/people/zelmont_exports.h"
 #include "core/property/apt.h"
 #include "core/property/building.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/util/phone.h"
 #include "core/util/temp_directory.h"
@@ -442,9 +443,7 @@ void CPersonEdit::loadApplication()
     a.applyDate = a.closeDate = a.showDate = a.moveIn = today;
     if (m_person->ID <= 0 || !m_db)
         return;
-    CResultSet result =
-        m_db->MakeResultSet(QStringLiteral("SELECT * FROM applicants WHERE personid = ") + ht::sqlNumber(m_person->ID),
-                            this);
+    CResultSet result = m_db->MakeResultSet(ht::sql("SELECT * FROM applicants WHERE personid = ?", m_person->ID), this);
     const CRow row = result ? result.GetNextRow() : CRow();
     if (!row)
         return;
@@ -522,13 +521,13 @@ int CPersonEdit::OnGetData(ht::FieldMap& fields, QMenu* menu)
         return 0;
     saveControls();
     CResultSet result = m_db->MakeResultSet(
-        QStringLiteral("SELECT Buildings.Name, Apts.Address, Apts.City, Apts.Province, Apts.Postal, "
-                       "Buildings.OwnerName, Buildings.OwnerAddress, Buildings.OwnerCity, Buildings.OwnerProvince, "
-                       "Buildings.OwnerPostal, Buildings.OwnerPhone, Apts.unit_name AS Name, NameOfSigner, "
-                       "IncreasePercent, IncreaseRound, IncreaseRoundHow, DecreasePercent, DecreaseType, Signature, "
-                       "SuperFirstName, SuperLastName, SuperPhone,buildings.email, buildings.fax as buildingfax FROM "
-                       "(Buildings, Apts) WHERE Apts.BuildingID = Buildings.ID AND Apts.ID = ")
-            + ht::sqlNumber(m_person->unit.ID),
+        ht::sql("SELECT Buildings.Name, Apts.Address, Apts.City, Apts.Province, Apts.Postal, "
+                "Buildings.OwnerName, Buildings.OwnerAddress, Buildings.OwnerCity, Buildings.OwnerProvince, "
+                "Buildings.OwnerPostal, Buildings.OwnerPhone, Apts.unit_name AS Name, NameOfSigner, "
+                "IncreasePercent, IncreaseRound, IncreaseRoundHow, DecreasePercent, DecreaseType, Signature, "
+                "SuperFirstName, SuperLastName, SuperPhone,buildings.email, buildings.fax as buildingfax FROM "
+                "(Buildings, Apts) WHERE Apts.BuildingID = Buildings.ID AND Apts.ID = ?",
+                m_person->unit.ID),
         this);
     CRow row = result ? result.GetNextRow() : CRow();
     if (!row)

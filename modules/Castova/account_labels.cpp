@@ -2,6 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
 namespace castova {
@@ -17,8 +18,8 @@ std::map<int, QString> customAccountCaptions(DBPERM& session)
 {
     std::map<int, QString> captions;
     CResultSet result = session.MakeResultSet(
-        QStringLiteral("SELECT label, recordid from labels where recordtype = 0 and recordid BETWEEN 0 AND 11 AND "
-                       "recordid != 4"));
+        ht::sql("SELECT label, recordid from labels where recordtype = 0 and recordid BETWEEN 0 AND 11 AND "
+                "recordid != 4"));
     while (const CRow row = result.GetNextRow()) {
         const QString label = row(QStringLiteral("label")).str();
         const int account = customAccountOfRecord(row(QStringLiteral("recordid")).longVal());

@@ -14,6 +14,7 @@
 #include "core/people/payment.h"
 #include "core/property/appliance.h"
 #include "core/property/todo_param.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "modules/Castova/custom_fields_tab.h"
 #include "modules/Castova/unit_address_dlg.h"
@@ -197,10 +198,10 @@ void CApt2::readFeatures()
     if (!m_pDB || m_unit.GetID() <= 0)
         return;
     CResultSet result = m_pDB->MakeResultSet(
-        ht::trustedSql(
-            "SELECT UnitFeatureList.FeatureID AS id, UnitFeature.type AS type FROM UnitFeatureList "
-            "INNER JOIN UnitFeature ON UnitFeature.ID = UnitFeatureList.FeatureID WHERE UnitFeatureList.UnitID = ")
-        + ht::sqlNumber(m_unit.GetID()) + ht::trustedSql(" ORDER BY UnitFeatureList.FeatureID"));
+        ht::sql("SELECT UnitFeatureList.FeatureID AS id, UnitFeature.type AS type FROM UnitFeatureList "
+                "INNER JOIN UnitFeature ON UnitFeature.ID = UnitFeatureList.FeatureID WHERE UnitFeatureList.UnitID = ? "
+                "ORDER BY UnitFeatureList.FeatureID",
+                m_unit.GetID()));
     while (const CRow row = result.GetNextRow()) {
         std::vector<int>& ids = row(QStringLiteral("type")).longVal() == 0 ? m_unit.featureIds : m_unit.featureIds2;
         ids.push_back(int(row(QStringLiteral("id")).longVal()));
@@ -222,7 +223,7 @@ void CApt2::LoadFeatureLists()
     featuresTab->included->clear();
     if (m_pDB) {
         CResultSet result = m_pDB->MakeResultSet(
-            QStringLiteral("SELECT Name, ID, type FROM UnitFeature WHERE type IN( 0,1) ORDER BY pos desc"));
+            ht::sql("SELECT Name, ID, type FROM UnitFeature WHERE type IN( 0,1) ORDER BY pos desc"));
         while (const CRow row = result.GetNextRow()) {
             QListWidget* list = row(QStringLiteral("type")).longVal() == 0 ? featuresTab->amenities
                                                                            : featuresTab->included;

@@ -3,6 +3,7 @@
 #include "controls/wnd_hyperlink.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
@@ -101,40 +102,40 @@ void CBuildingSteps::RefreshProgress()
     const int group = selectedGroup();
     if (group <= 0 || !m_db)
         return;
-    const ht::SqlFragment id = ht::sqlNumber(group);
-    auto eachRow = [this](const QString& query, auto&& use) {
+    auto eachRow = [this](const ht::SqlFragment& query, auto&& use) {
         CResultSet result = m_db->MakeResultSet(query);
         while (const CRow row = result.GetNextRow())
             use(row);
     };
-    eachRow(QStringLiteral("SELECT count(*) as num, GROUP_CONCAT(address SEPARATOR ', ') as names FROM buildings "
-                           "b,building_building_group bbg WHERE b.id=bbg.buildingid and bbg.groupid=")
-                + id,
+    eachRow(ht::sql("SELECT count(*) as num, GROUP_CONCAT(address SEPARATOR ', ') as names FROM buildings "
+                    "b,building_building_group bbg WHERE b.id=bbg.buildingid and bbg.groupid=?",
+                    group),
             [this](const CRow& row) {
                 propertiesLine->setText(tr("Property/Properties Added (") + row(QStringLiteral("num")).str()
                                         + tr(" total): ") + row(QStringLiteral("names")).str());
             });
-    eachRow(QStringLiteral("SELECT count(*) as num, GROUP_CONCAT(u.name  SEPARATOR ', ') as names FROM buildings "
-                           "b,apts u, building_building_group bbg WHERE b.id=bbg.buildingid and bbg.groupid=")
-                + id + QStringLiteral(" and u.buildingid=b.id"),
+    eachRow(ht::sql("SELECT count(*) as num, GROUP_CONCAT(u.name  SEPARATOR ', ') as names FROM buildings "
+                    "b,apts u, building_building_group bbg WHERE b.id=bbg.buildingid and bbg.groupid=? and "
+                    "u.buildingid=b.id",
+                    group),
             [this](const CRow& row) { unitsLine->setText(tr("Unit(s) Added: ") + row(QStringLiteral("num")).str()); });
-    eachRow(QStringLiteral("SELECT count(*) as num, GROUP_CONCAT(o.name SEPARATOR ', ') as names FROM buildings "
-                           "b,owners o, building_building_group bbg,owner_building ob WHERE b.id=bbg.buildingid and "
-                           "bbg.groupid=")
-                + id + QStringLiteral(" and o.id=ob.owner_id AND ob.building_id=b.id"),
+    eachRow(ht::sql("SELECT count(*) as num, GROUP_CONCAT(o.name SEPARATOR ', ') as names FROM buildings "
+                    "b,owners o, building_building_group bbg,owner_building ob WHERE b.id=bbg.buildingid and "
+                    "bbg.groupid=? and o.id=ob.owner_id AND ob.building_id=b.id",
+                    group),
             [this](const CRow& row) {
                 ownersLine->setText(tr("Owner(s) Added (") + row(QStringLiteral("num")).str() + tr(" total): ")
                                     + row(QStringLiteral("names")).str());
             });
-    eachRow(QStringLiteral("SELECT count(*) as num FROM apts u,tenantinfo t,building_building_group bbg WHERE "
-                           "u.buildingid=bbg.buildingid and bbg.groupid=")
-                + id + QStringLiteral(" and t.id=u.tenantid"),
+    eachRow(ht::sql("SELECT count(*) as num FROM apts u,tenantinfo t,building_building_group bbg WHERE "
+                    "u.buildingid=bbg.buildingid and bbg.groupid=? and t.id=u.tenantid",
+                    group),
             [this](const CRow& row) {
                 tenantsLine->setText(tr("Tenants moved in: ") + row(QStringLiteral("num")).str());
             });
     for (QCheckBox* box : steps)
         box->setChecked(false);
-    eachRow(QStringLiteral("SELECT step_number,status FROM building_groups_checklists WHERE building_group_id=") + id,
+    eachRow(ht::sql("SELECT step_number,status FROM building_groups_checklists WHERE building_group_id=?", group),
             [this](const CRow& row) {
                 const int step = row(QStringLiteral("step_number")).intVal();
                 if (step >= 0 && step < kSteps)
@@ -148,10 +149,9 @@ void CBuildingSteps::OnStepChecked(int step)
     const int group = selectedGroup();
     if (group <= 0 || !m_db || step < 0 || step >= kSteps)
         return;
-    m_db->PerformQuery(QStringLiteral("REPLACE INTO building_groups_checklists (building_group_id,step_number,status) "
-                                      "VALUES (")
-                           + ht::sqlNumber(group) + QStringLiteral(",") + ht::sqlNumber(step) + QStringLiteral(",")
-                           + ht::sqlNumber(steps[step]->isChecked() ? 1 : 0) + QStringLiteral(")"),
+    m_db->PerformQuery(ht::sql("REPLACE INTO building_groups_checklists (building_group_id,step_number,status) "
+                               "VALUES (?,?,?)",
+                               group, step, steps[step]->isChecked() ? 1 : 0),
                        nullptr, 1);
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "platform/prompt_service.h"
@@ -43,9 +45,9 @@ void CFeatureGrid::SetData(DBPERM* db, int type)
     m_db = db;
     m_type = type;
     if (m_db) {
-        CResultSet result = m_db->MakeResultSet(QStringLiteral("SELECT ID, Name FROM UnitFeature WHERE type = ")
-                                                    + ht::sqlNumber(m_type) + QStringLiteral(" ORDER BY Pos Asc"),
-                                                this);
+        CResultSet result =
+            m_db->MakeResultSet(ht::sql("SELECT ID, Name FROM UnitFeature WHERE type = ? ORDER BY Pos Asc", m_type),
+                                this);
         while (const CRow row = result.GetNextRow()) {
             const int at = InsertRow(row(QStringLiteral("Name")).str());
             SetItemData(at, 0, CNumber::parseInt(row(QStringLiteral("ID")).str()));
@@ -153,32 +155,28 @@ bool CFeatureGrid::WriteData()
 {
     if (!m_db)
         return false;
-    QStringList ids{QStringLiteral("0")};
+    std::vector<int> ids{0};
     std::vector<std::pair<int, int>> written;  // row, id, applied once the whole write stands
     ht::TransactionScope scope(*m_db);
     for (int r = 1; r < GetRowCount() - 1 && scope.ok(); ++r) {
         const int mark = int(GetItemData(r, 0));
         if (mark > 0) {
-            ids << QString::number(mark);
+            ids.push_back(mark);
             continue;
         }
-        const ht::SqlFragment name = ht::sqlText(GetItemText(r, 0));
+        const QString name = GetItemText(r, 0);
         int id = -mark;
         if (mark < 0) {
-            scope.run(QStringLiteral("UPDATE UnitFeature Set Pos = ") + ht::sqlNumber(r) + QStringLiteral(", Name = ")
-                      + name + QStringLiteral(" WHERE ID = ") + ht::sqlNumber(id));
-        } else if (scope.run(QStringLiteral("INSERT INTO UnitFeature SET Pos = ") + ht::sqlNumber(r)
-                             + QStringLiteral(", Name = ") + name + QStringLiteral(", type = ")
-                             + ht::sqlNumber(m_type))) {
+            scope.run(ht::sql("UPDATE UnitFeature Set Pos = ?, Name = ? WHERE ID = ?", r, name, id));
+        } else if (scope.run(ht::sql("INSERT INTO UnitFeature SET Pos = ?, Name = ?, type = ?", r, name, m_type))) {
             id = m_db->LastInsertID();
         }
         if (!scope.ok())
             break;
         written.emplace_back(r, id);
-        ids << QString::number(id);
+        ids.push_back(id);
     }
-    scope.run(QStringLiteral("DELETE FROM UnitFeature WHERE ID NOT IN(") + ids.join(QStringLiteral(", "))
-              + QStringLiteral(") AND Type = ") + ht::sqlNumber(m_type));
+    scope.run(ht::sql("DELETE FROM UnitFeature WHERE ID NOT IN(?) AND Type = ?", ht::idList(ids), m_type));
     if (!scope.commit()) {
         ht::PromptService::show(tr("The unit features could not be saved."), ht::PromptButtons::Ok,
                                 ht::PromptIcon::Error, this);

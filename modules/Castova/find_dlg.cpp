@@ -7,15 +7,17 @@
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_call.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/tenants/mirolda_exports.h"
 #include "modules/Castova/castova_exports.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QAction>
 #include <QCursor>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -108,41 +110,43 @@ void CFindDlg::OnFind()
     if (!m_db)
         return;
     const QStringList words = findWords(searchEdit->text());
-    QString query = QStringLiteral(
+    // Each word is found in a unit's, its property's or its people's fields, or in a vendor's; the vendors
+    // take the same quoted literal as the units.
+    ht::SqlConditions unitWords;
+    ht::SqlConditions vendorWords;
+    for (const QString& word : words) {
+        const ht::SqlFragment w = ht::sqlText(word);
+        unitWords.add(
+            ht::sql("((((INSTR(Buildings.Name, ?) > 0 OR INSTR(Apts.Name, ?) > 0)) ) OR "
+                    "INSTR(People.LastName, ?) > 0 OR INSTR(People.FirstName, ?) > 0 OR INSTR(People.SIN, ?) > 0 "
+                    "OR INSTR(People.PhoneNumber, ?) > 0 OR INSTR(People.DriverLicense, ?) > 0 OR "
+                    "INSTR(People.WorkPhone, ?) > 0 OR INSTR(People.HomePhone2, ?) > 0 OR "
+                    "INSTR(People.MobilePhone, ?) > 0 OR INSTR(People.FaxPhone, ?) > 0 )",
+                    w, w, w, w, w, w, w, w, w, w, w));
+        vendorWords.add(ht::sql("(INSTR(phonenumber1, ?) > 0 OR instr(name, ?) > 0 OR INSTR(vendorid, ?) > 0 "
+                                "OR INSTR(accountnumber, ?) > 0)",
+                                w, w, w, w));
+    }
+    ht::SqlFragment occupancy;
+    if (vacantCheck->checkState() == Qt::Unchecked)
+        occupancy = ht::trustedSql(" AND Apts.TenantID IS NOT NULL");
+    else if (vacantCheck->checkState() == Qt::Checked)
+        occupancy = ht::trustedSql(" AND Apts.TenantID IS NULL AND Apts.InDatabase >= 0");
+    ht::SqlFragment bedrooms;
+    if (bedroomList->currentIndex() >= 0 && bedroomList->currentIndex() < bedroomList->count() - 1)
+        bedrooms = ht::sql(" AND Apts.Bedroom = ?", bedroomList->currentData().toInt());
+    // A deleted unit is found only through its former tenancies: it is no vacancy.
+    const ht::SqlFragment query = ht::sql(
         "SELECT Apts.Name as AptName, Apts.ID as AptID, Buildings.Name as BuildingName, People.LastName as LastName, "
         "Buildings.ID as BuildingID, IFNULL(People.ID,0) as PersonID, IFNULL(TenantInfo.ID,0) as TenantID, "
         "IFNULL((Apts.TenantID = TenantInfo.ID),0) AS NowLiving, IFNULL(TenantInfo.MovedIn+0,1) as MovedIn, "
         "People.Type as PersonType FROM Apts LEFT JOIN TenantInfo ON (Apts.ID = TenantInfo.AptID) LEFT JOIN "
         "Buildings ON (Buildings.ID = Apts.BuildingID) LEFT JOIN People ON (TenantInfo.ID = People.TenantID) "
-        "WHERE 1=1 ");
-    // A deleted unit is found only through its former tenancies: it is no vacancy.
-    query += QStringLiteral(" AND (Apts.InDatabase >= 0 OR TenantInfo.ID IS NOT NULL) ");
-    for (const QString& word : words) {
-        query += QStringLiteral(
-                     " AND ((((INSTR(Buildings.Name, %1) > 0 OR INSTR(Apts.Name, %1) > 0)) ) OR "
-                     "INSTR(People.LastName, %1) > 0 OR INSTR(People.FirstName, %1) > 0 OR INSTR(People.SIN, %1) > 0 "
-                     "OR INSTR(People.PhoneNumber, %1) > 0 OR INSTR(People.DriverLicense, %1) > 0 OR "
-                     "INSTR(People.WorkPhone, %1) > 0 OR INSTR(People.HomePhone2, %1) > 0 OR "
-                     "INSTR(People.MobilePhone, %1) > 0 OR INSTR(People.FaxPhone, %1) > 0 )")
-                     .arg(ht::sqlText(word).toString());
-    }
-    if (vacantCheck->checkState() == Qt::Unchecked)
-        query += QStringLiteral(" AND Apts.TenantID IS NOT NULL ");
-    else if (vacantCheck->checkState() == Qt::Checked)
-        query += QStringLiteral(" AND Apts.TenantID IS NULL AND Apts.InDatabase >= 0 ");
-    if (bedroomList->currentIndex() >= 0 && bedroomList->currentIndex() < bedroomList->count() - 1)
-        query += QStringLiteral(" AND Apts.Bedroom = ") + ht::sqlNumber(bedroomList->currentData().toInt())
-            + QLatin1Char(' ');
-    query += QStringLiteral(" UNION ALL SELECT '' AS AptName, ID AS aptid, 'Vendor' AS buildingname, Name AS LastName, "
-                            "NULL AS BuildingID,  0 PersonID, 0 AS TenantID, 0 AS NowLiving, 1 AS MovedIn, VendorType "
-                            "AS PersonType FROM Vendors WHERE CompanyID = ")
-        + ht::sqlNumber(GetCurrentCompany(m_db)) + QLatin1Char(' ');
-    // Vendor words take the same quoted literal as the unit words.
-    for (const QString& word : words)
-        query += QStringLiteral(" AND  (INSTR(phonenumber1, %1) > 0 OR instr(name, %1) > 0 OR INSTR(vendorid, %1) > 0 "
-                                "OR INSTR(accountnumber, %1) > 0)")
-                     .arg(ht::sqlText(word).toString());
-    query += QStringLiteral(" ORDER BY BuildingName, AptName+0, LastName");
+        "WHERE 1=1 AND (Apts.InDatabase >= 0 OR TenantInfo.ID IS NOT NULL) ? ? ? "
+        "UNION ALL SELECT '' AS AptName, ID AS aptid, 'Vendor' AS buildingname, Name AS LastName, "
+        "NULL AS BuildingID,  0 PersonID, 0 AS TenantID, 0 AS NowLiving, 1 AS MovedIn, VendorType "
+        "AS PersonType FROM Vendors WHERE CompanyID = ? ? ORDER BY BuildingName, AptName+0, LastName",
+        unitWords.andEach(), occupancy, bedrooms, GetCurrentCompany(m_db), vendorWords.andEach());
 
     CResultSet result = m_db->MakeResultSet(query, this);
     ClearResults();

@@ -5,6 +5,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "modules/Castova/shared_item_save.h"
 
@@ -155,11 +156,11 @@ void CLockerDlg::ShowLocker()
     if (!m_pDB)
         return;
     CResultSet result = m_pDB->MakeResultSet(
-        QStringLiteral("Select Lockers.Price, Lockers.Included, apts.Name, people.LastName, people.FirstName, "
-                       "tenantinfo.id  as tenantid from Lockers left outer join tenantinfo on (Lockers.tenantid = "
-                       "tenantinfo.id) left outer join people on Lockers.tenantid = people.tenantid left outer join "
-                       "apts on Lockers.tenantid = apts.tenantid WHERE Lockers.ID = ")
-        + ht::sqlNumber(m_lockerId));
+        ht::sql("Select Lockers.Price, Lockers.Included, apts.Name, people.LastName, people.FirstName, "
+                "tenantinfo.id  as tenantid from Lockers left outer join tenantinfo on (Lockers.tenantid = "
+                "tenantinfo.id) left outer join people on Lockers.tenantid = people.tenantid left outer join "
+                "apts on Lockers.tenantid = apts.tenantid WHERE Lockers.ID = ?",
+                m_lockerId));
     if (const CRow first = result.GetNextRow()) {
         priceEdit->setText(first(0).str());
         const CValue tenant = first(QStringLiteral("tenantid"));
@@ -204,8 +205,7 @@ void CLockerDlg::OnOK()
                 // The locker's own property and its tenant as stored, unless the user picked another tenant
                 // here: a tenancy of a sharing property is not in this property's box.
                 CResultSet stored =
-                    scope.select(ht::trustedSql("SELECT building_id, tenantid, Name FROM lockers WHERE ID = ")
-                                 + ht::sqlNumber(m_lockerId));
+                    scope.select(ht::sql("SELECT building_id, tenantid, Name FROM lockers WHERE ID = ?", m_lockerId));
                 if (const CRow row = stored.GetNextRow()) {
                     locker.building_id = row(0).longVal();
                     locker.tenantid = row(1).longVal();

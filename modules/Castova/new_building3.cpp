@@ -9,6 +9,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/image/image_convert.h"
 #include "core/property/building.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/util/phone.h"
 #include "modules/Castova/new_building2.h"
@@ -260,10 +261,10 @@ void CNewBuilding3::SetAsDefault()
         // together; the session's settings change only when they stood.
         ht::TransactionScope scope(*m_pDB);
         written = UpdateDefaults(m_pDB, entries) > 0
-            && scope.run(QStringLiteral("DELETE FROM options WHERE name = 'default_building_signature'"))
+            && scope.run(ht::sql("DELETE FROM options WHERE name = 'default_building_signature'"))
             // The picture's bytes as they are, so the copy into buildings is the same picture.
-            && scope.run(QStringLiteral("INSERT INTO options (name,value) VALUES ('default_building_signature', ")
-                         + ht::sqlBinary(signature) + QStringLiteral(")"))
+            && scope.run(
+                ht::sql("INSERT INTO options (name,value) VALUES ('default_building_signature', ?)", signature))
             && BUILDING::SetManagerDefaults(m_pDB) && scope.commit();
     }
     if (!written) {

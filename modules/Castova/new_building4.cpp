@@ -9,6 +9,7 @@
 #include "core/modules/module_call.h"
 #include "core/people/notes_exports.h"
 #include "core/property/building.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "modules/Castova/build_accounting_defaults.h"
@@ -200,8 +201,7 @@ void CNewBuilding4::setLetter(int which, int id)
     letterLabels[which]->clear();
     if (id == 0 || !m_pDB)
         return;
-    CResultSet result =
-        m_pDB->MakeResultSet(QStringLiteral("SELECT Description FROM Notes WHERE ID = ") + ht::sqlNumber(id));
+    CResultSet result = m_pDB->MakeResultSet(ht::sql("SELECT Description FROM Notes WHERE ID = ?", id));
     if (CRow row = result.GetNextRow())
         letterLabels[which]->setText(row(0).str());
 }
@@ -221,8 +221,7 @@ void CNewBuilding4::chooseLetter(int which)
     }
     if (!m_pDB)
         return;
-    CResultSet result =
-        m_pDB->MakeResultSet(QStringLiteral("SELECT Description FROM Notes WHERE ID = ") + ht::sqlNumber(chosen));
+    CResultSet result = m_pDB->MakeResultSet(ht::sql("SELECT Description FROM Notes WHERE ID = ?", chosen));
     // A template gone meanwhile keeps the letter as it was.
     if (CRow row = result.GetNextRow()) {
         letterLabels[which]->setText(row(0).str());

@@ -8,6 +8,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/menu/export_menu.h"
 #include "core/records/db_item_list.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "modules/Castova/shared_item_save.h"
 #include "platform/host_frame.h"
@@ -189,12 +190,12 @@ void CParking::ShowSpot()
         return;
     nameEdit->blockSignals(true);
     CResultSet result = m_db->MakeResultSet(
-        QStringLiteral("Select parking.Price, parking.Included, apts.Name, people.LastName, people.FirstName, "
-                       "parking.location+0,parking.name as parkingname, parking.BuildingID from parking left outer "
-                       "join tenantinfo on (parking.tenantid = tenantinfo.id) left outer join people on "
-                       "parking.tenantid = people.tenantid left outer join apts on parking.tenantid = apts.tenantid "
-                       "WHERE parking.ID = ")
-        + ht::sqlNumber(m_spotId));
+        ht::sql("Select parking.Price, parking.Included, apts.Name, people.LastName, people.FirstName, "
+                "parking.location+0,parking.name as parkingname, parking.BuildingID from parking left outer "
+                "join tenantinfo on (parking.tenantid = tenantinfo.id) left outer join people on "
+                "parking.tenantid = people.tenantid left outer join apts on parking.tenantid = apts.tenantid "
+                "WHERE parking.ID = ?",
+                m_spotId));
     if (const CRow first = result.GetNextRow()) {
         priceEdit->setText(first(0).str());
         includedCheck->setChecked(!first(1).isNull() && first(1).longVal() != 0);
@@ -242,9 +243,9 @@ void CParking::OnSave()
             if (spot.ID <= 0)
                 return;
             // The spot's own property, its tenant and the vehicle as stored: the tenant file keeps them.
-            CResultSet stored = scope.select(ht::trustedSql("SELECT BuildingID, tenantid, licensePlate, car, other, "
-                                                            "license FROM Parking WHERE ID = ")
-                                             + ht::sqlNumber(spot.ID));
+            CResultSet stored = scope.select(
+                ht::sql("SELECT BuildingID, tenantid, licensePlate, car, other, license FROM Parking WHERE ID = ?",
+                        spot.ID));
             if (const CRow row = stored.GetNextRow()) {
                 if (row(0).longVal() > 0)
                     spot.BuildingID = row(0).longVal();

@@ -1,6 +1,7 @@
 #include "modules/Castova/shared_properties_list.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "platform/prompt_service.h"
 
@@ -39,11 +40,10 @@ void SharedPropertiesList::addShared(int id, const QString& name)
 void SharedPropertiesList::addStoredShares(DBPERM& session, const SharingLinks& links, int itemId, int except)
 {
     CResultSet shares = session.MakeResultSet(
-        ht::trustedSql("SELECT buildings.name, ") + links.buildingColumn + ht::trustedSql(" from buildings, ")
-        + links.table + ht::trustedSql(" WHERE ") + links.table + ht::trustedSql(".") + links.buildingColumn
-        + ht::trustedSql("=buildings.id AND ") + links.table + ht::trustedSql(".") + links.itemColumn
-        + ht::trustedSql(" = ") + ht::sqlNumber(itemId) + ht::trustedSql(" AND buildings.id != ")
-        + ht::sqlNumber(except) + ht::trustedSql(" ORDER BY buildings.name"));
+        ht::sql("SELECT buildings.name, ? from buildings, ? WHERE ?.?=buildings.id AND ?.? = ? AND buildings.id != ? "
+                "ORDER BY buildings.name",
+                links.buildingColumn, links.table, links.table, links.buildingColumn, links.table, links.itemColumn,
+                itemId, except));
     while (const CRow share = shares.GetNextRow())
         addShared(int(share(links.buildingColumn.toString()).longVal()), share(QStringLiteral("name")).str());
     shares.Reset();

@@ -4,6 +4,7 @@
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/property/apt.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/phone.h"
@@ -30,11 +31,11 @@ int unitMergeFields(DBPERM* session, QWidget* parent, const UnitMergeData& unit,
     if (!session)
         return 0;
     CResultSet result = session->MakeResultSet(
-        QStringLiteral("SELECT Buildings.Name, Buildings.OwnerName, Buildings.OwnerAddress, Buildings.OwnerCity, "
-                       "Buildings.OwnerProvince,\tBuildings.OwnerPostal, Buildings.OwnerPhone, Signature, "
-                       "SuperFirstName, SuperLastName, SuperPhone, NameOfSigner,email FROM Buildings WHERE "
-                       "Buildings.ID = ")
-            + ht::sqlNumber(unit.buildingId),
+        ht::sql("SELECT Buildings.Name, Buildings.OwnerName, Buildings.OwnerAddress, Buildings.OwnerCity, "
+                "Buildings.OwnerProvince,\tBuildings.OwnerPostal, Buildings.OwnerPhone, Signature, "
+                "SuperFirstName, SuperLastName, SuperPhone, NameOfSigner,email FROM Buildings WHERE "
+                "Buildings.ID = ?",
+                unit.buildingId),
         parent);
     const CRow row = result.GetNextRow();
     if (!row)
@@ -90,10 +91,9 @@ int unitMergeFields(DBPERM* session, QWidget* parent, const UnitMergeData& unit,
         fields.insert(QStringLiteral("Picture Signature"), QString());
 
     CResultSet custom = session->MakeResultSet(
-        QStringLiteral(
-            "SELECT c.value,c.recordid,l.label FROM custom_fields c,labels l where c.recordid=l.recordid and "
-            "l.recordtype=c.recordtype and c.recordtype=7 and recordid2=")
-        + ht::sqlNumber(unit.buildingId) + QStringLiteral(" and label != ''"));
+        ht::sql("SELECT c.value,c.recordid,l.label FROM custom_fields c,labels l where c.recordid=l.recordid and "
+                "l.recordtype=c.recordtype and c.recordtype=7 and recordid2=? and label != ''",
+                unit.buildingId));
     QMenu* customMenu = nullptr;
     while (const CRow field = custom.GetNextRow()) {
         if (!customMenu && property)

@@ -9,6 +9,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/menu/export_menu.h"
 #include "core/records/db_item_list.h"
+#include "core/records/sql_statement.h"
 #include "core/util/temp_directory.h"
 #include "modules/Castova/custom_fields_tab.h"
 #include "modules/Castova/unit_details_pictures.h"
@@ -144,7 +145,7 @@ void CUnitDetailsView::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* ent
     featuresTab->amenities->clear();
     featuresTab->included->clear();
     CResultSet result = m_db->MakeResultSet(
-        QStringLiteral("SELECT Name, ID, type FROM UnitFeature WHERE type IN( 0,1) ORDER BY pos desc"));
+        ht::sql("SELECT Name, ID, type FROM UnitFeature WHERE type IN( 0,1) ORDER BY pos desc"));
     while (const CRow row = result.GetNextRow()) {
         QListWidget* list = row(QStringLiteral("type")).longVal() == 0 ? featuresTab->amenities : featuresTab->included;
         auto* item = new QListWidgetItem(row(QStringLiteral("Name")).str());

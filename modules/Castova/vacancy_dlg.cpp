@@ -6,6 +6,8 @@
 #include "core/property/unit_order.h"
 #include "core/records/permitted_ids.h"
 #include "core/records/property_sql.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "modules/Castova/castova_exports.h"
 
@@ -73,19 +75,21 @@ void CVacancyDlg::LoadList()
         return;
     const int building = propertyBox->GetData();
     const int company = companyBox->GetData();
-    QString sql = QStringLiteral("SELECT buildings.name as buildingname, apts.Name, apts.ID, apts.BuildingID FROM "
-                                 "Apts,buildings WHERE buildings.id=apts.buildingid AND apts.TenantID IS NULL AND "
-                                 "apts.indatabase>=0 and buildings.indatabase>=0 ");
+    ht::SqlConditions more;
     if (building > 0)
-        sql += QStringLiteral(" AND apts.buildingid=") + ht::sqlNumber(building);
+        more.add(ht::sql("apts.buildingid=?", building));
     if (company > 0)
-        sql += QStringLiteral(" AND buildings.companyid=") + ht::sqlNumber(company);
+        more.add(ht::sql("buildings.companyid=?", company));
     if (m_pDB->listPerms[ht::kPropertiesList].all == 0)
-        sql += QStringLiteral(" AND (apts.ID IN (") + ht::permittedIds(m_pDB->listPerms[ht::kUnitsList])
-            + QStringLiteral(") OR apts.BuildingID IN (") + ht::permittedIds(m_pDB->listPerms[ht::kPropertiesList])
-            + QStringLiteral(")) ");
+        more.add(ht::sql("(apts.ID IN (?) OR apts.BuildingID IN (?))",
+                         ht::permittedIds(m_pDB->listPerms[ht::kUnitsList]),
+                         ht::permittedIds(m_pDB->listPerms[ht::kPropertiesList])));
     // Only one of the offered orders reaches the statement: an empty or unknown setting gives the first.
-    sql += QStringLiteral(" ORDER BY buildings.name, ") + ht::unitOrder(m_pDB);
+    const ht::SqlFragment sql =
+        ht::sql("SELECT buildings.name as buildingname, apts.Name, apts.ID, apts.BuildingID FROM "
+                "Apts,buildings WHERE buildings.id=apts.buildingid AND apts.TenantID IS NULL AND "
+                "apts.indatabase>=0 and buildings.indatabase>=0? ORDER BY buildings.name, ?",
+                more.andEach(), ht::unitOrder(m_pDB));
     CResultSet result = m_pDB->MakeResultSet(sql, this);
     if (result.IsEmptyResult())
         return;

@@ -2,6 +2,7 @@
 
 #include "controls/documents/merge_fields.h"
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 
 #include <QMenu>
 
@@ -120,7 +121,7 @@ void buildDefaultFieldMenu(QMenu& menu, ht::FieldMap& fields, DBPERM* session)
     if (!session)
         return;
     CResultSet labels = session->MakeResultSet(
-        QStringLiteral("SELECT l.label,recordtype,recordid FROM labels l where recordtype in (2,3,4,5,7) and label != ''"),
+        ht::sql("SELECT l.label,recordtype,recordid FROM labels l where recordtype in (2,3,4,5,7) and label != ''"),
         nullptr);
     std::map<int, QMenu*> custom;
     id = kFirstDefaultField + int(std::size(kDefaultFields));

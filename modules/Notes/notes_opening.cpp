@@ -24,7 +24,7 @@ QWidget* windowOf(ht::NoteEditorOwner* owner) { return owner ? owner->ownerWindo
 
 bool loadNote(ht::NoteEditorOwner* owner, NOTESINFO* note, DBPERM* session)
 {
-    QString select;
+    ht::SqlFragment select;
     if (note->TableID >= 1 && note->TableID < NOTESINFO::kUncompressedFrom)
         select = ht::sql("SELECT UNCOMPRESS(note) AS note,tableid,description FROM Notes WHERE ID = ?", note->ID);
     else if (note->TableID >= NOTESINFO::kUncompressedFrom)

@@ -5,8 +5,8 @@
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
-#include "core/text/string_printf.h"
 #include "modules/Onvarda/default_account_list.h"
 
 #include <QString>
@@ -20,12 +20,9 @@ namespace {
 // key compares them; nothing when the question failed (the transaction with it).
 std::optional<bool> defaultAccountExists(TransactionScope& scope, int company, const QString& number)
 {
-    QString statement;
-    StringPrintf(statement,
-                 QStringLiteral("SELECT COUNT(*) AS count FROM chartofaccounts WHERE CompanyID = %s AND "
-                                "AccountNumber = %s"),
-                 sqlNumber(company), sqlText(number));
-    CResultSet result = scope.select(statement);
+    CResultSet result =
+        scope.select(sql("SELECT COUNT(*) AS count FROM chartofaccounts WHERE CompanyID = ? AND AccountNumber = ?",
+                         company, number));
     const CRow row = result.GetNextRow();
     if (!scope.ok() || row.IsEmpty())
         return std::nullopt;

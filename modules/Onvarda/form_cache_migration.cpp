@@ -1,9 +1,9 @@
 #include "modules/Onvarda/form_cache_migration.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
-#include "core/text/string_printf.h"
 #include "core/util/temp_directory.h"
 #include "modules/Onvarda/form_package.h"
 #include "platform/prompt_service.h"
@@ -52,8 +52,7 @@ bool FormCacheMigration::convert()
     if (ht::PromptService::show(request) != ht::IDYES)
         return false;
 
-    CResultSet notes =
-        m_session.MakeResultSet(QString::fromLatin1("SELECT note,id FROM notes WHERE TableID IN(5000,5001)"));
+    CResultSet notes = m_session.MakeResultSet(ht::sql("SELECT note,id FROM notes WHERE TableID IN(5000,5001)"));
     while (CRow row = notes.GetNextRow()) {
         const QByteArray note = row.GetMBS(0);
         if (!note.isEmpty())
@@ -62,8 +61,7 @@ bool FormCacheMigration::convert()
     // Compressing the other notes and recording it are one transaction: done
     // twice, the notes would be compressed twice and unreadable.
     return setFormCache(QString::fromLatin1("1"),
-                        QString::fromLatin1("UPDATE notes SET note=COMPRESS(note), lastchange=lastchange WHERE "
-                                            "tableid < 5000"));
+                        ht::sql("UPDATE notes SET note=COMPRESS(note), lastchange=lastchange WHERE tableid < 5000"));
 }
 
 void FormCacheMigration::convertNote(const QByteArray& note, int id)
@@ -83,10 +81,7 @@ void FormCacheMigration::convertNote(const QByteArray& note, int id)
 
 bool FormCacheMigration::storeInCache(const QString& digest, const QByteArray& pdf)
 {
-    QString sql;
-    StringPrintf(sql, QString::fromLatin1("REPLACE INTO legalform_cache SET file_hash=%s, file=COMPRESS(%s)"),
-                 ht::sqlText(digest), ht::sqlBinary(pdf));
-    m_session.PerformQuickQuery(sql);
+    m_session.PerformQuickQuery(ht::sql("REPLACE INTO legalform_cache SET file_hash=?, file=COMPRESS(?)", digest, pdf));
     if (m_session.LastError() != 0)
         return false;
     m_cached.insert(digest);
@@ -95,17 +90,15 @@ bool FormCacheMigration::storeInCache(const QString& digest, const QByteArray& p
 
 void FormCacheMigration::writeNote(int id, const QByteArray& package)
 {
-    QString sql;
-    StringPrintf(sql, QString::fromLatin1("UPDATE notes SET note=%s,lastchange=lastchange WHERE id=%s"),
-                 ht::sqlBinary(package), ht::sqlNumber(id));
-    m_session.PerformQuery(sql, nullptr, 1);
+    m_session.PerformQuery(ht::sql("UPDATE notes SET note=?,lastchange=lastchange WHERE id=?", package, id), nullptr,
+                           1);
 }
 
 void FormCacheMigration::repair()
 {
-    m_session.PerformQuery(QString::fromLatin1("OPTIMIZE TABLE notes"), nullptr, 1);
+    m_session.PerformQuery(ht::sql("OPTIMIZE TABLE notes"), nullptr, 1);
     const QByteArray misplaced = misplacedOptionsName();
-    CResultSet notes = m_session.MakeResultSet(QString::fromLatin1(
+    CResultSet notes = m_session.MakeResultSet(ht::sql(
         "SELECT note,id FROM notes WHERE TableID IN(5000,5001) and length(note) > 0 and lastchange >= '2007-05-01'"));
     while (CRow row = notes.GetNextRow()) {
         const QByteArray note = row.GetMBS(0);
@@ -121,7 +114,7 @@ void FormCacheMigration::repair()
     setFormCache(QString::fromLatin1("3"));
 }
 
-bool FormCacheMigration::setFormCache(const QString& value, const QString& statementBefore)
+bool FormCacheMigration::setFormCache(const QString& value, const ht::SqlFragment& statementBefore)
 {
     // Statements of one transaction go through PerformQuickQuery: a lost
     // connection must end the transaction, not be retried on a new one.
@@ -129,15 +122,11 @@ bool FormCacheMigration::setFormCache(const QString& value, const QString& state
         m_session.PerformQuickQuery(sql);
         return m_session.LastError() == 0;
     };
-    QString insert;
-    StringPrintf(insert, QString::fromLatin1("INSERT INTO options set name='form_cache', value=%s"),
-                 ht::sqlText(value));
-    const bool done = run(QString::fromLatin1("START TRANSACTION"))
-        && (statementBefore.isEmpty() || run(statementBefore))
-        && run(QString::fromLatin1("DELETE FROM options where name='form_cache'")) && run(insert)
-        && run(QString::fromLatin1("COMMIT"));
+    const bool done = run(ht::sql("START TRANSACTION")) && (statementBefore.isEmpty() || run(statementBefore))
+        && run(ht::sql("DELETE FROM options where name='form_cache'"))
+        && run(ht::sql("INSERT INTO options set name='form_cache', value=?", value)) && run(ht::sql("COMMIT"));
     if (!done) {
-        run(QString::fromLatin1("ROLLBACK"));
+        run(ht::sql("ROLLBACK"));
         return false;
     }
     m_session.options.insert(kFormCache, value);

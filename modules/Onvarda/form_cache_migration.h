@@ -6,6 +6,8 @@
 // `form_cache` tells how far the database is: below 1 nothing done, 1 the
 // cache in use, 3 the packages repaired.
 
+#include "core/records/sql_fragment.h"
+
 #include <QByteArray>
 #include <QSet>
 #include <QString>
@@ -32,7 +34,8 @@ private:
     void convertNote(const QByteArray& note, int id);
     bool storeInCache(const QString& digest, const QByteArray& pdf);
     void writeNote(int id, const QByteArray& package);
-    bool setFormCache(const QString& value, const QString& statementBefore = QString());
+    // `statementBefore` runs first in the same transaction, when there is one.
+    bool setFormCache(const QString& value, const ht::SqlFragment& statementBefore = {});
 
     DBPERM& m_session;
     QSet<QString> m_cached;  // digests stored in this run

@@ -118,14 +118,14 @@ SchemaStepRunner::Result SchemaStepRunner::runLogged(const SchemaStep& step, con
     // follows, or at an explicit one. A lost connection undoes both; the piece
     // then runs again whole. Schema statements get no record of their own:
     // each commits what came before it, and the next record covers it.
-    if (!runQuick(QString::fromLatin1("SET autocommit=0")))
+    if (!runQuick(ht::sql("SET autocommit=0")))
         return Result::Stopped;
     AutocommitOff autocommitOff(*this);
     const auto record = [&](int upTo) {
         return upTo == count ? m_log.recordFinished(step.script, step.version, upTo, variables.toText())
                              : m_log.recordProgress(step.script, step.version, upTo, variables.toText());
     };
-    const auto commitRecord = [&](int upTo) { return record(upTo) && runQuick(QString::fromLatin1("COMMIT")); };
+    const auto commitRecord = [&](int upTo) { return record(upTo) && runQuick(ht::sql("COMMIT")); };
     // A step whose first statement commits by itself counts as started
     // before it: its probe must not be asked again once that statement may
     // have satisfied it. That statement's implicit commit, made before it
@@ -167,7 +167,7 @@ SchemaStepRunner::Result SchemaStepRunner::runLogged(const SchemaStep& step, con
                 && (error == kDeadlock || (error == kLockWaitTimeout && !transactionOpen())))
                 return Result::Stopped;
             // A schema statement that failed may have stopped short of its implicit commit.
-            if (error != 0 && group == StatementGroup::Schema && !runQuick(QString::fromLatin1("COMMIT")))
+            if (error != 0 && group == StatementGroup::Schema && !runQuick(ht::sql("COMMIT")))
                 return Result::Stopped;
         } while (group != StatementGroup::Alone && next < count && groupOf(statements.at(next)) == group);
 
@@ -182,7 +182,7 @@ SchemaStepRunner::Result SchemaStepRunner::runLogged(const SchemaStep& step, con
             continue;
         if (!record(done)
             || (group == StatementGroup::Alone
-                && (!runQuick(QString::fromLatin1("COMMIT")) || !runQuick(QString::fromLatin1("SET autocommit=0")))))
+                && (!runQuick(ht::sql("COMMIT")) || !runQuick(ht::sql("SET autocommit=0")))))
             return Result::Stopped;
         recorded = done;
     }
@@ -196,7 +196,7 @@ SchemaStepRunner::AutocommitOff::~AutocommitOff()
 {
     // Left early: what the last record does not cover is undone, unless the connection is gone anyway.
     if (!m_restored && !m_runner.m_session.ConnectError()) {
-        m_runner.runQuick(QString::fromLatin1("ROLLBACK"));
+        m_runner.runQuick(ht::sql("ROLLBACK"));
         restore();
     }
 }
@@ -204,7 +204,7 @@ SchemaStepRunner::AutocommitOff::~AutocommitOff()
 bool SchemaStepRunner::AutocommitOff::restore()
 {
     m_restored = true;
-    return m_runner.runQuick(QString::fromLatin1("SET autocommit=1"));
+    return m_runner.runQuick(ht::sql("SET autocommit=1"));
 }
 
 bool SchemaStepRunner::rebuildConnectionState(const QStringList& finished, const SessionVariables& variables,
@@ -245,11 +245,11 @@ StatementGroup SchemaStepRunner::groupOf(const QString& statement)
 bool SchemaStepRunner::transactionOpen()
 {
     // A failed question counts as a closed transaction: the run stops either way.
-    const QString sql = QString::fromLatin1("SELECT @@in_transaction");
-    m_session.PerformQuickQuery(sql);
+    const ht::SqlFragment question = ht::sql("SELECT @@in_transaction");
+    m_session.PerformQuickQuery(question);
     if (m_session.LastError() != 0)
         return false;
-    return m_session.GetResult(sql).GetNextRow()(0).intVal() == 1;
+    return m_session.GetResult(question).GetNextRow()(0).intVal() == 1;
 }
 
 bool SchemaStepRunner::restoreVariables(const QString& sql)

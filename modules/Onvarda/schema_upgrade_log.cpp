@@ -1,23 +1,23 @@
 #include "modules/Onvarda/schema_upgrade_log.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
-#include "core/text/string_printf.h"
 
 namespace ht::onvarda {
 namespace {
 
-const QString kCreate = QString::fromLatin1("CREATE TABLE IF NOT EXISTS schema_upgrade_log ("
-                                            "script varchar(10) NOT NULL PRIMARY KEY, "
-                                            "version varchar(10) NOT NULL DEFAULT '', "
-                                            "statements_done int NOT NULL DEFAULT 0, "
-                                            "finished tinyint NOT NULL DEFAULT 0, "
-                                            "finished_at datetime DEFAULT NULL, "
-                                            "variables mediumtext DEFAULT NULL"
-                                            ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
+const SqlFragment kCreate = sql("CREATE TABLE IF NOT EXISTS schema_upgrade_log ("
+                                "script varchar(10) NOT NULL PRIMARY KEY, "
+                                "version varchar(10) NOT NULL DEFAULT '', "
+                                "statements_done int NOT NULL DEFAULT 0, "
+                                "finished tinyint NOT NULL DEFAULT 0, "
+                                "finished_at datetime DEFAULT NULL, "
+                                "variables mediumtext DEFAULT NULL"
+                                ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4");
 // A log made before it kept the variables.
-const QString kAddVariables =
-    QString::fromLatin1("ALTER TABLE schema_upgrade_log ADD COLUMN IF NOT EXISTS variables mediumtext DEFAULT NULL");
+const SqlFragment kAddVariables =
+    sql("ALTER TABLE schema_upgrade_log ADD COLUMN IF NOT EXISTS variables mediumtext DEFAULT NULL");
 
 }  // namespace
 
@@ -30,8 +30,7 @@ bool SchemaUpgradeLog::load()
     m_session.PerformQuickQuery(kAddVariables);
     if (m_session.LastError() != 0)
         return false;
-    const QString select =
-        QString::fromLatin1("SELECT script, statements_done, finished, variables FROM schema_upgrade_log");
+    const SqlFragment select = sql("SELECT script, statements_done, finished, variables FROM schema_upgrade_log");
     m_session.PerformQuickQuery(select);
     if (m_session.LastError() != 0)
         return false;
@@ -66,16 +65,14 @@ bool SchemaUpgradeLog::recordFinished(const QString& script, const QString& vers
 bool SchemaUpgradeLog::write(const QString& script, const QString& version, int statementsDone, bool finished,
                              const QString& variables)
 {
-    QString sql;
-    StringPrintf(sql,
-                 QString::fromLatin1("INSERT INTO schema_upgrade_log (script, version, statements_done, finished, "
-                                     "finished_at, variables) VALUES (%s, %s, %s, %s, %s, %s) ON DUPLICATE KEY "
-                                     "UPDATE version=VALUES(version), statements_done=VALUES(statements_done), "
-                                     "finished=VALUES(finished), finished_at=VALUES(finished_at), "
-                                     "variables=VALUES(variables)"),
-                 ht::sqlText(script), ht::sqlText(version), ht::sqlNumber(statementsDone), ht::sqlNumber(finished),
-                 finished ? QString::fromLatin1("NOW()") : QString::fromLatin1("NULL"), ht::sqlText(variables));
-    m_session.PerformQuickQuery(sql);
+    // A finished script is stamped with the moment it finished.
+    const SqlFragment finishedAt = finished ? trustedSql("NOW()") : trustedSql("NULL");
+    m_session.PerformQuickQuery(sql("INSERT INTO schema_upgrade_log (script, version, statements_done, finished, "
+                                    "finished_at, variables) VALUES (?, ?, ?, ?, ?, ?) ON DUPLICATE KEY "
+                                    "UPDATE version=VALUES(version), statements_done=VALUES(statements_done), "
+                                    "finished=VALUES(finished), finished_at=VALUES(finished_at), "
+                                    "variables=VALUES(variables)",
+                                    script, version, statementsDone, finished, finishedAt, variables));
     if (m_session.LastError() != 0)
         return false;
     m_entries.insert(script, Entry{statementsDone, finished, variables});

@@ -1,6 +1,8 @@
 #include "modules/Onvarda/session_variables.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
 #include <QRegularExpression>
@@ -88,13 +90,13 @@ bool SessionVariables::capture(DBPERM& session, const QStringList& names)
             wanted << name.toLower();
     if (wanted.isEmpty())
         return true;
-    QStringList columns;
+    // Each variable's value, and for a text its bytes, character set and collation.
+    std::vector<ht::SqlFragment> columns;
     for (const QString& name : wanted) {
-        const QString v = variable(name);
-        columns << v << QString::fromLatin1("HEX(%1)").arg(v) << QString::fromLatin1("CHARSET(%1)").arg(v)
-                << QString::fromLatin1("COLLATION(%1)").arg(v);
+        const ht::SqlFragment v = ht::sql("@?", ht::sqlIdentifier(name));
+        columns.push_back(ht::sql("?,HEX(?),CHARSET(?),COLLATION(?)", v, v, v, v));
     }
-    const QString sql = QString::fromLatin1("SELECT ") + columns.join(QLatin1Char(','));
+    const ht::SqlFragment sql = ht::sql("SELECT ?", ht::joined(columns, ","));
     session.PerformQuickQuery(sql);
     if (session.LastError() != 0)
         return false;

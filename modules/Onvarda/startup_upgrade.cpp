@@ -1,9 +1,9 @@
 #include "modules/Onvarda/startup_upgrade.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
-#include "core/text/string_printf.h"
 #include "modules/Onvarda/form_cache_migration.h"
 #include "modules/Onvarda/schema_upgrade_log.h"
 #include "modules/Onvarda/schema_version.h"
@@ -32,8 +32,7 @@ bool formCachePending(const DBPERM& session) { return CNumber::parseInt(session.
 // another client may have written it since this session loaded its settings.
 bool reloadSetting(DBPERM& session, const QString& name)
 {
-    QString sql;
-    StringPrintf(sql, QString::fromLatin1("SELECT value FROM options WHERE name=%s ORDER BY ID"), ht::sqlText(name));
+    const SqlFragment sql = ht::sql("SELECT value FROM options WHERE name=? ORDER BY ID", name);
     session.PerformQuickQuery(sql);
     if (session.LastError() != 0)
         return false;
@@ -115,11 +114,10 @@ UpgradeOutcome runStartupUpgrade(DBPERM& session, const StartupUpgradeOptions& o
 
 void writeDbVersion(DBPERM& session)
 {
-    session.PerformQuery(QString::fromLatin1("DELETE FROM options WHERE name='db_version'"), nullptr, 1);
-    QString sql;
-    StringPrintf(sql, QString::fromLatin1("INSERT INTO options SET name='db_version', value=%s"),
-                 ht::sqlText(session.options.value(kDbVersion)));
-    session.PerformQuery(sql, nullptr, 1);
+    session.PerformQuery(ht::sql("DELETE FROM options WHERE name='db_version'"), nullptr, 1);
+    session.PerformQuery(ht::sql("INSERT INTO options SET name='db_version', value=?",
+                                 session.options.value(kDbVersion)),
+                         nullptr, 1);
 }
 
 }  // namespace ht::onvarda

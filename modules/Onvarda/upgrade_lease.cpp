@@ -10,10 +10,13 @@
 namespace ht::onvarda {
 namespace {
 
-const char* const kCreateLease =
-    "CREATE TABLE IF NOT EXISTS schema_upgrade_lease (id int NOT NULL PRIMARY KEY, holder varchar(64) NOT NULL "
-    "DEFAULT '', expires datetime DEFAULT NULL, renewals int NOT NULL DEFAULT 0) ENGINE=InnoDB";
-const char* const kLeaseRow = "INSERT IGNORE INTO schema_upgrade_lease (id) VALUES (1)";
+// The lease's table and its one row, made where they are missing.
+SqlFragment createLease()
+{
+    return sql("CREATE TABLE IF NOT EXISTS schema_upgrade_lease (id int NOT NULL PRIMARY KEY, holder varchar(64) NOT "
+               "NULL DEFAULT '', expires datetime DEFAULT NULL, renewals int NOT NULL DEFAULT 0) ENGINE=InnoDB");
+}
+SqlFragment leaseRow() { return sql("INSERT IGNORE INTO schema_upgrade_lease (id) VALUES (1)"); }
 
 }  // namespace
 
@@ -34,8 +37,8 @@ bool UpgradeLease::prepare()
     if (m_prepared)
         return true;
     m_cluster = isClusterNode(m_session);
-    for (const char* statement : {kCreateLease, kLeaseRow}) {
-        m_session.PerformQuickQuery(QString::fromLatin1(statement));
+    for (const SqlFragment& statement : {createLease(), leaseRow()}) {
+        m_session.PerformQuickQuery(statement);
         if (m_session.LastError() != 0)
             return false;
     }

@@ -4,6 +4,7 @@
 #include "core/db/dbperm.h"
 #include "core/property/future_items_exports.h"
 #include "core/property/todo_param.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "platform/ole_date_time.h"
 
@@ -20,22 +21,23 @@ namespace {
 // The open work orders of the filter, and those already chosen.
 std::vector<TODOPARAM> workOrdersFor(DBPERM& session, const TODOPARAM& filter, const std::vector<TODOPARAM>& chosen)
 {
-    ht::SqlFragment where = ht::sql("f.Type = ? AND (f.Done IS NULL OR f.Done != 1)", 4);
+    ht::SqlConditions more;
     if (filter.BuildingID > 0)
-        where += ht::sql(" AND f.BuildingID = ?", filter.BuildingID);
+        more.add(ht::sql("f.BuildingID = ?", filter.BuildingID));
     if (filter.AptID > 0)
-        where += ht::sql(" AND f.AptID = ?", filter.AptID);
+        more.add(ht::sql("f.AptID = ?", filter.AptID));
     if (filter.PersonID > 0)
-        where += ht::sql(" AND f.PersonID = ? AND f.persontype = ?", filter.PersonID, ht::futureitems::kVendorPerson);
-    ht::SqlFragment ids = ht::sqlNumber(0);
+        more.add(ht::sql("f.PersonID = ? AND f.persontype = ?", filter.PersonID, ht::futureitems::kVendorPerson));
+    const ht::SqlFragment where = ht::sql("f.Type = ? AND (f.Done IS NULL OR f.Done != 1)?", 4, more.andEach());
+    std::vector<int> ids{0};
     for (const TODOPARAM& item : chosen)
-        ids += ht::trustedSql(", ") + ht::sqlNumber(item.ID);
+        ids.push_back(item.ID);
     CResultSet result = session.MakeResultSet(
         ht::sql("SELECT f.ID, f.Description, f.`Date`, f.BuildingID, f.AptID, b.Name AS building_name, a.Name AS "
                 "unit_name, IFNULL((SELECT RefNumber FROM bills WHERE TodoID = f.ID ORDER BY ID LIMIT 1), '') AS "
                 "RefNumber FROM futureitems f LEFT JOIN buildings b ON b.ID = f.BuildingID LEFT JOIN apts a ON a.ID "
                 "= f.AptID WHERE (?) OR (f.Type = ? AND f.ID IN (?)) ORDER BY f.`Date`, f.ID",
-                where, 4, ids));
+                where, 4, ht::idList(ids)));
     std::vector<TODOPARAM> orders;
     while (const CRow row = result.GetNextRow()) {
         TODOPARAM order;

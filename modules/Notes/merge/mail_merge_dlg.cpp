@@ -1,7 +1,7 @@
 #include "modules/Notes/merge/mail_merge_dlg.h"
 
-#include "controls/documents/send_note_as_email.h"
 #include "controls/documents/print_start.h"
+#include "controls/documents/send_note_as_email.h"
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/notes/note_tab_ctrl.h"
@@ -15,6 +15,7 @@
 #include "core/property/unit_order.h"
 #include "core/records/permitted_ids.h"
 #include "core/records/property_sql.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "modules/Notes/merge/merge_sources.h"
 #include "modules/Notes/print_note.h"
@@ -176,19 +177,20 @@ void CMailMergeDlg::ListTenants()
         return;
     grid->DeleteNonFixedRows();
     const int property = propertyBox->currentIndex() >= 0 ? propertyBox->GetData() : -1;
-    ht::SqlFragment query = ht::trustedSql(
+    ht::SqlConditions more;
+    if (property > 0)
+        more.add(ht::sql("buildingid=?", property));
+    // Only the units and properties the user may see.
+    if (m_pDB->listPerms[ht::kPropertiesList].all == 0)
+        more.add(ht::sql("(apts.ID IN (?) OR apts.BuildingID IN (?))",
+                         ht::permittedIds(m_pDB->listPerms[ht::kUnitsList]),
+                         ht::permittedIds(m_pDB->listPerms[ht::kPropertiesList])));
+    const ht::SqlFragment query = ht::sql(
         "SELECT buildings.name, apts.name as unitname, concat(lastname, ', ', firstname) as tenant, "
         "apts.id,apts.tenantid,people.email FROM apts,people,buildings where apts.tenantid=people.tenantid and "
         "people.type='primary' and buildings.id=apts.buildingid and buildings.id!=-1 and apts.indatabase>=0 and "
-        "buildings.indatabase != -1 ");
-    if (property > 0)
-        query += ht::sql("and buildingid=? ", property);
-    // Only the units and properties the user may see.
-    if (m_pDB->listPerms[ht::kPropertiesList].all == 0)
-        query += ht::trustedSql("AND (apts.ID IN (") + ht::permittedIds(m_pDB->listPerms[ht::kUnitsList])
-                 + ht::trustedSql(") OR apts.BuildingID IN (")
-                 + ht::permittedIds(m_pDB->listPerms[ht::kPropertiesList]) + ht::trustedSql(")) ");
-    query += ht::trustedSql("ORDER BY buildings.name, ") + ht::unitOrder(m_pDB);
+        "buildings.indatabase != -1? ORDER BY buildings.name, ?",
+        more.andEach(), ht::unitOrder(m_pDB));
     CResultSet result = m_pDB->MakeResultSet(query, this);
     while (const CRow row = result.GetNextRow()) {
         const int line = grid->InsertRow(row(0).str());
@@ -208,7 +210,7 @@ void CMailMergeDlg::ListOwners()
     if (!m_pDB)
         return;
     grid->DeleteNonFixedRows();
-    CResultSet result = m_pDB->MakeResultSet(ht::trustedSql("SELECT name, email, id FROM owners where isactive=1"), this);
+    CResultSet result = m_pDB->MakeResultSet(ht::sql("SELECT name, email, id FROM owners where isactive=1"), this);
     while (const CRow row = result.GetNextRow()) {
         const int line = grid->InsertRow(QString());
         grid->SetCellType(line, kPropertyColumn, CGridCellCheck::Class());

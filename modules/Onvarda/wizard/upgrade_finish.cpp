@@ -4,10 +4,11 @@
 #include "core/db/dbperm.h"
 #include "core/db/sql_script.h"
 #include "core/modules/module_call.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
-#include "core/text/string_printf.h"
-#include "modules/Onvarda/onvarda_exports.h"
 #include "core/update/update_exports.h"
+#include "modules/Onvarda/onvarda_exports.h"
 #include "platform/prompt_service.h"
 
 #include <QRegularExpression>
@@ -16,13 +17,15 @@ namespace ht::onvarda {
 namespace {
 
 // Property column, and the company column it takes its account from.
-const struct {
-    const char* building;
-    const char* company;
-} kBuildingAccounts[] = {
-    {"rentrecid", "rent_rec"},       {"otherrecid", "other_rec"},       {"lmracctid", "lmr_holding"},
-    {"rentincomeid", "rent_income"}, {"otherincomeid", "other_income"}, {"bankid", "bankid"},
-    {"rentcreditid", "rent_credit"}, {"lmrcreditid", "lmr_credit"},
+struct BuildingAccount {
+    ht::SqlFragment building;
+    ht::SqlFragment company;
+};
+const BuildingAccount kBuildingAccounts[] = {
+    {trustedSql("rentrecid"), trustedSql("rent_rec")},         {trustedSql("otherrecid"), trustedSql("other_rec")},
+    {trustedSql("lmracctid"), trustedSql("lmr_holding")},      {trustedSql("rentincomeid"), trustedSql("rent_income")},
+    {trustedSql("otherincomeid"), trustedSql("other_income")}, {trustedSql("bankid"), trustedSql("bankid")},
+    {trustedSql("rentcreditid"), trustedSql("rent_credit")},   {trustedSql("lmrcreditid"), trustedSql("lmr_credit")},
 };
 
 QString latin1(const char* text) { return QString::fromLatin1(text); }
@@ -49,13 +52,13 @@ QString companyAccountsStatement()
         + ht::companyDefaultAccountSets(ht::DefaultAccountMatch::OwnOnly).join(latin1(", "));
 }
 
-QString buildingAccountsStatement()
+ht::SqlFragment buildingAccountsStatement()
 {
-    QStringList assignments;
-    for (const auto& link : kBuildingAccounts)
-        assignments << latin1("Buildings.%1=Companies.%2").arg(latin1(link.building), latin1(link.company));
-    return latin1("UPDATE Companies, Buildings SET ") + assignments.join(QLatin1Char(','))
-        + latin1(" WHERE companies.id = buildings.companyid");
+    std::vector<ht::SqlFragment> assignments;
+    for (const BuildingAccount& link : kBuildingAccounts)
+        assignments.push_back(ht::sql("Buildings.?=Companies.?", link.building, link.company));
+    return ht::sql("UPDATE Companies, Buildings SET ? WHERE companies.id = buildings.companyid",
+                   ht::joined(assignments, ","));
 }
 
 }  // namespace
@@ -142,34 +145,33 @@ std::optional<QHash<QString, UpgradeFinish::Definition>> UpgradeFinish::currentD
         QRegularExpression::CaseInsensitiveOption);
     QHash<QString, Definition> definitions;
     for (const QString& table : tables) {
-        QString sql;
-        StringPrintf(sql,
-                     latin1("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema=DATABASE() AND "
-                            "table_name=%s"),
-                     ht::sqlText(table));
-        const auto found = rows(sql, 0, parent);
+        const auto found = rows(ht::sql("SELECT COUNT(*) FROM information_schema.tables WHERE "
+                                        "table_schema=DATABASE() AND table_name=?",
+                                        table),
+                                0, parent);
         if (!found)
             return std::nullopt;
         if (found->value(0) == latin1("0"))
             continue;
         // The name is a word of the script's own DROP statement.
-        const auto create = rows(latin1("SHOW CREATE TABLE `%1`").arg(table), 1, parent);
+        const auto create = rows(ht::sql("SHOW CREATE TABLE ?", ht::sqlIdentifier(table)), 1, parent);
         if (!create)
             return std::nullopt;
         Definition definition{create->value(0), {}};
-        StringPrintf(sql,
-                     latin1("SELECT trigger_name FROM information_schema.triggers WHERE trigger_schema=DATABASE() "
-                            "AND event_object_table=%s ORDER BY action_timing, event_manipulation, action_order"),
-                     ht::sqlText(table));
-        const auto triggers = rows(sql, 0, parent);
+        const auto triggers =
+            rows(ht::sql("SELECT trigger_name FROM information_schema.triggers WHERE trigger_schema=DATABASE() "
+                         "AND event_object_table=? ORDER BY action_timing, event_manipulation, action_order",
+                         table),
+                 0, parent);
         if (!triggers)
             return std::nullopt;
         for (const QString& trigger : *triggers) {
-            const auto text = rows(latin1("SHOW CREATE TRIGGER `%1`").arg(QString(trigger).remove(QLatin1Char('`'))), 2,
-                                   parent);
+            // The name as the server gave it, between backticks (none of its own kept).
+            const ht::SqlFragment name = ht::sqlIdentifier(QString(trigger).remove(QLatin1Char('`')));
+            const auto text = rows(ht::sql("SHOW CREATE TRIGGER ?", name), 2, parent);
             if (!text)
                 return std::nullopt;
-            definition.triggers << latin1("DROP TRIGGER IF EXISTS `%1`").arg(QString(trigger).remove(QLatin1Char('`')))
+            definition.triggers << ht::sql("DROP TRIGGER IF EXISTS ?", name).toString()
                                 << QString(text->value(0)).replace(definer, latin1("CREATE "));
         }
         definitions.insert(table.toLower(), definition);
@@ -204,23 +206,20 @@ std::optional<QStringList> UpgradeFinish::statements(const UPGRADE_CHOICES& choi
         for (const Definition& definition : *definitions)
             statements->append(definition.triggers);
     }
-    statements->append(latin1("DELETE FROM options where name='IntegratedAccounting'"));
-    QString sql;
-    StringPrintf(sql, latin1("INSERT INTO options set name='IntegratedAccounting', value=%s"),
-                 ht::sqlNumber(choices.no_integration ? 0 : 1));
-    statements->append(sql);
+    statements->append(ht::sql("DELETE FROM options where name='IntegratedAccounting'"));
+    statements->append(
+        ht::sql("INSERT INTO options set name='IntegratedAccounting', value=?", choices.no_integration ? 0 : 1));
     if (choices.no_current_accounting) {
         if (choices.one_company) {
-            StringPrintf(sql, latin1("INSERT companies SET Name=%s"), ht::sqlText(choices.company_name));
-            statements->append(sql);
-            statements->append(latin1("UPDATE Buildings SET companyid = LAST_INSERT_ID()"));
+            statements->append(ht::sql("INSERT companies SET Name=?", choices.company_name));
+            statements->append(ht::sql("UPDATE Buildings SET companyid = LAST_INSERT_ID()"));
         } else {
             // One company per property, named after it and linked by the property's id: a company's
             // name is shorter than a property's and may be cut.
             statements->append(
-                latin1("INSERT INTO companies (Name, BuildingID) SELECT Name, ID AS BuildingID FROM buildings"));
-            statements->append(latin1("UPDATE buildings SET companyid=(SELECT companies.id FROM companies WHERE "
-                                      "companies.BuildingID = buildings.ID)"));
+                ht::sql("INSERT INTO companies (Name, BuildingID) SELECT Name, ID AS BuildingID FROM buildings"));
+            statements->append(ht::sql("UPDATE buildings SET companyid=(SELECT companies.id FROM companies WHERE "
+                                       "companies.BuildingID = buildings.ID)"));
         }
     }
     return statements;
@@ -242,8 +241,9 @@ bool UpgradeFinish::bringSchemaUpToDate(QWidget* parent)
     // The scripts put back tables of an older release while the stored versions stay
     // where they were: every step is looked at again, its probe asked, as on a
     // database that never had one run.
-    for (const char* sql : {"DELETE FROM options WHERE name='db_version'", "DROP TABLE IF EXISTS schema_upgrade_log"})
-        if (!runStatement(latin1(sql), parent))
+    for (const ht::SqlFragment& sql :
+         {ht::sql("DELETE FROM options WHERE name='db_version'"), ht::sql("DROP TABLE IF EXISTS schema_upgrade_log")})
+        if (!runStatement(sql, parent))
             return false;
     m_session.options.remove(latin1("db_version"));
     if (runStartupUpgrade(m_session) == UpgradeOutcome::Completed)
@@ -257,7 +257,7 @@ bool UpgradeFinish::bringSchemaUpToDate(QWidget* parent)
 
 std::optional<std::vector<int>> UpgradeFinish::companies(QWidget* parent)
 {
-    const QString sql = latin1("SELECT ID FROM Companies ORDER BY ID");
+    const ht::SqlFragment sql = ht::sql("SELECT ID FROM Companies ORDER BY ID");
     m_session.PerformQuickQuery(sql);
     if (const int error = m_session.LastError()) {
         tellFailure(sql, error, m_session.LastErrorMessage(), parent);
@@ -287,16 +287,16 @@ bool UpgradeFinish::createDefaultAccounts(const std::vector<int>& companies, QWi
 
 bool UpgradeFinish::hasLinkedAccounts(int companyId, QWidget* parent)
 {
-    QStringList names;
+    std::vector<ht::SqlFragment> names;
     for (const QString& name : ht::companyDefaultAccountNames())
-        names << ht::sqlText(name);
-    QString sql;
-    StringPrintf(sql, latin1("SELECT COUNT(DISTINCT Name) FROM chartofaccounts WHERE CompanyID = %s AND Name IN (%s)"),
-                 ht::sqlNumber(companyId), names.join(latin1(", ")));
-    const auto found = rows(sql, 0, parent);
+        names.push_back(ht::sqlText(name));
+    const auto found =
+        rows(ht::sql("SELECT COUNT(DISTINCT Name) FROM chartofaccounts WHERE CompanyID = ? AND Name IN (?)", companyId,
+                     ht::joined(names, ", ")),
+             0, parent);
     if (!found)
         return false;
-    if (found->value(0).toInt() == names.size())
+    if (found->value(0).toInt() == qsizetype(names.size()))
         return true;
     tell(latin1("The upgrade stopped because the default accounts of company %1 could not be made, and nothing "
                 "after it was done.")

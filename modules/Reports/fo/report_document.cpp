@@ -3,6 +3,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
 #include "core/db/row.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/util/temp_file.h"
 #include "modules/Reports/fo/report_document_builder.h"
@@ -43,7 +44,7 @@ QString sortText(int selector)
 // The payment ids of "[Item ID]" as a list of numbers; NULL when it names none.
 SqlFragment itemIds(const QString* item)
 {
-    SqlFragment ids;
+    std::vector<int> ids;
     if (item) {
         static const QRegularExpression number(QStringLiteral("-?\\d+"));
         for (const QRegularExpressionMatch& match : number.globalMatch(*item)) {
@@ -51,12 +52,10 @@ SqlFragment itemIds(const QString* item)
             const int id = match.captured().toInt(&ok);
             if (!ok)
                 continue;
-            if (!ids.isEmpty())
-                ids += trustedSql(",");
-            ids += sqlNumber(id);
+            ids.push_back(id);
         }
     }
-    return ids.isEmpty() ? trustedSql("NULL") : ids;
+    return ids.empty() ? trustedSql("NULL") : idList(ids);
 }
 
 // The company's logo of the paid items, else the manager's; empty when neither.

@@ -3,6 +3,7 @@
 #include "core/db/connection_turn.h"
 #include "core/db/dbperm.h"
 #include "core/db/dbperm_query_log.h"
+#include "core/records/sql_statement.h"
 #include "modules/Reports/mail/report_mail.h"
 #include "modules/Reports/request/report_variables.h"
 #include "modules/Reports/server/report_dataset.h"
@@ -71,11 +72,12 @@ void fillAllMyAccounts(DBPERM* session, const QString& text, std::map<QString, Q
     const ht::ConnectionTurn turn;
     session->ForgetLastQuery();
     session->PerformQuickQuery(text);
-    CResultSet result = freshResult(
-        *session, QStringLiteral("SELECT id FROM chartofaccounts where accountnumber BETWEEN (SELECT accountnumber FROM "
-                                 "chartofaccounts where id=@account) and (SELECT accountnumber from chartofaccounts "
-                                 "where id=@accountend) AND companyid IN (0,@accountcompanyid) AND @account is not "
-                                 "null and @accountend is not null"));
+    CResultSet result =
+        freshResult(*session,
+                    ht::sql("SELECT id FROM chartofaccounts where accountnumber BETWEEN (SELECT accountnumber FROM "
+                            "chartofaccounts where id=@account) and (SELECT accountnumber from chartofaccounts "
+                            "where id=@accountend) AND companyid IN (0,@accountcompanyid) AND @account is not "
+                            "null and @accountend is not null"));
     if (!result)
         return;
     QString accounts;

@@ -2,6 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/row.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 
 #include <cstdlib>
@@ -69,10 +70,10 @@ void markStored(const std::optional<StoredDays>& stored, std::vector<CHECK>::ite
 
 SqlFragment itemNames(std::vector<CHECK>::const_iterator first, std::vector<CHECK>::const_iterator last)
 {
-    SqlFragment names;
+    std::vector<SqlFragment> names;
     for (auto item = first; item != last; ++item)
-        names += (names.isEmpty() ? SqlFragment() : trustedSql(", ")) + sqlText(item->name);
-    return names;
+        names.push_back(sqlText(item->name));
+    return joined(names, ", ");
 }
 
 }  // namespace ht::update
