@@ -76,6 +76,17 @@ SqlFragment companyDefaultAccountAssignments(DefaultAccountMatch match)
     return joined(defaultAccountAssignments(match), ", ");
 }
 
+const std::vector<SqlFragment>& companyDefaultAccountColumns()
+{
+    static const std::vector<SqlFragment> columns = [] {
+        std::vector<SqlFragment> all;
+        for (const auto& d : kDefaultAccountNames)
+            all.push_back(d.column);
+        return all;
+    }();
+    return columns;
+}
+
 QStringList companyDefaultAccountSets(DefaultAccountMatch match)
 {
     QStringList sets;

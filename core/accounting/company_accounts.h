@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace ht {
 
@@ -35,6 +36,8 @@ enum class DefaultAccountMatch {
 // The assignments of an "UPDATE Companies SET" that point each default-account
 // column at its account by name, "<column>=(SELECT ...)" per column, between commas.
 SqlFragment companyDefaultAccountAssignments(DefaultAccountMatch match);
+// The default-account columns themselves, in the same order.
+const std::vector<SqlFragment>& companyDefaultAccountColumns();
 // The same assignments one by one, as text, for callers that still glue their statement.
 QStringList companyDefaultAccountSets(DefaultAccountMatch match);
 // The names of those accounts, each once.

@@ -23,44 +23,12 @@ namespace {
 constexpr int kSetupDefaultAccounts = -1;
 constexpr int kSetupGlobalDefaultAccounts = -3;
 
-// The default accounts that a copied company passes on, by the name of its account.
-const std::vector<ht::SqlFragment>& setupCarriedColumns()
-{
-    static const std::vector<ht::SqlFragment> columns{
-        ht::trustedSql("bankid"),
-        ht::trustedSql("incomeid"),
-        ht::trustedSql("apid"),
-        ht::trustedSql("salary"),
-        ht::trustedSql("reg_pay"),
-        ht::trustedSql("overtime_pay"),
-        ht::trustedSql("rrsp"),
-        ht::trustedSql("union_dues"),
-        ht::trustedSql("fed_taxes"),
-        ht::trustedSql("prov_taxes"),
-        ht::trustedSql("ei"),
-        ht::trustedSql("cpp"),
-        ht::trustedSql("ei_expense"),
-        ht::trustedSql("cpp_expense"),
-        ht::trustedSql("lmr_holding"),
-        ht::trustedSql("rent_income"),
-        ht::trustedSql("other_income"),
-        ht::trustedSql("rent_rec"),
-        ht::trustedSql("other_rec"),
-        ht::trustedSql("rent_credit"),
-        ht::trustedSql("lmr_credit"),
-        ht::trustedSql("wcb"),
-        ht::trustedSql("parking_income"),
-        ht::trustedSql("bank_ap"),
-    };
-    return columns;
-}
-
-// For each carried column, the new company's own (or a shared) account of the
+// For each default account, the new company's own (or a shared) account of the
 // name of the source's account, read from the copied row in accounttemp.
 ht::SqlFragment setupCarriedAccountSets()
 {
     std::vector<ht::SqlFragment> sets;
-    for (const ht::SqlFragment& column : setupCarriedColumns())
+    for (const ht::SqlFragment& column : ht::companyDefaultAccountColumns())
         sets.push_back(ht::sql("companies.?=(SELECT id FROM chartofaccounts c WHERE c.companyid "
                                "in(accounttemp.account,0) and c.name=(SELECT name from chartofaccounts c2 WHERE "
                                "c2.id = accounttemp.?))",
@@ -160,7 +128,7 @@ bool COMPANY::AfterSave(bool isNew)
         scope.run(ht::sql("DROP TEMPORARY TABLE IF EXISTS accounttemp"));
         scope.run(ht::sql("CREATE TEMPORARY TABLE accounttemp (account int) SELECT ? AS account, ? FROM companies "
                           "WHERE id = ?",
-                          ID, ht::joined(setupCarriedColumns(), ", "), source));
+                          ID, ht::joined(ht::companyDefaultAccountColumns(), ", "), source));
         scope.run(ht::sql("UPDATE companies, accounttemp SET ? WHERE companies.id = ?", setupCarriedAccountSets(), ID));
         scope.run(ht::sql("DROP TEMPORARY TABLE accounttemp"));
     }
