@@ -2,6 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
 namespace ht {
@@ -25,10 +26,10 @@ std::map<QString, int> accountNumbersByLabel(DBPERM& session, int companyId)
     for (const auto& [label, number] : fixedAccountLabels())
         numbers[label] = number;
     CResultSet result = session.MakeResultSet(
-        QStringLiteral("SELECT label, recordid from labels where recordtype = 0 and recordid BETWEEN 0 AND 30 AND "
-                       "recordid != 4 AND concat('custom', IF(recordid > 4,recordid,recordid+1)) IN (SELECT "
-                       "field_name from visible_fields where recordtype=1 and companyid=")
-        + sqlNumber(companyId) + QStringLiteral(" and visible=1) ORDER BY recordid ASC"));
+        sql("SELECT label, recordid from labels where recordtype = 0 and recordid BETWEEN 0 AND 30 AND recordid != 4 "
+            "AND concat('custom', IF(recordid > 4,recordid,recordid+1)) IN (SELECT field_name from visible_fields "
+            "where recordtype=1 and companyid=? and visible=1) ORDER BY recordid ASC",
+            companyId));
     while (const CRow row = result.GetNextRow())
         numbers[row(QStringLiteral("label")).str()] = accountNumberOfRecord(row(QStringLiteral("recordid")).longVal());
     result.Reset();

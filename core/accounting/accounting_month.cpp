@@ -3,6 +3,8 @@
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "core/util/month_arithmetic.h"
@@ -39,14 +41,13 @@ bool keepProposedNumber(TransactionScope& scope, NumberSeries series, const SqlF
     const int next = nextNumber(scope, series, condition);
     if (next == 0)
         return false;
-    QString taken = QStringLiteral("SELECT COUNT(*) FROM ") + numberTable(series) + QStringLiteral(" WHERE ")
-        + numberOfRow(series) + QStringLiteral(" = ") + sqlNumber(CNumber::parseInt(proposal))
-        + QStringLiteral(" AND ID <> ") + sqlNumber(ownId);
+    SqlConditions more;
     if (!condition.isEmpty())
-        taken += QStringLiteral(" AND ") + condition;
+        more.add(condition);
     // A locking read: it sees what the client before us committed.
-    taken += QStringLiteral(" FOR UPDATE");
-    CResultSet result = scope.select(taken);
+    CResultSet result = scope.select(sql("SELECT COUNT(*) FROM ? WHERE ? = ? AND ID <> ?? FOR UPDATE",
+                                         numberTable(series), numberOfRow(series), CNumber::parseInt(proposal), ownId,
+                                         more.andEach()));
     const CRow row = result ? result.GetNextRow() : CRow();
     if (!row) {
         scope.fail();

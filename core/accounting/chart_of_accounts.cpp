@@ -6,10 +6,9 @@
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_loader.h"
 #include "core/records/restriction_value.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
-#include "core/text/string_printf.h"
-
-#include <QStringList>
 
 HT_IMPLEMENT_RECORD(CHARTOFACCOUNTS, CDBItem)
 
@@ -119,10 +118,7 @@ void CHARTOFACCOUNTS::Copy(const CDBItem* other)
     CDBItem::Copy(other);
 }
 
-bool CHARTOFACCOUNTS::WriteData()
-{
-    return !name.isEmpty() && CDBItem::WriteData();
-}
+bool CHARTOFACCOUNTS::WriteData() { return !name.isEmpty() && CDBItem::WriteData(); }
 
 void CHARTOFACCOUNTS::EditItem(DBPERM* session, QWidget* parent)
 {
@@ -200,25 +196,17 @@ bool CHARTOFACCOUNTS::writeBankRow(ht::TransactionScope& scope)
 {
     if (!bank_loaded)
         return true;
-    QString statement;
-    StringPrintf(statement,
-                 QStringLiteral("DELETE FROM bank_information WHERE person_type = 0 AND account_id = %s AND "
-                                "companyid = %s"),
-                 ht::sqlNumber(ID), ht::sqlNumber(bank_companyid));
-    if (!scope.run(statement))
+    if (!scope.run(ht::sql("DELETE FROM bank_information WHERE person_type = 0 AND account_id = ? AND companyid = ?",
+                           ID, bank_companyid)))
         return false;
     if (AccountType != kBankType)
         return true;
-    StringPrintf(statement,
-                 QStringLiteral("INSERT INTO bank_information SET person_type=0, account_id=%s, name=%s, address=%s, "
-                                "city=%s, province=%s, institution=%s, branch=%s, account=%s, current_cheque=%s, "
-                                "postal=%s, companyid=%s, reserve=%s, country=%s, account_desc_cheque=%s"),
-                 ht::sqlNumber(ID), ht::sqlText(bank_name), ht::sqlText(bank_address), ht::sqlText(bank_city),
-                 ht::sqlNumber(bank_province), ht::sqlText(bank_institution), ht::sqlText(bank_branch),
-                 ht::sqlText(bank_account), ht::sqlNumber(bank_current_cheque), ht::sqlText(bank_postal),
-                 ht::sqlNumber(bank_companyid), ht::sqlNumber(bank_reserve, 2), ht::sqlNumber(bank_country),
-                 ht::sqlText(bank_account_desc_cheque));
-    return scope.run(statement);
+    return scope.run(ht::sql("INSERT INTO bank_information SET person_type=0, account_id=?, name=?, address=?, "
+                             "city=?, province=?, institution=?, branch=?, account=?, current_cheque=?, "
+                             "postal=?, companyid=?, reserve=?, country=?, account_desc_cheque=?",
+                             ID, bank_name, bank_address, bank_city, bank_province, bank_institution, bank_branch,
+                             bank_account, bank_current_cheque, bank_postal, bank_companyid, ht::money(bank_reserve),
+                             bank_country, bank_account_desc_cheque));
 }
 
 // The cached budgets replace the account's budgets of their company (taken
@@ -229,25 +217,17 @@ bool CHARTOFACCOUNTS::writeBudgets(ht::TransactionScope& scope)
         return true;
     const int company = budgets.front().companyid;
     const ht::SqlFragment companyValue = company >= 1 ? ht::sqlNumber(company) : ht::trustedSql("NULL");
-    const ht::SqlFragment companyTest = company >= 1 ? ht::trustedSql(" = ") + companyValue
-                                                     : ht::trustedSql(" IS NULL");
-    QString statement;
-    StringPrintf(statement, QStringLiteral("DELETE FROM budget_account_company WHERE chartid = %s AND companyid%s"),
-                 ht::sqlNumber(ID), companyTest);
-    if (!scope.run(statement))
+    const ht::SqlFragment companyTest = company >= 1 ? ht::sql("= ?", company) : ht::trustedSql("IS NULL");
+    if (!scope.run(ht::sql("DELETE FROM budget_account_company WHERE chartid = ? AND companyid ?", ID, companyTest)))
         return false;
-    QStringList rows;
-    for (const BUDGET& budget : budgets) {
-        QString row;
-        StringPrintf(row, QStringLiteral("(%s, %s, %s, %s, %s, %s)"), ht::sqlNumber(ID), companyValue,
-                     ht::sqlDate(budget.start, ht::NullDate::AsEmpty), ht::sqlDate(budget.end, ht::NullDate::AsEmpty),
-                     ht::sqlNumber(budget.amount, 2),
-                     budget.property_id > 0 ? ht::sqlNumber(budget.property_id) : ht::trustedSql("NULL"));
-        rows << row;
-    }
-    return scope.run(QStringLiteral("REPLACE INTO budget_account_company (chartid, companyid, start_date, end_date, "
-                                    "amount, property_id) VALUES ")
-                     + rows.join(QStringLiteral(", ")));
+    std::vector<ht::SqlFragment> rows;
+    for (const BUDGET& budget : budgets)
+        rows.push_back(ht::sql("(?, ?, ?, ?, ?, ?)", ID, companyValue, ht::date(budget.start, ht::NullDate::AsEmpty),
+                               ht::date(budget.end, ht::NullDate::AsEmpty), ht::money(budget.amount),
+                               budget.property_id > 0 ? ht::sqlNumber(budget.property_id) : ht::trustedSql("NULL")));
+    return scope.run(ht::sql("REPLACE INTO budget_account_company (chartid, companyid, start_date, end_date, amount, "
+                             "property_id) VALUES ?",
+                             ht::joined(rows, ", ")));
 }
 
 bool CHARTOFACCOUNTS::DeleteItem()
@@ -255,38 +235,32 @@ bool CHARTOFACCOUNTS::DeleteItem()
     if (!db)
         return false;
     ht::TransactionScope scope(*db);
-    QString statement;
-    StringPrintf(statement,
-                 QStringLiteral("SELECT count(*) AS count FROM expenseentry WHERE chartid = %s AND recordtype != 8"),
-                 ht::sqlNumber(ID));
-    CResultSet result = scope.select(statement);
+    CResultSet result =
+        scope.select(ht::sql("SELECT count(*) AS count FROM expenseentry WHERE chartid = ? AND recordtype != 8", ID));
     const CRow row = result.GetNextRow();
     if (!scope.ok() || row.IsEmpty() || row("count").longVal() >= 1)
         return false;
-    StringPrintf(statement, QStringLiteral("DELETE FROM expenseentry WHERE chartid = %s"), ht::sqlNumber(ID));
-    return scope.run(statement) && scope.commit();
+    return scope.run(ht::sql("DELETE FROM expenseentry WHERE chartid = ?", ID)) && scope.commit();
 }
 
 double CHARTOFACCOUNTS::CurrentBalance(DBPERM* session, int reconciled, int company, const COleDateTime& date)
 {
     if (!session)
         return 0.0;
-    QString filter;
-    const char* dateColumn = "date";
+    ht::SqlConditions filter;
+    // A reconciled balance runs to the reconciliation's date, any other to the entry's.
+    ht::SqlFragment dateColumn = ht::trustedSql("e2.date");
     if (reconciled != 0) {
-        StringPrintf(filter, QStringLiteral(" AND e2.Reconciled = %s"), ht::sqlNumber(reconciled));
-        dateColumn = "reconcile_date";
+        filter.add(ht::sql("e2.Reconciled = ?", reconciled));
+        dateColumn = ht::trustedSql("e2.reconcile_date");
     }
     if (date.GetStatus() == COleDateTime::valid && date.GetYear() > 1900)
-        StringAppendf(filter, QStringLiteral(" AND e2.%s <= %s"), QString::fromLatin1(dateColumn), ht::sqlDate(date));
+        filter.add(ht::sql("? <= ?", dateColumn, ht::date(date)));
     if (company == 0)
         company = CompanyID;
-    QString statement;
-    StringPrintf(statement,
-                 QStringLiteral("SELECT SUM(e2.amount) AS sum FROM expenseentry AS e2 WHERE e2.chartid = %s AND "
-                                "e2.companyid = %s%s"),
-                 ht::sqlNumber(ID), ht::sqlNumber(company), filter);
-    CResultSet result = session->MakeResultSet(statement);
+    CResultSet result = session->MakeResultSet(
+        ht::sql("SELECT SUM(e2.amount) AS sum FROM expenseentry AS e2 WHERE e2.chartid = ? AND e2.companyid = ??", ID,
+                company, filter.andEach()));
     return result.GetNextRow()("sum").doubleVal();
 }
 
@@ -294,13 +268,11 @@ bool CHARTOFACCOUNTS::GetBankInfo()
 {
     if (!db || ID <= 0 || CompanyID == 0)
         return false;
-    QString statement;
-    StringPrintf(statement,
-                 QStringLiteral("SELECT id, name, address, city, province, postal, institution, branch, account, "
-                                "current_cheque, companyid, reserve, country, account_desc_cheque FROM "
-                                "bank_information WHERE account_id = %s AND companyid = %s AND person_type = 0"),
-                 ht::sqlNumber(ID), ht::sqlNumber(CompanyID));
-    CResultSet result = db->MakeResultSet(statement);
+    CResultSet result = db->MakeResultSet(
+        ht::sql("SELECT id, name, address, city, province, postal, institution, branch, account, current_cheque, "
+                "companyid, reserve, country, account_desc_cheque FROM bank_information WHERE account_id = ? AND "
+                "companyid = ? AND person_type = 0",
+                ID, CompanyID));
     const CRow row = result.GetNextRow();
     if (row.IsEmpty())
         return false;
@@ -329,25 +301,20 @@ std::vector<BUDGET>& CHARTOFACCOUNTS::GetBudget(int company)
         return budgets;
     if (company <= 0)
         company = CompanyID;
-    const ht::SqlFragment account = ht::sqlNumber(ID);
-    const ht::SqlFragment companyValue = ht::sqlNumber(company);
-    QString statement;
-    StringPrintf(statement,
-                 QStringLiteral(
-                     "SELECT accperiods.start, accperiods.end, periodno, IFNULL(amount, 0.00) AS amount, property_id "
-                     "FROM accperiods LEFT JOIN budget_account_company b ON b.start_date = accperiods.start AND "
-                     "b.end_date = accperiods.end AND b.companyid = accperiods.companyid AND b.chartid = %s "
-                     "AND (b.property_id IS NULL OR b.property_id <= 0) "
-                     "WHERE accperiods.companyid = %s AND active = 1 "
-                     "UNION ALL "
-                     "SELECT accperiods.start, accperiods.end, periodno, IFNULL(amount, 0.00) AS amount, p.id "
-                     "FROM accperiods JOIN buildings p ON p.companyid = accperiods.companyid "
-                     "LEFT JOIN budget_account_company b ON b.start_date = accperiods.start AND "
-                     "b.end_date = accperiods.end AND b.companyid = accperiods.companyid AND b.chartid = %s "
-                     "AND p.id = b.property_id WHERE accperiods.companyid = %s AND active = 1 "
-                     "ORDER BY property_id, start"),
-                 account, companyValue, account, companyValue);
-    CResultSet result = db->MakeResultSet(statement);
+    CResultSet result = db->MakeResultSet(
+        ht::sql("SELECT accperiods.start, accperiods.end, periodno, IFNULL(amount, 0.00) AS amount, property_id "
+                "FROM accperiods LEFT JOIN budget_account_company b ON b.start_date = accperiods.start AND "
+                "b.end_date = accperiods.end AND b.companyid = accperiods.companyid AND b.chartid = ? "
+                "AND (b.property_id IS NULL OR b.property_id <= 0) "
+                "WHERE accperiods.companyid = ? AND active = 1 "
+                "UNION ALL "
+                "SELECT accperiods.start, accperiods.end, periodno, IFNULL(amount, 0.00) AS amount, p.id "
+                "FROM accperiods JOIN buildings p ON p.companyid = accperiods.companyid "
+                "LEFT JOIN budget_account_company b ON b.start_date = accperiods.start AND "
+                "b.end_date = accperiods.end AND b.companyid = accperiods.companyid AND b.chartid = ? "
+                "AND p.id = b.property_id WHERE accperiods.companyid = ? AND active = 1 "
+                "ORDER BY property_id, start",
+                ID, company, ID, company));
     while (const CRow row = result.GetNextRow()) {
         BUDGET budget;
         budget.start = ht::dateFromValue(row("start"));
@@ -366,13 +333,11 @@ std::vector<double> CHARTOFACCOUNTS::GetMonthlyTotals(const COleDateTime& date)
     std::vector<double> totals(13, 0.0);
     if (!db || ID < 1)
         return totals;
-    QString statement;
-    StringPrintf(statement,
-                 QStringLiteral("SELECT MONTH(expenseentry.`Date`) AS month, SUM(expenseentry.amount) AS A FROM "
-                                "expenseentry WHERE DATE_SUB(%s, INTERVAL 4 MONTH) <= expenseentry.`Date` AND "
-                                "expenseentry.ChartID = %s GROUP BY MONTH(expenseentry.`Date`)"),
-                 ht::sqlDate(date), ht::sqlNumber(ID));
-    CResultSet result = db->MakeResultSet(statement);
+    CResultSet result = db->MakeResultSet(
+        ht::sql("SELECT MONTH(expenseentry.`Date`) AS month, SUM(expenseentry.amount) AS A FROM expenseentry WHERE "
+                "DATE_SUB(?, INTERVAL 4 MONTH) <= expenseentry.`Date` AND expenseentry.ChartID = ? GROUP BY "
+                "MONTH(expenseentry.`Date`)",
+                ht::date(date), ID));
     while (const CRow row = result.GetNextRow()) {
         const int month = row("month").intVal();
         if (month >= 0 && month <= 12)
@@ -385,11 +350,8 @@ COleDateTime CHARTOFACCOUNTS::LastReconciliation(int company)
 {
     if (!db || ID == 0)
         return ht::nullDate();
-    QString statement;
-    StringPrintf(statement,
-                 QStringLiteral("SELECT MAX(reconcile_date) AS max FROM expenseentry WHERE chartid = %s AND "
-                                "companyid = %s"),
-                 ht::sqlNumber(ID), ht::sqlNumber(company));
-    CResultSet result = db->MakeResultSet(statement);
+    CResultSet result = db->MakeResultSet(
+        ht::sql("SELECT MAX(reconcile_date) AS max FROM expenseentry WHERE chartid = ? AND companyid = ?", ID,
+                company));
     return coaDateOrNull(result.GetNextRow()("max"));
 }

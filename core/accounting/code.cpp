@@ -2,6 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
 
 HT_IMPLEMENT_RECORD(CODE, CDBItem)
 
@@ -38,6 +39,5 @@ bool CODE::AfterSave(bool)
         return true;
     // The postings match codes by system_id: a code saved without it is not saved.
     ht::TransactionScope scope(*db);
-    return scope.run(ht::trustedSql("UPDATE codes SET system_id = ID WHERE ID = ") + ht::sqlNumber(ID))
-        && scope.commit();
+    return scope.run(ht::sql("UPDATE codes SET system_id = ID WHERE ID = ?", ID)) && scope.commit();
 }

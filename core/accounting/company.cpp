@@ -5,11 +5,13 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/permitted_ids.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
+#include "core/records/sql_values.h"
 #include "core/text/number.h"
 
-#include <QStringList>
 #include <algorithm>
+#include <vector>
 
 HT_IMPLEMENT_RECORD(COMPANY, CDBItem)
 
@@ -21,7 +23,13 @@ constexpr int kCompanyListTable = 5;
 constexpr int kCompanyReportEveryError = 1;
 
 // The tables whose rows belong to one company by their CompanyID.
-const char* const kCompanyOwnedTables[] = {"chartofaccounts", "vendors", "expenseentry", "payments", "invoices"};
+const std::vector<ht::SqlFragment>& companyOwnedTables()
+{
+    static const std::vector<ht::SqlFragment> tables{ht::trustedSql("chartofaccounts"), ht::trustedSql("vendors"),
+                                                     ht::trustedSql("expenseentry"), ht::trustedSql("payments"),
+                                                     ht::trustedSql("invoices")};
+    return tables;
+}
 
 // The properties' account columns that take the company's accounts on a save,
 // with the company's entry each takes (custom accounts 1 to 28 besides).
@@ -48,10 +56,15 @@ const QString kCompanyCamKey = QStringLiteral("cam");
 const QString kCompanyCamColumn = QStringLiteral("prop_custom5");
 
 // The value of the office-wide default setting `setting`.
-QString companyDefaultSetting(const QString& setting)
+ht::SqlFragment companyDefaultSetting(const QString& setting)
 {
-    return QStringLiteral("(SELECT value FROM options WHERE name = ")
-        + ht::sqlText(QStringLiteral("company_default_") + setting) + QStringLiteral(")");
+    return ht::sql("(SELECT value FROM options WHERE name = ?)", QStringLiteral("company_default_") + setting);
+}
+
+// "<column> = <value>" for an account column of a fixed list (checked by the caller).
+ht::SqlFragment companyColumnSet(const QString& column, const ht::SqlFragment& value)
+{
+    return ht::sql("? = ?", ht::sqlIdentifier(column), value);
 }
 
 void companyMoveEntry(std::map<QString, int>& accounts, const QString& from, const QString& to)
@@ -139,12 +152,11 @@ bool COMPANY::DeleteItem()
 {
     if (!canWrite())
         return false;
-    const ht::SqlFragment id = ht::sqlNumber(ID);
     ht::TransactionScope scope(*db);
-    for (const char* owned : kCompanyOwnedTables)
-        scope.run(QStringLiteral("DELETE FROM ") + QLatin1String(owned) + QStringLiteral(" WHERE CompanyID = ") + id);
-    scope.run(QStringLiteral("UPDATE buildings SET companyid = 0 WHERE companyid = ") + id);
-    scope.run(QStringLiteral("DELETE FROM Companies WHERE ID = ") + id);
+    for (const ht::SqlFragment& owned : companyOwnedTables())
+        scope.run(ht::sql("DELETE FROM ? WHERE CompanyID = ?", owned, ID));
+    scope.run(ht::sql("UPDATE buildings SET companyid = 0 WHERE companyid = ?", ID));
+    scope.run(ht::sql("DELETE FROM Companies WHERE ID = ?", ID));
     return scope.commit();
 }
 
@@ -187,10 +199,11 @@ bool COMPANY::SetCurrentCompany()
         return false;
     const QString value = QString::number(ID);
     ht::TransactionScope scope(*db);
-    scope.run(QStringLiteral("DELETE FROM Options WHERE name = 'AccountingCompany' AND "
-                             "user = SUBSTRING_INDEX(SYSTEM_USER(),'@',1)"));
-    scope.run(QStringLiteral("INSERT INTO Options SET name = 'AccountingCompany', value = ") + ht::sqlText(value)
-              + QStringLiteral(", user = SUBSTRING_INDEX(SYSTEM_USER(),'@',1)"));
+    scope.run(ht::sql("DELETE FROM Options WHERE name = 'AccountingCompany' AND "
+                      "user = SUBSTRING_INDEX(SYSTEM_USER(),'@',1)"));
+    scope.run(ht::sql("INSERT INTO Options SET name = 'AccountingCompany', value = ?, "
+                      "user = SUBSTRING_INDEX(SYSTEM_USER(),'@',1)",
+                      value));
     // The session's setting follows the outermost commit.
     scope.onCommit([session = db, value] { session->options[QStringLiteral("AccountingCompany")] = value; });
     return scope.commit();
@@ -209,29 +222,28 @@ bool COMPANY::CopyDefaults(std::map<QString, QString> propertyColumns, std::map<
 {
     if (!canWrite())
         return false;
-    QStringList companySets;
+    std::vector<ht::SqlFragment> companySets;
     for (const auto& [column, setting] : companyColumns) {
         if (!ht::isCompanyAccountColumn(column))
             return false;
-        companySets << column + QStringLiteral(" = ") + companyDefaultSetting(setting);
+        companySets.push_back(companyColumnSet(column, companyDefaultSetting(setting)));
     }
-    QStringList propertySets;
+    std::vector<ht::SqlFragment> propertySets;
     for (const auto& [column, setting] : propertyColumns) {
         if (!ht::isPropertyAccountColumn(column))
             return false;
-        propertySets << QStringLiteral("b.") + column + QStringLiteral(" = ") + companyDefaultSetting(setting);
+        propertySets.push_back(ht::sql("b.?", companyColumnSet(column, companyDefaultSetting(setting))));
     }
 
     // Every company that uses the defaults, and its properties that use its
     // own; a map without columns has nothing to set.
     ht::TransactionScope scope(*db);
-    if (!companySets.isEmpty())
-        scope.run(QStringLiteral("UPDATE companies SET ") + companySets.join(QStringLiteral(", "))
-                  + QStringLiteral(" WHERE use_company_defaults = 1"));
-    if (!propertySets.isEmpty())
-        scope.run(QStringLiteral("UPDATE buildings b, companies c SET ") + propertySets.join(QStringLiteral(", "))
-                  + QStringLiteral(" WHERE b.companyid = c.id AND b.use_building_defaults = 1 AND "
-                                   "c.use_company_defaults = 1"));
+    if (!companySets.empty())
+        scope.run(ht::sql("UPDATE companies SET ? WHERE use_company_defaults = 1", ht::joined(companySets, ", ")));
+    if (!propertySets.empty())
+        scope.run(ht::sql("UPDATE buildings b, companies c SET ? WHERE b.companyid = c.id AND "
+                          "b.use_building_defaults = 1 AND c.use_company_defaults = 1",
+                          ht::joined(propertySets, ", ")));
     return scope.commit();
 }
 
@@ -240,8 +252,10 @@ bool COMPANY::LoadAccounts()
     if (!db)
         return false;
     const QStringList& columns = ht::companyAccountColumns();
-    CResultSet result = db->MakeResultSet(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
-                                          + QStringLiteral(" FROM Companies WHERE ID = ") + ht::sqlNumber(ID));
+    std::vector<ht::SqlFragment> names;
+    for (const QString& column : columns)
+        names.push_back(ht::sqlIdentifier(column));
+    CResultSet result = db->MakeResultSet(ht::sql("SELECT ? FROM Companies WHERE ID = ?", ht::joined(names, ", "), ID));
     if (db->LastError() != 0)
         return false;
     while (CRow row = result.GetNextRow())
@@ -261,27 +275,27 @@ bool COMPANY::SaveAccounts()
             return false;
 
     companyMoveEntry(accounts, kCompanyCamKey, kCompanyCamColumn);
-    QStringList customSets;
+    // The custom accounts first: one the map lacks is written as 0, to the company too.
+    std::vector<ht::SqlFragment> customSets;
     for (int i = 1; i <= 28; ++i) {
         const QString column = QStringLiteral("prop_custom%1").arg(i);
-        customSets << column + QStringLiteral(" = ") + ht::sqlNumber(accounts[column]);
+        customSets.push_back(companyColumnSet(column, ht::sqlNumber(accounts[column])));
     }
-    QStringList companySets;
+    std::vector<ht::SqlFragment> companySets;
     for (const auto& [column, account] : accounts)
-        companySets << column + QStringLiteral(" = ") + ht::sqlNumber(account);
+        companySets.push_back(companyColumnSet(column, ht::sqlNumber(account)));
     // Entries the properties take that the map lacks are 0 there, not in the company.
-    QStringList propertySets;
+    std::vector<ht::SqlFragment> propertySets;
     for (const auto& pair : kCompanyPropertyAccounts)
-        propertySets << QString::fromLatin1(pair.property) + QStringLiteral(" = ")
-                + ht::sqlNumber(accounts[QString::fromLatin1(pair.company)]);
+        propertySets.push_back(companyColumnSet(QString::fromLatin1(pair.property),
+                                                ht::sqlNumber(accounts[QString::fromLatin1(pair.company)])));
+    propertySets.insert(propertySets.end(), customSets.begin(), customSets.end());
     companyMoveEntry(accounts, kCompanyCamColumn, kCompanyCamKey);
 
-    const ht::SqlFragment id = ht::sqlNumber(ID);
     ht::TransactionScope scope(*db);
-    scope.run(QStringLiteral("UPDATE companies SET ") + companySets.join(QStringLiteral(", "))
-              + QStringLiteral(" WHERE ID = ") + id);
+    scope.run(ht::sql("UPDATE companies SET ? WHERE ID = ?", ht::joined(companySets, ", "), ID));
     // Every property of the company that uses its defaults.
-    scope.run(QStringLiteral("UPDATE buildings SET ") + (propertySets + customSets).join(QStringLiteral(", "))
-              + QStringLiteral(" WHERE companyid = ") + id + QStringLiteral(" AND use_building_defaults = 1"));
+    scope.run(ht::sql("UPDATE buildings SET ? WHERE companyid = ? AND use_building_defaults = 1",
+                      ht::joined(propertySets, ", "), ID));
     return scope.commit();
 }

@@ -1,6 +1,10 @@
 #include "core/accounting/company_accounts.h"
 
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
+
+#include <vector>
 
 namespace ht {
 
@@ -15,53 +19,79 @@ QStringList accountCustomColumns(int first, int last)
 }
 
 // Each company column that a default chart of accounts provides, with its account's name.
-const struct {
-    const char* column;
+struct DefaultAccountName {
+    SqlFragment column;
     const char* account;
     bool upgraded;  // re-pointed by an upgrade too
-} kDefaultAccountNames[] = {
-    {"BankID", "Bank Account", true},
-    {"bank_ap", "Bank Account", false},
-    {"IncomeID", "Income", true},
-    {"APID", "Accounts Payable", true},
-    {"salary", "Wages::Salary", true},
-    {"reg_pay", "Wages::Regular Hourly Pay", true},
-    {"overtime_pay", "Wages::Overtime Pay", true},
-    {"rrsp", "RRSP", true},
-    {"union_dues", "Union Dues Clearing", true},
-    {"fed_taxes", "Taxes::Federal", true},
-    {"prov_taxes", "Taxes::Provincial", true},
-    {"ei", "EI Clearing", true},
-    {"cpp", "CPP Clearing", true},
-    {"ei_expense", "Taxes::EI", true},
-    {"cpp_expense", "Taxes::CPP", true},
-    {"lmr_holding", "Security Deposits", true},
-    {"rent_income", "Rental Income", true},
-    {"parking_income", "Rental Income", false},
-    {"other_income", "Other Income", true},
-    {"rent_rec", "Rent Receivables", true},
-    {"other_rec", "Accounts Receivables", true},
-    {"rent_credit", "Tenant Rent Credit", true},
-    {"lmr_credit", "Interest Expense::LMR Credit", true},
-    {"wcb", "WCB", true},
+};
+const DefaultAccountName kDefaultAccountNames[] = {
+    {trustedSql("BankID"), "Bank Account", true},
+    {trustedSql("bank_ap"), "Bank Account", false},
+    {trustedSql("IncomeID"), "Income", true},
+    {trustedSql("APID"), "Accounts Payable", true},
+    {trustedSql("salary"), "Wages::Salary", true},
+    {trustedSql("reg_pay"), "Wages::Regular Hourly Pay", true},
+    {trustedSql("overtime_pay"), "Wages::Overtime Pay", true},
+    {trustedSql("rrsp"), "RRSP", true},
+    {trustedSql("union_dues"), "Union Dues Clearing", true},
+    {trustedSql("fed_taxes"), "Taxes::Federal", true},
+    {trustedSql("prov_taxes"), "Taxes::Provincial", true},
+    {trustedSql("ei"), "EI Clearing", true},
+    {trustedSql("cpp"), "CPP Clearing", true},
+    {trustedSql("ei_expense"), "Taxes::EI", true},
+    {trustedSql("cpp_expense"), "Taxes::CPP", true},
+    {trustedSql("lmr_holding"), "Security Deposits", true},
+    {trustedSql("rent_income"), "Rental Income", true},
+    {trustedSql("parking_income"), "Rental Income", false},
+    {trustedSql("other_income"), "Other Income", true},
+    {trustedSql("rent_rec"), "Rent Receivables", true},
+    {trustedSql("other_rec"), "Accounts Receivables", true},
+    {trustedSql("rent_credit"), "Tenant Rent Credit", true},
+    {trustedSql("lmr_credit"), "Interest Expense::LMR Credit", true},
+    {trustedSql("wcb"), "WCB", true},
 };
 
-}  // namespace
-
-QStringList companyDefaultAccountSets(DefaultAccountMatch match)
+// One "<column>=(SELECT ...)" per default-account column the match re-points.
+std::vector<SqlFragment> defaultAccountAssignments(DefaultAccountMatch match)
 {
     const bool shared = match == DefaultAccountMatch::OwnOrShared;
-    const QString companies = shared ? QStringLiteral("(companyid = Companies.ID or companyid=0)")
-                                     : QStringLiteral("companyid = companies.ID");
-    const QString tail = shared ? QStringLiteral(" LIMIT 1)") : QStringLiteral(")");
-    QStringList sets;
+    // A new company takes the first of its own and the shared accounts of the name.
+    const SqlFragment companies = shared ? trustedSql("(companyid = Companies.ID or companyid=0)")
+                                         : trustedSql("companyid = companies.ID");
+    const SqlFragment firstOnly = shared ? trustedSql("LIMIT 1") : SqlFragment();
+    std::vector<SqlFragment> sets;
     for (const auto& d : kDefaultAccountNames) {
         if (!shared && !d.upgraded)
             continue;
-        sets << QLatin1String(d.column) + QStringLiteral("=(SELECT chartofaccounts.ID from chartofaccounts WHERE ")
-                + companies + QStringLiteral(" AND chartofaccounts.name=") + sqlText(QString::fromLatin1(d.account))
-                + tail;
+        sets.push_back(sql("?=(SELECT chartofaccounts.ID from chartofaccounts WHERE ? AND chartofaccounts.name=? ?)",
+                           d.column, companies, QString::fromLatin1(d.account), firstOnly));
     }
+    return sets;
+}
+
+}  // namespace
+
+SqlFragment companyDefaultAccountAssignments(DefaultAccountMatch match)
+{
+    return joined(defaultAccountAssignments(match), ", ");
+}
+
+const std::vector<SqlFragment>& companyDefaultAccountColumns()
+{
+    static const std::vector<SqlFragment> columns = [] {
+        std::vector<SqlFragment> all;
+        for (const auto& d : kDefaultAccountNames)
+            all.push_back(d.column);
+        return all;
+    }();
+    return columns;
+}
+
+QStringList companyDefaultAccountSets(DefaultAccountMatch match)
+{
+    QStringList sets;
+    for (const SqlFragment& set : defaultAccountAssignments(match))
+        sets << set.toString();
     return sets;
 }
 

@@ -3,8 +3,11 @@
 // column names that a company's account map or a copy of the office-wide
 // defaults may name. Names reach SQL from these lists, never from a caller.
 
+#include "core/records/sql_fragment.h"
+
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace ht {
 
@@ -31,7 +34,11 @@ enum class DefaultAccountMatch {
 };
 
 // The assignments of an "UPDATE Companies SET" that point each default-account
-// column at its account by name, one "<column>=(SELECT ...)" per column.
+// column at its account by name, "<column>=(SELECT ...)" per column, between commas.
+SqlFragment companyDefaultAccountAssignments(DefaultAccountMatch match);
+// The default-account columns themselves, in the same order.
+const std::vector<SqlFragment>& companyDefaultAccountColumns();
+// The same assignments one by one, as text, for callers that still glue their statement.
 QStringList companyDefaultAccountSets(DefaultAccountMatch match);
 // The names of those accounts, each once.
 QStringList companyDefaultAccountNames();

@@ -1,9 +1,9 @@
 #include "core/accounting/document_restrictions.h"
 
 #include "core/records/restriction_value.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
-
-#include <QStringList>
 
 namespace ht {
 
@@ -27,19 +27,19 @@ void DocumentRestrictions::takeInOrder(std::map<QString, QString>& map) const
         id = restrictionInt(map[QStringLiteral("id")]);
 }
 
-QString DocumentRestrictions::condition() const
+SqlFragment DocumentRestrictions::condition() const
 {
-    QStringList where;
+    SqlConditions where;
     if (companyId > 0)
-        where << trustedSql("companyid = ") + sqlNumber(companyId);
+        where.add(sql("companyid = ?", companyId));
     if (date.GetStatus() == COleDateTime::valid) {
-        const SqlFragment day = sqlDate(date);
-        where << trustedSql("(`Date` between DATE_SUB(") + day + trustedSql(", INTERVAL 7 DAY) AND DATE_ADD(") + day
-                + trustedSql(", INTERVAL 7 DAY) OR ID=") + sqlNumber(id) + trustedSql(")");
+        const SqlDate day = ht::date(date);
+        where.add(
+            sql("(`Date` between DATE_SUB(?, INTERVAL 7 DAY) AND DATE_ADD(?, INTERVAL 7 DAY) OR ID=?)", day, day, id));
     }
     if (id >= 1)
-        where << trustedSql("ID = ") + sqlNumber(id);
-    return where.join(QStringLiteral(" AND "));
+        where.add(sql("ID = ?", id));
+    return where.all();
 }
 
 }  // namespace ht

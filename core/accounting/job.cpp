@@ -3,6 +3,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/restriction_value.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/util/month_arithmetic.h"
 
@@ -81,8 +82,7 @@ double JOBS::GetBalance()
 {
     if (!db || ID <= 0)
         return 0.0;
-    CResultSet result =
-        db->MakeResultSet(QStringLiteral("SELECT sum(amount) from expenseentry where jobid=") + ht::sqlNumber(ID));
+    CResultSet result = db->MakeResultSet(ht::sql("SELECT sum(amount) from expenseentry where jobid=?", ID));
     double balance = 0.0;
     while (const CRow row = result.GetNextRow())
         balance = row(0).doubleVal();
@@ -106,15 +106,15 @@ bool JOBS::DeleteItem()
     if (!db || ID <= 0)
         return true;
     ht::TransactionScope scope(*db);
-    const ht::SqlFragment id = ht::sqlNumber(ID);
     const qsizetype last = name.lastIndexOf(QLatin1Char(':'));
     if (name.indexOf(QLatin1Char(':'), 1) > 0) {
         // A sub-job: its lines go to the parent job.
-        scope.run(QStringLiteral("UPDATE ExpenseEntry, Jobs SET JobID = Jobs.ID WHERE Jobs.Name = ")
-                  + ht::sqlText(name.left(last - 1)) + QStringLiteral(" AND ExpenseEntry.JobID = ") + id);
+        scope.run(
+            ht::sql("UPDATE ExpenseEntry, Jobs SET JobID = Jobs.ID WHERE Jobs.Name = ? AND ExpenseEntry.JobID = ?",
+                    name.left(last - 1), ID));
         return scope.commit();
     }
-    CResultSet result = scope.select(QStringLiteral("SELECT count(*) as count from expenseentry where JobID = ") + id);
+    CResultSet result = scope.select(ht::sql("SELECT count(*) as count from expenseentry where JobID = ?", ID));
     const CRow row = result.GetNextRow();
     const bool unused = row && row(QStringLiteral("count")).longVal() <= 0;
     result.Reset();

@@ -2,6 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
 #include <vector>
@@ -28,24 +29,17 @@ bool SECURITYDEPOSIT::AfterSave(bool isNew)
 {
     if (ID <= 0 || !db)
         return false;
-    const ht::SqlFragment id = ht::sqlNumber(ID);
-    const ht::SqlFragment slot = ht::sqlNumber(deposit_into);
     ht::TransactionScope scope(*db);
     if (isNew) {
-        scope.run(
-            QStringLiteral("INSERT INTO codes (Name,PlusMinus,include_late,deposit,debit_type,credit_type) VALUES (")
-            + ht::sqlText(QStringLiteral("To ") + name) + QStringLiteral(", 1,0,") + id + QStringLiteral(",1,") + slot
-            + QStringLiteral("), (") + ht::sqlText(QStringLiteral("From ") + name) + QStringLiteral(", -1,0,") + id
-            + QStringLiteral(",") + slot + QStringLiteral(",1), (") + ht::sqlText(name + QStringLiteral(" Paid"))
-            + QStringLiteral(", 0,0,") + id + QStringLiteral(",7,") + slot + QStringLiteral(")"));
-        scope.run(QStringLiteral("UPDATE codes set system_id=id where deposit=") + id);
+        scope.run(ht::sql("INSERT INTO codes (Name,PlusMinus,include_late,deposit,debit_type,credit_type) VALUES "
+                          "(?, 1,0,?,1,?), (?, -1,0,?,?,1), (?, 0,0,?,7,?)",
+                          QStringLiteral("To ") + name, ID, deposit_into, QStringLiteral("From ") + name, ID,
+                          deposit_into, name + QStringLiteral(" Paid"), ID, deposit_into));
+        scope.run(ht::sql("UPDATE codes set system_id=id where deposit=?", ID));
     } else {
-        scope.run(QStringLiteral("UPDATE codes SET credit_type=") + slot
-                  + QStringLiteral(" WHERE plusminus=1 AND deposit=") + id);
-        scope.run(QStringLiteral("UPDATE codes SET credit_type=") + slot
-                  + QStringLiteral(" WHERE plusminus=0 AND deposit=") + id);
-        scope.run(QStringLiteral("UPDATE codes SET debit_type=") + slot
-                  + QStringLiteral(" WHERE plusminus=-1 AND deposit=") + id);
+        scope.run(ht::sql("UPDATE codes SET credit_type=? WHERE plusminus=1 AND deposit=?", deposit_into, ID));
+        scope.run(ht::sql("UPDATE codes SET credit_type=? WHERE plusminus=0 AND deposit=?", deposit_into, ID));
+        scope.run(ht::sql("UPDATE codes SET debit_type=? WHERE plusminus=-1 AND deposit=?", deposit_into, ID));
     }
     return scope.commit();
 }
@@ -56,16 +50,15 @@ bool SECURITYDEPOSIT::DeleteItem()
         return true;
     ht::TransactionScope scope(*db);
     std::vector<std::pair<int, int>> codes;  // ID, tenant transactions using it
-    CResultSet result = scope.select(QStringLiteral("SELECT ID, (select count(*) FROM tenanthistory where "
-                                                    "code=codes.id) AS count from codes where deposit = ")
-                                     + ht::sqlNumber(ID));
+    CResultSet result = scope.select(ht::sql(
+        "SELECT ID, (select count(*) FROM tenanthistory where code=codes.id) AS count from codes where deposit = ?",
+        ID));
     while (const CRow row = result.GetNextRow())
         codes.emplace_back(row(QStringLiteral("ID")).longVal(), row(QStringLiteral("count")).longVal());
     result.Reset();
     // A code in use stays as an ordinary code.
     for (const auto& [code, uses] : codes)
-        scope.run((uses == 0 ? QStringLiteral("DELETE FROM codes WHERE id=")
-                             : QStringLiteral("UPDATE codes SET deposit=0 WHERE id="))
-                  + ht::sqlNumber(code));
+        scope.run(uses == 0 ? ht::sql("DELETE FROM codes WHERE id=?", code)
+                            : ht::sql("UPDATE codes SET deposit=0 WHERE id=?", code));
     return scope.commit();
 }

@@ -4,6 +4,8 @@
 // applies the others' commits a moment later; a client deciding by a row
 // another node writes (a lease, a counter) reads it causally.
 
+#include "core/records/sql_fragment.h"
+
 #include <QString>
 
 class DBPERM;
@@ -16,6 +18,8 @@ bool isClusterNode(DBPERM& session);
 
 // `statement` (a SELECT, UPDATE or DELETE) as the cluster runs it after this
 // node caught up; unchanged where the server is no cluster node.
+SqlFragment causally(DBPERM& session, const SqlFragment& statement);
+// The same for a caller that still holds its statement as text.
 QString causally(DBPERM& session, const QString& statement);
 
 }  // namespace ht

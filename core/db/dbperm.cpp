@@ -3,6 +3,7 @@
 #include "core/db/connection_turn.h"
 #include "core/db/host_list.h"
 #include "core/db/hosted_service.h"
+#include "core/records/sql_statement.h"
 #include "platform/settings_store.h"
 
 #include <optional>
@@ -191,11 +192,11 @@ int DBPERM::ConnectToNodes(QString hostName, QString userName, QString password,
 
     // MariaDB's "utf8" is a three-byte subset: ask for the full character set.
     if (connection->GetConnectorName().contains(QLatin1String("MySQL")))
-        PerformQuickQuery(QStringLiteral("SET NAMES 'utf8mb4'"));
+        PerformQuickQuery(ht::sql("SET NAMES 'utf8mb4'"));
 
     if (hosted) {
         database = userName;
-        const QString lookup = QStringLiteral("SELECT name, value FROM options WHERE name IN ('database','api_key')");
+        const ht::SqlFragment lookup = ht::sql("SELECT name, value FROM options WHERE name IN ('database','api_key')");
         PerformQuickQuery(lookup);
         CResultSet result = GetResult(lookup);
         if (!result)

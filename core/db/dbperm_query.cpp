@@ -7,6 +7,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
 #include "core/query/query_dialog.h"
+#include "core/records/sql_statement.h"
 #include "core/support/report_problem.h"
 #include "core/text/string_printf.h"
 #include "platform/machine_lock.h"
@@ -23,7 +24,7 @@ constexpr int kMaxReconnects = 3;
 // Connection failures met in a row, shared by every session and thread.
 std::atomic<int> g_reconnectCounter{0};
 
-const QString kSetNames = QStringLiteral("SET NAMES 'utf8mb4'");
+const ht::SqlFragment kSetNames = ht::sql("SET NAMES 'utf8mb4'");
 const QString kLostConnection = QStringLiteral(
     "You have lost connection to the Habitrack server, and Habitrack cannot reconnect. Habitrack may now crash.");
 const QString kReconnected = QStringLiteral(
@@ -349,6 +350,6 @@ int DBPERM::LastInsertID()
         return -1;
     if (connection->HasNativeInsertId())
         return connection->GetInsertId();
-    CResultSet result = MakeResultSet(QStringLiteral("SELECT LAST_INSERT_ID()"));
+    CResultSet result = MakeResultSet(ht::sql("SELECT LAST_INSERT_ID()"));
     return result.GetNextRow()(0).longVal();
 }

@@ -1,11 +1,12 @@
 #include "core/db/dbperm.h"
 
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
-#include "core/text/string_printf.h"
 
-#include <QStringList>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -97,11 +98,8 @@ const char* const kLoadedSettings[] = {
 
 void DBPERM::RecreateListperms()
 {
-    QString sql;
-    StringPrintf(sql,
-                 QStringLiteral("SELECT RecordID, TableID FROM ListPerms WHERE UserName = %s AND TableID IN "
-                                "(0,1,2,3,4,5)"),
-                 ht::sqlText(GetUser()));
+    const ht::SqlFragment sql =
+        ht::sql("SELECT RecordID, TableID FROM ListPerms WHERE UserName = ? AND TableID IN (0,1,2,3,4,5)", GetUser());
 
     for (LISTACCESS& entry : listPerms)
         entry = LISTACCESS();
@@ -128,8 +126,7 @@ void DBPERM::RecreateListperms()
 
 void DBPERM::LoadRights()
 {
-    QString sql;
-    StringPrintf(sql, QStringLiteral("SELECT FunctionID FROM Permissions WHERE UserName = %s"), ht::sqlText(user));
+    const ht::SqlFragment sql = ht::sql("SELECT FunctionID FROM Permissions WHERE UserName = ?", user);
 
     CResultSet result = MakeResultSet(sql);
     if (!result)
@@ -152,11 +149,10 @@ void DBPERM::LoadSettings()
     for (const auto& [name, value] : kDefaultSettings)
         options.insert(QString::fromLatin1(name), QString::fromLatin1(value));
 
-    QStringList names;
+    std::vector<ht::SqlFragment> names;
     for (const char* name : kLoadedSettings)
-        names << QString(ht::sqlText(QString::fromLatin1(name)));
-    const QString sql = QStringLiteral("SELECT name, value FROM options where name IN(") + names.join(QLatin1Char(','))
-        + QLatin1Char(')');
+        names.push_back(ht::sqlText(QString::fromLatin1(name)));
+    const ht::SqlFragment sql = ht::sql("SELECT name, value FROM options where name IN(?)", ht::joined(names, ","));
     PerformQuickQuery(sql);
     // Collected by its own text: a result that some earlier caller left
     // uncollected must not be read as the settings.
@@ -174,8 +170,8 @@ void DBPERM::LoadSettings()
 void DBPERM::LoadCompany()
 {
     options.insert(QStringLiteral("AccountingCompany"), QStringLiteral("-1"));
-    const QString sql = QStringLiteral("SELECT name, value FROM options where name IN('AccountingCompany') and "
-                                       "user=SUBSTRING_INDEX(SYSTEM_USER(),'@',1)");
+    const ht::SqlFragment sql = ht::sql("SELECT name, value FROM options where name IN('AccountingCompany') and "
+                                        "user=SUBSTRING_INDEX(SYSTEM_USER(),'@',1)");
     PerformQuickQuery(sql);
     CResultSet result = GetResult(sql);
     while (CRow row = result.GetNextRow())

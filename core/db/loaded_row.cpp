@@ -3,6 +3,8 @@
 #include "core/db/result_set.h"
 #include "core/db/row.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
 #include <QDate>
@@ -39,7 +41,7 @@ LoadedRow& LoadedRow::amount(SqlFragment expression, double shown)
 LoadedRow& LoadedRow::day(SqlFragment expression, const COleDateTime& shown)
 {
     Value value;
-    value.expression = trustedSql("DATE_FORMAT(") + expression + trustedSql(", '%Y-%m-%d')");
+    value.expression = sql("DATE_FORMAT(?, '%Y-%m-%d')", expression);
     if (shown.GetStatus() == COleDateTime::valid)
         value.day = shown.Format(QStringLiteral("%Y-%m-%d"));
     m_values.push_back(std::move(value));
@@ -48,11 +50,11 @@ LoadedRow& LoadedRow::day(SqlFragment expression, const COleDateTime& shown)
 
 LoadedRow::Found LoadedRow::lock(TransactionScope& scope) const
 {
-    SqlFragment columns = trustedSql("1");
+    // A constant first: the list is not empty when no value is compared.
+    std::vector<SqlFragment> columns{trustedSql("1")};
     for (const Value& value : m_values)
-        columns += trustedSql(", ") + value.expression;
-    CResultSet stored =
-        scope.select(trustedSql("SELECT ") + columns + trustedSql(" FROM ") + m_from + trustedSql(" FOR UPDATE"));
+        columns.push_back(value.expression);
+    CResultSet stored = scope.select(sql("SELECT ? FROM ? FOR UPDATE", joined(columns, ", "), m_from));
     if (!scope.ok())
         return Failed;
     const CRow row = stored.GetNextRow();

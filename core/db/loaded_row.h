@@ -2,7 +2,7 @@
 // What a list showed of one stored row, found again when a run changes it.
 //
 //   ht::TransactionScope scope(*db);
-//   ht::LoadedRow shown(ht::trustedSql("TenantInfo WHERE ID = ") + ht::sqlNumber(id));
+//   ht::LoadedRow shown(ht::sql("TenantInfo WHERE ID = ?", id));
 //   shown.amount(ht::trustedSql("LMRCredit"), creditShown);
 //   if (shown.lock(scope) != ht::LoadedRow::Unchanged)
 //       return ...;  // refused: another client moved it since the list was loaded

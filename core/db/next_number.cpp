@@ -2,6 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 
 namespace ht {
@@ -37,13 +38,19 @@ SeriesPlace placeOf(NumberSeries series)
     return {{}, {}, "ht_number"};
 }
 
-QString largestPlusOne(NumberSeries series, const SqlFragment& condition)
+// " WHERE <condition>" over the series' rows; no SQL for all rows.
+SqlFragment rowsWhere(const SqlFragment& condition)
 {
-    QString select = QStringLiteral("SELECT IFNULL((SELECT MAX(") + numberOfRow(series) + QStringLiteral(") from ")
-        + numberTable(series);
+    SqlConditions where;
     if (!condition.isEmpty())
-        select += QStringLiteral(" WHERE ") + condition;
-    return select + QStringLiteral("),0)+1");
+        where.add(condition);
+    return where.where();
+}
+
+SqlFragment largestPlusOne(NumberSeries series, const SqlFragment& condition)
+{
+    return sql("SELECT IFNULL((SELECT MAX(?) from ? ?),0)+1", numberOfRow(series), numberTable(series),
+               rowsWhere(condition));
 }
 
 }  // namespace
@@ -72,12 +79,8 @@ int nextNumber(TransactionScope& scope, NumberSeries series, const SqlFragment& 
     }
     if (!holdNumberLock(scope, series, kLockSeconds))
         return 0;
-    QString select = QStringLiteral("SELECT COALESCE(MAX(") + numberOfRow(series) + QStringLiteral("), 0) + 1 FROM ")
-        + numberTable(series);
-    if (!condition.isEmpty())
-        select += QStringLiteral(" WHERE ") + condition;
-    select += QStringLiteral(" FOR UPDATE");
-    CResultSet result = scope.select(select);
+    CResultSet result = scope.select(sql("SELECT COALESCE(MAX(?), 0) + 1 FROM ?? FOR UPDATE", numberOfRow(series),
+                                         numberTable(series), rowsWhere(condition)));
     const CRow row = result ? result.GetNextRow() : CRow();
     if (!row) {
         scope.fail();

@@ -2,12 +2,13 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
+#include "core/records/sql_statement.h"
 
 namespace ht {
 
 qint64 serverPacketLimit(DBPERM& session)
 {
-    const QString sql = QStringLiteral("SELECT @@max_allowed_packet");
+    const SqlFragment sql = ht::sql("SELECT @@max_allowed_packet");
     session.PerformQuickQuery(sql);
     if (session.LastError() != 0)
         return 0;

@@ -2,6 +2,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/db/server_errors.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
 namespace ht {
@@ -15,7 +16,7 @@ TransactionScope::TransactionScope(DBPERM& session) : m_session(session)
     }
     m_outer = this;
     m_generation = m_session.ConnectionGeneration();
-    m_session.PerformQuery(QStringLiteral("START TRANSACTION"), nullptr, 1);
+    m_session.PerformQuery(sql("START TRANSACTION"), nullptr, 1);
     m_failed = m_session.LastError() != 0;
     if (m_session.ConnectionGeneration() != m_generation) {
         // The connection was made anew on the way in. What the caller set up
@@ -23,7 +24,7 @@ TransactionScope::TransactionScope(DBPERM& session) : m_session(session)
         // so the transaction is lost before it began: none of its statements
         // runs, and the new connection is left outside any transaction.
         if (!m_failed)
-            m_session.PerformQuickQuery(QStringLiteral("ROLLBACK"));
+            m_session.PerformQuickQuery(sql("ROLLBACK"));
         m_failed = true;
     }
     m_session.m_transactionGeneration = m_generation;
@@ -129,8 +130,7 @@ bool TransactionScope::holdNamedLock(const QString& name, int seconds)
 {
     if (m_outer->m_namedLocks.contains(name))
         return ok();
-    CResultSet result = select(QStringLiteral("SELECT GET_LOCK(") + sqlText(name) + QStringLiteral(", ")
-                               + sqlInteger(seconds) + QStringLiteral(")"));
+    CResultSet result = select(sql("SELECT GET_LOCK(?, ?)", name, seconds));
     CRow row = result ? result.GetNextRow() : CRow();
     if (!row || row(0).longVal() != 1) {
         fail();
@@ -172,7 +172,7 @@ void TransactionScope::finish(bool commitIt)
     QString message = error != 0 ? m_session.LastErrorMessage() : QString();
     // Never run again on a new connection: that would commit nothing and say so.
     if (commitIt) {
-        m_session.PerformQuickQuery(QStringLiteral("COMMIT"));
+        m_session.PerformQuickQuery(sql("COMMIT"));
         if (m_session.LastError() != 0 || !connectionKept()) {
             m_failed = true;
             // A cluster refuses a commit that lost to another node's (a deadlock): the caller reads that.
@@ -184,12 +184,12 @@ void TransactionScope::finish(bool commitIt)
     }
     if (!commitIt || m_failed) {
         m_failed = true;
-        m_session.PerformQuickQuery(QStringLiteral("ROLLBACK"));
+        m_session.PerformQuickQuery(sql("ROLLBACK"));
     }
     m_session.m_transaction = nullptr;
     if (connectionKept())
         for (const QString& name : std::as_const(m_namedLocks))
-            m_session.PerformQuickQuery(QStringLiteral("DO RELEASE_LOCK(") + sqlText(name) + QStringLiteral(")"));
+            m_session.PerformQuickQuery(sql("DO RELEASE_LOCK(?)", name));
     m_namedLocks.clear();
     if (error != 0)
         m_session.GiveUpStatement(error, message);
