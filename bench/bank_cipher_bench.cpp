@@ -28,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <mysql.h>
+#include <vector>
 
 namespace {
 
@@ -48,7 +49,7 @@ void makeDatabase()
     ht::bench::makeUpgradedSchema(schema, g_newConnection);
     DatabaseTest::cloneDatabase(schema, g_database);
     DatabaseTest::dropDatabase(schema);
-    AdminConnection(g_database).exec(QStringLiteral("DELETE FROM bank_information"));
+    AdminConnection(g_database).exec(ht::sql("DELETE FROM bank_information"));
 }
 
 QStringList accounts()
@@ -62,13 +63,14 @@ QStringList accounts()
 struct RawClient : ht::bench::RawConnection {
     RawClient() : RawConnection(g_database) {}
 
-    void exec(const QByteArray& statement)
+    void exec(const ht::SqlFragment& statement)
     {
-        if (mysql_real_query(mysql, statement.constData(), (unsigned long)statement.size()) != 0)
+        const QByteArray text = statement.toString().toUtf8();
+        if (mysql_real_query(mysql, text.constData(), (unsigned long)text.size()) != 0)
             throw std::runtime_error(std::string("the statement failed: ") + mysql_error(mysql));
     }
 
-    QStringList firstColumn(const QByteArray& statement)
+    QStringList firstColumn(const ht::SqlFragment& statement)
     {
         exec(statement);
         MYSQL_RES* result = mysql_store_result(mysql);
@@ -85,31 +87,29 @@ struct RawClient : ht::bench::RawConnection {
 // The reference: the server enciphers on the way in and deciphers on the way out.
 QStringList throughTheServer(RawClient& raw, const QStringList& values)
 {
-    const QString key = ht::sqlText(kPassword).toString();
-    QString insert = QStringLiteral("INSERT INTO bank_information (account_id, person_type, account) VALUES ");
+    std::vector<ht::SqlFragment> rows;
     for (int i = 0; i < values.size(); ++i)
-        insert += (i ? QStringLiteral(", ") : QString()) + QStringLiteral("(%1, 2, HEX(AES_ENCRYPT(%2, %3)))")
-                      .arg(i + 1)
-                      .arg(ht::sqlText(values[i]).toString(), key);
-    raw.exec(insert.toUtf8());
+        rows.push_back(ht::sql("(?, 2, HEX(AES_ENCRYPT(?, ?)))", i + 1, values[i], kPassword));
+    raw.exec(
+        ht::sql("INSERT INTO bank_information (account_id, person_type, account) VALUES ?", ht::joined(rows, ", ")));
     return raw.firstColumn(
-        QStringLiteral("SELECT AES_DECRYPT(UNHEX(account), %1) FROM bank_information ORDER BY id").arg(key).toUtf8());
+        ht::sql("SELECT AES_DECRYPT(UNHEX(account), ?) FROM bank_information ORDER BY id", kPassword));
 }
 
 // The program: the cipher on the way in and out, the statements through the session.
 QStringList throughTheCipher(DBPERM& session, const QStringList& values)
 {
     const BankFieldCipher cipher(session, kPassword);
-    std::vector<ht::SqlFragment> accounts;
+    std::vector<ht::SqlFragment> sealed;
     for (int i = 0; i < values.size(); ++i) {
         const std::optional<QString> stored = cipher.encipher(values[i]);
         if (!stored)
             throw std::runtime_error("the cipher refused an account");
-        accounts.push_back(ht::sql("(?, 2, ?)", i + 1, *stored));
+        sealed.push_back(ht::sql("(?, 2, ?)", i + 1, *stored));
     }
     ht::TransactionScope scope(session);
     if (!scope.run(ht::sql("INSERT INTO bank_information (account_id, person_type, account) VALUES ?",
-                           ht::joined(accounts, ", ")))
+                           ht::joined(sealed, ", ")))
         || !scope.commit())
         throw std::runtime_error("the session's insert failed");
     QStringList read;
@@ -131,12 +131,12 @@ void BM_CipherAgainstTheServersAes(benchmark::State& state)
         RawClient raw;
         const QStringList values = accounts();
         for (auto _ : state) {
-            raw.exec("DELETE FROM bank_information");
+            raw.exec(ht::sql("DELETE FROM bank_information"));
             QElapsedTimer clock;
             clock.start();
             const QStringList served = throughTheServer(raw, values);
             const double reference = clock.nsecsElapsed() / 1e9;
-            raw.exec("DELETE FROM bank_information");
+            raw.exec(ht::sql("DELETE FROM bank_information"));
             clock.restart();
             const QStringList ciphered = throughTheCipher(session.db, values);
             const double cipher = clock.nsecsElapsed() / 1e9;

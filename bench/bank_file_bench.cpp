@@ -16,6 +16,7 @@
 
 #include "core/crypto/bank_field_cipher.h"
 #include "core/db/transaction_scope.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "modules/Zelmont/submission/banking_queue.h"
 #include "modules/Zelmont/writer/bank_file_writer.h"
@@ -33,6 +34,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <mysql.h>
+#include <vector>
 
 namespace {
 
@@ -48,6 +50,15 @@ constexpr int kBatch = 12;
 const QString kPassword = QStringLiteral("bench password");
 const QStringList kOwnAccounts{QStringLiteral("4455667"), QStringLiteral("88990011"), QStringLiteral("123456789")};
 
+// The company's own accounts as a list of texts, in their order.
+ht::SqlFragment ownAccountList()
+{
+    std::vector<ht::SqlFragment> accounts;
+    for (const QString& account : kOwnAccounts)
+        accounts.push_back(ht::sqlText(account));
+    return ht::joined(accounts, ", ");
+}
+
 ConnectionObjectFn g_newConnection = nullptr;
 QString g_database;
 
@@ -58,21 +69,20 @@ void makeDatabase()
     DatabaseTest::cloneDatabase(schema, g_database);
     DatabaseTest::dropDatabase(schema);
     AdminConnection db(g_database);
-    db.exec(QStringLiteral("DELETE FROM direct_banking"));
-    db.exec(QStringLiteral("INSERT INTO companies_direct_bankings (company_id, customerno, short_name, long_name, "
-                           "data_centre, batch) VALUES (3, '555', 'Birch', 'Birch Holdings Ltd', '00310', '11')"));
+    db.exec(ht::sql("DELETE FROM direct_banking"));
+    db.exec(ht::sql("INSERT INTO companies_direct_bankings (company_id, customerno, short_name, long_name, "
+                    "data_centre, batch) VALUES (3, '555', 'Birch', 'Birch Holdings Ltd', '00310', '11')"));
     // The items, plain, in a copy the reference reads; the queue holds them sealed.
-    db.exec(QStringLiteral("CREATE TABLE direct_banking_plain LIKE direct_banking"));
-    db.exec(QStringLiteral(
+    db.exec(ht::sql("CREATE TABLE direct_banking_plain LIKE direct_banking"));
+    db.exec(ht::sql(
         "INSERT INTO direct_banking_plain (id, recordtype, recordid, amount, post_date, cust_institution, cust_branch, "
-        "cust_account, name, ref_id, institution, branch, account, sundry, company_id) SELECT seq, IF(seq <= 5000, 3, 1), "
-        "seq, ROUND(10 + (seq * 7919 % 100000) / 100, 2), '2014-12-01' + INTERVAL seq % 28 DAY, LPAD(seq % 999, 3, '0'), "
-        "LPAD(seq % 99999, 5, '0'), CONCAT('77', LPAD(seq, 7, '0')), CONCAT(IF(seq <= 5000, 'Tenant ', 'Payee '), "
-        "LPAD(seq, 5, '0')), CONCAT('Unit ', seq), '002', '00011', ELT((seq - 1) % 3 + 1, '%1', '%2', '%3'), 'Rent Payment', 3 "
-        "FROM seq_1_to_%4")
-                .arg(kOwnAccounts[0], kOwnAccounts[1], kOwnAccounts[2])
-                .arg(kItems));
-    db.exec(QStringLiteral("INSERT INTO direct_banking SELECT * FROM direct_banking_plain"));
+        "cust_account, name, ref_id, institution, branch, account, sundry, company_id) SELECT seq, IF(seq <= 5000, 3, "
+        "1), seq, ROUND(10 + (seq * 7919 % 100000) / 100, 2), '2014-12-01' + INTERVAL seq % 28 DAY, LPAD(seq % 999, 3, "
+        "'0'), LPAD(seq % 99999, 5, '0'), CONCAT('77', LPAD(seq, 7, '0')), CONCAT(IF(seq <= 5000, 'Tenant ', 'Payee "
+        "'), LPAD(seq, 5, '0')), CONCAT('Unit ', seq), '002', '00011', ELT((seq - 1) % 3 + 1, ?), 'Rent Payment', 3 "
+        "FROM seq_1_to_?",
+        ownAccountList(), kItems));
+    db.exec(ht::sql("INSERT INTO direct_banking SELECT * FROM direct_banking_plain"));
 }
 
 // The queue's counterparty details sealed as the program stores them.
@@ -80,7 +90,7 @@ void sealQueue(DBPERM& session)
 {
     const BankFieldCipher cipher(session, kPassword);
     CResultSet rows = session.MakeResultSet(
-        QStringLiteral("SELECT id, name, cust_institution, cust_branch, cust_account FROM direct_banking ORDER BY id"));
+        ht::sql("SELECT id, name, cust_institution, cust_branch, cust_account FROM direct_banking ORDER BY id"));
     ht::TransactionScope scope(session);
     for (CRow row = rows.GetNextRow(); row; row = rows.GetNextRow()) {
         std::array<QString, 4> sealed;
@@ -130,18 +140,20 @@ struct RawClient : ht::bench::RawConnection {
 // The reference: the segments from one SELECT, the records around them here.
 QByteArray throughTheClient(RawClient& raw, const QString& path)
 {
-    const QByteArray accounts = QStringLiteral("'%1', '%2', '%3'").arg(kOwnAccounts[0], kOwnAccounts[1], kOwnAccounts[2]).toUtf8();
-    raw.exec("SELECT recordtype IN (0, 3), ROUND(ABS(amount) * 100), CONCAT("
-             "IF(recordtype IN (0, 3), '450', '260'), LPAD(ROUND(ABS(amount) * 100), 10, '0'), "
-             "'0', DATE_FORMAT(post_date, '%y'), LPAD(DAYOFYEAR(post_date), 3, '0'), "
-             "RPAD(IF(CHAR_LENGTH(TRIM(cust_institution)) = 3, CONCAT('0', TRIM(cust_institution)), "
-             "TRIM(cust_institution)), 4, ' '), RPAD(cust_branch, 5, ' '), LPAD(cust_account, 12, ' '), REPEAT('0', 25), "
-             "RPAD('Birch', 15, ' '), RPAD(name, 30, ' '), RPAD('Birch Holdings Ltd', 30, ' '), RPAD('555', 10, ' '), "
-             "RPAD(ref_id, 19, ' '), RPAD(IF(CHAR_LENGTH(institution) = 3, CONCAT('0', institution), institution), 4, ' '), "
-             "RPAD(branch, 5, ' '), LPAD(account, 12, ' '), RPAD(sundry, 15, ' '), REPEAT(' ', 22), "
-             "ELT(FIELD(account, " + accounts + "), '01', '02', '03'), REPEAT('0', 11)) "
-             "FROM direct_banking_plain WHERE batch_id = 0 AND company_id = 3 "
-             "ORDER BY recordtype IN (0, 3) DESC, name, id");
+    raw.exec(
+        ht::sql(
+            "SELECT recordtype IN (0, 3), ROUND(ABS(amount) * 100), CONCAT(IF(recordtype IN (0, 3), '450', '260'), "
+            "LPAD(ROUND(ABS(amount) * 100), 10, '0'), '0', DATE_FORMAT(post_date, '%y'), LPAD(DAYOFYEAR(post_date), 3, "
+            "'0'), RPAD(IF(CHAR_LENGTH(TRIM(cust_institution)) = 3, CONCAT('0', TRIM(cust_institution)), "
+            "TRIM(cust_institution)), 4, ' '), RPAD(cust_branch, 5, ' '), LPAD(cust_account, 12, ' '), REPEAT('0', "
+            "25), RPAD('Birch', 15, ' '), RPAD(name, 30, ' '), RPAD('Birch Holdings Ltd', 30, ' '), RPAD('555', 10, ' "
+            "'), RPAD(ref_id, 19, ' '), RPAD(IF(CHAR_LENGTH(institution) = 3, CONCAT('0', institution), institution), "
+            "4, ' '), RPAD(branch, 5, ' '), LPAD(account, 12, ' '), RPAD(sundry, 15, ' '), REPEAT(' ', 22), "
+            "ELT(FIELD(account, ?), '01', '02', '03'), REPEAT('0', 11)) FROM direct_banking_plain WHERE batch_id = 0 "
+            "AND company_id = 3 ORDER BY recordtype IN (0, 3) DESC, name, id",
+            ownAccountList())
+            .toString()
+            .toUtf8());
     MYSQL_RES* result = mysql_store_result(raw.mysql);
     QByteArray debits, credits;
     long long debitCents = 0, creditCents = 0;

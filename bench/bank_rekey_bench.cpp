@@ -33,6 +33,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <mysql.h>
+#include <vector>
 
 namespace {
 
@@ -81,14 +82,14 @@ struct Session : ht::bench::BenchSessionOf<CountingSession> {
 struct RawClient : ht::bench::RawConnection {
     RawClient() : RawConnection(referenceDatabase()) {}
 
-    void exec(const QString& statement)
+    void exec(const ht::SqlFragment& statement)
     {
-        const QByteArray text = statement.toUtf8();
+        const QByteArray text = statement.toString().toUtf8();
         if (mysql_real_query(mysql, text.constData(), (unsigned long)text.size()) != 0)
             throw std::runtime_error(std::string("the statement failed: ") + mysql_error(mysql));
     }
 
-    std::vector<QStringList> rows(const QString& query)
+    std::vector<QStringList> rows(const ht::SqlFragment& query)
     {
         exec(query);
         MYSQL_RES* result = mysql_store_result(mysql);
@@ -115,9 +116,9 @@ void makeDatabase()
     DatabaseTest::dropDatabase(schema);
     for (const QString& database : {g_database, referenceDatabase()}) {
         AdminConnection db(database);
-        db.exec(QStringLiteral("DELETE FROM bank_information"));
-        db.exec(QStringLiteral("DELETE FROM direct_banking"));
-        db.exec(QStringLiteral("DELETE FROM options WHERE name = 'bank_hash'"));
+        db.exec(ht::sql("DELETE FROM bank_information"));
+        db.exec(ht::sql("DELETE FROM direct_banking"));
+        db.exec(ht::sql("DELETE FROM options WHERE name = 'bank_hash'"));
     }
 }
 
@@ -134,8 +135,7 @@ void fillProgramCopy(Session& session)
     };
     ht::TransactionScope scope(session.db);
     for (int first = 0; first < kRows; first += 1000) {
-        std::vector<ht::SqlFragment> banks;
-        std::vector<ht::SqlFragment> queued;
+        std::vector<ht::SqlFragment> banks, queued;
         for (int i = first; i < first + 1000; ++i) {
             const QStringList plain = plainRow(i);
             banks.push_back(
@@ -160,44 +160,39 @@ void fillProgramCopy(Session& session)
 // The reference copy: the same plain values in the server's form under password A.
 void fillReferenceCopy(RawClient& raw)
 {
-    const QString key = ht::sqlText(kPasswords[0]).toString();
-    const auto sealed = [&](const QString& text) {
-        return QStringLiteral("HEX(AES_ENCRYPT(%1, %2))").arg(ht::sqlText(text).toString(), key);
-    };
+    const auto sealed = [&](const QString& text) { return ht::sql("HEX(AES_ENCRYPT(?, ?))", text, kPasswords[0]); };
     for (int first = 0; first < kRows; first += 1000) {
-        QString banks = QStringLiteral(
-            "INSERT INTO bank_information (account_id, person_type, name, institution, branch, account) VALUES ");
-        QString queued = QStringLiteral(
-            "INSERT INTO direct_banking (name, cust_institution, cust_branch, cust_account, institution, branch, "
-            "account) VALUES ");
+        std::vector<ht::SqlFragment> banks, queued;
         for (int i = first; i < first + 1000; ++i) {
             const QStringList plain = plainRow(i);
-            const QString comma = i > first ? QStringLiteral(", ") : QString();
-            banks += comma
-                + QStringLiteral("(%1, 1, %2, %3, %4, %5)")
-                      .arg(i + 1)
-                      .arg(sealed(plain[0]), sealed(plain[1]), sealed(plain[2]), sealed(plain[3]));
-            queued += comma
-                + QStringLiteral("(%1, %2, %3, %4, '001', '00011', '99887766')")
-                      .arg(sealed(plain[0]), sealed(plain[1]), sealed(plain[2]), sealed(plain[3]));
+            banks.push_back(ht::sql("(?, 1, ?, ?, ?, ?)", i + 1, sealed(plain[0]), sealed(plain[1]), sealed(plain[2]),
+                                    sealed(plain[3])));
+            queued.push_back(ht::sql("(?, ?, ?, ?, '001', '00011', '99887766')", sealed(plain[0]), sealed(plain[1]),
+                                     sealed(plain[2]), sealed(plain[3])));
         }
-        raw.exec(banks);
-        raw.exec(queued);
+        raw.exec(ht::sql("INSERT INTO bank_information (account_id, person_type, name, institution, branch, account) "
+                         "VALUES ?",
+                         ht::joined(banks, ", ")));
+        raw.exec(ht::sql("INSERT INTO direct_banking (name, cust_institution, cust_branch, cust_account, institution, "
+                         "branch, account) VALUES ?",
+                         ht::joined(queued, ", ")));
     }
 }
 
 // The two statements of the old change, the passwords in their text.
 void referenceChange(RawClient& raw, const QString& from, const QString& to)
 {
-    const QString tail = QStringLiteral(")), %1), %2))").arg(ht::sqlText(from).toString(), ht::sqlText(to).toString());
-    const auto again = [&](const char* column) {
-        return QStringLiteral("%1=HEX(AES_ENCRYPT(AES_DECRYPT(UNHEX(TRIM(BOTH '\\0' FROM %1").arg(QLatin1String(column))
-            + tail;
+    // A column set to its value opened under `from` and sealed again under `to`.
+    const auto again = [&](const ht::SqlFragment& column) {
+        return ht::sql("?=HEX(AES_ENCRYPT(AES_DECRYPT(UNHEX(TRIM(BOTH '\\0' FROM ?)), ?), ?))", column, column, from,
+                       to);
     };
-    raw.exec(QStringLiteral("UPDATE bank_information SET %1, %2, %3, %4 WHERE person_type =1")
-                 .arg(again("institution"), again("branch"), again("account"), again("name")));
-    raw.exec(QStringLiteral("UPDATE direct_banking SET %1, %2, %3, %4")
-                 .arg(again("cust_institution"), again("cust_branch"), again("cust_account"), again("name")));
+    raw.exec(ht::sql("UPDATE bank_information SET ?, ?, ?, ? WHERE person_type =1",
+                     again(ht::trustedSql("institution")), again(ht::trustedSql("branch")),
+                     again(ht::trustedSql("account")), again(ht::trustedSql("name"))));
+    raw.exec(ht::sql("UPDATE direct_banking SET ?, ?, ?, ?", again(ht::trustedSql("cust_institution")),
+                     again(ht::trustedSql("cust_branch")), again(ht::trustedSql("cust_account")),
+                     again(ht::trustedSql("name"))));
 }
 
 // Every field of the program's copy opens under `password` to its plain value.
@@ -209,7 +204,7 @@ void checkProgramCopy(Session& session, const QString& password)
         return text.text == plain && (text.state == BankFieldText::State::Opened || stored == plain);
     };
     CResultSet banks = session.db.MakeResultSet(
-        QStringLiteral("SELECT account_id, name, institution, branch, account FROM bank_information ORDER BY id"));
+        ht::sql("SELECT account_id, name, institution, branch, account FROM bank_information ORDER BY id"));
     int read = 0;
     for (CRow row = banks.GetNextRow(); row; row = banks.GetNextRow(), ++read) {
         const QStringList plain = plainRow(row(0).intVal() - 1);
@@ -218,7 +213,7 @@ void checkProgramCopy(Session& session, const QString& password)
                 throw std::runtime_error("a bank row did not open under the new password");
     }
     CResultSet queued = session.db.MakeResultSet(
-        QStringLiteral("SELECT name, cust_institution, cust_branch, cust_account FROM direct_banking ORDER BY id"));
+        ht::sql("SELECT name, cust_institution, cust_branch, cust_account FROM direct_banking ORDER BY id"));
     int i = 0;
     for (CRow row = queued.GetNextRow(); row; row = queued.GetNextRow(), ++i) {
         const QStringList plain = plainRow(i);
@@ -232,16 +227,16 @@ void checkProgramCopy(Session& session, const QString& password)
 
 void checkReferenceCopy(RawClient& raw, const QString& password)
 {
-    const QString key = ht::sqlText(password).toString();
-    const auto open = [&](const char* column) {
-        return QStringLiteral("CAST(AES_DECRYPT(UNHEX(%1), %2) AS CHAR)").arg(QLatin1String(column), key);
+    const auto open = [&](const ht::SqlFragment& column) {
+        return ht::sql("CAST(AES_DECRYPT(UNHEX(?), ?) AS CHAR)", column, password);
     };
-    const std::vector<QStringList> banks =
-        raw.rows(QStringLiteral("SELECT account_id, %1, %2, %3, %4 FROM bank_information ORDER BY id")
-                     .arg(open("name"), open("institution"), open("branch"), open("account")));
+    const std::vector<QStringList> banks = raw.rows(
+        ht::sql("SELECT account_id, ?, ?, ?, ? FROM bank_information ORDER BY id", open(ht::trustedSql("name")),
+                open(ht::trustedSql("institution")), open(ht::trustedSql("branch")), open(ht::trustedSql("account"))));
     const std::vector<QStringList> queued =
-        raw.rows(QStringLiteral("SELECT %1, %2, %3, %4 FROM direct_banking ORDER BY id")
-                     .arg(open("name"), open("cust_institution"), open("cust_branch"), open("cust_account")));
+        raw.rows(ht::sql("SELECT ?, ?, ?, ? FROM direct_banking ORDER BY id", open(ht::trustedSql("name")),
+                         open(ht::trustedSql("cust_institution")), open(ht::trustedSql("cust_branch")),
+                         open(ht::trustedSql("cust_account"))));
     if (banks.size() != size_t(kRows) || queued.size() != size_t(kRows))
         throw std::runtime_error("rows went missing in the reference copy");
     for (int i = 0; i < kRows; ++i)

@@ -222,34 +222,31 @@ void makeFixture(const QString& database)
 {
     DatabaseTest::cloneDatabase(g_schema, database);
     AdminConnection db(database);
-    for (const ht::SqlFragment& table :
-         {ht::trustedSql("tenanthistory"), ht::trustedSql("tenantinfo"), ht::trustedSql("apts"),
-          ht::trustedSql("buildings"), ht::trustedSql("people"), ht::trustedSql("codes"), ht::trustedSql("companies"),
-          ht::trustedSql("expenseentry"), ht::trustedSql("extraexpenseentry"), ht::trustedSql("deposits")})
-        db.exec(ht::sql("DELETE FROM ?", table));
+    for (const char* table : {"tenanthistory", "tenantinfo", "apts", "buildings", "people", "codes", "companies",
+                              "expenseentry", "extraexpenseentry", "deposits"})
+        db.exec(ht::sql("DELETE FROM ?", ht::sqlIdentifier(QLatin1String(table))));
     const int tenants = kClients * kTenantsPerClient;
     db.execAll({
-        QStringLiteral("INSERT INTO companies (ID, Name, cash_accounting) VALUES (1, 'Birch Holdings', 0)"),
-        QStringLiteral("INSERT INTO buildings (ID, Name, CompanyID, rentrecid, otherrecid, lmracctid, rentincomeid, "
-                       "otherincomeid, bankid, rentcreditid, lmrcreditid, ap_id) VALUES (3, 'Birch Hall', 1, 101, "
-                       "102, 103, 104, 105, 106, 107, 108, 109)"),
-        QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, include_late, credit_type, debit_type, ledger_id, "
-                       "system_id) VALUES (1, 'Payment', -1, -1, 1, 7, 0, 1), (4, 'Rent', 1, 1, 0, 1, 0, 4)"),
-        QStringLiteral("CREATE TEMPORARY TABLE bench_n (n int PRIMARY KEY) ENGINE=MEMORY"),
-        QStringLiteral("INSERT INTO bench_n SELECT a.d + 10 * b.d FROM (SELECT 0 d UNION SELECT 1 UNION SELECT 2 "
-                       "UNION SELECT 3 UNION SELECT 4 UNION SELECT 5 UNION SELECT 6 UNION SELECT 7 UNION SELECT 8 "
-                       "UNION SELECT 9) a, (SELECT 0 d UNION SELECT 1 UNION SELECT 2 UNION SELECT 3 UNION SELECT 4 "
-                       "UNION SELECT 5 UNION SELECT 6 UNION SELECT 7 UNION SELECT 8 UNION SELECT 9) b WHERE a.d + "
-                       "10 * b.d < %1")
-            .arg(tenants),
-        QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, TenantID, province) SELECT %1 + n, CONCAT('U', n), "
-                       "3, %1 + n, 1 FROM bench_n")
-            .arg(kFirstTenant),
-        QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance) SELECT %1 + n, %1 + n, 0 FROM bench_n")
-            .arg(kFirstTenant),
-        QStringLiteral("INSERT INTO people (ID, TenantID, LastName, FirstName, Type, onlease) SELECT %1 + n, %1 + "
-                       "n, CONCAT('Last', n), 'First', 'Primary', 1 FROM bench_n")
-            .arg(kFirstTenant),
+        ht::sql("INSERT INTO companies (ID, Name, cash_accounting) VALUES (1, 'Birch Holdings', 0)"),
+        ht::sql("INSERT INTO buildings (ID, Name, CompanyID, rentrecid, otherrecid, lmracctid, rentincomeid, "
+                "otherincomeid, bankid, rentcreditid, lmrcreditid, ap_id) VALUES (3, 'Birch Hall', 1, 101, 102, 103, "
+                "104, 105, 106, 107, 108, 109)"),
+        ht::sql("INSERT INTO codes (ID, Name, PlusMinus, include_late, credit_type, debit_type, ledger_id, system_id) "
+                "VALUES (1, 'Payment', -1, -1, 1, 7, 0, 1), (4, 'Rent', 1, 1, 0, 1, 0, 4)"),
+        ht::sql("CREATE TEMPORARY TABLE bench_n (n int PRIMARY KEY) ENGINE=MEMORY"),
+        ht::sql("INSERT INTO bench_n SELECT a.d + 10 * b.d FROM (SELECT 0 d UNION SELECT 1 UNION SELECT 2 UNION SELECT "
+                "3 UNION SELECT 4 UNION SELECT 5 UNION SELECT 6 UNION SELECT 7 UNION SELECT 8 UNION SELECT 9) a, "
+                "(SELECT 0 d UNION SELECT 1 UNION SELECT 2 UNION SELECT 3 UNION SELECT 4 UNION SELECT 5 UNION SELECT 6 "
+                "UNION SELECT 7 UNION SELECT 8 UNION SELECT 9) b WHERE a.d + 10 * b.d < ?",
+                tenants),
+        ht::sql("INSERT INTO apts (ID, Name, BuildingID, TenantID, province) SELECT ? + n, CONCAT('U', n), 3, ? + n, 1 "
+                "FROM bench_n",
+                kFirstTenant, kFirstTenant),
+        ht::sql("INSERT INTO tenantinfo (ID, AptID, Balance) SELECT ? + n, ? + n, 0 FROM bench_n", kFirstTenant,
+                kFirstTenant),
+        ht::sql("INSERT INTO people (ID, TenantID, LastName, FirstName, Type, onlease) SELECT ? + n, ? + n, "
+                "CONCAT('Last', n), 'First', 'Primary', 1 FROM bench_n",
+                kFirstTenant, kFirstTenant),
     });
 }
 
@@ -258,15 +255,15 @@ void syncNode(AdminConnection& on)
 {
     if (!onCluster())
         return;
-    on.exec(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
-    on.value(QStringLiteral("SELECT 1 FROM DUAL"));
+    on.exec(ht::sql("SET SESSION wsrep_sync_wait = 1"));
+    on.value(ht::sql("SELECT 1 FROM DUAL"));
 }
 
 // What every node must hold alike: each tenancy's balance with its ledger's row count.
 QStringList ledgerSummary(AdminConnection& on)
 {
     QStringList summary;
-    for (const QStringList& row : on.rows(QStringLiteral(
+    for (const QStringList& row : on.rows(ht::sql(
              "SELECT t.ID, t.Balance, COUNT(h.ID) FROM tenantinfo t LEFT JOIN tenanthistory h ON h.TenantID = t.ID "
              "GROUP BY t.ID, t.Balance ORDER BY t.ID")))
         summary << row.join(QLatin1Char('|'));
@@ -284,7 +281,7 @@ void requireEveryNodeAgrees(const QString& database, const RunFigures& figures, 
         AdminConnection on(database, ports[node - 1]);
         syncNode(on);
         ht::bench::requireBooksAgree(database, where.c_str(), ports[node - 1]);
-        const int rows = on.value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")).toInt();
+        const int rows = on.value(ht::sql("SELECT COUNT(*) FROM tenanthistory")).toInt();
         if (rows != figures.posted)
             throw std::runtime_error(where + ": " + std::to_string(rows) + " ledger rows for "
                                      + std::to_string(figures.posted) + " postings the clients were told stood");

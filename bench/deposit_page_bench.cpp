@@ -57,56 +57,49 @@ void makeBooks()
     DatabaseTest::cloneDatabase(schema, g_database);
     DatabaseTest::dropDatabase(schema);
     AdminConnection db(g_database);
-    for (const ht::SqlFragment& table :
-         {ht::trustedSql("sales"), ht::trustedSql("expenseentry"), ht::trustedSql("buildings"), ht::trustedSql("apts"),
-          ht::trustedSql("tenantinfo"), ht::trustedSql("tenanthistory"), ht::trustedSql("companies"),
-          ht::trustedSql("accperiods"), ht::trustedSql("chartofaccounts"), ht::trustedSql("deposits")})
-        db.exec(ht::sql("DELETE FROM ?", table));
+    for (const char* table : {"sales", "expenseentry", "buildings", "apts", "tenantinfo", "tenanthistory", "companies",
+                              "accperiods", "chartofaccounts", "deposits"})
+        db.exec(ht::sql("DELETE FROM ?", ht::sqlIdentifier(QLatin1String(table))));
     db.execAll({
-        QStringLiteral("INSERT INTO companies (ID, Name, current_period) VALUES (1, 'Birch Holdings', 1)"),
-        QStringLiteral("INSERT INTO accperiods (ID, CompanyID, Start, End, PeriodNo, active) VALUES (1, 1, "
-                       "'2026-03-01', '2026-03-31', 3, 1)"),
-        QStringLiteral("INSERT INTO chartofaccounts (ID, Name, AccountNumber, AccountType, CompanyID) VALUES (11, "
-                       "'Bank', '1000', 3, 1), (12, 'Receivables', '1200', 2, 1), (13, 'Sales', '4000', 9, 1)"),
-        QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, include_late, credit_type, debit_type) VALUES (9001, "
-                       "'Rent Paid', -1, 0, 1, 7) ON DUPLICATE KEY UPDATE Name = 'Rent Paid'"),
-        QStringLiteral("INSERT INTO buildings (ID, Name, CompanyID, rentrecid, bankid) SELECT seq, CONCAT('Property ', "
-                       "seq), 1, 12, 11 FROM seq_1_to_%1")
-            .arg(kProperties),
-        QStringLiteral("INSERT INTO apts (ID, Name, BuildingID) SELECT seq, CONCAT('U', seq), 1 + seq % %2 FROM "
-                       "seq_1_to_%1")
-            .arg(kTenants)
-            .arg(kProperties),
-        QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance) SELECT seq, seq, 0 FROM seq_1_to_%1").arg(kTenants),
-        QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, `Date`, Code, Amount, DepositID, Type, Notes) SELECT "
-                       "seq, 1 + seq % %2, '2026-03-01' + INTERVAL seq % 28 DAY, 9001, -(100 + seq % 400), 0, "
-                       "IF(seq % 3 = 0, 'Cash', 'Cheque'), '' FROM seq_1_to_%1")
-            .arg(kPayments)
-            .arg(kTenants),
-        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, `date`, period, "
-                       "buildingid, unitid, companyid, Description) SELECT 10, t.ID, 0, 12, t.Amount, t.`Date`, "
-                       "'2026-03-01', a.BuildingID, a.ID, 1, '' FROM tenanthistory t JOIN tenantinfo i ON i.ID = "
-                       "t.TenantID JOIN apts a ON a.ID = i.AptID"),
-        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, `date`, period, "
-                       "buildingid, unitid, companyid, Description) SELECT 10, RecordID, 0, 11, -Amount, `date`, "
-                       "period, buildingid, unitid, 1, '' FROM expenseentry WHERE RecordType = 10"),
-        QStringLiteral("INSERT INTO sales (ID, Name, ItemNumber, ARChartID, `Date`, period, BuildingID, CompanyID, "
-                       "sales_type, paid) SELECT seq, CONCAT('Customer ', seq % 300), seq, 12, '2026-02-01' + INTERVAL "
-                       "seq % 40 DAY, '2026-02-01', 1 + seq % %2, 1, IF(seq % 50 = 0, 1, 0), 0 FROM seq_1_to_%1")
-            .arg(kSales)
-            .arg(kProperties),
-        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, `date`, period, "
-                       "buildingid, unitid, companyid, Description) SELECT 7, ID, 0, 13, -(50 + ID % 90), `Date`, "
-                       "period, BuildingID, 0, 1, '' FROM sales"),
-        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, `date`, period, "
-                       "buildingid, unitid, companyid, Description) SELECT 7, ID, 0, 13, -20, `Date`, period, 1 + "
-                       "BuildingID % %1, 0, 1, '' FROM sales WHERE ID % 5 = 0")
-            .arg(kProperties),
-        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, `date`, period, "
-                       "buildingid, unitid, companyid, Description) SELECT 7, RecordID, -1, 12, -SUM(Amount), "
-                       "MIN(`date`), MIN(period), MIN(buildingid), 0, 1, '' FROM expenseentry WHERE RecordType = 7 "
-                       "GROUP BY RecordID"),
-        QStringLiteral("ANALYZE TABLE sales, expenseentry, tenanthistory, tenantinfo, apts, buildings"),
+        ht::sql("INSERT INTO companies (ID, Name, current_period) VALUES (1, 'Birch Holdings', 1)"),
+        ht::sql("INSERT INTO accperiods (ID, CompanyID, Start, End, PeriodNo, active) VALUES (1, 1, '2026-03-01', "
+                "'2026-03-31', 3, 1)"),
+        ht::sql("INSERT INTO chartofaccounts (ID, Name, AccountNumber, AccountType, CompanyID) VALUES (11, 'Bank', "
+                "'1000', 3, 1), (12, 'Receivables', '1200', 2, 1), (13, 'Sales', '4000', 9, 1)"),
+        ht::sql("INSERT INTO codes (ID, Name, PlusMinus, include_late, credit_type, debit_type) VALUES (9001, 'Rent "
+                "Paid', -1, 0, 1, 7) ON DUPLICATE KEY UPDATE Name = 'Rent Paid'"),
+        ht::sql("INSERT INTO buildings (ID, Name, CompanyID, rentrecid, bankid) SELECT seq, CONCAT('Property ', seq), "
+                "1, 12, 11 FROM seq_1_to_?",
+                kProperties),
+        ht::sql("INSERT INTO apts (ID, Name, BuildingID) SELECT seq, CONCAT('U', seq), 1 + seq % ? FROM seq_1_to_?",
+                kProperties, kTenants),
+        ht::sql("INSERT INTO tenantinfo (ID, AptID, Balance) SELECT seq, seq, 0 FROM seq_1_to_?", kTenants),
+        ht::sql("INSERT INTO tenanthistory (ID, TenantID, `Date`, Code, Amount, DepositID, Type, Notes) SELECT seq, 1 "
+                "+ seq % ?, '2026-03-01' + INTERVAL seq % 28 DAY, 9001, -(100 + seq % 400), 0, IF(seq % 3 = 0, 'Cash', "
+                "'Cheque'), '' FROM seq_1_to_?",
+                kTenants, kPayments),
+        ht::sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, `date`, period, "
+                "buildingid, unitid, companyid, Description) SELECT 10, t.ID, 0, 12, t.Amount, t.`Date`, '2026-03-01', "
+                "a.BuildingID, a.ID, 1, '' FROM tenanthistory t JOIN tenantinfo i ON i.ID = t.TenantID JOIN apts a ON "
+                "a.ID = i.AptID"),
+        ht::sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, `date`, period, "
+                "buildingid, unitid, companyid, Description) SELECT 10, RecordID, 0, 11, -Amount, `date`, period, "
+                "buildingid, unitid, 1, '' FROM expenseentry WHERE RecordType = 10"),
+        ht::sql("INSERT INTO sales (ID, Name, ItemNumber, ARChartID, `Date`, period, BuildingID, CompanyID, "
+                "sales_type, paid) SELECT seq, CONCAT('Customer ', seq % 300), seq, 12, '2026-02-01' + INTERVAL seq % "
+                "40 DAY, '2026-02-01', 1 + seq % ?, 1, IF(seq % 50 = 0, 1, 0), 0 FROM seq_1_to_?",
+                kProperties, kSales),
+        ht::sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, `date`, period, "
+                "buildingid, unitid, companyid, Description) SELECT 7, ID, 0, 13, -(50 + ID % 90), `Date`, period, "
+                "BuildingID, 0, 1, '' FROM sales"),
+        ht::sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, `date`, period, "
+                "buildingid, unitid, companyid, Description) SELECT 7, ID, 0, 13, -20, `Date`, period, 1 + BuildingID "
+                "% ?, 0, 1, '' FROM sales WHERE ID % 5 = 0",
+                kProperties),
+        ht::sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, `date`, period, "
+                "buildingid, unitid, companyid, Description) SELECT 7, RecordID, -1, 12, -SUM(Amount), MIN(`date`), "
+                "MIN(period), MIN(buildingid), 0, 1, '' FROM expenseentry WHERE RecordType = 7 GROUP BY RecordID"),
+        ht::sql("ANALYZE TABLE sales, expenseentry, tenanthistory, tenantinfo, apts, buildings"),
     });
 }
 
@@ -155,7 +148,7 @@ std::vector<int> listedIds(const CGridCtrl& grid, int column)
 // What the page reads for a new deposit, as it reads it.
 std::vector<int> readAsThePageDoes(RawClient& raw, CDepositDlg& page, std::vector<int>& payments)
 {
-    raw.run(QByteArrayLiteral("SELECT cash_accounting FROM companies WHERE id = 1"), 0);
+    raw.run(ht::sql("SELECT cash_accounting FROM companies WHERE id = 1").toString().toUtf8(), 0);
     const std::vector<int> sales = raw.run(accounting::receiptQuery(1, -1, false).toString().toUtf8(), 5);
     raw.run(accounting::receiptSplitQuery(1, -1, false, ht::idList(sales)).toString().toUtf8(), 3);
     TRANSACTION filter;

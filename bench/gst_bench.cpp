@@ -25,6 +25,7 @@
 #include "bench/bench_support.h"
 #include "bench/raw_connection.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
@@ -51,31 +52,31 @@ void makeLedger()
     DatabaseTest::cloneDatabase(schema, g_database);
     DatabaseTest::dropDatabase(schema);
     AdminConnection db(g_database);
-    for (const ht::SqlFragment& table : {ht::trustedSql("expenseentry"), ht::trustedSql("gst_types"),
-                                         ht::trustedSql("companies"), ht::trustedSql("chartofaccounts")})
-        db.exec(ht::sql("DELETE FROM ?", table));
+    for (const char* table : {"expenseentry", "gst_types", "companies", "chartofaccounts"})
+        db.exec(ht::sql("DELETE FROM ?", ht::sqlIdentifier(QLatin1String(table))));
     db.execAll({
-        QStringLiteral("INSERT INTO companies (ID, Name, apid) VALUES (1, 'Birch Holdings', 20)"),
-        QStringLiteral(
-            "INSERT INTO chartofaccounts (ID, Name, AccountNumber, CompanyID) SELECT seq, CONCAT('Account ', "
-            "seq), 1000 + seq, 1 FROM seq_10_to_20"),
-        QStringLiteral("INSERT INTO gst_types (chartid, type) SELECT seq, (seq - 10) % 4 FROM seq_10_to_17"),
+        ht::sql("INSERT INTO companies (ID, Name, apid) VALUES (1, 'Birch Holdings', 20)"),
+        ht::sql("INSERT INTO chartofaccounts (ID, Name, AccountNumber, CompanyID) SELECT seq, CONCAT('Account ', seq), "
+                "1000 + seq, 1 FROM seq_10_to_20"),
+        ht::sql("INSERT INTO gst_types (chartid, type) SELECT seq, (seq - 10) % 4 FROM seq_10_to_17"),
         // Signed amounts with cents, on the classified accounts and the unclassified 18.
-        QStringLiteral(
+        ht::sql(
             "INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, "
             "companyid, `date`, Description) SELECT 4, seq, 0, IF(seq % 3 = 0, -1, 1) * CAST((seq * 37) % "
             "100000 AS SIGNED) / 100, 10 + seq % 9, 1 + seq % 40, 1, '2025-01-01' + INTERVAL seq % 365 DAY, '' FROM "
-            "seq_1_to_%1")
-            .arg(kLines),
-        QStringLiteral("ANALYZE TABLE expenseentry, gst_types"),
+            "seq_1_to_?",
+            kLines),
+        ht::sql("ANALYZE TABLE expenseentry, gst_types"),
     });
 }
 
-const char kReference[] =
-    "SELECT -SUM(IF(g.type = 0, CAST(e.amount AS DECIMAL(12,2)), 0)), -SUM(IF((g.type = 1 AND e.amount < 0) OR "
-    "g.type = 3, CAST(e.amount AS DECIMAL(12,2)), 0)), SUM(IF((g.type = 1 AND e.amount > 0) OR g.type = 2, "
-    "CAST(e.amount AS DECIMAL(12,2)), 0)) FROM expenseentry e JOIN gst_types g ON g.chartid = e.chartid WHERE "
-    "e.`date` BETWEEN '2025-01-01' AND '2025-12-31' AND e.companyid = 1 GROUP BY g.chartid";
+const QByteArray kReference =
+    ht::sql("SELECT -SUM(IF(g.type = 0, CAST(e.amount AS DECIMAL(12,2)), 0)), -SUM(IF((g.type = 1 AND e.amount < 0) OR "
+            "g.type = 3, CAST(e.amount AS DECIMAL(12,2)), 0)), SUM(IF((g.type = 1 AND e.amount > 0) OR g.type = 2, "
+            "CAST(e.amount AS DECIMAL(12,2)), 0)) FROM expenseentry e JOIN gst_types g ON g.chartid = e.chartid WHERE "
+            "e.`date` BETWEEN '2025-01-01' AND '2025-12-31' AND e.companyid = 1 GROUP BY g.chartid")
+        .toString()
+        .toUtf8();
 
 struct RawClient : ht::bench::RawConnection {
     RawClient() : RawConnection(g_database) {}
@@ -84,7 +85,7 @@ struct RawClient : ht::bench::RawConnection {
 
     accounting::GstTotals totals()
     {
-        if (mysql_real_query(mysql, kReference, sizeof kReference - 1) != 0)
+        if (mysql_real_query(mysql, kReference.constData(), (unsigned long)kReference.size()) != 0)
             throw std::runtime_error(std::string("the statement failed: ") + mysql_error(mysql));
         MYSQL_RES* result = mysql_store_result(mysql);
         accounting::GstTotals totals;
@@ -143,7 +144,7 @@ void BM_GstSumsAgainstPlainSql(benchmark::State& state)
                 || found->collectedCents != expected.collectedCents || found->paidCents != expected.paidCents)
                 throw std::runtime_error("the calculation does not find the reference's sums");
             if (raw.accounts != 8
-                || session.db.MakeResultSet(QStringLiteral("SELECT COUNT(*) FROM gst_sums")).GetNextRow()(0).intVal()
+                || session.db.MakeResultSet(ht::sql("SELECT COUNT(*) FROM gst_sums")).GetNextRow()(0).intVal()
                     != raw.accounts)
                 throw std::runtime_error("the calculation does not hold one row per classified account");
             referenceSeconds.push_back(reference);

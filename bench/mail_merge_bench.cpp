@@ -69,10 +69,8 @@ void makeTenants()
     DatabaseTest::cloneDatabase(schema, g_database);
     DatabaseTest::dropDatabase(schema);
     AdminConnection db(g_database);
-    for (const ht::SqlFragment& table :
-         {ht::trustedSql("buildings"), ht::trustedSql("apts"), ht::trustedSql("tenantinfo"), ht::trustedSql("people"),
-          ht::trustedSql("notes"), ht::trustedSql("batches")})
-        db.exec(ht::sql("DELETE FROM ?", table));
+    for (const char* table : {"buildings", "apts", "tenantinfo", "people", "notes", "batches"})
+        db.exec(ht::sql("DELETE FROM ?", ht::sqlIdentifier(QLatin1String(table))));
     ht::HtmlDocument letter;
     letter.setHtml(QStringLiteral(
         "<p>&lt;&lt;[Building Name]&gt;&gt;, &lt;&lt;[Building Address]&gt;&gt; &lt;&lt;[Building Postal Code]&gt;&gt;"
@@ -81,26 +79,24 @@ void makeTenants()
         "&lt;&lt;[Current Total Amount]&gt;&gt; from &lt;&lt;[Increase Month]&gt;&gt;.</p><p>&lt;&lt;[Signer "
         "Name]&gt;&gt;</p>"));
     db.execAll({
-        QStringLiteral("INSERT INTO buildings (ID, Name, CompanyID, OwnerName, OwnerPostal, NameOfSigner) SELECT seq, "
-                       "CONCAT('Property ', seq), 1, 'Birch Management', 'M5V1A1', 'Eve Birch' FROM seq_1_to_%1")
-            .arg(kProperties),
-        QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, unit_name, address, city, postal, province, TenantID, "
-                       "InDatabase) SELECT seq, seq, 1 + seq % %2, seq, CONCAT(seq, ' Birch Road'), 'Halton', "
-                       "'K1A0B1', 1, seq, 1 FROM seq_1_to_%1")
-            .arg(kTenants)
-            .arg(kProperties),
-        QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance, RentCharge, ParkingCharge, MaximumRent, LMRCredit, "
-                       "StartDate, LastLMRDate) SELECT seq, seq, 0, 900 + seq % 300, 50, 1000 + seq % 300, 900, "
-                       "'2024-05-01', '2025-05-01' FROM seq_1_to_%1")
-            .arg(kTenants),
-        QStringLiteral("INSERT INTO people (TenantID, LastName, FirstName, Type, onlease) SELECT seq, CONCAT('Tenant', "
-                       "seq), 'Pat', 'Primary', 1 FROM seq_1_to_%1")
-            .arg(kTenants),
-        QStringLiteral("INSERT INTO notes (ID, TableID, RecordID, Description, Note) VALUES (%1, 10, -1, 'Rent "
-                       "notice', COMPRESS(0x%2))")
-            .arg(kTemplate)
-            .arg(QString::fromLatin1(ht::DocumentPackage::save(letter, nullptr).toHex())),
-        QStringLiteral("ANALYZE TABLE buildings, apts, tenantinfo, people, notes"),
+        ht::sql("INSERT INTO buildings (ID, Name, CompanyID, OwnerName, OwnerPostal, NameOfSigner) SELECT seq, "
+                "CONCAT('Property ', seq), 1, 'Birch Management', 'M5V1A1', 'Eve Birch' FROM seq_1_to_?",
+                kProperties),
+        ht::sql("INSERT INTO apts (ID, Name, BuildingID, unit_name, address, city, postal, province, TenantID, "
+                "InDatabase) SELECT seq, seq, 1 + seq % ?, seq, CONCAT(seq, ' Birch Road'), 'Halton', 'K1A0B1', 1, "
+                "seq, 1 FROM seq_1_to_?",
+                kProperties, kTenants),
+        ht::sql("INSERT INTO tenantinfo (ID, AptID, Balance, RentCharge, ParkingCharge, MaximumRent, LMRCredit, "
+                "StartDate, LastLMRDate) SELECT seq, seq, 0, 900 + seq % 300, 50, 1000 + seq % 300, 900, '2024-05-01', "
+                "'2025-05-01' FROM seq_1_to_?",
+                kTenants),
+        ht::sql("INSERT INTO people (TenantID, LastName, FirstName, Type, onlease) SELECT seq, CONCAT('Tenant', seq), "
+                "'Pat', 'Primary', 1 FROM seq_1_to_?",
+                kTenants),
+        ht::sql("INSERT INTO notes (ID, TableID, RecordID, Description, Note) VALUES (?, 10, -1, 'Rent notice', "
+                "COMPRESS(?))",
+                kTemplate, ht::DocumentPackage::save(letter, nullptr)),
+        ht::sql("ANALYZE TABLE buildings, apts, tenantinfo, people, notes"),
     });
 }
 
@@ -163,26 +159,26 @@ private:
 QStringList takeLetters(DBPERM& db)
 {
     QStringList letters;
-    CResultSet stored = db.MakeResultSet(
-        QStringLiteral("SELECT RecordID, UNCOMPRESS(Note) FROM Notes WHERE TableID = 12 ORDER BY RecordID"));
+    CResultSet stored =
+        db.MakeResultSet(ht::sql("SELECT RecordID, UNCOMPRESS(Note) FROM Notes WHERE TableID = 12 ORDER BY RecordID"));
     while (const CRow row = stored.GetNextRow()) {
         ht::HtmlDocument document;
         ht::DocumentPackage::load(document, row.GetMBS(1), true, nullptr);
         letters << row(0).str() + QLatin1Char(' ') + document.toPlainText();
     }
-    CResultSet count = db.MakeResultSet(QStringLiteral("SELECT COUNT(*) FROM batches WHERE recordtype = 4"));
+    CResultSet count = db.MakeResultSet(ht::sql("SELECT COUNT(*) FROM batches WHERE recordtype = 4"));
     const QString batched = count.GetNextRow()(0).str();
     if (batched != QString::number(kTenants))
         throw std::runtime_error("the letters' batch holds " + batched.toStdString() + " letters");
-    db.PerformQuery(QStringLiteral("DELETE FROM Notes WHERE TableID = 12"), nullptr, 1);
-    db.PerformQuery(QStringLiteral("DELETE FROM batches"), nullptr, 1);
+    db.PerformQuery(ht::sql("DELETE FROM Notes WHERE TableID = 12"), nullptr, 1);
+    db.PerformQuery(ht::sql("DELETE FROM batches"), nullptr, 1);
     return letters;
 }
 
 // The same letters made without views.
 void makeLettersWithoutViews(DBPERM& db)
 {
-    CResultSet tenants = db.MakeResultSet(QStringLiteral("SELECT apts.id, apts.tenantid FROM apts ORDER BY apts.id"));
+    CResultSet tenants = db.MakeResultSet(ht::sql("SELECT apts.id, apts.tenantid FROM apts ORDER BY apts.id"));
     std::vector<int> filed;
     while (const CRow tenant = tenants.GetNextRow()) {
         CResultSet found =
@@ -250,8 +246,8 @@ void BM_SendAndPrintAgainstLettersWithoutViews(benchmark::State& state)
         const int oneLetterStatements = session.db.statements;
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        session.db.PerformQuery(QStringLiteral("DELETE FROM Notes WHERE TableID = 12"), nullptr, 1);
-        session.db.PerformQuery(QStringLiteral("DELETE FROM batches"), nullptr, 1);
+        session.db.PerformQuery(ht::sql("DELETE FROM Notes WHERE TableID = 12"), nullptr, 1);
+        session.db.PerformQuery(ht::sql("DELETE FROM batches"), nullptr, 1);
         view->SelectAll(true);
 
         for (auto _ : state) {

@@ -49,35 +49,31 @@ void makeDocuments()
     DatabaseTest::cloneDatabase(schema, g_database);
     DatabaseTest::dropDatabase(schema);
     AdminConnection db(g_database);
-    for (const ht::SqlFragment& table :
-         {ht::trustedSql("payments"), ht::trustedSql("expenseentry"), ht::trustedSql("buildings"),
-          ht::trustedSql("companies"), ht::trustedSql("accperiods"), ht::trustedSql("chartofaccounts")})
-        db.exec(ht::sql("DELETE FROM ?", table));
+    for (const char* table : {"payments", "expenseentry", "buildings", "companies", "accperiods", "chartofaccounts"})
+        db.exec(ht::sql("DELETE FROM ?", ht::sqlIdentifier(QLatin1String(table))));
     db.execAll({
-        QStringLiteral("INSERT INTO companies (ID, Name, current_period) VALUES (1, 'Birch Holdings', 1)"),
-        QStringLiteral("INSERT INTO accperiods (ID, CompanyID, Start, End, PeriodNo, active) VALUES (1, 1, "
-                       "'2026-03-01', '2026-03-31', 3, 1)"),
-        QStringLiteral("INSERT INTO chartofaccounts (ID, Name, AccountNumber, CompanyID) VALUES (11, 'Bank', '1000', "
-                       "1), (12, 'Repairs', '5100', 1)"),
-        QStringLiteral("INSERT INTO buildings (ID, Name, CompanyID) SELECT seq, CONCAT('Property ', seq), 1 FROM "
-                       "seq_1_to_%1")
-            .arg(kProperties),
-        QStringLiteral("INSERT INTO payments (ID, ItemNumber, `Date`, Name, Memo, CompanyID, BuildingID, payment_type) "
-                       "SELECT seq, seq, '2025-01-01' + INTERVAL seq % 730 DAY, CONCAT('Vendor ', seq % 400), '', 1, "
-                       "1 + seq % %2, 0 FROM seq_1_to_%1")
-            .arg(kDocuments)
-            .arg(kProperties),
-        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, "
-                       "companyid, `date`, Description) SELECT 1, ID, 0, IF(ID % 10 = 0, 60, 100) + ID % 7, 12, "
-                       "BuildingID, 1, `Date`, '' FROM payments"),
-        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, "
-                       "companyid, `date`, Description) SELECT 1, ID, 0, 40, 12, 1 + (BuildingID % %1), 1, `Date`, '' "
-                       "FROM payments WHERE ID % 10 = 0")
-            .arg(kProperties),
-        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, "
-                       "companyid, `date`, Description) SELECT 1, RecordID, -1, -SUM(Amount), 11, MIN(buildingid), 1, "
-                       "MIN(`date`), '' FROM expenseentry GROUP BY RecordID"),
-        QStringLiteral("ANALYZE TABLE payments, expenseentry, buildings"),
+        ht::sql("INSERT INTO companies (ID, Name, current_period) VALUES (1, 'Birch Holdings', 1)"),
+        ht::sql("INSERT INTO accperiods (ID, CompanyID, Start, End, PeriodNo, active) VALUES (1, 1, '2026-03-01', "
+                "'2026-03-31', 3, 1)"),
+        ht::sql("INSERT INTO chartofaccounts (ID, Name, AccountNumber, CompanyID) VALUES (11, 'Bank', '1000', 1), (12, "
+                "'Repairs', '5100', 1)"),
+        ht::sql("INSERT INTO buildings (ID, Name, CompanyID) SELECT seq, CONCAT('Property ', seq), 1 FROM seq_1_to_?",
+                kProperties),
+        ht::sql("INSERT INTO payments (ID, ItemNumber, `Date`, Name, Memo, CompanyID, BuildingID, payment_type) SELECT "
+                "seq, seq, '2025-01-01' + INTERVAL seq % 730 DAY, CONCAT('Vendor ', seq % 400), '', 1, 1 + seq % ?, 0 "
+                "FROM seq_1_to_?",
+                kProperties, kDocuments),
+        ht::sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, companyid, "
+                "`date`, Description) SELECT 1, ID, 0, IF(ID % 10 = 0, 60, 100) + ID % 7, 12, BuildingID, 1, `Date`, "
+                "'' FROM payments"),
+        ht::sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, companyid, "
+                "`date`, Description) SELECT 1, ID, 0, 40, 12, 1 + (BuildingID % ?), 1, `Date`, '' FROM payments WHERE "
+                "ID % 10 = 0",
+                kProperties),
+        ht::sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, buildingid, companyid, "
+                "`date`, Description) SELECT 1, RecordID, -1, -SUM(Amount), 11, MIN(buildingid), 1, MIN(`date`), '' "
+                "FROM expenseentry GROUP BY RecordID"),
+        ht::sql("ANALYZE TABLE payments, expenseentry, buildings"),
     });
 }
 

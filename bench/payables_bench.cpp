@@ -37,6 +37,7 @@
 #include <QStringList>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -65,59 +66,55 @@ void makeBooks(const QString& database)
 {
     DatabaseTest::cloneDatabase(g_schema, database);
     AdminConnection db(database);
-    for (const ht::SqlFragment& table :
-         {ht::trustedSql("companies"), ht::trustedSql("chartofaccounts"), ht::trustedSql("buildings"),
-          ht::trustedSql("vendors"), ht::trustedSql("invoices"), ht::trustedSql("payments"),
-          ht::trustedSql("expenseentry"), ht::trustedSql("extraexpenseentry"), ht::trustedSql("payment_invoice"),
-          ht::trustedSql("batches"), ht::trustedSql("direct_banking"), ht::trustedSql("bank_information"),
-          ht::trustedSql("generalledger"), ht::trustedSql("jobs")})
-        db.exec(ht::sql("DELETE FROM ?", table));
+    for (const char* table : {"companies", "chartofaccounts", "buildings", "vendors", "invoices", "payments",
+                              "expenseentry", "extraexpenseentry", "payment_invoice", "batches", "direct_banking",
+                              "bank_information", "generalledger", "jobs"})
+        db.exec(ht::sql("DELETE FROM ?", ht::sqlIdentifier(QLatin1String(table))));
     db.execAll({
-        QStringLiteral("INSERT INTO companies (ID, Name, BankID, cash_accounting) VALUES (1, 'Birch Holdings', 11, 0)"),
-        QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
-                       "VALUES (11, '1000', 'Bank', 3, 1, 1), (20, '2000', 'Payables', 1, 1, 1) "),
-        QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
-                       "SELECT 30 + seq, 5000 + seq, CONCAT('Expense ', seq), 7, 1, 1 FROM seq_1_to_20"),
-        QStringLiteral("INSERT INTO buildings (ID, Name, companyid, InDatabase) SELECT seq, CONCAT('Property ', seq), "
-                       "1, 1 FROM seq_1_to_20"),
-        QStringLiteral("INSERT INTO vendors (ID, VendorID, Name, AccountNumber, Address, Address2, City, Province, "
-                       "Postal, CompanyID, IsActive, direct_payment) SELECT seq, CONCAT('V', seq), CONCAT('Vendor ', "
-                       "seq), CONCAT('ACCOUNT-NUMBER-', seq), CONCAT(seq, ' Main St'), IF(seq % 3 = 0, 'Unit 2', ''), "
-                       "'Kingston', 0, 'K7L 1A1', 1, 1, seq % 5 = 0 FROM seq_1_to_%1")
-            .arg(kVendors),
-        QStringLiteral("INSERT INTO bank_information (account_id, person_type, companyid, name, institution, branch, "
-                       "account) SELECT ID, 2, 0, Name, '001', '00011', CONCAT('7', ID) FROM vendors WHERE "
-                       "direct_payment = 1 UNION ALL SELECT 11, 0, 1, 'Birch Holdings', '002', '00022', '7654321'"),
-        QStringLiteral("INSERT INTO invoices (ID, ItemNumber, VendorID, Name, CompanyID, APChartID, BuildingID, "
-                       "UnitID, `date`, due_date, paid, period, tax_id) SELECT seq, CONCAT('INV-', seq), 1 + (seq - 1) "
-                       "DIV 10, CONCAT('Vendor ', 1 + (seq - 1) DIV 10), 1, 20, 1 + seq % 20, 0, '2026-01-01', "
-                       "'2026-01-01' + INTERVAL seq % 120 DAY, 0, '2026-01-01', 0 FROM seq_1_to_%1")
-            .arg(kInvoices),
+        ht::sql("INSERT INTO companies (ID, Name, BankID, cash_accounting) VALUES (1, 'Birch Holdings', 11, 0)"),
+        ht::sql("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) VALUES (11, "
+                "'1000', 'Bank', 3, 1, 1), (20, '2000', 'Payables', 1, 1, 1) "),
+        ht::sql("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) SELECT 30 + "
+                "seq, 5000 + seq, CONCAT('Expense ', seq), 7, 1, 1 FROM seq_1_to_20"),
+        ht::sql("INSERT INTO buildings (ID, Name, companyid, InDatabase) SELECT seq, CONCAT('Property ', seq), 1, 1 "
+                "FROM seq_1_to_20"),
+        ht::sql("INSERT INTO vendors (ID, VendorID, Name, AccountNumber, Address, Address2, City, Province, Postal, "
+                "CompanyID, IsActive, direct_payment) SELECT seq, CONCAT('V', seq), CONCAT('Vendor ', seq), "
+                "CONCAT('ACCOUNT-NUMBER-', seq), CONCAT(seq, ' Main St'), IF(seq % 3 = 0, 'Unit 2', ''), 'Kingston', "
+                "0, 'K7L 1A1', 1, 1, seq % 5 = 0 FROM seq_1_to_?",
+                kVendors),
+        ht::sql("INSERT INTO bank_information (account_id, person_type, companyid, name, institution, branch, account) "
+                "SELECT ID, 2, 0, Name, '001', '00011', CONCAT('7', ID) FROM vendors WHERE direct_payment = 1 UNION "
+                "ALL SELECT 11, 0, 1, 'Birch Holdings', '002', '00022', '7654321'"),
+        ht::sql("INSERT INTO invoices (ID, ItemNumber, VendorID, Name, CompanyID, APChartID, BuildingID, UnitID, "
+                "`date`, due_date, paid, period, tax_id) SELECT seq, CONCAT('INV-', seq), 1 + (seq - 1) DIV 10, "
+                "CONCAT('Vendor ', 1 + (seq - 1) DIV 10), 1, 20, 1 + seq % 20, 0, '2026-01-01', '2026-01-01' + "
+                "INTERVAL seq % 120 DAY, 0, '2026-01-01', 0 FROM seq_1_to_?",
+                kInvoices),
         // Two parts and the payables line of each invoice.
-        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, Description, "
-                       "buildingid, unitid, jobid, companyid, `date`, period) SELECT 3, ID, 0, 31 + ID % 10, 60 + ID % "
-                       "7, 'Labour', BuildingID, 0, 0, 1, '2026-01-01', '2026-01-01' FROM invoices UNION ALL SELECT 3, "
-                       "ID, 0, 41 + ID % 10, 40.25, 'Materials', 1 + (ID + 7) % 20, 0, 0, 1, '2026-01-01', "
-                       "'2026-01-01' FROM invoices UNION ALL SELECT 3, ID, -1, 20, -(100.25 + ID % 7), '', BuildingID, "
-                       "0, 0, 1, '2026-01-01', '2026-01-01' FROM invoices"),
+        ht::sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, Description, buildingid, "
+                "unitid, jobid, companyid, `date`, period) SELECT 3, ID, 0, 31 + ID % 10, 60 + ID % 7, 'Labour', "
+                "BuildingID, 0, 0, 1, '2026-01-01', '2026-01-01' FROM invoices UNION ALL SELECT 3, ID, 0, 41 + ID % "
+                "10, 40.25, 'Materials', 1 + (ID + 7) % 20, 0, 0, 1, '2026-01-01', '2026-01-01' FROM invoices UNION "
+                "ALL SELECT 3, ID, -1, 20, -(100.25 + ID % 7), '', BuildingID, 0, 0, 1, '2026-01-01', '2026-01-01' "
+                "FROM invoices"),
         // A payment of 25.00 on the labour of every fourth invoice; a voided one of 70.00 on every tenth.
-        QStringLiteral("INSERT INTO payments (ID, VendorID, Name, Memo, Address, ItemNumber, `date`, period, ChartID, "
-                       "CompanyID, voided, unique_cheque) SELECT ID, VendorID, Name, '', '', ID, '2026-02-01', "
-                       "'2026-02-01', 11, 1, ID % 4 != 0, 1 FROM invoices WHERE ID % 4 = 0 OR ID % 10 = 0"),
-        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, Description, "
-                       "buildingid, unitid, jobid, companyid, `date`, period) SELECT 1, p.ID, i.ID, 20, IF(p.voided, "
-                       "70, 25), 'Labour', i.BuildingID, 0, 0, 1, '2026-02-01', '2026-02-01' FROM payments p JOIN "
-                       "invoices i ON i.ID = p.ID UNION ALL SELECT 1, p.ID, -1, 11, IF(p.voided, -70, -25), 'Labour', "
-                       "i.BuildingID, 0, 0, 1, '2026-02-01', '2026-02-01' FROM payments p JOIN invoices i ON i.ID = "
-                       "p.ID"),
+        ht::sql("INSERT INTO payments (ID, VendorID, Name, Memo, Address, ItemNumber, `date`, period, ChartID, "
+                "CompanyID, voided, unique_cheque) SELECT ID, VendorID, Name, '', '', ID, '2026-02-01', '2026-02-01', "
+                "11, 1, ID % 4 != 0, 1 FROM invoices WHERE ID % 4 = 0 OR ID % 10 = 0"),
+        ht::sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, Description, buildingid, "
+                "unitid, jobid, companyid, `date`, period) SELECT 1, p.ID, i.ID, 20, IF(p.voided, 70, 25), 'Labour', "
+                "i.BuildingID, 0, 0, 1, '2026-02-01', '2026-02-01' FROM payments p JOIN invoices i ON i.ID = p.ID "
+                "UNION ALL SELECT 1, p.ID, -1, 11, IF(p.voided, -70, -25), 'Labour', i.BuildingID, 0, 0, 1, "
+                "'2026-02-01', '2026-02-01' FROM payments p JOIN invoices i ON i.ID = p.ID"),
         // The rest of the books: journal lines over accounts, properties and jobs.
-        QStringLiteral("INSERT INTO generalledger (ID, ItemNumber, `date`, Memo, companyid, period) SELECT seq, seq, "
-                       "'2025-06-01' + INTERVAL seq % 300 DAY, 'Journal', 1, '2025-06-01' FROM seq_1_to_100000"),
-        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, Description, "
-                       "buildingid, unitid, jobid, companyid, `date`, period) SELECT 4, g.ID, 0, IF(s.side, 31 + g.ID "
-                       "% 20, 11), IF(s.side, 1, -1) * (10 + g.ID % 90), 'Journal line', 1 + g.ID % 20, 0, g.ID % 50, "
-                       "1, g.`date`, g.period FROM generalledger g JOIN (SELECT 0 AS side UNION ALL SELECT 1) s"),
-        QStringLiteral("ANALYZE TABLE invoices, payments, expenseentry, vendors, bank_information"),
+        ht::sql("INSERT INTO generalledger (ID, ItemNumber, `date`, Memo, companyid, period) SELECT seq, seq, "
+                "'2025-06-01' + INTERVAL seq % 300 DAY, 'Journal', 1, '2025-06-01' FROM seq_1_to_100000"),
+        ht::sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, Description, buildingid, "
+                "unitid, jobid, companyid, `date`, period) SELECT 4, g.ID, 0, IF(s.side, 31 + g.ID % 20, 11), "
+                "IF(s.side, 1, -1) * (10 + g.ID % 90), 'Journal line', 1 + g.ID % 20, 0, g.ID % 50, 1, g.`date`, "
+                "g.period FROM generalledger g JOIN (SELECT 0 AS side UNION ALL SELECT 1) s"),
+        ht::sql("ANALYZE TABLE invoices, payments, expenseentry, vendors, bank_information"),
     });
 }
 
@@ -155,11 +152,11 @@ struct RawClient : ht::bench::RawConnection {
     explicit RawClient(const QString& database) : RawConnection(database) {}
 
     // Runs the statements; the rows of the last that gives any, each as its columns joined by '|'.
-    QStringList run(const QStringList& statements)
+    QStringList run(const std::vector<ht::SqlFragment>& statements)
     {
         QStringList rows;
-        for (const QString& statement : statements) {
-            const QByteArray text = statement.toUtf8();
+        for (const ht::SqlFragment& statement : statements) {
+            const QByteArray text = statement.toString().toUtf8();
             if (mysql_real_query(mysql, text.constData(), (unsigned long)text.size()) != 0)
                 throw std::runtime_error(std::string("the reference failed: ") + mysql_error(mysql));
             if (MYSQL_RES* result = mysql_store_result(mysql)) {
@@ -180,27 +177,27 @@ struct RawClient : ht::bench::RawConnection {
 
 // The list, written for speed: what each invoice's parts, credits and the
 // payments that stand (discount lines apart) leave open, joined once.
-const QString kReferenceList = QStringLiteral(
+const ht::SqlFragment kReferenceList = ht::sql(
     "SELECT i.ID, i.ItemNumber, i.due_date, i.Name, i.vendorid, CAST(l.total - IFNULL(p.paid, 0) + IFNULL(c.credit, "
-    "0) AS DECIMAL(12,2)) FROM invoices i JOIN (SELECT RecordID, SUM(Amount) AS total FROM expenseentry WHERE RecordType = "
-    "3 AND RecordID2 != -1 GROUP BY RecordID) l ON l.RecordID = i.ID LEFT JOIN (SELECT e.RecordID2, SUM(e.Amount) AS "
-    "paid FROM expenseentry e JOIN payments pay ON pay.ID = e.RecordID AND pay.voided = 0 WHERE e.RecordType = 1 AND "
-    "e.RecordID2 > 0 AND e.Description NOT LIKE 'Discount for%' GROUP BY e.RecordID2) p ON p.RecordID2 = i.ID LEFT "
-    "JOIN (SELECT RecordID, SUM(Amount) AS credit FROM expenseentry WHERE RecordType = 5 AND RecordID2 = 0 GROUP BY "
-    "RecordID) c ON c.RecordID = i.ID WHERE i.CompanyID = 1 AND i.paid = 0 AND ABS(l.total - IFNULL(p.paid, 0) + "
-    "IFNULL(c.credit, 0)) > 0.005 ORDER BY IF(NOW() <= i.discount_date AND i.discount_amount != 0, i.discount_date, "
-    "i.due_date), i.ID");
+    "0) AS DECIMAL(12,2)) FROM invoices i JOIN (SELECT RecordID, SUM(Amount) AS total FROM expenseentry WHERE "
+    "RecordType = 3 AND RecordID2 != -1 GROUP BY RecordID) l ON l.RecordID = i.ID LEFT JOIN (SELECT e.RecordID2, "
+    "SUM(e.Amount) AS paid FROM expenseentry e JOIN payments pay ON pay.ID = e.RecordID AND pay.voided = 0 WHERE "
+    "e.RecordType = 1 AND e.RecordID2 > 0 AND e.Description NOT LIKE 'Discount for%' GROUP BY e.RecordID2) p ON "
+    "p.RecordID2 = i.ID LEFT JOIN (SELECT RecordID, SUM(Amount) AS credit FROM expenseentry WHERE RecordType = 5 AND "
+    "RecordID2 = 0 GROUP BY RecordID) c ON c.RecordID = i.ID WHERE i.CompanyID = 1 AND i.paid = 0 AND ABS(l.total - "
+    "IFNULL(p.paid, 0) + IFNULL(c.credit, 0)) > 0.005 ORDER BY IF(NOW() <= i.discount_date AND i.discount_amount != 0, "
+    "i.discount_date, i.due_date), i.ID");
 
 // The batch, written for speed: every unpaid invoice, one payment per vendor
 // dated 15 April 2026, each open part paid on the payables account, a bank
 // line against each line, the links, the paid marks, one batch and the queue.
-QStringList referenceBatch()
+std::vector<ht::SqlFragment> referenceBatch()
 {
     return {
-        QStringLiteral("START TRANSACTION"),
-        QStringLiteral("CREATE TEMPORARY TABLE ref_invoices (ID INT PRIMARY KEY) ENGINE=MEMORY SELECT ID FROM "
-                       "invoices WHERE CompanyID = 1 AND paid = 0 FOR UPDATE"),
-        QStringLiteral(
+        ht::sql("START TRANSACTION"),
+        ht::sql("CREATE TEMPORARY TABLE ref_invoices (ID INT PRIMARY KEY) ENGINE=MEMORY SELECT ID FROM invoices WHERE "
+                "CompanyID = 1 AND paid = 0 FOR UPDATE"),
+        ht::sql(
             "CREATE TEMPORARY TABLE ref_parts ENGINE=MEMORY SELECT l.RecordID AS inv, l.buildingid AS b, l.unitid AS "
             "u, l.jobid AS j, l.description AS d, SUM(l.Amount) - IFNULL((SELECT SUM(e.Amount) FROM expenseentry e "
             "JOIN payments p ON p.ID = e.RecordID AND IFNULL(p.voided, 0) != 1 WHERE e.RecordType = 1 AND e.RecordID2 "
@@ -208,38 +205,38 @@ QStringList referenceBatch()
             "l.jobid AND e.description = l.description), 0) AS amount FROM expenseentry l JOIN ref_invoices r ON r.ID "
             "= l.RecordID WHERE l.RecordType = 3 AND l.RecordID2 != -1 AND l.companyid = 1 GROUP BY l.RecordID, "
             "l.buildingid, l.unitid, l.jobid, l.cam, l.description"),
-        QStringLiteral("SET @first = (SELECT IFNULL(MAX(ID), 0) FROM payments), @batch = (SELECT IFNULL(MAX(batch_id), "
-                       "0) + 1 FROM batches)"),
-        QStringLiteral(
-            "INSERT INTO payments (vendorid, address, memo, itemnumber, `date`, buildingid, unitid, chartid, companyid, "
-            "name, voided, payment_type, period, printed, tax_id, changedby, unique_cheque) SELECT invoices.vendorid, "
-            "CONCAT(vendors.address, '\\n', vendors.address2, IF(vendors.address2 != '', '\\n', ''), vendors.city, ', "
-            "', IFNULL(pr.shortform, ''), '\\n', vendors.postal), TRIM(CONCAT(vendors.accountnumber, ' ', "
-            "vendors.vendorid)), IF(direct_payment = 1, 'Direct', NULL), '2026-04-15', invoices.buildingid, "
-            "invoices.unitid, 11, 1, invoices.name, 0, 0, '2026-04-01', 0, invoices.tax_id, "
-            "SUBSTRING_INDEX(SYSTEM_USER(), '@', 1), IF(direct_payment = 1, NULL, 1) FROM invoices JOIN vendors ON "
-            "vendors.id = invoices.vendorid LEFT JOIN provinces pr ON vendors.province = pr.id WHERE invoices.ID IN "
-            "(SELECT ID FROM (SELECT i.ID, ROW_NUMBER() OVER (PARTITION BY i.VendorID ORDER BY i.due_date, i.ID) AS n "
-            "FROM invoices i JOIN ref_invoices r ON r.ID = i.ID) f WHERE n = 1) ORDER BY invoices.due_date, "
-            "invoices.ID"),
-        QStringLiteral(
+        ht::sql("SET @first = (SELECT IFNULL(MAX(ID), 0) FROM payments), @batch = (SELECT IFNULL(MAX(batch_id), 0) + 1 "
+                "FROM batches)"),
+        ht::sql(
+            "INSERT INTO payments (vendorid, address, memo, itemnumber, `date`, buildingid, unitid, chartid, "
+            "companyid, name, voided, payment_type, period, printed, tax_id, changedby, unique_cheque) SELECT "
+            "invoices.vendorid, CONCAT(vendors.address, '\\n', vendors.address2, IF(vendors.address2 != '', '\\n', "
+            "''), vendors.city, ', ', IFNULL(pr.shortform, ''), '\\n', vendors.postal), "
+            "TRIM(CONCAT(vendors.accountnumber, ' ', vendors.vendorid)), IF(direct_payment = 1, 'Direct', NULL), "
+            "'2026-04-15', invoices.buildingid, invoices.unitid, 11, 1, invoices.name, 0, 0, '2026-04-01', 0, "
+            "invoices.tax_id, SUBSTRING_INDEX(SYSTEM_USER(), '@', 1), IF(direct_payment = 1, NULL, 1) FROM invoices "
+            "JOIN vendors ON vendors.id = invoices.vendorid LEFT JOIN provinces pr ON vendors.province = pr.id WHERE "
+            "invoices.ID IN (SELECT ID FROM (SELECT i.ID, ROW_NUMBER() OVER (PARTITION BY i.VendorID ORDER BY "
+            "i.due_date, i.ID) AS n FROM invoices i JOIN ref_invoices r ON r.ID = i.ID) f WHERE n = 1) ORDER BY "
+            "invoices.due_date, invoices.ID"),
+        ht::sql(
             "INSERT INTO expenseentry (RecordID, ChartID, Amount, Description, RecordType, RecordID2, `date`, period, "
             "buildingid, unitid, jobid, cam, companyid, changedby, discount) SELECT p.ID, i.APChartID, ROUND(r.amount, "
             "2), r.d, 1, r.inv, '2026-04-15', '2026-04-01', r.b, r.u, r.j, 0, 1, SUBSTRING_INDEX(SYSTEM_USER(), '@', "
             "1), 0 FROM ref_parts r JOIN invoices i ON i.ID = r.inv JOIN payments p ON p.ID > @first AND p.VendorID = "
             "i.VendorID WHERE ABS(r.amount) > 0.005"),
-        QStringLiteral(
+        ht::sql(
             "INSERT INTO expenseentry (recordid, chartid, amount, description, recordtype, recordid2, `date`, period, "
             "buildingid, unitid, companyid, changedby) SELECT e.RecordID, 11, -e.Amount, e.Description, 1, -1, "
             "p.`date`, p.period, e.buildingid, e.unitid, e.companyid, SUBSTRING_INDEX(SYSTEM_USER(), '@', 1) FROM "
             "expenseentry e JOIN payments p ON p.ID = e.RecordID WHERE p.ID > @first AND e.RecordType = 1 AND "
             "e.RecordID2 > 0"),
-        QStringLiteral("INSERT INTO payment_invoice (payment_id, invoice_id) SELECT p.ID, i.ID FROM invoices i JOIN "
-                       "ref_invoices r ON r.ID = i.ID JOIN payments p ON p.ID > @first AND p.VendorID = i.VendorID"),
-        QStringLiteral("UPDATE invoices i JOIN ref_invoices r ON r.ID = i.ID SET i.paid = 1"),
-        QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) SELECT @batch, 1, ID FROM payments WHERE "
-                       "ID > @first"),
-        QStringLiteral(
+        ht::sql("INSERT INTO payment_invoice (payment_id, invoice_id) SELECT p.ID, i.ID FROM invoices i JOIN "
+                "ref_invoices r ON r.ID = i.ID JOIN payments p ON p.ID > @first AND p.VendorID = i.VendorID"),
+        ht::sql("UPDATE invoices i JOIN ref_invoices r ON r.ID = i.ID SET i.paid = 1"),
+        ht::sql("INSERT INTO batches (batch_id, recordtype, recordid) SELECT @batch, 1, ID FROM payments WHERE ID > "
+                "@first"),
+        ht::sql(
             "INSERT INTO direct_banking (recordtype, recordid, amount, post_date, cust_institution, cust_branch, "
             "cust_account, sundry, name, ref_id, institution, branch, account, company_id) SELECT 1, v.ID, s.paid, "
             "s.day, IFNULL(b.institution, ''), IFNULL(b.branch, ''), IFNULL(b.account, ''), 'Payment', IFNULL(b.name, "
@@ -250,8 +247,8 @@ QStringList referenceBatch()
             "b ON b.id = (SELECT MIN(id) FROM bank_information WHERE person_type = 2 AND account_id = v.ID) LEFT JOIN "
             "bank_information bo ON bo.id = (SELECT MIN(id) FROM bank_information WHERE person_type = 0 AND "
             "account_id = 11 AND companyid = 1)"),
-        QStringLiteral("COMMIT"),
-        QStringLiteral("DROP TEMPORARY TABLE ref_invoices, ref_parts"),
+        ht::sql("COMMIT"),
+        ht::sql("DROP TEMPORARY TABLE ref_invoices, ref_parts"),
     };
 }
 
@@ -261,24 +258,27 @@ QStringList batchOutcome(const QString& database)
 {
     AdminConnection db(database);
     QStringList all;
-    const auto add = [&](const char* name, const QString& query) {
+    const auto add = [&](const char* name, const ht::SqlFragment& query) {
         for (const QStringList& row : db.rows(query))
             all << QLatin1String(name) + QLatin1Char(' ') + row.join(QLatin1Char('|'));
     };
-    add("payment", QStringLiteral("SELECT vendorid, address, memo, IFNULL(itemnumber, '-'), `date`, buildingid, unitid, "
-                                  "chartid, companyid, name, voided, payment_type, period, printed, tax_id, "
-                                  "IFNULL(unique_cheque, '-') FROM payments WHERE `date` = '2026-04-15' ORDER BY 1"));
-    add("line", QStringLiteral("SELECT p.vendorid, e.RecordID2, e.ChartID, e.Amount, e.Description, e.`date`, e.period, "
-                               "e.buildingid, e.unitid, e.jobid, e.cam, e.companyid, e.discount FROM expenseentry e "
-                               "JOIN payments p ON p.ID = e.RecordID AND e.RecordType = 1 WHERE p.`date` = "
-                               "'2026-04-15' ORDER BY 1, 2, 3, 4, 5, 8"));
-    add("link", QStringLiteral("SELECT p.vendorid, l.invoice_id FROM payment_invoice l JOIN payments p ON p.ID = "
-                               "l.payment_id ORDER BY 1, 2"));
-    add("paid", QStringLiteral("SELECT paid, COUNT(*) FROM invoices GROUP BY paid ORDER BY 1"));
-    add("batch", QStringLiteral("SELECT batch_id, recordtype, COUNT(*) FROM batches GROUP BY 1, 2"));
-    add("queued", QStringLiteral("SELECT recordtype, recordid, amount, post_date, cust_institution, cust_branch, "
-                                 "cust_account, sundry, name, ref_id, institution, branch, account, company_id, "
-                                 "batch_id FROM direct_banking ORDER BY recordid"));
+    add("payment",
+        ht::sql("SELECT vendorid, address, memo, IFNULL(itemnumber, '-'), `date`, buildingid, unitid, chartid, "
+                "companyid, name, voided, payment_type, period, printed, tax_id, IFNULL(unique_cheque, '-') FROM "
+                "payments WHERE `date` = '2026-04-15' ORDER BY 1"));
+    add("line",
+        ht::sql("SELECT p.vendorid, e.RecordID2, e.ChartID, e.Amount, e.Description, e.`date`, e.period, e.buildingid, "
+                "e.unitid, e.jobid, e.cam, e.companyid, e.discount FROM expenseentry e JOIN payments p ON p.ID = "
+                "e.RecordID AND e.RecordType = 1 WHERE p.`date` = '2026-04-15' ORDER BY 1, 2, 3, 4, 5, 8"));
+    add("link",
+        ht::sql("SELECT p.vendorid, l.invoice_id FROM payment_invoice l JOIN payments p ON p.ID = l.payment_id ORDER "
+                "BY 1, 2"));
+    add("paid", ht::sql("SELECT paid, COUNT(*) FROM invoices GROUP BY paid ORDER BY 1"));
+    add("batch", ht::sql("SELECT batch_id, recordtype, COUNT(*) FROM batches GROUP BY 1, 2"));
+    add("queued",
+        ht::sql("SELECT recordtype, recordid, amount, post_date, cust_institution, cust_branch, cust_account, sundry, "
+                "name, ref_id, institution, branch, account, company_id, batch_id FROM direct_banking ORDER BY "
+                "recordid"));
     return all;
 }
 

@@ -60,54 +60,49 @@ void makeItems()
     DatabaseTest::cloneDatabase(schema, g_database);
     DatabaseTest::dropDatabase(schema);
     AdminConnection db(g_database);
-    for (const ht::SqlFragment& table :
-         {ht::trustedSql("payments"), ht::trustedSql("expenseentry"), ht::trustedSql("generalledger"),
-          ht::trustedSql("deposits"), ht::trustedSql("tenanthistory"), ht::trustedSql("tenanthistory_group"),
-          ht::trustedSql("companies"), ht::trustedSql("chartofaccounts"), ht::trustedSql("recon_save"),
-          ht::trustedSql("recon_adj")})
-        db.exec(ht::sql("DELETE FROM ?", table));
-    const QString each = QString::number(kEach);
+    for (const char* table : {"payments", "expenseentry", "generalledger", "deposits", "tenanthistory",
+                              "tenanthistory_group", "companies", "chartofaccounts", "recon_save", "recon_adj"})
+        db.exec(ht::sql("DELETE FROM ?", ht::sqlIdentifier(QLatin1String(table))));
     db.execAll({
-        QStringLiteral("INSERT INTO companies (ID, Name, BuildingID) VALUES (1, 'Birch Holdings', 1)"),
-        QStringLiteral("INSERT INTO chartofaccounts (ID, Name, AccountNumber, CompanyID) VALUES (11, 'Bank', '1000', "
-                       "1), (12, 'Repairs', '5100', 1), (13, 'Receivable', '1200', 1), (14, 'Interest', '4200', 1)"),
+        ht::sql("INSERT INTO companies (ID, Name, BuildingID) VALUES (1, 'Birch Holdings', 1)"),
+        ht::sql("INSERT INTO chartofaccounts (ID, Name, AccountNumber, CompanyID) VALUES (11, 'Bank', '1000', 1), (12, "
+                "'Repairs', '5100', 1), (13, 'Receivable', '1200', 1), (14, 'Interest', '4200', 1)"),
         // Payments: a bank line and its expense line.
-        QStringLiteral("INSERT INTO payments (ID, ItemNumber, `Date`, Name, Memo, CompanyID, ChartID) SELECT seq, seq, "
-                       "'2026-03-01' + INTERVAL seq % 28 DAY, 'Vendor', '', 1, 11 FROM seq_1_to_%1")
-            .arg(each),
-        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, companyid, `date`) "
-                       "SELECT 1, ID, -1, -100, 11, 1, `Date` FROM payments UNION ALL SELECT 1, ID, 0, 100, 12, 1, "
-                       "`Date` FROM payments"),
+        ht::sql("INSERT INTO payments (ID, ItemNumber, `Date`, Name, Memo, CompanyID, ChartID) SELECT seq, seq, "
+                "'2026-03-01' + INTERVAL seq % 28 DAY, 'Vendor', '', 1, 11 FROM seq_1_to_?",
+                kEach),
+        ht::sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, companyid, `date`) SELECT "
+                "1, ID, -1, -100, 11, 1, `Date` FROM payments UNION ALL SELECT 1, ID, 0, 100, 12, 1, `Date` FROM "
+                "payments"),
         // Journal lines on the bank.
-        QStringLiteral("INSERT INTO generalledger (ID, ItemNumber, `date`, Memo, companyid) SELECT seq, seq, "
-                       "'2026-03-05', 'Transfer', 1 FROM seq_1_to_%1")
-            .arg(each),
-        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, companyid, `date`) "
-                       "SELECT 4, ID, 0, 50, 11, 1, `date` FROM generalledger UNION ALL SELECT 4, ID, 0, -50, 12, 1, "
-                       "`date` FROM generalledger"),
+        ht::sql("INSERT INTO generalledger (ID, ItemNumber, `date`, Memo, companyid) SELECT seq, seq, '2026-03-05', "
+                "'Transfer', 1 FROM seq_1_to_?",
+                kEach),
+        ht::sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, companyid, `date`) SELECT "
+                "4, ID, 0, 50, 11, 1, `date` FROM generalledger UNION ALL SELECT 4, ID, 0, -50, 12, 1, `date` FROM "
+                "generalledger"),
         // Deposits, each with a line of its own and two tenant payments.
-        QStringLiteral("INSERT INTO deposits (ID, ItemNumber, `Date`, DepositID, companyid) SELECT seq, seq, "
-                       "'2026-03-10', 11, 1 FROM seq_1_to_%1")
-            .arg(each),
-        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, companyid, `date`) "
-                       "SELECT 6, ID, -1, 10, 11, 1, `Date` FROM deposits UNION ALL SELECT 6, ID, 0, -10, 13, 1, "
-                       "`Date` FROM deposits"),
-        QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, `Date`, Amount, DepositID) SELECT 100000 + 2 * d.ID + "
-                       "k.n, 1, '2026-03-09', -40, d.ID FROM deposits d, (SELECT 0 AS n UNION ALL SELECT 1) k"),
+        ht::sql("INSERT INTO deposits (ID, ItemNumber, `Date`, DepositID, companyid) SELECT seq, seq, '2026-03-10', "
+                "11, 1 FROM seq_1_to_?",
+                kEach),
+        ht::sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, companyid, `date`) SELECT "
+                "6, ID, -1, 10, 11, 1, `Date` FROM deposits UNION ALL SELECT 6, ID, 0, -10, 13, 1, `Date` FROM "
+                "deposits"),
+        ht::sql("INSERT INTO tenanthistory (ID, TenantID, `Date`, Amount, DepositID) SELECT 100000 + 2 * d.ID + k.n, "
+                "1, '2026-03-09', -40, d.ID FROM deposits d, (SELECT 0 AS n UNION ALL SELECT 1) k"),
         // Tenant payments on their own, and groups of two.
-        QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, `Date`, Amount) SELECT 200000 + seq, 1, '2026-03-12', "
-                       "-25 FROM seq_1_to_%1")
-            .arg(each),
-        QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, `Date`, Amount) SELECT 300000 + 2 * seq + k.n, 1, "
-                       "'2026-03-14', -30 FROM seq_1_to_%1, (SELECT 0 AS n UNION ALL SELECT 1) k")
-            .arg(each),
-        QStringLiteral("INSERT INTO tenanthistory_group (ID, tenanthistory_id) SELECT (ID - 300000) DIV 2, ID FROM "
-                       "tenanthistory WHERE ID > 300000"),
-        QStringLiteral("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, companyid, `date`) "
-                       "SELECT 10, ID, GREATEST(DepositID, 0), -Amount, 11, 1, `Date` FROM tenanthistory UNION ALL "
-                       "SELECT 10, ID, 0, Amount, 13, 1, `Date` FROM tenanthistory"),
-        QStringLiteral("ANALYZE TABLE payments, expenseentry, generalledger, deposits, tenanthistory, "
-                       "tenanthistory_group"),
+        ht::sql("INSERT INTO tenanthistory (ID, TenantID, `Date`, Amount) SELECT 200000 + seq, 1, '2026-03-12', -25 "
+                "FROM seq_1_to_?",
+                kEach),
+        ht::sql("INSERT INTO tenanthistory (ID, TenantID, `Date`, Amount) SELECT 300000 + 2 * seq + k.n, 1, "
+                "'2026-03-14', -30 FROM seq_1_to_?, (SELECT 0 AS n UNION ALL SELECT 1) k",
+                kEach),
+        ht::sql("INSERT INTO tenanthistory_group (ID, tenanthistory_id) SELECT (ID - 300000) DIV 2, ID FROM "
+                "tenanthistory WHERE ID > 300000"),
+        ht::sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, Amount, ChartID, companyid, `date`) SELECT "
+                "10, ID, GREATEST(DepositID, 0), -Amount, 11, 1, `Date` FROM tenanthistory UNION ALL SELECT 10, ID, 0, "
+                "Amount, 13, 1, `Date` FROM tenanthistory"),
+        ht::sql("ANALYZE TABLE payments, expenseentry, generalledger, deposits, tenanthistory, tenanthistory_group"),
     });
 }
 
@@ -116,15 +111,14 @@ void makeItems()
 void reopen(AdminConnection& db)
 {
     db.execAll({
-        QStringLiteral("DELETE FROM expenseentry WHERE RecordType = 4 AND Description = 'interest earned'"),
-        QStringLiteral("DELETE FROM generalledger WHERE Memo = 'Bank Reconciliation'"),
-        QStringLiteral("UPDATE expenseentry SET reconciled = 0, reconcile_date = NULL WHERE reconciled != 0"),
-        QStringLiteral("UPDATE payments SET reconciled = 0, reconcile_date = NULL WHERE reconciled != 0"),
-        QStringLiteral("UPDATE tenanthistory SET locked_edit = 0 WHERE locked_edit != 0"),
-        QStringLiteral("DELETE FROM recon_save"),
-        QStringLiteral(
-            "INSERT INTO recon_save (companyid, chartid, recordid, recordtype, expenseid, recon_date) SELECT "
-            "1, 11, seq, 1, 0, '2026-03-31' FROM seq_1_to_500"),
+        ht::sql("DELETE FROM expenseentry WHERE RecordType = 4 AND Description = 'interest earned'"),
+        ht::sql("DELETE FROM generalledger WHERE Memo = 'Bank Reconciliation'"),
+        ht::sql("UPDATE expenseentry SET reconciled = 0, reconcile_date = NULL WHERE reconciled != 0"),
+        ht::sql("UPDATE payments SET reconciled = 0, reconcile_date = NULL WHERE reconciled != 0"),
+        ht::sql("UPDATE tenanthistory SET locked_edit = 0 WHERE locked_edit != 0"),
+        ht::sql("DELETE FROM recon_save"),
+        ht::sql("INSERT INTO recon_save (companyid, chartid, recordid, recordtype, expenseid, recon_date) SELECT 1, "
+                "11, seq, 1, 0, '2026-03-31' FROM seq_1_to_500"),
     });
 }
 
@@ -132,16 +126,16 @@ void reopen(AdminConnection& db)
 std::vector<ReconcileTick> allTicks(AdminConnection& db, int limit)
 {
     std::vector<ReconcileTick> ticks;
-    const auto add = [&](const QString& query, int recordType, ReconcileItemKind kind) {
+    const auto add = [&](const ht::SqlFragment& query, int recordType, ReconcileItemKind kind) {
         for (const QStringList& row : db.rows(query))
             ticks.push_back({row.value(0).toInt(), recordType, row.value(1).toInt(), kind, true});
     };
-    add(QStringLiteral("SELECT ID, RecordID FROM expenseentry WHERE ChartID = 11 AND RecordType IN (1, 4)"), 1,
+    add(ht::sql("SELECT ID, RecordID FROM expenseentry WHERE ChartID = 11 AND RecordType IN (1, 4)"), 1,
         ReconcileItemKind::LedgerLine);
-    add(QStringLiteral("SELECT ID, ID FROM deposits"), 6, ReconcileItemKind::Deposit);
-    add(QStringLiteral("SELECT ID, ID FROM tenanthistory WHERE ID BETWEEN 200000 AND 299999"), 10,
+    add(ht::sql("SELECT ID, ID FROM deposits"), 6, ReconcileItemKind::Deposit);
+    add(ht::sql("SELECT ID, ID FROM tenanthistory WHERE ID BETWEEN 200000 AND 299999"), 10,
         ReconcileItemKind::TenantTransaction);
-    add(QStringLiteral("SELECT ID, MIN(tenanthistory_id) FROM tenanthistory_group GROUP BY ID"), 10,
+    add(ht::sql("SELECT ID, MIN(tenanthistory_id) FROM tenanthistory_group GROUP BY ID"), 10,
         ReconcileItemKind::TenantGroup);
     if (int(ticks.size()) > limit)
         ticks.resize(size_t(limit));
@@ -223,7 +217,7 @@ void BM_FinishAgainstItsStatements(benchmark::State& state)
         const QStringList recorded = session.db.statements;
         reopen(db);
         const std::vector<ReconcileTick> ticks = allTicks(db, kItems);
-        const QString reconciled = QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE reconciled = 2");
+        const ht::SqlFragment reconciled = ht::sql("SELECT COUNT(*) FROM expenseentry WHERE reconciled = 2");
         for (auto _ : state) {
             reopen(db);
             QElapsedTimer clock;

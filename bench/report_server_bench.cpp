@@ -11,6 +11,7 @@
 // Run by scripts/bench, or against a test server (see scripts/test):
 //   HT_TEST_DB_PORT=... HT_TEST_DB_CNF=.../admin.cnf bin/report_server_bench
 
+#include "core/records/sql_statement.h"
 #include "modules/Reports/client/report_data_client.h"
 #include "modules/Reports/server/report_server.h"
 #include "tests/support/admin_connection.h"
@@ -35,20 +36,21 @@ constexpr double kAllowedRatio = 2.0;
 ConnectionObjectFn g_newConnection = nullptr;
 QString g_database;
 
-const QString kStatement = QStringLiteral("SELECT ID, Name, Amount, Day, Stamp, Ratio, Flag, Note FROM report_rows ORDER BY ID");
+const ht::SqlFragment kStatement =
+    ht::sql("SELECT ID, Name, Amount, Day, Stamp, Ratio, Flag, Note FROM report_rows ORDER BY ID");
 
 void makeRows()
 {
     ht::bench::makeUpgradedSchema(g_database, g_newConnection);
     AdminConnection db(g_database);
     db.execAll({
-        QStringLiteral("CREATE TABLE report_rows (ID int NOT NULL PRIMARY KEY, Name varchar(60) NOT NULL, Amount "
-                       "decimal(12,2) NOT NULL, Day date NOT NULL, Stamp datetime, Ratio double NOT NULL, Flag "
-                       "tinyint NOT NULL, Note text) DEFAULT CHARSET=utf8mb4"),
-        QStringLiteral("INSERT INTO report_rows SELECT seq, CONCAT('Квартира ', seq, ' Birch Lane'), seq * 1.25, "
-                       "'2024-01-01' + INTERVAL seq % 700 DAY, IF(seq % 7 = 0, NULL, '2024-01-01 08:30:00' + INTERVAL "
-                       "seq MINUTE), seq / 3, seq % 2, IF(seq % 10 = 0, NULL, CONCAT('note ', seq)) FROM seq_1_to_%1")
-            .arg(kRows),
+        ht::sql("CREATE TABLE report_rows (ID int NOT NULL PRIMARY KEY, Name varchar(60) NOT NULL, Amount "
+                "decimal(12,2) NOT NULL, Day date NOT NULL, Stamp datetime, Ratio double NOT NULL, Flag tinyint NOT "
+                "NULL, Note text) DEFAULT CHARSET=utf8mb4"),
+        ht::sql("INSERT INTO report_rows SELECT seq, CONCAT('Квартира ', seq, ' Birch Lane'), seq * 1.25, '2024-01-01' "
+                "+ INTERVAL seq % 700 DAY, IF(seq % 7 = 0, NULL, '2024-01-01 08:30:00' + INTERVAL seq MINUTE), seq / "
+                "3, seq % 2, IF(seq % 10 = 0, NULL, CONCAT('note ', seq)) FROM seq_1_to_?",
+                kRows),
     });
 }
 

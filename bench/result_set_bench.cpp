@@ -12,6 +12,7 @@
 
 #include "core/db/dbperm.h"
 #include "core/modules/module_loader.h"
+#include "core/records/sql_statement.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
 #include "tests/support/admin_connection.h"
@@ -31,7 +32,7 @@ using ht::test::AdminConnection;
 using ht::test::TestServer;
 
 constexpr int kRows = 100000;
-const QString kSelect = QStringLiteral("SELECT ID, Name, City, Amount, Rate, Since, Note, Flag FROM bench_rows");
+const ht::SqlFragment kSelect = ht::sql("SELECT ID, Name, City, Amount, Rate, Since, Note, Flag FROM bench_rows");
 
 QString g_database;
 std::unique_ptr<ConnectionDB> g_connection;
@@ -42,22 +43,20 @@ int g_prompts = 0;
 void createTable()
 {
     AdminConnection admin;
-    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(g_database));
-    admin.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(g_database));
+    admin.exec(ht::sql("DROP DATABASE IF EXISTS ?", ht::sqlIdentifier(g_database)));
+    admin.exec(ht::sql("CREATE DATABASE ? CHARACTER SET utf8mb4", ht::sqlIdentifier(g_database)));
     AdminConnection db(g_database);
     // The session reads the user's permissions when it connects.
-    db.exec(QStringLiteral("CREATE TABLE listperms (ID int NOT NULL AUTO_INCREMENT PRIMARY KEY, "
-                           "UserName varchar(80) NOT NULL DEFAULT '', TableID int NOT NULL DEFAULT 0, "
-                           "RecordID int NOT NULL DEFAULT 0)"));
-    db.exec(QStringLiteral("CREATE TABLE permissions (UserName varchar(80) NOT NULL DEFAULT '', "
-                           "FunctionID int NOT NULL DEFAULT 0)"));
-    db.exec(QStringLiteral("CREATE TABLE bench_rows (ID int NOT NULL PRIMARY KEY, Name varchar(40), City varchar(40), "
-                           "Amount decimal(10,2), Rate double, Since date, Note text NULL, Flag tinyint)"));
-    db.exec(QStringLiteral("INSERT INTO bench_rows SELECT seq, CONCAT('Tenant number ', seq), "
-                           "ELT(1 + seq % 3, 'Montréal', 'Trois-Rivières', 'Toronto'), seq * 1.25, seq / 7, "
-                           "'2024-01-01' + INTERVAL seq % 365 DAY, IF(seq % 4 = 0, NULL, CONCAT('Note ', seq)), "
-                           "seq % 2 FROM seq_1_to_%1")
-                .arg(kRows));
+    db.exec(ht::sql("CREATE TABLE listperms (ID int NOT NULL AUTO_INCREMENT PRIMARY KEY, UserName varchar(80) NOT NULL "
+                    "DEFAULT '', TableID int NOT NULL DEFAULT 0, RecordID int NOT NULL DEFAULT 0)"));
+    db.exec(ht::sql("CREATE TABLE permissions (UserName varchar(80) NOT NULL DEFAULT '', FunctionID int NOT NULL "
+                    "DEFAULT 0)"));
+    db.exec(ht::sql("CREATE TABLE bench_rows (ID int NOT NULL PRIMARY KEY, Name varchar(40), City varchar(40), Amount "
+                    "decimal(10,2), Rate double, Since date, Note text NULL, Flag tinyint)"));
+    db.exec(ht::sql("INSERT INTO bench_rows SELECT seq, CONCAT('Tenant number ', seq), ELT(1 + seq % 3, 'Montréal', "
+                    "'Trois-Rivières', 'Toronto'), seq * 1.25, seq / 7, '2024-01-01' + INTERVAL seq % 365 DAY, IF(seq "
+                    "% 4 = 0, NULL, CONCAT('Note ', seq)), seq % 2 FROM seq_1_to_?",
+                    kRows));
 }
 
 std::unique_ptr<ConnectionDB> loadConnector()
@@ -103,7 +102,7 @@ void connectRaw()
 template <class Visit>
 void rawConnectorLoop(benchmark::State& state, Visit visit)
 {
-    const QByteArray sql = kSelect.toUtf8();
+    const QByteArray sql = kSelect.toString().toUtf8();
     for (auto _ : state) {
         if (mysql_real_query(g_raw, sql.constData(), (unsigned long)sql.size()) != 0) {
             state.SkipWithError(mysql_error(g_raw));
@@ -249,7 +248,7 @@ int main(int argc, char** argv)
     mysql_close(g_raw);
     g_session.reset();
     g_connection.reset();
-    AdminConnection().exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(g_database));
+    AdminConnection().exec(ht::sql("DROP DATABASE IF EXISTS ?", ht::sqlIdentifier(g_database)));
     ht::SettingsStore::setLocation(QString());
     return g_prompts == 0 ? 0 : 2;
 }

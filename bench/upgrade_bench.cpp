@@ -17,6 +17,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/sql_script.h"
 #include "core/modules/module_loader.h"
+#include "core/records/sql_statement.h"
 #include "modules/Onvarda/onvarda_exports.h"
 #include "modules/Onvarda/schema_steps.h"
 #include "platform/app_folders.h"
@@ -65,8 +66,8 @@ QByteArray readFile(const QString& path)
 void loadNewInstallation()
 {
     AdminConnection admin;
-    admin.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(g_database));
-    admin.exec(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(g_database));
+    admin.exec(ht::sql("DROP DATABASE IF EXISTS ?", ht::sqlIdentifier(g_database)));
+    admin.exec(ht::sql("CREATE DATABASE ? CHARACTER SET utf8mb4", ht::sqlIdentifier(g_database)));
     AdminConnection db(g_database);
     const QDir sql(ht::programFolder() + QStringLiteral("/sql"));
     for (const char* name :
@@ -200,7 +201,7 @@ int main(int argc, char** argv)
         ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("FakeUse"), 1);
         ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("FakePort"), quint32(s.port));
         benchmark::RunSpecifiedBenchmarks();
-        AdminConnection().exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(g_database));
+        AdminConnection().exec(ht::sql("DROP DATABASE IF EXISTS ?", ht::sqlIdentifier(g_database)));
     } catch (const std::exception& e) {
         std::cerr << "upgrade_bench: " << e.what() << "\n";
         return 1;
