@@ -93,9 +93,9 @@ std::vector<BUILDING> charge_list::GetBuildings()
     return buildings;
 }
 
-QString charge_list::GetRestrictionsString()
+ht::SqlFragment charge_list::GetRestrictionsString()
 {
-    QString where;
+    ht::SqlFragment where;
     AppendCondition(where, ID > 0, whereId());
     return where;
 }

@@ -49,7 +49,7 @@ protected:
         column_widths[0] = 150;
     }
 
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetRestrictionsString() override;
     QString GetNewLocation() override;
     bool MakeFromRow(CRow& row) override;
     // Copies the settings to the tenants' rows, recomputes the tax charges

@@ -1,6 +1,8 @@
 #include "core/accounting/document_restrictions.h"
 
 #include "core/records/restriction_value.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
 #include <QStringList>
@@ -27,19 +29,17 @@ void DocumentRestrictions::takeInOrder(std::map<QString, QString>& map) const
         id = restrictionInt(map[QStringLiteral("id")]);
 }
 
-QString DocumentRestrictions::condition() const
+SqlFragment DocumentRestrictions::condition() const
 {
-    QStringList where;
+    SqlConditions where;
     if (companyId > 0)
-        where << trustedSql("companyid = ") + sqlNumber(companyId);
-    if (date.GetStatus() == COleDateTime::valid) {
-        const SqlFragment day = sqlDate(date);
-        where << trustedSql("(`Date` between DATE_SUB(") + day + trustedSql(", INTERVAL 7 DAY) AND DATE_ADD(") + day
-                + trustedSql(", INTERVAL 7 DAY) OR ID=") + sqlNumber(id) + trustedSql(")");
-    }
+        where.add(sql("companyid = ?", companyId));
+    if (date.GetStatus() == COleDateTime::valid)
+        where.add(sql("(`Date` between DATE_SUB(?, INTERVAL 7 DAY) AND DATE_ADD(?, INTERVAL 7 DAY) OR ID=?)",
+                      ht::date(date), ht::date(date), id));
     if (id >= 1)
-        where << trustedSql("ID = ") + sqlNumber(id);
-    return where.join(QStringLiteral(" AND "));
+        where.add(sql("ID = ?", id));
+    return where.all();
 }
 
 }  // namespace ht

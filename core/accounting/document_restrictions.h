@@ -2,6 +2,7 @@
 // The restrictions that the lists of accounting documents (deposits, cheques,
 // journal entries) share: the company, the document date, the document's ID.
 
+#include "core/records/sql_fragment.h"
 #include "platform/ole_date_time.h"
 
 #include <QString>
@@ -21,8 +22,8 @@ struct DocumentRestrictions {
     // (none when missing), then the ID.
     void takeInOrder(std::map<QString, QString>& map) const;
     // The company's documents dated within a week of the date (or this one),
-    // or this document alone; an empty text for no condition.
-    QString condition() const;
+    // or this document alone; no SQL for no condition.
+    SqlFragment condition() const;
 };
 
 }  // namespace ht

@@ -12,8 +12,9 @@ HT_IMPLEMENT_RECORD(general_journal, CDBItem)
 
 namespace {
 
-const QString kJournalTable = QStringLiteral("generalledger");
-const QString kTemplateTable = QStringLiteral("generalledger_recur");
+// The entries' table and the recurring entries' templates'.
+ht::SqlFragment journalTable() { return ht::trustedSql("generalledger"); }
+ht::SqlFragment templateTable() { return ht::trustedSql("generalledger_recur"); }
 
 }  // namespace
 
@@ -77,7 +78,7 @@ bool general_journal::SetRecur(bool isRecurring, const QString& recurrenceText)
 {
     recurring = isRecurring;
     recurrence = recurrenceText;
-    table = recurring ? kTemplateTable : kJournalTable;
+    table = recurring ? templateTable() : journalTable();
     return true;
 }
 
@@ -106,19 +107,15 @@ bool general_journal::GetCompany()
     return true;
 }
 
-QString general_journal::GetRestrictionsString()
+ht::SqlFragment general_journal::GetRestrictionsString()
 {
     return ht::DocumentRestrictions{company.ID, date, ID}.condition();
 }
 
-QString general_journal::GetSelectString()
+ht::SqlFragment general_journal::GetSelectString()
 {
-    QString select = QStringLiteral("SELECT ") + Columns().selectList() + QStringLiteral(" FROM ") + table
-        + QStringLiteral(" g");
-    const QString where = GetRestrictionsString();
-    if (!where.isEmpty())
-        select += QStringLiteral(" WHERE ") + where;
-    return select + QStringLiteral(" order by g.`date`");
+    return ht::sql("SELECT ? FROM ? g? order by g.`date`", Columns().selectList(), table,
+                   ht::whereClause(GetRestrictionsString()));
 }
 
 bool general_journal::BeforeSave()

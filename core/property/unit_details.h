@@ -59,8 +59,8 @@ public:
 
 protected:
     // The property's own details and those of every property, by name.
-    QString GetSelectString() override;
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetSelectString() override;
+    ht::SqlFragment GetRestrictionsString() override;
     QString GetNewLocation() override;
     bool MakeFromRow(CRow& row) override;
 

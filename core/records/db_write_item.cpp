@@ -4,13 +4,13 @@ void CDBWriteItem::SetData(DBPERM*, int, QWidget*) {}
 
 void CDBWriteItem::SetRestrictions(std::map<QString, QString>&) {}
 
-QString CDBWriteItem::GetWriteData() { return QString(); }
+ht::SqlFragment CDBWriteItem::GetWriteData() { return {}; }
 
-QString CDBWriteItem::GetSelectString() { return QString(); }
+ht::SqlFragment CDBWriteItem::GetSelectString() { return {}; }
 
 bool CDBWriteItem::MakeFromRow(CRow&) { return false; }
 
-QString CDBWriteItem::GetRestrictionsString() { return QString(); }
+ht::SqlFragment CDBWriteItem::GetRestrictionsString() { return {}; }
 
 QString CDBWriteItem::GetNewLocation() { return QStringLiteral("SELECT 1"); }
 
