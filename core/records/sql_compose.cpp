@@ -1,5 +1,6 @@
 #include "core/records/sql_compose.h"
 
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
 namespace ht {
@@ -39,12 +40,12 @@ void appendCondition(SqlFragment& where, bool test, const SqlFragment& condition
 
 SqlFragment whereClause(const SqlFragment& conditions)
 {
-    return conditions.isEmpty() ? SqlFragment() : trustedSql(" WHERE ") + conditions;
+    return conditions.isEmpty() ? SqlFragment() : sql(" WHERE ?", conditions);
 }
 
 SqlFragment SqlConditions::all() const { return joined(m_conditions, andSeparator()); }
 
-SqlFragment SqlConditions::andEach() const { return isEmpty() ? SqlFragment() : andSeparator() + all(); }
+SqlFragment SqlConditions::andEach() const { return isEmpty() ? SqlFragment() : sql(" AND ?", all()); }
 
 SqlFragment SqlConditions::where() const { return whereClause(all()); }
 
