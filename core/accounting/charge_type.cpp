@@ -100,7 +100,7 @@ ht::SqlFragment charge_list::GetRestrictionsString()
     return where;
 }
 
-QString charge_list::GetNewLocation() { return QStringLiteral("SELECT 1"); }
+ht::SqlFragment charge_list::GetNewLocation() { return ht::sql("SELECT 1"); }
 
 bool charge_list::MakeFromRow(CRow& row)
 {

@@ -50,7 +50,7 @@ protected:
     }
 
     ht::SqlFragment GetRestrictionsString() override;
-    QString GetNewLocation() override;
+    ht::SqlFragment GetNewLocation() override;
     bool MakeFromRow(CRow& row) override;
     // Copies the settings to the tenants' rows, recomputes the tax charges
     // from their rents (and other charges), rewrites a loaded building list

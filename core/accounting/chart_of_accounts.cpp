@@ -177,7 +177,7 @@ ht::SqlFragment CHARTOFACCOUNTS::GetWriteData()
     return Columns().assignments(stored);
 }
 
-QString CHARTOFACCOUNTS::GetNewLocation() { return QString(); }
+ht::SqlFragment CHARTOFACCOUNTS::GetNewLocation() { return {}; }
 
 QString CHARTOFACCOUNTS::NamePathColumn() const { return QStringLiteral("Name"); }
 

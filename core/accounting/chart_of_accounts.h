@@ -122,7 +122,7 @@ protected:
     // The name and number under the parent's, and company 0 when accounting
     // is shared by all companies ("GlobalAccounting").
     ht::SqlFragment GetWriteData() override;
-    QString GetNewLocation() override;
+    ht::SqlFragment GetNewLocation() override;
     // Rewrites the bank row (when the details are the account's own) and the
     // budget rows, in the save's transaction. False without a session or a
     // row, or when a statement failed.

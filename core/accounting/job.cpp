@@ -98,7 +98,7 @@ ht::SqlFragment JOBS::GetRestrictionsString()
 
 ht::SqlFragment JOBS::GetSelectString() { return ht::sql("? order by Jobs.Name", CDBItem::GetSelectString()); }
 
-QString JOBS::GetNewLocation() { return QString(); }
+ht::SqlFragment JOBS::GetNewLocation() { return {}; }
 
 bool JOBS::DeleteItem()
 {

@@ -48,7 +48,7 @@ protected:
     // A company's jobs and the jobs of no company.
     ht::SqlFragment GetRestrictionsString() override;
     ht::SqlFragment GetSelectString() override;
-    QString GetNewLocation() override;
+    ht::SqlFragment GetNewLocation() override;
     // A sub-job's lines move to its parent job, and the sub-job goes; a
     // top-level job goes only without lines. False when a statement failed.
     bool DeleteItem() override;

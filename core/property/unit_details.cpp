@@ -150,7 +150,7 @@ ht::SqlFragment UNITDETAILS::GetSelectString()
         ht::whereClause(GetRestrictionsString()));
 }
 
-QString UNITDETAILS::GetNewLocation() { return QString(); }
+ht::SqlFragment UNITDETAILS::GetNewLocation() { return {}; }
 
 bool UNITDETAILS::MakeFromRow(CRow& row)
 {

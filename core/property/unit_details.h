@@ -61,7 +61,7 @@ protected:
     // The property's own details and those of every property, by name.
     ht::SqlFragment GetSelectString() override;
     ht::SqlFragment GetRestrictionsString() override;
-    QString GetNewLocation() override;
+    ht::SqlFragment GetNewLocation() override;
     bool MakeFromRow(CRow& row) override;
 
     // Stores the changed pictures of `kind` ("building_pictures" or

@@ -114,7 +114,7 @@ protected:
     // Defaults built from Columns(): the SET part of every written column; a
     // SELECT of the ID and every read column, with " WHERE " and
     // GetRestrictionsString() when that is not empty; reading those columns.
-    // Without columns they give nothing (empty texts, false).
+    // Without columns they give nothing (no SQL, false).
     ht::SqlFragment GetWriteData() override;
     ht::SqlFragment GetSelectString() override;
     bool MakeFromRow(CRow& row) override;

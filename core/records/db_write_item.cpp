@@ -1,5 +1,7 @@
 #include "core/records/db_write_item.h"
 
+#include "core/records/sql_statement.h"
+
 void CDBWriteItem::SetData(DBPERM*, int, QWidget*) {}
 
 void CDBWriteItem::SetRestrictions(std::map<QString, QString>&) {}
@@ -12,7 +14,7 @@ bool CDBWriteItem::MakeFromRow(CRow&) { return false; }
 
 ht::SqlFragment CDBWriteItem::GetRestrictionsString() { return {}; }
 
-QString CDBWriteItem::GetNewLocation() { return QStringLiteral("SELECT 1"); }
+ht::SqlFragment CDBWriteItem::GetNewLocation() { return ht::sql("SELECT 1"); }
 
 bool CDBWriteItem::BeforeSave() { return true; }
 

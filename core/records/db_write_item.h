@@ -35,7 +35,8 @@ protected:
     virtual bool MakeFromRow(CRow& row);
     // The WHERE conditions built from the record's fields and restrictions.
     virtual ht::SqlFragment GetRestrictionsString();
-    virtual QString GetNewLocation();
+    // A query kept for records that still name one; nothing runs it.
+    virtual ht::SqlFragment GetNewLocation();
     // False stops the save before anything is written.
     virtual bool BeforeSave();
     // Runs after a successful save; its result is the save's result.
