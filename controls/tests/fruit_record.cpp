@@ -33,16 +33,16 @@ QString FRUIT::GetColumnText(int column)
 
 void FRUIT::EditItem(DBPERM*, QWidget*) { ++edits; }
 
-QString FRUIT::GetRestrictionsString()
+ht::SqlFragment FRUIT::GetRestrictionsString()
 {
-    QString where;
+    ht::SqlFragment where;
     AppendCondition(where, ID > 0, whereId());
     AppendCondition(where, hasRestriction(QStringLiteral("shop")),
                     ht::trustedSql("Shop = ") + restrictionNumber(QStringLiteral("shop")));
     return where;
 }
 
-QString FRUIT::GetSelectString() { return CDBItem::GetSelectString() + QStringLiteral(" ORDER BY ID"); }
+ht::SqlFragment FRUIT::GetSelectString() { return ht::sql("? ORDER BY ID", CDBItem::GetSelectString()); }
 
 void FRUIT::createTable(const QStringList& rows)
 {

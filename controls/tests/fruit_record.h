@@ -24,7 +24,7 @@ public:
 
 protected:
     void initDefaults() { column_widths = {{0, 120}, {1, 80}}; }
-    QString GetRestrictionsString() override;
-    QString GetSelectString() override;
+    ht::SqlFragment GetRestrictionsString() override;
+    ht::SqlFragment GetSelectString() override;
     bool DeleteItem() override { return !name.startsWith(QLatin1String("Locked")); }
 };

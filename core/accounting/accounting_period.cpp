@@ -36,17 +36,17 @@ void ACCOUNTING_PERIOD::Copy(const CDBItem* other)
     CDBItem::Copy(other);
 }
 
-QString ACCOUNTING_PERIOD::GetRestrictionsString()
+ht::SqlFragment ACCOUNTING_PERIOD::GetRestrictionsString()
 {
-    QString where;
+    ht::SqlFragment where;
     AppendCondition(where, ID > 0, whereId());
     AppendCondition(where, active, ht::trustedSql("active = 1"));
-    AppendCondition(where, company.ID > 0, ht::trustedSql("CompanyID = ") + ht::sqlNumber(company.ID));
+    AppendCondition(where, company.ID > 0, ht::sql("CompanyID = ?", company.ID));
     // The company's current period, without joining companies: a join would
     // make the bare column names of the select ambiguous.
     AppendCondition(where, company.current_period != 0,
                     ht::trustedSql("ID = (SELECT current_period FROM companies WHERE companies.ID = "
                                    "accperiods.CompanyID)"));
-    AppendCondition(where, periodno >= 0, ht::trustedSql("PeriodNo = ") + ht::sqlNumber(periodno));
+    AppendCondition(where, periodno >= 0, ht::sql("PeriodNo = ?", periodno));
     return where;
 }

@@ -29,5 +29,5 @@ public:
     void Copy(const CDBItem* other) override;
 
 protected:
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetRestrictionsString() override;
 };

@@ -136,21 +136,15 @@ bool DEPOSIT::BeforeSave()
         && scope.commit();
 }
 
-QString DEPOSIT::GetRestrictionsString()
-{
-    return ht::DocumentRestrictions{companyid, date, ID}.condition();
-}
+ht::SqlFragment DEPOSIT::GetRestrictionsString() { return ht::DocumentRestrictions{companyid, date, ID}.condition(); }
 
-QString DEPOSIT::GetSelectString()
+ht::SqlFragment DEPOSIT::GetSelectString()
 {
-    QString select = QStringLiteral("SELECT ") + Columns().selectList()
-        + QStringLiteral(", IFNULL((SELECT sum(amount) from expenseentry where recordtype = 6 and recordid = "
-                         "deposits.id and recordid2 = -1),0)+IFNULL((SELECT sum(amount) from expenseentry where "
-                         "recordtype = 10 and recordid2 = deposits.id),0) as amount FROM deposits");
-    const QString where = GetRestrictionsString();
-    if (!where.isEmpty())
-        select += QStringLiteral(" WHERE ") + where;
-    return select + QStringLiteral(" order by deposits.`date`, amount");
+    return ht::sql("SELECT ?, IFNULL((SELECT sum(amount) from expenseentry where recordtype = 6 and recordid = "
+                   "deposits.id and recordid2 = -1),0)+IFNULL((SELECT sum(amount) from expenseentry where "
+                   "recordtype = 10 and recordid2 = deposits.id),0) as amount FROM deposits? "
+                   "order by deposits.`date`, amount",
+                   Columns().selectList(), ht::whereClause(GetRestrictionsString()));
 }
 
 bool DEPOSIT::MakeFromRow(CRow& row)

@@ -70,9 +70,9 @@ public:
 protected:
     void initDefaults() { column_widths[0] = 200; }
 
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetRestrictionsString() override;
     // The bound columns and the amount, by date and amount.
-    QString GetSelectString() override;
+    ht::SqlFragment GetSelectString() override;
     bool MakeFromRow(CRow& row) override;
     // Checks a proposed item number under the number lock.
     bool BeforeSave() override;

@@ -49,8 +49,8 @@ protected:
         column_widths[0] = 150;
     }
 
-    QString GetRestrictionsString() override;
-    QString GetNewLocation() override;
+    ht::SqlFragment GetRestrictionsString() override;
+    ht::SqlFragment GetNewLocation() override;
     bool MakeFromRow(CRow& row) override;
     // Copies the settings to the tenants' rows, recomputes the tax charges
     // from their rents (and other charges), rewrites a loaded building list

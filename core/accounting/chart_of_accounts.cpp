@@ -146,26 +146,23 @@ QString CHARTOFACCOUNTS::GetColumnText(int column)
     }
 }
 
-QString CHARTOFACCOUNTS::GetSelectString()
+ht::SqlFragment CHARTOFACCOUNTS::GetSelectString()
 {
-    QString select = QStringLiteral(
+    return ht::sql(
         "SELECT ID, AccountNumber, Description, AccountType+0 AS AccountType, ChartOfAccounts.Name, IsActive, "
-        "CompanyID, 0 AS StartingBalance, cam, consolidated, close_year_end, management_fee FROM ChartOfAccounts");
-    const QString where = GetRestrictionsString();
-    if (!where.isEmpty())
-        select += QStringLiteral(" WHERE ") + where;
-    return select + QStringLiteral(" ORDER BY AccountNumber");
+        "CompanyID, 0 AS StartingBalance, cam, consolidated, close_year_end, management_fee "
+        "FROM ChartOfAccounts? ORDER BY AccountNumber",
+        ht::whereClause(GetRestrictionsString()));
 }
 
-QString CHARTOFACCOUNTS::GetRestrictionsString()
+ht::SqlFragment CHARTOFACCOUNTS::GetRestrictionsString()
 {
-    QString where;
-    AppendCondition(where, CompanyID != 0,
-                    ht::trustedSql("CompanyID IN (") + ht::sqlNumber(CompanyID) + ht::trustedSql(", 0)"));
+    ht::SqlFragment where;
+    AppendCondition(where, CompanyID != 0, ht::sql("CompanyID IN (?, 0)", CompanyID));
     return where;
 }
 
-QString CHARTOFACCOUNTS::GetWriteData()
+ht::SqlFragment CHARTOFACCOUNTS::GetWriteData()
 {
     CHARTOFACCOUNTS stored(*this);
     const QString separator = extra_text.isEmpty() ? QString() : kCoaLevelSeparator;
@@ -176,7 +173,7 @@ QString CHARTOFACCOUNTS::GetWriteData()
     return Columns().assignments(stored);
 }
 
-QString CHARTOFACCOUNTS::GetNewLocation() { return QString(); }
+ht::SqlFragment CHARTOFACCOUNTS::GetNewLocation() { return {}; }
 
 QString CHARTOFACCOUNTS::NamePathColumn() const { return QStringLiteral("Name"); }
 

@@ -117,12 +117,12 @@ protected:
     void initDefaults();
     // The accounts of the company and of company 0 by account number; every
     // account without a company.
-    QString GetSelectString() override;
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetSelectString() override;
+    ht::SqlFragment GetRestrictionsString() override;
     // The name and number under the parent's, and company 0 when accounting
     // is shared by all companies ("GlobalAccounting").
-    QString GetWriteData() override;
-    QString GetNewLocation() override;
+    ht::SqlFragment GetWriteData() override;
+    ht::SqlFragment GetNewLocation() override;
     // Rewrites the bank row (when the details are the account's own) and the
     // budget rows, in the save's transaction. False without a session or a
     // row, or when a statement failed.

@@ -158,20 +158,17 @@ bool distribute_cheque::WriteTenantHistory(std::vector<int>& tenanthistoryIds)
     return scope.commit();
 }
 
-QString distribute_cheque::GetRestrictionsString()
+ht::SqlFragment distribute_cheque::GetRestrictionsString()
 {
     return ht::DocumentRestrictions{companyid, date, ID}.condition();
 }
 
-QString distribute_cheque::GetSelectString()
+ht::SqlFragment distribute_cheque::GetSelectString()
 {
-    QString select = QStringLiteral("SELECT ") + Columns().selectList()
-        + QStringLiteral(", IFNULL((SELECT sum(amount) from expenseentry where recordtype = 7 and recordid = sales.id "
-                         "and recordid2 = -1),0) as amount FROM sales");
-    const QString where = GetRestrictionsString();
-    if (!where.isEmpty())
-        select += QStringLiteral(" WHERE ") + where;
-    return select + QStringLiteral(" order by sales.`date`, amount");
+    return ht::sql(
+        "SELECT ?, IFNULL((SELECT sum(amount) from expenseentry where recordtype = 7 and recordid = sales.id "
+        "and recordid2 = -1),0) as amount FROM sales? order by sales.`date`, amount",
+        Columns().selectList(), ht::whereClause(GetRestrictionsString()));
 }
 
 bool distribute_cheque::MakeFromRow(CRow& row)

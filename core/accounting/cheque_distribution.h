@@ -57,8 +57,8 @@ public:
 protected:
     void initDefaults() { column_widths[0] = 200; }
 
-    QString GetRestrictionsString() override;
-    QString GetSelectString() override;
+    ht::SqlFragment GetRestrictionsString() override;
+    ht::SqlFragment GetSelectString() override;
     bool MakeFromRow(CRow& row) override;
     // Checks a proposed item number under the number lock.
     bool BeforeSave() override;

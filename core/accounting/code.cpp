@@ -21,13 +21,13 @@ const ht::RecordColumns& CODE::Columns() const
     return columns;
 }
 
-QString CODE::GetSelectString() { return CDBItem::GetSelectString() + QStringLiteral(" ORDER BY codes.Name"); }
+ht::SqlFragment CODE::GetSelectString() { return ht::sql("? ORDER BY codes.Name", CDBItem::GetSelectString()); }
 
-QString CODE::GetRestrictionsString()
+ht::SqlFragment CODE::GetRestrictionsString()
 {
-    QString where;
+    ht::SqlFragment where;
     AppendCondition(where, ID > 0, whereId());
-    AppendCondition(where, ledger_id > 0, ht::trustedSql("ledger_id = ") + ht::sqlNumber(ledger_id));
+    AppendCondition(where, ledger_id > 0, ht::sql("ledger_id = ?", ledger_id));
     return where;
 }
 

@@ -25,8 +25,8 @@ public:
 
 protected:
     // Every code, or those of the prototype's charge type, by name.
-    QString GetSelectString() override;
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetSelectString() override;
+    ht::SqlFragment GetRestrictionsString() override;
     // A code saved without a system number takes its ID as one (in the
     // table; the record keeps 0).
     bool AfterSave(bool isNew) override;

@@ -116,25 +116,20 @@ void COMPANY::Copy(const CDBItem* other)
     CDBItem::Copy(other);
 }
 
-QString COMPANY::GetSelectString()
+ht::SqlFragment COMPANY::GetSelectString()
 {
-    QString where;
+    ht::SqlFragment where;
     if (db && ID <= 0) {
         const LISTACCESS& permitted = db->listPerms[kCompanyListTable];
-        AppendCondition(where, !permitted.all,
-                        ht::trustedSql("Companies.ID IN (") + ht::permittedIds(permitted) + ht::trustedSql(")"));
+        AppendCondition(where, !permitted.all, ht::sql("Companies.ID IN (?)", ht::permittedIds(permitted)));
     }
     if (hasRestriction(QStringLiteral("id")))
-        AppendCondition(where, true, ht::trustedSql("Companies.ID = ") + restrictionNumber(QStringLiteral("id")));
+        AppendCondition(where, true, ht::sql("Companies.ID = ?", restrictionNumber(QStringLiteral("id"))));
     else
-        AppendCondition(where, ID > 0, ht::trustedSql("Companies.ID = ") + ht::sqlNumber(ID));
-
-    QString select = QStringLiteral("SELECT ") + Columns().selectList()
-        + QStringLiteral(", (SELECT MIN(start) FROM accperiods WHERE accperiods.CompanyID = Companies.ID "
-                         "AND active = 1) AS year_start FROM Companies");
-    if (!where.isEmpty())
-        select += QStringLiteral(" WHERE ") + where;
-    return select + QStringLiteral(" ORDER BY Name");
+        AppendCondition(where, ID > 0, ht::sql("Companies.ID = ?", ID));
+    return ht::sql("SELECT ?, (SELECT MIN(start) FROM accperiods WHERE accperiods.CompanyID = Companies.ID "
+                   "AND active = 1) AS year_start FROM Companies? ORDER BY Name",
+                   Columns().selectList(), ht::whereClause(where));
 }
 
 bool COMPANY::MakeFromRow(CRow& row)

@@ -84,7 +84,7 @@ protected:
 
     // The permitted companies (or the record's own row) by name, with the
     // year start computed from the active periods.
-    QString GetSelectString() override;
+    ht::SqlFragment GetSelectString() override;
     bool MakeFromRow(CRow& row) override;
     // Deletes the company with its accounts, vendors, ledger lines, payments
     // and vendor invoices, and leaves its properties without a company, in one

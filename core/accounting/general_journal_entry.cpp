@@ -108,19 +108,15 @@ bool general_journal::GetCompany()
     return true;
 }
 
-QString general_journal::GetRestrictionsString()
+ht::SqlFragment general_journal::GetRestrictionsString()
 {
     return ht::DocumentRestrictions{company.ID, date, ID}.condition();
 }
 
-QString general_journal::GetSelectString()
+ht::SqlFragment general_journal::GetSelectString()
 {
-    QString select = QStringLiteral("SELECT ") + Columns().selectList() + QStringLiteral(" FROM ") + table
-        + QStringLiteral(" g");
-    const QString where = GetRestrictionsString();
-    if (!where.isEmpty())
-        select += QStringLiteral(" WHERE ") + where;
-    return select + QStringLiteral(" order by g.`date`");
+    return ht::sql("SELECT ? FROM ? g? order by g.`date`", Columns().selectList(), table,
+                   ht::whereClause(GetRestrictionsString()));
 }
 
 bool general_journal::BeforeSave()

@@ -46,8 +46,8 @@ public:
 
 protected:
     // The company's entries within seven days of the date, or the entry itself, by date.
-    QString GetRestrictionsString() override;
-    QString GetSelectString() override;
+    ht::SqlFragment GetRestrictionsString() override;
+    ht::SqlFragment GetSelectString() override;
     // Checks a proposed item number under the number lock.
     bool BeforeSave() override;
     // A template keeps its scheduled item and its link; false when a

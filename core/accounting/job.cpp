@@ -89,17 +89,16 @@ double JOBS::GetBalance()
     return balance;
 }
 
-QString JOBS::GetRestrictionsString()
+ht::SqlFragment JOBS::GetRestrictionsString()
 {
-    QString where;
-    AppendCondition(where, companyid != 0,
-                    ht::trustedSql("CompanyID IN(") + ht::sqlNumber(companyid) + ht::trustedSql(",0)"));
+    ht::SqlFragment where;
+    AppendCondition(where, companyid != 0, ht::sql("CompanyID IN(?,0)", companyid));
     return where;
 }
 
-QString JOBS::GetSelectString() { return CDBItem::GetSelectString() + QStringLiteral(" order by Jobs.Name"); }
+ht::SqlFragment JOBS::GetSelectString() { return ht::sql("? order by Jobs.Name", CDBItem::GetSelectString()); }
 
-QString JOBS::GetNewLocation() { return QString(); }
+ht::SqlFragment JOBS::GetNewLocation() { return {}; }
 
 bool JOBS::DeleteItem()
 {

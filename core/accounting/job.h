@@ -46,9 +46,9 @@ protected:
     }
 
     // A company's jobs and the jobs of no company.
-    QString GetRestrictionsString() override;
-    QString GetSelectString() override;
-    QString GetNewLocation() override;
+    ht::SqlFragment GetRestrictionsString() override;
+    ht::SqlFragment GetSelectString() override;
+    ht::SqlFragment GetNewLocation() override;
     // A sub-job's lines move to its parent job, and the sub-job goes; a
     // top-level job goes only without lines. False when a statement failed.
     bool DeleteItem() override;

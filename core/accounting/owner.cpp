@@ -51,31 +51,28 @@ void OWNER::Copy(const CDBItem* other)
     CDBItem::Copy(other);
 }
 
-QString OWNER::GetSelectString()
+ht::SqlFragment OWNER::GetSelectString()
 {
     // The join lets the owners of a building or unit be chosen.
-    QString select = QStringLiteral(
+    return ht::sql(
         "SELECT o.ID, o.Name, o.legalname, o.address, o.city, o.postal, o.province, o.email, o.phone, o.fax, "
         "o.website, o.percent, o.fix_fee, o.phone2, o.phone3, o.country, o.fee_min, o.isActive FROM (Owners o) "
-        "LEFT JOIN owner_building ob ON ob.owner_id = o.id");
-    const QString where = GetRestrictionsString();
-    if (!where.isEmpty())
-        select += QStringLiteral(" WHERE ") + where;
-    return select + QStringLiteral(" GROUP BY o.id ORDER BY Name");
+        "LEFT JOIN owner_building ob ON ob.owner_id = o.id? GROUP BY o.id ORDER BY Name",
+        ht::whereClause(GetRestrictionsString()));
 }
 
-QString OWNER::GetRestrictionsString()
+ht::SqlFragment OWNER::GetRestrictionsString()
 {
     const auto number = [this](const char* key) { return ht::restrictionInt(restrictions, QString::fromLatin1(key)); };
-    QString where;
+    ht::SqlFragment where;
     // The record's own row when it has one, as every record's select must find it.
     const int id = ID > 0 ? ID : number("id");
-    AppendCondition(where, id > 0, ht::trustedSql("o.ID = ") + ht::sqlNumber(id));
+    AppendCondition(where, id > 0, ht::sql("o.ID = ?", id));
     AppendCondition(where, number("isactive") == 1, ht::trustedSql("o.isActive = 1"));
     const int building = number("buildingid");
-    AppendCondition(where, building > 0, ht::trustedSql("ob.building_id = ") + ht::sqlNumber(building));
+    AppendCondition(where, building > 0, ht::sql("ob.building_id = ?", building));
     const int unit = number("unitid");
-    AppendCondition(where, unit > 0, ht::trustedSql("ob.unit_id = ") + ht::sqlNumber(unit));
+    AppendCondition(where, unit > 0, ht::sql("ob.unit_id = ?", unit));
     return where;
 }
 

@@ -84,8 +84,8 @@ public:
     std::vector<email_address> email_addresses;
 
 protected:
-    QString GetSelectString() override;
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetSelectString() override;
+    ht::SqlFragment GetRestrictionsString() override;
     // Rewrites the owner's e-mail addresses (with the e-mail field as the
     // only one when the list is empty); part of the save's transaction.
     bool AfterSave(bool isNew) override;

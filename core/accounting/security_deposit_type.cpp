@@ -17,12 +17,12 @@ const ht::RecordColumns& SECURITYDEPOSIT::Columns() const
     return columns;
 }
 
-QString SECURITYDEPOSIT::GetSelectString()
+ht::SqlFragment SECURITYDEPOSIT::GetSelectString()
 {
-    QString select = QStringLiteral("SELECT ") + Columns().selectList() + QStringLiteral(" FROM ") + table;
-    if (hasRestriction(QStringLiteral("id")))
-        select += QStringLiteral(" WHERE ID = ") + restrictionNumber(QStringLiteral("id"));
-    return select + QStringLiteral(" ORDER BY Name");
+    ht::SqlFragment where;
+    AppendCondition(where, hasRestriction(QStringLiteral("id")),
+                    ht::sql("ID = ?", restrictionNumber(QStringLiteral("id"))));
+    return ht::sql("SELECT ? FROM security_deposit? ORDER BY Name", Columns().selectList(), ht::whereClause(where));
 }
 
 bool SECURITYDEPOSIT::AfterSave(bool isNew)

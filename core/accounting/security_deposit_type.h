@@ -15,7 +15,7 @@ public:
 
 protected:
     // Every type by name, or the type of the restriction "id".
-    QString GetSelectString() override;
+    ht::SqlFragment GetSelectString() override;
     // A new type gets its three codes, each with its own ID as system
     // number; a saved one moves its codes to its account slot, names kept.
     // False when a statement failed: the type is then not saved either.

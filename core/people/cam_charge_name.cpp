@@ -11,13 +11,13 @@ const ht::RecordColumns& CAMCHARGE::Columns() const
     return columns;
 }
 
-QString CAMCHARGE::GetSelectString() { return CDBItem::GetSelectString() + QStringLiteral(" ORDER BY Name"); }
+ht::SqlFragment CAMCHARGE::GetSelectString() { return ht::sql("? ORDER BY Name", CDBItem::GetSelectString()); }
 
-QString CAMCHARGE::GetRestrictionsString()
+ht::SqlFragment CAMCHARGE::GetRestrictionsString()
 {
-    QString where;
+    ht::SqlFragment where;
     AppendCondition(where, hasRestriction(QStringLiteral("id")),
-                    ht::trustedSql("ID = ") + restrictionNumber(QStringLiteral("id")));
+                    ht::sql("ID = ?", restrictionNumber(QStringLiteral("id"))));
     return where;
 }
 

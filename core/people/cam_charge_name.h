@@ -13,8 +13,8 @@ public:
 
 protected:
     // By name.
-    QString GetSelectString() override;
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetSelectString() override;
+    ht::SqlFragment GetRestrictionsString() override;
     // Refuses while an account, a ledger line (recurring templates' too) or a
     // tenant's CAM row names the charge: they would name nothing afterwards
     // and the CAM reconciliation would lose them.

@@ -34,4 +34,4 @@ QString CONTACT::GetColumnText(int column)
     return INVALID_COLUMN_TEXT;
 }
 
-QString CONTACT::GetSelectString() { return CDBItem::GetSelectString() + QStringLiteral(" ORDER BY lastName"); }
+ht::SqlFragment CONTACT::GetSelectString() { return ht::sql("? ORDER BY lastName", CDBItem::GetSelectString()); }

@@ -33,5 +33,5 @@ public:
     QString GetColumnText(int column) override;
 
 protected:
-    QString GetSelectString() override;
+    ht::SqlFragment GetSelectString() override;
 };

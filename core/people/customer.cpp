@@ -63,13 +63,12 @@ QString CUSTOMER::GetColumnText(int column)
     }
 }
 
-QString CUSTOMER::GetSelectString() { return CDBItem::GetSelectString() + QStringLiteral(" ORDER BY Name"); }
+ht::SqlFragment CUSTOMER::GetSelectString() { return ht::sql("? ORDER BY Name", CDBItem::GetSelectString()); }
 
-QString CUSTOMER::GetRestrictionsString()
+ht::SqlFragment CUSTOMER::GetRestrictionsString()
 {
-    QString where;
-    AppendCondition(where, CompanyID != 0,
-                    ht::trustedSql("CompanyID IN (") + ht::sqlNumber(CompanyID) + ht::trustedSql(", 0)"));
+    ht::SqlFragment where;
+    AppendCondition(where, CompanyID != 0, ht::sql("CompanyID IN (?, 0)", CompanyID));
     return where;
 }
 

@@ -45,8 +45,8 @@ public:
 protected:
     // The company's customers and the shared ones (every customer without a
     // company), by name. Not restricted to the record's own row.
-    QString GetSelectString() override;
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetSelectString() override;
+    ht::SqlFragment GetRestrictionsString() override;
     // Refuses while a sale or a distributed cheque names the customer: it
     // would reopen without one and could not be saved again.
     bool DeleteItem() override;

@@ -44,16 +44,16 @@ bool email_address::WriteData()
     return false;
 }
 
-QString email_address::GetSelectString()
+ht::SqlFragment email_address::GetSelectString()
 {
-    return QStringLiteral("SELECT email_addresses.id, email_address, bean_id, bean_module, primary_address, "
-                          "email_addr_bean_rel.id AS rel_id FROM email_addresses, email_addr_bean_rel WHERE ")
-        + GetRestrictionsString();
+    return ht::sql("SELECT email_addresses.id, email_address, bean_id, bean_module, primary_address, "
+                   "email_addr_bean_rel.id AS rel_id FROM email_addresses, email_addr_bean_rel WHERE ?",
+                   GetRestrictionsString());
 }
 
-QString email_address::GetRestrictionsString()
+ht::SqlFragment email_address::GetRestrictionsString()
 {
-    QString where;
+    ht::SqlFragment where;
     AppendCondition(where, true, ht::trustedSql("email_addr_bean_rel.email_address_id = email_addresses.id"));
     AppendCondition(where, !bean_module.isEmpty() && !bean_id.isEmpty(),
                     ht::sql("bean_module = ? AND bean_id = ?", bean_module, bean_id));

@@ -28,8 +28,8 @@ public:
 protected:
     // The addresses with their links; by party when both bean_module and
     // bean_id are set, by link when rel_id is.
-    QString GetSelectString() override;
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetSelectString() override;
+    ht::SqlFragment GetRestrictionsString() override;
     // Writes the link row.
     bool AfterSave(bool isNew) override;
 };

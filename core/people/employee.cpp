@@ -168,21 +168,16 @@ QString EMPLOYEE::GetColumnText(int column)
     }
 }
 
-QString EMPLOYEE::GetSelectString()
+ht::SqlFragment EMPLOYEE::GetSelectString()
 {
-    const ht::SqlFragment ytd = ht::sqlDate(ytdDate);
-    QString select = QStringLiteral("SELECT ") + Columns().selectList()
-        + QStringLiteral(", (SELECT MAX(end_date) FROM payroll_entry pe WHERE pe.employee_id = employees.id) AS "
-                         "last_payment, (SELECT SUM(cpp) FROM payroll_entry WHERE YEAR(end_date) = YEAR(%1) AND "
-                         "end_date <= %1 AND employee_id = employees.id) AS cpp_calc, (SELECT SUM(ei) FROM "
-                         "payroll_entry WHERE YEAR(end_date) = YEAR(%1) AND end_date <= %1 AND employee_id = "
-                         "employees.id) AS ei_calc, (SELECT MAX(year) FROM t4_slips WHERE t4_slips.employee_id = "
-                         "employees.id) AS last_tax_year FROM employees")
-              .arg(ytd.toString());
-    const QString where = GetRestrictionsString();
-    if (!where.isEmpty())
-        select += QStringLiteral(" WHERE ") + where;
-    return select + QStringLiteral(" ORDER BY employees.name");
+    const ht::SqlDate ytd = ht::date(ytdDate);
+    return ht::sql("SELECT ?, (SELECT MAX(end_date) FROM payroll_entry pe WHERE pe.employee_id = employees.id) AS "
+                   "last_payment, (SELECT SUM(cpp) FROM payroll_entry WHERE YEAR(end_date) = YEAR(?) AND "
+                   "end_date <= ? AND employee_id = employees.id) AS cpp_calc, (SELECT SUM(ei) FROM "
+                   "payroll_entry WHERE YEAR(end_date) = YEAR(?) AND end_date <= ? AND employee_id = "
+                   "employees.id) AS ei_calc, (SELECT MAX(year) FROM t4_slips WHERE t4_slips.employee_id = "
+                   "employees.id) AS last_tax_year FROM employees? ORDER BY employees.name",
+                   Columns().selectList(), ytd, ytd, ytd, ytd, ht::whereClause(GetRestrictionsString()));
 }
 
 bool EMPLOYEE::MakeFromRow(CRow& row)
@@ -196,12 +191,11 @@ bool EMPLOYEE::MakeFromRow(CRow& row)
     return true;
 }
 
-QString EMPLOYEE::GetRestrictionsString()
+ht::SqlFragment EMPLOYEE::GetRestrictionsString()
 {
-    QString where;
-    AppendCondition(where, companyid > 0,
-                    ht::trustedSql("CompanyID IN (") + ht::sqlNumber(companyid) + ht::trustedSql(", 0)"));
-    AppendCondition(where, restrictions.size() >= 2, ht::trustedSql("active = ") + ht::sqlNumber(active));
+    ht::SqlFragment where;
+    AppendCondition(where, companyid > 0, ht::sql("CompanyID IN (?, 0)", companyid));
+    AppendCondition(where, restrictions.size() >= 2, ht::sql("active = ?", active));
     return where;
 }
 

@@ -117,9 +117,9 @@ public:
 protected:
     // Every employee, or those of a company and the shared ones; by last
     // name. Not restricted to the record's own row.
-    QString GetSelectString() override;
+    ht::SqlFragment GetSelectString() override;
     bool MakeFromRow(CRow& row) override;
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetRestrictionsString() override;
     // An employee with pay entries stays.
     bool DeleteItem() override;
 };

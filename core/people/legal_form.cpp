@@ -49,22 +49,22 @@ void LEGALFORM::Copy(const CDBItem* other)
 
 bool LEGALFORM::GetPDF() { return false; }
 
-QString LEGALFORM::GetWriteData() { return QString(); }
+ht::SqlFragment LEGALFORM::GetWriteData() { return {}; }
 
-QString LEGALFORM::GetSelectString()
+ht::SqlFragment LEGALFORM::GetSelectString()
 {
-    QString select = QStringLiteral("SELECT LegalForms.ID, PDFName, LegalForms.Province FROM LegalForms");
-    QStringList conditions;
+    ht::SqlFragment join;  // the building's province, when the forms are the building's
+    ht::SqlConditions conditions;
     if (Province > 0)
-        conditions << QStringLiteral("Province = ") + ht::sqlNumber(Province).toString();
+        conditions.add(ht::sql("Province = ?", Province));
     else if (buildingid > 0) {
-        select += QStringLiteral(" INNER JOIN Buildings ON Buildings.Province = LegalForms.Province");
-        conditions << QStringLiteral("Buildings.ID = ") + ht::sqlNumber(buildingid).toString();
+        join = ht::trustedSql(" INNER JOIN Buildings ON Buildings.Province = LegalForms.Province");
+        conditions.add(ht::sql("Buildings.ID = ?", buildingid));
     }
     if (withPdf)
-        conditions << QStringLiteral("LENGTH(LegalForms.PDFFile) > 0");
-    if (!conditions.isEmpty())
-        select += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        conditions.add(ht::trustedSql("LENGTH(LegalForms.PDFFile) > 0"));
     // A letter and a number in number order: "N4" before "N12".
-    return select + QStringLiteral(" ORDER BY PDFName + 0, SUBSTR(PDFName, 1, 1), SUBSTR(PDFName, 2) + 0, PDFName");
+    return ht::sql("SELECT LegalForms.ID, PDFName, LegalForms.Province FROM LegalForms?? "
+                   "ORDER BY PDFName + 0, SUBSTR(PDFName, 1, 1), SUBSTR(PDFName, 2) + 0, PDFName",
+                   join, conditions.where());
 }

@@ -31,8 +31,8 @@ public:
 
 protected:
     // Never written through the record: no SET part.
-    QString GetWriteData() override;
+    ht::SqlFragment GetWriteData() override;
     // The forms of the province when one is set, else of the property's
     // province when one is set, else every form; with a PDF when so restricted.
-    QString GetSelectString() override;
+    ht::SqlFragment GetSelectString() override;
 };

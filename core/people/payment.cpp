@@ -57,18 +57,16 @@ void PAYMENT::EditItem(DBPERM* session, QWidget* parent)
     ht::callAccountingEditor(ht::accounting::kPayments, session, parent, 0, ID);
 }
 
-QString PAYMENT::GetWriteData() { return QString(); }
+ht::SqlFragment PAYMENT::GetWriteData() { return {}; }
 
-QString PAYMENT::GetSelectString()
+ht::SqlFragment PAYMENT::GetSelectString()
 {
-    QString select = QStringLiteral(
-        "SELECT ID, VendorID, Vendors.Name, Contact, AccountNumber, City, PhoneNumber1, PhoneNumber2, "
-        "Fax, MobilePhone, Email, Website, Address, Address2, Province, Postal, Country, VendorType, "
-        "AccountID, IsActive, CompanyID FROM Vendors");
-    if (CompanyID != 0)
-        select += QStringLiteral(" WHERE CompanyID IN (") + ht::sqlNumber(CompanyID).toString()
-            + QStringLiteral(", 0)");
-    return select + QStringLiteral(" ORDER BY Name");
+    ht::SqlFragment where;
+    AppendCondition(where, CompanyID != 0, ht::sql("CompanyID IN (?, 0)", CompanyID));
+    return ht::sql("SELECT ID, VendorID, Vendors.Name, Contact, AccountNumber, City, PhoneNumber1, PhoneNumber2, "
+                   "Fax, MobilePhone, Email, Website, Address, Address2, Province, Postal, Country, VendorType, "
+                   "AccountID, IsActive, CompanyID FROM Vendors? ORDER BY Name",
+                   ht::whereClause(where));
 }
 
 bool PAYMENT::MakeFromRow(CRow& row)

@@ -37,9 +37,9 @@ public:
 
 protected:
     // Never written through the record: no SET part.
-    QString GetWriteData() override;
+    ht::SqlFragment GetWriteData() override;
     // The payees: the company's vendors and the shared ones, by name.
-    QString GetSelectString() override;
+    ht::SqlFragment GetSelectString() override;
     // Only the ID: the rows are vendors, not payments.
     bool MakeFromRow(CRow& row) override;
 };

@@ -119,7 +119,7 @@ void PEOPLEINFO::Copy(const PEOPLEINFO& other)
     notes = other.notes;
 }
 
-QString PEOPLEINFO::GetSelectString()
+ht::SqlFragment PEOPLEINFO::GetSelectString()
 {
     const int key = TenantID;
     const auto has = [this](unsigned bits) { return (filter & bits) != 0; };
@@ -190,14 +190,14 @@ bool PEOPLEINFO::MakeFromRow(CRow& row)
     return true;
 }
 
-QString PEOPLEINFO::GetWriteData()
+ht::SqlFragment PEOPLEINFO::GetWriteData()
 {
-    QString set = CDBItem::GetWriteData();
+    std::vector<ht::SqlFragment> set = Columns().assignmentList(*this);
     if (filter & kWriteUnitAsTenancy)
-        set += ht::sql(", TenantID = ?", unit.ID).toString();
+        set.push_back(ht::sql("TenantID = ?", unit.ID));
     else if (filter & kWriteTenancy)
-        set += ht::sql(", TenantID = ?", TenantID).toString();
-    return set;
+        set.push_back(ht::sql("TenantID = ?", TenantID));
+    return ht::RecordColumns::setClause(set);
 }
 
 bool PEOPLEINFO::AfterSave(bool)

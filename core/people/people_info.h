@@ -126,9 +126,9 @@ public:
     std::vector<NOTESINFO> notes;  // table id 13, written by the occupants list
 
 protected:
-    QString GetSelectString() override;
+    ht::SqlFragment GetSelectString() override;
     bool MakeFromRow(CRow& row) override;
-    QString GetWriteData() override;
+    ht::SqlFragment GetWriteData() override;
     bool AfterSave(bool isNew) override;
     bool DeleteItem() override;
 };

@@ -32,11 +32,11 @@ bool message::SetUnread(bool unreadNow)
     return true;
 }
 
-QString message::GetSelectString() { return CDBItem::GetSelectString() + QStringLiteral(" ORDER BY messages.sent"); }
+ht::SqlFragment message::GetSelectString() { return ht::sql("? ORDER BY messages.sent", CDBItem::GetSelectString()); }
 
-QString message::GetRestrictionsString()
+ht::SqlFragment message::GetRestrictionsString()
 {
-    QString where;
-    AppendCondition(where, !username.isEmpty(), ht::trustedSql("username = ") + ht::sqlText(username));
+    ht::SqlFragment where;
+    AppendCondition(where, !username.isEmpty(), ht::sql("username = ?", username));
     return where;
 }

@@ -24,6 +24,6 @@ public:
     QString user_from;
 
 protected:
-    QString GetSelectString() override;
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetSelectString() override;
+    ht::SqlFragment GetRestrictionsString() override;
 };

@@ -116,14 +116,14 @@ QString VENDOR::GetColumnText(int column)
     }
 }
 
-QString VENDOR::GetWriteData()
+ht::SqlFragment VENDOR::GetWriteData()
 {
     if (cheque_name.isEmpty())
         cheque_name = name;
     return CDBItem::GetWriteData();
 }
 
-QString VENDOR::GetSelectString()
+ht::SqlFragment VENDOR::GetSelectString()
 {
     ht::SqlConditions accountOf;
     if (CompanyID != 0)
@@ -131,12 +131,8 @@ QString VENDOR::GetSelectString()
     accountOf.add(ht::trustedSql("vg.vendorid = Vendors.id"));
     const ht::SqlFragment account = ht::sql("(SELECT chartid FROM vendor_gl vg WHERE ? LIMIT 1) AS AccountID",
                                             accountOf.all());
-    QString select = QStringLiteral("SELECT ") + Columns().selectList() + QStringLiteral(", ") + account.toString()
-        + QStringLiteral(" FROM Vendors");
-    const QString where = GetRestrictionsString();
-    if (!where.isEmpty())
-        select += QStringLiteral(" WHERE ") + where;
-    return select + QStringLiteral(" ORDER BY Name");
+    return ht::sql("SELECT ?, ? FROM Vendors? ORDER BY Name", Columns().selectList(), account,
+                   ht::whereClause(GetRestrictionsString()));
 }
 
 bool VENDOR::MakeFromRow(CRow& row)
@@ -147,9 +143,9 @@ bool VENDOR::MakeFromRow(CRow& row)
     return true;
 }
 
-QString VENDOR::GetRestrictionsString()
+ht::SqlFragment VENDOR::GetRestrictionsString()
 {
-    QString where;
+    ht::SqlFragment where;
     AppendCondition(where, CompanyID != 0, ht::sql("CompanyID IN (0, ?)", CompanyID));
     AppendCondition(where, IsActive == 1, ht::trustedSql("IsActive = 1"));
     return where;

@@ -59,13 +59,13 @@ protected:
         column_widths[0] = 150;
     }
     // An empty cheque name becomes the vendor's name, in the record too.
-    QString GetWriteData() override;
+    ht::SqlFragment GetWriteData() override;
     // The company's vendors and the shared ones (every vendor for company 0),
     // the active ones when IsActive is 1, by name; each with the first
     // account of vendor_gl for the company or company 0.
-    QString GetSelectString() override;
+    ht::SqlFragment GetSelectString() override;
     bool MakeFromRow(CRow& row) override;
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetRestrictionsString() override;
     // A vendor with payments stays.
     bool DeleteItem() override;
 };

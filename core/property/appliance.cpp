@@ -67,40 +67,32 @@ void APPLIANCES::EditItem(DBPERM* session, QWidget* parent)
         .callIfBound(session, parent, this);
 }
 
-QString APPLIANCES::GetRestrictionsString()
+ht::SqlFragment APPLIANCES::GetRestrictionsString()
 {
     // Qualified: every joined table has an ID, and apts a building column too.
-    QString where;
-    AppendCondition(where, ID > 0, ht::trustedSql("appliances.ID = ") + ht::sqlNumber(ID));
+    ht::SqlFragment where;
+    AppendCondition(where, ID > 0, ht::sql("appliances.ID = ?", ID));
     AppendCondition(where, !name.isEmpty(),
-                    ht::trustedSql("appliances.Name LIKE ")
-                        + ht::sqlText(QLatin1Char('%') + ht::likeEscaped(name) + QLatin1Char('%')));
-    AppendCondition(where, unitFilter > 0, ht::trustedSql("appliance_unit.unit_id = ") + ht::sqlNumber(unitFilter));
-    AppendCondition(where, buildingFilter > 0,
-                    ht::trustedSql("appliance_unit.building_id = ") + ht::sqlNumber(buildingFilter));
-    AppendCondition(where, workOrderFilter > 0,
-                    ht::trustedSql("appliance_work_order.work_id = ") + ht::sqlNumber(workOrderFilter));
+                    ht::sql("appliances.Name LIKE ?", QLatin1Char('%') + ht::likeEscaped(name) + QLatin1Char('%')));
+    AppendCondition(where, unitFilter > 0, ht::sql("appliance_unit.unit_id = ?", unitFilter));
+    AppendCondition(where, buildingFilter > 0, ht::sql("appliance_unit.building_id = ?", buildingFilter));
+    AppendCondition(where, workOrderFilter > 0, ht::sql("appliance_work_order.work_id = ?", workOrderFilter));
     return where;
 }
 
-QString APPLIANCES::GetSelectString()
+ht::SqlFragment APPLIANCES::GetSelectString()
 {
     // Only the current placement is joined; a work order's links can repeat an
     // appliance, which DISTINCT removes.
-    QString select = QStringLiteral("SELECT ");
-    if (ID <= 0)
-        select += QStringLiteral("DISTINCT");
-    select += QStringLiteral(
-        " appliances.id, appliances.name, serial, warranty, other_information, manufacturer, date_bought, "
+    const ht::SqlFragment distinct = ID <= 0 ? ht::trustedSql("DISTINCT") : ht::SqlFragment();
+    return ht::sql(
+        "SELECT ? appliances.id, appliances.name, serial, warranty, other_information, manufacturer, date_bought, "
         "warranty_ends, vendor_id, buildings.name as buildingname, if(unit_id=-1,'Storage',apts.name) as unitname, "
         "model, appliances.companyid FROM appliances LEFT JOIN appliance_unit ON appliance_unit.appliance_id = "
         "appliances.id AND appliance_unit.date_end IS NULL LEFT JOIN apts ON appliance_unit.unit_id = apts.id LEFT "
         "JOIN buildings ON appliance_unit.building_id = buildings.id LEFT JOIN appliance_work_order ON "
-        "appliance_work_order.appliance_id = appliances.id ");
-    const QString where = GetRestrictionsString();
-    if (!where.isEmpty())
-        select += QStringLiteral(" WHERE ") + where;
-    return select;
+        "appliance_work_order.appliance_id = appliances.id ?",
+        distinct, ht::whereClause(GetRestrictionsString()));
 }
 
 bool APPLIANCES::MakeFromRow(CRow& row)

@@ -47,8 +47,8 @@ public:
     bool excluded = false;  // a work order's save leaves it out of the work order's links
 
 protected:
-    QString GetSelectString() override;
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetSelectString() override;
+    ht::SqlFragment GetRestrictionsString() override;
     bool MakeFromRow(CRow& row) override;
     bool AfterSave(bool isNew) override;
 };

@@ -63,24 +63,20 @@ void APPLIANCE_UNIT::Copy(const CDBItem* other)
     extra_number = source->extra_number;
 }
 
-QString APPLIANCE_UNIT::GetRestrictionsString()
+ht::SqlFragment APPLIANCE_UNIT::GetRestrictionsString()
 {
-    QString where;
-    AppendCondition(where, extra_number > 0,
-                    ht::trustedSql("appliance_unit.appliance_id = ") + ht::sqlNumber(extra_number));
+    ht::SqlFragment where;
+    AppendCondition(where, extra_number > 0, ht::sql("appliance_unit.appliance_id = ?", extra_number));
     return where;
 }
 
-QString APPLIANCE_UNIT::GetSelectString()
+ht::SqlFragment APPLIANCE_UNIT::GetSelectString()
 {
-    QString select = QStringLiteral(
+    return ht::sql(
         "SELECT appliance_unit.id, building_id, unit_id, date_start, date_end, buildings.name as buildingname, "
         "apts.name as unitname FROM appliance_unit LEFT JOIN apts ON appliance_unit.unit_id = apts.id LEFT JOIN "
-        "buildings ON appliance_unit.building_id = buildings.id ");
-    const QString where = GetRestrictionsString();
-    if (!where.isEmpty())
-        select += QStringLiteral(" WHERE ") + where;
-    return select + QStringLiteral(" ORDER BY date_end is not null, date_end desc");
+        "buildings ON appliance_unit.building_id = buildings.id ? ORDER BY date_end is not null, date_end desc",
+        ht::whereClause(GetRestrictionsString()));
 }
 
 bool APPLIANCE_UNIT::MakeFromRow(CRow& row)

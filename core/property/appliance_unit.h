@@ -38,7 +38,7 @@ public:
 protected:
     // The placements of the appliance in extra_number, the current one first,
     // then the others by end date, latest first.
-    QString GetSelectString() override;
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetSelectString() override;
+    ht::SqlFragment GetRestrictionsString() override;
     bool MakeFromRow(CRow& row) override;
 };

@@ -114,24 +114,16 @@ void APT::Copy(const CDBItem* other)
     isCurrentTenant = source->isCurrentTenant;
 }
 
-QString APT::GetSelectString()
+ht::SqlFragment APT::GetSelectString()
 {
     // The restrictions are only read: a second select of the same record is
     // the same text.
     const size_t count = restrictions.size();
     const QString inUnit = aptRestriction(restrictions, "inunit");
     const bool tenancies = count == 2 && inUnit == QLatin1String("4");
-
-    QString select = QStringLiteral(
-                         "SELECT CONCAT(People.LastName, ', ', People.FirstName) AS TenantName, "
-                         "TenantInfo.Balance AS Balance, TenantInfo.ID AS TenantID, Apts.TenantID AS AptTenantID, "
-                         "Buildings.Name AS BuildingName, Buildings.InDatabase AS building_indatabase, "
-                         "Buildings.ID AS building_id, ")
-        + ht::qualifiedSelectList(Columns(), QStringLiteral("Apts")) + QStringLiteral(" FROM Apts");
-    select += tenancies ? QStringLiteral(" LEFT JOIN TenantInfo ON (TenantInfo.AptID = Apts.ID)")
-                        : QStringLiteral(" LEFT JOIN TenantInfo ON (TenantInfo.ID = Apts.TenantID)");
-    select += QStringLiteral(" LEFT JOIN People ON (TenantInfo.ID = People.TenantID AND People.Type = 'Primary')"
-                             " INNER JOIN Buildings ON (Buildings.ID = Apts.BuildingID)");
+    // Every tenancy of the unit, or only its current tenant's.
+    const ht::SqlFragment tenancy = tenancies ? ht::trustedSql("TenantInfo.AptID = Apts.ID")
+                                              : ht::trustedSql("TenantInfo.ID = Apts.TenantID");
 
     ht::SqlConditions where;
     if (count == 1)
@@ -156,19 +148,26 @@ QString APT::GetSelectString()
     if (db && db->listPerms[ht::kPropertiesList].all == 0)
         where.add(ht::sql("(Apts.ID IN (?) OR Apts.BuildingID IN (?))", ht::permittedIds(db->listPerms[ht::kUnitsList]),
                           ht::permittedIds(db->listPerms[ht::kPropertiesList])));
-    select += where.where().toString();
 
+    ht::SqlFragment order;
     if (db) {
-        select += QStringLiteral(" ORDER BY Buildings.Name, ");
+        std::vector<ht::SqlFragment> keys{ht::trustedSql("Buildings.Name")};
         // Within a building: occupied units after vacant ones, or earlier
         // tenancies after the current ones.
         if (count >= 2 && inUnit == QLatin1String("-1"))
-            select += QStringLiteral("!(Apts.TenantID != TenantInfo.ID OR Apts.TenantID IS NULL), ");
+            keys.push_back(ht::trustedSql("!(Apts.TenantID != TenantInfo.ID OR Apts.TenantID IS NULL)"));
         else if (count >= 2 && inUnit == QLatin1String("4"))
-            select += QStringLiteral("!(Apts.TenantID = TenantInfo.ID OR Apts.TenantID IS NULL), ");
-        select += ht::unitOrder(db);
+            keys.push_back(ht::trustedSql("!(Apts.TenantID = TenantInfo.ID OR Apts.TenantID IS NULL)"));
+        keys.push_back(ht::unitOrder(db));
+        order = ht::sql(" ORDER BY ?", ht::joined(keys, ", "));
     }
-    return select;
+    return ht::sql("SELECT CONCAT(People.LastName, ', ', People.FirstName) AS TenantName, "
+                   "TenantInfo.Balance AS Balance, TenantInfo.ID AS TenantID, Apts.TenantID AS AptTenantID, "
+                   "Buildings.Name AS BuildingName, Buildings.InDatabase AS building_indatabase, "
+                   "Buildings.ID AS building_id, ? FROM Apts LEFT JOIN TenantInfo ON (?) "
+                   "LEFT JOIN People ON (TenantInfo.ID = People.TenantID AND People.Type = 'Primary') "
+                   "INNER JOIN Buildings ON (Buildings.ID = Apts.BuildingID)??",
+                   ht::qualifiedSelectList(Columns(), ht::trustedSql("Apts")), tenancy, where.where(), order);
 }
 
 bool APT::MakeFromRow(CRow& row)
@@ -194,27 +193,25 @@ bool APT::MakeFromRow(CRow& row)
     return true;
 }
 
-QString APT::GetWriteData()
+ht::SqlFragment APT::GetWriteData()
 {
-    QString set = CDBItem::GetWriteData();
+    std::vector<ht::SqlFragment> set = Columns().assignmentList(*this);
     // A new unit gets its building and no tenant; an existing one keeps both.
     if (ID <= 0)
-        set += ht::sql(", `BuildingID` = ?, `TenantID` = NULL", building.ID).toString();
+        set.push_back(ht::sql("`BuildingID` = ?, `TenantID` = NULL", building.ID));
     if (useBuildingAddress) {
         const int b = building.ID;
-        set += ht::sql(", `unit_name` = ?, `address` = (SELECT Address FROM buildings WHERE ID = ?), `city` = (SELECT "
-                       "City FROM buildings WHERE ID = ?), `province` = (SELECT Province FROM buildings WHERE ID = ?), "
-                       "`country` = (SELECT Country FROM buildings WHERE ID = ?), `postal` = (SELECT PostalCode FROM "
-                       "buildings WHERE ID = ?)",
-                       ht::sqlLiteral(name), b, b, b, b, b)
-                   .toString();
+        set.push_back(ht::sql("`unit_name` = ?, `address` = (SELECT Address FROM buildings WHERE ID = ?), `city` = "
+                              "(SELECT City FROM buildings WHERE ID = ?), `province` = (SELECT Province FROM buildings "
+                              "WHERE ID = ?), `country` = (SELECT Country FROM buildings WHERE ID = ?), `postal` = "
+                              "(SELECT PostalCode FROM buildings WHERE ID = ?)",
+                              ht::sqlLiteral(name), b, b, b, b, b));
     } else {
-        set += ht::sql(", `unit_name` = ?, `address` = ?, `city` = ?, `province` = ?, `country` = ?, `postal` = ?",
-                       ht::sqlLiteral(unitName), ht::sqlLiteral(address), ht::sqlLiteral(city), province, country,
-                       ht::sqlLiteral(postal))
-                   .toString();
+        set.push_back(ht::sql("`unit_name` = ?, `address` = ?, `city` = ?, `province` = ?, `country` = ?, `postal` = ?",
+                              ht::sqlLiteral(unitName), ht::sqlLiteral(address), ht::sqlLiteral(city), province,
+                              country, ht::sqlLiteral(postal)));
     }
-    return set;
+    return ht::RecordColumns::setClause(set);
 }
 
 bool APT::Delete()

@@ -62,9 +62,9 @@ public:
 
 protected:
     void initDefaults();
-    QString GetSelectString() override;
+    ht::SqlFragment GetSelectString() override;
     bool MakeFromRow(CRow& row) override;
-    QString GetWriteData() override;
+    ht::SqlFragment GetWriteData() override;
     // Frees the unit's name for a new unit of its building: "4B" with ID 17
     // becomes "4B( id 17)".
     bool DeleteItem() override;

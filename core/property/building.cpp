@@ -114,22 +114,21 @@ void BUILDING::Copy(const CDBItem* other)
     }
 }
 
-QString BUILDING::GetSelectString()
+ht::SqlFragment BUILDING::GetSelectString()
 {
     // The restrictions are only read: a second select of the same record is
     // the same text.
-    QString select = QStringLiteral("SELECT DISTINCT ")
-        + ht::qualifiedSelectList(Columns(), QStringLiteral("buildings")) + QStringLiteral(" FROM buildings");
-    QString where;
+    ht::SqlFragment join;  // the table that narrows the properties, if one does
+    ht::SqlFragment where;
     if (db && db->listPerms[ht::kPropertiesList].all == 0) {
         // The properties permitted themselves and those holding a permitted unit.
-        select += QStringLiteral(" LEFT JOIN Apts ON Apts.BuildingID = buildings.ID");
+        join = ht::trustedSql(" LEFT JOIN Apts ON Apts.BuildingID = buildings.ID");
         AppendCondition(where, true,
                         ht::sql("(Apts.ID IN (?) OR buildings.ID IN (?))",
                                 ht::permittedIds(db->listPerms[ht::kUnitsList]),
                                 ht::permittedIds(db->listPerms[ht::kPropertiesList])));
     } else if (hasRestriction(QStringLiteral("buildinggroup"))) {
-        select += QStringLiteral(" INNER JOIN building_building_group bg ON bg.buildingid = buildings.ID");
+        join = ht::trustedSql(" INNER JOIN building_building_group bg ON bg.buildingid = buildings.ID");
         AppendCondition(where, true, ht::sql("bg.groupid = ?", restrictionNumber(QStringLiteral("buildinggroup"))));
     }
 
@@ -153,7 +152,8 @@ QString BUILDING::GetSelectString()
     else
         AppendCondition(where, true, ht::trustedSql("buildings.InDatabase >= 0"));
     AppendCondition(where, ID > 0, ht::sql("buildings.ID = ?", ID));
-    return select + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY buildings.Name");
+    return ht::sql("SELECT DISTINCT ? FROM buildings? WHERE ? ORDER BY buildings.Name",
+                   ht::qualifiedSelectList(Columns(), ht::trustedSql("buildings")), join, where);
 }
 
 bool BUILDING::MakeFromRow(CRow& row)
@@ -165,12 +165,12 @@ bool BUILDING::MakeFromRow(CRow& row)
     return true;
 }
 
-QString BUILDING::GetWriteData()
+ht::SqlFragment BUILDING::GetWriteData()
 {
-    QString set = CDBItem::GetWriteData();
+    std::vector<ht::SqlFragment> set = Columns().assignmentList(*this);
     if (signature_loaded)
-        set += QStringLiteral(", `Signature` = ") + ht::sqlBinary(signature);
-    return set;
+        set.push_back(ht::sql("`Signature` = ?", signature));
+    return ht::RecordColumns::setClause(set);
 }
 
 bool BUILDING::Delete()

@@ -97,9 +97,9 @@ public:
     int companyid = 0;  // the accounting company
 
 protected:
-    QString GetSelectString() override;
+    ht::SqlFragment GetSelectString() override;
     bool MakeFromRow(CRow& row) override;
-    QString GetWriteData() override;
+    ht::SqlFragment GetWriteData() override;
     // The company's accounts, the default settings the property takes, and
     // its address handed down to the units that use it.
     bool AfterSave(bool isNew) override;

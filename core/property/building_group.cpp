@@ -20,12 +20,11 @@ public:
     int group = 0;
 
 protected:
-    QString GetSelectString() override
+    ht::SqlFragment GetSelectString() override
     {
-        return QStringLiteral("SELECT DISTINCT ") + ht::qualifiedSelectList(Columns(), QStringLiteral("buildings"))
-            + QStringLiteral(" FROM building_building_group bbg JOIN buildings ON buildings.ID = bbg.buildingid "
-                             "WHERE bbg.groupid = ")
-            + ht::sqlNumber(group) + QStringLiteral(" ORDER BY buildings.Name, buildings.ID");
+        return ht::sql("SELECT DISTINCT ? FROM building_building_group bbg JOIN buildings ON buildings.ID = "
+                       "bbg.buildingid WHERE bbg.groupid = ? ORDER BY buildings.Name, buildings.ID",
+                       ht::qualifiedSelectList(Columns(), ht::trustedSql("buildings")), group);
     }
 };
 
@@ -52,9 +51,9 @@ void BUILDING_GROUP::Copy(const CDBItem* other)
     CDBItem::Copy(other);
 }
 
-QString BUILDING_GROUP::GetSelectString()
+ht::SqlFragment BUILDING_GROUP::GetSelectString()
 {
-    return QStringLiteral("SELECT DISTINCT building_group.Name, building_group.ID FROM building_group");
+    return ht::sql("SELECT DISTINCT building_group.Name, building_group.ID FROM building_group");
 }
 
 bool BUILDING_GROUP::BeforeSave()

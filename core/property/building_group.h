@@ -32,7 +32,7 @@ public:
 
 protected:
     // Every group, whatever the ID and restrictions.
-    QString GetSelectString() override;
+    ht::SqlFragment GetSelectString() override;
     // Withdraws the property permissions given through this group.
     bool BeforeSave() override;
     // Writes the members and grants every user the properties of the groups

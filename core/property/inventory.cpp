@@ -56,20 +56,21 @@ void INVENTORIES::EditItem(DBPERM* session, QWidget* parent)
         .callIfBound(session, parent, this);
 }
 
-QString INVENTORIES::GetRestrictionsString()
+ht::SqlFragment INVENTORIES::GetRestrictionsString()
 {
     // Never empty: a company sees its own items and the shared ones.
-    QString where = ID >= 1 ? ht::sql("i.ID = ?", ID) : ht::trustedSql("1=1");
+    ht::SqlConditions where;
+    where.add(ID >= 1 ? ht::sql("i.ID = ?", ID) : ht::trustedSql("1=1"));
     if (company_id >= 1)
-        where += ht::sql(" AND company_id in (0,?)", company_id);
-    return where;
+        where.add(ht::sql("company_id in (0,?)", company_id));
+    return where.all();
 }
 
-QString INVENTORIES::GetSelectString()
+ht::SqlFragment INVENTORIES::GetSelectString()
 {
-    return QStringLiteral("SELECT DISTINCT i.id, i.name, i.chartid,i.company_id,i.quantity,i.unit_price,i.taxable "
-                          "FROM inventories i  WHERE ")
-        + GetRestrictionsString();
+    return ht::sql("SELECT DISTINCT i.id, i.name, i.chartid,i.company_id,i.quantity,i.unit_price,i.taxable "
+                   "FROM inventories i  WHERE ?",
+                   GetRestrictionsString());
 }
 
 bool INVENTORIES::DeleteItem()

@@ -38,8 +38,8 @@ public:
     int taxable = 0;
 
 protected:
-    QString GetSelectString() override;
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetSelectString() override;
+    ht::SqlFragment GetRestrictionsString() override;
     // Books the adjustment the restrictions ask for; false when a statement failed.
     bool AfterSave(bool isNew) override;
     // Refused while an expense entry uses the item, or when that could not be counted.

@@ -29,20 +29,17 @@ void LOCKER::SetRestrictions(std::map<QString, QString>& restrictionMap)
     restrictions = restrictionMap;
 }
 
-QString LOCKER::GetRestrictionsString()
+ht::SqlFragment LOCKER::GetRestrictionsString()
 {
-    QString where;
-    AppendCondition(where, building_id > 0, ht::trustedSql("building_id = ") + ht::sqlNumber(building_id));
+    ht::SqlFragment where;
+    AppendCondition(where, building_id > 0, ht::sql("building_id = ?", building_id));
     return where;
 }
 
-QString LOCKER::GetSelectString()
+ht::SqlFragment LOCKER::GetSelectString()
 {
-    QString select = QStringLiteral("SELECT ") + Columns().selectList() + QStringLiteral(" FROM lockers");
-    const QString where = GetRestrictionsString();
-    if (!where.isEmpty())
-        select += QStringLiteral(" WHERE ") + where;
-    return select + QStringLiteral(" ORDER BY lockers.Name");
+    return ht::sql("SELECT ? FROM lockers? ORDER BY lockers.Name", Columns().selectList(),
+                   ht::whereClause(GetRestrictionsString()));
 }
 
 bool LOCKER::AfterSave(bool isNew)

@@ -27,7 +27,7 @@ public:
 protected:
     void initDefaults() { flag1 = true; }
     // Not narrowed to the record's own ID; by name.
-    QString GetSelectString() override;
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetSelectString() override;
+    ht::SqlFragment GetRestrictionsString() override;
     bool AfterSave(bool isNew) override;
 };

@@ -44,25 +44,25 @@ void PARKING::SetRestrictions(std::map<QString, QString>& restrictionMap)
     restrictions = restrictionMap;
 }
 
-QString PARKING::GetRestrictionsString()
+ht::SqlFragment PARKING::GetRestrictionsString()
 {
-    QString text;
-    if (BuildingID > 0)
-        text += ht::trustedSql(" INNER JOIN parking_building ON parking_building.parkingid = Parking.ID AND "
-                               "parking_building.BuildingID = ")
-            + ht::sqlNumber(BuildingID);
+    const ht::SqlFragment inBuilding = BuildingID > 0
+        ? ht::sql(" INNER JOIN parking_building ON parking_building.parkingid = Parking.ID AND "
+                  "parking_building.BuildingID = ?",
+                  BuildingID)
+        : ht::SqlFragment();
+    if (tenantid < 1)
+        return inBuilding;
     // A unit without a tenancy holds NULL, which must not make every spot look taken.
-    if (tenantid >= 1)
-        text += QStringLiteral(" WHERE Parking.tenantid = 0 OR Parking.tenantid IS NULL OR Parking.tenantid NOT IN "
-                               "(SELECT TenantID FROM apts WHERE TenantID IS NOT NULL)");
-    return text;
+    return ht::sql("? WHERE Parking.tenantid = 0 OR Parking.tenantid IS NULL OR Parking.tenantid NOT IN "
+                   "(SELECT TenantID FROM apts WHERE TenantID IS NOT NULL)",
+                   inBuilding);
 }
 
-QString PARKING::GetSelectString()
+ht::SqlFragment PARKING::GetSelectString()
 {
-    return QStringLiteral("SELECT ") + ht::qualifiedSelectList(Columns(), QStringLiteral("Parking"))
-        + QStringLiteral(" FROM Parking") + GetRestrictionsString()
-        + QStringLiteral(" ORDER BY Parking.location, Parking.Name+0, Parking.Name");
+    return ht::sql("SELECT ? FROM Parking? ORDER BY Parking.location, Parking.Name+0, Parking.Name",
+                   ht::qualifiedSelectList(Columns(), ht::trustedSql("Parking")), GetRestrictionsString());
 }
 
 bool PARKING::AfterSave(bool isNew)

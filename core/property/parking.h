@@ -37,7 +37,7 @@ protected:
     void initDefaults() { flag1 = true; }
     // Not narrowed to the record's own ID: by location, then by the names'
     // numbers, then by name.
-    QString GetSelectString() override;
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetSelectString() override;
+    ht::SqlFragment GetRestrictionsString() override;
     bool AfterSave(bool isNew) override;
 };

@@ -134,26 +134,23 @@ bool UNITDETAILS::WriteData()
     return saved;
 }
 
-QString UNITDETAILS::GetRestrictionsString()
+ht::SqlFragment UNITDETAILS::GetRestrictionsString()
 {
-    QString where;
+    ht::SqlFragment where;
     AppendCondition(where, building.ID > 0, ht::sql("unit_details.BuildingID IN (?, 0, -1)", building.ID));
     return where;
 }
 
-QString UNITDETAILS::GetSelectString()
+ht::SqlFragment UNITDETAILS::GetSelectString()
 {
-    QString select = QStringLiteral(
+    return ht::sql(
         "SELECT unit_details.ID, unit_details.Name, buildings.id AS buildings_id, IFNULL(buildings.name, '[All]') "
         "AS buildings_name, unit_details.description FROM unit_details LEFT JOIN buildings ON buildings.id = "
-        "unit_details.buildingid");
-    const QString where = GetRestrictionsString();
-    if (!where.isEmpty())
-        select += QStringLiteral(" WHERE ") + where;
-    return select + QStringLiteral(" ORDER BY unit_details.Name");
+        "unit_details.buildingid? ORDER BY unit_details.Name",
+        ht::whereClause(GetRestrictionsString()));
 }
 
-QString UNITDETAILS::GetNewLocation() { return QString(); }
+ht::SqlFragment UNITDETAILS::GetNewLocation() { return {}; }
 
 bool UNITDETAILS::MakeFromRow(CRow& row)
 {

@@ -59,9 +59,9 @@ public:
 
 protected:
     // The property's own details and those of every property, by name.
-    QString GetSelectString() override;
-    QString GetRestrictionsString() override;
-    QString GetNewLocation() override;
+    ht::SqlFragment GetSelectString() override;
+    ht::SqlFragment GetRestrictionsString() override;
+    ht::SqlFragment GetNewLocation() override;
     bool MakeFromRow(CRow& row) override;
 
     // Stores the changed pictures of `kind` ("building_pictures" or

@@ -17,11 +17,10 @@ const ht::RecordColumns& UNIT_STYLE::Columns() const
     return columns;
 }
 
-QString UNIT_STYLE::GetSelectString()
+ht::SqlFragment UNIT_STYLE::GetSelectString()
 {
-    QString select = QStringLiteral("SELECT ") + Columns().selectList() + QStringLiteral(" FROM unit_style");
+    ht::SqlFragment where;
     const int id = ht::restrictionInt(restrictions, QStringLiteral("id"));
-    if (id > 0)
-        select += QStringLiteral(" WHERE ") + (ht::trustedSql("ID = ") + ht::sqlNumber(id)).toString();
-    return select + QStringLiteral(" ORDER BY Name");
+    AppendCondition(where, id > 0, ht::sql("ID = ?", id));
+    return ht::sql("SELECT ? FROM unit_style? ORDER BY Name", Columns().selectList(), ht::whereClause(where));
 }

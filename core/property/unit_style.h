@@ -19,5 +19,5 @@ protected:
     void initDefaults() { allow_empty_name = false; }
     // Every style by name; only the one of the restriction "id" when that is
     // a number above 0. The record's own ID does not narrow it.
-    QString GetSelectString() override;
+    ht::SqlFragment GetSelectString() override;
 };

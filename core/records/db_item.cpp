@@ -5,15 +5,13 @@
 #include "core/db/transaction_scope.h"
 #include "core/records/restriction_value.h"
 #include "core/records/sql_compose.h"
-#include "core/text/string_printf.h"
+#include "core/records/sql_statement.h"
 
 namespace {
 
 constexpr int kDuplicateKey = ht::kDuplicateKeyError;
 // Any failure goes through the query road's reconnect and report.
 constexpr int kReportEveryError = 1;
-
-QString quotedName(const QString& name) { return QLatin1Char('`') + name + QLatin1Char('`'); }
 
 const ht::RecordRegistration g_registration(CDBItem::GetThisClass());
 
@@ -86,9 +84,7 @@ bool CDBItem::Delete()
     ht::TransactionScope scope(*db);
     if (!DeleteItem())
         return false;
-    QString statement;
-    StringPrintf(statement, QStringLiteral("DELETE FROM %s WHERE ID = %d"), table, ID);
-    db->PerformQuery(statement, nullptr, kReportEveryError);
+    db->PerformQuery(ht::sql("DELETE FROM ? WHERE ID = ?", table, ID), nullptr, kReportEveryError);
     return db->LastError() == 0 && scope.commit();
 }
 
@@ -123,12 +119,11 @@ bool CDBItem::writeRow()
     if (!BeforeSave())
         return false;
     const bool isNew = ID == -1;
-    QString statement = isNew ? QStringLiteral("INSERT INTO ") : QStringLiteral("UPDATE ");
-    statement += table + QLatin1Char(' ') + GetWriteData();
+    const ht::SqlFragment set = GetWriteData();
     if (name.isEmpty() && !allow_empty_name)
         return false;
-    if (!isNew)
-        StringAppendf(statement, QStringLiteral(" WHERE ID = %d"), ID);
+    const ht::SqlFragment statement = isNew ? ht::sql("INSERT INTO ? ?", table, set)
+                                            : ht::sql("UPDATE ? ? WHERE ID = ?", table, set, ID);
 
     // The name as stored before this save, for renaming the record's
     // descendants once the record itself is saved.
@@ -148,10 +143,8 @@ bool CDBItem::writeRow()
 // Read through HEX so that the name comes back whole, whatever it holds.
 QString CDBItem::StoredName()
 {
-    QString select;
-    StringPrintf(select, QStringLiteral("SELECT HEX(%s) FROM %s WHERE ID = %d"), quotedName(NamePathColumn()), table,
-                 ID);
-    CResultSet result = db->MakeResultSet(select);
+    CResultSet result =
+        db->MakeResultSet(ht::sql("SELECT HEX(?) FROM ? WHERE ID = ?", ht::sqlIdentifier(NamePathColumn()), table, ID));
     return QString::fromUtf8(QByteArray::fromHex(result.GetNextRow()(0).str().toLatin1()));
 }
 
@@ -161,15 +154,13 @@ QString CDBItem::StoredName()
 // name (another row holds it) keeps the old one, and the save still counts.
 void CDBItem::RenameSubRecords(const QString& oldName)
 {
-    const QString column = quotedName(NamePathColumn());
-    const ht::SqlFragment pattern = ht::sqlText(ht::likeEscaped(oldName) + QStringLiteral("::%"));
-    QString statement;
-    StringPrintf(statement,
-                 QStringLiteral("UPDATE %s AS child JOIN %s AS parent ON parent.ID = %d "
-                                "SET child.%s = CONCAT(parent.%s, SUBSTRING(child.%s, CHAR_LENGTH(%s) + 1)) "
-                                "WHERE child.%s LIKE %s ESCAPE '\\\\' AND child.ID <> parent.ID"),
-                 table, table, ID, column, column, column, ht::sqlText(oldName), column, pattern);
-    ht::TransactionScope::runMayFail(*db, statement);
+    const ht::SqlFragment column = ht::sqlIdentifier(NamePathColumn());
+    const QString pattern = ht::likeEscaped(oldName) + QStringLiteral("::%");
+    ht::TransactionScope::runMayFail(*db,
+                                     ht::sql("UPDATE ? AS child JOIN ? AS parent ON parent.ID = ? "
+                                             "SET child.? = CONCAT(parent.?, SUBSTRING(child.?, CHAR_LENGTH(?) + 1)) "
+                                             "WHERE child.? LIKE ? ESCAPE '\\\\' AND child.ID <> parent.ID",
+                                             table, table, ID, column, column, column, oldName, column, pattern));
 }
 
 void CDBItem::EditItem(DBPERM*, QWidget*) {}
@@ -191,7 +182,7 @@ bool CDBItem::GetItem(CDBItem* item)
 {
     if (!item || !item->db)
         return false;
-    const QString select = item->GetSelectString();
+    const ht::SqlFragment select = item->GetSelectString();
     if (select.isEmpty())
         return true;
     CResultSet result = item->db->MakeResultSet(select);
@@ -201,18 +192,17 @@ bool CDBItem::GetItem(CDBItem* item)
     return true;
 }
 
-QString CDBItem::GetWriteData() { return Columns().assignments(*this); }
+ht::SqlFragment CDBItem::GetWriteData() { return Columns().assignments(*this); }
 
-QString CDBItem::GetSelectString()
+ht::SqlFragment CDBItem::GetSelectString()
 {
     const ht::RecordColumns& columns = Columns();
     if (columns.empty())
-        return QString();
-    QString select = QStringLiteral("SELECT ") + columns.selectList() + QStringLiteral(" FROM ") + table;
-    const QString where = GetRestrictionsString();
-    if (!where.isEmpty())
-        select += QStringLiteral(" WHERE ") + where;
-    return select;
+        return {};
+    const ht::SqlFragment where = GetRestrictionsString();
+    if (where.isEmpty())
+        return ht::sql("SELECT ? FROM ?", columns.selectList(), table);
+    return ht::sql("SELECT ? FROM ? WHERE ?", columns.selectList(), table, where);
 }
 
 bool CDBItem::MakeFromRow(CRow& row)
@@ -234,12 +224,12 @@ const ht::RecordColumns& CDBItem::Columns() const
 
 QString CDBItem::NamePathColumn() const { return QString(); }
 
-void CDBItem::AppendCondition(QString& where, bool test, const ht::SqlFragment& condition)
+void CDBItem::AppendCondition(ht::SqlFragment& where, bool test, const ht::SqlFragment& condition)
 {
     ht::appendCondition(where, test, condition);
 }
 
-ht::SqlFragment CDBItem::whereId() const { return ht::trustedSql("ID = ") + ht::sqlNumber(ID); }
+ht::SqlFragment CDBItem::whereId() const { return ht::sql("ID = ?", ID); }
 
 bool CDBItem::hasRestriction(const QString& key) const { return restrictions.count(key) != 0; }
 

@@ -11,12 +11,12 @@
 //       const ht::RecordColumns& Columns() const override;   // record_columns.h
 //   protected:
 //       void initDefaults() { allow_empty_name = false; }
-//       QString GetRestrictionsString() override
+//       ht::SqlFragment GetRestrictionsString() override
 //       {
-//           QString where;
+//           ht::SqlFragment where;
 //           AppendCondition(where, ID > 0, whereId());
 //           AppendCondition(where, hasRestriction("building"),
-//                           ht::trustedSql("Building = ") + restrictionNumber("building"));
+//                           ht::sql("Building = ?", restrictionNumber("building")));
 //           return where;
 //       }
 //   };
@@ -28,6 +28,8 @@
 #include "core/records/db_write_item.h"
 #include "core/records/record_columns.h"
 #include "core/records/record_factory.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 
 #include <QLatin1String>
 #include <QString>
@@ -98,7 +100,9 @@ public:
     bool flag1 = false;
     bool flag2 = false;  // set by editors after a change
     bool allow_empty_name = true;
-    QString table;
+    // The record's table as a fixed piece of SQL (HT_RECORD's literal, or one
+    // of the record's own fixed names): statements name it as it stands.
+    ht::SqlFragment table;
     int ID = 0;
     QString name;
     int extra_number = 0;
@@ -110,9 +114,9 @@ protected:
     // Defaults built from Columns(): the SET part of every written column; a
     // SELECT of the ID and every read column, with " WHERE " and
     // GetRestrictionsString() when that is not empty; reading those columns.
-    // Without columns they give nothing (empty texts, false).
-    QString GetWriteData() override;
-    QString GetSelectString() override;
+    // Without columns they give nothing (no SQL, false).
+    ht::SqlFragment GetWriteData() override;
+    ht::SqlFragment GetSelectString() override;
     bool MakeFromRow(CRow& row) override;
 
     // False stops a Delete before anything is deleted.
@@ -126,7 +130,7 @@ protected:
 
     // Appends `condition` when `test` holds, after " AND " when `where` already
     // holds a condition.
-    static void AppendCondition(QString& where, bool test, const ht::SqlFragment& condition);
+    static void AppendCondition(ht::SqlFragment& where, bool test, const ht::SqlFragment& condition);
 
     // "ID = <ID>": the condition that selects the record's own row.
     ht::SqlFragment whereId() const;

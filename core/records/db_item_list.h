@@ -33,7 +33,7 @@ public:
         // The prototype is never the scratch record: a row read into it would
         // narrow the next load to that row's ID. Each row gets a copy of the
         // prototype as the caller left it.
-        const QString select = prototype().GetSelectString();
+        const ht::SqlFragment select = prototype().GetSelectString();
         CResultSet result = m_pDB->MakeResultSet(select, nullptr);
         while (CRow row = result.GetNextRow()) {
             T item(m_Item);

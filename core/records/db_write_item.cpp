@@ -1,18 +1,20 @@
 #include "core/records/db_write_item.h"
 
+#include "core/records/sql_statement.h"
+
 void CDBWriteItem::SetData(DBPERM*, int, QWidget*) {}
 
 void CDBWriteItem::SetRestrictions(std::map<QString, QString>&) {}
 
-QString CDBWriteItem::GetWriteData() { return QString(); }
+ht::SqlFragment CDBWriteItem::GetWriteData() { return {}; }
 
-QString CDBWriteItem::GetSelectString() { return QString(); }
+ht::SqlFragment CDBWriteItem::GetSelectString() { return {}; }
 
 bool CDBWriteItem::MakeFromRow(CRow&) { return false; }
 
-QString CDBWriteItem::GetRestrictionsString() { return QString(); }
+ht::SqlFragment CDBWriteItem::GetRestrictionsString() { return {}; }
 
-QString CDBWriteItem::GetNewLocation() { return QStringLiteral("SELECT 1"); }
+ht::SqlFragment CDBWriteItem::GetNewLocation() { return ht::sql("SELECT 1"); }
 
 bool CDBWriteItem::BeforeSave() { return true; }
 

@@ -2,6 +2,8 @@
 // The write half of the record contract: what a record says about its own
 // statements and the hooks around its save. CDBItem builds on it.
 
+#include "core/records/sql_fragment.h"
+
 #include <QString>
 #include <map>
 
@@ -26,14 +28,15 @@ public:
 
 protected:
     // The SET part of the record's INSERT or UPDATE ("SET a = 1, b = 'x'").
-    virtual QString GetWriteData();
+    virtual ht::SqlFragment GetWriteData();
     // The complete SELECT that loads the record (or its list).
-    virtual QString GetSelectString();
+    virtual ht::SqlFragment GetSelectString();
     // Fills the record from a row; false, and the record unchanged, for an empty row.
     virtual bool MakeFromRow(CRow& row);
     // The WHERE conditions built from the record's fields and restrictions.
-    virtual QString GetRestrictionsString();
-    virtual QString GetNewLocation();
+    virtual ht::SqlFragment GetRestrictionsString();
+    // A query kept for records that still name one; nothing runs it.
+    virtual ht::SqlFragment GetNewLocation();
     // False stops the save before anything is written.
     virtual bool BeforeSave();
     // Runs after a successful save; its result is the save's result.

@@ -1,23 +1,21 @@
 #include "core/records/permitted_ids.h"
 
 #include "core/db/dbperm.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_values.h"
 
 namespace ht {
 
 SqlFragment permittedIds(const LISTACCESS& access)
 {
-    SqlFragment list;
+    std::vector<SqlFragment> numbers;
     for (const QString& id : access.ids.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const long long number = id.trimmed().toLongLong(&ok);
-        if (!ok)
-            continue;
-        if (!list.isEmpty())
-            list += trustedSql(", ");
-        list += sqlNumber(number);
+        if (ok)
+            numbers.push_back(sqlNumber(number));
     }
-    return list.isEmpty() ? sqlNumber(-1) : list;
+    return numbers.empty() ? sqlNumber(-1) : joined(numbers, ", ");
 }
 
 }  // namespace ht

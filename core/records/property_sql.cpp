@@ -1,19 +1,17 @@
 #include "core/records/property_sql.h"
 
-#include "core/records/sql_values.h"
-
-#include <QStringList>
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 
 namespace ht {
 
-QString qualifiedSelectList(const RecordColumns& columns, const QString& table)
+SqlFragment qualifiedSelectList(const RecordColumns& columns, const SqlFragment& table)
 {
-    const QString prefix = table + QStringLiteral(".`");
-    QStringList names{prefix + QStringLiteral("ID`")};
+    std::vector<SqlFragment> names{sql("?.?", table, sqlIdentifier(QStringLiteral("ID")))};
     for (const RecordColumn& c : columns.columns())
         if (c.read())
-            names << prefix + c.name + QLatin1Char('`');
-    return names.join(QStringLiteral(", "));
+            names.push_back(sql("?.?", table, sqlIdentifier(c.name)));
+    return joined(names, ", ");
 }
 
 }  // namespace ht

@@ -17,7 +17,7 @@ inline constexpr int kUnitsList = 1;
 // "<table>.`ID`, <table>.`Name`, ...": the ID and every read column of
 // `columns`, named through `table` so that a select that joins other tables
 // with columns of the same names stays unambiguous.
-QString qualifiedSelectList(const RecordColumns& columns, const QString& table);
+SqlFragment qualifiedSelectList(const RecordColumns& columns, const SqlFragment& table);
 
 // Column builder of the property records: the binders of ColumnsOf, plus text
 // written as DBPERM::RetEscapeString makes it, and integers kept in a map

@@ -1,35 +1,34 @@
 #include "core/records/record_columns.h"
 
 #include "core/records/db_item.h"
-
-#include <QStringList>
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 
 namespace ht {
 
-namespace {
-
-QString quotedColumn(const QString& name) { return QLatin1Char('`') + name + QLatin1Char('`'); }
-
-}  // namespace
-
-QString RecordColumns::selectList() const
+SqlFragment RecordColumns::selectList() const
 {
-    QStringList names{quotedColumn(QStringLiteral("ID"))};
+    std::vector<SqlFragment> names{sqlIdentifier(QStringLiteral("ID"))};
     for (const RecordColumn& c : m_columns)
         if (c.fromRow)
-            names << quotedColumn(c.name);
-    return names.join(QStringLiteral(", "));
+            names.push_back(sqlIdentifier(c.name));
+    return joined(names, ", ");
 }
 
-QString RecordColumns::assignments(const CDBItem& item) const
+std::vector<SqlFragment> RecordColumns::assignmentList(const CDBItem& item) const
 {
-    QStringList parts;
+    std::vector<SqlFragment> parts;
     for (const RecordColumn& c : m_columns)
         if (c.toSql)
-            parts << quotedColumn(c.name) + QStringLiteral(" = ") + c.toSql(item).toString();
-    if (parts.isEmpty())
-        return QString();
-    return QStringLiteral("SET ") + parts.join(QStringLiteral(", "));
+            parts.push_back(sql("? = ?", sqlIdentifier(c.name), c.toSql(item)));
+    return parts;
+}
+
+SqlFragment RecordColumns::setClause(const std::vector<SqlFragment>& assignments)
+{
+    if (assignments.empty())
+        return {};
+    return sql("SET ?", joined(assignments, ", "));
 }
 
 void RecordColumns::read(CDBItem& item, const CRow& row) const

@@ -71,9 +71,15 @@ public:
     const std::vector<RecordColumn>& columns() const { return m_columns; }
 
     // "`ID`, `Name`, ..." : the ID and every column that is read.
-    QString selectList() const;
-    // "SET `Name` = 'x', `Units` = 3": every column that is written.
-    QString assignments(const CDBItem& item) const;
+    SqlFragment selectList() const;
+    // "`Name` = 'x'", one for every column that is written: a record that
+    // writes more than its columns adds its own to these.
+    std::vector<SqlFragment> assignmentList(const CDBItem& item) const;
+    // "SET `Name` = 'x', `Units` = 3": every column that is written; no SQL
+    // when none is.
+    SqlFragment assignments(const CDBItem& item) const { return setClause(assignmentList(item)); }
+    // "SET a, b" of the assignments given; no SQL for none.
+    static SqlFragment setClause(const std::vector<SqlFragment>& assignments);
     // Reads the ID and every read column that the row holds; columns missing
     // from the row leave their members as they are.
     void read(CDBItem& item, const CRow& row) const;

@@ -95,7 +95,7 @@ private:                                                                        
     explicit Class(ht::RecordConstruction)                                                                             \
     {                                                                                                                  \
         reset();                                                                                                       \
-        table = QStringLiteral(Table);                                                                                 \
+        table = ht::trustedSql(Table);                                                                                 \
     }                                                                                                                  \
                                                                                                                        \
 public:

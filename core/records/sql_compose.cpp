@@ -1,5 +1,6 @@
 #include "core/records/sql_compose.h"
 
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
 namespace ht {
@@ -31,19 +32,21 @@ SqlFragment idList(const std::vector<int>& ids)
     return joined(numbers, ", ");
 }
 
-void appendCondition(QString& where, bool test, const SqlFragment& condition)
+void appendCondition(SqlFragment& where, bool test, const SqlFragment& condition)
 {
-    if (!test)
-        return;
-    if (!where.isEmpty())
-        where += andSeparator().toString();
-    where += condition.toString();
+    if (test)
+        where = where.isEmpty() ? condition : joined({where, condition}, andSeparator());
+}
+
+SqlFragment whereClause(const SqlFragment& conditions)
+{
+    return conditions.isEmpty() ? SqlFragment() : sql(" WHERE ?", conditions);
 }
 
 SqlFragment SqlConditions::all() const { return joined(m_conditions, andSeparator()); }
 
-SqlFragment SqlConditions::andEach() const { return isEmpty() ? SqlFragment() : andSeparator() + all(); }
+SqlFragment SqlConditions::andEach() const { return isEmpty() ? SqlFragment() : sql(" AND ?", all()); }
 
-SqlFragment SqlConditions::where() const { return isEmpty() ? SqlFragment() : trustedSql(" WHERE ") + all(); }
+SqlFragment SqlConditions::where() const { return whereClause(all()); }
 
 }  // namespace ht

@@ -30,10 +30,14 @@ SqlFragment joined(const std::vector<SqlFragment>& pieces, const char (&separato
 // The ids as numbers between commas, for an IN (...) list; no ids give no SQL.
 SqlFragment idList(const std::vector<int>& ids);
 
-// The record restrictions' form (CDBItem::GetRestrictionsString is text):
-// appends `condition` when `test` holds, after " AND " when `where` already
-// holds a condition.
-void appendCondition(QString& where, bool test, const SqlFragment& condition);
+// The record restrictions' form (CDBItem::GetRestrictionsString): appends
+// `condition` when `test` holds, after " AND " when `where` already holds a
+// condition.
+void appendCondition(SqlFragment& where, bool test, const SqlFragment& condition);
+
+// " WHERE <conditions>" (a record's restrictions, say); no SQL when
+// `conditions` holds none.
+SqlFragment whereClause(const SqlFragment& conditions);
 
 // The conditions of a WHERE clause that apply to one query, added one by one
 // where the caller decides they apply.

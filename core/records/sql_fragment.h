@@ -63,8 +63,8 @@ private:
     QString m_sql;
 };
 
-// A fixed piece of SQL written in the program's source, e.g.
-// trustedSql("NOW()") or trustedSql("Units = ") + sqlNumber(units). Only
+// A fixed piece of SQL written in the program's source, e.g. trustedSql("NOW()")
+// or a fixed table name; a piece with values is written with ht::sql. Only
 // string literals (constant arrays) are taken: text built at run time never is.
 template <std::size_t N>
 SqlFragment trustedSql(const char (&sql)[N])

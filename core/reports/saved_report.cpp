@@ -68,12 +68,12 @@ void REPORT::Copy(const CDBItem* other)
     reportSource = source->reportSource;
 }
 
-QString REPORT::GetSelectString()
+ht::SqlFragment REPORT::GetSelectString()
 {
     if (reportSource == kCustom)
-        table = QStringLiteral("reports_custom");
+        table = ht::trustedSql("reports_custom");
     else if (reportSource == kStandard)
-        table = QStringLiteral("reports");
+        table = ht::trustedSql("reports");
     ht::SqlConditions more;
     if (db && db->listPerms[kReportsList].all == 0)
         more.add(ht::sql("reports.ID IN (?)", ht::permittedIds(db->listPerms[kReportsList])));
@@ -83,7 +83,7 @@ QString REPORT::GetSelectString()
         more.add(ht::sql("reports.name LIKE ?", QLatin1Char('%') + ht::likeEscaped(name) + QLatin1Char('%')));
     return ht::sql("Select DISTINCT reports.Name, reports.ID, reports.individualrecord, reports.lastupdate FROM ? "
                    "reports WHERE 1=1? ORDER BY Name",
-                   reportTable(table), more.andEach());
+                   table, more.andEach());
 }
 
 void REPORT::GetReport()

@@ -38,5 +38,5 @@ public:
 
 protected:
     // Sets the table from reportSource; the record then writes there too.
-    QString GetSelectString() override;
+    ht::SqlFragment GetSelectString() override;
 };

@@ -20,7 +20,7 @@ public:
 class PERIOD_BY_ID : public ACCOUNTING_PERIOD {
     HT_RECORD(PERIOD_BY_ID, "accperiods")
 protected:
-    QString GetRestrictionsString() override { return whereId(); }
+    ht::SqlFragment GetRestrictionsString() override { return whereId(); }
 };
 
 HT_IMPLEMENT_RECORD(PERIOD_BY_ID, ACCOUNTING_PERIOD)

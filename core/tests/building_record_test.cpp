@@ -60,7 +60,8 @@ TEST_F(BuildingRecordTest, NewRecordWritesItsStartValues)
     property.SetDB(&session);
     property.PutID(-1);
     property.PutName(QStringLiteral("Start"));
-    EXPECT_FALSE(property.GetWriteData().contains(QStringLiteral("Signature"))) << "no signature loaded or set";
+    EXPECT_FALSE(property.GetWriteData().toString().contains(QStringLiteral("Signature")))
+        << "no signature loaded or set";
     ASSERT_TRUE(property.WriteData());
     const QStringList columns{"Province",
                               "Country",

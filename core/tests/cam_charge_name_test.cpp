@@ -11,7 +11,7 @@ namespace {
 class CAMCHARGE_BY_ID : public CAMCHARGE {
     HT_RECORD(CAMCHARGE_BY_ID, "cam_charges")
 protected:
-    QString GetRestrictionsString() override { return whereId(); }
+    ht::SqlFragment GetRestrictionsString() override { return whereId(); }
 };
 
 HT_IMPLEMENT_RECORD(CAMCHARGE_BY_ID, CAMCHARGE)

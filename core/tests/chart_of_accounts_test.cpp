@@ -25,9 +25,9 @@ public:
 class COA_OWN_ROW : public CHARTOFACCOUNTS {
     HT_RECORD(COA_OWN_ROW, "ChartOfAccounts")
 protected:
-    QString GetRestrictionsString() override
+    ht::SqlFragment GetRestrictionsString() override
     {
-        QString where = CHARTOFACCOUNTS::GetRestrictionsString();
+        ht::SqlFragment where = CHARTOFACCOUNTS::GetRestrictionsString();
         AppendCondition(where, ID > 0, whereId());
         return where;
     }

@@ -11,7 +11,7 @@ namespace {
 class CONTACT_BY_ID : public CONTACT {
     HT_RECORD(CONTACT_BY_ID, "CONTACTs")
 protected:
-    QString GetRestrictionsString() override { return whereId(); }
+    ht::SqlFragment GetRestrictionsString() override { return whereId(); }
 };
 
 HT_IMPLEMENT_RECORD(CONTACT_BY_ID, CONTACT)

@@ -11,7 +11,7 @@ namespace {
 class CUSTOMER_BY_ID : public CUSTOMER {
     HT_RECORD(CUSTOMER_BY_ID, "customers")
 protected:
-    QString GetRestrictionsString() override { return whereId(); }
+    ht::SqlFragment GetRestrictionsString() override { return whereId(); }
 };
 
 HT_IMPLEMENT_RECORD(CUSTOMER_BY_ID, CUSTOMER)

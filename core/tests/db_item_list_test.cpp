@@ -24,9 +24,9 @@ public:
     }
 
 protected:
-    QString GetRestrictionsString() override
+    ht::SqlFragment GetRestrictionsString() override
     {
-        QString where;
+        ht::SqlFragment where;
         AppendCondition(where, ID > 0, whereId());
         AppendCondition(where, hasRestriction("units"), ht::trustedSql("Units = ") + restrictionNumber("units"));
         return where;

@@ -57,9 +57,9 @@ public:
     }
 
 protected:
-    QString GetRestrictionsString() override
+    ht::SqlFragment GetRestrictionsString() override
     {
-        QString where;
+        ht::SqlFragment where;
         AppendCondition(where, ID > 0, whereId());
         AppendCondition(where, hasRestriction("units"), ht::trustedSql("Units = ") + restrictionNumber("units"));
         AppendCondition(where, hasRestriction("name"), ht::trustedSql("Name = ") + restrictionText("name"));
@@ -88,9 +88,9 @@ public:
 
 protected:
     void initDefaults() { allow_empty_name = false; }
-    QString GetRestrictionsString() override
+    ht::SqlFragment GetRestrictionsString() override
     {
-        QString where;
+        ht::SqlFragment where;
         AppendCondition(where, ID > 0, whereId());
         return where;
     }
@@ -148,9 +148,9 @@ public:
     }
 
 protected:
-    QString GetRestrictionsString() override
+    ht::SqlFragment GetRestrictionsString() override
     {
-        QString where;
+        ht::SqlFragment where;
         AppendCondition(where, ID > 0, whereId());
         return where;
     }
@@ -509,8 +509,8 @@ TEST_F(DbItemTest, RestrictionsNarrowTheDefaultSelect)
     EXPECT_EQ(2, result.GetRowCount());
 
     some.PutID(db().value(QStringLiteral("SELECT MAX(ID) FROM rec_items")).toInt());
-    EXPECT_TRUE(some.GetSelectString().endsWith(QStringLiteral(" WHERE ID = ") + QString::number(some.ID)
-                                                + QStringLiteral(" AND Units = 2")));
+    EXPECT_TRUE(some.GetSelectString().toString().endsWith(QStringLiteral(" WHERE ID = ") + QString::number(some.ID)
+                                                           + QStringLiteral(" AND Units = 2")));
 }
 
 TEST_F(DbItemTest, CopyTakesTheContractFieldsAndTheBoundColumns)
@@ -897,7 +897,7 @@ TEST_F(DbItemTest, RestrictionValuesReachTheSelectAsLiterals)
     for (const Case& c : cases) {
         std::map<QString, QString> map = c.map;
         REC_ITEM some(map);
-        SCOPED_TRACE(some.GetSelectString().toStdString());
+        SCOPED_TRACE(some.GetSelectString().toString().toStdString());
         CResultSet result = session.MakeResultSet(some.GetSelectString());
         EXPECT_EQ(c.rows, result.GetRowCount());
     }

@@ -455,7 +455,7 @@ TEST_F(DbpermQueryTest, StatementThatAlwaysLosesTheConnectionEnds)
 // A record whose save takes a value from a session variable.
 class BATCH_ITEM : public CDBItem {
 public:
-    BATCH_ITEM() { table = QStringLiteral("q_batch_items"); }
+    BATCH_ITEM() { table = ht::trustedSql("q_batch_items"); }
     std::vector<bool> afterSaves;
 
 protected:

@@ -13,10 +13,9 @@ namespace {
 class EMAIL_BY_ID : public email_address {
     HT_RECORD(EMAIL_BY_ID, "email_addresses")
 protected:
-    QString GetRestrictionsString() override
+    ht::SqlFragment GetRestrictionsString() override
     {
-        return email_address::GetRestrictionsString() + QStringLiteral(" AND email_addresses.id = ")
-            + ht::sqlNumber(ID).toString();
+        return ht::sql("? AND email_addresses.id = ?", email_address::GetRestrictionsString(), ID);
     }
 };
 

@@ -11,7 +11,7 @@ namespace {
 class EMPLOYEE_BY_ID : public EMPLOYEE {
     HT_RECORD(EMPLOYEE_BY_ID, "Employees")
 protected:
-    QString GetRestrictionsString() override { return whereId(); }
+    ht::SqlFragment GetRestrictionsString() override { return whereId(); }
 };
 
 HT_IMPLEMENT_RECORD(EMPLOYEE_BY_ID, EMPLOYEE)

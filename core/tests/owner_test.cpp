@@ -79,13 +79,14 @@ TEST_F(OwnerTest, SelectRestrictions)
     std::map<QString, QString> r{{QStringLiteral("isactive"), QStringLiteral("1")},
                                  {QStringLiteral("buildingid"), QStringLiteral("7")}};
     o.SetRestrictions(r);
-    EXPECT_TRUE(o.GetSelectString().endsWith(QStringLiteral(
+    EXPECT_TRUE(o.GetSelectString().toString().endsWith(QStringLiteral(
         "LEFT JOIN owner_building ob ON ob.owner_id = o.id WHERE o.isActive = 1 AND ob.building_id = 7 GROUP BY o.id "
         "ORDER BY Name")))
-        << o.GetSelectString().toStdString();
+        << o.GetSelectString().toString().toStdString();
     std::map<QString, QString> inactive{{QStringLiteral("isactive"), QStringLiteral("0")}};
     o.SetRestrictions(inactive);
-    EXPECT_TRUE(o.GetSelectString().endsWith(QStringLiteral("ob.owner_id = o.id GROUP BY o.id ORDER BY Name")));
+    EXPECT_TRUE(
+        o.GetSelectString().toString().endsWith(QStringLiteral("ob.owner_id = o.id GROUP BY o.id ORDER BY Name")));
     // An empty map keeps what the record had.
     std::map<QString, QString> none;
     o.SetRestrictions(none);

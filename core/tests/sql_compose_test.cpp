@@ -42,14 +42,27 @@ TEST(SqlCompose, ConditionsJoinWithAndInTheOrderAdded)
 
 TEST(SqlCompose, RestrictionTextTakesAConditionOnlyWhenItsTestHolds)
 {
-    QString where;
+    ht::SqlFragment where;
     ht::appendCondition(where, false, ht::trustedSql("Apts.TenantID IS NULL"));
-    EXPECT_EQ(where, QString());
+    EXPECT_TRUE(where.isEmpty());
     ht::appendCondition(where, true, ht::sql("ID = ?", 3));
-    EXPECT_EQ(where, QStringLiteral("ID = 3"));
+    EXPECT_EQ(where.toString(), QStringLiteral("ID = 3"));
     ht::appendCondition(where, false, ht::trustedSql("Apts.TenantID IS NULL"));
     ht::appendCondition(where, true, ht::sql("Name = ?", QStringLiteral("x")));
-    EXPECT_EQ(where, QStringLiteral("ID = 3 AND Name = 'x'"));
+    EXPECT_EQ(where.toString(), QStringLiteral("ID = 3 AND Name = 'x'"));
+    // The conditions taken make one WHERE clause.
+    ht::appendCondition(where, true, ht::sql("Units > ?", 2));
+    EXPECT_EQ(ht::sql("SELECT ID FROM Apts WHERE ?", where).toString(),
+              QStringLiteral("SELECT ID FROM Apts WHERE ID = 3 AND Name = 'x' AND Units > 2"));
+}
+
+TEST(SqlCompose, WhereClauseOnlyWhenThereAreConditions)
+{
+    EXPECT_TRUE(ht::whereClause(ht::SqlFragment()).isEmpty());
+    EXPECT_EQ(ht::sql("SELECT ID FROM Apts? ORDER BY Name", ht::whereClause(ht::SqlFragment())).toString(),
+              QStringLiteral("SELECT ID FROM Apts ORDER BY Name"));
+    EXPECT_EQ(ht::sql("SELECT ID FROM Apts? ORDER BY Name", ht::whereClause(ht::sql("ID = ?", 3))).toString(),
+              QStringLiteral("SELECT ID FROM Apts WHERE ID = 3 ORDER BY Name"));
 }
 
 }  // namespace

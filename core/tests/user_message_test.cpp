@@ -11,7 +11,7 @@ namespace {
 class MESSAGE_BY_ID : public message {
     HT_RECORD(MESSAGE_BY_ID, "messages")
 protected:
-    QString GetRestrictionsString() override { return whereId(); }
+    ht::SqlFragment GetRestrictionsString() override { return whereId(); }
 };
 
 HT_IMPLEMENT_RECORD(MESSAGE_BY_ID, message)

@@ -12,8 +12,8 @@ namespace {
 class VENDOR_COLUMNS : public VENDOR {
     HT_RECORD(VENDOR_COLUMNS, "Vendors")
 protected:
-    QString GetWriteData() override { return CDBItem::GetWriteData(); }
-    QString GetRestrictionsString() override { return whereId(); }
+    ht::SqlFragment GetWriteData() override { return CDBItem::GetWriteData(); }
+    ht::SqlFragment GetRestrictionsString() override { return whereId(); }
 };
 
 HT_IMPLEMENT_RECORD(VENDOR_COLUMNS, VENDOR)

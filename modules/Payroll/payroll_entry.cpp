@@ -33,9 +33,9 @@ bool CPayrollEntry::WriteData() { return false; }
 
 bool CPayrollEntry::Delete() { return false; }
 
-QString CPayrollEntry::GetRestrictionsString()
+ht::SqlFragment CPayrollEntry::GetRestrictionsString()
 {
-    QString where = EMPLOYEE::GetRestrictionsString();
+    ht::SqlFragment where = EMPLOYEE::GetRestrictionsString();
     AppendCondition(where, ID > 0, whereId());
     return where;
 }

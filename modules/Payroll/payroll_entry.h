@@ -35,5 +35,5 @@ public:
 
 protected:
     // With an ID, GetItem loads that employee into the entry.
-    QString GetRestrictionsString() override;
+    ht::SqlFragment GetRestrictionsString() override;
 };

@@ -342,7 +342,7 @@ struct Plan {
         const auto found = tableColumns.find(c.name.toLower());
         if (found == tableColumns.end())
             return ::testing::AssertionFailure()
-                << "column " << c.name.toStdString() << " is not in table " << prototype.table.toStdString();
+                << "column " << c.name.toStdString() << " is not in table " << prototype.table.toString().toStdString();
         Plan plan{&c, found->second, {}};
         switch (c.kind) {
         case Kind::Number: plan.values = numberValues(c, plan.table); break;

@@ -8,6 +8,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
@@ -210,7 +211,8 @@ double CTenantInfo1::occupantChargeSum() const
 
 ht::SqlFragment CTenantInfo1::GetWriteData()
 {
-    return CTenantPage::GetWriteData() + m_rentTab->GetWriteData() + m_leaseTab->GetWriteData();
+    // Each part's columns come with their leading comma.
+    return ht::joined({CTenantPage::GetWriteData(), m_rentTab->GetWriteData(), m_leaseTab->GetWriteData()}, "");
 }
 
 QString CTenantInfo1::Validate()

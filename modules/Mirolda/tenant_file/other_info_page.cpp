@@ -16,6 +16,8 @@
 #include "core/modules/module_call.h"
 #include "core/people/payment.h"
 #include "core/records/record_columns.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/reports/reports_exports.h"
 #include "core/text/number.h"
@@ -359,17 +361,18 @@ bool CTenantInfo2::MakeFromRow(CRow row)
 
 ht::SqlFragment CTenantInfo2::GetWriteData()
 {
-    ht::SqlFragment sql;
+    std::vector<ht::SqlFragment> dates;
     if (m_lmrEdited && directLmr())
-        sql += ht::trustedSql(", LMRCredit = ") + ht::sqlNumber(CNumber::parseDouble(m_sLmrCredit), 2);
-    sql += ht::trustedSql(", StartDate = ") + ht::sqlDateOrNull(m_startDate);
-    sql += ht::trustedSql(", lastlmrdate = ") + ht::sqlDateOrNull(m_lastLmrDate);
-    sql += m_increase.writeData();
+        dates.push_back(ht::sql("LMRCredit = ?", ht::decimals(CNumber::parseDouble(m_sLmrCredit), 2)));
+    dates.push_back(ht::sql("StartDate = ?", ht::sqlDateOrNull(m_startDate)));
+    dates.push_back(ht::sql("lastlmrdate = ?", ht::sqlDateOrNull(m_lastLmrDate)));
     // Written only when the user changed it, so a save leaves what another
     // screen stored; none is NULL.
-    if (m_nMode == 2 && !sameDay(m_moveOutDate, m_loadedMoveOut))
-        sql += ht::trustedSql(", MoveOut=") + ht::sqlDateOrNull(m_moveOutDate);
-    return sql;
+    const ht::SqlFragment moveOut = m_nMode == 2 && !sameDay(m_moveOutDate, m_loadedMoveOut)
+        ? ht::sql(", MoveOut=?", ht::sqlDateOrNull(m_moveOutDate))
+        : ht::SqlFragment();
+    // The increase settings and the move-out bring their own leading commas.
+    return ht::sql(", ???", ht::joined(dates, ", "), m_increase.writeData(), moveOut);
 }
 
 bool CTenantInfo2::AfterSave()

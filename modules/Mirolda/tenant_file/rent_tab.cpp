@@ -9,6 +9,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
 #include "core/people/zelmont_exports.h"
+#include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/tenants/mirolda_exports.h"
@@ -227,7 +228,8 @@ ht::SqlFragment CRentTab::GetWriteData()
 {
     const double rent = CNumber::parseDouble(m_rent->text());
     const double parking = CNumber::parseDouble(m_parking->text());
-    ht::SqlFragment written;
+    // The tab's columns, after the columns of the page around it.
+    std::vector<ht::SqlFragment> written;
     bool writeRent = true;
     if (std::fabs(rent) < 0.005 && session && session->options.value(QStringLiteral("warn_on_zero_rent")) == QLatin1String("1")) {
         ht::PromptRequest question;
@@ -240,14 +242,14 @@ ht::SqlFragment CRentTab::GetWriteData()
         writeRent = ht::PromptService::show(question) != ht::IDNO;
     }
     if (writeRent)
-        written += ht::sql(", MaximumRent = ?, RentCharge= ?", ht::money(rent), ht::money(rent));
-    written += ht::sql(", ParkingCharge = ?, ExtraCharge = ?", ht::money(parking),
-                       ht::money(CNumber::parseDouble(m_other->text())));
+        written.push_back(ht::sql("MaximumRent = ?, RentCharge= ?", ht::money(rent), ht::money(rent)));
+    written.push_back(ht::sql("ParkingCharge = ?, ExtraCharge = ?", ht::money(parking),
+                              ht::money(CNumber::parseDouble(m_other->text()))));
     if (hasDiscount() && std::fabs(rent + parking) > 0.005 && m_discountRent->isChecked())
-        written += ht::sql(", discountrent=?",
-                           ht::decimals(CNumber::parseDouble(m_discounted->text()) / (rent + parking), 7));
+        written.push_back(
+            ht::sql("discountrent=?", ht::decimals(CNumber::parseDouble(m_discounted->text()) / (rent + parking), 7)));
     else
-        written += ht::sql(", discountrent=0");
+        written.push_back(ht::sql("discountrent=0"));
     const int discountUse = hasDiscount() ? (m_discountRent->isChecked() ? 1 : 0) : m_loadedDiscountUse;
     const int day = rentWithdrawalDay(m_withdrawalDay->text());
     m_withdrawalDay->setText(QString::number(day));
@@ -258,11 +260,11 @@ ht::SqlFragment CRentTab::GetWriteData()
     const ht::SqlFragment debitMaximum = m_maximum->isChecked()
         ? ht::sqlNumber(CNumber::parseDouble(m_debitMaximum->text()), 2)
         : ht::sqlNumber(0);
-    written += ht::sql(", AutoSetParking = ?, DirectDebit = ?, direct_withdrawal_date = ?", m_followsSpots->isChecked(),
-                       m_directDebit->isChecked(), day);
-    written += ht::sql(", direct_debit_amount = ?, discountuse=?, direct_debit_max = ?", debitAmount, discountUse,
-                       debitMaximum);
-    return written;
+    written.push_back(ht::sql("AutoSetParking = ?, DirectDebit = ?, direct_withdrawal_date = ?",
+                              m_followsSpots->isChecked(), m_directDebit->isChecked(), day));
+    written.push_back(ht::sql("direct_debit_amount = ?, discountuse=?, direct_debit_max = ?", debitAmount, discountUse,
+                              debitMaximum));
+    return ht::sql(", ?", ht::joined(written, ", "));
 }
 
 bool CRentTab::AfterSave(int savedTenant)

@@ -1,6 +1,8 @@
 #include "modules/Mirolda/tenant_file/residential_page.h"
 
 #include "controls/people/tenant_people.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "modules/Mirolda/tenant_file/lease_tab.h"
@@ -91,7 +93,7 @@ QString CResidentialInfo1::Validate()
 
 ht::SqlFragment CResidentialInfo1::GetWriteData()
 {
-    return CTenantInfo1::GetWriteData() + ht::trustedSql(", Roommates = ") + ht::sqlNumber(roommatesValue());
+    return ht::sql("?, Roommates = ?", CTenantInfo1::GetWriteData(), roommatesValue());
 }
 
 bool CResidentialInfo1::MakeFromRow(CRow row)
