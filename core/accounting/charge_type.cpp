@@ -4,9 +4,11 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/db_item_list.h"
+#include "core/records/sql_compose.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 
-#include <QStringList>
+#include <vector>
 
 HT_IMPLEMENT_RECORD(charge_list, CDBItem)
 
@@ -14,10 +16,14 @@ namespace {
 
 // The rate of a tenant's tax charge: its own, or for a provincial tax the
 // default tax of the province of the tenant's unit with its group's sub-taxes.
-const char kChargeRate[] =
-    "IF(prov_tax=0,%1tax_amount,(SELECT tt.percent+IFNULL((SELECT sum(tt2.percent) from tax_types tt2, "
-    "tax_types_group ttg WHERE tt.id=ttg.tax_id and tt2.id=ttg.tax_sub_id),0) FROM tax_types tt,apts a WHERE "
-    "a.tenantid=%2 and tt.province=a.province and default_type=1))";
+// `taxAmount` and `tenant` name the columns of the charge's own rate and of its tenant.
+ht::SqlFragment chargeRate(const ht::SqlFragment& taxAmount, const ht::SqlFragment& tenant)
+{
+    return ht::sql("IF(prov_tax=0,?,(SELECT tt.percent+IFNULL((SELECT sum(tt2.percent) from tax_types tt2, "
+                   "tax_types_group ttg WHERE tt.id=ttg.tax_id and tt2.id=ttg.tax_sub_id),0) FROM tax_types tt,apts a "
+                   "WHERE a.tenantid=? and tt.province=a.province and default_type=1))",
+                   taxAmount, tenant);
+}
 
 }  // namespace
 
@@ -78,10 +84,8 @@ std::vector<BUILDING> charge_list::GetBuildings()
 {
     if (buildings_loaded || !db)
         return buildings;
-    CResultSet result = db->MakeResultSet(
-        QStringLiteral("SELECT b.name,b.id FROM chargelist_building cb, buildings b WHERE b.id=cb.buildingid AND "
-                       "cb.chargeid=")
-        + ht::sqlNumber(ID));
+    CResultSet result = db->MakeResultSet(ht::sql(
+        "SELECT b.name,b.id FROM chargelist_building cb, buildings b WHERE b.id=cb.buildingid AND cb.chargeid=?", ID));
     while (const CRow row = result.GetNextRow()) {
         BUILDING building;
         building.ID = row(QStringLiteral("id")).longVal();
@@ -114,44 +118,39 @@ bool charge_list::AfterSave(bool)
 {
     if (!db || ID <= 0)
         return false;
-    const ht::SqlFragment id = ht::sqlNumber(ID);
     ht::TransactionScope scope(*db);
-    scope.run(QStringLiteral("UPDATE chargetenant t,chargelist l set t.tax_amount=l.tax_amount, "
-                             "t.include_other=l.include_other,t.credit_id=l.credit_id,t.debit_id=l.debit_id,"
-                             "t.prov_tax=l.prov_tax,t.exclude_from_prov=l.exclude_from_prov,t.name=l.name where "
-                             "t.chargeid = ")
-              + id + QStringLiteral(" and l.id=t.chargeid"));
+    scope.run(ht::sql("UPDATE chargetenant t,chargelist l set t.tax_amount=l.tax_amount, "
+                      "t.include_other=l.include_other,t.credit_id=l.credit_id,t.debit_id=l.debit_id,"
+                      "t.prov_tax=l.prov_tax,t.exclude_from_prov=l.exclude_from_prov,t.name=l.name where "
+                      "t.chargeid = ? and l.id=t.chargeid",
+                      ID));
     // Tax charges start again from the rent, so saving twice gives the same amounts.
-    scope.run(QStringLiteral("UPDATE chargetenant, tenantinfo SET "
-                             "chargetenant.amount=(rentcharge+parkingcharge+extracharge)*")
-              + QLatin1String(kChargeRate).arg(QString(), QStringLiteral("tenantinfo.id"))
-              + QStringLiteral("/100 where chargeid=") + id
-              + QStringLiteral(" and chargetenant.tenantid=tenantinfo.id and (tax_amount != 0 or prov_tax=1)"));
+    scope.run(ht::sql("UPDATE chargetenant, tenantinfo SET chargetenant.amount=(rentcharge+parkingcharge+extracharge)*"
+                      "?/100 where chargeid=? and chargetenant.tenantid=tenantinfo.id and (tax_amount != 0 or "
+                      "prov_tax=1)",
+                      chargeRate(ht::trustedSql("tax_amount"), ht::trustedSql("tenantinfo.id")), ID));
     if (include_other) {
+        scope.run(ht::sql("CREATE TEMPORARY TABLE IF NOT EXISTS chargetenant_sum (TenantID int, amount double)"));
+        scope.run(ht::sql("DELETE FROM  chargetenant_sum"));
+        scope.run(ht::sql("INSERT INTO chargetenant_sum SELECT tenantid, sum(amount) as amount from chargetenant "
+                          "WHERE tenantid IN (SELECT tenantid from chargetenant WHERE chargeid=? ) AND chargeid != ? "
+                          "and IF(?=1,exclude_from_prov=0,1) GROUP BY tenantid",
+                          ID, ID, special_type));
         scope.run(
-            QStringLiteral("CREATE TEMPORARY TABLE IF NOT EXISTS chargetenant_sum (TenantID int, amount double)"));
-        scope.run(QStringLiteral("DELETE FROM  chargetenant_sum"));
-        scope.run(
-            QStringLiteral("INSERT INTO chargetenant_sum SELECT tenantid, sum(amount) as amount from chargetenant "
-                           "WHERE tenantid IN (SELECT tenantid from chargetenant WHERE chargeid=")
-            + id + QStringLiteral(" ) AND chargeid != ") + id + QStringLiteral(" and IF(") + ht::sqlNumber(special_type)
-            + QStringLiteral("=1,exclude_from_prov=0,1) GROUP BY tenantid"));
-        scope.run(
-            QStringLiteral("UPDATE chargetenant, chargetenant_sum SET "
-                           "chargetenant.amount=chargetenant.amount+chargetenant_sum.amount*")
-            + QLatin1String(kChargeRate).arg(QStringLiteral("chargetenant."), QStringLiteral("chargetenant.tenantid"))
-            + QStringLiteral("/100  WHERE chargetenant.tenantid=chargetenant_sum.tenantid AND chargetenant.chargeid=")
-            + id);
+            ht::sql("UPDATE chargetenant, chargetenant_sum SET "
+                    "chargetenant.amount=chargetenant.amount+chargetenant_sum.amount*?/100  WHERE "
+                    "chargetenant.tenantid=chargetenant_sum.tenantid AND chargetenant.chargeid=?",
+                    chargeRate(ht::trustedSql("chargetenant.tax_amount"), ht::trustedSql("chargetenant.tenantid")),
+                    ID));
     }
     if (buildings_loaded) {
-        scope.run(QStringLiteral("DELETE FROM chargelist_building where chargeid=") + id);
+        scope.run(ht::sql("DELETE FROM chargelist_building where chargeid=?", ID));
         if (!buildings.empty()) {
-            QStringList values;
+            std::vector<ht::SqlFragment> values;
             for (const BUILDING& building : buildings)
-                values << QStringLiteral(" (") + ht::sqlNumber(building.ID) + QStringLiteral(", ") + id
-                        + QStringLiteral(")");
-            scope.run(QStringLiteral("INSERT INTO chargelist_building (buildingid,chargeid) VALUES ")
-                      + values.join(QStringLiteral(", ")));
+                values.push_back(ht::sql("(?, ?)", building.ID, ID));
+            scope.run(
+                ht::sql("INSERT INTO chargelist_building (buildingid,chargeid) VALUES ?", ht::joined(values, ", ")));
         }
     }
     if (separate && scope.ok()) {
@@ -205,12 +204,11 @@ bool charge_list::DeleteItem()
 {
     if (!db || ID <= 0)
         return true;
-    const ht::SqlFragment id = ht::sqlNumber(ID);
     ht::TransactionScope scope(*db);
-    scope.run(QStringLiteral("UPDATE ChargeTenant, TenantInfo Set ExtraCharge=ExtraCharge+Amount WHERE "
-                             "ChargeTenant.ChargeID=")
-              + id + QStringLiteral(" AND TenantInfo.ID = ChargeTenant.TenantID"));
-    scope.run(QStringLiteral("UPDATE codes SET ledger_id=0 where ledger_id=") + id);
-    scope.run(QStringLiteral("DELETE FROM chargetenant WHERE chargeid=") + id);
+    scope.run(ht::sql("UPDATE ChargeTenant, TenantInfo Set ExtraCharge=ExtraCharge+Amount WHERE "
+                      "ChargeTenant.ChargeID=? AND TenantInfo.ID = ChargeTenant.TenantID",
+                      ID));
+    scope.run(ht::sql("UPDATE codes SET ledger_id=0 where ledger_id=?", ID));
+    scope.run(ht::sql("DELETE FROM chargetenant WHERE chargeid=?", ID));
     return scope.commit();
 }
