@@ -199,7 +199,7 @@ bool writeNextOccurrence(DBPERM& session, TODOPARAM& item, bool markDone, TODOPA
     return true;
 }
 
-QString futureItemsQuery(DBPERM* session, const TODOPARAM& f)
+ht::SqlFragment futureItemsQuery(DBPERM* session, const TODOPARAM& f)
 {
     const ht::SqlDate from = ht::date(f.Date, ht::NullDate::AsEmpty);
     const ht::SqlDate to = ht::date(f.DueDate, ht::NullDate::AsEmpty);
