@@ -157,7 +157,7 @@ std::vector<int> readAsThePageDoes(RawClient& raw, CDepositDlg& page, std::vecto
     filter.number1 = -1;
     filter.number3 = -1;
     filter.Type = QStringLiteral("All");
-    payments = raw.run(page.tenantGrid->LoadQuery(filter).toUtf8(), 9);
+    payments = raw.run(page.tenantGrid->LoadQuery(filter).toString().toUtf8(), 9);
     return sales;
 }
 

@@ -6,6 +6,7 @@
 #include "controls/gridkit/grid_cell_combo.h"
 #include "controls/gridkit/grid_url_cell.h"
 #include "core/accounting/accounting_exports.h"
+#include "core/accounting/entry_tables.h"
 #include "core/accounting/lookups.h"
 #include "core/db/dbperm.h"
 #include "core/records/db_item_list.h"
@@ -29,12 +30,6 @@ namespace {
 ht::SqlFragment entryLinesTable(int extra)
 {
     return extra ? ht::trustedSql("ExtraExpenseEntry") : ht::trustedSql("ExpenseEntry");
-}
-
-// Where the tax detail of those lines is kept.
-ht::SqlFragment entryTaxesTable(int extra)
-{
-    return extra ? ht::trustedSql("extraexpenseentry_tax") : ht::trustedSql("expenseentry_tax");
 }
 
 std::map<QString, QString> accGridCompanyRestriction(int company)
@@ -478,7 +473,7 @@ void CAccountingGrid::SetData(int recordId, int recordType, int extra, int recor
         CResultSet taxes = m_pDB->MakeResultSet(
             ht::sql("SELECT et.id,et.tax_id,et.tax_amount,t.name,t.chartid,t.percent FROM ? et, tax_types t WHERE "
                     "t.id=et.tax_id AND recordid=? and recordtype=?",
-                    entryTaxesTable(extra), recordId, std::abs(recordType)),
+                    ht::entryTaxesTable(extra != 0), recordId, std::abs(recordType)),
             this);
         while (CRow row = taxes.GetNextRow()) {
             const auto found = lineOfId.find(row("id").intVal());

@@ -5,6 +5,7 @@
 #include "controls/entry/entry_lines.h"
 #include "controls/gridkit/grid_url_cell.h"
 #include "core/accounting/accounting_exports.h"
+#include "core/accounting/entry_tables.h"
 #include "core/db/dbperm.h"
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
@@ -196,7 +197,7 @@ void CGenJournalGrid::SetData(int recordId, int recordType, int* recordId2)
     if (!m_pDB)
         return;
     // A template's lines (negative record types) are kept apart from the entries'.
-    const ht::SqlFragment table = recordType < 0 ? ht::trustedSql("extraexpenseentry") : ht::trustedSql("expenseentry");
+    const ht::SqlFragment table = ht::entryLinesTable(recordType < 0);
     const ht::SqlFragment condition = recordId2 ? ht::sql("AND recordid2=?", *recordId2) : ht::SqlFragment();
     const ht::SqlFragment query = ht::sql(
         "SELECT Amount, ChartID, AccountNumber, ExpenseEntry.Description, ChartOfAccounts.Name, JobID, Jobs.Name "

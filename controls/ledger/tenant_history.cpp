@@ -431,7 +431,7 @@ void CTenantHistory::SetData(long tenant, DBPERM* session, int mode, long deposi
     SetData(session, filter);
 }
 
-QString CTenantHistory::LoadQuery(const TRANSACTION& filter) const
+ht::SqlFragment CTenantHistory::LoadQuery(const TRANSACTION& filter) const
 {
     const int mode = filter.action;
     const bool grouped = mode == 1 || mode == 2;

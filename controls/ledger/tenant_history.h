@@ -28,6 +28,7 @@
 #include "core/accounting/transaction.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/modules/module_call.h"
+#include "core/records/sql_fragment.h"
 
 #include <map>
 #include <vector>
@@ -57,7 +58,7 @@ public:
     void SetData(DBPERM* session, TRANSACTION filter);
     void SetData(long tenant, DBPERM* session, int mode, long deposit, long flag);
     // The statement SetData runs for `filter`.
-    QString LoadQuery(const TRANSACTION& filter) const;
+    ht::SqlFragment LoadQuery(const TRANSACTION& filter) const;
     QString addItem(int id);
     QString addItem(TRANSACTION transaction);
     QString SetItem(int index, TRANSACTION transaction);

@@ -79,9 +79,10 @@ FutureItemRun runFutureItem(DBPERM& session, QWidget* parent, TODOPARAM& item, F
     if (windowless && futureCommandsCallModules(item.sql))
         return FutureItemRun::Held;
     // Claim the item: only the client whose update takes its command runs it.
-    const QString claim = ht::sql("UPDATE FutureItems SET FutureItems.`SQL`=NULL, Done=1, deletesql=NULL WHERE ID = ? "
-                                  "AND FutureItems.`SQL` IS NOT NULL AND FutureItems.`SQL` != ''",
-                                  item.ID);
+    const ht::SqlFragment claim =
+        ht::sql("UPDATE FutureItems SET FutureItems.`SQL`=NULL, Done=1, deletesql=NULL WHERE ID = ? "
+                "AND FutureItems.`SQL` IS NOT NULL AND FutureItems.`SQL` != ''",
+                item.ID);
     // On a cluster two nodes may both change the row: the one whose commit
     // comes second learns it lost only then, and its next attempt, once its
     // node caught up, changes no row. Inside the caller's transaction the
@@ -198,7 +199,7 @@ bool writeNextOccurrence(DBPERM& session, TODOPARAM& item, bool markDone, TODOPA
     return true;
 }
 
-QString futureItemsQuery(DBPERM* session, const TODOPARAM& f)
+ht::SqlFragment futureItemsQuery(DBPERM* session, const TODOPARAM& f)
 {
     const ht::SqlDate from = ht::date(f.Date, ht::NullDate::AsEmpty);
     const ht::SqlDate to = ht::date(f.DueDate, ht::NullDate::AsEmpty);

@@ -14,6 +14,7 @@
 // then finds the item taken: NotClaimed, nothing written.
 
 #include "core/property/todo_param.h"
+#include "core/records/sql_fragment.h"
 
 #include <QString>
 #include <vector>
@@ -49,6 +50,6 @@ bool writeNextOccurrence(DBPERM& session, TODOPARAM& item, bool markDone, TODOPA
 
 // The statement that loads the items `filter` selects, within the session's
 // permissions; a row of it read as an item.
-QString futureItemsQuery(DBPERM* session, const TODOPARAM& filter);
+ht::SqlFragment futureItemsQuery(DBPERM* session, const TODOPARAM& filter);
 TODOPARAM futureItemFromRow(const CRow& row);
 std::vector<TODOPARAM> loadFutureItems(DBPERM& session, const TODOPARAM& filter);

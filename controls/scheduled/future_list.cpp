@@ -84,7 +84,7 @@ void CFutureList::SetProperties()
     SetColumnOptions(5, futurePriorities(), CBS_DROPDOWNLIST);
 }
 
-QString CFutureList::LoadQuery(const TODOPARAM& f) const { return futureItemsQuery(m_db, f); }
+ht::SqlFragment CFutureList::LoadQuery(const TODOPARAM& f) const { return futureItemsQuery(m_db, f); }
 
 void CFutureList::SetData(TODOPARAM& filter)
 {

@@ -20,6 +20,7 @@
 #include "controls/gridkit/grid_ctrl.h"
 #include "core/property/future_items_exports.h"
 #include "core/property/todo_param.h"
+#include "core/records/sql_fragment.h"
 
 #include <QPointer>
 #include <map>
@@ -49,7 +50,7 @@ public:
     void SetProperties();
     void SetData(TODOPARAM& filter);
     // The statement SetData runs for `filter`.
-    QString LoadQuery(const TODOPARAM& filter) const;
+    ht::SqlFragment LoadQuery(const TODOPARAM& filter) const;
     int InsertFutureRow(TODOPARAM item);
     void UpdateRow(int row);
     void ExecuteAllColumns(bool keepRows);

@@ -87,14 +87,6 @@ const std::vector<SqlFragment>& companyDefaultAccountColumns()
     return columns;
 }
 
-QStringList companyDefaultAccountSets(DefaultAccountMatch match)
-{
-    QStringList sets;
-    for (const SqlFragment& set : defaultAccountAssignments(match))
-        sets << set.toString();
-    return sets;
-}
-
 QStringList companyDefaultAccountNames()
 {
     QStringList names;

@@ -38,8 +38,6 @@ enum class DefaultAccountMatch {
 SqlFragment companyDefaultAccountAssignments(DefaultAccountMatch match);
 // The default-account columns themselves, in the same order.
 const std::vector<SqlFragment>& companyDefaultAccountColumns();
-// The same assignments one by one, as text, for callers that still glue their statement.
-QStringList companyDefaultAccountSets(DefaultAccountMatch match);
 // The names of those accounts, each once.
 QStringList companyDefaultAccountNames();
 

@@ -24,12 +24,4 @@ SqlFragment causally(DBPERM& session, const SqlFragment& statement)
     return sql("SET STATEMENT wsrep_sync_wait=3 FOR ?", statement);
 }
 
-QString causally(DBPERM& session, const QString& statement)
-{
-    if (!isClusterNode(session))
-        return statement;
-    // 1 reads, 2 updates and deletes: first wait until this node applied what the cluster committed.
-    return QStringLiteral("SET STATEMENT wsrep_sync_wait=3 FOR ") + statement;
-}
-
 }  // namespace ht

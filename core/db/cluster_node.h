@@ -19,7 +19,5 @@ bool isClusterNode(DBPERM& session);
 // `statement` (a SELECT, UPDATE or DELETE) as the cluster runs it after this
 // node caught up; unchanged where the server is no cluster node.
 SqlFragment causally(DBPERM& session, const SqlFragment& statement);
-// The same for a caller that still holds its statement as text.
-QString causally(DBPERM& session, const QString& statement);
 
 }  // namespace ht

@@ -28,7 +28,7 @@ void NOTESINFO::Copy(const NOTESINFO& other)
     reserved2 = other.reserved2;
 }
 
-QString NOTESINFO::GetWriteString(int recordId, int tableId) const
+ht::SqlFragment NOTESINFO::GetWriteString(int recordId, int tableId) const
 {
     const bool compressed = tableId < kUncompressedFrom;
     const ht::SqlFragment body = ht::sqlBinary(data.left(qMax(dataLength, 0)));

@@ -8,6 +8,8 @@
 // Bodies are bytes. Below table id 5000 the server stores them compressed
 // (COMPRESS, read back with UNCOMPRESS); from 5000 on as they are.
 
+#include "core/records/sql_fragment.h"
+
 #include <QByteArray>
 #include <QString>
 #include <vector>
@@ -56,7 +58,7 @@ public:
     // `tableId` when the note has no ID yet, else an UPDATE of its own row
     // (which never moves it to another record or table id). `tableId` decides
     // compression in both.
-    QString GetWriteString(int recordId, int tableId) const;
+    ht::SqlFragment GetWriteString(int recordId, int tableId) const;
 
     // Stores the changed notes of one list (their bodies loaded) and their
     // changed attachments, and deletes the notes marked for deletion

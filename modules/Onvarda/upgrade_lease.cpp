@@ -47,7 +47,7 @@ bool UpgradeLease::prepare()
 }
 
 // A change that must touch the one row; on a cluster it may lose at commit to another node's.
-bool UpgradeLease::runChange(const QString& statement)
+bool UpgradeLease::runChange(const SqlFragment& statement)
 {
     m_session.PerformQuickQuery(causally(m_session, statement));
     return m_session.LastError() == 0 && m_session.GetAffectedRows() == 1;
@@ -57,7 +57,7 @@ UpgradeLease::Claim UpgradeLease::tryClaim()
 {
     if (!prepare())
         return m_session.LastError() == kDeadlockError ? Claim::Busy : Claim::Failed;
-    const QString claim = m_cluster
+    const SqlFragment claim = m_cluster
         ? ht::sql("UPDATE schema_upgrade_lease SET holder = ?, expires = UTC_TIMESTAMP() + INTERVAL ? SECOND, "
                   "renewals = renewals + 1 WHERE id = 1 AND (holder = '' OR expires IS NULL OR expires < "
                   "UTC_TIMESTAMP())",
@@ -93,8 +93,8 @@ bool UpgradeLease::stillHeld()
     if (!m_held)
         return false;
     m_session.ForgetLastQuery();
-    const QString read = causally(m_session,
-                                  ht::sql("SELECT holder = ? FROM schema_upgrade_lease WHERE id = 1", m_holder));
+    const SqlFragment read = causally(m_session,
+                                      ht::sql("SELECT holder = ? FROM schema_upgrade_lease WHERE id = 1", m_holder));
     m_session.PerformQuickQuery(read);
     if (m_session.LastError() != 0)
         return false;

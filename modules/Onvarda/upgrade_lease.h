@@ -8,6 +8,8 @@
 // On a single server the named lock already keeps others out, so its holder
 // claims the lease whatever it says.
 
+#include "core/records/sql_fragment.h"
+
 #include <QElapsedTimer>
 #include <QString>
 
@@ -37,7 +39,7 @@ public:
 
 private:
     bool prepare();
-    bool runChange(const QString& statement);
+    bool runChange(const SqlFragment& statement);
 
     DBPERM& m_session;
     QString m_holder;

@@ -46,10 +46,10 @@ void tellFailure(const QString& statement, int error, const QString& message, QW
          parent);
 }
 
-QString companyAccountsStatement()
+ht::SqlFragment companyAccountsStatement()
 {
-    return latin1("UPDATE Companies SET Name=Name, ")
-        + ht::companyDefaultAccountSets(ht::DefaultAccountMatch::OwnOnly).join(latin1(", "));
+    return ht::sql("UPDATE Companies SET Name=Name, ?",
+                   ht::companyDefaultAccountAssignments(ht::DefaultAccountMatch::OwnOnly));
 }
 
 ht::SqlFragment buildingAccountsStatement()

@@ -1,5 +1,6 @@
 #include "modules/Transactions/charge_run/charge_passes.h"
 
+#include "core/accounting/entry_tables.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
 #include "core/db/transaction_scope.h"
@@ -167,8 +168,7 @@ bool writeLines(ht::TransactionScope& scope, const CHARGERUNPARAM& run, const Li
                     "TenantHistory t ON t.ID = r.th_id JOIN apts ON apts.TenantID = t.TenantID JOIN buildings ON "
                     "buildings.id = apts.BuildingID JOIN companies ON companies.id = buildings.companyid ? WHERE "
                     "companies.cash_accounting = ??",
-                    cashBasis ? trustedSql("extraexpenseentry") : trustedSql("expenseentry"),
-                    lines.described ? trustedSql(", description") : SqlFragment(),
+                    ht::entryLinesTable(cashBasis), lines.described ? trustedSql(", description") : SqlFragment(),
                     debit ? trustedSql("0, t.Amount") : trustedSql("-1, t.Amount * -1"),
                     debit ? lines.debit : lines.credit, chargePeriod(run),
                     lines.described ? trustedSql(", t.notes") : SqlFragment(), lines.joins, cashBasis ? 1 : 0,

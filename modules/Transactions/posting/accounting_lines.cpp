@@ -1,6 +1,7 @@
 #include "modules/Transactions/posting/accounting_lines.h"
 #include "modules/Transactions/posting/posting.h"
 
+#include "core/accounting/entry_tables.h"
 #include "core/accounting/lookups.h"
 #include "core/accounting/transaction.h"
 #include "core/accounting/transactions_exports.h"
@@ -190,8 +191,8 @@ bool PostTransactionAccounting(DBPERM* db, TRANSACTION* t)
     };
     ht::TransactionScope scope(*db);
     // A failed statement fails the posting's scope, and with it the posting.
-    scope.run(statement(trustedSql("expenseentry"), 0));
-    scope.run(statement(trustedSql("extraexpenseentry"), 1));
+    scope.run(statement(ht::entryLinesTable(false), 0));
+    scope.run(statement(ht::entryLinesTable(true), 1));
     // Lines on a deposit take its date and period. Run only for a posting on a
     // deposit: the update locks the ledger lines' index around this posting's
     // lines, where other clients' postings add theirs.

@@ -1,5 +1,6 @@
 #include "modules/accounting/items/open_item_query.h"
 
+#include "core/accounting/entry_tables.h"
 #include "core/db/dbperm.h"
 #include "core/records/permitted_ids.h"
 #include "core/records/property_sql.h"
@@ -31,7 +32,7 @@ ht::SqlFragment kindSelect(int kind, int company, bool cashAccounting, const ht:
                        "e.companyid IN (?) AND e.recordtype = ? and e.recordid =t.id LEFT JOIN buildings b ON "
                        "b.id=e.buildingid  LEFT JOIN chartofaccounts c ON c.companyid IN (?,0) and c.id = e.chartid "
                        "WHERE IF(e.id IS NULL,t.companyid=?,1) AND (recordid2 IS NULL OR recordid2 not in (-1,-3)) ",
-                       cashAccounting ? ht::trustedSql("extraexpenseentry") : ht::trustedSql("expenseentry"), company,
+                       ht::entryLinesTable(cashAccounting), company,
                        cashAccounting ? kPendingInvoiceLines : kVendorInvoiceLines, company, company);
     case kJournalItems:
         return ht::sql("SELECT t.`date`, ItemNumber, sum(e.amount) as amount, t.ID, t.Memo as Name,t.buildingid,IF("

@@ -1,5 +1,6 @@
 #include "modules/accounting/ledger/invoice_payment.h"
 
+#include "core/accounting/entry_tables.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_compose.h"
@@ -123,7 +124,7 @@ InvoiceReads readInvoices(DBPERM& db, const std::vector<int>& ids, bool cash, co
     // Under cash accounting the lines still pending, and those this payment
     // itself settled when it was written before.
     const ht::SqlFragment paymentList = idList(payments);
-    const ht::SqlFragment lines = cash ? ht::trustedSql("extraexpenseentry") : ht::trustedSql("expenseentry");
+    const ht::SqlFragment lines = ht::entryLinesTable(cash);
     ht::SqlConditions pending;
     if (cash)
         pending.add(ht::sql("written IN (0, ?)", paymentList));

@@ -2,6 +2,7 @@
 
 #include "controls/entry/entry_period.h"
 #include "core/accounting/accounting_month.h"
+#include "core/accounting/entry_tables.h"
 #include "core/db/dbperm.h"
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
@@ -16,10 +17,6 @@ namespace {
 constexpr int kRemovedWithInvoice = 5;
 constexpr int kPaymentLines = 1;
 
-ht::SqlFragment lineTable(bool pending)
-{
-    return pending ? ht::trustedSql("extraexpenseentry") : ht::trustedSql("expenseentry");
-}
 int lineType(bool pending) { return pending ? kPendingInvoiceLines : kVendorInvoiceLines; }
 
 // The purchase orders the invoice's stored lines receive, from either table.
@@ -69,12 +66,12 @@ struct LinePlace {
 
 LinePlace invoicePlace(bool pending)
 {
-    return {lineTable(pending), lineType(pending), ht::trustedSql("expenseentry_tax"), !pending};
+    return {ht::entryLinesTable(pending), lineType(pending), ht::trustedSql("expenseentry_tax"), !pending};
 }
 
 LinePlace approvalPlace()
 {
-    return {ht::trustedSql("extraexpenseentry"), kApprovalInvoiceLines, ht::trustedSql("extraexpenseentry_tax"), false};
+    return {ht::entryLinesTable(true), kApprovalInvoiceLines, ht::entryTaxesTable(true), false};
 }
 
 bool writeLines(DBPERM& session, int invoiceId, const VendorInvoice& invoice, const LinePlace& place)

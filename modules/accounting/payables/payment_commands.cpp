@@ -4,13 +4,14 @@
 #include "controls/db_cbox.h"
 #include "controls/entry/accounting_grid.h"
 #include "controls/parsed_edit.h"
+#include "core/accounting/accounting_exports.h"
 #include "core/accounting/chart_of_accounts.h"
+#include "core/accounting/entry_tables.h"
 #include "core/accounting/posting_dates.h"
 #include "core/db/dbperm.h"
 #include "core/modules/module_call.h"
-#include "core/reports/reports_exports.h"
 #include "core/records/sql_statement.h"
-#include "core/accounting/accounting_exports.h"
+#include "core/reports/reports_exports.h"
 #include "core/text/number.h"
 #include "modules/accounting/frame/accounting_tables.h"
 #include "modules/accounting/items/open_item_query.h"
@@ -218,9 +219,9 @@ bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
     entry.reconciled = page.m_reconciled;
     entry.reconcileDate = page.m_reconcileDate;
     if (entry.id > 0 && entry.reconciled > 0) {
-        CResultSet stored = m_db.MakeResultSet(ht::sql(
-            "SELECT IFNULL(SUM(amount), 0) FROM ? WHERE recordtype = 1 AND recordid = ? AND recordid2 = -1",
-            entry.isTemplate ? ht::trustedSql("extraexpenseentry") : ht::trustedSql("expenseentry"), entry.id));
+        CResultSet stored = m_db.MakeResultSet(
+            ht::sql("SELECT IFNULL(SUM(amount), 0) FROM ? WHERE recordtype = 1 AND recordid = ? AND recordid2 = -1",
+                    ht::entryLinesTable(entry.isTemplate), entry.id));
         const double old = stored.GetNextRow()(0).doubleVal();
         if (std::fabs(old + entry.total) > 0.005) {
             if (ask(QStringLiteral("This has already been reconciled for the period ending. The cheque was reconciled "

@@ -2,6 +2,7 @@
 
 #include "controls/entry/entry_period.h"
 #include "core/accounting/accounting_month.h"
+#include "core/accounting/entry_tables.h"
 #include "core/db/dbperm.h"
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
@@ -28,10 +29,8 @@ struct PaymentTables {
 PaymentTables tablesOf(bool isTemplate)
 {
     // A template's tax detail stays apart from the payments', whose ids its own may share.
-    if (isTemplate)
-        return {ht::trustedSql("payment_recur"), ht::trustedSql("extraexpenseentry"),
-                ht::trustedSql("extraexpenseentry_tax")};
-    return {ht::trustedSql("payments"), ht::trustedSql("expenseentry"), ht::trustedSql("expenseentry_tax")};
+    return {isTemplate ? ht::trustedSql("payment_recur") : ht::trustedSql("payments"), ht::entryLinesTable(isTemplate),
+            ht::entryTaxesTable(isTemplate)};
 }
 
 bool writtenAmount(double value) { return std::fabs(value) >= 0.005; }

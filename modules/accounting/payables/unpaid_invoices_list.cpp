@@ -1,5 +1,6 @@
 #include "modules/accounting/payables/unpaid_invoices_list.h"
 
+#include "core/accounting/entry_tables.h"
 #include "core/db/dbperm.h"
 #include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
@@ -16,7 +17,7 @@ ht::SqlFragment UnpaidInvoices::query(int companyId, bool cash, const ht::SqlFra
     // discounts and credits; sum2: what payments that stand paid on it, their
     // discount lines left out (the payables line of a payment already holds
     // the discount it took).
-    const ht::SqlFragment lines = cash ? ht::trustedSql("extraexpenseentry") : ht::trustedSql("expenseentry");
+    const ht::SqlFragment lines = ht::entryLinesTable(cash);
     return ht::sql(
         "SELECT SUM(e1.amount) AS sum, IFNULL((SELECT SUM(amount) FROM expenseentry WHERE RecordType = 5 AND "
         "RecordID = invoices.ID AND RecordID2 = 0), 0) AS sum1, (SELECT SUM(e.amount) FROM expenseentry e JOIN "

@@ -1,5 +1,6 @@
 #include "modules/accounting/receivables/receipt_queries.h"
 
+#include "core/accounting/entry_tables.h"
 #include "core/records/sql_statement.h"
 
 namespace accounting {
@@ -8,11 +9,6 @@ namespace {
 
 constexpr int kReceiptSaleLines = 7;
 constexpr int kReceiptDepositLines = 6;
-
-ht::SqlFragment receiptSaleTable(bool cashBasis)
-{
-    return cashBasis ? ht::trustedSql("extraexpenseentry") : ht::trustedSql("expenseentry");
-}
 
 }  // namespace
 
@@ -29,7 +25,7 @@ ht::SqlFragment receiptQuery(int company, int depositId, bool cashBasis)
         "JOIN expenseentry e2 ON (e2.RecordID = ? AND e2.RecordID2 = sales.ID AND e2.RecordType = ?) WHERE "
         "sales.companyid = ? GROUP BY sales.ID HAVING (ABS(IFNULL(sum, 0) + IFNULL(sum4, 0) - IFNULL(sum2, 0)) > 0.05 "
         "AND paid = 0) OR sum3 IS NOT NULL ORDER BY sales.ID",
-        receiptSaleTable(cashBasis), kReceiptSaleLines, company, kReceiptDepositLines, company, depositId,
+        ht::entryLinesTable(cashBasis), kReceiptSaleLines, company, kReceiptDepositLines, company, depositId,
         kReceiptDepositLines, company);
 }
 
@@ -46,8 +42,8 @@ ht::SqlFragment receiptSplitQuery(int company, int depositId, bool cashBasis, co
         "e1.RecordID2 != -1 AND e1.companyid = ? WHERE sales.companyid = ? AND sales.id IN (?) GROUP BY sales.ID, "
         "e1.buildingid, e1.unitid HAVING (ABS(IFNULL(sum, 0) + IFNULL(sum4, 0) - IFNULL(sum2, 0)) > 0.05 AND paid = "
         "0) OR sum3 IS NOT NULL ORDER BY sales.ID, e1.buildingid, e1.unitid",
-        kReceiptDepositLines, company, depositId, kReceiptDepositLines, receiptSaleTable(cashBasis), kReceiptSaleLines,
-        company, company, ids);
+        kReceiptDepositLines, company, depositId, kReceiptDepositLines, ht::entryLinesTable(cashBasis),
+        kReceiptSaleLines, company, company, ids);
 }
 
 }  // namespace accounting

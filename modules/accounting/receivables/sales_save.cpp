@@ -2,6 +2,7 @@
 
 #include "controls/entry/entry_period.h"
 #include "core/accounting/accounting_month.h"
+#include "core/accounting/entry_tables.h"
 #include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
 #include "core/db/next_number.h"
@@ -25,10 +26,8 @@ struct SaleTables {
 
 SaleTables tablesOf(bool isTemplate)
 {
-    if (isTemplate)
-        return {ht::trustedSql("sales_recur"), ht::trustedSql("extraexpenseentry"),
-                ht::trustedSql("extraexpenseentry_tax")};
-    return {ht::trustedSql("sales"), ht::trustedSql("expenseentry"), ht::trustedSql("expenseentry_tax")};
+    return {isTemplate ? ht::trustedSql("sales_recur") : ht::trustedSql("sales"), ht::entryLinesTable(isTemplate),
+            ht::entryTaxesTable(isTemplate)};
 }
 
 }  // namespace
