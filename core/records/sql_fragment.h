@@ -6,9 +6,9 @@
 // Plain text cannot become a fragment, so a record's custom columns and
 // conditions, which take fragments, cannot splice a value unescaped.
 //
-// A fragment reads as its text wherever a QString is taken (StringPrintf's
-// %s, QString + fragment, QStringList), so statements built as text still
-// take it.
+// A fragment reads as its text wherever a QString is taken (a connection's
+// query, a stored command, a log line). Statements are written with ht::sql
+// and composed pieces with sql_compose.h, never glued together with +.
 
 #include <QString>
 #include <concepts>

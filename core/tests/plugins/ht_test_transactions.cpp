@@ -22,6 +22,7 @@
 #include "core/accounting/transaction_descriptor.h"
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
+#include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/tests/plugins/recorded_call.h"
 
@@ -62,62 +63,51 @@ void record(const char* function, DBPERM* session, QWidget* parent, const TRANSA
 
 ht::SqlFragment codeMatch(const TRANSACTION& t)
 {
-    ht::SqlFragment match = ht::trustedSql("(codes.ID = ") + ht::sqlNumber(t.Code);
     if (t.system_id > 0)
-        match += ht::trustedSql(" OR codes.system_id = ") + ht::sqlNumber(t.system_id);
-    return match + ht::trustedSql(")");
+        return ht::sql("(codes.ID = ? OR codes.system_id = ?)", t.Code, t.system_id);
+    return ht::sql("(codes.ID = ?)", t.Code);
 }
 
 void schedule(DBPERM* session, QWidget* parent, TRANSACTION* t)
 {
     const int type = (t->action & ht::transactions::kChargeChange) ? 5 : t->Type == QLatin1String("Cheque") ? 9 : 0;
     session->PerformQuery(
-        ht::trustedSql("INSERT INTO FutureItems (Type, User, FutureItems.SQL, `date`, DueDate, Description, "
-                       "BuildingID, AptID, Recurrence) SELECT ")
-            + ht::sqlNumber(type) + ht::trustedSql(", '', ") + ht::sqlText(MakeTransaction(*t)) + ht::trustedSql(", ")
-            + ht::sqlDate(t->date) + ht::trustedSql(", ") + ht::sqlDate(t->date) + ht::trustedSql(", ")
-            + ht::sqlText(t->text2) + ht::trustedSql(", Apts.BuildingID, Apts.ID, ") + ht::sqlText(t->text1)
-            + ht::trustedSql(" FROM (Buildings, Apts, tenantinfo) WHERE tenantinfo.ID = ") + ht::sqlNumber(t->TenantID)
-            + ht::trustedSql(" AND Apts.BuildingID = Buildings.ID AND Apts.ID = tenantinfo.AptID"),
+        ht::sql("INSERT INTO FutureItems (Type, User, FutureItems.SQL, `date`, DueDate, Description, BuildingID, AptID, "
+                "Recurrence) SELECT ?, '', ?, ?, ?, ?, Apts.BuildingID, Apts.ID, ? FROM (Buildings, Apts, tenantinfo) "
+                "WHERE tenantinfo.ID = ? AND Apts.BuildingID = Buildings.ID AND Apts.ID = tenantinfo.AptID",
+                type, MakeTransaction(*t), ht::date(t->date), ht::date(t->date), t->text2, t->text1, t->TenantID),
         parent, 1);
-    session->PerformQuery(ht::trustedSql("INSERT INTO bonuses_tenant (tenantid, futureitem_id) VALUES (")
-                              + ht::sqlNumber(t->TenantID) + ht::trustedSql(", LAST_INSERT_ID())"),
-                          parent, 1);
+    session->PerformQuery(
+        ht::sql("INSERT INTO bonuses_tenant (tenantid, futureitem_id) VALUES (?, LAST_INSERT_ID())", t->TenantID),
+        parent, 1);
     t->ID = 0;
 }
 
 void post(DBPERM* session, QWidget* parent, TRANSACTION* t)
 {
-    session->PerformQuery(ht::trustedSql("UPDATE tenantinfo, codes SET tenantinfo.Balance = tenantinfo.Balance + (")
-                              + ht::sqlNumber(t->Amount, 2)
-                              + ht::trustedSql(" * codes.PlusMinus) WHERE tenantinfo.ID = ")
-                              + ht::sqlNumber(t->TenantID) + ht::trustedSql(" AND ") + codeMatch(*t),
+    session->PerformQuery(ht::sql("UPDATE tenantinfo, codes SET tenantinfo.Balance = tenantinfo.Balance + (? * "
+                                  "codes.PlusMinus) WHERE tenantinfo.ID = ? AND ?",
+                                  ht::money(t->Amount), t->TenantID, codeMatch(*t)),
                           parent, 1);
     if (t->OccupantID <= 0 || t->OccupantID > 100000) {
-        CResultSet primary = session->MakeResultSet(ht::trustedSql("SELECT ID FROM People WHERE TenantID = ")
-                                                    + ht::sqlNumber(t->TenantID)
-                                                    + ht::trustedSql(" AND Type = 'Primary'"));
+        CResultSet primary =
+            session->MakeResultSet(ht::sql("SELECT ID FROM People WHERE TenantID = ? AND Type = 'Primary'", t->TenantID));
         if (const CRow row = primary.GetNextRow(); row && !row(0).str().isEmpty())
             t->OccupantID = row(0).intVal();
     }
     CResultSet found = session->MakeResultSet(
-        ht::trustedSql("SELECT tenantinfo.Balance, codes.PlusMinus, codes.ID FROM tenantinfo, codes WHERE "
-                       "tenantinfo.ID = ")
-        + ht::sqlNumber(t->TenantID) + ht::trustedSql(" AND ") + codeMatch(*t));
+        ht::sql("SELECT tenantinfo.Balance, codes.PlusMinus, codes.ID FROM tenantinfo, codes WHERE tenantinfo.ID = ? AND ?",
+                t->TenantID, codeMatch(*t)));
     const CRow row = found.GetNextRow();
     const double balance = row ? row(0).doubleVal() : 0.0;
     const int plusMinus = row ? row(1).intVal() : 0;
     const int code = row ? row(2).intVal() : 0;
     const ht::SqlFragment sign = ht::sqlNumber(plusMinus == 0 ? -1 : plusMinus);
     session->PerformQuery(
-        ht::trustedSql("INSERT INTO tenanthistory (TenantID, Code, Amount, Notes, Type, `Date`, DepositID, OccupantID, "
-                       "chequenum, invoice_owner) VALUES (")
-            + ht::sqlNumber(t->TenantID) + ht::trustedSql(", ") + ht::sqlNumber(code) + ht::trustedSql(", ") + sign
-            + ht::trustedSql(" * ") + ht::sqlNumber(t->Amount, 2) + ht::trustedSql(", ") + ht::sqlText(t->Notes)
-            + ht::trustedSql(", ") + ht::sqlText(t->Type) + ht::trustedSql(", ") + ht::sqlDate(t->date)
-            + ht::trustedSql(", ") + ht::sqlNumber(t->DepositID) + ht::trustedSql(", ") + ht::sqlNumber(t->OccupantID)
-            + ht::trustedSql(", ") + ht::sqlText(t->chequenum) + ht::trustedSql(", ")
-            + ht::sqlNumber(int(t->invoice_owner)) + ht::trustedSql(")"),
+        ht::sql("INSERT INTO tenanthistory (TenantID, Code, Amount, Notes, Type, `Date`, DepositID, OccupantID, "
+                "chequenum, invoice_owner) VALUES (?, ?, ? * ?, ?, ?, ?, ?, ?, ?, ?)",
+                t->TenantID, code, sign, ht::money(t->Amount), t->Notes, t->Type, ht::date(t->date), t->DepositID,
+                t->OccupantID, t->chequenum, int(t->invoice_owner)),
         parent, 1);
     t->ID = session->LastInsertID();
     t->balance = balance;
