@@ -38,19 +38,10 @@ SeriesPlace placeOf(NumberSeries series)
     return {{}, {}, "ht_number"};
 }
 
-// " WHERE <condition>" over the series' rows; no SQL for all rows.
-SqlFragment rowsWhere(const SqlFragment& condition)
-{
-    SqlConditions where;
-    if (!condition.isEmpty())
-        where.add(condition);
-    return where.where();
-}
-
 SqlFragment largestPlusOne(NumberSeries series, const SqlFragment& condition)
 {
     return sql("SELECT IFNULL((SELECT MAX(?) from ? ?),0)+1", numberOfRow(series), numberTable(series),
-               rowsWhere(condition));
+               whereClause(condition));
 }
 
 }  // namespace
@@ -80,7 +71,7 @@ int nextNumber(TransactionScope& scope, NumberSeries series, const SqlFragment& 
     if (!holdNumberLock(scope, series, kLockSeconds))
         return 0;
     CResultSet result = scope.select(sql("SELECT COALESCE(MAX(?), 0) + 1 FROM ?? FOR UPDATE", numberOfRow(series),
-                                         numberTable(series), rowsWhere(condition)));
+                                         numberTable(series), whereClause(condition)));
     const CRow row = result ? result.GetNextRow() : CRow();
     if (!row) {
         scope.fail();
