@@ -146,8 +146,7 @@ ht::SqlFragment APT::GetSelectString()
     if (building.delete_state != 0)
         where.add(ht::sql("Buildings.InDatabase = ?", building.delete_state));
     if (db && db->listPerms[ht::kPropertiesList].all == 0)
-        where.add(ht::sql("(Apts.ID IN (?) OR Apts.BuildingID IN (?))", ht::permittedIds(db->listPerms[ht::kUnitsList]),
-                          ht::permittedIds(db->listPerms[ht::kPropertiesList])));
+        where.add(ht::permittedUnitsCondition(*db));
 
     ht::SqlFragment order;
     if (db) {

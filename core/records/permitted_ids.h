@@ -3,6 +3,7 @@
 
 #include "core/records/sql_fragment.h"
 
+class DBPERM;
 struct LISTACCESS;
 
 namespace ht {
@@ -11,5 +12,9 @@ namespace ht {
 // number is left out), so the list is never spliced in as text; "-1", which
 // matches no row, when none is left.
 SqlFragment permittedIds(const LISTACCESS& access);
+
+// "(Apts.ID IN (...) OR Apts.BuildingID IN (...))": the units the session may
+// see, each by itself or by its property.
+SqlFragment permittedUnitsCondition(const DBPERM& session);
 
 }  // namespace ht

@@ -11,9 +11,7 @@ ht::SqlFragment listedUnitsCondition(const DBPERM& session)
 {
     if (session.listPerms[ht::kPropertiesList].all != 0)
         return {};
-    return ht::sql(" AND (Apts.ID IN (?) OR Apts.BuildingID IN (?)) ",
-                   ht::permittedIds(session.listPerms[ht::kUnitsList]),
-                   ht::permittedIds(session.listPerms[ht::kPropertiesList]));
+    return ht::sql(" AND ? ", ht::permittedUnitsCondition(session));
 }
 
 }  // namespace mirolda

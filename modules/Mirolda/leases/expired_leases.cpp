@@ -129,9 +129,7 @@ void CExpiredLeases::Refresh()
     if (m_propertyId >= 0)
         more.add(ht::sql("Buildings.ID = ?", m_propertyId));
     if (m_db->listPerms[ht::kPropertiesList].all == 0)
-        more.add(ht::sql("(Apts.ID IN (?) OR Apts.BuildingID IN (?))",
-                         ht::permittedIds(m_db->listPerms[ht::kUnitsList]),
-                         ht::permittedIds(m_db->listPerms[ht::kPropertiesList])));
+        more.add(ht::permittedUnitsCondition(*m_db));
     const ht::SqlFragment query =
         ht::sql("SELECT Buildings.Name, Apts.Name, People.LastName, TenantInfo.LeaseStart, TenantInfo.LeaseExpire, "
                 "tenantinfo.notes, TenantInfo.ID as tenantid, Buildings.ID as buildingid, Apts.ID as unitid FROM "

@@ -208,9 +208,7 @@ void CRentPaid::OnFilterChanged()
     const int groupId = group < 0 ? -1 : groupBox->GetData();
     ht::SqlFragment restriction;
     if (m_pDB->listPerms[ht::kPropertiesList].all == 0)
-        restriction = ht::sql(" AND (Apts.ID IN (?) OR Apts.BuildingID IN (?))",
-                              ht::permittedIds(m_pDB->listPerms[ht::kUnitsList]),
-                              ht::permittedIds(m_pDB->listPerms[ht::kPropertiesList]));
+        restriction = ht::sql(" AND ?", ht::permittedUnitsCondition(*m_pDB));
     ht::SqlFragment query;
     if (groupId > 0)
         query = ht::sql("SELECT distinct companyid from buildings b, apts, building_building_group bbg WHERE "

@@ -207,9 +207,7 @@ void CPayGridCtrl::LoadRows(DBPERM* session, int property, int group)
     if (property > 0)
         conditions.add(ht::sql("Apts.BuildingID = ?", property));
     if (session->listPerms[ht::kPropertiesList].all == 0)
-        conditions.add(ht::sql("(Apts.ID IN (?) OR Apts.BuildingID IN (?))",
-                               ht::permittedIds(session->listPerms[ht::kUnitsList]),
-                               ht::permittedIds(session->listPerms[ht::kPropertiesList])));
+        conditions.add(ht::permittedUnitsCondition(*session));
     if (session->options.value(QStringLiteral("hide_buildings")) == QLatin1String("2"))
         conditions.add(ht::sql("buildings.companyid=? ", GetCurrentCompany(session)));
     const ht::SqlFragment owing = m_bShowAll ? ht::SqlFragment() : ht::trustedSql(" HAVING Balance > 0.005  ");

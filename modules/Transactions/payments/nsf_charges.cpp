@@ -174,9 +174,7 @@ void CNSFAptGrid::LoadTenants(int property, DBPERM* session)
         return;
     ht::SqlConditions permitted;
     if (session->listPerms[ht::kPropertiesList].all == 0)
-        permitted.add(ht::sql("(Apts.ID IN (?) OR Apts.BuildingID IN (?))",
-                              ht::permittedIds(session->listPerms[ht::kUnitsList]),
-                              ht::permittedIds(session->listPerms[ht::kPropertiesList])));
+        permitted.add(ht::permittedUnitsCondition(*session));
     CResultSet result = session->MakeResultSet(
         ht::sql("SELECT TenantInfo.ID, Apts.Name, Balance, People.LastName, Buildings.NSFCharge, People.ID as "
                 "PersonID FROM TenantInfo INNER JOIN People ON TenantInfo.ID = People.TenantID INNER JOIN "

@@ -196,9 +196,7 @@ void CNotPaid::OnTimer()
     if (m_nCurrentProperty > 0)
         more.add(ht::sql("Apts.BuildingID = ?", m_nCurrentProperty));
     if (m_pDB->listPerms[ht::kPropertiesList].all == 0)
-        more.add(ht::sql("(Apts.ID IN (?) OR Apts.BuildingID IN (?))",
-                         ht::permittedIds(m_pDB->listPerms[ht::kUnitsList]),
-                         ht::permittedIds(m_pDB->listPerms[ht::kPropertiesList])));
+        more.add(ht::permittedUnitsCondition(*m_pDB));
     CResultSet result = m_pDB->MakeResultSet(
         ht::sql("SELECT TenantInfo.ID, Apts.Name as UnitName, Balance, People.LastName, Buildings.Name as "
                 "BuildingName,people.email FROM TenantInfo INNER JOIN People ON TenantInfo.ID = "
