@@ -18,8 +18,10 @@
 #include "shell/user_name.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QWindow>
 
 namespace {
 
@@ -68,6 +70,24 @@ private:
     CMainFrame* m_frame;
     QStringList& m_notices;
 };
+
+// Draws the shown frame on the screen at once. Pass 2 holds the UI thread for
+// as long as a first login's upgrade takes; a frame not drawn before it stays
+// black that long, and the window manager's later expose may not come again.
+// The user's input and a later start's command wait: neither reaches the frame
+// before the upgrade.
+void drawNow(QWidget* frame)
+{
+    const QDeadlineTimer deadline(2000);
+    constexpr auto kWindowSystemOnly = QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers;
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(kWindowSystemOnly, 50);
+        if (frame->windowHandle() && frame->windowHandle()->isExposed())
+            break;
+    }
+    QCoreApplication::processEvents(kWindowSystemOnly);
+    frame->repaint();
+}
 
 }  // namespace
 
@@ -124,6 +144,7 @@ bool CHabitrackApp::StartSession(std::unique_ptr<ConnectionDB> connector, std::u
     for (const ViewClass* view : m_modules->viewClasses())
         m_frame->docManager()->AddTemplate(view);
     m_frame->setUpdatesEnabled(true);
+    drawNow(m_frame.get());
     if (m_modules->runBlockPass(m_session.get(), m_frame.get())) {
         // As through Exit: the window closes and the event loop ends at once.
         QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);

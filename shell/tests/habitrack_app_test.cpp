@@ -114,8 +114,10 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
-            if (auto* widget = qobject_cast<QWidget*>(watched); widget && qobject_cast<CMainFrame*>(widget->window()))
+            if (auto* widget = qobject_cast<QWidget*>(watched); widget && qobject_cast<CMainFrame*>(widget->window())) {
                 painted << widget;
+                widget->window()->setProperty("drawn", true);
+            }
         return false;
     }
     QSet<QWidget*> painted;
@@ -137,6 +139,20 @@ TEST_F(ShellStartup, TheFrameIsDrawnOnceTheModulesHaveFilledIt)
     EXPECT_TRUE(paints.painted.contains(frame));
     EXPECT_TRUE(paints.painted.contains(frame->ribbon()));
     EXPECT_TRUE(paints.painted.contains(frame->documents()->viewport()));
+}
+
+// A first login's upgrade holds the UI thread for a while in pass 2: the
+// frame is on the screen and drawn before, never black until it ends.
+TEST_F(ShellStartup, TheFrameIsDrawnBeforeTheStartUpBlocks)
+{
+    folder.addModule(QStringLiteral("ht_shell_drawn"), QStringLiteral("drawn.so"));
+    FramePaints paints;
+    CHabitrackApp app;
+    ASSERT_TRUE(start(app, login(databaseName()), {}));
+
+    const std::vector<ShellTestCall> calls = folder.log(QStringLiteral("drawn.so"))->snapshot();
+    ASSERT_EQ(1u, calls.size());
+    EXPECT_EQ("drawn", calls.front().what);
 }
 
 // Handling its command line is all a first start does: the frame stays
