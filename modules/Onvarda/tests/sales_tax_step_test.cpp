@@ -71,8 +71,9 @@ TEST_F(SalesTaxStep, ANewDatabaseStartsWithTheRatesInForce)
 TEST_F(SalesTaxStep, TheInstallationsRowsMoveOnAndTheOfficesStay)
 {
     installedRates();
-    // The office's own: a rate it set, an old rate a vendor and a ledger line still use.
+    // The office's own: rates it set, an old rate a vendor and a ledger line still use.
     db().exec(QStringLiteral("UPDATE tax_types SET percent = 15 WHERE id = 13"));
+    db().exec(QStringLiteral("UPDATE tax_types SET percent = 14 WHERE id = 11"));
     db().exec(QStringLiteral("UPDATE tax_types SET percent = 5.5 WHERE id = 18"));
     db().exec(
         QStringLiteral("INSERT INTO vendors (ID, VendorID, Name, tax_id) VALUES (9001, 'OLD', 'Old Supplies', 2)"));
@@ -86,6 +87,7 @@ TEST_F(SalesTaxStep, TheInstallationsRowsMoveOnAndTheOfficesStay)
         *found = to;
     };
     replace({"8", "HST", "14.000", "1"}, {"8", "HST", "15.000", "1"});
+    replace({"10", "HST", "15.000", "1"}, {"10", "HST", "14.000", "1"});
     replace({"5", "PST", "6.000", "0"}, {"5", "PST", "5.500", "0"});
     expected.insert(expected.begin() + 2, {"1", "PST", "8.000", "0"});
     expected.insert(std::find(expected.begin(), expected.end(), QStringList{"3", "PST", "7.000", "0"}),
@@ -106,6 +108,44 @@ TEST_F(SalesTaxStep, TheInstallationsRowsMoveOnAndTheOfficesStay)
                                         "ON t.id = x.tax_id WHERE x.id = 9002")));
     db().exec(QStringLiteral("DELETE FROM vendors WHERE ID = 9001"));
     db().exec(QStringLiteral("DELETE FROM expenseentry_tax WHERE id = 9002"));
+}
+
+// An old rate goes only when nothing names it. Each table that may name a tax
+// keeps, alone, both a combined rate (Prince Edward Island's GST/PST, and with
+// it the PST it combines) and a single one (British Columbia's HST at 12 %);
+// Ontario's GST/PST and PST, named by nothing, go.
+TEST_F(SalesTaxStep, AnOldRateThatAnythingNamesStays)
+{
+    const struct {
+        const char* table;
+        const char* column;  // the column that names a tax
+        const char* rows;    // two rows, naming the rates 16 and 33
+    } cases[] = {
+        {"vendors", "tax_id", "(ID, VendorID, Name, tax_id) VALUES (9001, 'A', 'A', 16), (9002, 'B', 'B', 33)"},
+        {"invoices", "tax_id", "(ID, tax_id) VALUES (9001, 16), (9002, 33)"},
+        {"invoice_confirm", "tax_id", "(ID, tax_id) VALUES (9001, 16), (9002, 33)"},
+        {"payments", "tax_id", "(ID, ItemNumber, tax_id) VALUES (9001, 'T1', 16), (9002, 'T2', 33)"},
+        {"payments_recur", "tax_id", "(ID, ItemNumber, tax_id) VALUES (9001, 'T1', 16), (9002, 'T2', 33)"},
+        {"expenseentry", "tax_type", "(iD, Description, tax_type) VALUES (9001, '', 16), (9002, '', 33)"},
+        {"extraexpenseentry", "tax_type", "(iD, tax_type) VALUES (9001, 16), (9002, 33)"},
+        {"deleted_expenseentry", "tax_type", "(iD, Description, tax_type) VALUES (9001, '', 16), (9002, '', 33)"},
+        {"expenseentry_tax", "tax_id", "(id, tax_id) VALUES (9001, 16), (9002, 33)"},
+        {"extraexpenseentry_tax", "tax_id", "(id, tax_id) VALUES (9001, 16), (9002, 33)"},
+        {"tax_types_group", "tax_sub_id", "(tax_id, tax_sub_id) VALUES (26, 16), (26, 33)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        installedRates();
+        db().exec(QStringLiteral("INSERT INTO %1 %2").arg(QLatin1String(c.table), QLatin1String(c.rows)));
+        setVersions(QStringLiteral("3.00.40"));
+        start();
+        EXPECT_EQ(QStringLiteral("1"), finished());
+        EXPECT_EQ(QStringLiteral("15,16,33"),
+                  db().value(QStringLiteral("SELECT GROUP_CONCAT(id ORDER BY id) FROM tax_types WHERE id IN (2, 3, "
+                                            "15, 16, 33)")));
+        db().exec(
+            QStringLiteral("DELETE FROM %1 WHERE %2 IN (16, 33)").arg(QLatin1String(c.table), QLatin1String(c.column)));
+    }
 }
 
 }  // namespace

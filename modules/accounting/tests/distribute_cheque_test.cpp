@@ -25,6 +25,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <atomic>
+#include <future>
+#include <thread>
+
 extern "C" void DistributeCheque(DBPERM* session, QWidget* parent, int building, int record);
 extern "C" void DistributeChequeNonModal(DBPERM* session, QWidget* parent, int building, int record);
 
@@ -312,6 +316,38 @@ TEST_F(DistributeChequeTest, AnUndistributedRemainderOnTheBankAccount)
     expectBooksAgree();
 }
 
+// A tenant's part typed with a third decimal is posted to the cent: the
+// payment rows it is split into over the tenant's charges add up to the part
+// rounded, the balance moves by as much, and the books agree.
+TEST_F(DistributeChequeTest, APartTypedWithAThirdDecimalIsPostedToTheCent)
+{
+    // Ann owes 60.00 of rent and a key fee of 40.00: her payment is split over both, and the cent beyond
+    // them is paid ahead on the rent.
+    sql(QStringLiteral("UPDATE tenanthistory SET Amount = 60 WHERE TenantID = 501"));
+    sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `date`, OccupantID, Notes) VALUES (501, 2, "
+                       "40, '2014-03-02', 601, 'Key')"));
+    sql(QStringLiteral("UPDATE tenantinfo SET Balance = 100 WHERE ID = 501"));
+    CDistributeCheque& page = openCheque();
+    fillHeader(page, QStringLiteral("100.005"));
+    addTenant(page, kAnn, QStringLiteral("100.005"));
+    ASSERT_TRUE(page.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    const int id = page.itemId();
+    ASSERT_GT(id, 0);
+    // 100.01: the rent and a cent ahead, and the key fee.
+    EXPECT_EQ((std::vector<QStringList>{{"1", "-60.01"}, {"6", "-40.00"}}),
+              rows(QStringLiteral("SELECT t.Code, FORMAT(t.Amount, 2) FROM tenanthistory t, sales_tenanthistory s "
+                                  "WHERE s.tenanthistory_id = t.ID AND s.sales_id = %1 ORDER BY t.ID")
+                       .arg(id)));
+    EXPECT_EQ(QStringLiteral("-0.01"),
+              value(QStringLiteral("SELECT FORMAT(Balance, 2) FROM tenantinfo WHERE ID = 501")));
+    // The payments' own ledger lines move the bank by as much.
+    EXPECT_EQ(QStringLiteral("100.01"),
+              value(QStringLiteral("SELECT FORMAT(SUM(Amount), 2) FROM expenseentry WHERE RecordType = 10 AND ChartID "
+                                   "= 102")));
+    EXPECT_EQ(QStringList{"Elm Court|A1|Ann Park|100.01"}, shownRows(openCheque(id)));
+    expectBooksAgree();
+}
+
 TEST_F(DistributeChequeTest, ACheckWithoutPayerOrBankIsRefused)
 {
     const struct {
@@ -534,6 +570,53 @@ TEST_F(DistributeChequeTest, ACheckAnotherClientDeletedMeanwhileIsNotSaved)
     // Nothing is posted under the missing cheque, nor a new one in its place.
     EXPECT_EQ(before, snapshot());
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM sales")));
+}
+
+// Another client has deleted the cheque and not yet committed when it is saved
+// here: the save waits for that client, then finds the cheque gone, and posts
+// nothing, neither the new tenant's part nor the lines under the gone cheque.
+TEST_F(DistributeChequeTest, ACheckAnotherClientIsDeletingIsNotSavedOnceItCommits)
+{
+    const int id = saveSplitCheque();
+    CDistributeCheque& page = openCheque(id);
+    page.totalEdit->setText(QStringLiteral("540"));
+    addTenant(page, kAnn, QStringLiteral("40"));
+    ASSERT_EQ(QStringLiteral("0.00"), page.remainingEdit->text());
+    const QString payments = QStringLiteral("SELECT CONCAT((SELECT GROUP_CONCAT(CONCAT(ID, ':', Balance) ORDER BY ID) "
+                                            "FROM tenantinfo), '/', (SELECT GROUP_CONCAT(CONCAT(ID, ':', Amount) "
+                                            "ORDER BY ID) FROM tenanthistory), '/', (SELECT COUNT(*) FROM "
+                                            "tenanthistory_group))");
+    const QString before = value(payments);
+
+    // The other client's delete, held open until this client's save waits for it. A connection of its own
+    // outside the program's sessions, as the program lets one thread at a time into a transaction.
+    std::promise<void> held;
+    std::atomic<bool> saveWaited{false};
+    std::thread otherClient([&held, &saveWaited, id] {
+        ht::test::AdminConnection other(databaseName());
+        other.execAll({QStringLiteral("START TRANSACTION"),
+                       QStringLiteral("DELETE FROM expenseentry WHERE RecordType = 7 AND RecordID = %1").arg(id),
+                       QStringLiteral("DELETE FROM sales_tenanthistory WHERE sales_id = %1").arg(id),
+                       QStringLiteral("DELETE FROM sales WHERE ID = %1").arg(id)});
+        held.set_value();
+        saveWaited = waitForARowLockWaiter(60000);
+        other.exec(QStringLiteral("COMMIT"));
+    });
+    held.get_future().wait();
+    prompts.clear();
+    const bool saved = page.ValidateEntry();
+    otherClient.join();
+    EXPECT_TRUE(saveWaited) << "the save did not wait for the other client's delete";
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(QStringList{"The cheque could not be saved, and nothing of it was written. It is still on the page: "
+                          "please try again."},
+              prompts.texts());
+    // The other client's delete stands, and no payment was posted here.
+    EXPECT_EQ(before, value(payments));
+    EXPECT_EQ(QStringLiteral("0|0|0"),
+              value(QStringLiteral("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM sales), (SELECT COUNT(*) FROM "
+                                   "sales_tenanthistory), (SELECT COUNT(*) FROM expenseentry WHERE RecordType = 7))")));
+    expectBooksAgree();
 }
 
 TEST_F(DistributeChequeTest, DeleteArchivesTheCheckAndKeepsThePayments)

@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -460,6 +461,70 @@ TEST_F(PrintChequesTest, WithoutAPrinterTheChequesAreMarkedOnlyOnceTheirPdfIsWri
     EXPECT_EQ(QStringLiteral("11:100:1 12:101:1|3/102=102 4/202=500|11,12 in 1"), stored());
     EXPECT_FALSE(view->isVisible());
     expectBooksAgree();
+}
+
+// With owner stubs and no printer the stubs and the cheques each get a PDF
+// file of their own. Whether the cheques are marked and filed is decided by
+// the cheques' own file alone: stubs written over cheques never written mark
+// nothing, and stubs not written do not hold back cheques that were.
+TEST_F(PrintChequesTest, WithOwnerStubsAndNoPrinterTheChequesOwnPdfDecides)
+{
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    const ht::test::StandInsPrintAsProgram asProgram;
+    const QString stubs = QStringLiteral("Report Name=Owner Cheque Stub;items=11, 12");
+    const QString cheques = QStringLiteral("Report Name=Voucher;Item ID=11, 12;Item Type=Payment;order=4");
+    const QString notPrinted = QStringLiteral("No printer is installed and no PDF file was chosen: \"%1\" was not "
+                                              "printed.");
+    const struct {
+        const char* name;
+        bool stubsFile;
+        bool chequesFile;
+        QStringList told;
+        const char* stored;
+    } cases[] = {
+        {"stubs written, cheques not",
+         true,
+         false,
+         {notPrinted.arg(cheques),
+          "The cheques were not printed, so none was marked as printed: they keep their "
+          "numbers and stay in the list."},
+         "11:100:0 12:101:0|3/102=102 4/202=500| in 0"},
+        {"cheques written, stubs not",
+         false,
+         true,
+         {notPrinted.arg(stubs)},
+         "11:100:1 12:101:1|3/102=102 4/202=500|11,12 in 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        emptyTables({"payments", "expenseentry", "batches"});
+        sql("UPDATE bank_information SET current_cheque = 100 WHERE account_id = 102");
+        addPayment(11, "Acme", "", kNorthBank, kNorth);
+        addPayment(12, "Bolt", "", kNorthBank, kNorth);
+        auto view = open();
+        view->stubsCheck->setChecked(true);
+        ht::test::ScriptedFiles files;
+        QTemporaryDir folder;
+        const QString stubsPdf = folder.filePath(QStringLiteral("stubs.pdf"));
+        const QString chequesPdf = folder.filePath(QStringLiteral("cheques.pdf"));
+        files.chooseNext(c.stubsFile ? stubsPdf : QString());
+        files.chooseNext(c.chequesFile ? chequesPdf : QString());
+        prompts.clear();
+        reports.calls().clear();
+        view->printButton->click();
+        QApplication::processEvents();
+        EXPECT_EQ(2u, files.asked().size());
+        EXPECT_EQ(c.told, prompts.texts());
+        ASSERT_EQ(2u, reports.calls().size());
+        EXPECT_EQ(QStringList{stubs}, reports.calls()[0].texts);
+        EXPECT_EQ(QStringList{cheques}, reports.calls()[1].texts);
+        EXPECT_EQ(c.stubsFile, QFileInfo::exists(stubsPdf));
+        EXPECT_EQ(c.chequesFile, QFileInfo::exists(chequesPdf));
+        EXPECT_EQ(QLatin1String(c.stored), stored());
+        // Marked cheques leave; unmarked ones stay in the list for the next run.
+        EXPECT_EQ(!c.chequesFile, view->isVisible());
+        expectBooksAgree();
+    }
 }
 
 // The other client of the test below, in a program of its own: numbers the
