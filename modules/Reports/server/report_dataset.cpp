@@ -56,6 +56,15 @@ QString variableType(const QString& written)
     return QStringLiteral("long");
 }
 
+// A date as every report writes it, year-month-day with two-digit months and
+// days, whoever gave it ("2026-12-1" from the reconciliation). A value
+// that is no such date goes as it came.
+QString reportDateText(const QString& value)
+{
+    const QDate day = QDate::fromString(value.trimmed(), QStringLiteral("yyyy-M-d"));
+    return day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : value;
+}
+
 QString dateElement(const QString& name, const QDate& day)
 {
     const QString text = day.toString(QStringLiteral("yyyy-MM-dd"));
@@ -163,8 +172,10 @@ QString buildParameterDataset(const std::map<QString, QString>& variables, const
         const QString written = writtenName(name);
         if (written.isEmpty())
             continue;
-        text += QStringLiteral("<%1 length='%2' type='%3'>").arg(written).arg(value.size()).arg(variableType(written));
-        appendCdata(text, value);
+        const QString type = variableType(written);
+        const QString shown = type == QLatin1String("date") ? reportDateText(value) : value;
+        text += QStringLiteral("<%1 length='%2' type='%3'>").arg(written).arg(shown.size()).arg(type);
+        appendCdata(text, shown);
         text += QStringLiteral("</%1>\r\n").arg(written);
     }
     const QDate first(today.year(), today.month(), 1);

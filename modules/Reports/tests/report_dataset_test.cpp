@@ -126,6 +126,15 @@ TEST(ReportDatasetTest, TheParameterDatasetRenamesTypesAndDatesItsVariables)
          "<HT_Date_End_Date length='10' type='date'><![CDATA[2026-11-30]]></HT_Date_End_Date>\r\n"
          "<HT_Date_Start_Date length='10' type='date'><![CDATA[2026-10-01]]></HT_Date_Start_Date>\r\n"
          "<HT_Date_As_Of length='10' type='date'>2024-05-31</HT_Date_As_Of>\r\n"},
+        // Every report writes its dates as the dataset gives them: with two-digit months and days.
+        {"a period given without leading zeros",
+         {{"HT_Date_Start_Date", "2026-12-1"}, {"HT_Date_End_Date", " 2030-1-31"}, {"HT_Date_Bad", "2026-13-1"}},
+         QDate(2024, 5, 17),
+         6,
+         "<HT_Date_Bad length='9' type='date'><![CDATA[2026-13-1]]></HT_Date_Bad>\r\n"
+         "<HT_Date_End_Date length='10' type='date'><![CDATA[2030-01-31]]></HT_Date_End_Date>\r\n"
+         "<HT_Date_Start_Date length='10' type='date'><![CDATA[2026-12-01]]></HT_Date_Start_Date>\r\n"
+         "<HT_Date_As_Of length='10' type='date'>2024-05-31</HT_Date_As_Of>\r\n"},
         {"renamed and left out",
          {{"Apt List", "4"}, {"HT_ItemID", "9"}, {"Item ID", "5"}, {" ", "blank"}, {"HT_String_Who", "Ана"},
           {"Work Orders", "1"}, {"HT_WorkOrderID", "2"}, {"Company ID", "3"}},
