@@ -5,6 +5,7 @@
 #include "core/db/dbperm_query_log.h"
 #include "core/db/result_set.h"
 #include "modules/Reports/request/report_variables.h"
+#include "modules/Reports/server/report_company.h"
 
 namespace ht::reports {
 
@@ -208,6 +209,14 @@ QString parameterDataset(DBPERM* session, ReportVariables& variables, const QDat
                                                                     QLatin1String("Unit_Name"));
             values[QStringLiteral("user")] = session->GetUser();
             values[QStringLiteral("show_by_period")] = session->options.value(QStringLiteral("posting_period"));
+            // Whose report it is, and the period and day a statement opens with.
+            const auto given = values.find(QStringLiteral("HT_CompanyList"));
+            const ReportCompany company =
+                reportCompany(*session, given == values.end() ? QString() : given->second, today);
+            values[QStringLiteral("HT_String_Company_Name")] = company.name;
+            values[QStringLiteral("HT_Date_Year_Start")] = company.yearStart.toString(Qt::ISODate);
+            values[QStringLiteral("HT_Date_Year_End")] = company.yearEnd.toString(Qt::ISODate);
+            values[QStringLiteral("HT_Date_Today")] = today.toString(Qt::ISODate);
         }
         const QString companyList = QStringLiteral("HT_CompanyList");
         if (values.count(companyList)) {

@@ -185,6 +185,54 @@ TEST_F(ReportSessionDatasetTest, SettingsJoinTheVariablesAndTheCurrentCompanyAns
     EXPECT_EQ(QStringLiteral("8"), variables.snapshot().at(QStringLiteral("HT_CompanyList")));
 }
 
+// The dataset names the report's company (the first of its list, the current
+// one for every company) with its fiscal year that holds today, the period a
+// statement opens with, and today, the day an as-of statement opens with.
+TEST_F(ReportSessionDatasetTest, TheReportsCompanyAndItsFiscalYearHoldingTodayAreGiven)
+{
+    for (const char* statement :
+         {"DELETE FROM accperiods", "DELETE FROM companies",
+          "INSERT INTO companies (ID, Name) VALUES (1, 'Maple Holdings'), (2, 'Cedar Estates'), (3, 'New Co')",
+          // Maple's periods from April 2019 run on unclosed; Cedar's year is the calendar's; New Co has none.
+          "INSERT INTO accperiods (CompanyID, Start, End, PeriodNo, active) VALUES (1, '2019-04-01', '2019-04-30', 0, 1), "
+          "(1, '2019-05-01', '2019-05-31', 1, 1), (1, '2018-04-01', '2018-04-30', 0, 0), (2, '2026-01-01', "
+          "'2026-01-31', 0, 1)"})
+        sql(QString::fromUtf8(statement));
+    session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("2");
+    const struct {
+        const char* companyList;  // null: none given
+        QDate today;
+        const char* name;
+        const char* yearStart;
+        const char* yearEnd;
+    } cases[] = {
+        {"1", QDate(2026, 12, 16), "Maple Holdings", "2026-04-01", "2027-03-31"},
+        {"1", QDate(2026, 3, 31), "Maple Holdings", "2025-04-01", "2026-03-31"},
+        {"1", QDate(2026, 4, 1), "Maple Holdings", "2026-04-01", "2027-03-31"},
+        {"-1", QDate(2026, 12, 16), "Cedar Estates", "2026-01-01", "2026-12-31"},
+        {nullptr, QDate(2026, 12, 16), "Cedar Estates", "2026-01-01", "2026-12-31"},
+        {"-1, 1", QDate(2026, 12, 16), "Maple Holdings", "2026-04-01", "2027-03-31"},
+        {"3", QDate(2026, 12, 16), "New Co", "2026-01-01", "2026-12-31"},
+    };
+    auto& variables = ht::reports::ReportVariables::instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.companyList ? c.companyList : "none");
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
+        variables.setAll({});
+        if (c.companyList)
+            variables.set(QStringLiteral("HT_CompanyList"), QString::fromLatin1(c.companyList));
+        const QString text = ht::reports::parameterDataset(&session, variables, c.today);
+        const QString name = QString::fromUtf8(c.name);
+        for (const QString& expected :
+             {QStringLiteral("<HT_String_Company_Name length='%1' type='string'><![CDATA[%2]]>").arg(name.size()).arg(name),
+              QStringLiteral("<HT_Date_Year_Start length='10' type='date'><![CDATA[%1]]>").arg(QLatin1String(c.yearStart)),
+              QStringLiteral("<HT_Date_Year_End length='10' type='date'><![CDATA[%1]]>").arg(QLatin1String(c.yearEnd)),
+              QStringLiteral("<HT_Date_Today length='10' type='date'><![CDATA[%1]]>").arg(c.today.toString(Qt::ISODate))})
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    }
+    variables.setAll({});
+}
+
 TEST_F(ReportSessionDatasetTest, AStatementsResultKeepsTheServersNamesAndTypes)
 {
     const CResultSet result = session.MakeResultSet(
