@@ -15,9 +15,6 @@
 #include <optional>
 #include <vector>
 
-class QDateEdit;
-class QLineEdit;
-
 namespace ht::reports {
 
 struct PromptedValue {
@@ -27,6 +24,8 @@ struct PromptedValue {
     bool date = false;
 };
 
+// What `report` asks for, each value its default read against `variables` (a
+// parameter without a default keeps the variable's value), in declaration order.
 std::vector<PromptedValue> promptedValues(const JrxmlReport& report, const std::map<QString, QString>& variables);
 
 // Asks for `values` of the report titled `title`; the values chosen, or none when the user cancelled.
