@@ -101,7 +101,7 @@ bool CInPlaceList::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress && endKey(static_cast<QKeyEvent*>(event)))
             return true;
         if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason
-            && !hasFocus()) {
+            && !hasFocus() && !focusInOwnList()) {
             EndEdit();
             return false;
         }
@@ -132,8 +132,16 @@ void CInPlaceList::keyPressEvent(QKeyEvent* event)
 void CInPlaceList::focusOutEvent(QFocusEvent* event)
 {
     QComboBox::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason && !(lineEdit() && lineEdit()->hasFocus()))
+    if (event->reason() != Qt::PopupFocusReason && !(lineEdit() && lineEdit()->hasFocus()) && !focusInOwnList())
         EndEdit();
+}
+
+bool CInPlaceList::focusInOwnList() const
+{
+    // Opening the list with the mouse gives its view the focus a second time,
+    // for no popup reason: the edit goes on while the list is open.
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == view() || view()->window()->isAncestorOf(focus));
 }
 
 void CInPlaceList::EndEdit()

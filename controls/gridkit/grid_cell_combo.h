@@ -40,6 +40,8 @@ protected:
 private:
     // Tab, Enter and Esc end the edit; true when `event` was one of them.
     bool endKey(QKeyEvent* event);
+    // The focus is in the list this box has open.
+    bool focusInOwnList() const;
 
     CGridCtrl* m_grid;
     int m_row;

@@ -11,6 +11,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -50,6 +51,27 @@ std::vector<PaidCharge> settledCharges(DBPERM& session, int tenantId, const QStr
     return charges;
 }
 
+// The company of the unit's property, with its address as a tenant's receipt shows it.
+void readCompany(DBPERM& session, int unitId, Receipt& r)
+{
+    CResultSet rows = session.MakeResultSet(
+        ht::sql("SELECT c.Name, c.Address, c.City, IFNULL(p.ShortForm, ''), c.postal FROM apts a JOIN buildings b ON "
+                "b.ID = a.BuildingID JOIN companies c ON c.ID = b.CompanyID LEFT JOIN provinces p ON p.ID = "
+                "c.province WHERE a.ID = ?",
+                unitId));
+    const CRow row = rows.GetNextRow();
+    if (!row)
+        return;
+    r.companyName = row(0).str().trimmed();
+    const QString street = row(1).str().trimmed();
+    const QString town = QStringList{row(2).str().trimmed(), row(3).str().trimmed()}.join(u' ').trimmed();
+    const QString place = QStringList{town, row(4).str().trimmed()}.join(QStringLiteral("  ")).trimmed();
+    for (const QString& line :
+         street.split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts) + QStringList{place})
+        if (!line.trimmed().isEmpty())
+            r.companyAddress << line.trimmed();
+}
+
 QString paragraph(const QString& text) { return QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>"); }
 
 QString receiptHtml(const Receipt& r, bool withLogo)
@@ -57,6 +79,10 @@ QString receiptHtml(const Receipt& r, bool withLogo)
     QString html = QStringLiteral("<html><body style=\"font-family: Helvetica, Arial, sans-serif; font-size: 11pt\">");
     if (withLogo)
         html += QStringLiteral("<p><img src=\"receipt-logo\"></p>");
+    if (!r.companyName.isEmpty())
+        html += QStringLiteral("<p><b>") + r.companyName.toHtmlEscaped() + QStringLiteral("</b></p>");
+    for (const QString& line : r.companyAddress)
+        html += paragraph(line);
     html += QStringLiteral("<h2>Receipt</h2>");
     if (r.transactionId > 0)
         html += paragraph(QStringLiteral("Receipt no. %1").arg(r.transactionId));
@@ -92,6 +118,8 @@ Receipt readReceipt(const ht::shell::ReceiptInfo& info, const QDate& today)
     r.amount = info.paid;
     r.date = today.toString(Qt::ISODate);
     r.balanceAfter = info.balance - info.paid;
+    if (info.session && info.unitId > 0)
+        readCompany(*info.session, info.unitId, r);
     if (!info.session || info.transactionId <= 0)
         return r;
 

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -20,6 +21,10 @@ struct PaidCharge {
 };
 
 struct Receipt {
+    // Who received the payment: the company of the unit's property, its
+    // address a line a piece ("1 Queen St", "Ottawa ON  K1A 0A1").
+    QString companyName;
+    QStringList companyAddress;
     int transactionId = 0;
     QString date;  // the payment's, "yyyy-MM-dd"
     QString receivedFrom;
@@ -33,7 +38,7 @@ struct Receipt {
     double onAccount = 0.0;
 };
 
-// The receipt of `info`. A payment in the ledger gives its date, the charges
+// The receipt of `info`, headed by the company of the unit's property. A payment in the ledger gives its date, the charges
 // it settled and the balance it left; one that is not there yet (scheduled)
 // is dated `today` and settles nothing yet.
 Receipt readReceipt(const ht::shell::ReceiptInfo& info, const QDate& today);

@@ -360,7 +360,15 @@
             <fo:table-row>
               <fo:table-cell><fo:block wrap-option="no-wrap"><xsl:value-of select="InvoiceNumber"/></fo:block></fo:table-cell>
               <fo:table-cell><fo:block wrap-option="no-wrap"><xsl:value-of select="InvoiceDate"/></fo:block></fo:table-cell>
-              <fo:table-cell><fo:block wrap-option="no-wrap"><xsl:value-of select="Description"/></fo:block></fo:table-cell>
+              <fo:table-cell>
+                <fo:block wrap-option="no-wrap">
+                  <xsl:choose>
+                    <xsl:when test="string(InvoiceText) != ''"><xsl:value-of select="InvoiceText"/></xsl:when>
+                    <xsl:when test="string(PendingInvoiceText) != ''"><xsl:value-of select="PendingInvoiceText"/></xsl:when>
+                    <xsl:otherwise><xsl:value-of select="Description"/></xsl:otherwise>
+                  </xsl:choose>
+                </fo:block>
+              </fo:table-cell>
               <fo:table-cell>
                 <fo:block text-align="end"><xsl:value-of select="format-number(number(LineAmount), '#,##0.00')"/></fo:block>
               </fo:table-cell>

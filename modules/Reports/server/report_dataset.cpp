@@ -5,6 +5,7 @@
 #include "core/db/dbperm_query_log.h"
 #include "core/db/result_set.h"
 #include "modules/Reports/request/report_variables.h"
+#include "modules/Reports/server/report_company.h"
 
 namespace ht::reports {
 
@@ -54,6 +55,15 @@ QString variableType(const QString& written)
     if (written.startsWith(QLatin1String("HT_String")))
         return QStringLiteral("string");
     return QStringLiteral("long");
+}
+
+// A date as every report writes it, year-month-day with two-digit months and
+// days, whoever gave it ("2026-12-1" from the reconciliation). A value
+// that is no such date goes as it came.
+QString reportDateText(const QString& value)
+{
+    const QDate day = QDate::fromString(value.trimmed(), QStringLiteral("yyyy-M-d"));
+    return day.isValid() ? day.toString(QStringLiteral("yyyy-MM-dd")) : value;
 }
 
 QString dateElement(const QString& name, const QDate& day)
@@ -163,8 +173,10 @@ QString buildParameterDataset(const std::map<QString, QString>& variables, const
         const QString written = writtenName(name);
         if (written.isEmpty())
             continue;
-        text += QStringLiteral("<%1 length='%2' type='%3'>").arg(written).arg(value.size()).arg(variableType(written));
-        appendCdata(text, value);
+        const QString type = variableType(written);
+        const QString shown = type == QLatin1String("date") ? reportDateText(value) : value;
+        text += QStringLiteral("<%1 length='%2' type='%3'>").arg(written).arg(shown.size()).arg(type);
+        appendCdata(text, shown);
         text += QStringLiteral("</%1>\r\n").arg(written);
     }
     const QDate first(today.year(), today.month(), 1);
@@ -197,6 +209,14 @@ QString parameterDataset(DBPERM* session, ReportVariables& variables, const QDat
                                                                     QLatin1String("Unit_Name"));
             values[QStringLiteral("user")] = session->GetUser();
             values[QStringLiteral("show_by_period")] = session->options.value(QStringLiteral("posting_period"));
+            // Whose report it is, and the period and day a statement opens with.
+            const auto given = values.find(QStringLiteral("HT_CompanyList"));
+            const ReportCompany company =
+                reportCompany(*session, given == values.end() ? QString() : given->second, today);
+            values[QStringLiteral("HT_String_Company_Name")] = company.name;
+            values[QStringLiteral("HT_Date_Year_Start")] = company.yearStart.toString(Qt::ISODate);
+            values[QStringLiteral("HT_Date_Year_End")] = company.yearEnd.toString(Qt::ISODate);
+            values[QStringLiteral("HT_Date_Today")] = today.toString(Qt::ISODate);
         }
         const QString companyList = QStringLiteral("HT_CompanyList");
         if (values.count(companyList)) {

@@ -29,7 +29,9 @@ QString buildResultDataset(const CResultSet& result);
 // The parameter dataset of `variables` as they stand, with the month of `today`.
 QString buildParameterDataset(const std::map<QString, QString>& variables, const QDate& today);
 
-// Applies `change`, sets the variables the session's settings give, then
+// Applies `change`, sets the variables the session's settings give (with the
+// report's company: "HT_String_Company_Name", its fiscal year holding `today`
+// "HT_Date_Year_Start" to "HT_Date_Year_End", and "HT_Date_Today"), then
 // builds the parameter dataset from them, all under their one lock; the
 // current company stands in for an absent "HT_CompanyList" in this text only.
 QString parameterDataset(DBPERM* session, ReportVariables& variables, const QDate& today = QDate::currentDate(),

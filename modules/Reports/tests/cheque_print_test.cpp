@@ -227,6 +227,51 @@ TEST_F(ChequePrintTest, ChequesShowPayeeDateAmountInWordsAndTheStubsLines)
     expectLayout(layoutOf(paper, 0, QStringLiteral("**1,234.56")), {2, false, false, true, 3.4, 16.9});
 }
 
+// A stub names an invoice by the invoice's own text, not by the label of its
+// tax line: the payment's lines for an invoice carry the texts of its parts
+// (the tax part first, as the smaller one is paid first), and under cash
+// accounting the invoice's lines wait in extraexpenseentry.
+TEST_F(ChequePrintTest, TheStubNamesAnInvoiceByItsOwnTextNotItsTaxLabel)
+{
+    const struct {
+        const char* what;
+        int payment;
+        int invoice;
+        const char* number;
+        ht::SqlFragment lines;  // the table the invoice's lines are kept in
+        int lineType;
+    } cases[] = {
+        {"accrual: the lines in the ledger", 15, 303, "AP-1001", ht::trustedSql("expenseentry"), 3},
+        {"cash accounting: the lines waiting", 16, 304, "AP-1002", ht::trustedSql("extraexpenseentry"), 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(ht::sql("INSERT INTO invoices (ID, VendorID, ItemNumber, `Date`, CompanyID, Name) VALUES (?, 9, ?, "
+                    "'2024-03-05', 1, 'Harbour Plumbing')",
+                    c.invoice, QString::fromLatin1(c.number)));
+        // The invoice: the plumbing, its HST (a tax line) and the payables line.
+        sql(ht::sql("INSERT INTO ? (RecordType, RecordID, RecordID2, ChartID, Amount, Description, `date`) VALUES (?, "
+                    "?, 0, 80, 400.00, 'Plumbing repair', '2024-03-05'), (?, ?, -2, 81, 52.00, 'HST:', '2024-03-05'), "
+                    "(?, ?, -1, 60, -452.00, '', '2024-03-05')",
+                    c.lines, c.lineType, c.invoice, c.lineType, c.invoice, c.lineType, c.invoice));
+        sql(ht::sql("INSERT INTO payments (ID, Name, Address, Memo, ItemNumber, `Date`, ChartID, CompanyID) VALUES "
+                    "(?, 'Harbour Plumbing', '', '', ?, '2024-03-15', 50, 1)",
+                    c.payment, QString::number(1000 + c.payment)));
+        sql(ht::sql("INSERT INTO expenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, Description, `date`) "
+                    "VALUES (1, ?, -1, 50, -452.00, '', '2024-03-15'), (1, ?, ?, 60, 52.00, 'HST:', '2024-03-15'), "
+                    "(1, ?, ?, 60, 400.00, 'Plumbing repair', '2024-03-15')",
+                    c.payment, c.payment, c.invoice, c.payment, c.invoice));
+
+        QPdfDocument paper;
+        ASSERT_EQ(paper.load(printCheques(QString::number(c.payment))), QPdfDocument::Error::None);
+        ASSERT_EQ(paper.pageCount(), 1);
+        const QString text = paper.getAllText(0).text();
+        const QString line = QStringLiteral("%1 2024-03-05 Plumbing repair 452.00").arg(QLatin1String(c.number));
+        EXPECT_EQ(text.simplified().count(line), 2) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("HST:"))) << text.toStdString();
+    }
+}
+
 // The cheque settings of the accounting settings change what is printed;
 // settings that are no numbers or would put the amount off the cheque keep it on.
 TEST_F(ChequePrintTest, TheChequeSettingsChangeWhatIsPrinted)

@@ -126,6 +126,15 @@ TEST(ReportDatasetTest, TheParameterDatasetRenamesTypesAndDatesItsVariables)
          "<HT_Date_End_Date length='10' type='date'><![CDATA[2026-11-30]]></HT_Date_End_Date>\r\n"
          "<HT_Date_Start_Date length='10' type='date'><![CDATA[2026-10-01]]></HT_Date_Start_Date>\r\n"
          "<HT_Date_As_Of length='10' type='date'>2024-05-31</HT_Date_As_Of>\r\n"},
+        // Every report writes its dates as the dataset gives them: with two-digit months and days.
+        {"a period given without leading zeros",
+         {{"HT_Date_Start_Date", "2026-12-1"}, {"HT_Date_End_Date", " 2030-1-31"}, {"HT_Date_Bad", "2026-13-1"}},
+         QDate(2024, 5, 17),
+         6,
+         "<HT_Date_Bad length='9' type='date'><![CDATA[2026-13-1]]></HT_Date_Bad>\r\n"
+         "<HT_Date_End_Date length='10' type='date'><![CDATA[2030-01-31]]></HT_Date_End_Date>\r\n"
+         "<HT_Date_Start_Date length='10' type='date'><![CDATA[2026-12-01]]></HT_Date_Start_Date>\r\n"
+         "<HT_Date_As_Of length='10' type='date'>2024-05-31</HT_Date_As_Of>\r\n"},
         {"renamed and left out",
          {{"Apt List", "4"}, {"HT_ItemID", "9"}, {"Item ID", "5"}, {" ", "blank"}, {"HT_String_Who", "Ана"},
           {"Work Orders", "1"}, {"HT_WorkOrderID", "2"}, {"Company ID", "3"}},
@@ -174,6 +183,54 @@ TEST_F(ReportSessionDatasetTest, SettingsJoinTheVariablesAndTheCurrentCompanyAns
     EXPECT_TRUE(ht::reports::parameterDataset(&session, variables)
                     .contains(QStringLiteral("<HT_CompanyList length='1' type='long'><![CDATA[8]]></HT_CompanyList>")));
     EXPECT_EQ(QStringLiteral("8"), variables.snapshot().at(QStringLiteral("HT_CompanyList")));
+}
+
+// The dataset names the report's company (the first of its list, the current
+// one for every company) with its fiscal year that holds today, the period a
+// statement opens with, and today, the day an as-of statement opens with.
+TEST_F(ReportSessionDatasetTest, TheReportsCompanyAndItsFiscalYearHoldingTodayAreGiven)
+{
+    for (const char* statement :
+         {"DELETE FROM accperiods", "DELETE FROM companies",
+          "INSERT INTO companies (ID, Name) VALUES (1, 'Maple Holdings'), (2, 'Cedar Estates'), (3, 'New Co')",
+          // Maple's periods from April 2019 run on unclosed; Cedar's year is the calendar's; New Co has none.
+          "INSERT INTO accperiods (CompanyID, Start, End, PeriodNo, active) VALUES (1, '2019-04-01', '2019-04-30', 0, 1), "
+          "(1, '2019-05-01', '2019-05-31', 1, 1), (1, '2018-04-01', '2018-04-30', 0, 0), (2, '2026-01-01', "
+          "'2026-01-31', 0, 1)"})
+        sql(QString::fromUtf8(statement));
+    session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("2");
+    const struct {
+        const char* companyList;  // null: none given
+        QDate today;
+        const char* name;
+        const char* yearStart;
+        const char* yearEnd;
+    } cases[] = {
+        {"1", QDate(2026, 12, 16), "Maple Holdings", "2026-04-01", "2027-03-31"},
+        {"1", QDate(2026, 3, 31), "Maple Holdings", "2025-04-01", "2026-03-31"},
+        {"1", QDate(2026, 4, 1), "Maple Holdings", "2026-04-01", "2027-03-31"},
+        {"-1", QDate(2026, 12, 16), "Cedar Estates", "2026-01-01", "2026-12-31"},
+        {nullptr, QDate(2026, 12, 16), "Cedar Estates", "2026-01-01", "2026-12-31"},
+        {"-1, 1", QDate(2026, 12, 16), "Maple Holdings", "2026-04-01", "2027-03-31"},
+        {"3", QDate(2026, 12, 16), "New Co", "2026-01-01", "2026-12-31"},
+    };
+    auto& variables = ht::reports::ReportVariables::instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.companyList ? c.companyList : "none");
+        SCOPED_TRACE(c.today.toString(Qt::ISODate).toStdString());
+        variables.setAll({});
+        if (c.companyList)
+            variables.set(QStringLiteral("HT_CompanyList"), QString::fromLatin1(c.companyList));
+        const QString text = ht::reports::parameterDataset(&session, variables, c.today);
+        const QString name = QString::fromUtf8(c.name);
+        for (const QString& expected :
+             {QStringLiteral("<HT_String_Company_Name length='%1' type='string'><![CDATA[%2]]>").arg(name.size()).arg(name),
+              QStringLiteral("<HT_Date_Year_Start length='10' type='date'><![CDATA[%1]]>").arg(QLatin1String(c.yearStart)),
+              QStringLiteral("<HT_Date_Year_End length='10' type='date'><![CDATA[%1]]>").arg(QLatin1String(c.yearEnd)),
+              QStringLiteral("<HT_Date_Today length='10' type='date'><![CDATA[%1]]>").arg(c.today.toString(Qt::ISODate))})
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+    }
+    variables.setAll({});
 }
 
 TEST_F(ReportSessionDatasetTest, AStatementsResultKeepsTheServersNamesAndTypes)

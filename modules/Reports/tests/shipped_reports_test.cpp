@@ -12,18 +12,23 @@
 #include "modules/Reports/server/report_server.h"
 #include "modules/Reports/server/report_server_instance.h"
 #include "modules/Reports/tests/reports_test_support.h"
+#include "modules/Reports/viewer/report_prompt.h"
+#include "modules/Reports/viewer/viewer_run.h"
 #include "platform/settings_store.h"
 #include "platform/view_interface.h"
 #include "tests/support/pdf/pdf_text.h"
 
 #include <gtest/gtest.h>
 
+#include <QDateEdit>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <map>
 #include <memory>
+#include <optional>
 
 HT_MODULE_EXPORT void PrintReport(DBPERM* session, QWidget* parent, QString request);
 HT_MODULE_EXPORT void ViewReport(DBPERM* session, QWidget* parent, QString request);
@@ -144,7 +149,7 @@ const PrintedReport kReports[] = {
      {"Other batch"}},
     {"Report Name=Reconciled Entries;HT_CompanyList=1;HT_AccountList=10;HT_Date_Start_Date=2026-10-1;"
      "HT_Date_End_Date=2026-10-31",
-     {"1000 Chequing Account, reconciled to 2026-10-31", "Deposit 12", "339.00", "Cleared in this reconciliation",
+     {"Reconciled from 2026-10-01 to 2026-10-31", "1000 Chequing Account, reconciled to 2026-10-31", "Deposit 12", "339.00", "Cleared in this reconciliation",
       "2719.50"},
      {"Journal 5"}},
     {"Report Name=General Journal;ID=701;TableType=GJ",
@@ -179,7 +184,7 @@ const PrintedReport kReports[] = {
      {"Greenfield"}},
     {"Report Name=Vendor Ledger;HT_VendorID=801;HT_Company_List=1;HT_Date_Start_Date=2000-1-1;"
      "HT_Date_End_Date=2030-12-31;",
-     {"Ace Plumbing", "Invoice INV-42", "Payment 1001", "226.00", "Totals for the period, and what is owed", "0.00"},
+     {"From 2000-01-01 to 2030-12-31", "Ace Plumbing", "Invoice INV-42", "Payment 1001", "226.00", "Totals for the period, and what is owed", "0.00"},
      {}},
     {"Report Name=Employee Ledger;HT_EmployeeList=901;HT_Date_Start_Date=2000-01-01;HT_Date_End_Date=2030-01-01;"
      "HT_CompanyList=-1;HT_BuildingList=-1",
@@ -235,6 +240,8 @@ TEST_F(ShippedReportsTest, EachReportPrintsTheFiguresOfTheBooks)
             EXPECT_TRUE(text.contains(QString::fromUtf8(shown))) << "missing " << shown << " in\n" << text.toStdString();
         for (const char* left : report.leavesOut)
             EXPECT_FALSE(text.contains(QString::fromUtf8(left))) << "unwanted " << left << " in\n" << text.toStdString();
+        // Whose books they are.
+        EXPECT_TRUE(text.contains(QLatin1String("Maple Holdings"))) << text.toStdString();
     }
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
 }
@@ -246,6 +253,94 @@ TEST_F(ShippedReportsTest, TheViewedRentRollShowsTheChosenProperties)
     EXPECT_TRUE(text.contains(QLatin1String("Birch Manor"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QLatin1String("3100.00"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1String("Maple Court"))) << text.toStdString();
+}
+
+// A statement opened for the user asks for its period (or its day) first,
+// starting from the company's fiscal year that holds today (or today); what
+// the user chose is what its query and its title read.
+TEST_F(ShippedReportsTest, TheStatementsAskForTheirPeriodStartingFromTheFiscalYear)
+{
+    sql("DELETE FROM accperiods WHERE CompanyID = 1");
+    sql("INSERT INTO accperiods (CompanyID, Start, End, PeriodNo, active) VALUES (1, '2019-04-01', '2019-04-30', 0, 1)");
+    const QDate today = QDate::currentDate();
+    const QDate yearStart(today.month() >= 4 ? today.year() : today.year() - 1, 4, 1);
+    const QString start = yearStart.toString(Qt::ISODate);
+    const QString end = yearStart.addYears(1).addDays(-1).toString(Qt::ISODate);
+    const QString day = today.toString(Qt::ISODate);
+    // An earlier view leaves its dates among the report variables; the statements start from their own.
+    printed(QStringLiteral("Report Name=Tenant Account History;HT_TenantID=11;HT_Date_Start_Date=1990-01-01;"
+                           "HT_Date_End_Date=2026-11-30"),
+            true);
+    const struct {
+        const char* name;
+        std::map<QString, QString> defaults;
+        std::map<QString, QString> chosen;
+        const char* titled;
+        const char* figure;
+    } cases[] = {
+        {"Trial Balance", {{"HT_Date_As_Of", day}}, {{"HT_Date_As_Of", "2026-11-30"}}, "As of 2026-11-30", "7280.50"},
+        {"Balance Sheet", {{"HT_Date_As_Of", day}}, {{"HT_Date_As_Of", "2026-11-30"}}, "As of 2026-11-30", "1267.00"},
+        {"Aged Receivables", {{"HT_Date_As_Of", day}}, {{"HT_Date_As_Of", "2027-01-15"}}, "As of 2027-01-15", "1880.50"},
+        {"Income Statement",
+         {{"HT_Date_Start_Date", start}, {"HT_Date_End_Date", end}},
+         {{"HT_Date_Start_Date", "2026-10-01"}, {"HT_Date_End_Date", "2026-11-30"}},
+         "From 2026-10-01 to 2026-11-30",
+         "2611.00"},
+        {"General Ledger Detail",
+         {{"HT_Date_Start_Date", start}, {"HT_Date_End_Date", end}},
+         {{"HT_Date_Start_Date", "2026-11-01"}, {"HT_Date_End_Date", "2026-11-30"}},
+         "From 2026-11-01 to 2026-11-30",
+         "2719.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The launch as the Reports window makes it; the viewer run here, shown to the user.
+        std::optional<ViewerCommand> started;
+        setViewerStarter([&](const ViewerCommand& command) {
+            started = command;
+            return true;
+        });
+        ViewReport(&session, nullptr, QStringLiteral("Report Name=%1").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(started.has_value());
+        std::optional<ViewerOptions> options = parseViewerArguments(started->arguments, nullptr);
+        ASSERT_TRUE(options.has_value());
+        options->token = started->environment.value(QStringLiteral("HT_REPORT_TOKEN"));
+
+        std::map<QString, QString> offered;
+        QString askedFor;
+        ViewerRun run;
+        const bool loaded = run.load(*options, [&](const QString& title, const std::vector<PromptedValue>& values) {
+            askedFor = title;
+            ReportPromptDialog dialog(title, values);
+            for (const PromptedValue& value : values) {
+                // Asked under its description ("From", "To", "As of"), not its name.
+                EXPECT_FALSE(value.label.startsWith(QLatin1String("HT_"))) << value.label.toStdString();
+                auto* box = qobject_cast<QDateEdit*>(dialog.editor(value.name));
+                EXPECT_NE(nullptr, box) << value.name.toStdString();
+                if (!box)
+                    continue;
+                offered[value.name] = box->date().toString(Qt::ISODate);
+                const auto chosen = c.chosen.find(value.name);
+                if (chosen != c.chosen.end())
+                    box->setDate(QDate::fromString(chosen->second, Qt::ISODate));
+            }
+            return std::optional<std::vector<PromptedValue>>(dialog.values());
+        });
+        ASSERT_TRUE(loaded) << run.error().toStdString();
+        EXPECT_EQ(QString::fromLatin1(c.name), askedFor);
+        EXPECT_EQ(c.defaults, offered);
+        for (const auto& [name, chosen] : c.chosen) {
+            EXPECT_EQ(chosen, run.variables().at(name));
+            EXPECT_TRUE(run.query().contains(QStringLiteral("'%1'").arg(chosen))) << run.query().toStdString();
+        }
+        const ReportTable& table = run.table();
+        EXPECT_TRUE(table.subtitles.contains(QStringLiteral("Maple Holdings"))) << table.subtitles.join(u'|').toStdString();
+        EXPECT_TRUE(table.subtitles.contains(QString::fromLatin1(c.titled))) << table.subtitles.join(u'|').toStdString();
+        QStringList shown;
+        for (const QStringList& row : table.texts)
+            shown << row.join(u'|');
+        EXPECT_TRUE(shown.join(u'\n').contains(QLatin1String(c.figure))) << shown.join(u'\n').toStdString();
+    }
 }
 
 // The statements a bookkeeper looks for are in the Reports window's types,

@@ -162,11 +162,25 @@ std::optional<JrxmlReport> readJrxmlReport(const QByteArray& xml, QString* error
         report.name = attribute(reader, "name");
         while (reader.readNextStartElement()) {
             if (is(reader, "parameter")) {
-                JrxmlDeclaration parameter{attribute(reader, "name"), attribute(reader, "class"), QString()};
-                parameter.defaultValue = childText(reader, "defaultValueExpression");
+                JrxmlDeclaration parameter;
+                parameter.name = attribute(reader, "name");
+                parameter.className = attribute(reader, "class");
+                parameter.forPrompting = attribute(reader, "isForPrompting") == QLatin1String("true");
+                while (reader.readNextStartElement()) {
+                    if (is(reader, "defaultValueExpression") || is(reader, "parameterDescription")) {
+                        QString& text = is(reader, "parameterDescription") ? parameter.description
+                                                                           : parameter.defaultValue;
+                        text = reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+                    } else {
+                        reader.skipCurrentElement();
+                    }
+                }
                 report.parameters.push_back(std::move(parameter));
             } else if (is(reader, "field")) {
-                report.fields.push_back({attribute(reader, "name"), attribute(reader, "class"), QString()});
+                JrxmlDeclaration field;
+                field.name = attribute(reader, "name");
+                field.className = attribute(reader, "class");
+                report.fields.push_back(std::move(field));
                 reader.skipCurrentElement();
             } else if (is(reader, "variable")) {
                 JrxmlVariable variable;

@@ -16,6 +16,9 @@ struct JrxmlDeclaration {
     QString name;
     QString className;     // "java.lang.Integer", "java.util.Date", ...
     QString defaultValue;  // a parameter's default value expression, as written; empty for none
+    // A parameter the user is asked for when the report opens (isForPrompting="true"), under its description.
+    bool forPrompting = false;
+    QString description = {};
 };
 
 // A static text or a text field of a band.

@@ -28,7 +28,11 @@ int main(int argc, char* argv[])
     options->token = qEnvironmentVariable("HT_REPORT_TOKEN");
 
     ht::reports::ViewerRun run;
-    if (!run.load(*options)) {
+    // A report shown to the user first asks what it prompts for; printed or written unseen it takes what it was given.
+    const bool shown = !options->generate && options->pdfPath.isEmpty();
+    if (!run.load(*options, shown ? ht::reports::dialogPrompt() : ht::reports::ReportPrompt())) {
+        if (run.cancelled())
+            return 0;
         std::fprintf(stderr, "htviewer: %s\n", qPrintable(run.error()));
         if (options->pdfPath.isEmpty())
             ht::PromptService::show(run.error(), ht::PromptButtons::Ok, ht::PromptIcon::Error);

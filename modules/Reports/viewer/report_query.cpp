@@ -33,9 +33,14 @@ QString reportParameterValue(const JrxmlReport& report, const std::map<QString, 
     const JrxmlDeclaration* declared = report.parameter(name);
     if (!value.trimmed().isEmpty() || !declared || declared->defaultValue.isEmpty())
         return value;
-    // Reading the report checked the expression; a default names no other value.
+    // Reading the report checked the expression; a default may name the values the data server gives.
     const std::optional<Expression> fallback = parseExpression(declared->defaultValue);
-    return fallback ? evaluateExpression(*fallback, [](ExpressionTerm::Kind, const QString&) { return QString(); })
+    return fallback ? evaluateExpression(*fallback,
+                                         [&variables](ExpressionTerm::Kind kind, const QString& named) {
+                                             return kind == ExpressionTerm::Kind::Parameter
+                                                 ? parameterValue(variables, named)
+                                                 : QString();
+                                         })
                     : value;
 }
 

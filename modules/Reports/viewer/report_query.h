@@ -17,7 +17,8 @@ namespace ht::reports {
 QString parameterValue(const std::map<QString, QString>& variables, const QString& name);
 
 // The value of the report's parameter `name`: the variable's, or the
-// parameter's default when the variable is missing or blank.
+// parameter's default when the variable is missing or blank; the default's
+// $P{...} read the variables.
 QString reportParameterValue(const JrxmlReport& report, const std::map<QString, QString>& variables,
                              const QString& name);
 

@@ -58,7 +58,7 @@ bool ViewerRun::fail(const QString& text)
     return false;
 }
 
-bool ViewerRun::load(const ViewerOptions& options)
+bool ViewerRun::load(const ViewerOptions& options, const ReportPrompt& prompt)
 {
     QFile file(options.mainFile);
     if (!file.open(QIODevice::ReadOnly))
@@ -75,6 +75,8 @@ bool ViewerRun::load(const ViewerOptions& options)
     if (!parameters)
         return fail(QStringLiteral("The report data server did not answer."));
     m_variables = readParameterDataset(*parameters);
+    if (prompt && !askPrompted(prompt))
+        return false;
 
     std::vector<DatasetRow> rows;
     if (!m_report.query.isEmpty()) {
@@ -88,6 +90,27 @@ bool ViewerRun::load(const ViewerOptions& options)
         rows = std::move(*read);
     }
     m_table = buildReportTable(m_report, rows, m_variables);
+    return true;
+}
+
+bool ViewerRun::askPrompted(const ReportPrompt& prompt)
+{
+    const std::vector<PromptedValue> asked = promptedValues(m_report, m_variables);
+    if (asked.empty())
+        return true;
+    const std::optional<std::vector<PromptedValue>> chosen = prompt(m_report.title(), asked);
+    if (!chosen) {
+        m_cancelled = true;
+        return fail(QStringLiteral("The report was not opened."));
+    }
+    QStringList pairs;
+    for (const PromptedValue& value : *chosen)
+        pairs << value.name + QLatin1Char('=') + value.value;
+    const std::optional<QByteArray> parameters =
+        m_client.requestBytes(QStringLiteral("set ht variables;") + pairs.join(QLatin1Char(';')));
+    if (!parameters)
+        return fail(QStringLiteral("The report data server did not answer."));
+    m_variables = readParameterDataset(*parameters);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "modules/Reports/client/report_data_client.h"
 #include "modules/Reports/viewer/jrxml_report.h"
+#include "modules/Reports/viewer/report_prompt.h"
 #include "modules/Reports/viewer/report_table.h"
 
 #include <QString>
@@ -31,8 +32,12 @@ std::optional<ViewerOptions> parseViewerArguments(const QStringList& arguments, 
 
 class ViewerRun {
 public:
-    // Reads the report and its data; false with `error()` set when any step fails.
-    bool load(const ViewerOptions& options);
+    // Reads the report and its data; false with `error()` set when any step
+    // fails. With `prompt`, what the report asks for when it opens is asked
+    // first and handed to the data server; false with `cancelled()` when the
+    // user cancelled it.
+    bool load(const ViewerOptions& options, const ReportPrompt& prompt = {});
+    bool cancelled() const { return m_cancelled; }
 
     const QString& error() const { return m_error; }
     const JrxmlReport& report() const { return m_report; }
@@ -51,6 +56,8 @@ public:
 
 private:
     bool fail(const QString& text);
+    // Asks what the report prompts for and sets it as report variables; false when cancelled or failed.
+    bool askPrompted(const ReportPrompt& prompt);
 
     ReportDataClient m_client;
     JrxmlReport m_report;
@@ -59,6 +66,7 @@ private:
     QString m_query;
     QString m_error;
     QString m_emailedFile;
+    bool m_cancelled = false;
 };
 
 }  // namespace ht::reports

@@ -25,6 +25,7 @@
 #include "tests/support/screenshot.h"
 #include "tests/support/test_modules.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -335,6 +336,36 @@ TEST_F(MonthlyPaymentsTest, TypedPaymentsTickTheirRowsAndAddUpByKind)
     EXPECT_EQ(QStringLiteral("Total: 0.00"), form->sumsText->text());
     form->OnSelectAll();
     EXPECT_EQ(QStringLiteral("Cheque: 1300.00; Cash: 450.00; Total: 1750.00"), form->sumsText->text());
+}
+
+// "Rent Paid Type" is chosen with the mouse as with the keyboard: a click on
+// the cell opens its list of kinds, and a click on a kind chooses it.
+TEST_F(MonthlyPaymentsTest, TheKindIsChosenWithTheMouse)
+{
+    open(kProperty);
+    const int row = rowOf("Lee, Bo");
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().CellRect(row, CPayGridCtrl::kKind).center());
+    const auto listShown = [this]() -> QComboBox* {
+        auto* list = qobject_cast<QComboBox*>(grid().GetEditWnd());
+        return list && list->view()->isVisible() ? list : nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid().IsEditing(); }, 1000));
+    auto* edit = qobject_cast<QComboBox*>(grid().GetEditWnd());
+    ASSERT_NE(nullptr, edit);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listShown() != nullptr; }, 1000)) << "the list did not open";
+    QComboBox* list = listShown();
+    const QModelIndex cash = list->model()->index(int(CPayGridCtrl::PaymentKinds().indexOf("Cash")), 0);
+    list->view()->scrollTo(cash);
+    // A release as quick as the click that opened the list chooses nothing.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(list->view()->viewport(), Qt::LeftButton, {}, list->view()->visualRect(cash).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listShown() == nullptr; }, 1000));
+    // The next cell clicked takes the edit on.
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, grid().CellRect(row, CPayGridCtrl::kCheque).center());
+    EXPECT_EQ("Cash", grid().GetItemText(row, CPayGridCtrl::kKind));
+    ASSERT_NE(nullptr, grid().RecordAt(row));
+    EXPECT_EQ("Cash", grid().RecordAt(row)->kind);
 }
 
 TEST_F(MonthlyPaymentsTest, AppliedPaymentsAreReadBackSplitOverTheirChargesOnANewDeposit)

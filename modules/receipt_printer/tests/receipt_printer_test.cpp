@@ -36,6 +36,11 @@ protected:
         sql(QStringLiteral("DELETE FROM tenantinfo WHERE ID = %1").arg(kTenant));
         sql(QStringLiteral("INSERT INTO tenantinfo (ID, Balance) VALUES (%1, -225)").arg(kTenant));
         sql("INSERT IGNORE INTO codes (ID, Name, PlusMinus, include_late) VALUES (40, 'Key Deposit Note', 0, 0)");
+        // The unit's property belongs to the company that received the payment.
+        sql("REPLACE INTO companies (ID, Name, Address, City, province, postal) VALUES (7, 'Maple Holdings', "
+            "'1 Queen St', 'Ottawa', 1, 'K1A 0A1')");
+        sql("REPLACE INTO buildings (ID, Name, CompanyID) VALUES (70, 'Birch Hall', 7)");
+        sql("REPLACE INTO apts (ID, Name, BuildingID) VALUES (701, '101', 70)");
         // Rent owed for February and March with a fee; 500 paid in February,
         // then 1700 in March, which settles the rest and leaves 125 on account,
         // and 100 more the same day.
@@ -73,7 +78,7 @@ protected:
         info.unit = QStringLiteral("101");
         info.occupant = QStringLiteral("Park, Ann");
         info.payment = QStringLiteral("Cheque #311");
-        info.unitId = 11;
+        info.unitId = 701;
         info.session = &session;
         return info;
     }
@@ -95,7 +100,7 @@ protected:
 
 // The figures a receipt of the March payment shows.
 const char* const kMarchReceipt[] = {
-    "Receipt no. 105", "Date: 2024-03-10", "Received from: Park, Ann", "Property: Birch Hall", "Unit: 101",
+    "Maple Holdings", "1 Queen St", "Ottawa ON K1A 0A1", "Receipt no. 105", "Date: 2024-03-10", "Received from: Park, Ann", "Property: Birch Hall", "Unit: 101",
     "Amount received: $1700.00", "Paid by: Cheque #311", "2024-02-01 Rent: $500.00", "2024-03-01 Rent: $1000.00",
     "2024-03-01 Miscellaneous Charge: $75.00", "On account: $125.00", "Balance after this payment: -$125.00"};
 
@@ -158,6 +163,9 @@ TEST_F(ReceiptPrinterTest, AReceiptTakesWhatThePaymentSettledAndLeftFromTheLedge
         EXPECT_NEAR(r.balanceAfter, c.balanceAfter, 0.001);
         EXPECT_EQ(r.receivedFrom, "Park, Ann");
         EXPECT_EQ(r.amount, c.paid);
+        // What a tenant keeps names who received the payment, where.
+        EXPECT_EQ(r.companyName, "Maple Holdings");
+        EXPECT_EQ(r.companyAddress, (QStringList{"1 Queen St", "Ottawa ON  K1A 0A1"}));
     }
     EXPECT_EQ(prompts.texts(), QStringList());
 }
