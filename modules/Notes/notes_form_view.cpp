@@ -299,10 +299,12 @@ bool CNotesFormView::selectionHas(const std::function<bool(const QTextCharFormat
 
 bool CNotesFormView::OnCommand(int id)
 {
-    // The editing commands change the document, copying included.
+    // The editing commands change the document, copying included; the
+    // keyboard goes back to the document after each.
     const auto edit = [this](auto&& command) {
         command();
         m_modified = true;
+        backToDocument();
         return true;
     };
     switch (id) {
@@ -335,14 +337,25 @@ bool CNotesFormView::OnCommand(int id)
     case kLink:
         if (m_editor->InsertLink())
             m_modified = true;
+        backToDocument();
         return true;
     case kCut: return edit([&] { m_editor->cut(); });
     case kCopy: return edit([&] { m_editor->copy(); });
     case kPaste: return edit([&] { m_editor->paste(); });
-    case kSelectAll: m_editor->selectAll(); return true;
+    case kSelectAll:
+        m_editor->selectAll();
+        backToDocument();
+        return true;
+    // The document takes the keyboard back once a field is picked.
     case kField: m_menu->popup(QCursor::pos()); return true;
-    case kPicture: insertPicture(); return true;
-    case kDate: insertDate(); return true;
+    case kPicture:
+        insertPicture();
+        backToDocument();
+        return true;
+    case kDate:
+        insertDate();
+        backToDocument();
+        return true;
     case kTable: return true;
     case kSendToUser: sendToUser(); return true;
     case kEmail: email(); return true;
@@ -361,7 +374,15 @@ bool CNotesFormView::OnCommand(int id)
     if (id < kFirstField || id > highest)
         return false;
     InsertField(QStringLiteral("MENU_") + QString::number(id));
+    backToDocument();
     return true;
+}
+
+void CNotesFormView::backToDocument()
+{
+    // A ribbon command leaves the keyboard where the user clicked: the space,
+    // comma or Enter typed next would go to the ribbon and be lost.
+    m_editor->setFocus(Qt::OtherFocusReason);
 }
 
 void CNotesFormView::InsertField(const QString& key)

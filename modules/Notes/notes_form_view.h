@@ -108,6 +108,8 @@ protected:
 
 private:
     void mergeHandshake();
+    // The keyboard goes back to the document after a ribbon command that works on it.
+    void backToDocument();
     void print(bool showDialog);
     void pageSetup();
     void insertDate();

@@ -38,6 +38,7 @@ public:
     void editorOpened(NOTESINFO*, QWidget* view) override
     {
         editor = view;
+        m_opened = true;
         // Told before the view prints its first letter, which would otherwise close it.
         if (auto* form = qobject_cast<CNotesFormView*>(view); form && m_forRun)
             form->keepOpenForRun();
@@ -49,7 +50,10 @@ public:
     {
         copy = letter;
         m_filedId = 0;
+        m_opened = false;
     }
+    // Whether a view took the letter (and so merged it).
+    bool opened() const { return m_opened; }
     void filed(int id) { m_filedId = id; }
 
     NOTESINFO copy;
@@ -59,6 +63,7 @@ private:
     DBPERM* m_session;
     QPointer<QWidget> m_window;
     int m_filedId = 0;
+    bool m_opened = false;
     bool m_forRun;
 };
 
@@ -160,7 +165,7 @@ bool printLetter(DBPERM* session, QWidget* owner, const NOTESINFO& templateLette
     if (frame)
         frame->setUpdatesEnabled(false);
     bool allFiled = true;
-    bool allPrinted = true;
+    bool allMade = true;
     // The letter prints in its view, on the print-start road: only a letter whose print started is filed.
     const bool printing = count > 0 || count == -2;
     const int copies = count == -1 || count == -2 ? 1 : count;
@@ -175,11 +180,17 @@ bool printLetter(DBPERM* session, QWidget* owner, const NOTESINFO& templateLette
             job->copy = letter;
             openWordProcessor(&job->copy, job);
         }
-        if (printing && !watch.allStarted()) {
-            allPrinted = false;
+        // A printed letter counts once its print started; one left open for the user once its view took
+        // it: a letter whose view could not open was never merged.
+        if (printing ? !watch.allStarted() : !job->opened()) {
+            allMade = false;
             // A print that did not start has told why; a letter that never reached the printer is told here.
-            if (watch.notStarted() == 0)
+            if (printing && watch.notStarted() == 0)
                 ht::PromptService::show(QStringLiteral("The letter \"%1\" could not be printed, so it was not filed.")
+                                            .arg(letter.Description),
+                                        ht::PromptButtons::Ok, ht::PromptIcon::Error, owner);
+            else if (!printing)
+                ht::PromptService::show(QStringLiteral("The letter \"%1\" could not be opened, so it was not filed.")
                                             .arg(letter.Description),
                                         ht::PromptButtons::Ok, ht::PromptIcon::Error, owner);
         } else if (count != -2) {
@@ -213,19 +224,19 @@ bool printLetter(DBPERM* session, QWidget* owner, const NOTESINFO& templateLette
             if (printed)
                 closeNow(printed);
         }
-        if (!allFiled || !allPrinted)
+        if (!allFiled || !allMade)
             break;
     }
     if (frame) {
         frame->setUpdatesEnabled(true);
         frame->update();
     }
-    if ((!allFiled || !allPrinted) && run)
+    if ((!allFiled || !allMade) && run)
         run->close();  // the run stops here: its view goes before the user is told
     if (!allFiled)
         ht::PromptService::show(QStringLiteral("A letter could not be filed; the letters after it were not printed."),
                                 ht::PromptButtons::Ok, ht::PromptIcon::Error, owner);
-    return allFiled && allPrinted;
+    return allFiled && allMade;
 }
 
 }  // namespace notes

@@ -20,7 +20,8 @@ class PrintRun;
 // once and files nothing, n above 0 prints and files n copies. A table id
 // outside 0..10000 files as 12 (a tenant's letter). False when the template
 // is not found, when a copy's print did not start (it is not filed; the print
-// road told why), or when a copy could not be filed (told); the copies stop
+// road told why), when its view could not open (it was never merged nor
+// printed: not filed, told), or when a copy could not be filed (told); the copies stop
 // there, and the session's last insert id is then no letter of this run.
 // `filed`, when given, gets the id of each letter filed, in order.
 bool printNote(DBPERM* session, QWidget* owner, int templateId, int recordId, int count, int tableId,

@@ -3,23 +3,18 @@
 #include "controls/notes/note_tab_ctrl.h"
 #include "core/menu/export_menu.h"
 #include "modules/Notes/template_kinds.h"
+#include "modules/Notes/template_tabs.h"
 
 #include <QGridLayout>
 #include <QPushButton>
 
-namespace {
-
-// The templates' own record id: they belong to no record.
-constexpr int kTemplateRecord = -1;
-
-}  // namespace
+#include <iterator>
 
 CTemplateEdit::CTemplateEdit(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QGridLayout(this);
     m_tabs = new CNoteTabCtrl(this);
-    for (const notes::TemplateKind& kind : notes::kTemplateKinds)
-        m_tabs->AddTab(-1, QString::fromLatin1(kind.caption), kind.tableId);
+    notes::addTemplateTabs(*m_tabs, int(std::size(notes::kTemplateKinds)));
     m_view = new QPushButton(QStringLiteral("View"), this);
     m_add = new QPushButton(QStringLiteral("Add New"), this);
     m_delete = new QPushButton(QStringLiteral("Delete"), this);
@@ -45,6 +40,5 @@ void CTemplateEdit::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
     }
     if (hint != SessionHint || !session)
         return;
-    m_tabs->Init(session, kTemplateRecord);
-    m_tabs->SetAutoWrite(1);
+    notes::showTemplates(*m_tabs, session);
 }

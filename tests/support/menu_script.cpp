@@ -30,25 +30,31 @@ QStringList menuOutline(const QMenu& menu)
     return out;
 }
 
-int chooseMenuPath(const QMenu& menu, const QString& path)
+QAction* menuItemAt(const QMenu& menu, const QString& path)
 {
     const QMenu* current = &menu;
     const QStringList steps = path.split(QLatin1Char('/'));
     for (qsizetype i = 0; i < steps.size(); ++i) {
-        const QAction* found = nullptr;
-        for (const QAction* action : current->actions())
+        QAction* found = nullptr;
+        for (QAction* action : current->actions())
             if (!action->isSeparator() && shownText(action->text()) == steps[i]) {
                 found = action;
                 break;
             }
         if (!found)
-            return 0;
+            return nullptr;
         if (i + 1 == steps.size())
-            return found->menu() ? 0 : found->data().toInt();
+            return found->menu() ? nullptr : found;
         if (!(current = found->menu()))
-            return 0;
+            return nullptr;
     }
-    return 0;
+    return nullptr;
+}
+
+int chooseMenuPath(const QMenu& menu, const QString& path)
+{
+    const QAction* item = menuItemAt(menu, path);
+    return item ? item->data().toInt() : 0;
 }
 
 }  // namespace ht::test

@@ -867,6 +867,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : payrollEmployeeSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : applianceSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : rightsNsfSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : mailMergeLetterSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Properties"), "CBuildingSheet"));
     all.push_back(unsavedEdit(mainWindow));
     return all;

@@ -20,6 +20,7 @@
 #include "modules/Notes/merge/merge_sources.h"
 #include "modules/Notes/print_note.h"
 #include "modules/Notes/template_kinds.h"
+#include "modules/Notes/template_tabs.h"
 #include "platform/prompt_service.h"
 
 #include <QButtonGroup>
@@ -36,13 +37,14 @@
 
 namespace {
 
-// The templates' own record id: they belong to no record.
-constexpr int kMergeTemplates = -1;
 // The notes table a filed letter goes under.
 constexpr int kTenantLetters = 12;
 constexpr int kOwnerLetters = 29;
 // The batches of filed letters.
 constexpr int kLetterBatch = 4;
+
+const QString kNoTemplate = QStringLiteral(
+    "No stored letter is chosen: choose the letter to send from the templates under \"Letter to Send\".");
 
 }  // namespace
 
@@ -73,9 +75,7 @@ CMailMergeDlg::CMailMergeDlg(QWidget* parent)
     auto* modes = new QButtonGroup(this);
     modes->addButton(tenantsRadio);
     modes->addButton(ownersRadio);
-    for (int kind = 0; kind < notes::kChooserKinds; ++kind)
-        templateTabs->AddTab(-1, QString::fromLatin1(notes::kTemplateKinds[kind].caption),
-                             notes::kTemplateKinds[kind].tableId);
+    notes::addTemplateTabs(*templateTabs, notes::kChooserKinds);
 
     auto* layout = new QGridLayout(this);
     auto* recipients = new QHBoxLayout;
@@ -135,7 +135,8 @@ void CMailMergeDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
     m_pDB = session;
     if (!session)
         return;
-    templateTabs->Init(session, kMergeTemplates);
+    // A template added or changed in the merge's list is stored as in the templates view.
+    notes::showTemplates(*templateTabs, session);
     setUpGrid();
     propertyBox->SetData(session, false);
     propertyBox->InsertAllRow();
@@ -250,9 +251,14 @@ std::vector<CMailMergeDlg::Recipient> CMailMergeDlg::tickedRecipients() const
 
 void CMailMergeDlg::RunMerge(int run)
 {
-    const int templateId = chosenTemplate();
-    if (templateId <= 0 || !m_pDB)
+    if (!m_pDB)
         return;
+    // Only a stored template makes letters; one only listed would make none, silently.
+    const int templateId = chosenTemplate();
+    if (templateId <= 0) {
+        ht::PromptService::show(kNoTemplate, ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+        return;
+    }
     const std::vector<Recipient> recipients = tickedRecipients();
     const bool owners = m_nMode == kOwners;
     const bool mailing = sendAsEmail->isEnabled() && sendAsEmail->isChecked()

@@ -42,7 +42,8 @@ public:
     void ListTenants();
     void ListOwners();
     void SelectAll(bool ticked);
-    // Makes the letter of every ticked row; nothing without a template chosen.
+    // Makes the letter of every ticked row; without a stored template chosen
+    // the user is told and nothing is made.
     void RunMerge(int run);
 
     int mode() const { return m_nMode; }

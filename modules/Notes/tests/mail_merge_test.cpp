@@ -4,29 +4,38 @@
 
 #include "controls/documents/document_package.h"
 #include "controls/documents/html_document.h"
+#include "controls/documents/html_edit_ctrl_ex.h"
 #include "controls/documents/print_start.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/notes/notes_list.h"
+#include "controls/notes/template_button.h"
+#include "controls/tests/rename_script.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/records/property_sql.h"
+#include "core/records/sql_statement.h"
 #include "modules/Notes/merge/mail_merge_dlg.h"
 #include "modules/Notes/notes_exports.h"
 #include "modules/Notes/notes_form_view.h"
+#include "modules/Notes/template_edit.h"
 #include "modules/Notes/tests/notes_test_support.h"
 #include "platform/settings_store.h"
 #include "platform/zip_package.h"
 #include "tests/support/local_http_server.h"
+#include "tests/support/menu_script.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_files.h"
 #include "tests/support/test_picture.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -55,6 +64,9 @@ public:
     int prints = 0;
     QStringList usedBefore;
 };
+
+const QString kNoTemplate = QStringLiteral(
+    "No stored letter is chosen: choose the letter to send from the templates under \"Letter to Send\".");
 
 void settle()
 {
@@ -135,6 +147,51 @@ protected:
         CNotesList* list = view->templateTabs->GetListCtrl();
         ASSERT_EQ(1, list->topLevelItemCount());
         list->topLevelItem(0)->setSelected(true);
+    }
+
+    // Picks the template of tab `tab` listed under `description`, as the user clicks it.
+    static void chooseTemplateNamed(CMailMergeDlg* view, int tab, const QString& description)
+    {
+        view->templateTabs->tabBar()->setCurrentIndex(tab);
+        CNotesList* list = view->templateTabs->GetListCtrl();
+        QStringList listed;
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            QTreeWidgetItem* item = list->topLevelItem(row);
+            listed << item->text(1);
+            if (item->text(1) == description) {
+                list->setCurrentItem(item);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no template " << description.toStdString() << " among: " << listed.join(u',').toStdString();
+    }
+
+    // A new template added from the merge's list as the user adds it: "Add.." then
+    // "Add New Item", named, written in the word processor and saved.
+    void addTemplateFromTheList(CMailMergeDlg* view, const QString& description)
+    {
+        FooButton::setPopupHandler([](QMenu& menu) {
+            const int chosen = ht::test::chooseMenuPath(menu, QStringLiteral("Add New Item"));
+            EXPECT_EQ(CTemplateButton::kBlankNote, chosen) << "\"Add..\" offers Add New Item";
+            return chosen;
+        });
+        ht::test::RenameScript rename({description});  // a new document is named first
+        const size_t before = frame.views.size();
+        view->templateTabs->button()->click();
+        FooButton::setPopupHandler(nullptr);
+        ASSERT_EQ(before + 1, frame.views.size()) << "the word processor opens on the new template";
+        writeAndSave(dynamic_cast<CNotesFormView*>(frame.views.back().data()));
+    }
+
+    // The letter written as the user writes it: merge fields and a bold line.
+    static void writeAndSave(CNotesFormView* editor)
+    {
+        ASSERT_NE(nullptr, editor);
+        editor->editor()->insertPlainText(QStringLiteral("Dear <<[First Name]>> <<[Last Name]>>\n"));
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        editor->editor()->textCursor().insertText(QStringLiteral("Your rent goes up in May"), bold);
+        editor->OnCommand(CNotesFormView::kSave);
     }
 
     std::vector<QStringList> letters()
@@ -386,17 +443,105 @@ TEST_F(MailMergeTest, ARunMakesEveryLetterInOneViewAsViewsOfTheirOwnWould)
     }
 }
 
-TEST_F(MailMergeTest, WithoutATemplateNothingIsMade)
+// A template written from the merge's own list ("Add.." then "Add New Item")
+// is stored as one written in the templates view, makes the letters of the
+// run at once, and is listed when the merge opens again.
+TEST_F(MailMergeTest, ATemplateAddedFromTheMergesListIsStoredAndMerged)
 {
+    const auto stored = [this](const QString& description) {
+        std::vector<QStringList> found;
+        CResultSet result = session.MakeResultSet(
+            ht::sql("SELECT TableID, RecordID, UNCOMPRESS(Note) FROM Notes WHERE Description = ?", description));
+        while (const CRow row = result.GetNextRow())
+            found.push_back({row(0).str(), row(1).str(), packageText(row.GetMBS(2))});
+        return found;
+    };
+    const QString written = QStringLiteral("Dear <<[First Name]>> <<[Last Name]>>\nYour rent goes up in May");
+
+    // The templates view's road.
+    {
+        CTemplateEdit templates;
+        EXPORTMENU entry;
+        templates.OnUpdate(ht::ViewInterface::OpenedHint, &session, &entry);
+        templates.OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
+        ht::test::RenameScript rename({QStringLiteral("Raise (templates)")});
+        templates.addButton()->click();
+        ASSERT_FALSE(frame.views.empty());
+        writeAndSave(dynamic_cast<CNotesFormView*>(frame.views.back().data()));
+    }
+    const std::vector<QStringList> fromTemplates = stored(QStringLiteral("Raise (templates)"));
+    ASSERT_EQ((std::vector<QStringList>{{"10", "-1", written}}), fromTemplates);
+    frame.closeAll();
+    settle();
+
+    // The merge's road stores the same row, and the run merges it at once.
+    PrintHook hook;
     CMailMergeDlg* view = open();
     ASSERT_NE(nullptr, view);
-    view->tenantsRadio->click();
-    view->selectAllLink->click();
-    view->sendButton->click();
+    view->templateTabs->tabBar()->setCurrentIndex(0);
+    addTemplateFromTheList(view, QStringLiteral("Raise (merge)"));
+    EXPECT_EQ(fromTemplates, stored(QStringLiteral("Raise (merge)")));
+    chooseTemplateNamed(view, 0, QStringLiteral("Raise (merge)"));
+    tick(view, {"Lee, Cy", "Roe, Dee"});
+    view->sendAndPrintButton->click();
     settle();
-    EXPECT_TRUE(letters().empty());
-    EXPECT_TRUE(messages().isEmpty());
-    EXPECT_EQ(1u, frame.openViews().size());
+    EXPECT_EQ(QStringList{"2 letters successfully sent."}, messages());
+    EXPECT_EQ(2, hook.prints);
+    EXPECT_EQ((std::vector<QStringList>{{"12", "7"}, {"12", "6"}}), letters());
+    EXPECT_EQ((QStringList{"Dear Cy Lee\nYour rent goes up in May", "Dear Dee Roe\nYour rent goes up in May"}),
+              letterTexts());
+    frame.closeAll();
+    settle();
+
+    // Opened again, the merge lists it and prints from it.
+    view = open();
+    ASSERT_NE(nullptr, view);
+    chooseTemplateNamed(view, 0, QStringLiteral("Raise (merge)"));
+    tick(view, {"Park, Ann"});
+    view->printButton->click();
+    settle();
+    EXPECT_EQ(QStringList{"1 letters successfully sent."}, messages());
+    EXPECT_EQ(3, hook.prints);
+}
+
+// Without a stored template chosen a run makes nothing and says so: none
+// chosen, or one listed whose storing failed.
+TEST_F(MailMergeTest, WithoutAStoredTemplateNothingIsMadeAndTheUserIsTold)
+{
+    if (!recordingProblemReports())
+        recordProblemReports();
+    const struct {
+        const char* name;
+        bool addUnstored;
+    } cases[] = {{"no template chosen", false}, {"a template listed, its storing failed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMailMergeDlg* view = open();
+        ASSERT_NE(nullptr, view);
+        view->tenantsRadio->click();
+        view->selectAllLink->click();
+        if (c.addUnstored) {
+            view->templateTabs->tabBar()->setCurrentIndex(0);
+            failOn(QStringLiteral("Notes"), QStringLiteral("INSERT"));
+            addTemplateFromTheList(view, QStringLiteral("Not stored"));
+            clearFailures();
+            EXPECT_EQ(QStringLiteral("0"),
+                      value(QStringLiteral("SELECT COUNT(*) FROM Notes WHERE Description = 'Not stored'")));
+            chooseTemplateNamed(view, 0, QStringLiteral("Not stored"));
+            messages();
+        }
+        for (QPushButton* button : {view->sendAndPrintButton, view->sendButton, view->printButton}) {
+            PrintHook hook;
+            button->click();
+            settle();
+            EXPECT_EQ(0, hook.prints);
+            EXPECT_TRUE(letters().empty());
+            EXPECT_TRUE(batches().empty());
+            EXPECT_EQ(QStringList{kNoTemplate}, messages()) << button->text().toStdString();
+        }
+        frame.closeAll();
+        settle();
+    }
 }
 
 // A template removed since it was listed: nothing is made, and the user is told.

@@ -8,6 +8,7 @@
 #include "modules/Notes/notes_form_view.h"
 #include "modules/Notes/tests/notes_test_support.h"
 #include "modules/Notes/tests/print_hook.h"
+#include "shell/tests/recording_host_frame.h"
 #include "tests/support/scripted_files.h"
 
 #include <QCoreApplication>
@@ -124,6 +125,38 @@ TEST_F(PrintNoteTest, AFailedFilingStopsTheRunAndIsTold)
         << prompts.texts().join(QStringLiteral(" | ")).toStdString();
     clearFailures();
     EXPECT_TRUE(letters().empty());
+}
+
+// A letter whose word processor could not open was never merged, and a
+// printed one never tried to print: neither is filed, the user is told, and
+// the copies after it are not tried.
+TEST_F(PrintNoteTest, ALetterWhoseViewCouldNotOpenIsNotFiled)
+{
+    const struct {
+        const char* name;
+        int count;
+        QString told;
+    } cases[] = {
+        {"three printed copies", 3,
+         QStringLiteral("The letter \"Rent reminder\" could not be printed, so it was not filed.")},
+        {"one printed copy", 1,
+         QStringLiteral("The letter \"Rent reminder\" could not be printed, so it was not filed.")},
+        {"the letter opened for the user", -1,
+         QStringLiteral("The letter \"Rent reminder\" could not be opened, so it was not filed.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintHook hook;
+        // A frame that takes the request and opens no view.
+        ht::test::RecordingHostFrame refusing;
+        EXPECT_FALSE(printNote(&session, &owner, templateId, 7, c.count, 12));
+        settle();
+        EXPECT_EQ(1u, refusing.requests.size()) << "the copies after it are not tried";
+        EXPECT_TRUE(hook.prompts.isEmpty()) << "nothing was printed";
+        EXPECT_TRUE(letters().empty());
+        EXPECT_EQ(QStringList{c.told}, prompts.texts());
+        prompts.clear();
+    }
 }
 
 // With no printer installed each copy goes into the PDF file chosen in its

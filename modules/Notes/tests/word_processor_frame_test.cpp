@@ -1,7 +1,8 @@
 // The word processor in the program's own frame: the Format context's Bold,
 // Italic and Underline buttons follow the selection as the cursor moves
 // through mixed text, and a button pressed over a partly styled selection
-// styles all of it.
+// styles all of it; after a command that edits the letter the keys typed
+// next go into the letter.
 
 #include "controls/documents/html_edit_ctrl_ex.h"
 #include "modules/Notes/notes_exports.h"
@@ -13,15 +14,21 @@
 #include "shell/habitrack_doc.h"
 #include "shell/main_frame.h"
 #include "shell/my_doc_manager.h"
+#include "tests/support/menu_script.h"
 #include "tests/support/run_until_idle.h"
 #include "tests/support/screenshot.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPointer>
+#include <QTest>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -140,6 +147,67 @@ TEST_F(WordProcessorFrameTest, StyleButtonsFollowTheCursorThroughMixedText)
     EXPECT_EQ(QString(), checked());
     select(8, 8);
     EXPECT_EQ(QString(), checked());
+}
+
+// A ribbon command that edits the letter hands the keyboard back to it: the
+// comma, space and Enter typed after a field (or after Bold, or a size picked
+// in the size box) go into the letter, wherever on the ribbon the user
+// clicked.
+TEST_F(WordProcessorFrameTest, KeysTypedAfterAnEditingCommandGoIntoTheLetter)
+{
+    NOTESINFO note;
+    note.Description = QStringLiteral("Letter");
+    note.data = packageOf(QStringLiteral("<p>Dear</p>"));
+    note.dataLength = int(note.data.size());
+    note.TableID = 12;
+    ASSERT_NE(nullptr, open(note));
+    mainFrame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainFrame.get()));
+    ht::RibbonBar* ribbon = mainFrame->ribbon();
+    QComboBox* sizeBox = ribbon->findByCommand(CNotesFormView::kFontSize)->findChild<QComboBox*>();
+    ASSERT_NE(nullptr, sizeBox);
+
+    const struct {
+        const char* name;
+        QWidget* clicked;  // where on the ribbon the user clicked
+        std::function<void()> run;
+        QString inserted;
+    } cases[] = {
+        {"Field, then First Name", ribbon->findByCommand(CNotesFormView::kField),
+         [&] {
+             ribbon->findByCommand(CNotesFormView::kField)->click();
+             QMenu* menu = view->fieldMenu();
+             ASSERT_TRUE(menu->isVisible()) << "the field menu pops up";
+             QAction* firstName = ht::test::menuItemAt(*menu, QStringLiteral("Primary Tenant Data/First Name"));
+             ASSERT_NE(nullptr, firstName);
+             // As the menu does when an item is picked: it closes, then tells.
+             menu->hide();
+             emit menu->triggered(firstName);
+         },
+         QStringLiteral("<<[First Name]>>")},
+        {"Bold", ribbon->findByCommand(CNotesFormView::kBold),
+         [&] { ribbon->findByCommand(CNotesFormView::kBold)->click(); }, QString()},
+        {"a size picked in the size box", sizeBox,
+         [&] {
+             sizeBox->setCurrentIndex(sizeBox->findText(QStringLiteral("14")));
+             emit sizeBox->activated(sizeBox->currentIndex());
+         },
+         QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = view->editor()->toPlainText();
+        view->editor()->moveCursor(QTextCursor::End);
+        c.clicked->setFocus(Qt::MouseFocusReason);
+        ASSERT_EQ(c.clicked, QApplication::focusWidget());
+        c.run();
+        EXPECT_EQ(view->editor(), QApplication::focusWidget());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(", "));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ok"));
+        EXPECT_EQ(before + c.inserted + QStringLiteral(", \nok"), view->editor()->toPlainText());
+    }
+    ht::test::saveScreenshot(mainFrame.get(), QStringLiteral("word_processor_typed_after_field"));
 }
 
 }  // namespace
