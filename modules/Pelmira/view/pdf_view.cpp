@@ -4,6 +4,7 @@
 #include "controls/documents/pdf_print.h"
 #include "core/menu/export_menu.h"
 #include "core/util/temp_directory.h"
+#include "modules/Pelmira/view/fallback_font.h"
 #include "modules/Pelmira/view/form_document.h"
 #include "modules/Pelmira/view/form_filler.h"
 #include "modules/Pelmira/view/form_note.h"
@@ -13,6 +14,8 @@
 
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const QString kAttachment = QStringLiteral("attachment.pdf");
@@ -20,6 +23,16 @@ const QString kAttachment = QStringLiteral("attachment.pdf");
 void tell(QWidget* parent, const QString& text)
 {
     ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::Warning, parent);
+}
+
+// A form's fields drawn without the font for what their own fonts lack: said once a run.
+void tellFallbackFontMissingOnce(QWidget* parent)
+{
+    static bool told = false;
+    const QString problem = pelmira::fallbackFontProblem();
+    if (problem.isEmpty() || std::exchange(told, true))
+        return;
+    tell(parent, problem);
 }
 
 }  // namespace
@@ -76,6 +89,8 @@ void CPDFView::load(const QString& pdf, const QString& stamp, const QString& fdf
     m_form = pelmira::FormDocument::open(shown, m_filled, &error);
     if (!m_form)
         tell(this, QStringLiteral("%1 cannot be shown.").arg(shown));
+    else if (!m_form->widgets().empty())
+        tellFallbackFontMissingOnce(this);
     m_pages->setDocument(m_form.get());
 
     if (mode == Review)
