@@ -11,6 +11,7 @@
 #include "modules/Pelmira/view/form_pages.h"
 #include "modules/Pelmira/view/pdf_view.h"
 #include "platform/zip_package.h"
+#include "tests/support/pdf/lasting_pdf.h"
 #include "tests/support/pdf/pdf_text.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_files.h"
@@ -537,7 +538,9 @@ TEST_F(PdfViewTest, ACopyAndTheMailTakeTheFormAsChangedWithItsFields)
     files.chooseNext(QString());
     EXPECT_FALSE(view->saveCopyAs());
     ASSERT_EQ(2u, files.asked().size());
-    EXPECT_TRUE(files.asked()[0].directory.endsWith(QLatin1String("form.pdf")));
+    // Named after the form, in a folder that outlasts the program.
+    for (const ht::FileChooserRequest& asked : files.asked())
+        EXPECT_EQ(QString(), ht::test::lastingPdfProblem(asked.directory, QStringLiteral("form")));
 
     QStringList handedOver;
     CIMapi::setHandOff([&](const QStringList& arguments) {

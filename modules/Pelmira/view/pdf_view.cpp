@@ -1,6 +1,7 @@
 #include "modules/Pelmira/view/pdf_view.h"
 
 #include "controls/documents/i_mapi.h"
+#include "controls/documents/pdf_location.h"
 #include "controls/documents/pdf_print.h"
 #include "core/menu/export_menu.h"
 #include "core/util/temp_directory.h"
@@ -9,9 +10,9 @@
 #include "modules/Pelmira/view/form_filler.h"
 #include "modules/Pelmira/view/form_note.h"
 #include "modules/Pelmira/view/form_pages.h"
-#include "platform/file_chooser.h"
 #include "platform/prompt_service.h"
 
+#include <QFileInfo>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -99,8 +100,9 @@ void CPDFView::load(const QString& pdf, const QString& stamp, const QString& fdf
     const QString printable = shownPdf();
     if (!printable.isEmpty()) {
         QString problem;
-        const bool printed = mode == PrintWithDialog ? ht::PdfPrint::printWithDialog(printable, this, &problem)
-                                                     : ht::PdfPrint::print(printable, &problem);
+        const bool printed = mode == PrintWithDialog
+            ? ht::PdfPrint::printWithDialog(printable, this, &problem, documentName())
+            : ht::PdfPrint::print(printable, &problem, documentName());
         // A cancelled print dialog tells no problem.
         if (!printed && !problem.isEmpty())
             tell(this, problem);
@@ -173,6 +175,8 @@ bool CPDFView::save()
     return true;
 }
 
+QString CPDFView::documentName() const { return QFileInfo(m_pdf).completeBaseName(); }
+
 bool CPDFView::writeCopy(const QString& path)
 {
     m_pages->finishTyping();
@@ -187,8 +191,8 @@ bool CPDFView::saveCopyAs()
 {
     if (!m_form)
         return false;
-    const QString path = ht::FileChooser::saveFile(this, QStringLiteral("Save a copy as"), QStringLiteral("form.pdf"),
-                                                   QStringLiteral("PDF files (*.pdf);;All files (*)"));
+    const QString path = ht::choosePdfFile(this, QStringLiteral("Save a copy as"), documentName(),
+                                           QStringLiteral("PDF files (*.pdf);;All files (*)"));
     return !path.isEmpty() && writeCopy(path);
 }
 
