@@ -1,6 +1,6 @@
 #include "controls/documents/print_start.h"
 
-#include "platform/file_chooser.h"
+#include "controls/documents/pdf_location.h"
 #include "platform/prompt_service.h"
 #include "platform/user_wait_guard.h"
 
@@ -11,8 +11,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QRegularExpression>
-#include <QStandardPaths>
 
 #include <mutex>
 
@@ -41,17 +39,6 @@ QString shownTitle(const PrintJob& job)
 void tell(const PrintJob& job, const QString& text)
 {
     PromptService::show(text, PromptButtons::Ok, PromptIcon::Warning, job.parent);
-}
-
-// The file the chooser suggests: the print's title, without the characters a file name cannot hold.
-QString suggestedPdf(const PrintJob& job)
-{
-    QString name = job.title.trimmed();
-    name.replace(QRegularExpression(QStringLiteral(R"([/\\:*?"<>|\x00-\x1f]+)")), QStringLiteral("-"));
-    if (name.isEmpty())
-        name = QStringLiteral("Habitrack");
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(name + QStringLiteral(".pdf"));
 }
 
 // The printer writes a PDF file: the caller's, a test's set-up's, or the one chosen.
@@ -171,10 +158,9 @@ PrintStarted PrintStart::begin()
 
 bool PrintStart::aimAtChosenFile()
 {
-    const QString path =
-        FileChooser::saveFile(m_job.parent,
-                              QStringLiteral("No printer is installed: save %1 as a PDF file").arg(shownTitle(m_job)),
-                              suggestedPdf(m_job), QStringLiteral("PDF files (*.pdf)"));
+    const QString path = choosePdfFile(
+        m_job.parent, QStringLiteral("No printer is installed: save %1 as a PDF file").arg(shownTitle(m_job)),
+        m_job.title);
     if (path.isEmpty()) {
         tell(m_job,
              QStringLiteral("No printer is installed and no PDF file was chosen: %1 was not printed.")

@@ -1,7 +1,8 @@
 #pragma once
 // The one road by which a print reaches paper. A print names itself, may ask
 // for the print dialog and gets a painter on the printer; with no printer
-// installed the user is offered a PDF file in its place. Whatever keeps a
+// installed the user is offered a PDF file in its place, suggested where
+// every saved PDF is (pdf_location.h). Whatever keeps a
 // print from starting (no file chosen, a printer that refuses, a file that
 // cannot be written) is told here, and begin() answers it, so that the caller
 // marks, sends or files nothing for a print that did not start.

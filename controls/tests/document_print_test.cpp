@@ -3,6 +3,7 @@
 #include "controls/documents/html_edit_ctrl_ex.h"
 #include "controls/documents/print_start.h"
 #include "controls/documents/web_browser_print.h"
+#include "tests/support/pdf/lasting_pdf.h"
 #include "tests/support/scripted_files.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -179,6 +180,8 @@ TEST(DocumentPrint, WithoutAPrinterTheLetterGoesIntoTheFileChosen)
     editor.m_WebBrowserPrint.m_pNote = &note;
     files.chooseNext(dir.filePath(QStringLiteral("notice.pdf")));
     EXPECT_TRUE(editor.Print(false));
+    ASSERT_EQ(1u, files.asked().size());
+    EXPECT_EQ(QString(), ht::test::lastingPdfProblem(files.asked()[0].directory, QStringLiteral("Rent notice")));
     QPdfDocument pdf;
     ASSERT_EQ(pdf.load(dir.filePath(QStringLiteral("notice.pdf"))), QPdfDocument::Error::None);
     EXPECT_EQ(pdf.pageCount(), 2);

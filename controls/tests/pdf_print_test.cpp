@@ -1,5 +1,6 @@
 #include "controls/documents/pdf_print.h"
 #include "controls/documents/print_start.h"
+#include "tests/support/pdf/lasting_pdf.h"
 #include "tests/support/scripted_files.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -114,7 +115,7 @@ TEST_F(PdfPrintTest, WithoutAPrinterThePagesGoIntoTheFileChosen)
     EXPECT_TRUE(ht::PdfPrint::print(source, &problem, QStringLiteral("Cheques")));
     EXPECT_TRUE(problem.isEmpty());
     ASSERT_EQ(1u, files.asked().size());
-    EXPECT_TRUE(files.asked()[0].directory.endsWith(QStringLiteral("/Cheques.pdf")));
+    EXPECT_EQ(QString(), ht::test::lastingPdfProblem(files.asked()[0].directory, QStringLiteral("Cheques")));
     QPdfDocument paper;
     ASSERT_EQ(paper.load(chosen), QPdfDocument::Error::None);
     EXPECT_EQ(paper.pageCount(), 2);

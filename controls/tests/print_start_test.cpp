@@ -5,6 +5,7 @@
 
 #include "controls/documents/print_start.h"
 
+#include "tests/support/pdf/lasting_pdf.h"
 #include "tests/support/scripted_files.h"
 #include "tests/support/scripted_prompts.h"
 
@@ -58,8 +59,8 @@ TEST_F(PrintStartTest, WithoutAPrinterThePrintGoesIntoThePdfFileChosen)
     const ht::FileChooserRequest asked = files.asked()[0];
     EXPECT_EQ(ht::FileChooserRequest::Mode::Save, asked.mode);
     EXPECT_EQ(QStringLiteral("No printer is installed: save \"Rent Roll: 3/4\" as a PDF file"), asked.caption);
-    // Suggested under the print's title, without what a file name cannot hold.
-    EXPECT_TRUE(asked.directory.endsWith(QStringLiteral("/Rent Roll- 3-4.pdf"))) << asked.directory.toStdString();
+    // Suggested under the print's title, without what a file name cannot hold, dated, in a folder that stays.
+    EXPECT_EQ(QString(), ht::test::lastingPdfProblem(asked.directory, QStringLiteral("Rent Roll- 3-4")));
     EXPECT_EQ(QStringLiteral("PDF files (*.pdf)"), asked.filter);
 
     // The page layout the print asked for stays in the file.

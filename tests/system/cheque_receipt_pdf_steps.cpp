@@ -8,9 +8,11 @@
 #include "modules/accounting/payables/print_cheques_dlg.h"
 #include "modules/accounting/receivables/deposit_dlg.h"
 #include "platform/file_chooser.h"
+#include "tests/support/pdf/lasting_pdf.h"
 #include "tests/support/pdf/pdf_text.h"
 #include "tests/system/viewer_pdf.h"
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -30,25 +32,34 @@ QStringList g_chosen;
 
 QString chosenFolder() { return GetTempDirectory() + QStringLiteral("printed/"); }
 
+// The ending of a suggested PDF file's name after what it holds: made today.
+QString todaysPdf() { return u' ' + QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(".pdf"); }
+
 // The user's answer when the print road offers a PDF file: a file of the
-// run's folder named as the road suggests, numbered in the order asked.
+// run's folder named as the road suggests, numbered in the order asked. The
+// road suggests a file the user keeps, dated, in a folder that stays.
 QString choosePdf(const ht::FileChooserRequest& request)
 {
     if (request.mode != ht::FileChooserRequest::Mode::Save || !request.filter.contains(QLatin1String("*.pdf"))) {
         fail(QStringLiteral("a file chooser no step expected: \"%1\"").arg(request.caption));
         return QString();
     }
+    const QString suggested = QFileInfo(request.directory).fileName();
+    const QString problem = ht::test::lastingPdfProblem(
+        request.directory, suggested.chopped(std::min(suggested.size(), todaysPdf().size())));
+    if (!problem.isEmpty())
+        fail(QStringLiteral("the PDF file suggested: %1").arg(problem));
     g_chosen << chosenFolder()
             + QStringLiteral("%1 %2").arg(g_chosen.size() + 1).arg(QFileInfo(request.directory).fileName());
     return g_chosen.last();
 }
 
-// The files chosen since `before` whose suggested name was `name` ("Receipt.pdf").
-QStringList chosenAs(const QString& name, qsizetype before = 0)
+// The files chosen since `before` that were suggested for `what` ("Receipt").
+QStringList chosenAs(const QString& what, qsizetype before = 0)
 {
     QStringList files;
     for (qsizetype i = before; i < g_chosen.size(); ++i)
-        if (g_chosen[i].endsWith(u' ' + name))
+        if (g_chosen[i].endsWith(u' ' + what + todaysPdf()))
             files << g_chosen[i];
     return files;
 }
@@ -100,7 +111,7 @@ std::vector<Step> chequeReceiptPdfSteps(QWidget* mainWindow)
     return {
         {QStringLiteral("the receipt of the tenant's cheque came out as the PDF file chosen, holding its figures"),
          [] {
-             const QStringList receipts = chosenAs(QStringLiteral("Receipt.pdf"));
+             const QStringList receipts = chosenAs(QStringLiteral("Receipt"));
              if (receipts.size() != 1) {
                  fail(QStringLiteral("%1 receipts were saved for the tenant's one cheque").arg(receipts.size()));
                  return true;
@@ -177,7 +188,7 @@ std::vector<Step> chequeReceiptPdfSteps(QWidget* mainWindow)
              for (const QString& old : *madeBefore)
                  made.removeAll(old);
              const QString style = session()->options.value(QStringLiteral("cheque_style_name"));
-             const QStringList saved = chosenAs(style + QStringLiteral(".pdf"), *chosenBefore);
+             const QStringList saved = chosenAs(style, *chosenBefore);
              const bool open = visibleWidget("CPrintChequeDlg", mainWindow) != nullptr;
              if (open || made.isEmpty() || saved.isEmpty()) {
                  if (!waited->isValid())

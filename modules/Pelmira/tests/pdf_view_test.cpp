@@ -11,6 +11,7 @@
 #include "modules/Pelmira/view/form_pages.h"
 #include "modules/Pelmira/view/pdf_view.h"
 #include "platform/zip_package.h"
+#include "tests/support/pdf/lasting_pdf.h"
 #include "tests/support/pdf/pdf_text.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_files.h"
@@ -113,22 +114,35 @@ QStringList fdfLines(const ht::FdfData& fdf)
     return lines;
 }
 
-// Whether a font program is embedded in the PDF.
-bool embedsFont(const QJsonValue& value)
+// The names of the fonts in `value` whose descriptors (among `objects`, qpdf's JSON of a PDF's
+// objects) embed a TrueType program.
+QStringList embeddedTrueTypeFonts(const QJsonValue& value, const QJsonObject& objects)
 {
+    QStringList names;
     if (value.isObject()) {
         const QJsonObject object = value.toObject();
-        if (object.contains(QLatin1String("/FontFile2")))
-            return true;
+        const QString descriptor = object.value(QLatin1String("/FontDescriptor")).toString();
+        if (!descriptor.isEmpty()
+            && objects.value(QStringLiteral("obj:") + descriptor)
+                   .toObject()
+                   .value(QLatin1String("value"))
+                   .toObject()
+                   .contains(QLatin1String("/FontFile2")))
+            names << object.value(QLatin1String("/BaseFont")).toString();
         for (const QJsonValue& item : object)
-            if (embedsFont(item))
-                return true;
+            names << embeddedTrueTypeFonts(item, objects);
     } else if (value.isArray()) {
         for (const QJsonValue& item : value.toArray())
-            if (embedsFont(item))
-                return true;
+            names << embeddedTrueTypeFonts(item, objects);
     }
-    return false;
+    return names;
+}
+
+// The same of the whole PDF.
+QStringList embeddedTrueTypeFonts(const QJsonObject& json)
+{
+    const QJsonObject objects = json.value(QLatin1String("qpdf")).toArray().at(1).toObject();
+    return embeddedTrueTypeFonts(objects, objects);
 }
 
 class PdfViewTest : public ht::test::SqlSessionTest {
@@ -264,12 +278,14 @@ TEST_F(PdfViewTest, TextsAreWrappedAlignedAndDrawnWithEveryCharacter)
     ASSERT_NE(nullptr, view->form());
     const QString shown = view->shownPdf();
     const QString text = ht::test::pdfText(shown);
-    // In a font of the form's own, and in one embedded for the euro sign its Helvetica lacks.
+    // In a font of the form's own, and in the one the program chose for the euro sign its Helvetica
+    // lacks, embedded, whichever fonts the machine has besides.
     for (const QString& drawn :
          {QStringLiteral("C\u0152UR DE LA RUE 5 \u20ac"), QStringLiteral("S\u0153ur \u00e0 5 \u20ac net")})
         EXPECT_TRUE(text.contains(drawn)) << text.toStdString();
     EXPECT_FALSE(text.contains(QLatin1Char('?'))) << text.toStdString();
-    EXPECT_TRUE(embedsFont(pelmira::test::qpdfJson(shown)));
+    const QStringList embedded = embeddedTrueTypeFonts(pelmira::test::qpdfJson(shown));
+    EXPECT_EQ("/DejaVu Sans Book", embedded.join(u',').toStdString());
 
     // Page coordinates from the top: the note's field spans 112 to 192, 72 to 372 across.
     const QRectF first = ht::test::pdfTextBounds(shown, QStringLiteral("Arrears"));
@@ -522,7 +538,9 @@ TEST_F(PdfViewTest, ACopyAndTheMailTakeTheFormAsChangedWithItsFields)
     files.chooseNext(QString());
     EXPECT_FALSE(view->saveCopyAs());
     ASSERT_EQ(2u, files.asked().size());
-    EXPECT_TRUE(files.asked()[0].directory.endsWith(QLatin1String("form.pdf")));
+    // Named after the form, in a folder that outlasts the program.
+    for (const ht::FileChooserRequest& asked : files.asked())
+        EXPECT_EQ(QString(), ht::test::lastingPdfProblem(asked.directory, QStringLiteral("form")));
 
     QStringList handedOver;
     CIMapi::setHandOff([&](const QStringList& arguments) {

@@ -1,5 +1,6 @@
 #include "modules/Pelmira/view/form_document.h"
 
+#include "modules/Pelmira/view/fallback_font.h"
 #include "modules/Pelmira/view/form_filler.h"
 
 #include <poppler-form.h>
@@ -98,6 +99,7 @@ std::unique_ptr<FormDocument> FormDocument::open(const QString& path, bool drawV
 void FormDocument::drawValues()
 {
     // Setting a value again draws its look; a field of several widgets is drawn once for each, alike.
+    const FallbackFontScope fallback;
     for (const std::unique_ptr<Poppler::FormField>& field : m_fields) {
         if (field->type() == Poppler::FormField::FormText) {
             auto* text = static_cast<Poppler::FormFieldText*>(field.get());
@@ -183,6 +185,7 @@ bool FormDocument::setText(int id, const QString& text)
     auto* field = static_cast<Poppler::FormFieldText*>(found);
     if (field->text() == text)
         return false;
+    const FallbackFontScope fallback;
     field->setText(text);
     m_changed = true;
     return true;
@@ -209,6 +212,7 @@ bool FormDocument::setChoice(int id, const QString& text)
     auto* choice = static_cast<Poppler::FormFieldChoice*>(found);
     if (choiceText(*choice) == text)
         return false;
+    const FallbackFontScope fallback;
     const qsizetype index = choice->choices().indexOf(text);
     if (index >= 0) {
         if (choice->isEditable())

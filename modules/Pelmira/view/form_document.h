@@ -4,7 +4,8 @@
 // take, and their values changed. A changed text gets its look drawn anew in
 // the field's own font, size and alignment, wrapped line after line in a
 // multi-line field; characters the form's font lacks (an "œ" or a "€" in a
-// font without them) are drawn in a font that has them, embedded in the form.
+// font without them) are drawn in the font the program chose for them
+// (fallback_font.h), embedded in the form.
 // Written out with every change, as it stands or flattened.
 
 #include "core/pdf/fdf_reader.h"

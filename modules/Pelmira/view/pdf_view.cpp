@@ -1,17 +1,21 @@
 #include "modules/Pelmira/view/pdf_view.h"
 
 #include "controls/documents/i_mapi.h"
+#include "controls/documents/pdf_location.h"
 #include "controls/documents/pdf_print.h"
 #include "core/menu/export_menu.h"
 #include "core/util/temp_directory.h"
+#include "modules/Pelmira/view/fallback_font.h"
 #include "modules/Pelmira/view/form_document.h"
 #include "modules/Pelmira/view/form_filler.h"
 #include "modules/Pelmira/view/form_note.h"
 #include "modules/Pelmira/view/form_pages.h"
-#include "platform/file_chooser.h"
 #include "platform/prompt_service.h"
 
+#include <QFileInfo>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -20,6 +24,16 @@ const QString kAttachment = QStringLiteral("attachment.pdf");
 void tell(QWidget* parent, const QString& text)
 {
     ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::Warning, parent);
+}
+
+// A form's fields drawn without the font for what their own fonts lack: said once a run.
+void tellFallbackFontMissingOnce(QWidget* parent)
+{
+    static bool told = false;
+    const QString problem = pelmira::fallbackFontProblem();
+    if (problem.isEmpty() || std::exchange(told, true))
+        return;
+    tell(parent, problem);
 }
 
 }  // namespace
@@ -76,6 +90,8 @@ void CPDFView::load(const QString& pdf, const QString& stamp, const QString& fdf
     m_form = pelmira::FormDocument::open(shown, m_filled, &error);
     if (!m_form)
         tell(this, QStringLiteral("%1 cannot be shown.").arg(shown));
+    else if (!m_form->widgets().empty())
+        tellFallbackFontMissingOnce(this);
     m_pages->setDocument(m_form.get());
 
     if (mode == Review)
@@ -84,8 +100,9 @@ void CPDFView::load(const QString& pdf, const QString& stamp, const QString& fdf
     const QString printable = shownPdf();
     if (!printable.isEmpty()) {
         QString problem;
-        const bool printed = mode == PrintWithDialog ? ht::PdfPrint::printWithDialog(printable, this, &problem)
-                                                     : ht::PdfPrint::print(printable, &problem);
+        const bool printed = mode == PrintWithDialog
+            ? ht::PdfPrint::printWithDialog(printable, this, &problem, documentName())
+            : ht::PdfPrint::print(printable, &problem, documentName());
         // A cancelled print dialog tells no problem.
         if (!printed && !problem.isEmpty())
             tell(this, problem);
@@ -158,6 +175,8 @@ bool CPDFView::save()
     return true;
 }
 
+QString CPDFView::documentName() const { return QFileInfo(m_pdf).completeBaseName(); }
+
 bool CPDFView::writeCopy(const QString& path)
 {
     m_pages->finishTyping();
@@ -172,8 +191,8 @@ bool CPDFView::saveCopyAs()
 {
     if (!m_form)
         return false;
-    const QString path = ht::FileChooser::saveFile(this, QStringLiteral("Save a copy as"), QStringLiteral("form.pdf"),
-                                                   QStringLiteral("PDF files (*.pdf);;All files (*)"));
+    const QString path = ht::choosePdfFile(this, QStringLiteral("Save a copy as"), documentName(),
+                                           QStringLiteral("PDF files (*.pdf);;All files (*)"));
     return !path.isEmpty() && writeCopy(path);
 }
 

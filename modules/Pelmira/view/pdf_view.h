@@ -57,6 +57,8 @@ public:
 
 private:
     bool writeCopy(const QString& path);
+    // What the document is called where a file of it is suggested: its PDF's name ("N4").
+    QString documentName() const;
 
     pelmira::FormPages* m_pages;
     std::unique_ptr<pelmira::FormDocument> m_form;

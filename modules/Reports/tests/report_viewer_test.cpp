@@ -25,6 +25,7 @@
 #include "tests/support/pdf/pdf_text.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/pdf/lasting_pdf.h"
 #include "tests/support/scripted_files.h"
 
 #include <gtest/gtest.h>
@@ -445,6 +446,15 @@ TEST_F(ReportViewerTest, TheReportsRowsComeThroughTheDataServerTyped)
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << " in " << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Skip me")));
     EXPECT_FALSE(text.contains(QStringLiteral("999")));
+
+    // Saved from the window, into the file chosen where the report is suggested to stay.
+    ht::test::ScriptedFiles files;
+    const QString saved = dir.filePath(QStringLiteral("saved.pdf"));
+    files.chooseNext(saved);
+    window.savePdfAction()->trigger();
+    ASSERT_EQ(1u, files.asked().size());
+    EXPECT_EQ(QString(), ht::test::lastingPdfProblem(files.asked()[0].directory, QStringLiteral("Monthly Statement")));
+    EXPECT_TRUE(pdfText(saved).contains(QStringLiteral("1250.50")));
 }
 
 TEST_F(ReportViewerTest, PrintingUnseenAsksForTheDialogOnlyWhenTheRequestSaysSo)
@@ -497,8 +507,8 @@ TEST_F(ReportViewerTest, WithNoPrinterTheReportGoesIntoThePdfFileChosen)
     }
     ASSERT_EQ(2u, files.asked().size());
     EXPECT_EQ(ht::FileChooserRequest::Mode::Save, files.asked()[0].mode);
-    EXPECT_TRUE(files.asked()[0].directory.endsWith(QStringLiteral("/Monthly Statement.pdf")))
-        << files.asked()[0].directory.toStdString();
+    for (const ht::FileChooserRequest& asked : files.asked())
+        EXPECT_EQ(QString(), ht::test::lastingPdfProblem(asked.directory, QStringLiteral("Monthly Statement")));
 
     files.chooseNext(QString());
     prompts.clear();

@@ -1,12 +1,12 @@
 #include "modules/Reports/viewer/viewer_window.h"
 
+#include "controls/documents/pdf_location.h"
 #include "modules/Reports/viewer/report_printing.h"
 #include "modules/Reports/viewer/viewer_run.h"
 #include "platform/prompt_service.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -75,8 +75,7 @@ void ViewerWindow::print() { printReportTable(m_run.table(), true, this); }
 
 void ViewerWindow::savePdf()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save as PDF"), m_run.table().title + QStringLiteral(".pdf"),
-                                                      QStringLiteral("PDF files (*.pdf)"));
+    const QString path = ht::choosePdfFile(this, QStringLiteral("Save as PDF"), m_run.table().title);
     if (path.isEmpty())
         return;
     if (!writeReportPdf(m_run.table(), path))

@@ -8,6 +8,7 @@
 #include "modules/receipt_printer/receipt_logo.h"
 #include "shell/outside_exports.h"
 #include "tests/support/loaded_module.h"
+#include "tests/support/pdf/lasting_pdf.h"
 #include "tests/support/pdf/pdf_text.h"
 #include "tests/support/scripted_files.h"
 #include "tests/support/sql_session_test.h"
@@ -189,6 +190,7 @@ TEST_F(ReceiptPrinterTest, PrintReceiptPrintsTheReceiptsFigures)
     EXPECT_EQ(prompts.texts(), QStringList());
     ASSERT_EQ(files.asked().size(), 1u);
     EXPECT_TRUE(files.asked()[0].filter.contains(QLatin1String("*.pdf")));
+    EXPECT_EQ(QString(), ht::test::lastingPdfProblem(files.asked()[0].directory, QStringLiteral("Receipt")));
     expectMarchReceipt(chosen);
 }
 
