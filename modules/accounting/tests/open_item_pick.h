@@ -2,13 +2,14 @@
 // The user at "Open an existing item" once a page has it up: every date and
 // period shown, the document `id` picked and opened; Cancel when it is not
 // listed. The dialog's document kind and company are kept for the test, and
-// whether it came up at all.
+// whether the page's own picker came up at all.
 
 #include "controls/gridkit/grid_ctrl.h"
 #include "modules/accounting/items/open_item.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -26,9 +27,15 @@ inline std::shared_ptr<OpenItemSeen> pickWhenOpen(int id)
 {
     auto seen = std::make_shared<OpenItemSeen>();
     QTimer::singleShot(0, [seen, id] {
-        auto* dialog = qobject_cast<COpenItem*>(QApplication::activeModalWidget());
-        if (!dialog)
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<COpenItem*>(modal);
+        if (!dialog) {
+            // Another box (or the picker of another copy of the module) is
+            // not the page's own: closed, so that the test fails, not waits.
+            if (auto* other = qobject_cast<QDialog*>(modal))
+                other->reject();
             return;
+        }
         seen->shown = true;
         seen->kind = dialog->m_documentKind;
         seen->company = dialog->m_company;
