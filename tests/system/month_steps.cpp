@@ -756,6 +756,9 @@ std::vector<Step> accountingSetUpSteps(QWidget* mainWindow)
              if (!pick(dialog->companyBox, QStringLiteral("<Add New...>")))
                  return true;
              dialog->nameEdit->setText(company);
+             // The office's books start from the default chart and its default accounts.
+             if (!pick(dialog->sourceBox, QStringLiteral("Default Accounts")))
+                 return true;
              screenshot(dialog, QStringLiteral("choose_company_new"));
              dialog->okButton->click();
              const QString id = value(QStringLiteral("SELECT ID FROM companies WHERE Name = ") + ht::sqlText(company));

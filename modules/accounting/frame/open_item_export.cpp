@@ -13,11 +13,7 @@ HT_MODULE_EXPORT int OpenItem(DBPERM* session, QWidget* parent, int kind, int co
     const accounting::CommandRow* row = accounting::commandRow(QStringLiteral("OpenItem"));
     if (!row || !row->built || !ht::hasRight(session, row->right))
         return 0;
-    COpenItem dialog(session, parent, company);
-    dialog.m_documentKind = kind;
-    if (dialog.DoModal() != ht::Dialog::IDOK)
-        return 0;
-    return dialog.m_resultId >= 1 ? dialog.m_resultId : 0;
+    return COpenItem::choose(session, parent, company, kind);
 }
 
 HT_CHECK_EXPORT(ht::accounting::kOpenItem, OpenItem);

@@ -119,6 +119,15 @@ COpenItem::COpenItem(DBPERM* session, QWidget* parent, int company)
     });
 }
 
+int COpenItem::choose(DBPERM* session, QWidget* parent, int company, int kind)
+{
+    COpenItem dialog(session, parent, company);
+    dialog.m_documentKind = kind;
+    if (dialog.DoModal() != ht::Dialog::IDOK)
+        return 0;
+    return dialog.m_resultId >= 1 ? dialog.m_resultId : 0;
+}
+
 QString COpenItem::settingsKey() { return ht::SettingsStore::rootKey() + QStringLiteral("\\OpenItem"); }
 
 bool COpenItem::OnInitDialog()

@@ -5,9 +5,7 @@
 // found by text and dates and, unless the user asks for all of them, within
 // the company's current period. OK gives the picked document's id.
 //
-//   COpenItem dialog(session, parent, 0);
-//   dialog.m_documentKind = accounting::kJournalItems;
-//   if (dialog.DoModal() == ht::Dialog::IDOK && dialog.m_resultId > 0) ...
+//   const int id = COpenItem::choose(session, parent, 0, accounting::kJournalItems);
 //
 // The dates and the last text per kind are remembered for the user in the
 // settings store, section "OpenItem".
@@ -32,6 +30,11 @@ class COpenItem : public ht::Dialog {
 public:
     // `company` 0 is the session's current company.
     COpenItem(DBPERM* session, QWidget* parent, int company);
+
+    // Runs the dialog modally on the documents of `kind`: the picked id, or 0
+    // for Cancel and for an OK with nothing picked. The pages of this module
+    // call it under their own rights; the export checks its own for others.
+    static int choose(DBPERM* session, QWidget* parent, int company, int kind);
 
     // The settings key of the remembered values.
     static QString settingsKey();

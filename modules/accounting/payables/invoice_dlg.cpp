@@ -23,6 +23,7 @@
 #include "modules/accounting/posting/gl_popup_dlg.h"
 #include "modules/accounting/posting/page_lists.h"
 #include "modules/accounting/posting/split_item.h"
+#include "modules/accounting/posting/unbalanced_entry.h"
 #include "platform/prompt_service.h"
 
 #include <QCheckBox>
@@ -600,14 +601,8 @@ bool CInvoiceDlg::saveEntry()
     }
     accounting::VendorInvoice invoice = invoiceOnPage();
     invoice.lines = GetGLLines();
-    for (const EXPENSEENTRY& line : invoice.lines) {
-        if (line.chartid <= 0 && line.amount != 0.0) {
-            ht::PromptService::show(QStringLiteral("You are attempting to post an unbalanced entry. Please click on "
-                                                   "'Show GL' above to determine what account is missing."),
-                                    ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
-            return false;
-        }
-    }
+    if (!accounting::entryBalances(invoice.lines, this))
+        return false;
     accounting::InvoiceSave save(*m_db);
     // The order lines' "Closed" ticks are written with the invoice, or not at all.
     save.writeOrderLines = [this](int) { return orderGrid->UpdateClosedLines(); };

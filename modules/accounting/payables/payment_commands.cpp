@@ -4,7 +4,6 @@
 #include "controls/db_cbox.h"
 #include "controls/entry/accounting_grid.h"
 #include "controls/parsed_edit.h"
-#include "core/accounting/accounting_exports.h"
 #include "core/accounting/chart_of_accounts.h"
 #include "core/accounting/entry_tables.h"
 #include "core/accounting/posting_dates.h"
@@ -14,10 +13,13 @@
 #include "core/reports/reports_exports.h"
 #include "core/text/number.h"
 #include "modules/accounting/frame/accounting_tables.h"
+#include "modules/accounting/items/open_item.h"
 #include "modules/accounting/items/open_item_query.h"
 #include "modules/accounting/payables/invoice_payment_grid.h"
 #include "modules/accounting/payables/payment_delete.h"
 #include "modules/accounting/payables/payment_dlg.h"
+#include "modules/accounting/payables/print_cheques_run.h"
+#include "modules/accounting/posting/unbalanced_entry.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 
@@ -157,13 +159,8 @@ bool PaymentCommands::readEntry(bool interactive, PaymentEntry& entry)
     }
 
     entry.lines = page.GetLedgerLines();
-    for (const EXPENSEENTRY& line : entry.lines)
-        if (line.chartid <= 0 && line.amount != 0.0) {
-            ht::PromptService::show(QStringLiteral("You are attempting to post an unbalanced entry. Please click on 'Show "
-                                               "GL' above to determine what account is missing."),
-                                ht::PromptButtons::Ok, ht::PromptIcon::None, &page, QStringLiteral("Warning"));
-            return false;
-        }
+    if (!entryBalances(entry.lines, &page))
+        return false;
     entry.companyId = page.companyId();
     entry.date = dayOf(page.dateEdit);
     double expenses = 0.0;
@@ -381,10 +378,11 @@ void PaymentCommands::openPayment()
     newPayment();
     if (m_page.chosenPayee() > 0)
         return;
-    const ht::BoundExport openItem(QString::fromLatin1(accounting::kModule), ht::accounting::kOpenItem);
-    const std::optional<int> chosen = openItem.callIfBound(&m_db, &m_page, int(kPaymentItems), m_page.companyId());
-    if (chosen && *chosen > 0)
-        m_page.loadPayment(*chosen);
+    // The page's own picker: the page was opened under its own right; the
+    // export's right is for the other modules that ask for a document.
+    const int chosen = COpenItem::choose(&m_db, &m_page, m_page.companyId(), kPaymentItems);
+    if (chosen > 0)
+        m_page.loadPayment(chosen);
 }
 
 void PaymentCommands::printMenu()
@@ -422,14 +420,22 @@ bool PaymentCommands::printAfterSave(bool cheque)
     if (!print || !save(true))
         return false;
     const int id = m_page.m_paymentId;
-    if (cheque && m_page.m_printed == 0
-        && !m_db.PerformQuery(ht::sql("UPDATE payments SET printed = 1 WHERE id = ?", id), &m_page, 1))
+    if (!cheque) {
+        print(&m_db, &m_page, QStringLiteral("Report Name=Payment Summary;Payment_ID=%1").arg(id));
+        return true;
+    }
+    // The cheque is marked printed only once its print started, as Print Cheques marks its cheques.
+    const QString request = QStringLiteral("Report Name=%1;Item ID=%2;Item Type=Payment")
+                                .arg(m_db.options.value(QStringLiteral("cheque_style_name")))
+                                .arg(id);
+    if (!reportPrintStarted(print, m_db, &m_page, request)) {
+        tell(m_page.m_printed == 0 ? QStringLiteral("The cheque was not printed, so it was not marked as printed.")
+                                   : QStringLiteral("The cheque was not printed."));
         return false;
-    print(&m_db, &m_page,
-          cheque ? QStringLiteral("Report Name=%1;Item ID=%2;Item Type=Payment")
-                       .arg(m_db.options.value(QStringLiteral("cheque_style_name")))
-                       .arg(id)
-                 : QStringLiteral("Report Name=Payment Summary;Payment_ID=%1").arg(id));
+    }
+    // The page keeps showing the state it had, and does not ask about a reprint while it stays open.
+    if (m_page.m_printed == 0)
+        m_db.PerformQuery(ht::sql("UPDATE payments SET printed = 1 WHERE id = ?", id), &m_page, 1);
     return true;
 }
 

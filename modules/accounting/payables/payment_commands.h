@@ -57,8 +57,9 @@ public:
 
 private:
     // Saves first when the user agrees, then has the reports module print
-    // the cheque (marked printed) or the payment's summary; nothing is saved
-    // or marked when the module cannot be reached.
+    // the cheque (marked printed once its print started; one that did not
+    // start is told and stays unprinted) or the payment's summary; nothing is
+    // saved or marked when the module cannot be reached.
     bool printAfterSave(bool cheque);
     // The page read into `entry` after its checks and questions; false when
     // one of them stopped the save.

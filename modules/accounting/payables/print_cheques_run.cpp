@@ -5,10 +5,8 @@
 #include "core/db/dbperm.h"
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
-#include "core/modules/module_call.h"
 #include "core/property/batch.h"
 #include "core/records/sql_statement.h"
-#include "core/reports/reports_exports.h"
 #include "platform/prompt_service.h"
 
 #include <QObject>
@@ -197,6 +195,14 @@ std::vector<QString> chequeRunRequests(const ChequeRun& run, const ChequeRunResu
     return requests;
 }
 
+bool reportPrintStarted(const ht::BoundExport<PrintReportFn>& print, DBPERM& session, QWidget* parent,
+                        const QString& request)
+{
+    const ht::PrintWatch watch;
+    print(&session, parent, request);
+    return watch.allStarted();
+}
+
 ChequeRunResult printChequeRun(DBPERM& session, const ChequeRun& run, QWidget* parent)
 {
     const ht::BoundExport print(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport);
@@ -228,11 +234,8 @@ ChequeRunResult printChequeRun(DBPERM& session, const ChequeRun& run, QWidget* p
 
     // The cheques' request comes last; its print decides whether they are marked.
     bool printed = false;
-    for (const QString& request : requests) {
-        const ht::PrintWatch watch;
-        print(&session, parent, request);
-        printed = watch.allStarted();
-    }
+    for (const QString& request : requests)
+        printed = reportPrintStarted(print, session, parent, request);
     if (!printed) {
         tellRun(QObject::tr("The cheques were not printed, so none was marked as printed: they keep their numbers "
                             "and stay in the list."),

@@ -7,6 +7,9 @@
 // keep their numbers and stay in the list. The report export is bound before
 // anything is written, so a missing module changes nothing.
 
+#include "core/modules/module_call.h"
+#include "core/reports/reports_exports.h"
+
 #include <QString>
 
 #include <functional>
@@ -65,6 +68,13 @@ bool fileChequeRun(DBPERM& session, ChequeRunResult& result);
 // asked for, then the cheques in the style `chequeStyle`.
 std::vector<QString> chequeRunRequests(const ChequeRun& run, const ChequeRunResult& result,
                                        const QString& chequeStyle);
+
+// Has the reports module print `request`: true once every print it tried
+// started, so that what it printed may be marked. A print that did not start
+// has told why, or the user cancelled it; a request that printed nothing
+// counts as not started.
+bool reportPrintStarted(const ht::BoundExport<PrintReportFn>& print, DBPERM& session, QWidget* parent,
+                        const QString& request);
 
 // The whole run as the view's "Print Selected" does it: binds the reports
 // module's print export (missing: told, nothing written), numbers the run,

@@ -3,7 +3,6 @@
 #include "controls/date_edit.h"
 #include "controls/db_cbox.h"
 #include "controls/entry/accounting_grid.h"
-#include "core/accounting/accounting_exports.h"
 #include "core/accounting/lookups.h"
 #include "core/accounting/posting_dates.h"
 #include "core/menu/export_menu.h"
@@ -12,6 +11,8 @@
 #include "core/text/number.h"
 #include "modules/accounting/frame/accounting_tables.h"
 #include "modules/accounting/frame/view_request.h"
+#include "modules/accounting/items/open_item.h"
+#include "modules/accounting/items/open_item_query.h"
 #include "platform/dialog.h"
 
 #include <QCheckBox>
@@ -429,10 +430,10 @@ void CPurchaseOrderDlg::OnOpen()
     AskToSave();
     if (hasVendor() || !m_db)
         return;
-    const ht::BoundExport openItem(QString::fromLatin1(accounting::kModule), ht::accounting::kOpenItem);
-    const std::optional<int> chosen = openItem.callIfBound(m_db, this, kOrderDocuments, company());
-    if (chosen && *chosen > 0)
-        LoadPurchaseOrder(*chosen);
+    // The view's own picker, as the payment page's: opened under the view's right.
+    const int chosen = COpenItem::choose(m_db, this, company(), accounting::kPurchaseOrderItems);
+    if (chosen > 0)
+        LoadPurchaseOrder(chosen);
 }
 
 void CPurchaseOrderDlg::OnOK()

@@ -39,7 +39,6 @@ public:
     static constexpr int kSaveItem = 57603;
     static constexpr int kPrintItem = 57607;
     static constexpr int kDeleteItem = 32783;
-    static constexpr int kOrderDocuments = 4;  // the open-item list's kind for purchase orders
 
     CPurchaseOrderDlg(DBPERM* session, QWidget* parent, int property, int unit);
     explicit CPurchaseOrderDlg(QWidget* parent = nullptr) : CPurchaseOrderDlg(nullptr, parent, 0, 0) {}

@@ -14,6 +14,7 @@
 #include "core/reports/reports_exports.h"
 #include "core/text/number.h"
 #include "modules/accounting/posting/page_lists.h"
+#include "modules/accounting/posting/unbalanced_entry.h"
 #include "modules/accounting/receivables/sales_lines.h"
 #include "modules/accounting/receivables/sales_save.h"
 #include "platform/prompt_service.h"
@@ -30,7 +31,6 @@
 #include <QTabBar>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -301,14 +301,8 @@ bool CSalesInvoicing::saveEntry()
         sale.recurrence = sheet()->ruleText();
     }
     sale.lines = GetGLLines();
-    for (const EXPENSEENTRY& line : sale.lines) {
-        if (line.chartid <= 0 && std::fabs(line.amount) > 0.0) {
-            ask(QStringLiteral("You are attempting to post an unbalanced entry. Please click on 'Show GL' above to "
-                               "determine what account is missing."),
-                QStringLiteral("Warning"), ht::PromptButtons::Ok, ht::PromptIcon::Warning);
-            return false;
-        }
-    }
+    if (!accounting::entryBalances(sale.lines, this))
+        return false;
     accounting::SalesSave save(*m_db);
     if ((sale.advance && sale.proposal.isEmpty()) || !save.save(sale)) {
         tell(QStringLiteral("The sale could not be saved, and nothing of it was written. It is still on the page: "

@@ -84,12 +84,11 @@ void CChooseCompany::fillSources()
     sourceBox->SetData(m_db, all, true);
     sourceBox->insertItem(0, tr("Do not Copy"));
     sourceBox->SetItemData(0, kDoNotCopy);
+    // A new company starts with nothing copied unless the user chooses a
+    // source; the rows inserted above it keep the choice where it is.
+    sourceBox->setCurrentIndex(0);
     sourceBox->insertItem(0, tr("Default Accounts"));
     sourceBox->SetItemData(0, kDefaultAccounts);
-    // A new company starts with the default chart and its default accounts
-    // unless the user asks for another start: one with no chart at all cannot
-    // post a transaction.
-    sourceBox->setCurrentIndex(0);
     // The first company may found a chart that every company shares.
     if (sourceBox->count() == 2) {
         sourceBox->insertItem(0, tr("Create Global Default Accounts"));

@@ -81,13 +81,13 @@ TEST_F(ChooseCompanyTest, WithoutCompaniesTheSharedChartIsOfferedFirst)
 {
     open();
     EXPECT_EQ(QStringList({"Create Global Default Accounts", "Default Accounts", "Do not Copy"}), sources());
-    EXPECT_EQ(QStringLiteral("Default Accounts"), dialog->sourceBox->currentText());
+    EXPECT_EQ(QStringLiteral("Do not Copy"), dialog->sourceBox->currentText());
     EXPECT_FALSE(dialog->okButton->isEnabled());
 
     withTwoCompanies();
     open();
     EXPECT_EQ(QStringLiteral("Default Accounts|Do not Copy"), sources().mid(0, 2).join(QLatin1Char('|')));
-    EXPECT_EQ(QStringLiteral("Default Accounts"), dialog->sourceBox->currentText());
+    EXPECT_EQ(QStringLiteral("Do not Copy"), dialog->sourceBox->currentText());
     EXPECT_EQ(4, dialog->sourceBox->count());
     EXPECT_EQ(QStringLiteral("Maple Holdings"), dialog->companyBox->currentText());
     EXPECT_EQ(QStringLiteral("&Choose Company"), dialog->okButton->text());
@@ -103,8 +103,8 @@ TEST_F(ChooseCompanyTest, ANewCompanyWithNothingCopiedStartsOnItsYearStartAndBec
     EXPECT_EQ(QStringLiteral("&Create Company"), dialog->okButton->text());
     EXPECT_FALSE(dialog->okButton->isEnabled());
     EXPECT_FALSE(dialog->deleteButton->isEnabled());
+    // Nothing chosen but the name and the year: nothing is copied.
     newCompany(QStringLiteral("Cedar Rentals"), QStringLiteral("15"), 4);
-    chooseSource(QStringLiteral("Do not Copy"));
     EXPECT_TRUE(dialog->okButton->isEnabled());
     ht::test::saveScreenshot(dialog.get(), QStringLiteral("choose_company"));
     ok();
@@ -163,9 +163,10 @@ TEST_F(ChooseCompanyTest, ANewCompanyTakesTheDefaultChartOrAnotherCompanysAccoun
 
 TEST_F(ChooseCompanyTest, ANewOfficesFirstCompanyGetsTheDefaultChartAndItsDefaultAccounts)
 {
-    // Nothing chosen but the name: what a new office does first.
+    // What a new office does first: its company named, with the default accounts.
     open();
     newCompany(QStringLiteral("Cedar Rentals"), QStringLiteral("26"), 1);
+    chooseSource(QStringLiteral("Default Accounts"));
     ok();
     const QString cedar = companyId(QStringLiteral("Cedar Rentals"));
     ASSERT_FALSE(cedar.isEmpty());

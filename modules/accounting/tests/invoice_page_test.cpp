@@ -179,6 +179,27 @@ TEST_F(InvoicePageTest, SaveChecksAndRefusals)
     expectBooksAgree();
 }
 
+// A line with an amount but no account (here an order line whose account is
+// gone) leaves the entry unbalanced: refused with its warning, nothing written.
+TEST_F(InvoicePageTest, AnUnbalancedEntryIsRefusedWithAWarning)
+{
+    makeOrder();
+    sql(QStringLiteral("UPDATE extraexpenseentry SET ChartID = 0 WHERE ID = 701"));
+    CInvoiceDlg& page = openInvoice();
+    chooseVendor(page, 21);
+    setDate(page.dateEdit, 2014, 3, 10);
+    enterLine(page, QStringLiteral("25"));
+    entrytest::typeInto(*page.orderGrid, 1, page.orderGrid->col(CAccountingGrid::kAmount), QStringLiteral("60"));
+    prompts.clear();
+    EXPECT_FALSE(page.ValidateEntry());
+    ASSERT_EQ(1u, prompts.shown().size()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QStringLiteral("You are attempting to post an unbalanced entry. Please click on 'Show GL' above to "
+                             "determine what account is missing."),
+              prompts.shown()[0].text);
+    EXPECT_EQ(QStringLiteral("Warning"), prompts.shown()[0].caption);
+    EXPECT_EQ(QStringLiteral("0"), count("invoices"));
+}
+
 TEST_F(InvoicePageTest, CopySplitDeleteAndPrint)
 {
     const int first = saveInvoice(QStringLiteral("33"));

@@ -3,18 +3,26 @@
 // Recreate, New, Open, the print entries the page gives the main window and
 // the question before the page closes.
 
+#include "controls/documents/print_start.h"
 #include "core/modules/module_loader.h"
+#include "modules/accounting/items/open_item_query.h"
 #include "modules/accounting/payables/payment_commands.h"
+#include "modules/accounting/tests/open_item_pick.h"
 #include "modules/accounting/tests/payment_fixture.h"
 #include "tests/support/loaded_module.h"
+#include "tests/support/pdf/pdf_text.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/scripted_files.h"
+#include "tests/support/stand_in_prints.h"
 #include "tests/support/test_modules.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <optional>
 
@@ -22,9 +30,6 @@ namespace {
 
 using paymenttest::PaymentTest;
 using Commands = accounting::PaymentCommands;
-
-using SetOpenItemAnswerFn = void (*)(int id);
-inline constexpr ht::ModuleExport<SetOpenItemAnswerFn> kSetOpenItemAnswer{"HtTestSetOpenItemAnswer"};
 
 class PaymentCommandsTest : public PaymentTest {
 protected:
@@ -96,6 +101,57 @@ TEST_F(PaymentCommandsTest, PrintsSaveFirstAndNeedTheReportsModule)
     expectBooksAgree();
 }
 
+// A cheque printed from its page is marked printed only once its print
+// started: with no printer installed, into the PDF file chosen in its place.
+// A print that did not start (the printer refused, no file chosen) is told
+// and leaves the cheque saved but unprinted.
+TEST_F(PaymentCommandsTest, AChequeIsMarkedPrintedOnlyOnceItsPrintStarted)
+{
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    const ht::test::StandInsPrintAsProgram asProgram;
+    ht::test::ScriptedFiles files;
+    QTemporaryDir folder;
+    const QString save = QStringLiteral("You must first save this item before printing. Would you like to save?");
+    const QString notMarked = QStringLiteral("The cheque was not printed, so it was not marked as printed.");
+    const struct {
+        const char* name;
+        bool printerRefuses;
+        QString chosenFile;  // empty: none chosen
+        bool marked;
+    } cases[] = {
+        {"the printer refuses", true, QString(), false},
+        {"no PDF file chosen", false, QString(), false},
+        {"the PDF file chosen", false, folder.filePath(QStringLiteral("cheque.pdf")), true},
+    };
+    int number = 300;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPayment& page = expensePayment(QStringLiteral("25"), QString::number(++number));
+        if (c.printerRefuses)
+            ht::PrintStart::setSetUp([](QPrinter&, const ht::PrintJob&) { return false; });
+        else
+            files.chooseNext(c.chosenFile);
+        prompts.clear();
+        page.OnCommand(Commands::kPrintCheque);
+        ht::PrintStart::setSetUp({});
+        const int id = page.paymentId();
+        ASSERT_GT(id, 0);
+        const QString request = QStringLiteral("Report Name=Laser Cheque;Item ID=%1;Item Type=Payment").arg(id);
+        QStringList told{save};
+        if (!c.printerRefuses && c.chosenFile.isEmpty())
+            told << QStringLiteral("No printer is installed and no PDF file was chosen: \"%1\" was not printed.")
+                        .arg(request);
+        if (!c.marked)
+            told << notMarked;
+        EXPECT_EQ(told, prompts.texts());
+        EXPECT_EQ(c.marked ? QStringLiteral("1") : QStringLiteral("0"), printedMark(id));
+        if (c.marked) {
+            EXPECT_TRUE(ht::test::pdfText(c.chosenFile).contains(QStringLiteral("Laser Cheque")));
+        }
+    }
+    expectBooksAgree();
+}
+
 // Copy to new payment saves the payment as it is and leaves the page holding
 // an unsaved copy: not voided, not printed, not reconciled. Saved, the copy
 // is a second payment with the same lines.
@@ -159,8 +215,10 @@ TEST_F(PaymentCommandsTest, RecreateWritesTheVoidedPaymentAnew)
     expectBooksAgree();
 }
 
-// New asks before it clears a payment with a payee; Open opens what the
-// "Open an existing item" dialog chose, unless the user cancelled.
+// New asks before it clears a payment with a payee; Open shows "Open an
+// existing item" on the page's payments, unless the user cancelled, and loads
+// the one picked. The page opens it under its own right: a bookkeeper without
+// the right to open items from other modules (68) opens payments too.
 TEST_F(PaymentCommandsTest, NewAndOpen)
 {
     CPayment& saved = expensePayment(QStringLiteral("25"));
@@ -182,20 +240,24 @@ TEST_F(PaymentCommandsTest, NewAndOpen)
     page.OnCommand(Commands::kNewPayment);
     EXPECT_EQ(QStringList(), prompts.texts());
 
-    ht::test::RecordingStandIn accounting(QStringLiteral("accounting"), QStringLiteral("ht_test_accounting"));
-    accounting.get(kSetOpenItemAnswer)(id);
+    session.rights[68] = 0;
     choosePayee(page, CPayment::kVendor, 21);
     prompts.answerNext(ht::IDCANCEL);
+    auto cancelled = accounting::test::pickWhenOpen(id);
     page.OnCommand(Commands::kOpenPayment);
+    QApplication::processEvents();
+    EXPECT_FALSE(cancelled->shown);
     EXPECT_EQ(0, page.paymentId());
-    EXPECT_TRUE(accounting.calls().empty());
+    prompts.clear();
     prompts.answerNext(ht::IDNO);
+    auto seen = accounting::test::pickWhenOpen(id);
     page.OnCommand(Commands::kOpenPayment);
-    ASSERT_EQ(1u, accounting.calls().size());
-    EXPECT_EQ(QStringLiteral("OpenItem"), accounting.calls()[0].function);
+    EXPECT_EQ(QStringList{"Would you like to save the current payment?"}, prompts.texts());
+    EXPECT_TRUE(seen->shown);
+    EXPECT_EQ(int(accounting::kPaymentItems), seen->kind);
+    EXPECT_EQ(3, seen->company);
     EXPECT_EQ(id, page.paymentId());
     EXPECT_EQ(QStringLiteral("Birch"), page.nameEdit->text());
-    accounting.get(kSetOpenItemAnswer)(0);
 }
 
 // A stored cheque opened on a page where "Advance to next chq" was ticked
@@ -210,10 +272,8 @@ TEST_F(PaymentCommandsTest, AnOpenedChequeKeepsItsNumber)
     CPayment& page = openPayment();
     page.advanceCheck->click();
     ASSERT_FALSE(page.chequeCombo->isEnabled());
-    ht::test::RecordingStandIn accounting(QStringLiteral("accounting"), QStringLiteral("ht_test_accounting"));
-    accounting.get(kSetOpenItemAnswer)(id);
+    accounting::test::pickWhenOpen(id);
     page.OnCommand(Commands::kOpenPayment);
-    accounting.get(kSetOpenItemAnswer)(0);
     ASSERT_EQ(id, page.paymentId());
     EXPECT_FALSE(page.advanceCheck->isChecked());
     EXPECT_TRUE(page.chequeCombo->isEnabled());

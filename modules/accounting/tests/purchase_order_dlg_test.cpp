@@ -12,7 +12,9 @@
 #include "core/menu/export_menu.h"
 #include "modules/accounting/frame/accounting_ribbon.h"
 #include "modules/accounting/frame/accounting_tables.h"
+#include "modules/accounting/items/open_item_query.h"
 #include "modules/accounting/payables/purchase_order_dlg.h"
+#include "modules/accounting/tests/open_item_pick.h"
 #include "platform/ribbon_bar.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/books_check.h"
@@ -159,6 +161,28 @@ TEST_F(PurchaseOrderDlgTest, AnOrderIsTypedSavedOpenedAgainAndDeleted)
                                    "(SELECT COUNT(*) FROM extraexpenseentry))")));
     EXPECT_EQ(0, v.currentOrder());
     EXPECT_EQ(QStringList(), ht::test::booksFaults(db()));
+}
+
+// Open shows "Open an existing item" on the view's company's orders and loads
+// the one picked. The view opens it under its own right: a bookkeeper without
+// the right to open items from other modules (68) opens orders too.
+TEST_F(PurchaseOrderDlgTest, OpenLoadsThePickedOrder)
+{
+    typeOrder(open());
+    ASSERT_TRUE(view->SavePurchaseOrder());
+    const int id = value(QStringLiteral("SELECT ID FROM purchaseorders")).toInt();
+    session.rights[68] = 0;
+    CPurchaseOrderDlg& v = open();
+    prompts.clear();
+    const auto seen = accounting::test::pickWhenOpen(id);
+    v.OnCommand(CPurchaseOrderDlg::kOpenItem);
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_TRUE(seen->shown);
+    EXPECT_EQ(int(accounting::kPurchaseOrderItems), seen->kind);
+    EXPECT_EQ(3, seen->company);
+    EXPECT_EQ(id, v.currentOrder());
+    EXPECT_EQ(QStringLiteral("1"), v.numberEdit->text());
+    EXPECT_EQ(QStringLiteral("150.25"), v.totalLabel->text());
 }
 
 TEST_F(PurchaseOrderDlgTest, ChecksRefuseASaveWithTheirMessage)
