@@ -9,45 +9,6 @@
 
 namespace notes::test {
 
-ViewOpeningFrame::~ViewOpeningFrame() { closeAll(); }
-
-void ViewOpeningFrame::closeAll()
-{
-    for (const QPointer<QWidget>& window : m_windows)
-        delete window.data();
-    m_windows.clear();
-}
-
-void ViewOpeningFrame::runExportMenu(const EXPORTMENU& request)
-{
-    RecordingHostFrame::runExportMenu(request);
-    if (request.call_type != 6 || !request.view_class)
-        return;
-    auto* window = new QWidget;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->resize(820, 560);
-    QWidget* view = request.view_class->create(window);
-    (new QVBoxLayout(window))->addWidget(view);
-    window->setWindowTitle(request.panel + QStringLiteral(" - ") + request.label);
-    window->show();
-    m_windows.emplace_back(window);
-    views.emplace_back(view);
-    EXPORTMENU copy = request;
-    if (ht::ViewInterface* v = ht::viewOf(view)) {
-        v->OnUpdate(ht::ViewInterface::OpenedHint, m_db, &copy);
-        v->OnUpdate(ht::ViewInterface::SessionHint, m_db, nullptr);
-    }
-}
-
-std::vector<QWidget*> ViewOpeningFrame::openViews() const
-{
-    std::vector<QWidget*> open;
-    for (const QPointer<QWidget>& view : views)
-        if (view)
-            open.push_back(view);
-    return open;
-}
-
 void ScriptedOwner::OnSave(NOTESINFO* note, int)
 {
     saves.push_back({note, note->data.left(note->dataLength), note->Description});

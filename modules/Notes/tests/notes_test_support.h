@@ -8,7 +8,7 @@
 #include "core/menu/export_menu.h"
 #include "core/people/notes_exports.h"
 #include "core/people/notes_info.h"
-#include "shell/tests/recording_host_frame.h"
+#include "shell/tests/view_opening_frame.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/scripted_prompts.h"
@@ -21,25 +21,7 @@
 
 namespace notes::test {
 
-// Opens each requested view of call form 6 in a window of its own.
-class ViewOpeningFrame : public ht::test::RecordingHostFrame {
-public:
-    explicit ViewOpeningFrame(DBPERM* db) : m_db(db) {}
-    ~ViewOpeningFrame() override;
-
-    void runExportMenu(const EXPORTMENU& request) override;
-
-    // Closes every window it opened.
-    void closeAll();
-    // The views opened so far that are still open.
-    std::vector<QWidget*> openViews() const;
-
-    std::vector<QPointer<QWidget>> views;
-
-private:
-    DBPERM* m_db;
-    std::vector<QPointer<QWidget>> m_windows;
-};
+using ht::test::ViewOpeningFrame;
 
 // A window that owns the notes it opens, as a notes list does; it supplies
 // merge fields when `fields` is not empty.

@@ -15,6 +15,7 @@
 #include "platform/ribbon_bar.h"
 #include "platform/settings_store.h"
 #include "shell/tests/recording_host_frame.h"
+#include "shell/tests/view_opening_frame.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/notes_stand_in.h"
 #include "tests/support/screenshot.h"
@@ -526,6 +527,8 @@ TEST_F(LateNoticesTest, WithTheRealNotesModuleALetterNotFiledMailsNothingAndFile
                  {"the letter's row is refused", false, true, "27, 5", {refusedText}},
                  {"the last insert was an earlier letter to the same tenant", true, false, "12, 6", {}}};
     useRealNotes();
+    // The letter is merged in its word processor, which the frame opens.
+    ht::test::ViewOpeningFrame opening(&session);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ht::test::LocalHttpServer service;
@@ -539,6 +542,7 @@ TEST_F(LateNoticesTest, WithTheRealNotesModuleALetterNotFiledMailsNothingAndFile
             << "no letter was filed";
         EXPECT_EQ(c.told, prompts.texts()) << prompts.texts().join('|').toStdString();
         forms->clear();
+        opening.closeAll();
     }
 }
 
