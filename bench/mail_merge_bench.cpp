@@ -5,8 +5,10 @@
 //              road into a PDF that is thrown away (a letter is filed only
 //              once its print started) and filed, then one batch;
 //   reference: for each tenant the template in an HtmlDocument, the same
-//              field map merged with MergeFields::replace, the package saved
-//              with DocumentPackage::save, the same insert, then one batch.
+//              field map merged with MergeFields::replace, printed by the
+//              same paginator into a PDF that is thrown away (one printer for
+//              the run, as the print road keeps one), the package saved with
+//              DocumentPackage::save, the same insert, then one batch.
 // 1,000 tenants in 20 properties. The two alternate within a round, so that a
 // busy machine slows both alike. Before the times count, each round checks
 // that both made the same letters. Also reported: the statements the merge
@@ -16,6 +18,7 @@
 //   HT_TEST_DB_PORT=... HT_TEST_DB_CNF=.../admin.cnf bin/mail_merge_bench
 
 #include "controls/documents/document_package.h"
+#include "controls/documents/document_paginator.h"
 #include "controls/documents/html_document.h"
 #include "controls/documents/merge_fields.h"
 #include "controls/documents/print_start.h"
@@ -175,11 +178,14 @@ QStringList takeLetters(DBPERM& db)
     return letters;
 }
 
-// The same letters made without views.
+// The same letters made and printed without views.
 void makeLettersWithoutViews(DBPERM& db)
 {
     CResultSet tenants = db.MakeResultSet(ht::sql("SELECT apts.id, apts.tenantid FROM apts ORDER BY apts.id"));
     std::vector<int> filed;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QStringLiteral("/dev/null"));
     while (const CRow tenant = tenants.GetNextRow()) {
         CResultSet found =
             db.MakeResultSet(ht::sql("SELECT UNCOMPRESS(Note), Description FROM Notes WHERE ID = ?", kTemplate));
@@ -187,9 +193,13 @@ void makeLettersWithoutViews(DBPERM& db)
         ht::FieldMap fields;
         notes::FillTenantMergeFields(&db, fields, tenant(0).intVal());
         ht::HtmlDocument document;
-        ht::DocumentPackage::load(document, stored.GetMBS(0), true, nullptr);
+        NotePageLayout layout;
+        ht::DocumentPackage::load(document, stored.GetMBS(0), true, &layout);
         ht::MergeFields::replace(document, fields, QDateTime::currentDateTime());
-        const QByteArray letter = ht::DocumentPackage::save(document, nullptr);
+        ht::DocumentPaginator::setUpPrinter(printer, layout);
+        if (ht::DocumentPaginator::paint(document, printer, layout) == 0)
+            throw std::runtime_error("a letter could not be printed");
+        const QByteArray letter = ht::DocumentPackage::save(document, &layout);
         if (db.PerformQuery(ht::sql("INSERT INTO Notes SET TableID = ?, RecordID = ?, Description = ?, Note = "
                                     "COMPRESS(?)",
                                     12, tenant(1).intVal(), stored(1).str(), letter),

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimerEvent>
 #include <algorithm>
@@ -501,6 +502,22 @@ bool CGridCtrl::SetColumnWidth(int column, int width)
 int CGridCtrl::GetColumnWidth(int column) const
 {
     return size_t(column) < m_model->columns.size() ? m_model->columns[size_t(column)].width : 0;
+}
+
+void CGridCtrl::WidenColumn(int column, int width)
+{
+    if (column < 0 || size_t(column) >= m_model->columns.size())
+        return;
+    int& kept = m_model->columns[size_t(column)].width;
+    if (kept == 0 || kept >= width)
+        return;
+    kept = width;
+    // A column the view does not have yet gets its width when it is published.
+    if (column < m_model->columnCount()) {
+        m_applying = true;
+        horizontalHeader()->resizeSection(column, width);
+        m_applying = false;
+    }
 }
 
 bool CGridCtrl::SetRowHeight(int row, int height)
@@ -1074,8 +1091,25 @@ QRect CGridCtrl::NoticeRect() const
     return {0, bottom, viewport()->width(), viewport()->height() - bottom};
 }
 
+void CGridCtrl::makeShownTexts(const QRect& area)
+{
+    const int first = rowAt(area.top());
+    if (first < 0)
+        return;
+    int last = rowAt(area.bottom());
+    if (last < 0)
+        last = m_model->rowCount() - 1;
+    const size_t fixed = size_t(GetFixedRowCount());
+    for (int row = first; row <= last; ++row)
+        if (!isRowHidden(row))
+            m_model->fillTexts(size_t(row) + fixed);
+}
+
 void CGridCtrl::paintEvent(QPaintEvent* event)
 {
+    // The rows about to be painted make their texts first: a text source that widens its columns to the texts it
+    // makes does so before the columns are painted, not halfway through.
+    makeShownTexts(event->rect());
     QTableView::paintEvent(event);
     const QRect notice = NoticeRect();
     if (notice.isEmpty())

@@ -160,6 +160,9 @@ public:
     // Sizes. A column of width 0 is hidden; row 0 of height 0 hides the header row.
     bool SetColumnWidth(int column, int width);
     int GetColumnWidth(int column) const;
+    // Widens a shown column to `width` when it is narrower; narrows none, and a hidden column stays hidden. Only
+    // this column's size is applied, so a text source may widen its columns to each row's texts as it makes them.
+    void WidenColumn(int column, int width);
     bool SetRowHeight(int row, int height);
     int GetRowHeight(int row) const;
     int GetDefaultRowHeight() const;
@@ -280,6 +283,8 @@ private:
     int rowOf(const QModelIndex& index) const;
     CCellID cellAt(QPoint viewportPos) const;
     void applySizes();
+    // Makes the pending texts of the shown rows within `area` of the viewport.
+    void makeShownTexts(const QRect& area);
     // The width the column's header and cells need; the texts are made.
     int contentWidth(int column) const;
     // Moves the focus cell for Tab (forward or back); false at the grid's end.

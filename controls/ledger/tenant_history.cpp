@@ -365,34 +365,34 @@ void CTenantHistory::FitDateColumn()
     // Digits share one width in the fonts we show: one two-digit day and month stands for every date.
     const int needed = ledgerCellWidth(
         fontMetrics(), LedgerDateWriter(GetShortDateFormat(QLatin1Char('/')))(COleDateTime(2028, 12, 28, 0, 0, 0)));
-    if (GetColumnWidth(0) < needed)
-        SetColumnWidth(0, needed);
+    WidenColumn(0, needed);
 }
 
-// The kept widths were chosen for a smaller font or for other rows: the
-// descriptions, types and amounts widen them. Measured from the rows
-// themselves, whose texts are only made when shown.
-void CTenantHistory::FitColumnsToRows()
+// The kept widths were chosen for a smaller font or for other rows: the amounts widen them from the loaded rows,
+// by one measure of the largest.
+void CTenantHistory::FitAmountColumns()
 {
     if (GetColumnCount() < kLedgerColumnCount)
         return;
-    const QFontMetrics metrics = fontMetrics();
-    const auto needed = [&metrics](const QString& text) { return ledgerCellWidth(metrics, text); };
-    int description = 0;
-    int type = 0;
     double largest = 0;
-    for (const TRANSACTION& t : m_rows) {
-        description = std::max(description, needed(t.Notes));
-        type = std::max(type, needed(t.Type));
+    for (const TRANSACTION& t : m_rows)
         largest = std::max({largest, std::abs(t.Amount), std::abs(t.balance)});
-    }
     // Digits share one width: the largest amount, negative, is the widest.
-    const int amount = needed(ht::moneyText(-largest));
-    // Credit, debit, description, type and balance.
-    const std::pair<int, int> widths[] = {{2, amount}, {3, amount}, {4, description}, {5, type}, {6, amount}};
-    for (const auto& [column, width] : widths)
-        if (const int kept = GetColumnWidth(column); kept > 0 && kept < width)
-            SetColumnWidth(column, width);
+    const int amount = ledgerCellWidth(fontMetrics(), ht::moneyText(-largest));
+    // Credit, debit and balance.
+    for (const int column : {2, 3, 6})
+        WidenColumn(column, amount);
+}
+
+// Descriptions and types are measured as their rows' texts are made, when a row is first shown or read: measuring
+// every loaded row's would cost a long ledger more than showing it.
+void CTenantHistory::FitTextColumns(std::span<const QString> texts)
+{
+    if (GetColumnCount() < kLedgerColumnCount || texts.size() < size_t(kLedgerColumnCount))
+        return;
+    const QFontMetrics metrics = fontMetrics();
+    for (const int column : {4, 5})
+        WidenColumn(column, ledgerCellWidth(metrics, texts[size_t(column)]));
 }
 
 void CTenantHistory::SetDB(DBPERM* session)
@@ -688,13 +688,15 @@ void CTenantHistory::ShowData()
     }
     // The tree makes the rows: grid row r is loaded row r - 1.
     m_tree.TreeSetup(this, 1, int(m_rows.size()), 1, m_levels.data(), true, false);
-    // A row's texts are made when it is first shown or read, from the loaded row its item data names: most of a
-    // long ledger is never scrolled to.
+    // A row's texts are made when it is first shown or read, from the loaded row its item data names, and widen
+    // their columns then: most of a long ledger is never scrolled to.
     LedgerRowTexts rowTexts(GetShortDateFormat(QLatin1Char('/')));
     SetRowTextSource([this, texts = std::move(rowTexts)](int row, std::span<QString> cells) mutable {
         const qintptr index = GetItemData(row, 3);
-        if (index >= 0 && size_t(index) < m_rows.size())
+        if (index >= 0 && size_t(index) < m_rows.size()) {
             texts(m_rows[size_t(index)], m_codes, cells);
+            FitTextColumns(cells);
+        }
     });
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const TRANSACTION& t = m_rows[i];
@@ -717,7 +719,7 @@ void CTenantHistory::ShowData()
     }
     if (m_checkable)
         AutoSizeColumn(0);
-    FitColumnsToRows();
+    FitAmountColumns();
     m_tree.TreeDisplayOutline(1);
     Refresh();
 }

@@ -31,6 +31,7 @@
 #include "core/records/sql_fragment.h"
 
 #include <map>
+#include <span>
 #include <vector>
 
 class QMenu;
@@ -117,8 +118,10 @@ private:
     // Widens a shown Date column to what a date of the user's short format
     // needs in the grid's font.
     void FitDateColumn();
-    // Widens the shown amount, description and type columns to the loaded rows.
-    void FitColumnsToRows();
+    // Widens the shown amount columns to the loaded rows' amounts.
+    void FitAmountColumns();
+    // Widens the shown description and type columns to a row's texts as they are made.
+    void FitTextColumns(std::span<const QString> texts);
     // The selected data row's index in the loaded rows, or -1.
     int SelectedIndex() const;
     int Execute(TRANSACTION& transaction);

@@ -411,6 +411,50 @@ public:
     }
 };
 
+// A long ledger's description and type columns widen to its rows as they are shown: the rows painted first are
+// whole, and so is a longer text further down once it is scrolled to; every text read is whole.
+TEST_F(TenantHistoryTest, TextColumnsWidenToTheRowsAsTheyAreShown)
+{
+    std::vector<TRANSACTION> rows;
+    for (int i = 0; i < 300; ++i) {
+        TRANSACTION t;
+        t.ID = 300 - i;
+        t.Code = 1;
+        t.Amount = 10;
+        t.balance = 10.0 * (300 - i);
+        t.date = COleDateTime(2026, 1 + i % 12, 1, 0, 0, 0);
+        t.Notes = QStringLiteral("Rent");
+        t.Type = QStringLiteral("Cash");
+        rows.push_back(t);
+    }
+    rows[4].Notes = QStringLiteral("December rent for unit 101 with its parking space");
+    rows[4].Type = QStringLiteral("Certified Cheque");
+    rows[290].Notes = QStringLiteral("Rent for the covered parking space behind building 7, December and January");
+    rows[290].Type = QStringLiteral("Bank draft from the tenant's employer");
+    TenantHistoryLoaded grid(rows);
+    grid.resize(900, 300);
+    grid.ShowData();
+    const int defaultWidth = grid.GetColumnWidth(4);
+
+    grid.grab();
+    // The grid rows painted: the header and the data rows down to the last one in the viewport.
+    const int shown = grid.GetFixedRowCount() + grid.rowAt(grid.viewport()->height() - 1) + 1;
+    ASSERT_GT(shown, 6);
+    ASSERT_LT(shown, 291);
+    EXPECT_EQ(QStringList(), gridtest::cutTexts(grid, {4, 5}, shown));
+    EXPECT_GT(grid.GetColumnWidth(4), defaultWidth);
+
+    // Scrolled to, the longer texts further down widen their columns as they are painted.
+    ASSERT_TRUE(grid.IsRowTextsPending(291));
+    grid.scrollToBottom();
+    grid.grab();
+    ASSERT_FALSE(grid.IsRowTextsPending(291));
+    const QFontMetrics metrics = grid.fontMetrics();
+    EXPECT_LE(metrics.horizontalAdvance(rows[290].Notes) + 8, grid.GetColumnWidth(4));
+    EXPECT_LE(metrics.horizontalAdvance(rows[290].Type) + 8, grid.GetColumnWidth(5));
+    EXPECT_EQ(QStringList(), gridtest::cutTexts(grid, {4, 5}));
+}
+
 // Amounts and balances read as the one money formatter writes them (the cent cround keeps: a half cent whose
 // double lies a hair below the half goes up; -0 as 0.00), dates as the user's short date format writes them.
 TEST_F(TenantHistoryTest, AmountsAndDatesShowAsTheirFormatsWriteThem)

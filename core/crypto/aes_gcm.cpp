@@ -19,7 +19,7 @@ const EVP_CIPHER* gcmCipher()
     return fetched ? fetched : EVP_aes_256_gcm();
 }
 
-const unsigned char* gcmBytes(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
+const unsigned char* gcmBytes(QByteArrayView b) { return reinterpret_cast<const unsigned char*>(b.data()); }
 unsigned char* gcmBytes(QByteArray& b) { return reinterpret_cast<unsigned char*>(b.data()); }
 
 }  // namespace
@@ -46,20 +46,43 @@ std::optional<QByteArray> sealAesGcm(const QByteArray& key, const QByteArray& no
 std::optional<QByteArray> openAesGcm(const QByteArray& key, const QByteArray& nonce, const QByteArray& associated,
                                      const QByteArray& sealed)
 {
-    if (key.size() != 32 || nonce.isEmpty() || sealed.size() < kAesGcmTagSize)
+    return AesGcmOpener(key).open(nonce, associated, sealed);
+}
+
+AesGcmOpener::AesGcmOpener(const QByteArray& key)
+{
+    if (key.size() != 32)
+        return;
+    m_ctx = EVP_CIPHER_CTX_new();
+    if (m_ctx && EVP_DecryptInit_ex(m_ctx, gcmCipher(), nullptr, nullptr, nullptr) == 1
+        && EVP_CIPHER_CTX_ctrl(m_ctx, EVP_CTRL_GCM_SET_IVLEN, int(m_nonceSize), nullptr) == 1
+        && EVP_DecryptInit_ex(m_ctx, nullptr, nullptr, gcmBytes(key), nullptr) == 1)
+        return;
+    EVP_CIPHER_CTX_free(m_ctx);
+    m_ctx = nullptr;
+}
+
+AesGcmOpener::~AesGcmOpener() { EVP_CIPHER_CTX_free(m_ctx); }
+
+std::optional<QByteArray> AesGcmOpener::open(QByteArrayView nonce, QByteArrayView associated,
+                                             QByteArrayView sealed) const
+{
+    if (!m_ctx || nonce.isEmpty() || sealed.size() < kAesGcmTagSize)
         return std::nullopt;
-    const QByteArray cipher = sealed.left(sealed.size() - kAesGcmTagSize);
-    QByteArray tag = sealed.right(kAesGcmTagSize);
-    GcmContext ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+    const QByteArrayView cipher = sealed.first(sealed.size() - kAesGcmTagSize);
+    QByteArray tag = sealed.sliced(cipher.size()).toByteArray();
     QByteArray plain(cipher.size() + kAesGcmTagSize, '\0');
     int length = 0, finalLength = 0;
-    if (!ctx || EVP_DecryptInit_ex(ctx.get(), gcmCipher(), nullptr, nullptr, nullptr) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_IVLEN, int(nonce.size()), nullptr) != 1
-        || EVP_DecryptInit_ex(ctx.get(), nullptr, nullptr, gcmBytes(key), gcmBytes(nonce)) != 1
-        || EVP_DecryptUpdate(ctx.get(), nullptr, &length, gcmBytes(associated), int(associated.size())) != 1
-        || EVP_DecryptUpdate(ctx.get(), gcmBytes(plain), &length, gcmBytes(cipher), int(cipher.size())) != 1
-        || EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kAesGcmTagSize, tag.data()) != 1
-        || EVP_DecryptFinal_ex(ctx.get(), gcmBytes(plain) + length, &finalLength) != 1) {
+    // The key stays set up: a value gives its nonce, and its length when it differs from the last one's.
+    const bool nonceSized = nonce.size() == m_nonceSize
+        || EVP_CIPHER_CTX_ctrl(m_ctx, EVP_CTRL_GCM_SET_IVLEN, int(nonce.size()), nullptr) == 1;
+    if (nonceSized)
+        m_nonceSize = nonce.size();
+    if (!nonceSized || EVP_DecryptInit_ex(m_ctx, nullptr, nullptr, nullptr, gcmBytes(nonce)) != 1
+        || EVP_DecryptUpdate(m_ctx, nullptr, &length, gcmBytes(associated), int(associated.size())) != 1
+        || EVP_DecryptUpdate(m_ctx, gcmBytes(plain), &length, gcmBytes(cipher), int(cipher.size())) != 1
+        || EVP_CIPHER_CTX_ctrl(m_ctx, EVP_CTRL_GCM_SET_TAG, kAesGcmTagSize, tag.data()) != 1
+        || EVP_DecryptFinal_ex(m_ctx, gcmBytes(plain) + length, &finalLength) != 1) {
         OPENSSL_cleanse(plain.data(), size_t(plain.size()));
         return std::nullopt;
     }

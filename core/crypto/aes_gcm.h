@@ -5,9 +5,12 @@
 // value does not open where it was not written.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
+
+typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
 
 namespace ht {
 
@@ -19,6 +22,24 @@ std::optional<QByteArray> sealAesGcm(const QByteArray& key, const QByteArray& no
 // Nothing when the tag does not hold (another key, a changed byte).
 std::optional<QByteArray> openAesGcm(const QByteArray& key, const QByteArray& nonce, const QByteArray& associated,
                                      const QByteArray& sealed);
+
+// Opens the many values sealed under one key (a bank file's thousands of
+// fields): the key is set up once, each value gives only its nonce. As
+// openAesGcm, value by value; one thread at a time.
+class AesGcmOpener {
+public:
+    // A key of any other size than 32 bytes opens nothing.
+    explicit AesGcmOpener(const QByteArray& key);
+    ~AesGcmOpener();
+    AesGcmOpener(const AesGcmOpener&) = delete;
+    AesGcmOpener& operator=(const AesGcmOpener&) = delete;
+
+    std::optional<QByteArray> open(QByteArrayView nonce, QByteArrayView associated, QByteArrayView sealed) const;
+
+private:
+    EVP_CIPHER_CTX* m_ctx = nullptr;  // null: no key
+    mutable qsizetype m_nonceSize = kAesGcmNonceSize;
+};
 
 // `count` random bytes from the system's source; empty when it failed.
 QByteArray randomBytes(int count);

@@ -78,6 +78,10 @@ BankFieldCipher::BankFieldCipher(DBPERM& session, const QString& password) : m_p
 {
     if (!password.isEmpty())
         m_key = ht::bankCipherKey(password, ht::bankCipherSalt(session));
+    if (!m_key.isEmpty()) {
+        m_opener = std::make_shared<const ht::AesGcmOpener>(m_key);
+        m_openerThread = std::this_thread::get_id();
+    }
 }
 
 std::optional<QString> BankFieldCipher::encipher(const QString& text, int width) const
@@ -112,8 +116,12 @@ BankFieldText BankFieldCipher::decipher(const QString& stored) const
                                                          : std::nullopt;
         if (!sealed || sealed->size() < kBankNonceSize + kBankTagSize)
             return {State::Refused, QString()};
-        const auto plain =
-            ht::openAesGcm(m_key, sealed->left(kBankNonceSize), kBankTagBytes, sealed->mid(kBankNonceSize));
+        const QByteArrayView nonceAndSealed(*sealed);
+        const QByteArrayView nonce = nonceAndSealed.first(kBankNonceSize);
+        const QByteArrayView sealedText = nonceAndSealed.sliced(kBankNonceSize);
+        const auto plain = std::this_thread::get_id() == m_openerThread
+                               ? m_opener->open(nonce, kBankTagBytes, sealedText)
+                               : ht::AesGcmOpener(m_key).open(nonce, kBankTagBytes, sealedText);
         if (!plain)
             return {State::Refused, QString()};
         return {State::Opened, QString::fromUtf8(*plain)};

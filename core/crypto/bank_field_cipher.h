@@ -20,9 +20,15 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <thread>
 
 class DBPERM;
+
+namespace ht {
+class AesGcmOpener;
+}
 
 struct BankFieldText {
     enum class State {
@@ -63,6 +69,10 @@ public:
 private:
     QString m_password;
     QByteArray m_key;
+    // The key set up once for the fields this cipher opens on the thread that made it; other threads (a password
+    // change shares its fields out over the cores) set it up for each field.
+    std::shared_ptr<const ht::AesGcmOpener> m_opener;
+    std::thread::id m_openerThread;
 };
 
 // What the user is told when a stored bank field does not open.

@@ -100,6 +100,9 @@ TEST_F(BankFieldCipherTest, WhatDoesNotOpenIsRefusedAndNotShown)
         SCOPED_TRACE(text.toStdString());
         EXPECT_TRUE(cipher.decipher(text).refused());
     }
+    // The cipher that refused them still opens what it sealed.
+    EXPECT_EQ(QStringLiteral("0012345"), cipher.decipher(sealed).text);
+    EXPECT_EQ(State::Opened, cipher.decipher(sealed).state);
 }
 
 TEST_F(BankFieldCipherTest, TheDatabaseKeepsOneSaltAndTheKeyIsDerivedOnce)

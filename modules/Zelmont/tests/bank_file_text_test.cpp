@@ -183,6 +183,34 @@ TEST(BankFileText, EachPlaceholderHasItsWidth)
     }
 }
 
+// A template expanded again and again over one map writes what expandTemplate writes with the map as it is at each
+// expansion: values changed since, and keys the map gained since, among them one the template first left standing.
+TEST(BankTemplate, AnExpanderWritesEachTimeWhatTheMapHoldsThen)
+{
+    const QString templates[] = {QStringLiteral("[{A}][{B}]{SPACE2}[{{A}}]"), QStringLiteral("{B}{ZERO3}{A}{"),
+                                 QStringLiteral("plain"), QString()};
+    for (const QString& text : templates) {
+        SCOPED_TRACE(text.toStdString());
+        PlaceholderMap map{{QStringLiteral("{A}"), QStringLiteral("1")}};
+        TemplateExpander expander(map, text);
+        QString written;
+        QString expected;
+        const auto expand = [&] {
+            expander.appendTo(written);
+            expected += expandTemplate(map, text);
+            EXPECT_EQ(expected, written);
+        };
+        expand();
+        map[QStringLiteral("{A}")] = QStringLiteral("22");
+        expand();
+        map[QStringLiteral("{B}")] = QStringLiteral("b");
+        expand();
+        map[QStringLiteral("{A}")] = QString();
+        map[QStringLiteral("{B}")] = QStringLiteral("{A}");
+        expand();
+    }
+}
+
 TEST(BankFileText, BatchNumbersAndTotalsAreWideAtLeast)
 {
     BankFormat format;

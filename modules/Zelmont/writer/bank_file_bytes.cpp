@@ -26,21 +26,27 @@ char windows1252(char16_t c)
 
 QByteArray bankFileBytes(const QString& text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size() + text.size() / 100);
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        const char16_t c = text[at].unicode();
-        if (c == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n')
+    // A file holds millions of characters: the bytes are written in place, at most one per character and a CR
+    // before each line feed, and cut to their count at the end.
+    QByteArray bytes(text.size() + text.count(u'\n'), Qt::Uninitialized);
+    char* out = bytes.data();
+    const QChar* in = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype at = 0; at < size; ++at) {
+        const char16_t c = in[at].unicode();
+        if (c == u'\r' && at + 1 < size && in[at + 1] == u'\n')
             continue;  // the "\n" that follows writes the break
         if (c == u'\n') {
-            bytes += "\r\n";
-        } else if (QChar::isHighSurrogate(c) && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
-            bytes += '?';  // one character, one byte
+            *out++ = '\r';
+            *out++ = '\n';
+        } else if (QChar::isHighSurrogate(c) && at + 1 < size && in[at + 1].isLowSurrogate()) {
+            *out++ = '?';  // one character, one byte
             ++at;
         } else {
-            bytes += windows1252(c);
+            *out++ = windows1252(c);
         }
     }
+    bytes.truncate(out - bytes.constData());
     return bytes;
 }
 

@@ -22,47 +22,83 @@ int fillerCount(QStringView text)
     return negative ? 0 : int(count);
 }
 
+// Reads the template over the map: `stands` gets each run of text that stands as it is, and each filler made out;
+// `value` each key's value in the map.
+template <class Stands, class Value>
+void readTemplate(const PlaceholderMap& values, const QString& text, Stands stands, Value value)
+{
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype open = text.indexOf(u'{', at);
+        if (open < 0) {
+            stands(QStringView(text).mid(at));
+            break;
+        }
+        stands(QStringView(text).mid(at, open - at));
+        const qsizetype close = text.indexOf(u'}', open);
+        if (close < 0) {
+            stands(QStringView(text).mid(open));
+            break;
+        }
+        const QStringView token = QStringView(text).mid(open, close - open + 1);
+        if (token.startsWith(kSpace)) {
+            stands(QString(fillerCount(token.mid(kSpace.size(), token.size() - kSpace.size() - 1)), u' '));
+            at = close + 1;
+            continue;
+        }
+        if (token.startsWith(kZero)) {
+            stands(QString(fillerCount(token.mid(kZero.size(), token.size() - kZero.size() - 1)), u'0'));
+            at = close + 1;
+            continue;
+        }
+        const auto found = values.find(token);
+        if (found != values.end()) {
+            value(found->second);
+            at = close + 1;
+        } else {
+            // Not a key: the brace stands, and what follows it is read again.
+            stands(QStringView(u"{"));
+            at = open + 1;
+        }
+    }
+}
+
 }  // namespace
 
 QString expandTemplate(const PlaceholderMap& values, const QString& text)
 {
     QString out;
     out.reserve(text.size() + 64);
-    qsizetype at = 0;
-    while (at < text.size()) {
-        const qsizetype open = text.indexOf(u'{', at);
-        if (open < 0) {
-            out += QStringView(text).mid(at);
-            break;
-        }
-        out += QStringView(text).mid(at, open - at);
-        const qsizetype close = text.indexOf(u'}', open);
-        if (close < 0) {
-            out += QStringView(text).mid(open);
-            break;
-        }
-        const QStringView token = QStringView(text).mid(open, close - open + 1);
-        if (token.startsWith(kSpace)) {
-            out += QString(fillerCount(token.mid(kSpace.size(), token.size() - kSpace.size() - 1)), u' ');
-            at = close + 1;
-            continue;
-        }
-        if (token.startsWith(kZero)) {
-            out += QString(fillerCount(token.mid(kZero.size(), token.size() - kZero.size() - 1)), u'0');
-            at = close + 1;
-            continue;
-        }
-        const auto value = values.find(token);
-        if (value != values.end()) {
-            out += value->second;
-            at = close + 1;
-        } else {
-            // Not a key: the brace stands, and what follows it is read again.
-            out += u'{';
-            at = open + 1;
-        }
-    }
+    readTemplate(
+        values, text, [&out](QStringView stands) { out += stands; }, [&out](const QString& value) { out += value; });
     return out;
+}
+
+TemplateExpander::TemplateExpander(const PlaceholderMap& values, QString text)
+    : m_values(&values), m_text(std::move(text))
+{
+}
+
+void TemplateExpander::appendTo(QString& out)
+{
+    if (!m_read || m_keys != m_values->size()) {
+        m_pieces.clear();
+        readTemplate(
+            *m_values, m_text,
+            [this](QStringView stands) {
+                if (m_pieces.empty() || m_pieces.back().value)
+                    m_pieces.push_back({});
+                m_pieces.back().text += stands;
+            },
+            // The map's values stay where they are while it gains keys: the pieces point at them.
+            [this](const QString& value) {
+                m_pieces.push_back({QString(), &value});
+            });
+        m_keys = m_values->size();
+        m_read = true;
+    }
+    for (const Piece& piece : m_pieces)
+        out += piece.value ? *piece.value : piece.text;
 }
 
 bool fillersClosed(const QString& text)
