@@ -15,6 +15,7 @@
 #include "modules/accounting/frame/accounting_tables.h"
 #include "modules/accounting/items/open_item.h"
 #include "modules/accounting/posting/gl_popup_dlg.h"
+#include "platform/default_button.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
@@ -81,7 +82,8 @@ CAccountingParentDlg::CAccountingParentDlg(DBPERM* db, QWidget* parent, int init
         return button;
     };
     saveNewButton = addButton(QStringLiteral("Save && New"), "saveNewButton");
-    saveNewButton->setDefault(true);
+    // Enter means "Save and New", in whatever window the page lies: no dialog of its own gives it a default.
+    ht::setDefaultButton(this, saveNewButton);
     saveCloseButton = addButton(QStringLiteral("Save && Close"), "saveCloseButton");
     cancelButton = addButton(QStringLiteral("Cancel"), "cancelButton");
     layout->addLayout(buttons);
