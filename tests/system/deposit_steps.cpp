@@ -2,12 +2,12 @@
 
 #include "controls/db_cbox.h"
 #include "controls/entry/accounting_grid.h"
+#include "controls/ledger/tenant_history.h"
 #include "core/accounting/chart_of_accounts.h"
 #include "core/db/dbperm.h"
 #include "core/records/sql_statement.h"
 #include "modules/accounting/receivables/deposit_dlg.h"
-#include "platform/ribbon_bar.h"
-#include "platform/ribbon_button.h"
+#include "platform/prompt_service.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +23,19 @@ namespace deposit_steps {
 
 const QString kDepositedProperty = QStringLiteral("Maple Court");
 const QString kDepositMemo = QStringLiteral("Roofer's refund");
+const QString kOtherCompany = QStringLiteral("Harbour Books");
+
+Step depositsOpen(QWidget* mainWindow)
+{
+    return {QStringLiteral("Deposits opens from the ribbon"), [mainWindow, asked = std::make_shared<bool>(false)] {
+                if (!*asked) {
+                    *asked = true;
+                    pressRibbonButton(mainWindow, QStringLiteral("Deposits"));
+                }
+                auto* page = visible<CDepositDlg>("CDepositDlg", mainWindow);
+                return page && page->initialised();
+            }};
+}
 
 }  // namespace deposit_steps
 
@@ -42,19 +55,7 @@ std::vector<Step> depositSteps(QWidget* mainWindow)
                                            kDepositedProperty));
              return true;
          }},
-        {QStringLiteral("Deposits opens from the ribbon"),
-         [mainWindow, asked = std::make_shared<bool>(false)] {
-             if (!*asked) {
-                 *asked = true;
-                 auto* ribbon = mainWindow->findChild<ht::RibbonBar*>();
-                 if (ht::RibbonButton* found = ribbon ? ribbonButton(ribbon, QStringLiteral("Deposits")) : nullptr)
-                     QMetaObject::invokeMethod(found, &ht::RibbonButton::triggerCommand, Qt::QueuedConnection);
-                 else
-                     fail(QStringLiteral("no ribbon button Deposits"));
-             }
-             auto* page = visible<CDepositDlg>("CDepositDlg", mainWindow);
-             return page && page->initialised();
-         }},
+        depositsOpen(mainWindow),
         {QStringLiteral("a contractor's refund is entered as a deposit and posted"),
          [mainWindow] {
              auto* page = visible<CDepositDlg>("CDepositDlg", mainWindow);
@@ -98,6 +99,50 @@ std::vector<Step> depositSteps(QWidget* mainWindow)
                  fail(QStringLiteral("the deposit's lines are \"%1\"").arg(lines));
              return true;
          }},
+        {QStringLiteral("a second company keeps its own books and bank"),
+         [] {
+             DBPERM* db = session();
+             if (!db)
+                 return false;
+             // Companies are made on screens of their own; the rows are made as they would make them.
+             db->PerformQuickQuery(ht::sql("INSERT INTO companies (Name) VALUES (?)", kOtherCompany));
+             const int company = value(ht::sql("SELECT ID FROM companies WHERE Name = ?", kOtherCompany)).toInt();
+             db->PerformQuickQuery(ht::sql("INSERT INTO chartofaccounts (AccountNumber, Name, AccountType, IsActive, "
+                                           "CompanyID) VALUES ('1000', 'Harbour Bank', 3, 1, ?)",
+                                           company));
+             db->PerformQuickQuery(ht::sql("UPDATE companies SET bankid = (SELECT ID FROM chartofaccounts WHERE "
+                                           "CompanyID = ?) WHERE ID = ?",
+                                           company, company));
+             return true;
+         }},
+        depositsOpen(mainWindow),
+        {QStringLiteral("the deposit page is switched to the second company"),
+         [mainWindow] {
+             auto* page = visible<CDepositDlg>("CDepositDlg", mainWindow);
+             if (!page->companyCombo) {
+                 fail(QStringLiteral("Deposits has no company to choose"));
+                 return true;
+             }
+             expectPrompt(QStringLiteral("Are you sure you want to change companies?"), ht::IDYES);
+             if (!pickContaining(page->companyCombo, kOtherCompany))
+                 return true;
+             if (!expectedPromptsCame(QStringLiteral("the company's change")))
+                 return true;
+             screenshot(mainWindow, QStringLiteral("deposit_page_other_company"));
+             const QString company = value(ht::sql("SELECT ID FROM companies WHERE Name = ?", kOtherCompany));
+             const auto* bank = dynamic_cast<const CHARTOFACCOUNTS*>(page->bankCombo->GetCurData());
+             if (QString::number(page->companyCombo->GetData()) != company || !bank
+                 || bank->name != QLatin1String("Harbour Bank"))
+                 fail(QStringLiteral("after the change the page keeps company %1 and bank \"%2\"")
+                          .arg(page->companyCombo->GetData())
+                          .arg(bank ? bank->name : QString()));
+             if (page->tenantGrid->GetRowCount() > 1)
+                 fail(QStringLiteral("the second company's deposit lists the first company's payments"));
+             page->cancelButton->click();
+             return true;
+         }},
+        {QStringLiteral("the empty deposit page closes"),
+         [mainWindow] { return !visibleWidget("CDepositDlg", mainWindow); }},
     };
 }
 

@@ -103,4 +103,27 @@ std::vector<Step> invoiceSteps(QWidget* mainWindow, const QString& number)
     };
 }
 
+std::vector<Step> invoiceEnterSteps(QWidget* mainWindow, const QString& number)
+{
+    // The page opens as for any vendor invoice.
+    std::vector<Step> steps{invoiceSteps(mainWindow, number).front()};
+    steps.push_back({QStringLiteral("a vendor's invoice %1 is saved with Enter").arg(number), [mainWindow, number] {
+                         auto* page = visible<CInvoiceDlg>("CInvoiceDlg", mainWindow);
+                         if (!enterVendorInvoice(page, number, QStringLiteral("45")))
+                             return true;
+                         pressKey(page->entryNumberEdit, Qt::Key_Return);
+                         if (value(ht::sql("SELECT COUNT(*) FROM invoices WHERE ItemNumber = ?", number))
+                             != QLatin1String("1"))
+                             fail(QStringLiteral("Enter on the vendor invoice %1 saved no invoice").arg(number));
+                         // Saved and new: the page waits, empty, for the next invoice.
+                         if (!page->isVisible() || !page->IsEmpty() || page->itemId() != 0)
+                             fail(QStringLiteral("after Enter the invoice page does not start a new invoice"));
+                         page->cancelButton->click();
+                         return true;
+                     }});
+    steps.push_back({QStringLiteral("the empty invoice page closes"),
+                     [mainWindow] { return !visibleWidget("CInvoiceDlg", mainWindow); }});
+    return steps;
+}
+
 }  // namespace systest

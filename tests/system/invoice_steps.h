@@ -15,5 +15,8 @@ std::vector<Step> payablesSetUpSteps();
 // `page` as the user enters it; false after a failure.
 bool enterVendorInvoice(CInvoiceDlg* page, const QString& number, const QString& amount);
 std::vector<Step> invoiceSteps(QWidget* mainWindow, const QString& number);
+// The invoice `number` entered likewise and saved with Enter ("Save and
+// New"); the page, empty again, is closed.
+std::vector<Step> invoiceEnterSteps(QWidget* mainWindow, const QString& number);
 
 }  // namespace systest

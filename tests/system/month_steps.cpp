@@ -848,6 +848,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : vendorPaymentSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : paymentReopenSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : invoiceSteps(mainWindow, QStringLiteral("V-101"))) all.push_back(std::move(step));
+    for (Step& step : invoiceEnterSteps(mainWindow, QStringLiteral("V-102"))) all.push_back(std::move(step));
     for (Step& step : approvalSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : unpaidSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : salesSteps(mainWindow)) all.push_back(std::move(step));

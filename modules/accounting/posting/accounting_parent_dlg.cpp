@@ -15,6 +15,7 @@
 #include "modules/accounting/frame/accounting_tables.h"
 #include "modules/accounting/items/open_item.h"
 #include "modules/accounting/posting/gl_popup_dlg.h"
+#include "platform/default_button.h"
 #include "platform/dialog.h"
 #include "platform/host_frame.h"
 #include "platform/prompt_service.h"
@@ -45,9 +46,11 @@ CAccountingParentDlg::CAccountingParentDlg(DBPERM* db, QWidget* parent, int init
     ht::Dialog::applyLook(this, ht::Dialog::Look::Page);
 
     auto* layout = new QVBoxLayout(this);
+    m_companyRow = new QHBoxLayout;
     companyLabel = new QLabel(this);
     companyLabel->setObjectName(QStringLiteral("companyLabel"));
-    layout->addWidget(companyLabel);
+    m_companyRow->addWidget(companyLabel, 1);
+    layout->addLayout(m_companyRow);
 
     auto* header = new QGridLayout;
     entryNumberEdit = new QLineEdit(this);
@@ -81,7 +84,8 @@ CAccountingParentDlg::CAccountingParentDlg(DBPERM* db, QWidget* parent, int init
         return button;
     };
     saveNewButton = addButton(QStringLiteral("Save && New"), "saveNewButton");
-    saveNewButton->setDefault(true);
+    // Enter means "Save and New", in whatever window the page lies: no dialog of its own gives it a default.
+    ht::setDefaultButton(this, saveNewButton);
     saveCloseButton = addButton(QStringLiteral("Save && Close"), "saveCloseButton");
     cancelButton = addButton(QStringLiteral("Cancel"), "cancelButton");
     layout->addLayout(buttons);
@@ -103,6 +107,24 @@ CAccountingParentDlg::CAccountingParentDlg(DBPERM* db, QWidget* parent, int init
 }
 
 CAccountingParentDlg::~CAccountingParentDlg() = default;
+
+void CAccountingParentDlg::addCompanyCombo()
+{
+    if (companyCombo)
+        return;
+    companyLabel->hide();
+    companyCombo = new CDBCBox<COMPANY>(this);
+    auto* label = new QLabel(QStringLiteral("Company"), this);
+    label->setBuddy(companyCombo);
+    companyCombo->setObjectName(QStringLiteral("companyCombo"));
+    m_companyRow->insertWidget(0, label);
+    m_companyRow->insertWidget(1, companyCombo, 1);
+    m_companyRow->addStretch(1);
+    connect(companyCombo, &CDBList::notification, this, [this](int code) {
+        if (code == CDBList::CBN_SELCHANGE)
+            OnCompanyChange();
+    });
+}
 
 int CAccountingParentDlg::companyId() const
 {
@@ -209,10 +231,22 @@ bool CAccountingParentDlg::OnInitDialog()
     }
     periodEdit->setText(COleDateTime::GetCurrentTime().Format(QStringLiteral("%m/%Y")));
     InitControls();
-    m_company.SetDB(m_db);
-    m_company.PutID(companyId());
-    if (companyId() > 0)
+    // Every company to choose from; the page's own is chosen.
+    const COMPANY* chosen = nullptr;
+    if (companyCombo) {
+        std::map<QString, QString> all;
+        companyCombo->SetData(m_db, all, false);
+        companyCombo->SetCurSelData(companyId(), 0);
+        chosen = dynamic_cast<const COMPANY*>(companyCombo->GetCurData());
+    }
+    if (chosen && chosen->GetID() == companyId()) {
+        m_company = *chosen;
+    } else {
+        m_company.SetDB(m_db);
+        m_company.PutID(companyId());
         CDBItem::GetItem(&m_company);
+    }
+    m_company.SetDB(m_db);
     ReloadLists();
     UpdateEntryNumberEdit();
     if (m_itemId < 1) {
@@ -447,6 +481,18 @@ void CAccountingParentDlg::ShowGLPosting()
     BeforeGLPosting(popup);
     if (popup.DoModal() == ht::Dialog::IDOK)
         AfterGLPosting(popup);
+}
+
+void CAccountingParentDlg::OnCompanyChange()
+{
+    const auto* chosen = companyCombo ? dynamic_cast<const COMPANY*>(companyCombo->GetCurData()) : nullptr;
+    if (!chosen || chosen->GetID() < 1)
+        return;
+    SetCompany(chosen->GetID());
+    m_company = *chosen;
+    m_company.SetDB(m_db);
+    ReloadLists();
+    update();
 }
 
 void CAccountingParentDlg::OnSaveAndClose()

@@ -36,6 +36,7 @@ class QPushButton;
 struct EXPENSEENTRY;
 template <class T>
 class CDBCBox;
+class QHBoxLayout;
 namespace ht {
 class DateEdit;
 }
@@ -108,6 +109,8 @@ public:
     virtual void BeforeGLPosting(CGLPopupDlg&) {}
     virtual void AfterGLPosting(CGLPopupDlg&) {}
     virtual void ShowGLPosting();
+    // The company chosen in the company box: the page takes it and reloads its lists.
+    virtual void OnCompanyChange();
     virtual void OnSaveAndClose();
     virtual void OnCancelEntry();
 
@@ -124,6 +127,7 @@ public:
 
     // The controls, for the pages, the tests and the screenshots.
     QLabel* companyLabel = nullptr;
+    CDBCBox<COMPANY>* companyCombo = nullptr;  // on the pages that let the user change the company
     CDBCBox<BUILDING>* propertyCombo = nullptr;
     CDBCBox<APT>* unitCombo = nullptr;
     ht::DateEdit* dateEdit = nullptr;
@@ -138,6 +142,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A page whose user may change its company shows the company box in
+    // place of the company's name; called by its constructor.
+    void addCompanyCombo();
     // The page's own rows go between the header and the buttons.
     QGridLayout* body() const { return m_body; }
     bool optionSet(const char* key) const;
@@ -182,6 +189,7 @@ private:
     void selectNone(CDBCBox<APT>* box);
 
     ht::recurrence::RecurrenceSheet* m_sheet = nullptr;
+    QHBoxLayout* m_companyRow = nullptr;
     QGridLayout* m_body = nullptr;
     bool m_initialised = false;
     bool m_initQueued = false;

@@ -51,6 +51,7 @@ CDepositDlg::CDepositDlg(DBPERM* db, QWidget* parent, int building, int unit)
     m_warnNoProperty = false;
     m_deposit.SetDB(db);
     m_deposit.PutID(-1);
+    addCompanyCombo();
     // A deposit has no unit.
     unitCombo->hide();
     for (QLabel* label : findChildren<QLabel*>())
@@ -196,6 +197,20 @@ void CDepositDlg::SetCompany(int id)
     receiptGrid->SetData(m_itemId > 0 ? m_itemId : -1);
     if (initialised())
         fillBankAccounts();
+}
+
+void CDepositDlg::OnCompanyChange()
+{
+    // What the page holds belongs to the company it leaves.
+    if (companyCombo->GetData() > 0 && companyCombo->count() > 1
+        && ask(QStringLiteral("Are you sure you want to change companies? You will lose all work done on this screen."),
+               QStringLiteral("Change Company?"), ht::PromptButtons::YesNo, ht::PromptIcon::None, ht::IDNO)
+               != ht::IDYES) {
+        companyCombo->SetCurSelData(companyId(), 0);
+        return;
+    }
+    CAccountingParentDlg::OnCompanyChange();
+    PrepareNextEntry();
 }
 
 void CDepositDlg::ReloadLists()

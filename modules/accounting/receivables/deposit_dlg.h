@@ -46,6 +46,7 @@ public:
     bool IsEmpty() override;
     void InitControls() override;
     void SetCompany(int id) override;
+    void OnCompanyChange() override;
     void OnPrintEntry() override;
     bool ValidateEntry() override;
     bool CheckLines() override;

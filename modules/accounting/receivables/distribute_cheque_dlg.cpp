@@ -44,6 +44,7 @@ CDistributeCheque::CDistributeCheque(DBPERM* db, QWidget* parent, int building, 
     entryNumberLabel->setText(QStringLiteral("Cheque #"));
     advanceCheck->hide();
     advanceCheck->setChecked(false);
+    addCompanyCombo();
 
     QGridLayout* page = body();
     auto* payer = new QGridLayout;

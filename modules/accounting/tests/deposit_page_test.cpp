@@ -32,6 +32,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
+#include <algorithm>
 #include <memory>
 
 extern "C" void Deposits(DBPERM* session, QWidget* parent, int building, int record);
@@ -105,7 +106,12 @@ TEST_F(DepositPageTest, ANewPageShowsTheSalesOwingAndThePaymentsWaiting)
     addPayment(701, 91, 500.0);
     addPayment(702, 92, 250.0, QStringLiteral("Cash"));
     CDepositDlg& page = openPage();
-    EXPECT_EQ(QStringLiteral("Company Name: North Books"), page.companyLabel->text());
+    // The company is the user's to change: every company is offered, the page's chosen.
+    ASSERT_NE(nullptr, page.companyCombo);
+    EXPECT_TRUE(page.companyCombo->isVisible());
+    EXPECT_TRUE(page.companyLabel->isHidden());
+    EXPECT_EQ(2, page.companyCombo->count());
+    EXPECT_EQ(3, page.companyCombo->GetData());
     EXPECT_EQ(QStringLiteral("[All Company Properties]"), page.propertyCombo->currentText());
     EXPECT_EQ(QStringLiteral("[All Building Groups]"), page.groupCombo->currentText());
     EXPECT_EQ(QStringLiteral("All"), page.paymentTypeCombo->currentText());
@@ -129,6 +135,70 @@ TEST_F(DepositPageTest, ANewPageShowsTheSalesOwingAndThePaymentsWaiting)
     EXPECT_EQ(page.otherGrid, page.gridPlace->currentWidget());
     EXPECT_EQ(QStringLiteral("640.00"), page.totalLabel->text());
     ht::test::saveScreenshot(&page, QStringLiteral("deposit_page_deposits"));
+}
+
+// The user changes the page's company: asked first, since the work on the
+// page is lost; No keeps everything; Yes shows the other company's payments,
+// bank accounts and account lines, and the deposit is posted in its books.
+TEST_F(DepositPageTest, AnotherCompanyChosenListsItsPaymentsAndAccounts)
+{
+    sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
+                       "VALUES (402, '4100', 'South Income', 15, 1, 4)"));
+    sql(QStringLiteral("UPDATE companies SET bankid = 104 WHERE ID = 4"));
+    sql(QStringLiteral("INSERT INTO buildings (ID, Name, companyid, InDatabase, rentrecid, bankid) VALUES (74, "
+                       "'Harbour Row', 4, 1, 120, 104)"));
+    sql(QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, InDatabase) VALUES (83, 'H1', 74, 1)"));
+    sql(QStringLiteral("INSERT INTO tenantinfo (ID, AptID, Balance) VALUES (93, 83, 0)"));
+    sql(QStringLiteral("INSERT INTO people (ID, TenantID, FirstName, LastName) VALUES (97, 93, 'Cy', 'Moss')"));
+    addPayment(701, 91, 500.0);
+    addPayment(703, 93, 80.0);
+    const auto ids = [](auto& box) {
+        std::vector<int> shown;
+        for (const auto& record : box.m_Items)
+            shown.push_back(record.GetID());
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    const auto chooseCompany = [](CDepositDlg& page, int company) {
+        ASSERT_GE(page.companyCombo->SetCurSelData(company, 0), 0);
+        emit page.companyCombo->activated(page.companyCombo->currentIndex());
+    };
+    CDepositDlg& page = openPage();
+    ASSERT_NE(nullptr, page.companyCombo);
+    ASSERT_EQ(1, page.tenantGrid->GetRowCount() - 1);
+    EXPECT_EQ(701, page.tenantGrid->GetItemData(1, 0));
+    tick(page, 701, true);
+
+    prompts.answerNext(ht::IDNO);
+    chooseCompany(page, 4);
+    EXPECT_EQ(QStringList{"Are you sure you want to change companies? You will lose all work done on this screen."},
+              prompts.texts());
+    EXPECT_EQ(3, page.companyCombo->GetData());
+    EXPECT_EQ(3, page.companyId());
+    EXPECT_EQ(1u, page.checkedPayments().count(701));
+    EXPECT_EQ(102, page.bankCombo->GetData());
+
+    prompts.clear();
+    prompts.answerNext(ht::IDYES);
+    chooseCompany(page, 4);
+    EXPECT_EQ(1, prompts.texts().size());
+    EXPECT_EQ(4, page.companyId());
+    EXPECT_TRUE(page.IsEmpty());
+    ASSERT_EQ(1, page.tenantGrid->GetRowCount() - 1);
+    EXPECT_EQ(703, page.tenantGrid->GetItemData(1, 0));
+    EXPECT_EQ(std::vector<int>({104, 402}), ids(*page.bankCombo));
+    EXPECT_EQ(104, page.bankCombo->GetData());
+    EXPECT_EQ(-1, page.propertyCombo->GetData());
+
+    // Posted in the chosen company's books, the line on its own account numbered 4100.
+    prompts.clear();
+    enterOtherLine(page, QStringLiteral("4100"), QStringLiteral("25"));
+    page.saveNewButton->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    const QString id = value(QStringLiteral("SELECT ID FROM deposits"));
+    EXPECT_EQ(QStringLiteral("104|4"), value(QStringLiteral("SELECT CONCAT(depositid, '|', companyid) FROM deposits")));
+    EXPECT_EQ((QStringList{QStringLiteral("402|-25.00|0|-1|0"), QStringLiteral("104|25.00|-1|-1|0")}), depositLines(id.toInt()));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = 701")));
 }
 
 TEST_F(DepositPageTest, WithoutSalesOwingTheSalesTabCannotBeChosen)

@@ -223,6 +223,28 @@ TEST_F(DistributeChequeTest, AddTakesATenantPropertyAndAnAmount)
     EXPECT_EQ(QStringLiteral("24.50"), page.remainingEdit->text());
 }
 
+// The cheque's company is the user's to change: the page then offers that
+// company's customers and bank accounts, its default bank chosen.
+TEST_F(DistributeChequeTest, AnotherCompanyChosenOffersItsCustomersAndBank)
+{
+    sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
+                       "VALUES (404, '1000', 'South Bank', 3, 1, 4)"));
+    sql(QStringLiteral("UPDATE companies SET bankid = 404 WHERE ID = 4"));
+    sql(QStringLiteral("INSERT INTO customers (ID, Name, CompanyID, IsActive) VALUES (12, 'Quay Stores', 4, 1)"));
+    CDistributeCheque& page = openCheque();
+    ASSERT_NE(nullptr, page.companyCombo);
+    EXPECT_TRUE(page.companyLabel->isHidden());
+    EXPECT_EQ(3, page.companyCombo->GetData());
+    ASSERT_GE(page.companyCombo->SetCurSelData(4, 0), 0);
+    emit page.companyCombo->activated(page.companyCombo->currentIndex());
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(4, page.companyId());
+    ASSERT_EQ(1u, page.customerCombo->m_Items.size());
+    EXPECT_EQ(12, page.customerCombo->m_Items[0].GetID());
+    ASSERT_EQ(1u, page.bankCombo->m_Items.size());
+    EXPECT_EQ(404, page.bankCombo->GetData());
+}
+
 TEST_F(DistributeChequeTest, ACheckSpreadOverTwoTenantsAndACreditLine)
 {
     const int id = saveSplitCheque();

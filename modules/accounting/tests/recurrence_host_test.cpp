@@ -10,12 +10,16 @@
 #include "core/modules/module_call.h"
 #include "core/property/recurrence_exports.h"
 #include "modules/accounting/posting/page_call.h"
+#include "modules/accounting/receivables/deposit_dlg.h"
+#include "modules/accounting/receivables/distribute_cheque_dlg.h"
+#include "modules/accounting/receivables/sales_invoicing.h"
 #include "modules/accounting/tests/invoice_page_fixture.h"
 #include "shell/module_protocol.h"
 #include "platform/view_interface.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/screenshot.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -32,6 +36,9 @@
 
 extern "C" void GenJournal(DBPERM* session, QWidget* parent, int building, int record);
 extern "C" void InvoiceDlg(DBPERM* session, QWidget* parent, int building, int record);
+extern "C" void SalesInvoicing(DBPERM* session, QWidget* parent, int building, int record);
+extern "C" void Deposits(DBPERM* session, QWidget* parent, int building, int record);
+extern "C" void DistributeCheque(DBPERM* session, QWidget* parent, int building, int record);
 
 namespace {
 
@@ -210,6 +217,107 @@ TEST_F(RecurrenceHostTest, TheInvoicePageSavesAndClosesOrCancelsItsWindow)
     ASSERT_TRUE(windowClosed());
     EXPECT_EQ(QStringLiteral("1"), count("invoices"));
     EXPECT_EQ(2u, frame.exited.size());
+    expectBooksAgree();
+}
+
+// Enter in an edit box of each posting page, in its window as the program
+// shows it, is "Save and New": the entry is stored once and the page is
+// empty for the next. Enter on a focused push button presses that button:
+// Cancel on the empty page closes the window.
+TEST_F(RecurrenceHostTest, EnterSavesAndStartsTheNextEntryOnEveryPostingPage)
+{
+    for (int right : {47, 48, 50, 60})
+        session.rights[size_t(right)] = 1;
+    sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
+                       "VALUES (120, '1200', 'Receivables', 2, 1, 3), (401, '4000', 'Sales', 9, 1, 3)"));
+    sql(QStringLiteral("UPDATE companies SET other_rec = 120, bankid = 102 WHERE ID = 3"));
+    sql(QStringLiteral("DELETE FROM customers"));
+    sql(QStringLiteral("INSERT INTO customers (ID, Name, AccountID, CompanyID, IsActive) VALUES (31, 'Maple Cafe', "
+                       "401, 3, 1)"));
+    using Fill = QLineEdit* (*)(CAccountingParentDlg*);
+    const struct {
+        const char* name;
+        AccountingEditorFn command;
+        Fill fill;  // enters an entry as a user does; the edit box Enter is pressed in
+        const char* stored;
+    } cases[] = {
+        {"general journal", &GenJournal,
+         [](CAccountingParentDlg* p) {
+             auto* page = qobject_cast<CGenJournalDlg*>(p);
+             enterLines(*page, QStringLiteral("75"));
+             page->memoEdit->setText(QStringLiteral("Roof"));
+             return page->memoEdit;
+         },
+         "SELECT COUNT(*) FROM generalledger"},
+        {"vendor invoice", &InvoiceDlg,
+         [](CAccountingParentDlg* p) {
+             auto* page = qobject_cast<CInvoiceDlg*>(p);
+             chooseVendor(*page, 21);
+             page->entryNumberEdit->setText(QStringLiteral("H-7"));
+             enterLine(*page, QStringLiteral("64"));
+             return page->entryNumberEdit;
+         },
+         "SELECT COUNT(*) FROM invoices"},
+        {"sales invoice", &SalesInvoicing,
+         [](CAccountingParentDlg* p) {
+             auto* page = qobject_cast<CSalesInvoicing*>(p);
+             page->customerTypeCombo->setCurrentIndex(1);
+             page->OnCustomerTypeChange();
+             page->customerCombo->SetCurSelData(31, 0);
+             page->OnCustomerChange();
+             page->advanceCheck->setChecked(false);
+             page->UpdateEntryNumberEdit();
+             page->entryNumberEdit->setText(QStringLiteral("S-7"));
+             entrytest::choose(*page->grid, 1, CAccountingGrid::kAccount, QStringLiteral("4000"));
+             entrytest::typeInto(*page->grid, 1, CAccountingGrid::kAmount, QStringLiteral("30"));
+             return page->entryNumberEdit;
+         },
+         "SELECT COUNT(*) FROM sales WHERE sales_type = 0"},
+        {"deposit", &Deposits,
+         [](CAccountingParentDlg* p) {
+             auto* page = qobject_cast<CDepositDlg*>(p);
+             page->bankCombo->SetCurSelData(102, 0);
+             entrytest::choose(*page->otherGrid, 1, CAccountingGrid::kAccount, QStringLiteral("5100"));
+             entrytest::typeInto(*page->otherGrid, 1, CAccountingGrid::kAmount, QStringLiteral("40"));
+             page->memoEdit->setText(QStringLiteral("Refund"));
+             return page->memoEdit;
+         },
+         "SELECT COUNT(*) FROM deposits"},
+        {"cheque distribution", &DistributeCheque,
+         [](CAccountingParentDlg* p) {
+             auto* page = qobject_cast<CDistributeCheque*>(p);
+             page->customerCombo->SetCurSelData(31, 0);
+             page->entryNumberEdit->setText(QStringLiteral("3301"));
+             page->totalEdit->setText(QStringLiteral("50"));
+             entrytest::choose(*page->glGrid, 1, CGenJournalGrid::kAccount, QStringLiteral("5100"));
+             entrytest::typeInto(*page->glGrid, 1, CGenJournalGrid::kCredit, QStringLiteral("50"));
+             page->memoEdit->setText(QStringLiteral("Harbour"));
+             return page->memoEdit;
+         },
+         "SELECT COUNT(*) FROM sales WHERE sales_type = 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* page = open<CAccountingParentDlg>(c.command, 0, 0);
+        ASSERT_NE(nullptr, page);
+        const int before = value(QLatin1String(c.stored)).toInt();
+        QLineEdit* edit = c.fill(page);
+        ASSERT_FALSE(page->IsEmpty());
+        prompts.clear();
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(QStringList(), prompts.texts());
+        EXPECT_EQ(before + 1, value(QLatin1String(c.stored)).toInt());
+        EXPECT_TRUE(page->IsEmpty());
+        EXPECT_EQ(0, page->itemId());
+        EXPECT_FALSE(window.isNull());
+
+        QApplication::setActiveWindow(area);
+        page->cancelButton->setFocus();
+        ASSERT_EQ(page->cancelButton, QApplication::focusWidget());
+        QTest::keyClick(page->cancelButton, Qt::Key_Return);
+        EXPECT_EQ(before + 1, value(QLatin1String(c.stored)).toInt());
+        EXPECT_TRUE(windowClosed());
+    }
     expectBooksAgree();
 }
 
