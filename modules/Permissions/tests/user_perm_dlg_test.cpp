@@ -2,6 +2,7 @@
 // picked in the list pane, added, edited, renamed and deleted with their
 // rights; what a limited editor may hand out; where the editor refuses to open.
 
+#include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "modules/Permissions/permission_access.h"
 #include "modules/Permissions/tests/permissions_fixture.h"
@@ -26,14 +27,15 @@ using permissions::test::PermissionsTest;
 
 class UserPermDlgTest : public PermissionsTest {
 protected:
-    CUserPermDlg& open(int userId = 0)
+    // The editor as `by` (the suite's session unless given) opens it.
+    CUserPermDlg& open(int userId = 0, DBPERM* by = nullptr)
     {
         view = std::make_unique<CUserPermDlg>();
         EXPORTMENU entry;
         entry.building_id = userId;
         view->OnUpdate(ht::ViewInterface::OpenedHint, nullptr, &entry);
         view->show();
-        view->OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
+        view->OnUpdate(ht::ViewInterface::SessionHint, by ? by : &session, nullptr);
         QApplication::processEvents();
         return *view;
     }
@@ -267,7 +269,8 @@ TEST_F(UserPermDlgTest, OpensOnlyForThoseWhoMayEditPermissionsAndNotOnTheHostedS
     open();
     EXPECT_FALSE(view->isVisible());
     EXPECT_EQ(0, view->buildingBox->count());
-    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(QStringList{ht::missingRightText(ht::Right::EditPermissions)}, prompts.texts());
+    prompts.clear();
 
     session.rights[15] = 1;
     ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost1"),
