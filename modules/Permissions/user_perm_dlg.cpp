@@ -411,10 +411,12 @@ void CUserPermDlg::OnDelete()
         return;
     }
     QString refusal;
-    if (!ht::permissions::deleteUser(*m_db, m_user.loadedUserName, &refusal)) {
+    const bool deleted = ht::permissions::deleteUser(*m_db, m_user.loadedUserName, &refusal);
+    // A deletion whose account drop the server refused stands, and says so.
+    if (!refusal.isEmpty())
         ht::PromptService::show(refusal, ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+    if (!deleted)
         return;
-    }
     loadUser(0);
     askForListPane();
 }
