@@ -471,9 +471,18 @@ void CMainFrame::RunExportMenuById(int id)
     const EXPORTMENU entry = it == m_commands.end() ? EXPORTMENU() : it->second;
     // The ribbon only offers what the user may run, but a command is checked
     // again here, before anything of it is loaded or shown.
-    if (!ht::entryAllowed(m_session, entry))
+    if (!mayRun(entry))
         return;
     RunExportMenu(entry);
+}
+
+bool CMainFrame::mayRun(const EXPORTMENU& entry)
+{
+    if (const std::optional<ht::Right> lacking = ht::missingRight(m_session, entry)) {
+        ht::tellMissingRight(*lacking, this);
+        return false;
+    }
+    return ht::entryAllowed(m_session, entry);
 }
 
 void CMainFrame::RunExportMenu(EXPORTMENU entry)
@@ -587,12 +596,11 @@ void CMainFrame::runExportMenu(const EXPORTMENU& request)
             copy.context_building_id = m_currentProperty;
             copy.parent_icon_id = m_currentCompany;
             copy.context_record_id = m_currentUnit;
-            copy.right = registered.right;
-            copy.right_check = registered.right_check;
+            copy.rights = registered.rights;
             break;
         }
     }
-    if (!ht::entryAllowed(m_session, copy))
+    if (!mayRun(copy))
         return;
     RunExportMenu(copy);
 }

@@ -107,6 +107,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Whether the user may run `entry`; a right they lack is told, naming the function.
+    bool mayRun(const EXPORTMENU& entry);
     // Forms 6 to 9: a document with a view; false when the lock refuses it.
     void openView(EXPORTMENU& entry);
     void sendToAllDocuments(int hint, int property);

@@ -4,9 +4,17 @@ EXPORTMENU::~EXPORTMENU() = default;
 
 namespace ht {
 
+std::optional<Right> missingRight(const DBPERM* session, const EXPORTMENU& entry)
+{
+    for (const std::optional<Right>& needed : {entry.rights.right, entry.rights.change})
+        if (needed && !hasRight(session, *needed))
+            return needed;
+    return std::nullopt;
+}
+
 bool entryAllowed(const DBPERM* session, const EXPORTMENU& entry)
 {
-    return (!entry.right || hasRight(session, *entry.right)) && (!entry.right_check || entry.right_check(session));
+    return !missingRight(session, entry) && (!entry.rights.check || entry.rights.check(session));
 }
 
 }  // namespace ht

@@ -19,7 +19,15 @@ class QWidget;
 struct ViewClass;
 namespace ht {
 class NoteEditorOwner;
-}
+
+// What the user must hold for a command to run, as its ribbon row says: the
+// host refuses the command otherwise, however it is reached.
+struct CommandRights {
+    std::optional<Right> right;   // the right that offers the command
+    std::optional<Right> change;  // where `right` only lets the user see: the right naming the change it makes
+    bool (*check)(const DBPERM*) = nullptr;  // a further test of the session
+};
+}  // namespace ht
 
 class EXPORTMENU {
 public:
@@ -56,14 +64,13 @@ public:
     QString parent_button;      // text of the drop-down button in the panel the entry goes under
     NOTESINFO* note = nullptr;  // word processor: the note it edits (not owned; outlives the view)
     ht::NoteEditorOwner* note_owner = nullptr;  // word processor: who stores the note (not owned)
-    // What the user must hold for the command to run, as its ribbon row says:
-    // the host refuses it otherwise, however the command is reached.
-    std::optional<ht::Right> right;
-    bool (*right_check)(const DBPERM*) = nullptr;
+    ht::CommandRights rights;                   // what the user must hold for the command to run
 };
 
 namespace ht {
-// Whether the session's user may run `entry`: its right held and its check passed.
+// The first right `entry` needs that the session's user lacks, if any.
+std::optional<Right> missingRight(const DBPERM* session, const EXPORTMENU& entry);
+// Whether the session's user may run `entry`: its rights held and its check passed.
 bool entryAllowed(const DBPERM* session, const EXPORTMENU& entry);
 }  // namespace ht
 

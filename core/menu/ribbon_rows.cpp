@@ -37,8 +37,7 @@ EXPORTMENU entryOfRow(const RibbonRow& row, const RibbonSource& source, int comm
     entry.building_id = row.buildingId;
     entry.record_id = row.recordId;
     entry.command_id = commandId;
-    entry.right = row.right;
-    entry.right_check = row.check;
+    entry.rights = {row.right, row.changeRight, row.check};
     return entry;
 }
 

@@ -44,6 +44,10 @@ struct RibbonRow {
     int buildingId = 0;
     int recordId = 0;
     std::optional<Right> right = std::nullopt;  // the right the command needs; none: every user
+    // Where `right` only lets the user see: the right naming the change the
+    // command makes (or the one its export itself needs). The command is
+    // offered without it but runs only with it, and the user is told so.
+    std::optional<Right> changeRight = std::nullopt;
     bool (*check)(const DBPERM*) = nullptr;     // a further test of the session, where one right does not decide
     bool button = true;  // false: the command takes its id but gets no button (it opens from elsewhere)
     bool built = true;   // false: its screen is not built yet; it takes no id and gets no button

@@ -55,7 +55,7 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
          .parentButton = kPropertySetup, .parentOrder = 30, .right = Right::Properties},
         {.label = "Lockers", .function = "Lockers", .category = kManagement, .panel = "Setup", .order = 35,
          .icon = 11018, .large = false, .parentButton = kPropertySetup, .parentOrder = 30,
-         .right = Right::Properties},
+         .right = Right::Properties, .changeRight = Right::LockersParking},
         {.label = "Security Deposits", .function = "SecurityDeposit", .category = kManagement, .panel = "Setup",
          .order = 80, .icon = 11023, .large = false, .right = Right::SecurityDeposits},
         {.label = "Unit Details", .viewName = "UnitDetails", .view = &castova::kUnitDetailsView, .callType = 6,

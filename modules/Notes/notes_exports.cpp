@@ -81,7 +81,9 @@ HT_MODULE_EXPORT void MailMerge(DBPERM* session)
     // The mail merge has a right of its own besides the notes'.
     constexpr auto kMailMergeRight = ht::Right(70);
     ht::HostFrame* frame = ht::hostFrame();
-    if (!frame || (!ht::hasRight(session, ht::Right::Notes) && !ht::hasRight(session, kMailMergeRight)))
+    if (!frame)
+        return;
+    if (!ht::hasRight(session, kMailMergeRight) && !ht::requireRight(session, ht::Right::Notes))
         return;
     EXPORTMENU request;
     request.module = QStringLiteral("Notes");

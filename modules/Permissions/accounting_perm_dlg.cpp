@@ -1,5 +1,6 @@
 #include "modules/Permissions/accounting_perm_dlg.h"
 
+#include "core/db/function_rights.h"
 #include "modules/Permissions/rights/editor_reach.h"
 
 #include <QCheckBox>
@@ -11,35 +12,11 @@
 
 namespace {
 
-struct AccountingRight {
-    int id;
-    const char* label;
-};
-
-// The two blocks, each in two columns, as the boxes stand.
-const AccountingRight kUpperLeft[] = {{40, "Payments"},          {41, "Employees"}, {42, "Payroll Entry"},
-                                      {43, "Vendors"},           {44, "Invoices"},  {45, "Print Cheques"},
-                                      {46, "Chart of Accounts"}, {47, "Deposits"},  {48, "Distribute Cheques"},
-                                      {49, "Purchase Orders"}};
-const AccountingRight kUpperRight[] = {{50, "General Journal"},
-                                       {51, "Owner Information"},
-                                       {52, "Jobs"},
-                                       {53, "Bank Reconciliation"},
-                                       {57, "CAM"},
-                                       {59, "Customers"},
-                                       {60, "Sales"},
-                                       {61, "Owner Invoicing"},
-                                       {64, "Unpaid Invoices"}};
-const AccountingRight kLowerLeft[] = {{67, "Rename Fields"},
-                                      {54, "Company Defaults"},
-                                      {55, "Add entry after year closed"},
-                                      {56, "Add entry after period closed"},
-                                      {62, "Change Period"}};
-const AccountingRight kLowerRight[] = {{58, "Create New Company"},
-                                       {63, "Company Information"},
-                                       {65, "Accounting Settings"},
-                                       {66, "Close Year"},
-                                       {68, "Edit or delete existing items"}};
+// The two blocks, each in two columns, as the boxes stand: FunctionIDs.
+const int kUpperLeft[] = {40, 41, 42, 43, 44, 45, 46, 47, 48, 49};
+const int kUpperRight[] = {50, 51, 52, 53, 57, 59, 60, 61, 64};
+const int kLowerLeft[] = {67, 54, 55, 56, 62};
+const int kLowerRight[] = {58, 63, 65, 66, 68};
 
 }  // namespace
 
@@ -51,12 +28,12 @@ CAccountingPermDlg::CAccountingPermDlg(const ht::permissions::RightsFlags& right
     auto* grid = new QGridLayout;
     const auto place = [&](const auto& column, int firstRow, int col) {
         int row = firstRow;
-        for (const AccountingRight& right : column) {
-            auto* check = new QCheckBox(QString::fromLatin1(right.label), this);
-            check->setChecked(m_rights[size_t(right.id)] != 0);
-            check->setEnabled(reach.holds(right.id));
+        for (const int id : column) {
+            auto* check = new QCheckBox(ht::functionRightName(id), this);
+            check->setChecked(m_rights[size_t(id)] != 0);
+            check->setEnabled(reach.holds(id));
             grid->addWidget(check, row++, col);
-            m_boxes[right.id] = check;
+            m_boxes[id] = check;
         }
     };
     place(kUpperLeft, 0, 0);

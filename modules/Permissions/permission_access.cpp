@@ -16,7 +16,10 @@ QString optionSetting(const char* name)
 
 }  // namespace
 
-bool mayEditPermissions(const DBPERM* session) { return hasRight(session, Right::EditPermissions); }
+bool mayEditPermissions(const DBPERM* session, QWidget* parent)
+{
+    return requireRight(session, Right::EditPermissions, parent);
+}
 
 bool onHostedService(DBPERM& session) { return session.IsHostedServiceHost(session.GetHost()); }
 

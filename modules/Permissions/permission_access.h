@@ -5,10 +5,12 @@
 #include <QString>
 
 class DBPERM;
+class QWidget;
 
 namespace ht::permissions {
 
-bool mayEditPermissions(const DBPERM* session);
+// Whether the session's user holds the right to edit permissions; told when not.
+bool mayEditPermissions(const DBPERM* session, QWidget* parent = nullptr);
 
 // The session's server is one of the hosted service's database hosts.
 bool onHostedService(DBPERM& session);

@@ -24,7 +24,7 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, Com
     static const ht::RibbonRow rows[] = {
         {.label = "Users", .viewName = ht::permissions::kEditorViewName, .view = &CUserPermDlg::kViewClass,
          .callType = 6, .category = "Setup", .panel = "Other", .order = 80, .icon = 6002, .large = false,
-         .check = ht::permissions::mayEditPermissions},
+         .right = ht::Right::EditPermissions},
     };
     // clang-format on
     return ht::addRibbonRows(session, ribbon, commands, nextId,
@@ -35,7 +35,7 @@ HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {&CUse
 
 HT_MODULE_EXPORT void PermissionDlg(DBPERM* session, QWidget* parent)
 {
-    if (!session || !ht::permissions::mayEditPermissions(session))
+    if (!session || !ht::permissions::mayEditPermissions(session, parent))
         return;
     if (ht::permissions::onHostedService(*session)) {
         ht::PromptService::show(ht::permissions::hostedServiceRefusal(), ht::PromptButtons::Ok, ht::PromptIcon::None,

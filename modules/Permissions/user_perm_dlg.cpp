@@ -28,45 +28,10 @@ namespace {
 
 using ht::permissions::NamedIds;
 
-struct FunctionRight {
-    int id;
-    const char* label;
-};
-
-// The rights on the form, in two columns each, as the boxes stand.
-const FunctionRight kAccessRights[] = {{38, "All Accounting"},
-                                       {6, "Move In Tenants"},
-                                       {1, "Contacts"},
-                                       {7, "Monthly Charges"},
-                                       {2, "View Proverties"},
-                                       {8, "Late Payment Notices"},
-                                       {3, "View Units"},
-                                       {9, "Set New Rents"},
-                                       {4, "Parking Editor"},
-                                       {10, "Apply New Rents"},
-                                       {5, "Vacancy List"},
-                                       {11, "Transaction Editor"},
-                                       {14, "Legal Forms"},
-                                       {12, "Previous Tenants"},
-                                       {30, "View Templates"},
-                                       {13, "Reports"},
-                                       {26, "View Tenant Info"},
-                                       {29, "Monthly Payments"},
-                                       {25, "View Tenant History"},
-                                       {32, "FTP Backup"},
-                                       {31, "CD Backup"},
-                                       {33, "NSF Cheques"},
-                                       {34, "Updates"},
-                                       {35, "Update Host"},
-                                       {36, "Add Transaction"},
-                                       {37, "Add Transaction later"},
-                                       {0, "Todo List"},
-                                       {39, "Only Work Order Tasks"},
-                                       {69, "Edit/Delete Transaction"}};
-const FunctionRight kActionRights[] = {{16, "Add Property"},    {22, "Delete Property"},  {17, "Add Unit"},
-                                       {23, "Delete Unit"},     {18, "Add Parking"},      {28, "Delete Parking"},
-                                       {19, "Change Property"}, {24, "Move Tenant Out"},  {20, "Change Unit"},
-                                       {21, "Change Parking"},  {15, "Edit Permissions"}, {27, "Change Tenant Info"}};
+// The rights on the form, as FunctionIDs, in two columns each, as the boxes stand.
+const int kAccessRights[] = {38, 6,  1,  7,  2,  8,  3,  9,  4,  10, 5,  11, 14, 12, 30,
+                             13, 26, 29, 25, 32, 31, 33, 34, 35, 36, 37, 0,  39, 69};
+const int kActionRights[] = {16, 22, 17, 23, 18, 28, 19, 24, 20, 21, 15, 27};
 
 QTreeWidget* recordList(QWidget* parent, const QString& heading)
 {
@@ -185,12 +150,11 @@ CUserPermDlg::CUserPermDlg(QWidget* parent)
         auto* group = new QGroupBox(title, this);
         auto* grid = new QGridLayout(group);
         int index = 0;
-        for (const FunctionRight& right : rights) {
-            auto* check = new QCheckBox(QString::fromLatin1(right.label), group);
+        for (const int id : rights) {
+            auto* check = new QCheckBox(ht::functionRightName(id), group);
             grid->addWidget(check, index / 2, index % 2);
             ++index;
-            m_rightBoxes[right.id] = check;
-            const int id = right.id;
+            m_rightBoxes[id] = check;
             connect(check, &QCheckBox::clicked, this, [this, id](bool checked) { onRightClicked(id, checked); });
         }
         return group;
@@ -270,7 +234,7 @@ void CUserPermDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
     if (hint != SessionHint || !session)
         return;
     // Opened by any road (the ribbon, a request, a link): only for those who may edit permissions.
-    if (!ht::permissions::mayEditPermissions(session)) {
+    if (!ht::permissions::mayEditPermissions(session, this)) {
         ht::closeViewWindow(this);
         return;
     }
@@ -447,10 +411,12 @@ void CUserPermDlg::OnDelete()
         return;
     }
     QString refusal;
-    if (!ht::permissions::deleteUser(*m_db, m_user.loadedUserName, &refusal)) {
+    const bool deleted = ht::permissions::deleteUser(*m_db, m_user.loadedUserName, &refusal);
+    // A deletion whose account drop the server refused stands, and says so.
+    if (!refusal.isEmpty())
         ht::PromptService::show(refusal, ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
+    if (!deleted)
         return;
-    }
     loadUser(0);
     askForListPane();
 }

@@ -29,7 +29,10 @@ const ViewClass* menuView(const QString& viewName)
 int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMENU>* commands, int nextId, HMODULE self)
 {
     using ht::Right;
-    // Built in this order: each granted entry takes the next id.
+    // Built in this order: each granted entry takes the next id. The batch
+    // entries are offered to those who see the ledger, but posting needs the
+    // right to add transactions and the decrease, which lowers every rent of
+    // a property, the right to apply new rents.
     // clang-format off
     static const ht::RibbonRow rows[] = {
         {.label = "Transactions", .viewName = "TransactionWindow", .callType = 6, .category = "Receivables",
@@ -52,10 +55,10 @@ int addMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std::map<int, EXPORTMEN
          .parentOrder = 70, .right = Right::EditLedger},
         {.label = "Add Transactions", .function = "BatchAddTransaction", .category = "Receivables",
          .panel = "Charges/Payments", .order = 70, .icon = 23022, .large = false, .parentButton = "Batch",
-         .parentOrder = 70, .right = Right::ViewLedger},
+         .parentOrder = 70, .right = Right::ViewLedger, .changeRight = Right::AddTransaction},
         {.label = "Decrease Rent", .viewName = "DecreaseLetters", .callType = 6, .category = "Receivables",
          .panel = "Charges/Payments", .order = 80, .icon = 23024, .large = false, .parentButton = "Batch",
-         .parentOrder = 70, .right = Right::ViewLedger},
+         .parentOrder = 70, .right = Right::ViewLedger, .changeRight = Right::ApplyIncreases},
         {.label = "Transaction Code Editor", .function = "CodeDlg", .category = "Property Management",
          .panel = "Setup", .order = 80, .parentButton = "Tenants", .parentOrder = 80, .right = Right::Settings},
         {.label = "Move Transactions", .function = "MoveTransactions", .category = "Receivables",

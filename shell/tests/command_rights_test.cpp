@@ -1,9 +1,11 @@
-// Every command of the program's ribbon, as a user who holds no right at all
+// Every command of the program's ribbon, as a user who lacks a right it needs
 // reaches it: the ribbon is built from the real modules for a user holding
-// every right, then each command is run as one holding none. A command is
-// either open to every user, or refused before anything of it shows: no
-// window, no dialog, no document.
+// every right, then each command is run as one holding none, and as one
+// holding only the right that offers it. A command is either open to every
+// user, or refused before anything of it shows (no window, no dialog, no
+// document) with one message that names the function the user lacks.
 
+#include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "platform/app_folders.h"
 #include "shell/main_frame.h"
@@ -38,6 +40,13 @@ const std::set<QString> kOpenToEveryUser = {
     // The program's own updates.
     QStringLiteral("Update/Update Modules"),
     QStringLiteral("Update/Beta Update"),
+};
+
+// Commands that, run by a user holding their rights, open nothing on a new
+// office's database for a reason that is not a right: "module/label".
+const std::set<QString> kNothingToOpenYet = {
+    // Nothing is submitted before the office has set its bank password.
+    QStringLiteral("Zelmont/Submit Banking"),
 };
 
 QString commandName(const EXPORTMENU& entry) { return entry.module + QLatin1Char('/') + entry.label; }
@@ -105,11 +114,42 @@ protected:
             list = LISTACCESS{QStringLiteral("-1"), 0};
     }
 
+    // What running command `id` did: the windows and dialogs it showed, the
+    // documents it opened (closed again) and the messages it gave.
+    struct Run {
+        QStringList windows;
+        int documents = 0;
+        std::vector<ht::PromptRequest> prompts;
+        bool openedSomething() const { return !windows.isEmpty() || documents != 0; }
+    };
+    Run run(int id, ShownWindows& shown)
+    {
+        const int before = int(frame->documents()->subWindowList().size());
+        prompts.clear();
+        frame->OnCommand(id);
+        ht::test::runUntilIdle();
+        Run outcome;
+        outcome.windows = shown.take();
+        outcome.documents = int(frame->documents()->subWindowList().size()) - before;
+        for (QMdiSubWindow* window : frame->documents()->subWindowList())
+            delete window;
+        outcome.prompts = prompts.shown();
+        return outcome;
+    }
+
     std::unique_ptr<ht::ModuleHost> modules;
     std::unique_ptr<CMainFrame> frame;
 };
 
-TEST_F(ShellCommandRights, EveryCommandIsOpenToAllOrRefusedBeforeAnythingShows)
+QString textsOf(const std::vector<ht::PromptRequest>& shown)
+{
+    QStringList texts;
+    for (const ht::PromptRequest& prompt : shown)
+        texts << prompt.text;
+    return texts.join(QStringLiteral(" | "));
+}
+
+TEST_F(ShellCommandRights, EveryCommandIsOpenToAllOrRefusedBeforeAnythingShowsNamingTheRight)
 {
     // The whole ribbon of the program: every module's commands.
     const CommandMap commands = *frame->commands();
@@ -126,19 +166,37 @@ TEST_F(ShellCommandRights, EveryCommandIsOpenToAllOrRefusedBeforeAnythingShows)
             offered << name;
             continue;
         }
-        const int documents = int(frame->documents()->subWindowList().size());
-        prompts.clear();
-        frame->OnCommand(id);
-        ht::test::runUntilIdle();
-        EXPECT_EQ(QStringList(), windows.take());
-        EXPECT_EQ(documents, int(frame->documents()->subWindowList().size())) << "a document opened";
-        for (QMdiSubWindow* window : frame->documents()->subWindowList())
-            delete window;
-        // A refusal may say so; it asks nothing.
-        for (const ht::PromptRequest& prompt : prompts.shown())
-            EXPECT_EQ(ht::PromptButtons::Ok, prompt.buttons) << prompt.text.toStdString();
+        // Any other command names the right that offers it.
+        ASSERT_TRUE(entry.rights.right.has_value());
+        const Run refused = run(id, windows);
+        EXPECT_EQ(QStringList(), refused.windows);
+        EXPECT_EQ(0, refused.documents) << "a document opened";
+        // Refused once, saying which function the user lacks; it asks nothing.
+        ASSERT_EQ(1u, refused.prompts.size()) << textsOf(refused.prompts).toStdString();
+        EXPECT_EQ(ht::missingRightText(*entry.rights.right), refused.prompts.front().text);
+        EXPECT_EQ(ht::PromptButtons::Ok, refused.prompts.front().buttons);
     }
     EXPECT_EQ(int(kOpenToEveryUser.size()), offered.size()) << "an open command left the ribbon";
+}
+
+TEST_F(ShellCommandRights, EveryCommandRunWithOnlyTheRightThatOffersItRunsOrSaysWhyOnce)
+{
+    const CommandMap commands = *frame->commands();
+    ShownWindows windows(frame.get());
+    for (const auto& [id, entry] : commands) {
+        const QString name = commandName(entry);
+        if (kOpenToEveryUser.count(name) || !entry.rights.right)
+            continue;
+        SCOPED_TRACE(name.toStdString());
+        // The user holds this one right and every record; any further right
+        // the command needs, and lacks, is told before anything opens.
+        session.rights.assign(session.rights.size(), 0);
+        session.rights.at(size_t(*entry.rights.right)) = 1;
+        const Run ran = run(id, windows);
+        if (ran.openedSomething() || (kNothingToOpenYet.count(name) && ran.prompts.empty()))
+            continue;
+        EXPECT_EQ(1u, ran.prompts.size()) << "opened nothing and said " << textsOf(ran.prompts).toStdString();
+    }
 }
 
 }  // namespace command_rights_test

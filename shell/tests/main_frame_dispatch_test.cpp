@@ -1,3 +1,4 @@
+#include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_loader.h"
 #include "core/property/recurrence_exports.h"
@@ -219,6 +220,49 @@ TEST_F(ShellDispatch, RequestNamingModuleAndViewIsCompletedFromTheCommandMap)
     EXPECT_EQ(frame->currentCompany(), view->hints[0].company);
     EXPECT_EQ(1, view->hints[1].hint);
     EXPECT_EQ(&session, view->hints[1].session);
+}
+
+struct ViewRightCase {
+    const char* what;
+    std::vector<ht::Right> held;
+    // The function the user is told they lack; empty: the view opens.
+    QString lacking;
+};
+
+TEST_F(ShellDispatch, RequestByNameRunsOnlyWithTheRightsOfTheRegisteredEntryAndTellsWhichIsLacking)
+{
+    // A view offered to those who see the ledger that changes rents: as the
+    // links, the ribbon search and find reach it, by name only.
+    EXPORTMENU registered = viewEntry(6, &g_dispatchLedgerView, false, QStringLiteral("Decrease"));
+    registered.view_name = QStringLiteral("decrease");
+    registered.rights = {ht::Right::ViewLedger, ht::Right::ApplyIncreases, nullptr};
+    (*frame->commands())[321] = registered;
+    const ViewRightCase cases[] = {
+        {"no right", {}, ht::missingRightText(ht::Right::ViewLedger)},
+        {"only the right to change", {ht::Right::ApplyIncreases}, ht::missingRightText(ht::Right::ViewLedger)},
+        {"only the right to see", {ht::Right::ViewLedger}, ht::missingRightText(ht::Right::ApplyIncreases)},
+        {"both", {ht::Right::ViewLedger, ht::Right::ApplyIncreases}, QString()},
+    };
+    for (const ViewRightCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.rights.assign(600, 0);
+        for (ht::Right right : c.held)
+            session.rights.at(size_t(right)) = 1;
+        prompts.clear();
+        EXPORTMENU request;
+        request.module = QStringLiteral("Dispatch");
+        request.view_name = QStringLiteral("decrease");
+        frame->runExportMenu(request);
+        if (c.lacking.isEmpty()) {
+            EXPECT_EQ(1, frame->documents()->subWindowList().size());
+            EXPECT_EQ(QStringList(), prompts.texts());
+        } else {
+            EXPECT_EQ(0, frame->documents()->subWindowList().size());
+            EXPECT_EQ(QStringList{c.lacking}, prompts.texts());
+        }
+        for (QMdiSubWindow* window : frame->documents()->subWindowList())
+            delete window;
+    }
 }
 
 TEST_F(ShellDispatch, FormSixTitlesBeforeItsHintsAndFormSevenAfter)

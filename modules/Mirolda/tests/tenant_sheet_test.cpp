@@ -8,13 +8,14 @@
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/notes/notes_list.h"
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/db/transaction_scope.h"
 #include "core/menu/export_menu.h"
 #include "core/records/sql_values.h"
 #include "core/tenants/mirolda_exports.h"
-#include "modules/Mirolda/tenant_file/existing_tenant.h"
-#include "modules/Mirolda/moves/future_tenant_pages.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
+#include "modules/Mirolda/moves/future_tenant_pages.h"
+#include "modules/Mirolda/tenant_file/existing_tenant.h"
 #include "modules/Mirolda/tenant_file/other_info_page.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
@@ -293,7 +294,9 @@ TEST_F(TenantSheetTest, CommandsOpenOnlyWithTheirRight)
         prompts.clear();
         c.run();
         EXPECT_EQ(c.rights.empty() ? 1u : 0u, frame.requests.size());
-        EXPECT_EQ(QStringList(), prompts.texts());
+        // Refused once, naming the first function the user lacks.
+        EXPECT_EQ(c.rights.empty() ? QStringList() : QStringList{ht::missingRightText(ht::Right(c.rights.front()))},
+                  prompts.texts());
         // Each right alone opens nothing; a move-in without the right to save says why.
         for (int right : c.rights.size() > 1 ? c.rights : std::vector<int>()) {
             session.rights.assign(600, 0);
@@ -301,7 +304,9 @@ TEST_F(TenantSheetTest, CommandsOpenOnlyWithTheirRight)
             prompts.clear();
             c.run();
             EXPECT_EQ(0u, frame.requests.size()) << right;
-            EXPECT_EQ(right == 6 ? QStringList{saveRefused} : QStringList(), prompts.texts()) << right;
+            EXPECT_EQ(right == 6 ? QStringList{saveRefused} : QStringList{ht::missingRightText(ht::Right::MoveIn)},
+                      prompts.texts())
+                << right;
         }
         if (!c.rights.empty()) {
             for (int right : c.rights)
@@ -475,13 +480,33 @@ TEST_F(TenantSheetTest, TheListPaneOffersEveryKindOfTenantAndSwitchesToItsPage)
     view->OnListPane(1, 2);
     EXPECT_EQ(2, sheet->m_nMode);
     EXPECT_EQ(sheet->previousTenant, sheet->tabs()->currentWidget());
-    // Without the right to save, the move-in wizard's kind is refused, and told.
-    session.rights[27] = 0;
-    prompts.clear();
-    view->OnListPane(1, 0);
-    EXPECT_EQ(2, sheet->m_nMode);
-    EXPECT_EQ(sheet->previousTenant, sheet->tabs()->currentWidget());
-    EXPECT_EQ(QStringList{QStringLiteral("You do not have permission to save tenant information.")}, prompts.texts());
+    // A kind whose right the user lacks is refused and told once, naming the function.
+    const struct {
+        const char* what;
+        int from;
+        int to;
+        int lacking;
+        QString told;
+    } refused[] = {
+        {"move in without the right to move in", 2, 0, 6, ht::missingRightText(ht::Right::MoveIn)},
+        {"move in without the right to save", 2, 0, 27,
+         QStringLiteral("You do not have permission to save tenant information.")},
+        {"current tenants without their right", 2, 1, 26, ht::missingRightText(ht::Right::Tenants)},
+        {"previous tenants without their right", 3, 2, 12, ht::missingRightText(ht::Right::PreviousTenants)},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        view->OnListPane(1, c.from);
+        ASSERT_EQ(c.from, sheet->m_nMode);
+        QWidget* shown = sheet->tabs()->currentWidget();
+        session.rights[size_t(c.lacking)] = 0;
+        prompts.clear();
+        view->OnListPane(1, c.to);
+        EXPECT_EQ(c.from, sheet->m_nMode);
+        EXPECT_EQ(shown, sheet->tabs()->currentWidget());
+        EXPECT_EQ(QStringList{c.told}, prompts.texts());
+        session.rights[size_t(c.lacking)] = 1;
+    }
 }
 
 TEST_F(TenantSheetTest, AUnitWithoutATenantShowsTheUnitChoice)

@@ -224,7 +224,8 @@ TEST_F(RevenueCanadaDlgTest, TheExportOpensNothingWithoutTheRightOrACompany)
     session.rights.assign(600, 1);
     session.rights[size_t(ht::Right::Payroll)] = 0;
     remittance(&session, nullptr);
-    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(QStringList{ht::missingRightText(ht::Right::Payroll)}, prompts.texts());
+    prompts.clear();
     // With the right but no company: told, and no dialog waits.
     session.rights[size_t(ht::Right::Payroll)] = 1;
     session.options[QStringLiteral("AccountingCompany")] = QString();

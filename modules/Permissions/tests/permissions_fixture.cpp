@@ -60,6 +60,18 @@ int PermissionsTest::addUser(const QString& name, const QString& password, const
     return value(QStringLiteral("SELECT ID FROM users WHERE UserName = '%1'").arg(escaped)).toInt();
 }
 
+void PermissionsTest::mayLockButNotDropAccounts(const QString& name)
+{
+    db().exec(QStringLiteral("GRANT UPDATE ON mysql.* TO '%1'@'%'").arg(escapedName(name)));
+}
+
+bool PermissionsTest::accountLocked(const QString& name)
+{
+    const std::vector<QStringList> shown =
+        db().rows(QStringLiteral("SHOW CREATE USER '%1'@'%'").arg(escapedName(name)));
+    return !shown.empty() && shown.front().value(0).contains(QStringLiteral("ACCOUNT LOCK"));
+}
+
 bool PermissionsTest::logsIn(const QString& name, const QString& password)
 {
     LoginSession login(name, password, databaseName());

@@ -22,6 +22,12 @@ protected:
     QString accountName(const QString& base);
     // A Users row with its rights, and an account for any host with `password`, as an administrator makes them.
     int addUser(const QString& name, const QString& password, const QList<int>& rights = {});
+    // Lets the account of `name` (made by addUser) lock other accounts but not
+    // drop them: ALTER USER needs UPDATE on the `mysql` database, DROP USER
+    // DELETE there, so the server refuses its drops.
+    void mayLockButNotDropAccounts(const QString& name);
+    // Whether the server's account of `name` for any host is locked.
+    bool accountLocked(const QString& name);
     // Whether `name` logs in with `password` to the suite's database.
     bool logsIn(const QString& name, const QString& password);
     // The hosts of the server's accounts of `name`, sorted.

@@ -295,6 +295,38 @@ TEST_F(UserAccountTest, AnEditorWithEditPermissionsMakesAnotherOne)
     EXPECT_TRUE(serverHosts(second).isEmpty());
 }
 
+TEST_F(UserAccountTest, ADropTheServerRefusesIsToldAndTheAccountStaysLockedUntilTheNextDeletion)
+{
+    const QString clerk = accountName(QStringLiteral("leaving"));
+    addUser(clerk, QStringLiteral("Leaving-pass-1"), {3});
+    ASSERT_TRUE(logsIn(clerk, QStringLiteral("Leaving-pass-1")));
+    const QString manager = accountName(QStringLiteral("manager"));
+    addUser(manager, QStringLiteral("Manager-pass-1"), {15});
+    mayLockButNotDropAccounts(manager);
+    LoginSession login(manager, QStringLiteral("Manager-pass-1"), databaseName());
+    ASSERT_TRUE(login.connected());
+
+    QString refusal;
+    // The rows are gone, so the deletion stands; the drop the server refused is told.
+    EXPECT_TRUE(deleteUser(login.session(), clerk, &refusal));
+    EXPECT_TRUE(refusal.startsWith(QStringLiteral("The user is deleted and can no longer log in, but the database "
+                                                  "account could not be dropped")))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("denied"), Qt::CaseInsensitive)) << refusal.toStdString();
+    EXPECT_EQ(0, count(QStringLiteral("users"), clerk));
+    EXPECT_EQ(0, count(QStringLiteral("permissions"), clerk));
+    // The account is still there, locked: no one logs in with it.
+    EXPECT_EQ(QStringList{"%"}, serverHosts(clerk));
+    EXPECT_TRUE(accountLocked(clerk));
+    EXPECT_FALSE(logsIn(clerk, QStringLiteral("Leaving-pass-1")));
+
+    // The next deletion, by a login that may drop accounts, drops it first.
+    const QString next = accountName(QStringLiteral("next"));
+    addUser(next, QStringLiteral("Next-pass-1"));
+    EXPECT_TRUE(deleteUser(session, next, &refusal));
+    EXPECT_TRUE(serverHosts(clerk).isEmpty());
+}
+
 TEST_F(UserAccountTest, AFailedTransactionDropsTheNewAccountAndARetrySaves)
 {
     const QString name = accountName(QStringLiteral("retry"));

@@ -2,6 +2,7 @@
 // picked in the list pane, added, edited, renamed and deleted with their
 // rights; what a limited editor may hand out; where the editor refuses to open.
 
+#include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "modules/Permissions/permission_access.h"
 #include "modules/Permissions/tests/permissions_fixture.h"
@@ -26,14 +27,15 @@ using permissions::test::PermissionsTest;
 
 class UserPermDlgTest : public PermissionsTest {
 protected:
-    CUserPermDlg& open(int userId = 0)
+    // The editor as `by` (the suite's session unless given) opens it.
+    CUserPermDlg& open(int userId = 0, DBPERM* by = nullptr)
     {
         view = std::make_unique<CUserPermDlg>();
         EXPORTMENU entry;
         entry.building_id = userId;
         view->OnUpdate(ht::ViewInterface::OpenedHint, nullptr, &entry);
         view->show();
-        view->OnUpdate(ht::ViewInterface::SessionHint, &session, nullptr);
+        view->OnUpdate(ht::ViewInterface::SessionHint, by ? by : &session, nullptr);
         QApplication::processEvents();
         return *view;
     }
@@ -181,6 +183,38 @@ TEST_F(UserPermDlgTest, EditsRenamesAndDeletesAUserPickedInThePane)
     EXPECT_EQ(QStringList{"<Add New...>"}, listPane());
 }
 
+TEST_F(UserPermDlgTest, ADeletionWhoseAccountDropTheServerRefusesSaysSoAndLeavesTheAccountLocked)
+{
+    const QString clerk = accountName(QStringLiteral("dee"));
+    const int id = addUser(clerk, QStringLiteral("Dee-pass-1"), {3});
+    const QString manager = accountName(QStringLiteral("max"));
+    addUser(manager, QStringLiteral("Max-pass-1"), {15});
+    mayLockButNotDropAccounts(manager);
+    permissions::test::LoginSession login(manager, QStringLiteral("Max-pass-1"), databaseName());
+    ASSERT_TRUE(login.connected());
+    grantEverything(login.session());
+    login.session().options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+
+    CUserPermDlg& v = open(0, &login.session());
+    listPane();
+    v.OnListPane(1, id);
+    ASSERT_EQ(clerk, v.userNameEdit->text());
+    prompts.answerNext(ht::IDYES);
+    v.deleteButton->click();
+    const QStringList told = prompts.texts();
+    ASSERT_EQ(2, told.size()) << told.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QStringLiteral("Are you sure you would like to delete the selected users? "), told[0]);
+    EXPECT_TRUE(told[1].startsWith(QStringLiteral("The user is deleted and can no longer log in, but the database "
+                                                  "account could not be dropped")))
+        << told[1].toStdString();
+    // The user is gone from the list and the rows; the account stays, locked.
+    EXPECT_EQ(0, count(QStringLiteral("users"), clerk));
+    EXPECT_EQ((QStringList{"<Add New...>", manager}), listPane());
+    EXPECT_EQ(QStringList{"%"}, serverHosts(clerk));
+    EXPECT_TRUE(accountLocked(clerk));
+    EXPECT_FALSE(logsIn(clerk, QStringLiteral("Dee-pass-1")));
+}
+
 TEST_F(UserPermDlgTest, AskedBeforeEditPermissionsAndTheAdministratorStays)
 {
     sql(QStringLiteral("INSERT INTO users (ID, UserName) VALUES (1, 'habitrack')"));
@@ -267,7 +301,8 @@ TEST_F(UserPermDlgTest, OpensOnlyForThoseWhoMayEditPermissionsAndNotOnTheHostedS
     open();
     EXPECT_FALSE(view->isVisible());
     EXPECT_EQ(0, view->buildingBox->count());
-    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(QStringList{ht::missingRightText(ht::Right::EditPermissions)}, prompts.texts());
+    prompts.clear();
 
     session.rights[15] = 1;
     ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost1"),

@@ -383,7 +383,28 @@ TEST_F(RentDecreaseTest, ChangeTakesTheChosenTemplateNoneOrNothing)
     ht::test::saveScreenshot(view.get(), QStringLiteral("decrease_rent_view"));
 }
 
-TEST_F(RentDecreaseTest, TheViewIsOpenedFromTheBatchButtonWithRight25)
+TEST_F(RentDecreaseTest, SendAndPrintWithoutTheRightToApplyNewRentsIsToldAndChangesNothing)
+{
+    // Seeing the ledger offers the screen; lowering the rents is applying new ones.
+    open();
+    session.rights.assign(600, 0);
+    session.rights[size_t(ht::Right::ViewLedger)] = 1;
+    const QString before = state();
+    send();
+    EXPECT_EQ(QStringList{ht::missingRightText(ht::Right::ApplyIncreases)}, prompts.texts());
+    EXPECT_EQ(QStringLiteral("You do not have the \"Apply New Rents\" permission. Please contact the Administrator."),
+              prompts.texts().value(0));
+    EXPECT_EQ(before, state());
+    EXPECT_TRUE(calls()->empty()) << "no letter printed";
+    EXPECT_TRUE(view->isVisible());
+    // Given the right, the same screen lowers the rents.
+    session.rights[size_t(ht::Right::ApplyIncreases)] = 1;
+    send();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(QStringLiteral("970.00|48.50|19.40|970.00|1037.90"), charges(kTenant));
+}
+
+TEST_F(RentDecreaseTest, TheViewIsOfferedFromTheBatchButtonWithRight25AndRunsOnlyWithRight10)
 {
     const std::vector<const ViewClass*> views = HT_GetMenuViews();
     EXPECT_NE(views.end(), std::find(views.begin(), views.end(), &CDecreaseLettersDlg::kViewClass));
@@ -415,6 +436,11 @@ TEST_F(RentDecreaseTest, TheViewIsOpenedFromTheBatchButtonWithRight25)
         EXPECT_EQ(23024, found->icon_id);
         EXPECT_FALSE(found->large_button);
         EXPECT_NE(nullptr, ribbon.findByCommand(found->command_id));
+        // Offered with 25 alone, it runs only with "Apply New Rents" too.
+        EXPECT_EQ(ht::Right::ApplyIncreases, ht::missingRight(&rights, *found));
+        rights.rights[int(ht::Right::ApplyIncreases)] = 1;
+        EXPECT_TRUE(ht::entryAllowed(&rights, *found));
+        rights.rights[int(ht::Right::ApplyIncreases)] = 0;
         // The drop-down lists its entries as registered: Add Transactions, then Decrease Rent.
         for (const auto& [id, entry] : commands) {
             if (entry.label == QLatin1String("Add Transactions")) {

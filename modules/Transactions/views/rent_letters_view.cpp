@@ -2,6 +2,7 @@
 
 #include "controls/parsed_edit.h"
 #include "core/db/dbperm.h"
+#include "core/db/function_rights.h"
 #include "core/db/result_set.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_call.h"
@@ -175,7 +176,8 @@ void CDecreaseLettersDlg::OnPreview()
 
 void CDecreaseLettersDlg::OnOK()
 {
-    if (!m_db)
+    // Seeing the ledger offers the screen; lowering the rents needs the right to apply them.
+    if (!m_db || !ht::requireRight(m_db, ht::Right::ApplyIncreases, this))
         return;
     transactions::RentDecreaseRun run(*m_db, this);
     run.property = selectedProperty();
