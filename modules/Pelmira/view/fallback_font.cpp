@@ -9,23 +9,26 @@
 namespace pelmira {
 namespace {
 
+using ConfigHandle = std::unique_ptr<FcConfig, void (*)(FcConfig*)>;
+
 // A configuration of the fallback family's files and no rules, made on first
-// use and kept for the life of the process; null when the family is missing.
+// use and released when the process ends; null when the family is missing.
 FcConfig* fallbackConfig()
 {
-    static FcConfig* const config = []() -> FcConfig* {
+    static const ConfigHandle config = []() -> ConfigHandle {
+        ConfigHandle none(nullptr, FcConfigDestroy);
         const QStringList files = trueTypeFilesOf(QString::fromLatin1(kFallbackFamily));
         if (files.isEmpty())
-            return nullptr;
-        FcConfig* made = FcConfigCreate();
+            return none;
+        ConfigHandle made(FcConfigCreate(), FcConfigDestroy);
         // No folders: the system's font set stays empty, the files are the application's.
-        if (!made || !FcConfigBuildFonts(made))
-            return nullptr;
+        if (!made || !FcConfigBuildFonts(made.get()))
+            return none;
         for (const QString& file : files)
-            FcConfigAppFontAddFile(made, reinterpret_cast<const FcChar8*>(QFile::encodeName(file).constData()));
+            FcConfigAppFontAddFile(made.get(), reinterpret_cast<const FcChar8*>(QFile::encodeName(file).constData()));
         return made;
     }();
-    return config;
+    return config.get();
 }
 
 }  // namespace
