@@ -445,10 +445,8 @@ void CAccountingParentDlg::OpenExistingItem()
         return;
     // The page's own dialog: the page was opened under its own right, and
     // the export's right is for the other modules that ask for a document.
-    COpenItem dialog(m_db, this, companyId());
-    dialog.m_documentKind = GetDocumentKind();
-    if (dialog.DoModal() == ht::Dialog::IDOK && dialog.m_resultId > 0)
-        LoadItem(dialog.m_resultId);
+    if (const int chosen = COpenItem::choose(m_db, this, companyId(), GetDocumentKind()); chosen > 0)
+        LoadItem(chosen);
 }
 
 void CAccountingParentDlg::OnDeleteEntry()
