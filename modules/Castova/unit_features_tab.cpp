@@ -5,6 +5,7 @@
 #include "core/records/sql_statement.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -20,6 +21,7 @@ QTreeWidget* featureList(QWidget* parent, const QString& objectName, const QStri
     list->setObjectName(objectName);
     list->setColumnCount(1);
     list->setHeaderLabels({caption});
+    list->header()->setStretchLastSection(false);
     list->setColumnWidth(0, kFeatureColumnWidth);
     list->setRootIsDecorated(false);
     return list;
