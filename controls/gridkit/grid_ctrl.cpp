@@ -302,6 +302,22 @@ bool CGridCtrl::SetItemFgColour(int row, int column, const QColor& colour)
     return true;
 }
 
+bool CGridCtrl::SetItemFont(int row, int column, const QFont* font)
+{
+    GridCell* cell = m_model->valuesAt(row, column);
+    if (!cell)
+        return false;
+    cell->setFont(font ? std::optional<QFont>(*font) : std::nullopt);
+    m_model->valuesChanged();
+    return true;
+}
+
+QFont CGridCtrl::GetItemFont(int row, int column) const
+{
+    const GridCell* cell = m_model->valuesAt(row, column);
+    return cell && cell->font() ? *cell->font() : font();
+}
+
 bool CGridCtrl::SetItemBkColour(int row, int column, const QColor& colour)
 {
     GridCell* cell = m_model->valuesAt(row, column);
