@@ -42,7 +42,7 @@ GridCellExtra* gridColourBlock(GridCellExtra*& last, QColor GridCellExtra::*fiel
 
 GridCellExtra::GridCellExtra(const GridCellExtra& other)
     : textColor(other.textColor), backColor(other.backColor), time(other.time), options(other.options),
-      flags(other.flags), choice(other.choice)
+      flags(other.flags), choice(other.choice), font(other.font)
 {
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ole_date_time.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -41,6 +42,8 @@ struct GridCellExtra {
     unsigned long flags = 0;  // typed-edit flags, date style, link message
     // Record choosers: the option chosen for the text (-1 none); options may share a descriptor.
     int choice = -1;
+    // The cell's own font; none: the grid's.
+    std::shared_ptr<const QFont> font;
 
     std::atomic<int> sharers{1};
 
@@ -82,6 +85,8 @@ struct GridCell {
     void setFlags(unsigned long flags) { ownExtra().flags = flags; }
     int choice() const { return extra().choice; }
     void setChoice(int choice) { ownExtra().choice = choice; }
+    const QFont* font() const { return extra().font.get(); }
+    void setFont(const QFont& font) { ownExtra().font = std::make_shared<const QFont>(font); }
 
 private:
     const gridkit::GridCellExtra& extra() const { return m_extra ? *m_extra : noExtra(); }

@@ -24,8 +24,11 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     // Cell types that draw by their row (the tree column) find it in the option.
     QStyleOptionViewItem cellOption(option);
     cellOption.index = index;
-    type->Draw(painter, cellOption, *cell,
-               m_grid->IsEditing() && editing.row == row && editing.col == index.column());
+    painter->save();
+    if (cell->font())
+        painter->setFont(*cell->font());
+    type->Draw(painter, cellOption, *cell, m_grid->IsEditing() && editing.row == row && editing.col == index.column());
+    painter->restore();
     if (option.state & QStyle::State_HasFocus) {
         painter->save();
         painter->setPen(QPen(option.palette.color(QPalette::Text), 1, Qt::DotLine));
