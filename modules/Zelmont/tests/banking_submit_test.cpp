@@ -257,11 +257,10 @@ TEST_F(BankingSubmitTest, ACorrectionAfterThePasswordChangedElsewhereIsRefused)
     dialog->OnEditCustomerAccount();
     EXPECT_EQ(QStringList{ht::zelmont::bankKeyChangedText()}, prompts.texts());
     const BankFieldCipher current(session, newPassword);
+    const std::vector<QStringList> stored = rows(
+        QStringLiteral("SELECT name, cust_institution, cust_branch, cust_account FROM direct_banking WHERE id = %1").arg(id));
     QStringList opened;
-    for (const QString& field :
-         rows(QStringLiteral("SELECT name, cust_institution, cust_branch, cust_account FROM direct_banking WHERE id = %1")
-                  .arg(id))
-             .at(0))
+    for (const QString& field : stored.at(0))
         opened << current.decipher(field).text;
     EXPECT_EQ((QStringList{"Zed Supply", "004", "12345", "9876543"}), opened);
     EXPECT_EQ(QStringLiteral("Zed Supply"), dialog->grid->GetItemText(1, CBankingSubmitDlg::kName));
