@@ -93,6 +93,22 @@ protected:
         return ht::test::pdfText(pdf);
     }
 
+    // What the viewer that ViewReport starts for `request` is told: its command line and environment.
+    std::optional<ViewerOptions> viewed(const QString& request)
+    {
+        std::optional<ViewerCommand> started;
+        setViewerStarter([&](const ViewerCommand& command) {
+            started = command;
+            return true;
+        });
+        ViewReport(&session, nullptr, request);
+        std::optional<ViewerOptions> options =
+            started ? parseViewerArguments(started->arguments, nullptr) : std::optional<ViewerOptions>();
+        if (options)
+            readViewerEnvironment(*options, started->environment);
+        return options;
+    }
+
     ReportServer* server = nullptr;
     QTemporaryDir folder;
     int m_printed = 0;
@@ -295,16 +311,8 @@ TEST_F(ShippedReportsTest, TheStatementsAskForTheirPeriodStartingFromTheFiscalYe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The launch as the Reports window makes it; the viewer run here, shown to the user.
-        std::optional<ViewerCommand> started;
-        setViewerStarter([&](const ViewerCommand& command) {
-            started = command;
-            return true;
-        });
-        ViewReport(&session, nullptr, QStringLiteral("Report Name=%1").arg(QLatin1String(c.name)));
-        ASSERT_TRUE(started.has_value());
-        std::optional<ViewerOptions> options = parseViewerArguments(started->arguments, nullptr);
+        std::optional<ViewerOptions> options = viewed(QStringLiteral("Report Name=%1").arg(QLatin1String(c.name)));
         ASSERT_TRUE(options.has_value());
-        readViewerEnvironment(*options, started->environment);
 
         std::map<QString, QString> offered;
         QString askedFor;
@@ -361,16 +369,8 @@ TEST_F(ShippedReportsTest, AStatementAskedForWithItsDatesOffersThem)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request);
-        std::optional<ViewerCommand> started;
-        setViewerStarter([&](const ViewerCommand& command) {
-            started = command;
-            return true;
-        });
-        ViewReport(&session, nullptr, QString::fromLatin1(c.request));
-        ASSERT_TRUE(started.has_value());
-        std::optional<ViewerOptions> options = parseViewerArguments(started->arguments, nullptr);
+        std::optional<ViewerOptions> options = viewed(QString::fromLatin1(c.request));
         ASSERT_TRUE(options.has_value());
-        readViewerEnvironment(*options, started->environment);
         std::map<QString, QString> offered;
         ViewerRun run;
         ASSERT_TRUE(run.load(*options, [&](const QString& title, const std::vector<PromptedValue>& values) {
