@@ -126,6 +126,7 @@ TEST(ShellLinks, ASecondStartHandsItsLinksToTheRunningClient)
     ASSERT_TRUE(dir.isValid());
     ht::SingleInstance first(dir.path());
     ASSERT_EQ(ht::SingleInstance::Outcome::Run, first.settle({}));
+    first.startupDone();
     ht::test::RecordingHostFrame frame;
     QObject::connect(&first, &ht::SingleInstance::commandReceived,
                      [](const QString& command) { ht::onDdeCommand(nullptr, nullptr, command); });
