@@ -92,25 +92,6 @@ void callEntry(const EXPORTMENU& entry, Args... args)
     bound.callIfBound(args...);
 }
 
-// The same view asked for again with nothing of its caller's attached:
-// the window it opened before is the one meant. Empty for other requests.
-QString viewRequestKey(const EXPORTMENU& entry)
-{
-    if ((entry.call_type != 6 && entry.call_type != 7) || !entry.view_class || entry.record || entry.note
-        || entry.note_owner || entry.icon_object)
-        return {};
-    return QStringList{QString::number(quintptr(entry.view_class)),
-                       entry.panel,
-                       entry.label,
-                       QString::number(entry.building_id),
-                       QString::number(entry.record_id),
-                       QString::number(entry.int_arg),
-                       entry.string_arg,
-                       entry.stamp_file,
-                       entry.fdf_file}
-        .join(QChar(0x1F));
-}
-
 // What the view shows of a hosted page: the sheet on `view` that holds it,
 // else the page itself.
 QWidget* holderOn(QWidget* view, QWidget* page)
@@ -517,13 +498,6 @@ void CMainFrame::openView(EXPORTMENU& entry)
 {
     if (m_viewLock == 1 && !entry.view_lock)
         return;
-    const QString requestKey = viewRequestKey(entry);
-    if (!requestKey.isEmpty())
-        for (QMdiSubWindow* window : m_documents->subWindowList())
-            if (auto* open = qobject_cast<CHabitrackDoc*>(window); open && open->requestKey() == requestKey) {
-                m_documents->setActiveSubWindow(open);
-                return;
-            }
     m_busy = 1;
     const int form = entry.call_type;
     CHabitrackDoc* doc = form <= 7 ? m_docManager->OpenByViewClass(entry.view_class) : m_docManager->OpenFirst();
@@ -531,7 +505,6 @@ void CMainFrame::openView(EXPORTMENU& entry)
         m_busy = 0;
         return;
     }
-    doc->setRequestKey(requestKey);
     // The contexts shown were the previous window's; this one asks for its own.
     ht::shell::hideContextCategories(m_ribbon);
     const QString title = entry.panel + QStringLiteral(" - ") + entry.label;

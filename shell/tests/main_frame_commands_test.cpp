@@ -160,8 +160,6 @@ TEST_F(ShellFrameCommands, TheRibbonShowsTheActiveViewsCheckedCommands)
         EXPORTMENU e;
         e.call_type = 6;
         e.view_class = &g_frameCommandsView;
-        // Two letters: the same request again would bring the first forward.
-        e.label = QString::number(frame->documents()->subWindowList().size());
         frame->RunExportMenu(e);
         auto* doc = qobject_cast<CHabitrackDoc*>(frame->documents()->currentSubWindow());
         auto* view = doc ? dynamic_cast<FrameCommandsView*>(doc->view()) : nullptr;
