@@ -36,6 +36,7 @@
 #include "shell/windows_dlg.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -143,6 +144,12 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     connect(m_appMenu, &CApplicationMenu::commandTriggered, this, [this](int id) { OnCommand(id); });
     m_appMenu->setEnabledQuery([this](int id) { return isCommandEnabled(id); });
     connect(m_documents, &QMdiArea::subWindowActivated, this, &CMainFrame::onDocumentActivated);
+    // Coming back to the program brings the frame above other windows: raised
+    // only, not moved, resized or put in the always-on-top band.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && isVisible())
+            raise();
+    });
     // Nothing tells the frame that a view's selection moved: the ribbon asks
     // whenever the event loop is about to wait, before the user can look.
     if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread()))

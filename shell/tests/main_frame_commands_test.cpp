@@ -229,6 +229,11 @@ TEST_F(ShellFrameCommands, ContextsAppearOnlyWhenAskedForAndBecomeActive)
     host()->showContextCategory(32824);
     EXPECT_TRUE(ribbon->isCategoryVisible(format));
     EXPECT_EQ(format, ribbon->activeCategory());
+    // Sending is the application menu's; the editors' tab has no panel of its own for it.
+    QStringList panels;
+    for (int i = 0; i < ribbon->category(format)->panelCount(); ++i)
+        panels << ribbon->category(format)->panel(i)->name();
+    EXPECT_EQ(QStringList({"File", "Clipboard", "Font", "Insert"}), panels);
     const ht::RibbonButton* print = ribbon->category(format)->findByCommand(57608);
     ASSERT_NE(nullptr, print);
     EXPECT_EQ(QStringLiteral("Print Direct"), print->text());
@@ -236,6 +241,26 @@ TEST_F(ShellFrameCommands, ContextsAppearOnlyWhenAskedForAndBecomeActive)
     // An id that names no context changes nothing.
     host()->showContextCategory(12345);
     EXPECT_EQ(format, ribbon->activeCategory());
+}
+
+// Coming back to the program from another one brings the frame to the top;
+// the program going to the background leaves it where it is.
+TEST_F(ShellFrameCommands, TheFrameComesToTheTopWhenTheProgramBecomesActive)
+{
+    struct Raises : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::ZOrderChange;
+            return false;
+        }
+        int count = 0;
+    } raises;
+    frame->installEventFilter(&raises);
+    for (const auto& [state, raised] : {std::pair{Qt::ApplicationInactive, 0}, std::pair{Qt::ApplicationActive, 1}}) {
+        raises.count = 0;
+        emit qApp->applicationStateChanged(state);
+        EXPECT_EQ(raised, raises.count) << state;
+    }
 }
 
 struct FrameLookCase {
