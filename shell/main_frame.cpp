@@ -57,6 +57,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -178,9 +179,15 @@ void CMainFrame::buildRibbon()
     for (const char* name : categories) {
         ht::RibbonCategory* category = m_ribbon->addCategory(QString::fromLatin1(name));
         ht::RibbonPanel* defaults = category->addPanel(QStringLiteral("Defaults"));
-        defaults->add(new ht::RibbonComboBox(kCompanyBox, QStringLiteral("Company")));
-        defaults->add(new ht::RibbonComboBox(kPropertyBox, QStringLiteral("Property")));
-        defaults->add(new ht::RibbonComboBox(kUnitBox, QStringLiteral("Unit")));
+        const std::pair<int, const char*> boxes[] = {
+            {kCompanyBox, "Company"}, {kPropertyBox, "Property"}, {kUnitBox, "Unit"}};
+        for (const auto& [id, label] : boxes) {
+            auto* box = new ht::RibbonComboBox(id, QString::fromLatin1(label));
+            // One company, property and unit: what is picked in one tab's box
+            // shows in every tab's before the pick is acted on.
+            connect(box, &ht::RibbonComboBox::picked, this, [this, id = id](int picked) { showAlike(id, picked); });
+            defaults->add(box);
+        }
     }
     ht::RibbonCategory* home = m_ribbon->category(0);
     ht::RibbonPanel* information = home->addPanel(QStringLiteral("Information"));
@@ -259,6 +266,14 @@ std::vector<ht::RibbonComboBox*> CMainFrame::selectors(int element) const
             boxes.push_back(box);
     }
     return boxes;
+}
+
+void CMainFrame::showAlike(int boxId, int itemData)
+{
+    const int element = boxId == kCompanyBox ? 0 : boxId == kPropertyBox ? 1 : 2;
+    for (ht::RibbonComboBox* box : selectors(element))
+        if (box->commandId() == boxId)
+            box->SelectItem(itemData);
 }
 
 QString CMainFrame::statusText(int pane) const
@@ -601,9 +616,7 @@ void CMainFrame::setConnection(DBPERM* session, int property)
 
     fillSelector<COMPANY>(0, {}, false);
     m_currentCompany = GetCurrentCompany(session);
-    for (ht::RibbonComboBox* box : selectors(0))
-        if (box->commandId() == kCompanyBox)
-            box->SelectItem(m_currentCompany);
+    showAlike(kCompanyBox, m_currentCompany);
     sendToAllDocuments(ht::ViewInterface::ConnectionHint, property);
     fillPropertyBoxes();
     refreshCounts();
@@ -613,6 +626,7 @@ void CMainFrame::OnPropertyPicked(int propertyId)
 {
     m_currentProperty = propertyId;
     m_currentUnit = 0;
+    showAlike(kPropertyBox, propertyId);
     if (m_session) {
         fillSelector<APT>(2,
                           {{QStringLiteral("buildingid"), QString::number(propertyId)},
@@ -626,6 +640,7 @@ void CMainFrame::OnPropertyPicked(int propertyId)
 void CMainFrame::OnCompanyPicked(int companyId)
 {
     m_currentCompany = companyId;
+    showAlike(kCompanyBox, companyId);
     if (m_session) {
         // One road for the user's company: the options row and the session's setting.
         COMPANY company;
