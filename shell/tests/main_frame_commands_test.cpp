@@ -273,6 +273,12 @@ TEST_F(ShellFrameCommands, LooksSetTheStyleAreCheckedAndKeptInTheProfile)
 {
     EXPECT_EQ(ht::shell::kDefaultLook, frame->applicationLook());
     EXPECT_EQ((QList<int>{210, 215, 216, 217, 218, 219}), ht::shell::lookEntries(frame->styleMenu()));
+    QStringList names;
+    for (const QAction* action : frame->styleMenu()->actions())
+        names << action->text();
+    EXPECT_EQ(QStringList({"S&tandard", "Office 2007 (&Blue Style)", "Office 2007 (B&lack Style)",
+                           "Office 2007 (&Silver Style)", "Office 2007 (&Aqua Style)", "Win&dows 7"}),
+              names);
     const FrameLookCase cases[] = {{210, "windows", true},
                                    {216, "fusion", true},
                                    {205, "windows", false},
