@@ -479,14 +479,7 @@ void CMainFrame::RunExportMenuById(int id)
     RunExportMenu(entry);
 }
 
-bool CMainFrame::mayRun(const EXPORTMENU& entry)
-{
-    if (const std::optional<ht::Right> lacking = ht::missingRight(m_session, entry)) {
-        ht::tellMissingRight(*lacking, this);
-        return false;
-    }
-    return ht::entryAllowed(m_session, entry);
-}
+bool CMainFrame::mayRun(const EXPORTMENU& entry) { return ht::entryAllowed(m_session, entry); }
 
 void CMainFrame::RunExportMenu(EXPORTMENU entry)
 {

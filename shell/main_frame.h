@@ -107,7 +107,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Whether the user may run `entry`; a right they lack is told, naming the function.
+    // Whether the user may run `entry`; a command refused for a right is silent.
     bool mayRun(const EXPORTMENU& entry);
     // Forms 6 to 9: a document with a view; false when the lock refuses it.
     void openView(EXPORTMENU& entry);
