@@ -62,10 +62,10 @@ CContactEdit::CContactEdit(DBPERM* db, int isNew, QWidget* parent)
     auto* phones = new QHBoxLayout;
     phones->addWidget(m_phoneType);
     phones->addWidget(m_phone, 1);
-    form->addRow(QStringLiteral("Phone Numbers"), phones);
+    form->addRow(QStringLiteral("&Phone Numbers"), phones);
     form->addRow(QStringLiteral("&E-mail Address"), m_email);
     form->addRow(QStringLiteral("&Address"), m_address);
-    form->addRow(QStringLiteral("C&ity"), m_city);
+    form->addRow(QStringLiteral("&C&ity"), m_city);
     form->addRow(QStringLiteral("P&ostal Code"), m_postal);
     form->addRow(QStringLiteral("&Province"), m_province);
     form->addRow(QStringLiteral("Co&untry"), m_country);

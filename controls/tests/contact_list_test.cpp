@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QLabel>
 #include <QTimer>
 #include <QTreeWidgetItem>
 #include <gtest/gtest.h>
@@ -221,6 +222,12 @@ TEST_F(ContactListTest, ContactDialogScreenshot)
         auto* dialog = qobject_cast<CContactEdit*>(QApplication::activeModalWidget());
         ASSERT_NE(nullptr, dialog);
         EXPECT_EQ(1, dialog->notesTabs()->GetListCtrl()->topLevelItemCount());
+        // The labels carry their access keys as the form has them.
+        QStringList labels;
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            labels << label->text();
+        for (const char* text : {"&Phone Numbers", "&C&ity", "P&ostal Code", "Co&untry"})
+            EXPECT_TRUE(labels.contains(QString::fromLatin1(text))) << text;
         ht::test::saveScreenshot(dialog, QStringLiteral("contact_dialog"));
         dialog->reject();
     });
