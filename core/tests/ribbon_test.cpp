@@ -409,9 +409,7 @@ TEST(RibbonBuildingTest, DesktopSharingIsOfferedWhereTheRemoteSupportProgramLies
 
     // Present: the entry, and it starts the program.
     script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ((QStringList{QStringLiteral("Help/Support: Submit a Ticket#300@3"),
-                           QStringLiteral("Help/Support: Desktop Sharing#301@10")}),
-              helpTab());
+    EXPECT_EQ(QStringList{QStringLiteral("Help/Support: Submit a Ticket#300@3 Desktop Sharing#301@10")}, helpTab());
     ht::RibbonBar bar;
     CommandMap commands;
     ht::addHelpCommands(&bar, &commands, 300, folder.path());

@@ -184,7 +184,7 @@ TEST_F(ShellCommandRights, EveryCommandIsOpenToAllOrRefusedSilentlyBeforeAnythin
         const Run refused = run(id, windows);
         EXPECT_EQ(QStringList(), refused.windows);
         EXPECT_EQ(0, refused.documents) << "a document opened";
-        EXPECT_EQ(QString(), textsOf(refused.prompts));
+        EXPECT_EQ("", textsOf(refused.prompts).toStdString());
     }
     EXPECT_EQ(int(kOpenToEveryUser.size()), offered.size()) << "an open command left the ribbon";
 }
@@ -281,7 +281,7 @@ TEST_F(ShellCommandRights, AMissingRightRefusesSilentlyOnEveryRoad)
         const Run refused = run(c.run, windows);
         EXPECT_EQ(QStringList(), refused.windows);
         EXPECT_EQ(0, refused.documents);
-        EXPECT_EQ(QString(), textsOf(refused.prompts));
+        EXPECT_EQ("", textsOf(refused.prompts).toStdString());
     }
 }
 
