@@ -417,6 +417,17 @@ TEST_F(EmployeeDlgTest, TheClaimCodesFollowTheYearAndTheCompanysProvince)
     }
 }
 
+// Each of the four tax accounts is named beside its list.
+TEST_F(EmployeeDlgTest, TheTaxAccountsAreNamed)
+{
+    CFedProvInfoDlg page;
+    QStringList captions;
+    for (const QLabel* label : page.findChildren<QLabel*>())
+        captions << label->text();
+    for (const char* caption : {"Fed Acct", "Prov. Acct", "EI Acct", "CPP Acct"})
+        EXPECT_TRUE(captions.contains(QLatin1String(caption))) << caption;
+}
+
 TEST_F(EmployeeDlgTest, WithoutACompanyTheViewTellsAndOpensNothing)
 {
     session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("-1");
