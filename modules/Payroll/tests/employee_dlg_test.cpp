@@ -417,15 +417,21 @@ TEST_F(EmployeeDlgTest, TheClaimCodesFollowTheYearAndTheCompanysProvince)
     }
 }
 
-// Each of the four tax accounts is named beside its list.
-TEST_F(EmployeeDlgTest, TheTaxAccountsAreNamed)
+// The account lists of the pages are named: each tax account beside its
+// list, the column of the pay and deduction accounts over it.
+TEST_F(EmployeeDlgTest, TheAccountListsAreNamed)
 {
-    CFedProvInfoDlg page;
-    QStringList captions;
-    for (const QLabel* label : page.findChildren<QLabel*>())
-        captions << label->text();
+    const auto captions = [](const QWidget& page) {
+        QStringList texts;
+        for (const QLabel* label : page.findChildren<QLabel*>())
+            texts << label->text();
+        return texts;
+    };
+    const CFedProvInfoDlg taxes;
     for (const char* caption : {"Fed Acct", "Prov. Acct", "EI Acct", "CPP Acct"})
-        EXPECT_TRUE(captions.contains(QLatin1String(caption))) << caption;
+        EXPECT_TRUE(captions(taxes).contains(QLatin1String(caption))) << caption;
+    EXPECT_TRUE(captions(CPayInfoDlg()).contains(QStringLiteral("Account")));
+    EXPECT_TRUE(captions(COtherDeductionsDlg()).contains(QStringLiteral("Account")));
 }
 
 TEST_F(EmployeeDlgTest, WithoutACompanyTheViewTellsAndOpensNothing)
