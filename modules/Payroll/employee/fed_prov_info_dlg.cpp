@@ -38,22 +38,21 @@ CFedProvInfoDlg::CFedProvInfoDlg(QWidget* parent)
 
     auto* form = new QGridLayout(this);
     int row = 0;
-    const auto place = [&](const QString& caption, QWidget* field, AccountField* account = nullptr) {
+    const auto place = [&](const QString& caption, QWidget* field, const QString& accountCaption,
+                           AccountField* account) {
         form->addWidget(new QLabel(caption, this), row, 0);
         form->addWidget(field, row, 1);
-        if (account) {
-            form->addWidget(account->combo, row, 2);
-            if (account->defaultBox)
-                form->addWidget(account->defaultBox, row, 3);
-        }
+        form->addWidget(new QLabel(accountCaption, this), row, 2);
+        form->addWidget(account->combo, row, 3);
+        form->addWidget(account->defaultBox, row, 4);
         ++row;
     };
-    place(tr("Fed Claim Code"), fedCodeBox, fedAccount);
-    place(tr("Prov Claim Code"), provCodeBox, provAccount);
-    place(tr("EI ytd $"), eiYtdEdit, eiAccount);
-    place(tr("CPP ytd $"), cppYtdEdit, cppAccount);
+    place(tr("Fed Claim Code"), fedCodeBox, tr("Fed Acct"), fedAccount);
+    place(tr("Prov Claim Code"), provCodeBox, tr("Prov. Acct"), provAccount);
+    place(tr("EI ytd $"), eiYtdEdit, tr("EI Acct"), eiAccount);
+    place(tr("CPP ytd $"), cppYtdEdit, tr("CPP Acct"), cppAccount);
     form->addWidget(eiExemptCheck, row, 1);
-    form->addWidget(cppExemptCheck, row++, 2);
+    form->addWidget(cppExemptCheck, row++, 3);
 
     auto* detailed = new CTGroupBox(tr("Detailed Options"), this);
     auto* details = new QGridLayout(detailed);

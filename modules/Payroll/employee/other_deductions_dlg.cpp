@@ -37,17 +37,18 @@ COtherDeductionsDlg::COtherDeductionsDlg(QWidget* parent) : QWidget(parent)
                                    tr("Deduction 2"),        tr("Deduction 3"),      tr("Deduction 4"),
                                    tr("Deduction 5")};
     auto* form = new QGridLayout(this);
+    form->addWidget(new QLabel(tr("Account"), this), 0, 2);
     for (int i = 0; i < kCount; ++i) {
         labels[i] = new QLabel(texts[i], this);
         amountEdits[i] = payroll::amountEdit(this);
         accounts[i] = new AccountField(this, tr("Def Acct"));
-        form->addWidget(labels[i], i, 0);
-        form->addWidget(amountEdits[i], i, 1);
-        form->addWidget(accounts[i]->combo, i, 2);
-        form->addWidget(accounts[i]->defaultBox, i, 3);
+        form->addWidget(labels[i], i + 1, 0);
+        form->addWidget(amountEdits[i], i + 1, 1);
+        form->addWidget(accounts[i]->combo, i + 1, 2);
+        form->addWidget(accounts[i]->defaultBox, i + 1, 3);
     }
     form->setColumnStretch(2, 1);
-    form->setRowStretch(kCount, 1);
+    form->setRowStretch(kCount + 1, 1);
 }
 
 void COtherDeductionsDlg::SetDB(DBPERM* db, int company)

@@ -40,6 +40,7 @@ CPayInfoDlg::CPayInfoDlg(QWidget* parent)
     auto* form = new QGridLayout(this);
     form->addWidget(new QLabel(tr("Pay Frequency"), this), 0, 0);
     form->addWidget(frequencyBox, 0, 1);
+    form->addWidget(new QLabel(tr("Account"), this), 0, 2);
     for (int i = 0; i < 4; ++i) {
         salaryLabels[i] = new QLabel(salaryTexts[i], this);
         salaryEdits[i] = payroll::amountEdit(this);

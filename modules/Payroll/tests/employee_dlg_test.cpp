@@ -417,6 +417,23 @@ TEST_F(EmployeeDlgTest, TheClaimCodesFollowTheYearAndTheCompanysProvince)
     }
 }
 
+// The account lists of the pages are named: each tax account beside its
+// list, the column of the pay and deduction accounts over it.
+TEST_F(EmployeeDlgTest, TheAccountListsAreNamed)
+{
+    const auto captions = [](const QWidget& page) {
+        QStringList texts;
+        for (const QLabel* label : page.findChildren<QLabel*>())
+            texts << label->text();
+        return texts;
+    };
+    const CFedProvInfoDlg taxes;
+    for (const char* caption : {"Fed Acct", "Prov. Acct", "EI Acct", "CPP Acct"})
+        EXPECT_TRUE(captions(taxes).contains(QLatin1String(caption))) << caption;
+    EXPECT_TRUE(captions(CPayInfoDlg()).contains(QStringLiteral("Account")));
+    EXPECT_TRUE(captions(COtherDeductionsDlg()).contains(QStringLiteral("Account")));
+}
+
 TEST_F(EmployeeDlgTest, WithoutACompanyTheViewTellsAndOpensNothing)
 {
     session.options[QStringLiteral("AccountingCompany")] = QStringLiteral("-1");
