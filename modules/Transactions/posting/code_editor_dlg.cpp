@@ -227,9 +227,14 @@ void CCodeEditorDlg::OnDelete()
         if (ht::PromptService::show(request) != ht::IDYES)
             return;
     }
-    // The code goes with its ledger rows and their accounting lines, or not at all.
+    // The code goes with its ledger rows and their accounting lines, or not at all; the
+    // balances lose what those rows had added, so they stay the sum of what is left.
     ht::TransactionScope scope(*m_db);
-    if (scope.run(ht::sql("DELETE FROM expenseentry WHERE recordtype = 10 AND recordid IN (SELECT ID FROM "
+    if (scope.run(ht::sql("UPDATE tenantinfo ti JOIN (SELECT th.tenantid, SUM(th.amount) AS amount FROM tenanthistory "
+                          "th JOIN codes c ON c.id = th.code WHERE th.code = ? AND c.plusminus != 0 GROUP BY "
+                          "th.tenantid) gone ON gone.tenantid = ti.id SET ti.Balance = ti.Balance - gone.amount",
+                          m_codeId))
+        && scope.run(ht::sql("DELETE FROM expenseentry WHERE recordtype = 10 AND recordid IN (SELECT ID FROM "
                           "tenanthistory WHERE Code = ?)",
                           m_codeId))
         && scope.run(ht::sql("DELETE FROM tenanthistory WHERE Code = ?", m_codeId))

@@ -108,7 +108,7 @@ protected:
     // carry one of those row numbers.
     void addLedgerRows()
     {
-        sql("UPDATE tenantinfo SET Balance = 35 WHERE ID = 5");
+        sql("UPDATE tenantinfo SET Balance = 935 WHERE ID = 5");
         sql("INSERT INTO tenanthistory (ID, TenantID, Code, Amount) VALUES (501, 5, 80, 25), (502, 5, 80, 10), "
             "(503, 5, 4, 900)");
         sql("INSERT INTO expenseentry (recordtype, recordid, amount) VALUES (10, 501, 25), (10, 501, -25), "
@@ -286,7 +286,7 @@ TEST_F(CodeEditorTest, DeletesACodeWithItsLedgerRowsAndTheirLinesAfterTwoQuestio
                   prompts.texts().value(1));
         EXPECT_EQ(QStringLiteral("503 3:502,10:503"), ledger());
         EXPECT_EQ("0", value("SELECT count(*) FROM codes WHERE ID = 80"));
-        EXPECT_EQ("35.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5")) << "balances are left to the repair";
+        EXPECT_EQ("900.00", value("SELECT Balance FROM tenantinfo WHERE ID = 5")) << "the balance is what is left";
         EXPECT_EQ(-1, dialog->codeList->findText("Key Fee"));
         EXPECT_EQ(-1, dialog->codeList->currentIndex());
         EXPECT_EQ(QStringLiteral("000000"), enabled());
