@@ -14,6 +14,7 @@
 #include "modules/accounting/frame/accounting_tables.h"
 #include "platform/default_button.h"
 #include "platform/dialog.h"
+#include "platform/host_frame.h"
 #include "platform/prompt_service.h"
 
 #include <QCheckBox>
@@ -143,8 +144,12 @@ void CPrintChequeDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entr
         return;
     }
     if (hint == CompanyHint && entry) {
-        if (m_company >= 1 && m_company != entry->parent_icon_id)
+        if (m_company >= 1 && m_company != entry->parent_icon_id) {
             m_company = entry->parent_icon_id;
+            // The active view keeps the frame's list pane to itself.
+            if (entry->icon_id != 0)
+                claimListPane();
+        }
         return;
     }
     if (hint != SessionHint || !session)
@@ -162,6 +167,14 @@ void CPrintChequeDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entr
     companyBox->InsertAllRow(tr("[All Companies]"));
     companyBox->SetCurSelData(m_company, 0);
     OnCompanyChange();
+    claimListPane();
+}
+
+void CPrintChequeDlg::claimListPane()
+{
+    // The view fills no list: the frame's list pane stays empty while it is active.
+    if (ht::HostFrame* frame = ht::hostFrame())
+        frame->fillListPane(this, 0);
 }
 
 void CPrintChequeDlg::OnCompanyChange()

@@ -69,6 +69,8 @@ public:
     QPushButton* printButton;
 
 private:
+    // Makes this view the owner of the frame's list pane, which it leaves empty.
+    void claimListPane();
     void setupGrid();
     void showCounter(const QString& statementText);
 

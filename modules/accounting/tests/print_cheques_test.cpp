@@ -249,8 +249,18 @@ TEST_F(PrintChequesTest, TheListShowsTheCompanysUnprintedCheques)
     addPayment(14, "Done", "70", kNorthBank, kNorth, false, 1);
     addPayment(15, "Wire", "EFT", kNorthBank, kNorth, true);
     addPayment(16, "South", "", kSouthBank, kSouth);
+    ht::test::RecordingHostFrame frame;
     auto view = open();
     EXPECT_EQ((QStringList{"Cove:80", "Bolt:90", "Acme:"}), listed(*view));
+    // The view keeps the frame's list pane empty: as it opens, and when the company changes while it is active.
+    EXPECT_EQ(QStringList{"fillListPane 0"}, frame.calls);
+    EXPORTMENU entry;
+    entry.parent_icon_id = kSouth;
+    view->OnUpdate(ht::ViewInterface::CompanyHint, nullptr, &entry);
+    entry.parent_icon_id = kNorth;
+    entry.icon_id = 1;
+    view->OnUpdate(ht::ViewInterface::CompanyHint, nullptr, &entry);
+    EXPECT_EQ((QStringList{"fillListPane 0", "fillListPane 0"}), frame.calls);
     EXPECT_EQ(QStringLiteral("100"), view->startEdit->text());
     EXPECT_FALSE(view->startEdit->isEnabled());
     EXPECT_EQ(QStringLiteral("130.00"), view->grid->GetItemText(1, CPrintChequeDlg::AmountColumn));
