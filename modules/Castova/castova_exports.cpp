@@ -65,7 +65,8 @@ HT_MODULE_EXPORT int HT_GetMenuItems(DBPERM* session, ht::RibbonBar* ribbon, std
          .order = 85, .icon = 11022, .large = false, .parentButton = kPropertySetup, .parentOrder = 30,
          .right = Right::PropertySetup},
         // The frame's search box calls FindFcn: the command has an id but no button.
-        {.label = "Find", .function = "FindFcn", .button = false},
+        {.label = "Find Item", .function = "FindFcn", .callType = 4, .category = "Home", .panel = "Other", .order = 60,
+         .button = false},
     };
     // clang-format on
     return ht::addRibbonRows(session, ribbon, commands, nextId, {QStringLiteral("Castova"), castovaOwnHandle()}, rows);
