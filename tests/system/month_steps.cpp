@@ -13,6 +13,7 @@
 #include "tests/system/legal_form_edit_steps.h"
 #include "tests/system/invoice_steps.h"
 #include "tests/system/approval_steps.h"
+#include "tests/system/purchase_order_steps.h"
 #include "tests/system/vendor_payment_steps.h"
 #include "tests/system/payment_reopen_steps.h"
 #include "tests/system/sales_steps.h"
@@ -849,6 +850,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : paymentReopenSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : invoiceSteps(mainWindow, QStringLiteral("V-101"))) all.push_back(std::move(step));
     for (Step& step : invoiceEnterSteps(mainWindow, QStringLiteral("V-102"))) all.push_back(std::move(step));
+    for (Step& step : purchaseOrderSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : approvalSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : unpaidSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : salesSteps(mainWindow)) all.push_back(std::move(step));
