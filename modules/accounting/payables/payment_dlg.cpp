@@ -683,7 +683,7 @@ void CPayment::ShowGLEntries()
 {
     std::vector<EXPENSEENTRY> lines = GetLedgerLines();
     if (lines.empty()) {
-        tell(QStringLiteral("No items to be posted to the GL."));
+        tell(QStringLiteral("No items to be posted to the GL"));
         return;
     }
     CGLPopupDlg popup(m_db, companyId(), this);

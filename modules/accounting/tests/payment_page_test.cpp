@@ -313,7 +313,7 @@ TEST_F(PaymentPageTest, ShowGLListsTheExpenseLineAndItsPayingLine)
     CPayment& page = open(0, 0);
     prompts.clear();
     page.OnCommand(CPayment::kShowGL);
-    EXPECT_EQ(QStringList{"No items to be posted to the GL."}, prompts.texts());
+    EXPECT_EQ(QStringList{"No items to be posted to the GL"}, prompts.texts());
     chooseVendor(page, 22);
     page.selectTab(CPayment::kExpensesTab);
     entrytest::choose(*page.expenseGrid, 1, CAccountingGrid::kAccount, QStringLiteral("5100"));
