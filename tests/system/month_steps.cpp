@@ -850,12 +850,12 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : paymentReopenSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : invoiceSteps(mainWindow, QStringLiteral("V-101"))) all.push_back(std::move(step));
     for (Step& step : invoiceEnterSteps(mainWindow, QStringLiteral("V-102"))) all.push_back(std::move(step));
-    for (Step& step : purchaseOrderSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : approvalSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : unpaidSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : salesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : ownerSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : vendorSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : purchaseOrderSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : attachmentSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Reconcile Statement"), "CReconcileDlg"));
     for (Step& step : reconcileSteps(mainWindow)) all.push_back(std::move(step));

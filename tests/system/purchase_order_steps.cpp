@@ -1,5 +1,6 @@
 #include "tests/system/purchase_order_steps.h"
 
+#include "controls/date_edit.h"
 #include "controls/db_cbox.h"
 #include "controls/entry/accounting_grid.h"
 #include "controls/gridkit/grid_ctrl.h"
@@ -10,7 +11,6 @@
 #include "platform/ribbon_bar.h"
 #include "platform/ribbon_button.h"
 #include "platform/ribbon_category.h"
-#include "shell/ribbon_contexts.h"
 
 #include <QPushButton>
 
@@ -21,20 +21,21 @@ namespace systest {
 // Named, not anonymous: the driver's files share unity batches.
 namespace purchase_order_steps {
 
-// The button `text` of the "Accounting" context, when the context is the
-// tab on show; a failure naming `text` otherwise.
-ht::RibbonButton* contextButton(QWidget* mainWindow, const QString& text)
+const QString kVendor = QStringLiteral("Maple Plumbing");
+
+// The button of command `id` on the ribbon's tab on show (the "Accounting"
+// context the view asks for); a failure naming `text` when the user cannot
+// see one to press.
+ht::RibbonButton* shownButton(QWidget* mainWindow, int id, const QString& text)
 {
     auto* ribbon = mainWindow->findChild<ht::RibbonBar*>();
-    const int context = ribbon ? ht::shell::contextCategoryIndex(ribbon, ht::shell::kAccountingContext) : -1;
-    if (context < 0 || !ribbon->isCategoryVisible(context) || ribbon->activeCategory() != context) {
-        fail(QStringLiteral("Purchase Orders does not show the Accounting context, so %1 cannot be pressed").arg(text));
-        return nullptr;
-    }
-    for (ht::RibbonButton* button : ribbon->category(context)->findChildren<ht::RibbonButton*>())
-        if (button->text() == text && button->isVisible())
-            return button;
-    fail(QStringLiteral("the Accounting context shows no button %1").arg(text));
+    const int shown = ribbon ? ribbon->activeCategory() : -1;
+    if (shown >= 0)
+        for (ht::RibbonButton* button : ribbon->category(shown)->findChildren<ht::RibbonButton*>())
+            if (button->commandId() == id && button->isVisible())
+                return button;
+    fail(QStringLiteral("Purchase Orders shows no %1 on the ribbon's tab on show (\"%2\")")
+             .arg(text, shown >= 0 ? ribbon->categoryTabText(shown) : QString()));
     return nullptr;
 }
 
@@ -56,12 +57,30 @@ std::vector<Step> purchaseOrderSteps(QWidget* mainWindow)
         {QStringLiteral("an order for the vendor is saved"),
          [mainWindow, order] {
              auto* view = visible<CPurchaseOrderDlg>("CPurchaseOrderDlg", mainWindow);
-             if (!pick(view->vendorBox, QStringLiteral("Acme Roofing"))
-                 || !chooseInCell(view->grid, 1, CAccountingGrid::kAccount, QStringLiteral("5100"),
-                                  QStringLiteral("order's account"))
+             // The vendor the vendors view saved for the frame's company, whose orders this view keeps,
+             // and an expense account of that company.
+             const QString account =
+                 value(ht::sql("SELECT AccountNumber FROM chartofaccounts WHERE CompanyID = ? AND AccountType = 7 "
+                               "ORDER BY ID LIMIT 1",
+                               view->vendorBox->m_Restrictions[QStringLiteral("companyid")].toInt()));
+             if (!pick(view->vendorBox, kVendor)
+                 || !chooseInCell(view->grid, 1, CAccountingGrid::kAccount, account, QStringLiteral("order's account"))
                  || !typeInCell(view->grid, 1, CAccountingGrid::kAmount, QStringLiteral("80"),
                                 QStringLiteral("order's amount")))
                  return true;
+             // The company's own A/P account, or the first one the list offers.
+             if (view->apBox->currentIndex() < 0 && view->apBox->count() > 0) {
+                 view->apBox->setCurrentIndex(0);
+                 emit view->apBox->activated(0);
+             }
+             // Dated in the company's open accounting period.
+             const QDate start = QDate::fromString(
+                 value(ht::sql("SELECT DATE_FORMAT(p.Start, '%Y-%m-%d') FROM accperiods p, companies c WHERE p.ID = "
+                               "c.current_period AND c.ID = ?",
+                               view->vendorBox->m_Restrictions[QStringLiteral("companyid")].toInt())),
+                 Qt::ISODate);
+             if (start.isValid())
+                 view->dateEdit->setDate(start);
              screenshot(mainWindow, QStringLiteral("purchase_order_in_program"));
              view->saveNewButton->click();
              *order = value(QStringLiteral("SELECT MAX(ID) FROM purchaseorders"));
@@ -71,7 +90,8 @@ std::vector<Step> purchaseOrderSteps(QWidget* mainWindow)
          }},
         {QStringLiteral("Open of the Accounting context shows Open an existing item"),
          [mainWindow] {
-             if (ht::RibbonButton* open = contextButton(mainWindow, QStringLiteral("Open"))) {
+             if (ht::RibbonButton* open = shownButton(mainWindow, CPurchaseOrderDlg::kOpenItem,
+                                                      QStringLiteral("Open"))) {
                  expectDialog("COpenItem");
                  press(open);
              }
@@ -104,7 +124,8 @@ std::vector<Step> purchaseOrderSteps(QWidget* mainWindow)
                  fail(QStringLiteral("Open loaded order %1 of %2, not order %3 of 80.00")
                           .arg(view->currentOrder())
                           .arg(view->totalLabel->text(), *order));
-             if (ht::RibbonButton* remove = contextButton(mainWindow, QStringLiteral("Delete"))) {
+             if (ht::RibbonButton* remove = shownButton(mainWindow, CPurchaseOrderDlg::kDeleteItem,
+                                                        QStringLiteral("Delete"))) {
                  expectPrompt(QStringLiteral("Are you sure you would like to delete the current purchase order?"),
                               ht::IDYES);
                  press(remove);

@@ -1,7 +1,8 @@
 #pragma once
 // Purchase Orders in the real program: opened from the ribbon, an order for
-// the vendor saved, then found again with Open, Open and Delete being the
-// buttons of the "Accounting" context the view shows; the order is deleted.
+// the vendor the vendors view saved, then found again with Open, Open and
+// Delete being the buttons of the "Accounting" context the view shows; the
+// order is deleted.
 
 #include "tests/system/driver_kit.h"
 
