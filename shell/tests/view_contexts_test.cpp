@@ -4,9 +4,9 @@
 // window that does not ask for its own leaves its commands out of reach.
 
 #include "core/menu/export_menu.h"
+#include "core/modules/module_call.h"
 #include "core/people/notes_exports.h"
 #include "core/people/notes_info.h"
-#include "core/modules/module_call.h"
 #include "platform/ribbon_bar.h"
 #include "shell/ribbon_contexts.h"
 #include "shell/tests/program_frame_test.h"
