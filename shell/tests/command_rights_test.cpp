@@ -20,8 +20,8 @@
 #include "shell/main_frame.h"
 #include "shell/module_host.h"
 #include "shell/my_doc_manager.h"
+#include "shell/tests/program_frame_test.h"
 #include "tests/support/run_until_idle.h"
-#include "tests/support/session_test.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -95,26 +95,8 @@ private:
     QStringList m_shown;
 };
 
-class ShellCommandRights : public ht::test::SessionTest {
+class ShellCommandRights : public ht::test::ProgramFrameTest {
 protected:
-    void SetUp() override
-    {
-        SessionTest::SetUp();
-        grantEverything(session);
-        frame = std::make_unique<CMainFrame>();
-        modules = std::make_unique<ht::ModuleHost>(ht::programFolder());
-        modules->runMenuPass(&session, frame->ribbon(), frame->commands());
-        for (const ViewClass* view : modules->viewClasses())
-            frame->docManager()->AddTemplate(view);
-        frame->setConnection(&session, 0);
-        frame->show();
-    }
-    void TearDown() override
-    {
-        frame.reset();
-        SessionTest::TearDown();
-    }
-
     // The user holds nothing: no function right, no property or list.
     void takeEveryRight()
     {
@@ -150,8 +132,6 @@ protected:
         return outcome;
     }
 
-    std::unique_ptr<ht::ModuleHost> modules;
-    std::unique_ptr<CMainFrame> frame;
 };
 
 QString textsOf(const std::vector<ht::PromptRequest>& shown)

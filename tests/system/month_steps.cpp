@@ -13,6 +13,7 @@
 #include "tests/system/legal_form_edit_steps.h"
 #include "tests/system/invoice_steps.h"
 #include "tests/system/approval_steps.h"
+#include "tests/system/purchase_order_steps.h"
 #include "tests/system/vendor_payment_steps.h"
 #include "tests/system/payment_reopen_steps.h"
 #include "tests/system/sales_steps.h"
@@ -852,6 +853,7 @@ std::vector<Step> monthSteps(QWidget* mainWindow)
     for (Step& step : salesSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : ownerSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : vendorSteps(mainWindow)) all.push_back(std::move(step));
+    for (Step& step : purchaseOrderSteps(mainWindow)) all.push_back(std::move(step));
     for (Step& step : attachmentSteps(mainWindow)) all.push_back(std::move(step));
     all.push_back(opens(mainWindow, QStringLiteral("Reconcile Statement"), "CReconcileDlg"));
     for (Step& step : reconcileSteps(mainWindow)) all.push_back(std::move(step));

@@ -29,7 +29,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -59,37 +58,6 @@ std::vector<std::pair<int, double>> summaryMonths(const std::vector<double>& tot
 }  // namespace accounting
 
 namespace {
-
-// The order in which the list pane shows the accounts: by number, a
-// sub-account right after its parent. A stored number carries its parents'
-// numbers in front, joined by "::"; the numbers compare level by level, each
-// level as a number where both are whole numbers ("349" before "1000"), else
-// as text, a number before a word, and a parent before its own sub-accounts.
-int compareAccountLevel(const QString& left, const QString& right)
-{
-    bool leftNumber = false;
-    bool rightNumber = false;
-    const qulonglong leftValue = left.trimmed().toULongLong(&leftNumber);
-    const qulonglong rightValue = right.trimmed().toULongLong(&rightNumber);
-    if (leftNumber && rightNumber && leftValue != rightValue)
-        return leftValue < rightValue ? -1 : 1;
-    if (leftNumber != rightNumber)
-        return leftNumber ? -1 : 1;
-    if (const int text = QString::compare(left, right, Qt::CaseInsensitive); text != 0)
-        return text < 0 ? -1 : 1;
-    // "0349" and "349" still have an order of their own.
-    return left < right ? -1 : (right < left ? 1 : 0);
-}
-
-bool accountNumberLess(const QString& left, const QString& right)
-{
-    const QStringList leftLevels = left.split(QStringLiteral("::"));
-    const QStringList rightLevels = right.split(QStringLiteral("::"));
-    for (qsizetype i = 0; i < leftLevels.size() && i < rightLevels.size(); ++i)
-        if (const int order = compareAccountLevel(leftLevels[i], rightLevels[i]); order != 0)
-            return order < 0;
-    return leftLevels.size() < rightLevels.size();
-}
 
 constexpr int kNoneType = 17;
 constexpr int kExpenseType = 7;
@@ -298,12 +266,7 @@ int CChartOfAccounts::FillList(QTreeWidget* list)
     accounts.m_Item.CompanyID = m_restrictions[QStringLiteral("companyid")].toInt();
     m_accounts.clear();
     QTreeWidgetItem* remembered = nullptr;
-    // In number order: the table's order is the text's, which puts 349 after 2310.
-    std::vector<CHARTOFACCOUNTS> all = accounts.GetAll();
-    std::stable_sort(all.begin(), all.end(), [](const CHARTOFACCOUNTS& left, const CHARTOFACCOUNTS& right) {
-        return accountNumberLess(left.AccountNumber, right.AccountNumber);
-    });
-    for (CHARTOFACCOUNTS& account : all) {
+    for (CHARTOFACCOUNTS& account : accounts.GetAll()) {
         auto* item = new QTreeWidgetItem(list,
                                          {account.AccountNumber, account.GetName(), typeName(account.AccountType)});
         item->setData(0, Qt::UserRole, account.ID);

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 #include <cmath>
 
@@ -61,6 +62,7 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit)
     setWindowTitle(QStringLiteral("Purchase/Receive Inventory"));
     m_documentKind = kInvoiceKind;
     entryNumberLabel->setText(QStringLiteral("Invoice #"));
+    periodLabel->setText(QStringLiteral("Post Period"));
     entryNumberEdit->setMaxLength(30);
     advanceCheck->setText(QStringLiteral("Advance to next invoice"));
     advanceCheck->setChecked(false);
@@ -91,7 +93,14 @@ CInvoiceDlg::CInvoiceDlg(DBPERM* db, QWidget* parent, int building, int unit)
     copyLastButton = new QPushButton(QStringLiteral("Copy from last invoice"), this);
     copyLastButton->setObjectName(QStringLiteral("copyLastButton"));
     copyLastButton->setFlat(true);
-    vendorBox->addWidget(copyLastButton, 2, 3);
+    // The amount in words' place under the total, as on a cheque.
+    auto* dollars = new QLabel(QStringLiteral("D  O  L  L  A  R  S"), this);
+    dollars->setObjectName(QStringLiteral("dollarsLabel"));
+    dollars->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    auto* underTotal = new QVBoxLayout;
+    underTotal->addWidget(dollars);
+    underTotal->addWidget(copyLastButton);
+    vendorBox->addLayout(underTotal, 2, 3);
     shipViaCombo = new QComboBox(this);
     shipViaCombo->setEditable(true);
     shipViaCombo->addItems(accounting::shipViaChoices());

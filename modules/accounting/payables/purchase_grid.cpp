@@ -135,12 +135,24 @@ void CPurchaseGrid::SetOrderLines(int invoice, int vendor, int)
         entry.description = row("Description").str();
         entry.recordid2 = order;
         entry.extraexpenseentry_id = row("eid").intVal();
+        // A closed order line keeps its account and amount: the base locks them.
+        entry.reconciled = row("reconciled").intVal();
         entry.grid_text = ht::entry::propertyUnitText(entry.buildingid, entry.unitid, row("building_name").str(),
                                                       row("unit_name").str());
         ReloadRow(line, false);
     }
     if (IsWindow())
         Refresh();
+}
+
+std::vector<EXPENSEENTRY> CPurchaseGrid::GetExpenseEntry()
+{
+    std::vector<EXPENSEENTRY> lines = CAccountingGrid::GetExpenseEntry();
+    // The closed flag is the order line's; the invoice's ledger lines (and the
+    // bank line paid at purchase made from them) are not reconciled by it.
+    for (EXPENSEENTRY& line : lines)
+        line.reconciled = 0;
+    return lines;
 }
 
 bool CPurchaseGrid::UpdateClosedLines()

@@ -19,6 +19,8 @@ public:
     void SetProperties() override;
     int InsertNewRow() override;
     bool OnGridEndEdit(gridkit::GridNotify& notify, qintptr* result) override;
+    // The base's lines, without the order lines' closed flags.
+    std::vector<EXPENSEENTRY> GetExpenseEntry() override;
 
     // Loads the vendor's order lines of the grid's company for invoice
     // `invoice` (0 for a new one). The third argument is not used.

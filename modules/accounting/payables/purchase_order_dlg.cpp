@@ -14,6 +14,7 @@
 #include "modules/accounting/items/open_item.h"
 #include "modules/accounting/items/open_item_query.h"
 #include "platform/dialog.h"
+#include "platform/host_frame.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -58,6 +59,10 @@ CPurchaseOrderDlg::CPurchaseOrderDlg(DBPERM* session, QWidget* parent, int prope
     setObjectName(QStringLiteral("CPurchaseOrderDlg"));
     ht::Dialog::applyLook(this, ht::Dialog::Look::FormView);
     m_restrictions[QStringLiteral("companyid")] = QString::number(session ? GetCurrentCompany(session) : -1);
+    // Both take typed text: a vendor's name is looked up (or offered for
+    // adding), and a double-click on the text opens the record's editor.
+    vendorBox->setEditable(true);
+    apBox->setEditable(true);
     vendorBox->m_nAddNew = 2;
     shipViaBox->setEditable(true);
     shipViaBox->addItems({"Airborne", "Courier", "Hand Deliver", "Cust. Pickup", "UPS Ground", "UPS Red", "UPS Blue",
@@ -166,6 +171,8 @@ void CPurchaseOrderDlg::setSession(DBPERM* session)
         properties = m_restrictions;
     propertyBox->SetData(m_db, properties, true);
     ResetForm();
+    vendorBox->SetDClick(true);
+    apBox->SetDClick(true);
     nextNumberCheck->setChecked(true);
 
     CResultSet result =
@@ -190,6 +197,17 @@ void CPurchaseOrderDlg::setSession(DBPERM* session)
     }
     if (m_order > 0)
         LoadPurchaseOrder(m_order);
+    // The frame answers by asking for the list pane (FillList), which brings
+    // the "Accounting" context with New, Open, Save, Print and Delete.
+    if (ht::HostFrame* frame = ht::hostFrame())
+        frame->fillListPane(this, 0);
+}
+
+int CPurchaseOrderDlg::FillList(QTreeWidget*)
+{
+    if (ht::HostFrame* frame = ht::hostFrame())
+        frame->showContextCategory(kContextCategory);
+    return 0;
 }
 
 void CPurchaseOrderDlg::OnVendorChange()

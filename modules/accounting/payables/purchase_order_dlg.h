@@ -39,6 +39,7 @@ public:
     static constexpr int kSaveItem = 57603;
     static constexpr int kPrintItem = 57607;
     static constexpr int kDeleteItem = 32783;
+    static constexpr int kContextCategory = 35002;
 
     CPurchaseOrderDlg(DBPERM* session, QWidget* parent, int property, int unit);
     explicit CPurchaseOrderDlg(QWidget* parent = nullptr) : CPurchaseOrderDlg(nullptr, parent, 0, 0) {}
@@ -49,6 +50,8 @@ public:
     int viewLock() const override { return m_viewLock; }
     // Asks to save an order in progress; 1 keeps the view open.
     int queryClose() override;
+    // Fills no list: shows the frame's "Accounting" context, whose commands the view runs.
+    int FillList(QTreeWidget* list) override;
 
     void LoadPurchaseOrder(int id);
     // Checks and writes the form's order; false (told, focus on the field to

@@ -142,9 +142,10 @@ protected:
 TEST_F(ChartOfAccountsViewTest, TheListAndASubAccount)
 {
     open(11);
-    EXPECT_EQ((QStringList{QStringLiteral("<Add New...>||"), QStringLiteral("349|Opening Balance Equity|Equity"),
-                           QStringLiteral("1000|Assets|Other Asset"), QStringLiteral("1000::1010|Assets::Bank|Bank"),
-                           QStringLiteral("4000|Rent|Income"), QStringLiteral("5000|Repairs|Expense")}),
+    EXPECT_EQ((QStringList{QStringLiteral("<Add New...>||"), QStringLiteral("1000|Assets|Other Asset"),
+                           QStringLiteral("1000::1010|Assets::Bank|Bank"),
+                           QStringLiteral("349|Opening Balance Equity|Equity"), QStringLiteral("4000|Rent|Income"),
+                           QStringLiteral("5000|Repairs|Expense")}),
               refill());
     EXPECT_EQ(QStringLiteral("1010"), view->numberEdit->text());
     EXPECT_EQ(QStringLiteral("Bank"), view->nameEdit->text());
@@ -163,7 +164,10 @@ TEST_F(ChartOfAccountsViewTest, TheListAndASubAccount)
               value(QStringLiteral("SELECT CONCAT(name, '|', current_cheque) FROM bank_information")));
 }
 
-TEST_F(ChartOfAccountsViewTest, AccountsAreListedInNumberOrderEachUnderItsParent)
+// The list keeps the text order of the stored numbers, which carry their
+// parents' numbers in front: sub-accounts come after their parent, 349 after
+// 2310, and ':' after the digits (10000 before 1000::1010).
+TEST_F(ChartOfAccountsViewTest, AccountsAreListedInTheTextOrderOfTheirStoredNumbers)
 {
     sql(QStringLiteral(
         "INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, CompanyID, IsActive) "
@@ -174,10 +178,10 @@ TEST_F(ChartOfAccountsViewTest, AccountsAreListedInNumberOrderEachUnderItsParent
     QStringList numbers;
     for (const QString& row : refill())
         numbers << row.section(QLatin1Char('|'), 0, 0);
-    EXPECT_EQ((QStringList{QStringLiteral("<Add New...>"), QStringLiteral("349"), QStringLiteral("1000"),
+    EXPECT_EQ((QStringList{QStringLiteral("<Add New...>"), QStringLiteral("1000"), QStringLiteral("10000"),
                            QStringLiteral("1000::1010"), QStringLiteral("1000::1010::2"), QStringLiteral("2310"),
-                           QStringLiteral("4000"), QStringLiteral("4000::10"), QStringLiteral("4000::4002"),
-                           QStringLiteral("5000"), QStringLiteral("10000"), QStringLiteral("Suspense")}),
+                           QStringLiteral("349"), QStringLiteral("4000"), QStringLiteral("4000::10"),
+                           QStringLiteral("4000::4002"), QStringLiteral("5000"), QStringLiteral("Suspense")}),
               numbers);
 }
 

@@ -41,6 +41,10 @@ TEST_F(InvoicePageTest, AVendorFillsTheHeaderAndItsTerms)
 {
     CInvoiceDlg& page = openInvoice();
     EXPECT_EQ(QStringLiteral("Invoice #"), page.entryNumberLabel->text());
+    EXPECT_EQ(QStringLiteral("Post Period"), page.periodLabel->text());
+    const auto* dollars = page.findChild<QLabel*>(QStringLiteral("dollarsLabel"));
+    ASSERT_NE(nullptr, dollars);
+    EXPECT_EQ(QStringLiteral("D  O  L  L  A  R  S"), dollars->text());
     EXPECT_FALSE(page.saveNewButton->isEnabled());
     EXPECT_EQ(QStringLiteral("Not Posted"), page.statusLabel->text());
     EXPECT_EQ(201, page.apCombo->GetData());

@@ -142,6 +142,26 @@ TEST_F(PurchaseGridTest, TheBilledLinesCarryTheirOrderAndOrderLine)
     EXPECT_EQ(72, grid->propertyConsensus());
 }
 
+// A closed order line that this invoice bills keeps what it bills: its
+// account and amount take no edit, an open line's do. The invoice's lines
+// are not closed (reconciled) by the order line's flag.
+TEST_F(PurchaseGridTest, AClosedLineIsLockedAndItsFlagStaysWithTheOrder)
+{
+    grid->SetOrderLines(32, kVendor, 0);
+    ASSERT_EQ(5, grid->GetRowCount());
+    for (const auto& [row, locked] : {std::pair{1, false}, std::pair{3, true}})
+        for (const int column : {grid->col(CAccountingGrid::kAmount), grid->col(CAccountingGrid::kAccount)}) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+            grid->EditCell(row, column, gridkit::VK_RETURN);
+            EXPECT_EQ(locked, grid->GetEditWnd() == nullptr);
+            grid->EndEditing();
+        }
+    const std::vector<EXPENSEENTRY> lines = grid->GetExpenseEntry();
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(4, lines[0].extraexpenseentry_id);
+    EXPECT_EQ(0, lines[0].reconciled);
+}
+
 TEST_F(PurchaseGridTest, TheClosedTicksGoBackToTheOrderLines)
 {
     const QString flags = QStringLiteral("SELECT GROUP_CONCAT(CONCAT(id, ':', reconciled) ORDER BY id) FROM "

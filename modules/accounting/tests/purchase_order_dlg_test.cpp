@@ -18,6 +18,7 @@
 #include "platform/ribbon_bar.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/books_check.h"
+#include "tests/support/recording_stand_in.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/sql_session_test.h"
 
@@ -27,6 +28,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -228,6 +231,35 @@ TEST_F(PurchaseOrderDlgTest, ChecksRefuseASaveWithTheirMessage)
         EXPECT_EQ(QStringLiteral("150.25"), v.totalLabel->text());
         session.options[QStringLiteral("warn_on_none")] = QString();
     }
+}
+
+// Given the session, the view asks the frame for the list pane, fills no list
+// and shows the "Accounting" context in its place: the one where Open is.
+TEST_F(PurchaseOrderDlgTest, TheViewShowsTheAccountingContextOnceItHasTheSession)
+{
+    CPurchaseOrderDlg& v = open();
+    EXPECT_TRUE(frame.calls.contains(QStringLiteral("fillListPane 0")));
+    frame.calls.clear();
+    QTreeWidget list;
+    EXPECT_EQ(0, v.FillList(&list));
+    EXPECT_EQ(QStringList{QStringLiteral("showContextCategory 35002")}, frame.calls);
+    EXPECT_EQ(0, list.topLevelItemCount());
+}
+
+// A double-click on the vendor or the A/P account opens that record's editor.
+TEST_F(PurchaseOrderDlgTest, DoubleClickingTheVendorOrTheAccountOpensItsEditor)
+{
+    ht::test::RecordingStandIn accounting(QStringLiteral("accounting"), QStringLiteral("ht_test_accounting"));
+    ASSERT_TRUE(accounting);
+    CPurchaseOrderDlg& v = open();
+    ASSERT_GE(v.vendorBox->SetCurSelData(20, 0), 0);
+    accounting.calls().clear();
+    QTest::mouseDClick(v.vendorBox->lineEdit(), Qt::LeftButton);
+    QTest::mouseDClick(v.apBox->lineEdit(), Qt::LeftButton);
+    QStringList opened;
+    for (const RecordedCall& call : accounting.calls())
+        opened << call.function + QLatin1Char(' ') + QString::number(call.mode);
+    EXPECT_EQ((QStringList{QStringLiteral("Vendors 20"), QStringLiteral("ChartOfAccounts 210")}), opened);
 }
 
 // The export and the ribbon entry ask the frame for the view; the view opens on the given order.
