@@ -195,7 +195,7 @@ TEST_F(FutureCommandRunnerTest, RecurringEntryWaitsForAJournalNumberTakenElsewhe
     });
     ht::test::AdminConnection other(databaseName());
     other.exec(QStringLiteral("START TRANSACTION"));
-    const QString lock = ht::sqlText(ht::numberLockName(ht::NumberSeries::Journal));
+    const QString lock = ht::sqlText(ht::numberLockName(databaseName(), ht::NumberSeries::Journal));
     ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(lock)));
     ASSERT_EQ(QStringLiteral("1"),
               other.value(QStringLiteral("SELECT COALESCE(MAX(itemnumber+0), 0) + 1 FROM "

@@ -300,9 +300,9 @@ int DBPERM::HandleQueryFailure(const QString& text, QWidget* parent, int tolerat
         return GiveUpStatement(failedError, failedMessage);
     }
     g_reconnectCounter = 0;
-    // A transaction that its caller runs again after a deadlock is no problem to report.
+    // A transaction that its caller runs again after losing to other clients is no problem to report.
     const ht::TransactionScope* open = m_transaction.load();
-    if (!(failedError == ht::kDeadlockError && open && ht::ConnectionTurn::heldByThisThread()
+    if (!(ht::lostToOtherClients(failedError) && open && ht::ConnectionTurn::heldByThisThread()
           && open->retriesConflicts()))
         ReportFailedStatement(text, failedMessage);
     inQuery = false;

@@ -1,6 +1,7 @@
 #include "core/db/next_number.h"
 
 #include "core/db/dbperm.h"
+#include "core/db/session_named_lock.h"
 #include "core/db/transaction_scope.h"
 #include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
@@ -14,28 +15,37 @@ constexpr int kLockSeconds = 30;
 struct SeriesPlace {
     SqlFragment table;  // empty for a counter kept elsewhere
     SqlFragment number;
-    const char* lock;
+    const char* key;   // the series' row of number_series
+    const char* lock;  // the purpose of its lock, short enough beside a database's digest
 };
 
 SeriesPlace placeOf(NumberSeries series)
 {
     switch (series) {
-    case NumberSeries::Journal: return {trustedSql("generalledger"), trustedSql("itemnumber+0"), "ht_number_journal"};
-    case NumberSeries::Sales: return {trustedSql("sales"), trustedSql("itemnumber+0"), "ht_number_sales"};
-    case NumberSeries::Deposits: return {trustedSql("deposits"), trustedSql("itemnumber+0"), "ht_number_deposits"};
-    case NumberSeries::Batches: return {trustedSql("batches"), trustedSql("batch_id"), "ht_number_batches"};
-    case NumberSeries::ManagementInvoices: return {{}, {}, "ht_number_management_invoices"};
+    case NumberSeries::Journal:
+        return {trustedSql("generalledger"), trustedSql("itemnumber+0"), "ht_number_journal", ".journal_numbers"};
+    case NumberSeries::Sales:
+        return {trustedSql("sales"), trustedSql("itemnumber+0"), "ht_number_sales", ".sale_numbers"};
+    case NumberSeries::Deposits:
+        return {trustedSql("deposits"), trustedSql("itemnumber+0"), "ht_number_deposits", ".deposit_numbers"};
+    case NumberSeries::Batches:
+        return {trustedSql("batches"), trustedSql("batch_id"), "ht_number_batches", ".batch_numbers"};
+    case NumberSeries::ManagementInvoices: return {{}, {}, "ht_number_management_invoices", ".mgr_invoice_numbers"};
     case NumberSeries::PaymentGroups:
-        return {trustedSql("tenanthistory_group"), trustedSql("id"), "ht_number_payment_groups"};
-    case NumberSeries::LedgerRows: return {trustedSql("tenanthistory"), trustedSql("ID"), "ht_number_ledger_rows"};
+        return {trustedSql("tenanthistory_group"), trustedSql("id"), "ht_number_payment_groups",
+                ".payment_group_numbers"};
+    case NumberSeries::LedgerRows:
+        return {trustedSql("tenanthistory"), trustedSql("ID"), "ht_number_ledger_rows", ".ledger_row_numbers"};
     case NumberSeries::TenantInvoices:
-        return {trustedSql("tenant_invoices"), trustedSql("itemnumber+0"), "ht_number_tenant_invoices"};
+        return {trustedSql("tenant_invoices"), trustedSql("itemnumber+0"), "ht_number_tenant_invoices",
+                ".tenant_invoice_numbers"};
     case NumberSeries::BuildingSplits:
-        return {trustedSql("building_split"), trustedSql("id"), "ht_number_building_splits"};
+        return {trustedSql("building_split"), trustedSql("id"), "ht_number_building_splits", ".building_split_numbers"};
     case NumberSeries::PurchaseOrders:
-        return {trustedSql("purchaseorders"), trustedSql("ItemNumber+0"), "ht_number_purchase_orders"};
+        return {trustedSql("purchaseorders"), trustedSql("ItemNumber+0"), "ht_number_purchase_orders",
+                ".purchase_order_numbers"};
     }
-    return {{}, {}, "ht_number"};
+    return {{}, {}, "ht_number", ".numbers"};
 }
 
 SqlFragment largestPlusOne(NumberSeries series, const SqlFragment& condition)
@@ -50,16 +60,19 @@ SqlFragment numberTable(NumberSeries series) { return placeOf(series).table; }
 
 SqlFragment numberOfRow(NumberSeries series) { return placeOf(series).number; }
 
-QString numberLockName(NumberSeries series) { return QString::fromLatin1(placeOf(series).lock); }
+QString numberLockName(const QString& database, NumberSeries series)
+{
+    return SessionNamedLock::forDatabase(database, QString::fromLatin1(placeOf(series).lock));
+}
 
 bool holdNumberLock(TransactionScope& scope, NumberSeries series, int seconds)
 {
     // The named lock orders the takers of one server; the series' row, written
     // in the same transaction, is what two nodes of a cluster clash on at commit.
-    return scope.holdNamedLock(numberLockName(series), seconds)
+    return scope.holdNamedLock(numberLockName(scope.session().GetDatabase(), series), seconds)
         && scope.run(ht::sql("INSERT INTO number_series (series, taken) VALUES (?, 1) "
                              "ON DUPLICATE KEY UPDATE taken = taken + 1",
-                             numberLockName(series)));
+                             QString::fromLatin1(placeOf(series).key)));
 }
 
 int nextNumber(TransactionScope& scope, NumberSeries series, const SqlFragment& condition)

@@ -47,8 +47,10 @@ enum class NumberSeries {
 SqlFragment numberTable(NumberSeries series);
 SqlFragment numberOfRow(NumberSeries series);
 
-// The server lock under which the series' numbers are taken.
-QString numberLockName(NumberSeries series);
+// The server lock under which the series' numbers are taken in `database`:
+// the server's named locks are shared by all its databases, and one office's
+// number takers must not wait for another's.
+QString numberLockName(const QString& database, NumberSeries series);
 
 // Takes the series' lock until the transaction ends and writes the series'
 // row; false (and the transaction failed) when it is not had within `seconds`. nextNumber takes

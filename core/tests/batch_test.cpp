@@ -102,7 +102,7 @@ TEST_F(BatchTest, TwoClientsFilingAtOnceGetDistinctNumbers)
     db().exec(QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) VALUES (5, 1, 1)"));
     AdminConnection other(databaseName());
     other.exec(QStringLiteral("START TRANSACTION"));
-    const QString lock = ht::numberLockName(ht::NumberSeries::Batches);
+    const QString lock = ht::numberLockName(databaseName(), ht::NumberSeries::Batches);
     ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(ht::sqlText(lock))));
     const QString taken = other.value(QStringLiteral("SELECT MAX(batch_id) + 1 FROM batches FOR UPDATE"));
     ASSERT_EQ(QStringLiteral("6"), taken);

@@ -345,7 +345,7 @@ TEST_F(OwnerBatchInvoicesTest, TwoRunsAtOnceNeverShareANumber)
     db().exec(QStringLiteral("INSERT INTO vendors (ID, VendorID, Name, CompanyID) VALUES (62, 'OTHER', 'Other', 1)"));
     AdminConnection other(databaseName());
     other.exec(QStringLiteral("START TRANSACTION"));
-    const QString lock = ht::numberLockName(ht::NumberSeries::ManagementInvoices);
+    const QString lock = ht::numberLockName(databaseName(), ht::NumberSeries::ManagementInvoices);
     ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(ht::sqlText(lock))));
     ASSERT_EQ(QStringLiteral("100"),
               other.value(QStringLiteral("SELECT value FROM options WHERE name = 'next_mgr_invoice' FOR UPDATE")));

@@ -625,7 +625,7 @@ TEST_F(TransactionScopeTest, TwoClientsNeverGetTheSameNumber)
 {
     constexpr int kEach = 15;
     db().exec(QStringLiteral("DELETE FROM batches"));
-    const QString lockName = ht::numberLockName(ht::NumberSeries::Batches);
+    const QString lockName = ht::numberLockName(databaseName(), ht::NumberSeries::Batches);
     std::thread other([&] {
         AdminConnection client(databaseName());
         for (int i = 0; i < kEach; ++i) {
@@ -658,12 +658,36 @@ TEST_F(TransactionScopeTest, TwoClientsNeverGetTheSameNumber)
     EXPECT_EQ(2 * kEach, *numbers.rbegin());
 }
 
+// Two offices' databases on one server: while another client takes a batch
+// number in the other database, this one takes its own without waiting.
+TEST_F(TransactionScopeTest, NumbersOfAnotherDatabaseOnTheServerDoNotWait)
+{
+    AdminConnection other(databaseName());
+    const QString othersLock =
+        ht::sqlText(ht::numberLockName(databaseName() + QStringLiteral("_next_office"), ht::NumberSeries::Batches));
+    ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(othersLock)));
+    std::atomic<bool> done = false;
+    int taken = 0;
+    std::thread mine([&] {
+        TransactionScope scope(session);
+        taken = ht::nextNumber(scope, ht::NumberSeries::Batches);
+        scope.commit();
+        done = true;
+    });
+    const bool waited = waitForALockWaiter(5000, [&] { return !done; });
+    other.value(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(othersLock));
+    mine.join();
+    EXPECT_FALSE(waited) << "the number waited for the other database's lock";
+    EXPECT_GT(taken, 0);
+}
+
 // Every taker of a number writes its series' row in its own transaction:
 // the row two nodes of a cluster clash on when both took the same number.
 TEST_F(TransactionScopeTest, TakingANumberWritesTheSeriesRowWithTheTransaction)
 {
-    const QString taken = QStringLiteral("SELECT IFNULL((SELECT taken FROM number_series WHERE series = ")
-        + ht::sqlText(ht::numberLockName(ht::NumberSeries::Batches)) + QStringLiteral("), 0)");
+    // The series' row keeps its name: databases that took numbers before go on counting in it.
+    const QString taken =
+        QStringLiteral("SELECT IFNULL((SELECT taken FROM number_series WHERE series = 'ht_number_batches'), 0)");
     const int before = db().value(taken).toInt();
     {
         TransactionScope scope(session);

@@ -16,7 +16,7 @@ bool retryingSave(DBPERM& session, const std::function<bool(ht::TransactionScope
     }
     if (ht::retryingConflicts(session, body))
         return true;
-    if (joined || session.LastError() != ht::kDeadlockError)
+    if (joined || !ht::lostToOtherClients(session.LastError()))
         return false;
     // A lost commit is no failed statement the session reports: without this
     // the user would never learn that nothing was saved.

@@ -404,7 +404,7 @@ TEST_F(ChargePassTest, TwoClientsFilingAtOnceGetDistinctBatches)
 {
     ht::test::AdminConnection other(databaseName());
     other.exec(QStringLiteral("START TRANSACTION"));
-    const QString lock = ht::numberLockName(ht::NumberSeries::Batches);
+    const QString lock = ht::numberLockName(databaseName(), ht::NumberSeries::Batches);
     ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(ht::sqlText(lock))));
     other.exec(QStringLiteral("INSERT INTO batches (batch_id, recordtype, recordid) VALUES (8, 4, 100)"));
 

@@ -78,7 +78,7 @@ TEST_F(ChargeRunCloseTest, JournalsNumberedAfterAnotherClientsJournal)
 {
     ht::test::AdminConnection other(databaseName());
     other.exec(QStringLiteral("START TRANSACTION"));
-    const QString lock = ht::numberLockName(ht::NumberSeries::Journal);
+    const QString lock = ht::numberLockName(databaseName(), ht::NumberSeries::Journal);
     ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(ht::sqlText(lock))));
     other.exec(QStringLiteral("INSERT INTO generalledger (ItemNumber, `date`, BuildingID, Memo, companyid, period) "
                               "VALUES ('42', '2026-06-30', 0, 'Prepaid Rents', 1, '2026-06-01')"));

@@ -2,10 +2,10 @@
 // and payments split over them. The tenant's row and the payment groups'
 // series are written by both, so of two commits that met the second fails
 // and runs again whole. Under load a posting may still lose every attempt:
-// the user is told, and it leaves nothing. Afterwards every node holds each
-// posting that stood once and whole, none that was given up, and a balance
-// that is the sum of the ledger. The clients are programs of their own, as
-// on two machines.
+// the user is told plainly (no problem report), and it leaves nothing.
+// Afterwards every node holds each posting that stood once and whole, none
+// that was given up, and a balance that is the sum of the ledger. The
+// clients are programs of their own, as on two machines.
 
 #include "modules/Transactions/posting/retrying_save.h"
 #include "modules/Transactions/tests/transactions_test_support.h"
@@ -77,8 +77,9 @@ TEST_F(ClusterPostings, DISABLED_PostsOnNodeTwo)
     std::printf("posting\n");
     std::fflush(stdout);
     const int failed = post(*client->session, 2);
-    // Each posting given up is told, and nothing else is.
+    // Each posting given up is told, and nothing else is: none is a problem to report.
     EXPECT_EQ(QStringList(failed, concurrentSaveMessage()), prompts.texts());
+    EXPECT_EQ(QStringList(), problemReports(client->session.get()));
     std::printf("gave up %d\n", failed);
     std::fflush(stdout);
 }
@@ -102,6 +103,7 @@ TEST_F(ClusterPostings, TwoClientsPostingToOneTenantOnTwoNodesLeaveEveryPostingO
     said += other.readAllStandardOutput();
     EXPECT_EQ(0, other.exitCode()) << said.toStdString();
     EXPECT_EQ(QStringList(mineFailed, concurrentSaveMessage()), prompts.texts());
+    EXPECT_EQ(QStringList(), problemReports(mine->session.get()));
     int theirFailed = -1;
     const qsizetype line = said.indexOf("gave up ");
     ASSERT_GE(line, 0) << said.toStdString();

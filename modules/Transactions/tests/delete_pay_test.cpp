@@ -277,7 +277,7 @@ TEST_F(PayTest, TwoSessionsPayingAtOnceGetDistinctGroups)
     charge(30, 50);
     ht::test::AdminConnection other(databaseName());
     other.exec(QStringLiteral("START TRANSACTION"));
-    const QString lock = ht::numberLockName(ht::NumberSeries::PaymentGroups);
+    const QString lock = ht::numberLockName(databaseName(), ht::NumberSeries::PaymentGroups);
     ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(ht::sqlText(lock))));
     other.exec(QStringLiteral("INSERT INTO tenanthistory_group (id, tenanthistory_id) VALUES (1, 70001), (1, 70002)"));
 

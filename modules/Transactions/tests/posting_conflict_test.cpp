@@ -10,6 +10,7 @@
 #include "core/db/conflict_retry.h"
 #include "core/db/server_errors.h"
 #include "core/db/transaction_scope.h"
+#include "tests/support/admin_connection.h"
 #include "tests/support/books_check.h"
 #include "tests/support/conflict_injection.h"
 
@@ -188,6 +189,29 @@ TEST_F(PostingConflictTest, ASaveWhoseCommitLostRunsAgainWholeOrIsToldOnceWithNo
         }
     }
     clearLedger();
+}
+
+// A posting that waited in vain for the tenancy another client holds lost to
+// that client as a refused commit does: the user is told plainly that nothing
+// was saved, and it is no problem to report. It is not run again: the other
+// client may hold on as long again.
+TEST_F(PostingConflictTest, APostingThatWaitedInVainForAnotherClientIsToldPlainly)
+{
+    clearLedger();
+    const QString before = snapshot();
+    prompts.clear();
+    // The server's shortest wait.
+    ASSERT_NE(0, session.PerformQuery(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"), nullptr, 1));
+    ht::test::AdminConnection other(databaseName());
+    other.exec(QStringLiteral("START TRANSACTION"));
+    other.value(QStringLiteral("SELECT ID FROM tenantinfo WHERE ID = 5 FOR UPDATE"));
+    TRANSACTION t = transaction(kRent, 100.0);
+    EXPECT_EQ(0, ExecuteTransaction(&session, nullptr, &t));
+    other.exec(QStringLiteral("ROLLBACK"));
+    session.PerformQuery(QStringLiteral("SET SESSION innodb_lock_wait_timeout = DEFAULT"), nullptr, 1);
+    EXPECT_EQ(QStringList(), problemReports());
+    EXPECT_EQ(QStringList{concurrentSaveMessage()}, prompts.texts());
+    EXPECT_EQ(before, snapshot());
 }
 
 }  // namespace

@@ -289,7 +289,7 @@ TEST_F(RentUpdateTest, AnotherClientsJournalIsNeverTaken)
     vacancies();
     ht::test::AdminConnection other(databaseName());
     other.exec(QStringLiteral("START TRANSACTION"));
-    const QString lock = ht::numberLockName(ht::NumberSeries::Journal);
+    const QString lock = ht::numberLockName(databaseName(), ht::NumberSeries::Journal);
     ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(ht::sqlText(lock))));
     other.exec(QStringLiteral("INSERT INTO generalledger (ItemNumber, `date`, BuildingID, Memo, companyid, period) "
                               "VALUES ('42', '2026-06-01', 3, 'Vacancy Loss for Birch Hall', 1, '2026-06-01')"));

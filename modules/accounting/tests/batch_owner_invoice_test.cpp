@@ -243,7 +243,7 @@ TEST_F(BatchOwnerInvoiceTest, TheRunHoldsTheDialogAndTellsTheFirstNumber)
     dialog->calculateButton->click();
 
     ht::test::AdminConnection other(databaseName());
-    const QString lock = ht::sqlText(ht::numberLockName(ht::NumberSeries::ManagementInvoices));
+    const QString lock = ht::sqlText(ht::numberLockName(databaseName(), ht::NumberSeries::ManagementInvoices));
     ASSERT_EQ(QStringLiteral("1"), other.value(QStringLiteral("SELECT GET_LOCK(%1, 5)").arg(lock)));
     dialog->createButton->click();
     ASSERT_TRUE(dialog->running());
