@@ -9,6 +9,13 @@ constexpr const char* kAppMenuCommand = "commandId";
 
 int appMenuCommandOf(const QAction* action) { return action->property(kAppMenuCommand).toInt(); }
 
+// The command's prompt, shown as its tip and in the status bar.
+void describe(QAction* action, const QString& prompt)
+{
+    action->setToolTip(prompt);
+    action->setStatusTip(prompt);
+}
+
 }  // namespace
 
 CApplicationMenu::CApplicationMenu(QWidget* parent) : QToolButton(parent), m_menu(new QMenu(this))
@@ -17,7 +24,7 @@ CApplicationMenu::CApplicationMenu(QWidget* parent) : QToolButton(parent), m_men
     setPopupMode(QToolButton::InstantPopup);
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     addEntry(m_menu, 57600, QStringLiteral("&New"));
-    addEntry(m_menu, 57603, QStringLiteral("&Save"));
+    describe(addEntry(m_menu, 57603, QStringLiteral("&Save")), QStringLiteral("Save the active entry"));
     m_print = addEntry(m_menu, kPrint, QStringLiteral("&Print"));
     addEntry(m_menu, 57611, QStringLiteral("Save &As"));
     QMenu* send = m_menu->addMenu(QStringLiteral("S&end"));
@@ -25,7 +32,7 @@ CApplicationMenu::CApplicationMenu(QWidget* parent) : QToolButton(parent), m_men
     addEntry(send, 57612, QStringLiteral("&Email"));
     addEntry(send, 35030, QStringLiteral("Send to User"));
     m_menu->addSeparator();
-    addEntry(m_menu, 32783, QStringLiteral("&Delete"));
+    describe(addEntry(m_menu, 32783, QStringLiteral("&Delete")), QStringLiteral("Delete the current entry"));
     addEntry(m_menu, 57602, QStringLiteral("&Close"));
     m_menu->addSeparator();
     addEntry(m_menu, 57665, QStringLiteral("E&xit"));

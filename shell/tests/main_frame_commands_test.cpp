@@ -112,6 +112,8 @@ TEST_F(ShellFrameCommands, ApplicationMenuHoldsTheDocumentCommandsAndExit)
     ASSERT_NE(nullptr, menu->action(35030));
     EXPECT_EQ(QStringLiteral("Send to User"), menu->action(35030)->text());
     EXPECT_EQ(QStringLiteral("&Email"), menu->action(57612)->text());
+    EXPECT_EQ(QStringLiteral("Save the active entry"), menu->action(57603)->statusTip());
+    EXPECT_EQ(QStringLiteral("Delete the current entry"), menu->action(32783)->toolTip());
 
     // Without a document only Close and Exit may run; a view enables its own.
     menu->updateEnabledState();
