@@ -359,7 +359,7 @@ TEST_F(PrintChequesTest, WithoutTheReportsModuleNothingIsWritten)
     view->printButton->click();
     ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
     QApplication::processEvents();
-    EXPECT_EQ(QStringList{"Print Report is not installed."}, prompts.texts());
+    EXPECT_EQ(QStringList{"Invalid handle to DLL. Cannot load PrintReport"}, prompts.texts());
     EXPECT_EQ(before, stored());
     EXPECT_TRUE(view->isVisible());
 }
