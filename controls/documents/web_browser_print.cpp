@@ -53,6 +53,8 @@ bool CWebBrowserPrint::Print(bool noPrompt)
         title = document->metaInformation(QTextDocument::DocumentTitle);
     ht::PrintStart print({title.isEmpty() ? QStringLiteral("Habitrack Document") : title, m_browser, !noPrompt});
     QPrinter& printer = print.printer();
+    // The spooler shows every letter under one job name; the title still names the PDF and the messages.
+    printer.setDocName(QStringLiteral("Porvantix Document"));
     ht::DocumentPaginator::setUpPrinter(printer, m_pNote->NoteHeader);
     // The bin is this print's own: the user's default printer keeps its settings.
     printer.setPaperSource(m_pNote->NoteHeader.paperSource == QLatin1String("Manual") ? QPrinter::Manual

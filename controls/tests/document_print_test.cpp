@@ -36,6 +36,7 @@ public:
     {
         ht::PrintStart::setSetUp([this, accept](QPrinter& printer, const ht::PrintJob& job) {
             prompts.append(job.withDialog);
+            jobNames.append(printer.docName());
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(path);
             return accept;
@@ -45,6 +46,7 @@ public:
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("printed.pdf"));
     QList<bool> prompts;
+    QStringList jobNames;
 };
 
 QString printPageText(QPdfDocument& pdf, int page) { return pdf.getAllText(page).text(); }
@@ -124,6 +126,7 @@ TEST(DocumentPrint, PrintsTheNoteLayoutToPdf)
     const QSizeF screenPage = editor.document()->pageSize();
     ASSERT_TRUE(editor.Print(false));
     EXPECT_EQ(pdfOut.prompts, QList<bool>{false});
+    EXPECT_EQ(pdfOut.jobNames, QStringList{QStringLiteral("Porvantix Document")});
     EXPECT_EQ(editor.m_WebBrowserPrint.printStatus(), "complete");
 
     QPdfDocument pdf;
