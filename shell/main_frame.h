@@ -107,7 +107,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Whether the user may run `entry`; a right they lack is told, naming the function.
+    // Whether the user may run `entry`; a command refused for a right is silent.
     bool mayRun(const EXPORTMENU& entry);
     // Forms 6 to 9: a document with a view; false when the lock refuses it.
     void openView(EXPORTMENU& entry);
@@ -121,6 +121,8 @@ private:
     template <class T>
     void fillSelector(int element, std::map<QString, QString> restrictions, bool keepItems);
     void fillPropertyBoxes();
+    // Every box of the command shows the item with the data.
+    void showAlike(int boxId, int itemData);
     void refreshCounts();
     void onDocumentActivated(QMdiSubWindow* window);
     // The view of the active document, or null.

@@ -7,6 +7,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/hosted_service.h"
 #include "core/modules/module_loader.h"
+#include "core/support/support_commands.h"
 #include "platform/app_folders.h"
 #include "platform/prompt_service.h"
 #include "platform/settings_store.h"
@@ -15,13 +16,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -359,12 +358,4 @@ std::unique_ptr<DBPERM> CUserName::takeSession(std::unique_ptr<ConnectionDB>& co
     return std::move(slot.session);
 }
 
-bool CUserName::OnDesktopSharing()
-{
-    // Only the program folder: a program of that name in the current folder is nobody's to trust.
-    const QString program = QDir(m_programFolder).filePath(QStringLiteral("Veloscreen"));
-    const QFileInfo info(program);
-    if (!info.isFile() || !info.isExecutable())
-        return false;
-    return QProcess::startDetached(program, {});
-}
+bool CUserName::OnDesktopSharing() { return ht::startDesktopSharing(m_programFolder); }

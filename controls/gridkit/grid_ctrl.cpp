@@ -613,12 +613,17 @@ int CGridCtrl::contentWidth(int column) const
 {
     const QFontMetrics metrics = fontMetrics();
     int width = 0;
-    for (const GridRow& row : m_model->rows)
-        width = std::max(width,
-                         typeOf(row.cells[size_t(column)])->GetCellExtent(metrics, row.cells[size_t(column)]).width());
+    for (const GridRow& row : m_model->rows) {
+        const GridCell& cell = row.cells[size_t(column)];
+        // A cell in a font of its own (bold) is measured in it.
+        const int extent = cell.font() ? typeOf(cell)->GetCellExtent(QFontMetrics(*cell.font()), cell).width()
+                                       : typeOf(cell)->GetCellExtent(metrics, cell).width();
+        width = std::max(width, extent);
+    }
     if (GetFixedRowCount() == 1) {
         const int sort = horizontalHeader()->isSortIndicatorShown() ? 16 : 0;
-        width = std::max(width, metrics.horizontalAdvance(m_model->rows[0].cells[size_t(column)].text) + 12 + sort);
+        const QFontMetrics heading(horizontalHeader()->font());
+        width = std::max(width, heading.horizontalAdvance(m_model->rows[0].cells[size_t(column)].text) + 12 + sort);
     }
     return std::max(width, 1);
 }

@@ -1,7 +1,6 @@
 #include "core/db/function_rights.h"
 
 #include "core/db/dbperm.h"
-#include "platform/prompt_service.h"
 
 #include <map>
 
@@ -9,8 +8,7 @@ namespace ht {
 
 namespace {
 
-// The functions as the rights editor's check boxes name them, and the few
-// rights that have no box of their own under a name of the same kind.
+// The functions as the rights editor's check boxes name them.
 const std::map<int, const char*>& functionNames()
 {
     static const std::map<int, const char*> names = {
@@ -84,11 +82,6 @@ const std::map<int, const char*>& functionNames()
         {67, "Rename Fields"},
         {68, "Edit or delete existing items"},
         {69, "Edit/Delete Transaction"},
-        // Granted with "All Accounting", or by the office's own set-up.
-        {71, "Add entry after period end"},
-        {72, "Appliances"},
-        {85, "Limited Posting"},
-        {500, "Enter AR Deposits"},
     };
     return names;
 }
@@ -105,25 +98,6 @@ QString functionRightName(int functionId)
 {
     const auto found = functionNames().find(functionId);
     return found == functionNames().end() ? QString() : QString::fromLatin1(found->second);
-}
-
-QString missingRightText(Right right)
-{
-    return QStringLiteral("You do not have the \"%1\" permission. Please contact the Administrator.")
-        .arg(functionRightName(int(right)));
-}
-
-void tellMissingRight(Right right, QWidget* parent)
-{
-    PromptService::show(missingRightText(right), PromptButtons::Ok, PromptIcon::Warning, parent);
-}
-
-bool requireRight(const DBPERM* session, Right right, QWidget* parent)
-{
-    if (hasRight(session, right))
-        return true;
-    tellMissingRight(right, parent);
-    return false;
 }
 
 }  // namespace ht

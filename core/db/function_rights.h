@@ -6,7 +6,6 @@
 #include <QString>
 
 class DBPERM;
-class QWidget;
 
 namespace ht {
 
@@ -92,13 +91,5 @@ bool hasRight(const DBPERM* session, Right right);
 // The name of function right `functionId` as the user-rights lists show it
 // ("View Tenant History"); empty for an id no list names.
 QString functionRightName(int functionId);
-
-// What a user refused for lack of `right` is told: the function they lack.
-QString missingRightText(Right right);
-// Tells the user they lack `right`, naming the function.
-void tellMissingRight(Right right, QWidget* parent = nullptr);
-// Whether the session's user holds `right`; when not, tells them which
-// function they lack. For a command refused for that right: it says why, once.
-bool requireRight(const DBPERM* session, Right right, QWidget* parent = nullptr);
 
 }  // namespace ht

@@ -15,8 +15,8 @@
 
 namespace ht {
 
-// Who hears of a missing module or export: the user, told by the binding as
-// the function not being installed ("Find is not installed."); the user only
+// Who hears of a missing module or export: the user, told by the binding
+// (LoadFunction's messages, naming the export); the user only
 // when the module is there, for a module that may well not be installed (a
 // link or menu entry into it then does nothing); only the log, for a call the
 // user did not ask for (a receipt printed after a payment); or the caller,

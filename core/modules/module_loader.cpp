@@ -5,7 +5,6 @@
 #include "platform/app_folders.h"
 #include "platform/prompt_service.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QStringList>
@@ -86,12 +85,11 @@ void logLoadFailure(const QString& line)
         ht::QueryLog::append(ht::QueryLog::timeStamp() + QLatin1Char(' ') + line);
 }
 
-// A failed lookup as the user reads it: which function is missing, never how.
-void tellNotInstalled(const QString& function)
+// A failed lookup as the user is told it: the module missing, or the export
+// missing from it, each followed by the export's name.
+void tellCannotLoad(const QString& text, const QString& function)
 {
-    ht::tellWhenFree(
-        QCoreApplication::translate("LoadFunction", "%1 is not installed.").arg(ht::functionCaption(function)),
-        ht::PromptIcon::None);
+    ht::tellWhenFree(text + function, ht::PromptIcon::None);
 }
 
 }  // namespace
@@ -106,29 +104,6 @@ HMODULE ht::moduleHandleAt(const void* address)
     if (handle)
         dlclose(handle);
     return handle;
-}
-
-QString ht::functionCaption(const QString& function)
-{
-    QString name = function;
-    while (!name.isEmpty() && name.back().isDigit())
-        name.chop(1);
-    if (name.endsWith(QLatin1String("Fcn")) && name.size() > 3)
-        name.chop(3);
-    // Words begin where a capital follows a small letter, or ends a run of capitals before a small one.
-    QString words;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        if (i > 0 && c.isUpper()) {
-            const QChar before = name.at(i - 1);
-            const bool nextLower = i + 1 < name.size() && name.at(i + 1).isLower();
-            if (before.isLower() || before.isDigit() || (before.isUpper() && nextLower))
-                words += QLatin1Char(' ');
-        }
-        words += c == QLatin1Char('_') ? QLatin1Char(' ') : c;
-    }
-    words = words.simplified();
-    return words.isEmpty() ? function : words;
 }
 
 extern "C" void LoadDll(HMODULE& module, QString name)
@@ -152,7 +127,7 @@ void* lookUpExport(HMODULE module, const QString& function, bool log, bool tell)
         if (log)
             logLoadFailure(QStringLiteral("Cannot load %1: its module is not loaded").arg(function));
         if (tell)
-            tellNotInstalled(function);
+            tellCannotLoad(QStringLiteral("Invalid handle to DLL. Cannot load "), function);
         return nullptr;
     }
     dlerror();
@@ -166,7 +141,7 @@ void* lookUpExport(HMODULE module, const QString& function, bool log, bool tell)
         logLoadFailure(QStringLiteral("Cannot load function %1: module %2 has no such export").arg(function, file));
     }
     if (!address && tell)
-        tellNotInstalled(function);
+        tellCannotLoad(QStringLiteral("Cannot load function "), function);
     return address;
 }
 

@@ -17,19 +17,16 @@ using HMODULE = void*;
 extern "C" void LoadDll(HMODULE& module, QString name);
 
 // The address of the export `function` of the module itself (not one of a
-// library it depends on), or null. With `showErrors` a null handle or a
-// missing export is told to the user as the function not being installed
-// ("Find is not installed."); the technical detail goes to the log.
+// library it depends on), or null. With `showErrors` a null handle is told as
+// "Invalid handle to DLL. Cannot load " and a missing export as "Cannot load
+// function ", each followed by the export's name; the technical detail goes
+// to the log.
 extern "C" void* LoadFunction(HMODULE module, const QString& function, bool showErrors);
 
 // Releases one load of the module; a null handle is ignored.
 extern "C" void FreeDll(HMODULE module);
 
 namespace ht {
-
-// An export's name as words a user reads: "FindFcn" gives "Find",
-// "ReportProblem2" "Report Problem".
-QString functionCaption(const QString& function);
 
 // As LoadFunction with its errors shown, for a call the user did not ask for
 // (a receipt printed after a payment): a missing export is only logged.

@@ -2,12 +2,18 @@
 
 #include "core/modules/module_call.h"
 
+#include "platform/app_folders.h"
 #include "platform/ui_thread.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 
 #include <type_traits>
 
 HT_CHECK_EXPORT(ht::functions::kReportProblem, ReportProblem);
 HT_CHECK_EXPORT(ht::functions::kSubmitTicket, SubmitTicket);
+HT_CHECK_EXPORT(ht::functions::kDesktopSharing, DesktopSharing);
 
 namespace {
 
@@ -52,5 +58,19 @@ extern "C" bool SubmitTicket(DBPERM* session, QWidget*)
     callCastova(ht::castova::kSubmitTicket2, session, QString(), QString(), QString());
     return false;
 }
+
+QString ht::desktopSharingProgram(const QString& programFolder)
+{
+    const QFileInfo program(QDir(programFolder).filePath(QStringLiteral("Veloscreen")));
+    return program.isFile() && program.isExecutable() ? program.filePath() : QString();
+}
+
+bool ht::startDesktopSharing(const QString& programFolder)
+{
+    const QString program = desktopSharingProgram(programFolder);
+    return !program.isEmpty() && QProcess::startDetached(program, {});
+}
+
+extern "C" void DesktopSharing(int, int) { ht::startDesktopSharing(ht::programFolder()); }
 
 extern "C" bool inWine() { return false; }

@@ -39,5 +39,24 @@ namespace ht::functions {
 inline constexpr ModuleExport<SubmitTicketFn> kSubmitTicket{"SubmitTicket"};
 }  // namespace ht::functions
 
+// The ribbon's "Desktop Sharing", call form 2 (its two numbers are not used):
+// starts the remote-support program of the program folder. Nothing is told
+// when it does not start.
+extern "C" void DesktopSharing(int recordId, int buildingId);
+
+using DesktopSharingFn = void (*)(int recordId, int buildingId);
+namespace ht::functions {
+inline constexpr ModuleExport<DesktopSharingFn> kDesktopSharing{"DesktopSharing"};
+}  // namespace ht::functions
+
+namespace ht {
+// The remote-support program "Veloscreen" of `programFolder` when it is a file
+// the user may run; empty otherwise. Only the program folder is looked in: a
+// program of that name in the current folder is nobody's to trust.
+QString desktopSharingProgram(const QString& programFolder);
+// Starts that program, detached and without arguments; whether it started.
+bool startDesktopSharing(const QString& programFolder);
+}  // namespace ht
+
 // Whether the program runs under Wine: never on this platform.
 extern "C" bool inWine();

@@ -32,7 +32,6 @@ protected:
 
     struct Editor {
         const char* function;
-        const char* words;  // as the user is told it is missing
         std::function<std::unique_ptr<CDBItem>()> make;
         int first;
         int second;
@@ -48,10 +47,10 @@ protected:
     }
     // Accounts, customers and vendors: the ID and 0; payments: kind 0 and the ID.
     const std::vector<Editor> editors{
-        {"ChartOfAccounts", "Chart Of Accounts", recordWithId<CHARTOFACCOUNTS>(42), 42, 0},
-        {"Customers", "Customers", recordWithId<CUSTOMER>(12), 12, 0},
-        {"Vendors", "Vendors", recordWithId<VENDOR>(34), 34, 0},
-        {"Payments", "Payments", recordWithId<PAYMENT>(56), 0, 56},
+        {"ChartOfAccounts", recordWithId<CHARTOFACCOUNTS>(42), 42, 0},
+        {"Customers", recordWithId<CUSTOMER>(12), 12, 0},
+        {"Vendors", recordWithId<VENDOR>(34), 34, 0},
+        {"Payments", recordWithId<PAYMENT>(56), 0, 56},
     };
 
     ht::test::ScriptedPrompts prompts;
@@ -81,13 +80,17 @@ TEST_F(AccountingEditorsTest, EditItemOpensTheAccountingPageOfTheRecord)
 TEST_F(AccountingEditorsTest, MissingModuleOrPageShowsTheLoadersMessage)
 {
     // No module, and a module without the pages.
-    for (const char* standIn : {"ht_no_such_module", "ht_test_plugin"}) {
+    for (const bool installed : {false, true}) {
+        const char* standIn = installed ? "ht_test_plugin" : "ht_no_such_module";
         ht::test::setModuleStandIn(QStringLiteral("accounting"), QString::fromLatin1(standIn));
         for (const Editor& e : editors) {
             SCOPED_TRACE(std::string(standIn) + " " + e.function);
             prompts.clear();
             e.make()->EditItem(&session, &frame);
-            EXPECT_EQ(QStringList{ht::test::notInstalledText(QString::fromLatin1(e.words))}, prompts.texts());
+            const QString function = QString::fromLatin1(e.function);
+            EXPECT_EQ(QStringList{installed ? ht::test::cannotLoadFunctionText(function)
+                                            : ht::test::invalidHandleText(function)},
+                      prompts.texts());
         }
     }
     EXPECT_TRUE(calls->empty());

@@ -105,7 +105,7 @@ TEST_F(ModuleLoaderTest, MissingExportGivesNullAndOneMessageWhenAsked)
     EXPECT_TRUE(log.lines().isEmpty());
 
     EXPECT_EQ(nullptr, LoadFunction(module, QStringLiteral("NoSuchExport"), true));
-    EXPECT_EQ(QStringList{ht::test::notInstalledText(QStringLiteral("No Such Export"))}, prompts.texts());
+    EXPECT_EQ(QStringList{QStringLiteral("Cannot load function NoSuchExport")}, prompts.texts());
     // The log says which module lacked which export.
     ASSERT_EQ(1, log.lines().size());
     EXPECT_TRUE(log.lines().first().contains(QStringLiteral("NoSuchExport"))) << log.lines().first().toStdString();
@@ -121,16 +121,16 @@ TEST_F(ModuleLoaderTest, NullHandleGivesNullAndOneMessageWhenAsked)
     EXPECT_TRUE(log.lines().isEmpty());
 
     EXPECT_EQ(nullptr, LoadFunction(nullptr, QStringLiteral("HtTestPluginAnswer"), true));
-    EXPECT_EQ(QStringList{ht::test::notInstalledText(QStringLiteral("Ht Test Plugin Answer"))}, prompts.texts());
+    EXPECT_EQ(QStringList{QStringLiteral("Invalid handle to DLL. Cannot load HtTestPluginAnswer")}, prompts.texts());
     ASSERT_EQ(1, log.lines().size());
     EXPECT_TRUE(log.lines().first().contains(QStringLiteral("HtTestPluginAnswer")));
 
-    // A module that cannot be found only shows up at the lookup, named as the user knows it.
+    // A module that cannot be found only shows up at the lookup, as a null handle.
     prompts.clear();
     HMODULE module = nullptr;
     LoadDll(module, QStringLiteral("Castova_missing"));
     EXPECT_EQ(nullptr, LoadFunction(module, QStringLiteral("FindFcn"), true));
-    EXPECT_EQ(QStringList{QStringLiteral("Find is not installed.")}, prompts.texts());
+    EXPECT_EQ(QStringList{QStringLiteral("Invalid handle to DLL. Cannot load FindFcn")}, prompts.texts());
     FreeDll(module);  // a null handle is ignored
 }
 
@@ -146,30 +146,11 @@ TEST_F(ModuleLoaderTest, ACallTheUserDidNotAskForIsOnlyLogged)
 
     // The same call asked for is told.
     EXPECT_FALSE(ht::BoundExport(QStringLiteral("ht_no_such_module"), kHtTestPluginAnswer).callIfBound());
-    EXPECT_EQ(QStringList{ht::test::notInstalledText(QStringLiteral("Ht Test Plugin Answer"))}, prompts.texts());
+    EXPECT_EQ(QStringList{ht::test::invalidHandleText(QStringLiteral("HtTestPluginAnswer"))}, prompts.texts());
 
     // A present module is called either way.
     EXPECT_TRUE(ht::BoundExport(QStringLiteral("ht_test_plugin"), kHtTestPluginAnswer, ht::MissingExport::Logged)
                     .callIfBound());
-}
-
-TEST(FunctionCaption, NamesExportsInWords)
-{
-    const struct {
-        const char* name;
-        const char* words;
-    } cases[] = {
-        {"FindFcn", "Find"},
-        {"ReportProblem2", "Report Problem"},
-        {"BuildingWizard", "Building Wizard"},
-        {"NVDefine", "NV Define"},
-        {"Lockers", "Lockers"},
-        {"HT_GetMenuItems", "HT Get Menu Items"},
-        {"Fcn", "Fcn"},
-        {"2", "2"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(QString::fromLatin1(c.words), ht::functionCaption(QString::fromLatin1(c.name))) << c.name;
 }
 
 TEST_F(ModuleLoaderTest, LoadingTwiceGivesTheSameHandleAndNeedsTwoFrees)
@@ -204,7 +185,7 @@ TEST_F(ModuleLoaderTest, ExportsOfALibraryTheModuleUsesAreNotItsOwn)
     EXPECT_EQ(nullptr, LoadFunction(module, QStringLiteral("GetMenuType"), false));
     EXPECT_TRUE(prompts.texts().isEmpty());
     EXPECT_EQ(nullptr, LoadFunction(module, QStringLiteral("GetMenuType"), true));
-    EXPECT_EQ(QStringList{ht::test::notInstalledText(QStringLiteral("Get Menu Type"))}, prompts.texts());
+    EXPECT_EQ(QStringList{ht::test::cannotLoadFunctionText(QStringLiteral("GetMenuType"))}, prompts.texts());
 
     // Its own exports are found, and Functions' through Functions.
     const auto menuType = ht::resolveExport(module, ht::test::kHtTestPluginMenuType);
@@ -271,20 +252,20 @@ TEST_F(ModuleLoaderTest, BoundExportCallsWhileBoundAndTellsWhatIsMissing)
 #endif
     EXPECT_TRUE(prompts.texts().isEmpty());
 
-    // Told in the user's words, or left to the caller; nothing is called either way.
+    // Told as LoadFunction tells it, or left to the caller; nothing is called either way.
     const struct {
         const char* module;
         ht::MissingExport missing;
         QStringList told;
     } cases[] = {
-        {"ht_test_plugin", ht::MissingExport::Tell, {ht::test::notInstalledText(QStringLiteral("No Such Export"))}},
-        {"no_such_module", ht::MissingExport::Tell, {ht::test::notInstalledText(QStringLiteral("No Such Export"))}},
+        {"ht_test_plugin", ht::MissingExport::Tell, {ht::test::cannotLoadFunctionText(QStringLiteral("NoSuchExport"))}},
+        {"no_such_module", ht::MissingExport::Tell, {ht::test::invalidHandleText(QStringLiteral("NoSuchExport"))}},
         {"ht_test_plugin", ht::MissingExport::Quiet, {}},
         {"no_such_module", ht::MissingExport::Quiet, {}},
         // A module that may well not be installed is passed over; an installed one without the export is told.
         {"ht_test_plugin",
          ht::MissingExport::TellIfInstalled,
-         {ht::test::notInstalledText(QStringLiteral("No Such Export"))}},
+         {ht::test::cannotLoadFunctionText(QStringLiteral("NoSuchExport"))}},
         {"no_such_module", ht::MissingExport::TellIfInstalled, {}},
     };
     for (const auto& each : cases) {

@@ -19,7 +19,8 @@
 
 namespace {
 
-using ht::test::notInstalledText;
+using ht::test::cannotLoadFunctionText;
+using ht::test::invalidHandleText;
 
 // Castova is played by a test module that records the forms it is asked for.
 class ReportProblemTest : public ::testing::Test {
@@ -113,12 +114,12 @@ TEST_F(ReportProblemTest, MissingModuleOrExportShowsOneMessage)
     };
     const Case cases[] = {
         {"ht_no_such_module",
-         {notInstalledText(QStringLiteral("Submit Ticket"))},
-         {notInstalledText(QStringLiteral("Report Problem"))}},
+         {invalidHandleText(QStringLiteral("SubmitTicket2"))},
+         {invalidHandleText(QStringLiteral("ReportProblem2"))}},
         // A module that has neither export.
         {"ht_test_plugin",
-         {notInstalledText(QStringLiteral("Submit Ticket"))},
-         {notInstalledText(QStringLiteral("Report Problem"))}},
+         {cannotLoadFunctionText(QStringLiteral("SubmitTicket2"))},
+         {cannotLoadFunctionText(QStringLiteral("ReportProblem2"))}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.module);

@@ -13,8 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPixmap>
+#include <QTemporaryDir>
+#include <QThread>
 
 namespace {
 
@@ -374,6 +379,54 @@ TEST(RibbonBuildingTest, FunctionsAddsItsHelpCommands)
     LoadDll(loaded, QStringLiteral("Functions.dll"));
     EXPECT_EQ(loaded, e.module_handle);
     FreeDll(loaded);
+}
+
+TEST(RibbonBuildingTest, DesktopSharingIsOfferedWhereTheRemoteSupportProgramLiesAndStartsIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString program = QDir(folder.path()).filePath(QStringLiteral("Veloscreen"));
+    const QString mark = QDir(folder.path()).filePath(QStringLiteral("started"));
+    const auto helpTab = [&] {
+        ht::RibbonBar bar;
+        CommandMap commands;
+        const int next = ht::addHelpCommands(&bar, &commands, 300, folder.path());
+        EXPECT_EQ(300 + int(commands.size()), next);
+        return layout(bar);
+    };
+    const QStringList ticketOnly{QStringLiteral("Help/Support: Submit a Ticket#300@3")};
+
+    // Absent, or not a program the user may run: no entry.
+    EXPECT_EQ(ticketOnly, helpTab());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Veloscreen")));
+    EXPECT_EQ(ticketOnly, helpTab());
+    ASSERT_TRUE(QDir(folder.path()).rmdir(QStringLiteral("Veloscreen")));
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\n");
+    script.close();
+    EXPECT_EQ(ticketOnly, helpTab());
+
+    // Present: the entry, and it starts the program.
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ((QStringList{QStringLiteral("Help/Support: Submit a Ticket#300@3"),
+                           QStringLiteral("Help/Support: Desktop Sharing#301@10")}),
+              helpTab());
+    ht::RibbonBar bar;
+    CommandMap commands;
+    ht::addHelpCommands(&bar, &commands, 300, folder.path());
+    const EXPORTMENU& e = commands.at(301);
+    EXPECT_EQ(QStringLiteral("Functions"), e.module);
+    EXPECT_EQ(QStringLiteral("DesktopSharing"), e.function);
+    EXPECT_EQ(2, e.call_type);
+    EXPECT_EQ(10, e.order);
+    EXPECT_EQ(&DesktopSharing, ht::loadFunctionAs<DesktopSharingFn>(e.module_handle, e.function));
+    // The export starts the program of the program folder, as this does for the test's.
+    EXPECT_TRUE(ht::startDesktopSharing(folder.path()));
+    QDeadlineTimer deadline(10000);
+    while (!QFile::exists(mark) && !deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_TRUE(QFile::exists(mark)) << "the program did not run";
 }
 
 TEST(ClassicMenuTest, SubmenusKeepTheOrderOfTheirKeys)

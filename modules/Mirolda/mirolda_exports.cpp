@@ -96,7 +96,7 @@ HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews()
 
 HT_MODULE_EXPORT void EditTenant(DBPERM* session, QWidget*, int buildingId, int recordId)
 {
-    if (!ht::requireRight(session, ht::Right::Tenants))
+    if (!ht::hasRight(session, ht::Right::Tenants))
         return;
     OpenTenantSheet(session, QStringLiteral("Edit Tenant"), 1, recordId != 0 ? 1 : 0, buildingId, recordId, 0);
 }
@@ -118,7 +118,7 @@ HT_MODULE_EXPORT void AddTenant(DBPERM* session, QWidget*, int buildingId, int r
 // The habitrack: link's form: the tenancy's id in the property's place.
 HT_MODULE_EXPORT void ViewTenant(DBPERM* session, QWidget*, int tenantId, int)
 {
-    if (!ht::requireRight(session, ht::Right::Tenants))
+    if (!ht::hasRight(session, ht::Right::Tenants))
         return;
     CResultSet result = session->MakeResultSet(
         ht::sql("SELECT buildingid, aptid, movedin+0 as movedin, tenantid, moveout FROM tenantinfo, apts WHERE "
@@ -141,21 +141,21 @@ HT_MODULE_EXPORT void ViewTenant(DBPERM* session, QWidget*, int tenantId, int)
 // when one is given, else on the unit choice of its kind.
 HT_MODULE_EXPORT void EditFutureTenant(DBPERM* session, QWidget*, int buildingId, int recordId)
 {
-    if (!ht::requireRight(session, ht::Right::Tenants))
+    if (!ht::hasRight(session, ht::Right::Tenants))
         return;
     OpenTenantSheet(session, QStringLiteral("New Tenant"), 3, recordId != 0 ? 1 : 0, buildingId, recordId, 0);
 }
 
 HT_MODULE_EXPORT void PrevTenant(DBPERM* session, QWidget*, int buildingId, int recordId)
 {
-    if (!ht::requireRight(session, ht::Right::PreviousTenants))
+    if (!ht::hasRight(session, ht::Right::PreviousTenants))
         return;
     OpenTenantSheet(session, QStringLiteral("Previous Tenants"), 2, recordId != 0 ? 1 : 0, buildingId, recordId, 0);
 }
 
 HT_MODULE_EXPORT void PrevTenantUnit(DBPERM* session, QWidget*, int buildingId, int recordId)
 {
-    if (!ht::requireRight(session, ht::Right::PreviousTenants))
+    if (!ht::hasRight(session, ht::Right::PreviousTenants))
         return;
     OpenTenantSheet(session, QStringLiteral("Previous Tenants"), 2, 0, buildingId, recordId, 0);
 }
@@ -175,7 +175,7 @@ HT_MODULE_EXPORT void PendingTenants(const PendingPick& onPick, DBPERM*, QWidget
 // The dialog picks its own property; it starts with none, whatever the frame shows.
 HT_MODULE_EXPORT void PromptPayment(DBPERM* session, QWidget* parent, int, int)
 {
-    if (!ht::requireRight(session, ht::Right::PromptPayment))
+    if (!ht::hasRight(session, ht::Right::PromptPayment))
         return;
     CPromptPaymentDlg dialog(session, parent);
     dialog.DoModal();

@@ -83,7 +83,7 @@ HT_MODULE_EXPORT void MailMerge(DBPERM* session)
     ht::HostFrame* frame = ht::hostFrame();
     if (!frame)
         return;
-    if (!ht::hasRight(session, kMailMergeRight) && !ht::requireRight(session, ht::Right::Notes))
+    if (!ht::hasRight(session, kMailMergeRight) && !ht::hasRight(session, ht::Right::Notes))
         return;
     EXPORTMENU request;
     request.module = QStringLiteral("Notes");

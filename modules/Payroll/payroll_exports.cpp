@@ -20,7 +20,7 @@ HT_MODULE_EXPORT QString GetOutput(QString command) { return payroll::commandOut
 
 HT_MODULE_EXPORT void RevenueCanadaDlg(DBPERM* session, QWidget* parent)
 {
-    if (!ht::requireRight(session, ht::Right::Payroll))
+    if (!ht::hasRight(session, ht::Right::Payroll))
         return;
     CRevenueCanadaDlg dialog(session, parent);
     if (dialog.CheckCompany())
@@ -29,7 +29,7 @@ HT_MODULE_EXPORT void RevenueCanadaDlg(DBPERM* session, QWidget* parent)
 
 HT_MODULE_EXPORT void ROE(DBPERM* session, QWidget* parent)
 {
-    if (!ht::requireRight(session, ht::Right::Payroll))
+    if (!ht::hasRight(session, ht::Right::Payroll))
         return;
     CROEDlg dialog(session, parent);
     dialog.DoModal();

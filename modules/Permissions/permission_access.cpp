@@ -16,10 +16,7 @@ QString optionSetting(const char* name)
 
 }  // namespace
 
-bool mayEditPermissions(const DBPERM* session, QWidget* parent)
-{
-    return requireRight(session, Right::EditPermissions, parent);
-}
+bool mayEditPermissions(const DBPERM* session) { return hasRight(session, Right::EditPermissions); }
 
 bool onHostedService(DBPERM& session) { return session.IsHostedServiceHost(session.GetHost()); }
 

@@ -5,12 +5,11 @@
 #include <QString>
 
 class DBPERM;
-class QWidget;
 
 namespace ht::permissions {
 
-// Whether the session's user holds the right to edit permissions; told when not.
-bool mayEditPermissions(const DBPERM* session, QWidget* parent = nullptr);
+// Whether the session's user holds the right to edit permissions.
+bool mayEditPermissions(const DBPERM* session);
 
 // The session's server is one of the hosted service's database hosts.
 bool onHostedService(DBPERM& session);

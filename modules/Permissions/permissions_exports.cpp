@@ -35,7 +35,7 @@ HT_MODULE_EXPORT std::vector<const ViewClass*> HT_GetMenuViews() { return {&CUse
 
 HT_MODULE_EXPORT void PermissionDlg(DBPERM* session, QWidget* parent)
 {
-    if (!session || !ht::permissions::mayEditPermissions(session, parent))
+    if (!session || !ht::permissions::mayEditPermissions(session))
         return;
     if (ht::permissions::onHostedService(*session)) {
         ht::PromptService::show(ht::permissions::hostedServiceRefusal(), ht::PromptButtons::Ok, ht::PromptIcon::None,

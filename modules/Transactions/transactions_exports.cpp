@@ -133,7 +133,7 @@ HT_CHECK_EXPORT(ht::transactions::kCodeDlg, CodeDlg);
 // Batch entry and bulk delete: commands of the ribbon's "Batch" drop-down.
 HT_MODULE_EXPORT void BatchAddTransaction(DBPERM* session, QWidget* parent, int /*buildingId*/, int /*recordId*/)
 {
-    if (!ht::requireRight(session, ht::Right::AddTransaction))
+    if (!ht::hasRight(session, ht::Right::AddTransaction))
         return;
     CBatchTransactionDlg dialog(session, parent);
     dialog.DoModal();
@@ -141,7 +141,7 @@ HT_MODULE_EXPORT void BatchAddTransaction(DBPERM* session, QWidget* parent, int 
 
 HT_MODULE_EXPORT void DeleteTransactions(DBPERM* session, QWidget* parent, int /*buildingId*/, int /*recordId*/)
 {
-    if (!ht::requireRight(session, ht::Right::EditLedger))
+    if (!ht::hasRight(session, ht::Right::EditLedger))
         return;
     CDeleteMulDlg dialog(session, parent);
     dialog.DoModal();

@@ -40,7 +40,7 @@ HT_MODULE_EXPORT void CheckBankPassword(DBPERM* session, QWidget*)
 // Opens when the password is known, or none was ever set: the dialog sets the first one.
 HT_MODULE_EXPORT void BankingDefaultsDlg(DBPERM* session, QWidget* parent, int, int)
 {
-    if (!ht::requireRight(session, ht::zelmont::kDefaultsRight))
+    if (!ht::hasRight(session, ht::zelmont::kDefaultsRight))
         return;
     ht::zelmont::checkBankPassword(*session, nullptr);
     if (session->options.value(QStringLiteral("bank_password")).isEmpty()
@@ -51,7 +51,7 @@ HT_MODULE_EXPORT void BankingDefaultsDlg(DBPERM* session, QWidget* parent, int, 
 }
 HT_MODULE_EXPORT void BankingSubmitDlg(DBPERM* session, QWidget* parent, int, int)
 {
-    if (ht::requireRight(session, ht::zelmont::kSubmitRight))
+    if (ht::hasRight(session, ht::zelmont::kSubmitRight))
         showBankingSubmission(session, parent);
 }
 

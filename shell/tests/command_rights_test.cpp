@@ -3,10 +3,19 @@
 // every right, then each command is run as one holding none, and as one
 // holding only the right that offers it. A command is either open to every
 // user, or refused before anything of it shows (no window, no dialog, no
-// document) with one message that names the function the user lacks.
+// document) and without a word. The modules' exports called by another road
+// refuse the same way.
 
+#include "core/accounting/transactions_exports.h"
 #include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
+#include "core/modules/module_call.h"
+#include "core/people/payroll_exports.h"
+#include "core/people/permissions_exports.h"
+#include "core/reports/reports_exports.h"
+#include "core/tenants/mirolda_exports.h"
+#include "modules/Notes/notes_exports.h"
+#include "modules/Zelmont/zelmont_ribbon.h"
 #include "platform/app_folders.h"
 #include "shell/main_frame.h"
 #include "shell/module_host.h"
@@ -124,9 +133,13 @@ protected:
     };
     Run run(int id, ShownWindows& shown)
     {
+        return run([&] { frame->OnCommand(id); }, shown);
+    }
+    Run run(const std::function<void()>& action, ShownWindows& shown)
+    {
         const int before = int(frame->documents()->subWindowList().size());
         prompts.clear();
-        frame->OnCommand(id);
+        action();
         ht::test::runUntilIdle();
         Run outcome;
         outcome.windows = shown.take();
@@ -149,7 +162,7 @@ QString textsOf(const std::vector<ht::PromptRequest>& shown)
     return texts.join(QStringLiteral(" | "));
 }
 
-TEST_F(ShellCommandRights, EveryCommandIsOpenToAllOrRefusedBeforeAnythingShowsNamingTheRight)
+TEST_F(ShellCommandRights, EveryCommandIsOpenToAllOrRefusedSilentlyBeforeAnythingShows)
 {
     // The whole ribbon of the program: every module's commands.
     const CommandMap commands = *frame->commands();
@@ -171,31 +184,104 @@ TEST_F(ShellCommandRights, EveryCommandIsOpenToAllOrRefusedBeforeAnythingShowsNa
         const Run refused = run(id, windows);
         EXPECT_EQ(QStringList(), refused.windows);
         EXPECT_EQ(0, refused.documents) << "a document opened";
-        // Refused once, saying which function the user lacks; it asks nothing.
-        ASSERT_EQ(1u, refused.prompts.size()) << textsOf(refused.prompts).toStdString();
-        EXPECT_EQ(ht::missingRightText(*entry.rights.right), refused.prompts.front().text);
-        EXPECT_EQ(ht::PromptButtons::Ok, refused.prompts.front().buttons);
+        EXPECT_EQ(QString(), textsOf(refused.prompts));
     }
     EXPECT_EQ(int(kOpenToEveryUser.size()), offered.size()) << "an open command left the ribbon";
 }
 
 TEST_F(ShellCommandRights, EveryCommandRunWithOnlyTheRightThatOffersItRunsOrSaysWhyOnce)
 {
+    // Commands offered to those who only see, and that change what they show,
+    // are left to the table below.
     const CommandMap commands = *frame->commands();
     ShownWindows windows(frame.get());
     for (const auto& [id, entry] : commands) {
         const QString name = commandName(entry);
-        if (kOpenToEveryUser.count(name) || !entry.rights.right)
+        if (kOpenToEveryUser.count(name) || !entry.rights.right || entry.rights.change)
             continue;
         SCOPED_TRACE(name.toStdString());
-        // The user holds this one right and every record; any further right
-        // the command needs, and lacks, is told before anything opens.
+        // The user holds this one right and every record; what opens nothing
+        // for another reason says why.
         session.rights.assign(session.rights.size(), 0);
         session.rights.at(size_t(*entry.rights.right)) = 1;
         const Run ran = run(id, windows);
         if (ran.openedSomething() || (kNothingToOpenYet.count(name) && ran.prompts.empty()))
             continue;
         EXPECT_EQ(1u, ran.prompts.size()) << "opened nothing and said " << textsOf(ran.prompts).toStdString();
+    }
+}
+
+template <class Fn, class... Args>
+std::function<void()> callExport(const char* module, const ht::ModuleExport<Fn>& function, Args... args)
+{
+    return [=] {
+        const ht::BoundExport<Fn> bound(QString::fromLatin1(module), function);
+        ASSERT_TRUE(bound) << function.name;
+        bound(args...);
+    };
+}
+
+// A missing right is silent on every road: the frame's check before a ribbon
+// command whose row offers it to those who may only see, and the modules'
+// exports called by links, other modules and find. Nothing opens, nothing is said.
+TEST_F(ShellCommandRights, AMissingRightRefusesSilentlyOnEveryRoad)
+{
+    using ht::Right;
+    DBPERM* db = &session;
+    QWidget* parent = frame.get();
+    const QString report = QStringLiteral("Report Name=Rent Roll;");
+    const auto command = [&](const char* name) -> std::function<void()> {
+        for (const auto& [id, entry] : *frame->commands())
+            if (commandName(entry) == QLatin1String(name))
+                return [this, id = id] { frame->OnCommand(id); };
+        ADD_FAILURE() << "no command " << name;
+        return [] {};
+    };
+    const struct {
+        const char* what;
+        std::vector<Right> held;
+        std::function<void()> run;
+    } cases[] = {
+        // The frame: offered with the first right, run only with the second.
+        {"Decrease Rent", {Right::ViewLedger}, command("Transactions/Decrease Rent")},
+        {"Add Transactions", {Right::ViewLedger}, command("Transactions/Add Transactions")},
+        {"Lockers", {Right::Properties}, command("Castova/Lockers")},
+        {"Unreconcile Bank", {Right::BankReconciliation}, command("Accounting/Unreconcile Bank")},
+        {"Distribute Cheque", {Right::Deposits}, command("Accounting/Distribute Cheque")},
+        {"Users", {}, command("Permissions/Users")},
+        // The exports.
+        {"EditTenant", {}, callExport(ht::mirolda::kModule, ht::mirolda::kEditTenant, db, parent, 0, 0)},
+        {"ViewTenant", {}, callExport(ht::mirolda::kModule, ht::mirolda::kViewTenant, db, parent, 1, 0)},
+        {"EditFutureTenant", {}, callExport(ht::mirolda::kModule, ht::mirolda::kEditFutureTenant, db, parent, 0, 0)},
+        {"PrevTenant", {}, callExport(ht::mirolda::kModule, ht::mirolda::kPrevTenant, db, parent, 0, 0)},
+        {"PrevTenantUnit", {}, callExport(ht::mirolda::kModule, ht::mirolda::kPrevTenantUnit, db, parent, 0, 0)},
+        {"PromptPayment", {}, callExport(ht::mirolda::kModule, ht::mirolda::kPromptPayment, db, parent, 0, 0)},
+        {"MailMerge", {}, callExport("Notes", notes::kMailMerge, db)},
+        {"PayrollEntryDlg", {}, callExport(ht::payroll::kModule, ht::payroll::kPayrollEntryDlg, db, parent)},
+        {"Payroll", {}, callExport(ht::payroll::kModule, ht::payroll::kPayroll, db, parent, 0, 0)},
+        {"RevenueCanadaDlg", {}, callExport(ht::payroll::kModule, ht::payroll::kRevenueCanadaDlg, db, parent)},
+        {"ROE", {}, callExport(ht::payroll::kModule, ht::payroll::kROE, db, parent)},
+        {"T4SlipsDlg", {}, callExport(ht::payroll::kModule, ht::payroll::kT4SlipsDlg, db, parent)},
+        {"PermissionDlg", {}, callExport(ht::permissions::kModule, ht::permissions::kPermissionDlg, db, parent)},
+        {"ViewReport", {}, callExport(ht::reports::kModule, ht::reports::kViewReport, db, parent, report)},
+        {"PrintReport", {}, callExport(ht::reports::kModule, ht::reports::kPrintReport, db, parent, report)},
+        {"BatchAddTransaction", {},
+         callExport(ht::transactions::kModule, ht::transactions::kBatchAddTransaction, db, parent, 0, 0)},
+        {"DeleteTransactions", {},
+         callExport(ht::transactions::kModule, ht::transactions::kDeleteTransactions, db, parent, 0, 0)},
+        {"BankingDefaultsDlg", {}, callExport("Zelmont", ht::zelmont::kBankingDefaultsDlg, db, parent, 0, 0)},
+        {"BankingSubmitDlg", {}, callExport("Zelmont", ht::zelmont::kBankingSubmitDlg, db, parent, 0, 0)},
+    };
+    ShownWindows windows(frame.get());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.rights.assign(session.rights.size(), 0);
+        for (Right right : c.held)
+            session.rights.at(size_t(right)) = 1;
+        const Run refused = run(c.run, windows);
+        EXPECT_EQ(QStringList(), refused.windows);
+        EXPECT_EQ(0, refused.documents);
+        EXPECT_EQ(QString(), textsOf(refused.prompts));
     }
 }
 

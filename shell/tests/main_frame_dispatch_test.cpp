@@ -225,11 +225,10 @@ TEST_F(ShellDispatch, RequestNamingModuleAndViewIsCompletedFromTheCommandMap)
 struct ViewRightCase {
     const char* what;
     std::vector<ht::Right> held;
-    // The function the user is told they lack; empty: the view opens.
-    QString lacking;
+    bool opens;
 };
 
-TEST_F(ShellDispatch, RequestByNameRunsOnlyWithTheRightsOfTheRegisteredEntryAndTellsWhichIsLacking)
+TEST_F(ShellDispatch, RequestByNameRunsOnlyWithTheRightsOfTheRegisteredEntryAndIsRefusedSilently)
 {
     // A view offered to those who see the ledger that changes rents: as the
     // links, the ribbon search and find reach it, by name only.
@@ -238,10 +237,10 @@ TEST_F(ShellDispatch, RequestByNameRunsOnlyWithTheRightsOfTheRegisteredEntryAndT
     registered.rights = {ht::Right::ViewLedger, ht::Right::ApplyIncreases, nullptr};
     (*frame->commands())[321] = registered;
     const ViewRightCase cases[] = {
-        {"no right", {}, ht::missingRightText(ht::Right::ViewLedger)},
-        {"only the right to change", {ht::Right::ApplyIncreases}, ht::missingRightText(ht::Right::ViewLedger)},
-        {"only the right to see", {ht::Right::ViewLedger}, ht::missingRightText(ht::Right::ApplyIncreases)},
-        {"both", {ht::Right::ViewLedger, ht::Right::ApplyIncreases}, QString()},
+        {"no right", {}, false},
+        {"only the right to change", {ht::Right::ApplyIncreases}, false},
+        {"only the right to see", {ht::Right::ViewLedger}, false},
+        {"both", {ht::Right::ViewLedger, ht::Right::ApplyIncreases}, true},
     };
     for (const ViewRightCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,13 +252,8 @@ TEST_F(ShellDispatch, RequestByNameRunsOnlyWithTheRightsOfTheRegisteredEntryAndT
         request.module = QStringLiteral("Dispatch");
         request.view_name = QStringLiteral("decrease");
         frame->runExportMenu(request);
-        if (c.lacking.isEmpty()) {
-            EXPECT_EQ(1, frame->documents()->subWindowList().size());
-            EXPECT_EQ(QStringList(), prompts.texts());
-        } else {
-            EXPECT_EQ(0, frame->documents()->subWindowList().size());
-            EXPECT_EQ(QStringList{c.lacking}, prompts.texts());
-        }
+        EXPECT_EQ(c.opens ? 1 : 0, frame->documents()->subWindowList().size());
+        EXPECT_EQ(QStringList(), prompts.texts());
         for (QMdiSubWindow* window : frame->documents()->subWindowList())
             delete window;
     }

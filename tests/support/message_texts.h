@@ -15,8 +15,16 @@ inline const QString kReconnectedText = QStringLiteral(
     "Habitrack has reconnected to the database sucessfully. Hopefully things will run smoothly! If you receive any "
     "error messages, please exit and reenter Habitrack.");
 
-// A module function was asked of a module that is missing or lacks it; the
-// function named in words ("Report Problem" for ReportProblem2).
-inline QString notInstalledText(const QString& words) { return words + QStringLiteral(" is not installed."); }
+// An export asked of a module that could not be loaded, named as exported.
+inline QString invalidHandleText(const QString& function)
+{
+    return QStringLiteral("Invalid handle to DLL. Cannot load ") + function;
+}
+
+// An export the loaded module does not have, named as exported.
+inline QString cannotLoadFunctionText(const QString& function)
+{
+    return QStringLiteral("Cannot load function ") + function;
+}
 
 }  // namespace ht::test

@@ -103,16 +103,9 @@ std::vector<Step> rightsNsfSteps(QWidget* mainWindow)
              db->rights.assign(own.size(), 0);
              for (ht::Right right : kNsfClerkRights)
                  db->rights.at(size_t(right)) = 1;
-             // Each command says which function the clerk lacks.
-             const std::pair<const char*, ht::Right> refused[] = {
-                 {"Direct Banking Defaults", ht::Right::AccountingSettings},
-                 {"Submit Banking", ht::Right::AccountingPayments},
-                 {"Decrease Rent", ht::Right::ViewLedger},
-                 {"Chart of Accounts", ht::Right::ChartOfAccounts},
-                 {"General Journal", ht::Right::GeneralJournal},
-                 {"NSF Charges", ht::Right::NsfCharges},
-             };
-             for (const auto& [command, right] : refused) {
+             // Each command is refused without a word: any prompt fails the step.
+             for (const char* command : {"Direct Banking Defaults", "Submit Banking", "Decrease Rent",
+                                         "Chart of Accounts", "General Journal", "NSF Charges"}) {
                  const QString text = QString::fromLatin1(command);
                  ht::RibbonButton* button = ribbonButton(ribbon, text);
                  if (!button) {
@@ -120,10 +113,8 @@ std::vector<Step> rightsNsfSteps(QWidget* mainWindow)
                      continue;
                  }
                  const int open = openDocuments(mainWindow);
-                 expectPrompt(ht::missingRightText(right), ht::IDOK);
                  button->triggerCommand();
                  QApplication::processEvents();
-                 expectedPromptsCame(QStringLiteral("the clerk's ") + text);
                  if (openDocuments(mainWindow) != open || QApplication::activeModalWidget())
                      fail(QStringLiteral("the clerk opened %1").arg(text));
              }

@@ -402,7 +402,7 @@ void CARDeposit::OnOK() { OnAddLine(); }
 
 void CARDeposit::OnAddLine()
 {
-    if (!ht::requireRight(session, ht::Right::ArDeposit, this))
+    if (!ht::hasRight(session, ht::Right::ArDeposit))
         return;
     const std::vector<QString> parts = tokenize_str(suiteEdit->text(), QStringLiteral("-"));
     if (parts.size() != 2)

@@ -298,9 +298,9 @@ bool maySaveTenant(const DBPERM* session, QWidget* parent)
 bool CTenantSheet::mayOpenMode(const DBPERM* session, int mode, QWidget* parent)
 {
     switch (mode) {
-    case 0: return ht::requireRight(session, ht::Right::MoveIn, parent) && maySaveTenant(session, parent);
-    case 1: return ht::requireRight(session, ht::Right::Tenants, parent);
-    case 2: return ht::requireRight(session, ht::Right::PreviousTenants, parent);
+    case 0: return ht::hasRight(session, ht::Right::MoveIn) && maySaveTenant(session, parent);
+    case 1: return ht::hasRight(session, ht::Right::Tenants);
+    case 2: return ht::hasRight(session, ht::Right::PreviousTenants);
     default: return true;
     }
 }

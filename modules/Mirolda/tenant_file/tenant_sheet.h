@@ -53,8 +53,8 @@ public:
     void showPage(int index);
 
     // Whether the session's user may open the file in `mode`: a move-in needs
-    // the right to move in and, as it ends in a save, the right to save; the
-    // current and previous tenants their own rights. A right lacking is told.
+    // the right to move in and, as it ends in a save, the right to save (told);
+    // the current and previous tenants their own rights.
     static bool mayOpenMode(const DBPERM* session, int mode, QWidget* parent = nullptr);
 
     // mirolda::TenantSheetLink

@@ -334,8 +334,11 @@ TEST_F(ArDepositTest, RightsGateAddingLinesAndProcessing)
     EXPECT_FALSE(dialog->processButton->isVisible());
     dialog->suiteEdit->setText(QStringLiteral("Elm Court-101"));
     EXPECT_TRUE(dialog->okButton->isEnabled());
+    prompts.clear();
     dialog->okButton->click();
     EXPECT_TRUE(lines().empty());
+    // "OK" without the right does nothing, and says nothing.
+    EXPECT_EQ(QStringList(), prompts.texts());
     session.rights[36] = 1;
     open();
     EXPECT_TRUE(dialog->processButton->isVisible());

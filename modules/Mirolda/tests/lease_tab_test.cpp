@@ -322,7 +322,7 @@ TEST_F(LeaseTabTest, WithoutTheNotesModuleTheLoaderTellsAndTheDocumentStays)
     EXPECT_TRUE(calls().empty());
     const QStringList told = prompts.texts();
     ASSERT_EQ(2, told.size());
-    EXPECT_EQ(QStringLiteral("Print Note is not installed."), told[0]);
+    EXPECT_EQ(QStringLiteral("Invalid handle to DLL. Cannot load PrintNote"), told[0]);
     EXPECT_TRUE(told[1].startsWith(QStringLiteral("No lease document could be made"))) << told[1].toStdString();
     EXPECT_EQ((std::vector<QStringList>{{QString::number(old), "Old lease", "old text"}}), leaseDocuments());
     EXPECT_EQ(QStringLiteral("Old lease"), tab->leaseDescription());

@@ -363,7 +363,11 @@ TEST_F(ParkingPageTest, WithoutTheLegalFormsModuleOrItsExportTheUserIsToldAndNot
 {
     sql(QStringLiteral("INSERT INTO legalforms (PDFName, Province) VALUES ('N4', 7)"));
     // The stand-in without LegalForm stands for a module of an older make; the other name for none at all.
-    for (const char* standIn : {"ht_test_notes", "ht_test_no_such_module"}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"ht_test_notes", "Cannot load function LegalForm"},
+        {"ht_test_no_such_module", "Invalid handle to DLL. Cannot load LegalForm"},
+    };
+    for (const auto& [standIn, told] : cases) {
         SCOPED_TRACE(standIn);
         ht::test::setModuleStandIn(QStringLiteral("Pelmira"), QString::fromLatin1(standIn));
         CTenantSheet* sheet = openParking(unit);
@@ -372,7 +376,7 @@ TEST_F(ParkingPageTest, WithoutTheLegalFormsModuleOrItsExportTheUserIsToldAndNot
         prompts.clear();
         prompts.answerNext(ht::IDOK);
         sheet->parking->makeFormButton()->click();
-        EXPECT_EQ(QStringList{"Legal Form is not installed."}, prompts.texts());
+        EXPECT_EQ(QStringList{told}, prompts.texts());
     }
 }
 

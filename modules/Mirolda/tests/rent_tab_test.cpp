@@ -542,7 +542,7 @@ TEST_F(RentTabTest, TheBonusesLinkOpensTheModulesBonusDialogForTheTenant)
     link->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(calls.empty());
-    EXPECT_EQ(QStringList{QStringLiteral("Bonus Dlg is not installed.")}, prompts.texts());
+    EXPECT_EQ(QStringList{QStringLiteral("Cannot load function BonusDlg")}, prompts.texts());
 }
 
 TEST_F(RentTabTest, AStatementFailingInTheSaveLeavesTheDatabaseAsItWas)

@@ -8,7 +8,6 @@
 #include "controls/notes/note_tab_ctrl.h"
 #include "controls/notes/notes_list.h"
 #include "core/db/dbperm.h"
-#include "core/db/function_rights.h"
 #include "core/db/transaction_scope.h"
 #include "core/menu/export_menu.h"
 #include "core/records/sql_values.h"
@@ -294,9 +293,8 @@ TEST_F(TenantSheetTest, CommandsOpenOnlyWithTheirRight)
         prompts.clear();
         c.run();
         EXPECT_EQ(c.rights.empty() ? 1u : 0u, frame.requests.size());
-        // Refused once, naming the first function the user lacks.
-        EXPECT_EQ(c.rights.empty() ? QStringList() : QStringList{ht::missingRightText(ht::Right(c.rights.front()))},
-                  prompts.texts());
+        // A right lacking refuses without a word.
+        EXPECT_EQ(QStringList(), prompts.texts());
         // Each right alone opens nothing; a move-in without the right to save says why.
         for (int right : c.rights.size() > 1 ? c.rights : std::vector<int>()) {
             session.rights.assign(600, 0);
@@ -304,9 +302,7 @@ TEST_F(TenantSheetTest, CommandsOpenOnlyWithTheirRight)
             prompts.clear();
             c.run();
             EXPECT_EQ(0u, frame.requests.size()) << right;
-            EXPECT_EQ(right == 6 ? QStringList{saveRefused} : QStringList{ht::missingRightText(ht::Right::MoveIn)},
-                      prompts.texts())
-                << right;
+            EXPECT_EQ(right == 6 ? QStringList{saveRefused} : QStringList(), prompts.texts()) << right;
         }
         if (!c.rights.empty()) {
             for (int right : c.rights)
@@ -480,19 +476,20 @@ TEST_F(TenantSheetTest, TheListPaneOffersEveryKindOfTenantAndSwitchesToItsPage)
     view->OnListPane(1, 2);
     EXPECT_EQ(2, sheet->m_nMode);
     EXPECT_EQ(sheet->previousTenant, sheet->tabs()->currentWidget());
-    // A kind whose right the user lacks is refused and told once, naming the function.
+    // A kind whose right the user lacks is refused without a word; only the
+    // move-in, which could only end in a save, says why.
     const struct {
         const char* what;
         int from;
         int to;
         int lacking;
-        QString told;
+        QStringList told;
     } refused[] = {
-        {"move in without the right to move in", 2, 0, 6, ht::missingRightText(ht::Right::MoveIn)},
+        {"move in without the right to move in", 2, 0, 6, {}},
         {"move in without the right to save", 2, 0, 27,
-         QStringLiteral("You do not have permission to save tenant information.")},
-        {"current tenants without their right", 2, 1, 26, ht::missingRightText(ht::Right::Tenants)},
-        {"previous tenants without their right", 3, 2, 12, ht::missingRightText(ht::Right::PreviousTenants)},
+         {QStringLiteral("You do not have permission to save tenant information.")}},
+        {"current tenants without their right", 2, 1, 26, {}},
+        {"previous tenants without their right", 3, 2, 12, {}},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.what);
@@ -504,7 +501,7 @@ TEST_F(TenantSheetTest, TheListPaneOffersEveryKindOfTenantAndSwitchesToItsPage)
         view->OnListPane(1, c.to);
         EXPECT_EQ(c.from, sheet->m_nMode);
         EXPECT_EQ(shown, sheet->tabs()->currentWidget());
-        EXPECT_EQ(QStringList{c.told}, prompts.texts());
+        EXPECT_EQ(c.told, prompts.texts());
         session.rights[size_t(c.lacking)] = 1;
     }
 }

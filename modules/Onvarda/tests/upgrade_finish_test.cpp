@@ -407,7 +407,7 @@ class WizardAccountsNotInstalled : public WizardAccountsNotMade {};
 TEST_F(WizardAccountsNotInstalled, StopsAndSaysSo)
 {
     expectStopBeforeTheLinks(QStringLiteral("ht_test_update"), QString(),
-                             QStringLiteral("Create Default Accounts is not installed."));
+                             QStringLiteral("Cannot load function CreateDefaultAccounts"));
 }
 
 class WizardAccountsRefused : public WizardAccountsNotMade {};

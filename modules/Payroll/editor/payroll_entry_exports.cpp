@@ -9,7 +9,7 @@ namespace {
 // The editor for the length of the call, on payment `paymentId` (0: a new entry).
 void runPayrollEntryEditor(DBPERM* session, QWidget* parent, int paymentId)
 {
-    if (!ht::requireRight(session, ht::Right::Payroll))
+    if (!ht::hasRight(session, ht::Right::Payroll))
         return;
     CPayrolEntryDlg dialog(session, parent);
     dialog.m_nEntryNumber = paymentId;

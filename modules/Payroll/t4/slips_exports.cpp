@@ -7,7 +7,7 @@
 
 HT_MODULE_EXPORT void T4SlipsDlg(DBPERM* session, QWidget* parent)
 {
-    if (!ht::requireRight(session, ht::Right::Payroll))
+    if (!ht::hasRight(session, ht::Right::Payroll))
         return;
     CT4SlipsDlg dialog(session, parent);
     dialog.DoModal();

@@ -126,13 +126,13 @@ TEST_F(PayrollEntryExportsTest, PayrollOpensThePayRunOfThePaymentItIsGiven)
     EXPECT_EQ(0, plain.entryNumber);
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
 
-    // Without the payroll right nothing opens; each is told which function the user lacks.
+    // Without the payroll right nothing opens and nothing is said.
     session.rights[size_t(ht::Right::Payroll)] = 0;
     prompts.clear();
     EXPECT_FALSE(runExport([&] { Payroll(&session, nullptr, 57, 0); }).opened);
     EXPECT_FALSE(runExport([&] { Payroll(&session, nullptr, 0, 57); }).opened);
     EXPECT_FALSE(runExport([&] { PayrollEntryDlg(&session, nullptr); }).opened);
-    EXPECT_EQ(QStringList(3, ht::missingRightText(ht::Right::Payroll)), prompts.texts());
+    EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
 }  // namespace

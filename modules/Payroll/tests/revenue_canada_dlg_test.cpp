@@ -224,7 +224,7 @@ TEST_F(RevenueCanadaDlgTest, TheExportOpensNothingWithoutTheRightOrACompany)
     session.rights.assign(600, 1);
     session.rights[size_t(ht::Right::Payroll)] = 0;
     remittance(&session, nullptr);
-    EXPECT_EQ(QStringList{ht::missingRightText(ht::Right::Payroll)}, prompts.texts());
+    EXPECT_TRUE(prompts.texts().isEmpty());
     prompts.clear();
     // With the right but no company: told, and no dialog waits.
     session.rights[size_t(ht::Right::Payroll)] = 1;

@@ -164,12 +164,12 @@ TEST(RoeRibbonTest, TheRowAndExportComeWithThePayrollRight)
     ht::test::ScriptedPrompts prompts;
     const auto roe = module.get(ht::payroll::kROE);
     ASSERT_NE(nullptr, roe);
-    // Without the right nothing opens (a modal dialog would wait here), and the user is told.
+    // Without the right nothing opens (a modal dialog would wait here), and nothing is said.
     DBPERM session;
     session.rights.assign(600, 1);
     session.rights[size_t(ht::Right::Payroll)] = 0;
     roe(&session, nullptr);
-    EXPECT_EQ(QStringList{ht::missingRightText(ht::Right::Payroll)}, prompts.texts());
+    EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
 }  // namespace

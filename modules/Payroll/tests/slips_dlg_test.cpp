@@ -541,10 +541,10 @@ TEST(T4SlipsRibbonTest, TheRowFollowsTheRecordOfEmploymentAndTheExportNeedsThePa
     ht::test::ScriptedPrompts prompts;
     const auto t4Slips = module.get(ht::payroll::kT4SlipsDlg);
     ASSERT_NE(nullptr, t4Slips);
-    // Without the right nothing opens (a modal dialog would wait here), and the user is told.
+    // Without the right nothing opens (a modal dialog would wait here), and nothing is said.
     session.rights[size_t(ht::Right::Payroll)] = 0;
     t4Slips(&session, nullptr);
-    EXPECT_EQ(QStringList{ht::missingRightText(ht::Right::Payroll)}, prompts.texts());
+    EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // those who may edit permissions, its one view, and the list of users that
 // the hosted service refuses.
 
-#include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "core/menu/module_icon.h"
 #include "core/people/permissions_exports.h"
@@ -94,12 +93,12 @@ TEST_F(PermissionsExportsTest, TheUserListIsRefusedOnEitherHostOfTheHostedServic
         prompts.clear();
         ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QString::fromLatin1(setting), QString());
     }
-    // Without the right nothing opens, and the user is told which function they lack.
+    // Without the right nothing opens and nothing is said.
     ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost1"),
                                    session.GetHost());
     session.rights[15] = 0;
     permissionDlg(&session, nullptr);
-    EXPECT_EQ(QStringList{ht::missingRightText(ht::Right::EditPermissions)}, prompts.texts());
+    EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
 }  // namespace

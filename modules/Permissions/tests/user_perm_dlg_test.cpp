@@ -2,7 +2,6 @@
 // picked in the list pane, added, edited, renamed and deleted with their
 // rights; what a limited editor may hand out; where the editor refuses to open.
 
-#include "core/db/function_rights.h"
 #include "core/menu/export_menu.h"
 #include "modules/Permissions/permission_access.h"
 #include "modules/Permissions/tests/permissions_fixture.h"
@@ -301,7 +300,7 @@ TEST_F(UserPermDlgTest, OpensOnlyForThoseWhoMayEditPermissionsAndNotOnTheHostedS
     open();
     EXPECT_FALSE(view->isVisible());
     EXPECT_EQ(0, view->buildingBox->count());
-    EXPECT_EQ(QStringList{ht::missingRightText(ht::Right::EditPermissions)}, prompts.texts());
+    EXPECT_TRUE(prompts.texts().isEmpty());
     prompts.clear();
 
     session.rights[15] = 1;

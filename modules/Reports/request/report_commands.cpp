@@ -22,7 +22,7 @@ void toViewer(DBPERM* session, QWidget* parent, const CReportParam& param, bool 
 
 void runRequest(DBPERM* session, QWidget* parent, const QString& request, bool print)
 {
-    if (!ht::requireRight(session, ht::Right::Reports))
+    if (!ht::hasRight(session, ht::Right::Reports))
         return;
     ReportVariables& variables = ReportVariables::instance();
     if (print)
@@ -56,7 +56,7 @@ void viewReport(DBPERM* session, QWidget* parent, const QString& request) { runR
 
 void viewReportById(DBPERM* session, QWidget* parent, int reportId)
 {
-    if (!ht::requireRight(session, ht::Right::Reports))
+    if (!ht::hasRight(session, ht::Right::Reports))
         return;
     CReportParam param;
     param.report_id = reportId;

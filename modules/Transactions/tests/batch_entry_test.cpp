@@ -1,7 +1,6 @@
 // Posting one transaction to every occupied unit of a property from the
 // "Create Multiple Transactions" dialog, as a user does, on the test server.
 
-#include "core/db/function_rights.h"
 #include "modules/Transactions/posting/batch_transaction_dlg.h"
 #include "modules/Transactions/tests/batch_fixture.h"
 
@@ -177,14 +176,13 @@ TEST_F(BatchEntryTest, TheExportRunsTheDialogOnlyWithTheRightToAddTransactions)
         const char* name;
         int right;
         const char* shown;
-    } cases[] = {{"with right 36", 1, "Create Multiple Transactions"}, {"without it: nothing opens, told", 0, ""}};
+    } cases[] = {{"with right 36", 1, "Create Multiple Transactions"}, {"without it: nothing opens, nothing said", 0, ""}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         session.rights[36] = c.right;
         prompts.clear();
         EXPECT_EQ(QLatin1String(c.shown), modalRunTitle<CBatchTransactionDlg>(&BatchAddTransaction));
-        EXPECT_EQ(c.right ? QStringList() : QStringList{ht::missingRightText(ht::Right::AddTransaction)},
-                  prompts.texts());
+        EXPECT_TRUE(prompts.texts().isEmpty());
         EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory")));
     }
 }

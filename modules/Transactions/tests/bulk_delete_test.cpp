@@ -2,7 +2,6 @@
 // Transactions" dialog, as a user does, on the test server: the worker's
 // deletes are one transaction, and the dialog hears of them queued.
 
-#include "core/db/function_rights.h"
 #include "modules/Transactions/posting/delete_mul_dlg.h"
 #include "modules/Transactions/tests/batch_fixture.h"
 
@@ -215,14 +214,14 @@ TEST_F(BulkDeleteTest, TheExportRunsTheDialogOnlyWithTheRightToEditTheLedger)
         const char* name;
         int right;
         const char* shown;
-    } cases[] = {{"with right 69", 1, "Delete Multiple Transactions"}, {"without it: nothing opens, told", 0, ""}};
+    } cases[] = {{"with right 69", 1, "Delete Multiple Transactions"}, {"without it: nothing opens, nothing said", 0, ""}};
     const QString before = snapshot();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         session.rights[69] = c.right;
         prompts.clear();
         EXPECT_EQ(QLatin1String(c.shown), modalRunTitle<CDeleteMulDlg>(&DeleteTransactions));
-        EXPECT_EQ(c.right ? QStringList() : QStringList{ht::missingRightText(ht::Right::EditLedger)}, prompts.texts());
+        EXPECT_TRUE(prompts.texts().isEmpty());
         EXPECT_EQ(before, snapshot());
     }
 }

@@ -383,7 +383,7 @@ TEST_F(RentDecreaseTest, ChangeTakesTheChosenTemplateNoneOrNothing)
     ht::test::saveScreenshot(view.get(), QStringLiteral("decrease_rent_view"));
 }
 
-TEST_F(RentDecreaseTest, SendAndPrintWithoutTheRightToApplyNewRentsIsToldAndChangesNothing)
+TEST_F(RentDecreaseTest, SendAndPrintWithoutTheRightToApplyNewRentsChangesNothing)
 {
     // Seeing the ledger offers the screen; lowering the rents is applying new ones.
     open();
@@ -391,9 +391,8 @@ TEST_F(RentDecreaseTest, SendAndPrintWithoutTheRightToApplyNewRentsIsToldAndChan
     session.rights[size_t(ht::Right::ViewLedger)] = 1;
     const QString before = state();
     send();
-    EXPECT_EQ(QStringList{ht::missingRightText(ht::Right::ApplyIncreases)}, prompts.texts());
-    EXPECT_EQ(QStringLiteral("You do not have the \"Apply New Rents\" permission. Please contact the Administrator."),
-              prompts.texts().value(0));
+    // The frame opens the screen only with that right; here too a missing right is silent.
+    EXPECT_EQ(QStringList(), prompts.texts());
     EXPECT_EQ(before, state());
     EXPECT_TRUE(calls()->empty()) << "no letter printed";
     EXPECT_TRUE(view->isVisible());

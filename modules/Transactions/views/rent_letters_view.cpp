@@ -177,7 +177,7 @@ void CDecreaseLettersDlg::OnPreview()
 void CDecreaseLettersDlg::OnOK()
 {
     // Seeing the ledger offers the screen; lowering the rents needs the right to apply them.
-    if (!m_db || !ht::requireRight(m_db, ht::Right::ApplyIncreases, this))
+    if (!m_db || !ht::hasRight(m_db, ht::Right::ApplyIncreases))
         return;
     transactions::RentDecreaseRun run(*m_db, this);
     run.property = selectedProperty();

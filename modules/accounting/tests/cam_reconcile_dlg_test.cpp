@@ -279,7 +279,8 @@ TEST_F(CamReconcileDlgTest, AMissingModuleIsToldAndNothingIsCalled)
     dialog->OnPrintReport();
     ht::test::setModuleStandIn(QStringLiteral("Mirolda"), QString());
     ht::test::setModuleStandIn(QStringLiteral("Reports"), QString());
-    EXPECT_EQ((QStringList{"Edit Tenant is not installed.", "View Report is not installed."}), prompts.texts());
+    EXPECT_EQ((QStringList{"Invalid handle to DLL. Cannot load EditTenant",
+                            "Invalid handle to DLL. Cannot load ViewReport"}), prompts.texts());
 }
 
 }  // namespace
