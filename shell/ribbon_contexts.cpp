@@ -75,9 +75,18 @@ void addContextCategories(RibbonBar* ribbon)
                       {{35018, "Field"}, {35017, "Picture"}, {32769, "Table"}, {35015, "Link"}, {32943, "Date"}});
 
     RibbonCategory* accounting = addContext(ribbon, kAccountingContext, "Accounting", QColor(0xD0, 0x70, 0x00));
+    RibbonPanel* options = accounting->addPanel(QStringLiteral("Options"));
     addContextButtons(
-        accounting->addPanel(QStringLiteral("Options")),
+        options,
         {{57600, "New"}, {57603, "Save"}, {57601, "Open"}, {57607, "Print"}, {32783, "Delete"}, {32787, "Show GL"}});
+    // The posting pages' own names of their commands, shown on hovering.
+    for (const auto& [id, text] : ContextButtons{{57600, "New Item"},
+                                                 {57601, "Open Item"},
+                                                 {57603, "Save Item"},
+                                                 {57607, "Print Current Item"},
+                                                 {32783, "Delete Current Item"},
+                                                 {32787, "Show GL Entries"}})
+        options->findByCommand(id)->setToolTip(QString::fromLatin1(text));
 }
 
 void hideContextCategories(RibbonBar* ribbon)

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -114,6 +115,23 @@ TEST_F(ShellFrameTabs, EveryShownRibbonTabHasItsOwnText)
               ribbon->category(ribbon->findCategory(QStringLiteral("Accounting")))->name());
     EXPECT_EQ(QStringLiteral("Accounting"),
               ribbon->category(ht::shell::contextCategoryIndex(ribbon, ht::shell::kAccountingContext))->name());
+}
+
+// The accounting pages' commands carry their full names on the context's buttons.
+TEST_F(ShellFrameTabs, TheAccountingContextNamesThePagesCommands)
+{
+    const ht::RibbonBar* ribbon = frame->ribbon();
+    const ht::RibbonCategory* context =
+        ribbon->category(ht::shell::contextCategoryIndex(ribbon, ht::shell::kAccountingContext));
+    ASSERT_NE(nullptr, context);
+    const std::pair<int, const char*> cases[] = {{57600, "New Item"},           {57601, "Open Item"},
+                                                 {57603, "Save Item"},          {57607, "Print Current Item"},
+                                                 {32783, "Delete Current Item"}, {32787, "Show GL Entries"}};
+    for (const auto& [id, tip] : cases) {
+        const ht::RibbonButton* button = context->findByCommand(id);
+        ASSERT_NE(nullptr, button) << id;
+        EXPECT_EQ(QString::fromLatin1(tip), button->toolTip()) << id;
+    }
 }
 
 // A context belongs to the window that asked for it: it goes when that window
