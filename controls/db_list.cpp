@@ -104,6 +104,25 @@ bool CDBList::event(QEvent* e)
     return CComboBoxSuper::event(e);
 }
 
+void CDBList::changeEvent(QEvent* e)
+{
+    CComboBoxSuper::changeEvent(e);
+    if (e->type() == QEvent::EnabledChange)
+        OnEnable(isEnabled());
+}
+
+void CDBList::OnEnable(bool enabled)
+{
+    QLineEdit* edit = lineEdit();
+    if (!edit)
+        return;
+    // Disabling the box has just disabled its children; the edit part alone is
+    // enabled again (a child cannot be enabled under a disabled parent through
+    // setEnabled), and the next enabling of the box finds it enabled already.
+    edit->setAttribute(Qt::WA_Disabled, false);
+    edit->setReadOnly(!enabled);
+}
+
 void CDBList::focusOutEvent(QFocusEvent* e)
 {
     CComboBoxSuper::focusOutEvent(e);

@@ -1,8 +1,9 @@
 #pragma once
 // The base of every list whose rows stand for database rows: the row's item
 // value links it to its row, selection by that value, a case-insensitive
-// prefix search, resolving typed text into a selection, and the "&Rename"
-// command that renames the selected row in its table. The owner hears of
+// prefix search, resolving typed text into a selection, an edit part that
+// can be read while the box is disabled, and the "&Rename" command that
+// renames the selected row in its table. The owner hears of
 // selection changes through `notification` with the combo-box codes.
 
 #include "controls/combo_box_super.h"
@@ -86,7 +87,12 @@ protected:
     virtual void OnCbnKillfocus() {}
     virtual void OnCbnEditchange() {}
 
+    // A disabled editable box keeps its edit part enabled but read-only, so
+    // that its text shows as usual and can be selected and copied.
+    void OnEnable(bool enabled);
+
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 };

@@ -7,10 +7,30 @@ namespace ht {
 
 WorkerThread::~WorkerThread()
 {
-    // Its owner refuses to close while it runs; should the owner go anyway,
-    // the worker's queued calls find it gone.
+    // The worker is told before it is let go: an act it started through
+    // unlessStopped ends first (it does not wait for this thread), and none
+    // starts afterwards. Its queued calls find the owner gone.
+    {
+        const std::lock_guard guard(m_stop.m_state->lock);
+        m_stop.m_state->stopped = true;
+    }
     if (m_thread.joinable())
         m_thread.detach();
+}
+
+bool WorkerThread::StopFlag::stopped() const
+{
+    const std::lock_guard guard(m_state->lock);
+    return m_state->stopped;
+}
+
+bool WorkerThread::StopFlag::unlessStopped(const std::function<void()>& act) const
+{
+    const std::lock_guard guard(m_state->lock);
+    if (m_state->stopped)
+        return false;
+    act();
+    return true;
 }
 
 void WorkerThread::ToOwner::operator()(std::function<void()> call) const

@@ -4,12 +4,15 @@
 // lives and are dropped once it has gone. It runs while its thread is
 // joinable; the call that ends it joins first, since queuing that call was
 // the worker's last act. An owner destroyed mid-run lets it end alone rather
-// than make the UI thread wait on it.
+// than make the UI thread wait on it; it is told to stop (StopFlag), so a
+// worker that asks stops its work and starts nothing once the owner has gone.
 
 #include <QObject>
 #include <QPointer>
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -34,7 +37,27 @@ public:
         QPointer<QObject> m_owner;
     };
 
+    // Whether the owner has gone, for the worker to ask; copies may be handed
+    // to the worker and asked from any thread.
+    class StopFlag {
+    public:
+        bool stopped() const;
+        // Does `act` unless the owner has gone, and keeps the owner from going
+        // meanwhile, so that nothing it starts comes after the owner went;
+        // false when it was not done. `act` must not wait for the UI thread.
+        bool unlessStopped(const std::function<void()>& act) const;
+
+    private:
+        friend class WorkerThread;
+        struct State {
+            mutable std::mutex lock;
+            bool stopped = false;
+        };
+        std::shared_ptr<State> m_state = std::make_shared<State>();
+    };
+
     bool running() const { return m_thread.joinable(); }
+    StopFlag stopFlag() const { return m_stop; }
     ToOwner toOwner() const { return ToOwner(m_owner.data()); }
 
     // Runs `work()` on a new thread, then `finish(result)` queued on the UI
@@ -58,6 +81,7 @@ private:
     void joinEnded();
 
     QPointer<QObject> m_owner;
+    StopFlag m_stop;
     std::thread m_thread;
 };
 

@@ -69,9 +69,13 @@ QMenu* makeStyleMenu(QWidget* parent, int current)
     auto* menu = new QMenu(QStringLiteral("Style"), parent);
     auto* group = new QActionGroup(menu);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    const std::pair<int, const char*> entries[] = {{210, "S&tandard"},       {215, "Fusion (&Blue)"},
-                                                   {216, "Fusion (B&lack)"}, {217, "Fusion (&Silver)"},
-                                                   {218, "Fusion (&Aqua)"},  {219, "&Fusion"}};
+    // The looks keep the names users know them by, whatever style draws them here.
+    const std::pair<int, const char*> entries[] = {{210, "S&tandard"},
+                                                   {215, "Office 2007 (&Blue Style)"},
+                                                   {216, "Office 2007 (B&lack Style)"},
+                                                   {217, "Office 2007 (&Silver Style)"},
+                                                   {218, "Office 2007 (&Aqua Style)"},
+                                                   {219, "Win&dows 7"}};
     for (const auto& [look, text] : entries) {
         QAction* action = menu->addAction(QString::fromLatin1(text));
         action->setData(look);

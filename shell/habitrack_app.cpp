@@ -74,8 +74,8 @@ private:
 // Draws the shown frame on the screen at once. Pass 2 holds the UI thread for
 // as long as a first login's upgrade takes; a frame not drawn before it stays
 // black that long, and the window manager's later expose may not come again.
-// The user's input and a later start's command wait: neither reaches the frame
-// before the upgrade.
+// The user's input waits; a later start's command and quit are held by the
+// single-instance channel until the start-up is done.
 void drawNow(QWidget* frame)
 {
     const QDeadlineTimer deadline(2000);
@@ -97,8 +97,7 @@ CHabitrackApp::~CHabitrackApp() = default;
 
 bool CHabitrackApp::InitInstance(const QStringList& arguments)
 {
-    m_instance = std::make_unique<ht::SingleInstance>();
-    if (m_instance->settle(arguments) == ht::SingleInstance::Outcome::End)
+    if (!SettleInstance(arguments))
         return false;
 
     std::unique_ptr<ConnectionDB> connector;
@@ -112,6 +111,12 @@ bool CHabitrackApp::InitInstance(const QStringList& arguments)
             return false;
     }
     return StartSession(std::move(connector), std::move(session), arguments, ht::programFolder());
+}
+
+bool CHabitrackApp::SettleInstance(const QStringList& arguments, const QString& folder)
+{
+    m_instance = std::make_unique<ht::SingleInstance>(folder);
+    return m_instance->settle(arguments) == ht::SingleInstance::Outcome::Run;
 }
 
 bool CHabitrackApp::StartSession(std::unique_ptr<ConnectionDB> connector, std::unique_ptr<DBPERM> session,
@@ -144,8 +149,13 @@ bool CHabitrackApp::StartSession(std::unique_ptr<ConnectionDB> connector, std::u
     for (const ViewClass* view : m_modules->viewClasses())
         m_frame->docManager()->AddTemplate(view);
     m_frame->setUpdatesEnabled(true);
+    // A first login's upgrade holds the program in pass 2, clicks included:
+    // the frame says it is busy until the passes are through.
+    m_frame->setCursor(Qt::WaitCursor);
     drawNow(m_frame.get());
-    if (m_modules->runBlockPass(m_session.get(), m_frame.get())) {
+    const bool blocked = m_modules->runBlockPass(m_session.get(), m_frame.get());
+    m_frame->unsetCursor();
+    if (blocked) {
         // As through Exit: the window closes and the event loop ends at once.
         QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
         m_frame->close();
@@ -157,6 +167,9 @@ bool CHabitrackApp::StartSession(std::unique_ptr<ConnectionDB> connector, std::u
     // version is the upgraded one.
     m_frame->setConnection(m_session.get(), 0);
     m_modules->runThreadPass(m_session.get(), m_frame.get());
+    // What a later start handed over meanwhile meets the finished program.
+    if (m_instance)
+        m_instance->startupDone();
     return true;
 }
 

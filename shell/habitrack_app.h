@@ -26,6 +26,11 @@ public:
 
     // The start-up; false ends the program at once.
     bool InitInstance(const QStringList& arguments);
+    // Settles whether this start is the one client of the user (the lock and
+    // the channel in `folder`, the user's runtime folder by default); false:
+    // this start ends. What later starts hand over is held until the start-up
+    // after the login is done.
+    bool SettleInstance(const QStringList& arguments, const QString& folder = QString());
     // The start-up after the login, with its connection and session: the main
     // window, then either the command line's link or package (false: the
     // program ends) or the module passes over `moduleFolder`. Wires the

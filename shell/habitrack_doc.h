@@ -15,9 +15,6 @@ public:
 
     QWidget* view() const { return m_view; }
     void SetTitle(const QString& title) { setWindowTitle(title); }
-    // The view request that opened the document, when asking again brings it forward.
-    void setRequestKey(const QString& key) { m_requestKey = key; }
-    const QString& requestKey() const { return m_requestKey; }
     // Sends the hint to the document's views.
     void UpdateAllViews(int hint, DBPERM* session, const EXPORTMENU* entry);
 
@@ -26,5 +23,4 @@ protected:
 
 private:
     QWidget* m_view;
-    QString m_requestKey;
 };

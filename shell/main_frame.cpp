@@ -36,6 +36,7 @@
 #include "shell/windows_dlg.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -56,6 +57,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -90,25 +92,6 @@ void callEntry(const EXPORTMENU& entry, Args... args)
     if (entry.module_handle)
         bound.keepLoaded();
     bound.callIfBound(args...);
-}
-
-// The same view asked for again with nothing of its caller's attached:
-// the window it opened before is the one meant. Empty for other requests.
-QString viewRequestKey(const EXPORTMENU& entry)
-{
-    if ((entry.call_type != 6 && entry.call_type != 7) || !entry.view_class || entry.record || entry.note
-        || entry.note_owner || entry.icon_object)
-        return {};
-    return QStringList{QString::number(quintptr(entry.view_class)),
-                       entry.panel,
-                       entry.label,
-                       QString::number(entry.building_id),
-                       QString::number(entry.record_id),
-                       QString::number(entry.int_arg),
-                       entry.string_arg,
-                       entry.stamp_file,
-                       entry.fdf_file}
-        .join(QChar(0x1F));
 }
 
 // What the view shows of a hosted page: the sheet on `view` that holds it,
@@ -162,6 +145,12 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent)
     connect(m_appMenu, &CApplicationMenu::commandTriggered, this, [this](int id) { OnCommand(id); });
     m_appMenu->setEnabledQuery([this](int id) { return isCommandEnabled(id); });
     connect(m_documents, &QMdiArea::subWindowActivated, this, &CMainFrame::onDocumentActivated);
+    // Coming back to the program brings the frame above other windows: raised
+    // only, not moved, resized or put in the always-on-top band.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive && isVisible())
+            raise();
+    });
     // Nothing tells the frame that a view's selection moved: the ribbon asks
     // whenever the event loop is about to wait, before the user can look.
     if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread()))
@@ -190,9 +179,15 @@ void CMainFrame::buildRibbon()
     for (const char* name : categories) {
         ht::RibbonCategory* category = m_ribbon->addCategory(QString::fromLatin1(name));
         ht::RibbonPanel* defaults = category->addPanel(QStringLiteral("Defaults"));
-        defaults->add(new ht::RibbonComboBox(kCompanyBox, QStringLiteral("Company")));
-        defaults->add(new ht::RibbonComboBox(kPropertyBox, QStringLiteral("Property")));
-        defaults->add(new ht::RibbonComboBox(kUnitBox, QStringLiteral("Unit")));
+        const std::pair<int, const char*> boxes[] = {
+            {kCompanyBox, "Company"}, {kPropertyBox, "Property"}, {kUnitBox, "Unit"}};
+        for (const auto& [id, label] : boxes) {
+            auto* box = new ht::RibbonComboBox(id, QString::fromLatin1(label));
+            // One company, property and unit: what is picked in one tab's box
+            // shows in every tab's before the pick is acted on.
+            connect(box, &ht::RibbonComboBox::picked, this, [this, id = id](int picked) { showAlike(id, picked); });
+            defaults->add(box);
+        }
     }
     ht::RibbonCategory* home = m_ribbon->category(0);
     ht::RibbonPanel* information = home->addPanel(QStringLiteral("Information"));
@@ -271,6 +266,14 @@ std::vector<ht::RibbonComboBox*> CMainFrame::selectors(int element) const
             boxes.push_back(box);
     }
     return boxes;
+}
+
+void CMainFrame::showAlike(int boxId, int itemData)
+{
+    const int element = boxId == kCompanyBox ? 0 : boxId == kPropertyBox ? 1 : 2;
+    for (ht::RibbonComboBox* box : selectors(element))
+        if (box->commandId() == boxId)
+            box->SelectItem(itemData);
 }
 
 QString CMainFrame::statusText(int pane) const
@@ -510,13 +513,6 @@ void CMainFrame::openView(EXPORTMENU& entry)
 {
     if (m_viewLock == 1 && !entry.view_lock)
         return;
-    const QString requestKey = viewRequestKey(entry);
-    if (!requestKey.isEmpty())
-        for (QMdiSubWindow* window : m_documents->subWindowList())
-            if (auto* open = qobject_cast<CHabitrackDoc*>(window); open && open->requestKey() == requestKey) {
-                m_documents->setActiveSubWindow(open);
-                return;
-            }
     m_busy = 1;
     const int form = entry.call_type;
     CHabitrackDoc* doc = form <= 7 ? m_docManager->OpenByViewClass(entry.view_class) : m_docManager->OpenFirst();
@@ -524,7 +520,6 @@ void CMainFrame::openView(EXPORTMENU& entry)
         m_busy = 0;
         return;
     }
-    doc->setRequestKey(requestKey);
     // The contexts shown were the previous window's; this one asks for its own.
     ht::shell::hideContextCategories(m_ribbon);
     const QString title = entry.panel + QStringLiteral(" - ") + entry.label;
@@ -614,9 +609,7 @@ void CMainFrame::setConnection(DBPERM* session, int property)
 
     fillSelector<COMPANY>(0, {}, false);
     m_currentCompany = GetCurrentCompany(session);
-    for (ht::RibbonComboBox* box : selectors(0))
-        if (box->commandId() == kCompanyBox)
-            box->SelectItem(m_currentCompany);
+    showAlike(kCompanyBox, m_currentCompany);
     sendToAllDocuments(ht::ViewInterface::ConnectionHint, property);
     fillPropertyBoxes();
     refreshCounts();
@@ -626,6 +619,7 @@ void CMainFrame::OnPropertyPicked(int propertyId)
 {
     m_currentProperty = propertyId;
     m_currentUnit = 0;
+    showAlike(kPropertyBox, propertyId);
     if (m_session) {
         fillSelector<APT>(2,
                           {{QStringLiteral("buildingid"), QString::number(propertyId)},
@@ -639,6 +633,7 @@ void CMainFrame::OnPropertyPicked(int propertyId)
 void CMainFrame::OnCompanyPicked(int companyId)
 {
     m_currentCompany = companyId;
+    showAlike(kCompanyBox, companyId);
     if (m_session) {
         // One road for the user's company: the options row and the session's setting.
         COMPANY company;

@@ -121,6 +121,8 @@ private:
     template <class T>
     void fillSelector(int element, std::map<QString, QString> restrictions, bool keepItems);
     void fillPropertyBoxes();
+    // Every box of the command shows the item with the data.
+    void showAlike(int boxId, int itemData);
     void refreshCounts();
     void onDocumentActivated(QMdiSubWindow* window);
     // The view of the active document, or null.

@@ -20,7 +20,10 @@ RibbonComboBox::RibbonComboBox(int commandId, const QString& label, int width)
     layout->addWidget(new QLabel(label, this));
     m_combo->setFixedWidth(width);
     layout->addWidget(m_combo);
-    connect(m_combo, &QComboBox::activated, this, [this] { triggerCommand(); });
+    connect(m_combo, &QComboBox::activated, this, [this] {
+        emit picked(selectedData());
+        triggerCommand();
+    });
 }
 
 void RibbonComboBox::RemoveAllItems() { m_combo->clear(); }

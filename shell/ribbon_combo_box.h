@@ -1,6 +1,6 @@
 #pragma once
 // A labelled drop-down list on the ribbon: items with a text and a number;
-// picking one sends the box's command.
+// picking one tells `picked` the item's number, then sends the box's command.
 
 #include "platform/ribbon_button.h"
 
@@ -25,6 +25,10 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+signals:
+    // The user picked the item with this number; the command follows.
+    void picked(int data);
 
 private:
     QComboBox* m_combo;

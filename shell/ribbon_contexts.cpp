@@ -73,7 +73,6 @@ void addContextCategories(RibbonBar* ribbon)
                        {32939, "Number List"}});
     addContextButtons(format->addPanel(QStringLiteral("Insert")),
                       {{35018, "Field"}, {35017, "Picture"}, {32769, "Table"}, {35015, "Link"}, {32943, "Date"}});
-    addContextButtons(format->addPanel(QStringLiteral("Send")), {{35030, "Send to User"}, {57612, "Email"}});
 
     RibbonCategory* accounting = addContext(ribbon, kAccountingContext, "Accounting", QColor(0xD0, 0x70, 0x00));
     addContextButtons(

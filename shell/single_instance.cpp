@@ -158,21 +158,49 @@ void SingleInstance::onReadyRead(QLocalSocket* socket)
     const QPointer<QLocalSocket> held(socket);
     QString kind, text;
     while (receive(*socket, kind, text)) {
-        if (kind == kCommand) {
+        if (kind != kCommand && kind != kSwitch && kind != kQuit)
+            continue;
+        // A command and a switch are answered at once: the later start need
+        // not wait for what they do. A quit is answered once this client knows.
+        if (kind != kQuit)
             send(*socket, kDone, QString());
-            QMetaObject::invokeMethod(this, [this, text] { emit commandReceived(text); }, Qt::QueuedConnection);
-        } else if (kind == kSwitch) {
-            if (m_mainWindow) {
-                if (m_mainWindow->isMinimized())
-                    m_mainWindow->showNormal();
-                m_mainWindow->raise();
-                m_mainWindow->activateWindow();
-            }
-            send(*socket, kDone, QString());
-        } else if (kind == kQuit) {
-            QMetaObject::invokeMethod(this, [this, held] { answerQuit(held); }, Qt::QueuedConnection);
+        deliver({kind, text, held});
+        if (kind == kQuit)
             return;
+    }
+}
+
+void SingleInstance::deliver(Request request)
+{
+    if (!m_startupDone) {
+        m_held.push_back(std::move(request));
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this, request] { act(request); }, Qt::QueuedConnection);
+}
+
+void SingleInstance::startupDone()
+{
+    m_startupDone = true;
+    std::vector<Request> held;
+    held.swap(m_held);
+    for (Request& request : held)
+        deliver(std::move(request));
+}
+
+void SingleInstance::act(const Request& request)
+{
+    if (request.kind == kCommand) {
+        emit commandReceived(request.text);
+    } else if (request.kind == kSwitch) {
+        if (m_mainWindow) {
+            if (m_mainWindow->isMinimized())
+                m_mainWindow->showNormal();
+            m_mainWindow->raise();
+            m_mainWindow->activateWindow();
         }
+    } else if (request.kind == kQuit) {
+        answerQuit(request.socket);
     }
 }
 

@@ -5,7 +5,9 @@
 // open or link command of the running client) or asks the user whether to
 // switch to the running client or to have it quit and take over. The running
 // client quits as through its own Exit, so its prompts run and a posting is
-// never cut in half; when it stays open, the new start ends quietly.
+// never cut in half; when it stays open, the new start ends quietly. What
+// arrives before the running client's start-up is done is held until then:
+// a link needs the session and the modules, and a quit the finished frame.
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -18,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ht {
 
@@ -44,6 +47,9 @@ public:
     void setMainWindow(QWidget* window) { m_mainWindow = window; }
     // Runs the client's Exit; true when the client is closing.
     void setQuitHandler(std::function<bool()> handler) { m_quitHandler = std::move(handler); }
+    // The start-up is done: what was held, and all that comes later, is acted
+    // on from the event loop, in the order received.
+    void startupDone();
 
     // How long a start waits for a running client to answer and to end (ms).
     static constexpr int kAnswerTimeout = 30000;
@@ -59,6 +65,14 @@ private:
     void onNewConnection();
     void onReadyRead(QLocalSocket* socket);
     void answerQuit(const QPointer<QLocalSocket>& socket);
+    // A request of a later start: a command, a switch or a quit.
+    struct Request {
+        QString kind;
+        QString text;
+        QPointer<QLocalSocket> socket;
+    };
+    void deliver(Request request);
+    void act(const Request& request);
     QString ask(QLocalSocket& socket, const QString& kind, const QString& text, int timeout);
 
     QString m_folder;
@@ -66,6 +80,8 @@ private:
     QLocalServer m_server;
     QPointer<QWidget> m_mainWindow;
     std::function<bool()> m_quitHandler;
+    bool m_startupDone = false;
+    std::vector<Request> m_held;
 };
 
 }  // namespace ht

@@ -185,12 +185,27 @@ int DocumentPaginator::paint(const HtmlDocument& document, PrintStart& print, co
     return paginatorPaintHtml(document, print.painter(), print.printer(), layout, [&print] { return print.newPage(); });
 }
 
-int DocumentPaginator::paintPlain(const QTextDocument& document, PrintStart& print)
+static int paginatorPaintPlain(const QTextDocument& document, QPainter& painter, QPrinter& printer,
+                               const std::function<bool()>& newPage)
 {
     std::unique_ptr<QTextDocument> copy(document.clone());
-    return paginatorPaintPages(*copy, print.painter(), print.printer(), QString(), QStringLiteral("&b&p&b"),
-                               document.metaInformation(QTextDocument::DocumentTitle), document.defaultFont(),
-                               [&print] { return print.newPage(); });
+    return paginatorPaintPages(*copy, painter, printer, QString(), QStringLiteral("&b&p&b"),
+                               document.metaInformation(QTextDocument::DocumentTitle), document.defaultFont(), newPage);
+}
+
+int DocumentPaginator::paintPlain(const QTextDocument& document, PrintStart& print)
+{
+    return paginatorPaintPlain(document, print.painter(), print.printer(), [&print] { return print.newPage(); });
+}
+
+int DocumentPaginator::paintPlain(const QTextDocument& document, QPrinter& printer)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return 0;
+    const int pages = paginatorPaintPlain(document, painter, printer, [&printer] { return printer.newPage(); });
+    painter.end();
+    return pages;
 }
 
 }  // namespace ht

@@ -45,6 +45,8 @@ public:
     // A plain document laid out in the printer's page, its pages numbered in
     // the bottom margin's centre, on a print that has started.
     static int paintPlain(const QTextDocument& document, PrintStart& print);
+    // The same on a printer of its own (a PDF file's); 0 when it could not be painted on.
+    static int paintPlain(const QTextDocument& document, QPrinter& printer);
 };
 
 }  // namespace ht

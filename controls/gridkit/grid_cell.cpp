@@ -41,7 +41,8 @@ GridCellExtra* gridColourBlock(GridCellExtra*& last, QColor GridCellExtra::*fiel
 }  // namespace
 
 GridCellExtra::GridCellExtra(const GridCellExtra& other)
-    : textColor(other.textColor), backColor(other.backColor), time(other.time), options(other.options),
+    : textColor(other.textColor), backColor(other.backColor), font(other.font), time(other.time),
+      options(other.options),
       flags(other.flags), choice(other.choice)
 {
 }
@@ -120,6 +121,12 @@ void GridCell::setTextColor(const QColor& colour)
     }
     if (m_extra->textColor != colour)
         ownExtra().textColor = colour;
+}
+
+void GridCell::setFont(std::optional<QFont> font)
+{
+    if (extra().font != font)
+        ownExtra().font = std::move(font);
 }
 
 void GridCell::setBackColor(const QColor& colour)

@@ -7,12 +7,14 @@
 #include "platform/ole_date_time.h"
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -35,6 +37,7 @@ struct GridOptions {
 struct GridCellExtra {
     QColor textColor;  // invalid: the grid's
     QColor backColor;
+    std::optional<QFont> font;  // none: the grid's
     COleDateTime time;  // date cells
     // Choices of this cell when it does not take its column's.
     std::shared_ptr<const GridOptions> options;
@@ -74,6 +77,8 @@ struct GridCell {
     void setBackColor(const QColor& colour);
     // Paints `count` cells in one colour: those with no block share one, counted once for them all.
     static void setBackColor(GridCell* cells, size_t count, const QColor& colour);
+    const std::optional<QFont>& font() const { return extra().font; }
+    void setFont(std::optional<QFont> font);
     const COleDateTime& time() const { return extra().time; }
     void setTime(const COleDateTime& time) { ownExtra().time = time; }
     const std::shared_ptr<const gridkit::GridOptions>& options() const { return extra().options; }

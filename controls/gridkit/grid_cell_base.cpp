@@ -74,6 +74,8 @@ void CGridCellBase::drawText(QPainter* painter, const QStyleOptionViewItem& opti
         text = option.palette.color(QPalette::HighlightedText);
     painter->save();
     painter->setPen(text);
+    if (cell.font())
+        painter->setFont(*cell.font());
     const int format = cell.format ? cell.format : int(Qt::AlignLeft | Qt::AlignVCenter);
     painter->drawText(rect.adjusted(kGridCellMargin, 0, -kGridCellMargin, 0), format, cell.text);
     painter->restore();

@@ -302,6 +302,22 @@ bool CGridCtrl::SetItemFgColour(int row, int column, const QColor& colour)
     return true;
 }
 
+bool CGridCtrl::SetItemFont(int row, int column, const QFont* font)
+{
+    GridCell* cell = m_model->valuesAt(row, column);
+    if (!cell)
+        return false;
+    cell->setFont(font ? std::optional<QFont>(*font) : std::nullopt);
+    m_model->valuesChanged();
+    return true;
+}
+
+QFont CGridCtrl::GetItemFont(int row, int column) const
+{
+    const GridCell* cell = m_model->valuesAt(row, column);
+    return cell && cell->font() ? *cell->font() : font();
+}
+
 bool CGridCtrl::SetItemBkColour(int row, int column, const QColor& colour)
 {
     GridCell* cell = m_model->valuesAt(row, column);
@@ -597,12 +613,17 @@ int CGridCtrl::contentWidth(int column) const
 {
     const QFontMetrics metrics = fontMetrics();
     int width = 0;
-    for (const GridRow& row : m_model->rows)
-        width = std::max(width,
-                         typeOf(row.cells[size_t(column)])->GetCellExtent(metrics, row.cells[size_t(column)]).width());
+    for (const GridRow& row : m_model->rows) {
+        const GridCell& cell = row.cells[size_t(column)];
+        // A cell in a font of its own (bold) is measured in it.
+        const int extent = cell.font() ? typeOf(cell)->GetCellExtent(QFontMetrics(*cell.font()), cell).width()
+                                       : typeOf(cell)->GetCellExtent(metrics, cell).width();
+        width = std::max(width, extent);
+    }
     if (GetFixedRowCount() == 1) {
         const int sort = horizontalHeader()->isSortIndicatorShown() ? 16 : 0;
-        width = std::max(width, metrics.horizontalAdvance(m_model->rows[0].cells[size_t(column)].text) + 12 + sort);
+        const QFontMetrics heading(horizontalHeader()->font());
+        width = std::max(width, heading.horizontalAdvance(m_model->rows[0].cells[size_t(column)].text) + 12 + sort);
     }
     return std::max(width, 1);
 }

@@ -109,6 +109,9 @@ public:
     bool SetItemFormat(int row, int column, int format);
     bool SetItemFgColour(int row, int column, const QColor& colour);
     bool SetItemBkColour(int row, int column, const QColor& colour);
+    // A cell's own font; null gives the cell the grid's font again.
+    bool SetItemFont(int row, int column, const QFont* font);
+    QFont GetItemFont(int row, int column) const;
     // A row at a time, for grids filled with thousands of rows: `texts` are moved into the row's cells from
     // `firstColumn` on (false, and nothing set, when they do not fit); the row's cells painted in one colour.
     bool SetRowTexts(int row, std::span<QString> texts, int firstColumn = 0);

@@ -20,7 +20,6 @@
 #include "core/records/sql_values.h"
 #include "core/util/phone.h"
 #include "core/util/temp_directory.h"
-#include "platform/prompt_service.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -370,7 +369,6 @@ void CPersonEdit::typeChanged(const QString& text)
         primaryClicked();
     } else {
         m_primary->setChecked(false);
-        m_onLease->setEnabled(true);
     }
 }
 
@@ -399,15 +397,6 @@ void CPersonEdit::OnOK()
         return;
     if (m_person->readOnly) {
         OnCancel();
-        return;
-    }
-    // A person without a name cannot be found in any list: ask for it instead.
-    const bool company = (m_person->reserved & kCommercial) != 0;
-    if (m_lastName->text().trimmed().isEmpty() && (company || m_firstName->text().trimmed().isEmpty())) {
-        ht::PromptService::show(company ? QStringLiteral("Please enter the company name.")
-                                        : QStringLiteral("Please enter the person's last or first name."),
-                                ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
-        m_lastName->setFocus();
         return;
     }
     m_saved = true;

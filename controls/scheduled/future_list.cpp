@@ -167,8 +167,12 @@ void CFutureList::UpdateRow(int row)
     const COleDateTime now = COleDateTime::GetCurrentTime();
     const bool due = item->Date.GetStatus() == COleDateTime::valid && double(item->Date) <= double(now) + 0.5 / 86400.0;
     const QColor colour = item->Done != 0 ? kFutureDoneColour : (due ? kFutureDueColour : kFutureLaterColour);
-    for (int column = 1; column <= 8; ++column)
+    QFont struck = font();
+    struck.setStrikeOut(true);
+    for (int column = 1; column <= 8; ++column) {
         SetItemFgColour(row, column, colour);
+        SetItemFont(row, column, item->Done != 0 ? &struck : nullptr);
+    }
     RedrawRow(row);
     startRedraw();
 }

@@ -140,6 +140,11 @@ TEST_F(FutureListTest, RowsShowTheItemAndTheirColours)
     EXPECT_EQ(QColor(128, 0, 0), list->GetCell(due, 2)->textColor());
     EXPECT_EQ(QColor(128, 128, 128), list->GetCell(done, 2)->textColor());
     EXPECT_EQ(QColor(0, 0, 0), list->GetCell(later, 2)->textColor());
+    // A done item is struck through as well.
+    for (int column = 1; column <= 8; ++column) {
+        EXPECT_TRUE(list->GetItemFont(done, column).strikeOut()) << column;
+        EXPECT_FALSE(list->GetItemFont(due, column).strikeOut()) << column;
+    }
     EXPECT_THROW(list->GetTodo(list->GetRowCount()), int);
 
     list->resize(700, 200);
@@ -233,7 +238,9 @@ TEST_F(FutureListTest, TickingDoneMakesOneNextOccurrence)
     list->SetCheck(1, 3, true);
     EXPECT_EQ((std::vector<QStringList>{{"1", "", "2015-06-10"}, {"0", "EVERY 1 WEEK", "2015-06-17"}}),
               db().rows(QStringLiteral("SELECT Done, Recurrence, `Date` FROM futureitems ORDER BY ID")));
+    EXPECT_TRUE(list->GetItemFont(1, 2).strikeOut());
     list->SetCheck(1, 3, false);
+    EXPECT_FALSE(list->GetItemFont(1, 2).strikeOut());
     list->SetCheck(1, 3, true);
     // A list loaded before the tick still holds the rule: its tick makes none either.
     stale->SetCheck(1, 3, true);

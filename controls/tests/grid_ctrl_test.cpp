@@ -545,3 +545,22 @@ TEST(GridKit, NoticeOnlyUnderAGridWithoutRecords)
     const QRect row = grid.CellRect(1, 0);
     EXPECT_FALSE(inked(QRect(0, row.bottom() + 2, grid.viewport()->width(), 20)));
 }
+
+// A cell's own font is the one it is painted in; taking it back paints the grid's again.
+TEST(GridKit, ACellsOwnFontIsPaintedAndCanBeTakenBack)
+{
+    CGridCtrl grid;
+    gridKitFill(grid, {"Inspect the roof"});
+    gridKitShow(grid);
+    const QRect rect = grid.CellRect(1, 0);
+    const auto shot = [&] { return grid.viewport()->grab().toImage().copy(rect); };
+    const QImage plain = shot();
+    QFont struck = grid.font();
+    struck.setStrikeOut(true);
+    ASSERT_TRUE(grid.SetItemFont(1, 0, &struck));
+    EXPECT_TRUE(grid.GetItemFont(1, 0).strikeOut());
+    EXPECT_NE(plain, shot());
+    ASSERT_TRUE(grid.SetItemFont(1, 0, nullptr));
+    EXPECT_FALSE(grid.GetItemFont(1, 0).strikeOut());
+    EXPECT_EQ(plain, shot());
+}

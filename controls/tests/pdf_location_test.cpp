@@ -6,6 +6,7 @@
 #include "controls/documents/pdf_location.h"
 #include "controls/documents/pdf_print.h"
 #include "controls/documents/print_start.h"
+#include "platform/settings_store.h"
 
 #include "tests/support/pdf/lasting_pdf.h"
 #include "tests/support/scripted_files.h"
@@ -142,6 +143,21 @@ TEST_F(PdfLocationTest, TheLastFolderChosenIsSuggestedWhileItStaysAndATemporaryO
             EXPECT_EQ(QString(), ht::test::lastingPdfProblem(suggested, road.what));
             EXPECT_EQ(QDir::cleanPath(step.thenFolder), QFileInfo(suggested).absolutePath());
         }
+    }
+}
+
+// A temporary folder remembered before (by an earlier version, or written by
+// hand) is not suggested: the documents folder is.
+TEST_F(PdfLocationTest, ARememberedTemporaryFolderIsNotSuggested)
+{
+    ht::SettingsStore::writeString(ht::SettingsStore::optionsKey(), QStringLiteral("PDF Folder"), scratch.path());
+    ASSERT_TRUE(ht::isTemporaryPath(scratch.path()));
+    EXPECT_EQ(documents(), ht::pdfFolder());
+    for (const Road& road : roads()) {
+        SCOPED_TRACE(road.name);
+        files.chooseNext(scratch.filePath(QStringLiteral("next.pdf")));
+        EXPECT_TRUE(road.print());
+        EXPECT_EQ(documents(), QFileInfo(files.asked().back().directory).absolutePath());
     }
 }
 

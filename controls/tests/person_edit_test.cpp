@@ -69,8 +69,14 @@ TEST_F(PersonEditTest, TypeAndPrimaryTenantFollowEachOther)
     EXPECT_TRUE(view.primaryCheck()->isChecked());
     EXPECT_TRUE(view.onLeaseCheck()->isChecked());
     EXPECT_FALSE(view.onLeaseCheck()->isEnabled());
+    // Another type only unticks "Primary Tenant"; the forms box stays as it was.
     view.typeCombo()->setCurrentText(QStringLiteral("Spouse"));
     EXPECT_FALSE(view.primaryCheck()->isChecked());
+    EXPECT_TRUE(view.onLeaseCheck()->isChecked());
+    EXPECT_FALSE(view.onLeaseCheck()->isEnabled());
+    view.primaryCheck()->click();
+    EXPECT_EQ(QStringLiteral("Primary"), view.typeCombo()->currentText());
+    view.primaryCheck()->click();
     EXPECT_TRUE(view.onLeaseCheck()->isEnabled());
     view.primaryCheck()->click();
     EXPECT_EQ(QStringLiteral("Primary"), view.typeCombo()->currentText());

@@ -288,20 +288,19 @@ TEST_F(TenantPeopleTest, ClosesItsEditorsWhenItGoes)
 }
 
 // The Add Occupant panel in its document window, as the frame holds it: OK and
-// Cancel close the window; OK without a name says so and keeps it open.
-TEST_F(TenantPeopleTest, AddOccupantPanelClosesOnOkAndCancelAndAsksForAName)
+// Cancel close the window; OK saves a person without a name too.
+TEST_F(TenantPeopleTest, AddOccupantPanelClosesOnOkAndCancel)
 {
     const struct {
         const char* lastName;
         const char* firstName;
         bool ok;
-        bool closes;
         const char* listed;
     } cases[] = {
-        {"Roe", "Kim", true, true, "Doe,Doe,Roe"},
-        {"", "Kim", true, true, "Doe,Doe,"},
-        {"Roe", "Kim", false, true, "Doe,Doe"},
-        {" ", "", true, false, "Doe,Doe"},
+        {"Roe", "Kim", true, "Doe,Doe,Roe"},
+        {"", "Kim", true, "Doe,Doe,"},
+        {"Roe", "Kim", false, "Doe,Doe"},
+        {" ", "", true, "Doe,Doe, "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.lastName) + "/" + c.firstName + (c.ok ? " OK" : " Cancel"));
@@ -327,9 +326,8 @@ TEST_F(TenantPeopleTest, AddOccupantPanelClosesOnOkAndCancelAndAsksForAName)
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        EXPECT_EQ(c.closes, window.isNull());
-        EXPECT_EQ(c.closes ? QStringList() : QStringList{QStringLiteral("Please enter the person's last or first name.")},
-                  prompts.texts());
+        EXPECT_TRUE(window.isNull());
+        EXPECT_TRUE(prompts.texts().isEmpty());
         QStringList names;
         for (int i = 0; i < list->topLevelItemCount(); ++i)
             names << list->topLevelItem(i)->text(0);

@@ -84,8 +84,12 @@ std::vector<BUILDING> charge_list::GetBuildings()
 {
     if (buildings_loaded || !db)
         return buildings;
+    buildings.clear();
     CResultSet result = db->MakeResultSet(ht::sql(
         "SELECT b.name,b.id FROM chargelist_building cb, buildings b WHERE b.id=cb.buildingid AND cb.chargeid=?", ID));
+    // A read that failed is not an empty list: left unloaded, a save keeps the stored one.
+    if (result.IsEmptyResult())
+        return buildings;
     while (const CRow row = result.GetNextRow()) {
         BUILDING building;
         building.ID = row(QStringLiteral("id")).longVal();

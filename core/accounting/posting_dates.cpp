@@ -96,10 +96,19 @@ bool askTenantPostingDates(const DBPERM* session, const COleDateTime& date, cons
             .arg(holdsDay(yearStart) ? shortDay(yearStart) : QString());
     if (!confirmPostingDate(yearVerdict(session, date, yearStart), year, parent))
         return false;
-    const QString period = QStringLiteral("The selected date is not within the current period of %1 to %2.")
-                               .arg(holdsDay(periodStart) ? shortDay(periodStart) : QString(),
-                                    holdsDay(periodEnd) ? shortDay(periodEnd) : QString());
-    return confirmPostingDate(periodVerdict(session, date, periodStart, periodEnd), period, parent);
+    return confirmPostingDate(periodVerdict(session, date, periodStart, periodEnd),
+                              outsidePeriodText(periodStart, periodEnd), parent);
+}
+
+bool outsidePeriod(const COleDateTime& date, const COleDateTime& start, const COleDateTime& end)
+{
+    return (holdsDay(start) && date < start) || (holdsDay(end) && end < date);
+}
+
+QString outsidePeriodText(const COleDateTime& start, const COleDateTime& end)
+{
+    return QStringLiteral("The selected date is not within the current period of %1 to %2.")
+        .arg(holdsDay(start) ? shortDay(start) : QString(), holdsDay(end) ? shortDay(end) : QString());
 }
 
 TypedPeriod parsePostingPeriod(const QString& text, bool anyMonth)

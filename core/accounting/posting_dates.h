@@ -43,6 +43,11 @@ DateVerdict yearVerdict(const DBPERM* session, const COleDateTime& date, const C
 bool confirmPostingDate(DateVerdict verdict, const QString& text, QWidget* parent = nullptr,
                         const QString& caption = QString());
 
+// Whether `date` lies outside the period from `start` to `end` (each
+// bound left out when missing), and the message that says so.
+bool outsidePeriod(const COleDateTime& date, const COleDateTime& start, const COleDateTime& end);
+QString outsidePeriodText(const COleDateTime& start, const COleDateTime& end);
+
 // The tenant ledger's questions: the year first, then the period.
 bool askTenantPostingDates(const DBPERM* session, const COleDateTime& date, const COleDateTime& periodStart,
                            const COleDateTime& periodEnd, const COleDateTime& yearStart, QWidget* parent = nullptr);

@@ -3,6 +3,11 @@
 #include "core/crypto/aes_gcm.h"
 #include "core/crypto/bank_cipher_key.h"
 #include "core/crypto/bank_legacy_field.h"
+#include "core/db/result_set.h"
+#include "core/db/transaction_scope.h"
+#include "core/records/sql_statement.h"
+
+#include <QCryptographicHash>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -135,6 +140,29 @@ BankFieldText BankFieldCipher::decipher(const QString& stored) const
     if (const auto legacy = ht::readLegacyBankField(m_password, stored))
         return {State::Legacy, *legacy};
     return {State::Refused, QString()};
+}
+
+bool BankFieldCipher::keyIsCurrent(ht::TransactionScope& scope) const
+{
+    CResultSet stored = scope.select(ht::sql("SELECT value FROM options WHERE name = ? FOR UPDATE",
+                                             QStringLiteral("bank_hash")));
+    const CRow row = stored.GetNextRow();
+    const QString hash = row ? row(0).str().trimmed() : QString();
+    stored.Reset();
+    if (!scope.ok())
+        return false;
+    // No password set: nothing was sealed under another key.
+    return hash.isEmpty() || bankPasswordMatches(m_password, hash);
+}
+
+QString bankPasswordDigest(const QString& password)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper());
+}
+
+bool bankPasswordMatches(const QString& password, const QString& storedHash)
+{
+    return !storedHash.isEmpty() && bankPasswordDigest(password) == storedHash.toUpper();
 }
 
 QString bankFieldRefusedText()

@@ -28,6 +28,7 @@ class DBPERM;
 
 namespace ht {
 class AesGcmOpener;
+class TransactionScope;
 }
 
 struct BankFieldText {
@@ -63,6 +64,15 @@ public:
 
     BankFieldText decipher(const QString& stored) const;
 
+    // Whether the key is still the database's: reads the stored digest of the
+    // bank password in `scope`, locked as a change of the password locks it,
+    // so that no change comes between this check and the write after it in
+    // the same transaction. False when another client changed the password
+    // since this cipher was made (what it sealed would never open again), or
+    // the read failed. A cipher that lives while the user works checks before
+    // every write.
+    bool keyIsCurrent(ht::TransactionScope& scope) const;
+
     // The width of the stored form of `text` (0 for an empty text).
     static int storedWidth(const QString& text);
 
@@ -74,6 +84,12 @@ private:
     std::shared_ptr<const ht::AesGcmOpener> m_opener;
     std::thread::id m_openerThread;
 };
+
+// SHA-1 of the bank password's UTF-8 bytes, 40 upper-case hexadecimal digits:
+// all the database keeps of it (the options row "bank_hash").
+QString bankPasswordDigest(const QString& password);
+// Whether `password` is the one whose digest is `storedHash` (of either case).
+bool bankPasswordMatches(const QString& password, const QString& storedHash);
 
 // What the user is told when a stored bank field does not open.
 QString bankFieldRefusedText();

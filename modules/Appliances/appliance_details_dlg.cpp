@@ -165,15 +165,9 @@ void CApplianceDetailsDlg::OnOK()
 
 void CApplianceDetailsDlg::OnChangeLocation()
 {
-    // Only an item that stands somewhere now is moved out of it: a new one,
-    // or one discarded, is simply placed.
-    const bool placedNow = !m_item.placements.empty()
-        && m_item.placements.front().dateEnd.GetStatus() != COleDateTime::valid;
-    if (placedNow
-        && ht::PromptService::show(
-               tr("Are you sure you would like to move this item out of its current property/unit?"),
-               ht::PromptButtons::YesNo, ht::PromptIcon::Question, this, tr("Question!"))
-            != ht::IDYES)
+    if (ht::PromptService::show(tr("Are you sure you would like to move this item out of its current property/unit?"),
+                                ht::PromptButtons::YesNo, ht::PromptIcon::Question, this, tr("Question!"))
+        != ht::IDYES)
         return;
     CApplianceUnitDlg location(m_db, m_item.buildingFilter, m_item.unitFilter, this);
     if (location.DoModal() != IDOK)
@@ -182,7 +176,7 @@ void CApplianceDetailsDlg::OnChangeLocation()
     m_item.unitFilter = location.GetUnit();
     m_item.location = location.m_sResult;
     // The current placement, if there is one, ends when the appliance left.
-    if (placedNow) {
+    if (!m_item.placements.empty() && m_item.placements.front().dateEnd.GetStatus() != COleDateTime::valid) {
         m_item.placements.front().dateEnd = location.m_dtMovedOut;
         m_item.placements.front().flag2 = true;
     }

@@ -66,8 +66,8 @@ CApplianceUnitDlg::CApplianceUnitDlg(DBPERM* session, int propertyId, int unitId
 void CApplianceUnitDlg::OnCbnSelchangeCombo1()
 {
     CBuildingUnitDlg::OnCbnSelchangeCombo1();
-    m_cUnit.insertItem(1, tr("Storage"));
-    m_cUnit.SetItemData(1, -1);
+    m_cUnit.insertItem(kStorageRow, tr("Storage"));
+    m_cUnit.SetItemData(kStorageRow, -1);
     m_cUnit.SetCurSelData(m_nUnitID, 0);
 }
 
@@ -109,8 +109,9 @@ void CApplianceUnitDlg::OnOK()
         return;
     }
     // "Storage" keeps the appliance at the property under the storage mark, as the placements store it.
+    // Known by its place: a unit may be named "Storage" too.
     const int row = m_cUnit.currentIndex();
-    if (row < 0 || m_cUnit.itemText(row) == tr("Storage")) {
+    if (row < 0 || row == kStorageRow) {
         m_nUnitID = APPLIANCE_UNIT::kStorage;
         m_sUnit = tr("Storage");
         m_sResult = m_sUnit + QLatin1Char('-') + m_sBuilding;

@@ -40,6 +40,8 @@ protected:
     void OnOK() override;
 
 private:
+    static constexpr int kStorageRow = 1;  // right after "[None]"
+
     QDateEdit* m_movedOut;
     QDateEdit* m_movedIn;
     QCheckBox* m_discardedCheck;

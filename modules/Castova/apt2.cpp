@@ -28,7 +28,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -138,7 +137,7 @@ CApt2::CApt2(DBPERM* session, QWidget* parent) : QWidget(parent), m_pDB(session)
     layout->setRowStretch(3, 1);
 
     connect(featuresTab, &CUnitFeaturesTab::featureChanged, this,
-            [this](QListWidgetItem* item, int list) { OnFeatureChecked(item, list); });
+            [this](int id, bool checked, int list) { OnFeatureChecked(id, checked, list); });
     for (CFunctionHyperlink* link : {tenantLink, featuresLink})
         connect(link, &CFunctionHyperlink::runCommand, this, [this](const EXPORTMENU* command) { OnRunLink(command); });
     connect(addressLink, &CWndHyperlink::notifyParent, this, [this] { OnAddressClicked(); });
@@ -159,10 +158,6 @@ void CApt2::OnInitDialog()
     areaEdit->SetType(kApt2AmountType);
     bathroomsEdit->SetType(kApt2AmountType);
     rentEdit->SetType(kApt2AmountType);
-    for (QListWidget* list : {featuresTab->amenities, featuresTab->included})
-        list->setMinimumWidth(97);
-    featuresTab->amenities->setToolTip(tr("Amenities"));
-    featuresTab->included->setToolTip(tr("Included"));
     if (m_pDB)
         styleBox->SetData(m_pDB, true);
     selectStyle();
@@ -219,21 +214,7 @@ void CApt2::selectStyle()
 void CApt2::LoadFeatureLists()
 {
     m_showing = true;
-    featuresTab->amenities->clear();
-    featuresTab->included->clear();
-    if (m_pDB) {
-        CResultSet result = m_pDB->MakeResultSet(
-            ht::sql("SELECT Name, ID, type FROM UnitFeature WHERE type IN( 0,1) ORDER BY pos desc"));
-        while (const CRow row = result.GetNextRow()) {
-            QListWidget* list = row(QStringLiteral("type")).longVal() == 0 ? featuresTab->amenities
-                                                                           : featuresTab->included;
-            auto* item = new QListWidgetItem(row(QStringLiteral("Name")).str());
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(Qt::Unchecked);
-            item->setData(Qt::UserRole, int(row(QStringLiteral("ID")).longVal()));
-            list->insertItem(0, item);
-        }
-    }
+    featuresTab->LoadFeatures(m_pDB);
     m_showing = false;
 }
 
@@ -273,13 +254,7 @@ void CApt2::ShowUnit()
 void CApt2::showChecks()
 {
     m_showing = true;
-    QListWidget* lists[2] = {featuresTab->amenities, featuresTab->included};
-    const std::vector<int>* ids[2] = {&m_unit.featureIds, &m_unit.featureIds2};
-    for (int list = 0; list < 2; ++list)
-        for (int row = 0; row < lists[list]->count(); ++row) {
-            QListWidgetItem* item = lists[list]->item(row);
-            item->setCheckState(apt2Has(*ids[list], item->data(Qt::UserRole).toInt()) ? Qt::Checked : Qt::Unchecked);
-        }
+    featuresTab->ShowChecks(m_unit.featureIds, m_unit.featureIds2);
     m_showing = false;
 }
 
@@ -405,13 +380,12 @@ bool CApt2::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void CApt2::OnFeatureChecked(QListWidgetItem* item, int list)
+void CApt2::OnFeatureChecked(int id, bool checked, int list)
 {
     if (m_showing)
         return;
     std::vector<int>& ids = list == 0 ? m_unit.featureIds : m_unit.featureIds2;
-    const int id = item->data(Qt::UserRole).toInt();
-    if (item->checkState() == Qt::Checked) {
+    if (checked) {
         if (!apt2Has(ids, id))
             ids.push_back(id);
     } else {

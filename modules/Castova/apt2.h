@@ -30,7 +30,6 @@ class EXPORTMENU;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidgetItem;
 class QTabWidget;
 
 class CApt2 : public QWidget {
@@ -97,7 +96,7 @@ protected:
 
 private:
     void OnRunLink(const EXPORTMENU* command);
-    void OnFeatureChecked(QListWidgetItem* item, int list);
+    void OnFeatureChecked(int id, bool checked, int list);
     void OnAddressClicked();
     void readFeatures();
     void showChecks();

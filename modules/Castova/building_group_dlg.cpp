@@ -131,13 +131,6 @@ void CBuildingGroup::OnSave()
                                 ht::PromptButtons::Ok, ht::PromptIcon::Information, this);
         return;
     }
-    // A group without a name could not be told from the others.
-    if (nameEdit->text().trimmed().isEmpty()) {
-        ht::PromptService::show(tr("Please enter a name for the group."), ht::PromptButtons::Ok,
-                                ht::PromptIcon::Information, this);
-        nameEdit->setFocus();
-        return;
-    }
     BUILDING_GROUP record;
     if (CDBItem* selected = groupBox->GetCurData())
         record.Copy(selected);

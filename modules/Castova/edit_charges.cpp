@@ -265,6 +265,7 @@ void CEditCharges::ShowChargeType()
         auto* item = new QListWidgetItem(building.GetName(), propertyList);
         item->setData(Qt::UserRole, building.GetID());
     }
+    m_propertiesReadFor = type.buildings_loaded ? m_selected : -1;
     lmrCheck->setChecked(type.inlmr);
     increaseCheck->setChecked(type.increase);
     onIncreaseCheck->setChecked(type.onincrease);
@@ -301,7 +302,7 @@ void CEditCharges::OnOK()
         building.PutName(propertyList->item(row)->text());
         type.buildings.push_back(building);
     }
-    type.buildings_loaded = true;
+    type.buildings_loaded = m_selected <= 0 || m_propertiesReadFor == m_selected;
     type.debit_id = accountIndexOf(receivablesList->currentText());
     type.credit_id = accountIndexOf(incomeList->currentText());
     type.PutID(m_selected > 0 ? m_selected : -1);

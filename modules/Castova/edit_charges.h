@@ -80,6 +80,9 @@ private:
     DBPERM* m_db = nullptr;
     std::map<int, charge_list> m_types;
     int m_selected = -1;
+    // The stored type whose properties were read and shown: only its Save
+    // replaces them (a new type has none stored).
+    int m_propertiesReadFor = -1;
     std::map<QString, int> m_accountIndex;       // name to index
     std::multimap<int, QString> m_accountNames;  // index to names
     int m_viewFlag = 0;

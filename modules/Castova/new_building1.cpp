@@ -4,11 +4,13 @@
 #include "core/db/function_rights.h"
 #include "modules/Castova/castova_exports.h"
 #include "modules/Castova/deactivate_dlg.h"
+#include "modules/Castova/new_building2.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 const QString kBuildingAddNew = QStringLiteral(" <Add New...>");
@@ -31,7 +33,10 @@ CNewBuilding1::CNewBuilding1(QWidget* parent) : QWidget(parent)
                             static_cast<QWidget*>(reactivateButton)})
         hidden->hide();
 
-    auto* layout = new QGridLayout(this);
+    auto* layout = new QGridLayout;
+    headedPage(this, tr("Select a property"),
+               tr("Here, you select an existing property to edit, or create a new building.\n"))
+        ->addLayout(layout);
     layout->addWidget(new QLabel(tr("Please select a property, or select \"Add New\" to add a new property."), this), 0,
                       0, 1, 2);
     layout->addWidget(propertyList, 1, 0);

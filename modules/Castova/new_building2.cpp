@@ -53,6 +53,20 @@ QLabel* hereLabel(QWidget* page, const QString& text)
     return label;
 }
 
+QVBoxLayout* headedPage(QWidget* page, const QString& title, const QString& subtitle)
+{
+    auto* layout = new QVBoxLayout(page);
+    QLabel* heading = hereLabel(page, title);
+    heading->setObjectName(QStringLiteral("headerTitle"));
+    auto* below = new QLabel(subtitle, page);
+    below->setObjectName(QStringLiteral("headerSubtitle"));
+    below->setTextFormat(Qt::PlainText);
+    below->setWordWrap(true);
+    layout->addWidget(heading);
+    layout->addWidget(below);
+    return layout;
+}
+
 CNewBuilding2::CNewBuilding2(DBPERM* session, QWidget* parent) : QWidget(parent), m_pDB(session)
 {
     setWindowTitle(tr("Property Information"));
@@ -100,9 +114,19 @@ CNewBuilding2::CNewBuilding2(DBPERM* session, QWidget* parent) : QWidget(parent)
     superForm->addRow(tr("Phone Number"), superPhoneEdit);
     QHBoxLayout* jump = jumpRow(this, {hereLabel(this, tr("Address/Notes")), managerLink, defaultsLink});
     jump->addWidget(velbrookButton);
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = headedPage(
+        this, tr("Property Information and Notes"),
+        tr("The Property address will appear on all legal forms and letters to tenants.\nAt the bottom, fill in the "
+           "super's information, which can appear on certain letters.\nYou can also use the built in word processer "
+           "to add notes and documents to the property, or add file attachments."));
     layout->addLayout(address);
     layout->addWidget(superBox);
+    auto* notesHint = new QLabel(tr("To add a new note, document or attachment, double click in the white space.  To "
+                                    "edit an existing one, double click it. Right click for more options."),
+                                 this);
+    notesHint->setObjectName(QStringLiteral("notesHint"));
+    notesHint->setWordWrap(true);
+    layout->addWidget(notesHint);
     layout->addWidget(notes, 1);
     layout->addLayout(jump);
 

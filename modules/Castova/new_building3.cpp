@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 
 #include <map>
@@ -85,7 +86,12 @@ CNewBuilding3::CNewBuilding3(QWidget* parent) : QWidget(parent)
     right->addRow(provinceLabel, provinceList);
     right->addRow(postalLabel, postalEdit);
     right->addRow(tr("Country"), countryList);
-    auto* layout = new QGridLayout(this);
+    auto* layout = new QGridLayout;
+    headedPage(this, tr("Manager Information"),
+               tr("Fill in the manager information on this page. This will appear on all legal forms and letters to "
+                  "tenants.\nIf you have a scanned in copy of your signature, click the box in the bottom right "
+                  "corner and select the file in which your signature is stored."))
+        ->addLayout(layout);
     layout->addLayout(left, 0, 0);
     layout->addLayout(right, 0, 1);
     layout->addWidget(agentCheck, 1, 0);

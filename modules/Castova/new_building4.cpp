@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -113,7 +114,11 @@ CNewBuilding4::CNewBuilding4(QWidget* parent) : QWidget(parent)
     accounting->addRow(tr("Default Accounting Company"), companyList);
     accounting->addRow(useCompanyDefaultsCheck);
     accounting->addRow(accountingButton);
-    auto* layout = new QGridLayout(this);
+    auto* layout = new QGridLayout;
+    headedPage(this, tr("Property Defaults"),
+               tr("Set various property defaults here, such as the default charge on an NSF cheque, the yearly rent "
+                  "increase information, and the yearly LMR increase information."))
+        ->addLayout(layout);
     layout->addLayout(rent, 0, 0);
     layout->addWidget(lmrBox, 0, 1, 3, 1);
     layout->addWidget(separateParkingCheck, 1, 0);

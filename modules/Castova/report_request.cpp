@@ -68,7 +68,12 @@ void sendProblemReport(DBPERM* session, const ProblemReport& report)
         outcome = ReportOutcome::Failed;
     }
     switch (outcome) {
-    case ReportOutcome::Accepted: ht::PromptService::show(QStringLiteral("Report Successfully sent.")); break;
+    case ReportOutcome::Accepted:
+        // An empty description is a report nobody wrote (the form sent itself
+        // when its time was up): nobody is there to read a confirmation.
+        if (!report.doing.isEmpty())
+            ht::PromptService::show(QStringLiteral("Report Successfully sent."));
+        break;
     case ReportOutcome::NoAddress:
         ht::PromptService::show(QStringLiteral("No problem-report address is set in the options, so the report "
                                                "was not sent."),

@@ -30,7 +30,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -43,8 +42,6 @@ namespace {
 
 const QString kUnitDetailsAddNew = QStringLiteral("<Add New>");
 constexpr int kPictureProperty = 0;  // dynamic property index base, kind * 6 + position
-
-bool unitDetailsHas(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
 
 }  // namespace
 
@@ -104,13 +101,8 @@ CUnitDetailsView::CUnitDetailsView(QWidget* parent) : QWidget(parent)
     layout->addWidget(selectAll, 6, 3);
     layout->addWidget(selectNone, 6, 4);
 
-    const QString featureTitles[2] = {tr("Amenities"), tr("Included")};
-    QListWidget* lists[2] = {featuresTab->amenities, featuresTab->included};
-    for (int list = 0; list < 2; ++list)
-        lists[list]->setToolTip(featureTitles[list]);
-
     connect(featuresTab, &CUnitFeaturesTab::featureChanged, this,
-            [this](QListWidgetItem* item, int list) { OnFeatureChanged(item, list); });
+            [this](int id, bool checked, int list) { OnFeatureChanged(id, checked, list); });
     connect(buildingBox, &QComboBox::activated, this, [this] { ReloadUnits(); });
     connect(styleBox, &QComboBox::activated, this, [this] { ReloadUnits(); });
     connect(unitsGrid, &CGridCtrl::notification, this, [this](gridkit::GridNotify& notify, qintptr* result) {
@@ -142,19 +134,7 @@ void CUnitDetailsView::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* ent
     if (!m_db)
         return;
     m_showing = true;
-    featuresTab->amenities->clear();
-    featuresTab->included->clear();
-    CResultSet result = m_db->MakeResultSet(
-        ht::sql("SELECT Name, ID, type FROM UnitFeature WHERE type IN( 0,1) ORDER BY pos desc"));
-    while (const CRow row = result.GetNextRow()) {
-        QListWidget* list = row(QStringLiteral("type")).longVal() == 0 ? featuresTab->amenities : featuresTab->included;
-        auto* item = new QListWidgetItem(row(QStringLiteral("Name")).str());
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(Qt::Unchecked);
-        item->setData(Qt::UserRole, int(row(QStringLiteral("ID")).longVal()));
-        list->insertItem(0, item);
-    }
-    result.Reset();
+    featuresTab->LoadFeatures(m_db);
     m_showing = false;
     buildingBox->SetData(m_db, true);
     styleBox->clear();
@@ -290,14 +270,7 @@ void CUnitDetailsView::ShowRecord()
     allBuildingsCheck->setChecked(m_current.building.GetID() <= 0);
     ShowPictures();
     m_showing = true;
-    QListWidget* lists[2] = {featuresTab->amenities, featuresTab->included};
-    const std::vector<int>* ids[2] = {&m_current.featureIds, &m_current.amenityIds};
-    for (int list = 0; list < 2; ++list)
-        for (int row = 0; row < lists[list]->count(); ++row) {
-            QListWidgetItem* item = lists[list]->item(row);
-            item->setCheckState(unitDetailsHas(*ids[list], item->data(Qt::UserRole).toInt()) ? Qt::Checked
-                                                                                             : Qt::Unchecked);
-        }
+    featuresTab->ShowChecks(m_current.featureIds, m_current.amenityIds);
     m_showing = false;
     buildingBox->SetCurSelData(m_current.building.GetID(), 0);
     ReloadUnits();
@@ -326,14 +299,13 @@ void CUnitDetailsView::ShowPictures()
     }
 }
 
-void CUnitDetailsView::OnFeatureChanged(QListWidgetItem* item, int list)
+void CUnitDetailsView::OnFeatureChanged(int id, bool checked, int list)
 {
     if (m_showing)
         return;
     std::vector<int>& ids = list == 0 ? m_current.featureIds : m_current.amenityIds;
-    const int id = item->data(Qt::UserRole).toInt();
     const auto it = std::find(ids.begin(), ids.end(), id);
-    if (item->checkState() == Qt::Checked) {
+    if (checked) {
         if (it == ids.end())
             ids.push_back(id);
     } else if (it != ids.end()) {

@@ -24,7 +24,6 @@ class CWndHyperlink;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
-class QListWidgetItem;
 class QMenu;
 class QPushButton;
 class QTabWidget;
@@ -76,7 +75,7 @@ private:
     void ReloadUnits();
     void ShowRecord();
     void ShowPictures();
-    void OnFeatureChanged(QListWidgetItem* item, int list);
+    void OnFeatureChanged(int id, bool checked, int list);
     void OnUnitChecked(int row);
     void checkAllUnits(bool checked);
     void Save();

@@ -6,8 +6,6 @@
 #include "modules/Zelmont/bank_password_dlg.h"
 #include "platform/prompt_service.h"
 
-#include <QCryptographicHash>
-
 #include <algorithm>
 
 namespace ht::zelmont {
@@ -20,16 +18,6 @@ const QString kHashSetting = QString::fromLatin1("bank_hash");
 const QString kPasswordSetting = QString::fromLatin1("bank_password");
 
 }  // namespace
-
-QString bankPasswordDigest(const QString& password)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper());
-}
-
-bool bankPasswordMatches(const QString& password, const QString& storedHash)
-{
-    return !storedHash.isEmpty() && bankPasswordDigest(password) == storedHash.toUpper();
-}
 
 QString refreshBankHash(DBPERM& session)
 {

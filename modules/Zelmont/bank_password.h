@@ -3,6 +3,8 @@
 // row "bank_hash"); the password the user gave lives in the session's option
 // "bank_password" until the run ends, and is never written anywhere.
 
+#include "core/crypto/bank_field_cipher.h"
+
 #include <QString>
 
 class DBPERM;
@@ -10,11 +12,9 @@ class QWidget;
 
 namespace ht::zelmont {
 
-// SHA-1 of the password's UTF-8 bytes: 40 upper-case hexadecimal digits.
-QString bankPasswordDigest(const QString& password);
-
-// Whether `password` is the one whose digest is `storedHash` (of either case).
-bool bankPasswordMatches(const QString& password, const QString& storedHash);
+// The digest and its check, shared with the cipher that checks its key before a write.
+using ::bankPasswordDigest;
+using ::bankPasswordMatches;
 
 // The digest as the database holds it now (empty when none is set), also
 // taken into the session's "bank_hash".

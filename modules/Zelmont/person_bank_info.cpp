@@ -10,7 +10,13 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// A box's length limit never cuts what is stored: a longer stored value (from
+// another editor, an import or an older version) is shown and saved whole.
+int maxLengthFor(int limit, const QString& stored) { return std::max(limit, int(stored.size())); }
 
 QLineEdit* digitsEdit(QWidget* parent, int maxLength)
 {
@@ -46,12 +52,12 @@ CPersonBankInfo::CPersonBankInfo(DBPERM* session, QWidget* parent, const BANKINF
     setWindowTitle(QStringLiteral("Banking Information"));
     auto* group = new CTGroupBox(QStringLiteral("Bank Information"), this);
     nameEdit = new QLineEdit(m_bank.name, group);
-    institutionEdit = digitsEdit(group, 3);
+    institutionEdit = digitsEdit(group, maxLengthFor(3, m_bank.institution));
     institutionEdit->setText(m_bank.institution);
-    branchEdit = digitsEdit(group, 5);
+    branchEdit = digitsEdit(group, maxLengthFor(5, m_bank.branch));
     branchEdit->setText(m_bank.branch);
     accountEdit = new QLineEdit(group);
-    accountEdit->setMaxLength(12);
+    accountEdit->setMaxLength(maxLengthFor(12, m_bank.account));
     accountEdit->setText(m_bank.account);
     connect(accountEdit, &QLineEdit::textEdited, this, [this](const QString& text) {
         const int cursor = accountEdit->cursorPosition();

@@ -12,6 +12,7 @@
 #include "shell/report_package_import.h"
 #include "shell/ribbon_combo_box.h"
 #include "shell/tests/dispatch_plugins/dispatch_log.h"
+#include "shell/tests/second_start.h"
 #include "shell/tests/shell_test_folder.h"
 #include "tests/support/recording_stand_in.h"
 #include "tests/support/run_until_idle.h"
@@ -142,7 +143,8 @@ TEST_F(ShellStartup, TheFrameIsDrawnOnceTheModulesHaveFilledIt)
 }
 
 // A first login's upgrade holds the UI thread for a while in pass 2: the
-// frame is on the screen and drawn before, never black until it ends.
+// frame is on the screen and drawn before, never black until it ends, and
+// shows the wait cursor while clicks wait, the usual one after.
 TEST_F(ShellStartup, TheFrameIsDrawnBeforeTheStartUpBlocks)
 {
     folder.addModule(QStringLiteral("ht_shell_drawn"), QStringLiteral("drawn.so"));
@@ -152,7 +154,36 @@ TEST_F(ShellStartup, TheFrameIsDrawnBeforeTheStartUpBlocks)
 
     const std::vector<ShellTestCall> calls = folder.log(QStringLiteral("drawn.so"))->snapshot();
     ASSERT_EQ(1u, calls.size());
-    EXPECT_EQ("drawn", calls.front().what);
+    EXPECT_EQ("drawn, busy", calls.front().what);
+    EXPECT_EQ(Qt::ArrowCursor, app.mainFrame()->cursor().shape());
+}
+
+// A link that a later start hands over while this one is still logging in
+// or starting up is followed once the start-up is done, on the program's
+// session and frame, never on a frame that has no session yet.
+TEST_F(ShellStartup, AHandOffBeforeTheStartUpIsDoneIsFollowedAfterIt)
+{
+    const ht::test::RecordingStandIn links(QStringLiteral("Castova"), QStringLiteral("ht_test_links"));
+    ASSERT_TRUE(links);
+    static constexpr ht::ModuleExport<DispatchLogFn> kLinksLog{"ht_links_log"};
+    DispatchLog* log = links.get(kLinksLog)();
+    log->calls.clear();
+    QTemporaryDir channel;
+    Login user = login(databaseName());
+    user.session->rights.at(15) = 1;
+    const DBPERM* userSession = user.session.get();
+
+    CHabitrackApp app;
+    ASSERT_TRUE(app.SettleInstance({}, channel.path()));
+    EXPECT_EQ(QStringList{QStringLiteral("end")},
+              ht::test::secondStart(channel.path(), "no", {QStringLiteral("habitrack:vacancies/")}));
+    EXPECT_TRUE(log->calls.empty());
+    ASSERT_TRUE(start(app, std::move(user), {}));
+    ht::test::runUntilIdle();
+    ASSERT_EQ(1u, log->calls.size());
+    EXPECT_EQ(QStringLiteral("VacancyList"), log->calls[0].what);
+    EXPECT_EQ(static_cast<const void*>(userSession), log->calls[0].session);
+    EXPECT_EQ(static_cast<const void*>(app.mainFrame()), log->calls[0].frame);
 }
 
 // Handling its command line is all a first start does: the frame stays

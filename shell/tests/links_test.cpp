@@ -3,21 +3,18 @@
 
 #include "core/menu/export_menu.h"
 #include "core/modules/module_loader.h"
-#include "platform/app_folders.h"
 #include "shell/links.h"
 #include "shell/main_frame.h"
 #include "shell/single_instance.h"
+#include "shell/tests/second_start.h"
 #include "shell/tests/dispatch_plugins/dispatch_log.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/loaded_module.h"
+#include "tests/support/run_until_idle.h"
 #include "tests/support/session_test.h"
 #include "tests/support/test_modules.h"
 
-#include <QDir>
-#include <QEventLoop>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -126,21 +123,16 @@ TEST(ShellLinks, ASecondStartHandsItsLinksToTheRunningClient)
     ASSERT_TRUE(dir.isValid());
     ht::SingleInstance first(dir.path());
     ASSERT_EQ(ht::SingleInstance::Outcome::Run, first.settle({}));
+    first.startupDone();
     ht::test::RecordingHostFrame frame;
     QObject::connect(&first, &ht::SingleInstance::commandReceived,
                      [](const QString& command) { ht::onDdeCommand(nullptr, nullptr, command); });
 
-    QProcess second;
-    second.setProgram(QDir(ht::programFolder()).filePath(QStringLiteral("shell_instance_probe")));
-    second.setArguments({dir.path(), QStringLiteral("no"), QStringLiteral("habitrack:tenant/id=42"),
-                         QStringLiteral("habitrack:report/Report%20Name=Rent%20Roll")});
-    QEventLoop loop;
-    QObject::connect(&second, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&second, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    second.start();
-    loop.exec();
-    ASSERT_EQ(QProcess::NotRunning, second.state());
+    EXPECT_EQ(QStringList{QStringLiteral("end")},
+              ht::test::secondStart(dir.path(), "no",
+                                    {QStringLiteral("habitrack:tenant/id=42"),
+                                     QStringLiteral("habitrack:report/Report%20Name=Rent%20Roll")}));
+    ht::test::runUntilIdle();
 
     ASSERT_EQ(2u, frame.requests.size());
     EXPECT_EQ(QStringLiteral("ViewTenant"), frame.requests[0].function);

@@ -160,8 +160,6 @@ TEST_F(ShellFrameCommands, TheRibbonShowsTheActiveViewsCheckedCommands)
         EXPORTMENU e;
         e.call_type = 6;
         e.view_class = &g_frameCommandsView;
-        // Two letters: the same request again would bring the first forward.
-        e.label = QString::number(frame->documents()->subWindowList().size());
         frame->RunExportMenu(e);
         auto* doc = qobject_cast<CHabitrackDoc*>(frame->documents()->currentSubWindow());
         auto* view = doc ? dynamic_cast<FrameCommandsView*>(doc->view()) : nullptr;
@@ -231,6 +229,11 @@ TEST_F(ShellFrameCommands, ContextsAppearOnlyWhenAskedForAndBecomeActive)
     host()->showContextCategory(32824);
     EXPECT_TRUE(ribbon->isCategoryVisible(format));
     EXPECT_EQ(format, ribbon->activeCategory());
+    // Sending is the application menu's; the editors' tab has no panel of its own for it.
+    QStringList panels;
+    for (int i = 0; i < ribbon->category(format)->panelCount(); ++i)
+        panels << ribbon->category(format)->panel(i)->name();
+    EXPECT_EQ(QStringList({"File", "Clipboard", "Font", "Insert"}), panels);
     const ht::RibbonButton* print = ribbon->category(format)->findByCommand(57608);
     ASSERT_NE(nullptr, print);
     EXPECT_EQ(QStringLiteral("Print Direct"), print->text());
@@ -238,6 +241,26 @@ TEST_F(ShellFrameCommands, ContextsAppearOnlyWhenAskedForAndBecomeActive)
     // An id that names no context changes nothing.
     host()->showContextCategory(12345);
     EXPECT_EQ(format, ribbon->activeCategory());
+}
+
+// Coming back to the program from another one brings the frame to the top;
+// the program going to the background leaves it where it is.
+TEST_F(ShellFrameCommands, TheFrameComesToTheTopWhenTheProgramBecomesActive)
+{
+    struct Raises : QObject {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::ZOrderChange;
+            return false;
+        }
+        int count = 0;
+    } raises;
+    frame->installEventFilter(&raises);
+    for (const auto& [state, raised] : {std::pair{Qt::ApplicationInactive, 0}, std::pair{Qt::ApplicationActive, 1}}) {
+        raises.count = 0;
+        emit qApp->applicationStateChanged(state);
+        EXPECT_EQ(raised, raises.count) << state;
+    }
 }
 
 struct FrameLookCase {
@@ -250,6 +273,12 @@ TEST_F(ShellFrameCommands, LooksSetTheStyleAreCheckedAndKeptInTheProfile)
 {
     EXPECT_EQ(ht::shell::kDefaultLook, frame->applicationLook());
     EXPECT_EQ((QList<int>{210, 215, 216, 217, 218, 219}), ht::shell::lookEntries(frame->styleMenu()));
+    QStringList names;
+    for (const QAction* action : frame->styleMenu()->actions())
+        names << action->text();
+    EXPECT_EQ(QStringList({"S&tandard", "Office 2007 (&Blue Style)", "Office 2007 (B&lack Style)",
+                           "Office 2007 (&Silver Style)", "Office 2007 (&Aqua Style)", "Win&dows 7"}),
+              names);
     const FrameLookCase cases[] = {{210, "windows", true},
                                    {216, "fusion", true},
                                    {205, "windows", false},

@@ -77,11 +77,22 @@ protected:
             EXPECT_EQ(first, box->itemTexts());
         return first;
     }
-    void pick(int element, int data)
+    // Picks the item with the data in the box of the tab, as the user does.
+    void pick(int element, int data, size_t tab = 0)
     {
-        ht::RibbonComboBox* box = frame->selectors(element).front();
-        box->SelectItem(data);
-        frame->ribbon()->triggerCommand(box->commandId());
+        QComboBox* box = frame->selectors(element).at(tab)->comboBox();
+        const int row = box->findData(data);
+        ASSERT_GE(row, 0) << data;
+        box->setCurrentIndex(row);
+        emit box->activated(row);
+    }
+    // The data every box of the element shows, which must be the same.
+    int shown(int element)
+    {
+        const auto boxes = frame->selectors(element);
+        for (size_t tab = 0; tab < boxes.size(); ++tab)
+            EXPECT_EQ(boxes.front()->selectedData(), boxes[tab]->selectedData()) << "tab " << tab;
+        return boxes.front()->selectedData();
     }
     QString linkText(int id) { return frame->ribbon()->findByCommand(id)->text(); }
 
@@ -123,6 +134,42 @@ TEST_F(ShellSelectors, PickingAPropertyListsItsUnitsOnceAndCounts)
     pick(1, 0);
     EXPECT_EQ(0, frame->currentProperty());
     EXPECT_EQ(QStringLiteral("Vacancies: 2"), linkText(32822));
+}
+
+// The boxes of every tab are one company, one property and one unit: a pick
+// in any tab's box is the one the frame acts on, and every tab shows it.
+TEST_F(ShellSelectors, APickInAnyTabsBoxShowsInEveryTabAndIsTheCurrentOne)
+{
+    frame->setConnection(&session, 0);
+    ASSERT_EQ(6u, frame->selectors(0).size());
+    struct Case {
+        size_t tab;
+        int company;
+        int property;
+        QStringList units;
+        const char* vacancies;
+    } const cases[] = {
+        {2, 62, 72, {"B1"}, "Vacancies: 1"},
+        {5, 61, 71, {"A1", "A2"}, "Vacancies: 1"},
+        {0, 62, 0, {}, "Vacancies: 2"},
+        {4, 61, 72, {"B1"}, "Vacancies: 1"},
+    };
+    for (const Case& c : cases) {
+        pick(0, c.company, c.tab);
+        EXPECT_EQ(c.company, frame->currentCompany()) << c.tab;
+        EXPECT_EQ(c.company, shown(0)) << c.tab;
+        EXPECT_EQ(QString::number(c.company), session.options.value(QStringLiteral("AccountingCompany"))) << c.tab;
+
+        pick(1, c.property, c.tab);
+        EXPECT_EQ(c.property, frame->currentProperty()) << c.tab;
+        EXPECT_EQ(c.property, shown(1)) << c.tab;
+        EXPECT_EQ(c.units, items(2)) << c.tab;
+        EXPECT_EQ(QString::fromLatin1(c.vacancies), linkText(32822)) << c.tab;
+        if (!c.units.isEmpty()) {
+            pick(2, frame->selectors(2).front()->comboBox()->itemData(0).toInt(), c.tab);
+            EXPECT_EQ(frame->selectors(2).front()->comboBox()->itemData(0).toInt(), shown(2)) << c.tab;
+        }
+    }
 }
 
 TEST_F(ShellSelectors, PickedCompanyIsStoredAndWithHideBuildingsLimitsTheProperties)

@@ -146,30 +146,22 @@ TEST_F(ShellFrameTabs, AContextLastsAsLongAsItsWindowIsTheActiveOne)
     EXPECT_TRUE(frame->ribbon()->isCategoryVisible(frame->ribbon()->activeCategory()));
 }
 
-// The same list asked for again is the window already open, brought forward;
-// the same view on another record is a window of its own.
-TEST_F(ShellFrameTabs, AViewAskedForAgainIsBroughtForward)
+// Every request for a view opens a window of its own, the same list asked
+// for twice too; the window opened first stays as it was.
+TEST_F(ShellFrameTabs, AViewAskedForAgainOpensANewWindow)
 {
     CHabitrackDoc* accounts = open(QStringLiteral("Chart of Accounts"));
-    CHabitrackDoc* other = open(QStringLiteral("Companies"));
     ASSERT_NE(nullptr, accounts);
-    ASSERT_NE(accounts, other);
-    EXPECT_EQ(accounts, open(QStringLiteral("Chart of Accounts")));
-    EXPECT_EQ(2, frame->documents()->subWindowList().size());
-
-    CHabitrackDoc* tenant5 = open(QStringLiteral("Transactions"), 0, 5);
-    CHabitrackDoc* tenant6 = open(QStringLiteral("Transactions"), 0, 6);
-    EXPECT_NE(tenant5, tenant6);
-    EXPECT_EQ(tenant5, open(QStringLiteral("Transactions"), 0, 5));
-    EXPECT_EQ(4, frame->documents()->subWindowList().size());
-
-    // Once closed, the next request opens it anew.
-    accounts->close();
-    ht::test::runUntilIdle();
     CHabitrackDoc* again = open(QStringLiteral("Chart of Accounts"));
     ASSERT_NE(nullptr, again);
-    EXPECT_EQ(4, frame->documents()->subWindowList().size());
+    EXPECT_NE(accounts, again);
+    EXPECT_EQ(again, frame->documents()->activeSubWindow());
     EXPECT_EQ(QStringLiteral("Lists - Chart of Accounts"), again->windowTitle());
+    EXPECT_EQ(QStringLiteral("Lists - Chart of Accounts"), accounts->windowTitle());
+
+    CHabitrackDoc* tenant5 = open(QStringLiteral("Transactions"), 0, 5);
+    EXPECT_NE(tenant5, open(QStringLiteral("Transactions"), 0, 5));
+    EXPECT_EQ(4, frame->documents()->subWindowList().size());
 }
 
 // An editor opened from a window (an occupant from the tenant's) gives the

@@ -1,5 +1,6 @@
 #include "platform/app_folders.h"
 #include "shell/single_instance.h"
+#include "shell/tests/second_start.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -17,27 +18,7 @@ namespace {
 
 using ht::SingleInstance;
 
-// A second start in a process of its own; its output once it has ended. The
-// event loop runs meanwhile, so this process answers as a running client does.
-QStringList secondStart(const QString& folder, const char* answer, const QStringList& arguments = {})
-{
-    QProcess process;
-    process.setProgram(QDir(ht::programFolder()).filePath(QStringLiteral("shell_instance_probe")));
-    process.setArguments(QStringList{folder, QString::fromLatin1(answer)} + arguments);
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    process.start();
-    loop.exec();
-    EXPECT_EQ(QProcess::NotRunning, process.state()) << "the second start did not end";
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-    }
-    EXPECT_EQ(0, process.exitCode()) << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
+using ht::test::secondStart;
 
 const QString kPrompt = QStringLiteral("prompt: ") + SingleInstance::promptText();
 
@@ -50,6 +31,7 @@ protected:
         ASSERT_EQ(SingleInstance::Outcome::Run, first->settle({}));
         window.showMinimized();
         first->setMainWindow(&window);
+        first->startupDone();
     }
 
     QTemporaryDir dir;
@@ -133,6 +115,36 @@ TEST_F(ShellSingleInstance, AHandedCommandMayOpenAWindowWhileTheSecondStartEnds)
     // The window may still be open: the command is run from the event loop.
     EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));
     EXPECT_EQ(QStringList{QStringLiteral("link(\"habitrack:vacancies/\")")}, received);
+}
+
+// Until the running client's start-up is done, what later starts hand over
+// waits: no command reaches the program and its window is not switched to;
+// then each is acted on, in the order received.
+TEST(ShellSingleInstanceStartup, WhatArrivesBeforeTheStartUpIsDoneIsActedOnAfter)
+{
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    ASSERT_EQ(SingleInstance::Outcome::Run, first.settle({}));
+    QWidget window;
+    window.showMinimized();
+    first.setMainWindow(&window);
+    QStringList received;
+    QObject::connect(&first, &SingleInstance::commandReceived, [&](const QString& command) {
+        received << command + (window.isMinimized() ? QStringLiteral(" minimized") : QString());
+    });
+
+    EXPECT_EQ(QStringList{QStringLiteral("end")}, secondStart(dir.path(), "no", {QStringLiteral("habitrack:a/")}));
+    EXPECT_EQ(QStringList({kPrompt, QStringLiteral("end")}), secondStart(dir.path(), "yes"));
+    EXPECT_EQ(QStringList{QStringLiteral("end")}, secondStart(dir.path(), "no", {QStringLiteral("habitrack:b/")}));
+    QTest::qWait(100);
+    EXPECT_TRUE(received.isEmpty());
+    EXPECT_TRUE(window.isMinimized());
+
+    first.startupDone();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return received.size() == 2; }, 5000));
+    EXPECT_EQ(QStringList({QStringLiteral("link(\"habitrack:a/\") minimized"), QStringLiteral("link(\"habitrack:b/\")")}),
+              received);
+    EXPECT_FALSE(window.isMinimized());
 }
 
 TEST(ShellSingleInstanceLock, ALockWithoutItsChannelEndsTheStartQuietly)

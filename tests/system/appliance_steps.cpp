@@ -66,7 +66,7 @@ std::vector<Step> applianceSteps(QWidget* mainWindow)
              editor->typeCombo->setCurrentText(kAppliance);
              editor->manufacturerCombo->setCurrentText(QStringLiteral("Kelvin"));
              editor->serialEdit->setText(QStringLiteral("KD-100"));
-             // A new appliance stands nowhere: it is placed without the move-out question.
+             expectPrompt(QStringLiteral("Are you sure you would like to move this item"), ht::IDYES);
              clickLater(editor->changeLocationButton);
              return true;
          }},

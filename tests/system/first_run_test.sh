@@ -27,6 +27,11 @@ export HOME="$SCRATCH/home"
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$HOME/.cache"
 export XDG_RUNTIME_DIR="$SCRATCH/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+# A temporary folder of the run's own, beside the home and not above it: the
+# program never suggests keeping a file in its temporary folder, and that check
+# must mean the same wherever the checkout lies (under /tmp too).
+export TMPDIR="$SCRATCH/tmp"
+mkdir -p "$TMPDIR" && chmod 700 "$TMPDIR"
 # "This Computer" reaches the server through its socket, as scripts/run sets it.
 export MYSQL_UNIX_PORT="$HT_DB_SOCKET"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"

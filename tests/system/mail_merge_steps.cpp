@@ -71,7 +71,7 @@ std::vector<Step> mailMergeSteps(QWidget* mainWindow)
 {
     return {
         viewOpens(mainWindow, QStringLiteral("Mail Merge"), "CMailMergeDlg"),
-        {QStringLiteral("the mail merge lists the tenants of every property"),
+        {QStringLiteral("the mail merge lists the tenants of every property once \"Send to Tenants\" is chosen"),
          [=] {
              QWidget* view = visibleWidget("CMailMergeDlg", mainWindow);
              if (!view)
@@ -85,9 +85,12 @@ std::vector<Step> mailMergeSteps(QWidget* mainWindow)
                  fail(QStringLiteral("the mail merge shows no recipients' list"));
                  return true;
              }
-             // Listed as it opens: "Send to Tenants" and "[All Properties]" are what it shows chosen.
              if (!tenants->isChecked())
                  fail(QStringLiteral("the mail merge opens without \"Send to Tenants\" chosen"));
+             // Nobody is listed until the user chooses whom to write to.
+             if (grid->GetRowCount() != 1)
+                 fail(QStringLiteral("the mail merge lists recipients before the user chose whom to write to"));
+             tenants->click();
              bool listed = false;
              for (int row = 1; row < grid->GetRowCount(); ++row)
                  listed = listed || grid->GetItemText(row, 2) == QLatin1String("Lee, Ann");
@@ -250,6 +253,7 @@ std::vector<Step> mailMergeLetterSteps(QWidget* mainWindow)
                  fail(QStringLiteral("the mail merge's list does not show the letter written from it"));
                  return true;
              }
+             view->tenantsRadio->click();
              const QStringList tenants{QStringLiteral("Lee, Ann"), kSecondLast + QStringLiteral(", ") + kSecondFirst};
              int ticked = 0;
              for (int row = 1; row < view->grid->GetRowCount(); ++row) {

@@ -31,5 +31,8 @@ inline ht::PrintStarted standInPrintPage(const QString& title, QWidget* parent, 
 inline ht::PrintStarted standInPrintsPage(const QString& function, const QString& title, QWidget* parent,
                                           bool withDialog)
 {
+    // Asked to print nothing (tests/support/stand_in_prints.h), no print begins at all.
+    if (!qEnvironmentVariableIsEmpty("HT_TEST_STAND_INS_PRINT_NOTHING"))
+        return ht::PrintStarted::No;
     return standInPrints(function) ? standInPrintPage(title, parent, withDialog) : ht::PrintStarted::No;
 }

@@ -4,6 +4,7 @@
 
 #include "controls/db_list.h"
 #include "controls/grids/appliance_grid.h"
+#include "core/property/appliance_unit.h"
 #include "modules/Appliances/appliance_date_grid.h"
 #include "modules/Appliances/appliance_details_dlg.h"
 #include "modules/Appliances/appliance_unit_dlg.h"
@@ -77,15 +78,14 @@ protected:
 
     // Opens the editor on `record` and moves the appliance, saying Yes when it
     // is asked to move the appliance out of where it stands; the grid's rows as texts.
-    std::vector<QStringList> move(CApplianceDetailsDlg& editor, const Move& where, bool asked = true)
+    std::vector<QStringList> move(CApplianceDetailsDlg& editor, const Move& where)
     {
         editor.show();
         const size_t before = prompts.shown().size();
-        if (asked)
-            prompts.answerNext(ht::IDYES);
+        prompts.answerNext(ht::IDYES);
         const auto script = onNextModal("CApplianceUnitDlg", [&](QWidget* d) { answerLocation(d, where); });
         editor.changeLocationButton->click();
-        EXPECT_EQ(before + (asked ? 1 : 0), prompts.shown().size());
+        EXPECT_EQ(before + 1, prompts.shown().size());
         return gridRows(*editor.dateGrid);
     }
 
@@ -116,13 +116,16 @@ TEST_F(ApplianceEditorTest, ANewAppliancePlacedInAUnitIsWrittenWithItsPlacement)
     EXPECT_EQ(QStringLiteral("Unit-Property"), editor.dateGrid->GetItemText(0, 0));
     EXPECT_EQ(QStringLiteral("Date In"), editor.dateGrid->GetItemText(0, 1));
     EXPECT_EQ(QStringLiteral("Date Out"), editor.dateGrid->GetItemText(0, 2));
-    // A new appliance stands nowhere yet: it is placed without being asked to move out.
+    // A new appliance stands nowhere yet, and is asked about all the same.
     const auto shown =
-        move(editor, {QStringLiteral("Main Street"), QStringLiteral("102"), QDate(2024, 3, 1), QDate(2024, 3, 2)},
-             false);
+        move(editor, {QStringLiteral("Main Street"), QStringLiteral("102"), QDate(2024, 3, 1), QDate(2024, 3, 2)});
     ASSERT_EQ(1u, shown.size());
     EXPECT_EQ((QStringList{"102-Main Street", "2024-03-02", ""}), shown[0]);
-    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
+    ASSERT_EQ(1u, prompts.shown().size());
+    EXPECT_EQ(QStringLiteral("Are you sure you would like to move this item out of its current property/unit?"),
+              prompts.shown()[0].text);
+    EXPECT_EQ(QStringLiteral("Question!"), prompts.shown()[0].caption);
+    prompts.clear();
     editor.typeCombo->setCurrentText(QStringLiteral("Heater"));
     ht::test::saveScreenshot(&editor, QStringLiteral("appliance_editor"));
     editor.saveButton->click();
@@ -132,7 +135,23 @@ TEST_F(ApplianceEditorTest, ANewAppliancePlacedInAUnitIsWrittenWithItsPlacement)
     EXPECT_EQ(QStringLiteral("102-Main Street"), record.location);
     // The editor's Save hands the record back; its owner writes it.
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM appliances WHERE name='Heater'")));
-    // Placed once, it stands somewhere: the next move asks before it moves it out.
+    // No: the item stays where it stands and nothing is offered.
+    {
+        CApplianceDetailsDlg again(&session);
+        again.record().Copy(&record);
+        again.show();
+        prompts.answerNext(ht::IDNO);
+        bool offered = false;
+        const auto script = onNextModal("CApplianceUnitDlg", [&](QWidget* d) {
+            offered = true;
+            d->close();
+        });
+        again.changeLocationButton->click();
+        EXPECT_FALSE(offered);
+        EXPECT_EQ(1u, gridRows(*again.dateGrid).size());
+        prompts.clear();
+        again.cancelButton->click();
+    }
     {
         CApplianceDetailsDlg again(&session);
         again.record().Copy(&record);
@@ -221,8 +240,7 @@ TEST_F(ApplianceEditorTest, WhereTheApplianceGoes)
         Move where = c.move;
         if (where.discard)
             where.property = QStringLiteral("Main Street");
-        // Only an appliance that stands somewhere is asked about moving out of it.
-        EXPECT_EQ(c.shown, move(editor, where, c.appliance != 5));
+        EXPECT_EQ(c.shown, move(editor, where));
         editor.saveButton->click();
         APPLIANCES record = editor.record();
         EXPECT_EQ(c.location, record.location);
@@ -270,6 +288,30 @@ TEST_F(ApplianceEditorTest, TheStorageIntervalOnlyWhenTheApplianceComesBackLater
     dialog.cancelButton()->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(ht::Dialog::IDCANCEL, dialog.result());
+}
+
+// A unit that happens to be named "Storage" is that unit; the list's own
+// "Storage" entry is the storage mark.
+TEST_F(ApplianceEditorTest, AUnitNamedStorageIsAUnit)
+{
+    sql("INSERT INTO apts (ID, Name, BuildingID) VALUES (12, 'Storage', 2)");
+    for (const bool real : {true, false}) {
+        SCOPED_TRACE(real ? "the unit" : "the storage entry");
+        CApplianceUnitDlg dialog(&session, 2, 0);
+        dialog.show();
+        CDBList* units = dialog.unitCombo();
+        int row = 1;
+        for (int i = units->count() - 1; real && i > 1; --i)
+            if (units->itemText(i) == QLatin1String("Storage"))
+                row = i;
+        ASSERT_EQ(real, row > 1);
+        ASSERT_EQ(QStringLiteral("Storage"), units->itemText(row));
+        units->setCurrentIndex(row);
+        dialog.okButton()->click();
+        ASSERT_EQ(ht::Dialog::IDOK, dialog.result());
+        EXPECT_EQ(real ? 12 : APPLIANCE_UNIT::kStorage, dialog.GetUnit());
+        EXPECT_EQ(QStringLiteral("Storage-Side Road"), dialog.m_sResult);
+    }
 }
 
 TEST_F(ApplianceEditorTest, CancelThrowsTheMoveAway)

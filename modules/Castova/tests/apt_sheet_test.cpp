@@ -36,7 +36,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -152,9 +152,9 @@ protected:
         ASSERT_EQ(1, sheet->tabs()->currentIndex());
     }
     void save() { sheet->finishButton()->click(); }
-    static void tick(QListWidget* list, const QString& text, bool on = true)
+    static void tick(QTreeWidget* list, const QString& text, bool on = true)
     {
-        list->findItems(text, Qt::MatchExactly).value(0)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+        list->findItems(text, Qt::MatchExactly).value(0)->setCheckState(0, on ? Qt::Checked : Qt::Unchecked);
     }
     static void retype(QLineEdit* edit, const QString& text)
     {
@@ -304,7 +304,22 @@ TEST_F(AptSheetTest, NewUnitIsStoredWithFeaturesItsOwnAddressNotesAndCustomField
     EXPECT_EQ(QStringLiteral("New Unit Information"), sheet->windowTitle());
     EXPECT_FALSE(p2()->tenantLink->isEnabled());
     EXPECT_EQ(QStringLiteral("N/A"), p2()->tenantName->text());
-    EXPECT_EQ(2, p2()->featuresTab->amenities->count());
+    EXPECT_EQ(2, p2()->featuresTab->amenities->topLevelItemCount());
+    // Each feature list is one column under its caption, a check box per feature.
+    const struct {
+        QTreeWidget* list;
+        const char* caption;
+    } lists[] = {{p2()->featuresTab->amenities, "Amenities"}, {p2()->featuresTab->included, "Included"}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.caption);
+        EXPECT_EQ(1, l.list->columnCount());
+        EXPECT_FALSE(l.list->isHeaderHidden());
+        EXPECT_EQ(QString::fromLatin1(l.caption), l.list->headerItem()->text(0));
+        EXPECT_EQ(97, l.list->columnWidth(0));
+        ASSERT_GT(l.list->topLevelItemCount(), 0);
+        EXPECT_TRUE(l.list->topLevelItem(0)->flags() & Qt::ItemIsUserCheckable);
+        EXPECT_EQ(Qt::Unchecked, l.list->topLevelItem(0)->checkState(0));
+    }
     choose(p2()->styleBox, "Two Bedroom");
     retype(p2()->areaEdit, "720");
     retype(p2()->rentEdit, "1250");
@@ -349,7 +364,7 @@ TEST_F(AptSheetTest, NewUnitIsStoredWithFeaturesItsOwnAddressNotesAndCustomField
     startNew("104");
     next();
     EXPECT_EQ(QStringLiteral("New Unit Information"), sheet->windowTitle());
-    EXPECT_EQ(Qt::Unchecked, p2()->featuresTab->amenities->item(0)->checkState());
+    EXPECT_EQ(Qt::Unchecked, p2()->featuresTab->amenities->topLevelItem(0)->checkState(0));
     EXPECT_EQ(QStringLiteral("0.00"), p2()->rentEdit->text());
     std::vector<NOTESINFO> notes;
     p2()->notes->GetData(notes, 0);
@@ -438,7 +453,7 @@ TEST_F(AptSheetTest, CopiedUnitTakesTheSourcesDataAndNeverTouchesItsNotes)
     next();
     EXPECT_EQ(QStringLiteral("Unit Information copied from 101"), sheet->windowTitle());
     EXPECT_EQ(QStringLiteral("650.00"), p2()->areaEdit->text());
-    EXPECT_EQ(Qt::Checked, p2()->featuresTab->amenities->findItems("Pool", Qt::MatchExactly)[0]->checkState());
+    EXPECT_EQ(Qt::Checked, p2()->featuresTab->amenities->findItems("Pool", Qt::MatchExactly)[0]->checkState(0));
     editNote("Source note", "Edited for the copy");
     addNote("Fresh note");
     // A failed save gives the page back the source's notes as they were shown.
@@ -483,7 +498,7 @@ TEST_F(AptSheetTest, ExistingUnitIsEditedAndBackThenNextKeepsWhatWasTyped)
     EXPECT_EQ(QStringLiteral("101"), p1()->unitBox->currentText());
     next();
     EXPECT_EQ(QStringLiteral("955"), p2()->rentEdit->text().left(3));
-    EXPECT_EQ(Qt::Unchecked, p2()->featuresTab->amenities->findItems("Pool", Qt::MatchExactly)[0]->checkState());
+    EXPECT_EQ(Qt::Unchecked, p2()->featuresTab->amenities->findItems("Pool", Qt::MatchExactly)[0]->checkState(0));
     save();
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
     EXPECT_EQ(0, sheet->tabs()->currentIndex());
@@ -519,12 +534,12 @@ TEST_F(AptSheetTest, FeaturesLinkOpensTheFeaturesViewAndTheListsFollowOnReturn)
     sql("INSERT INTO UnitFeature (ID, Name, Pos, Type) VALUES (13, 'Sauna', 3, 0)");
     host->hide();
     host->show();
-    const QListWidget* amenities = p2()->featuresTab->amenities;
-    ASSERT_EQ(3, amenities->count());
-    EXPECT_EQ(QStringLiteral("Sauna"), amenities->item(2)->text());
-    EXPECT_EQ(Qt::Checked, amenities->item(0)->checkState());  // Dishwasher, ticked before
-    EXPECT_EQ(Qt::Checked, amenities->item(1)->checkState());  // Pool, stored
-    EXPECT_EQ(Qt::Unchecked, amenities->item(2)->checkState());
+    const QTreeWidget* amenities = p2()->featuresTab->amenities;
+    ASSERT_EQ(3, amenities->topLevelItemCount());
+    EXPECT_EQ(QStringLiteral("Sauna"), amenities->topLevelItem(2)->text(0));
+    EXPECT_EQ(Qt::Checked, amenities->topLevelItem(0)->checkState(0));  // Dishwasher, ticked before
+    EXPECT_EQ(Qt::Checked, amenities->topLevelItem(1)->checkState(0));  // Pool, stored
+    EXPECT_EQ(Qt::Unchecked, amenities->topLevelItem(2)->checkState(0));
 }
 
 TEST_F(AptSheetTest, OccupiedUnitIsDeletedWithItsTenancyEndedInOneStep)
@@ -578,7 +593,7 @@ TEST_F(AptSheetTest, DuplicateNameIsRefusedAndARenameThenSaves)
     prompts.clear();
     retype(p1()->nameEdit, "105");
     next();
-    EXPECT_EQ(Qt::Checked, p2()->featuresTab->included->item(0)->checkState());  // kept for the second try
+    EXPECT_EQ(Qt::Checked, p2()->featuresTab->included->topLevelItem(0)->checkState(0));  // kept for the second try
     save();
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join('\n').toStdString();
     const QString id = unitValue("ID", "105");

@@ -1,6 +1,6 @@
 // The property groups as a user edits them: groups created and filled,
-// renamed, emptied of a property, deleted; a Save without a name or without a
-// chosen group refused with the reason.
+// renamed, emptied of a property, deleted; a Save without a chosen group
+// refused with the reason.
 
 #include "controls/gridkit/grid_ctrl.h"
 #include "modules/Castova/building_group_dlg.h"
@@ -107,23 +107,25 @@ TEST_F(BuildingGroupTest, AGroupIsRenamedAndLosesAProperty)
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
-TEST_F(BuildingGroupTest, SaveWithoutANameOrAGroupIsRefusedWithItsReason)
+TEST_F(BuildingGroupTest, ASecondSaveKeepsAnEmptyNameAndSaveWithoutAGroupIsRefused)
 {
-    // A second Save after a save: the name field is empty and the name stays.
+    // A second Save after a save: the name field is empty, and so is the name.
     chooseGroup("North");
     save();
     ASSERT_TRUE(prompts.texts().isEmpty());
     EXPECT_EQ(QString(), dialog->nameEdit->text());
     save();
-    ASSERT_EQ(1, prompts.texts().size());
-    EXPECT_TRUE(prompts.texts().last().contains(QStringLiteral("name"))) << prompts.texts().last().toStdString();
-    EXPECT_EQ(QStringLiteral("North"), value("SELECT Name FROM building_group WHERE ID = 31"));
+    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(QString(), value("SELECT Name FROM building_group WHERE ID = 31"));
+    EXPECT_EQ(QStringLiteral("Maple Court"),
+              value("SELECT b.Name FROM building_building_group bbg JOIN buildings b ON b.ID = bbg.buildingid "
+                    "WHERE bbg.groupid = 31"));
 
     // No group chosen: what was typed stays, nothing is written.
     dialog->groupBox->setCurrentIndex(-1);
     typeName("West");
     save();
-    ASSERT_EQ(2, prompts.texts().size());
+    ASSERT_EQ(1, prompts.texts().size());
     EXPECT_TRUE(prompts.texts().last().contains(QStringLiteral("choose the group")));
     EXPECT_EQ(QStringLiteral("West"), dialog->nameEdit->text());
     EXPECT_EQ(QStringLiteral("1"), value("SELECT COUNT(*) FROM building_group"));

@@ -839,6 +839,45 @@ TEST_F(BuildingSheetPagesTest, JumpLinksTurnTheSheetToTheirPage)
     }
 }
 
+TEST_F(BuildingSheetPagesTest, EachPageOpensWithItsHeaderAndTheNotesTellHowToAddOne)
+{
+    sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (91, 'Lark House', 1)");
+    ASSERT_NE(nullptr, open(91));
+    const struct {
+        QWidget* page;
+        QString title;
+        QString subtitle;
+    } cases[] = {
+        {sheet->page1, "Select a property",
+         "Here, you select an existing property to edit, or create a new building.\n"},
+        {sheet->page2, "Property Information and Notes",
+         "The Property address will appear on all legal forms and letters to tenants.\nAt the bottom, fill in the "
+         "super's information, which can appear on certain letters.\nYou can also use the built in word processer to "
+         "add notes and documents to the property, or add file attachments."},
+        {sheet->page3, "Manager Information",
+         "Fill in the manager information on this page. This will appear on all legal forms and letters to "
+         "tenants.\nIf you have a scanned in copy of your signature, click the box in the bottom right corner and "
+         "select the file in which your signature is stored."},
+        {sheet->page4, "Property Defaults",
+         "Set various property defaults here, such as the default charge on an NSF cheque, the yearly rent increase "
+         "information, and the yearly LMR increase information."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        const auto* title = c.page->findChild<QLabel*>(QStringLiteral("headerTitle"));
+        const auto* subtitle = c.page->findChild<QLabel*>(QStringLiteral("headerSubtitle"));
+        ASSERT_TRUE(title && subtitle);
+        EXPECT_EQ(c.title, title->text());
+        EXPECT_TRUE(title->font().bold());
+        EXPECT_EQ(c.subtitle, subtitle->text());
+    }
+    const auto* hint = sheet->page2->findChild<QLabel*>(QStringLiteral("notesHint"));
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(QStringLiteral("To add a new note, document or attachment, double click in the white space.  To edit an "
+                             "existing one, double click it. Right click for more options."),
+              hint->text());
+}
+
 TEST_F(BuildingSheetPagesTest, AddressAndManagerPagesRelabelForTheChosenCountry)
 {
     sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (91, 'Lark House', 1)");

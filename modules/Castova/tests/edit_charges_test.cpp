@@ -145,6 +145,23 @@ TEST_F(EditChargesTest, ExistingTypeShowsItsValuesAndSavesItsChanges)
     EXPECT_EQ("0", value("SELECT count(*) FROM chargelist_building"));
 }
 
+TEST_F(EditChargesTest, PropertiesThatCouldNotBeReadAreKeptBySave)
+{
+    sql("INSERT INTO chargelist (Name, show_all_buildings) VALUES ('Cable', 0)");
+    sql("INSERT INTO chargelist_building (chargeid, buildingid) SELECT ID, 71 FROM chargelist WHERE Name = 'Cable'");
+    refillPane();
+    recordProblemReports();
+    // The read of the type's properties fails; the table is back for the save.
+    sql("RENAME TABLE chargelist_building TO chargelist_building_away");
+    pick("Cable");
+    sql("RENAME TABLE chargelist_building_away TO chargelist_building");
+    EXPECT_EQ(0, view->propertyList->count());
+    typeName("Cable TV");
+    QTest::mouseClick(view->saveButton, Qt::LeftButton);
+    EXPECT_EQ("1", value("SELECT count(*) FROM chargelist WHERE Name = 'Cable TV'"));
+    EXPECT_EQ("71", value("SELECT buildingid FROM chargelist_building"));
+}
+
 TEST_F(EditChargesTest, DuplicateNameOrUseIsRefusedWithItsMessageAndTheFormKept)
 {
     sql("INSERT INTO chargelist (Name, special_type) VALUES ('Parking', 2)");

@@ -179,6 +179,19 @@ TEST_F(ReportProblemTest, ATicketNeedsAnAddressAndANameAndHasNoErrorField)
     EXPECT_EQ(QStringLiteral("Report Successfully sent."), prompts.texts().value(2));
 }
 
+TEST_F(ReportProblemTest, AReportWithNothingWrittenIsSentWithoutConfirmation)
+{
+    ht::test::LocalHttpServer server;
+    setAddress(server.url());
+    // The form sends itself when its time is up, nothing typed.
+    whenFormOpens([](CReportProblem& form) { form.OnAutoSendTimer(); });
+    castova::runProblemReport(&session, QString(), QString(), QStringLiteral("Deadlock found"));
+    const auto request = server.request();
+    ASSERT_TRUE(request.received);
+    EXPECT_EQ(QStringLiteral("Deadlock found"), reportFields(request.body).back().second);
+    EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
 TEST_F(ReportProblemTest, DontSendSendsNothing)
 {
     ht::test::LocalHttpServer server;

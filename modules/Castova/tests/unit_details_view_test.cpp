@@ -27,7 +27,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -137,9 +137,9 @@ protected:
         view->buildingBox->setCurrentIndex(row);
         emit view->buildingBox->activated(row);
     }
-    static void tick(QListWidget* list, const QString& text)
+    static void tick(QTreeWidget* list, const QString& text)
     {
-        list->findItems(text, Qt::MatchExactly).value(0)->setCheckState(Qt::Checked);
+        list->findItems(text, Qt::MatchExactly).value(0)->setCheckState(0, Qt::Checked);
     }
     int unitRow(const QString& name)
     {
@@ -238,8 +238,8 @@ TEST_F(UnitDetailsViewTest, OpensOnAddNewWithTheFeaturesStylesAndThePropertysUni
     EXPECT_TRUE(frame.calls.contains("fillListPane 0"));
     EXPECT_EQ(QStringLiteral("<Add New>"), pane.topLevelItem(0)->text(0));
     EXPECT_EQ(-1, pane.topLevelItem(0)->data(0, Qt::UserRole).toInt());
-    EXPECT_EQ(2, view->featuresTab->amenities->count());
-    EXPECT_EQ(QStringLiteral("Balcony"), view->featuresTab->amenities->item(0)->text());
+    EXPECT_EQ(2, view->featuresTab->amenities->topLevelItemCount());
+    EXPECT_EQ(QStringLiteral("Balcony"), view->featuresTab->amenities->topLevelItem(0)->text(0));
     EXPECT_EQ(QStringLiteral("[All Unit Styles]"), view->styleBox->itemText(0));
     EXPECT_EQ(QStringLiteral("Elm Court"), view->buildingBox->currentText());
     EXPECT_EQ(3, view->unitsGrid->GetRowCount());  // header, 1A, 1B
@@ -289,9 +289,9 @@ TEST_F(UnitDetailsViewTest, RecordIsSavedWholeAndShowsAgainWhenReopened)
     pick("Two bedroom");
     EXPECT_EQ(QStringLiteral("Two bedroom"), view->nameEdit->text());
     EXPECT_TRUE(view->description->toPlainText().contains("Bright corner unit"));
-    EXPECT_EQ(Qt::Checked, view->featuresTab->amenities->item(1)->checkState());
-    EXPECT_EQ(Qt::Unchecked, view->featuresTab->amenities->item(0)->checkState());
-    EXPECT_EQ(Qt::Checked, view->featuresTab->included->item(0)->checkState());
+    EXPECT_EQ(Qt::Checked, view->featuresTab->amenities->topLevelItem(1)->checkState(0));
+    EXPECT_EQ(Qt::Unchecked, view->featuresTab->amenities->topLevelItem(0)->checkState(0));
+    EXPECT_EQ(Qt::Checked, view->featuresTab->included->topLevelItem(0)->checkState(0));
     EXPECT_TRUE(view->unitsGrid->GetCheck(unitRow("1B"), 0));
     EXPECT_FALSE(view->unitsGrid->GetCheck(unitRow("1A"), 0));
     EXPECT_TRUE(view->pictureBoxes[0][0]->IsLoaded());

@@ -48,8 +48,10 @@ TRANSACTION depositPosting(int tenant, int code, double amount, const COleDateTi
     posting.Notes = QString::fromLatin1(notes);
     posting.Type = QStringLiteral("None");
     posting.OccupantID = -1;
-    posting.flag1 = 1;
-    posting.flag2 = 0;
+    // The deposit and its interest are the tenant's own money: they come back
+    // as they are, with no tax row beside them.
+    posting.chargeTax() = 0;
+    posting.directDebit() = 0;
     return posting;
 }
 

@@ -188,8 +188,10 @@ void CPromptPaymentDlg::OnReverse()
         posting.action = ht::transactions::kAdd;
         posting.DepositID = -1;
         posting.OccupantID = 0;
-        posting.flag1 = 1;
-        posting.flag2 = 0;
+        // The charge run posts the discount untaxed: its reversal gives back
+        // exactly that, so no tax row goes with it.
+        posting.chargeTax() = 0;
+        posting.directDebit() = 0;
         if (execute(session, this, &posting) != 1)
             scope.fail();
         if (!scope.ok())

@@ -1,14 +1,13 @@
-// The prompt-payment discount dialog on the test server with the posting
-// stand-in: which discounted tenants it lists for a month and what it shows
-// for them, the reversal (a credit posting per ticked tenant and the month
-// marked, in one transaction), and a reversal that fails leaving the
-// database and the ticks as they were.
+// The prompt-payment discount dialog on the test server with the real posting
+// module: which discounted tenants it lists for a month and what it shows for
+// them, the reversal (a credit posting per ticked tenant that gives back
+// exactly the discount, and the month marked, in one transaction), and a
+// reversal that fails leaving the database and the ticks as they were.
 
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/gridkit/grid_ctrl.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/modules/module_loader.h"
-#include "core/tests/plugins/recorded_call.h"
 #include "modules/Mirolda/moves/prompt_payment_dlg.h"
 #include "modules/Mirolda/tests/grid_texts.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
@@ -20,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include "tests/support/books_check.h"
 
 namespace {
 
@@ -31,9 +29,9 @@ protected:
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
-        ASSERT_TRUE(useTransactionsStandIn());
         sql(QStringLiteral("DELETE FROM tenanthistory"));
         sql(QStringLiteral("DELETE FROM chargetenant"));
+        sql(QStringLiteral("DELETE FROM tax_types"));
         property = addProperty(QStringLiteral("Elm Court"));
     }
 
@@ -44,16 +42,18 @@ protected:
         MiroldaSessionTest::TearDown();
     }
 
-
-    // A tenant of a new unit on the discount: rent 1000 of which 95% is due when paid on the first.
-    int discounted(const QString& unitName, double balance = 0)
+    // A tenant of a new unit on the discount: rent 1000 of which 95% is due when paid on the first;
+    // `owed` is charged in February.
+    int discounted(const QString& unitName, double owed = 0)
     {
         const int tenant = moveIn(addUnit(property, unitName), unitName, QStringLiteral("T"), 1000);
-        sql(QStringLiteral("UPDATE tenantinfo SET discountuse = 1, discountrent = 0.95, Balance = %1 WHERE ID = %2")
-                .arg(balance)
+        sql(QStringLiteral("UPDATE tenantinfo SET discountuse = 1, discountrent = 0.95, Balance = 0 WHERE ID = %1")
                 .arg(tenant));
+        if (owed != 0)
+            ledger(tenant, QStringLiteral("2026-02-01"), owed, 4);
         return tenant;
     }
+    // A ledger row (signed as stored) with the balance it moves.
     void ledger(int tenant, const QString& date, double amount, int code = 1)
     {
         sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `Date`, DepositID) VALUES (%1, %2, %3, "
@@ -62,6 +62,27 @@ protected:
                 .arg(code)
                 .arg(amount, 0, 'f', 2)
                 .arg(date));
+        sql(QStringLiteral("UPDATE tenantinfo SET Balance = Balance + %1 WHERE ID = %2")
+                .arg(amount, 0, 'f', 2)
+                .arg(tenant));
+    }
+    // The province's default tax of 13% on the property's units, charged under its own code.
+    void provincialTax()
+    {
+        sql(QStringLiteral("UPDATE apts SET province = 1 WHERE BuildingID = %1").arg(property));
+        sql(QStringLiteral("DELETE FROM codes WHERE ID = 90"));
+        sql(QStringLiteral("DELETE FROM chargelist WHERE ID = 90"));
+        sql(QStringLiteral("INSERT INTO chargelist (ID, Name, prov_tax) VALUES (90, 'HST', 1)"));
+        sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, include_late, ledger_id, system_id) VALUES (90, "
+                           "'HST Charge', 1, 1, 90, 90)"));
+        sql(QStringLiteral("INSERT INTO tax_types (name, province, percent, default_type) VALUES ('HST', 1, 13, 1)"));
+    }
+    // Ticks the tenant's row and reverses it, answering Yes.
+    void reverse(int tenant)
+    {
+        dialog->grid->SetCheck(rowOf(tenant), 0, true);
+        prompts.answerNext(ht::IDYES);
+        dialog->reverseButton->click();
     }
 
     // The dialog on the property and March 2026, as the user opens it and picks both.
@@ -96,8 +117,6 @@ protected:
     int property = 0;
     std::unique_ptr<CPromptPaymentDlg> dialog;
 };
-
-HT_BOOKS_UNCHECKED(PromptPaymentTest, "balances and discount rows are set up apart from each other, the reversal's input");
 
 TEST_F(PromptPaymentTest, OpensOnTheCurrentMonthWithNoPropertyAndTheSevenColumns)
 {
@@ -149,9 +168,14 @@ TEST_F(PromptPaymentTest, ListsTheDiscountedTenantsWhoDidNotEarnTheDiscount)
 
     open();
     std::vector<QStringList> expected;
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
+        double balance = 0;
+        for (const auto& payment : c.payments)
+            balance += payment.second;
         if (c.listed)
-            expected.push_back({"Elm Court", c.unit, "1000.00", "50.00", c.firstPayment, c.paid, "0.00"});
+            expected.push_back(
+                {"Elm Court", c.unit, "1000.00", "50.00", c.firstPayment, c.paid, QString::number(balance, 'f', 2)});
+    }
     EXPECT_EQ(expected, listed());
     for (int row = 1; row < dialog->grid->GetRowCount(); ++row)
         EXPECT_TRUE(checkable(row)) << row;
@@ -174,7 +198,6 @@ TEST_F(PromptPaymentTest, ReversalPostsTheDiscountAndMarksTheMonthInOneGo)
     prompts.answerNext(ht::IDYES);
     dialog->reverseButton->click();
     EXPECT_EQ(2u, prompts.texts().size());
-    EXPECT_TRUE(transactionCalls().empty());
     EXPECT_EQ(0, value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory WHERE Code = 3")).toInt());
 
     prompts.clear();
@@ -197,11 +220,9 @@ TEST_F(PromptPaymentTest, ReversalPostsTheDiscountAndMarksTheMonthInOneGo)
               rows(QStringLiteral("SELECT TenantID, Code, Amount, `Date`, Notes FROM tenanthistory WHERE Code = 3 "
                                   "ORDER BY ID")));
     EXPECT_EQ((std::vector<QStringList>{{QString::number(first), "1050.00", kMonth},
-                                        {QString::number(second), "250.00", kMonth},
+                                        {QString::number(second), "-700.00", kMonth},
                                         {QString::number(kept), "1000.00", "1901-01-01"}}),
               rows(QStringLiteral("SELECT ID, Balance, lastdiscountmonth FROM tenantinfo ORDER BY ID")));
-    ASSERT_EQ(2u, transactionCalls().size());
-    EXPECT_EQ("-50.00", transactionCalls()[0].texts[5]);
 
     // The reversed rows lose their boxes; "Select All" ticks only the one left.
     EXPECT_FALSE(checkable(rowOf(first)));
@@ -247,7 +268,7 @@ TEST_F(PromptPaymentTest, AFailedReversalLeavesTheDatabaseAndTheTicksAsTheyWere)
         }
         clearFailures();
         sql(QStringLiteral("DROP TRIGGER IF EXISTS prompt_payment_fail_month"));
-        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QStringLiteral("ht_test_transactions"));
+        ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
     }
     // With the fault gone the same ticks go through.
     prompts.clear();
@@ -257,12 +278,31 @@ TEST_F(PromptPaymentTest, AFailedReversalLeavesTheDatabaseAndTheTicksAsTheyWere)
     EXPECT_EQ(2, value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory WHERE Code = 3")).toInt());
 }
 
+TEST_F(PromptPaymentTest, AReversalGivesBackExactlyTheDiscountWithOrWithoutATax)
+{
+    // The discount is posted untaxed, so its reversal is too, tax set up or not.
+    for (const bool taxed : {false, true}) {
+        SCOPED_TRACE(taxed ? "a provincial tax set up" : "no tax set up");
+        const int tenant = discounted(QString::fromLatin1(taxed ? "202" : "201"), 1000);
+        if (taxed)
+            provincialTax();
+        open();
+        prompts.clear();
+        reverse(tenant);
+        EXPECT_EQ("Discounts successfully reversed.", prompts.texts().value(1));
+        EXPECT_EQ(
+            (std::vector<QStringList>{{"4", "1000.00"}, {"3", "50.00"}}),
+            rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory WHERE TenantID = %1 ORDER BY ID").arg(tenant)));
+        EXPECT_EQ("1050.00", value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(tenant)));
+    }
+}
+
 TEST_F(PromptPaymentTest, Screenshot)
 {
-    const int late = discounted(QStringLiteral("101"), 950);
+    const int late = discounted(QStringLiteral("101"), 1900);
     ledger(late, QStringLiteral("2026-03-04"), -950);
     discounted(QStringLiteral("102"), 1000);
-    const int prepaid = discounted(QStringLiteral("103"), -1000);
+    const int prepaid = discounted(QStringLiteral("103"));
     ledger(prepaid, QStringLiteral("2026-02-20"), -1000);
     open();
     dialog->grid->SetCheck(rowOf(late), 0, true);

@@ -142,11 +142,7 @@ void CMailMergeDlg::OnUpdate(int hint, DBPERM* session, const EXPORTMENU* entry)
     propertyBox->InsertAllRow();
     propertyBox->setCurrentIndex(0);
     sendAsEmail->setEnabled(!session->options.value(QStringLiteral("api_key")).isEmpty());
-    // "Send to Tenants" and "[All Properties]" show as chosen: list whom they name.
-    if (m_nMode == kOwners)
-        ListOwners();
-    else
-        ListTenants();
+    // The grid stays empty until the user chooses tenants, owners or a property.
 }
 
 void CMailMergeDlg::setUpGrid()

@@ -23,6 +23,7 @@
 #include "platform/zip_package.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/menu_script.h"
+#include "tests/support/pdf/pdf_text.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/scripted_files.h"
 #include "tests/support/test_picture.h"
@@ -232,8 +233,12 @@ TEST_F(MailMergeTest, TenantsOfAllPropertiesInOrderAndOwnersUnmovedByAProperty)
     EXPECT_EQ(QStringLiteral("[All Properties]"), view->propertyBox->itemText(0));
     EXPECT_EQ(QStringLiteral("[All Properties]"), view->propertyBox->currentText()) << "chosen when the view opens";
     EXPECT_TRUE(view->tenantsRadio->isChecked());
+    // Nobody is listed until the user chooses whom to write to.
+    EXPECT_EQ(1, view->grid->GetRowCount());
+    EXPECT_EQ(QStringLiteral("Tenant"), view->grid->GetItemText(0, CMailMergeDlg::kNameColumn));
+    view->tenantsRadio->click();
     EXPECT_EQ((QStringList{"Lee, Cy", "Roe, Dee", "Park, Ann", "Fox, Bo"}), column(view, CMailMergeDlg::kNameColumn))
-        << "the tenants of every property, as the choices shown say, before the user chooses again";
+        << "the tenants of every property";
 
     const struct {
         const char* name;
@@ -338,6 +343,35 @@ TEST_F(MailMergeTest, EachRunFilesPrintsAndBatchesAsItsButtonSays)
         settle();
         sql(QStringLiteral("DELETE FROM Notes WHERE TableID IN (12, 29)"));
         sql(QStringLiteral("DELETE FROM batches"));
+    }
+}
+
+// Each letter of a run prints on its note's paper and within its note's margins.
+TEST_F(MailMergeTest, EachLetterPrintsWithinItsNotesMargins)
+{
+    NotePageLayout layout;
+    layout.unitOfMeasure = 1;
+    layout.paperSize = QStringLiteral("Letter");
+    layout.left = layout.top = layout.right = layout.bottom = 1.0f;
+    ht::HtmlDocument document;
+    document.setHtml(QStringLiteral("<p>Dear &lt;&lt;[First Name]&gt;&gt;</p>"));
+    storeNote(10, -1, QStringLiteral("Wide margins"), ht::DocumentPackage::save(document, &layout));
+
+    PrintHook hook;
+    CMailMergeDlg* view = open();
+    ASSERT_NE(nullptr, view);
+    view->tenantsRadio->click();
+    tick(view, {"Lee, Cy", "Roe, Dee"});
+    chooseTemplateNamed(view, 0, QStringLiteral("Wide margins"));
+    view->printButton->click();
+    settle();
+    ASSERT_EQ(2, hook.prints);
+    for (const char* file : {"1.pdf", "2.pdf"}) {
+        SCOPED_TRACE(file);
+        const QRectF text = ht::test::pdfTextBounds(hook.dir.filePath(QLatin1String(file)), QStringLiteral("Dear"));
+        ASSERT_FALSE(text.isEmpty());
+        EXPECT_NEAR(72, text.left(), 2);  // one inch
+        EXPECT_GE(text.top(), 72 - 1);
     }
 }
 
@@ -482,6 +516,7 @@ TEST_F(MailMergeTest, ATemplateAddedFromTheMergesListIsStoredAndMerged)
     addTemplateFromTheList(view, QStringLiteral("Raise (merge)"));
     EXPECT_EQ(fromTemplates, stored(QStringLiteral("Raise (merge)")));
     chooseTemplateNamed(view, 0, QStringLiteral("Raise (merge)"));
+    view->tenantsRadio->click();
     tick(view, {"Lee, Cy", "Roe, Dee"});
     view->sendAndPrintButton->click();
     settle();
@@ -497,6 +532,7 @@ TEST_F(MailMergeTest, ATemplateAddedFromTheMergesListIsStoredAndMerged)
     view = open();
     ASSERT_NE(nullptr, view);
     chooseTemplateNamed(view, 0, QStringLiteral("Raise (merge)"));
+    view->tenantsRadio->click();
     tick(view, {"Park, Ann"});
     view->printButton->click();
     settle();

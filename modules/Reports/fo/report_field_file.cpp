@@ -1,5 +1,9 @@
 #include "modules/Reports/fo/report_field_file.h"
 
+#include "core/accounting/invoice_text_sql.h"
+
+#include <QRegularExpression>
+
 namespace ht::reports {
 
 std::vector<FieldRecord> readFieldFile(const QByteArray& bytes)
@@ -45,6 +49,23 @@ QByteArray writeFieldFile(const std::vector<FieldRecord>& records)
     return bytes;
 }
 
+namespace {
+
+// The shared texts a field text names, filled with the id it gives them.
+QByteArray withSharedTexts(const QByteArray& record)
+{
+    static const QRegularExpression named(QStringLiteral("\\{(waiting )?invoice text of ([A-Za-z0-9_.]+)\\}"));
+    QString text = QString::fromLatin1(record);
+    for (QRegularExpressionMatch match = named.match(text); match.hasMatch(); match = named.match(text)) {
+        const char* shared = match.hasCaptured(1) ? kWaitingInvoiceTextSql : kInvoiceTextSql;
+        text.replace(match.capturedStart(), match.capturedLength(),
+                     QString::fromLatin1(shared).replace(QLatin1Char('?'), match.captured(2)));
+    }
+    return text.toLatin1();
+}
+
+}  // namespace
+
 std::optional<std::vector<FieldRecord>> readFieldText(const QByteArray& text, QString* problem)
 {
     std::vector<FieldRecord> lists[2];
@@ -64,7 +85,7 @@ std::optional<std::vector<FieldRecord>> readFieldText(const QByteArray& text, QS
         const qsizetype bar = line.indexOf('|');
         bool isNumber = false;
         const int kind = bar > 0 ? line.left(bar).trimmed().toInt(&isNumber) : -1;
-        const QByteArray record = line.mid(bar + 1);
+        const QByteArray record = withSharedTexts(line.mid(bar + 1));
         if (section < 0 || !isNumber || kind < 0 || kind >= kReportKinds || record.size() > 255) {
             if (problem)
                 *problem = QStringLiteral("line %1 is no record of the field file").arg(number);

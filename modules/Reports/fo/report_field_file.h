@@ -33,7 +33,9 @@ QByteArray writeFieldFile(const std::vector<FieldRecord>& records);
 // A field file written out as text, as the report's folder keeps it
 // ("fields.txt"): lines "<kind>|<text>" under a line "columns:" and a line
 // "clauses:", each list in the order the statement reads it; blank lines and
-// lines that begin with "#" are notes. The records in the order the field
+// lines that begin with "#" are notes. "{invoice text of <id>}" and
+// "{waiting invoice text of <id>}" in a text stand for the program's own
+// naming of an invoice (core/accounting/invoice_text_sql.h) by the id <id>. The records in the order the field
 // file keeps them, each list the other way round; none, with the line at
 // fault in `problem`, when a line is no record of kind 0 to 39 with a text of
 // at most 255 Latin-1 characters.

@@ -123,6 +123,10 @@ QString runViewer(const ViewerLaunch& launch)
     command.workingFolder = GetTempDirectory();
     command.environment = QProcessEnvironment::systemEnvironment();
     command.environment.insert(QString::fromLatin1(kReportTokenVariable), server.token);
+    QStringList given;
+    for (const auto& [name, value] : launch.param.parameters)
+        given << name;
+    command.environment.insert(QString::fromLatin1(kReportGivenVariable), given.join(u';'));
 
     std::function<bool(const ViewerCommand&)> starter;
     {

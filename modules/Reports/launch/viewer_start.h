@@ -16,6 +16,9 @@ namespace ht::reports {
 
 // The environment variable that carries the viewer's token for the data server.
 inline constexpr char kReportTokenVariable[] = "HT_REPORT_TOKEN";
+// The one that names the request's own pairs (";" between them): what the
+// viewer asks for starts from these, not from what an earlier request left.
+inline constexpr char kReportGivenVariable[] = "HT_REPORT_GIVEN";
 
 struct ViewerCommand {
     QString program;

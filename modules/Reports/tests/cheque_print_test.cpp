@@ -229,7 +229,8 @@ TEST_F(ChequePrintTest, ChequesShowPayeeDateAmountInWordsAndTheStubsLines)
 
 // A stub names an invoice by the invoice's own text, not by the label of its
 // tax line: the payment's lines for an invoice carry the texts of its parts
-// (the tax part first, as the smaller one is paid first), and under cash
+// (the tax part first, as the smaller one is paid first), the invoice's own
+// tax or payables line may come before its first part, and under cash
 // accounting the invoice's lines wait in extraexpenseentry.
 TEST_F(ChequePrintTest, TheStubNamesAnInvoiceByItsOwnTextNotItsTaxLabel)
 {
@@ -240,20 +241,27 @@ TEST_F(ChequePrintTest, TheStubNamesAnInvoiceByItsOwnTextNotItsTaxLabel)
         const char* number;
         ht::SqlFragment lines;  // the table the invoice's lines are kept in
         int lineType;
+        bool payablesFirst;  // else the tax line comes first
     } cases[] = {
-        {"accrual: the lines in the ledger", 15, 303, "AP-1001", ht::trustedSql("expenseentry"), 3},
-        {"cash accounting: the lines waiting", 16, 304, "AP-1002", ht::trustedSql("extraexpenseentry"), 11},
+        {"accrual: the lines in the ledger", 15, 303, "AP-1001", ht::trustedSql("expenseentry"), 3, false},
+        {"cash accounting: the lines waiting", 16, 304, "AP-1002", ht::trustedSql("extraexpenseentry"), 11, false},
+        {"accrual, the payables line first", 17, 305, "AP-1003", ht::trustedSql("expenseentry"), 3, true},
+        {"cash accounting, the payables line first", 18, 306, "AP-1004", ht::trustedSql("extraexpenseentry"), 11,
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         sql(ht::sql("INSERT INTO invoices (ID, VendorID, ItemNumber, `Date`, CompanyID, Name) VALUES (?, 9, ?, "
                     "'2024-03-05', 1, 'Harbour Plumbing')",
                     c.invoice, QString::fromLatin1(c.number)));
-        // The invoice: the plumbing, its HST (a tax line) and the payables line.
-        sql(ht::sql("INSERT INTO ? (RecordType, RecordID, RecordID2, ChartID, Amount, Description, `date`) VALUES (?, "
-                    "?, 0, 80, 400.00, 'Plumbing repair', '2024-03-05'), (?, ?, -2, 81, 52.00, 'HST:', '2024-03-05'), "
-                    "(?, ?, -1, 60, -452.00, '', '2024-03-05')",
-                    c.lines, c.lineType, c.invoice, c.lineType, c.invoice, c.lineType, c.invoice));
+        // The invoice: its HST (a tax line) and the payables line, one of them first, then the plumbing.
+        const ht::SqlFragment tax =
+            ht::sql("(?, ?, -2, 81, 52.00, 'HST:', '2024-03-05')", c.lineType, c.invoice);
+        const ht::SqlFragment payables = ht::sql("(?, ?, -1, 60, -452.00, '', '2024-03-05')", c.lineType, c.invoice);
+        sql(ht::sql("INSERT INTO ? (RecordType, RecordID, RecordID2, ChartID, Amount, Description, `date`) VALUES ?, "
+                    "?, (?, ?, 0, 80, 400.00, 'Plumbing repair', '2024-03-05')",
+                    c.lines, c.payablesFirst ? payables : tax, c.payablesFirst ? tax : payables, c.lineType,
+                    c.invoice));
         sql(ht::sql("INSERT INTO payments (ID, Name, Address, Memo, ItemNumber, `Date`, ChartID, CompanyID) VALUES "
                     "(?, 'Harbour Plumbing', '', '', ?, '2024-03-15', 50, 1)",
                     c.payment, QString::number(1000 + c.payment)));

@@ -20,6 +20,7 @@
 #include "modules/Reports/viewer/report_table.h"
 #include "modules/Reports/viewer/viewer_run.h"
 #include "modules/Reports/viewer/viewer_window.h"
+#include "platform/app_folders.h"
 #include "platform/settings_store.h"
 #include "tests/support/any_name_zip.h"
 #include "tests/support/pdf/pdf_text.h"
@@ -37,6 +38,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMarginsF>
+#include <QPageLayout>
 #include <QPdfDocument>
 #include <QPrinter>
 #include <QTableWidget>
@@ -327,6 +330,60 @@ TEST(ReportQuery, AParameterLeftBlankTakesItsDefault)
     for (const auto& c : cases) {
         const QString filled = fillReportQuery(*report, c.variables);
         EXPECT_TRUE(filled.endsWith(QString::fromUtf8(c.filled))) << filled.toStdString();
+    }
+}
+
+// Each layout that comes with the program prints on the paper it names, in
+// its orientation and within its margins: written as PDF and printed alike.
+TEST(ReportPaper, EachLayoutPrintsOnThePaperItNames)
+{
+    const struct {
+        const char* folder;
+        int width;
+        int height;
+    } layouts[] = {
+        {"rent_roll", 792, 612},          {"tenant_list", 792, 612},     {"tenant_account_history", 612, 792},
+        {"trial_balance", 612, 792},      {"income_statement", 612, 792}, {"balance_sheet", 612, 792},
+        {"bank_deposit_slips", 612, 792}, {"reconciled_entries", 612, 792},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.folder);
+        QFile file(QDir(ht::programFolder()).filePath(QStringLiteral("reports/%1/report.xml").arg(layout.folder)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        const std::optional<JrxmlReport> report = readJrxmlReport(file.readAll());
+        ASSERT_TRUE(report.has_value());
+        const ReportTable table = buildReportTable(*report, {});
+        ASSERT_FALSE(table.headers.isEmpty());
+
+        const QString written = dir.filePath(QStringLiteral("%1.pdf").arg(layout.folder));
+        ASSERT_TRUE(writeReportPdf(table, written));
+        const QString printed = dir.filePath(QStringLiteral("%1-printed.pdf").arg(layout.folder));
+        QMarginsF printMargins;
+        ht::PrintStart::setSetUp([&](QPrinter& printer, const ht::PrintJob&) {
+            printMargins = printer.pageLayout().margins(QPageLayout::Point);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(printed);
+            return true;
+        });
+        const bool started = printReportTable(table, false);
+        ht::PrintStart::setSetUp({});
+        ASSERT_TRUE(started);
+        EXPECT_EQ(QMarginsF(20, 20, 20, 20), printMargins);
+
+        for (const QString& pdf : {written, printed}) {
+            SCOPED_TRACE(pdf.toStdString());
+            QPdfDocument document;
+            ASSERT_EQ(QPdfDocument::Error::None, document.load(pdf));
+            const QSizeF size = document.pagePointSize(0);
+            EXPECT_NEAR(layout.width, size.width(), 1);
+            EXPECT_NEAR(layout.height, size.height(), 1);
+            // The first column starts at the left margin (20 points), the cell's padding in.
+            const QRectF first = ht::test::pdfTextBounds(pdf, table.headers.first());
+            EXPECT_GE(first.left(), 20) << table.headers.first().toStdString();
+            EXPECT_LE(first.left(), 30) << table.headers.first().toStdString();
+        }
     }
 }
 

@@ -93,6 +93,22 @@ protected:
         return ht::test::pdfText(pdf);
     }
 
+    // What the viewer that ViewReport starts for `request` is told: its command line and environment.
+    std::optional<ViewerOptions> viewed(const QString& request)
+    {
+        std::optional<ViewerCommand> started;
+        setViewerStarter([&](const ViewerCommand& command) {
+            started = command;
+            return true;
+        });
+        ViewReport(&session, nullptr, request);
+        std::optional<ViewerOptions> options =
+            started ? parseViewerArguments(started->arguments, nullptr) : std::optional<ViewerOptions>();
+        if (options)
+            readViewerEnvironment(*options, started->environment);
+        return options;
+    }
+
     ReportServer* server = nullptr;
     QTemporaryDir folder;
     int m_printed = 0;
@@ -295,16 +311,8 @@ TEST_F(ShippedReportsTest, TheStatementsAskForTheirPeriodStartingFromTheFiscalYe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The launch as the Reports window makes it; the viewer run here, shown to the user.
-        std::optional<ViewerCommand> started;
-        setViewerStarter([&](const ViewerCommand& command) {
-            started = command;
-            return true;
-        });
-        ViewReport(&session, nullptr, QStringLiteral("Report Name=%1").arg(QLatin1String(c.name)));
-        ASSERT_TRUE(started.has_value());
-        std::optional<ViewerOptions> options = parseViewerArguments(started->arguments, nullptr);
+        std::optional<ViewerOptions> options = viewed(QStringLiteral("Report Name=%1").arg(QLatin1String(c.name)));
         ASSERT_TRUE(options.has_value());
-        options->token = started->environment.value(QStringLiteral("HT_REPORT_TOKEN"));
 
         std::map<QString, QString> offered;
         QString askedFor;
@@ -340,6 +348,42 @@ TEST_F(ShippedReportsTest, TheStatementsAskForTheirPeriodStartingFromTheFiscalYe
         for (const QStringList& row : table.texts)
             shown << row.join(u'|');
         EXPECT_TRUE(shown.join(u'\n').contains(QLatin1String(c.figure))) << shown.join(u'\n').toStdString();
+    }
+}
+
+// A statement asked for with its dates (a request or a link) offers those
+// dates; only a date the request does not give starts from its default.
+TEST_F(ShippedReportsTest, AStatementAskedForWithItsDatesOffersThem)
+{
+    const QString day = QDate::currentDate().toString(Qt::ISODate);
+    const struct {
+        const char* request;
+        std::map<QString, QString> offered;
+    } cases[] = {
+        {"Report Name=Trial Balance;HT_Date_As_Of=2026-11-30", {{"HT_Date_As_Of", "2026-11-30"}}},
+        {"Report Name=Aged Receivables;HT_Date_As_Of=", {{"HT_Date_As_Of", day}}},
+        {"Report Name=Income Statement;HT_Date_Start_Date=2026-10-01;HT_Date_End_Date=2026-11-30",
+         {{"HT_Date_Start_Date", "2026-10-01"}, {"HT_Date_End_Date", "2026-11-30"}}},
+        // An earlier request's end date is not this one's.
+        {"Report Name=Balance Sheet", {{"HT_Date_As_Of", day}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request);
+        std::optional<ViewerOptions> options = viewed(QString::fromLatin1(c.request));
+        ASSERT_TRUE(options.has_value());
+        std::map<QString, QString> offered;
+        ViewerRun run;
+        ASSERT_TRUE(run.load(*options, [&](const QString& title, const std::vector<PromptedValue>& values) {
+            ReportPromptDialog dialog(title, values);
+            for (const PromptedValue& value : values)
+                if (auto* box = qobject_cast<QDateEdit*>(dialog.editor(value.name)))
+                    offered[value.name] = box->date().toString(Qt::ISODate);
+            return std::optional<std::vector<PromptedValue>>(dialog.values());
+        })) << run.error().toStdString();
+        EXPECT_EQ(c.offered, offered);
+        // OK keeps them: the report is of the dates offered.
+        for (const auto& [name, value] : c.offered)
+            EXPECT_EQ(value, run.variables().at(name));
     }
 }
 

@@ -138,6 +138,33 @@ bool checkExpressions(const JrxmlReport& report, QString* error)
     return true;
 }
 
+JrxmlPage readPage(const QXmlStreamReader& reader)
+{
+    JrxmlPage page;
+    const auto read = [&reader](const char* name, int& value, int least) {
+        bool ok = false;
+        const int given = attribute(reader, name).trimmed().toInt(&ok);
+        if (ok && given >= least)
+            value = given;
+    };
+    read("pageWidth", page.width, 1);
+    read("pageHeight", page.height, 1);
+    read("leftMargin", page.leftMargin, 0);
+    read("rightMargin", page.rightMargin, 0);
+    read("topMargin", page.topMargin, 0);
+    read("bottomMargin", page.bottomMargin, 0);
+    // Margins that leave no room for the report are none the report meant.
+    if (page.leftMargin + page.rightMargin >= page.width || page.topMargin + page.bottomMargin >= page.height) {
+        const JrxmlPage defaults;
+        page.leftMargin = page.rightMargin = defaults.leftMargin;
+        page.topMargin = page.bottomMargin = defaults.topMargin;
+    }
+    const QString orientation = attribute(reader, "orientation");
+    page.landscape = orientation.isEmpty() ? page.width > page.height
+                                           : orientation.compare(QLatin1String("Landscape"), Qt::CaseInsensitive) == 0;
+    return page;
+}
+
 }  // namespace
 
 QString JrxmlReport::title() const
@@ -160,6 +187,7 @@ std::optional<JrxmlReport> readJrxmlReport(const QByteArray& xml, QString* error
     const bool root = reader.readNextStartElement() && is(reader, "jasperReport");
     if (root) {
         report.name = attribute(reader, "name");
+        report.page = readPage(reader);
         while (reader.readNextStartElement()) {
             if (is(reader, "parameter")) {
                 JrxmlDeclaration parameter;

@@ -51,8 +51,22 @@ struct JrxmlGroup {
     std::vector<JrxmlElement> footer;
 };
 
+// The paper the layout names, in points (1/72 inch): the page as it lies
+// (a landscape page is the wider), its margins; what a layout leaves out
+// takes the report format's own defaults.
+struct JrxmlPage {
+    int width = 595;
+    int height = 842;
+    bool landscape = false;
+    int leftMargin = 20;
+    int rightMargin = 20;
+    int topMargin = 30;
+    int bottomMargin = 30;
+};
+
 struct JrxmlReport {
     QString name;
+    JrxmlPage page;
     QString query;
     std::vector<JrxmlDeclaration> parameters;
     std::vector<JrxmlDeclaration> fields;

@@ -3,7 +3,8 @@
 //
 //   htviewer REPORT.jrxml [-generate] [-host HOST] [-port PORT] [-pdf PATH]
 //
-// The data server's token comes in the environment variable HT_REPORT_TOKEN.
+// The data server's token comes in the environment variable HT_REPORT_TOKEN,
+// the names of the request's own pairs in HT_REPORT_GIVEN (";" between them).
 
 #include "modules/Reports/viewer/report_printing.h"
 #include "modules/Reports/viewer/viewer_run.h"
@@ -25,7 +26,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "htviewer: %s\n", qPrintable(error));
         return 2;
     }
-    options->token = qEnvironmentVariable("HT_REPORT_TOKEN");
+    ht::reports::readViewerEnvironment(*options, QProcessEnvironment::systemEnvironment());
 
     ht::reports::ViewerRun run;
     // A report shown to the user first asks what it prompts for; printed or written unseen it takes what it was given.

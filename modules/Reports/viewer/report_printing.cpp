@@ -4,6 +4,9 @@
 #include "controls/documents/print_start.h"
 
 #include <QFileInfo>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -63,21 +66,36 @@ void fillReportDocument(QTextDocument& document, const ReportTable& table)
     }
 }
 
+void setUpReportPage(QPrinter& printer, const JrxmlPage& page)
+{
+    // The page size is named upright; a landscape page lies on its side.
+    QSizeF size(page.width, page.height);
+    if (page.landscape && size.width() > size.height())
+        size.transpose();
+    const QMarginsF margins(page.leftMargin, page.topMargin, page.rightMargin, page.bottomMargin);
+    printer.setFullPage(false);
+    printer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Point), page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      margins, QPageLayout::Point, QMarginsF()));
+}
+
 bool writeReportPdf(const ReportTable& table, const QString& path)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setDocName(table.title);
+    setUpReportPage(printer, table.page);
     QTextDocument document;
     fillReportDocument(document, table);
-    document.print(&printer);
+    if (ht::DocumentPaginator::paintPlain(document, printer) == 0)
+        return false;
     return printer.printerState() != QPrinter::Error && QFileInfo::exists(path);
 }
 
 bool printReportTable(const ReportTable& table, bool withDialog, QWidget* parent)
 {
     ht::PrintStart print({table.title, parent, withDialog});
+    setUpReportPage(print.printer(), table.page);
     if (print.begin() == ht::PrintStarted::No)
         return false;
     QTextDocument document;

@@ -4,6 +4,7 @@
 
 #include "modules/Reports/viewer/report_table.h"
 
+class QPrinter;
 class QTextDocument;
 class QWidget;
 
@@ -12,6 +13,10 @@ namespace ht::reports {
 // The title and the table as one document.
 void fillReportDocument(QTextDocument& document, const ReportTable& table);
 
+// Gives the printer the paper, orientation and margins of the report's layout.
+void setUpReportPage(QPrinter& printer, const JrxmlPage& page);
+
+// On the layout's paper, as printed.
 bool writeReportPdf(const ReportTable& table, const QString& path);
 
 // Prints on the default printer, or after the printer dialog when

@@ -10,8 +10,13 @@
 
 namespace ht::reports {
 
-std::vector<PromptedValue> promptedValues(const JrxmlReport& report, const std::map<QString, QString>& variables)
+std::vector<PromptedValue> promptedValues(const JrxmlReport& report, const std::map<QString, QString>& variables,
+                                          const QStringList& given)
 {
+    // The parameter dataset writes a name's blanks as "_".
+    QStringList requested;
+    for (const QString& name : given)
+        requested << QString(name.trimmed()).replace(u' ', u'_');
     std::vector<PromptedValue> values;
     for (const JrxmlDeclaration& parameter : report.parameters) {
         if (!parameter.forPrompting)
@@ -20,11 +25,12 @@ std::vector<PromptedValue> promptedValues(const JrxmlReport& report, const std::
         value.name = parameter.name;
         value.label = parameter.description.isEmpty() ? parameter.name : parameter.description;
         value.date = parameter.name.startsWith(QLatin1String("HT_Date"));
-        // What the report starts from is its default; a report without one keeps what it was given.
+        // What the request gave stands; anything else starts from the default, a
+        // parameter without one from what an earlier request left.
+        const bool fromDefault = !requested.contains(parameter.name) && !parameter.defaultValue.isEmpty();
         std::map<QString, QString> unset = variables;
         unset.erase(parameter.name);
-        value.value = reportParameterValue(report, parameter.defaultValue.isEmpty() ? variables : unset,
-                                           parameter.name);
+        value.value = reportParameterValue(report, fromDefault ? unset : variables, parameter.name);
         values.push_back(std::move(value));
     }
     return values;

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -24,9 +25,12 @@ struct PromptedValue {
     bool date = false;
 };
 
-// What `report` asks for, each value its default read against `variables` (a
-// parameter without a default keeps the variable's value), in declaration order.
-std::vector<PromptedValue> promptedValues(const JrxmlReport& report, const std::map<QString, QString>& variables);
+// What `report` asks for, in declaration order: a value the request gave
+// (`given` names its pairs) starts from the variable's value, any other from
+// its default read against `variables` (a parameter without a default keeps
+// the variable's value): an earlier request's values are not this one's.
+std::vector<PromptedValue> promptedValues(const JrxmlReport& report, const std::map<QString, QString>& variables,
+                                          const QStringList& given = {});
 
 // Asks for `values` of the report titled `title`; the values chosen, or none when the user cancelled.
 using ReportPrompt =

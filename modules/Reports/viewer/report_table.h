@@ -26,6 +26,7 @@ enum class ReportRowKind {
 
 struct ReportTable {
     QString title;
+    JrxmlPage page;  // the paper it is printed on
     QStringList subtitles;  // the title band's text fields, evaluated
     QStringList headers;
     std::vector<bool> numeric;  // per column: right-aligned

@@ -52,6 +52,12 @@ std::optional<ViewerOptions> parseViewerArguments(const QStringList& arguments, 
     return options;
 }
 
+void readViewerEnvironment(ViewerOptions& options, const QProcessEnvironment& environment)
+{
+    options.token = environment.value(QStringLiteral("HT_REPORT_TOKEN"));
+    options.given = environment.value(QStringLiteral("HT_REPORT_GIVEN")).split(u';', Qt::SkipEmptyParts);
+}
+
 bool ViewerRun::fail(const QString& text)
 {
     m_error = text;
@@ -68,6 +74,7 @@ bool ViewerRun::load(const ViewerOptions& options, const ReportPrompt& prompt)
     if (!report)
         return fail(QStringLiteral("The report %1 cannot be read: %2").arg(options.mainFile, problem));
     m_report = std::move(*report);
+    m_given = options.given;
 
     if (!m_client.connectTo(options.host, options.port, options.token))
         return fail(QStringLiteral("The report data cannot be reached at %1 port %2.").arg(options.host).arg(options.port));
@@ -95,7 +102,7 @@ bool ViewerRun::load(const ViewerOptions& options, const ReportPrompt& prompt)
 
 bool ViewerRun::askPrompted(const ReportPrompt& prompt)
 {
-    const std::vector<PromptedValue> asked = promptedValues(m_report, m_variables);
+    const std::vector<PromptedValue> asked = promptedValues(m_report, m_variables, m_given);
     if (asked.empty())
         return true;
     const std::optional<std::vector<PromptedValue>> chosen = prompt(m_report.title(), asked);

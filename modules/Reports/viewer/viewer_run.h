@@ -8,6 +8,7 @@
 #include "modules/Reports/viewer/report_prompt.h"
 #include "modules/Reports/viewer/report_table.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -23,7 +24,11 @@ struct ViewerOptions {
     quint16 port = 48145;
     QString pdfPath;  // write this PDF and end
     QString token;    // from the environment
+    QStringList given;  // the names of the request's pairs, from the environment
 };
+
+// The token and the request's names the launch puts into the viewer's environment.
+void readViewerEnvironment(ViewerOptions& options, const QProcessEnvironment& environment);
 
 // `arguments` without the program's name: the main file, "-generate",
 // "-host" HOST, "-port" PORT, "-pdf" PATH in any order. None with `error` set
@@ -60,6 +65,7 @@ private:
     bool askPrompted(const ReportPrompt& prompt);
 
     ReportDataClient m_client;
+    QStringList m_given;
     JrxmlReport m_report;
     ReportTable m_table;
     std::map<QString, QString> m_variables;

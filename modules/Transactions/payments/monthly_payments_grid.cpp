@@ -7,6 +7,7 @@
 #include "controls/gridkit/grid_url_cell.h"
 #include "controls/parsed_edit.h"
 #include "core/accounting/lookups.h"
+#include "core/accounting/posting_dates.h"
 #include "core/accounting/tenant_pay_type.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
@@ -21,6 +22,9 @@
 #include "modules/Transactions/payments/pay_charges.h"
 #include "modules/Transactions/payments/split_payment_dlg.h"
 #include "modules/Transactions/posting/accounting_lines.h"
+#include "platform/prompt_service.h"
+
+#include <QHeaderView>
 
 #include <algorithm>
 #include <array>
@@ -282,6 +286,10 @@ void CPayGridCtrl::FillRows()
         levels.insert(levels.end(), std::max<size_t>(record.lines.size(), 1), 2);
     }
     m_tree.TreeSetup(this, kUnit, int(levels.size()), 1, levels.empty() ? nullptr : levels.data(), true, false);
+    // The header and what each tenant owes and pays stand out in bold.
+    QFont bold = font();
+    bold.setWeight(QFont::Bold);
+    horizontalHeader()->setFont(bold);
 
     const QStringList& kinds = PaymentKinds();
     const auto kindOptions = std::make_shared<gridkit::GridOptions>();
@@ -321,6 +329,8 @@ void CPayGridCtrl::FillRows()
         SetItemText(row, kNewBalance, ht::moneyText(record.balance - record.paid));
         SetItemState(row, kNewBalance, GetItemState(row, kNewBalance) | gridkit::GVIS_READONLY);
         SetItemData(row, kNewBalance, record.row_number);
+        for (const int column : {kOwing, kPaid, kNewBalance})
+            SetItemFont(row, column, &bold);
         SetCellType(row, kKind, CGridCellCombo::Class());
         SetCellOptions(row, kKind, kindOptions);
         SetItemText(row, kKind, record.kind);
@@ -545,6 +555,16 @@ std::vector<int> CPayGridCtrl::AcceptedPayments(int company)
     for (const PAYMENTROW& record : m_rows) {
         if (!record.ticked || (company >= 0 && record.company_id != company))
             continue;
+        // Outside the current period a payment is refused here whatever the
+        // user's rights; the year is the posting's question.
+        if (m_periodStart.GetStatus() == COleDateTime::valid
+            && ht::outsidePeriod(record.date, m_periodStart, m_periodEnd)) {
+            ht::PromptRequest refused;
+            refused.text = ht::outsidePeriodText(m_periodStart, m_periodEnd);
+            refused.parent = this;
+            ht::PromptService::show(refused);
+            continue;
+        }
         if (askPaymentDates(m_pDB, record.date, m_periodStart, m_periodEnd, m_yearStart))
             keys.push_back(record.key);
     }

@@ -246,7 +246,10 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
                 taxRow.ID = 0;
                 taxRow.Code = row(0).intVal();
                 taxRow.system_id = row(2).intVal();
-                taxRow.Amount = row(1).doubleVal() * added.Amount / 100.0;
+                // The tax code always adds to the balance: a credit's tax is
+                // entered negative, so that it moves the balance the way its line does.
+                const int lineSign = code->plusminus < 0 ? -1 : 1;
+                taxRow.Amount = lineSign * row(1).doubleVal() * added.Amount / 100.0;
                 taxRow.action = tx::kAdd;
                 taxRow.chargeTax() = 0;
                 taxRow.directDebit() = 0;

@@ -72,6 +72,10 @@ CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSAC
     if (transaction.action & tx::kAdd) {
         transaction.Amount = 0;
         transaction.date = COleDateTime::GetCurrentTime();
+    } else if ((transaction.action & tx::kEdit) && !(transaction.action & tx::kViewOnly)) {
+        // A row of the ledger recurs no more: the ledger's lists carry other
+        // texts (the dates it was added and changed) in the rule's field.
+        transaction.recurrence().clear();
     }
     m_periodStart.SetStatus(COleDateTime::null);
     m_periodEnd.SetStatus(COleDateTime::null);
@@ -318,8 +322,11 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         transaction.OccupantID = row("PersonID").intVal();
     } else if (transaction.action & tx::kAdd) {
         transaction.balance = row("Balance").doubleVal();
+        // A new transaction keeps today's date: a payment taken mid-month is
+        // dated the day it is taken, not the first of the month.
         if (editorDateValid(transaction.date))
-            transaction.date = COleDateTime(transaction.date.GetYear(), transaction.date.GetMonth(), 1, 0, 0, 0);
+            transaction.date = COleDateTime(transaction.date.GetYear(), transaction.date.GetMonth(),
+                                            transaction.date.GetDay(), 0, 0, 0);
         // Only a tenant with bank details can pay by a pre-authorised debit.
         createEftBox->setVisible(row("direct_banking").intVal() > 0);
         chargeTaxesBox->show();

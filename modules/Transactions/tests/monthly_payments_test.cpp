@@ -30,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -255,6 +256,20 @@ TEST_F(MonthlyPaymentsTest, ThePropertysTenantsAreListedInUnitOrderWithTheirBala
     EXPECT_EQ((QStringList{"Birch Hall-101|Park, Ann|800.00|800.00|0.00|Cheque||",
                            "Cedar Court-1|Roy, Eve|50.00|50.00|0.00|Cheque||"}),
               shown());
+}
+
+TEST_F(MonthlyPaymentsTest, TheHeaderAndWhatATenantOwesAndPaysAreBold)
+{
+    open(kProperty);
+    EXPECT_TRUE(grid().horizontalHeader()->font().bold());
+    const int row = rowOf("Park, Ann");
+    for (int column = 0; column < grid().GetColumnCount(); ++column) {
+        const bool bold = column == CPayGridCtrl::kOwing || column == CPayGridCtrl::kPaid
+            || column == CPayGridCtrl::kNewBalance;
+        EXPECT_EQ(bold, grid().GetItemFont(row, column).bold()) << column;
+        // The split lines below keep the grid's font.
+        EXPECT_FALSE(grid().GetItemFont(row + 1, column).bold()) << column;
+    }
 }
 
 // With the balance shortcut the stored balances are listed. After the frame's
@@ -491,18 +506,20 @@ TEST_F(MonthlyPaymentsTest, ARefusedOrFailedPostingLeavesTheDatabaseAsItWasAndTh
     clearFailures();
     form->depositBox->setEditText(QString());
 
-    // A date after the current period, declined: that row stays ticked, the other is posted.
+    // A date after the current period is refused, though the user may post outside it elsewhere: that row
+    // stays ticked, the other is posted.
     prompts.clear();
+    ASSERT_TRUE(ht::hasRight(&session, ht::Right::AfterPeriod));
     grid().SetTime(rowOf("Lee, Bo"), CPayGridCtrl::kDate, COleDateTime(2026, 4, 2, 0, 0, 0));
     type(rowOf("Lee, Bo"), CPayGridCtrl::kCheque, "12");
     prompts.answerNext(ht::IDYES);
-    prompts.answerNext(ht::IDNO);
     form->OnApplyPayments();
     ASSERT_EQ(2, prompts.texts().size());
-    EXPECT_EQ(QStringLiteral("The selected date is not within the current period of %1 to %2.\nAre you sure you "
-                             "would like to post this transaction?")
+    EXPECT_EQ(QStringLiteral("The selected date is not within the current period of %1 to %2.")
                   .arg(shortDate(2026, 3, 1), shortDate(2026, 3, 31)),
               prompts.texts()[1]);
+    EXPECT_EQ(ht::PromptButtons::Ok, prompts.shown()[1].buttons);
+    EXPECT_TRUE(prompts.shown()[1].caption.isEmpty());
     EXPECT_EQ("0.00", value("SELECT FORMAT(Balance, 2) FROM tenantinfo WHERE ID = 5"));
     EXPECT_EQ("500.00", value("SELECT FORMAT(Balance, 2) FROM tenantinfo WHERE ID = 6"));
     EXPECT_EQ((QStringList{"Birch Hall-9|Kim, Jo|200.00|200.00|0.00|Cheque||",

@@ -153,6 +153,33 @@ TEST_F(PostingTest, ATaxedChargeAddsTheTaxRowAndADebitIsQueued)
                                   "cust_account, sundry, ref_id FROM direct_banking")));
 }
 
+TEST_F(PostingTest, ATaxRowMovesTheBalanceTheWayItsLineDoes)
+{
+    const struct {
+        const char* name;
+        int code;
+        double amount;
+        const char* taxRow;
+        const char* balance;
+    } cases[] = {
+        {"a charge", kRent, 100.0, "90|13.00", "113.00"},
+        {"a credit", kEditorCredit, 50.0, "90|-6.50", "-56.50"},
+        {"a credit entered negative (a discount given back)", kEditorCredit, -50.0, "90|6.50", "56.50"},
+        {"a charge entered negative", kRent, -100.0, "90|-13.00", "-113.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("DELETE FROM tenanthistory"));
+        sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0"));
+        TRANSACTION t = transaction(c.code, c.amount);
+        t.chargeTax() = 1;
+        ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
+        EXPECT_EQ(QStringList{QLatin1String(c.taxRow)},
+                  rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory WHERE Code = 90")));
+        EXPECT_EQ(QLatin1String(c.balance), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
+    }
+}
+
 TEST_F(PostingTest, RoutinesTaxRowsAndDebitsRunFromVersionFiveOnCountedAsNumbers)
 {
     const struct {

@@ -222,13 +222,16 @@ TEST_F(TransactionEditorTest, TheEditorLoadsForEachKindOfRequest)
     }
 }
 
-TEST_F(TransactionEditorTest, ANewTransactionOpensOnTheFirstOfTheMonthAndALockedRowReadOnly)
+TEST_F(TransactionEditorTest, ANewTransactionOpensOnTodayAndALockedRowReadOnly)
 {
-    TRANSACTION t = transaction(kRent, 10, tx::kAdd);
-    QDate shown;
-    view(t, [&](OpenSheet& sheet) { shown = sheet.page->dateEdit->date(); });
-    const QDate today = QDate::currentDate();
-    EXPECT_EQ(QDate(today.year(), today.month(), 1), shown);
+    // Whatever date the caller's record held: a payment and a charge alike.
+    for (const int code : {0, kPayment, kRent}) {
+        SCOPED_TRACE(code);
+        TRANSACTION t = transaction(code, 10, tx::kAdd);
+        QDate shown;
+        view(t, [&](OpenSheet& sheet) { shown = sheet.page->dateEdit->date(); });
+        EXPECT_EQ(QDate::currentDate(), shown);
+    }
 
     storeRow(kRent, 100, 1);
     TRANSACTION locked;
@@ -242,6 +245,31 @@ TEST_F(TransactionEditorTest, ANewTransactionOpensOnTheFirstOfTheMonthAndALocked
     });
     EXPECT_FALSE(okShown);
     EXPECT_EQ("Close", cancelText);
+}
+
+TEST_F(TransactionEditorTest, RecurIsTickedOnlyForAStoredRule)
+{
+    storeRow(kPayment, 100);
+    // A ledger row as the tenant's ledger hands it on: its added date in the rule's field.
+    TRANSACTION fromLedger;
+    fromLedger.ID = 500;
+    fromLedger.action = tx::kEdit;
+    fromLedger.recurrence() = QStringLiteral("2026-03-02");
+    TRANSACTION scheduled = transaction(kPayment, 75, tx::kViewOnly | tx::kFuture);
+    scheduled.recurrence() = QStringLiteral("EVERY 1 MONTH");
+    const struct {
+        const char* name;
+        TRANSACTION t;
+        bool recurs;
+    } cases[] = {{"a ledger row", fromLedger, false}, {"a scheduled payment with its rule", scheduled, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TRANSACTION t = c.t;
+        bool recurs = !c.recurs;
+        view(t, [&](OpenSheet& sheet) { recurs = sheet.page->recurBox->isChecked(); });
+        ASSERT_TRUE(m_reached);
+        EXPECT_EQ(c.recurs, recurs);
+    }
 }
 
 TEST_F(TransactionEditorTest, ApplyRefusesWhatThePageRefuses)

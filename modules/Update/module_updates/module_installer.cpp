@@ -24,9 +24,12 @@ void tellRefusal(Asker asker, const QString& text)
 
 }  // namespace
 
-ModuleInstall installModule(const ModuleVersion& module, Asker asker)
+ModuleInstall installModule(const ModuleVersion& module, Asker asker, const ht::WorkerThread::StopFlag* stop)
 {
     const QString& name = module.name;
+    const auto stopped = [stop] { return stop && stop->stopped(); };
+    if (stopped())
+        return ModuleInstall::Stopped;
     if (!ht::update::isSafeName(name)) {
         tellRefusal(asker,
                     QStringLiteral("%1 is not a module name; nothing was installed.").arg(shownServiceText(name)));
@@ -37,16 +40,27 @@ ModuleInstall installModule(const ModuleVersion& module, Asker asker)
     // Without a key nothing could be checked: not worth fetching.
     if (ht::update::hasPublicKey()) {
         const QString path = modulePath(name, QStringLiteral("install.exe"));
-        const ht::HttpClient::Fetched installer = fetchModuleFile(path, kInstallerBytes);
+        const ht::HttpClient::Fetched installer = fetchModuleFile(path, kInstallerBytes, false, stopped);
+        if (installer.cancelled || stopped())
+            return ModuleInstall::Stopped;
         if (!installer.ok()) {
             tellServiceFailure(installer, QStringLiteral(" in %1: Error 132").arg(name));
             return ModuleInstall::NotFetched;
         }
-        const ht::HttpClient::Fetched signature = fetchModuleFile(path + QStringLiteral(".sig"), kSignatureBytes);
+        const ht::HttpClient::Fetched signature =
+            fetchModuleFile(path + QStringLiteral(".sig"), kSignatureBytes, false, stopped);
+        if (signature.cancelled || stopped())
+            return ModuleInstall::Stopped;
         // No signature to be had: the installer goes unsigned.
         check = ht::update::verifySignature(installer.body, signature.ok() ? signature.body : QByteArray());
         if (check.ok()) {
-            const QString failure = startInstaller(installer.body, {QStringLiteral("/S")});
+            QString failure;
+            const auto start = [&] { failure = startInstaller(installer.body, {QStringLiteral("/S")}); };
+            // A view that went while the installer came starts nothing.
+            if (!stop)
+                start();
+            else if (!stop->unlessStopped(start))
+                return ModuleInstall::Stopped;
             if (failure.isEmpty())
                 return ModuleInstall::Started;
             ht::PromptService::show(failure + QStringLiteral(" in %1: Error 132").arg(name), ht::PromptButtons::Ok,

@@ -7,11 +7,13 @@
 
 namespace update {
 
-ht::HttpClient::Fetched fetchModuleFile(const QString& path, qint64 maxBody, bool noCache)
+ht::HttpClient::Fetched fetchModuleFile(const QString& path, qint64 maxBody, bool noCache,
+                                        std::function<bool()> cancelled)
 {
     ht::HttpClient::Download request;
     request.maxBody = maxBody;
     request.noCache = noCache;
+    request.cancelled = std::move(cancelled);
     return fetchFromService(path, request);
 }
 

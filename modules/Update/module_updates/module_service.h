@@ -6,10 +6,14 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace update {
 
-// A GET of `path` (from "/") on the update service, refused past `maxBody`.
-ht::HttpClient::Fetched fetchModuleFile(const QString& path, qint64 maxBody, bool noCache = false);
+// A GET of `path` (from "/") on the update service, refused past `maxBody`;
+// stopped when `cancelled` says so.
+ht::HttpClient::Fetched fetchModuleFile(const QString& path, qint64 maxBody, bool noCache = false,
+                                        std::function<bool()> cancelled = {});
 
 // "/modules/<name>/<file>", the name percent-encoded.
 QString modulePath(const QString& name, const QString& file);

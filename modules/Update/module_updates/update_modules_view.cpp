@@ -115,7 +115,10 @@ void CUpdateModulesView::updateNextChecked()
         ModuleVersion module;
         module.name = grid->GetItemText(row, 0);
         status->setText(tr("Downloading %1 ...").arg(module.name));
-        m_worker.start([module] { return update::installModule(module, update::Asker::User); },
+        // Closing the view ends the run: the download stops and no installer starts.
+        m_worker.start([module, stop = m_worker.stopFlag()] {
+                           return update::installModule(module, update::Asker::User, &stop);
+                       },
                        [this, name = module.name](update::ModuleInstall done) {
                            if (done != update::ModuleInstall::Started)
                                m_notUpdated << name;

@@ -4,6 +4,8 @@
 // ticked modules are installed one at a time, each on a worker of its own,
 // and the list is read again at the end so that the numbers show the result.
 // The service is asked on a worker too: the window stays usable meanwhile.
+// Closing the view ends the run: the download under way stops and no
+// installer starts after the view has gone.
 
 #include "controls/worker_thread.h"
 #include "core/update/module_version.h"

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTcpSocket>
 #include <QTest>
 
 #include <algorithm>
@@ -170,6 +171,42 @@ TEST_F(UpdateModulesView, AServiceOutOfReachIsTold)
     EXPECT_EQ(QStringLiteral("The update service could not be reached."), view->status->text());
     ASSERT_EQ(1, prompts.texts().size());
     EXPECT_TRUE(prompts.texts()[0].endsWith(QStringLiteral(" in updating modules : Error 166")));
+}
+
+// Closing the view ends its run: the download under way stops, and the
+// installer it was fetching is neither kept nor started.
+TEST_F(UpdateModulesView, ClosingTheViewEndsTheRunAndStartsNoInstaller)
+{
+    Replies replies;
+    replies["/modules/modules.xml"] = {200, "Reports\n", {}, -1};
+    offer(replies, QStringLiteral("Reports"), "3");
+    // Answered with nothing until its client leaves: the service answers one
+    // request at a time, so the view's download waits behind it.
+    replies["/hold"] = {200, "held", {}, 0};
+    ht::test::LocalHttpServer server(replies);
+    useService(server);
+
+    auto view = opened();
+    const QStringList keptBefore = installersKept();
+    const size_t asked = server.requests().size();
+    QTcpSocket holder;
+    holder.connectToHost(QHostAddress::LocalHost, quint16(server.host().section(u':', 1).toUInt()));
+    ASSERT_TRUE(holder.waitForConnected(5000));
+    holder.write("GET /hold HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    ASSERT_TRUE(holder.waitForBytesWritten(5000));
+    ASSERT_TRUE(server.waitForRequests(asked + 1));
+
+    view->updateButton->click();
+    EXPECT_EQ(QStringLiteral("Downloading Reports ..."), view->status->text());
+    QTest::qWait(300);
+    view.reset();
+    // The service is free again: a download that went on would now get the installer and start it.
+    holder.abort();
+    EXPECT_FALSE(QTest::qWaitFor([&] { return QFile::exists(recordOf(QStringLiteral("Reports"))); }, 4000));
+    for (const QByteArray& path : server.paths())
+        EXPECT_FALSE(path.endsWith(".sig")) << path.constData();
+    EXPECT_EQ(keptBefore, installersKept());
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'|').toStdString();
 }
 
 }  // namespace

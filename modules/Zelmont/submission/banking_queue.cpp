@@ -3,6 +3,7 @@
 #include "core/crypto/bank_field_cipher.h"
 #include "core/db/dbperm.h"
 #include "core/db/result_set.h"
+#include "core/db/transaction_scope.h"
 #include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
 #include "core/text/number.h"
@@ -133,11 +134,21 @@ StoreResult storeCounterparty(DBPERM& session, const BankFieldCipher& cipher, co
     const auto name = cipher.encipher(item.name, kQueuedFieldWidth);
     if (!account || !branch || !institution || !name)
         return StoreResult::TooLong;
-    return run(session, sql("UPDATE direct_banking SET cust_account = ?, cust_branch = ?, cust_institution = ?, "
-                                    "name = ? WHERE id = ?",
-                                    *account, *branch, *institution, *name, item.id))
+    TransactionScope scope(session);
+    if (!cipher.keyIsCurrent(scope))
+        return scope.ok() ? StoreResult::KeyChanged : StoreResult::Failed;
+    return scope.run(sql("UPDATE direct_banking SET cust_account = ?, cust_branch = ?, cust_institution = ?, name = ? "
+                         "WHERE id = ?",
+                         *account, *branch, *institution, *name, item.id))
+            && scope.commit()
         ? StoreResult::Stored
         : StoreResult::Failed;
+}
+
+QString bankKeyChangedText()
+{
+    return QStringLiteral("The bank password was changed by another user since this window was opened, so the bank "
+                          "details were not stored. Close the window and open it again to go on.");
 }
 
 bool storeOwnAccount(DBPERM& session, const BANKINGITEM& item)

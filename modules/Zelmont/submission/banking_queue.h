@@ -19,6 +19,9 @@ namespace ht::zelmont {
 
 enum class QueueShow { All, Credits, Debits };
 
+// Told when a correction was refused because the bank password changed.
+QString bankKeyChangedText();
+
 // The queued items of `companyId` (every company for 0 or less). An item
 // whose counterparty details do not open under the password keeps them
 // empty, so that its check fails and it cannot be sent; `unreadable` counts them.
@@ -41,8 +44,10 @@ struct ItemCheck {
 ItemCheck checkItem(const BANKINGITEM& item);
 
 // The corrections, each one statement. The counterparty is stored sealed;
-// TooLong when a detail would not fit its column.
-enum class StoreResult { Stored, TooLong, Failed };
+// TooLong when a detail would not fit its column; KeyChanged, nothing
+// stored, when another client changed the bank password since `cipher` was
+// made (checked in the write's transaction).
+enum class StoreResult { Stored, TooLong, KeyChanged, Failed };
 StoreResult storeCounterparty(DBPERM& session, const BankFieldCipher& cipher, const BANKINGITEM& item);
 bool storeOwnAccount(DBPERM& session, const BANKINGITEM& item);
 bool storeAmount(DBPERM& session, int id, double amount);

@@ -384,6 +384,8 @@ void CBankingSubmitDlg::OnEditCustomerAccount()
     const StoreResult stored = storeCounterparty(*m_session, m_cipher, item);
     if (stored == StoreResult::TooLong)
         tell(this, bankFieldTooLongText());
+    else if (stored == StoreResult::KeyChanged)
+        tell(this, bankKeyChangedText());
     if (stored != StoreResult::Stored)
         return;
     m_items[item.id] = item;

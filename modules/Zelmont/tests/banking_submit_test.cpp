@@ -9,7 +9,9 @@
 #include "core/db/dbperm.h"
 #include "core/records/sql_values.h"
 #include "modules/Zelmont/bank_password.h"
+#include "modules/Zelmont/bank_rekey.h"
 #include "modules/Zelmont/person_bank_info.h"
+#include "modules/Zelmont/submission/banking_queue.h"
 #include "modules/Zelmont/submission/banking_submit_dlg.h"
 #include "platform/prompt_service.h"
 #include "tests/support/scripted_files.h"
@@ -228,6 +230,40 @@ TEST_F(BankingSubmitTest, CorrectionsAreStoredAndTheCounterpartySealed)
     dialog->OnEditOwnAccount();
     EXPECT_EQ((std::vector<QStringList>{{"003", "00022", "778899"}}),
               rows(QStringLiteral("SELECT institution, branch, account FROM direct_banking WHERE id = %1").arg(id)));
+}
+
+// The dialog keeps the key it opened with. When another client changes the
+// bank password meanwhile, a corrected counterparty is refused (told), not
+// sealed under the old key, where it would never open again.
+TEST_F(BankingSubmitTest, ACorrectionAfterThePasswordChangedElsewhereIsRefused)
+{
+    const int id = queue(1, QStringLiteral("Zed Supply"));
+    open();
+    const QString newPassword = QStringLiteral("lake 7 north");
+    ASSERT_EQ(ht::zelmont::BankRekeyResult::Done, ht::zelmont::changeBankPassword(session, newPassword));
+    QTimer::singleShot(0, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            menu->close();
+    });
+    dialog->OnItemDoubleClick(1);
+    QTimer::singleShot(0, [] {
+        auto* editor = qobject_cast<CPersonBankInfo*>(QApplication::activeModalWidget());
+        if (!editor)
+            return;
+        editor->nameEdit->setText(QStringLiteral("Zed Renamed"));
+        editor->okButton->click();
+    });
+    prompts.clear();
+    dialog->OnEditCustomerAccount();
+    EXPECT_EQ(QStringList{ht::zelmont::bankKeyChangedText()}, prompts.texts());
+    const BankFieldCipher current(session, newPassword);
+    const std::vector<QStringList> stored = rows(
+        QStringLiteral("SELECT name, cust_institution, cust_branch, cust_account FROM direct_banking WHERE id = %1").arg(id));
+    QStringList opened;
+    for (const QString& field : stored.at(0))
+        opened << current.decipher(field).text;
+    EXPECT_EQ((QStringList{"Zed Supply", "004", "12345", "9876543"}), opened);
+    EXPECT_EQ(QStringLiteral("Zed Supply"), dialog->grid->GetItemText(1, CBankingSubmitDlg::kName));
 }
 
 TEST_F(BankingSubmitTest, TickedItemsAreDeletedOnYes)

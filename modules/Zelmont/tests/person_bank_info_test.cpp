@@ -90,6 +90,39 @@ TEST_F(PersonBankInfoTest, LengthsAreQuestionedInOrderAndKeptOnYes)
     }
 }
 
+// A stored value longer than its box is shown whole and comes back whole on
+// OK: nothing stored is cut without the user's word.
+TEST_F(PersonBankInfoTest, AStoredValueLongerThanItsBoxIsKeptWhole)
+{
+    BANKINFO bank;
+    bank.id = 7;
+    bank.name = QStringLiteral("Harbour Supply");
+    bank.institution = QStringLiteral("0041");
+    bank.branch = QStringLiteral("123456");
+    bank.account = QStringLiteral("12345678901234567");
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<CPersonBankInfo*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "the editor did not open";
+            return;
+        }
+        EXPECT_EQ(bank.institution, dialog->institutionEdit->text());
+        EXPECT_EQ(bank.branch, dialog->branchEdit->text());
+        EXPECT_EQ(bank.account, dialog->accountEdit->text());
+        prompts.answerNext(ht::IDYES);
+        prompts.answerNext(ht::IDYES);
+        dialog->okButton->click();
+        if (dialog->isVisible())
+            dialog->cancelButton->click();
+    });
+    const BANKINFO before = bank;
+    editPersonBankInfo(nullptr, nullptr, bank);
+    EXPECT_EQ(before.institution, bank.institution);
+    EXPECT_EQ(before.branch, bank.branch);
+    EXPECT_EQ(before.account, bank.account);
+    EXPECT_EQ(2, prompts.texts().size()) << prompts.texts().join(u'|').toStdString();
+}
+
 TEST_F(PersonBankInfoTest, NoKeepsTheEditorOpenAndCancelLeavesTheRecord)
 {
     BANKINFO bank;

@@ -7,7 +7,9 @@
 #include "core/accounting/chart_of_accounts.h"
 #include "core/accounting/entry_tables.h"
 #include "core/accounting/posting_dates.h"
+#include "core/db/conflict_retry.h"
 #include "core/db/dbperm.h"
+#include "core/db/transaction_scope.h"
 #include "core/modules/module_call.h"
 #include "core/records/sql_statement.h"
 #include "core/reports/reports_exports.h"
@@ -434,8 +436,14 @@ bool PaymentCommands::printAfterSave(bool cheque)
         return false;
     }
     // The page keeps showing the state it had, and does not ask about a reprint while it stays open.
-    if (m_page.m_printed == 0)
-        m_db.PerformQuery(ht::sql("UPDATE payments SET printed = 1 WHERE id = ?", id), &m_page, 1);
+    if (m_page.m_printed == 0 && !ht::retryingConflicts(m_db, [&](ht::TransactionScope& scope) {
+            return scope.run(ht::sql("UPDATE payments SET printed = 1 WHERE id = ?", id));
+        })) {
+        // Unmarked, it would be printed again by the next Print Cheques run.
+        tell(QStringLiteral("The cheque was printed but could not be marked as printed: it stays in Print Cheques "
+                            "with its number."));
+        return false;
+    }
     return true;
 }
 

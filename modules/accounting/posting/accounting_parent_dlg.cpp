@@ -493,6 +493,19 @@ void CAccountingParentDlg::OnCompanyChange()
     update();
 }
 
+void CAccountingParentDlg::changeCompanyToNewEntry()
+{
+    if (companyCombo->GetData() > 0 && companyCombo->count() > 1
+        && ask(QStringLiteral("Are you sure you want to change companies? You will lose all work done on this screen."),
+               QStringLiteral("Change Company?"), ht::PromptButtons::YesNo, ht::PromptIcon::None, ht::IDNO)
+               != ht::IDYES) {
+        companyCombo->SetCurSelData(companyId(), 0);
+        return;
+    }
+    CAccountingParentDlg::OnCompanyChange();
+    PrepareNextEntry();
+}
+
 void CAccountingParentDlg::OnSaveAndClose()
 {
     if (!ValidateEntry())

@@ -111,6 +111,10 @@ public:
     virtual void ShowGLPosting();
     // The company chosen in the company box: the page takes it and reloads its lists.
     virtual void OnCompanyChange();
+    // The company chosen in the company box, when the page then starts a new
+    // entry: asks first, as the entry shown is lost; No puts the page's
+    // company back, and nothing more happens.
+    void changeCompanyToNewEntry();
     virtual void OnSaveAndClose();
     virtual void OnCancelEntry();
 

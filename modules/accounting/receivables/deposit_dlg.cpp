@@ -202,15 +202,7 @@ void CDepositDlg::SetCompany(int id)
 void CDepositDlg::OnCompanyChange()
 {
     // What the page holds belongs to the company it leaves.
-    if (companyCombo->GetData() > 0 && companyCombo->count() > 1
-        && ask(QStringLiteral("Are you sure you want to change companies? You will lose all work done on this screen."),
-               QStringLiteral("Change Company?"), ht::PromptButtons::YesNo, ht::PromptIcon::None, ht::IDNO)
-               != ht::IDYES) {
-        companyCombo->SetCurSelData(companyId(), 0);
-        return;
-    }
-    CAccountingParentDlg::OnCompanyChange();
-    PrepareNextEntry();
+    changeCompanyToNewEntry();
 }
 
 void CDepositDlg::ReloadLists()

@@ -163,6 +163,16 @@ void CDistributeCheque::SetCompany(int id)
     glGrid->SetCompany(id);
 }
 
+void CDistributeCheque::OnCompanyChange()
+{
+    // A stored cheque keeps its company: saved under another, it would move
+    // there with its ledger lines.
+    if (m_itemId > 0)
+        changeCompanyToNewEntry();
+    else
+        CAccountingParentDlg::OnCompanyChange();
+}
+
 void CDistributeCheque::ReloadLists()
 {
     m_company.SetDB(m_db);

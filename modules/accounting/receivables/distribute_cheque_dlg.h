@@ -34,6 +34,7 @@ public:
     bool DeleteItem() override;
     bool IsEmpty() override;
     void SetCompany(int id) override;
+    void OnCompanyChange() override;
     void OnPrintEntry() override;
     bool ValidateEntry() override;
     bool CheckLines() override;

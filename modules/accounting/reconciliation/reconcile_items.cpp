@@ -1,5 +1,6 @@
 #include "modules/accounting/reconciliation/reconcile_items.h"
 
+#include "core/accounting/invoice_text_sql.h"
 #include "core/db/dbperm.h"
 #include "core/records/sql_compose.h"
 #include "core/records/sql_statement.h"
@@ -12,11 +13,24 @@ namespace {
 
 // Each part of the list gives the same columns; IsGroup tells a tenant row
 // that stands for a group of transactions from one that stands for one.
-const ht::SqlFragment kPaymentSelect = ht::trustedSql(
-    "SELECT Expenseentry.ID, SUM(Expenseentry.Amount) as Amount, Expenseentry.Description, Payments.Name as Payee, "
-    "Payments.ItemNumber, payments.`date` as Date1, expenseentry.RecordID, expenseentry.RecordType, 0 AS IsGroup "
-    "FROM expenseentry INNER JOIN payments ON expenseentry.recordID = payments.id AND payments.voided=0 AND "
-    "expenseentry.recordtype in(1,9) ");
+// A payment row that carries a line's text names what it pays as a cheque's
+// stub does: the first invoice it pays by that invoice's own text. Its bank
+// lines copy the lines they balance (a tax line among them), and the row
+// sums them all.
+ht::SqlFragment paymentSelect()
+{
+    const ht::SqlFragment invoice = ht::trustedSql(
+        "(SELECT p.RecordID2 FROM expenseentry p WHERE p.RecordType = 1 AND p.RecordID = payments.ID AND p.RecordID2 > "
+        "0 ORDER BY p.ID LIMIT 1)");
+    return ht::sql(
+        "SELECT Expenseentry.ID, SUM(Expenseentry.Amount) as Amount, IF(Expenseentry.Description = '', '', "
+        "IFNULL(NULLIF(?, ''), IFNULL(NULLIF(?, ''), Expenseentry.Description))) AS Description, Payments.Name as "
+        "Payee, Payments.ItemNumber, payments.`date` as Date1, expenseentry.RecordID, expenseentry.RecordType, 0 AS "
+        "IsGroup FROM expenseentry INNER JOIN payments ON expenseentry.recordID = payments.id AND payments.voided=0 AND "
+        "expenseentry.recordtype in(1,9) ",
+        ht::sql(ht::kInvoiceTextSql, invoice), ht::sql(ht::kWaitingInvoiceTextSql, invoice));
+}
+const ht::SqlFragment kPaymentSelect = paymentSelect();
 const ht::SqlFragment kInvoiceLineSelect = ht::trustedSql(
     "SELECT Expenseentry.ID, Expenseentry.Amount, Expenseentry.Description, Invoices.Name as Payee, "
     "Invoices.ItemNumber, expenseentry.`date` as Date1, expenseentry.RecordID, expenseentry.RecordType, 0 AS IsGroup "

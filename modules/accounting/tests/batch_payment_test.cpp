@@ -8,6 +8,7 @@
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "modules/accounting/payables/batch_payment.h"
+#include "modules/accounting/reconciliation/reconcile_items.h"
 #include "modules/accounting/tests/unpaid_invoices_fixture.h"
 #include "tests/support/other_client.h"
 #include "tests/support/recording_stand_in.h"
@@ -175,6 +176,44 @@ TEST_F(BatchPaymentTest, TheRunWritesPaymentsLinesLinksBatchAndQueue)
                   batch.payments().size());
         for (const auto& [query, expected] : c.expected)
             EXPECT_EQ(QString::fromLatin1(expected), column(QString::fromLatin1(query))) << query;
+    }
+}
+
+// The reconciliation names a batch cheque by what it pays, as its stub does:
+// the invoice's own text, not the tax label of the line its bank lines copy
+// first. Under cash accounting the invoice's lines wait in extraexpenseentry.
+TEST_F(BatchPaymentTest, TheReconciliationNamesTheChequeByTheInvoiceItPays)
+{
+    const struct {
+        const char* name;
+        bool cash;
+    } cases[] = {{"accrual", false}, {"cash accounting", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        emptyTables({"invoices", "payments", "expenseentry", "extraexpenseentry", "payment_invoice", "batches"});
+        sql(QStringLiteral("UPDATE companies SET cash_accounting = %1 WHERE ID = 3").arg(c.cash ? 1 : 0));
+        addInvoice({501, kAcme, "A-1", "2014-04-01", 452});
+        // The invoice's lines, its tax line first: HST of 52.00 on the repair of 400.00.
+        sql(QStringLiteral("DELETE FROM expenseentry WHERE RecordType = 3 AND RecordID = 501"));
+        sql(QStringLiteral("INSERT INTO %1 (RecordType, RecordID, RecordID2, ChartID, Amount, Description, buildingid, "
+                           "companyid, `date`, period) VALUES (%2, 501, -2, 32, 52, 'HST:', 71, 3, '2014-03-01', "
+                           "'2014-03-01'), (%2, 501, 0, 31, 400, 'Repair leaking pipe, unit 101', 71, 3, "
+                           "'2014-03-01', '2014-03-01'), (%2, 501, -1, 20, -452, '', 71, 3, '2014-03-01', "
+                           "'2014-03-01')")
+                .arg(c.cash ? QStringLiteral("extraexpenseentry") : QStringLiteral("expenseentry"))
+                .arg(c.cash ? 11 : 3));
+        BatchPayment batch(session);
+        ASSERT_EQ(Outcome::Paid, batch.pay(run({{501, "A-1", 452, 0}})));
+        COleDateTime anyDay;
+        anyDay.SetStatus(COleDateTime::null);
+        const std::vector<accounting::ReconcileRow> listed =
+            accounting::ReconcileItems(session).load(kBank, -1, anyDay, kCompany);
+        ASSERT_EQ(1u, listed.size());
+        EXPECT_EQ(QStringLiteral("Repair leaking pipe, unit 101"), listed[0].description);
+        EXPECT_DOUBLE_EQ(-452.0, listed[0].amount);
+        accounting::ReconcileRow again = listed[0];
+        ASSERT_EQ(accounting::ReconcileItems::Reread::Found, accounting::ReconcileItems(session).reread(again, kBank));
+        EXPECT_EQ(QStringLiteral("Repair leaking pipe, unit 101"), again.description);
     }
 }
 

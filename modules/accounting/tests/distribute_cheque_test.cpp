@@ -245,6 +245,42 @@ TEST_F(DistributeChequeTest, AnotherCompanyChosenOffersItsCustomersAndBank)
     EXPECT_EQ(404, page.bankCombo->GetData());
 }
 
+// A stored cheque keeps its company: choosing another asks first, No keeps
+// the cheque shown, Yes starts a new cheque in the other company. Saved under
+// another company, the cheque and its lines would move there.
+TEST_F(DistributeChequeTest, AStoredChequeKeepsItsCompany)
+{
+    sql(QStringLiteral("INSERT INTO chartofaccounts (ID, AccountNumber, Name, AccountType, IsActive, CompanyID) "
+                       "VALUES (404, '1000', 'South Bank', 3, 1, 4)"));
+    sql(QStringLiteral("UPDATE companies SET bankid = 404 WHERE ID = 4"));
+    const int id = saveSplitCheque();
+    ASSERT_GT(id, 0);
+    const QString stored = QStringLiteral("SELECT CONCAT((SELECT companyid FROM sales WHERE ID = %1), '/', (SELECT "
+                                          "GROUP_CONCAT(DISTINCT companyid) FROM expenseentry WHERE RecordType = 7 "
+                                          "AND RecordID = %1))")
+                               .arg(id);
+    EXPECT_EQ(QStringLiteral("3/3"), value(stored));
+    const QString question =
+        QStringLiteral("Are you sure you want to change companies? You will lose all work done on this screen.");
+    CDistributeCheque& page = openCheque(id);
+    for (const int answer : {ht::IDNO, ht::IDYES}) {
+        SCOPED_TRACE(answer);
+        prompts.clear();
+        prompts.answerNext(answer);
+        ASSERT_GE(page.companyCombo->SetCurSelData(4, 0), 0);
+        emit page.companyCombo->activated(page.companyCombo->currentIndex());
+        EXPECT_EQ(QStringList{question}, prompts.texts());
+        EXPECT_EQ(answer == ht::IDNO ? 3 : 4, page.companyId());
+        EXPECT_EQ(answer == ht::IDNO ? 3 : 4, page.companyCombo->GetData());
+        EXPECT_EQ(answer == ht::IDNO ? id : 0, page.itemId());
+        prompts.clear();
+        page.ValidateEntry();
+        EXPECT_EQ(QStringLiteral("3/3"), value(stored));
+    }
+    EXPECT_EQ(0, page.distributionRows());
+    expectBooksAgree();
+}
+
 TEST_F(DistributeChequeTest, ACheckSpreadOverTwoTenantsAndACreditLine)
 {
     const int id = saveSplitCheque();

@@ -152,6 +152,30 @@ TEST_F(PaymentCommandsTest, AChequeIsMarkedPrintedOnlyOnceItsPrintStarted)
     expectBooksAgree();
 }
 
+// A cheque whose print started but whose mark was refused is told: unmarked,
+// it stays in Print Cheques with its number, and the next run prints it again.
+TEST_F(PaymentCommandsTest, AChequePrintedButNotMarkedIsTold)
+{
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    recordProblemReports();
+    CPayment& page = expensePayment(QStringLiteral("25"), QStringLiteral("301"));
+    sql(QStringLiteral("CREATE TRIGGER payment_mark_refuse BEFORE UPDATE ON payments FOR EACH ROW IF NEW.printed <> "
+                       "OLD.printed THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused by the test'; END IF"));
+    prompts.clear();
+    page.OnCommand(Commands::kPrintCheque);
+    sql(QStringLiteral("DROP TRIGGER payment_mark_refuse"));
+    problemReports();
+    const int id = page.paymentId();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(1u, reports.calls().size());
+    EXPECT_EQ((QStringList{"You must first save this item before printing. Would you like to save?",
+                           "The cheque was printed but could not be marked as printed: it stays in Print Cheques with "
+                           "its number."}),
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("0"), printedMark(id));
+    expectBooksAgree();
+}
+
 // Copy to new payment saves the payment as it is and leaves the page holding
 // an unsaved copy: not voided, not printed, not reconciled. Saved, the copy
 // is a second payment with the same lines.

@@ -420,6 +420,27 @@ TEST_F(PrintChequesTest, PrintedChequesThatCannotBeMarkedStayInTheList)
     expectBooksAgree();
 }
 
+// A request the reports module took but began no print for (it found nothing
+// to print) did not print the cheques: nothing is marked or filed, the user
+// is told, and the cheques keep their numbers in the list.
+TEST_F(PrintChequesTest, ARequestThatBeganNoPrintMarksNothing)
+{
+    const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
+    const ht::test::StandInsPrintNothing nothing;
+    addPayment(11, "Acme", "", kNorthBank, kNorth);
+    auto view = open();
+    prompts.clear();
+    view->printButton->click();
+    QApplication::processEvents();
+    EXPECT_EQ(1u, reports.calls().size());
+    EXPECT_EQ(QStringList{"The cheques were not printed, so none was marked as printed: they keep their numbers and "
+                          "stay in the list."},
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("11:100:0|3/102=101 4/202=500| in 0"), stored());
+    EXPECT_TRUE(view->isVisible());
+    expectBooksAgree();
+}
+
 // With no printer installed the cheques go into the PDF file chosen in its
 // place, and only then are they marked and filed. With none chosen the user is
 // told and nothing is marked or filed: the cheques keep their numbers and stay
