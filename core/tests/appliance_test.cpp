@@ -56,8 +56,10 @@ TEST_F(ApplianceTest, SelectsByNameAndCurrentPlacement)
     const QString columns = QStringLiteral(
         " appliances.id, appliances.name, serial, warranty, other_information, manufacturer, date_bought, "
         "warranty_ends, vendor_id, buildings.name as buildingname, if(unit_id=-1,'Storage',apts.name) as unitname, "
-        "model, appliances.companyid FROM appliances LEFT JOIN appliance_unit ON appliance_unit.appliance_id = "
-        "appliances.id AND appliance_unit.date_end IS NULL LEFT JOIN apts ON appliance_unit.unit_id = apts.id LEFT "
+        "model, appliances.companyid,appliance_unit.id as appliance_unit_id, appliance_unit.building_id as "
+        "appliance_unit_building_id, appliance_unit.unit_id as appliance_unit_unit_id, appliance_unit.date_start as "
+        "appliance_unit_date_start, appliance_unit.date_end as appliance_unit_date_end FROM appliances LEFT JOIN "
+        "appliance_unit ON appliance_unit.appliance_id = appliances.id AND appliance_unit.date_end IS NULL LEFT JOIN apts ON appliance_unit.unit_id = apts.id LEFT "
         "JOIN buildings ON appliance_unit.building_id = buildings.id LEFT JOIN appliance_work_order ON "
         "appliance_work_order.appliance_id = appliances.id ");
     const struct {
