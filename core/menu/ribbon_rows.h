@@ -46,7 +46,7 @@ struct RibbonRow {
     std::optional<Right> right = std::nullopt;  // the right the command needs; none: every user
     // Where `right` only lets the user see: the right naming the change the
     // command makes (or the one its export itself needs). The command is
-    // offered without it but runs only with it, and the user is told so.
+    // offered without it but runs only with it.
     std::optional<Right> changeRight = std::nullopt;
     bool (*check)(const DBPERM*) = nullptr;     // a further test of the session, where one right does not decide
     bool button = true;  // false: the command takes its id but gets no button (it opens from elsewhere)
