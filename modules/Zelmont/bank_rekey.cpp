@@ -177,18 +177,13 @@ BankRekeyResult BankRekey::run(TransactionScope& scope) const
         return BankRekeyResult::Failed;
     }
 
-    const QString hashName = QStringLiteral("bank_hash");
-    CResultSet stored = scope.select(sql("SELECT value FROM options WHERE name = ? FOR UPDATE", hashName));
-    const CRow hashRow = stored.GetNextRow();
-    const QString hash = hashRow ? hashRow(0).str().trimmed() : QString();
-    if (!scope.ok())
-        return BankRekeyResult::Failed;
     // The fields can only be opened under the password the database has now.
-    if (!hash.isEmpty() && !bankPasswordMatches(m_oldPassword, hash))
-        return BankRekeyResult::Refused;
+    if (!m_from.keyIsCurrent(scope))
+        return scope.ok() ? BankRekeyResult::Refused : BankRekeyResult::Failed;
 
     std::vector<SealedRow> banks;
     std::vector<SealedRow> queued;
+    const QString hashName = QStringLiteral("bank_hash");
     const QString digest = bankPasswordDigest(m_newPassword);
     if (!sealRows(scope, kBankInformation, sql("person_type <> 0"), m_from, m_to, banks)
         || !sealRows(scope, kDirectBanking, sql("1"), m_from, m_to, queued)
