@@ -616,9 +616,8 @@ int CGridCtrl::contentWidth(int column) const
     for (const GridRow& row : m_model->rows) {
         const GridCell& cell = row.cells[size_t(column)];
         // A cell in a font of its own (bold) is measured in it.
-        const int extent = cell.font() ? typeOf(cell)->GetCellExtent(QFontMetrics(*cell.font()), cell).width()
-                                       : typeOf(cell)->GetCellExtent(metrics, cell).width();
-        width = std::max(width, extent);
+        const QFontMetrics own = cell.font() ? QFontMetrics(*cell.font()) : metrics;
+        width = std::max(width, typeOf(cell)->GetCellExtent(own, cell).width());
     }
     if (GetFixedRowCount() == 1) {
         const int sort = horizontalHeader()->isSortIndicatorShown() ? 16 : 0;
