@@ -100,6 +100,18 @@ int MiroldaSessionTest::moveIn(int unit, const QString& lastName, const QString&
     return tenant;
 }
 
+void MiroldaSessionTest::provincialTax(int property)
+{
+    sql(QStringLiteral("UPDATE apts SET province = 1 WHERE BuildingID = %1").arg(property));
+    for (const char* statement :
+         {"DELETE FROM tax_types", "DELETE FROM codes WHERE ID = 90", "DELETE FROM chargelist WHERE ID = 90",
+          "INSERT INTO chargelist (ID, Name, prov_tax) VALUES (90, 'HST', 1)",
+          "INSERT INTO codes (ID, Name, PlusMinus, include_late, ledger_id, system_id) VALUES "
+          "(90, 'HST Charge', 1, 1, 90, 90)",
+          "INSERT INTO tax_types (name, province, percent, default_type) VALUES ('HST', 1, 13, 1)"})
+        sql(QLatin1String(statement));
+}
+
 CTenantSheet* MiroldaSessionTest::openTenantFile(int property, int unit)
 {
     EditTenant(&session, nullptr, property, 0);

@@ -20,7 +20,6 @@
 
 class CTenantSheet;
 
-
 namespace mirolda::test {
 
 // Hosts the window of a call form 9 request in `host`, as the frame does.
@@ -44,6 +43,9 @@ protected:
     int addUnit(int property, const QString& name, int styleType = 0);
     // A current tenancy of `unit` with a primary occupant; the TenantInfo id.
     int moveIn(int unit, const QString& lastName, const QString& firstName, double rent = 0);
+    // The province's default tax of 13% ("HST") on `property`'s units, charged
+    // under its own code 90; the only tax type there is.
+    void provincialTax(int property);
     // The tenant file opened from its command on `property`, `unit` picked and
     // Next pressed, as the user opens it; null when no file opened.
     CTenantSheet* openTenantFile(int property, int unit);

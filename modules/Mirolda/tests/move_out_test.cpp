@@ -398,14 +398,7 @@ TEST_F(MoveOutTest, TheDepositAppliedByThePostingModuleIsExactlyTheDepositWhereA
 {
     ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
     tenancy(QStringLiteral("101"));
-    sql(QStringLiteral("UPDATE apts SET province = 1 WHERE ID = %1").arg(unit));
-    sql(QStringLiteral("DELETE FROM tax_types"));
-    sql(QStringLiteral("DELETE FROM codes WHERE ID = 90"));
-    sql(QStringLiteral("DELETE FROM chargelist WHERE ID = 90"));
-    sql(QStringLiteral("INSERT INTO chargelist (ID, Name, prov_tax) VALUES (90, 'HST', 1)"));
-    sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, include_late, ledger_id, system_id) VALUES (90, "
-                       "'HST Charge', 1, 1, 90, 90)"));
-    sql(QStringLiteral("INSERT INTO tax_types (name, province, percent, default_type) VALUES ('HST', 1, 13, 1)"));
+    provincialTax(property);
     const QString pm = value(QStringLiteral("SELECT PlusMinus FROM codes WHERE ID = 10"));
     moveOut(openPage(), {QDate::currentDate(), true, CMoveOut::kIssueCredit, false, false});
     const QString applied = QString::number(900.0 * pm.toInt(), 'f', 2);

@@ -66,17 +66,6 @@ protected:
                 .arg(amount, 0, 'f', 2)
                 .arg(tenant));
     }
-    // The province's default tax of 13% on the property's units, charged under its own code.
-    void provincialTax()
-    {
-        sql(QStringLiteral("UPDATE apts SET province = 1 WHERE BuildingID = %1").arg(property));
-        sql(QStringLiteral("DELETE FROM codes WHERE ID = 90"));
-        sql(QStringLiteral("DELETE FROM chargelist WHERE ID = 90"));
-        sql(QStringLiteral("INSERT INTO chargelist (ID, Name, prov_tax) VALUES (90, 'HST', 1)"));
-        sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, include_late, ledger_id, system_id) VALUES (90, "
-                           "'HST Charge', 1, 1, 90, 90)"));
-        sql(QStringLiteral("INSERT INTO tax_types (name, province, percent, default_type) VALUES ('HST', 1, 13, 1)"));
-    }
     // Ticks the tenant's row and reverses it, answering Yes.
     void reverse(int tenant)
     {
@@ -285,7 +274,7 @@ TEST_F(PromptPaymentTest, AReversalGivesBackExactlyTheDiscountWithOrWithoutATax)
         SCOPED_TRACE(taxed ? "a provincial tax set up" : "no tax set up");
         const int tenant = discounted(QString::fromLatin1(taxed ? "202" : "201"), 1000);
         if (taxed)
-            provincialTax();
+            provincialTax(property);
         open();
         prompts.clear();
         reverse(tenant);

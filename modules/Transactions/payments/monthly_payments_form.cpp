@@ -280,11 +280,8 @@ void CRentPaid::OnDefaultDateChanged()
     const COleDateTime picked = dayOf(datePicker->date());
     if (picked == m_defaultDate)
         return;
-    const auto quoted = [](const COleDateTime& date) {
-        return QLatin1Char('\'') + slashDate(date) + QLatin1Char('\'');
-    };
-    const QString question = QStringLiteral("Are you sure you would like to change all rows with date %1 to %2")
-                                 .arg(quoted(m_defaultDate), quoted(picked));
+    const QString question = QStringLiteral("Are you sure you would like to change all rows with date '")
+        + slashDate(m_defaultDate) + QStringLiteral("' to '") + slashDate(picked);
     if (ht::PromptService::show(question, ht::PromptButtons::YesNo, ht::PromptIcon::None, this,
                                 QStringLiteral("Question!"))
         != ht::IDYES) {

@@ -650,7 +650,7 @@ TEST_F(MonthlyPaymentsTest, TheDefaultDateQuestionMovesOnlyTheRowsThatKeptTheOld
 
     prompts.answerNext(ht::IDNO);
     setDefaultDate(QDate(2026, 3, 5));
-    EXPECT_EQ(QStringList{QStringLiteral("Are you sure you would like to change all rows with date '%1' to '%2'")
+    EXPECT_EQ(QStringList{QStringLiteral("Are you sure you would like to change all rows with date '%1' to '%2")
                               .arg(shortDate(2026, 3, 2), shortDate(2026, 3, 5))},
               prompts.texts());
     EXPECT_EQ(QDate(2026, 3, 2), form->datePicker->date());

@@ -288,6 +288,38 @@ TEST_F(TransactionWindowTest, TheTenantNoteIsSavedWhenTheUserLeavesTheUnitOrClos
     EXPECT_EQ("Second tenant", value("SELECT CONVERT(uncompress(note) USING utf8mb4) FROM notes WHERE recordid = 6"));
 }
 
+TEST_F(TransactionWindowTest, TheTenantNoteIsSavedWhenTheUserPicksAnotherProperty)
+{
+    sql("INSERT INTO buildings (ID, Name, CompanyID) VALUES (4, 'Cedar Court', 1)");
+    // Picked in the window's own property list, or in the frame.
+    const std::pair<const char*, std::function<void(CTransactionMain*)>> ways[] = {
+        {"the window's list",
+         [](CTransactionMain* window) {
+             window->propertyBox->SetCurSelData(4, 0);
+             emit window->propertyBox->notification(CDBList::CBN_SELCHANGE);
+         }},
+        {"the frame",
+         [this](CTransactionMain* window) {
+             EXPORTMENU picked;
+             picked.context_building_id = 4;
+             window->OnUpdate(ht::ViewInterface::PropertyHint, &session, &picked);
+         }},
+    };
+    for (const auto& [name, pick] : ways) {
+        SCOPED_TRACE(name);
+        sql("DELETE FROM notes WHERE tableid = 27");
+        CTransactionMain* window = openFromRibbon();
+        ASSERT_NE(nullptr, window);
+        window->OnListPane(1, kUnit);
+        ASSERT_TRUE(window->noteEdit->isEnabled());
+        window->noteEdit->setPlainText(QStringLiteral("Keys with the super"));
+        pick(window);
+        EXPECT_EQ(4, window->propertyBox->GetData());
+        EXPECT_EQ("Keys with the super",
+                  value("SELECT CONVERT(uncompress(note) USING utf8mb4) FROM notes WHERE tableid = 27 AND recordid = 5"));
+    }
+}
+
 TEST_F(TransactionWindowTest, CloseShutsTheWindowsTabAndKeepsTheNote)
 {
     CTransactionMain* window = openFromRibbon();

@@ -210,6 +210,8 @@ void CTransactionMain::OnPropertyChanged()
 {
     if (!m_db || propertyBox->currentIndex() < 0)
         return;
+    // Leaving the property leaves its unit: the note typed for the tenant is kept, as on a unit change.
+    SaveTenantNote();
     newButton->setEnabled(false);
     m_propertyId = propertyBox->GetData();
     std::map<QString, QString> restrictions = occupiedUnitsOf(m_propertyId);
