@@ -162,15 +162,15 @@ bool DEPOSIT::AfterSave(bool)
     ht::TransactionScope scope(*db);
 
     // Receipts in and out; the payments a distributed cheque made follow it.
-    std::vector<int> included;
-    std::vector<int> excluded;
+    std::vector<int> paid;
+    std::vector<int> unpaid;
     for (const PAYSALES& receipt : receipts)
-        (receipt.included ? included : excluded).push_back(receipt.id);
+        (receipt.paid ? paid : unpaid).push_back(receipt.salesId);
     // The payments of a receipt taken out leave the deposit with it, their
     // bank lines too, as those of a deleted deposit do.
     std::map<unsigned long, TRANSACTION> released = removed;
-    if (!excluded.empty()) {
-        const ht::SqlFragment list = ht::idList(excluded);
+    if (!unpaid.empty()) {
+        const ht::SqlFragment list = ht::idList(unpaid);
         addHeldPayments(
             scope, ID,
             ht::sql(" AND t.id IN (SELECT tenanthistory_id FROM sales_tenanthistory WHERE sales_id IN (?))", list),
@@ -185,8 +185,8 @@ bool DEPOSIT::AfterSave(bool)
                           "and s.id IN (0, ?)",
                           list));
     }
-    if (!included.empty()) {
-        const ht::SqlFragment list = ht::idList(included);
+    if (!paid.empty()) {
+        const ht::SqlFragment list = ht::idList(paid);
         scope.run(ht::sql("UPDATE sales set paid=1 WHERE id IN (?)", list));
         scope.run(ht::sql("UPDATE tenanthistory t,sales_tenanthistory s set depositid=? WHERE sales_ID IN (0, ?) and "
                           "tenanthistory_id=t.id",
@@ -198,7 +198,7 @@ bool DEPOSIT::AfterSave(bool)
     }
     // The receipts' payments; 0 keeps the list from being empty.
     std::vector<int> receiptIds{0};
-    receiptIds.insert(receiptIds.end(), included.begin(), included.end());
+    receiptIds.insert(receiptIds.end(), paid.begin(), paid.end());
     CResultSet linked = scope.select(ht::sql(
         "SELECT tenanthistory_id as id FROM sales_tenanthistory where sales_id in (?) and sales_id != 0",
         ht::idList(receiptIds)));

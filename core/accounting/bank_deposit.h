@@ -49,7 +49,7 @@ public:
     // 0 "item (short date)", 1 the amount.
     QString GetColumnText(int column) override;
 
-    // What the deposit page shows: the receipts with their included flags,
+    // What the deposit page shows: the receipts with their paid marks,
     // the payments in the deposit after this save and those it takes out.
     // Read only by the next save.
     virtual bool SetExtendedData(std::vector<PAYSALES>& receipts, std::map<unsigned long, TRANSACTION>& deposited,

@@ -1,7 +1,7 @@
 #pragma once
 // One row of the deposit page's receipt grid: a sale (a customer receipt or a
-// distributed cheque) and whether the deposit holds it. DEPOSIT reads `id`
-// and `included`; the rest is the grid's. A record the grid gives for a
+// distributed cheque) and whether the deposit holds it. DEPOSIT reads
+// `salesId` and `paid`; the rest is the grid's. A record the grid gives for a
 // receipt carries the receipt's fields; one it keeps for a listed sale
 // carries the sale's.
 
@@ -12,10 +12,10 @@
 #include <vector>
 
 struct PAYSALES {
-    int id = 0;             // sales.ID
-    bool included = false;  // "Paid": the deposit holds the sale in full
-    double amount = 0.0;    // received in this deposit, without the tenant payments' part
-    int arAccountId = 0;    // the sale's receivables account
+    int salesId = 0;      // sales.ID
+    bool paid = false;    // "Paid": the deposit holds the sale in full
+    double amount = 0.0;  // received in this deposit, without the tenant payments' part
+    int arAccountId = 0;  // the sale's receivables account
     QString description{};
     int buildingId = 0;
     int unitId = 0;

@@ -99,7 +99,7 @@ void CPaySales::SetData(int depositId)
     std::vector<int> ids;
     while (const CRow row = result.GetNextRow()) {
         PAYSALES sale;
-        sale.id = row("ID").intVal();
+        sale.salesId = row("ID").intVal();
         sale.itemNumber = row("ItemNumber").str();
         sale.saleDate = ht::dateFromValue(row("date"));
         sale.customerName = row("name").str();
@@ -108,7 +108,7 @@ void CPaySales::SetData(int depositId)
         sale.inThisDeposit = receiptNumber(row, "sum3");
         sale.tenantPayments = receiptNumber(row, "sum4");
         sale.description = row("description").str();
-        sale.included = CNumber::parseBool(row("paid").str());
+        sale.paid = CNumber::parseBool(row("paid").str());
         sale.arAccountId = row("ARChartID").intVal();
         sale.unitId = row("UnitID").intVal();
         sale.buildingId = row("BuildingID").intVal();
@@ -118,7 +118,7 @@ void CPaySales::SetData(int depositId)
 
         const int r = InsertRow(QString());
         SetItemText(r, kInvoice, sale.itemNumber);
-        SetItemData(r, kInvoice, sale.id);
+        SetItemData(r, kInvoice, sale.salesId);
         SetItemText(r, kDate, row("date").str());
         SetItemData(r, kDate, sale.arAccountId);
         SetItemText(r, kCustomer, sale.customerName);
@@ -127,20 +127,20 @@ void CPaySales::SetData(int depositId)
         SetItemData(r, kAmountDue, sale.buildingId);
         SetItemText(r, kDescription, sale.description);
         SetItemData(r, kDescription, sale.salesType);
-        const double received = sale.included ? sale.tenantPayments + sale.inThisDeposit : sale.inThisDeposit;
+        const double received = sale.paid ? sale.tenantPayments + sale.inThisDeposit : sale.inThisDeposit;
         SetItemText(r, kAmount, CNumber::toString(received, 2));
         SetItemData(r, kAmount, qintptr(std::llround(sale.tenantPayments * 100.0)));
         SetCellType(r, kAmount, CGridCellParsedEdit::Class());
         CGridCellParsedEdit::Init(this, r, kAmount, CParsedEdit::Amount);
         SetCellType(r, kPaid, CGridCellCheck::Class());
         if (GridCell* paid = GetCell(r, kPaid))
-            paid->check = sale.included ? 1 : 0;
+            paid->check = sale.paid ? 1 : 0;
         for (int c = kInvoice; c <= kAmountDue; ++c) {
             SetItemState(r, c, GetItemState(r, c) | gridkit::GVIS_READONLY);
             SetItemBkColour(r, c, kReceiptReadOnlyGrey);
         }
-        ids.push_back(sale.id);
-        m_records[sale.id] = sale;
+        ids.push_back(sale.salesId);
+        m_records[sale.salesId] = sale;
     }
     result.Reset();
     AutoSizeColumns();
@@ -229,8 +229,8 @@ std::vector<PAYSALES> CPaySales::GetPaySales()
         if (!receives && !heldHere)
             continue;
         PAYSALES receipt;
-        receipt.id = saleId;
-        receipt.included = receives && GetCheck(row, kPaid);
+        receipt.salesId = saleId;
+        receipt.paid = receives && GetCheck(row, kPaid);
         receipt.amountDue = due;
         receipt.companyId = m_companyId;
         receipt.arAccountId = int(GetItemData(row, kDate));
@@ -240,7 +240,7 @@ std::vector<PAYSALES> CPaySales::GetPaySales()
         if (receives) {
             // The tenant payments follow the cheque into the deposit only when its row is ticked
             // paid; an amount typed on a row left open is all the receivable takes.
-            receipt.amount = receipt.included ? received - double(GetItemData(row, kAmount)) / 100.0 : received;
+            receipt.amount = receipt.paid ? received - double(GetItemData(row, kAmount)) / 100.0 : received;
             const std::vector<EXPENSEENTRY> open = held != m_records.end() ? held->second.lines
                                                                            : std::vector<EXPENSEENTRY>();
             receipt.lines = accounting::spreadReceipt(receipt.amount, open, receipt.buildingId, receipt.unitId);
@@ -254,7 +254,7 @@ std::vector<EXPENSEENTRY> CPaySales::GetExpenseEntry()
 {
     std::vector<EXPENSEENTRY> entries;
     for (const PAYSALES& receipt : GetPaySales()) {
-        const auto held = m_records.find(receipt.id);
+        const auto held = m_records.find(receipt.salesId);
         for (const EXPENSEENTRY& part : receipt.lines) {
             EXPENSEENTRY line;
             line.amount = part.amount;
@@ -263,7 +263,7 @@ std::vector<EXPENSEENTRY> CPaySales::GetExpenseEntry()
             line.chartid = receipt.arAccountId;
             line.companyid = m_companyId;
             line.description = receipt.description;
-            line.recordid2 = receipt.id;
+            line.recordid2 = receipt.salesId;
             if (held != m_records.end()) {
                 line.reconciled = held->second.reconciled;
                 line.reconcile_date = held->second.reconcileDate;
@@ -289,8 +289,8 @@ bool CPaySales::WriteData()
         return false;
     std::vector<int> ids;
     for (const PAYSALES& receipt : GetPaySales())
-        if (!receipt.included)
-            ids.push_back(receipt.id);
+        if (!receipt.paid)
+            ids.push_back(receipt.salesId);
     if (ids.empty())
         return true;
     ht::TransactionScope scope(*m_db);

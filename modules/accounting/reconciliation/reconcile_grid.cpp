@@ -4,11 +4,10 @@
 #include "core/accounting/accounting_exports.h"
 #include "core/accounting/transaction.h"
 #include "core/accounting/transactions_exports.h"
-#include "core/menu/export_menu.h"
 #include "core/modules/module_call.h"
+#include "core/people/payroll_exports.h"
 #include "core/text/number.h"
 #include "modules/accounting/frame/accounting_tables.h"
-#include "platform/host_frame.h"
 
 #include <QHeaderView>
 
@@ -214,14 +213,10 @@ void CReconcileGrid::openDocument(int row)
         return;
     }
     if (item.recordType == 9) {
-        // As a payroll link opens it: the payment, through the frame.
-        EXPORTMENU entry;
-        entry.module = QStringLiteral("payroll");
-        entry.function = QStringLiteral("Payroll");
-        entry.call_type = 0;
-        entry.record_id = item.recordId;
-        if (ht::HostFrame* frame = ht::hostFrame())
-            frame->runExportMenu(entry);
+        // A payroll cheque: its pay entry, in the payroll module.
+        const ht::BoundExport payroll(QString::fromLatin1(ht::payroll::kModule), ht::payroll::kPayroll);
+        if (payroll)
+            payroll(m_db, this, item.recordId, 0);
         return;
     }
     if (item.recordType == 10) {

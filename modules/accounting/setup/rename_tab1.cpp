@@ -100,8 +100,9 @@ void CRenameTab1::ShowCompanyVisibility()
             QCheckBox* check = visibleChecks[size_t(i)];
             if (row("can_hide").intVal() == 0)
                 check->hide();
-            // An account without a name is not in use: never shown ticked.
-            if (row("visible").intVal() == 1 && i != kRenameReserved && !nameEdits[size_t(i)]->text().isEmpty())
+            // The tick shows the company's row, a nameless account's too: it
+            // counts against the sixteen until a save clears it.
+            if (row("visible").intVal() == 1 && i != kRenameReserved)
                 check->setChecked(true);
         }
     }

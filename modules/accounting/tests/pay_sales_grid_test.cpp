@@ -108,7 +108,7 @@ TEST_F(PaySalesGridTest, ListsWhatTheDepositBeingEditedHolds)
     EXPECT_TRUE(g.GetCheck(1, CPaySales::kPaid));
     const std::vector<PAYSALES> receipts = g.GetPaySales();
     ASSERT_EQ(1u, receipts.size());
-    EXPECT_TRUE(receipts[0].included);
+    EXPECT_TRUE(receipts[0].paid);
     EXPECT_DOUBLE_EQ(70.0, receipts[0].amount);
 }
 
@@ -122,8 +122,8 @@ TEST_F(PaySalesGridTest, AReceiptTakenBackToNothingReleasesItsSale)
     const std::vector<PAYSALES> receipts = g.GetPaySales();
     // Without its record the deposit would leave the sale marked paid and never listed again.
     ASSERT_EQ(1u, receipts.size());
-    EXPECT_EQ(501, receipts[0].id);
-    EXPECT_FALSE(receipts[0].included);
+    EXPECT_EQ(501, receipts[0].salesId);
+    EXPECT_FALSE(receipts[0].paid);
     EXPECT_TRUE(receipts[0].lines.empty());
     EXPECT_TRUE(g.GetExpenseEntry().empty());
 }
@@ -172,7 +172,7 @@ TEST_F(PaySalesGridTest, AChequeLeftOpenPostsWhatItsRowShows)
         EXPECT_DOUBLE_EQ(QString::fromLatin1(c.typed).toDouble(), g.total()) << c.typed;
         const std::vector<PAYSALES> receipts = g.GetPaySales();
         ASSERT_EQ(1u, receipts.size()) << c.typed;
-        EXPECT_EQ(c.paid, receipts[0].included) << c.typed;
+        EXPECT_EQ(c.paid, receipts[0].paid) << c.typed;
         EXPECT_EQ(c.lines, lineTexts(g.GetExpenseEntry())) << c.typed;
     }
 }

@@ -270,19 +270,24 @@ TEST_F(ReconcileGridTest, ADoubleClickOpensTheRowsDocument)
     const int groupOpened = transactions->calls()[1].recordId;
     EXPECT_TRUE(groupOpened == 402 || groupOpened == 403) << groupOpened;
 
-    // A payroll cheque through the frame, as a payroll link opens it.
-    grid.LoadItems(kBank, -1, kMarch31, kCompany);
-    int payroll = -1;
-    for (int r = 1; r < grid.GetRowCount(); ++r)
-        if (grid.GetItemData(r, CReconcileGrid::RefColumn) == 9)
-            payroll = r;
-    ASSERT_GT(payroll, 0);
-    grid.SendNotify({gridkit::NM_DBLCLK, payroll, 1, QString(), 0});
-    ASSERT_EQ(1u, frame.requests.size());
-    EXPECT_EQ(QStringLiteral("payroll"), frame.requests[0].module);
-    EXPECT_EQ(QStringLiteral("Payroll"), frame.requests[0].function);
-    EXPECT_EQ(0, frame.requests[0].call_type);
-    EXPECT_EQ(205, frame.requests[0].record_id);
+    // A payroll cheque opens its pay entry in the payroll module, from the list.
+    {
+        const ht::test::RecordingStandIn payrollModule(QStringLiteral("Payroll"), QStringLiteral("ht_test_payroll"));
+        grid.LoadItems(kBank, -1, kMarch31, kCompany);
+        int payroll = -1;
+        for (int r = 1; r < grid.GetRowCount(); ++r)
+            if (grid.GetItemData(r, CReconcileGrid::RefColumn) == 9)
+                payroll = r;
+        ASSERT_GT(payroll, 0);
+        grid.SendNotify({gridkit::NM_DBLCLK, payroll, 1, QString(), 0});
+        ASSERT_EQ(1u, payrollModule.calls().size());
+        const RecordedCall& opened = payrollModule.calls()[0];
+        EXPECT_EQ(QStringLiteral("Payroll"), opened.function);
+        EXPECT_EQ(&session, opened.session);
+        EXPECT_EQ(&grid, opened.frame);
+        EXPECT_EQ(205, opened.mode);
+        EXPECT_TRUE(frame.requests.empty());
+    }
 
     // Without the transactions module the loader tells the user and nothing is called.
     transactions.reset();

@@ -150,6 +150,17 @@ TEST_F(RenameFieldsTest, ASeventeenthTickIsRefused)
     EXPECT_EQ(16, ticked().size());
 }
 
+TEST_F(RenameFieldsTest, AVisibleRowShowsItsTickWithOrWithoutAName)
+{
+    // Account 3 has no name, account 5 is reserved; both visible for Maple Holdings.
+    sql("INSERT INTO visible_fields (companyid, recordtype, field_name, visible, can_hide) VALUES "
+        "(3, 1, 'custom3', 1, 1), (3, 1, 'custom5', 1, 1)");
+    open();
+    EXPECT_EQ(QStringList({"1", "3", "6"}), ticked());
+    EXPECT_FALSE(visible(3)->isEnabled());
+    EXPECT_FALSE(visible(5)->isEnabled());
+}
+
 TEST_F(RenameFieldsTest, ATickThatCannotBeWrittenIsToldAndUndone)
 {
     open();
