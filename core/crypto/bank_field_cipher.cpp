@@ -175,3 +175,9 @@ QString bankFieldTooLongText()
 {
     return QStringLiteral("The bank details are too long to be stored. Nothing was saved.");
 }
+
+QString bankKeyChangedText()
+{
+    return QStringLiteral("The bank password was changed by another user since this window was opened, so nothing "
+                          "was stored. Close the window and open it again to go on.");
+}

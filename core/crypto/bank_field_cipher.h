@@ -95,3 +95,5 @@ bool bankPasswordMatches(const QString& password, const QString& storedHash);
 QString bankFieldRefusedText();
 // ... and when a bank field is too long to be stored.
 QString bankFieldTooLongText();
+// ... and when a write was refused because another client changed the bank password meanwhile.
+QString bankKeyChangedText();

@@ -1,5 +1,6 @@
 #include "core/crypto/bank_info_fields.h"
 
+#include "core/db/transaction_scope.h"
 #include "core/people/bank_info.h"
 
 namespace ht {
@@ -12,16 +13,18 @@ bool bankFieldsFit(const BANKINFO& bank)
         && BankFieldCipher::storedWidth(bank.account) <= BankFieldCipher::kColumnWidth;
 }
 
-std::optional<StoredBankFields> storeBankFields(const BankFieldCipher& cipher, const BANKINFO& bank)
+SealedBankFields sealBankFields(TransactionScope& scope, const BankFieldCipher& cipher, const BANKINFO& bank)
 {
     if (bank.name.size() > BankFieldCipher::kColumnWidth)
-        return std::nullopt;
+        return {BankSeal::Unfit, {}};
     const std::optional<QString> institution = cipher.encipher(bank.institution);
     const std::optional<QString> branch = cipher.encipher(bank.branch);
     const std::optional<QString> account = cipher.encipher(bank.account);
     if (!institution || !branch || !account)
-        return std::nullopt;
-    return StoredBankFields{bank.name, *institution, *branch, *account};
+        return {BankSeal::Unfit, {}};
+    if (!cipher.keyIsCurrent(scope))
+        return {scope.ok() ? BankSeal::KeyChanged : BankSeal::Failed, {}};
+    return {BankSeal::Sealed, {bank.name, *institution, *branch, *account}};
 }
 
 bool readBankFields(const BankFieldCipher& cipher, const StoredBankFields& stored, BANKINFO& bank)

@@ -14,6 +14,8 @@ struct BANKINFO;
 
 namespace ht {
 
+class TransactionScope;
+
 // The four columns as they are stored.
 struct StoredBankFields {
     QString name;
@@ -25,8 +27,24 @@ struct StoredBankFields {
 // Each field fits its column once stored.
 bool bankFieldsFit(const BANKINFO& bank);
 
-// The columns to write; nullopt when the cipher has no key or a field does not fit.
-std::optional<StoredBankFields> storeBankFields(const BankFieldCipher& cipher, const BANKINFO& bank);
+// What sealing a bank record for its write came to.
+enum class BankSeal {
+    Sealed,      // the columns to write
+    Unfit,       // no key, or a field too wide for its column
+    KeyChanged,  // another client changed the bank password since it was given here
+    Failed,      // the check could not be read (the transaction failed with it)
+};
+struct SealedBankFields {
+    BankSeal outcome = BankSeal::Failed;
+    StoredBankFields fields;  // when Sealed
+};
+
+// The columns to write in `scope`, sealed only once the cipher's key is found
+// to be still the database's (BankFieldCipher::keyIsCurrent): a password is
+// kept for the whole run, and a record sealed under one that another client
+// has replaced would never open again. Called in the write's transaction,
+// before the write.
+SealedBankFields sealBankFields(TransactionScope& scope, const BankFieldCipher& cipher, const BANKINFO& bank);
 
 // Reads the stored columns into `bank`; false, `bank` unchanged, when a field
 // does not open under the cipher's password (nothing of it is to be shown).

@@ -6,8 +6,10 @@
 
 #include "core/crypto/bank_cipher_key.h"
 #include "core/crypto/bank_field_cipher.h"
+#include "core/crypto/bank_info_fields.h"
 #include "core/crypto/bank_legacy_field.h"
 #include "core/db/transaction_scope.h"
+#include "core/people/bank_info.h"
 #include "core/records/sql_values.h"
 #include "tests/support/admin_connection.h"
 #include "tests/support/sql_session_test.h"
@@ -247,6 +249,52 @@ TEST_F(BankFieldCipherTest, TextNeverEncipheredReadsAsItStands)
         const BankFieldText read = cipher.decipher(text);
         EXPECT_EQ(State::Plain, read.state);
         EXPECT_EQ(text, read.text);
+    }
+}
+
+// A record is sealed for its write only under the key the database has now:
+// a password given earlier in the run may have been replaced by another
+// client since, and what it sealed would never open again.
+TEST_F(BankFieldCipherTest, ARecordIsSealedOnlyUnderTheStoredPassword)
+{
+    BANKINFO bank;
+    bank.name = QStringLiteral("Ida Hart");
+    bank.institution = QStringLiteral("004");
+    bank.account = QStringLiteral("0012345");
+    BANKINFO tooWide = bank;
+    tooWide.account = QString(120, QLatin1Char('9'));
+    const QString other = QStringLiteral("river stone 43");
+    const struct {
+        const char* what;
+        QString storedHash;  // none when empty
+        QString password;
+        const BANKINFO& record;
+        ht::BankSeal outcome;
+    } cases[] = {
+        {"no password set yet", QString(), kBankPassword, bank, ht::BankSeal::Sealed},
+        {"the stored one", bankPasswordDigest(kBankPassword), kBankPassword, bank, ht::BankSeal::Sealed},
+        {"the stored one, in lower case", bankPasswordDigest(kBankPassword).toLower(), kBankPassword, bank,
+         ht::BankSeal::Sealed},
+        {"replaced by another client", bankPasswordDigest(other), kBankPassword, bank, ht::BankSeal::KeyChanged},
+        {"no password given", bankPasswordDigest(kBankPassword), QString(), bank, ht::BankSeal::Unfit},
+        {"a field too wide", bankPasswordDigest(kBankPassword), kBankPassword, tooWide, ht::BankSeal::Unfit},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql(QStringLiteral("DELETE FROM options WHERE name = 'bank_hash'"));
+        if (!c.storedHash.isEmpty())
+            sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')").arg(c.storedHash));
+        const BankFieldCipher cipher(session, c.password);
+        ht::TransactionScope scope(session);
+        const ht::SealedBankFields sealed = ht::sealBankFields(scope, cipher, c.record);
+        EXPECT_EQ(c.outcome, sealed.outcome);
+        EXPECT_TRUE(scope.ok());
+        if (sealed.outcome != ht::BankSeal::Sealed)
+            continue;
+        EXPECT_EQ(bank.name, sealed.fields.name);
+        EXPECT_EQ(QString(), sealed.fields.branch);
+        EXPECT_EQ(bank.account, cipher.decipher(sealed.fields.account).text);
+        EXPECT_TRUE(sealed.fields.institution.startsWith(QLatin1String("v2:")));
     }
 }
 

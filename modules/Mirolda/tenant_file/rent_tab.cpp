@@ -277,10 +277,18 @@ bool CRentTab::AfterSave(int savedTenant)
     if (scope.ok() && m_bank.id >= 0) {
         // Every field is stored in the current form, so one read in an older form is rewritten now.
         const BankFieldCipher cipher(*session, session->options.value(QStringLiteral("bank_password")));
-        const std::optional<ht::StoredBankFields> fields = ht::storeBankFields(cipher, m_bank);
-        if (!fields)
+        const ht::SealedBankFields sealed = ht::sealBankFields(scope, cipher, m_bank);
+        if (sealed.outcome != ht::BankSeal::Sealed)
             scope.fail();
-        const ht::StoredBankFields stored = fields.value_or(ht::StoredBankFields{});
+        if (sealed.outcome == ht::BankSeal::KeyChanged)
+            // Told once the save is over, never inside its transaction.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    ht::PromptService::show(bankKeyChangedText(), ht::PromptButtons::Ok, ht::PromptIcon::Error, this);
+                },
+                Qt::QueuedConnection);
+        const ht::StoredBankFields& stored = sealed.fields;
         const bool inserting = m_bank.id == 0;
         const ht::SqlFragment columns =
             ht::sql("name=?, institution=?, branch=?, account=?, person_type=1, account_id=?", stored.name,

@@ -44,6 +44,7 @@ protected:
         for (const char* table : {"chargelist", "chargetenant", "chargelist_building", "bank_information", "parking",
                                   "parking_building"})
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        sql(QStringLiteral("DELETE FROM options WHERE name = 'bank_hash'"));
         property = addProperty(QStringLiteral("Elm Court"));
         sql(QStringLiteral("UPDATE buildings SET Province = 10 WHERE ID = %1").arg(property));
         // The province's own tax: 13 percent here, whatever the rate in force.
@@ -586,6 +587,31 @@ TEST_F(RentTabTest, AStatementFailingInTheSaveLeavesTheDatabaseAsItWas)
         sql(QStringLiteral("DELETE FROM bank_information"));
         sql(QStringLiteral("UPDATE tenantinfo SET RentCharge = 1000 WHERE ID = %1").arg(tenant));
     }
+}
+
+// The session keeps the bank password for the run. When another client
+// changed it after the account was read, the tenant file's save is refused
+// and the user told why once it is over: sealed under the old key, the
+// account would never open again.
+TEST_F(RentTabTest, ASaveAfterTheBankPasswordChangedElsewhereIsRefused)
+{
+    zelmontAnswers(QStringLiteral("open sesame"), QStringLiteral("0012345"));
+    session.options.remove(QStringLiteral("bank_password"));
+    sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
+            .arg(bankPasswordDigest(QStringLiteral("open sesame"))));
+    CTenantSheet* sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    child<QPushButton>(sheet, "bankInfo")->click();
+    edit(sheet, "rentCharge")->setText(QStringLiteral("1250.00"));
+    sql(QStringLiteral("UPDATE options SET value = '%1' WHERE name = 'bank_hash'")
+            .arg(bankPasswordDigest(QStringLiteral("lake 7 north"))));
+    sheet->finishButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ((QStringList{QStringLiteral("The tenant information could not be saved."), bankKeyChangedText()}),
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("1000.00"), tenantValue(QStringLiteral("RentCharge")));
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM bank_information")));
+    EXPECT_EQ(QStringLiteral("1250.00"), edit(sheet, "rentCharge")->text());
 }
 
 TEST_F(RentTabTest, RowIdsLearnedInASaveAreKeptOnlyOnceItCommits)

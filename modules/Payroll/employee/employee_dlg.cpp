@@ -5,6 +5,7 @@
 #include "controls/parsed_edit.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/accounting/lookups.h"
+#include "core/crypto/bank_field_cipher.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_call.h"
@@ -250,6 +251,8 @@ void CEmployeeDlg::OnSave()
     if (result.outcome != EmployeeSave::Outcome::Saved) {
         const QString text = result.outcome == EmployeeSave::Outcome::Duplicate
                                  ? tr("An employee already exists with the specified SIN. Please try again.")
+                             : result.outcome == EmployeeSave::Outcome::KeyChanged
+                                 ? bankKeyChangedText()
                                  : tr("The employee could not be saved: %1").arg(result.serverError);
         ht::PromptService::show(text, ht::PromptButtons::Ok, ht::PromptIcon::None, this);
         sinEdit->setFocus();

@@ -14,6 +14,7 @@ EmployeeSave::Result EmployeeSave::save(EMPLOYEE& employee, const BANKINFO& bank
     Result result;
     int error = 0;
     QString message;
+    bool keyChanged = false;
     {
         ht::TransactionScope scope(m_db);
         const auto failed = [&] {
@@ -30,18 +31,21 @@ EmployeeSave::Result EmployeeSave::save(EMPLOYEE& employee, const BANKINFO& bank
             const int id = employee.GetID();
             bool written = true;
             if (bank.id >= 0) {
-                // No key or a field too wide for its column: nothing of the employee is written.
-                const std::optional<ht::StoredBankFields> stored =
-                    ht::storeBankFields(BankFieldCipher(m_db, password), bank);
-                if (!stored)
+                // No key, a field too wide for its column or a password replaced meanwhile: nothing of the
+                // employee is written.
+                const ht::SealedBankFields sealed = ht::sealBankFields(scope, BankFieldCipher(m_db, password), bank);
+                if (sealed.outcome == ht::BankSeal::KeyChanged)
+                    keyChanged = true;
+                else if (sealed.outcome == ht::BankSeal::Unfit)
                     message = QStringLiteral("The bank details could not be enciphered for storing.");
-                written = stored
+                const ht::StoredBankFields& stored = sealed.fields;
+                written = sealed.outcome == ht::BankSeal::Sealed
                           && scope.run(ht::sql("DELETE FROM bank_information WHERE account_id = ? AND person_type = ?",
                                                id, kBankPerson))
                           && scope.run(ht::sql("INSERT INTO bank_information SET person_type = ?, account_id = ?, "
                                                "name = ?, institution = ?, branch = ?, account = ?",
-                                               kBankPerson, id, stored->name, stored->institution, stored->branch,
-                                               stored->account));
+                                               kBankPerson, id, stored.name, stored.institution, stored.branch,
+                                               stored.account));
             }
             if (written && splitLoaded) {
                 written = scope.run(ht::sql("DELETE FROM employee_building_split WHERE employee_id = ?", id));
@@ -58,7 +62,9 @@ EmployeeSave::Result EmployeeSave::save(EMPLOYEE& employee, const BANKINFO& bank
             return result;
         }
     }
-    result.outcome = error == ht::kDuplicateKeyError ? Outcome::Duplicate : Outcome::Failed;
+    result.outcome = keyChanged                          ? Outcome::KeyChanged
+                     : error == ht::kDuplicateKeyError ? Outcome::Duplicate
+                                                       : Outcome::Failed;
     result.serverError = message;
     return result;
 }

@@ -18,7 +18,7 @@ public:
     // The person type of an employee's rows of bank_information.
     static constexpr int kBankPerson = 3;
 
-    enum class Outcome { Saved, Duplicate, Failed };
+    enum class Outcome { Saved, Duplicate, KeyChanged, Failed };
     struct Result {
         Outcome outcome = Outcome::Failed;
         QString serverError;  // the server's text of the failure
@@ -30,7 +30,9 @@ public:
     // more, replaces the employee's bank row: the holder's name as typed,
     // the bank's numbers enciphered under `password`. When `splitLoaded`,
     // replaces the employee's property split by `split` (property id to
-    // percent). Duplicate when the server refused a duplicate key.
+    // percent). Duplicate when the server refused a duplicate key;
+    // KeyChanged, nothing written, when another client changed the bank
+    // password since `password` was given.
     Result save(EMPLOYEE& employee, const BANKINFO& bank, const QString& password, bool splitLoaded,
                 const std::map<int, double>& split);
 

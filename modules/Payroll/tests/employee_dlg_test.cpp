@@ -62,6 +62,7 @@ protected:
                            "'(613) 555-0101', hired = '2010-03-01' WHERE ID = 7"));
         sql(QStringLiteral("INSERT INTO employees (ID, first_name, name, companyid, active) VALUES (9, 'Cy', 'Abel', "
                            "4, 1), (10, 'Di', 'Bauer', 0, 1)"));
+        sql(QStringLiteral("DELETE FROM options WHERE name = 'bank_hash'"));
         ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QStringLiteral("ht_test_zelmont"));
         session.options.remove(QStringLiteral("bank_password"));
     }
@@ -306,6 +307,33 @@ TEST_F(EmployeeDlgTest, TheBankAccountIsKeptUnderTheBankPassword)
     view.OnListPane(1, kAnn);
     view.payPage->bankButton->click();
     EXPECT_EQ(QStringLiteral("00011"), view.payPage->bank().branch);
+    zelmont.get(ht::test::kHtTestZelmontOutcome)(0);
+    zelmont.get(ht::test::kHtTestZelmontAnswers)(QString(), QStringLiteral("0012345"));
+}
+
+// The session keeps the bank password for the run. When another client
+// changed it after the account was read, the save is refused (told): sealed
+// under the old key, the account would never open again.
+TEST_F(EmployeeDlgTest, ASaveAfterTheBankPasswordChangedElsewhereIsRefused)
+{
+    ht::test::RecordingStandIn zelmont(QStringLiteral("Zelmont"), QStringLiteral("ht_test_zelmont"));
+    zelmont.get(ht::test::kHtTestZelmontAnswers)(kViewBankPassword, QStringLiteral("7654321"));
+    zelmont.get(ht::test::kHtTestZelmontOutcome)(1);
+    sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
+            .arg(bankPasswordDigest(kViewBankPassword)));
+    CEmployeeDlg& view = open(kBo);
+    paneRows(view);
+    view.addressPage->cityEdit->setText(QStringLiteral("Ottawa"));
+    view.payPage->bankButton->click();
+    ASSERT_EQ(QStringLiteral("7654321"), view.payPage->bank().account);
+    sql(QStringLiteral("UPDATE options SET value = '%1' WHERE name = 'bank_hash'")
+            .arg(bankPasswordDigest(QStringLiteral("lake 7 north"))));
+    const auto before = snapshot();
+    prompts.clear();
+    view.saveButton->click();
+    EXPECT_EQ(QStringList{bankKeyChangedText()}, prompts.texts());
+    EXPECT_EQ(before, snapshot());
+    EXPECT_EQ(QStringLiteral("Ottawa"), view.addressPage->cityEdit->text());
     zelmont.get(ht::test::kHtTestZelmontOutcome)(0);
     zelmont.get(ht::test::kHtTestZelmontAnswers)(QString(), QStringLiteral("0012345"));
 }

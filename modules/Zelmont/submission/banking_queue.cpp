@@ -145,12 +145,6 @@ StoreResult storeCounterparty(DBPERM& session, const BankFieldCipher& cipher, co
         : StoreResult::Failed;
 }
 
-QString bankKeyChangedText()
-{
-    return QStringLiteral("The bank password was changed by another user since this window was opened, so the bank "
-                          "details were not stored. Close the window and open it again to go on.");
-}
-
 bool storeOwnAccount(DBPERM& session, const BANKINGITEM& item)
 {
     return run(session, sql("UPDATE direct_banking SET account = ?, branch = ?, institution = ? WHERE id = ?",

@@ -19,9 +19,6 @@ namespace ht::zelmont {
 
 enum class QueueShow { All, Credits, Debits };
 
-// Told when a correction was refused because the bank password changed.
-QString bankKeyChangedText();
-
 // The queued items of `companyId` (every company for 0 or less). An item
 // whose counterparty details do not open under the password keeps them
 // empty, so that its check fails and it cannot be sent; `unreadable` counts them.

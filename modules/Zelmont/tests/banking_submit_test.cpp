@@ -255,7 +255,7 @@ TEST_F(BankingSubmitTest, ACorrectionAfterThePasswordChangedElsewhereIsRefused)
     });
     prompts.clear();
     dialog->OnEditCustomerAccount();
-    EXPECT_EQ(QStringList{ht::zelmont::bankKeyChangedText()}, prompts.texts());
+    EXPECT_EQ(QStringList{bankKeyChangedText()}, prompts.texts());
     const BankFieldCipher current(session, newPassword);
     const std::vector<QStringList> stored = rows(
         QStringLiteral("SELECT name, cust_institution, cust_branch, cust_account FROM direct_banking WHERE id = %1").arg(id));

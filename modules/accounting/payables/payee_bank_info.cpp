@@ -104,25 +104,29 @@ bool PayeeBankInfo::read(const QString& password, int personType, int accountId,
 bool PayeeBankInfo::store(const QString& password, QWidget* parent)
 {
     const BankFieldCipher cipher(*m_session, password);
-    const std::optional<ht::StoredBankFields> fields = ht::storeBankFields(cipher, m_bank);
-    if (!fields) {
-        tellPayeeBank(cipher.ready() ? bankFieldTooLongText()
-                                     : QStringLiteral("The bank details could not be stored."),
-                      parent);
-        return false;
-    }
-    bool stored = false;
+    ht::SealedBankFields sealed;
     {
         ht::TransactionScope scope(*m_session);
-        stored = scope.run(ht::sql("INSERT INTO bank_information SET name = ?, institution = ?, branch = ?, "
+        sealed = ht::sealBankFields(scope, cipher, m_bank);
+        const ht::StoredBankFields& fields = sealed.fields;
+        if (sealed.outcome == ht::BankSeal::Sealed
+            && !(scope.run(ht::sql("INSERT INTO bank_information SET name = ?, institution = ?, branch = ?, "
                                    "account = ?, person_type = ?, account_id = ?",
-                                   fields->name, fields->institution, fields->branch, fields->account, m_personType,
+                                   fields.name, fields.institution, fields.branch, fields.account, m_personType,
                                    m_accountId))
-            && scope.commit();
+                 && scope.commit()))
+            sealed.outcome = ht::BankSeal::Failed;
     }
-    if (!stored)
-        tellPayeeBank(QStringLiteral("The bank details could not be stored."), parent);
-    return stored;
+    switch (sealed.outcome) {
+    case ht::BankSeal::Sealed: return true;
+    case ht::BankSeal::Unfit:
+        tellPayeeBank(cipher.ready() ? bankFieldTooLongText() : QStringLiteral("The bank details could not be stored."),
+                      parent);
+        break;
+    case ht::BankSeal::KeyChanged: tellPayeeBank(bankKeyChangedText(), parent); break;
+    case ht::BankSeal::Failed: tellPayeeBank(QStringLiteral("The bank details could not be stored."), parent); break;
+    }
+    return false;
 }
 
 }  // namespace accounting

@@ -40,7 +40,7 @@ protected:
     {
         InvoicePageTest::SetUp();
         sql(QStringLiteral("DELETE FROM bank_information"));
-        sql(QStringLiteral("DELETE FROM options WHERE name = 'bank_cipher_salt'"));
+        sql(QStringLiteral("DELETE FROM options WHERE name IN ('bank_cipher_salt', 'bank_hash')"));
         session.rights[40] = 1;
         session.options.remove(QStringLiteral("bank_password"));
         ht::test::setModuleStandIn(QStringLiteral("Zelmont"), QStringLiteral("ht_test_zelmont"));
@@ -289,6 +289,21 @@ TEST_F(PayeeBankInfoTest, AnInsertThatFailsIsToldAndStoresNothing)
     chooseDirect(page);
     ASSERT_EQ(2, prompts.texts().size());
     EXPECT_EQ(QStringLiteral("The bank details could not be stored."), prompts.texts()[1]);
+    EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM bank_information")));
+}
+
+// The password check came before the editor; another client changed the bank
+// password while it was open. Sealed under the old key, the details would
+// never open again: refused, told, nothing stored.
+TEST_F(PayeeBankInfoTest, DetailsEnteredAfterThePasswordChangedElsewhereAreRefused)
+{
+    holder(QStringLiteral("Acme Roofing Ltd"), QStringLiteral("004"), QStringLiteral("12345"));
+    sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
+            .arg(bankPasswordDigest(QStringLiteral("lake 7 north"))));
+    prompts.answerNext(ht::IDYES);
+    CPayment& page = openFor(21);
+    chooseDirect(page);
+    EXPECT_EQ((QStringList{kOffer, bankKeyChangedText()}), prompts.texts());
     EXPECT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM bank_information")));
 }
 

@@ -66,6 +66,7 @@ protected:
         makeCurrent(9101);
         for (const char* table : {"vendor_gl", "bank_information", "payments", "invoices", "tax_types", "notes"})
             sql(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        sql("DELETE FROM options WHERE name = 'bank_hash'");
         sql("INSERT INTO companies (ID, Name, province) VALUES (9101, 'North Office', 9), (9102, 'South Office', 2)");
         sql("INSERT INTO chartofaccounts (ID, AccountNumber, Name, CompanyID) VALUES (9501, '5000', 'Repairs', "
             "9101), (9502, '5100', 'Supplies', 9101), (9601, '5000', 'South Repairs', 9102)");
@@ -496,6 +497,35 @@ TEST_F(VendorDlgTest, ANewVendorsBankRowIsInsertedUnderItsNewId)
     // Empty fields stay empty.
     EXPECT_EQ(QStringLiteral(""), stored[0][1] + stored[0][2] + stored[0][3]);
     EXPECT_EQ(QStringLiteral("7654321"), openedField(stored[0][4]));
+    zelmont.get(ht::test::kHtTestZelmontOutcome)(0);
+    zelmont.get(ht::test::kHtTestZelmontAnswers)(QString(), QStringLiteral("0012345"));
+}
+
+// The session keeps the bank password for the run. When another client
+// changed it meanwhile, the save is refused (told): the account sealed under
+// the old key would never open again. The vendor stays as it was, the form
+// as typed.
+TEST_F(VendorDlgTest, ASaveAfterTheBankPasswordChangedElsewhereIsRefused)
+{
+    ht::test::RecordingStandIn zelmont(QStringLiteral("Zelmont"), QStringLiteral("ht_test_zelmont"));
+    zelmont.get(ht::test::kHtTestZelmontAnswers)(kVendorBankPassword, QStringLiteral("7654321"));
+    zelmont.get(ht::test::kHtTestZelmontOutcome)(1);
+    sql(QStringLiteral("INSERT INTO bank_information (ID, name, account, person_type, account_id) VALUES (9902, "
+                       "'Acme Payables', '%1', 2, 9401)")
+            .arg(sealedField(QStringLiteral("1111111"))));
+    sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('bank_hash', '%1')")
+            .arg(bankPasswordDigest(kVendorBankPassword)));
+    const auto view = open(9101, 9401);
+    view->otherTab->bankButton->click();
+    ASSERT_EQ(QStringLiteral("7654321"), view->otherTab->bank().account);
+    view->mainTab->nameEdit->setText(QStringLiteral("Acme Renamed"));
+    sql(QStringLiteral("UPDATE options SET value = '%1' WHERE name = 'bank_hash'")
+            .arg(bankPasswordDigest(QStringLiteral("lake 7 north"))));
+    const auto before = snapshot();
+    view->saveButton->click();
+    EXPECT_EQ(QStringList{bankKeyChangedText()}, prompts.texts());
+    EXPECT_EQ(before, snapshot());
+    EXPECT_EQ(QStringLiteral("Acme Renamed"), view->mainTab->nameEdit->text());
     zelmont.get(ht::test::kHtTestZelmontOutcome)(0);
     zelmont.get(ht::test::kHtTestZelmontAnswers)(QString(), QStringLiteral("0012345"));
 }

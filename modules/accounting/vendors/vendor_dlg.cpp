@@ -2,6 +2,7 @@
 
 #include "controls/list_pane_rows.h"
 #include "controls/notes/note_tab.h"
+#include "core/crypto/bank_field_cipher.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "core/modules/module_call.h"
@@ -204,6 +205,10 @@ void CVendorDlg::OnSave()
                                 ht::PromptButtons::Ok, ht::PromptIcon::None, this);
         tabs->setCurrentIndex(0);
         mainTab->vendorIdEdit->setFocus();
+        return;
+    }
+    if (outcome == VendorSave::Outcome::KeyChanged) {
+        ht::PromptService::show(bankKeyChangedText(), ht::PromptButtons::Ok, ht::PromptIcon::Warning, this);
         return;
     }
     if (outcome == VendorSave::Outcome::Failed) {

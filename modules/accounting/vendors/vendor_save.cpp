@@ -11,6 +11,7 @@ VendorSave::Outcome VendorSave::save(VENDOR& vendor, const VendorAccount& accoun
                                      const QString& password, const NotesWriter& notes)
 {
     int error = 0;
+    bool keyChanged = false;
     {
         ht::TransactionScope scope(m_db);
         vendor.SetDB(&m_db);
@@ -27,28 +28,33 @@ VendorSave::Outcome VendorSave::save(VENDOR& vendor, const VendorAccount& accoun
                 && (!hasAccount
                     || scope.run(ht::sql("REPLACE INTO vendor_gl (vendorid, companyid, chartid) VALUES (?, ?, ?)", id,
                                          account.companyId, account.accountId)))
-                && writeBank(scope, id, bank, password) && (!notes || notes(id));
+                && writeBank(scope, id, bank, password, keyChanged) && (!notes || notes(id));
             if (!written)
                 scope.fail();
         }
         if (scope.commit())
             return Outcome::Saved;
     }
+    if (keyChanged)
+        return Outcome::KeyChanged;
     return error == ht::kDuplicateKeyError ? Outcome::Duplicate : Outcome::Failed;
 }
 
-bool VendorSave::writeBank(ht::TransactionScope& scope, int vendorId, const BANKINFO& bank, const QString& password)
+bool VendorSave::writeBank(ht::TransactionScope& scope, int vendorId, const BANKINFO& bank, const QString& password,
+                           bool& keyChanged)
 {
     if (bank.id < 0)
         return true;
-    // No key or a field too wide for its column: nothing of the vendor is written.
-    const std::optional<ht::StoredBankFields> stored = ht::storeBankFields(BankFieldCipher(m_db, password), bank);
-    if (!stored)
+    // No key, a field too wide for its column or a password replaced meanwhile: nothing of the vendor is written.
+    const ht::SealedBankFields sealed = ht::sealBankFields(scope, BankFieldCipher(m_db, password), bank);
+    keyChanged = sealed.outcome == ht::BankSeal::KeyChanged;
+    if (sealed.outcome != ht::BankSeal::Sealed)
         return false;
+    const ht::StoredBankFields& stored = sealed.fields;
     // The columns a new row and a changed one both write.
     const ht::SqlFragment columns =
-        ht::sql("name = ?, institution = ?, branch = ?, account = ?, person_type = ?, account_id = ?", stored->name,
-                stored->institution, stored->branch, stored->account, VendorSave::kBankPerson, vendorId);
+        ht::sql("name = ?, institution = ?, branch = ?, account = ?, person_type = ?, account_id = ?", stored.name,
+                stored.institution, stored.branch, stored.account, VendorSave::kBankPerson, vendorId);
     if (bank.id == 0)
         return scope.run(ht::sql("INSERT INTO bank_information SET ?", columns));
     return scope.run(ht::sql("UPDATE bank_information SET ? WHERE ID = ?", columns, bank.id));

@@ -24,7 +24,7 @@ struct VendorAccount {
 
 class VendorSave {
 public:
-    enum class Outcome { Saved, Duplicate, Failed };
+    enum class Outcome { Saved, Duplicate, KeyChanged, Failed };
     // The person type of a vendor's rows of bank_information.
     static constexpr int kBankPerson = 2;
     // Writes the vendor's notes under its id, inside the save's transaction.
@@ -37,12 +37,14 @@ public:
     // `bank` when its id is 0 (inserted) or above (that row), the account
     // holder's name as typed and the bank's numbers enciphered under
     // `password`; then `notes`. Duplicate when another vendor of the company
-    // has the vendor's code.
+    // has the vendor's code; KeyChanged, nothing written, when another
+    // client changed the bank password since `password` was given.
     Outcome save(VENDOR& vendor, const VendorAccount& account, const BANKINFO& bank, const QString& password,
                  const NotesWriter& notes);
 
 private:
-    bool writeBank(ht::TransactionScope& scope, int vendorId, const BANKINFO& bank, const QString& password);
+    bool writeBank(ht::TransactionScope& scope, int vendorId, const BANKINFO& bank, const QString& password,
+                   bool& keyChanged);
 
     DBPERM& m_db;
 };
