@@ -1,6 +1,7 @@
 #include "core/people/user_message.h"
 
 #include "core/db/dbperm.h"
+#include "core/db/row.h"
 #include "core/records/sql_statement.h"
 
 HT_IMPLEMENT_RECORD(message, CDBItem)
@@ -9,6 +10,7 @@ const ht::RecordColumns& message::Columns() const
 {
     static const ht::RecordColumns columns = ht::ColumnsOf<message>()
                                                  .text("username", &message::username)
+                                                 .writeOnly()
                                                  .text("messagetext", &message::messagetext)
                                                  .dateTime("sent", &message::sent)
                                                  .number("unread", &message::unread)
@@ -22,6 +24,15 @@ void message::reset()
     CDBItem::reset();
     sent = COleDateTime::GetCurrentTime();
     restrictions.clear();
+}
+
+bool message::MakeFromRow(CRow& row)
+{
+    if (!CDBItem::MakeFromRow(row))
+        return false;
+    // The list's select leaves the recipient out: a listed message has none.
+    username = row("username").str();
+    return true;
 }
 
 bool message::SetUnread(bool unreadNow)

@@ -12,6 +12,7 @@ public:
     const ht::RecordColumns& Columns() const override;
     // A fresh message: no texts, unread false, sent now, no restrictions.
     void reset() override;
+    bool MakeFromRow(CRow& row) override;
     // Marks the stored message read (false) or unread; the member stays as
     // it is. False without a session or a stored row.
     virtual bool SetUnread(bool unreadNow);

@@ -54,6 +54,24 @@ TEST_F(UserMessageTest, ListsOneUsersMessagesOldestFirst)
     }
 }
 
+// The list's select names no recipient: a listed message carries none, while
+// a save still writes the one set.
+TEST_F(UserMessageTest, ListedMessagesCarryNoRecipient)
+{
+    message prototype;
+    prototype.username = QStringLiteral("bob");
+    EXPECT_EQ((QStringList{QString(), QString()}),
+              ht::test::listed(session, prototype, [](message& m) { return m.username; }));
+
+    message sent;
+    sent.SetDB(&session);
+    sent.PutID(-1);
+    sent.username = kMessageHostileUser;
+    sent.subject = QStringLiteral("fifth");
+    ASSERT_TRUE(sent.WriteData());
+    EXPECT_EQ(kMessageHostileUser, db().value(QStringLiteral("SELECT username FROM messages WHERE subject = 'fifth'")));
+}
+
 TEST_F(UserMessageTest, SetUnreadMarksTheStoredMessageOnly)
 {
     message m;

@@ -1,3 +1,4 @@
+#include "core/accounting/company.h"
 #include "core/db/dbperm.h"
 #include "core/menu/export_menu.h"
 #include "platform/ribbon_bar.h"
@@ -195,6 +196,23 @@ TEST_F(ShellSelectors, PickedCompanyIsStoredAndWithHideBuildingsLimitsThePropert
     frame->setConnection(&session, 0);
     pick(0, 62);
     EXPECT_EQ(QStringList({"[All Properties]", "Birch", "Oak"}), items(1));
+}
+
+// A company made and chosen elsewhere (Choose Company) is the one the frame
+// shows and acts on once it takes the session anew.
+TEST_F(ShellSelectors, TakingTheSessionAnewFollowsTheCompanyChosenSince)
+{
+    frame->setConnection(&session, 0);
+    pick(0, 61);
+    db().exec(QStringLiteral("INSERT INTO companies (ID, Name) VALUES (63, 'North')"));
+    COMPANY chosen;
+    chosen.SetDB(&session);
+    chosen.PutID(63);
+    ASSERT_TRUE(chosen.SetCurrentCompany());
+    frame->setConnection(&session, 0);
+    EXPECT_EQ(63, frame->currentCompany());
+    EXPECT_EQ(QStringList({"East", "North", "West"}), items(0));
+    EXPECT_EQ(63, shown(0));
 }
 
 TEST_F(ShellSelectors, PicksTellEveryOpenViewWithTheCompanyAndTheProperty)

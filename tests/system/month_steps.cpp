@@ -728,6 +728,22 @@ std::vector<Step> reviewSteps(QWidget* mainWindow)
     };
 }
 
+// Every Company box of the frame lists the company and shows it.
+void expectFrameCompany(QWidget* mainWindow, const QString& company)
+{
+    auto* ribbon = mainWindow->findChild<ht::RibbonBar*>();
+    int listing = 0;
+    for (QComboBox* box : ribbon ? ribbon->findChildren<QComboBox*>() : QList<QComboBox*>()) {
+        if (box->findText(company) < 0)
+            continue;
+        ++listing;
+        if (box->currentText() != company)
+            fail(QStringLiteral("the frame's company box shows \"%1\", not \"%2\"").arg(box->currentText(), company));
+    }
+    if (listing == 0)
+        fail(QStringLiteral("no company box of the frame lists \"%1\"").arg(company));
+}
+
 // The office's accounting company made and chosen, its second period made
 // current, and a custom account named.
 std::vector<Step> accountingSetUpSteps(QWidget* mainWindow)
@@ -740,15 +756,35 @@ std::vector<Step> accountingSetUpSteps(QWidget* mainWindow)
         else
             fail(QStringLiteral("no ribbon button ") + text);
     };
+    const std::function<bool()> opensChooseCompany = [trigger] {
+        expectDialog("CChooseCompany");
+        trigger(QStringLiteral("Choose Company"));
+        return true;
+    };
+    // Choose Company makes `name` (new) or picks it: it is the user's
+    // company, and the frame shows it.
+    const auto madeCurrent = [mainWindow](const QString& step, const QString& name, bool create) {
+        return Step{step, [mainWindow, name, create] {
+                        auto* dialog = visible<CChooseCompany>("CChooseCompany");
+                        if (!dialog)
+                            return false;
+                        if (!pick(dialog->companyBox, create ? QStringLiteral("<Add New...>") : name))
+                            return true;
+                        if (create)
+                            dialog->nameEdit->setText(name);
+                        dialog->okButton->click();
+                        if (value(QStringLiteral("SELECT c.Name FROM companies c JOIN options o ON o.value = c.ID "
+                                                 "WHERE o.name = 'AccountingCompany'"))
+                            != name)
+                            fail(QStringLiteral("\"%1\" is not the current company").arg(name));
+                        expectFrameCompany(mainWindow, name);
+                        return true;
+                    }};
+    };
     return {
-        {QStringLiteral("Choose Company opens"),
-         [trigger] {
-             expectDialog("CChooseCompany");
-             trigger(QStringLiteral("Choose Company"));
-             return true;
-         }},
+        {QStringLiteral("Choose Company opens"), opensChooseCompany},
         {QStringLiteral("a new company is made the current one"),
-         [company] {
+         [company, mainWindow] {
              auto* dialog = visible<CChooseCompany>("CChooseCompany");
              if (!dialog)
                  return false;
@@ -765,8 +801,15 @@ std::vector<Step> accountingSetUpSteps(QWidget* mainWindow)
                  fail(QStringLiteral("Choose Company did not make the company"));
              else if (value(QStringLiteral("SELECT value FROM options WHERE name = 'AccountingCompany'")) != id)
                  fail(QStringLiteral("the new company is not the current one"));
+             expectFrameCompany(mainWindow, company);
              return true;
          }},
+        // A second company, made and chosen, then the office's own chosen again:
+        // the frame follows each choice.
+        {QStringLiteral("Choose Company opens for a second company"), opensChooseCompany},
+        madeCurrent(QStringLiteral("a second company is made the current one"), QStringLiteral("Cedar Rentals"), true),
+        {QStringLiteral("Choose Company opens to choose the office's company again"), opensChooseCompany},
+        madeCurrent(QStringLiteral("the office's company is the current one again"), company, false),
         {QStringLiteral("Change Accounting Period opens"),
          [trigger] {
              expectDialog("CAccountingPeriodDlg");

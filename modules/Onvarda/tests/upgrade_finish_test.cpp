@@ -329,6 +329,22 @@ TEST_F(WizardCurrentAccounting, KeepsTheAccountsAndRestoresTheSchema)
     expectUpdateCalledOnce();
 }
 
+class WizardUpdateNotInstalled : public WizardFinish {};
+
+TEST_F(WizardUpdateNotInstalled, FinishesAndSaysTheUpdatesWereNotRun)
+{
+    ht::test::setModuleStandIn(QStringLiteral("Update"), QStringLiteral("ht_test_accounts"));
+    db().exec(QStringLiteral("INSERT INTO companies (Name) VALUES ('Existing Co')"));
+    db().exec(QStringLiteral("INSERT INTO buildings (Name, companyid) VALUES ('Elm Court', LAST_INSERT_ID())"));
+
+    EXPECT_EQ(IDOK, finish({true, true, false, QString()}));
+    const QStringList texts = prompts.texts();
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_EQ(QStringList({QStringLiteral("Cannot load function UpdateAll"), kCongratulations}),
+              texts.mid(texts.size() - 2));
+    EXPECT_TRUE(m_update.calls().empty());
+}
+
 class WizardFailure : public WizardFinish {};
 
 TEST_F(WizardFailure, StopsAtTheFailingStatementWithoutCongratulating)

@@ -307,7 +307,9 @@ bool UpgradeFinish::hasLinkedAccounts(int companyId, QWidget* parent)
 
 void UpgradeFinish::callUpdateModule()
 {
-    ht::BoundExport(latin1("Update"), ht::update::kUpdateAll, ht::MissingExport::Quiet).callIfBound(&m_session, 0);
+    // The schema is upgraded either way: a missing Update module is told, as
+    // the loader tells any, before the congratulations.
+    ht::BoundExport(latin1("Update"), ht::update::kUpdateAll).callIfBound(&m_session, 0);
 }
 
 bool UpgradeFinish::run(const UPGRADE_CHOICES& choices, QWidget* parent)
