@@ -2,6 +2,7 @@
 
 #include "controls/documents/html_document.h"
 #include "core/image/picture_file.h"
+#include "core/text/number.h"
 #include "core/util/evaluator.h"
 #include "core/util/month_arithmetic.h"
 
@@ -198,9 +199,9 @@ bool MergeFields::replace(HtmlDocument& document, const FieldMap& fields, const 
                               });
     replaced |= mergeCallPass(document, kMergeOpen + QStringLiteral("MonthName("), kMergeCallClose,
                               [](const QString& inner, QString& value) {
-                                  bool ok = false;
-                                  const int n = inner.trimmed().toInt(&ok);
-                                  if (!ok || n < 1)
+                                  // Read as the number it starts with, as a key's value may write it ("3.00").
+                                  const int n = CNumber::parseInt(inner);
+                                  if (n < 1)
                                       return false;
                                   value = MonthName((n - 1) % 12 + 1);
                                   return true;

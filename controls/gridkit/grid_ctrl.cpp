@@ -1095,13 +1095,9 @@ void CGridCtrl::contextMenuEvent(QContextMenuEvent* event)
 
 QString CGridCtrl::NoticeText() { return QStringLiteral("No records below"); }
 
-int CGridCtrl::RecordRowCount() const { return std::max(0, GetRowCount() - GetFixedRowCount()); }
-
 QRect CGridCtrl::NoticeRect() const
 {
     const_cast<CGridCtrl*>(this)->Flush();
-    if (RecordRowCount() > 0)
-        return {};
     const int rows = m_model->rowCount();
     int bottom = 0;
     if (rows > 0)

@@ -233,12 +233,9 @@ public:
     // A link cell's message: the grid's answer, else (answer 0) the host's.
     qintptr SendCellMessage(int message, qintptr wParam, qintptr lParam);
 
-    // The space under the last row where the notice "No records below" stands; empty when none,
-    // and empty while the grid shows records: the notice would read as if it had none.
+    // The space under the last row where the notice "No records below" stands; empty when none.
     QRect NoticeRect() const;
     static QString NoticeText();
-    // The rows that show records: every row below the fixed ones.
-    virtual int RecordRowCount() const;
 
     // The cell's rectangle in viewport coordinates.
     QRect CellRect(int row, int column) const;

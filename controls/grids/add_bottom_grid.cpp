@@ -2,7 +2,6 @@
 
 #include "controls/gridkit/grid_cell_combo.h"
 
-#include <algorithm>
 #include <memory>
 
 CAddBottomGrid::CAddBottomGrid(QWidget* parent) : CGridCtrl(parent) {}
@@ -49,8 +48,6 @@ void CAddBottomGrid::SetInfo()
 void CAddBottomGrid::InsertColumns() {}
 
 void CAddBottomGrid::SetDefaults(int) {}
-
-int CAddBottomGrid::RecordRowCount() const { return std::max(0, CGridCtrl::RecordRowCount() - 1); }
 
 int CAddBottomGrid::AddNewRow(const QString&)
 {

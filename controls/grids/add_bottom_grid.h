@@ -39,8 +39,6 @@ public:
     virtual void InsertColumns();
     // True when an edit of `row` makes a new row: the edited row is the placeholder.
     virtual bool AddNewCondition(int row, int column, const QString& text);
-    // The placeholder row holds no record.
-    int RecordRowCount() const override;
 
 protected:
     void PreSubclassWindow() override;

@@ -124,8 +124,10 @@ TEST(AddRowGrid, EditingADataRowAddsNoRow)
     QTest::keyClick(grid.GetEditWnd(), Qt::Key_Return);
     EXPECT_EQ(grid.GetRowCount(), 3);
     EXPECT_EQ(grid.GetItemText(1, 0), QStringLiteral("y"));
-    // A record above the placeholder: no notice any more.
-    EXPECT_TRUE(grid.NoticeRect().isEmpty());
+    // Under the record and the placeholder the notice still stands.
+    const QRect notice = grid.NoticeRect();
+    ASSERT_FALSE(notice.isEmpty());
+    EXPECT_GE(notice.top(), grid.CellRect(2, 0).bottom());
 }
 
 TEST(AddRowGrid, RowsFillingTheWindowLeaveNoNotice)

@@ -521,15 +521,13 @@ TEST(GridKit, LinkMessageGoesToTheGridThenTheHost)
     EXPECT_EQ(heard[0].second, 100);
 }
 
-// "No records below" stands under the header of a grid without records, and
-// nowhere once a record is shown: a reader takes it for "there are none".
-TEST(GridKit, NoticeOnlyUnderAGridWithoutRecords)
+// "No records below" stands under the last row, whether the grid shows records
+// or none, and goes once the rows fill the grid.
+TEST(GridKit, NoticeUnderTheLastRowOnly)
 {
     CGridCtrl grid;
     gridKitFill(grid, {});
     gridKitShow(grid);
-    const QRect notice = grid.NoticeRect();
-    ASSERT_FALSE(notice.isEmpty());
     const auto inked = [&grid](const QRect& area) {
         const QImage shot = grid.viewport()->grab().toImage();
         for (int y = area.top(); y < std::min(area.top() + 20, shot.height()); ++y)
@@ -538,12 +536,16 @@ TEST(GridKit, NoticeOnlyUnderAGridWithoutRecords)
                     return true;
         return false;
     };
-    EXPECT_TRUE(inked(notice));
+    ASSERT_FALSE(grid.NoticeRect().isEmpty());
+    EXPECT_TRUE(inked(grid.NoticeRect()));
     grid.InsertRow(QStringLiteral("a"));
+    const QRect notice = grid.NoticeRect();
+    ASSERT_FALSE(notice.isEmpty());
+    EXPECT_GE(notice.top(), grid.CellRect(1, 0).bottom());
+    EXPECT_TRUE(inked(notice));
+    for (int i = 0; i < 40; ++i)
+        grid.InsertRow(QStringLiteral("row"));
     EXPECT_TRUE(grid.NoticeRect().isEmpty());
-    // Below the one row nothing is written.
-    const QRect row = grid.CellRect(1, 0);
-    EXPECT_FALSE(inked(QRect(0, row.bottom() + 2, grid.viewport()->width(), 20)));
 }
 
 // A cell's own font is the one it is painted in; taking it back paints the grid's again.

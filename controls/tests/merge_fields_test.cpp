@@ -55,6 +55,7 @@ TEST(MergeFields, ReplacesEveryFormOverTheWholeDocument)
         {"<<[2*3.5]>> and <<[Nothing Known]>>", "7.00 and <<[Nothing Known]>>", true},
         {"<<[MonthName(3)]>> <<[MonthName(14)]>> <<[MonthName(0)]>>", "March February <<[MonthName(0)]>>", true},
         {"<<[MonthName(<<[Month]>>)]>>", "May", true},
+        {"<<[MonthName( 3.00)]>> <<[MonthName(4th)]>> <<[MonthName(x)]>>", "March April <<[MonthName(x)]>>", true},
         {"<<[Date(yyyy-MM-dd)]>>", today.toString(QStringLiteral("yyyy-MM-dd")), true},
         {"<<[Date(2015-06-01)]>>", "06/01/2015", true},
         {"<<[D3 1/3]>> <<[Dx 1]>>", "0.33 <<[Dx 1]>>", true},

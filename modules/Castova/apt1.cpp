@@ -3,12 +3,14 @@
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
 #include "modules/Castova/castova_exports.h"
+#include "modules/Castova/headed_page.h"
 #include "platform/prompt_service.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <initializer_list>
@@ -41,30 +43,29 @@ CApt1::CApt1(QWidget* parent) : QWidget(parent)
     for (QLabel* label : {unitLabel, nameLabel})
         label->setWordWrap(true);
 
-    auto* header = new QLabel(
-        tr("<b>Select a Unit</b><br>Here, you select an existing unit to edit, or add one to an existing property. If "
-           "you would like to copy a new unit's properties from an existing unit, select the existing unit under the "
-           "tag, 'Copy information from'."),
-        this);
-    header->setWordWrap(true);
+    QVBoxLayout* page = headedPage(
+        this, tr("Select a Unit"),
+        tr("Here, you select an existing unit to edit, or add one to an existing property. If you would like to copy "
+           "a new unit's properties from an existing unit, select the existing unit under the tag, 'Copy information "
+           "from'."));
     auto* welcome = new QLabel(tr("Welcome to the Unit Editor.\nFirst, select which property you will be editing."),
                                this);
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(header, 0, 0, 1, 3);
-    layout->setRowStretch(1, 1);
-    layout->addWidget(welcome, 2, 0, 1, 3);
-    layout->addWidget(propertyBox, 3, 0, 1, 3);
-    layout->addWidget(unitLabel, 4, 0, 1, 3);
-    layout->addWidget(unitBox, 5, 0, 1, 2);
-    layout->addWidget(deleteButton, 5, 2);
-    layout->addWidget(nameLabel, 6, 0, 1, 3);
-    layout->addWidget(nameEdit, 7, 0, 1, 3);
-    layout->addWidget(copyLabel, 8, 0, 1, 3);
-    layout->addWidget(copyPropertyLabel, 9, 0);
-    layout->addWidget(copyPropertyBox, 9, 1, 1, 2);
-    layout->addWidget(copyUnitLabel, 10, 0);
-    layout->addWidget(copyUnitBox, 10, 1, 1, 2);
-    layout->setRowStretch(11, 1);
+    auto* layout = new QGridLayout;
+    page->addLayout(layout, 1);
+    layout->setRowStretch(0, 1);
+    layout->addWidget(welcome, 1, 0, 1, 3);
+    layout->addWidget(propertyBox, 2, 0, 1, 3);
+    layout->addWidget(unitLabel, 3, 0, 1, 3);
+    layout->addWidget(unitBox, 4, 0, 1, 2);
+    layout->addWidget(deleteButton, 4, 2);
+    layout->addWidget(nameLabel, 5, 0, 1, 3);
+    layout->addWidget(nameEdit, 6, 0, 1, 3);
+    layout->addWidget(copyLabel, 7, 0, 1, 3);
+    layout->addWidget(copyPropertyLabel, 8, 0);
+    layout->addWidget(copyPropertyBox, 8, 1, 1, 2);
+    layout->addWidget(copyUnitLabel, 9, 0);
+    layout->addWidget(copyUnitBox, 9, 1, 1, 2);
+    layout->setRowStretch(10, 1);
     layout->setColumnStretch(1, 1);
 
     const auto onSelection = [this](void (CApt1::*handler)()) {

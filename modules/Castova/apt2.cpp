@@ -17,6 +17,7 @@
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "modules/Castova/custom_fields_tab.h"
+#include "modules/Castova/headed_page.h"
 #include "modules/Castova/unit_address_dlg.h"
 #include "modules/Castova/unit_features_tab.h"
 #include "platform/host_frame.h"
@@ -91,11 +92,6 @@ CApt2::CApt2(DBPERM* session, QWidget* parent) : QWidget(parent), m_pDB(session)
     featureTabs->addTab(featuresTab, tr("Features"));
     featureTabs->addTab(customFieldsTab, tr("Custom Fields"));
 
-    auto* header = new QLabel(tr("<b>Set Unit Information</b><br>Here, you set the features of the unit.\nYou can "
-                                 "also add notes or file attachments to the unit by right clicking the notes list at "
-                                 "the bottom of the page and clicking 'Add new note'."),
-                              this);
-    header->setWordWrap(true);
     auto* tenantGroup = new CTGroupBox(tr("Current Tenant"), this);
     auto* tenantLayout = new QGridLayout(tenantGroup);
     tenantLayout->addWidget(new QLabel(tr("Name:"), tenantGroup), 0, 0);
@@ -127,14 +123,18 @@ CApt2::CApt2(DBPERM* session, QWidget* parent) : QWidget(parent), m_pDB(session)
     links->addWidget(addressLink);
     links->addStretch();
 
-    auto* layout = new QGridLayout(this);
-    layout->addWidget(header, 0, 0, 1, 3);
-    layout->addLayout(fields, 1, 0);
-    layout->addWidget(tenantGroup, 1, 1);
-    layout->addLayout(links, 1, 2);
-    layout->addWidget(featureTabs, 2, 0, 1, 3);
-    layout->addWidget(notes, 3, 0, 1, 3);
-    layout->setRowStretch(3, 1);
+    QVBoxLayout* page = headedPage(
+        this, tr("Set Unit Information"),
+        tr("Here, you set the features of the unit.\nYou can also add notes or file attachments to the unit by right "
+           "clicking the notes list at the bottom of the page and clicking 'Add new note'."));
+    auto* layout = new QGridLayout;
+    page->addLayout(layout, 1);
+    layout->addLayout(fields, 0, 0);
+    layout->addWidget(tenantGroup, 0, 1);
+    layout->addLayout(links, 0, 2);
+    layout->addWidget(featureTabs, 1, 0, 1, 3);
+    layout->addWidget(notes, 2, 0, 1, 3);
+    layout->setRowStretch(2, 1);
 
     connect(featuresTab, &CUnitFeaturesTab::featureChanged, this,
             [this](int id, bool checked, int list) { OnFeatureChecked(id, checked, list); });

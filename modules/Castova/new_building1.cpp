@@ -4,7 +4,7 @@
 #include "core/db/function_rights.h"
 #include "modules/Castova/castova_exports.h"
 #include "modules/Castova/deactivate_dlg.h"
-#include "modules/Castova/new_building2.h"
+#include "modules/Castova/headed_page.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -16,9 +16,9 @@
 #include "core/property/building.h"
 #include "core/property/todo_param.h"
 #include "core/util/phone.h"
+#include "modules/Castova/headed_page.h"
 #include "platform/ole_date_time.h"
 
-#include <QFont>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,29 +42,6 @@ QHBoxLayout* jumpRow(QWidget* page, const QList<QWidget*>& entries)
         row->addWidget(entry);
     row->addStretch();
     return row;
-}
-
-QLabel* hereLabel(QWidget* page, const QString& text)
-{
-    auto* label = new QLabel(text, page);
-    QFont bold = label->font();
-    bold.setBold(true);
-    label->setFont(bold);
-    return label;
-}
-
-QVBoxLayout* headedPage(QWidget* page, const QString& title, const QString& subtitle)
-{
-    auto* layout = new QVBoxLayout(page);
-    QLabel* heading = hereLabel(page, title);
-    heading->setObjectName(QStringLiteral("headerTitle"));
-    auto* below = new QLabel(subtitle, page);
-    below->setObjectName(QStringLiteral("headerSubtitle"));
-    below->setTextFormat(Qt::PlainText);
-    below->setWordWrap(true);
-    layout->addWidget(heading);
-    layout->addWidget(below);
-    return layout;
 }
 
 CNewBuilding2::CNewBuilding2(DBPERM* session, QWidget* parent) : QWidget(parent), m_pDB(session)

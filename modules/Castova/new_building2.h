@@ -23,7 +23,6 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QVBoxLayout;
 
 class CNewBuilding2 : public QWidget {
     Q_OBJECT
@@ -89,6 +88,3 @@ private:
 // The "Jump to:" row of the editing pages: `entries` in page order, the links
 // to the other pages and the page's own name (hereLabel) among them.
 QHBoxLayout* jumpRow(QWidget* page, const QList<QWidget*>& entries);
-QLabel* hereLabel(QWidget* page, const QString& text);
-// The page's layout, opened by its header: the title in bold over the subtitle.
-QVBoxLayout* headedPage(QWidget* page, const QString& title, const QString& subtitle);

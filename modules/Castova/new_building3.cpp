@@ -12,6 +12,7 @@
 #include "core/records/sql_statement.h"
 #include "core/records/sql_values.h"
 #include "core/util/phone.h"
+#include "modules/Castova/headed_page.h"
 #include "modules/Castova/new_building2.h"
 #include "modules/Castova/resize_picture.h"
 #include "platform/file_chooser.h"

@@ -13,6 +13,7 @@
 #include "core/records/sql_values.h"
 #include "core/text/number.h"
 #include "modules/Castova/build_accounting_defaults.h"
+#include "modules/Castova/headed_page.h"
 #include "modules/Castova/new_building2.h"
 #include "platform/prompt_service.h"
 

@@ -20,6 +20,8 @@
 #include "core/db/function_rights.h"
 #include "core/tests/plugins/ht_test_notes.h"
 #include "core/tests/plugins/recorded_call.h"
+#include "modules/Castova/apt1.h"
+#include "modules/Castova/apt2.h"
 #include "modules/Castova/building_sheet.h"
 #include "modules/Castova/castova_exports.h"
 #include "modules/Castova/deactivate_dlg.h"
@@ -839,10 +841,13 @@ TEST_F(BuildingSheetPagesTest, JumpLinksTurnTheSheetToTheirPage)
     }
 }
 
+// The unit editor's pages share the property pages' header.
 TEST_F(BuildingSheetPagesTest, EachPageOpensWithItsHeaderAndTheNotesTellHowToAddOne)
 {
     sql("INSERT INTO buildings (ID, Name, InDatabase) VALUES (91, 'Lark House', 1)");
     ASSERT_NE(nullptr, open(91));
+    CApt1 unitPage1;
+    CApt2 unitPage2(&session);
     const struct {
         QWidget* page;
         QString title;
@@ -861,6 +866,13 @@ TEST_F(BuildingSheetPagesTest, EachPageOpensWithItsHeaderAndTheNotesTellHowToAdd
         {sheet->page4, "Property Defaults",
          "Set various property defaults here, such as the default charge on an NSF cheque, the yearly rent increase "
          "information, and the yearly LMR increase information."},
+        {&unitPage1, "Select a Unit",
+         "Here, you select an existing unit to edit, or add one to an existing property. If you would like to copy a "
+         "new unit's properties from an existing unit, select the existing unit under the tag, 'Copy information "
+         "from'."},
+        {&unitPage2, "Set Unit Information",
+         "Here, you set the features of the unit.\nYou can also add notes or file attachments to the unit by right "
+         "clicking the notes list at the bottom of the page and clicking 'Add new note'."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title.toStdString());
@@ -870,6 +882,8 @@ TEST_F(BuildingSheetPagesTest, EachPageOpensWithItsHeaderAndTheNotesTellHowToAdd
         EXPECT_EQ(c.title, title->text());
         EXPECT_TRUE(title->font().bold());
         EXPECT_EQ(c.subtitle, subtitle->text());
+        // Shown as written: a line break in the subtitle stays a line break.
+        EXPECT_EQ(Qt::PlainText, subtitle->textFormat());
     }
     const auto* hint = sheet->page2->findChild<QLabel*>(QStringLiteral("notesHint"));
     ASSERT_TRUE(hint);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+
+// A page's own name in bold, as the header's title and the "Jump to:" row show it.
+QLabel* hereLabel(QWidget* page, const QString& text);
+// The page's layout, opened by its header: the title in bold over the subtitle,
+// the subtitle shown as plain text so its line breaks stay line breaks.
+QVBoxLayout* headedPage(QWidget* page, const QString& title, const QString& subtitle);
