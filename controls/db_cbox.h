@@ -52,6 +52,13 @@ public:
     // Reloads with the stored restrictions.
     virtual void SetData(DBPERM* db, bool) { SetData(db, m_Restrictions, true); }
 
+    // Double-clicking works on the text: a box that shows none takes typed text from now on.
+    void SetDClick(bool on) override
+    {
+        CDBList::SetDClick(on);
+        AttachEdit();
+    }
+
     // The rows again from m_Items, without asking the database.
     void BuildCBox()
     {

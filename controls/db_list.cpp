@@ -85,6 +85,12 @@ void CDBList::UpdateSelection(bool clear)
 
 void CDBList::AttachEdit()
 {
+    // Offering to create a typed name and double-clicking the text both need a
+    // text to type into, whatever the box was made as.
+    if (!lineEdit() && (m_nAddNew == 2 || m_Edit->m_bDClick)) {
+        setEditable(true);
+        OnEnable(isEnabled());
+    }
     if (m_Edit->IsAttached() || !lineEdit())
         return;
     // The box resolves typed text itself: no completer of the combo box's own,

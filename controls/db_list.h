@@ -74,7 +74,8 @@ signals:
 
 protected:
     void notifyOwner(int code) { emit notification(code); }
-    // The edit part of an editable box is watched from the first load on.
+    // The edit part of an editable box is watched from the first load on; a box
+    // that prompts for typed names or opens its editor on a double-click gets one.
     void AttachEdit();
     // Shows the rename dialog from `value` until `save` succeeds or the user cancels; `save`
     // gives the session's error, and a duplicate name asks again.

@@ -19,7 +19,7 @@ using FieldsDynLinkFn = void (*)();
 inline constexpr ModuleExport<FieldsDynLinkFn> kFieldsDynLink{"FieldsDynLink"};
 
 // The view classes this library offers for document templates: the person
-// editor once it is built; none until then.
+// editor, always exactly that one.
 using GetMenuViewsFn = std::vector<const ViewClass*> (*)();
 inline constexpr ModuleExport<GetMenuViewsFn> kGetMenuViews{"HT_GetMenuViews"};
 

@@ -23,8 +23,11 @@ int runModeless(QDialog* dialog)
         loop.exec(QEventLoop::DialogExec);
     if (!alive)
         return -1;
+    // The parent takes the activation back only from this window, never from
+    // another window the user went on to.
+    const bool wasActive = alive->isActiveWindow();
     alive->hide();
-    if (QWidget* parent = alive->parentWidget())
+    if (QWidget* parent = alive->parentWidget(); parent && wasActive)
         parent->activateWindow();
     return alive->result();
 }

@@ -375,6 +375,62 @@ TEST_F(DbCBoxTest, DoubleClickOpensTheSelectedRecordsEditor)
     EXPECT_EQ(FRUIT::edits, 1);
 }
 
+// A box made as a plain list takes typed text once something needs it: offering to create a
+// typed name, or double-clicking its text; otherwise it stays a plain list.
+TEST_F(DbCBoxTest, TypedNamesAndDoubleClicksGiveAPlainBoxItsText)
+{
+    const struct {
+        const char* what;
+        short mode;
+        bool dclickBefore;
+        bool dclickAfter;
+        bool editable;
+    } cases[] = {
+        {"plain", 0, false, false, false},
+        {"add-new row", 1, false, false, false},
+        {"prompt for typed names", 2, false, false, true},
+        {"double-click set before the load", 0, true, false, true},
+        {"double-click set after the load", 0, false, true, true},
+    };
+    for (const auto& c : cases) {
+        CDBCBox<FRUIT> plain(&window);
+        plain.m_nAddNew = c.mode;
+        if (c.dclickBefore)
+            plain.SetDClick(true);
+        Restrictions r = shopOf(1);
+        plain.SetData(&session, r, false);
+        if (c.dclickAfter)
+            plain.SetDClick(true);
+        EXPECT_EQ(plain.isEditable(), c.editable) << c.what;
+    }
+
+    // A typed name that is no row's is offered for creation when the box is left.
+    CDBCBox<FRUIT> asks(&window);
+    asks.m_nAddNew = 2;
+    asks.show();
+    Restrictions r = shopOf(1);
+    asks.SetData(&session, r, false);
+    asks.lineEdit()->setText("Cherry");
+    prompts.answerNext(CDBCBox<FRUIT>::kCancelAdd);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&asks, &out);
+    EXPECT_EQ(prompts.shown().size(), 1u);
+
+    // A double-click on the text opens the record's editor, in a disabled box too, whose
+    // text stays readable.
+    CDBCBox<FRUIT> opens(&window);
+    opens.show();
+    opens.SetData(&session, r, false);
+    opens.setEnabled(false);
+    opens.SetDClick(true);
+    opens.setCurrentIndex(0);
+    ASSERT_NE(opens.lineEdit(), nullptr);
+    EXPECT_TRUE(opens.lineEdit()->isEnabled());
+    EXPECT_TRUE(opens.lineEdit()->isReadOnly());
+    QTest::mouseDClick(opens.lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(FRUIT::edits, 1);
+}
+
 class DbCBoxRenameTest : public DbCBoxTest {};
 
 // The dialog offers the record's name, not the row's text; the record saves itself; a

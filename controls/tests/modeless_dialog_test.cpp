@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,25 @@ TEST(ModelessDialog, SameKeyBringsTheFirstForwardAndReturnsTwo)
     EXPECT_EQ(7, first.DoModal());
     EXPECT_EQ(CModelessDialog::IDCANCEL, second);
     EXPECT_TRUE(mainUsable);
+}
+
+// Closing a dialog the user has left keeps the activation where the user took it:
+// the parent takes it back only from the dialog itself.
+TEST(ModelessDialog, ClosingLeavesTheActivationWithTheWindowTheUserWentTo)
+{
+    QWidget main;
+    main.show();
+    QWidget other;
+    other.show();
+    CModelessDialog dialog(&main);
+    modelessWhileOpen([&] {
+        other.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&other));
+        dialog.EndDialog(1);
+    });
+    dialog.DoModal();
+    QTest::qWait(100);
+    EXPECT_EQ(QApplication::activeWindow(), &other);
 }
 
 TEST(ModelessDialog, DialogsWithoutKeyAndDefaultKeyedSheetsCoexist)
