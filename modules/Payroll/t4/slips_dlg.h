@@ -71,10 +71,7 @@ private:
     std::vector<QWidget*> slipControls() const;
     payroll::T4SlipSelection choice() const;
     void showSaved(const payroll::SavedT4Slip& saved);
-    // The employees again (their latest slips), the chosen one kept.
-    void refreshEmployees();
 
     DBPERM* m_db;
     bool m_opened = false;  // the year's text changes run the load from the opening on
-    bool m_edited = false;  // the user changed the slip since it was loaded or saved
 };
