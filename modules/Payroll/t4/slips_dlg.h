@@ -35,8 +35,7 @@ public:
     void Load();
     // Saves the slip as shown; false, told, when nothing was written.
     bool OnSaveT4();
-    // The run reads the saved slips: edits not saved yet are saved first,
-    // and the list shows afterwards what the run left.
+    // The run reads the saved slips; the slip shown here stays as it is.
     void OnPrintT4s();
 
     CDBCBox<EMPLOYEE>* employeeBox;
