@@ -162,7 +162,14 @@ QString bankPasswordDigest(const QString& password)
 
 bool bankPasswordMatches(const QString& password, const QString& storedHash)
 {
-    return !storedHash.isEmpty() && bankPasswordDigest(password) == storedHash.toUpper();
+    if (storedHash.isEmpty())
+        return false;
+    const QString stored = storedHash.toUpper();
+    // Older installations took the digest of the password in Windows-1252.
+    return bankPasswordDigest(password) == stored
+        || QString::fromLatin1(
+               QCryptographicHash::hash(ht::toWindows1252(password), QCryptographicHash::Sha1).toHex().toUpper())
+        == stored;
 }
 
 QString bankFieldRefusedText()

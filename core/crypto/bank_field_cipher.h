@@ -88,7 +88,8 @@ private:
 // SHA-1 of the bank password's UTF-8 bytes, 40 upper-case hexadecimal digits:
 // all the database keeps of it (the options row "bank_hash").
 QString bankPasswordDigest(const QString& password);
-// Whether `password` is the one whose digest is `storedHash` (of either case).
+// Whether `password` is the one whose digest is `storedHash` (of either case),
+// or whose digest older installations kept (over its Windows-1252 bytes).
 bool bankPasswordMatches(const QString& password, const QString& storedHash);
 
 // What the user is told when a stored bank field does not open.

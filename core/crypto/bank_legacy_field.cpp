@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <openssl/evp.h>
 
@@ -27,13 +28,47 @@ bool isLegacyPadding(const QByteArray& tail)
         && std::all_of(tail.begin(), tail.end(), [count](char c) { return static_cast<unsigned char>(c) == count; });
 }
 
-}  // namespace
-
-QByteArray legacyBankKey(const QString& password)
+QByteArray keyOfBytes(const QByteArray& bytes)
 {
-    QByteArray key = password.toUtf8().left(kLegacyBlock);
+    QByteArray key = bytes.left(kLegacyBlock);
     key.append(kLegacyBlock - key.size(), '\0');
     return key;
+}
+
+// 0x80 to 0x9F; the five the code page leaves undefined stay as they are.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+// The value of whole blocks under one key; nullopt when what follows it is no padding.
+std::optional<QString> readLegacyBlocks(const QByteArray& key, const QByteArray& blocks)
+{
+    const QByteArray plain = decipherLegacyBlocks(key, blocks);
+    if (plain.isEmpty())
+        return std::nullopt;
+    const auto end = std::find_if(plain.begin(), plain.end(),
+                                  [](char c) { return isLegacyControl(static_cast<unsigned char>(c)); });
+    const qsizetype cut = end - plain.begin();
+    if (!isLegacyPadding(plain.mid(cut)))
+        return std::nullopt;
+    const QByteArray value = plain.left(cut);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(value);
+    return utf8.hasError() ? fromWindows1252(value) : text;
+}
+
+}  // namespace
+
+QByteArray legacyBankKey(const QString& password) { return keyOfBytes(password.toUtf8()); }
+
+std::vector<QByteArray> legacyBankKeys(const QString& password)
+{
+    std::vector<QByteArray> keys{keyOfBytes(toWindows1252(password))};
+    if (const QByteArray utf8 = legacyBankKey(password); utf8 != keys.front())
+        keys.push_back(utf8);
+    return keys;
 }
 
 QByteArray decipherLegacyBlocks(const QByteArray& key, const QByteArray& blocks)
@@ -69,28 +104,15 @@ std::optional<QString> readLegacyBankField(const QString& password, const QStrin
     const int bytes = int(stored.size() / 2);
     if (bytes % kLegacyBlock != 0 || bytes > kLegacyMaxBytes)
         return std::nullopt;
-    const QByteArray plain =
-        decipherLegacyBlocks(legacyBankKey(password), QByteArray::fromHex(stored.left(2 * bytes).toLatin1()));
-    if (plain.isEmpty())
-        return std::nullopt;
-    const auto end = std::find_if(plain.begin(), plain.end(), [](char c) { return isLegacyControl(static_cast<unsigned char>(c)); });
-    const qsizetype cut = end - plain.begin();
-    if (!isLegacyPadding(plain.mid(cut)))
-        return std::nullopt;
-    const QByteArray value = plain.left(cut);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(value);
-    return utf8.hasError() ? fromWindows1252(value) : text;
+    const QByteArray blocks = QByteArray::fromHex(stored.left(2 * bytes).toLatin1());
+    for (const QByteArray& key : legacyBankKeys(password))
+        if (const std::optional<QString> value = readLegacyBlocks(key, blocks))
+            return value;
+    return std::nullopt;
 }
 
 QString fromWindows1252(const QByteArray& bytes)
 {
-    // 0x80 to 0x9F; the five the code page leaves undefined stay as they are.
-    static const char16_t kHigh[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-    };
     QString text;
     text.reserve(bytes.size());
     for (const char c : bytes) {
@@ -98,6 +120,22 @@ QString fromWindows1252(const QByteArray& bytes)
         text.append(byte >= 0x80 && byte < 0xa0 ? QChar(kHigh[byte - 0x80]) : QChar(byte));
     }
     return text;
+}
+
+QByteArray toWindows1252(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit < 0x80 || (unit >= 0xa0 && unit <= 0xff)) {
+            bytes.append(char(unit));
+            continue;
+        }
+        const auto high = std::find(std::begin(kHigh), std::end(kHigh), unit);
+        bytes.append(high == std::end(kHigh) ? '?' : char(0x80 + (high - std::begin(kHigh))));
+    }
+    return bytes;
 }
 
 }  // namespace ht

@@ -14,11 +14,15 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace ht {
 
 // The 16-byte key of `password`.
 QByteArray legacyBankKey(const QString& password);
+// The keys a field of the old form may be under: that of the password in
+// Windows-1252, as the old writers took it, then, when it differs, that of its UTF-8.
+std::vector<QByteArray> legacyBankKeys(const QString& password);
 
 // Deciphers whole 16-byte blocks with `key` (16 bytes); empty when the sizes do not fit.
 QByteArray decipherLegacyBlocks(const QByteArray& key, const QByteArray& blocks);
@@ -33,5 +37,7 @@ std::optional<QString> readLegacyBankField(const QString& password, const QStrin
 
 // Windows-1252 bytes as text.
 QString fromWindows1252(const QByteArray& bytes);
+// Text as Windows-1252 bytes; a character the code page lacks becomes "?".
+QByteArray toWindows1252(const QString& text);
 
 }  // namespace ht

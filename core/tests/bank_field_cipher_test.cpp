@@ -218,6 +218,27 @@ TEST_F(BankFieldCipherTest, OlderFormKeysOnTheFirst16BytesOfThePassword)
     EXPECT_TRUE(BankFieldCipher(session, QStringLiteral("abcdefghijklmno")).decipher(stored).refused());
 }
 
+TEST_F(BankFieldCipherTest, OlderFormKeysOnThePasswordAsWindows1252Gives)
+{
+    // "p\u00e4sse\u20ac" as the old writers took it: one byte a character.
+    const QString password = QStringLiteral("p\u00e4sse\u20ac");
+    EXPECT_EQ(QByteArray::fromHex("70e473736580"), ht::toWindows1252(password));
+    // A character the code page lacks is its default character.
+    EXPECT_EQ(QByteArray("a?b"), ht::toWindows1252(QStringLiteral("a\u0394b")));
+
+    const QString stored = value(QStringLiteral("SELECT HEX(AES_ENCRYPT('0012345', UNHEX('70E473736580')))"));
+    const BankFieldText read = BankFieldCipher(session, password).decipher(stored);
+    EXPECT_EQ(State::Legacy, read.state);
+    EXPECT_EQ(QStringLiteral("0012345"), read.text);
+    EXPECT_TRUE(BankFieldCipher(session, QStringLiteral("p\u00e4sse")).decipher(stored).refused());
+
+    // The digest such an installation kept lets the same password in, and no other.
+    const QString kept = value(QStringLiteral("SELECT SHA1(UNHEX('70E473736580'))"));
+    EXPECT_TRUE(bankPasswordMatches(password, kept));
+    EXPECT_FALSE(bankPasswordMatches(QStringLiteral("p\u00e4sse"), kept));
+    EXPECT_TRUE(bankPasswordMatches(password, bankPasswordDigest(password)));
+}
+
 TEST(BankLegacyFieldTest, TheBlockCipherIsAes128AsFips197Gives)
 {
     const QByteArray key = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");

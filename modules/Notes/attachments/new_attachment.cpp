@@ -277,12 +277,13 @@ void CNewAttachment::OnAddFile()
 {
     const QString path = m_fileName->text();
     const QString description = m_fileDescription->text();
-    if (!QFileInfo(path).isFile())
-        return;
-    if (!addFile(path, description))
-        m_failed = true;
-    reportAddFailure();
-    refreshList();
+    // A name of no file adds nothing; the boxes are emptied all the same.
+    if (QFileInfo(path).isFile()) {
+        if (!addFile(path, description))
+            m_failed = true;
+        reportAddFailure();
+        refreshList();
+    }
     m_fileName->clear();
     m_fileDescription->clear();
     updateAddFile();

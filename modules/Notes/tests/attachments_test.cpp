@@ -232,6 +232,15 @@ TEST_F(AttachmentsTest, BrowsedFilesAreAddedWithTheirNamesAsComments)
     EXPECT_EQ(QStringLiteral("Receipt"), column(*dialog, 0).last());
     EXPECT_TRUE(dialog->fileNameBox()->text().isEmpty());
     EXPECT_FALSE(dialog->addFileButton()->isEnabled());
+    // A name of no file adds nothing and empties the boxes as well.
+    dialog->fileNameBox()->setText(folder.filePath(QStringLiteral("gone.txt")));
+    dialog->fileDescriptionBox()->setText(QStringLiteral("Gone"));
+    dialog->OnAddFile();
+    EXPECT_EQ(4, dialog->list()->topLevelItemCount());
+    EXPECT_TRUE(dialog->fileNameBox()->text().isEmpty());
+    EXPECT_TRUE(dialog->fileDescriptionBox()->text().isEmpty());
+    EXPECT_FALSE(dialog->addFileButton()->isEnabled());
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
     ht::test::saveScreenshot(dialog.get(), QStringLiteral("attachments"));
     dialog->accept();
     for (const char* name : {"lease.final.txt", "plan.pdf", "README", "deposit.receipt.txt"})

@@ -134,14 +134,6 @@ CT4SlipsDlg::CT4SlipsDlg(DBPERM* session, QWidget* parent)
     });
     connect(saveButton, &QPushButton::clicked, this, [this] { OnSaveT4(); });
     connect(printButton, &QPushButton::clicked, this, [this] { OnPrintT4s(); });
-    const auto edited = [this] { m_edited = true; };
-    for (QLineEdit* edit : {firstNameEdit, initialEdit, lastNameEdit, address1Edit, address2Edit, cityEdit})
-        connect(edit, &QLineEdit::textEdited, this, edited);
-    for (CParsedEdit* edit : {sinEdit, postalEdit, incomeEdit, taxEdit, cppEdit, eiEdit})
-        connect(edit, &QLineEdit::textEdited, this, edited);
-    connect(provinceBox, &QComboBox::activated, this, edited);
-    connect(cppExemptCheck, &QCheckBox::clicked, this, edited);
-    connect(eiExemptCheck, &QCheckBox::clicked, this, edited);
     connect(close, &QPushButton::clicked, this, [this] { OnCancel(); });
 }
 
@@ -198,14 +190,6 @@ void CT4SlipsDlg::OnEmployeeChanged()
     Load();
 }
 
-void CT4SlipsDlg::refreshEmployees()
-{
-    const int chosen = employeeBox->GetData();
-    employeeBox->SetData(m_db, true);
-    if (chosen >= 0)
-        employeeBox->SetCurSelData(chosen, 0);
-}
-
 void CT4SlipsDlg::OnCompanyChanged()
 {
     // The same company again keeps the list (and its choice) as it is.
@@ -226,7 +210,6 @@ payroll::T4SlipSelection CT4SlipsDlg::choice() const
 
 void CT4SlipsDlg::Load()
 {
-    m_edited = false;
     const payroll::T4SlipSelection c = choice();
     // Red marks the employees whose slip of this year is saved already.
     const int year = c.yearText.toInt();
@@ -304,18 +287,13 @@ bool CT4SlipsDlg::OnSaveT4()
         tell(tr("The T4 for %1 could not be saved: %2").arg(slip.lastName, error), ht::PromptIcon::Warning);
         return false;
     }
-    m_edited = false;
     tell(tr("T4 for ") + slip.lastName + tr(" saved successfully."), ht::PromptIcon::Information);
     return true;
 }
 
 void CT4SlipsDlg::OnPrintT4s()
 {
-    if (m_edited && saveButton->isEnabled() && !OnSaveT4())
-        return;
-    // The run lists the slips of the year, company and property chosen here,
-    // on this editor's session.
+    // The run lists the slips saved for the year, company and property chosen
+    // here, on this editor's session; what this editor shows stays as it is.
     payroll::printAndSubmitT4s(*m_db, this, companyBox->GetData(), yearEdit->text().toInt(), propertyBox->GetData());
-    refreshEmployees();
-    Load();
 }

@@ -35,8 +35,7 @@ public:
     void Load();
     // Saves the slip as shown; false, told, when nothing was written.
     bool OnSaveT4();
-    // The run reads the saved slips: edits not saved yet are saved first,
-    // and the list shows afterwards what the run left.
+    // The run reads the saved slips; the slip shown here stays as it is.
     void OnPrintT4s();
 
     CDBCBox<EMPLOYEE>* employeeBox;
@@ -71,10 +70,7 @@ private:
     std::vector<QWidget*> slipControls() const;
     payroll::T4SlipSelection choice() const;
     void showSaved(const payroll::SavedT4Slip& saved);
-    // The employees again (their latest slips), the chosen one kept.
-    void refreshEmployees();
 
     DBPERM* m_db;
     bool m_opened = false;  // the year's text changes run the load from the opening on
-    bool m_edited = false;  // the user changed the slip since it was loaded or saved
 };

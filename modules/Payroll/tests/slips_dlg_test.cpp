@@ -417,7 +417,7 @@ TEST_F(T4SlipsDlgTest, EmployeesWithASlipOfTheYearOrLaterAndFormerEmployeesAreRe
     }
 }
 
-TEST_F(T4SlipsDlgTest, PrintT4sSavesTheEditsFirstAndListsTheSavedSlipAfterwards)
+TEST_F(T4SlipsDlgTest, PrintT4sOpensTheRunOnTheSavedSlipsAndLeavesTheEditsAlone)
 {
     postTheYear();
     CT4SlipsDlg& d = open();
@@ -426,34 +426,25 @@ TEST_F(T4SlipsDlgTest, PrintT4sSavesTheEditsFirstAndListsTheSavedSlipAfterwards)
     ASSERT_EQ(d.employeeBox->ItemColor(d.employeeBox->currentIndex()), kBlack);
     QTest::keyClicks(d.lastNameEdit, QStringLiteral("e"));
 
-    // What the run shows, as it opens.
+    // What the run shows, as it opens: the slips saved, and none is saved for it.
     QStringList seen;
-    const auto lookAtTheRun = [&] {
-        QTimer::singleShot(0, [&] {
-            auto* run = qobject_cast<CPrintT4s*>(QApplication::activeModalWidget());
-            ASSERT_NE(run, nullptr);
-            seen << QStringLiteral("%1 %2 rows, saved: %3")
-                        .arg(run->yearEdit->text())
-                        .arg(run->grid->GetRowCount())
-                        .arg(value(QStringLiteral("SELECT GROUP_CONCAT(last_name) FROM t4_slips")));
-            run->reject();
-        });
-    };
-    lookAtTheRun();
+    QTimer::singleShot(0, [&] {
+        auto* run = qobject_cast<CPrintT4s*>(QApplication::activeModalWidget());
+        ASSERT_NE(run, nullptr);
+        seen << QStringLiteral("%1 %2 rows, saved: %3")
+                    .arg(run->yearEdit->text())
+                    .arg(run->grid->GetRowCount())
+                    .arg(value(QStringLiteral("SELECT COUNT(*) FROM t4_slips")));
+        run->reject();
+    });
     d.printButton->click();
-    EXPECT_EQ(seen, QStringList{QStringLiteral("2014 2 rows, saved: Dunne")});
-    EXPECT_EQ(prompts.texts(), QStringList{QStringLiteral("T4 for Dunne saved successfully.")});
-    // The list knows the slip now; the slip shows as saved.
+    EXPECT_EQ(seen, QStringList{QStringLiteral("2014 1 rows, saved: 0")});
+    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    // The typed text is still there to save, and the list as it was.
+    EXPECT_EQ(d.lastNameEdit->text(), QStringLiteral("Dunne"));
     EXPECT_EQ(d.employeeBox->currentText(), kDunn);
-    EXPECT_EQ(d.employeeBox->ItemColor(d.employeeBox->currentIndex()), kRed);
-    EXPECT_TRUE(d.previouslySavedLabel->isVisible());
-
-    // Nothing edited: nothing saved again.
-    prompts.clear();
-    lookAtTheRun();
-    d.printButton->click();
-    EXPECT_EQ(seen.size(), 2);
-    EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(d.employeeBox->ItemColor(d.employeeBox->currentIndex()), kBlack);
+    EXPECT_FALSE(d.previouslySavedLabel->isVisible());
 }
 
 // Print T4s opens the run on the property chosen here, on this editor's own

@@ -290,12 +290,17 @@ void CBankingSubmitDlg::OnProcessExport()
     const PayTenantTransactionFn pay = m_pay ? m_pay->get() : nullptr;
 
     setControlsEnabled(false);
-    progressText->setText(tr("Processing %1 items ...").arg(run.items.size()));
+    progressText->setText(bankProgressText(0, int(run.items.size())));
     progressText->show();
     DBPERM* session = m_session;
+    // Each item's line reaches the dialog in the order the writer takes them up, before the run's end.
+    BankFileWriter::Progress progress = [toDialog = m_worker.toOwner(), this](int done, int total) {
+        toDialog([this, done, total] { progressText->setText(bankProgressText(done, total)); });
+    };
     m_worker.start(
-        [session, pay, run, today] {
+        [session, pay, run, today, progress] {
             BankFileWriter writer(*session, pay);
+            writer.setProgress(progress);
             const BankFileWriter::Outcome outcome = writer.write(run, today);
             return std::make_pair(outcome, writer.message());
         },

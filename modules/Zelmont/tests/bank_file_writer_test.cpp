@@ -7,6 +7,8 @@
 
 #include "core/accounting/transactions_exports.h"
 #include "core/db/dbperm.h"
+#include "core/db/result_set.h"
+#include "core/records/sql_statement.h"
 #include "core/modules/module_call.h"
 #include "modules/Zelmont/writer/bank_file_writer.h"
 #include "tests/support/sql_session_test.h"
@@ -111,11 +113,12 @@ protected:
         return r;
     }
 
-    Outcome write(const BankFileRun& r)
+    Outcome write(const BankFileRun& r, BankFileWriter::Progress progress = {})
     {
         ht::BoundExport<PayTenantTransactionFn> pay(QString::fromLatin1(ht::transactions::kModule),
                                                     ht::transactions::kPayTenantTransaction, ht::MissingExport::Quiet);
         BankFileWriter writer(session, pay.get());
+        writer.setProgress(std::move(progress));
         const Outcome outcome = writer.write(r, COleDateTime(2014, 12, 3, 0, 0, 0));
         message = writer.message();
         return outcome;
@@ -186,6 +189,27 @@ TEST_F(BankFileWriterTest, DebitsArePostedItemsMarkedAndTheFileHoldsTheFormatsBy
     // The session proposes the next batch from what was just sent.
     EXPECT_EQ(QStringLiteral("12"), session.options.value(QStringLiteral("bank_eft_batch")));
     EXPECT_EQ(QString::number(kSmallFormat), session.options.value(QStringLiteral("bank_default")));
+}
+
+TEST_F(BankFileWriterTest, EachItemIsToldInListOrderBeforeItIsTakenUp)
+{
+    const BANKINGITEM ann = queue(0, 501, 300.0, QStringLiteral("Ann Park"));
+    const BANKINGITEM vendor = queue(1, 9, 12.34, QStringLiteral("Cedar Supply"));
+    const BANKINGITEM bob = queue(3, 502, 250.0, QStringLiteral("Bob Ray"));
+    // With each line, how many payments Ann's ledger holds in the run's own transaction: hers is posted after hers.
+    std::vector<std::pair<int, int>> told;
+    QStringList annsPayments;
+    const auto tell = [&](int done, int total) {
+        told.emplace_back(done, total);
+        CResultSet count = session.MakeResultSet(
+            ht::sql("SELECT COUNT(*) FROM tenanthistory WHERE TenantID = ? AND Code = 1", ann.recordid));
+        const CRow row = count.GetNextRow();
+        annsPayments << (row ? row(0).str() : QStringLiteral("?"));
+    };
+    ASSERT_EQ(Outcome::Written, write(run({ann, vendor, bob}), tell)) << message.toStdString();
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}), told);
+    EXPECT_EQ((QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1")}), annsPayments);
+    EXPECT_EQ(QStringLiteral("Processing 1 of 3 ..."), ht::zelmont::bankProgressText(1, 3));
 }
 
 TEST_F(BankFileWriterTest, TheInstalledFormatsMakeWholeLogicalRecords)

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -313,6 +314,8 @@ TEST_F(BankingSubmitTest, TheFileIsAskedForFirstThenWrittenAndTheDialogCloses)
     }
     ASSERT_TRUE(finished.count() > 0 || finished.wait(60000));
     EXPECT_FALSE(dialog->isVisible());
+    // The writer's line for its one item came before the end of the run.
+    EXPECT_EQ(QStringLiteral("Processing 0 of 1 ..."), dialog->progressText->text());
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(QStringList{QStringLiteral("The bank file %1 holds 1 items of batch 12.").arg(path)}, prompts.texts());
     EXPECT_EQ((std::vector<QStringList>{{QString::number(vendor), "12"}, {QString::number(owner), "0"}}),

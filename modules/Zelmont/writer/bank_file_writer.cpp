@@ -140,7 +140,11 @@ BankFileWriter::Outcome BankFileWriter::write(const BankFileRun& run, const COle
                                      "Nothing was written; the list is read again."));
     }
 
-    for (const BANKINGITEM& item : run.items) {
+    const int total = int(run.items.size());
+    for (int done = 0; done < total; ++done) {
+        if (m_progress)
+            m_progress(done, total);
+        const BANKINGITEM& item = run.items[size_t(done)];
         if (item.recordtype != kTenantDebitToPost)
             continue;
         TRANSACTION payment = tenantDebit(m_session, item);
@@ -171,5 +175,7 @@ BankFileWriter::Outcome BankFileWriter::write(const BankFileRun& run, const COle
     m_message = QStringLiteral("The bank file %1 holds %2 items of batch %3.").arg(run.path).arg(run.items.size()).arg(batch);
     return Outcome::Written;
 }
+
+QString bankProgressText(int done, int total) { return QStringLiteral("Processing %1 of %2 ...").arg(done).arg(total); }
 
 }  // namespace ht::zelmont

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class DBPERM;
@@ -30,10 +31,15 @@ struct BankFileRun {
 class BankFileWriter {
 public:
     enum class Outcome { Written, Refused, Failed };
+    // Told before each item is taken up: how many are done, of how many.
+    // Called on the writer's thread.
+    using Progress = std::function<void(int done, int total)>;
 
     // `pay` posts a tenant debit to its ledger; null when the rent
     // transactions module is missing, which refuses debits still to post.
     BankFileWriter(DBPERM& session, PayTenantTransactionFn pay) : m_session(session), m_pay(pay) {}
+
+    void setProgress(Progress progress) { m_progress = std::move(progress); }
 
     Outcome write(const BankFileRun& run, const COleDateTime& today);
     // What the user is told of the last write.
@@ -45,7 +51,11 @@ private:
 
     DBPERM& m_session;
     PayTenantTransactionFn m_pay;
+    Progress m_progress;
     QString m_message;
 };
+
+// The progress line the submission shows while a file is made: "Processing 3 of 12 ...".
+QString bankProgressText(int done, int total);
 
 }  // namespace ht::zelmont
