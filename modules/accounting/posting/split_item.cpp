@@ -240,7 +240,6 @@ void CSplitItem::ShowUnitSplit()
 void CSplitItem::OnProportional()
 {
     m_split.clear();
-    propertiesRadio->setChecked(true);
     ShowPropertySplit();
 }
 

@@ -169,6 +169,10 @@ TEST_F(SplitItemTest, AUnitSplitShowsTheUnitsAndOneRowForThePropertiesWithoutUni
                                         {"9502", "Alder Court", "102", "30.00"},
                                         {"9503", "Birch Place", "A", "0.00"}}),
               shown(*again));
+    // Proportional shows the properties' shares and leaves the marks as they were.
+    again->proportionalButton->click();
+    EXPECT_TRUE(again->unitsRadio->isChecked());
+    EXPECT_EQ("Alder Court", shown(*again).front().at(1));
     // Back to properties, and saved splits are offered again.
     again->propertiesRadio->click();
     EXPECT_TRUE(again->saveSplitButton->isEnabled());
