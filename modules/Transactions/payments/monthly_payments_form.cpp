@@ -280,8 +280,10 @@ void CRentPaid::OnDefaultDateChanged()
     const COleDateTime picked = dayOf(datePicker->date());
     if (picked == m_defaultDate)
         return;
-    const QString question = QStringLiteral("Are you sure you would like to change all rows with date '")
-        + slashDate(m_defaultDate) + QStringLiteral("' to '") + slashDate(picked);
+    // The question closes no quote after the new date.
+    const QLatin1Char quote('\'');
+    const QString question = QStringLiteral("Are you sure you would like to change all rows with date %1 to %2")
+                                 .arg(quote + slashDate(m_defaultDate) + quote, quote + slashDate(picked));
     if (ht::PromptService::show(question, ht::PromptButtons::YesNo, ht::PromptIcon::None, this,
                                 QStringLiteral("Question!"))
         != ht::IDYES) {
