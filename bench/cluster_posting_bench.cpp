@@ -68,6 +68,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -450,6 +451,36 @@ RunFigures runClients(const std::vector<ClientOrder>& orders)
     return figures;
 }
 
+// Each arrangement posts into a fresh copy of the fixture, whose ledger table
+// no node has opened yet, where an office's server has had it open since it
+// started. Opened now on every node, by as many statements at once as the
+// clients can run (each reads it twice), the table's first opens stay out of
+// the race: MariaDB under Galera keeps a ledger table whose triggers were being
+// read when the cluster aborted the statement, and every later write to it on
+// that node then fails with error 1710 or 1711 until the table is flushed.
+void openLedgerOnEveryNode(const QString& database)
+{
+    std::vector<std::thread> sessions;
+    std::vector<std::string> failures(size_t(serverPorts().size()) * 2 * kClients);
+    size_t slot = 0;
+    for (const int port : serverPorts())
+        for (int s = 0; s < 2 * kClients; ++s, ++slot)
+            sessions.emplace_back([&database, port, &failure = failures[slot]] {
+                try {
+                    AdminConnection on(database, port);
+                    on.value(ht::sql("SELECT SLEEP(1) + (SELECT COUNT(*) FROM tenanthistory) "
+                                     "+ (SELECT COUNT(*) FROM tenanthistory)"));
+                } catch (const std::exception& e) {
+                    failure = e.what();
+                }
+            });
+    for (std::thread& session : sessions)
+        session.join();
+    for (const std::string& failure : failures)
+        if (!failure.empty())
+            throw std::runtime_error("the ledger table could not be opened: " + failure);
+}
+
 // One arrangement on a fresh copy of the fixture, checked on every node.
 RunFigures runArrangement(const QString& base, const QString& database, const QList<int>& ports, bool shared,
                           const char* what)
@@ -459,6 +490,7 @@ RunFigures runArrangement(const QString& base, const QString& database, const QL
         AdminConnection on(database, port);
         syncNode(on);
     }
+    openLedgerOnEveryNode(database);
     const RunFigures figures = runClients(clientOrders(database, ports, shared));
     requireEveryNodeAgrees(database, figures, what);
     return figures;
