@@ -17,7 +17,11 @@
 // node they wait for each other and on several nodes they conflict at commit).
 // After every run, on every node: the books agree (each balance is the sum of
 // its ledger rows, each document's lines sum to zero), the ledger holds one
-// row per posting that stood, and every node holds the same balances.
+// row per posting that stood, and every node holds the same balances. A
+// posting that lost to other clients is only counted; any other failure (a
+// problem report), a client that stops without its report, or a box the
+// program shows is said as it happens, with the statement and the server's
+// error, and a problem report fails the run.
 //
 // A third variant runs without a cluster, against the single test server:
 // the clients, each to tenants of its own, on one server. Clients that share
@@ -43,6 +47,8 @@
 #include "tests/support/cluster_test.h"
 #include "tests/support/database_test.h"
 #include "tests/support/other_client.h"
+#include "tests/support/recording_stand_in.h"
+#include "tests/support/test_modules.h"
 
 #include "bench/bench_schema.h"
 #include "bench/bench_support.h"
@@ -54,12 +60,16 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <csignal>
 #include <cstdio>
+#include <execinfo.h>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -123,14 +133,19 @@ QStringList clientArguments(const ClientOrder& order)
             QString::number(order.offset)};
 }
 
-// The program's warnings in a client (a posting given up is reported as a
-// problem, and the bench loads no problem-report module): each said once with
-// its count at the end, so that they neither flood the report nor slow the run.
+// The program's warnings in a client: each said once with its count at the
+// end, so that they neither flood the report nor slow the run. A fatal
+// message is said at once: the client stops right after it.
 std::map<QString, int> g_warnings;
 QMutex g_warningsMutex;
 
-void countWarning(QtMsgType, const QMessageLogContext&, const QString& message)
+void countWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "cluster_posting_bench client, fatal: %s\n", qPrintable(message));
+        std::fflush(stderr);
+        return;
+    }
     QMutexLocker lock(&g_warningsMutex);
     ++g_warnings[message];
 }
@@ -142,8 +157,55 @@ void tellWarnings()
         std::fprintf(stderr, "cluster_posting_bench client, %d times: %s\n", count, qPrintable(message));
 }
 
+// A client that dies says where, on the bench's error channel, before the
+// signal takes it: otherwise its end is only a missing report.
+void tellCrash(int signal)
+{
+    static const char said[] = "cluster_posting_bench client: stopped by a signal, where:\n";
+    if (::write(STDERR_FILENO, said, sizeof said - 1) < 0)
+        return;
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void tellCrashes()
+{
+    for (const int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL})
+        std::signal(signal, tellCrash);
+}
+
+// Every question the program asks, said as it is asked and answered as the
+// bench answers all of them.
+void tellPrompts()
+{
+    ht::PromptService::setHandler([](const ht::PromptRequest& request) {
+        std::fprintf(stderr, "cluster_posting_bench client, asked: %s\n", qPrintable(request.text));
+        std::fflush(stderr);
+        return request.buttons == ht::PromptButtons::YesNo ? int(ht::IDYES) : int(ht::IDOK);
+    });
+}
+
+// The problem reports the program raised since the last call (a failed
+// statement and the server's error), the first few of the client said at
+// once; how many. `before`: how many the client had before.
+int tellProblemReports(ht::test::RecordingStandIn& reports, int port, int before)
+{
+    constexpr int kSaid = 5;
+    std::vector<RecordedCall>& calls = reports.calls();
+    for (size_t i = 0; i < calls.size() && before + int(i) < kSaid; ++i)
+        std::fprintf(stderr, "cluster_posting_bench client on port %d, problem report: %s\n", port,
+                     qPrintable(calls[i].texts.value(2)));
+    std::fflush(stderr);
+    const int count = int(calls.size());
+    calls.clear();
+    return count;
+}
+
 // Connects, says "ready", waits for "go", posts, and says what it did:
-// "posted <n> retries <n> gave_up <n>". The process's exit status.
+// "posted <n> retries <n> gave_up <n> reported <n>" (problem reports). The
+// process's exit status.
 int postAsClient(const QStringList& arguments)
 {
     if (arguments.size() != 7)
@@ -155,15 +217,21 @@ int postAsClient(const QStringList& arguments)
     order.tenants = arguments[4].toInt();
     order.postings = arguments[5].toInt();
     order.offset = arguments[6].toInt();
+    tellCrashes();
     QTemporaryDir folder;
     ht::bench::isolateRun(folder.path());
+    tellPrompts();
+    // The problem report's form would need a window: its stand-in records the report instead.
+    ht::test::useTestModuleFolder();
+    ht::test::RecordingStandIn reports(QStringLiteral("Castova"), QStringLiteral("ht_test_castova"));
     HMODULE connector = nullptr, transactions = nullptr;
     LoadDll(connector, QStringLiteral("connector_mariadb"));
     LoadDll(transactions, QString::fromLatin1(ht::transactions::kModule));
     g_newConnection = ht::resolveExport(connector, ht::kConnectionObject);
     const ExecuteTransactionFn execute = ht::resolveExport(transactions, ht::transactions::kExecuteTransaction);
-    if (!g_newConnection || !execute) {
-        std::cerr << "cluster_posting_bench client: the connector or the posting module cannot be loaded\n";
+    if (!g_newConnection || !execute || !reports) {
+        std::cerr << "cluster_posting_bench client: the connector, the posting module or the problem report's "
+                     "stand-in cannot be loaded\n";
         return 1;
     }
     ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), QStringLiteral("FakeUse"), 1);
@@ -175,7 +243,7 @@ int postAsClient(const QStringList& arguments)
         session.db.rights.assign(DBPERM::kRightsCount, 1);
         qInstallMessageHandler(countWarning);
         ht::test::sayReadyAndWaitForGo();
-        int posted = 0, retries = 0, gaveUp = 0;
+        int posted = 0, retries = 0, gaveUp = 0, reported = 0;
         for (int i = 0; i < order.postings; ++i) {
             TRANSACTION posting;
             posting.TenantID = order.firstTenant + (order.offset + i) % order.tenants;
@@ -193,8 +261,9 @@ int postAsClient(const QStringList& arguments)
             });
             retries += runs - 1;
             saved ? ++posted : ++gaveUp;
+            reported += tellProblemReports(reports, order.port, reported);
         }
-        std::printf("posted %d retries %d gave_up %d\n", posted, retries, gaveUp);
+        std::printf("posted %d retries %d gave_up %d reported %d\n", posted, retries, gaveUp, reported);
         std::fflush(stdout);
         tellWarnings();
     } catch (const std::exception& e) {
@@ -311,6 +380,22 @@ std::vector<ClientOrder> clientOrders(const QString& database, const QList<int>&
     return orders;
 }
 
+// How client `c` ended without its report: still running, stopped by a
+// signal, or gone with its exit code; what it said on its error channel is
+// in the bench's log above.
+std::string whyNoReport(size_t c, const ClientOrder& order, QProcess& client, const QByteArray& output)
+{
+    std::string why = "client " + std::to_string(c + 1) + " (on port " + std::to_string(order.port) + ") ";
+    if (client.state() != QProcess::NotRunning)
+        why += "gave no report in 10 minutes";
+    else if (client.exitStatus() == QProcess::CrashExit)
+        why += "was stopped by a signal";
+    else
+        why += "ended with exit code " + std::to_string(client.exitCode());
+    why += " without a report; it said: \"" + output.trimmed().toStdString() + "\"";
+    return why;
+}
+
 RunFigures runClients(const std::vector<ClientOrder>& orders)
 {
     std::vector<std::unique_ptr<QProcess>> clients;
@@ -333,27 +418,67 @@ RunFigures runClients(const std::vector<ClientOrder>& orders)
             throw std::runtime_error("a client was not told to start");
     }
     RunFigures figures;
-    static const QRegularExpression said(QStringLiteral("posted (\\d+) retries (\\d+) gave_up (\\d+)\n"));
+    static const QRegularExpression said(
+        QStringLiteral("posted (\\d+) retries (\\d+) gave_up (\\d+) reported (\\d+)\n"));
     std::vector<QRegularExpressionMatch> reports;
-    for (auto& client : clients) {
+    for (size_t c = 0; c < clients.size(); ++c) {
+        QProcess& client = *clients[c];
         QByteArray output;
         QRegularExpressionMatch report;
-        while (!(report = said.match(QString::fromLatin1(output))).hasMatch() && client->waitForReadyRead(600000))
-            output += client->readAllStandardOutput();
-        if (!report.hasMatch())
-            throw std::runtime_error("a client stopped without a report");
+        while (!(report = said.match(QString::fromLatin1(output))).hasMatch() && client.waitForReadyRead(600000))
+            output += client.readAllStandardOutput();
+        if (!report.hasMatch()) {
+            client.waitForFinished(1000);
+            throw std::runtime_error(whyNoReport(c, orders[c], client, output));
+        }
         reports.push_back(report);
     }
     figures.seconds = double(clock.nsecsElapsed()) / 1e9;
+    int reported = 0;
     for (size_t c = 0; c < clients.size(); ++c) {
         clients[c]->waitForFinished(60000);
         if (clients[c]->exitStatus() != QProcess::NormalExit || clients[c]->exitCode() != 0)
-            throw std::runtime_error("a client failed");
+            throw std::runtime_error("client " + std::to_string(c + 1) + " failed after its report");
         figures.posted += reports[c].captured(1).toInt();
         figures.retries += reports[c].captured(2).toInt();
         figures.gaveUp += reports[c].captured(3).toInt();
+        reported += reports[c].captured(4).toInt();
     }
+    // A posting that lost to other clients is told as such; a problem report
+    // is a failure of another kind, said above by the client that met it.
+    if (reported > 0)
+        throw std::runtime_error(std::to_string(reported) + " problem reports");
     return figures;
+}
+
+// Each arrangement posts into a fresh copy of the fixture, whose ledger table
+// no node has opened yet, where an office's server has had it open since it
+// started. Opened now on every node, by as many statements at once as the
+// clients can run (each reads it twice), the table's first opens stay out of
+// the race: MariaDB under Galera keeps a ledger table whose triggers were being
+// read when the cluster aborted the statement, and every later write to it on
+// that node then fails with error 1710 or 1711 until the table is flushed.
+void openLedgerOnEveryNode(const QString& database)
+{
+    std::vector<std::thread> sessions;
+    std::vector<std::string> failures(size_t(serverPorts().size()) * 2 * kClients);
+    size_t slot = 0;
+    for (const int port : serverPorts())
+        for (int s = 0; s < 2 * kClients; ++s, ++slot)
+            sessions.emplace_back([&database, port, &failure = failures[slot]] {
+                try {
+                    AdminConnection on(database, port);
+                    on.value(ht::sql("SELECT SLEEP(1) + (SELECT COUNT(*) FROM tenanthistory) "
+                                     "+ (SELECT COUNT(*) FROM tenanthistory)"));
+                } catch (const std::exception& e) {
+                    failure = e.what();
+                }
+            });
+    for (std::thread& session : sessions)
+        session.join();
+    for (const std::string& failure : failures)
+        if (!failure.empty())
+            throw std::runtime_error("the ledger table could not be opened: " + failure);
 }
 
 // One arrangement on a fresh copy of the fixture, checked on every node.
@@ -365,6 +490,7 @@ RunFigures runArrangement(const QString& base, const QString& database, const QL
         AdminConnection on(database, port);
         syncNode(on);
     }
+    openLedgerOnEveryNode(database);
     const RunFigures figures = runClients(clientOrders(database, ports, shared));
     requireEveryNodeAgrees(database, figures, what);
     return figures;
