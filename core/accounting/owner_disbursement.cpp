@@ -71,11 +71,13 @@ bool OWNER::MakeChequeToOwner(ht::TransactionScope& scope, const COleDateTime& i
             "FROM payments p,expenseentry e,invoices i,? where p.id=? and e.recordtype=1 and e.recordid2=i.id and "
             "e.recordid=p.id and i.id in(0,?) AND ? in (?) and ? group by ?",
             rows.table, paymentId, invoiceIds, rows.column, ids, rows.join, rows.column);
-        return ht::sql("SELECT 'Monthly Disbursement', ?, ?-?*(1+@gst) as a, ?, 1,0,e.buildingid,p.date,p.companyid,"
+        // What is left after the fee and the tax the invoice billed (rounded to the cent as it was).
+        const ht::SqlFragment left = ht::sql("?-?-ROUND(?*@gst,2)", net, fee, fee);
+        return ht::sql("SELECT 'Monthly Disbursement', ?, ? as a, ?, 1,0,e.buildingid,p.date,p.companyid,"
                        "p.period,p.changedby,? ? having a > 0 UNION ALL SELECT 'Monthly Disbursement', p.chartid, "
-                       "-1*(?-?*(1+@gst)) as a, ?, 1,-1,e.buildingid,p.date,p.companyid,p.period,p.changedby,? ? "
+                       "-1*(?) as a, ?, 1,-1,e.buildingid,p.date,p.companyid,p.period,p.changedby,? ? "
                        "having a*-1 > 0",
-                       disbursementAccountId, net, fee, payment, rows.unit, from, net, fee, payment, rows.unit, from);
+                       disbursementAccountId, left, payment, rows.unit, from, left, payment, rows.unit, from);
     };
     std::vector<ht::SqlFragment> selects;
     if (!d.buildingIds.isEmpty())

@@ -71,21 +71,23 @@ FeeLineSource unitSource(const ht::SqlFragment& ids, int companyId)
 
 // Per row of `from`: the fee on the expense account, its payables line, the
 // tax on the tax-paid account of the building's company and the tax's
-// payables line; both payables lines on the invoice company's account.
+// payables line; both payables lines on the invoice company's account. The
+// tax is rounded to the cent half away from zero here: the amount columns
+// would otherwise round the half cent through a binary double, down as often as up.
 void appendFeeLines(std::vector<ht::SqlFragment>& parts, const FeeLineSource& from, const ht::SqlFragment& fee,
                     const FeeLineValues& v)
 {
-    parts.push_back(ht::sql("SELECT 'Management invoice', ?, ?, ?, 3,0,?,?,?,?,?,?,@gst_id,?*@gst FROM ?",
+    parts.push_back(ht::sql("SELECT 'Management invoice', ?, ?, ?, 3,0,?,?,?,?,?,?,@gst_id,ROUND(?*@gst,2) FROM ?",
                             v.expenseAccountId, fee, v.invoiceId, from.property, v.day, v.companyId, v.period, v.user,
                             from.unit, fee, from.fee));
     parts.push_back(ht::sql("SELECT 'Management invoice', companies.apid, -1*?, ?, 3,-1,?,?,?,?,?,?,0,0 FROM ?", fee,
                             v.invoiceId, from.property, v.day, v.companyId, v.period, v.user, from.unit,
                             from.payables));
-    parts.push_back(ht::sql("SELECT concat('Management invoice ',@gst_text), companies.gst_paid, ?*@gst, ?, "
+    parts.push_back(ht::sql("SELECT concat('Management invoice ',@gst_text), companies.gst_paid, ROUND(?*@gst,2), ?, "
                             "3,-2,?,?,?,?,?,?,0,0 FROM ?",
                             fee, v.invoiceId, from.property, v.day, v.companyId, v.period, v.user, from.unit,
                             from.tax));
-    parts.push_back(ht::sql("SELECT concat('Management invoice ',@gst_text), companies.apid, -1*?*@gst, ?, "
+    parts.push_back(ht::sql("SELECT concat('Management invoice ',@gst_text), companies.apid, -1*ROUND(?*@gst,2), ?, "
                             "3,-1,?,?,?,?,?,?,0,0 FROM ?",
                             fee, v.invoiceId, from.property, v.day, v.companyId, v.period, v.user, from.unit,
                             from.taxPayables));

@@ -38,10 +38,22 @@ bool OWNER::AdjustPrepaidRents(ht::TransactionScope& scope, const COleDateTime& 
     std::vector<int> companies;
     for (const auto& entry : buildingsOf)
         companies.push_back(entry.first);
-    // One counter for the entries of both carries, after the highest number of these companies.
-    int item = ht::nextNumber(scope, ht::NumberSeries::Journal, ht::sql("companyid IN (?)", ht::idList(companies)));
+    // One counter for the entries of both carries, after the highest number of
+    // these companies; companies without a journal entry start after 1.
+    const ht::SqlFragment ofCompanies = ht::sql("companyid IN (?)", ht::idList(companies));
+    int item = ht::nextNumber(scope, ht::NumberSeries::Journal, ofCompanies);
     if (item == 0)
         return false;
+    if (item == 1) {
+        CResultSet any = scope.select(ht::sql("SELECT COUNT(*) FROM generalledger WHERE ?", ofCompanies));
+        const CRow anyRow = any ? any.GetNextRow() : CRow();
+        if (!anyRow) {
+            scope.fail();
+            return false;
+        }
+        if (anyRow(0).longVal() == 0)
+            item = 2;
+    }
 
     // Into income the day before, back to prepaid rent on the day: the balance
     // (negative) goes to rent income first, then to prepaid rent. Written by

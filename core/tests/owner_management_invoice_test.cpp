@@ -83,6 +83,34 @@ TEST_F(OwnerManagementInvoiceTest, FeeIsBilledRoundedToTheNearestCent)
     EXPECT_TRUE(problemReports().isEmpty());
 }
 
+// 13 % of a 4.50 fee is 0.585: the invoice bills 0.59 of tax, and the owner
+// is paid out what is left after the fee and that tax.
+TEST_F(OwnerManagementInvoiceTest, TaxIsRoundedHalfAwayFromZero)
+{
+    db().execAll({
+        QStringLiteral("UPDATE expenseentry SET amount = -90 WHERE unitid = 31 AND chartid = 801"),
+        QStringLiteral("UPDATE expenseentry SET amount = 0 WHERE unitid = 31 AND chartid = 805"),
+        QStringLiteral("UPDATE owner_building SET fee_fixed = 0 WHERE unit_id = 31"),
+    });
+    OWNER o = billing();
+    OwnerBatchList list = o.GetBatchList(1, day(2010, 7, 1), day(2010, 7, 31));
+    list.at(12).selected = false;
+    // Net 90: 90 - 4.50 - 0.59.
+    ASSERT_GT(o.CreateBatchInvoices(day(2010, 7, 31), list, 61, 850, 1, day(2010, 7, 1), day(2010, 7, 31), true, 860),
+              0);
+    EXPECT_EQ((QStringList{"850|4.50|0.59", "901|-4.50|0.00", "901|-0.59|0.00", "902|0.59|0.00"}),
+              rows(QStringLiteral("SELECT chartid, CAST(amount AS DECIMAL(12,2)), CAST(tax_amount AS DECIMAL(12,2)) "
+                                  "FROM expenseentry WHERE recordtype = 3 AND unitid = 31 ORDER BY chartid, amount")));
+    EXPECT_EQ(QStringLiteral("0.59"), db().value(QStringLiteral(
+                                          "SELECT CAST(SUM(t.tax_amount) AS DECIMAL(12,2)) FROM expenseentry_tax t, "
+                                          "expenseentry e WHERE t.id = e.id AND e.unitid = 31")));
+    EXPECT_EQ((QStringList{"84.91"}),
+              rows(QStringLiteral("SELECT CAST(d.amount AS DECIMAL(12,2)) FROM expenseentry d, payments p WHERE "
+                                  "p.payment_type = 3 AND d.recordtype = 1 AND d.recordid = p.id AND d.recordid2 = 0 "
+                                  "AND d.unitid = 31")));
+    EXPECT_TRUE(problemReports().isEmpty());
+}
+
 TEST_F(OwnerManagementInvoiceTest, FeeOfEachRow)
 {
     const auto row = [](int building, int unit, double income, double expense, double feeForIncome, double share,

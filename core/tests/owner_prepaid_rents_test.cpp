@@ -85,6 +85,17 @@ TEST_F(OwnerPrepaidRentsTest, CarriesIntoIncomeAndBackPerCompany)
     }
 }
 
+TEST_F(OwnerPrepaidRentsTest, CompaniesWithoutJournalEntriesStartAfterOne)
+{
+    db().exec(QStringLiteral("DELETE FROM generalledger WHERE companyid IN (1, 2)"));
+    OWNER_PREPAID_PROBE o;
+    o.SetDB(&session);
+    ASSERT_TRUE(adjust(o, day(2014, 7, 1), 11));
+    EXPECT_EQ((QStringList{"2|1", "3|2", "4|1", "5|2"}),
+              rows(QStringLiteral("SELECT ItemNumber, companyid FROM generalledger WHERE Memo = 'Prepaid Rents' "
+                                  "ORDER BY id")));
+}
+
 TEST_F(OwnerPrepaidRentsTest, NoPrepaidRentNoEntries)
 {
     db().exec(QStringLiteral("UPDATE tenantinfo SET balance = 0 WHERE balance < 0"));

@@ -78,6 +78,8 @@ void loadBuildings(DBPERM& session, UserRights& user, const EditorReach& reach)
               "ORDER BY Buildings.Name, Buildings.ID",
               idsOrNone(reach.units), idsOrNone(reach.buildings));
     CResultSet rows = session.MakeResultSet(query);
+    if (!rows)
+        user.readWhole = false;
     while (const CRow row = rows.GetNextRow())
         user.buildings.push_back({row(0).intVal(), row(1).str(), false, false, {}, {}});
 }
@@ -92,6 +94,8 @@ void loadRecordRows(DBPERM& session, UserRights& user, const EditorReach& reach)
             "LEFT JOIN Reports r ON l.TableID = 4 AND r.ID = l.RecordID "
             "WHERE l.UserName = ? AND l.TableID IN (0, 1, 2, 4) ORDER BY l.ID",
             user.userName));
+    if (!rows)
+        user.readWhole = false;
     while (const CRow row = rows.GetNextRow()) {
         const int table = row(0).intVal();
         const int record = row(1).intVal();
@@ -127,17 +131,19 @@ void loadRecordRows(DBPERM& session, UserRights& user, const EditorReach& reach)
 void loadOthers(DBPERM& session, UserRights& user, const EditorReach& reach)
 {
     CResultSet units = session.MakeResultSet(sql("SELECT ID, Name, BuildingID FROM Apts"));
+    CResultSet codes = session.MakeResultSet(sql("SELECT ID, Name FROM Codes ORDER BY Name"));
+    CResultSet reports = session.MakeResultSet(sql("SELECT ID, Name FROM Reports"));
+    if (!units || !codes || !reports)
+        user.readWhole = false;
     while (const CRow row = units.GetNextRow()) {
         const int unit = row(0).intVal();
         BuildingRights* entry = user.building(row(2).intVal());
         if (entry && reach.seesUnit(unit, entry->id) && !entry->allowedUnits.count(unit))
             entry->otherUnits[unit] = row(1).str();
     }
-    CResultSet codes = session.MakeResultSet(sql("SELECT ID, Name FROM Codes ORDER BY Name"));
     while (const CRow row = codes.GetNextRow())
         if (reach.seesCode(row(0).intVal()) && !user.codes.allowed.count(row(0).intVal()))
             user.codes.other[row(0).intVal()] = row(1).str();
-    CResultSet reports = session.MakeResultSet(sql("SELECT ID, Name FROM Reports"));
     while (const CRow row = reports.GetNextRow())
         if (reach.seesReport(row(0).intVal()) && !user.reports.allowed.count(row(0).intVal()))
             user.reports.other[row(0).intVal()] = row(1).str();
@@ -152,6 +158,8 @@ UserRights loadUserRights(DBPERM& session, int userId, const EditorReach& reach)
     UserRights user;
     CResultSet names =
         session.MakeResultSet(sql("SELECT UserName, LastName, FirstName, ID FROM Users WHERE ID = ?", userId));
+    if (!names)
+        user.readWhole = false;
     if (const CRow row = names.GetNextRow()) {
         user.userId = userId;
         user.userName = user.loadedUserName = row(0).str();
@@ -163,6 +171,8 @@ UserRights loadUserRights(DBPERM& session, int userId, const EditorReach& reach)
         loadRecordRows(session, user, reach);
         CResultSet rights =
             session.MakeResultSet(sql("SELECT FunctionID FROM Permissions WHERE UserName = ?", user.userName));
+        if (!rights)
+            user.readWhole = false;
         while (const CRow row = rights.GetNextRow()) {
             const int f = row(0).intVal();
             if (f >= 0 && f < kRightsFlags)

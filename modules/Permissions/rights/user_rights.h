@@ -54,6 +54,7 @@ struct UserRights {
     RecordRights codes;
     RecordRights reports;
     std::vector<std::pair<int, int>> keptRows;  // (TableID, RecordID) the editor cannot see
+    bool readWhole = true;  // false when a read failed: the user is then not saved from this
 
     BuildingRights* building(int id);
     // What the editor does not hold goes back to what was loaded.

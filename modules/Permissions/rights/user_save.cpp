@@ -93,6 +93,11 @@ SaveOutcome saveUser(DBPERM& session, UserRights user, const QString& password, 
         return refused(SaveOutcome::NameTaken, QStringLiteral("That username already exists. Please use another one."));
     if (user.userId == 0 && password.isEmpty())
         return refused(SaveOutcome::NoPassword, QStringLiteral("A new user needs a password. Please type one in."));
+    // Rights that could not be read would be written back as none.
+    if (!user.readWhole)
+        return refused(SaveOutcome::NotWritten,
+                       QStringLiteral("The user's rights could not be read, so nothing was saved. Please open the user "
+                                      "again."));
     user.limitTo(reach);
 
     UserAccount account(session);

@@ -182,6 +182,28 @@ TEST_F(UserPermDlgTest, EditsRenamesAndDeletesAUserPickedInThePane)
     EXPECT_EQ(QStringList{"<Add New...>"}, listPane());
 }
 
+TEST_F(UserPermDlgTest, AUserWhoseRightsCouldNotBeReadIsNotSaved)
+{
+    const QString name = accountName(QStringLiteral("carol"));
+    const int id = addUser(name, QStringLiteral("Carol-pass-1"), {3});
+    sql(QStringLiteral("INSERT INTO listperms (UserName, TableID, RecordID) VALUES ('%1', 5, 0), ('%1', 2, 8)")
+            .arg(name));
+    CUserPermDlg& v = open();
+    listPane();
+    // The rights' table cannot be read while the user is loaded.
+    sql(QStringLiteral("RENAME TABLE permissions TO permissions_away"));
+    v.OnListPane(1, id);
+    sql(QStringLiteral("RENAME TABLE permissions_away TO permissions"));
+    prompts.clear();
+    v.saveButton->click();
+    EXPECT_TRUE(prompts.texts().contains(
+        QStringLiteral("The user's rights could not be read, so nothing was saved. Please open the user again.")))
+        << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(pairs({{5, 0}, {2, 8}}), recordRights(name));
+    EXPECT_EQ((std::vector<QStringList>{{"3"}}),
+              rows(QStringLiteral("SELECT FunctionID FROM permissions WHERE UserName = '%1'").arg(name)));
+}
+
 TEST_F(UserPermDlgTest, ADeletionWhoseAccountDropTheServerRefusesSaysSoAndLeavesTheAccountLocked)
 {
     const QString clerk = accountName(QStringLiteral("dee"));
