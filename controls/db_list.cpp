@@ -104,10 +104,26 @@ void CDBList::AttachEdit()
 
 bool CDBList::event(QEvent* e)
 {
+    // A dialog's controls end with the dialog: shown again, the box loads anew on its
+    // next SetData. Its pages hiding, or the box itself, keep the list.
+    if (e->type() == QEvent::Show && window() != m_shownIn) {
+        if (m_shownIn)
+            m_shownIn->removeEventFilter(this);
+        m_shownIn = window();
+        m_shownIn->installEventFilter(this);
+    }
     // Key-downs reach the box before its edit part, Tab included.
     if (e->type() == QEvent::KeyPress && m_Edit->IsAttached())
         OnKeyDownMsg(static_cast<QKeyEvent*>(e)->key());
     return CComboBoxSuper::event(e);
+}
+
+bool CDBList::eventFilter(QObject* watched, QEvent* e)
+{
+    // A minimised window is still there.
+    if (watched == m_shownIn && e->type() == QEvent::Hide && !e->spontaneous())
+        m_Restrictions.clear();
+    return CComboBoxSuper::eventFilter(watched, e);
 }
 
 void CDBList::changeEvent(QEvent* e)

@@ -10,6 +10,7 @@
 #include "core/db/server_errors.h"
 #include "core/records/sql_fragment.h"
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <map>
@@ -93,7 +94,12 @@ protected:
     void OnEnable(bool enabled);
 
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    // The window the box was last shown in: its closing ends the box's stored restrictions.
+    QPointer<QWidget> m_shownIn;
 };

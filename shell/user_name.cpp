@@ -247,12 +247,18 @@ QString CUserName::failureText(const QString& error, const QString& server, int 
     return QString();
 }
 
+// The hosted service keeps its logins in a database of its own.
+QString databaseFor(const QString& server)
+{
+    return ht::isHostedHost(server) ? QStringLiteral("global_settings") : kDefaultDatabase;
+}
+
 // The worker never waits for the UI thread: its outcome, and the message of a
 // failure, go to the dialog, which shows them.
 void CUserName::ConnectWorker(std::shared_ptr<Shared> shared, CUserName* dialog, Attempt attempt)
 {
     const bool hosted = ht::isHostedHost(attempt.server);
-    const QString database = hosted ? QStringLiteral("global_settings") : kDefaultDatabase;
+    const QString database = databaseFor(attempt.server);
     QString message;
     int connected = -1;
     for (int index = 0; index < kSlots && connected < 0; ++index) {
@@ -308,7 +314,7 @@ void CUserName::saveLogin(const Attempt& attempt)
     if (attempt.saveInfo) {
         ht::SettingsStore::writeString(key, QStringLiteral("Server"), attempt.server);
         ht::SettingsStore::writeString(key, QStringLiteral("User Name"), attempt.user);
-        ht::SettingsStore::writeString(key, QStringLiteral("Database"), kDefaultDatabase);
+        ht::SettingsStore::writeString(key, QStringLiteral("Database"), databaseFor(attempt.server));
         ht::SettingsStore::writeString(key, kAuthority, attempt.authorityFile);
         EncryptRegistry(kLogin, QStringLiteral("EncryptPassword"), attempt.savePassword ? attempt.password : QString());
     } else {

@@ -69,6 +69,14 @@ public:
     // Starts the remote-support program of the program folder, when there is one.
     bool OnDesktopSharing();
 
+    // One login as typed.
+    struct Attempt {
+        QString server, user, password, authorityFile;
+        bool saveInfo = false, savePassword = false, secure = false;
+    };
+    // What a login that connected leaves in the settings store for the next start.
+    static void saveLogin(const Attempt& attempt);
+
 signals:
     // A connection attempt ended (on the UI thread); on success the dialog ends with OK.
     void attemptFinished(bool connected);
@@ -77,10 +85,6 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    struct Attempt {
-        QString server, user, password, authorityFile;
-        bool saveInfo = false, savePassword = false, secure = false;
-    };
     struct Slot {
         std::unique_ptr<ConnectionDB> connector;
         std::unique_ptr<DBPERM> session;
@@ -99,7 +103,6 @@ private:
     void applyServerKind(ServerKind kind);
     static void ConnectWorker(std::shared_ptr<Shared> shared, CUserName* dialog, Attempt attempt);
     void finishAttempt(int connected, const QString& message, const Attempt& attempt);
-    static void saveLogin(const Attempt& attempt);
 
     QString m_programFolder;
     QLineEdit* m_server = nullptr;

@@ -121,7 +121,8 @@ bool mergeKeyPass(HtmlDocument& document, const FieldMap& fields)
 {
     bool replaced = false;
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        if (it.key() == kMergeSignature)  // a picture's source, never text of the letter
+        // A picture's source is never text of the letter; an empty one clears its field like any empty value.
+        if (it.key() == kMergeSignature && !it.value().isEmpty())
             continue;
         const QString field = kMergeOpen + it.key() + kMergeClose;
         for (QTextCursor match = mergeFind(document, field, 0); !match.isNull();

@@ -3,7 +3,7 @@
 // the whole document, in passes, so that fields filled by an earlier pass may
 // stand inside those of a later one ("<<[D0<<[Rent]>>*12]>>"):
 //   1 "<<[Picture Signature]>>": the picture whose path the map holds, 120 wide
-//     (a local file only; its key is never merged as text);
+//     (a local file only; its path is never merged as text, an empty value clears the field);
 //   2 "<<[" key "]>>" for every key of the map: its value, as text;
 //   3 "<<[Date(" date ")]>>": that date in the short date order with "/";
 //   4 "<<[MonthName(" n ")]>>": the full name of month n (counted modulo 12);

@@ -672,7 +672,7 @@ bool CAccountingGrid::OnGridEndEdit(GridNotify& notify, qintptr* result)
     } else if (mainRow && column == col(kJob)) {
         if (chosen == int(m_jobs.size()))
             RefreshJobs();
-        else if (chosen >= 0)
+        else if (chosen >= 0 && size_t(chosen) < m_jobs.size())  // the last line keeps options of an older list
             entry.jobid = m_jobs[size_t(chosen)].ID;
         ReloadRow(line, false);
     } else if (!mainRow && column == col(kJob) && m_nTaxMode != 0) {

@@ -422,7 +422,7 @@ bool CGenJournalGrid::OnGridEndEdit(GridNotify& notify, qintptr* result)
     } else if (column == kJobs && mainRow) {
         if (chosen == int(m_jobs.size()))
             RefreshJobs();
-        else if (chosen >= 0)
+        else if (chosen >= 0 && size_t(chosen) < m_jobs.size())  // the last line keeps options of an older list
             m_lines[size_t(line)].jobid = m_jobs[size_t(chosen)].ID;
         ReloadRow(line);
     }

@@ -332,6 +332,20 @@ TEST_F(AccountingGridTest, PostedLinesCarryTheGridsCompanyUnlessAccountingIsGlob
     }
 }
 
+// The last line keeps the job options it was given; after the list shrank, a
+// job chosen there beyond the new list leaves the line's job as it was.
+TEST_F(AccountingGridTest, AJobBeyondAShrunkListLeavesTheLineAsItWas)
+{
+    db().exec(QStringLiteral("INSERT INTO jobs (ID, Name, companyid) VALUES (42, 'Paint', 1), (43, 'Saw', 1)"));
+    CAccountingGrid& g = open();
+    const int last = g.GetRowCount() - 2;
+    db().exec(QStringLiteral("DELETE FROM jobs WHERE ID > 41"));
+    g.RefreshJobs();
+    choose(g, last, col(CAccountingGrid::kJob), QStringLiteral("Saw"));
+    EXPECT_EQ(g.lines().back().jobid, 0);
+    EXPECT_EQ(text(last, CAccountingGrid::kJob), QString());
+}
+
 TEST_F(AccountingGridTest, WrittenDocumentReadsBack)
 {
     CAccountingGrid& g = open(1);

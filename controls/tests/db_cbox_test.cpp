@@ -169,6 +169,30 @@ TEST_F(DbCBoxTest, SetDataQueriesOnlyWhenItMust)
     EXPECT_EQ(box->count(), 2);
 }
 
+// Closing the window the box is in ends its stored restrictions, so the
+// window shown again loads anew; the box hidden within its window keeps them.
+TEST_F(DbCBoxTest, ClosingItsWindowMakesTheNextLoadQuery)
+{
+    const int idle = [&] {
+        const int before = selects();
+        return selects() - before;
+    }();
+    const struct {
+        const char* what;
+        QWidget* hidden;
+        int queries;
+    } cases[] = {{"box hidden", box, 0}, {"window closed", &window, 1}};
+    for (const auto& c : cases) {
+        load(1);
+        c.hidden->hide();
+        c.hidden->show();
+        const int before = selects();
+        load(1);
+        EXPECT_EQ(selects() - before - idle, c.queries) << c.what;
+        EXPECT_EQ(box->count(), 2) << c.what;
+    }
+}
+
 // Typing completes from the list; deleting does not complete again; Tab and Enter commit an exact name.
 TEST_F(DbCBoxTest, TypingCompletesAndTabOrEnterCommits)
 {

@@ -137,6 +137,20 @@ TEST_F(GenJournalGridTest, AReconciledLineIsNotDeleted)
     EXPECT_EQ(g.GetRowCount(), 7);
 }
 
+// The last line keeps the job options it was given; after the list shrank, a
+// job chosen there beyond the new list leaves the line's job as it was.
+TEST_F(GenJournalGridTest, AJobBeyondAShrunkListLeavesTheLineAsItWas)
+{
+    db().exec(QStringLiteral("INSERT INTO jobs (ID, Name, companyid) VALUES (42, 'Paint', 1), (43, 'Saw', 1)"));
+    CGenJournalGrid& g = open();
+    const int last = g.GetRowCount() - 2;
+    db().exec(QStringLiteral("DELETE FROM jobs WHERE ID > 41"));
+    g.RefreshJobs();
+    choose(g, last, J::kJobs, QStringLiteral("Saw"));
+    EXPECT_EQ(g.lines().back().jobid, 0);
+    EXPECT_EQ(text(last, J::kJobs), QString());
+}
+
 TEST_F(GenJournalGridTest, WrittenEntryReadsBackWithoutItsBlankLine)
 {
     CGenJournalGrid& g = open();

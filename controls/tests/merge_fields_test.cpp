@@ -127,6 +127,13 @@ TEST(MergeFields, SignaturePictureBecomesTheDocumentsOwn)
                                          QStringLiteral("http://127.0.0.1:9/s.png"));
     EXPECT_FALSE(other.m_WebBrowserPrint.ReplaceData());
     EXPECT_EQ(other.toPlainText(), "<<[Picture Signature]>>");
+
+    // No signature: the field goes, as every field with an empty value does.
+    CHtmlEditCtrlEx unsigned_;
+    unsigned_.setPlainText(QStringLiteral("Yours, <<[picture signature]>> Manager"));
+    unsigned_.m_WebBrowserPrint.m_map.insert(QStringLiteral("Picture Signature"), QString());
+    EXPECT_TRUE(unsigned_.m_WebBrowserPrint.ReplaceData());
+    EXPECT_EQ(unsigned_.toPlainText(), "Yours,  Manager");
 }
 
 // A stored signature becomes a JPEG file of the run's temporary folder; no bytes, or bytes that are no

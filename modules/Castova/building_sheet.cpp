@@ -116,6 +116,11 @@ bool CBuildingSheet::hasUnsavedEdits() const
 
 int CBuildingSheet::queryClose()
 {
+    // Cancel means "close without saving": nothing to ask.
+    if (m_cancelling) {
+        m_cancelling = false;
+        return 0;
+    }
     if (!hasUnsavedEdits())
         return 0;
     const QString name = page1->nameEdit->text().trimmed();
@@ -139,14 +144,6 @@ int CBuildingSheet::SaveProperty()
     }
     if (!m_pDB)
         return 1;
-    // A property without a name could not be told apart in any list, nor be deleted by name.
-    if (page1->newProperty && page1->nameEdit->text().trimmed().isEmpty()) {
-        ht::PromptService::show(tr("Please type a name for the property."), ht::PromptButtons::Ok,
-                                ht::PromptIcon::Warning, this);
-        tabs()->setCurrentIndex(0);
-        page1->nameEdit->setFocus();
-        return 1;
-    }
     BUILDING record;
     record.SetDB(m_pDB);
     record.PutID(page1->newProperty ? -1 : page1->propertyId);
@@ -230,6 +227,7 @@ int CBuildingSheet::OnGetData(ht::FieldMap& fields, QMenu* menu)
 
 void CBuildingSheet::OnCancel()
 {
-    if (!closeHostWindow())
+    m_cancelling = closeHostWindow();
+    if (!m_cancelling)
         CModelessSheet::OnCancel();
 }

@@ -5,7 +5,8 @@
 // one; "&Save" writes it, with its notes and custom fields, in one
 // transaction, and only then tells the frame. Letters written from its notes
 // take their merge fields from what the pages hold. Closed (its window or
-// the program) with unsaved edits, it asks whether to save them first.
+// the program) with unsaved edits, it asks whether to save them first;
+// its Cancel button closes it without saving.
 
 #include "controls/documents/merge_data_source.h"
 #include "controls/modeless_sheet.h"
@@ -39,6 +40,7 @@ public:
     bool hasUnsavedEdits() const;
     // With unsaved edits: Yes saves them (a refused save keeps the sheet
     // open), No drops them, Cancel keeps the sheet open; nonzero refuses.
+    // The close that the sheet's own Cancel asked for is not questioned.
     int queryClose() override;
 
     CNewBuilding1* page1;
@@ -58,4 +60,5 @@ private:
     int m_shownPage = 0;
     int m_loadedChoice = 0;  // the property (-1 a new one) the pages were last made ready for
     QString m_savedValues;   // the pages' entries when last loaded or saved
+    bool m_cancelling = false;  // Cancel asked the host window to close
 };

@@ -101,6 +101,31 @@ TEST_F(ShellLogin, RightPasswordConnectsAndSavesTheLogin)
     EXPECT_TRUE(next.savePasswordBox()->isChecked());
 }
 
+// The saved login names the database it used: the hosted service's own for
+// either of its hosts; without "Save info", the default.
+TEST_F(ShellLogin, SavedLoginNamesTheDatabaseUsed)
+{
+    SettingsStore::writeString(SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost1"), QStringLiteral("h1"));
+    SettingsStore::writeString(SettingsStore::optionsKey(), QStringLiteral("HostedServiceHost2"), QStringLiteral("h2"));
+    const struct {
+        const char* server;
+        bool saveInfo;
+        const char* database;
+    } cases[] = {{"db.office", true, "Habitrack"},
+                 {"h1", true, "global_settings"},
+                 {"h2", true, "global_settings"},
+                 {"h2", false, "Habitrack"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server);
+        CUserName::Attempt attempt;
+        attempt.server = QString::fromLatin1(c.server);
+        attempt.user = QStringLiteral("someone");
+        attempt.saveInfo = c.saveInfo;
+        CUserName::saveLogin(attempt);
+        EXPECT_EQ(QString::fromLatin1(c.database), loginValue("Database"));
+    }
+}
+
 TEST_F(ShellLogin, WithoutSaveInfoTheDefaultsAreStored)
 {
     SettingsStore::writeString(CUserName::loginKey(), QStringLiteral("User Name"), QStringLiteral("someone"));

@@ -43,7 +43,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -368,6 +370,59 @@ TEST_F(BuildingSheetTest, ClosingWithUnsavedEditsAsksWhetherToSaveThem)
     EXPECT_EQ(QStringLiteral("3 Birch"), sheet->page2->streetEdit->text());
 }
 
+// The frame's window around a hosted view: a close the view refuses keeps it open.
+class AskingDocument : public QMdiSubWindow {
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        auto* view = widget() ? widget()->findChild<CBuildingSheet*>() : nullptr;
+        if (view && view->queryClose() != 0)
+            event->ignore();
+        else
+            QMdiSubWindow::closeEvent(event);
+    }
+};
+
+// Cancel closes the editor without saving and without asking; closing its
+// window with the same edits asks first.
+TEST_F(BuildingSheetTest, CancelClosesWithoutSavingOrAsking)
+{
+    sql("INSERT INTO buildings (ID, Name, Address, InDatabase) VALUES (31, 'Birch Hall', '1 Birch', 1)");
+    QMdiArea area;
+    area.resize(1000, 800);
+    area.show();
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel);
+        prompts.clear();
+        auto* view = new QWidget;
+        new QVBoxLayout(view);
+        QPointer<QMdiSubWindow> window = new AskingDocument;
+        window->setWidget(view);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        area.addSubWindow(window);
+        window->show();
+        QPointer<CBuildingSheet> opened = new CBuildingSheet(&session, 31, QStringLiteral("Properties Page"));
+        view->layout()->addWidget(opened);
+        opened->show();
+        ASSERT_EQ(1, opened->tabs()->currentIndex());
+        type(opened->page2->streetEdit, QStringLiteral("2 Birch"));
+        prompts.answerNext(ht::IDNO);
+        if (cancel)
+            opened->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        else
+            QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window.isNull());
+        EXPECT_TRUE(opened.isNull());
+        EXPECT_EQ(cancel ? QStringList()
+                         : QStringList{QStringLiteral("Would you like to save the changes to Birch Hall?")},
+                  prompts.texts());
+        EXPECT_EQ(QStringLiteral("1 Birch"), column(QStringLiteral("Birch Hall"), "Address"));
+    }
+}
+
 TEST_F(BuildingSheetTest, ReopenedPropertyKeepsItsSignatureWhenSavedWithoutItsPage)
 {
     sql("INSERT INTO buildings (ID, Name, Address, OwnerName, LMRIncreaseType, IncreaseRound, NSFCharge, InDatabase, "
@@ -482,28 +537,25 @@ TEST_F(BuildingSheetTest, DuplicateNameAndFailedSaveWriteNothingAndSaySo)
     EXPECT_EQ(QStringLiteral("7 Ash"), column(QStringLiteral("Ash Court"), "Address"));
 }
 
-// "&Save" works from every page, also before Next: a new property without a
-// name (or with blanks only) is refused and the name edit asked for.
-TEST_F(BuildingSheetTest, ANewPropertyWithoutANameIsRefusedAndSaysSo)
+// "&Save" works from every page, also before Next: a new property is saved
+// under the name typed, an empty one too; the name stays the property's key,
+// so a second property of the same name is refused.
+TEST_F(BuildingSheetTest, ANewPropertyIsSavedUnderTheNameTypedEvenEmpty)
 {
     ASSERT_NE(nullptr, open(0));
-    for (const char* name : {"", "   "}) {
-        SCOPED_TRACE(name);
+    for (const QString& said : {QString(), kBuildingDuplicateText}) {
+        SCOPED_TRACE(said.toStdString());
         prompts.clear();
         sheet->tabs()->setCurrentIndex(0);
         pick(sheet->page1->propertyList, QStringLiteral("<Add New...>"));
-        type(sheet->page1->nameEdit, QString::fromLatin1(name));
+        type(sheet->page1->nameEdit, QString());
         save();
-        EXPECT_EQ(QStringList{QStringLiteral("Please type a name for the property.")}, prompts.texts());
+        EXPECT_EQ(said, prompts.texts().join(QLatin1Char('|')));
         EXPECT_EQ(0, sheet->tabs()->currentIndex());
-        EXPECT_EQ(QStringLiteral("0"), value("SELECT COUNT(*) FROM buildings"));
-        EXPECT_FALSE(hosting.calls.join(QLatin1Char('|')).contains(QStringLiteral("setConnection")));
+        EXPECT_EQ((std::vector<QStringList>{{""}}), rows("SELECT Name FROM buildings"));
     }
-    prompts.clear();
-    type(sheet->page1->nameEdit, QStringLiteral("Birch Hall"));
-    save();
-    EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ((std::vector<QStringList>{{"Birch Hall"}}), rows("SELECT Name FROM buildings"));
+    EXPECT_EQ(1, hosting.calls.filter(QStringLiteral("setConnection")).size())
+        << hosting.calls.join(QLatin1Char('|')).toStdString();
 }
 
 // A save that fails late (the custom field refused) leaves the note to be
