@@ -155,10 +155,17 @@ bool BankFieldCipher::keyIsCurrent(ht::TransactionScope& scope) const
     return hash.isEmpty() || bankPasswordMatches(m_password, hash);
 }
 
-QString bankPasswordDigest(const QString& password)
+namespace {
+
+// SHA-1 of the password's bytes, 40 upper-case hexadecimal digits.
+QString digestOf(const QByteArray& bytes)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper());
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().toUpper());
 }
+
+}  // namespace
+
+QString bankPasswordDigest(const QString& password) { return digestOf(password.toUtf8()); }
 
 bool bankPasswordMatches(const QString& password, const QString& storedHash)
 {
@@ -166,10 +173,7 @@ bool bankPasswordMatches(const QString& password, const QString& storedHash)
         return false;
     const QString stored = storedHash.toUpper();
     // Older installations took the digest of the password in Windows-1252.
-    return bankPasswordDigest(password) == stored
-        || QString::fromLatin1(
-               QCryptographicHash::hash(ht::toWindows1252(password), QCryptographicHash::Sha1).toHex().toUpper())
-        == stored;
+    return bankPasswordDigest(password) == stored || digestOf(ht::toWindows1252(password)) == stored;
 }
 
 QString bankFieldRefusedText()
