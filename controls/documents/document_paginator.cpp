@@ -153,7 +153,9 @@ static int paginatorPaintPages(QTextDocument& copy, QPainter& painter, QPrinter&
         painter.setClipRect(content);
         painter.translate(0, -page * content.height());
         QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, page * content.height(), content.width(), content.height());
+        // A line that starts where the next page begins is that page's: drawn here it would be clipped
+        // from sight but left in the PDF's text, found and copied twice.
+        context.clip = QRectF(0, page * content.height(), content.width(), content.height() - 0.01);
         copy.documentLayout()->draw(&painter, context);
         painter.restore();
     }

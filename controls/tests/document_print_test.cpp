@@ -156,6 +156,46 @@ TEST(DocumentPrint, PrintsTheNoteLayoutToPdf)
     EXPECT_EQ(editor.document()->pageSize(), screenPage);
 }
 
+// Each margin keeps its own side: with four unequal margins, the text of a
+// letter that fills more than a page stays inside all four and reaches near
+// the right and bottom ones, where a margin taken for another would show.
+TEST(DocumentPrint, EachMarginKeepsItsOwnSide)
+{
+    PrintToPdf pdfOut;
+    CHtmlEditCtrlEx editor;
+    QString paragraph;
+    for (int i = 0; i < 150; ++i)
+        paragraph += QStringLiteral("The rent for the unit is due on the first day of each month. ");
+    editor.setHtml(QStringLiteral("<p>%1</p>").arg(paragraph));
+    NOTESINFO note;
+    NotePageLayout& layout = note.NoteHeader;
+    layout.paperSize = QStringLiteral("Letter");
+    layout.orientation = 1;
+    layout.unitOfMeasure = 1;
+    layout.left = 0.5f;
+    layout.right = 1.75f;
+    layout.top = 1.0f;
+    layout.bottom = 2.25f;
+    editor.m_WebBrowserPrint.m_pNote = &note;
+    ASSERT_TRUE(editor.Print(false));
+
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(pdfOut.path), QPdfDocument::Error::None);
+    ASSERT_GE(pdf.pageCount(), 2);
+    const double width = 8.5 * 72;
+    const double height = 11 * 72;
+    ASSERT_NEAR(pdf.pagePointSize(0).width(), width, 1);
+    const QRectF text = pdf.getAllText(0).boundingRectangle();
+    EXPECT_GE(text.left(), 0.5 * 72 - 1);
+    EXPECT_LE(text.left(), 0.5 * 72 + 6);
+    EXPECT_LE(text.right(), width - 1.75 * 72 + 1);
+    EXPECT_GE(text.right(), width - 1.75 * 72 - 72);  // lines wrap near the right margin, not an inch short
+    EXPECT_GE(text.top(), 1.0 * 72 - 1);
+    EXPECT_LE(text.top(), 1.0 * 72 + 18);
+    EXPECT_LE(text.bottom(), height - 2.25 * 72 + 1);
+    EXPECT_GE(text.bottom(), height - 2.25 * 72 - 36);  // a full page ends near the bottom margin
+}
+
 TEST(DocumentPrint, CancelledDialogPrintsNothingAndCompletes)
 {
     PrintToPdf pdfOut(false);
