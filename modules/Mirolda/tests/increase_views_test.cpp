@@ -12,6 +12,7 @@
 #include "modules/Mirolda/increases/increase_form.h"
 #include "modules/Mirolda/increases/increase_settings.h"
 #include "modules/Mirolda/moves/pending_occupants.h"
+#include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
 #include "modules/Mirolda/mirolda_views.h"
 #include "platform/ribbon_bar.h"
@@ -187,6 +188,22 @@ TEST_F(IncreaseViewTest, ListsTheTenantsWhoseIncreaseFallsInTheMonthOfTheYearPic
     pickYear(2026);
     EXPECT_EQ((QStringList{"101", "102", "103"}), column(CIncreaseDlgParent::kUnitColumn));
     EXPECT_EQ(QStringLiteral("3 Item(s)"), form->itemCount->text());
+}
+
+TEST_F(IncreaseViewTest, ATenantWithoutAnIncreaseMonthKeepsNoneThroughASaveAndIsNotInJanuarysList)
+{
+    ASSERT_TRUE(useTransactionsStandIn());
+    tenantOf(property, QStringLiteral("101"), QStringLiteral("Jan"), 900, 0);
+    const int none = tenantOf(property, QStringLiteral("102"), QStringLiteral("None"), 900, -1);
+    // The tenant file saved as it was opened.
+    CTenantSheet* sheet = openTenantFile(property, unitOfTenant(none));
+    ASSERT_NE(nullptr, sheet);
+    ASSERT_TRUE(sheet->save());
+    EXPECT_EQ(QStringLiteral("-1"), tenantValue(none, QStringLiteral("RentIncreaseMonth")));
+
+    open(property, 0, 2030);
+    EXPECT_EQ(QStringLiteral("January"), form->monthBox->currentText());
+    EXPECT_EQ(QStringList{"101"}, column(CIncreaseDlgParent::kUnitColumn));
 }
 
 TEST_F(IncreaseViewTest, AllPropertiesLabelsEachUnitWithItsPropertyAndKeepsTheUnitOrderWhateverTheSetting)
