@@ -438,6 +438,35 @@ TEST_F(IncreaseLetterTest, NewAmountsPostalCodesOccupantsAndTheDiscountedTotal)
     EXPECT_TRUE(none.isEmpty());
 }
 
+TEST_F(IncreaseLetterTest, TheCurrentDiscountedAmountReadsTheStoredShareAsTheOtherLettersDo)
+{
+    // Rent 1000.00 and parking 50.00: the tenant pays the stored share of 1050.00, and all of it when the
+    // share is no discount at all.
+    const struct {
+        int inUse;
+        const char* share;
+        const char* amount;
+    } cases[] = {
+        {1, "0.98", "1029.00"},
+        {1, "0.5", "525.00"},
+        {1, "0", "1050.00"},     // "Discount Rent" ticked with no discounted amount
+        {1, "1.25", "1050.00"},  // a discounted amount above rent and parking
+        {1, "1", "1050.00"},
+        {0, "0.5", "1050.00"},   // a share kept while the discount is not in use
+    };
+    const int tenant = letterTenant(4);
+    open(property, 4, 2030);
+    ASSERT_EQ(1, form->tenantList->topLevelItemCount());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("in use %1, share %2").arg(c.inUse).arg(QLatin1String(c.share)).toStdString());
+        sql(QStringLiteral("UPDATE tenantinfo SET discountuse = %1, DiscountRent = %2 WHERE ID = %3")
+                .arg(c.inUse)
+                .arg(QLatin1String(c.share))
+                .arg(tenant));
+        EXPECT_EQ(QLatin1String(c.amount), fieldsOf(0).value("Current Discounted Amount"));
+    }
+}
+
 TEST_F(IncreaseLetterTest, CustomFieldsAndSecurityDeposits)
 {
     const int tenant = letterTenant(4);
