@@ -1,5 +1,6 @@
 #include "modules/Mirolda/increases/increase_list_view.h"
 
+#include "controls/documents/tenancy_merge_fields.h"
 #include "controls/parsed_edit.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/accounting/lmr_interest.h"
@@ -348,10 +349,10 @@ int CIncreaseDlgParent::OnGetData(ht::FieldMap& fields, QMenu*)
         newDiscounted += mirolda::IncreasedAmount(old, lines[kind], property, {true});
         newTotal += mirolda::IncreasedAmount(old, lines[kind], property, {false});
     }
-    // The share of the rent the tenant pays, 1 without a discount in use.
-    const double share = row("discountrent").doubleVal();
+    // The share of the rent the tenant pays, read as every other letter reads it.
+    const double charged = row("RentCharge").doubleVal() + listNumber(lines[1].amount) + listNumber(lines[2].amount);
     fields[QStringLiteral("Current Discounted Amount")] =
-        ht::moneyText((row("RentCharge").doubleVal() + listNumber(lines[1].amount) + listNumber(lines[2].amount)) * share);
+        ht::discountedAmountText(row("discountrent").doubleVal(), charged);
     const QString current = ht::moneyText(currentTotal);
     fields[QStringLiteral("Current Total Amount")] = current;
     fields[QStringLiteral("New Discounted Amount")] = ht::moneyText(newDiscounted);

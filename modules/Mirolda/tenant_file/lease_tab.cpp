@@ -225,7 +225,9 @@ void CLeaseTab::OnChangeLease()
     if (!chosen || *chosen == 0)
         return;
     if (*chosen == -1) {
+        // "None" drops a template still waiting too: the save deletes the tenant's lease documents.
         m_document.ID = -1;
+        m_document.dataLength = -1;
         m_description->setText(tr("None"));
         showDocument();
         return;

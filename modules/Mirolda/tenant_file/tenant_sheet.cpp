@@ -330,8 +330,8 @@ bool CTenantSheet::save()
         m_other->setStartDate(page ? page->moveInDay()
                                    : COleDateTime(today.year(), today.month(), today.day(), 0, 0, 0));
     }
-    // The column holds a month, 0 to 11, and no "none": a tenant without a month keeps its default, 0.
-    const int increaseMonth = std::max(m_other->rentIncreaseMonth(), 0);
+    // -1 is stored as it stands: a tenant without an increase month is in no month's increase run.
+    const int increaseMonth = m_other->rentIncreaseMonth();
     // The columns the sheet writes: its own, then each page's.
     const ht::SqlFragment own = moveIn && m_pDB->options.value(QStringLiteral("direct_lmr")) != QLatin1String("1")
         ? ht::sql("LMRCredit=0, RentIncreaseMonth = ?", increaseMonth)

@@ -12,6 +12,7 @@
 #include "modules/Mirolda/increases/increase_form.h"
 #include "modules/Mirolda/increases/increase_settings.h"
 #include "modules/Mirolda/moves/pending_occupants.h"
+#include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/mirolda_ribbon.h"
 #include "modules/Mirolda/mirolda_views.h"
 #include "platform/ribbon_bar.h"
@@ -187,6 +188,22 @@ TEST_F(IncreaseViewTest, ListsTheTenantsWhoseIncreaseFallsInTheMonthOfTheYearPic
     pickYear(2026);
     EXPECT_EQ((QStringList{"101", "102", "103"}), column(CIncreaseDlgParent::kUnitColumn));
     EXPECT_EQ(QStringLiteral("3 Item(s)"), form->itemCount->text());
+}
+
+TEST_F(IncreaseViewTest, ATenantWithoutAnIncreaseMonthKeepsNoneThroughASaveAndIsNotInJanuarysList)
+{
+    ASSERT_TRUE(useTransactionsStandIn());
+    tenantOf(property, QStringLiteral("101"), QStringLiteral("Jan"), 900, 0);
+    const int none = tenantOf(property, QStringLiteral("102"), QStringLiteral("None"), 900, -1);
+    // The tenant file saved as it was opened.
+    CTenantSheet* sheet = openTenantFile(property, unitOfTenant(none));
+    ASSERT_NE(nullptr, sheet);
+    ASSERT_TRUE(sheet->save());
+    EXPECT_EQ(QStringLiteral("-1"), tenantValue(none, QStringLiteral("RentIncreaseMonth")));
+
+    open(property, 0, 2030);
+    EXPECT_EQ(QStringLiteral("January"), form->monthBox->currentText());
+    EXPECT_EQ(QStringList{"101"}, column(CIncreaseDlgParent::kUnitColumn));
 }
 
 TEST_F(IncreaseViewTest, AllPropertiesLabelsEachUnitWithItsPropertyAndKeepsTheUnitOrderWhateverTheSetting)
@@ -419,6 +436,35 @@ TEST_F(IncreaseLetterTest, NewAmountsPostalCodesOccupantsAndTheDiscountedTotal)
     ht::FieldMap none;
     EXPECT_EQ(0, form->OnGetData(none, nullptr));
     EXPECT_TRUE(none.isEmpty());
+}
+
+TEST_F(IncreaseLetterTest, TheCurrentDiscountedAmountReadsTheStoredShareAsTheOtherLettersDo)
+{
+    // Rent 1000.00 and parking 50.00: the tenant pays the stored share of 1050.00, and all of it when the
+    // share is no discount at all.
+    const struct {
+        int inUse;
+        const char* share;
+        const char* amount;
+    } cases[] = {
+        {1, "0.98", "1029.00"},
+        {1, "0.5", "525.00"},
+        {1, "0", "1050.00"},     // "Discount Rent" ticked with no discounted amount
+        {1, "1.25", "1050.00"},  // a discounted amount above rent and parking
+        {1, "1", "1050.00"},
+        {0, "0.5", "1050.00"},   // a share kept while the discount is not in use
+    };
+    const int tenant = letterTenant(4);
+    open(property, 4, 2030);
+    ASSERT_EQ(1, form->tenantList->topLevelItemCount());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("in use %1, share %2").arg(c.inUse).arg(QLatin1String(c.share)).toStdString());
+        sql(QStringLiteral("UPDATE tenantinfo SET discountuse = %1, DiscountRent = %2 WHERE ID = %3")
+                .arg(c.inUse)
+                .arg(QLatin1String(c.share))
+                .arg(tenant));
+        EXPECT_EQ(QLatin1String(c.amount), fieldsOf(0).value("Current Discounted Amount"));
+    }
 }
 
 TEST_F(IncreaseLetterTest, CustomFieldsAndSecurityDeposits)

@@ -260,6 +260,34 @@ TEST_F(LeaseTabTest, TheLeaseDocumentStatesThroughASave)
          {},
          false,
          {}},
+        {"\"None\" after a template removes the document and makes none",
+         [this](CLeaseTab* tab) {
+             script()->chosenTemplate = templateId;
+             prompts.answerNext(ht::IDYES);
+             click(tab, "changeLease");
+             script()->chosenTemplate = -1;
+             prompts.answerNext(ht::IDYES);
+             click(tab, "changeLease");
+             EXPECT_EQ(QStringLiteral("None"), tab->leaseDescription());
+             prompts.clear();
+         },
+         {"ChooseTemplate", "ChooseTemplate"},
+         {},
+         false,
+         {}},
+        {"\"None\" after the stored document was edited removes it all the same",
+         [this](CLeaseTab* tab) {
+             script()->body = "new terms";
+             click(tab, "viewLease");
+             script()->chosenTemplate = -1;
+             prompts.answerNext(ht::IDYES);
+             click(tab, "changeLease");
+             prompts.clear();
+         },
+         {"NotesData", "ChooseTemplate"},
+         {},
+         false,
+         {}},
         {"a template opened and edited is inserted as typed",
          [this](CLeaseTab* tab) {
              script()->chosenTemplate = templateId;
@@ -304,6 +332,8 @@ TEST_F(LeaseTabTest, TheLeaseDocumentStatesThroughASave)
         }
         EXPECT_EQ(c.documents, documents);
         EXPECT_EQ(c.told, prompts.texts());
+        // The links open a document only while one is stored.
+        EXPECT_EQ(!documents.empty(), linkEnabled(tab, "viewLease"));
     }
 }
 

@@ -137,9 +137,9 @@ TEST_F(OtherInfoPageTest, TheTenantRowIsShownAndTheEditedDatesAndMonthAreSaved)
     EXPECT_EQ(QStringLiteral("1"), tenantValue(QStringLiteral("StartDate IS NULL")));
 }
 
-TEST_F(OtherInfoPageTest, ANewTenantWithoutAnIncreaseMonthIsStoredWithMonthZero)
+TEST_F(OtherInfoPageTest, ANewTenantWithoutAnIncreaseMonthIsStoredWithoutOne)
 {
-    // The column holds a month 0 to 11: the page's "none" is not stored as -1.
+    // -1, not January: the tenant is in no month's increase run.
     for (const bool shown : {false, true}) {
         SCOPED_TRACE(shown ? "page shown" : "page not shown");
         sql(QStringLiteral("DELETE FROM tenantinfo WHERE AptID = %1").arg(other));
@@ -155,7 +155,7 @@ TEST_F(OtherInfoPageTest, ANewTenantWithoutAnIncreaseMonthIsStoredWithMonthZero)
         }
         EXPECT_EQ(-1, page->rentIncreaseMonth());
         ASSERT_TRUE(moveIn.save());
-        EXPECT_EQ((std::vector<QStringList>{{"0"}}),
+        EXPECT_EQ((std::vector<QStringList>{{"-1"}}),
                   rows(QStringLiteral("SELECT RentIncreaseMonth FROM tenantinfo WHERE AptID = %1").arg(other)));
     }
 }

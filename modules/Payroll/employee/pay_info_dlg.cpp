@@ -30,7 +30,9 @@ CPayInfoDlg::CPayInfoDlg(QWidget* parent)
       overtimeTotal(new QLineEdit(this)), benefitsEdit(payroll::amountEdit(this)),
       holidayRateEdit(payroll::amountEdit(this, CParsedEdit::Amount4)), vacationHoursEdit(payroll::amountEdit(this)),
       vacationPayEdit(payroll::amountEdit(this, CParsedEdit::Amount4)),
-      bankButton(new QPushButton(tr("Bank Info"), this)), propertiesButton(new QPushButton(tr("Default Properties"), this))
+      bankButton(new QPushButton(tr("Bank Info"), this)),
+      propertiesButton(new QPushButton(tr("Default Properties"), this)), m_regHours(regHoursEdit),
+      m_overtimeHours(overtimeHoursEdit)
 {
     setObjectName(QStringLiteral("CPayInfoDlg"));
     ht::Dialog::applyLook(this, ht::Dialog::Look::Page);
@@ -112,10 +114,10 @@ void CPayInfoDlg::Load(const EMPLOYEE& employee)
         if (i > 0)
             exemptChecks[i - 1]->setChecked(exempt[i - 1] != 0);
     }
-    regHoursEdit->setText(QString::number(qRound(employee.reg_hours)));
+    m_regHours.show(employee.reg_hours);
     regRateEdit->SetWindowTextNum(employee.reg_rate, 2);
     regAccount->load(employee.reg_acct);
-    overtimeHoursEdit->setText(QString::number(qRound(employee.overtime_hours)));
+    m_overtimeHours.show(employee.overtime_hours);
     overtimeRateEdit->SetWindowTextNum(employee.overtime_rate, 2);
     overtimeAccount->load(employee.overtime_acct);
     benefitsEdit->SetWindowTextNum(employee.tax_benefits, 2);
@@ -149,10 +151,10 @@ void CPayInfoDlg::Store(EMPLOYEE& employee) const
         if (i > 0)
             *exempt[i - 1] = exemptChecks[i - 1]->isChecked() ? 1 : 0;
     }
-    employee.reg_hours = CNumber::parseInt(regHoursEdit->text());
+    employee.reg_hours = m_regHours.value();
     employee.reg_rate = regRateEdit->GetWindowTextNum();
     employee.reg_acct = regAccount->store();
-    employee.overtime_hours = CNumber::parseInt(overtimeHoursEdit->text());
+    employee.overtime_hours = m_overtimeHours.value();
     employee.overtime_rate = overtimeRateEdit->GetWindowTextNum();
     employee.overtime_acct = overtimeAccount->store();
     employee.tax_benefits = benefitsEdit->GetWindowTextNum();
@@ -163,9 +165,9 @@ void CPayInfoDlg::Store(EMPLOYEE& employee) const
 
 void CPayInfoDlg::showTotals()
 {
-    regTotal->setText(CNumber::toString(CNumber::parseDouble(regHoursEdit->text()) * regRateEdit->GetWindowTextNum(), 2));
+    regTotal->setText(CNumber::toString(m_regHours.value() * regRateEdit->GetWindowTextNum(), 2));
     overtimeTotal->setText(
-        CNumber::toString(CNumber::parseDouble(overtimeHoursEdit->text()) * overtimeRateEdit->GetWindowTextNum(), 2));
+        CNumber::toString(m_overtimeHours.value() * overtimeRateEdit->GetWindowTextNum(), 2));
 }
 
 void CPayInfoDlg::OnBankInfo()

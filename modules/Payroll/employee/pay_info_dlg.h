@@ -5,6 +5,7 @@
 // direct-banking module) and split of payroll costs over properties.
 
 #include "core/people/bank_info.h"
+#include "modules/Payroll/employee/pay_fields.h"
 
 #include <QWidget>
 
@@ -65,6 +66,8 @@ private:
     void showTotals();
 
     DBPERM* m_db = nullptr;
+    payroll::WholeHours m_regHours;
+    payroll::WholeHours m_overtimeHours;
     int m_employeeId = 0;
     BANKINFO m_bank;
     std::map<int, double> m_split;

@@ -1,7 +1,7 @@
 // The employees view on the test server, as a user works it: the list pane
 // (by last name, "<Add New...>" first), an employee loaded onto the form and
 // its four pages, a new employee added, an existing one edited page by page
-// and saved (its split rewritten), the bank account under the bank password
+// and saved (its split rewritten, hours stored with a fraction kept), the bank account under the bank password
 // through the direct-banking stand-in, a statement of the save made to fail,
 // Delete refused for an employee with pay entries, the ledger report, the
 // claim codes of 2011 and of another year, and a company change.
@@ -38,9 +38,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -261,6 +263,47 @@ TEST_F(EmployeeDlgTest, AnEmployeeEditedPageByPageIsSavedWithItsSplitRewritten)
     EXPECT_EQ(QStringLiteral("SplitItem"), accountingCalls().back().function);
     view.saveButton->click();
     EXPECT_EQ(QStringList{QStringLiteral("6:100.00")}, split(kBo));
+}
+
+TEST_F(EmployeeDlgTest, HoursStoredWithAFractionStayAsStoredUntilTheUserTypesOthers)
+{
+    // Hours from older data: the edits take whole hours only.
+    const struct {
+        const char* name;
+        const char* regular;   // typed into the regular hours, nothing when null
+        const char* overtime;  // typed into the overtime hours
+        const char* stored;
+    } cases[] = {
+        {"another field saved", nullptr, nullptr, "37.50,2.25"},
+        {"the regular hours typed", "40", nullptr, "40.00,2.25"},
+        {"the hours shown typed again", "38", "2", "38.00,2.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql(QStringLiteral("UPDATE employees SET reg_hours = 37.5, reg_rate = 20, overtime_hours = 2.25, "
+                           "overtime_rate = 30 WHERE ID = %1")
+                .arg(kBo));
+        CEmployeeDlg& view = open(kBo);
+        paneRows(view);
+        CPayInfoDlg* page = view.payPage;
+        EXPECT_EQ(QStringLiteral("38"), page->regHoursEdit->text());
+        EXPECT_EQ(QStringLiteral("2"), page->overtimeHoursEdit->text());
+        // The totals are those of the hours that will be paid.
+        EXPECT_EQ(QStringLiteral("750.00"), page->regTotal->text());
+        EXPECT_EQ(QStringLiteral("67.50"), page->overtimeTotal->text());
+        for (const auto& [edit, typed] : {std::pair{page->regHoursEdit, c.regular},
+                                          std::pair{page->overtimeHoursEdit, c.overtime}}) {
+            if (!typed)
+                continue;
+            edit->selectAll();
+            QTest::keyClicks(edit, QString::fromLatin1(typed));
+        }
+        view.addressPage->address2Edit->setText(QStringLiteral("Unit 4"));
+        view.saveButton->click();
+        EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(c.stored, employee(kBo, "reg_hours, overtime_hours").toStdString());
+        EXPECT_EQ("Unit 4", employee(kBo, "address2").toStdString());
+    }
 }
 
 TEST_F(EmployeeDlgTest, TheBankAccountIsKeptUnderTheBankPassword)
