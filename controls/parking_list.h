@@ -17,6 +17,9 @@ public:
         this->m_bReloadOnWrite = false;
     }
 
+    // A spot's text: its location for mode 1, its name otherwise.
+    virtual QString GetText(const T& spot, int mode) const { return mode == 1 ? spot.location : spot.name; }
+
     // Renames the name part of the row by the spot's ID; a row without the code is renamed whole.
     void OnSubmenuRename() override
     {

@@ -126,3 +126,15 @@ TEST_F(PlaceListsTest, ParkingRenameKeepsTheCode)
 }
 
 }  // namespace
+
+// The parking list's text of a spot: its location for mode 1, its name otherwise.
+TEST(ParkingListText, LocationForModeOneNameOtherwise)
+{
+    CParkingList list;
+    PARKING spot;
+    spot.PutName(QStringLiteral("P12"));
+    spot.location = QStringLiteral("Garage");
+    EXPECT_EQ(QStringLiteral("Garage"), list.GetText(spot, 1));
+    EXPECT_EQ(QStringLiteral("P12"), list.GetText(spot, 0));
+    EXPECT_EQ(QStringLiteral("P12"), list.GetText(spot, 2));
+}

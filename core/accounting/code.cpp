@@ -21,6 +21,12 @@ const ht::RecordColumns& CODE::Columns() const
     return columns;
 }
 
+void CODE::SetRestrictions(std::map<QString, QString>& restrictionMap)
+{
+    if (&restrictionMap != &restrictions)
+        restrictions = restrictionMap;
+}
+
 ht::SqlFragment CODE::GetSelectString() { return ht::sql("? ORDER BY codes.Name", CDBItem::GetSelectString()); }
 
 ht::SqlFragment CODE::GetRestrictionsString()

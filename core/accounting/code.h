@@ -13,6 +13,8 @@ public:
     static constexpr int kCodesList = 2;
 
     const ht::RecordColumns& Columns() const override;
+    // Keeps a copy of the map; the select does not read it.
+    void SetRestrictions(std::map<QString, QString>& restrictionMap) override;
 
     int plusminus = 1;     // 1 raises the balance, -1 lowers it, 0 leaves it alone
     int system_id = 0;     // the code's stable number; a new code takes its ID

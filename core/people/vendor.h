@@ -39,7 +39,7 @@ public:
 };
 
 class VENDOR : public CVendorItem {
-    HT_RECORD(VENDOR, "Vendors")
+    HT_RECORD_PLAIN_COPIES(VENDOR, "Vendors")
 public:
     const ht::RecordColumns& Columns() const override;
     // The bound columns' defaults; the company and activity of the

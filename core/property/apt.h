@@ -41,7 +41,7 @@ public:
 };
 
 class APT : public CAptItem {
-    HT_RECORD(APT, "Apts")
+    HT_RECORD_PLAIN_COPIES(APT, "Apts")
 public:
     const ht::RecordColumns& Columns() const override;
 

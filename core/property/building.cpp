@@ -5,6 +5,8 @@
 #include "core/records/property_sql.h"
 #include "core/records/sql_statement.h"
 
+#include <tuple>
+
 HT_IMPLEMENT_RECORD(BUILDING, CDBItem)
 
 namespace {
@@ -93,9 +95,17 @@ const ht::RecordColumns& BUILDING::Columns() const
 
 void BUILDING::reset()
 {
+    // The manager choice, the LMR group and the rent-increase group outlive a
+    // reset; the column list resets every bound field, so they are put back.
+    const bool keptDefaultManager = use_default_manager;
+    const std::tuple keptLmr{lmrincreasetype,  lmrincreaseamount, lmrchequeletter, lmrcreditletter,
+                             lmrincreaseletter, lmrcreditaction,   lmrchequeaction, lmrincreaseaction};
+    const std::tuple keptIncrease{increasepercent, increaseround, increaseroundhow, decreasetype, decreasepercent};
     CDBItem::reset();
-    increaseround = 0.0;
-    increaseroundhow = 0;
+    use_default_manager = keptDefaultManager;
+    std::tie(lmrincreasetype, lmrincreaseamount, lmrchequeletter, lmrcreditletter, lmrincreaseletter, lmrcreditaction,
+             lmrchequeaction, lmrincreaseaction) = keptLmr;
+    std::tie(increasepercent, increaseround, increaseroundhow, decreasetype, decreasepercent) = keptIncrease;
     delete_state = 0;
     signature.clear();
     signature_loaded = 0;

@@ -20,7 +20,7 @@ const ht::RecordColumns& PARKING::Columns() const
             .text("location", &P::location);
         c.literal("licensePlate", &P::licensePlate);
         c.literal("car", &P::car);
-        c.literal("other", &P::otherDetails);
+        c.literal("other", &P::other);
         c.literal("license", &P::license);
         return c;
     }();

@@ -27,7 +27,7 @@ public:
     QString location;  // "Indoor", "Outdoor", "Covered" or "Garage"
     QString licensePlate;
     QString car;
-    QString otherDetails;  // the column "other" (a member of that name would shadow the copy's argument)
+    QString other;
     QString license;
     // The properties the spot serves, as the editor fills them; only their
     // IDs are written. Neither a row nor a copy fills them.

@@ -11,7 +11,7 @@ public:
 };
 
 class UNIT_STYLE : public CUnitStyleItem {
-    HT_RECORD(UNIT_STYLE, "unit_style")
+    HT_RECORD_PLAIN_COPIES(UNIT_STYLE, "unit_style")
 public:
     const ht::RecordColumns& Columns() const override;
 

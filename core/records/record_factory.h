@@ -70,23 +70,32 @@ struct RecordConstruction {};
 // initDefaults()), copy (the default, then Copy) and from a restriction map
 // (the default, then SetRestrictions when the map is not empty). So a copy
 // keeps its class's own settings that Copy leaves out (allow_empty_name,
-// column widths) and can't save an empty name its class refuses. Leaves the
-// access at public.
-#define HT_RECORD(Class, Table)                                                                                        \
+// column widths). Leaves the access at public.
+//
+// HT_RECORD_PLAIN_COPIES: the same, but the copy and restriction-map
+// constructors start from the base's defaults without initDefaults() (an
+// empty name allowed, no column widths): only a record made new takes the
+// class's own settings.
+#define HT_RECORD_WITH(Class, Table, CopyDefaults)                                                                     \
 public:                                                                                                                \
     static const ht::RecordClass* GetThisClass();                                                                      \
     const ht::RecordClass* GetRuntimeClass() const override;                                                           \
     static CDBItem* CreateObject();                                                                                    \
     Class() : Class(ht::RecordConstruction{}) { initDefaults(); }                                                      \
-    Class(const Class& other) : Class() { Copy(&other); }                                                              \
-    explicit Class(std::map<QString, QString>& restrictionMap) : Class()                                               \
+    Class(const Class& source) : Class(ht::RecordConstruction{})                                                       \
     {                                                                                                                  \
+        CopyDefaults;                                                                                                  \
+        Copy(&source);                                                                                                 \
+    }                                                                                                                  \
+    explicit Class(std::map<QString, QString>& restrictionMap) : Class(ht::RecordConstruction{})                       \
+    {                                                                                                                  \
+        CopyDefaults;                                                                                                  \
         if (!restrictionMap.empty())                                                                                   \
             SetRestrictions(restrictionMap);                                                                           \
     }                                                                                                                  \
-    Class& operator=(const Class& other)                                                                               \
+    Class& operator=(const Class& source)                                                                              \
     {                                                                                                                  \
-        Copy(&other);                                                                                                  \
+        Copy(&source);                                                                                                 \
         return *this;                                                                                                  \
     }                                                                                                                  \
     using CDBItem::operator=;                                                                                          \
@@ -99,6 +108,9 @@ private:                                                                        
     }                                                                                                                  \
                                                                                                                        \
 public:
+
+#define HT_RECORD(Class, Table) HT_RECORD_WITH(Class, Table, initDefaults())
+#define HT_RECORD_PLAIN_COPIES(Class, Table) HT_RECORD_WITH(Class, Table, (void)0)
 
 // In the source file of record `Class`; `Base` is the nearest base class that
 // has a run-time class (CDBItem when the classes between have none).

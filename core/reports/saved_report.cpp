@@ -80,7 +80,8 @@ ht::SqlFragment REPORT::GetSelectString()
     if (!reportTypes.empty())
         more.add(ht::sql("individualrecord IN (?)", ht::idList(reportTypes)));
     if (!name.isEmpty())
-        more.add(ht::sql("reports.name LIKE ?", QLatin1Char('%') + ht::likeEscaped(name) + QLatin1Char('%')));
+        // The name is a search pattern: its own % and _ stay wildcards.
+        more.add(ht::sql("reports.name LIKE ?", QLatin1Char('%') + name + QLatin1Char('%')));
     return ht::sql("Select DISTINCT reports.Name, reports.ID, reports.individualrecord, reports.lastupdate FROM ? "
                    "reports WHERE 1=1? ORDER BY Name",
                    table, more.andEach());

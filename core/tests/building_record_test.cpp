@@ -179,4 +179,38 @@ TEST_F(BuildingRecordTest, CopyKeepsItsOwnStateAndLastCharge)
     EXPECT_EQ(QStringLiteral("INVALID_COLUMN_TEXT"), target.GetColumnText(1));
 }
 
+// A reset empties the property but leaves its last charge run, the manager
+// choice, the LMR settings and the rent-increase settings as they were.
+TEST_F(BuildingRecordTest, ResetLeavesTheManagerChoiceLmrAndIncreaseSettings)
+{
+    BUILDING b;
+    b.PutName(QStringLiteral("Maple Court"));
+    b.city = QStringLiteral("Ottawa");
+    b.LastCharge = COleDateTime(2024, 1, 31, 0, 0, 0);
+    b.use_default_manager = true;
+    b.lmrincreasetype = 2;
+    b.lmrincreaseamount = 1.5;
+    b.lmrcreditaction = 3;
+    b.increasepercent = 2.5;
+    b.increaseround = 5;
+    b.increaseroundhow = 1;
+    b.decreasetype = 1;
+    b.decreasepercent = 4;
+    b.delete_state = -1;
+    b.reset();
+    EXPECT_TRUE(b.name.isEmpty());
+    EXPECT_TRUE(b.city.isEmpty());
+    EXPECT_EQ(0, b.delete_state);
+    EXPECT_EQ(COleDateTime(2024, 1, 31, 0, 0, 0), b.LastCharge);
+    EXPECT_TRUE(b.use_default_manager);
+    EXPECT_EQ(2, b.lmrincreasetype);
+    EXPECT_EQ(1.5, b.lmrincreaseamount);
+    EXPECT_EQ(3, b.lmrcreditaction);
+    EXPECT_EQ(2.5, b.increasepercent);
+    EXPECT_EQ(5, b.increaseround);
+    EXPECT_EQ(1, b.increaseroundhow);
+    EXPECT_EQ(1, b.decreasetype);
+    EXPECT_EQ(4, b.decreasepercent);
+}
+
 }  // namespace

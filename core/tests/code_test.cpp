@@ -185,3 +185,11 @@ TEST_F(CodeTest, NewInstallationHoldsTheBuiltInCodes)
 }
 
 }  // namespace
+
+// A code built from a restriction map keeps a copy of it.
+TEST(CodeRestrictions, KeepsACopyOfTheMap)
+{
+    std::map<QString, QString> map{{QStringLiteral("ledger_id"), QStringLiteral("4")}};
+    const CODE code(map);
+    EXPECT_EQ(map, code.restrictions);
+}

@@ -145,7 +145,7 @@ TEST_F(ParkingTest, ListsSpotsByPropertyAndFreeSpots)
     EXPECT_EQ(QStringLiteral("Outdoor"), read.location);
     EXPECT_EQ(QStringLiteral("ABC 123"), read.licensePlate);
     EXPECT_EQ(QStringLiteral("Civic"), read.car);
-    EXPECT_EQ(QStringLiteral("grey"), read.otherDetails);
+    EXPECT_EQ(QStringLiteral("grey"), read.other);
     EXPECT_EQ(QStringLiteral("L-9"), read.license);
     EXPECT_TRUE(read.buildings.empty());
     EXPECT_TRUE(read.flag1);
@@ -162,7 +162,7 @@ TEST_F(ParkingTest, WritesItsColumnsWithTheLocationEscaped)
     spot.location = QStringLiteral("Garage'");
     spot.licensePlate = QStringLiteral("Ü 1");
     spot.car = QStringLiteral("a\\b");
-    spot.otherDetails = QStringLiteral("x");
+    spot.other = QStringLiteral("x");
     spot.license = QStringLiteral("y");
     EXPECT_EQ(QStringLiteral(
                   "SET `Name` = 'P\\'1', `BuildingID` = 5, `tenantid` = 50, `included` = 1, `price` = 12.30, "

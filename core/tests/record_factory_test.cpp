@@ -1,3 +1,6 @@
+#include "core/people/vendor.h"
+#include "core/property/apt.h"
+#include "core/property/unit_style.h"
 #include "core/records/db_item.h"
 #include "core/records/record_factory.h"
 
@@ -154,6 +157,34 @@ TEST(RecordFactory, EveryConstructorRunsInitDefaults)
     const FACTORY_CHILD child;
     EXPECT_FALSE(child.allow_empty_name);
     EXPECT_EQ(QStringLiteral("factory_children"), child.table);
+}
+
+// Units, unit styles and vendors made new refuse an empty name and carry their
+// list widths; their copies and the records built from a restriction map start
+// from the base's defaults: an empty name allowed, no widths.
+template <typename Record>
+void expectPlainCopies(const char* name, bool madeWithWidths)
+{
+    SCOPED_TRACE(name);
+    Record made;
+    EXPECT_FALSE(made.allow_empty_name);
+    EXPECT_EQ(madeWithWidths, !made.column_widths.empty());
+    made.PutName(QStringLiteral("Kept"));
+    Record copied(made);
+    EXPECT_TRUE(copied.allow_empty_name);
+    EXPECT_TRUE(copied.column_widths.empty());
+    EXPECT_EQ(QStringLiteral("Kept"), copied.GetName());
+    std::map<QString, QString> map{{QStringLiteral("id"), QStringLiteral("3")}};
+    const Record restricted(map);
+    EXPECT_TRUE(restricted.allow_empty_name);
+    EXPECT_TRUE(restricted.column_widths.empty());
+}
+
+TEST(RecordFactory, PlainCopiesStartFromTheBaseDefaults)
+{
+    expectPlainCopies<APT>("APT", true);
+    expectPlainCopies<UNIT_STYLE>("UNIT_STYLE", false);
+    expectPlainCopies<VENDOR>("VENDOR", true);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(UnitStyleTest, SelectsEveryStyleByNameOrTheOneOfAPositiveId)
     EXPECT_EQ(2, style.type);
 }
 
-TEST_F(UnitStyleTest, WritesItsColumnsAndRefusesAnEmptyName)
+TEST_F(UnitStyleTest, WritesItsColumnsAndANewStyleRefusesAnEmptyName)
 {
     UNIT_STYLE_PROBE style;
     style.PutName(QStringLiteral("L'été"));
@@ -79,9 +79,11 @@ TEST_F(UnitStyleTest, WritesItsColumnsAndRefusesAnEmptyName)
     empty.SetDB(&session);
     empty.PutID(-1);
     EXPECT_FALSE(empty.WriteData());
-    UNIT_STYLE copied(empty);
-    EXPECT_FALSE(copied.WriteData());
     EXPECT_EQ(QStringLiteral("3"), db().value(QStringLiteral("SELECT COUNT(*) FROM unit_style")));
+    // A copy starts from the base's defaults, which allow an empty name.
+    UNIT_STYLE copied(empty);
+    EXPECT_TRUE(copied.WriteData());
+    EXPECT_EQ(QStringLiteral("4"), db().value(QStringLiteral("SELECT COUNT(*) FROM unit_style")));
 }
 
 TEST_F(UnitStyleTest, RoundTrip)

@@ -252,7 +252,7 @@ void CParking::OnSave()
                 spot.tenantid = row(1).longVal();
                 spot.licensePlate = row(2).str();
                 spot.car = row(3).str();
-                spot.otherDetails = row(4).str();
+                spot.other = row(4).str();
                 spot.license = row(5).str();
             }
             stored.Reset();

@@ -241,7 +241,7 @@ void CTenantInfo3::LoadAssignments()
         spot.included = row(3).intVal();
         spot.licensePlate = row(4).str();
         spot.location = row("location").str();
-        spot.otherDetails = row("other").str();
+        spot.other = row("other").str();
         spot.car = row("car").str();
         m_spots.push_back(spot);
     }
@@ -270,7 +270,7 @@ ht::SqlFragment CTenantInfo3::spotAssignment(const PARKING& spot, int tenant)
     return ht::sql("Update Parking Set Price=?, Included=?, LicensePlate= ?, TenantID = ?, Location = ?,car=?,other=? "
                    "WHERE ID = ?",
                    ht::money(spot.price), spot.included, futureCommandText(spot.licensePlate), tenant,
-                   spotLocationSql(spot), futureCommandText(spot.car), futureCommandText(spot.otherDetails), spot.ID);
+                   spotLocationSql(spot), futureCommandText(spot.car), futureCommandText(spot.other), spot.ID);
 }
 
 bool CTenantInfo3::writeAssignments(ht::TransactionScope& scope, int tenant, bool moveIn) const
@@ -498,7 +498,7 @@ void CTenantInfo3::fillRow(int index)
         if (const int found = row.location->findText(spot.location); found >= 0)
             row.location->setCurrentIndex(found);
         row.car->setText(spot.car);
-        row.other->setText(spot.otherDetails);
+        row.other->setText(spot.other);
     }
     m_rowIds[size_t(index)] = id;
     m_filling = false;
@@ -534,7 +534,7 @@ void CTenantInfo3::rowEdited(int index, int column)
     case 4: it->licensePlate = row.plate->text(); break;
     case 5: it->location = row.location->currentText(); break;
     case 8: it->car = row.car->text(); break;
-    case 10: it->otherDetails = row.other->text(); break;
+    case 10: it->other = row.other->text(); break;
     default: break;
     }
     if (m_followsBox->isChecked())
