@@ -298,7 +298,7 @@ bool UpgradeFinish::createDefaultAccounts(const std::vector<int>& companies, QWi
 bool UpgradeFinish::hasLinkedAccounts(int companyId, QWidget* parent)
 {
     std::vector<ht::SqlFragment> names;
-    for (const QString& name : ht::companyDefaultAccountNames())
+    for (const QString& name : ht::companyDefaultAccountNames(ht::DefaultAccountMatch::OwnOnly))
         names.push_back(ht::sqlText(name));
     const auto found =
         rows(ht::sql("SELECT COUNT(DISTINCT Name) FROM chartofaccounts WHERE CompanyID = ? AND Name IN (?)", companyId,
