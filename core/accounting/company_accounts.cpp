@@ -49,6 +49,10 @@ const DefaultAccountName kDefaultAccountNames[] = {
     {trustedSql("rent_credit"), "Tenant Rent Credit", true},
     {trustedSql("lmr_credit"), "Interest Expense::LMR Credit", true},
     {trustedSql("wcb"), "WCB", true},
+    // Not re-pointed by an upgrade: a company upgraded with its accounting
+    // keeps the accounts its office chose for these.
+    {trustedSql("nsf"), "Fee Income::NSF Charges", false},
+    {trustedSql("gst_paid"), "GST/HST Paid", false},
 };
 
 // One "<column>=(SELECT ...)" per default-account column the match re-points.
@@ -87,11 +91,12 @@ const std::vector<SqlFragment>& companyDefaultAccountColumns()
     return columns;
 }
 
-QStringList companyDefaultAccountNames()
+QStringList companyDefaultAccountNames(DefaultAccountMatch match)
 {
     QStringList names;
     for (const auto& d : kDefaultAccountNames)
-        names << QString::fromLatin1(d.account);
+        if (match == DefaultAccountMatch::OwnOrShared || d.upgraded)
+            names << QString::fromLatin1(d.account);
     names.removeDuplicates();
     return names;
 }

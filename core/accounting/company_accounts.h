@@ -38,7 +38,7 @@ enum class DefaultAccountMatch {
 SqlFragment companyDefaultAccountAssignments(DefaultAccountMatch match);
 // The default-account columns themselves, in the same order.
 const std::vector<SqlFragment>& companyDefaultAccountColumns();
-// The names of those accounts, each once.
-QStringList companyDefaultAccountNames();
+// The names of the accounts that the match points the columns at, each once.
+QStringList companyDefaultAccountNames(DefaultAccountMatch match);
 
 }  // namespace ht

@@ -30,8 +30,9 @@ extern "C" bool LaunchAcrobat(QString path, int mode, int recordId, QWidget* fra
             request.stamp_file = folder + names.stamp;
         if (!names.form.isEmpty())
             request.string_arg = folder + names.form;
-        if (names.opened)
-            request.fdf_file = path;
+        // Even one that cannot be read: the view reads it again and tells
+        // that the form it shows is empty.
+        request.fdf_file = path;
     } else {
         request.string_arg = path;
     }

@@ -132,8 +132,9 @@ ht::SqlFragment PEOPLEINFO::GetSelectString()
     else if (has(kPendingOfProperty))
         unitJoin = ht::trustedSql("LEFT JOIN Apts ON (People.TenantID * -1 = Apts.ID)");
     else if (has(kEarlierTenancies | kPrimaryOnly))
-        unitJoin = ht::trustedSql("INNER JOIN Apts ON IF(tu.unitid IS NULL, (Apts.ID = TenantInfo.AptID), "
-                                  "tu.unitid = apts.id)");
+        unitJoin = ht::trustedSql("INNER JOIN Apts ON IF(EXISTS (SELECT 1 FROM tenant_unit s WHERE s.tenantid = "
+                                  "TenantInfo.ID), EXISTS (SELECT 1 FROM tenant_unit s WHERE s.tenantid = "
+                                  "TenantInfo.ID AND s.unitid = Apts.ID), Apts.ID = TenantInfo.AptID)");
     else
         unitJoin = ht::trustedSql("LEFT JOIN Apts ON Apts.ID = tenantinfo.aptid");
 
@@ -168,14 +169,19 @@ ht::SqlFragment PEOPLEINFO::GetSelectString()
         conditions.add(ht::trustedSql("People.Type = 'Primary'"));
     if (ID > 0)
         conditions.add(ht::sql("people.id = ?", ID));
+    // The move-out is the end of the tenancy's stay in the unit listed (its
+    // latest there, an ongoing one first), or the tenancy's own while that
+    // stay goes on or was never recorded; a tenancy that moved keeps the
+    // end of its stay in its old unit away from its present one.
     return ht::sql(
         "SELECT people.LastName, people.FirstName, people.SIN, people.PhoneNumber, people.HomePhone2, "
         "people.WorkPhone, people.MobilePhone, people.FaxPhone, people.DriverLicense, people.Type, people.Email, "
         "people.DOB, people.onLease, people.tenantid, people.id, apts.id AS unitid, apts.buildingid, people.charge, "
         "(SELECT SUM(Amount) FROM TenantHistory WHERE TenantHistory.OccupantID = People.ID) AS Balance, "
-        "IF(tu.enddate = '0000-00-00' OR tu.enddate IS NULL, TenantInfo.MoveOut, tu.enddate) AS MoveOut "
-        "FROM people LEFT JOIN Tenantinfo ON tenantinfo.ID = people.tenantid "
-        "LEFT JOIN tenant_unit tu ON tu.tenantid = tenantinfo.id ? WHERE 1=1? GROUP BY people.id",
+        "IFNULL((SELECT IF(s.enddate = '0000-00-00' OR s.enddate IS NULL, TenantInfo.MoveOut, s.enddate) FROM "
+        "tenant_unit s WHERE s.tenantid = TenantInfo.ID AND s.unitid = Apts.ID ORDER BY (s.enddate = '0000-00-00' OR "
+        "s.enddate IS NULL) DESC, s.enddate DESC LIMIT 1), TenantInfo.MoveOut) AS MoveOut "
+        "FROM people LEFT JOIN Tenantinfo ON tenantinfo.ID = people.tenantid ? WHERE 1=1? GROUP BY people.id",
         unitJoin, conditions.andEach());
 }
 

@@ -162,9 +162,11 @@ TEST_P(LaunchAcrobatTest, OnlyAPathEndingInFdfIsReadAsFdf)
     LaunchAcrobat(bareEnding, 1, 0, nullptr, QString());
     EXPECT_EQ((QStringList{temp + "form_456.pdf", temp + "stamp_123.pdf", bareEnding}), shown());
 
-    // An FDF that cannot be read names nothing: the fallback is shown.
-    LaunchAcrobat(dir.filePath(QStringLiteral("gone.fdf")), 1, 0, nullptr, QStringLiteral("/forms/blank.pdf"));
-    EXPECT_EQ((QStringList{QStringLiteral("/forms/blank.pdf"), QString(), QString()}), shown());
+    // An FDF that cannot be read names nothing: the fallback is shown, and the
+    // view is given the FDF, so that it tells it cannot fill the form.
+    const QString gone = dir.filePath(QStringLiteral("gone.fdf"));
+    LaunchAcrobat(gone, 1, 0, nullptr, QStringLiteral("/forms/blank.pdf"));
+    EXPECT_EQ((QStringList{QStringLiteral("/forms/blank.pdf"), QString(), gone}), shown());
     // Nothing at all.
     LaunchAcrobat(QString(), 1, 0, nullptr, QStringLiteral("/forms/blank.pdf"));
     EXPECT_EQ((QStringList{QStringLiteral("/forms/blank.pdf"), QString(), QString()}), shown());

@@ -117,10 +117,12 @@ TEST_F(PeopleInfoTest, SelectTextAndRowsReadBack)
                   "people.WorkPhone, people.MobilePhone, people.FaxPhone, people.DriverLicense, people.Type, "
                   "people.Email, people.DOB, people.onLease, people.tenantid, people.id, apts.id AS unitid, "
                   "apts.buildingid, people.charge, (SELECT SUM(Amount) FROM TenantHistory WHERE "
-                  "TenantHistory.OccupantID = People.ID) AS Balance, IF(tu.enddate = '0000-00-00' OR tu.enddate IS "
-                  "NULL, TenantInfo.MoveOut, tu.enddate) AS MoveOut FROM people LEFT JOIN Tenantinfo ON tenantinfo.ID "
-                  "= people.tenantid LEFT JOIN tenant_unit tu ON tu.tenantid = tenantinfo.id LEFT JOIN Apts ON Apts.ID "
-                  "= tenantinfo.aptid WHERE 1=1 AND People.TenantID = 50 AND people.id = 2 GROUP BY people.id"),
+                  "TenantHistory.OccupantID = People.ID) AS Balance, IFNULL((SELECT IF(s.enddate = '0000-00-00' OR "
+                  "s.enddate IS NULL, TenantInfo.MoveOut, s.enddate) FROM tenant_unit s WHERE s.tenantid = "
+                  "TenantInfo.ID AND s.unitid = Apts.ID ORDER BY (s.enddate = '0000-00-00' OR s.enddate IS NULL) "
+                  "DESC, s.enddate DESC LIMIT 1), TenantInfo.MoveOut) AS MoveOut FROM people LEFT JOIN Tenantinfo ON "
+                  "tenantinfo.ID = people.tenantid LEFT JOIN Apts ON Apts.ID = tenantinfo.aptid WHERE 1=1 AND "
+                  "People.TenantID = 50 AND people.id = 2 GROUP BY people.id"),
               probe.GetSelectString());
 
     CDBItemList<PEOPLEINFO> list(&session);
@@ -138,6 +140,37 @@ TEST_F(PeopleInfoTest, SelectTextAndRowsReadBack)
     EXPECT_DOUBLE_EQ(12.5, jane.Balance);
     EXPECT_EQ(1, jane.onLease);
     EXPECT_EQ(COleDateTime::null, people[1].DOB.GetStatus()) << "the zero date reads as null";
+}
+
+// Tenancy 50 lived in unit 11 until it moved to unit 10, where it stays: its
+// people's move-out is the tenancy's in its present unit, and the end of the
+// stay in unit 11 among that unit's earlier tenancies.
+TEST_F(PeopleInfoTest, MoveOutIsTheEndOfTheStayInTheUnitListed)
+{
+    db().exec(QStringLiteral("INSERT INTO tenant_unit (tenantid, unitid, buildingid, startdate, enddate) VALUES "
+                             "(50, 11, 3, '2023-01-01', '2024-06-30'), (50, 11, 3, '2024-09-01', '2025-03-31'), "
+                             "(50, 10, 3, '2025-04-01', NULL)"));
+    const struct {
+        const char* name;
+        unsigned filter;
+        int key;
+        int unit;
+        COleDateTime moveOut;
+    } cases[] = {
+        {"the tenancy's people", 0x1, 50, 10, COleDateTime(2031, 1, 31, 0, 0, 0)},
+        {"the people of current tenancies", 0x400, 0, 10, COleDateTime(2031, 1, 31, 0, 0, 0)},
+        {"earlier tenancies of unit 11, its last stay there", 0x4, 11, 11, COleDateTime(2025, 3, 31, 0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        CDBItemList<PEOPLEINFO> list(&session);
+        list.m_Item = person(c.filter, c.key);
+        const std::vector<PEOPLEINFO> people = list.GetAll();
+        ASSERT_EQ(2u, people.size()) << c.name;
+        for (const PEOPLEINFO& p : people) {
+            EXPECT_EQ(c.unit, p.unit.ID) << c.name;
+            EXPECT_EQ(c.moveOut, p.MoveOut) << c.name << ": " << p.MoveOut.Format(QStringLiteral("%Y-%m-%d")).toStdString();
+        }
+    }
 }
 
 // The select text leaves the filter as it was: a second select of the same

@@ -28,11 +28,12 @@ double unitsValue(long long units, int places) { return std::strtod(unitsText(un
 
 // Rounds a count of units to a multiple of `step` units: within 0.005 of a
 // step above a multiple stays, 1 down, 2 up, else to the nearest with
-// halfway up; a negative amount as its magnitude the other way.
+// halfway up; a negative amount as its magnitude down (toward zero) for 1
+// and 2, and to its magnitude's nearest otherwise.
 long long roundUnits(long long units, long long step, int direction)
 {
     if (units < 0)
-        return -roundUnits(-units, step, direction == 1 ? 2 : direction == 2 ? 1 : direction);
+        return -roundUnits(-units, step, direction == 2 ? 1 : direction);
     const long long above = units % step;
     if (above * 200 <= step)
         return units;
@@ -110,14 +111,18 @@ TEST(Cround, PositiveValues)
             << c.value << " step " << c.step << " direction " << c.direction;
 }
 
-TEST(Cround, NegativeValuesMirrorTheirMagnitude)
+TEST(Cround, NegativeValuesRoundTowardZeroUpOrDown)
 {
     const RoundCase cases[] = {
-        // Up is toward zero below zero, down away from it.
+        // Up and down both keep the multiple toward zero below zero, so a
+        // reversal rounds down to the mirror of its charge.
         {-2.5, 1, 2, -2},
-        {-2.5, 1, 1, -3},
+        {-2.5, 1, 1, -2},
         {-1234.2, 5, 2, -1230},
-        {-1234.2, 5, 1, -1235},
+        {-1234.2, 5, 1, -1230},
+        {-1234.9, 1, 1, -1234},
+        {-1.019, 0.01, 1, -1.01},
+        // The nearest mirrors the magnitude: halfway away from zero.
         {-1234.567, 0.01, 0, -1234.57},
         {-2.7, 1, 0, -3},
         {-2.3, 1, 0, -2},

@@ -191,10 +191,12 @@ std::optional<Decimal> percentFactor(const Decimal& percent, bool increase)
 // is positive and has at most 15 significant digits, the value at most 23.
 std::optional<Decimal> rounded(const Decimal& value, const Decimal& step, short direction)
 {
-    // Down and up keep their meaning below zero: a negative value is rounded as
-    // its magnitude in the opposite direction (and halfway away from zero).
+    // Below zero, down drops the fraction (toward zero), so a charge and its
+    // reversal round alike; up goes to the neighbouring multiple above, which
+    // is toward zero as well; the nearest is the magnitude's nearest (halfway
+    // away from zero).
     if (value.negative) {
-        const short mirrored = direction == 1 ? 2 : direction == 2 ? 1 : direction;
+        const short mirrored = direction == 2 ? 1 : direction;
         const auto magnitude = rounded(negated(value), step, mirrored);
         if (!magnitude)
             return std::nullopt;

@@ -12,7 +12,9 @@ double GetAmount(double oldAmount, short increaseKind, double increase, double s
 // Rounds to a multiple of `step`: direction 1 down, 2 up, anything else to the
 // nearest (halfway goes up). A step of 0 changes nothing, and a value within
 // 0.005 step above a multiple counts as that multiple already and is returned
-// unchanged. A negative value rounds as the mirror image of its magnitude.
+// unchanged. Below zero, down and up both keep the multiple toward zero
+// (-2.5 gives -2 either way) and the nearest is the magnitude's nearest, so
+// halfway goes away from zero (-2.5 gives -3).
 // Value and step count as the decimals they stand for (read at 15 significant
 // digits), not as their binary approximations: 0.29 is a multiple of 0.01 and
 // 1.005 lies halfway between 1.00 and 1.01. The result is the double nearest

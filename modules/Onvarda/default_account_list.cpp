@@ -7,11 +7,14 @@ namespace ht::onvarda {
 namespace {
 
 // Types: 1 Accounts Payable, 2 Accounts Receivable, 3 Bank, 6 Equity, 7 Expense,
-// 9 Income, 13 Other Current Liability, 14 Other Expense, 15 Other Income.
-constexpr std::array<DefaultAccount, 77> kDefaultAccounts{{
+// 9 Income, 12 Other Current Asset, 13 Other Current Liability, 14 Other
+// Expense, 15 Other Income. Every company default account that a posting
+// takes has its account here (core/accounting/company_accounts.cpp).
+constexpr std::array<DefaultAccount, 79> kDefaultAccounts{{
     {"1000", "Bank Account", nullptr, 3},
     {"1800", "Accounts Receivables", nullptr, 2},
     {"1500", "Rent Receivables", nullptr, 2},
+    {"1900", "GST/HST Paid", nullptr, 12},
     {"2000", "Security Deposits", nullptr, 13},
     {"2010", "Accounts Payable", nullptr, 1},
     {"2020", "CPP Clearing", nullptr, 1},
@@ -24,6 +27,7 @@ constexpr std::array<DefaultAccount, 77> kDefaultAccounts{{
     {"4000::4001", "Fee Income::Laundry", nullptr, 9},
     {"4000::4002", "Fee Income::Swimming Pool Fees", "Swimming Pool Fees", 9},
     {"4000::4003", "Fee Income::Vending Commissions", "Vending Commissions", 9},
+    {"4000::4004", "Fee Income::NSF Charges", "NSF Charges", 9},
     {"4100", "Rental Income", nullptr, 9},
     {"4200", "Income", nullptr, 9},
     {"6010", "Amortization Expense", nullptr, 7},

@@ -85,6 +85,19 @@ SchemaStepRunner::Result SchemaStepRunner::run(const SchemaStep& step)
                     : runLogged(step, statements, 0, QString());
 }
 
+SchemaStepRunner::Result SchemaStepRunner::runResumable(const QString& script, const QString& version,
+                                                        const QStringList& statements,
+                                                        std::optional<FailedStatement>& failure)
+{
+    failure.reset();
+    const auto logged = m_log.entry(script);
+    if (logged && logged->finished)
+        return Result::Done;
+    const SchemaStep step{script, version, QString()};
+    return logged ? runLogged(step, statements, logged->statementsDone, logged->variables, &failure)
+                  : runLogged(step, statements, 0, QString(), &failure);
+}
+
 QStringList SchemaStepRunner::versionStatements(const QString& version) const
 {
     QStringList statements;
@@ -104,7 +117,8 @@ SchemaStepRunner::Result SchemaStepRunner::runUnlogged(const QStringList& statem
 }
 
 SchemaStepRunner::Result SchemaStepRunner::runLogged(const SchemaStep& step, const QStringList& statements, int first,
-                                                     const std::optional<QString>& savedVariables)
+                                                     const std::optional<QString>& savedVariables,
+                                                     std::optional<FailedStatement>* failure)
 {
     const int count = int(statements.size());
     first = std::clamp(first, 0, count);
@@ -151,20 +165,31 @@ SchemaStepRunner::Result SchemaStepRunner::runLogged(const SchemaStep& step, con
             }
             const QString& statement = statements.at(next);
             m_session.PerformQuickQuery(statement);
-            // A failing statement is skipped, as ever; a lost connection ends the run.
+            // A failing statement is skipped, unless failures stop the run; a
+            // lost connection ends the run.
             if (m_session.ConnectError())
                 return Result::Stopped;
             const int error = m_session.LastError();
+            const QString message = error != 0 ? m_session.LastErrorMessage() : QString();
             m_session.GetResult(statement);
-            assigned += assignedVariables(statement);
-            ++next;
             // A deadlock (and a lock wait timeout, when the server is set so)
             // rolls back the whole piece, not only the statement, while the
             // connection keeps what the piece did to user variables and
             // temporary tables. The next start goes on from the last record
             // on a new connection, as after a lost one.
-            if (group == StatementGroup::Data
-                && (error == kDeadlock || (error == kLockWaitTimeout && !transactionOpen())))
+            const bool pieceUndone = group == StatementGroup::Data
+                && (error == kDeadlock || (error == kLockWaitTimeout && !transactionOpen()));
+            if (error != 0 && failure) {
+                *failure = FailedStatement{statement, error, message};
+                if (pieceUndone)
+                    return Result::Stopped;
+                // What ran before it is recorded below; it is the next run's first.
+                stopped = true;
+                break;
+            }
+            assigned += assignedVariables(statement);
+            ++next;
+            if (pieceUndone)
                 return Result::Stopped;
             // A schema statement that failed may have stopped short of its implicit commit.
             if (error != 0 && group == StatementGroup::Schema && !runQuick(ht::sql("COMMIT")))

@@ -33,6 +33,13 @@ QString defaultScriptsFolder();
 // The text of script "#NNN" (file NNN.sql of `folder`); none when it cannot be read.
 std::optional<QString> loadScript(const QString& folder, const QString& script);
 
+// A statement the database refused, and what it answered.
+struct FailedStatement {
+    QString statement;
+    int error = 0;
+    QString message;
+};
+
 class SchemaStepRunner {
 public:
     enum class Result { Done, Stopped };
@@ -43,11 +50,19 @@ public:
     // script is missing or the hook stopped it; nothing more may run.
     Result run(const SchemaStep& step);
 
+    // Runs `statements` under the log's name `script`, from where an earlier
+    // run of them stopped; once they have all run they never run again. A
+    // statement that fails stops the run before it counts as done and is
+    // described in `failure`, so that the next run starts with it.
+    Result runResumable(const QString& script, const QString& version, const QStringList& statements,
+                        std::optional<FailedStatement>& failure);
+
 private:
     QStringList versionStatements(const QString& version) const;
     Result runUnlogged(const QStringList& statements);
+    // Without `failure`, a failing statement is skipped.
     Result runLogged(const SchemaStep& step, const QStringList& statements, int first,
-                     const std::optional<QString>& savedVariables);
+                     const std::optional<QString>& savedVariables, std::optional<FailedStatement>* failure = nullptr);
     // Autocommit is off from construction until restore() (which commits) or
     // destruction (which rolls back what is open).
     class AutocommitOff {

@@ -63,7 +63,7 @@ TEST_F(DefaultAccounts, WritesTheListForTheCompany)
 
     // Each sub-account's parent is an account of the company written before it,
     // whose number and name are those in front of the last "::".
-    EXPECT_EQ(QStringLiteral("30"),
+    EXPECT_EQ(QStringLiteral("31"),
               db().value(QStringLiteral("SELECT COUNT(*) FROM chartofaccounts WHERE AccountNumber LIKE '%::%'")));
     EXPECT_EQ(QStringList(),
               column(QStringLiteral(

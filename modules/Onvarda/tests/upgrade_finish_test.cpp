@@ -284,7 +284,7 @@ TEST_F(WizardDefaultAccounts, GivesEachCompanyTheDefaultChart)
         EXPECT_EQ(expectedDefaultAccounts(company.toInt()), storedAccounts(db(), company.toInt()));
         expectLinks(company);
     }
-    EXPECT_EQ(QStringLiteral("154"), value(QStringLiteral("SELECT COUNT(*) FROM chartofaccounts")));
+    EXPECT_EQ(QStringLiteral("158"), value(QStringLiteral("SELECT COUNT(*) FROM chartofaccounts")));
 }
 
 // A database the start-up upgrade made, whose office keeps its accounts in the program.
@@ -387,6 +387,64 @@ TEST_F(WizardFailure, StopsAtTheFailingStatementWithoutCongratulating)
               value(QStringLiteral("SELECT COUNT(*) FROM options WHERE name='IntegratedAccounting'")));
     EXPECT_TRUE(m_update.calls().empty());
     EXPECT_TRUE(m_accounts->calls().empty());
+}
+
+// A Finish that stopped halfway through the scripts goes on, at the next
+// Finish, with the statement that stopped it: what ran before never runs
+// again, so the ledger's codes 10 and 11 move to 20 and 21 once and rows
+// posted under the new 10 and 11 meanwhile keep them.
+class WizardResume : public WizardFinish {
+public:
+    static void SetUpTestSuite()
+    {
+        WizardFinish::SetUpTestSuite();
+        useBaseTablesOnly();
+    }
+};
+
+TEST_F(WizardResume, GoesOnWhereTheStoppedFinishLeftOff)
+{
+    db().execAll({
+        QStringLiteral("INSERT INTO buildings (ID, Name) VALUES (1, 'Elm Court')"),
+        QStringLiteral("INSERT INTO apts (ID, Name, BuildingID, TenantID) VALUES (70, '101', 1, 7)"),
+        QStringLiteral("INSERT INTO tenantinfo (ID, AptID) VALUES (7, 70)"),
+        QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus) VALUES (10, 'Old Ten', 1), (11, 'Old Eleven', -1)"),
+        QStringLiteral("INSERT INTO chargelist (ID, Name) VALUES (1, 'Parking')"),
+        // Two charges of one type for one tenant: the charge names cannot take their unique key.
+        QStringLiteral("INSERT INTO chargetenant (ID, TenantID, ChargeID, Amount) VALUES (1, 7, 1, 30), (2, 7, 1, 25)"),
+        QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, code, amount) VALUES (1, 7, 10, 5), (2, 7, 11, 6), "
+                       "(3, 7, 1, 7)"),
+    });
+    const QString codes = QStringLiteral("SELECT CONCAT(ID, ':', code) FROM tenanthistory ORDER BY ID");
+    const QString stopped = QStringLiteral("The upgrade stopped at this statement, and nothing after it was done:\n\n"
+                                           "CREATE UNIQUE INDEX IF NOT EXISTS name_tenant ON chargetenant (name, "
+                                           "tenantid)\n\nThe database answered: Duplicate entry 'Parking-7' for key "
+                                           "'name_tenant' (error 1062)");
+
+    EXPECT_EQ(ht::Dialog::IDCANCEL, finish({true, false, false, QString()}));
+    EXPECT_EQ(stopped, prompts.texts().last());
+    EXPECT_EQ(QStringList({QStringLiteral("1:20"), QStringLiteral("2:21"), QStringLiteral("3:1")}), column(codes));
+
+    // Posted under the new codes while the upgrade stands halfway.
+    db().exec(QStringLiteral("INSERT INTO tenanthistory (ID, TenantID, code, amount) VALUES (4, 7, 10, 8), "
+                             "(5, 7, 11, 9)"));
+    const QStringList between = {QStringLiteral("1:20"), QStringLiteral("2:21"), QStringLiteral("3:1"),
+                                 QStringLiteral("4:10"), QStringLiteral("5:11")};
+    // Again with the duplicate still there: the same stop, and nothing moved twice.
+    prompts.clear();
+    EXPECT_EQ(ht::Dialog::IDCANCEL, finish({true, false, false, QString()}));
+    EXPECT_EQ(stopped, prompts.texts().last());
+    EXPECT_EQ(between, column(codes));
+
+    // The office takes the second charge away, and Finish completes.
+    db().exec(QStringLiteral("DELETE FROM chargetenant WHERE ID = 2"));
+    prompts.clear();
+    EXPECT_EQ(IDOK, finish({true, false, false, QString()}));
+    EXPECT_EQ(kCongratulations, prompts.texts().last());
+    EXPECT_EQ(between, column(codes));
+    EXPECT_EQ(QStringList({QStringLiteral("20:Old Ten"), QStringLiteral("21:Old Eleven")}),
+              column(QStringLiteral("SELECT CONCAT(ID, ':', Name) FROM codes WHERE ID IN (20, 21) ORDER BY ID")));
+    expectClientsSchema();
 }
 
 // Default accounts that cannot be made stop Finish before the links: no

@@ -9,6 +9,8 @@
 #include "core/records/sql_values.h"
 #include "core/update/update_exports.h"
 #include "modules/Onvarda/onvarda_exports.h"
+#include "modules/Onvarda/schema_step_runner.h"
+#include "modules/Onvarda/schema_upgrade_log.h"
 #include "platform/prompt_service.h"
 
 #include <QRegularExpression>
@@ -68,9 +70,10 @@ UpgradeFinish::UpgradeFinish(DBPERM& session, QString scriptsFolder)
 {
 }
 
-std::optional<QStringList> UpgradeFinish::scriptStatements(const UPGRADE_CHOICES& choices, QWidget* parent) const
+std::optional<std::vector<UpgradeFinish::Script>> UpgradeFinish::scripts(const UPGRADE_CHOICES& choices,
+                                                                         QWidget* parent) const
 {
-    QStringList statements;
+    std::vector<Script> scripts;
     for (const char* script : {choices.no_current_accounting ? "#100" : "#101", "#102"}) {
         const auto text = loadScript(m_scriptsFolder, latin1(script));
         if (!text) {
@@ -81,9 +84,9 @@ std::optional<QStringList> UpgradeFinish::scriptStatements(const UPGRADE_CHOICES
             return std::nullopt;
         }
         // The scripts hold quoted semicolons and DELIMITER parts: split as the mariadb client does.
-        statements += splitSqlScript(*text);
+        scripts.push_back(Script{latin1(script), splitSqlScript(*text)});
     }
-    return statements;
+    return scripts;
 }
 
 static const QRegularExpression& dropTablePattern()
@@ -95,15 +98,16 @@ static const QRegularExpression& dropTablePattern()
 
 std::optional<QStringList> UpgradeFinish::replacedTables(const UPGRADE_CHOICES& choices) const
 {
-    const auto statements = scriptStatements(choices, nullptr);
-    if (!statements)
+    const auto scripts = this->scripts(choices, nullptr);
+    if (!scripts)
         return std::nullopt;
     QStringList tables;
-    for (const QString& statement : *statements) {
-        const auto match = dropTablePattern().match(statement);
-        if (match.hasMatch() && !tables.contains(match.captured(1), Qt::CaseInsensitive))
-            tables << match.captured(1);
-    }
+    for (const Script& script : *scripts)
+        for (const QString& statement : script.statements) {
+            const auto match = dropTablePattern().match(statement);
+            if (match.hasMatch() && !tables.contains(match.captured(1), Qt::CaseInsensitive))
+                tables << match.captured(1);
+        }
     return tables;
 }
 
@@ -111,7 +115,7 @@ bool UpgradeFinish::confirm(const UPGRADE_CHOICES& choices, QWidget* parent) con
 {
     const auto tables = replacedTables(choices);
     if (!tables) {
-        scriptStatements(choices, parent);  // tells which script is missing
+        scripts(choices, parent);  // tells which script is missing
         return false;
     }
     const QString text =
@@ -179,11 +183,13 @@ std::optional<QHash<QString, UpgradeFinish::Definition>> UpgradeFinish::currentD
     return definitions;
 }
 
-std::optional<QStringList> UpgradeFinish::statements(const UPGRADE_CHOICES& choices, QWidget* parent)
+std::optional<UpgradeFinish::Plan> UpgradeFinish::plan(const UPGRADE_CHOICES& choices, QWidget* parent)
 {
-    auto statements = scriptStatements(choices, parent);
-    if (!statements)
+    auto scripts = this->scripts(choices, parent);
+    if (!scripts)
         return std::nullopt;
+    Plan plan{std::move(*scripts), {}};
+    QStringList* const statements = &plan.after;
     if (!m_session.options.value(latin1("db_version")).isEmpty()) {
         const auto tables = replacedTables(choices);
         const auto definitions = tables ? currentDefinitions(*tables, parent) : std::nullopt;
@@ -196,11 +202,15 @@ std::optional<QStringList> UpgradeFinish::statements(const UPGRADE_CHOICES& choi
         static const QRegularExpression dropColumn(
             latin1("^ALTER\\s+TABLE\\s+`?\\w+`?\\s+DROP\\s+(?:COLUMN\\s+)?(?:IF\\s+EXISTS\\s+)?`?\\w+`?\\s*$"),
             QRegularExpression::CaseInsensitiveOption);
-        statements->removeIf([](const QString& statement) { return dropColumn.match(statement).hasMatch(); });
-        for (QString& statement : *statements) {
-            const auto match = create.match(statement);
-            if (match.hasMatch() && definitions->contains(match.captured(1).toLower()))
-                statement = definitions->value(match.captured(1).toLower()).createTable;
+        // Both keep the number of a script's statements from one Finish to the next, which its log counts.
+        for (Script& script : plan.scripts) {
+            script.statements.removeIf(
+                [](const QString& statement) { return dropColumn.match(statement).hasMatch(); });
+            for (QString& statement : script.statements) {
+                const auto match = create.match(statement);
+                if (match.hasMatch() && definitions->contains(match.captured(1).toLower()))
+                    statement = definitions->value(match.captured(1).toLower()).createTable;
+            }
         }
         // Triggers went with their tables.
         for (const Definition& definition : *definitions)
@@ -222,7 +232,7 @@ std::optional<QStringList> UpgradeFinish::statements(const UPGRADE_CHOICES& choi
                                        "companies.BuildingID = buildings.ID)"));
         }
     }
-    return statements;
+    return plan;
 }
 
 bool UpgradeFinish::runStatement(const QString& statement, QWidget* parent)
@@ -288,7 +298,7 @@ bool UpgradeFinish::createDefaultAccounts(const std::vector<int>& companies, QWi
 bool UpgradeFinish::hasLinkedAccounts(int companyId, QWidget* parent)
 {
     std::vector<ht::SqlFragment> names;
-    for (const QString& name : ht::companyDefaultAccountNames())
+    for (const QString& name : ht::companyDefaultAccountNames(ht::DefaultAccountMatch::OwnOnly))
         names.push_back(ht::sqlText(name));
     const auto found =
         rows(ht::sql("SELECT COUNT(DISTINCT Name) FROM chartofaccounts WHERE CompanyID = ? AND Name IN (?)", companyId,
@@ -312,12 +322,41 @@ void UpgradeFinish::callUpdateModule()
     ht::BoundExport(latin1("Update"), ht::update::kUpdateAll).callIfBound(&m_session, 0);
 }
 
+bool UpgradeFinish::runScripts(const std::vector<Script>& scripts, QWidget* parent)
+{
+    SchemaUpgradeLog log(m_session);
+    if (!log.load()) {
+        tell(latin1("The upgrade cannot keep its record of progress in the database, so nothing was changed.\n\n"
+                    "The database answered: %1")
+                 .arg(m_session.LastErrorMessage()),
+             parent);
+        return false;
+    }
+    SchemaStepRunner runner(m_session, log, m_scriptsFolder);
+    for (const Script& script : scripts) {
+        std::optional<FailedStatement> failure;
+        // Named apart from the start-up steps' scripts in the same log.
+        if (runner.runResumable(latin1("wizard") + script.name, latin1("2.1"), script.statements, failure)
+            == SchemaStepRunner::Result::Done)
+            continue;
+        if (failure)
+            tellFailure(failure->statement, failure->error, failure->message, parent);
+        else
+            tell(latin1("The upgrade stopped in its script %1: the database could not be reached or did not keep the "
+                        "record of progress. Finish the upgrade again to go on where it stopped.")
+                     .arg(script.name),
+                 parent);
+        return false;
+    }
+    return true;
+}
+
 bool UpgradeFinish::run(const UPGRADE_CHOICES& choices, QWidget* parent)
 {
-    const auto statements = this->statements(choices, parent);
-    if (!statements)
+    const auto plan = this->plan(choices, parent);
+    if (!plan || !runScripts(plan->scripts, parent))
         return false;
-    for (const QString& statement : *statements)
+    for (const QString& statement : plan->after)
         if (!runStatement(statement, parent))
             return false;
     m_session.options.insert(latin1("IntegratedAccounting"), latin1(choices.no_integration ? "0" : "1"));

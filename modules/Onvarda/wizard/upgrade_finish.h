@@ -4,7 +4,9 @@
 // to the client's version, each company's default accounts and the company
 // and property account links, then the Update module. Stops at the first
 // statement that fails, or at a company whose accounts could not be made, and
-// tells the user which one and why.
+// tells the user which one and why. The scripts' statements are logged as they
+// run: a Finish after a stop goes on with the statement that stopped it, and
+// never runs a finished one again (a ledger code is shifted once).
 
 #include "modules/Onvarda/startup_upgrade.h"
 #include "modules/Onvarda/wizard/upgrade_choices.h"
@@ -30,17 +32,27 @@ public:
     // The question that names them; Yes goes on.
     bool confirm(const UPGRADE_CHOICES& choices, QWidget* parent) const;
 
-    // The statements of the scripts and of the choices, in the order they run.
+    struct Script {
+        QString name;  // "#102"
+        QStringList statements;
+    };
+    // The statements of the scripts, each script's run as a whole that resumes
+    // where it stopped, then those of the choices, in the order they run.
+    struct Plan {
+        std::vector<Script> scripts;
+        QStringList after;
+    };
     // On a database that the start-up upgrade has been through, a table the
     // scripts make anew gets the definition and triggers it has today, not
     // the older release's that no start-up step could bring back up to date.
-    std::optional<QStringList> statements(const UPGRADE_CHOICES& choices, QWidget* parent);
+    std::optional<Plan> plan(const UPGRADE_CHOICES& choices, QWidget* parent);
 
     // Runs everything; false once the user has been told where it stopped.
     bool run(const UPGRADE_CHOICES& choices, QWidget* parent);
 
 private:
-    std::optional<QStringList> scriptStatements(const UPGRADE_CHOICES& choices, QWidget* parent) const;
+    std::optional<std::vector<Script>> scripts(const UPGRADE_CHOICES& choices, QWidget* parent) const;
+    bool runScripts(const std::vector<Script>& scripts, QWidget* parent);
     struct Definition {
         QString createTable;
         QStringList triggers;

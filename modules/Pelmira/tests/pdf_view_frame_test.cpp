@@ -106,6 +106,16 @@ TEST_F(PdfViewFrameTest, TheFormOpenerShowsTheFilledFormInTheFramesPdfView)
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(PdfViewFrameTest, FormDataThatCannotBeReadIsToldOverTheEmptyForm)
+{
+    const QString gone = temp + QStringLiteral("pelmira_frame_gone.fdf");
+    QFile::remove(gone);
+    LaunchAcrobat(gone, 1, 0, nullptr, temp + QStringLiteral("pelmira_frame_form.pdf"));
+    ASSERT_EQ(1, viewWindows().size());
+    EXPECT_EQ(QStringList{QStringLiteral("The form data %1 cannot be read; the form is shown empty.").arg(gone)},
+              prompts.texts());
+}
+
 TEST_F(PdfViewFrameTest, PrintingTheFormClosesItsWindowAgain)
 {
     LaunchAcrobat(fdfPath, 0, 0, nullptr, QString());

@@ -170,9 +170,10 @@ TEST_F(ChooseCompanyTest, ANewOfficesFirstCompanyGetsTheDefaultChartAndItsDefaul
     ok();
     const QString cedar = companyId(QStringLiteral("Cedar Rentals"));
     ASSERT_FALSE(cedar.isEmpty());
-    EXPECT_EQ(QStringLiteral("77"),
+    EXPECT_EQ(QStringLiteral("79"),
               value(QStringLiteral("SELECT COUNT(*) FROM chartofaccounts WHERE CompanyID = %1").arg(cedar)));
-    // Each default account of the company is its own account of the name the default chart gives it.
+    // Each default account of the company that a posting takes is its own
+    // account of the name the default chart gives it.
     const std::pair<const char*, const char*> links[] = {
         {"BankID", "Bank Account"},
         {"bank_ap", "Bank Account"},
@@ -198,6 +199,8 @@ TEST_F(ChooseCompanyTest, ANewOfficesFirstCompanyGetsTheDefaultChartAndItsDefaul
         {"rent_credit", "Tenant Rent Credit"},
         {"lmr_credit", "Interest Expense::LMR Credit"},
         {"wcb", "WCB"},
+        {"nsf", "Fee Income::NSF Charges"},
+        {"gst_paid", "GST/HST Paid"},
     };
     for (const auto& [column, name] : links)
         EXPECT_EQ(QString::fromLatin1(name),
