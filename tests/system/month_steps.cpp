@@ -634,11 +634,13 @@ std::vector<Step> paymentSteps(QWidget* mainWindow)
                  return false;
              auto* date = editor->findChild<QDateEdit*>(QStringLiteral("dateEdit"));
              auto* shownBalance = editor->findChild<QLabel*>(QStringLiteral("balanceLabel"));
-             // A new transaction opens dated today: the cheque came in today.
+             // A new transaction opens on the first of its month; the cheque came in today.
              const QDate today = QDate::currentDate();
-             if (!date || date->date() != today)
-                 fail(QStringLiteral("a new transaction opens dated %1, not today")
+             if (!date || date->date() != QDate(today.year(), today.month(), 1))
+                 fail(QStringLiteral("a new transaction opens dated %1, not the first of the month")
                           .arg(date ? date->date().toString(Qt::ISODate) : QString()));
+             if (date)
+                 date->setDate(today);
              if (!shownBalance || !shownBalance->text().contains(money(*before)))
                  fail(QStringLiteral("the transaction editor shows \"%1\" for a tenant owing %2")
                           .arg(shownBalance ? shownBalance->text() : QString(), *before));

@@ -256,6 +256,24 @@ TEST_F(ArDepositTest, ASlipEnteredInTwoGoesIsPrintedAndProcessedIntoOneDeposit)
     EXPECT_EQ("0", value(QStringLiteral("SELECT COUNT(*) FROM tenanthistory_check")));
 }
 
+// The slip posts through the real posting module where the province has a
+// default tax: a payment and its LMR portion move the balance by exactly
+// their amounts, with no tax row beside them.
+TEST_F(ArDepositTest, APaymentOnTheSlipCarriesNoTaxWhereTheProvinceHasADefaultTax)
+{
+    ht::test::setModuleStandIn(QStringLiteral("Transactions"), QString());
+    provincialTax(elm);
+    open();
+    enter(QStringLiteral("Elm Court-101"), 500, QStringLiteral("100"));
+    prompts.clear();
+    dialog->processButton->click();
+    EXPECT_EQ(QStringList{"Congratulations! 1 items processed successfully."}, prompts.texts());
+    EXPECT_EQ((std::vector<QStringList>{{"1", "-500.00"}, {"11", "100.00"}}),
+              rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory WHERE TenantID = %1 ORDER BY ID").arg(ann)));
+    EXPECT_EQ("-400.00", value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = %1").arg(ann)));
+    sql(QStringLiteral("DELETE FROM tax_types"));
+}
+
 TEST_F(ArDepositTest, TheSuiteFindsTheUnitsTenantAndTheKeysPickAnother)
 {
     // Two former tenancies of unit 101 and a future one.

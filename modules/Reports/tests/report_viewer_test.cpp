@@ -574,6 +574,31 @@ TEST_F(ReportViewerTest, WithNoPrinterTheReportGoesIntoThePdfFileChosen)
               prompts.texts());
 }
 
+// A report printed as of a day its request named is offered under a name
+// that says so: two runs' rolls of one day do not share a file. The day the
+// data server only defaults to names nothing.
+TEST_F(ReportViewerTest, APdfIsOfferedUnderTheDayTheRequestStatesItAsOf)
+{
+    ReportVariables::instance().set(QStringLiteral("HT_Date_As_Of"), QStringLiteral("2026-06-30"));
+    ht::test::ScriptedFiles files;
+    const struct {
+        QStringList given;
+        const char* name;
+    } cases[] = {{{QStringLiteral("HT_Date_As_Of")}, "Monthly Statement as of 2026-06-30"}, {{}, "Monthly Statement"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewerOptions given = options(server->issueToken());
+        given.given = c.given;
+        ViewerRun run;
+        ASSERT_TRUE(run.load(given)) << run.error().toStdString();
+        const size_t before = files.asked().size();
+        files.chooseNext(dir.filePath(QStringLiteral("roll.pdf")));
+        EXPECT_TRUE(printReportTable(run.table(), false));
+        ASSERT_EQ(before + 1, files.asked().size());
+        EXPECT_EQ(QString(), ht::test::lastingPdfProblem(files.asked().back().directory, QLatin1String(c.name)));
+    }
+}
+
 TEST_F(ReportViewerTest, AnEmailedReportIsAPdfInTheProgramsTemporaryFolderNamedToTheServer)
 {
     ViewerRun run;

@@ -94,7 +94,7 @@ bool writeReportPdf(const ReportTable& table, const QString& path)
 
 bool printReportTable(const ReportTable& table, bool withDialog, QWidget* parent)
 {
-    ht::PrintStart print({table.title, parent, withDialog});
+    ht::PrintStart print({table.documentName, parent, withDialog});
     setUpReportPage(print.printer(), table.page);
     if (print.begin() == ht::PrintStarted::No)
         return false;

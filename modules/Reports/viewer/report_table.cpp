@@ -105,6 +105,7 @@ public:
     ReportTable build(const std::vector<DatasetRow>& rows)
     {
         m_table.title = m_report.title();
+        m_table.documentName = m_table.title;
         m_table.page = m_report.page;
         for (const JrxmlElement& element : m_report.titleBand)
             if (element.isTextField())

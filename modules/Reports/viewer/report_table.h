@@ -26,6 +26,9 @@ enum class ReportRowKind {
 
 struct ReportTable {
     QString title;
+    // What its print or PDF file is called: the title, and the day it is as
+    // of where the request named one, so rolls of two runs are told apart.
+    QString documentName;
     JrxmlPage page;  // the paper it is printed on
     QStringList subtitles;  // the title band's text fields, evaluated
     QStringList headers;

@@ -97,6 +97,9 @@ bool ViewerRun::load(const ViewerOptions& options, const ReportPrompt& prompt)
         rows = std::move(*read);
     }
     m_table = buildReportTable(m_report, rows, m_variables);
+    const QString asOf = QStringLiteral("HT_Date_As_Of");
+    if (const auto day = m_variables.find(asOf); m_given.contains(asOf) && day != m_variables.end())
+        m_table.documentName += QStringLiteral(" as of ") + day->second.trimmed();
     return true;
 }
 

@@ -75,7 +75,7 @@ void ViewerWindow::print() { printReportTable(m_run.table(), true, this); }
 
 void ViewerWindow::savePdf()
 {
-    const QString path = ht::choosePdfFile(this, QStringLiteral("Save as PDF"), m_run.table().title);
+    const QString path = ht::choosePdfFile(this, QStringLiteral("Save as PDF"), m_run.table().documentName);
     if (path.isEmpty())
         return;
     if (!writeReportPdf(m_run.table(), path))

@@ -91,14 +91,16 @@ bool linesWanted(const CHARGERUNPARAM& run)
 // stage in its order. The stage learns each row's ledger id from the posting
 // and checks it against the posted row, so the batch and the lines take
 // exactly the rows this step made, never rows another client posted meanwhile.
+// The notes are staged as TEXT in utf8mb4: the ledger's own column decides
+// where a note ends, in characters, whatever the database's default.
 bool stageRows(ht::TransactionScope& scope, DBPERM& db, const SqlFragment& select, long& posted)
 {
     posted = 0;
     if (!scope.run(ht::sql(
             "CREATE TEMPORARY TABLE IF NOT EXISTS charge_run_rows (seq INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
             "th_id INT NULL, `date` DATE NULL, tenantid INT NOT NULL, code INT NOT NULL, amount DOUBLE(10,2) NOT "
-            "NULL, type VARCHAR(10) NOT NULL, occupant INT NOT NULL, notes TINYTEXT NULL, charge_id INT NULL, "
-            "credit_slot INT NULL, KEY (th_id), KEY (charge_id)) ENGINE=InnoDB"))
+            "NULL, type VARCHAR(10) NOT NULL, occupant INT NOT NULL, notes TEXT NULL, charge_id INT NULL, "
+            "credit_slot INT NULL, KEY (th_id), KEY (charge_id)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4"))
         || !scope.run(ht::sql("DELETE FROM charge_run_rows"))
         || !scope.run(ht::sql("INSERT INTO charge_run_rows (`date`, tenantid, code, amount, type, occupant, notes, "
                               "charge_id, credit_slot) ?",

@@ -383,11 +383,16 @@ void CMonthlyCharge::finishRun(const ChargeRunOutcome& outcome)
         // The frame's notice that what is stored changed: open views show the new balances.
         if (ht::HostFrame* frame = ht::hostFrame())
             frame->setConnection(m_db, 0);
-        if (m_printRentRolls->isChecked())
+        if (m_printRentRolls->isChecked()) {
+            // The balances hold the charged month's rows: the roll states that month's end, not today's.
+            const QDate charged = m_run.charge_date.toQDateTime().date();
+            const QDate asOf(charged.year(), charged.month(), charged.daysInMonth());
             ht::BoundExport(QString::fromLatin1(ht::reports::kModule), ht::reports::kPrintReport)
                 .callIfBound(m_db, static_cast<QWidget*>(this),
-                             QStringLiteral("Report Name=Rent Roll;HT_BuildingList=-1;HT_String_AllBuildings= %1")
-                                 .arg(selectedIds(QStringLiteral(","))));
+                             QStringLiteral("Report Name=Rent Roll;HT_BuildingList=-1;HT_Date_As_Of=%1;"
+                                            "HT_String_AllBuildings= %2")
+                                 .arg(asOf.toString(Qt::ISODate), selectedIds(QStringLiteral(","))));
+        }
     } else if (!outcome.changed.isEmpty()) {
         statusText->clear();
         ht::PromptService::show(tr("Another user has charged %1 since this list was shown. Nothing was charged; "

@@ -261,9 +261,9 @@ void CPayGridCtrl::LoadRows(DBPERM* session, int property, int group)
             record.occupant_id = before->occupant_id;
             record.kind = before->kind;
             record.date = before->date;
-            // A payment left at what was owed proposes what is owed now.
-            if (std::fabs(before->paid - before->balance) > 0.005)
-                record.paid = before->paid;
+            // The amount paid stays with the lines it was split into: what the
+            // row shows is what is posted.
+            record.paid = before->paid;
         }
         m_rows.push_back(record);
     }

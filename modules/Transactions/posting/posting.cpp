@@ -28,15 +28,36 @@ struct ResolvedCode {
     int id = 0;
     int plusminus = 0;
     int systemId = 0;
+    int deposit = 0;
+    int creditType = 0;
+    int debitType = 0;
 };
+
+// Money that changes hands (a payment, its NSF reversal, a cheque to the
+// tenant) and the tenant's deposits are no sale: they carry no tax, whatever
+// the caller's flag says. Only a charge and a credit that takes back part of
+// one (a discount, its reversal) do. Money moves where a side of the code's
+// lines is the bank or the last month's rent held.
+bool carriesTax(const ResolvedCode& code)
+{
+    constexpr int kLmrHeld = 4;
+    constexpr int kLmrCredit = 5;
+    constexpr int kBank = 7;
+    constexpr int kTenantCheque = 100;
+    const auto moved = [](int type) { return type == kBank || type == kLmrHeld || type == kLmrCredit; };
+    return code.plusminus != 0 && code.deposit == 0 && !moved(code.creditType) && !moved(code.debitType)
+        && code.systemId != kTenantCheque;
+}
 
 std::optional<ResolvedCode> resolveCode(ht::TransactionScope& scope, int code, int systemId)
 {
     const auto find = [&](const ht::SqlFragment& condition) -> std::optional<ResolvedCode> {
-        CResultSet found =
-            scope.select(ht::sql("SELECT ID, PlusMinus, system_id FROM codes WHERE ? ORDER BY ID LIMIT 1", condition));
+        CResultSet found = scope.select(ht::sql(
+            "SELECT ID, PlusMinus, system_id, deposit, credit_type, debit_type FROM codes WHERE ? ORDER BY ID LIMIT 1",
+            condition));
         if (const CRow row = found.GetNextRow())
-            return ResolvedCode{row(0).intVal(), row(1).intVal(), row(2).intVal()};
+            return ResolvedCode{row(0).intVal(), row(1).intVal(), row(2).intVal(),
+                                row(3).intVal(), row(4).intVal(), row(5).intVal()};
         return std::nullopt;
     };
     if (code > 0)
@@ -233,7 +254,7 @@ bool addTransaction(ht::TransactionScope& scope, DBPERM* db, TRANSACTION* t)
         if (!scope.run(ht::sql("CALL add_transaction_cash(?)", added.ID))
             || !scope.run(ht::sql("CALL amount_owing_add(?)", added.ID)))
             return false;
-        if (added.chargeTax()) {
+        if (added.chargeTax() && carriesTax(*code)) {
             CResultSet tax = scope.select(
                 ht::sql("SELECT c.id, tt.percent + IFNULL((SELECT sum(percent) FROM tax_types tt2, tax_types_group "
                         "ttg WHERE tt.id = ttg.tax_id AND tt2.id = ttg.tax_sub_id), 0) AS percent, system_id FROM "

@@ -174,7 +174,7 @@ CNewTransaction::CNewTransaction(QWidget* parent, DBPERM* session, const TRANSAC
     m_depositTimer = new QTimer(this);
     m_depositTimer->setSingleShot(true);
     m_depositTimer->setInterval(500);
-    connect(m_depositTimer, &QTimer::timeout, this, [this] { loadDeposits(); });
+    connect(m_depositTimer, &QTimer::timeout, this, [this] { loadDeposits(dateEdit->date()); });
     connect(codeList, &QComboBox::currentIndexChanged, this, [this] { codeChanged(); });
     connect(paymentTypeList, &QComboBox::currentIndexChanged, this, [this] { paymentTypeChanged(); });
     connect(amountEdit, &QLineEdit::textEdited, this, [this] { amountChanged(); });
@@ -322,11 +322,9 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         transaction.OccupantID = row("PersonID").intVal();
     } else if (transaction.action & tx::kAdd) {
         transaction.balance = row("Balance").doubleVal();
-        // A new transaction keeps today's date: a payment taken mid-month is
-        // dated the day it is taken, not the first of the month.
+        // A new transaction opens on the first of its month.
         if (editorDateValid(transaction.date))
-            transaction.date = COleDateTime(transaction.date.GetYear(), transaction.date.GetMonth(),
-                                            transaction.date.GetDay(), 0, 0, 0);
+            transaction.date = COleDateTime(transaction.date.GetYear(), transaction.date.GetMonth(), 1, 0, 0, 0);
         // Only a tenant with bank details can pay by a pre-authorised debit.
         createEftBox->setVisible(row("direct_banking").intVal() > 0);
         chargeTaxesBox->show();
@@ -372,7 +370,8 @@ bool CNewTransaction::loadPage(Sheet* sheet)
         m_periodStart = dates.periodStart;
         m_periodEnd = dates.periodEnd;
     }
-    loadDeposits();
+    // The deposits around the record's own date: the date box shows it only later.
+    loadDeposits(editorDateValid(transaction.date) ? transaction.date.toQDateTime().date() : dateEdit->date());
     // The lines belong to the property's company, whose ledger they are posted to.
     linesGrid->SetCompany(companyId);
 
@@ -467,10 +466,9 @@ void CNewTransaction::showRecord()
     amountChanged();
 }
 
-void CNewTransaction::loadDeposits()
+void CNewTransaction::loadDeposits(const QDate& day)
 {
     const int chosen = depositList->currentIndex() >= 0 ? depositList->currentData().toInt() : transaction.DepositID;
-    const QDate day = dateEdit->date();
     depositList->clear();
     CResultSet deposits = m_session->MakeResultSet(
         ht::sql("SELECT id, itemnumber FROM deposits WHERE (companyid = ? AND `date` BETWEEN ? AND ?) OR id = ? "

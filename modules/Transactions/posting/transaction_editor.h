@@ -16,6 +16,7 @@ class CGenJournalGrid;
 class DBPERM;
 class QCheckBox;
 class QComboBox;
+class QDate;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -85,7 +86,8 @@ private:
     void amountChanged();
     void paymentTypeChanged();
     void recurClicked();
-    void loadDeposits();
+    // The deposits of the property's company dated within a week of `day`.
+    void loadDeposits(const QDate& day);
     void showRecord();
     void readControls();
     void readOnly();

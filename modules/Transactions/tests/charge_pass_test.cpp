@@ -62,6 +62,25 @@ TEST_F(ChargePassTest, RentRowsBalancesBatchAndLinesOfBothBases)
               QStringList{"June rent"});
 }
 
+// A rent note of the ledger's full 255 characters in accented letters (more
+// bytes than characters) reaches the rent row and its lines whole.
+TEST_F(ChargePassTest, ALongAccentedRentNoteReachesTheRowAndItsLinesWhole)
+{
+    integrateAccounting();
+    const QString note = QStringLiteral("Loyer révisé, échéance du 1er juin à régler; ").repeated(6).left(255);
+    sql(QStringLiteral("UPDATE tenantinfo SET rentcharge_note = '%1' WHERE ID = 5").arg(note));
+    CHARGERUNPARAM r = run();
+    ht::TransactionScope scope(session);
+    EXPECT_EQ(ChargeMonthlyRent(&r), 4);
+    ASSERT_TRUE(scope.commit());
+    EXPECT_EQ(note,
+              value(QStringLiteral("SELECT Notes FROM tenanthistory WHERE TenantID = 5 AND `Date` = "
+                                   "'2026-06-01'")));
+    EXPECT_EQ(note,
+              value(QStringLiteral("SELECT DISTINCT description FROM expenseentry WHERE RecordID2 = 0 AND "
+                                   "unitid = 7")));
+}
+
 TEST_F(ChargePassTest, EveryPassMovesTheBalancesByItsOwnRows)
 {
     CHARGERUNPARAM r = run();

@@ -267,7 +267,8 @@ TEST_F(MonthlyChargeTest, Screenshot)
 }
 
 // After a committed run the rent rolls of the selected properties are
-// printed when asked for; the preview needs no run.
+// printed when asked for, as of the end of the month charged, whose rows
+// their balances hold; the preview needs no run.
 TEST_F(MonthlyChargeTest, RentRollsPrintedAfterTheRunAndPreviewedOfTheSelection)
 {
     const ht::test::RecordingStandIn reports(QStringLiteral("Reports"), QStringLiteral("ht_test_reports"));
@@ -283,9 +284,10 @@ TEST_F(MonthlyChargeTest, RentRollsPrintedAfterTheRunAndPreviewedOfTheSelection)
         seen << call.function + QLatin1Char(':') + call.texts.join(QLatin1Char('|'));
     calls.clear();
     ASSERT_TRUE(ran);
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("PrintReport:Report Name=Rent Roll Preview;All_Buildings= 3, 4"),
-                                 QStringLiteral("PrintReport:Report Name=Rent Roll;HT_BuildingList=-1;"
-                                                "HT_String_AllBuildings= 3,4")}));
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("PrintReport:Report Name=Rent Roll Preview;All_Buildings= 3, 4"),
+                           QStringLiteral("PrintReport:Report Name=Rent Roll;HT_BuildingList=-1;"
+                                          "HT_Date_As_Of=2026-06-30;HT_String_AllBuildings= 3,4")}));
 }
 
 }  // namespace

@@ -274,15 +274,17 @@ TEST_F(MonthlyPaymentsTest, TheHeaderAndWhatATenantOwesAndPaysAreBold)
 
 // With the balance shortcut the stored balances are listed. After the frame's
 // notice that what is stored changed (a charge run moved the balances), the
-// rows show the new balances: a payment left at what was owed proposes what is
-// owed now, a typed one stays.
-TEST_F(MonthlyPaymentsTest, AfterTheFramesNoticeTheRowsShowTheBalancesAChargeRunMoved)
+// rows show the new balances and keep their payments as they were, ticked,
+// typed or untouched: Apply posts what the rows show.
+TEST_F(MonthlyPaymentsTest, AfterTheFramesNoticeTheRowsShowTheNewBalancesAndApplyPostsWhatTheyShow)
 {
     session.options[QStringLiteral("use_balance_shortcut")] = QStringLiteral("1");
     open(kProperty);
     form->showAllBox->setChecked(true);
     form->OnFilterChanged();
     EXPECT_TRUE(shown().contains("Birch Hall-103|Ng, Di|0.00|0.00|0.00|Cheque||"));
+    // Ticked: the payment of what is owed is split over the charges.
+    tick("Park, Ann");
     type(rowOf("Lee, Bo"), CPayGridCtrl::kPaid, "450");
     // The month's rent, as the run posts it: ledger rows and the stored balances.
     sql(QStringLiteral("INSERT INTO tenanthistory (TenantID, Code, Amount, `date`) VALUES (8, 4, 750, '2026-04-01'), "
@@ -292,10 +294,18 @@ TEST_F(MonthlyPaymentsTest, AfterTheFramesNoticeTheRowsShowTheBalancesAChargeRun
     EXPORTMENU notice;
     notice.parent_icon_id = 1;
     form->OnUpdate(ht::ViewInterface::ConnectionHint, &session, &notice);
-    EXPECT_TRUE(shown().contains("Birch Hall-103|Ng, Di|750.00|750.00|0.00|Cheque||"))
+    EXPECT_TRUE(shown().contains("Birch Hall-103|Ng, Di|750.00|0.00|750.00|Cheque||"))
         << shown().join(u'\n').toStdString();
-    EXPECT_TRUE(shown().contains("Birch Hall-101|Park, Ann|1600.00|1600.00|0.00|Cheque||"));
+    EXPECT_TRUE(shown().contains("Birch Hall-101|Park, Ann|1600.00|800.00|800.00|Cheque||x"));
     EXPECT_TRUE(shown().contains("Birch Hall-102|Lee, Bo|1000.00|450.00|550.00|Cheque||x"));
+    EXPECT_EQ(QStringLiteral("Cheque: 1250.00; Total: 1250.00"), form->sumsText->text());
+
+    apply();
+    EXPECT_EQ((QStringList{"5|800.00", "6|450.00"}),
+              rows("SELECT TenantID, FORMAT(-SUM(Amount), 2) FROM tenanthistory WHERE `date` = '2026-03-02' GROUP BY "
+                   "TenantID ORDER BY TenantID"));
+    EXPECT_EQ((QStringList{"5|800.00", "6|550.00"}),
+              rows("SELECT ID, FORMAT(Balance, 2) FROM tenantinfo WHERE ID IN (5, 6) ORDER BY ID"));
 }
 
 // A new row proposes the kind that the settings' stored position stands for.

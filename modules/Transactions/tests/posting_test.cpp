@@ -153,29 +153,45 @@ TEST_F(PostingTest, ATaxedChargeAddsTheTaxRowAndADebitIsQueued)
                                   "cust_account, sundry, ref_id FROM direct_banking")));
 }
 
-TEST_F(PostingTest, ATaxRowMovesTheBalanceTheWayItsLineDoes)
+// With the province's default tax set up and the caller's tax flag set on
+// every posting: a charge and a credit that takes back part of one (a
+// discount, its reversal) get a tax row that moves the balance the way their
+// line does; money that changes hands and the tenant's deposits get none.
+TEST_F(PostingTest, OnlyChargesAndTheirCreditsCarryATaxRowTheWayTheirLineMovesTheBalance)
 {
+    sql(QStringLiteral("INSERT INTO codes (ID, Name, PlusMinus, include_late, credit_type, debit_type, ledger_id, "
+                       "system_id) VALUES (3, 'Credit', -1, -1, 1, 6, 0, 3), (7, 'NSF Payment', 1, -1, 7, 1, 0, 7), "
+                       "(11, 'Transfer To LMR', 1, 1, 4, 1, 0, 11)"));
     const struct {
         const char* name;
         int code;
+        int systemId;
         double amount;
-        const char* taxRow;
+        const char* taxRow;  // "" for none
         const char* balance;
     } cases[] = {
-        {"a charge", kRent, 100.0, "90|13.00", "113.00"},
-        {"a credit", kEditorCredit, 50.0, "90|-6.50", "-56.50"},
-        {"a credit entered negative (a discount given back)", kEditorCredit, -50.0, "90|6.50", "56.50"},
-        {"a charge entered negative", kRent, -100.0, "90|-13.00", "-113.00"},
+        {"a charge", kRent, kRent, 100.0, "90|13.00", "113.00"},
+        {"a charge entered negative", kRent, kRent, -100.0, "90|-13.00", "-113.00"},
+        {"a discount", 3, 3, 50.0, "90|-6.50", "-56.50"},
+        {"a discount reversed (entered negative)", 3, 3, -50.0, "90|6.50", "56.50"},
+        {"a payment", kPayment, kPayment, 500.0, "", "-500.00"},
+        {"a miscellaneous payment", 6, 6, 40.0, "", "-40.00"},
+        {"an editor-made code paid into the bank", kEditorCredit, 0, 30.0, "", "-30.00"},
+        {"an NSF reversal", 7, 7, 500.0, "", "500.00"},
+        {"a deposit held", kHeld, kHeld, 25.0, "", "0.00"},
+        {"a last month's rent deposit", 11, 11, 900.0, "", "900.00"},
+        {"a cheque to the tenant", kCheque, 100, 200.0, "", "200.00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sql(QStringLiteral("DELETE FROM tenanthistory"));
         sql(QStringLiteral("UPDATE tenantinfo SET Balance = 0"));
         TRANSACTION t = transaction(c.code, c.amount);
+        t.system_id = c.systemId;
         t.chargeTax() = 1;
         ASSERT_EQ(1, ExecuteTransaction(&session, nullptr, &t));
-        EXPECT_EQ(QStringList{QLatin1String(c.taxRow)},
-                  rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory WHERE Code = 90")));
+        const QStringList taxRows = *c.taxRow ? QStringList{QLatin1String(c.taxRow)} : QStringList();
+        EXPECT_EQ(taxRows, rows(QStringLiteral("SELECT Code, Amount FROM tenanthistory WHERE Code = 90")));
         EXPECT_EQ(QLatin1String(c.balance), value(QStringLiteral("SELECT Balance FROM tenantinfo WHERE ID = 5")));
     }
 }

@@ -222,7 +222,7 @@ TEST_F(TransactionEditorTest, TheEditorLoadsForEachKindOfRequest)
     }
 }
 
-TEST_F(TransactionEditorTest, ANewTransactionOpensOnTodayAndALockedRowReadOnly)
+TEST_F(TransactionEditorTest, ANewTransactionOpensOnTheFirstOfItsMonthAndALockedRowReadOnly)
 {
     // Whatever date the caller's record held: a payment and a charge alike.
     for (const int code : {0, kPayment, kRent}) {
@@ -230,7 +230,8 @@ TEST_F(TransactionEditorTest, ANewTransactionOpensOnTodayAndALockedRowReadOnly)
         TRANSACTION t = transaction(code, 10, tx::kAdd);
         QDate shown;
         view(t, [&](OpenSheet& sheet) { shown = sheet.page->dateEdit->date(); });
-        EXPECT_EQ(QDate::currentDate(), shown);
+        const QDate today = QDate::currentDate();
+        EXPECT_EQ(QDate(today.year(), today.month(), 1), shown);
     }
 
     storeRow(kRent, 100, 1);
@@ -506,6 +507,45 @@ TEST_F(TransactionEditorTest, ATypedDepositIsWrittenWithThePayment)
     ASSERT_FALSE(deposit.isEmpty());
     EXPECT_EQ(deposit, value("SELECT DepositID FROM tenanthistory"));
     EXPECT_EQ(deposit.toInt(), t.DepositID);
+}
+
+// The deposit list opens with the deposits around the transaction's own
+// date, a new one's (the first of its month) or a stored row's: a number typed
+// for one of them posts into it, and no second deposit of that number is made.
+TEST_F(TransactionEditorTest, TheDepositsListedAtOpenAreThoseOfTheTransactionsDate)
+{
+    session.options["IntegratedAccounting"] = "1";
+    const QDate today = QDate::currentDate();
+    const QDate thisMonth(today.year(), today.month(), 4);
+    sql(QStringLiteral("INSERT INTO deposits (ID, itemnumber, `date`, companyid) VALUES (71, 'D-71', '%1', 1), (72, "
+                       "'D-72', '2026-03-04', 1)")
+            .arg(thisMonth.toString(Qt::ISODate)));
+    const int stored = storeRow(kPayment, 100);
+    TRANSACTION added = transaction(kPayment, 0, tx::kAdd);
+    TRANSACTION edited;
+    edited.ID = stored;
+    edited.action = tx::kEdit;
+    const struct {
+        const char* name;
+        TRANSACTION* t;
+        const char* number;
+        int deposit;
+    } cases[] = {{"a new payment", &added, "D-71", 71}, {"a stored payment", &edited, "D-72", 72}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool listed = false;
+        EXPECT_EQ(1, view(*c.t, [&](OpenSheet& sheet) {
+                      listed = sheet.page->depositList->findText(QLatin1String(c.number)) >= 0;
+                      sheet.page->amountEdit->setText("60.00");
+                      sheet.page->depositList->setEditText(QLatin1String(c.number));
+                      sheet.click("okButton");
+                  }));
+        EXPECT_TRUE(listed);
+        EXPECT_EQ(c.deposit, c.t->DepositID);
+        EXPECT_EQ(QString::number(c.deposit),
+                  value(QStringLiteral("SELECT DepositID FROM tenanthistory WHERE ID = %1").arg(c.t->ID)));
+    }
+    EXPECT_EQ("2", value("SELECT COUNT(*) FROM deposits"));
 }
 
 TEST_F(TransactionEditorTest, TheDepositsOfANewDateComeHalfASecondAfterTheLastChange)
