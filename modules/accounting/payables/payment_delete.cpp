@@ -76,7 +76,7 @@ PaymentDelete::Result PaymentDelete::remove(int paymentId)
         (!queued || removeQueuedTransfer(paymentId, row("VendorID").intVal(), type, row("companyid").intVal()))
         && scope.run(reopenPaidInvoices(paymentId))
         // Under cash accounting the invoice lines it settled wait for a payment again.
-        && scope.run(ht::sql("UPDATE extraexpenseentry SET written = 0 WHERE written = ?", paymentId))
+        && scope.run(releaseSettledLines(paymentId))
         && scope.run(ht::sql("REPLACE INTO deleted_header (id, recordtype, address, memo, itemnumber, `date`, "
                              "buildingid, unitid, companyid, name, period, changedby) SELECT id, 1, address, memo, "
                              "itemnumber, `date`, buildingid, unitid, companyid, name, period, ? FROM payments WHERE "
