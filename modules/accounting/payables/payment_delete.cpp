@@ -61,9 +61,10 @@ PaymentDelete::Result PaymentDelete::remove(int paymentId)
         paymentId));
     const CRow row = stored.GetNextRow();
     if (!row) {
+        const bool read = scope.ok();
         scope.fail();
         scope.commit();
-        return Result::Failed;
+        return read ? Result::Gone : Result::Failed;
     }
     if (row("reconciled").intVal() != 0) {
         scope.commit();
