@@ -97,7 +97,7 @@ std::vector<Step> purchaseOrderSteps(QWidget* mainWindow)
              }
              return true;
          }},
-        {QStringLiteral("the saved order is listed, and opens"),
+        {QStringLiteral("the saved order is listed, a click on its row picks it, and Open opens it"),
          [order] {
              auto* picker = visible<COpenItem>("COpenItem");
              if (!picker)
@@ -105,7 +105,14 @@ std::vector<Step> purchaseOrderSteps(QWidget* mainWindow)
              CGridCtrl* grid = picker->grid;
              for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)
                  if (QString::number(grid->GetItemData(row, 0)) == *order) {
-                     grid->SetFocusCell(row, 1);
+                     grid->EnsureVisible(row, 1);
+                     clickAt(grid->viewport(), QPointF(grid->CellRect(row, 1).center()));
+                     if (!picker->openButton->isEnabled()) {
+                         fail(QStringLiteral("Open stays disabled after a click on the row of purchase order %1")
+                                  .arg(*order));
+                         picker->cancelButton->click();
+                         return true;
+                     }
                      picker->openButton->click();
                      return true;
                  }

@@ -262,6 +262,29 @@ TEST_F(ShippedReportsTest, EachReportPrintsTheFiguresOfTheBooks)
     EXPECT_TRUE(prompts.texts().isEmpty()) << prompts.texts().join(u'\n').toStdString();
 }
 
+// A cheque paid in a batch has a bank line per line it paid (the repair and
+// its tax): the bank shows one cheque of 452.00, and so does the report of
+// the reconciliation that cleared it, named by its payee.
+TEST_F(ShippedReportsTest, TheReconciledEntriesShowAChequeAsOneRowOfItsBankAmount)
+{
+    sql("INSERT INTO payments (id, VendorID, Address, Memo, ItemNumber, Date, ChartID, CompanyID, Name, voided, "
+        "payment_type, period, printed, reconciled, reconcile_date) VALUES (841, 0, '', '', '1041', '2028-06-15', 10, "
+        "1, 'Harbour Roofing', 0, 0, '2028-06-01', 1, 1, '2028-06-30')");
+    sql("INSERT INTO expenseentry (RecordID, RecordType, RecordID2, ChartID, Amount, Description, date, companyid, "
+        "period, Reconciled, reconcile_date) VALUES (841, 1, 0, 17, 400.00, 'Roof repair', '2028-06-15', 1, "
+        "'2028-06-01', 0, NULL), (841, 1, 0, 14, 52.00, 'HST: HST', '2028-06-15', 1, '2028-06-01', 0, NULL), (841, 1, "
+        "-1, 10, -400.00, 'Roof repair', '2028-06-15', 1, '2028-06-01', 1, '2028-06-30'), (841, 1, -1, 10, -52.00, "
+        "'HST: HST', '2028-06-15', 1, '2028-06-01', 1, '2028-06-30')");
+    const QString text = printed(QStringLiteral("Report Name=Reconciled Entries;HT_CompanyList=1;HT_AccountList=10;"
+                                                "HT_Date_Start_Date=2028-6-1;HT_Date_End_Date=2028-06-30"));
+    sql("DELETE FROM expenseentry WHERE RecordType = 1 AND RecordID = 841");
+    sql("DELETE FROM payments WHERE id = 841");
+    for (const char* shown : {"Cheque 1041", "Harbour Roofing", "452.00"})
+        EXPECT_TRUE(text.contains(QLatin1String(shown))) << "missing " << shown << " in\n" << text.toStdString();
+    for (const char* left : {"400.00", "HST", "Roof repair"})
+        EXPECT_FALSE(text.contains(QLatin1String(left))) << "unwanted " << left << " in\n" << text.toStdString();
+}
+
 // A preview keeps the office's figures of an earlier request that this one does not give.
 TEST_F(ShippedReportsTest, TheViewedRentRollShowsTheChosenProperties)
 {

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -117,6 +118,9 @@ COpenItem::COpenItem(DBPERM* session, QWidget* parent, int company)
         else if (notify.code == gridkit::NM_DBLCLK && notify.row >= grid->GetFixedRowCount())
             OnOK();
     });
+    // A click, or an arrow key, moves the focus cell before the row is
+    // selected: Open follows the selection too, once it is made.
+    connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateOpenButton(); });
 }
 
 int COpenItem::choose(DBPERM* session, QWidget* parent, int company, int kind)

@@ -2,6 +2,7 @@
 
 #include "controls/gridkit/grid_cell_check.h"
 #include "controls/gridkit/grid_cell_parsed_edit.h"
+#include "core/accounting/entry_tables.h"
 #include "core/db/dbperm.h"
 #include "core/db/transaction_scope.h"
 #include "core/modules/module_export.h"
@@ -9,6 +10,7 @@
 #include "core/records/sql_statement.h"
 #include "core/text/number.h"
 #include "modules/accounting/frame/grid_amounts.h"
+#include "modules/accounting/payables/invoice_record.h"
 
 #include <cmath>
 
@@ -26,16 +28,17 @@ double number(const QString& text) { return CNumber::parseDouble(text); }
 void openInvoice(DBPERM* session, QWidget* parent, int invoiceId) { InvoiceDlg(session, parent, -5, invoiceId); }
 
 // The vendor's open invoices of the company and every invoice the payment
-// pays: an invoice's own lines (its payables line left out), its discounts
-// and credits, what payments that stand paid on it (their discount lines
-// left out) and what this payment puts on it (sum3; sum4 without its
-// discount lines, which sum2 leaves out too).
-ht::SqlFragment invoiceQuery(int vendor, int payment, int company, int invoice)
+// pays: an invoice's own lines (its payables line left out; under cash
+// accounting the lines waiting in extraexpenseentry, paid or not), its
+// discounts and credits, what payments that stand paid on it (their
+// discount lines left out) and what this payment puts on it (sum3; sum4
+// without its discount lines, which sum2 leaves out too).
+ht::SqlFragment invoiceQuery(int vendor, int payment, int company, int invoice, bool cash)
 {
     const ht::SqlFragment oneInvoice = invoice > 0 ? ht::sql("AND Invoices.ID = ?", invoice) : ht::SqlFragment();
     return ht::sql(
-        "SELECT (SELECT SUM(IF(e1.recordid2 != -1, e1.amount, 0)) FROM expenseentry e1 WHERE Invoices.ID = "
-        "e1.RecordID AND e1.RecordType = 3) AS sum, IFNULL((SELECT SUM(e3.amount) FROM ExpenseEntry e3 WHERE "
+        "SELECT (SELECT SUM(IF(e1.recordid2 != -1, e1.amount, 0)) FROM ? e1 WHERE Invoices.ID = "
+        "e1.RecordID AND e1.RecordType = ?) AS sum, IFNULL((SELECT SUM(e3.amount) FROM ExpenseEntry e3 WHERE "
         "e3.RecordType = 5 AND e3.RecordID = Invoices.ID AND e3.RecordID2 = 0), 0) AS sum1, (SELECT SUM(e.amount) "
         "FROM expenseentry e, payments p WHERE e.recordid2 = Invoices.ID AND e.recordtype = 1 AND p.id = e.recordid "
         "AND IFNULL(p.voided, 0) = 0 AND e.description NOT LIKE 'Discount for%') AS sum2, SUM(e2.amount) AS sum3, "
@@ -48,6 +51,7 @@ ht::SqlFragment invoiceQuery(int vendor, int payment, int company, int invoice)
         "Invoices LEFT JOIN ExpenseEntry AS e2 ON (e2.RecordID = ? AND e2.RecordID2 = Invoices.ID AND e2.RecordType "
         "= 1) WHERE Invoices.VendorID = ? AND Invoices.companyid = ? ? GROUP BY Invoices.ID HAVING (ABS(sum - "
         "IFNULL(sum2, 0) - sum1) > 0.005 AND paid = 0) OR sum3 IS NOT NULL ORDER BY Invoices.ID",
+        ht::entryLinesTable(cash), cash ? accounting::kPendingInvoiceLines : accounting::kVendorInvoiceLines,
         payment, payment, payment, vendor, company, oneInvoice);
 }
 
@@ -128,12 +132,18 @@ void CPayInvoice::SetData(int vendor, int payment, int invoice)
         Refresh();
         return;
     }
-    // Every company's invoice lines are read from expenseentry, on the cash
-    // basis too: there they wait in extraexpenseentry only until paid. The
-    // rows may have changed since the same statement ran (on the invoice's
-    // page, by another client): the server answers, never the session's last result.
+    // A cash-basis company's invoices keep their lines waiting for the
+    // payments that settle them: the rows and the lines they pay are read
+    // from there.
+    CResultSet basis = m_db->MakeResultSet(ht::sql("SELECT cash_accounting FROM companies WHERE id = ?", m_company));
+    const CRow basisRow = basis.GetNextRow();
+    m_cash = basisRow && basisRow(0).intVal() != 0;
+    basis.Reset();
+    // The rows may have changed since the same statement ran (on the
+    // invoice's page, by another client): the server answers, never the
+    // session's last result.
     m_db->ForgetLastQuery();
-    CResultSet result = m_db->MakeResultSet(invoiceQuery(vendor, payment, m_company, invoice), this);
+    CResultSet result = m_db->MakeResultSet(invoiceQuery(vendor, payment, m_company, invoice, m_cash), this);
     bool found = false;
     while (const CRow invoiceRow = result.GetNextRow()) {
         found = true;
@@ -218,7 +228,7 @@ std::vector<EXPENSEENTRY> CPayInvoice::GetExpenseEntry()
 {
     std::vector<EXPENSEENTRY> lines;
     for (PAYINVOICE& record : GetPayInvoices()) {
-        for (EXPENSEENTRY& line : accounting::MakeInvoicePaymentLines(m_db, record, false, m_payment)) {
+        for (EXPENSEENTRY& line : accounting::MakeInvoicePaymentLines(m_db, record, m_cash, m_payment)) {
             line.recordid2 = record.invoiceid;
             line.id = 0;
             lines.push_back(line);

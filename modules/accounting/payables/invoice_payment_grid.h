@@ -65,7 +65,9 @@ public:
     // One record per row that has the Paid mark, an amount or a discount, in row order.
     virtual std::vector<PAYINVOICE> GetPayInvoices() const;
     // The lines that pay the listed invoices (recordid2 the invoice), this
-    // payment's own earlier lines not counted as paid.
+    // payment's own earlier lines not counted as paid: the lines the save
+    // writes for them, on the company's basis (accrual: the payables
+    // account; cash: the invoice's expense accounts).
     virtual std::vector<EXPENSEENTRY> GetExpenseEntry();
     // Posts the rows' invoice payments for the saved payment `payment` and
     // clears the paid mark of the invoices not ticked; joins the caller's
@@ -113,6 +115,7 @@ private:
     int m_company = 0;
     int m_vendor = -1;
     int m_payment = -1;
+    bool m_cash = false;  // the company keeps cash-basis books: its invoices' lines wait until paid
     ht::HeldKey m_refreshInvoice;
     bool m_loading = false;  // edits the grid makes itself are not the user's
     InvoiceOpener m_opener;

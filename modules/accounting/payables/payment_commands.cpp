@@ -516,6 +516,10 @@ void PaymentCommands::deletePayment()
         case PaymentDelete::Result::Reconciled:
             tell(QStringLiteral("This payment as already been reconciled with the bank, and cannot be deleted."));
             return;
+        case PaymentDelete::Result::Gone:
+            tell(QStringLiteral("This payment was already deleted by another user."));
+            page.Reset();
+            return;
         case PaymentDelete::Result::Failed:
             tell(QStringLiteral("The payment could not be deleted; it is still stored as it was."));
             return;

@@ -61,9 +61,10 @@ PaymentDelete::Result PaymentDelete::remove(int paymentId)
         paymentId));
     const CRow row = stored.GetNextRow();
     if (!row) {
+        const bool read = scope.ok();
         scope.fail();
         scope.commit();
-        return Result::Failed;
+        return read ? Result::Gone : Result::Failed;
     }
     if (row("reconciled").intVal() != 0) {
         scope.commit();
@@ -76,7 +77,7 @@ PaymentDelete::Result PaymentDelete::remove(int paymentId)
         (!queued || removeQueuedTransfer(paymentId, row("VendorID").intVal(), type, row("companyid").intVal()))
         && scope.run(reopenPaidInvoices(paymentId))
         // Under cash accounting the invoice lines it settled wait for a payment again.
-        && scope.run(ht::sql("UPDATE extraexpenseentry SET written = 0 WHERE written = ?", paymentId))
+        && scope.run(releaseSettledLines(paymentId))
         && scope.run(ht::sql("REPLACE INTO deleted_header (id, recordtype, address, memo, itemnumber, `date`, "
                              "buildingid, unitid, companyid, name, period, changedby) SELECT id, 1, address, memo, "
                              "itemnumber, `date`, buildingid, unitid, companyid, name, period, ? FROM payments WHERE "

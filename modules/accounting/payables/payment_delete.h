@@ -16,7 +16,8 @@ public:
     enum class Result {
         Removed,
         Reconciled,  // reconciled with the bank meanwhile: kept
-        Failed,      // a statement failed or it is gone: nothing changed
+        Gone,        // another user deleted it meanwhile: nothing written
+        Failed,      // a statement failed: nothing changed
     };
     Result remove(int paymentId);
     // After Removed: the payment's transfer had already gone to the bank.

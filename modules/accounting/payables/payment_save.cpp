@@ -56,6 +56,11 @@ QString reopenPaidInvoices(int paymentId)
                    kPaymentRecordType, paymentId);
 }
 
+QString releaseSettledLines(int paymentId)
+{
+    return ht::sql("UPDATE extraexpenseentry SET written = 0 WHERE written = ?", paymentId);
+}
+
 PaymentSave::PaymentSave(DBPERM& session) : m_session(session) {}
 
 bool PaymentSave::writeLines(int id, const PaymentEntry& entry, const COleDateTime& period, bool isNew)
@@ -111,13 +116,16 @@ bool PaymentSave::writeInvoices(int id, const PaymentEntry& entry, const COleDat
     ht::TransactionScope scope(m_session);
     // Pending lines this payment settled before are pending again until it settles them anew.
     if (!isNew
-        && (!scope.run(ht::sql("UPDATE extraexpenseentry SET written = 0 WHERE written = ?", id))
+        && (!scope.run(releaseSettledLines(id))
             || !scope.run(ht::sql("DELETE FROM payment_invoice WHERE payment_id = ?", id))))
         return false;
     std::vector<PAYINVOICE> rows = entry.invoices;
     if (!WriteInvoicePayment(&m_session, id, entry.date, period, rows))
         return false;
-    // A voided payment pays none of them.
+    // A voided payment pays none of them: under cash accounting the lines it
+    // would settle wait for another payment.
+    if (entry.voided && !scope.run(releaseSettledLines(id)))
+        return false;
     std::vector<int> paid;
     std::vector<int> unpaid;
     for (const PAYINVOICE& row : entry.invoices)

@@ -60,6 +60,10 @@ bool transferPayee(const PaymentEntry& entry);
 // lines are written anew or deleted.
 QString reopenPaidInvoices(int paymentId);
 
+// Under cash accounting, the invoice lines the payment settled wait for a
+// payment again: before its lines are written anew, when it is voided or deleted.
+QString releaseSettledLines(int paymentId);
+
 class PaymentSave {
 public:
     explicit PaymentSave(DBPERM& session);

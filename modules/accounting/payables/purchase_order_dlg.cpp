@@ -170,6 +170,8 @@ void CPurchaseOrderDlg::setSession(DBPERM* session)
     if (CNumber::parseInt(m_db->options.value(QStringLiteral("hide_buildings"))) > 0)
         properties = m_restrictions;
     propertyBox->SetData(m_db, properties, true);
+    // The order the view was opened for outlives the reset of the blank form.
+    const int requested = m_order;
     ResetForm();
     vendorBox->SetDClick(true);
     apBox->SetDClick(true);
@@ -195,8 +197,8 @@ void CPurchaseOrderDlg::setSession(DBPERM* session)
             OnUnitChange();
         }
     }
-    if (m_order > 0)
-        LoadPurchaseOrder(m_order);
+    if (requested > 0)
+        LoadPurchaseOrder(requested);
     // The frame answers by asking for the list pane (FillList), which brings
     // the "Accounting" context with New, Open, Save, Print and Delete.
     if (ht::HostFrame* frame = ht::hostFrame())
@@ -367,6 +369,9 @@ bool CPurchaseOrderDlg::SavePurchaseOrder()
         tell(tr("An purchase order from the chosen vendor already exists with the specified number. Please try "
                 "again."));
         numberEdit->setFocus();
+        return false;
+    case accounting::PurchaseOrderStore::Saved::Gone:
+        tell(tr("This purchase order was deleted by another user meanwhile; nothing was saved."));
         return false;
     case accounting::PurchaseOrderStore::Saved::Failed: break;
     }

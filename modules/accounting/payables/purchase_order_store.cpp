@@ -42,10 +42,23 @@ PurchaseOrderStore::Saved PurchaseOrderStore::save(PurchaseOrder& order)
     QString number;
     int id = 0;
     bool duplicate = false;
+    bool gone = false;
     // The number is taken again by each attempt: one that lost to another
     // client's commit of the same number is run again whole.
     const bool saved = ht::retryingConflicts(m_session, [&](ht::TransactionScope& scope) {
         duplicate = false;
+        gone = false;
+        // A stored order is written only while it is still there, and stays there until committed.
+        if (!isNew) {
+            CResultSet stored =
+                scope.select(ht::sql("SELECT ID FROM purchaseorders WHERE ID = ? FOR UPDATE", order.id));
+            if (!scope.ok())
+                return false;
+            if (!stored.GetNextRow()) {
+                gone = true;
+                return false;
+            }
+        }
         number = order.itemNumber;
         if (order.nextNumber || number.isEmpty()) {
             // Over every vendor and company, counted by value, under the series' lock.
@@ -85,7 +98,7 @@ PurchaseOrderStore::Saved PurchaseOrderStore::save(PurchaseOrder& order)
                         order.apChartId, kPurchaseOrderLines, id));
     });
     if (!saved)
-        return duplicate ? Saved::Duplicate : Saved::Failed;
+        return duplicate ? Saved::Duplicate : (gone ? Saved::Gone : Saved::Failed);
     order.id = id;
     order.itemNumber = number;
     order.nextNumber = false;

@@ -42,11 +42,12 @@ class PurchaseOrderStore {
 public:
     explicit PurchaseOrderStore(DBPERM& session);
 
-    enum class Saved { Saved, Duplicate, Failed };
+    enum class Saved { Saved, Duplicate, Gone, Failed };
     // Writes the order with its lines and their balancing lines. Saved: the
     // order's id and number are the stored ones. Duplicate: the vendor
-    // already has an order of that number. Either failure stores nothing and
-    // leaves the order as it was.
+    // already has an order of that number. Gone: a stored order another user
+    // deleted meanwhile. Every failure stores nothing and leaves the order as
+    // it was.
     Saved save(PurchaseOrder& order);
     // The stored order with its typed lines in id order; false when there is none.
     bool load(int id, PurchaseOrder& order);

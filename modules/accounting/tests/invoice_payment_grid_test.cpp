@@ -382,17 +382,26 @@ TEST_F(InvoicePaymentGridTest, TheLinesOfBothGridsLeaveTheShownOneInPlace)
     EXPECT_DOUBLE_EQ(100.0, shown + hidden);
 }
 
-TEST_F(InvoicePaymentGridTest, ACashBasisCompanysInvoicesAreReadFromTheLedger)
+// A cash-basis company's invoice keeps its lines waiting outside the ledger
+// until payments settle them: the grid lists it from those, and its lines
+// pay the invoice's expense account, not the payables account it never used.
+TEST_F(InvoicePaymentGridTest, ACashBasisCompanysInvoicesAreReadFromTheirWaitingLines)
 {
     sql(QStringLiteral("UPDATE companies SET cash_accounting = 1 WHERE ID = 3"));
     addInvoice({50, 500.0});
-    // A line still waiting in the pending table is not what the grid counts.
     sql(QStringLiteral("INSERT INTO extraexpenseentry (RecordType, RecordID, RecordID2, ChartID, Amount, buildingid, "
-                       "Description, companyid, `date`, written) VALUES (11, 50, 0, 31, 999, 7, 'Roof', 3, "
-                       "'2024-03-01', 0)"));
-    const CPayInvoice& g = grid();
+                       "unitid, Description, companyid, `date`, period, written) SELECT 11, RecordID, RecordID2, "
+                       "ChartID, Amount, buildingid, unitid, Description, companyid, `date`, period, 0 FROM "
+                       "expenseentry WHERE RecordType = 3"));
+    sql(QStringLiteral("DELETE FROM expenseentry WHERE RecordType = 3"));
+    CPayInvoice& g = grid();
     ASSERT_EQ(1, g.dataRows());
     EXPECT_EQ(QStringLiteral("500.00"), g.GetItemText(1, CPayInvoice::kAmountDue));
+    g.SetCheck(1, CPayInvoice::kPaid, true);
+    QStringList lines;
+    for (const EXPENSEENTRY& line : g.GetExpenseEntry())
+        lines << QStringLiteral("%1 %2 %3").arg(line.chartid).arg(line.amount, 0, 'f', 2).arg(line.recordid2);
+    EXPECT_EQ(QStringList{"31 500.00 50"}, lines);
 }
 
 TEST_F(InvoicePaymentGridTest, HeaderClicksChooseTheComparison)

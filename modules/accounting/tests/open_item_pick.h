@@ -1,7 +1,7 @@
 #pragma once
 // The user at "Open an existing item" once a page has it up: every date and
 // period shown, the document `id` picked and opened; Cancel when it is not
-// listed. The dialog's document kind and company are kept for the test, and
+// listed. The row is clicked as a user clicks it. The dialog's document kind and company are kept for the test, and
 // whether the page's own picker came up at all.
 
 #include "controls/gridkit/grid_ctrl.h"
@@ -11,11 +11,34 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 #include <memory>
 
 namespace accounting::test {
+
+// A user's click on the grid's row `row` of the dialog: the left button on
+// the row's second cell, where the grid shows it.
+inline void clickRow(COpenItem& dialog, int row)
+{
+    dialog.grid->EnsureVisible(row, 1);
+    QTest::mouseClick(dialog.grid->viewport(), Qt::LeftButton, {}, dialog.grid->CellRect(row, 1).center());
+}
+
+// The row clicked, then Open pressed; Cancel, with the test failed, when
+// Open stays disabled (the dialog would otherwise wait for the user).
+inline void clickRowAndOpen(COpenItem& dialog, int row)
+{
+    clickRow(dialog, row);
+    if (!dialog.openButton->isEnabled()) {
+        ADD_FAILURE() << "Open stays disabled after a click on row " << row;
+        dialog.cancelButton->click();
+        return;
+    }
+    dialog.openButton->click();
+}
 
 struct OpenItemSeen {
     bool shown = false;
@@ -45,8 +68,7 @@ inline std::shared_ptr<OpenItemSeen> pickWhenOpen(int id)
         dialog->findButton->click();
         for (int row = dialog->grid->GetFixedRowCount(); row < dialog->grid->GetRowCount(); ++row)
             if (int(dialog->grid->GetItemData(row, 0)) == id) {
-                dialog->grid->SetFocusCell(row, 1);
-                dialog->openButton->click();
+                clickRowAndOpen(*dialog, row);
                 return;
             }
         dialog->cancelButton->click();

@@ -10,6 +10,7 @@
 #include "core/db/dbperm.h"
 #include "modules/accounting/items/open_item.h"
 #include "modules/accounting/items/open_item_query.h"
+#include "modules/accounting/tests/open_item_pick.h"
 #include "platform/settings_store.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/screenshot.h"
@@ -21,6 +22,7 @@
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -307,13 +309,46 @@ TEST_F(OpenItemTest, WithoutAChosenCompanyTheDocumentsOfNoCompanyAreListed)
     EXPECT_EQ((QStringList{"22|300.00|Reyes|Oak Row"}), listed());
 }
 
+// A row picked as a user picks it, by a click or with the arrow keys, can be
+// opened; a new search picks nothing again.
+TEST_F(OpenItemTest, AClickOrAnArrowKeyPicksTheRowOpenOpens)
+{
+    const struct {
+        const char* how;
+        std::function<void(COpenItem&)> pick;
+        int id;
+    } cases[] = {
+        {"a click on the second row", [](COpenItem& d) { accounting::test::clickRow(d, 2); }, 103},
+        {"the down arrow in the list",
+         [](COpenItem& d) {
+             d.grid->setFocus();
+             QTest::keyClick(d.grid, Qt::Key_Down);
+         },
+         106},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        open(kPaymentItems);
+        find(QStringLiteral("Acme"));
+        ASSERT_EQ((QStringList{"1006", "1003"}), references());
+        EXPECT_FALSE(dialog->openButton->isEnabled());
+        c.pick(*dialog);
+        EXPECT_TRUE(dialog->openButton->isEnabled());
+        dialog->findButton->click();
+        EXPECT_FALSE(dialog->openButton->isEnabled());
+        c.pick(*dialog);
+        dialog->openButton->click();
+        EXPECT_EQ(c.id, dialog->m_resultId);
+    }
+}
+
 TEST_F(OpenItemTest, OpenGivesThePickedIdAndKeepsTheTextPerKind)
 {
     open(kPaymentItems);
     EXPECT_FALSE(dialog->openButton->isEnabled());
     find(QStringLiteral("Acme"));
     ASSERT_EQ((QStringList{"1006", "1003"}), references());
-    dialog->grid->SetFocusCell(2, 1);
+    accounting::test::clickRow(*dialog, 2);
     EXPECT_TRUE(dialog->openButton->isEnabled());
     ht::test::saveScreenshot(dialog.get(), QStringLiteral("open_item"));
     dialog->openButton->click();
@@ -409,8 +444,7 @@ TEST_F(OpenItemExportTest, TheExportGivesThePickedIdOrZero)
     int kind = -1;
     whenOpen([&kind](COpenItem& opened) {
         kind = opened.m_documentKind;
-        opened.grid->SetFocusCell(rowOf(opened, QStringLiteral("21")), 0);
-        opened.openButton->click();
+        accounting::test::clickRowAndOpen(opened, rowOf(opened, QStringLiteral("21")));
     });
     EXPECT_EQ(801, OpenItem(&session, nullptr, kTenantInvoiceItems, kCompany));
     EXPECT_EQ(kTenantInvoiceItems, kind);

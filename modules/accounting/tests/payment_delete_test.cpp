@@ -114,6 +114,33 @@ TEST_F(PaymentDeleteTest, AFailedDeleteChangesNothing)
     expectBooksAgree();
 }
 
+// A payment another user deleted while it was on this page: told so, the
+// page cleared, and nothing written (neither archived twice nor anything
+// else reopened).
+TEST_F(PaymentDeleteTest, APaymentAnotherUserDeletedMeanwhile)
+{
+    const int invoice = saveInvoice(QStringLiteral("80"));
+    CPayment& page = directPayment(invoice);
+    const int id = page.paymentId();
+    ASSERT_GT(id, 0);
+    prompts.answerNext(ht::IDYES);
+    openPayment(id).OnCommand(accounting::PaymentCommands::kDeletePayment);
+    const QString after = remaining();
+    ASSERT_EQ(QStringLiteral("0|0|0|0|0|0|1|4"), after);
+    // The invoice paid again by another payment stays paid.
+    sql(QStringLiteral("UPDATE invoices SET paid = 1"));
+    prompts.clear();
+    prompts.answerNext(ht::IDYES);
+    page.OnCommand(accounting::PaymentCommands::kDeletePayment);
+    EXPECT_EQ((QStringList{"Are you sure you would like to delete the current payment?",
+                           "This payment was already deleted by another user."}),
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("0|0|0|0|0|1|1|4"), remaining());
+    EXPECT_EQ(0, page.paymentId());
+    EXPECT_EQ(0, page.chosenPayee());
+    expectBooksAgree();
+}
+
 // What stops a delete before its question, and what the answer No keeps.
 TEST_F(PaymentDeleteTest, WhatKeepsAPayment)
 {

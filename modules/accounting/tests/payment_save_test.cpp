@@ -176,6 +176,81 @@ TEST_F(PaymentSaveTest, AnInvoicePaidAndPaidNoLonger)
     expectBooksAgree();
 }
 
+// A cash-basis company's invoice waits with its lines until a payment
+// settles them. The page lists it, and what it shows, what it saves and what
+// a void takes back are one set of lines: the invoice's expense account less
+// the discount taken, against the bank, never the payables account.
+TEST_F(PaymentSaveTest, ACashBasisInvoicePaidWithItsDiscountAndVoided)
+{
+    sql(QStringLiteral("UPDATE companies SET cash_accounting = 1 WHERE ID = 3"));
+    const int invoice = saveInvoice(QStringLiteral("100"));
+    ASSERT_GT(invoice, 0);
+    const QString invoiceId = QString::number(invoice);
+    sql(QStringLiteral("UPDATE invoices SET discount_amount = 2 WHERE ID = ") + invoiceId);
+    ASSERT_EQ(QStringLiteral("0"), value(QStringLiteral("SELECT COUNT(*) FROM expenseentry WHERE RecordType = 3")));
+    // Per account, what the payment's lines put on it; then what is left pending and whether the invoice stands paid.
+    const auto posted = [this, invoiceId](int id) {
+        return value(QStringLiteral("SELECT CONCAT_WS('|', SUM(Amount), SUM(IF(ChartID = 101, Amount, 0)), "
+                                    "SUM(IF(ChartID = 102, Amount, 0)), SUM(ChartID = 201)) FROM expenseentry WHERE "
+                                    "RecordType = 1 AND RecordID = %1")
+                         .arg(id))
+            + QLatin1Char(' ')
+            + value(QStringLiteral("SELECT CONCAT_WS('|', (SELECT COUNT(*) FROM extraexpenseentry WHERE RecordType = 11 "
+                                   "AND RecordID = %1 AND RecordID2 != -1 AND written = 0), (SELECT paid FROM invoices WHERE ID = %1))")
+                        .arg(invoiceId));
+    };
+    const auto accountsOf = [](const std::vector<EXPENSEENTRY>& shown) {
+        QStringList accounts;
+        for (const EXPENSEENTRY& line : shown)
+            accounts << QStringLiteral("%1:%2").arg(line.chartid).arg(line.amount, 0, 'f', 2);
+        accounts.sort();
+        return accounts;
+    };
+    const auto written = [this](int id) {
+        QStringList accounts;
+        for (const QStringList& row : rows(QStringLiteral("SELECT ChartID, Amount FROM expenseentry WHERE RecordType = "
+                                                          "1 AND RecordID = %1")
+                                               .arg(id)))
+            accounts << row.join(QLatin1Char(':'));
+        accounts.sort();
+        return accounts;
+    };
+
+    CPayment& page = openPayment();
+    choosePayee(page, CPayment::kVendor, 21);
+    page.dateEdit->setDate(QDate(2014, 3, 12));
+    page.chequeCombo->setCurrentText(QStringLiteral("EFT"));
+    ASSERT_EQ(1, page.invoiceGrid->dataRows());
+    EXPECT_EQ(QStringLiteral("100.00"), page.invoiceGrid->GetItemText(1, CPayInvoice::kAmountDue));
+    page.invoiceGrid->SetCheck(1, CPayInvoice::kDiscount, true);
+    page.invoiceGrid->SetCheck(1, CPayInvoice::kPaid, true);
+    page.UpdateTotalAmount();
+    EXPECT_EQ(QStringLiteral("98.00"), page.amountEdit->text());
+    const QStringList shown = accountsOf(page.GetLedgerLines());
+    ASSERT_TRUE(accounting::PaymentCommands(page).save(true)) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    const int id = page.paymentId();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ((QStringList{"101:-2.00", "101:100.00", "102:-98.00"}), shown);
+    EXPECT_EQ(shown, written(id));
+    EXPECT_EQ(QStringLiteral("0.00|98.00|-98.00|0 0|1"), posted(id));
+
+    // Voided on its page: the expense is taken back and the invoice waits for a payment again.
+    CPayment& stored = openPayment(id);
+    ASSERT_EQ(1, stored.invoiceGrid->dataRows());
+    stored.voidedCheck->click();
+    stored.voidDateEdit->setDate(QDate(2014, 3, 20));
+    const QStringList voided = accountsOf(stored.GetLedgerLines());
+    prompts.clear();
+    ASSERT_TRUE(accounting::PaymentCommands(stored).save(true)) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(voided, written(id));
+    EXPECT_EQ(QStringLiteral("0.00|0.00|0.00|0 1|0"), posted(id));
+    CPayment& next = openPayment();
+    choosePayee(next, CPayment::kVendor, 21);
+    ASSERT_EQ(1, next.invoiceGrid->dataRows());
+    EXPECT_EQ(QStringLiteral("100.00"), next.invoiceGrid->GetItemText(1, CPayInvoice::kAmountDue));
+    expectBooksAgree();
+}
+
 // A "Direct" payment is stored only with the transfer that pays it. The save
 // looks the payee's bank details up and offers to enter those it lacks; a
 // payee still without them, or one no transfer pays, is told and nothing is

@@ -188,6 +188,33 @@ TEST_F(PurchaseOrderDlgTest, OpenLoadsThePickedOrder)
     EXPECT_EQ(QStringLiteral("150.25"), v.totalLabel->text());
 }
 
+// Opened for an order (another module's road: the export names it), the
+// view shows that order; saved again after another user deleted it, it is
+// refused and told, and no line is written under the vanished id.
+TEST_F(PurchaseOrderDlgTest, OpenedForAnOrderItShowsItAndARemovedOneIsNotSavedAgain)
+{
+    typeOrder(open());
+    ASSERT_TRUE(view->SavePurchaseOrder());
+    const int id = value(QStringLiteral("SELECT ID FROM purchaseorders")).toInt();
+    ASSERT_GT(id, 0);
+    CPurchaseOrderDlg& v = open(id);
+    EXPECT_EQ(id, v.currentOrder());
+    EXPECT_EQ(QStringLiteral("Ace Plumbing"), v.nameLabel->text());
+    EXPECT_EQ(QStringLiteral("1"), v.numberEdit->text());
+    EXPECT_EQ(QStringLiteral("150.25"), v.totalLabel->text());
+
+    sql(QStringLiteral("DELETE purchaseorders, extraexpenseentry FROM purchaseorders LEFT JOIN extraexpenseentry ON "
+                       "extraexpenseentry.RecordID = purchaseorders.id AND extraexpenseentry.recordtype = 3"));
+    prompts.clear();
+    EXPECT_FALSE(v.SavePurchaseOrder());
+    EXPECT_EQ(QStringList{"This purchase order was deleted by another user meanwhile; nothing was saved."},
+              prompts.texts());
+    EXPECT_EQ(QStringLiteral("0|0"), value(QStringLiteral("SELECT CONCAT((SELECT COUNT(*) FROM purchaseorders), "
+                                                         "'|', (SELECT COUNT(*) FROM extraexpenseentry))")));
+    // The form keeps what was typed.
+    EXPECT_EQ(QStringLiteral("150.25"), v.totalLabel->text());
+}
+
 TEST_F(PurchaseOrderDlgTest, ChecksRefuseASaveWithTheirMessage)
 {
     const QString duplicate = QStringLiteral("An purchase order from the chosen vendor already exists with the "
