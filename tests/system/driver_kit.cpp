@@ -191,6 +191,19 @@ void clickAt(QWidget* widget, const QPointF& at)
     QApplication::sendEvent(widget, &release);
 }
 
+bool clickRowAndOpen(CGridCtrl* grid, int row, QPushButton* open, QPushButton* cancel, const QString& what)
+{
+    grid->EnsureVisible(row, 1);
+    clickAt(grid->viewport(), QPointF(grid->CellRect(row, 1).center()));
+    if (!open->isEnabled()) {
+        fail(QStringLiteral("Open stays disabled after a click on the row of %1").arg(what));
+        cancel->click();
+        return false;
+    }
+    open->click();
+    return true;
+}
+
 void pressKey(QWidget* target, int key, const QString& text, Qt::KeyboardModifiers modifiers)
 {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);

@@ -74,6 +74,10 @@ bool typeInCell(CGridCtrl* grid, int row, int column, const QString& text, const
 
 // A click of the left button at `at` on `widget`, as the user clicks there.
 void clickAt(QWidget* widget, const QPointF& at);
+// A row of a chooser's grid picked as the user picks it, by a click on it,
+// then `open` pressed. False, after a failure naming `what` and a press of
+// `cancel`, when the click leaves `open` disabled.
+bool clickRowAndOpen(CGridCtrl* grid, int row, QPushButton* open, QPushButton* cancel, const QString& what);
 // A key pressed and let go on `target`, typing `text` when it has one.
 void pressKey(QWidget* target, int key, const QString& text = QString(),
               Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -128,8 +128,8 @@ std::vector<Step> openItemSteps(QWidget* mainWindow)
                  picker->cancelButton->click();
                  return true;
              }
-             grid->SetFocusCell(found, 1);
-             picker->openButton->click();
+             clickRowAndOpen(grid, found, picker->openButton, picker->cancelButton,
+                             QStringLiteral("invoice %1").arg(invoice->number));
              return true;
          }},
         {QStringLiteral("Tenant Invoicing holds the opened invoice, and closes"),

@@ -95,8 +95,8 @@ std::vector<Step> paymentReopenSteps(QWidget* mainWindow)
                  picker->cancelButton->click();
                  return true;
              }
-             picker->grid->SetFocusCell(row, 1);
-             picker->openButton->click();
+             clickRowAndOpen(picker->grid, row, picker->openButton, picker->cancelButton,
+                             QStringLiteral("cheque %1").arg(kCheque));
              return true;
          }},
         {QStringLiteral("the cheque shows its own number; its memo changed and saved with Enter"),

@@ -105,15 +105,8 @@ std::vector<Step> purchaseOrderSteps(QWidget* mainWindow)
              CGridCtrl* grid = picker->grid;
              for (int row = grid->GetFixedRowCount(); row < grid->GetRowCount(); ++row)
                  if (QString::number(grid->GetItemData(row, 0)) == *order) {
-                     grid->EnsureVisible(row, 1);
-                     clickAt(grid->viewport(), QPointF(grid->CellRect(row, 1).center()));
-                     if (!picker->openButton->isEnabled()) {
-                         fail(QStringLiteral("Open stays disabled after a click on the row of purchase order %1")
-                                  .arg(*order));
-                         picker->cancelButton->click();
-                         return true;
-                     }
-                     picker->openButton->click();
+                     clickRowAndOpen(grid, row, picker->openButton, picker->cancelButton,
+                                     QStringLiteral("purchase order %1").arg(*order));
                      return true;
                  }
              fail(QStringLiteral("Open an existing item does not list the purchase order %1").arg(*order));
