@@ -360,13 +360,13 @@ bool CTenantInfo1::OnInitDialog()
     if (m_nMode != 2)
         m_parkingLink->SetURL(kInfoParkingPage);
     m_otherLink->SetURL(kInfoOtherInformationPage);
-    propertyBox->setEnabled(m_nMode == 1);
-    unitBox->setEnabled(m_nMode == 1);
+    enableForMode();
     return true;
 }
 
 void CTenantInfo1::OnSetActive()
 {
+    enableForMode();
     if (m_pDB && propertyBox->GetData() != m_nBuilding) {
         propertyBox->SetCurSelData(m_nBuilding, 0);
         CTenantPage::OnBuildingChanged();  // the unit box lists that property's units

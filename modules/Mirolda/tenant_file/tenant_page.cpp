@@ -44,6 +44,14 @@ int CTenantPage::OnModeMessage() { return 0; }
 
 QString CTenantPage::unitsFilter() const { return m_nMode == 1 ? QStringLiteral("1") : QStringLiteral("3"); }
 
+void CTenantPage::enableForMode()
+{
+    propertyBox->setEnabled(m_nMode == 1);
+    unitBox->setEnabled(m_nMode == 1);
+    if (parkingCaption)
+        parkingCaption->setEnabled(m_nMode != 2);
+}
+
 void CTenantPage::ensureCreated()
 {
     if (m_created)

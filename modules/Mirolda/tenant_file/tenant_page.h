@@ -104,6 +104,12 @@ public:
 protected:
     // The "inunit" restriction of the unit box for the page's mode.
     QString unitsFilter() const;
+    // The property and unit boxes of a page behind the mode page load another
+    // tenancy only for a current tenant (the other modes' records are
+    // tenancies, not units); the "Parking" caption is greyed for a previous
+    // tenant. Run each time the page is shown: the sheet's mode may have
+    // changed since the page was made.
+    void enableForMode();
     // The "Parking" caption of pages that have one (greyed for a previous tenant).
     QWidget* parkingCaption = nullptr;
 

@@ -99,8 +99,12 @@ CTenantPage* CTenantSheet::SetModePage()
     m_modePage->m_nUnit = m_nRecord;
     m_modePage->sheet = this;
     InsertPage(m_modePage, 0);
+    // Every page of the sheet takes the mode, the parking page too before the
+    // first load adds it: a page of another mode reads a unit as a tenancy.
     for (CTenantPage* page : allPages())
         page->m_nMode = m_nMode;
+    m_other->m_nMode = m_nMode;
+    parking->m_nMode = m_nMode;
     return m_modePage;
 }
 
@@ -266,8 +270,11 @@ int CTenantSheet::LoadTenant(int building, int record)
         m_modePage->propertyBox->SetCurSelData(building, 0);
         m_modePage->OnBuildingChanged();
         m_modePage->unitBox->SetCurSelData(m_nRecord, 0);
-        if (m_information)
-            m_information->m_sUnitName = m_modePage->unitBox->currentText();
+        // The pages name the unit in what they ask about it.
+        const QString unitName = m_modePage->unitBox->currentText();
+        for (CTenantPage* page : {m_information, static_cast<CTenantPage*>(m_other), static_cast<CTenantPage*>(parking)})
+            if (page)
+                page->m_sUnitName = unitName;
     }
     m_other->setAccountHistoryRange(m_nRecord, m_other->startDate(), COleDateTime(2038, 12, 31, 0, 0, 0));
     if (tabs()->currentIndex() != shownBefore && shownBefore >= 0) {
