@@ -112,6 +112,11 @@ void CTenantPage::OnUnitChanged()
 
 int CTenantPage::OnWizardNext() { return 0; }
 
+int CTenantPage::loadOnNext(int building, int record)
+{
+    return sheet && sheet->loadBuildingAndRecord(building, record) == mirolda::kLoadKept ? -1 : 0;
+}
+
 int CTenantPage::OnWizardBack()
 {
     if (sheet)

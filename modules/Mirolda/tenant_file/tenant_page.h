@@ -91,6 +91,9 @@ public:
     virtual bool OnWizardFinish();
     // What the sheet passes on to its mode page; 0 when not handled.
     virtual int OnModeMessage();
+    // Next on a mode page: the sheet loads `record` of `building`. -1 (the
+    // page stays) when the user kept the tenancy shown, else 0.
+    int loadOnNext(int building, int record);
     // Controls to members (`save` true) or members to controls; false when a value is refused.
     virtual bool UpdateData(bool save);
 

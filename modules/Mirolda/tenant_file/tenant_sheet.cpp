@@ -144,6 +144,13 @@ int CTenantSheet::LoadTenant(int building, int record)
     if (!m_pDB)
         return 1;
     const int id = std::abs(record);
+    // Postings waiting for the move-in shown go with it only once the user agreed.
+    if (auto* shown = dynamic_cast<mirolda::InformationPageLink*>(m_information);
+        shown && !shown->mayDropQueuedPostings(m_nMode == 0 ? id : 0)) {
+        if (m_modePage)
+            showHeldUnit();
+        return mirolda::kLoadKept;
+    }
     const ht::SqlFragment typeQuery = m_nMode <= 1
         ? ht::sql("SELECT type FROM apts,unit_style WHERE apts.id = ? AND unit_style.id=apts.bedroom", id)
         : ht::sql("SELECT type FROM apts,unit_style,tenantinfo WHERE apts.id=tenantinfo.aptid and "
@@ -266,10 +273,7 @@ int CTenantSheet::LoadTenant(int building, int record)
     handOver();
     m_nBuilding = building;
     if (m_modePage) {
-        m_modePage->ensureCreated();
-        m_modePage->propertyBox->SetCurSelData(building, 0);
-        m_modePage->OnBuildingChanged();
-        m_modePage->unitBox->SetCurSelData(m_nRecord, 0);
+        showHeldUnit();
         // The pages name the unit in what they ask about it.
         const QString unitName = m_modePage->unitBox->currentText();
         for (CTenantPage* page : {m_information, static_cast<CTenantPage*>(m_other), static_cast<CTenantPage*>(parking)})
@@ -282,6 +286,15 @@ int CTenantSheet::LoadTenant(int building, int record)
         return -1;
     }
     return 0;
+}
+
+void CTenantSheet::showHeldUnit()
+{
+    m_modePage->m_nUnit = m_nRecord;
+    m_modePage->ensureCreated();
+    m_modePage->propertyBox->SetCurSelData(m_nBuilding, 0);
+    m_modePage->OnBuildingChanged();
+    m_modePage->unitBox->SetCurSelData(m_nRecord, 0);
 }
 
 CTenantPage* CTenantSheet::otherInformationPage() const { return m_other; }

@@ -107,6 +107,8 @@ private:
     CTenantPage* currentPage() const;
     // The first page of `mode`; null for a mode whose page the file does not have yet.
     CTenantPage* modePageOf(int mode) const;
+    // The mode page shows the property and the unit the sheet holds.
+    void showHeldUnit();
 
     CTenantPage* m_modePage = nullptr;
     CTenantPage* m_information = nullptr;
