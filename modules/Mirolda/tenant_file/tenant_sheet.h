@@ -72,6 +72,7 @@ public:
     CTenantPage* otherInformationPage() const override;
     CTenantPage* parkingPage() const override;
     QWidget* sheetWindow() override { return this; }
+    CTenantPage* activePage() const override { return currentPage(); }
 
     // ht::MergeDataSource: the letters' fields of the file (mergeMenu).
     int OnGetData(ht::FieldMap& fields, QMenu* menu) override { return mergeMenu(fields, menu); }

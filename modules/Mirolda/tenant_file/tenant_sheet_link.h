@@ -54,6 +54,8 @@ public:
     virtual CTenantPage* parkingPage() const = 0;
     // The sheet's window: the parent of its prompts.
     virtual QWidget* sheetWindow() = 0;
+    // The page the sheet shows (while the page left is being hidden, still that one).
+    virtual CTenantPage* activePage() const = 0;
 
 protected:
     ~TenantSheetLink() = default;
