@@ -79,9 +79,7 @@ void CNotCurrentlyLiving::OnSetActive()
 
 int CNotCurrentlyLiving::OnWizardNext()
 {
-    if (sheet)
-        sheet->loadBuildingAndRecord(propertyBox->GetData(), m_nTenant);
-    return 0;
+    return loadOnNext(propertyBox->GetData(), m_nTenant);
 }
 
 void CNotCurrentlyLiving::OnBuildingChanged()

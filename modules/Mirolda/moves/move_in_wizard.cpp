@@ -174,7 +174,9 @@ int CMoveIn::OnWizardNext()
     if (anyProrated() && !chargesCanBePosted(true))
         return -1;
     if (sheet) {
-        sheet->loadBuildingAndRecord(propertyBox->GetData(), -unit);
+        // The user kept the move-in shown, and its unit.
+        if (loadOnNext(propertyBox->GetData(), -unit) != 0)
+            return -1;
         // The tenancy starts the day the tenant moves in unless the user says otherwise.
         if (auto* other = qobject_cast<CTenantInfo2*>(sheet->otherInformationPage());
             other && other->startDate().GetStatus() != COleDateTime::valid)

@@ -64,9 +64,7 @@ void CExistingTenant::unitChosen(int unitId)
 
 int CExistingTenant::OnWizardNext()
 {
-    if (sheet)
-        sheet->loadBuildingAndRecord(propertyBox->GetData(), unitBox->GetData());
-    return 0;
+    return loadOnNext(propertyBox->GetData(), unitBox->GetData());
 }
 
 void CExistingTenant::OnMoveOut()

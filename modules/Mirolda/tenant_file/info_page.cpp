@@ -247,8 +247,10 @@ bool CTenantInfo1::OnWizardFinish() { return mayLeave() && CTenantPage::OnWizard
 
 bool CTenantInfo1::MakeFromRow(CRow row)
 {
-    // Postings queued for the unit the page showed before do not follow it to another.
-    m_queued.clear();
+    // Postings queued for the unit the page showed before do not follow it to
+    // another tenancy (the sheet asked first); a move-in loaded again keeps them.
+    if (m_nMode != 0 || std::abs(m_nUnit) != m_queuedFor)
+        m_queued.clear();
     m_rentTab->session = m_pDB;
     m_rentTab->sheet = sheet;
     m_rentTab->unit = m_nUnit;
@@ -360,13 +362,13 @@ bool CTenantInfo1::OnInitDialog()
     if (m_nMode != 2)
         m_parkingLink->SetURL(kInfoParkingPage);
     m_otherLink->SetURL(kInfoOtherInformationPage);
-    propertyBox->setEnabled(m_nMode == 1);
-    unitBox->setEnabled(m_nMode == 1);
+    enableForMode();
     return true;
 }
 
 void CTenantInfo1::OnSetActive()
 {
+    enableForMode();
     if (m_pDB && propertyBox->GetData() != m_nBuilding) {
         propertyBox->SetCurSelData(m_nBuilding, 0);
         CTenantPage::OnBuildingChanged();  // the unit box lists that property's units
@@ -450,6 +452,7 @@ void CTenantInfo1::addTransaction()
         return;
     if (transaction.action & ht::transactions::kDeferred) {
         m_queued.push_back(transaction);
+        m_queuedFor = std::abs(m_nUnit);
     } else if (transaction.action & ht::transactions::kFuture) {
         if (sheet)
             sheet->toModePage();
@@ -471,6 +474,33 @@ void CTenantInfo1::reloadFutureChanges()
 {
     m_rentTab->LoadFutureChanges();
     m_rentTab->RecalcCharges();
+}
+
+bool CTenantInfo1::mayDropQueuedPostings(int movingInto)
+{
+    if (m_queued.empty() || (movingInto > 0 && movingInto == m_queuedFor))
+        return true;
+    QStringList postings;
+    for (const TRANSACTION& queued : m_queued) {
+        QString name;
+        if (m_pDB) {
+            CResultSet code = m_pDB->MakeResultSet(ht::sql("SELECT Name FROM codes WHERE ID = ?", queued.Code), this);
+            if (const CRow row = code.GetNextRow())
+                name = row(0).str();
+        }
+        postings << (name.isEmpty() ? tr("Transaction") : name) + QStringLiteral(": ") + infoMoney(queued.Amount);
+    }
+    ht::PromptRequest question;
+    question.text = tr("The transactions entered for the move-in into unit %1 are posted only when the tenant is "
+                       "saved:\n\n%2\n\nIf another unit is loaded now, they will not be posted. Would you like to "
+                       "load it anyway?")
+                        .arg(m_sUnitName, postings.join(QLatin1Char('\n')));
+    question.caption = tr("Transactions not posted");
+    question.buttons = ht::PromptButtons::YesNo;
+    question.icon = ht::PromptIcon::Warning;
+    question.defaultAnswer = ht::IDNO;
+    question.parent = this;
+    return ht::PromptService::show(question) == ht::IDYES;
 }
 
 QString CTenantInfo1::primaryOccupantEmail() const

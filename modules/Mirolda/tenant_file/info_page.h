@@ -8,7 +8,8 @@
 // Transactions entered before the tenancy is saved (a move-in) are queued on
 // the page and posted by AfterSave inside the save's transaction; they leave
 // the queue only when that transaction commits, so a failed save keeps them
-// for the next one. Without the module "Transactions" nothing is posted and a
+// for the next one. A load of the same move-in keeps them; a load of another
+// unit or tenancy drops them once the user agreed. Without the module "Transactions" nothing is posted and a
 // save that holds queued postings fails.
 
 #include "controls/people/people_hosts.h"
@@ -81,6 +82,7 @@ public:
     void resetRentTab() override;
     void reloadFutureChanges() override;
     QString primaryOccupantEmail() const override;
+    bool mayDropQueuedPostings(int movingInto) override;
 
     QString balanceText() const { return m_balance; }
     // Transactions waiting for the tenancy's save, in the order they came.
@@ -115,6 +117,7 @@ private:
     CTenantPeople* m_occupants = nullptr;
     long m_pendingPerson = 0;
     std::vector<TRANSACTION> m_queued;
+    int m_queuedFor = 0;  // the unit the queued postings were entered for
     CTransactionButton* m_transactionButton = nullptr;
     CRentTab* m_rentTab = nullptr;
     CLeaseTab* m_leaseTab = nullptr;

@@ -278,14 +278,12 @@ bool CTenantInfo2::OnInitDialog()
 void CTenantInfo2::OnSetActive()
 {
     const bool previous = m_nMode == 2;
-    m_parkingLink->setEnabled(!previous);
+    enableForMode();
     m_moveOutLabel->setVisible(previous);
     m_moveOut->setVisible(previous);
     m_increaseButton->setVisible(bool(increaseDialog()));
     if (m_nMode == 0 && m_increase.entries.empty())
         m_increase.addMoveInDefaults();
-    propertyBox->setEnabled(m_nMode == 1);
-    unitBox->setEnabled(m_nMode == 1);
     if (m_pDB) {
         std::map<QString, QString> restrictions{{QStringLiteral("buildingid"), QString::number(m_nBuilding)},
                                                 {QStringLiteral("inunit"), unitsFilter()}};
@@ -437,12 +435,13 @@ void CTenantInfo2::attachGrids()
 
 void CTenantInfo2::setLmrCredit(const QString& amount)
 {
+    // Kept while the page is not made yet: it shows the credit when it is.
+    m_sLmrCredit = amount;
+    m_lmrEdited = false;
     if (!isCreated())
         return;
     m_lmrCredit->setText(amount);
-    m_sLmrCredit = amount;
     RecalcLmrToDate();
-    m_lmrEdited = false;
 }
 
 void CTenantInfo2::RecalcLmrToDate()

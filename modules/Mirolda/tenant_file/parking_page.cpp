@@ -344,8 +344,7 @@ bool CTenantInfo3::OnInitDialog()
     loadLegalForms();
     m_mainLink->SetURL(kParkingMainPage);
     m_otherLink->SetURL(kParkingOtherPage);
-    propertyBox->setEnabled(m_nMode == 1);
-    unitBox->setEnabled(m_nMode == 1);
+    enableForMode();
     m_logPlace->setCurrentIndex(0);
     if (m_tabs->count() == 0) {
         m_tabs->addTab(QStringLiteral("Parking"));
@@ -365,6 +364,7 @@ void CTenantInfo3::OnSetActive()
     }
     UpdateData(false);
     m_parkingEdit->setEnabled(!m_followsSpots);
+    enableForMode();
     if (m_pDB && propertyBox->GetData() != m_nBuilding) {
         propertyBox->SetCurSelData(m_nBuilding, 0);
         OnBuildingChanged();

@@ -365,6 +365,22 @@ void CRentTab::RecalcCharges()
     if (m_recalculating)
         return;
     m_recalculating = true;
+    recalculateFigures();
+    const QString rent = m_rent->text();
+    const QString parking = m_parking->text();
+    followParkingPage();
+    // The page's answer (the rent its roommates make) comes while this runs and starts no round of its own.
+    emit recalculated();
+    // What the parking page or the roommates changed counts in the discounted
+    // amount, the tax lines and the totals now, not at the next edit: the
+    // tenancy is saved alike from whichever page.
+    if (m_rent->text() != rent || m_parking->text() != parking)
+        recalculateFigures();
+    m_recalculating = false;
+}
+
+void CRentTab::recalculateFigures()
+{
     // The discounted amount keeps its share of rent and parking as they change, whether or not it is used.
     double ratio = std::fabs(m_lastBase) <= 0.005 ? kRentNoUsableDiscount
                                                   : CNumber::parseDouble(m_discounted->text()) / m_lastBase;
@@ -379,13 +395,24 @@ void CRentTab::RecalcCharges()
     const double total = CNumber::parseDouble(ht::moneyText(totals.rent + totals.other + totals.parking));
     m_charges->SetBaseTotal(total);
     totals = Collect();
+    // The month's amount with other charges counts the charges the tenant pays: the ticked ones.
+    for (int row = 0; row < int(totals.charges.size()); ++row)
+        if (!m_charges->GetCheck(row, 0))
+            totals.charges[size_t(row)] = 0.0;
     totals.adjustment = m_adjustment;
     totals.discount = discountRatio();
     emit totalsChanged(totals);
-    // Over before the page hears of it: a field the page sets in answer (the
-    // roommates' rent) is counted in again at once.
-    m_recalculating = false;
-    emit recalculated();
+}
+
+void CRentTab::followParkingPage()
+{
+    auto* parking = sheet ? qobject_cast<CTenantInfo3*>(sheet->parkingPage()) : nullptr;
+    if (!parking || sheet->activePage() != parking)
+        return;
+    if (parking->followsSpotsBox()->isChecked())
+        m_parking->setText(ht::moneyText(discountRatio() * parking->GetParkingTotal()));
+    else if (parking->parkingChargeEdit()->text() != m_parking->text())
+        m_parking->setText(parking->parkingChargeEdit()->text());
 }
 
 void CRentTab::UpdateTotals()

@@ -93,8 +93,11 @@ public:
 
     // The fields as they stand, every charge of the list counted.
     ChargeTotals Collect() const;
-    // Sends the totals to the page (totalsChanged), then tells it that the
-    // charges were worked out again (recalculated). Does nothing while it runs.
+    // Works out the discounted amount and the tax lines again and sends the
+    // totals to the page (totalsChanged: the ticked charges counted); with the
+    // parking page shown, takes the parking charge it makes; then tells the
+    // page that the charges were worked out again (recalculated). Does nothing
+    // while it runs, the page's answer included.
     void RecalcCharges();
     // The parking edit is disabled while the parking charge follows the spots,
     // and then shows the spots' total (less the rent discount).
@@ -136,6 +139,13 @@ protected:
     void enableMaximum();
 
 private:
+    // The discounted amount keeps its share of rent and parking, the tax lines
+    // follow the monthly total, and the page is sent the totals.
+    void recalculateFigures();
+    // With the parking page shown: the parking charge it makes (its spots less
+    // the discount, or the charge typed there).
+    void followParkingPage();
+
     CParsedEdit* m_rent = nullptr;
     CParsedEdit* m_parking = nullptr;
     CParsedEdit* m_other = nullptr;

@@ -44,6 +44,14 @@ int CTenantPage::OnModeMessage() { return 0; }
 
 QString CTenantPage::unitsFilter() const { return m_nMode == 1 ? QStringLiteral("1") : QStringLiteral("3"); }
 
+void CTenantPage::enableForMode()
+{
+    propertyBox->setEnabled(m_nMode == 1);
+    unitBox->setEnabled(m_nMode == 1);
+    if (parkingCaption)
+        parkingCaption->setEnabled(m_nMode != 2);
+}
+
 void CTenantPage::ensureCreated()
 {
     if (m_created)
@@ -103,6 +111,11 @@ void CTenantPage::OnUnitChanged()
 }
 
 int CTenantPage::OnWizardNext() { return 0; }
+
+int CTenantPage::loadOnNext(int building, int record)
+{
+    return sheet && sheet->loadBuildingAndRecord(building, record) == mirolda::kLoadKept ? -1 : 0;
+}
 
 int CTenantPage::OnWizardBack()
 {

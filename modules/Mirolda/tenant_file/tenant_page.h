@@ -91,6 +91,9 @@ public:
     virtual bool OnWizardFinish();
     // What the sheet passes on to its mode page; 0 when not handled.
     virtual int OnModeMessage();
+    // Next on a mode page: the sheet loads `record` of `building`. -1 (the
+    // page stays) when the user kept the tenancy shown, else 0.
+    int loadOnNext(int building, int record);
     // Controls to members (`save` true) or members to controls; false when a value is refused.
     virtual bool UpdateData(bool save);
 
@@ -104,6 +107,12 @@ public:
 protected:
     // The "inunit" restriction of the unit box for the page's mode.
     QString unitsFilter() const;
+    // The property and unit boxes of a page behind the mode page load another
+    // tenancy only for a current tenant (the other modes' records are
+    // tenancies, not units); the "Parking" caption is greyed for a previous
+    // tenant. Run each time the page is shown: the sheet's mode may have
+    // changed since the page was made.
+    void enableForMode();
     // The "Parking" caption of pages that have one (greyed for a previous tenant).
     QWidget* parkingCaption = nullptr;
 

@@ -99,8 +99,12 @@ CTenantPage* CTenantSheet::SetModePage()
     m_modePage->m_nUnit = m_nRecord;
     m_modePage->sheet = this;
     InsertPage(m_modePage, 0);
+    // Every page of the sheet takes the mode, the parking page too before the
+    // first load adds it: a page of another mode reads a unit as a tenancy.
     for (CTenantPage* page : allPages())
         page->m_nMode = m_nMode;
+    m_other->m_nMode = m_nMode;
+    parking->m_nMode = m_nMode;
     return m_modePage;
 }
 
@@ -140,6 +144,13 @@ int CTenantSheet::LoadTenant(int building, int record)
     if (!m_pDB)
         return 1;
     const int id = std::abs(record);
+    // Postings waiting for the move-in shown go with it only once the user agreed.
+    if (auto* shown = dynamic_cast<mirolda::InformationPageLink*>(m_information);
+        shown && !shown->mayDropQueuedPostings(m_nMode == 0 ? id : 0)) {
+        if (m_modePage)
+            showHeldUnit();
+        return mirolda::kLoadKept;
+    }
     const ht::SqlFragment typeQuery = m_nMode <= 1
         ? ht::sql("SELECT type FROM apts,unit_style WHERE apts.id = ? AND unit_style.id=apts.bedroom", id)
         : ht::sql("SELECT type FROM apts,unit_style,tenantinfo WHERE apts.id=tenantinfo.aptid and "
@@ -262,12 +273,12 @@ int CTenantSheet::LoadTenant(int building, int record)
     handOver();
     m_nBuilding = building;
     if (m_modePage) {
-        m_modePage->ensureCreated();
-        m_modePage->propertyBox->SetCurSelData(building, 0);
-        m_modePage->OnBuildingChanged();
-        m_modePage->unitBox->SetCurSelData(m_nRecord, 0);
-        if (m_information)
-            m_information->m_sUnitName = m_modePage->unitBox->currentText();
+        showHeldUnit();
+        // The pages name the unit in what they ask about it.
+        const QString unitName = m_modePage->unitBox->currentText();
+        for (CTenantPage* page : {m_information, static_cast<CTenantPage*>(m_other), static_cast<CTenantPage*>(parking)})
+            if (page)
+                page->m_sUnitName = unitName;
     }
     m_other->setAccountHistoryRange(m_nRecord, m_other->startDate(), COleDateTime(2038, 12, 31, 0, 0, 0));
     if (tabs()->currentIndex() != shownBefore && shownBefore >= 0) {
@@ -275,6 +286,15 @@ int CTenantSheet::LoadTenant(int building, int record)
         return -1;
     }
     return 0;
+}
+
+void CTenantSheet::showHeldUnit()
+{
+    m_modePage->m_nUnit = m_nRecord;
+    m_modePage->ensureCreated();
+    m_modePage->propertyBox->SetCurSelData(m_nBuilding, 0);
+    m_modePage->OnBuildingChanged();
+    m_modePage->unitBox->SetCurSelData(m_nRecord, 0);
 }
 
 CTenantPage* CTenantSheet::otherInformationPage() const { return m_other; }

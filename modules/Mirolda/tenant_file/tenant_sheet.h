@@ -72,6 +72,7 @@ public:
     CTenantPage* otherInformationPage() const override;
     CTenantPage* parkingPage() const override;
     QWidget* sheetWindow() override { return this; }
+    CTenantPage* activePage() const override { return currentPage(); }
 
     // ht::MergeDataSource: the letters' fields of the file (mergeMenu).
     int OnGetData(ht::FieldMap& fields, QMenu* menu) override { return mergeMenu(fields, menu); }
@@ -107,6 +108,8 @@ private:
     CTenantPage* currentPage() const;
     // The first page of `mode`; null for a mode whose page the file does not have yet.
     CTenantPage* modePageOf(int mode) const;
+    // The mode page shows the property and the unit the sheet holds.
+    void showHeldUnit();
 
     CTenantPage* m_modePage = nullptr;
     CTenantPage* m_information = nullptr;

@@ -18,6 +18,10 @@ namespace mirolda {
 // The wizard buttons a page asks its sheet to offer.
 enum WizardButton { kWizBack = 0x1, kWizNext = 0x2, kWizFinish = 0x4 };
 
+// What loadBuildingAndRecord answers when the user kept the postings that the
+// load would have dropped: nothing was loaded, the unit choice went back.
+constexpr int kLoadKept = 2;
+
 class TenantSheetLink {
 public:
     // Writes the tenant file in one transaction; false when nothing was
@@ -25,7 +29,8 @@ public:
     virtual bool save() = 0;
     // Loads the tenancy of `record` (a unit id in modes 0 and 1, a tenant id in
     // modes 2 and 3) on property `building`: 1 when no tenant was found, -1
-    // when the load changed the page shown and the sheet went back to it, else 0.
+    // when the load changed the page shown and the sheet went back to it,
+    // kLoadKept when the user kept what the tenancy shown holds, else 0.
     virtual int loadBuildingAndRecord(int building, int record) = 0;
     // Passed on to the mode page (CTenantPage::OnModeMessage); its answer.
     virtual int toModePage() = 0;
@@ -49,6 +54,8 @@ public:
     virtual CTenantPage* parkingPage() const = 0;
     // The sheet's window: the parent of its prompts.
     virtual QWidget* sheetWindow() = 0;
+    // The page the sheet shows (while the page left is being hidden, still that one).
+    virtual CTenantPage* activePage() const = 0;
 
 protected:
     ~TenantSheetLink() = default;
@@ -70,6 +77,11 @@ public:
     virtual void reloadFutureChanges() = 0;
     // The e-mail address of the primary occupant, empty when there is none.
     virtual QString primaryOccupantEmail() const = 0;
+    // Before a load: whether the postings queued for the move-in shown may go.
+    // A move-in into the same unit `movingInto` keeps them (0: the load is no
+    // move-in); otherwise the user is asked, each posting named. False: keep
+    // them and the tenancy shown.
+    virtual bool mayDropQueuedPostings(int movingInto) = 0;
 
 protected:
     ~InformationPageLink() = default;

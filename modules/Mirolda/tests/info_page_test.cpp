@@ -67,6 +67,7 @@ public:
     CTenantPage* otherInformationPage() const override { return nullptr; }
     CTenantPage* parkingPage() const override { return nullptr; }
     QWidget* sheetWindow() override { return nullptr; }
+    CTenantPage* activePage() const override { return nullptr; }
 
     QStringList calls;
 };
@@ -294,6 +295,24 @@ TEST_F(InfoPageTest, TotalMonthlyFollowsTheRentTheRoommatesMake)
     child<QLineEdit>(info, "otherCharge")->setText(QStringLiteral("40.00"));
     EXPECT_EQ(QStringLiteral("460.00"), child<QLineEdit>(info, "rentCharge")->text());
     EXPECT_EQ(QStringLiteral("$500.00"), label(info, "totalMonthly"));
+}
+
+// A change of a charge is worked out once: the roommates' answer (the rent
+// they make) comes while the recalculation runs and starts none of its own,
+// and the totals still count the rent it made.
+TEST_F(InfoPageTest, TheRoommatesAnswerComesOncePerChangeAndIsCounted)
+{
+    sql(QStringLiteral("UPDATE tenantinfo SET Roommates = 1, RentCharge = 500 WHERE ID = %1").arg(tenant));
+    sql(QStringLiteral("UPDATE people SET Charge = 300 WHERE TenantID = %1").arg(tenant));
+    addOccupant(tenant, QStringLiteral("Moss"), QStringLiteral("Secondary"), 200);
+    CResidentialInfo1* info = open<CResidentialInfo1>(1, unit, tenant);
+    int answers = 0;
+    QObject::connect(info->rentTab(), &CRentTab::recalculated, info, [&answers] { ++answers; });
+    child<QLineEdit>(info, "otherCharge")->setText(QStringLiteral("40.00"));
+    EXPECT_EQ(1, answers);
+    EXPECT_EQ(QStringLiteral("460.00"), child<QLineEdit>(info, "rentCharge")->text());
+    EXPECT_EQ(QStringLiteral("$500.00"), label(info, "totalMonthly"));
+    EXPECT_EQ(QStringLiteral("$500.00"), label(info, "monthlyWithOther"));
 }
 
 TEST_F(InfoPageTest, RoommateBoxesWriteTheirStateAndChooseTheColumns)

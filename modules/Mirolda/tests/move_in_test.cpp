@@ -4,12 +4,15 @@
 // one tenancy row and posts the prorated first-month charges; one on a
 // later date stores its statements as a scheduled item that the list runs
 // or, deleted, undoes with the tenant's scheduled charges. The checks of
-// Next, a missing "Transactions" and statements made to fail.
+// Next, a missing "Transactions" and statements made to fail; a posting
+// entered before the user goes back and picks another unit.
 
+#include "controls/foo_button.h"
 #include "controls/people/person_edit.h"
 #include "controls/people/tenant_people.h"
 #include "controls/scheduled/future_command_runner.h"
 #include "controls/scheduled/future_list.h"
+#include "controls/transaction_button.h"
 #include "controls/wnd_hyperlink.h"
 #include "core/db/dbperm.h"
 #include "core/db/function_rights.h"
@@ -24,6 +27,7 @@
 #include "modules/Mirolda/tests/mirolda_test_support.h"
 #include "platform/view_interface.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/menu_script.h"
 #include "tests/support/test_modules.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 
 #include <optional>
 
@@ -58,6 +63,11 @@ struct MoveInEntry {
 
 class MoveInTest : public mirolda::test::MiroldaSessionTest {
 protected:
+    void TearDown() override
+    {
+        FooButton::setPopupHandler(nullptr);
+        MiroldaSessionTest::TearDown();
+    }
     void SetUp() override
     {
         MiroldaSessionTest::SetUp();
@@ -522,6 +532,67 @@ TEST_F(MoveInTest, AStatementMadeToFailLeavesTheDatabaseAsItWasAndTheSaveCanBeRe
                   count(QStringLiteral("tenanthistory"), QStringLiteral("Notes = 'Prorated 1st month rent' AND "
                                                                         "Amount = 480 AND TenantID = %1")
                                                              .arg(sheet->tenantId())));
+    }
+}
+
+// A posting entered during a move-in waits for the save. Back on the unit
+// choice, another unit would leave it unposted: the user is asked first,
+// the posting named. Yes loads the other unit without it; No keeps the unit
+// and the posting, which the same unit loaded again keeps too and the save
+// posts for the new tenant.
+TEST_F(MoveInTest, APostingEnteredBeforeAnotherUnitIsPickedGoesOnlyWhenTheUserSaysSo)
+{
+    const QString asked = QStringLiteral(
+        "The transactions entered for the move-in into unit 101 are posted only when the tenant is saved:\n\n"
+        "Rent: $500.00\n\nIf another unit is loaded now, they will not be posted. Would you like to load it anyway?");
+    MoveInEntry first;
+    first.unit = units[0];
+    MoveInEntry second;
+    second.unit = units[1];
+    for (const int answer : {ht::IDYES, ht::IDNO}) {
+        SCOPED_TRACE(answer == ht::IDYES ? "yes" : "no");
+        CTenantSheet* sheet = openWizard();
+        ASSERT_NE(nullptr, sheet);
+        ASSERT_TRUE(chooseUnit(sheet, first));
+        auto* info = dynamic_cast<CTenantInfo1*>(sheet->informationPage());
+        ASSERT_NE(nullptr, info);
+        scriptTransactionView(1, 500.0);
+        FooButton::setPopupHandler([](QMenu& menu) { return ht::test::chooseMenuPath(menu, QStringLiteral("Rent")); });
+        auto* button = info->findChild<CTransactionButton*>(QStringLiteral("addTransaction"));
+        ASSERT_NE(nullptr, button);
+        button->resize(120, 24);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 12));
+        ASSERT_EQ(1u, info->queuedTransactions().size());
+
+        sheet->backButton()->click();
+        ASSERT_EQ(sheet->moveInPage, sheet->tabs()->currentWidget());
+        prompts.clear();
+        prompts.answerNext(answer);
+        const bool loaded = chooseUnit(sheet, second);
+        EXPECT_EQ(QStringList{asked}, prompts.texts());
+        if (answer == ht::IDYES) {
+            EXPECT_TRUE(loaded);
+            EXPECT_EQ(units[1], sheet->m_nRecord);
+            EXPECT_TRUE(info->queuedTransactions().empty());
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(sheet->moveInPage, sheet->tabs()->currentWidget());
+        EXPECT_EQ(units[0], sheet->moveInPage->unitBox->GetData());
+        EXPECT_EQ(units[0], sheet->m_nRecord);
+        EXPECT_EQ(1u, info->queuedTransactions().size());
+
+        // The same unit again: nothing to ask, the posting stays and the save posts it.
+        prompts.clear();
+        ASSERT_TRUE(chooseUnit(sheet, first));
+        EXPECT_EQ(QStringList(), prompts.texts());
+        EXPECT_EQ(1u, info->queuedTransactions().size());
+        fillTenant(sheet, first);
+        sheet->finishButton()->click();
+        const int tenant = sheet->tenantId();
+        ASSERT_GT(tenant, 0);
+        EXPECT_EQ((std::vector<QStringList>{{QString::number(tenant), "4", "500.00"}}),
+                  rows(QStringLiteral("SELECT TenantID, Code, Amount FROM tenanthistory")));
     }
 }
 

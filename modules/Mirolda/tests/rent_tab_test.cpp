@@ -12,6 +12,7 @@
 #include "core/db/transaction_scope.h"
 #include "core/tests/plugins/ht_test_zelmont.h"
 #include "modules/Mirolda/tenant_file/info_page.h"
+#include "modules/Mirolda/tenant_file/parking_page.h"
 #include "modules/Mirolda/tenant_file/rent_tab.h"
 #include "modules/Mirolda/tenant_file/tenant_charge_list.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -83,6 +85,19 @@ protected:
                 .arg(tenant)
                 .arg(amount)
                 .arg(id));
+    }
+
+    // Spots of the property at these prices, held by the tenancy.
+    void giveSpots(std::initializer_list<double> prices)
+    {
+        for (const double price : prices) {
+            sql(QStringLiteral("INSERT INTO parking (Name, BuildingID, TenantID, Price) VALUES ('P%1', %2, %3, %1)")
+                    .arg(price)
+                    .arg(property)
+                    .arg(tenant));
+            sql(QStringLiteral("INSERT INTO parking_building (buildingid, parkingid) SELECT %1, MAX(ID) FROM parking")
+                    .arg(property));
+        }
     }
 
     CTenantSheet* open()
@@ -359,14 +374,7 @@ TEST_F(RentTabTest, TheDiscountIsWrittenAsTheShareOfRentAndParking)
 
 TEST_F(RentTabTest, ParkingFollowsTheTenantsSpotsLessTheDiscount)
 {
-    for (const double price : {30.0, 25.0}) {
-        sql(QStringLiteral("INSERT INTO parking (Name, BuildingID, TenantID, Price) VALUES ('P%1', %2, %3, %1)")
-                .arg(price)
-                .arg(property)
-                .arg(tenant));
-        sql(QStringLiteral("INSERT INTO parking_building (buildingid, parkingid) SELECT %1, MAX(ID) FROM parking")
-                .arg(property));
-    }
+    giveSpots({30.0, 25.0});
     sql(QStringLiteral("UPDATE tenantinfo SET AutoSetParking = 1, ParkingCharge = 0 WHERE ID = %1").arg(tenant));
     CTenantSheet* sheet = open();
     ASSERT_NE(nullptr, sheet);
@@ -379,6 +387,67 @@ TEST_F(RentTabTest, ParkingFollowsTheTenantsSpotsLessTheDiscount)
     EXPECT_TRUE(edit(sheet, "parkingCharge")->isEnabled());
     box(sheet, "autoSetParking")->click();
     EXPECT_EQ(QStringLiteral("53.90"), edit(sheet, "parkingCharge")->text());
+}
+
+// Parking that follows the spots (30.00 and 25.00) with "Discount Rent"
+// ticked and no usable discounted amount is 0.98 of the spots, 53.90, and the
+// tenancy stores the same charges whichever page the save starts from.
+TEST_F(RentTabTest, ParkingThatFollowsTheSpotsIsSavedAlikeFromEveryPage)
+{
+    giveSpots({30.0, 25.0});
+    const struct {
+        const char* from;
+        bool viaParking;
+        bool viaOther;
+    } cases[] = {
+        {"the charges page", false, false},
+        {"the parking page", true, false},
+        {"other information, after the parking page", true, true},
+    };
+    std::vector<QStringList> first;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        sql(QStringLiteral("UPDATE tenantinfo SET AutoSetParking = 1, ParkingCharge = 0, discountuse = 1, "
+                           "DiscountRent = 0 WHERE ID = %1")
+                .arg(tenant));
+        CTenantSheet* sheet = open();
+        ASSERT_NE(nullptr, sheet);
+        if (c.viaParking)
+            sheet->showPage(sheet->tabs()->indexOf(sheet->parking));
+        if (c.viaOther)
+            sheet->showPage(sheet->tabs()->indexOf(sheet->otherInformationPage()));
+        prompts.clear();
+        sheet->finishButton()->click();
+        EXPECT_EQ(QStringList(), prompts.texts());
+        const std::vector<QStringList> stored = rows(
+            QStringLiteral("SELECT ParkingCharge, FORMAT(DiscountRent, 4), AutoSetParking FROM tenantinfo WHERE ID = %1")
+                .arg(tenant));
+        EXPECT_EQ((std::vector<QStringList>{{"53.90", "0.9800", "1"}}), stored);
+        if (first.empty())
+            first = stored;
+        EXPECT_EQ(first, stored);
+    }
+}
+
+// "Monthly w/Other" counts the charges the tenant pays: an unticked charge
+// keeps its amount on the list but not in the month's amount.
+TEST_F(RentTabTest, MonthlyWithOtherCountsOnlyTheTickedCharges)
+{
+    giveCharge(addCharge(QStringLiteral("Storage")), 25);
+    giveCharge(addCharge(QStringLiteral("Bike room")), 40);
+    CTenantSheet* sheet = open();
+    ASSERT_NE(nullptr, sheet);
+    auto* monthly = info(sheet)->findChild<QLabel*>(QStringLiteral("monthlyWithOther"));
+    ASSERT_NE(nullptr, monthly);
+    EXPECT_EQ(QStringLiteral("$1065.00"), monthly->text());
+    CTenantChargeList* list = rent(sheet)->chargeList();
+    const int bikes = rowOf(list, QStringLiteral("Bike room"));
+    ASSERT_GT(bikes, 0);
+    list->SetCheck(bikes, 0, false);
+    edit(sheet, "otherCharge")->setText(QStringLiteral("10.00"));
+    EXPECT_EQ(QStringLiteral("40.00"), list->GetItemText(bikes, 1));
+    EXPECT_EQ(QStringLiteral("$1035.00"), monthly->text());
+    EXPECT_EQ(QStringLiteral("$1010.00"), info(sheet)->findChild<QLabel*>(QStringLiteral("totalMonthly"))->text());
 }
 
 TEST_F(RentTabTest, ScheduledChargesDueWithinTheMonthChangeTheMonthlyAmount)

@@ -2,7 +2,9 @@
 // works it: a unit picked and Next, occupants added through the person
 // editor and removed, the file saved and opened again; a transaction added
 // from the page (a ledger row and the balance on the page); a commercial unit
-// picked on the page swapping in the commercial page.
+// picked on the page swapping in the commercial page; the pages after a
+// switch to another kind of tenant; the unit the pages name; a new LMR amount
+// told before "Other Information" was shown.
 
 #include "controls/foo_button.h"
 #include "controls/people/person_edit.h"
@@ -11,7 +13,10 @@
 #include "core/db/dbperm.h"
 #include "core/modules/module_loader.h"
 #include "modules/Mirolda/tenant_file/commercial_page.h"
+#include "modules/Mirolda/moves/future_tenant_pages.h"
 #include "modules/Mirolda/tenant_file/existing_tenant.h"
+#include "modules/Mirolda/tenant_file/other_info_page.h"
+#include "modules/Mirolda/tenant_file/parking_page.h"
 #include "modules/Mirolda/tenant_file/residential_page.h"
 #include "modules/Mirolda/tenant_file/tenant_sheet.h"
 #include "modules/Mirolda/tests/mirolda_test_support.h"
@@ -20,14 +25,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <algorithm>
 
+extern "C" void EditTenant(DBPERM* session, QWidget* frame, int buildingId, int recordId);
 
 namespace {
 
@@ -68,6 +76,20 @@ protected:
             names << list->topLevelItem(row)->text(0) + QLatin1Char(' ') + list->topLevelItem(row)->text(1);
         names.sort();
         return names;
+    }
+
+    // The pages behind the mode page: the information page, "Other Information" and "Parking".
+    static std::vector<CTenantPage*> pagesBehind(CTenantSheet* sheet)
+    {
+        return {sheet->informationPage(), sheet->otherInformationPage(), sheet->parkingPage()};
+    }
+    // A tenancy that lived in `apt` and left; its primary occupant is `last`.
+    int formerTenancy(int apt, const QString& last)
+    {
+        const int id = moveIn(apt, last, QStringLiteral("Al"));
+        sql(QStringLiteral("UPDATE apts SET TenantID = NULL WHERE ID = %1").arg(apt));
+        sql(QStringLiteral("UPDATE tenant_unit SET enddate = '2026-03-31', active = 0 WHERE tenantid = %1").arg(id));
+        return id;
     }
 
     int property = 0, unit = 0, shop = 0, tenant = 0, shopTenant = 0;
@@ -143,6 +165,117 @@ TEST_F(TenantFileTest, ACommercialUnitPickedOnThePageSwapsInTheCommercialPage)
     EXPECT_EQ((QStringList{"Kiln Bakery"}), occupantNames(commercial));
     EXPECT_LT(sheet->tabs()->indexOf(residential), 0);
     EXPECT_EQ(4, sheet->GetPageCount());  // the mode, information, "Other Information" and parking pages
+}
+
+// After the list pane switched to previous tenants, the pages behind the
+// mode page take that mode, whether or not they were in the sheet or shown
+// before: their unit boxes cannot be used, so no unit id is read as the id
+// of a tenancy, and the file keeps the tenancy picked.
+TEST_F(TenantFileTest, AfterASwitchToPreviousTenantsThePagesKeepTheTenancyPicked)
+{
+    const int formerUnit = addUnit(property, QStringLiteral("102"));
+    const int former = formerTenancy(formerUnit, QStringLiteral("Gone"));
+    for (const bool shownBefore : {false, true}) {
+        SCOPED_TRACE(shownBefore ? "pages shown for a current tenant first" : "file opened without a unit");
+        frame.requests.clear();
+        CTenantSheet* sheet = nullptr;
+        if (shownBefore) {
+            sheet = openUnit(unit);
+            ASSERT_NE(nullptr, sheet);
+            for (CTenantPage* page : pagesBehind(sheet))
+                sheet->showPage(sheet->tabs()->indexOf(page));
+        } else {
+            EditTenant(&session, nullptr, property, 0);
+            sheet = frame.requests.empty() ? nullptr
+                                           : qobject_cast<CTenantSheet*>(frame.requests.back().icon_object);
+            ASSERT_NE(nullptr, sheet);
+        }
+        ht::viewOf(sheet)->OnListPane(1, 2);
+        CMovedOutProp* choice = sheet->previousTenant;
+        ASSERT_EQ(choice, sheet->tabs()->currentWidget());
+        emit choice->unitBox->activated(choice->unitBox->SetCurSelData(formerUnit, 0));
+        ASSERT_EQ(1, choice->list->topLevelItemCount());
+        choice->list->topLevelItem(0)->setSelected(true);
+        sheet->nextButton()->click();
+        ASSERT_EQ(former, sheet->tenantId());
+
+        prompts.clear();
+        for (CTenantPage* page : pagesBehind(sheet)) {
+            ASSERT_NE(nullptr, page);
+            SCOPED_TRACE(page->objectName().toStdString());
+            sheet->showPage(sheet->tabs()->indexOf(page));
+            ASSERT_EQ(page, sheet->tabs()->currentWidget());
+            EXPECT_EQ(2, page->m_nMode);
+            EXPECT_FALSE(page->unitBox->isEnabled());
+            // The user tries the unit box as on a current tenant's page.
+            prompts.answerNext(ht::IDNO);
+            QTest::keyClick(page->unitBox, Qt::Key_Down);
+            QTest::keyClick(page->unitBox, Qt::Key_Up);
+            EXPECT_EQ(former, sheet->tenantId());
+            EXPECT_EQ(QStringList(), prompts.texts());
+            prompts.clear();
+        }
+    }
+}
+
+// The pages behind the information page ask about the unit by its name.
+TEST_F(TenantFileTest, ThePagesAskToSaveTheUnitByItsName)
+{
+    CTenantSheet* sheet = openUnit(unit);
+    ASSERT_NE(nullptr, sheet);
+    for (CTenantPage* page : pagesBehind(sheet)) {
+        SCOPED_TRACE(page->objectName().toStdString());
+        sheet->showPage(sheet->tabs()->indexOf(page));
+        ASSERT_EQ(page, sheet->tabs()->currentWidget());
+        prompts.clear();
+        prompts.answerNext(ht::IDCANCEL);
+        emit page->unitBox->activated(page->unitBox->SetCurSelData(shop, 0));
+        EXPECT_EQ(QStringList{QStringLiteral("Would you like to save the changes you made to unit 101 ?")},
+                  prompts.texts());
+        page->unitBox->SetCurSelData(unit, 0);
+    }
+}
+
+// A new LMR amount told while "Other Information" was never shown is the
+// credit that page shows when it is, the credit letters read, and what the
+// file's save keeps.
+TEST_F(TenantFileTest, ANewLmrAmountReachesOtherInformationBeforeItIsShown)
+{
+    session.options[QStringLiteral("direct_lmr")] = QStringLiteral("1");
+    sql(QStringLiteral("UPDATE tenantinfo SET LMRCredit = 1000 WHERE ID = %1").arg(tenant));
+    CTenantSheet* sheet = openUnit(unit);
+    ASSERT_NE(nullptr, sheet);
+    auto* other = dynamic_cast<CTenantInfo2*>(sheet->otherInformationPage());
+    ASSERT_NE(nullptr, other);
+    ASSERT_FALSE(other->isCreated());
+
+    // The posting raises the stored credit; the page hears the new amount.
+    scriptTransactionView(1, 250.0);
+    // The code's name holds a "/": found by its text on the menu's first level.
+    FooButton::setPopupHandler([](QMenu& menu) {
+        for (const QAction* action : menu.actions())
+            if (action->text().remove(QLatin1Char('&')) == QLatin1String("Transfer to/Charge LMR"))
+                return action->data().toInt();
+        return 0;
+    });
+    auto* button = info(sheet)->findChild<CTransactionButton*>(QStringLiteral("addTransaction"));
+    ASSERT_NE(nullptr, button);
+    button->resize(120, 24);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 12));
+    EXPECT_TRUE(prompts.texts().contains(QStringLiteral("The tenant's new LMR amount is 1250.00")));
+    ASSERT_FALSE(other->isCreated());
+
+    ht::FieldMap fields;
+    sheet->mergeMenu(fields, nullptr);
+    EXPECT_EQ(QStringLiteral("1250.00"), fields[QStringLiteral("LMR Credit")]);
+    sheet->showPage(sheet->tabs()->indexOf(other));
+    EXPECT_EQ(QStringLiteral("1250.00"), other->lmrCreditEdit()->text());
+    prompts.clear();
+    sheet->finishButton()->click();
+    EXPECT_EQ(QStringList(), prompts.texts());
+    EXPECT_EQ(QStringLiteral("1250.00"),
+              value(QStringLiteral("SELECT LMRCredit FROM tenantinfo WHERE ID = %1").arg(tenant)));
+    session.options.remove(QStringLiteral("direct_lmr"));
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ public:
     CTenantPage* otherInformationPage() const override { return nullptr; }
     CTenantPage* parkingPage() const override { return nullptr; }
     QWidget* sheetWindow() override { return nullptr; }
+    CTenantPage* activePage() const override { return nullptr; }
 
     QStringList calls;
     bool saveWrites = true;

@@ -87,6 +87,7 @@ public:
     {
         return loadedTenant > 0 ? QStringLiteral("tenant%1@example.com").arg(loadedTenant) : QString();
     }
+    bool mayDropQueuedPostings(int) override { return true; }
 
     bool commercial;
     QLineEdit* rentEdit;
