@@ -79,11 +79,8 @@ public:
             OnCbnSelendok();
             notifyOwner(CBN_EDITCHANGE);
         }
-        if (m_nAddNew == 1) {
-            const int at = AddAtTop() ? 0 : count();
-            insertItem(at, AddNewText());
-            SetItemData(at, -1);
-        }
+        if (m_nAddNew == 1)
+            InsertAddNewRow();
     }
 
     // The selected record (the row that has the typed text when none is

@@ -175,14 +175,25 @@ void CDBList::PlaceAddNewRow()
         if (itemText(row).startsWith(AddNewText())) {
             const int selected = currentIndex();
             removeItem(row);
-            const int at = AddAtTop() ? 0 : count();
-            insertItem(at, AddNewText());
-            SetItemData(at, -1);
+            const int at = InsertAddNewRow();
             // The selection stays on the row it was on.
             if (selected == row)
                 setCurrentIndex(at);
             return;
         }
+}
+
+int CDBList::InsertAddNewRow()
+{
+    // A box that had no rows would select the first one put in: "<Add New...>"
+    // is never chosen but by the user.
+    const bool noneSelected = currentIndex() < 0;
+    const int at = AddAtTop() ? 0 : count();
+    insertItem(at, AddNewText());
+    SetItemData(at, -1);
+    if (noneSelected)
+        setCurrentIndex(-1);
+    return at;
 }
 
 void CDBList::RenameLoop(const QString& value, const std::function<int(const QString&)>& save)

@@ -83,6 +83,8 @@ protected:
     void RenameLoop(const QString& value, const std::function<int(const QString&)>& save);
     // Moves the "<Add New...>" row back to its place after its neighbours changed.
     void PlaceAddNewRow();
+    // Puts the "<Add New...>" row in its place, leaving the selection as it was; its index.
+    int InsertAddNewRow();
 
     // Key-downs of the edit part and the loss of the focus, for the record box.
     virtual void OnKeyDownMsg(int) {}

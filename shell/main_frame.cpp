@@ -741,7 +741,17 @@ void CMainFrame::onDocumentActivated(QMdiSubWindow* window)
         m_viewLock = 0;
         ht::shell::hideContextCategories(m_ribbon);
     }
-    if (m_busy || !window)
+    if (!window)
+        return;
+    // While a view holds the lock no road leads to another window (the
+    // Windows dialog, the keyboard, a module's own call): its window comes back.
+    if (!m_busy && m_viewLock == 1 && window != m_shownDocument && m_shownDocument && !m_shownDocument->isHidden()
+        && m_documents->subWindowList().contains(m_shownDocument)) {
+        m_documents->setActiveSubWindow(m_shownDocument);
+        return;
+    }
+    m_shownDocument = window;
+    if (m_busy)
         return;
     auto* doc = qobject_cast<CHabitrackDoc*>(window);
     if (!doc)

@@ -7,6 +7,8 @@
 #include "platform/host_frame.h"
 
 #include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
 
 #include <map>
 #include <memory>
@@ -139,6 +141,8 @@ private:
     int m_currentCompany = 0;
     int m_viewLock = 0;
     int m_busy = 0;
+    // The window last made the active one: the one that holds the lock while it is set.
+    QPointer<QMdiSubWindow> m_shownDocument;
     std::vector<int> m_moduleFlags;
     QDockWidget* m_outlookBar = nullptr;
     QTabWidget* m_outlookPages = nullptr;

@@ -134,6 +134,35 @@ TEST_F(DbCBoxTest, OneRecordIsSelectedAndTheAddNewRowGoesTopOrBottom)
     }
 }
 
+// A box with no records offers "<Add New...>" without choosing it: until the
+// user picks a row, a write through the box stores nothing.
+TEST_F(DbCBoxTest, AnEmptyBoxOffersTheAddNewRowWithoutChoosingIt)
+{
+    for (const quint32 addAtTop : {1u, 0u}) {
+        SCOPED_TRACE(addAtTop);
+        ht::SettingsStore::writeDword(ht::SettingsStore::optionsKey(), "Add at Top", addAtTop);
+        notices.clear();
+        box->m_nAddNew = 1;
+        Restrictions none = shopOf(9);
+        box->SetData(&session, none, true);
+        ASSERT_EQ(box->count(), 1);
+        EXPECT_EQ(box->itemText(0), "<Add New...>");
+        EXPECT_EQ(box->currentIndex(), -1);
+        EXPECT_TRUE(notices.empty());
+        FRUIT fig;
+        fig.PutID(-1);
+        fig.PutName("Fig");
+        EXPECT_FALSE(box->SetCurData(fig, nullptr, nullptr));
+        EXPECT_EQ(dbValue("SELECT COUNT(*) FROM fields_fruit WHERE name = 'Fig'"), "0");
+
+        // Chosen by the user, it adds.
+        box->setCurrentIndex(0);
+        EXPECT_TRUE(box->SetCurData(fig, nullptr, nullptr));
+        EXPECT_EQ(dbValue("SELECT COUNT(*) FROM fields_fruit WHERE name = 'Fig'"), "1");
+        db().exec("DELETE FROM fields_fruit WHERE name = 'Fig'");
+    }
+}
+
 // The same non-empty restrictions, not forced, query nothing.
 TEST_F(DbCBoxTest, SetDataQueriesOnlyWhenItMust)
 {

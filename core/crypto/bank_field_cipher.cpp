@@ -8,6 +8,7 @@
 #include "core/records/sql_statement.h"
 
 #include <QCryptographicHash>
+#include <QStringDecoder>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -172,8 +173,19 @@ bool bankPasswordMatches(const QString& password, const QString& storedHash)
     if (storedHash.isEmpty())
         return false;
     const QString stored = storedHash.toUpper();
-    // Older installations took the digest of the password in Windows-1252.
-    return bankPasswordDigest(password) == stored || digestOf(ht::toWindows1252(password)) == stored;
+    if (bankPasswordDigest(password) == stored)
+        return true;
+    // Older installations took the digest of the password in Windows-1252. Only
+    // a password that code page holds whole can be theirs (a check mark would be
+    // taken as "?", so a twin would pass), and only bytes that are no UTF-8 text:
+    // those are the digest this program keeps of another password (an "e" with
+    // an accent is two such bytes, typed as two letters).
+    const QByteArray older = ht::toWindows1252(password);
+    if (ht::fromWindows1252(older) != password)
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString asUtf8 = utf8.decode(older);
+    return utf8.hasError() && digestOf(older) == stored;
 }
 
 QString bankFieldRefusedText()

@@ -89,7 +89,8 @@ private:
 // all the database keeps of it (the options row "bank_hash").
 QString bankPasswordDigest(const QString& password);
 // Whether `password` is the one whose digest is `storedHash` (of either case),
-// or whose digest older installations kept (over its Windows-1252 bytes).
+// or whose digest older installations kept (over its Windows-1252 bytes, for a
+// password that code page holds whole and whose bytes there are no UTF-8 text).
 bool bankPasswordMatches(const QString& password, const QString& storedHash);
 
 // What the user is told when a stored bank field does not open.

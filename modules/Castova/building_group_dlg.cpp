@@ -136,7 +136,8 @@ void CBuildingGroup::OnSave()
         record.Copy(selected);
     else
         record.PutID(-1);
-    record.PutName(nameEdit->text());
+    const QString typed = nameEdit->text();
+    record.PutName(typed);
     nameEdit->clear();
     m_ready = false;
     record.memberBuildings.clear();
@@ -145,11 +146,17 @@ void CBuildingGroup::OnSave()
         member.PutID(int(grid->GetItemData(row, 0)));
         record.memberBuildings.push_back(member);
     }
-    if (groupBox->SetCurData(record, nullptr, nullptr)) {
+    const bool saved = groupBox->SetCurData(record, nullptr, nullptr);
+    if (saved)
         groupBox->SetData(m_db, true);
-        groupBox->SetCurSelData(record.GetID(), 0);
-    }
     m_ready = true;
+    // A Save again must not write the emptied field over the group's name: a
+    // failed one keeps what was typed, and a group the reload selects by itself
+    // (the only one) is shown as stored.
+    if (!saved)
+        nameEdit->setText(typed);
+    else if (groupBox->currentIndex() >= 0)
+        OnGroupChanged();
     grid->Refresh();
 }
 

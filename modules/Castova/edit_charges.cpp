@@ -219,6 +219,7 @@ void CEditCharges::ReloadChargeTypes()
     receivablesList->setCurrentIndex(1);
     incomeList->setCurrentIndex(0);
     UpdateControls();
+    LockUnreadPropertyList();
 }
 
 void CEditCharges::UpdateControls()
@@ -253,11 +254,11 @@ void CEditCharges::selectAccount(QComboBox* list, int index)
 void CEditCharges::ShowChargeType()
 {
     UpdateControls();
-    if (!lmrCheck->isEnabled())
-        return;
     const auto it = m_types.find(m_selected);
-    if (it == m_types.end())
+    if (!lmrCheck->isEnabled() || it == m_types.end()) {
+        LockUnreadPropertyList();
         return;
+    }
     charge_list& type = it->second;
     type.SetDB(m_db);
     propertyList->clear();
@@ -284,6 +285,19 @@ void CEditCharges::ShowChargeType()
     allPropertiesCheck->setChecked(type.show_all_buildings);
     useForList->setCurrentIndex(type.special_type);
     ShowAccountLists();
+    LockUnreadPropertyList();
+}
+
+bool CEditCharges::propertiesUnread() const { return m_selected > 0 && m_propertiesReadFor != m_selected; }
+
+void CEditCharges::LockUnreadPropertyList()
+{
+    // A list that could not be read is not the type's: it takes no additions
+    // or removals, which its Save could not store, until it has been read.
+    if (propertiesUnread() == m_propertyListLocked)
+        return;
+    m_propertyListLocked = propertiesUnread();
+    OnAllPropertiesClicked();
 }
 
 int CEditCharges::accountIndexOf(const QString& name)
@@ -380,7 +394,7 @@ void CEditCharges::OnDeleteChargeType()
 void CEditCharges::UpdateAddButton()
 {
     bool enable = false;
-    if (propertyBox->GetCurData()) {
+    if (!propertiesUnread() && propertyBox->GetCurData()) {
         const int id = propertyBox->GetData();
         enable = true;
         for (int row = 0; row < propertyList->count(); ++row)
@@ -409,7 +423,7 @@ void CEditCharges::OnRemoveProperty()
 
 void CEditCharges::OnAllPropertiesClicked()
 {
-    const bool all = allPropertiesCheck->isChecked();
+    const bool all = allPropertiesCheck->isChecked() || propertiesUnread();
     propertyBox->setEnabled(!all);
     propertyList->setEnabled(!all);
     propertyList->clearSelection();

@@ -73,6 +73,10 @@ private:
     void OnAddProperty();
     void OnRemoveProperty();
     void OnAllPropertiesClicked();
+    // Whether the stored type's properties could not be read.
+    bool propertiesUnread() const;
+    // Locks the property controls while the list is unread, and frees them once it is read.
+    void LockUnreadPropertyList();
     int accountIndexOf(const QString& name);
     void selectAccount(QComboBox* list, int index);
     void askForListPane();
@@ -83,6 +87,7 @@ private:
     // The stored type whose properties were read and shown: only its Save
     // replaces them (a new type has none stored).
     int m_propertiesReadFor = -1;
+    bool m_propertyListLocked = false;
     std::map<QString, int> m_accountIndex;       // name to index
     std::multimap<int, QString> m_accountNames;  // index to names
     int m_viewFlag = 0;

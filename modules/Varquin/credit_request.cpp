@@ -2,7 +2,6 @@
 
 #include "core/crypto/registry_crypt.h"
 #include "core/db/dbperm.h"
-#include "core/records/sql_statement.h"
 #include "platform/http_client.h"
 #include "platform/settings_store.h"
 
@@ -29,26 +28,14 @@ CreditBureau creditBureau(const DBPERM& session)
     return bureau;
 }
 
-QString savedCreditPassword(DBPERM& session)
+QString savedCreditPassword(const DBPERM& session)
 {
     const QString shared = session.options.value(kSharedPassword);
-    if (!shared.isEmpty()) {
-        // Moved only once it is safely kept: a failed write leaves it where it was.
-        const QString own = DecryptRegistry(kPasswordSection, kPasswordEntry);
-        if (!own.isEmpty() || EncryptRegistry(kPasswordSection, kPasswordEntry, shared)) {
-            if (session.PerformQuickQuery(ht::sql("UPDATE options SET value = '' WHERE name = ?", kSharedPassword)))
-                session.options[kSharedPassword] = QString();
-            return own.isEmpty() ? shared : own;
-        }
+    if (!shared.isEmpty())
         return shared;
-    }
+    // Where an earlier version had moved the office's password to this user's
+    // own settings and emptied the row, this user finds it there still.
     return DecryptRegistry(kPasswordSection, kPasswordEntry);
-}
-
-void keepCreditPassword(const QString& password)
-{
-    if (password != DecryptRegistry(kPasswordSection, kPasswordEntry))
-        EncryptRegistry(kPasswordSection, kPasswordEntry, password);
 }
 
 CreditAnswer requestCreditReport(const CreditBureau& bureau, const CreditInquiry& inquiry)

@@ -27,13 +27,10 @@ struct CreditAnswer {
     QString message;  // what the user is told when it did not; empty: nothing (the host is unknown)
 };
 
-// The bureau's password is the user's own: kept enciphered in the user's
-// settings, which only that user can read, never in the options every login
-// reads. A password still found there is moved to the user's settings and
-// cleared from the options (the first time any user needs it).
-QString savedCreditPassword(DBPERM& session);
-// Keeps the typed password for the next inquiry; an unchanged one is left as it is.
-void keepCreditPassword(const QString& password);
+// The bureau's password: the office's, the setting "credit_password" every
+// user reads, left where it is; with none there, the one an earlier version
+// had moved to this user's own settings (enciphered). Nothing is stored.
+QString savedCreditPassword(const DBPERM& session);
 
 // Posts the inquiry; runs on the worker, shows nothing.
 CreditAnswer requestCreditReport(const CreditBureau& bureau, const CreditInquiry& inquiry);

@@ -336,7 +336,6 @@ bool CVarquinDlg::PerformCreditCheck()
             field->setFocus();
         return false;
     }
-    ht::varquin::keepCreditPassword(m_inquiry.password);
     if (m_worker.joinable())
         m_worker.join();
     m_requesting = true;

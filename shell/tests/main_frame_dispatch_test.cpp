@@ -10,6 +10,7 @@
 #include "shell/main_frame.h"
 #include "shell/my_doc_manager.h"
 #include "shell/ribbon_edit_search.h"
+#include "shell/windows_dlg.h"
 #include "shell/tests/dispatch_plugins/dispatch_log.h"
 #include "shell/tests/recording_host_frame.h"
 #include "tests/support/recording_stand_in.h"
@@ -19,14 +20,17 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 
 #include <dlfcn.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -309,6 +313,59 @@ TEST_F(ShellDispatch, LockingViewDropsOtherViewsAndTabSwitches)
     frame->RunExportMenu(viewEntry(6, &g_dispatchLedgerView, false, QStringLiteral("Free 2")));
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
     EXPECT_EQ(QStringLiteral("Panel - Free 1"), frame->documents()->activeSubWindow()->windowTitle());
+}
+
+// Every road to another window (the Windows dialog, the keyboard, a call of
+// a module) honours the lock as the tabs do; without the lock each one leads there.
+TEST_F(ShellDispatch, NoRoadLeavesALockingView)
+{
+    frame->show();
+    QMdiArea* documents = frame->documents();
+    const struct {
+        const char* road;
+        std::function<void(QMdiSubWindow*)> go;
+    } roads[] = {
+        {"Windows dialog",
+         [&](QMdiSubWindow* target) {
+             CWindowsDlg dialog(documents, frame.get());
+             const int row = int(documents->subWindowList(QMdiArea::CreationOrder).indexOf(target));
+             dialog.list()->clearSelection();
+             dialog.list()->item(row)->setSelected(true);
+             dialog.activateButton()->click();
+         }},
+        {"Ctrl+Tab",
+         [&](QMdiSubWindow*) {
+             QWidget* at = documents->activeSubWindow();
+             QTest::keyPress(at, Qt::Key_Control, Qt::ControlModifier);
+             QTest::keyClick(at, Qt::Key_Tab, Qt::ControlModifier);
+             QTest::keyRelease(at, Qt::Key_Control, Qt::NoModifier);
+         }},
+        {"a module's call", [&](QMdiSubWindow* target) { documents->setActiveSubWindow(target); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        for (QMdiSubWindow* window : documents->subWindowList())
+            delete window;
+        frame->RunExportMenu(viewEntry(6, &g_dispatchLedgerView, false, QStringLiteral("Free")));
+        frame->RunExportMenu(viewEntry(6, &g_dispatchTenantView, true, QStringLiteral("Locked")));
+        const QList<QMdiSubWindow*> windows = documents->subWindowList(QMdiArea::CreationOrder);
+        ASSERT_EQ(2, windows.size());
+        ASSERT_EQ(windows[1], documents->activeSubWindow());
+        ASSERT_EQ(1, frame->viewLock());
+
+        road.go(windows[0]);
+        EXPECT_EQ(windows[1], documents->activeSubWindow());
+        EXPECT_EQ(1, frame->viewLock());
+
+        // Once the locking window is closed, the same road leads on.
+        windows[1]->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(0, frame->viewLock());
+        frame->RunExportMenu(viewEntry(6, &g_dispatchTenantView, false, QStringLiteral("Free too")));
+        ASSERT_EQ(2, documents->subWindowList().size());
+        road.go(documents->subWindowList(QMdiArea::CreationOrder)[0]);
+        EXPECT_EQ(windows[0], documents->activeSubWindow());
+    }
 }
 
 TEST_F(ShellDispatch, HintsThreeAndFiveCarryPropertyCompanyAndTheActiveDocument)

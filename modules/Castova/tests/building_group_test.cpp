@@ -1,6 +1,6 @@
 // The property groups as a user edits them: groups created and filled,
-// renamed, emptied of a property, deleted; a Save without a chosen group
-// refused with the reason.
+// renamed, emptied of a property, deleted; a Save again keeps the name; a
+// Save without a chosen group refused with the reason.
 
 #include "controls/gridkit/grid_ctrl.h"
 #include "modules/Castova/building_group_dlg.h"
@@ -107,15 +107,53 @@ TEST_F(BuildingGroupTest, AGroupIsRenamedAndLosesAProperty)
     EXPECT_TRUE(prompts.texts().isEmpty());
 }
 
-TEST_F(BuildingGroupTest, ASecondSaveKeepsAnEmptyNameAndSaveWithoutAGroupIsRefused)
+TEST_F(BuildingGroupTest, ASaveAgainKeepsTheGroupsName)
 {
-    // A second Save after a save: the name field is empty, and so is the name.
+    // The only group: the reload selects it and shows it as stored.
     chooseGroup("North");
+    addProperty("Cedar Lofts");
     save();
     ASSERT_TRUE(prompts.texts().isEmpty());
-    EXPECT_EQ(QString(), dialog->nameEdit->text());
+    EXPECT_EQ(QStringLiteral("North"), dialog->nameEdit->text());
+    EXPECT_EQ(2, gridRows().size());
     save();
     EXPECT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(QStringLiteral("North"), value("SELECT Name FROM building_group WHERE ID = 31"));
+    EXPECT_EQ(QStringLiteral("Cedar Lofts, Maple Court"), members("North"));
+
+    // Of two groups the reload selects none: a Save again is refused.
+    chooseGroup("<Add New...>");
+    typeName("South");
+    save();
+    chooseGroup("North");
+    dialog->grid->SetFocusCell(1 + int(gridRows().indexOf(QStringLiteral("Cedar Lofts"))), 0);
+    QTest::mouseClick(dialog->removeButton, Qt::LeftButton);
+    save();
+    ASSERT_TRUE(prompts.texts().isEmpty());
+    EXPECT_EQ(-1, dialog->groupBox->currentIndex());
+    EXPECT_EQ(QString(), dialog->nameEdit->text());
+    save();
+    EXPECT_EQ(1, prompts.texts().size());
+    EXPECT_EQ(QStringLiteral("North"), value("SELECT Name FROM building_group WHERE ID = 31"));
+    EXPECT_EQ(QStringLiteral("Maple Court"), members("North"));
+}
+
+TEST_F(BuildingGroupTest, AFailedSaveKeepsTheTypedNameAndAnEmptiedNameIsSaved)
+{
+    chooseGroup("North");
+    typeName("North Side");
+    failOn("building_group", "UPDATE");
+    save();
+    EXPECT_EQ(QStringLiteral("North Side"), dialog->nameEdit->text());
+    EXPECT_EQ(QStringLiteral("North"), value("SELECT Name FROM building_group WHERE ID = 31"));
+    clearFailures();
+    save();
+    EXPECT_EQ(QStringLiteral("North Side"), value("SELECT Name FROM building_group WHERE ID = 31"));
+
+    // The user empties the name: saved so.
+    chooseGroup("North Side");
+    typeName(QString());
+    save();
     EXPECT_EQ(QString(), value("SELECT Name FROM building_group WHERE ID = 31"));
     EXPECT_EQ(QStringLiteral("Maple Court"),
               value("SELECT b.Name FROM building_building_group bbg JOIN buildings b ON b.ID = bbg.buildingid "
@@ -124,6 +162,7 @@ TEST_F(BuildingGroupTest, ASecondSaveKeepsAnEmptyNameAndSaveWithoutAGroupIsRefus
     // No group chosen: what was typed stays, nothing is written.
     dialog->groupBox->setCurrentIndex(-1);
     typeName("West");
+    prompts.clear();
     save();
     ASSERT_EQ(1, prompts.texts().size());
     EXPECT_TRUE(prompts.texts().last().contains(QStringLiteral("choose the group")));

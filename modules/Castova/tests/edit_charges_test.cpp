@@ -156,10 +156,24 @@ TEST_F(EditChargesTest, PropertiesThatCouldNotBeReadAreKeptBySave)
     pick("Cable");
     sql("RENAME TABLE chargelist_building_away TO chargelist_building");
     EXPECT_EQ(0, view->propertyList->count());
+    // The unread list takes no property: one added would be dropped by the Save.
+    EXPECT_FALSE(view->propertyBox->isEnabled());
+    EXPECT_FALSE(view->propertyList->isEnabled());
+    addProperty(72);
+    EXPECT_EQ(0, view->propertyList->count());
     typeName("Cable TV");
     QTest::mouseClick(view->saveButton, Qt::LeftButton);
     EXPECT_EQ("1", value("SELECT count(*) FROM chargelist WHERE Name = 'Cable TV'"));
     EXPECT_EQ("71", value("SELECT buildingid FROM chargelist_building"));
+
+    // Read again, it takes additions and stores them.
+    refillPane();
+    pick("Cable TV");
+    ASSERT_EQ(1, view->propertyList->count());
+    EXPECT_TRUE(view->propertyBox->isEnabled());
+    addProperty(72);
+    QTest::mouseClick(view->saveButton, Qt::LeftButton);
+    EXPECT_EQ("71,72", value("SELECT GROUP_CONCAT(buildingid ORDER BY buildingid) FROM chargelist_building"));
 }
 
 TEST_F(EditChargesTest, DuplicateNameOrUseIsRefusedWithItsMessageAndTheFormKept)

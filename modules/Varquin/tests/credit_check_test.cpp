@@ -5,11 +5,13 @@
 #include "controls/date_edit.h"
 #include "controls/parsed_edit.h"
 #include "controls/province.h"
+#include "core/crypto/registry_crypt.h"
 #include "core/people/varquin_exports.h"
 #include "modules/Varquin/credit_inquiry.h"
 #include "modules/Varquin/tests/loopback_tls_server.h"
 #include "modules/Varquin/varquin_dlg.h"
 #include "platform/settings_store.h"
+#include "tests/support/another_client.h"
 #include "tests/support/loaded_module.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/screenshot.h"
@@ -475,37 +477,56 @@ TEST_F(CreditCheckTest, TheExportGivesBackTheEditedApplicationAndAnEmptyReportWi
     }
 }
 
-// The bureau's password is the user's own: a password left in the options
-// every login reads moves to the user's enciphered settings and is cleared
-// there; a typed one is kept for the next inquiry.
-TEST_F(CreditCheckTest, ThePasswordIsKeptInTheUsersOwnSettings)
+// The bureau's password is the office's: every user finds it in the Password
+// box, whoever opened Credit Check first, and nothing the users type is kept,
+// in the options or in their own settings.
+TEST_F(CreditCheckTest, TheOfficesPasswordStaysForEveryUser)
 {
     sql(QStringLiteral("DELETE FROM options WHERE name = 'credit_password'"));
     sql(QStringLiteral("INSERT INTO options (name, value) VALUES ('credit_password', 'p&ss+word=1')"));
+    ht::test::AnotherClient first;
+    ASSERT_EQ(0, first.connectResult());
     {
-        const auto dialog = open();
-        EXPECT_EQ(QStringLiteral("p&ss+word=1"), dialog->passwordEdit->text());
+        CVarquinDlg dialog(&first.session(), goodApplicant());
+        dialog.show();
+        EXPECT_EQ(QStringLiteral("p&ss+word=1"), dialog.passwordEdit->text());
+        EXPECT_EQ(QLineEdit::Password, dialog.passwordEdit->echoMode());
+        dialog.passwordEdit->setText(QStringLiteral("typed 2"));
+        ht::test::LocalHttpServer server(true, 200, "<html>report</html>");
+        first.session().options[QStringLiteral("CreditBureauUrl")] =
+            server.url(QStringLiteral("/newdb/STS/processInquiry.asp"));
+        ASSERT_TRUE(performAndWait(dialog));
     }
-    EXPECT_EQ(QString(), value(QStringLiteral("SELECT value FROM options WHERE name = 'credit_password'")));
-    EXPECT_EQ(QString(), session.options.value(QStringLiteral("credit_password")));
-    int files = 0;
+    EXPECT_EQ(QStringLiteral("p&ss+word=1"), value(QStringLiteral("SELECT value FROM options WHERE name = 'credit_password'")));
+
+    // Another user, on another computer, after the first.
+    ht::test::AnotherClient second;
+    ASSERT_EQ(0, second.connectResult());
+    ht::SettingsStore::setLocation(settings.folder() + QStringLiteral("/second user"));
+    {
+        CVarquinDlg dialog(&second.session(), goodApplicant());
+        dialog.show();
+        EXPECT_EQ(QStringLiteral("p&ss+word=1"), dialog.passwordEdit->text());
+    }
+    ht::SettingsStore::setLocation(settings.folder() + QStringLiteral("/settings"));
+
     for (QDirIterator each(settings.folder(), QDir::Files, QDirIterator::Subdirectories); each.hasNext();) {
         QFile kept(each.next());
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_FALSE(kept.readAll().contains("p&ss+word=1")) << kept.fileName().toStdString();
-        ++files;
+        const QByteArray text = kept.readAll();
+        EXPECT_FALSE(text.contains("p&ss+word=1") || text.contains("typed 2")) << kept.fileName().toStdString();
     }
-    EXPECT_GT(files, 0);
+}
 
-    // Read from the user's settings next time; a typed one replaces it.
-    {
-        const auto dialog = open();
-        EXPECT_EQ(QStringLiteral("p&ss+word=1"), dialog->passwordEdit->text());
-        dialog->passwordEdit->setText(QStringLiteral("n3w"));
-        ASSERT_TRUE(performAndWait(*dialog));
-    }
-    EXPECT_EQ(QStringLiteral("n3w"), open()->passwordEdit->text());
-    EXPECT_EQ(QString(), value(QStringLiteral("SELECT value FROM options WHERE name = 'credit_password'")));
+// Where an earlier version had moved the office's password to a user's own
+// settings and emptied the row, that user still finds it.
+TEST_F(CreditCheckTest, APasswordMovedToTheUsersOwnSettingsIsStillFound)
+{
+    session.options[QStringLiteral("credit_password")] = QString();
+    ASSERT_TRUE(EncryptRegistry(QStringLiteral("Credit"), QStringLiteral("Password"), QStringLiteral("moved 1")));
+    EXPECT_EQ(QStringLiteral("moved 1"), open()->passwordEdit->text());
+    session.options[QStringLiteral("credit_password")] = QStringLiteral("p&ss+word=1");
+    EXPECT_EQ(QStringLiteral("p&ss+word=1"), open()->passwordEdit->text());
 }
 
 }  // namespace credit_check_test

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -142,6 +143,51 @@ TEST_F(BankPasswordTest, AWrongAnswerIsToldAndCancelIsNot)
     EXPECT_EQ(1, checkAnswering(QString()));
     EXPECT_TRUE(password().isEmpty());
     EXPECT_TRUE(prompts.texts().isEmpty());
+}
+
+// The digest older installations kept, over the password's Windows-1252 bytes,
+// opens only for a password that code page holds whole and whose bytes there
+// are no UTF-8 text: no twin passes for the office's password.
+TEST_F(BankPasswordTest, OnlyThePasswordItselfPassesWhicheverFormItsDigestHas)
+{
+    const auto sha1 = [](const QByteArray& bytes) {
+        return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().toUpper());
+    };
+    const QString check = QStringLiteral("Loyer\u27132026");        // a check mark: not in Windows-1252
+    const QString cafe = QStringLiteral("Caf\u00e92026");           // UTF-8 c3 a9, Windows-1252 e9
+    const QString cafeTwin = QStringLiteral("Caf\u00c3\u00a92026");  // Windows-1252 c3 a9
+    const struct {
+        const char* what;
+        QString stored;
+        QString typed;
+        bool taken;
+    } cases[] = {
+        {"a check mark for the question mark", bankPasswordDigest(QStringLiteral("Loyer?2026")), check, false},
+        {"the question mark itself", bankPasswordDigest(QStringLiteral("Loyer?2026")), QStringLiteral("Loyer?2026"),
+         true},
+        {"a password with a check mark", bankPasswordDigest(check), check, true},
+        {"the question mark for a check mark", bankPasswordDigest(check), QStringLiteral("Loyer?2026"), false},
+        {"an accent's UTF-8 bytes typed as letters", bankPasswordDigest(cafe), cafeTwin, false},
+        {"the accented password", bankPasswordDigest(cafe), cafe, true},
+        {"an older installation's accented password", sha1(QByteArray("Caf\xe9" "2026")), cafe, true},
+        {"an older installation's, in lower case", sha1(QByteArray("Caf\xe9" "2026")).toLower(), cafe, true},
+        {"another accent for an older installation's", sha1(QByteArray("Caf\xe8" "2026")), cafe, false},
+        {"a check mark for an older installation's question mark", sha1(QByteArray("Caf\xe9?2026")),
+         QStringLiteral("Caf\u00e9\u27132026"), false},
+    };
+    // Each case's digest is read anew, though the session ran no other statement between.
+    session.options[QStringLiteral("use_last_query")] = QStringLiteral("0");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        session.options.remove(QStringLiteral("bank_password"));
+        storeHash(c.stored);
+        EXPECT_EQ(1, checkAnswering(c.typed));
+        EXPECT_EQ(c.taken ? c.typed : QString(), password());
+        EXPECT_EQ(c.taken ? QStringList() : QStringList{QStringLiteral("That is not the correct password.")},
+                  prompts.texts());
+        EXPECT_EQ(c.taken, ht::zelmont::bankPasswordMatches(c.typed, c.stored));
+    }
 }
 
 TEST_F(BankPasswordTest, APasswordChangedByAnotherClientIsAskedAgain)
