@@ -206,6 +206,31 @@ TEST_F(GenJournalPageTest, ATemplateRunsOnceAndGoesWithItsLink)
     expectBooksAgree();
 }
 
+// The host gives a loaded template's rule back at every save: the saved
+// template and its scheduled item keep it.
+TEST_F(GenJournalPageTest, ATemplateSavedAgainKeepsItsRule)
+{
+    CGenJournalDlg& page = openPage();
+    page.recurCheck->click();
+    sheet.rule = QStringLiteral("EVERY 2 WEEK;UNTIL 2014-12-31");
+    const int id = saveEntry(page, 2014, 3, 20);
+    ASSERT_GT(id, 0);
+
+    CGenJournalDlg& templ = openPage(id, CGenJournalDlg::kTemplateKind);
+    ASSERT_TRUE(templ.recurCheck->isChecked());
+    templ.memoEdit->setText(QStringLiteral("Quarterly accrual"));
+    ASSERT_TRUE(templ.ValidateEntry()) << prompts.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(id, templ.itemId());
+    EXPECT_EQ(QStringLiteral("EVERY 2 WEEK;UNTIL 2014-12-31|Recurring GJ Entry:Quarterly accrual"),
+              value(QStringLiteral("SELECT CONCAT(recurrence, '|', description) FROM futureitems")));
+    EXPECT_EQ(QStringLiteral("EVERY 2 WEEK;UNTIL 2014-12-31"), templ.journal().recurrence);
+
+    // A copy of the record carries the rule as well.
+    const general_journal copy = templ.journal();
+    EXPECT_EQ(templ.journal().recurrence, copy.recurrence);
+    EXPECT_TRUE(copy.recurring);
+}
+
 TEST_F(GenJournalPageTest, RecreateCopiesTheLoadedEntryAsANewOne)
 {
     CGenJournalDlg& first = openPage();
